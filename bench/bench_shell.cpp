@@ -1,11 +1,14 @@
 // The main window's cost: construction to a shown window, the idle window's
-// CPU, and the GUI load while the demo project plays on the test audio device.
+// CPU, and the GUI load while the demo project plays on the test audio device
+// (its drum loop open in the Content tab).
 // VIRODAD_BENCH_IDLE_SECONDS and VIRODAD_BENCH_PLAY_SECONDS shorten the runs;
 // VIRODAD_DEMO_PROJECT names the project (default build/demo/demo.kelv).
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "support/DesktopWindows.h"
 #include "widgets/GuiLoadMonitor.h"
 
@@ -158,6 +161,17 @@ static void BM_DemoPlayingGuiLoad (benchmark::State& state)
         state.SkipWithError ("the demo project did not load");
         return;
     }
+    // The drum loop open in the Content tab, so its editor follows the transport too.
+    for (const auto& [id, content] : program.shell->getStore().getState().contents)
+        if (content.type == VirodadStore::ContentState::Type::Sample)
+        {
+            VirodadStore::SelectContentAction select;
+            select.contentId = id;
+            select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+            program.shell->getStore().dispatch (select);
+            break;
+        }
+    pumpFor (300);
     const int seconds = envSeconds ("VIRODAD_BENCH_PLAY_SECONDS", 10);
     Virodad::GuiLoadMonitor monitor (33, 500);
     double fpsSum = 0.0, paintShareSum = 0.0;
@@ -168,8 +182,14 @@ static void BM_DemoPlayingGuiLoad (benchmark::State& state)
         paintShareSum += s.busyFraction;
         ++windows;
     };
-    // The song loops, so the whole measurement plays.
+    // The song loops over its length, so the whole measurement plays.
     program.shell->setLoopFromToolbar (true);
+    const double songEnd = program.shell->getStore().getState().project.songEndBeat;
+    VirodadStore::SetLoopRangeAction range;
+    range.startBeat = 0.0;
+    range.endBeat = songEnd > 0.0 ? songEnd : 16.0;
+    range.undo = VirodadStore::makeActionUndoInfo ("Set loop range", false, false);
+    program.shell->getStore().dispatch (range);
     pumpFor (100);
     for (auto _ : state)
     {

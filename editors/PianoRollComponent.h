@@ -166,6 +166,7 @@ public:
     void clearActiveKeys();
     std::vector<int> getActiveKeys() const;
     void setPlayheadBeat (double beat);
+    double getPlayheadBeat() const noexcept { return playheadShown; }
     double getContentLength() const noexcept { return contentLength; }
 
     // The chord the selected notes form when they start together.

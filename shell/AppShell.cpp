@@ -95,6 +95,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
+    // The theme file now and whenever it changes; the user's accent colours stay on top of it.
+    themeWatcher.onThemeApplied = [this] { reapplyCustomThemeColours (false); };
+    themeWatcher.startWatching (themeWatcher.findThemeFile(), this, 500);
     workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
     workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
@@ -113,6 +116,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
+    starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
+    starvationWatch.isActive = [this] { return isOpenGlAttached(); };
+    frameDivisorGovernor = std::make_unique<Virodad::GuiLoadGovernor>();
 
     Virodad::SettingsDialogsController::Dependencies deps;
     fillSettingsDialogDependencies (deps);
@@ -258,6 +264,9 @@ void AppShell::tearDown()
     if (controlHost != nullptr)
         controlHost->beginShutdown();
     controlServer.reset();
+    starvationWatch.enabled = false;
+    themeWatcher.stopWatching();
+    frameDivisorGovernor.reset();
     if (tutorialGesture != nullptr)
         tutorialGesture->abandon();
     tutorialPlayer.clear();
@@ -610,8 +619,9 @@ void AppShell::addGuiLoadSample (double wallMs, double paintMs)
 {
     // The first sustained stretch slows the pacing to its slowest; only a
     // second one there detaches the renderer.
-    if (starvationDetector.addSample (wallMs, paintMs, isOpenGlAttached()))
-        handleSustainedGuiStarvation();
+    starvationWatch.addSample (wallMs, paintMs);
+    if (frameDivisorGovernor != nullptr)
+        frameDivisorGovernor->addSample (wallMs, paintMs);
 }
 
 void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)

@@ -256,6 +256,8 @@ public:
     bool isLaneVisible (int row) const { return row >= 0 && row < 5 && laneVisible[(size_t) row]; }
     void refreshArrangement();
     void updateArrangementPlayhead();
+    // The shown clip's editor follows the transport (the playheads task's step).
+    void updateContentEditorPlayheads();
     TracksArrangementPanel& getArrangementPanel() noexcept { return arrangementPanel; }
     // Clip operations the arrangement asks for (ClipCallbacks.cpp); each checks
     // the clip and the target and dispatches one undo step, or does nothing.
@@ -535,6 +537,11 @@ public:
     // Documents/"Virodad"/"Controllers".
     static juce::File getControllerScriptsFolder();
     void setPlaybackTimeFont (const juce::String& font);
+    // The interface's typography preset and the themed dialogs' combo-box
+    // typography, applied to every window and saved when asked.
+    void applyTypographyPreset (const juce::String& name, bool save);
+    void applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save);
+    const CustomLookAndFeel& getShellLookAndFeel() const noexcept { return lookAndFeel; }
     // The piano roll's interaction preferences: stored, the roll's tool set
     // from the default tool (0 multitool, 1 pencil), saved.
     const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept
@@ -556,6 +563,9 @@ public:
     void setThemeColour (int index, juce::Colour colour);
     // The same while the user drags: applied, not stored.
     void previewThemeColour (int index, juce::Colour colour);
+    // The stored overrides again, when they are on (a reloaded theme file would hide them).
+    void reapplyCustomThemeColours (bool save);
+    ThemeFileWatcher& getThemeWatcher() noexcept { return themeWatcher; }
 
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls
@@ -898,6 +908,7 @@ public:
     bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
+    Virodad::SampleEditorContainer& getSampleEditor() noexcept { return sampleEditor; }
 
     // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
     struct TutorialGestureRequest
@@ -1127,8 +1138,9 @@ private:
     };
     void setFlagPreference (FlagPreference which, bool on, bool save);
     void applyLoadedPreferences();
+    void refreshLookAndFeelEverywhere();
     bool isTempoKnobHeld() const;
-    void applyThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
+    void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     std::array<juce::Colour, themeColourCount> currentThemeColours() const;
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
@@ -1240,7 +1252,9 @@ private:
 
     std::unique_ptr<juce::OpenGLContext> glContext;
     Virodad::GuiLoadMonitor loadMonitor{33, 500};
-    Virodad::GpuStarvationDetector starvationDetector;
+    Virodad::GuiStarvationWatch starvationWatch;
+    // The only writer of the frame divider while the shell lives; its end puts the divider back to 1.
+    std::unique_ptr<Virodad::GuiLoadGovernor> frameDivisorGovernor;
     bool overrideActive = false, overrideValue = false, glDisabledForSession = false;
     int swapInterval = 1;
     double yieldMs = 0.0;

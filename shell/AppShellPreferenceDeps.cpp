@@ -136,21 +136,10 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     s.playheadColorPreview = [this] (int source, juce::Colour c) { setPlayheadColor (source, c, false); };
 
     g.typographyPreset = [this] { return values.typographyPreset; };
-    s.typographyPreset = [this] (const juce::String& v)
-    {
-        values.typographyPreset = Virodad::normaliseFontFamilyKey (v);
-        sendLookAndFeelChange();
-        repaint();
-        saveSettings();
-    };
+    s.typographyPreset = [this] (const juce::String& v) { applyTypographyPreset (v, true); };
     g.themedDialogComboBoxTypographyPreset = [this] { return values.themedDialogComboBoxTypographyPreset; };
     s.themedDialogComboBoxTypographyPreset = [this] (const juce::String& v)
-    {
-        values.themedDialogComboBoxTypographyPreset = Virodad::ThemedDialog::normaliseTypographyChoice (v);
-        Virodad::ThemedDialog::setComboBoxTypography (values.themedDialogComboBoxTypographyPreset);
-        repaint();
-        saveSettings();
-    };
+    { applyThemedDialogComboBoxTypographyPreset (v, true); };
     g.playbackTimeFont = [this] { return values.playbackTimeFont; };
     s.playbackTimeFont = [this] (const juce::String& v) { setPlaybackTimeFont (Virodad::resolveFontFamilyKey (v)); };
     g.octaveNumbering = [this] { return values.octaveNumbering; };

@@ -36,24 +36,25 @@ void GuiLoadGovernor::addSample (double wallMs, double paintMs)
     animationDivider.store (d, std::memory_order_relaxed);
 }
 
-bool GpuStarvationDetector::addSample (double wallMs, double paintMs, bool openGlAttached)
+void GuiStarvationWatch::addSample (double wallMs, double busyMs)
 {
-    if (!enabled || paused || !openGlAttached || wallMs <= 0.0)
+    if (!enabled)
+        return;
+    if (suspended || !(isActive && isActive()) || wallMs <= 0.0)
     {
         accumulatedMs = 0.0;
-        return false;
+        return;
     }
-    const double share = juce::jlimit (0.0, 1.0, paintMs / wallMs);
-    if (share >= 0.7)
+    const double share = juce::jlimit (0.0, 1.0, busyMs / wallMs);
+    if (share >= busyRatio)
         accumulatedMs += wallMs;
     else
         accumulatedMs = juce::jmax (0.0, accumulatedMs - 2.0 * wallMs);
-    if (accumulatedMs < 2500.0)
-        return false;
-
-    // The shell's handler logs what it does with it.
+    if (accumulatedMs < (double) sustainMs)
+        return;
     accumulatedMs = 0.0;
-    return true;
+    if (onStarved)
+        onStarved();
 }
 
 std::function<bool()> makeShellBusyPredicate (const GuiLoadMonitor* monitor)

@@ -27,19 +27,22 @@ private:
     double paintSum = 0.0;
 };
 
-// Reports sustained starvation after 2.5 s of samples painting at least 70 %
-// of the time (each lighter sample takes twice its time off).
-class GpuStarvationDetector
+// Calls onStarved once samples busy at least busyRatio of their wall time
+// have added up to sustainMs while isActive holds; each lighter sample takes
+// twice its time off, and a suspended or inactive one starts the sum over.
+class GuiStarvationWatch
 {
 public:
-    // True when this sample used up the budget: the caller detaches.
-    bool addSample (double wallMs, double paintMs, bool openGlAttached);
+    void addSample (double wallMs, double busyMs);
 
-    bool enabled = true;
-    bool paused = false;
-
-private:
+    std::function<void()> onStarved;
+    std::function<bool()> isActive;
+    int targetFrameMs = 33;
+    double busyRatio = 0.7;
+    int sustainMs = 2500;
     double accumulatedMs = 0.0;
+    bool suspended = false;
+    bool enabled = true;
 };
 
 // The clock's busy predicate: while load is high (a raised divider, or late

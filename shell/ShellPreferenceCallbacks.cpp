@@ -187,6 +187,8 @@ void AppShell::setLanguage (const juce::String& language)
 {
     values.language = language.trim().isEmpty() ? juce::String ("English") : language.trim();
     Virodad::installTranslationsFor (values.language);
+    // A language may bring its own script faces.
+    applyTypographyPreset (values.typographyPreset, false);
     saveSettings();
 }
 

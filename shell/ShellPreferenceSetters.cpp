@@ -8,6 +8,8 @@
 
 #include "Common/AppLog.h"
 #include "theme/ThemePalette.h"
+#include "theme/Typography.h"
+#include "widgets/ThemedDialogStyles.h"
 #include "widgets/MappedKnob.h"
 
 #include <cmath>
@@ -203,8 +205,35 @@ void AppShell::applyLoadedPreferences()
     setClipEdgeSnap (values.clipEdgeSnap, false);
     setClipAutoCrossfade (values.clipAutoCrossfade, false);
     engine.stopMode = HostAudioProcessor::parseStopMode (values.stopPlayheadMode);
-    if (values.useThemeAccentOverrides)
-        applyThemeColours (currentThemeColours());
+    reapplyCustomThemeColours (false);
+    applyTypographyPreset (values.typographyPreset, false);
+    applyThemedDialogComboBoxTypographyPreset (values.themedDialogComboBoxTypographyPreset, false);
+}
+
+void AppShell::applyTypographyPreset (const juce::String& name, bool save)
+{
+    values.typographyPreset = Virodad::normaliseFontFamilyKey (name);
+    lookAndFeel.applyUiTypography (values.typographyPreset);
+    refreshLookAndFeelEverywhere();
+    saveIf (save);
+}
+
+void AppShell::applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save)
+{
+    values.themedDialogComboBoxTypographyPreset = Virodad::ThemedDialog::normaliseTypographyChoice (preset);
+    Virodad::ThemedDialog::setComboBoxTypography (values.themedDialogComboBoxTypographyPreset);
+    refreshLookAndFeelEverywhere();
+    saveIf (save);
+}
+
+void AppShell::refreshLookAndFeelEverywhere()
+{
+    // Fonts are read when components are laid out, so every window hears of the change.
+    sendLookAndFeelChange();
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window != nullptr && !window->isParentOf (this))
+            window->sendLookAndFeelChange();
+    repaintDesktopWindows();
 }
 
 //==============================================================================
@@ -250,7 +279,14 @@ juce::Colour AppShell::getThemeColour (int index) const
     return index >= 0 && index < themeColourCount ? currentThemeColours()[(size_t)index] : juce::Colour();
 }
 
-void AppShell::applyThemeColours (const std::array<juce::Colour, themeColourCount>& c)
+void AppShell::reapplyCustomThemeColours (bool save)
+{
+    if (values.useThemeAccentOverrides)
+        applyCustomThemeColours (currentThemeColours());
+    saveIf (save);
+}
+
+void AppShell::applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& c)
 {
     ThemePalette::setAccentColours (c[primaryIndex], c[secondaryIndex], c[tertiaryIndex]);
     ThemePalette::setRackColours (c[rackTopIndex], c[rackBottomIndex], c[rackTitleBarIndex]);
@@ -270,7 +306,7 @@ void AppShell::setThemeColour (int index, juce::Colour colour)
     values.themeRackTopColor = colours[rackTopIndex].getARGB();
     values.themeRackBottomColor = colours[rackBottomIndex].getARGB();
     values.themeRackTitlebarColor = colours[rackTitleBarIndex].getARGB();
-    applyThemeColours (colours);
+    applyCustomThemeColours (colours);
     saveSettings();
 }
 
@@ -280,5 +316,5 @@ void AppShell::previewThemeColour (int index, juce::Colour colour)
         return;
     auto colours = currentThemeColours();
     replaceThemeColour (colours, index, colour);
-    applyThemeColours (colours);
+    applyCustomThemeColours (colours);
 }

@@ -654,10 +654,11 @@ void SampleEditorContainer::resized()
 }
 
 //==============================================================================
-void SampleEditorContainer::setPlayheadPosition (double seconds)
+void SampleEditorContainer::setPlayheadPosition (double seconds, bool feedMeter)
 {
     ContentEditorBase::setPlayheadPosition (seconds);
-    const auto* clip = seconds >= 0.0 ? getShownClip() : nullptr;
+    waveform.setPlayheadSeconds (seconds);
+    const auto* clip = seconds >= 0.0 && feedMeter ? getShownClip() : nullptr;
     if (clip == nullptr)
     {
         levelMeter.reset();

@@ -389,9 +389,11 @@ public:
     int getKindCode() const override { return 2; }
     void contentRemoved (juce::int64 removedId) override;
     void setTrackColour (juce::Colour colour) override;
-    // A position of 0 or more feeds the level meter from the shown audio;
-    // a negative one puts it to rest.
-    void setPlayheadPosition (double seconds) override;
+    // A position of 0 or more moves the line and feeds the level meter from
+    // the shown audio; a negative one hides the line and puts the meter to rest.
+    void setPlayheadPosition (double seconds) override { setPlayheadPosition (seconds, true); }
+    // Without the feed the meter rests while the line still shows (a stopped transport).
+    void setPlayheadPosition (double seconds, bool feedMeter);
     SampleLevelMeter& getLevelMeter() noexcept { return levelMeter; }
 
     void paint (juce::Graphics& g) override;

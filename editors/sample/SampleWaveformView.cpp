@@ -180,6 +180,7 @@ void SampleWaveformView::paint (juce::Graphics& g)
     if (viewMode == pitchMode)
     {
         paintPitch (g);
+        paintPlayhead (g);
         return;
     }
 
@@ -268,7 +269,30 @@ void SampleWaveformView::paint (juce::Graphics& g)
         if (x >= (float)clip.getX() - 1.0f && x <= (float)clip.getRight() + 1.0f)
             g.fillRect (x, 0.0f, (int)i == selectedSlice ? 2.0f : 1.0f, (float)getHeight());
     }
+    paintPlayhead (g);
     paintOverlayTexts (g);
+}
+
+void SampleWaveformView::paintPlayhead (juce::Graphics& g)
+{
+    if (playheadSeconds < 0.0)
+        return;
+    g.setColour (ThemePalette::instance().playheadColour());
+    g.fillRect (juce::roundToInt (secondsToX (playheadSeconds)), 0, 1, getHeight());
+}
+
+void SampleWaveformView::setPlayheadSeconds (double seconds)
+{
+    seconds = seconds < 0.0 ? -1.0 : seconds;
+    if (seconds == playheadSeconds)
+        return;
+    auto strip = [this] (double at)
+    { return at < 0.0 ? juce::Rectangle<int>() : juce::Rectangle<int> ((int)secondsToX (at) - 3, 0, 6, getHeight()); };
+    const auto old = strip (playheadSeconds), now = strip (seconds);
+    playheadSeconds = seconds;
+    for (const auto& r : {old, now})
+        if (!r.isEmpty())
+            repaint (r);
 }
 
 void SampleWaveformView::setPitchContour (std::shared_ptr<const PitchContour> newContour)

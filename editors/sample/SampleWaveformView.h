@@ -50,6 +50,10 @@ public:
     void clearSelectedSlice() { selectedSlice = -1; }
     void setLoopRange (double startSec, double endSec);
     void setWaveformColour (juce::Colour colour);
+    // The play position in seconds into the audio; negative hides the line.
+    // Only the strips around the old and the new line are repainted.
+    void setPlayheadSeconds (double seconds);
+    double getPlayheadSeconds() const noexcept { return playheadSeconds; }
     // Texts over the view: centred while there is no audio, a status line at
     // the bottom right and a context label at the bottom left.
     void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context);
@@ -187,6 +191,7 @@ private:
     void setPitchSelection (std::vector<int> ids, bool notify);
     void setHoveredNote (int index);
     void paintOverlayTexts (juce::Graphics&);
+    void paintPlayhead (juce::Graphics&);
     juce::Colour backgroundColour() const;
     void repaintSeconds (double a, double b);
     void reportSelection (bool final);
@@ -199,6 +204,7 @@ private:
     double selectionStart = -1.0, selectionEnd = -1.0;
     double loopStart = -1.0, loopEnd = -1.0;
     double visibleStart = 0.0, visibleEnd = 0.0;
+    double playheadSeconds = -1.0;
     std::vector<int> sliceMarkers;
     int selectedSlice = -1;
     juce::Colour waveColour{0xff4a9fff};

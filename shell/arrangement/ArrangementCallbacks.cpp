@@ -201,7 +201,7 @@ void AppShell::refreshArrangement()
 void AppShell::updateArrangementPlayhead()
 {
     const bool playing = engine.playing.load();
-    const double rate = engine.getSampleRate();
-    const double seconds = rate > 0.0 ? (double) engine.positionSamples.load() / rate : 0.0;
+    // The rate the engine renders at, as the time display and the clip editors read it.
+    const double seconds = (double) engine.positionSamples.load() / juce::jmax (1.0, engine.getEngineSampleRate());
     arrangementPanel.setPlayheadBeat (juce::jmax (0.0, engine.getTempoMap().secondsToBeat (seconds)), playing);
 }

@@ -200,6 +200,7 @@ void AppShell::uiTickPlayheads()
     if (status.recording)
         markSongLengthDirty();
     updateToolbarIndicators();
+    updateContentEditorPlayheads();
     updateArrangementPlayhead();
 }
 

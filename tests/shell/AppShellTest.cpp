@@ -7,7 +7,9 @@
 #include "Common/AppLog.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "theme/ThemePalette.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/UiFrameClock.h"
 #include "widgets/MidiCCCoalescer.h"
 
 #include <gtest/gtest.h>
@@ -516,5 +518,71 @@ TEST_F (AppShellFixture, PaintsItsBackgroundAndCountsTheFrame)
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (shot, out);
     }
+}
+} // namespace
+
+namespace
+{
+// The load monitor's samples move the frame divider while the shell lives; its end puts it back.
+TEST_F (AppShellFixture, HeavyPaintingThinsTheClockAndTheShellsEndRestoresIt)
+{
+    auto shell = makeShell();
+    EXPECT_EQ (Virodad::animationDivider.load(), 1);
+    for (int i = 0; i < 3; ++i)
+        shell->addGuiLoadSample (100.0, 80.0); // one 300 ms window above 70 %
+    EXPECT_EQ (Virodad::animationDivider.load(), 2);
+    for (int i = 0; i < 3; ++i)
+        shell->addGuiLoadSample (100.0, 60.0); // above 55 %
+    EXPECT_EQ (Virodad::animationDivider.load(), 3);
+    for (int i = 0; i < 3; ++i)
+        shell->addGuiLoadSample (100.0, 10.0);
+    EXPECT_EQ (Virodad::animationDivider.load(), 2);
+    for (int i = 0; i < 3; ++i)
+        shell->addGuiLoadSample (100.0, 80.0);
+    EXPECT_EQ (Virodad::animationDivider.load(), 4);
+    shell.reset();
+    EXPECT_EQ (Virodad::animationDivider.load(), 1);
+}
+
+// The keyboard settings pop-up's rows set the typing piano through the menu's items.
+TEST_F (AppShellFixture, TheKeyboardSettingsPopupSetsTheTypingPiano)
+{
+    auto shell = makeShell();
+    auto popup = shell->makeKeyboardSettingsPopup();
+    auto& piano = shell->getTypingPiano();
+    popup->getSlider (Virodad::KbSetting::octave).setValue (5.0, juce::sendNotificationSync);
+    popup->getSlider (Virodad::KbSetting::transpose).setValue (-7.0, juce::sendNotificationSync);
+    popup->getSlider (Virodad::KbSetting::velocity).setValue (60.0, juce::sendNotificationSync);
+    EXPECT_EQ (piano.getOctave(), 5);
+    EXPECT_EQ (piano.transpose, -7);
+    EXPECT_EQ (piano.getVelocity(), 60);
+    // Opened again, it starts from the piano's values.
+    auto again = shell->makeKeyboardSettingsPopup();
+    EXPECT_EQ (again->getSlider (Virodad::KbSetting::octave).getValue(), 5.0);
+    EXPECT_EQ (again->getSlider (Virodad::KbSetting::transpose).getValue(), -7.0);
+    // A pop-up outliving the shell does nothing.
+    shell.reset();
+    again->getSlider (Virodad::KbSetting::velocity).setValue (100.0, juce::sendNotificationSync);
+}
+} // namespace
+
+namespace
+{
+// A theme file loaded again (the watcher saw it change) leaves the user's accent colours on top.
+TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    juce::TemporaryFile themeName (".json");
+    const auto theme = themeName.getFile();
+    theme.replaceWithText (R"({"colors": {"accent": {"primary": {"rgb": "#102030"}}}})");
+    auto shell = makeShell();
+    shell->getThemeWatcher().startWatching (theme, shell.get(), 500);
+    EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xff102030)) << "no overrides: the theme's own";
+    shell->setThemeColour (0, juce::Colour (0xffaa0000));
+    EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffaa0000));
+    shell->getThemeWatcher().startWatching (theme, shell.get(), 500);
+    EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffaa0000));
+    shell.reset();
+    ThemePalette::resetToDefaultsForTesting();
 }
 } // namespace

@@ -37,19 +37,41 @@ TEST (GuiLoadGovernor, StepsTheDividerEveryQuarterSecond)
     EXPECT_EQ (animationDivider.load(), 1);
 }
 
-TEST (GpuStarvationDetector, DetachesAfterSustainedStarvation)
+TEST (GuiStarvationWatch, CallsOnStarvedAfterSustainedStarvationWhileActive)
 {
     const VirodadTest::CapturingLogger log;
-    Virodad::GpuStarvationDetector detector;
-    for (int i = 0; i < 24; ++i)
-        EXPECT_FALSE (detector.addSample (100.0, 80.0, true));
-    EXPECT_FALSE (detector.addSample (100.0, 10.0, true));  // light sample: 2400 - 200
-    EXPECT_FALSE (detector.addSample (100.0, 80.0, true));  // 2300
-    EXPECT_FALSE (detector.addSample (100.0, 80.0, false)); // detached context clears
-    for (int i = 0; i < 24; ++i)
-        EXPECT_FALSE (detector.addSample (100.0, 80.0, true));
-    EXPECT_TRUE (detector.addSample (100.0, 80.0, true));
-    EXPECT_FALSE (detector.addSample (100.0, 80.0, true)); // starts over
+    Virodad::GuiStarvationWatch watch;
+    bool active = true;
+    int starved = 0;
+    watch.isActive = [&] { return active; };
+    watch.onStarved = [&] { ++starved; };
+    auto feed = [&] (int n, double busy)
+    {
+        for (int i = 0; i < n; ++i)
+            watch.addSample (100.0, busy);
+    };
+    feed (24, 80.0);
+    feed (1, 10.0); // light sample: 2400 - 200
+    feed (1, 80.0); // 2300
+    EXPECT_EQ (starved, 0);
+    active = false; // a detached context starts over
+    feed (1, 80.0);
+    EXPECT_EQ (watch.accumulatedMs, 0.0);
+    active = true;
+    feed (24, 80.0);
+    EXPECT_EQ (starved, 0);
+    feed (1, 80.0);
+    EXPECT_EQ (starved, 1);
+    feed (1, 80.0); // starts over
+    EXPECT_EQ (starved, 1);
+
+    watch.suspended = true;
+    feed (30, 100.0);
+    EXPECT_EQ (starved, 1);
+    watch.suspended = false;
+    watch.enabled = false; // the shell is going: nothing is counted or called
+    feed (30, 100.0);
+    EXPECT_EQ (starved, 1);
     EXPECT_TRUE (log.linesContaining ("[GPU] Sustained GUI starvation").isEmpty()); // the shell's handler logs
 }
 

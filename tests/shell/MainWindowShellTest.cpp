@@ -2,6 +2,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
+#include "theme/Typography.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/ProjectSettingsActions.h"
@@ -744,5 +745,37 @@ TEST_F (MainWindowShellFixture, TheWindowMatchesItsGoldenImages)
             image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden").getChildFile (name)))
             << name;
     }
+}
+} // namespace
+
+namespace
+{
+// The typography choices reach the look-and-feel and the dialogs at once, and
+// the next start applies what was saved.
+TEST_F (MainWindowShellFixture, TypographyPresetsApplyAndComeBackAtTheNextStart)
+{
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (shell->getShellLookAndFeel().getUiFontFamilyKey(), "defaultSans");
+        EXPECT_EQ (Virodad::getGlobalTypographyPreset(), "inherit");
+        shell->applyTypographyPreset ("Fira Sans (Embedded)", true);
+        EXPECT_EQ (shell->getShellLookAndFeel().getUiFontFamilyKey(), "firaSans");
+        EXPECT_EQ (shell->settingsValues().typographyPreset, "firaSans");
+        shell->applyThemedDialogComboBoxTypographyPreset ("Fira Sans (Embedded)", true);
+        const auto combo = Virodad::getGlobalTypographyPreset();
+        EXPECT_NE (combo, "inherit");
+        EXPECT_EQ (shell->settingsValues().themedDialogComboBoxTypographyPreset, combo);
+    }
+    Virodad::setGlobalTypographyPreset ("inherit");
+    {
+        auto next = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (next->getShellLookAndFeel().getUiFontFamilyKey(), "firaSans");
+        EXPECT_NE (Virodad::getGlobalTypographyPreset(), "inherit") << "the saved combo preset is applied on load";
+        next->applyThemedDialogComboBoxTypographyPreset ("Follow Global Typography", true);
+        EXPECT_EQ (Virodad::getGlobalTypographyPreset(), "inherit");
+    }
+    Virodad::settingsFile().deleteFile();
+    auto fresh = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_EQ (fresh->getShellLookAndFeel().getUiFontFamilyKey(), "defaultSans");
 }
 } // namespace

@@ -1,0 +1,31 @@
+// The bottom editor's playhead on the frame clock: the transport position
+// taken into the shown clip, in the roll's beats or the sample editor's
+// seconds. Clip previews keep their own playheads.
+
+#include "shell/AppShell.h"
+
+namespace
+{
+// Beats into the clip's material at the transport's beat.
+double materialBeat (const TrackContent& clip, double beat)
+{
+    return beat - clip.startBeat + clip.contentStartOffset;
+}
+} // namespace
+
+void AppShell::updateContentEditorPlayheads()
+{
+    const bool playing = engine.playing.load();
+    const double seconds = (double) engine.positionSamples.load() / juce::jmax (1.0, engine.getEngineSampleRate());
+    const auto& tempo = engine.getTempoMap();
+    const double beat = tempo.secondsToBeat (seconds);
+    const auto* clip = activeContent;
+    const bool notes = clip != nullptr && clip->type == TrackContent::notesKind;
+    const bool sample = clip != nullptr && clip->type == TrackContent::sampleKind;
+
+    pianoRoll.getRoll().setPlayheadBeat (notes ? materialBeat (*clip, beat) : -1.0);
+
+    // The meter reads the audio only while it plays; a stopped transport leaves it at rest.
+    const double at = sample ? materialBeat (*clip, beat) * 60.0 / juce::jmax (tempo.tempoAtSeconds (seconds), 1.0) : -1.0;
+    sampleEditor.setPlayheadPosition (at, playing);
+}

@@ -1,0 +1,124 @@
+// The Content tab's editors follow the transport in the real window: the
+// demo project's drum loop in the sample editor, its notes in the roll.
+
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "support/MessagePump.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadStore::ContentState;
+using VirodadTest::pumpMessagesUntil;
+
+class ContentEditorPlayheadsFixture : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
+    AppShell* shell = nullptr;
+
+    void SetUp() override
+    {
+        VirodadTest::ShellHomeFixture::SetUp();
+        ThemePalette::resetToDefaultsForTesting();
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                        VIRODAD_DEMO_PROJECT)
+                    .release();
+        window.setContentOwned (shell, false);
+        window.setBounds (0, 0, 1400, 1000);
+        window.setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        engine.playing.store (false);
+        window.clearContentComponent();
+        VirodadTest::ShellHomeFixture::TearDown();
+    }
+
+    // Shows the first clip of the type and returns its engine record once the editor has it.
+    TrackContent* showFirst (ContentState::Type type)
+    {
+        juce::int64 id = 0;
+        for (const auto& [contentId, content] : shell->getStore().getState().contents)
+            if (content.type == type)
+            {
+                id = contentId;
+                break;
+            }
+        if (id == 0)
+            return nullptr;
+        VirodadStore::SelectContentAction select;
+        select.contentId = id;
+        select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+        shell->getStore().dispatch (select);
+        pumpMessagesUntil ([&] { return shell->getActiveContent() != nullptr && shell->getActiveContent()->uniqueId == id; },
+                           3000);
+        auto* clip = shell->getActiveContent();
+        return clip != nullptr && clip->uniqueId == id ? clip : nullptr;
+    }
+
+    // The transport at a beat, rolling or not.
+    void moveTransport (double beat, bool playing)
+    {
+        const double seconds = engine.getTempoMap().beatToSeconds (beat);
+        engine.positionSamples.store ((int64_t) std::llround (seconds * juce::jmax (1.0, engine.getEngineSampleRate())));
+        engine.playing.store (playing);
+    }
+};
+
+TEST_F (ContentEditorPlayheadsFixture, TheSampleEditorsLineAndMeterFollowThePlayingTransport)
+{
+    auto* clip = showFirst (ContentState::Type::Sample);
+    ASSERT_NE (clip, nullptr) << "the demo project has an audio clip";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clip->sampleLoaded && clip->processedAudio != nullptr; }, 5000));
+    auto& editor = shell->getSampleEditor();
+    auto& line = editor.getWaveformView();
+    const double tempo = engine.getTempoMap().tempoAtBeat (clip->startBeat + 1.0);
+    const double expected = (1.0 + clip->contentStartOffset) * 60.0 / tempo;
+
+    moveTransport (clip->startBeat + 1.0, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (line.getPlayheadSeconds() - expected) < 1e-3; }, 2000))
+        << line.getPlayheadSeconds() << " s, expected " << expected;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return !editor.getLevelMeter().isAtRest(); }, 2000)) << "the meter reads the loop";
+    // The tracks' lanes stand at the same beat of the song.
+    auto* lane = shell->getArrangementPanel().getLane (0);
+    ASSERT_NE (lane, nullptr);
+    EXPECT_NEAR (lane->getPlayheadBeat(), clip->startBeat + 1.0, 1e-3);
+
+    // Stopped: the line stays where the transport stands, the meter rests.
+    moveTransport (clip->startBeat + 1.0, false);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor.getLevelMeter().isAtRest(); }, 2000));
+    EXPECT_NEAR (line.getPlayheadSeconds(), expected, 1e-3);
+
+    // Another clip's editor shown: the sample editor's line goes.
+    ASSERT_NE (showFirst (ContentState::Type::Notes), nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return line.getPlayheadSeconds() < 0.0; }, 2000));
+}
+
+TEST_F (ContentEditorPlayheadsFixture, TheRollsPlayheadIsTheTransportInTheClipsMaterial)
+{
+    auto* clip = showFirst (ContentState::Type::Notes);
+    ASSERT_NE (clip, nullptr);
+    auto& roll = shell->getPianoRoll().getRoll();
+    for (const double into : {0.5, 2.25})
+    {
+        moveTransport (clip->startBeat + into, true);
+        const double expected = into + clip->contentStartOffset;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (roll.getPlayheadBeat() - expected) < 1e-3; }, 2000))
+            << roll.getPlayheadBeat() << " beats, expected " << expected;
+    }
+    ASSERT_NE (showFirst (ContentState::Type::Sample), nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return roll.getPlayheadBeat() < 0.0; }, 2000)) << "hidden while a sample clip shows";
+}
+} // namespace

@@ -27,10 +27,13 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
     instrumentBuffer.setSize (c, n, false, true, false);
     instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, true, false);
     spareBuffer.setSize (c, n, false, true, false);
+    // Not cleared here: a row is cleared before its first write of a block and an
+    // aux output is copied whole, and only those are read. Most tracks use none of
+    // them, so their pages are never touched.
     for (auto& row : rowOutputs)
-        row.setSize (c, n, false, true, false);
+        row.setSize (c, n, false, false, false);
     for (auto& aux : auxOutputs)
-        aux.setSize (2, n, false, true, false);
+        aux.setSize (2, n, false, false, false);
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.

@@ -104,7 +104,8 @@ juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRa
     if (!projectFile.existsAsFile())
         return "Project file does not exist: " + projectFile.getFullPathName();
 
-    SampleFilePrefetch samples (projectFile, coresAvailable());
+    SampleFilePrefetch samples (projectFile, std::max (1, coresAvailable() - 1)); // this thread keeps a core
+
     registerAllInternalInstruments();
     registerAllInternalEffects();
     registerAllInternalMidiEffects();

@@ -104,11 +104,14 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
     silenceControllersMidi.clear();
     addSilencingControllers (silenceControllersMidi);
 
-    silenceAllNotesMidi.clear();
-    addSilencingControllers (silenceAllNotesMidi);
-    for (int channel = 1; channel <= 16; ++channel)
-        for (int note = 0; note < 128; ++note)
-            silenceAllNotesMidi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+    // The same every time, and slow to build (each event is added after all the others at time 0).
+    if (silenceAllNotesMidi.isEmpty())
+    {
+        addSilencingControllers (silenceAllNotesMidi);
+        for (int channel = 1; channel <= 16; ++channel)
+            for (int note = 0; note < 128; ++note)
+                silenceAllNotesMidi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+    }
 }
 
 void HostAudioProcessor::releaseResources()

@@ -145,6 +145,7 @@ public:
 
         if (Virodad::HeadlessRender::hasHeadlessCommand (arguments))
         {
+            headless = true;
             setApplicationReturnValue (Virodad::HeadlessRender::run (arguments));
             quit();
             return;
@@ -236,7 +237,9 @@ public:
         if (deviceManager != nullptr)
             deviceManager->removeAudioCallback (&player);
         player.setProcessor (nullptr);
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        // Reaching the look and feel starts the desktop (a display connection, a theme query): a command never had one.
+        if (!headless)
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         updateChecker.reset();
         mainWindow.reset();
         Virodad::clearResourceImageCaches();
@@ -344,6 +347,7 @@ private:
     std::unique_ptr<SoftwareUpdateChecker> updateChecker;
     juce::String pendingOpenPath;
     bool quitConfirmationPending = false;
+    bool headless = false; // a command ran instead of the window
 };
 } // namespace
 

@@ -1,12 +1,16 @@
 #include "app/headless/HeadlessProjectLoad.h"
 
+#include "app/headless/RenderOutputCheck.h"
 #include "effects/framework/InternalEffectRegistry.h"
+#include "engine/SharedSampleAudio.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "plugins/clap/ClapPluginFormat.h"
 #include "engine/workers/RenderWorkerPool.h"
 #include "sync/StateStoreProjectPersistence.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #if JUCE_LINUX
 #include <sched.h>
@@ -27,6 +31,58 @@ int coresAvailable()
 #endif
     return std::max (1, juce::SystemStats::getNumCpus());
 }
+
+// The audio files the project names, decoded into the shared sample cache on
+// every core the render may use while the caller prepares the engine: the
+// load then finds them decoded instead of reading them one by one.
+// Hand-off: each thread decodes the files its claim on `next` gives it and
+// writes only that file's slot of `held`; wait() joins them all.
+// Retire rule: `held` keeps the buffers alive until the prefetch is destroyed,
+// after the load has taken its own references (the cache keeps only weak ones).
+class SampleFilePrefetch
+{
+public:
+    SampleFilePrefetch (const juce::File& projectFile, int threads)
+    {
+        VirodadStore::ProjectDocument document;
+        if (VirodadStore::StateStoreProjectPersistence::readProjectFile (projectFile, nullptr, false, document).failed())
+            return;
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        for (const auto& file : filesNamedBy (document.root))
+            if (formats.findFormatForFileExtension (file.getFileExtension()) != nullptr && file.existsAsFile()
+                && std::none_of (files.begin(), files.end(), [&] (const juce::File& f) { return f == file; }))
+                files.push_back (file);
+        held.resize (files.size());
+        const int count = std::min (threads, (int)files.size());
+        for (int t = 0; t < count; ++t)
+            workers.emplace_back ([this] { decode(); });
+    }
+
+    ~SampleFilePrefetch() { wait(); }
+
+    void wait()
+    {
+        for (auto& worker : workers)
+            worker.join();
+        workers.clear();
+    }
+
+private:
+    void decode()
+    {
+        for (size_t i = next.fetch_add (1); i < files.size(); i = next.fetch_add (1))
+        {
+            juce::String why; // a file that fails is read again, and reported, by the load
+            Virodad::readSharedSampleFile (files[i], held[i], why);
+        }
+    }
+
+    std::vector<juce::File> files;
+    std::vector<Virodad::SharedSampleFile> held;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+};
 } // namespace
 
 int offlineRenderWorkerCount()
@@ -48,6 +104,8 @@ juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRa
     if (!projectFile.existsAsFile())
         return "Project file does not exist: " + projectFile.getFullPathName();
 
+    SampleFilePrefetch samples (projectFile, std::max (1, coresAvailable() - 1)); // this thread keeps a core
+
     registerAllInternalInstruments();
     registerAllInternalEffects();
     registerAllInternalMidiEffects();
@@ -59,6 +117,7 @@ juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRa
 
     set.engine.prepareToPlay (sampleRate, 512);
     set.engine.setRenderWorkerCount (offlineRenderWorkerCount());
+    samples.wait();
     return readProjectIntoEngine (projectFile, set);
 }
 } // namespace Virodad::HeadlessRender

@@ -4,6 +4,7 @@
 #include "app/StartupOptions.h"
 #include "app/headless/HeadlessProjectLoad.h"
 #include "app/headless/RenderOutputCheck.h"
+#include "effects/dsp/ZeroPageAllocator.h"
 #include "engine/export/SongExport.h"
 #include "sync/StateStoreProjectPersistence.h"
 
@@ -477,6 +478,9 @@ int run (const juce::StringArray& arguments)
     }
 
     AppLog::write ("[Headless] command=" + options.commandName + " project=" + options.projectFile.getFullPathName());
+    // Nothing here plays to a device: memory the render writes need not be backed before it starts.
+    if (options.commandCode == 2 || options.commandCode == 3)
+        setPagesBackedWhenPrepared (false);
 
     switch (options.commandCode)
     {

@@ -1,10 +1,20 @@
 #include "effects/dsp/ZeroPageAllocator.h"
 
+#include <atomic>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <sys/mman.h>
 #endif
+
+namespace
+{
+std::atomic<bool> backedWhenPrepared{true};
+} // namespace
+
+void setPagesBackedWhenPrepared (bool backed) noexcept { backedWhenPrepared.store (backed); }
+bool pagesBackedWhenPrepared() noexcept { return backedWhenPrepared.load (std::memory_order_relaxed); }
 
 void* allocateZeroPages (std::size_t bytes) noexcept
 {
@@ -15,7 +25,8 @@ void* allocateZeroPages (std::size_t bytes) noexcept
 #else
     // Populated here, on the preparing thread: a page first touched by the
     // audio thread would be a page fault (a kernel allocation) mid-render.
-    void* p = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    const int populate = pagesBackedWhenPrepared() ? MAP_POPULATE : 0;
+    void* p = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
 #endif
 }

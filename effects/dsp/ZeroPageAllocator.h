@@ -10,6 +10,13 @@
 void* allocateZeroPages (std::size_t bytes) noexcept;
 void freeZeroPages (void* pages, std::size_t bytes) noexcept;
 
+// Whether memory the audio path may write is backed (touched) where it is
+// prepared: on by default. A process that only renders offline, with no
+// deadline, turns it off: a page then faults in on the thread that first
+// writes it, and pages never written cost nothing. Set before preparing.
+void setPagesBackedWhenPrepared (bool backed) noexcept;
+bool pagesBackedWhenPrepared() noexcept;
+
 // Allocator for sample lines of seconds: sizing a std::vector with it makes
 // no pass over the memory (default construction writes nothing), so a fresh
 // line costs a mapping instead of megabytes of stores. The heap is bypassed

@@ -1,5 +1,7 @@
 #include "engine/render/RenderRecords.h"
 
+#include "effects/dsp/ZeroPageAllocator.h"
+
 #include <algorithm>
 
 double BlockTransport::endBeat() const noexcept
@@ -27,10 +29,14 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
     instrumentBuffer.setSize (c, n, false, true, false);
     instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, true, false);
     spareBuffer.setSize (c, n, false, true, false);
+    // A row is cleared before its first write of a block and an aux output is
+    // copied whole, and only those are read: clearing here only backs their pages,
+    // which an offline-only process leaves to the first write (most tracks use none).
+    const bool back = pagesBackedWhenPrepared();
     for (auto& row : rowOutputs)
-        row.setSize (c, n, false, true, false);
+        row.setSize (c, n, false, back, false);
     for (auto& aux : auxOutputs)
-        aux.setSize (2, n, false, true, false);
+        aux.setSize (2, n, false, back, false);
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.

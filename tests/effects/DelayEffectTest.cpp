@@ -1,9 +1,11 @@
 #include "TestSignals.h"
+#include "effects/dsp/ZeroPageAllocator.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using EffectTest::object;
@@ -431,4 +433,29 @@ TEST (DelayEffect, ALongerDelayAfterAClearNeverReplaysWhatCameBefore)
             error = std::max (error, std::abs (out[(size_t)i] - sine.getSample (0, i - 72000)));
         EXPECT_LT (error, 1e-6f);
     }
+}
+
+TEST (DelayEffect, RingsLeftUnbackedEchoTheSameToTheBit)
+{
+    // An offline-only process maps the rings without backing them; a second
+    // preparation at the same rate keeps the written ring, which must not echo.
+    const auto render = [] (bool backed)
+    {
+        setPagesBackedWhenPrepared (backed);
+        DelayEffectProcessor delay;
+        delay.prepareToPlay (44100.0, 128);
+        delay.setState (object ({{"time", 250.0}, {"timeR", 900.0}, {"echoVolume", 0.9}, {"dryWet", 0.5}}));
+        auto out = impulseResponse (delay, 48000, 120.0);
+        delay.prepareToPlay (44100.0, 512);
+        const auto again = impulseResponse (delay, 48000, 120.0);
+        out.insert (out.end(), again.begin(), again.end());
+        setPagesBackedWhenPrepared (true);
+        return out;
+    };
+    const auto backed = render (true);
+    const auto unbacked = render (false);
+    ASSERT_EQ (backed.size(), unbacked.size());
+    EXPECT_GT (*std::max_element (backed.begin() + 20000, backed.begin() + 48000), 0.1f); // it echoes
+    for (size_t i = 0; i < backed.size(); ++i)
+        ASSERT_EQ (backed[i], unbacked[i]) << i;
 }

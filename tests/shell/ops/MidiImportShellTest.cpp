@@ -7,6 +7,7 @@
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "engine/support/EngineBuilder.h"
 #include "support/MessagePump.h"
+#include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
 
@@ -331,20 +332,23 @@ TEST_F (MidiImportShell, ANewProjectImportAsksFirstWhenThereAreUnsavedChanges)
     ASSERT_TRUE (state().isDirty);
     const auto tracksBefore = state().tracks.size();
 
+    // The question is the themed Yes/No dialog; 1 answers Yes.
     const auto answer = [&] (int button)
     {
-        juce::AlertWindow* question = nullptr;
+        Virodad::ThemedDialog::detail::OkCancelDialogContent* question = nullptr;
         VirodadTest::pumpMessagesUntil ([&]
         {
             for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                    question = alert;
+                if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                    if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (
+                            w->getContentComponent()))
+                        question = c;
             return question != nullptr;
         }, 2000);
         if (question == nullptr)
             return false;
-        EXPECT_EQ (question->getName(), "Import MIDI File");
-        question->exitModalState (button);
+        EXPECT_EQ (question->getTopLevelComponent()->getName(), "Import MIDI File");
+        question->finish (button == 1);
         VirodadTest::pumpMessages (50);
         return true;
     };

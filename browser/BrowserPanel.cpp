@@ -543,6 +543,8 @@ void BrowserPanel::hideAllPreviews (bool sample, bool midi, bool trackPreset, bo
     {
         midiPreview.clear();
         midiPreview.setVisible (false);
+        if (midiPreview.onStop)
+            midiPreview.onStop();
         if (onStopPreview)
             onStopPreview();
     }
@@ -568,6 +570,34 @@ void BrowserPanel::showSamplePreviewStatus (const juce::String& title)
     samplePreview.showStatus (title);
     samplePreview.setVisible (true);
     resized();
+}
+
+void BrowserPanel::showSampleDownloading (const juce::String& title)
+{
+    hideAllPreviews (false, true, true, true);
+    samplePreview.showDownloading (title);
+    samplePreview.setVisible (true);
+    resized();
+}
+
+void BrowserPanel::setSamplePreviewPlayhead (double seconds) { samplePreview.setPlayheadSeconds (seconds); }
+
+void BrowserPanel::clearSamplePreviewPlayhead() { samplePreview.clearPlayhead(); }
+
+void BrowserPanel::setCloudSampleDownloading (const juce::String& key, bool downloading)
+{
+    const bool changed = downloading ? downloadingCloudKeys.insert (key).second : downloadingCloudKeys.erase (key) > 0;
+    if (changed)
+        tree.repaint();
+}
+
+void BrowserPanel::setPlayingCloudSample (const juce::String& key, bool playing)
+{
+    const auto next = playing ? key : juce::String();
+    if (next == playingCloudKey)
+        return;
+    playingCloudKey = next;
+    tree.repaint();
 }
 
 void BrowserPanel::showEffectPreview (const juce::String& name, const juce::String& id,

@@ -5,6 +5,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
+#include <utility>
+
 namespace Virodad::Browser
 {
 void TextPreviewPanel::show (const juce::String& newTitle, const juce::StringArray& newLines)
@@ -18,6 +21,40 @@ void TextPreviewPanel::clear()
 {
     title.clear();
     lines.clear();
+    playhead = -1.0;
+    repaint();
+}
+
+void TextPreviewPanel::setPlaying (bool on)
+{
+    if (std::exchange (playing, on) != on)
+        repaint();
+}
+
+void TextPreviewPanel::setPlayheadFraction (double fraction)
+{
+    const double next = fraction < 0.0 ? -1.0 : juce::jlimit (0.0, 1.0, fraction);
+    if (next == playhead)
+        return;
+    const auto oldX = juce::roundToInt (playhead * getWidth()), newX = juce::roundToInt (next * getWidth());
+    playhead = next;
+    // Only the old and the new line are painted again.
+    if (oldX >= 0)
+        repaint (oldX - 2, 0, 4, getHeight());
+    if (newX >= 0)
+        repaint (newX - 2, 0, 4, getHeight());
+}
+
+void TextPreviewPanel::setPlayheadBeats (double beats)
+{
+    setPlayheadFraction (lengthBeats > 0.0 && beats >= 0.0 ? std::fmod (beats, lengthBeats) / lengthBeats : -1.0);
+}
+
+void TextPreviewPanel::setHint (const juce::String& text)
+{
+    if (text == hint)
+        return;
+    hint = text;
     repaint();
 }
 
@@ -38,11 +75,23 @@ void TextPreviewPanel::paint (juce::Graphics& g)
             break;
         g.drawFittedText (line, area.removeFromTop (18).reduced (4, 0), juce::Justification::centredLeft, 1);
     }
+    if (hint.isNotEmpty() && area.getHeight() >= 16)
+    {
+        g.setColour (palette.accent.primary.withAlpha (0.8f));
+        g.drawFittedText (hint, area.removeFromBottom (18).reduced (4, 0), juce::Justification::centredLeft, 1);
+    }
+    if (playhead >= 0.0)
+    {
+        g.setColour (palette.accent.primary);
+        g.fillRect (juce::roundToInt (playhead * getWidth()) - 1, 1, 2, getHeight() - 1);
+    }
 }
 
 void SamplePreviewPanel::showFile (const juce::File& newFile, const juce::String& displayName)
 {
     file = newFile;
+    lengthSeconds = 0.0;
+    downloadProgress = -1.0f;
     juce::StringArray details;
     if (isRegularFile (file))
     {
@@ -51,6 +100,7 @@ void SamplePreviewPanel::showFile (const juce::File& newFile, const juce::String
         if (std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file)); reader != nullptr
             && reader->sampleRate > 0)
         {
+            lengthSeconds = (double) reader->lengthInSamples / reader->sampleRate;
             details.add (juce::String ((double) reader->lengthInSamples / reader->sampleRate, 2) + " s, "
                          + juce::String (reader->sampleRate / 1000.0, 1) + " kHz, "
                          + juce::String ((int) reader->numChannels) + (reader->numChannels == 1 ? " channel" : " channels"));
@@ -65,6 +115,28 @@ void SamplePreviewPanel::showFile (const juce::File& newFile, const juce::String
 void SamplePreviewPanel::showStatus (const juce::String& status)
 {
     file = juce::File();
+    lengthSeconds = 0.0;
     show (status, {});
+}
+
+void SamplePreviewPanel::showDownloading (const juce::String& name)
+{
+    file = juce::File();
+    lengthSeconds = 0.0;
+    downloadProgress = -0.01f;
+    show (name, {juce::translate ("Loading...")});
+}
+
+void SamplePreviewPanel::setDownloadProgress (float progress)
+{
+    if (progress == downloadProgress)
+        return;
+    downloadProgress = progress;
+    repaint();
+}
+
+void SamplePreviewPanel::setPlayheadSeconds (double seconds)
+{
+    setPlayheadFraction (lengthSeconds > 0.0 && seconds >= 0.0 ? seconds / lengthSeconds : -1.0);
 }
 } // namespace Virodad::Browser

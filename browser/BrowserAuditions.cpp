@@ -8,6 +8,7 @@
 #include "Common/JsonReaders.h"
 #include "Common/RegularFile.h"
 #include "browser/BrowserPanel.h"
+#include "browser/MidiPreviewEvents.h"
 #include "browser/TrackPresetManager.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "engine/EffectSlot.h"
@@ -26,8 +27,6 @@ namespace
 {
 constexpr const char* instrumentPrefix = "internal-instrument:";
 constexpr double auditionSeconds = 3.0;
-// MIDI files are small; a bigger one is not read.
-constexpr juce::int64 maxMidiFileBytes = 32 * 1024 * 1024;
 } // namespace
 
 std::unique_ptr<juce::AudioPluginInstance> BrowserPreviewController::createPlugin (const juce::String& path, int uniqueId)
@@ -219,7 +218,9 @@ bool BrowserPreviewController::previewMidiFile (const juce::File& midiFile)
     }
     stopMidiPreview();
 
-    auto events = readMidiPreviewEvents (midiFile, deps.engine->tempo.load());
+    std::vector<HostAudioProcessor::PreviewMidiEvent> events;
+    for (auto& note : readMidiPreviewEvents (midiFile, deps.engine->tempo.load()))
+        events.push_back ({note.beat, std::move (note.message)});
     if (events.empty())
     {
         deps.engine->setPreviewTrackMask ({});
@@ -241,36 +242,4 @@ double BrowserPreviewController::midiLoopLengthBeats (double spanBeats, double b
     return std::max (std::ceil (std::max (spanBeats, 0.0) / beatsPerBarValue) * beatsPerBarValue, beatsPerBarValue);
 }
 
-std::vector<HostAudioProcessor::PreviewMidiEvent> readMidiPreviewEvents (const juce::File& file, double bpm)
-{
-    std::vector<HostAudioProcessor::PreviewMidiEvent> events;
-    if (!isRegularFile (file) || file.getSize() > maxMidiFileBytes)
-        return events;
-    juce::FileInputStream in (file);
-    juce::MidiFile midi;
-    if (!in.openedOk() || !midi.readFrom (in, true))
-        return events;
-    const int tpq = midi.getTimeFormat();
-    if (tpq < 1)
-        midi.convertTimestampTicksToSeconds();
-    const double secondsPerBeat = bpm > 1.0e-6 ? 60.0 / bpm : 0.5;
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        if (const auto* track = midi.getTrack (t))
-            for (const auto* holder : *track)
-            {
-                const auto& m = holder->message;
-                if (!m.isNoteOnOrOff())
-                    continue;
-                const double beat = tpq >= 1 ? m.getTimeStamp() / tpq : m.getTimeStamp() / secondsPerBeat;
-                events.push_back ({std::isfinite (beat) ? std::max (beat, 0.0) : 0.0, m});
-            }
-    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.beat < b.beat; });
-    if (!events.empty())
-    {
-        const double first = events.front().beat;
-        for (auto& e : events)
-            e.beat = std::max (e.beat - first, 0.0);
-    }
-    return events;
-}
 } // namespace Virodad

@@ -108,6 +108,26 @@ private:
     BrowserPanel& panel;
 };
 
+namespace
+{
+// The sample panel's play and stop images, drawn in the browser's text colour.
+juce::Image transportGlyph (bool stop)
+{
+    juce::Image image (juce::Image::ARGB, 36, 36, true);
+    juce::Graphics g (image);
+    g.setColour (ThemePalette::instance().browser.text);
+    if (stop)
+        g.fillRoundedRectangle (9.0f, 9.0f, 18.0f, 18.0f, 2.0f);
+    else
+    {
+        juce::Path triangle;
+        triangle.addTriangle (10.0f, 7.0f, 10.0f, 29.0f, 29.0f, 18.0f);
+        g.fillPath (triangle);
+    }
+    return image;
+}
+} // namespace
+
 BrowserPanel::BrowserPanel()
     : projectClips (std::make_shared<ProjectClipsModel>()),
       projectSamples (std::make_shared<ProjectSamplesModel>()),
@@ -162,6 +182,7 @@ BrowserPanel::BrowserPanel()
 
     for (auto* preview : std::initializer_list<juce::Component*>{&samplePreview, &trackPresetPreview, &midiPreview, &devicePreview})
         addChildComponent (preview);
+    samplePreview.setButtonImages (transportGlyph (false), transportGlyph (true));
 
     SelectorComponentBase::styleSearchBox (searchBox, juce::translate ("Search..."));
     searchBox.onTextChange = [this] { scheduleSearchRebuild(); };
@@ -217,7 +238,9 @@ void BrowserPanel::resized()
         searchBox.setBounds (body.removeFromTop (24));
         body.removeFromTop (2);
     }
-    for (auto* preview : std::initializer_list<TextPreviewPanel*>{&samplePreview, &trackPresetPreview, &midiPreview, &devicePreview})
+    if (samplePreview.isVisible())
+        samplePreview.setBounds (body.removeFromBottom (juce::jmin (samplePreview.getPreferredHeight(), body.getHeight())));
+    for (auto* preview : std::initializer_list<TextPreviewPanel*>{&trackPresetPreview, &midiPreview, &devicePreview})
         if (preview->isVisible())
             preview->setBounds (body.removeFromBottom (juce::jmin (preview->getPreferredHeight(), body.getHeight())));
     const auto scroll = tree.getViewport()->getViewPositionY();

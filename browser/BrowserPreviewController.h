@@ -119,8 +119,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE (BrowserPreviewController)
 };
 
-// A MIDI file's note-ons and note-offs in beats from its first event, sorted
-// stably; SMPTE timing is read at `bpm`. Empty for an unreadable file.
-std::vector<HostAudioProcessor::PreviewMidiEvent> readMidiPreviewEvents (const juce::File& file, double bpm);
-
 } // namespace Virodad

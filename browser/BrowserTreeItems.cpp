@@ -3,6 +3,8 @@
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Virodad::Browser
 {
@@ -84,15 +86,20 @@ void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& f
     if (!folder.isDirectory())
         return;
     const auto& search = panel.getSearchText();
-    juce::Array<juce::File> folders, files;
+    // Names are taken once: a folder of thousands of files is sorted on them.
+    std::vector<std::pair<juce::String, juce::File>> namedFolders, namedFiles;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
                                                             juce::File::findFilesAndDirectories
                                                                 | juce::File::ignoreHiddenFiles))
-        (entry.isDirectory() ? folders : files).add (entry.getFile());
-    const auto byName = [] (const juce::File& a, const juce::File& b)
-    { return a.getFileName().compareNatural (b.getFileName()) < 0; };
-    std::sort (folders.begin(), folders.end(), byName);
-    std::sort (files.begin(), files.end(), byName);
+        (entry.isDirectory() ? namedFolders : namedFiles).emplace_back (entry.getFile().getFileName(), entry.getFile());
+    const auto byName = [] (const auto& a, const auto& b) { return a.first.compareNatural (b.first) < 0; };
+    std::sort (namedFolders.begin(), namedFolders.end(), byName);
+    std::sort (namedFiles.begin(), namedFiles.end(), byName);
+    juce::Array<juce::File> folders, files;
+    for (auto& [name, f] : namedFolders)
+        folders.add (std::move (f));
+    for (auto& [name, f] : namedFiles)
+        files.add (std::move (f));
 
     for (const auto& sub : folders)
     {

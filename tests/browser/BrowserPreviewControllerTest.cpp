@@ -1,5 +1,6 @@
 #include "browser/BrowserPanel.h"
 #include "browser/BrowserPreviewController.h"
+#include "browser/MidiPreviewEvents.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
 #include "effects/framework/InternalEffectProcessor.h"
@@ -192,7 +193,7 @@ TEST_F (BrowserPreviewControllerTest, CloudClicksShowLoadingOnlyWhenNotCachedAnd
     controller->handleCloudSampleClicked ("drums/kick A.wav");
     EXPECT_TRUE (panel.getSamplePreview().isVisible());
     EXPECT_EQ (panel.getSamplePreview().getTitle(), "kick A.wav");
-    EXPECT_EQ (panel.getSamplePreview().getLines(), juce::StringArray ("Loading..."));
+    EXPECT_EQ (panel.getSamplePreview().getDownloadProgress(), 0.0f) << "shows \"Loading...\"";
     panel.setCloudSampleDownloading ("drums/kick A.wav", true);
 
     // B before A arrives: A stops showing as downloading and its file is ignored.
@@ -228,6 +229,7 @@ TEST_F (BrowserPreviewControllerTest, ThePanelsFollowTheEnginesPlayheadAndTheMid
     panel.setSize (300, 600);
     panel.showSampleInPreview (file, "two");
     auto& sample = panel.getSamplePreview();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return sample.getLengthSeconds() > 0.0; })) << "the waveform is read";
     controller->updatePreviewDisplays (true, true, 0.5, false, 0.0);
     EXPECT_NEAR (sample.getPlayheadFraction(), 0.25, 1.0e-9);
     EXPECT_TRUE (sample.isPlaying());

@@ -229,9 +229,12 @@ bool BrowserPreviewController::previewMidiFile (const juce::File& midiFile)
     double last = 0.0;
     for (const auto& e : events)
         last = std::max (last, e.beat);
-    const double bar = beatsPerBar();
+    const double bar = beatsPerBar(), loopLength = midiLoopLengthBeats (last, bar);
     deps.engine->setPreviewTrackMask (targets);
-    deps.engine->startPreviewPlayback (std::move (events), midiLoopLengthBeats (last, bar));
+    deps.engine->startPreviewPlayback (std::move (events), loopLength);
+    // The panel's playhead runs over the same loop the engine repeats.
+    if (browserPanel != nullptr)
+        browserPanel->getMidiPreview().setLengthBeats (loopLength);
     if (deps.showStatusMessage)
         deps.showStatusMessage ("Previewing MIDI: " + midiFile.getFileName());
     return true;

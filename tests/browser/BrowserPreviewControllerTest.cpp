@@ -431,6 +431,17 @@ TEST_F (BrowserPreviewControllerTest, AMidiFilePlaysOnTheArmedTracksOrTheSelecte
     ASSERT_TRUE (engine.readPreviewTrackMask (mask));
     EXPECT_TRUE (mask.test (0) && mask.test (2) && !mask.test (1));
 
+    // The panel's playhead follows the engine's position over the 4-beat loop.
+    controller->setBrowserPanel (&panel);
+    ASSERT_TRUE (controller->previewMidiFile (file));
+    panel.getMidiPreview().setSize (200, 100);
+    panel.getMidiPreview().setVisible (true);
+    controller->updatePreviewDisplays (false, false, 0.0, true, 5.0);
+    EXPECT_DOUBLE_EQ (panel.getMidiPreview().getPlayheadFraction(), 0.25);
+    EXPECT_TRUE (panel.getMidiPreview().isPlaying());
+    controller->updatePreviewDisplays (false, false, 0.0, false, -1.0);
+    EXPECT_LT (panel.getMidiPreview().getPlayheadFraction(), 0.0);
+
     controller->stopMidiPreview();
     EXPECT_FALSE (engine.readPreviewTrackMask (mask) && mask.any());
 

@@ -56,6 +56,24 @@ bool readMidiFileNotes (const juce::File& file, double bpm, juce::var& notes, do
     lengthBeats = clip.lengthBeats;
     return true;
 }
+// The notes folder whose sub-folders become the browser's MIDI categories:
+// "Notes" four levels above the program's folder, else in the working folder,
+// when it holds a sub-folder; else beside the program (made when missing).
+juce::File findNotesFolder()
+{
+    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto holdsFolders = [] (const juce::File& f)
+    { return f.isDirectory() && f.getNumberOfChildFiles (juce::File::findDirectories) > 0; };
+    for (const auto& candidate : {programFolder.getParentDirectory().getParentDirectory().getParentDirectory()
+                                      .getParentDirectory().getChildFile ("Notes"),
+                                  juce::File::getCurrentWorkingDirectory().getChildFile ("Notes")})
+        if (holdsFolders (candidate))
+            return candidate;
+    const auto beside = programFolder.getChildFile ("Notes");
+    if (!beside.exists() && beside.getParentDirectory().isDirectory())
+        beside.createDirectory();
+    return beside;
+}
 } // namespace
 
 void AppShell::setUpBrowserPanel()
@@ -69,6 +87,7 @@ void AppShell::setUpBrowserPanel()
     panel.setUserSamplesFolder (
         juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("Samples"));
     panel.setDrumKitsFolder (DrumkitLibrary::userKitsFolder());
+    panel.setNotesFolder (findNotesFolder());
     std::vector<juce::File> links;
     for (const auto& path : values.userSampleFolderLinks)
         if (juce::File::isAbsolutePath (path))

@@ -9,6 +9,7 @@
 #include "support/MessagePump.h"
 #include "store/actions/TrackActions.h"
 #include "sync/TransportCoordinator.h"
+#include "engine/Track.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -143,5 +144,56 @@ TEST_F (BrowserPreviewShellTest, AClickWhileTheProjectPlaysStopsItAndThePreviewU
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return previewFrames() == 2000 && engine.playing.load(); }));
     EXPECT_EQ (engine.previewTrackIndex.load(), 1);
     EXPECT_TRUE (engine.loopState.isPreviewMode()) << "the project stopped and the preview took the transport";
+}
+
+TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelectedInstrumentTrack)
+{
+    auto& panel = shell->getBrowserPanel();
+    const auto notes = panel.getNotesFolder();
+    ASSERT_TRUE (notes.getParentDirectory().isDirectory()) << notes.getFullPathName();
+    const auto beats = notes.getChildFile ("Test Beats " + juce::String (juce::Random::getSystemRandom().nextInt (100000)));
+    ASSERT_TRUE (beats.createDirectory());
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0.0);
+    seq.addEvent (juce::MidiMessage::noteOff (1, 36), 240.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (seq);
+    {
+        juce::FileOutputStream out (beats.getChildFile ("Groove.mid"));
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    auto& store = shell->getStore();
+    if (store.getState().tracks.empty())
+        store.dispatch (VirodadStore::AddTrackAction{0, -1, store.nextEntityId(), {}, {}, -1,
+                                                     VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    shell->selectTrack (0);
+    panel.rebuildTree();
+
+    juce::TreeViewItem* row = nullptr;
+    auto* root = panel.getTree().getRootItem();
+    for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+        if (auto* category = root->getSubItem (i); category->getUniqueName() == "notes:" + beats.getFullPathName())
+        {
+            category->setOpen (true);
+            if (category->getNumSubItems() > 0)
+                row = category->getSubItem (0);
+        }
+    ASSERT_NE (row, nullptr) << "the notes category lists the file";
+    clickRow (row);
+    const bool started = VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            const auto text = shell->getStatusLabel().getText();
+            return text.startsWith ("Previewing MIDI") || text.startsWith ("No instrument track");
+        },
+        3000);
+    EXPECT_TRUE (panel.getMidiPreview().isVisible());
+    beats.deleteRecursively();
+    ASSERT_TRUE (started);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Previewing MIDI: Groove.mid");
+    TrackSet mask;
+    ASSERT_TRUE (engine.readPreviewTrackMask (mask));
+    EXPECT_TRUE (mask.test (0)) << "the selected instrument track plays it";
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The browser's search rules, folder listings and favourites.
 
 #include "browser/BrowserPanel.h"
+#include "platform/FolderEntries.h"
 
 #include <functional>
 
@@ -46,12 +47,12 @@ const BrowserPanel::FolderListing& BrowserPanel::getFolderListing (const juce::F
     FolderListing listing;
     listing.modified = modified;
     listing.listedAt = juce::Time::currentTimeMillis();
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    for (const auto& entry : Virodad::Platform::listFolderEntries (folder, true))
     {
-        if (entry.isDirectory())
-            listing.subfolders.add (entry.getFile());
+        if (entry.isDirectory)
+            listing.subfolders.add (entry.file);
         else
-            listing.fileNames.add (entry.getFile().getFileNameWithoutExtension().toLowerCase());
+            listing.fileNames.add (entry.file.getFileNameWithoutExtension().toLowerCase());
     }
     return listingCache[key] = std::move (listing);
 }

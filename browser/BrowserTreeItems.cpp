@@ -1,5 +1,6 @@
 #include "browser/BrowserTreeItems.h"
 
+#include "platform/FolderEntries.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
@@ -88,10 +89,8 @@ void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& f
     const auto& search = panel.getSearchText();
     // Names are taken once: a folder of thousands of files is sorted on them.
     std::vector<std::pair<juce::String, juce::File>> namedFolders, namedFiles;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                            juce::File::findFilesAndDirectories
-                                                                | juce::File::ignoreHiddenFiles))
-        (entry.isDirectory() ? namedFolders : namedFiles).emplace_back (entry.getFile().getFileName(), entry.getFile());
+    for (auto& entry : Platform::listFolderEntries (folder, false))
+        (entry.isDirectory ? namedFolders : namedFiles).emplace_back (std::move (entry.name), std::move (entry.file));
     const auto byName = [] (const auto& a, const auto& b) { return a.first.compareNatural (b.first) < 0; };
     std::sort (namedFolders.begin(), namedFolders.end(), byName);
     std::sort (namedFiles.begin(), namedFiles.end(), byName);

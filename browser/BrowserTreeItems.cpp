@@ -1,5 +1,6 @@
 #include "browser/BrowserTreeItems.h"
 
+#include "Common/NaturalSortKey.h"
 #include "platform/FolderEntries.h"
 #include "theme/ThemePalette.h"
 
@@ -87,11 +88,11 @@ void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& f
     if (!folder.isDirectory())
         return;
     const auto& search = panel.getSearchText();
-    // Names are taken once: a folder of thousands of files is sorted on them.
-    std::vector<std::pair<juce::String, juce::File>> namedFolders, namedFiles;
+    // Sort keys are made once: a folder of thousands of files is sorted on them.
+    std::vector<std::pair<NaturalSortKey, juce::File>> namedFolders, namedFiles;
     for (auto& entry : Platform::listFolderEntries (folder, false))
-        (entry.isDirectory ? namedFolders : namedFiles).emplace_back (std::move (entry.name), std::move (entry.file));
-    const auto byName = [] (const auto& a, const auto& b) { return a.first.compareNatural (b.first) < 0; };
+        (entry.isDirectory ? namedFolders : namedFiles).emplace_back (NaturalSortKey (entry.name), std::move (entry.file));
+    const auto byName = [] (const auto& a, const auto& b) { return a.first < b.first; };
     std::sort (namedFolders.begin(), namedFolders.end(), byName);
     std::sort (namedFiles.begin(), namedFiles.end(), byName);
     juce::Array<juce::File> folders, files;

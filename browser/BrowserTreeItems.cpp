@@ -88,20 +88,22 @@ void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& f
     if (!folder.isDirectory())
         return;
     const auto& search = panel.getSearchText();
-    // Sort keys are made once: a folder of thousands of files is sorted on them.
-    std::vector<std::pair<NaturalSortKey, juce::File>> namedFolders, namedFiles;
+    const auto listed = [&] (const juce::File& file)
+    {
+        return (flavour.midi ? isBrowserMidiFile (file) : isBrowserAudioFile (file))
+               && (search.isEmpty() || file.getFileNameWithoutExtension().toLowerCase().contains (search));
+    };
+    // Files that cannot be listed are dropped first, and sort keys are made
+    // once: a folder of thousands of files is sorted on them.
+    std::vector<std::pair<NaturalSortKey, juce::File>> folders, files;
     for (auto& entry : Platform::listFolderEntries (folder, false))
-        (entry.isDirectory ? namedFolders : namedFiles).emplace_back (NaturalSortKey (entry.name), std::move (entry.file));
+        if (entry.isDirectory || listed (entry.file))
+            (entry.isDirectory ? folders : files).emplace_back (NaturalSortKey (entry.name), std::move (entry.file));
     const auto byName = [] (const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort (namedFolders.begin(), namedFolders.end(), byName);
-    std::sort (namedFiles.begin(), namedFiles.end(), byName);
-    juce::Array<juce::File> folders, files;
-    for (auto& [name, f] : namedFolders)
-        folders.add (std::move (f));
-    for (auto& [name, f] : namedFiles)
-        files.add (std::move (f));
+    std::sort (folders.begin(), folders.end(), byName);
+    std::sort (files.begin(), files.end(), byName);
 
-    for (const auto& sub : folders)
+    for (const auto& [name, sub] : folders)
     {
         const auto key = flavour.folderStar + sub.getFullPathName();
         if (!panel.folderMatchesSearch (sub))
@@ -110,16 +112,9 @@ void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& f
             continue;
         addItem (item, makeFolderItem (panel, "folder:" + sub.getFullPathName(), sub.getFileName(), key, sub, flavour));
     }
-    for (const auto& file : files)
-    {
-        if (!(flavour.midi ? isBrowserMidiFile (file) : isBrowserAudioFile (file)))
-            continue;
-        if (search.isNotEmpty() && !file.getFileNameWithoutExtension().toLowerCase().contains (search))
-            continue;
-        if (!panel.passesStarFilter (panel.isStarred (flavour.fileStar + file.getFullPathName()), false))
-            continue;
-        addItem (item, makeFileItem (panel, file, flavour));
-    }
+    for (const auto& [name, file] : files)
+        if (panel.passesStarFilter (panel.isStarred (flavour.fileStar + file.getFullPathName()), false))
+            addItem (item, makeFileItem (panel, file, flavour));
 }
 
 // ---- devices

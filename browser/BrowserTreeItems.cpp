@@ -71,8 +71,9 @@ std::unique_ptr<StarredTreeItem> makeFileItem (BrowserPanel& panel, const juce::
     auto item = std::make_unique<StarredTreeItem> (panel, (flavour.midi ? "midi:" : "sample:") + path,
                                                    file.getFileNameWithoutExtension(), flavour.fileStar + path);
     const bool midi = isBrowserMidiFile (file);
-    item->setDragDescription (describe (midi ? "browser_midi" : "browser_sample", file.getFileNameWithoutExtension(),
-                                        "path", path));
+    item->setDragDescriptionMaker ([file, midi]
+                                   { return describe (midi ? "browser_midi" : "browser_sample",
+                                                      file.getFileNameWithoutExtension(), "path", file.getFullPathName()); });
     if (!midi)
         item->onDoubleClick = [&panel, file]
         {

@@ -21,7 +21,7 @@ public:
     bool mightContainSubItems() override { return folder; }
     int getItemHeight() const override { return rowHeight; }
     void paintItem (juce::Graphics&, int width, int height) override;
-    juce::var getDragSourceDescription() override { return drag; }
+    juce::var getDragSourceDescription() override { return makeDrag ? makeDrag() : drag; }
     void itemOpennessChanged (bool isNowOpen) override;
     void itemDoubleClicked (const juce::MouseEvent&) override;
     void itemSelectionChanged (bool isNowSelected) override;
@@ -30,6 +30,8 @@ public:
     const juce::String& getLabel() const noexcept { return label; }
     const juce::String& getStarKey() const noexcept { return starKey; }
     void setDragDescription (juce::var description) { drag = std::move (description); }
+    // Made when a drag starts: a folder of thousands of files builds none up front.
+    void setDragDescriptionMaker (std::function<juce::var()> make) { makeDrag = std::move (make); }
     // Builds the children of a folder (called each time it opens).
     std::function<void (StarredTreeItem&)> fill;
     std::function<void()> onDoubleClick, onSelected;
@@ -49,6 +51,7 @@ private:
     juce::String id, label, starKey;
     bool folder;
     juce::var drag;
+    std::function<juce::var()> makeDrag;
     juce::int64 lastClickMs = 0;
 };
 

@@ -1,6 +1,7 @@
 // The browser's search rules, folder listings and favourites.
 
 #include "browser/BrowserPanel.h"
+#include "browser/BrowserTreeItems.h"
 #include "platform/FolderEntries.h"
 
 #include <functional>
@@ -148,11 +149,7 @@ bool BrowserPanel::handleStarClick (const juce::MouseEvent& e, int rowHeight, in
 
 juce::String BrowserPanel::deviceStarKey (const juce::String& kind, const DeviceEntry& entry)
 {
-    if (entry.id.isEmpty())
-        return "star:" + kind + "-name:" + entry.name;
-    if (entry.id.startsWith ("internal-"))
-        return "star:" + kind + ":" + entry.id;
-    return "star:" + kind + ":" + entry.id + ":" + entry.name;
+    return Virodad::Browser::deviceStarKey (kind, entry.name, entry.id);
 }
 
 juce::String BrowserPanel::presetStarKey (const juce::String& kind, const DeviceEntry& entry, const PresetRef& preset)

@@ -129,20 +129,20 @@ struct DeviceKind
     const char* folderStar;
 };
 constexpr DeviceKind instrumentKind{"instrument", "instrument", "instruments-root", "Instruments", "star:folder:instruments"};
-constexpr DeviceKind effectKind{"effect", "effect", "effects-root", "Effects", "star:folder:effects"};
+constexpr DeviceKind effectKind{"effect", "effect", "effects-root", "Audio Effects", "star:folder:effects"};
 constexpr DeviceKind midiEffectKind{"midi-effect", "midi-effect", "midi-effects-root", "MIDI Effects",
                                     "star:folder:midi-effects"};
 
 juce::var deviceDrag (const DeviceKind& kind, const BrowserPanel::DeviceEntry& d, const BrowserPanel::PresetRef* preset)
 {
     auto description = describe (kind.dragType, d.name, "path", d.id);
+    auto* o = description.getDynamicObject();
+    o->setProperty ("uid", d.number);
     if (preset != nullptr)
     {
-        description.getDynamicObject()->setProperty ("presetIndex", preset->presetIndex);
-        description.getDynamicObject()->setProperty ("presetName", preset->presetName);
+        o->setProperty ("presetIndex", preset->presetIndex);
+        o->setProperty ("presetName", preset->presetName);
     }
-    if (d.number != 0)
-        description.getDynamicObject()->setProperty ("uid", d.number);
     return description;
 }
 
@@ -172,7 +172,7 @@ void addDeviceCategory (BrowserPanel& panel, StarredTreeItem& root, const std::v
             if (!visible (d))
                 continue;
             const bool hasPresets = !d.presets.empty();
-            auto item = std::make_unique<StarredTreeItem> (panel, juce::String (kind.kind) + ":" + d.id + ":" + d.name,
+            auto item = std::make_unique<StarredTreeItem> (panel, juce::String (kind.kind) + "-" + d.id + "-" + d.name,
                                                            d.name, BrowserPanel::deviceStarKey (kind.kind, d), hasPresets);
             item->setDragDescription (deviceDrag (kind, d, nullptr));
             const bool midi = juce::String (kind.kind) == "midi-effect";
@@ -193,7 +193,7 @@ void addDeviceCategory (BrowserPanel& panel, StarredTreeItem& root, const std::v
                     for (const auto& p : d.presets)
                     {
                         auto preset = std::make_unique<StarredTreeItem> (
-                            panel, juce::String (kind.kind) + "-preset:" + d.id + ":" + juce::String (p.presetIndex),
+                            panel, presetUniqueName (kind.kind, d.id, d.name, p.presetIndex),
                             p.presetName, BrowserPanel::presetStarKey (kind.kind, d, p));
                         preset->setDragDescription (deviceDrag (kind, d, &p));
                         if (juce::String (kind.kind) == "instrument")
@@ -411,10 +411,14 @@ void StarredTreeItem::itemOpennessChanged (bool isNowOpen)
     fill (*this);
 }
 
-void StarredTreeItem::itemDoubleClicked (const juce::MouseEvent&)
+void StarredTreeItem::itemDoubleClicked (const juce::MouseEvent& e)
 {
+    // A row that loads something on a double click stays as the first click left it;
+    // any other keeps the toolkit's toggle.
     if (onDoubleClick)
         onDoubleClick();
+    else
+        juce::TreeViewItem::itemDoubleClicked (e);
 }
 
 void StarredTreeItem::itemSelectionChanged (bool isNowSelected)
@@ -538,6 +542,21 @@ void drawStarGlyph (juce::Graphics& g, juce::Rectangle<float> square, bool fille
         g.fillPath (star);
     else
         g.strokePath (star, juce::PathStrokeType (1.0f));
+}
+
+juce::String deviceStarKey (const juce::String& kind, const juce::String& name, const juce::String& id)
+{
+    if (id.isEmpty())
+        return "star:" + kind + "-name:" + name;
+    if (id.startsWith ("internal-"))
+        return "star:" + kind + ":" + id;
+    return "star:" + kind + ":" + id + ":" + name;
+}
+
+juce::String presetUniqueName (const juce::String& kind, const juce::String& id, const juce::String& deviceName,
+                               int presetIndex)
+{
+    return kind + "-preset-" + id + "-" + deviceName + "-" + juce::String (presetIndex);
 }
 
 bool isBrowserAudioFile (const juce::File& file)

@@ -74,6 +74,13 @@ std::unique_ptr<StarredTreeItem> makeCloudSamplesRootItem (BrowserPanel& panel);
 // The star glyph: a five-pointed star in the square, filled or outlined.
 void drawStarGlyph (juce::Graphics& g, juce::Rectangle<float> square, bool filled);
 
+// The favourite key of a device: built-in ones by id alone, hosted ones by id
+// and name, a device without an id by its name.
+juce::String deviceStarKey (const juce::String& kind, const juce::String& name, const juce::String& id);
+// Presets of one device are told apart by index: two may share a name.
+juce::String presetUniqueName (const juce::String& kind, const juce::String& id, const juce::String& deviceName,
+                               int presetIndex);
+
 // File kinds the samples tree shows.
 bool isBrowserAudioFile (const juce::File& file);
 bool isBrowserMidiFile (const juce::File& file);

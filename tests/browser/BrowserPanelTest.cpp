@@ -199,6 +199,107 @@ TEST_F (BrowserPanelTest, StarSquareClickTogglesTheFavouriteAndElsewherePreviews
     EXPECT_EQ (panel->getSamplePreview().getTitle(), "Kick 01.wav");
 }
 
+juce::String propertyNames (const juce::var& v)
+{
+    juce::StringArray names;
+    if (auto* o = v.getDynamicObject())
+        for (const auto& p : o->getProperties())
+            names.add (p.name.toString());
+    return names.joinIntoString (",");
+}
+
+TEST_F (BrowserPanelTest, DeviceRowsCarryTheirNamesKeysAndPayloads)
+{
+    panel->setEffects ({{"Delay", "internal-effect:delay", {{3, "Echo"}, {4, "Echo"}}, {}, 0}, {"Verb", "", {}, {}, 0}});
+    auto* instruments = child (root(), "instruments-root");
+    auto* effects = child (root(), "effects-root");
+    ASSERT_NE (effects, nullptr);
+    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (effects)->getLabel(), "Audio Effects");
+    instruments->setOpen (true);
+    effects->setOpen (true);
+    auto* synth = child (instruments, "instrument-internal-instrument:synth-Synth");
+    auto* delay = child (effects, "effect-internal-effect:delay-Delay");
+    ASSERT_NE (synth, nullptr);
+    ASSERT_NE (delay, nullptr);
+    delay->setOpen (true);
+
+    struct Row
+    {
+        juce::TreeViewItem* item;
+        const char *uniqueName, *starKey, *payload;
+    } rows[] = {
+        {synth, "instrument-internal-instrument:synth-Synth", "star:instrument:internal-instrument:synth",
+         R"({"type": "instrument", "name": "Synth", "path": "internal-instrument:synth", "uid": 0})"},
+        {child (instruments, "instrument-/plugins/alpha.clap-Alpha"), "instrument-/plugins/alpha.clap-Alpha",
+         "star:instrument:/plugins/alpha.clap:Alpha",
+         R"({"type": "instrument", "name": "Alpha", "path": "/plugins/alpha.clap", "uid": 7})"},
+        {delay, "effect-internal-effect:delay-Delay", "star:effect:internal-effect:delay",
+         R"({"type": "effect", "name": "Delay", "path": "internal-effect:delay", "uid": 0})"},
+        {child (delay, "effect-preset-internal-effect:delay-Delay-3"), "effect-preset-internal-effect:delay-Delay-3",
+         "star:effect-preset:internal-effect:delay:Echo:3",
+         R"({"type": "effect", "name": "Delay", "path": "internal-effect:delay", "uid": 0, "presetIndex": 3, "presetName": "Echo"})"},
+        {child (delay, "effect-preset-internal-effect:delay-Delay-4"), "effect-preset-internal-effect:delay-Delay-4",
+         "star:effect-preset:internal-effect:delay:Echo:4",
+         R"({"type": "effect", "name": "Delay", "path": "internal-effect:delay", "uid": 0, "presetIndex": 4, "presetName": "Echo"})"},
+        {child (effects, "effect--Verb"), "effect--Verb", "star:effect-name:Verb",
+         R"({"type": "effect", "name": "Verb", "path": "", "uid": 0})"},
+        {effects, "effects-root", "star:folder:effects", ""},
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_NE (row.item, nullptr) << row.uniqueName;
+        EXPECT_EQ (row.item->getUniqueName(), row.uniqueName);
+        EXPECT_EQ (dynamic_cast<StarredTreeItem*> (row.item)->getStarKey(), row.starKey) << row.uniqueName;
+        const auto drag = row.item->getDragSourceDescription();
+        if (juce::String (row.payload).isEmpty())
+        {
+            EXPECT_TRUE (drag.isVoid()) << row.uniqueName;
+            continue;
+        }
+        EXPECT_EQ (juce::JSON::toString (drag, true), juce::JSON::toString (juce::JSON::parse (row.payload), true))
+            << row.uniqueName;
+        EXPECT_EQ (propertyNames (drag), propertyNames (juce::JSON::parse (row.payload))) << row.uniqueName;
+    }
+}
+
+TEST_F (BrowserPanelTest, DoubleClickLoadsAnInstrumentAndTogglesOtherFoldersBack)
+{
+    panel->setEffects ({{"Delay", "internal-effect:delay", {{3, "Echo"}}, {}, 0}});
+    juce::StringArray chosen;
+    panel->onInstrumentDoubleClicked = [&] (const juce::String& id, const juce::String& name, int index,
+                                            const juce::String& preset, int uid)
+    { chosen.add (id + "|" + name + "|" + juce::String (index) + "|" + preset + "|" + juce::String (uid)); };
+    auto* instruments = child (root(), "instruments-root");
+    auto* effects = child (root(), "effects-root");
+    instruments->setOpen (true);
+    effects->setOpen (true);
+    auto& tree = panel->getTree();
+    const auto clickOn = [&] (juce::TreeViewItem* item, int clicks)
+    {
+        const auto at = item->getItemPosition (true).getPosition().toFloat() + juce::Point<float> (40.0f, 5.0f);
+        const auto e = VirodadTest::mouseEventOn (tree, at, juce::ModifierKeys::leftButtonModifier, clicks);
+        item->itemClicked (e);
+        if (clicks == 2)
+            item->itemDoubleClicked (e);
+    };
+
+    auto* synth = child (instruments, "instrument-internal-instrument:synth-Synth");
+    clickOn (synth, 1);
+    EXPECT_TRUE (synth->isOpen());
+    clickOn (synth, 2);
+    EXPECT_TRUE (synth->isOpen()) << "a loading double click leaves the row open";
+    clickOn (child (synth, "instrument-preset-internal-instrument:synth-Synth-1"), 2);
+    EXPECT_EQ (chosen.joinIntoString (";"),
+               "internal-instrument:synth|Synth|-1||0;internal-instrument:synth|Synth|1|Warm Pad|0");
+
+    auto* delay = child (effects, "effect-internal-effect:delay-Delay");
+    clickOn (delay, 1);
+    EXPECT_TRUE (delay->isOpen());
+    clickOn (delay, 2);
+    EXPECT_FALSE (delay->isOpen()) << "an effect row is toggled back, loading nothing";
+    EXPECT_EQ (chosen.size(), 2);
+}
+
 TEST (BrowserStarSquare, SideFollowsTheRowHeight)
 {
     EXPECT_EQ (BrowserPanel::starSquare (200, 22), juce::Rectangle<int> (185, 5, 11, 11));

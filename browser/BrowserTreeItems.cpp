@@ -48,10 +48,12 @@ struct FolderFlavour
 {
     const char* fileStar;
     const char* folderStar;
+    const char* fileName; // unique-name prefixes
+    const char* folderName;
     bool midi;
 };
-constexpr FolderFlavour samplesFlavour{"star:sample:", "star:sample-folder:", false};
-constexpr FolderFlavour notesFlavour{"star:drumbeat:", "star:drumbeat-folder:", true};
+constexpr FolderFlavour samplesFlavour{"star:sample:", "star:sample-folder:", "sample-", "sample-folder-", false};
+constexpr FolderFlavour notesFlavour{"star:drumbeat:", "star:drumbeat-folder:", "drumbeat-", "drumbeat-folder-", true};
 
 void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& folder, const FolderFlavour& flavour);
 
@@ -68,7 +70,7 @@ std::unique_ptr<StarredTreeItem> makeFolderItem (BrowserPanel& panel, const juce
 std::unique_ptr<StarredTreeItem> makeFileItem (BrowserPanel& panel, const juce::File& file, const FolderFlavour& flavour)
 {
     const auto path = file.getFullPathName();
-    auto item = std::make_unique<StarredTreeItem> (panel, (flavour.midi ? "midi:" : "sample:") + path,
+    auto item = std::make_unique<StarredTreeItem> (panel, flavour.fileName + path,
                                                    file.getFileNameWithoutExtension(), flavour.fileStar + path);
     const bool midi = isBrowserMidiFile (file);
     item->setDragDescriptionMaker ([file, midi]
@@ -111,7 +113,7 @@ void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& f
             continue;
         if (!panel.passesStarFilter (panel.isStarred (key), hasStarredBelow (panel, sub, {flavour.fileStar, flavour.folderStar})))
             continue;
-        addItem (item, makeFolderItem (panel, "folder:" + sub.getFullPathName(), sub.getFileName(), key, sub, flavour));
+        addItem (item, makeFolderItem (panel, flavour.folderName + sub.getFullPathName(), sub.getFileName(), key, sub, flavour));
     }
     for (const auto& [name, file] : files)
         if (panel.passesStarFilter (panel.isStarred (flavour.fileStar + file.getFullPathName()), false))
@@ -242,13 +244,13 @@ void addTrackPresetCategory (BrowserPanel& panel, StarredTreeItem& root)
                 if (slot == nullptr)
                 {
                     // Categories hold their presets at once: the list is read once per opening.
-                    slot = addItem (self, std::make_unique<StarredTreeItem> (panel, "track-preset-cat:" + entry.category,
+                    slot = addItem (self, std::make_unique<StarredTreeItem> (panel, "track-preset-cat-" + entry.category,
                                                                              entry.category, categoryKey, true));
                 }
                 parent = slot;
             }
             const auto path = entry.file.getFullPathName();
-            auto item = std::make_unique<StarredTreeItem> (panel, "track-preset:" + path, entry.name,
+            auto item = std::make_unique<StarredTreeItem> (panel, "track-preset-" + path, entry.name,
                                                            "star:track-preset:" + path);
             item->setDragDescription (describe ("browser_track_preset", entry.name, "path", path));
             addItem (*parent, std::move (item));
@@ -286,24 +288,30 @@ void addSamplesCategory (BrowserPanel& panel, StarredTreeItem& root)
     { panel.showSamplesRootContextMenu (at, panel.getUserSamplesFolder()); };
     category->fill = [&panel] (StarredTreeItem& self)
     {
-        if (const auto& kits = panel.getDrumKitsFolder(); kits.isDirectory() && panel.folderMatchesSearch (kits))
-            addItem (self, makeFolderItem (panel, "beats-drumkits", juce::translate ("Drumkits"),
-                                           "star:sample-folder:" + kits.getFullPathName(), kits, samplesFlavour));
-        for (const auto& link : panel.getLinkedSampleFolders())
+        // A link is named by its folder and starred under its link id.
+        const auto addLink = [&panel, &self] (const juce::File& link, const juce::String& label, const juce::String& linkId,
+                                              bool removable)
         {
             if (!link.isDirectory())
-                continue;
+                return;
             if (panel.getSearchText().isNotEmpty() && !panel.folderMatchesSearch (link))
-                continue;
-            const auto id = "user:" + link.getFullPathName();
+                return;
+            const auto key = "star:sample-link:" + linkId;
             if (!panel.passesStarFilter (panel.isStarred ("star:sample-folder:" + link.getFullPathName())
-                                             || panel.isStarred ("star:sample-link:" + id),
+                                             || panel.isStarred (key),
                                          hasStarredBelow (panel, link, {"star:sample:", "star:sample-folder:"})))
-                continue;
-            auto item = makeFolderItem (panel, id, link.getFileName(), "star:sample-link:" + id, link, samplesFlavour);
-            item->onContextMenu = [&panel, link] (juce::Point<int> at) { panel.showRemovableLinkContextMenu (at, link); };
+                return;
+            auto item = makeFolderItem (panel, "sample-link-" + link.getFullPathName(), label, key, link, samplesFlavour);
+            if (removable)
+                item->onContextMenu = [&panel, link] (juce::Point<int> at) { panel.showRemovableLinkContextMenu (at, link); };
             addItem (self, std::move (item));
-        }
+        };
+        addLink (panel.getDrumKitsFolder(), juce::translate ("Drumkits"), "beats-drumkits", false);
+        for (const auto& link : panel.getLinkedSampleFolders())
+            addLink (link, link.getFileName(), "user:" + link.getFullPathName(), true);
+        // The samples folder is made on first opening; a failure just leaves it empty.
+        if (const auto& samples = panel.getUserSamplesFolder(); samples != juce::File() && !samples.exists())
+            samples.createDirectory();
         fillFolder (panel, self, panel.getUserSamplesFolder(), samplesFlavour);
     };
     addItem (root, std::move (category));
@@ -326,7 +334,7 @@ void addDrumBeatCategories (BrowserPanel& panel, StarredTreeItem& root)
             continue;
         if (!panel.passesStarFilter (panel.isStarred (key), panel.notesCategoryHasStarred (folder)))
             continue;
-        addItem (root, makeFolderItem (panel, "notes:" + folder.getFullPathName(), folder.getFileName(), key, folder,
+        addItem (root, makeFolderItem (panel, "notes-category-root-" + folder.getFullPathName(), folder.getFileName(), key, folder,
                                        notesFlavour));
     }
 }
@@ -448,7 +456,7 @@ void StarredTreeItem::itemClicked (const juce::MouseEvent& e)
 }
 
 TutorialLeafItem::TutorialLeafItem (BrowserPanel& p, const juce::String& name)
-    : StarredTreeItem (p, "tutorial:" + name, name, ""), tutorialName (name)
+    : StarredTreeItem (p, "tutorial-" + name, name, ""), tutorialName (name)
 {
 }
 

@@ -91,9 +91,9 @@ TEST_F (BrowserPanelTest, LibraryShowsCategoriesInOrderWithDevicesSortedBuiltInF
     auto* samplesRoot = child (root(), "samples-root");
     samplesRoot->setOpen (true);
     juce::StringArray expected;
-    expected.add ("user:" + linked.getFullPathName());
-    expected.add ("folder:" + samples.getChildFile ("Loops").getFullPathName());
-    expected.add ("sample:" + samples.getChildFile ("Kick 01.wav").getFullPathName());
+    expected.add ("sample-link-" + linked.getFullPathName());
+    expected.add ("sample-folder-" + samples.getChildFile ("Loops").getFullPathName());
+    expected.add ("sample-" + samples.getChildFile ("Kick 01.wav").getFullPathName());
     EXPECT_EQ (childIds (samplesRoot), expected);
     const auto sampleDrag = samplesRoot->getSubItem (2)->getDragSourceDescription();
     EXPECT_EQ (sampleDrag["type"].toString(), "browser_sample");
@@ -114,7 +114,7 @@ TEST_F (BrowserPanelTest, SearchRebuildsOnceAfterTheLastKeystrokeAndOpensTheCate
     EXPECT_EQ (childIds (root()), juce::StringArray ({"samples-root"}));
     auto* samplesRoot = child (root(), "samples-root");
     EXPECT_TRUE (samplesRoot->isOpen());
-    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("folder:" + samples.getChildFile ("Loops").getFullPathName())));
+    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("sample-folder-" + samples.getChildFile ("Loops").getFullPathName())));
 
     // Escape empties the box and rebuilds at once.
     box.onEscapeKey();
@@ -300,6 +300,77 @@ TEST_F (BrowserPanelTest, DoubleClickLoadsAnInstrumentAndTogglesOtherFoldersBack
     EXPECT_EQ (chosen.size(), 2);
 }
 
+TEST_F (BrowserPanelTest, FileRowsAreNamedByPathAndCarryTheirKeysAndPayloads)
+{
+    const auto base = folder.getFile();
+    const auto kits = base.getChildFile ("Kits");
+    const auto notes = base.getChildFile ("Notes");
+    kits.createDirectory();
+    notes.getChildFile ("Beats/Funk").createDirectory();
+    notes.getChildFile ("Beats/Groove.mid").replaceWithText ("MThd");
+    panel->setDrumKitsFolder (kits);
+    panel->setNotesFolder (notes);
+    panel->setTutorials ({"Basics"});
+
+    auto* samplesRoot = child (root(), "samples-root");
+    samplesRoot->setOpen (true);
+    const auto beats = notes.getChildFile ("Beats");
+    auto* beatsRoot = child (root(), "notes-category-root-" + beats.getFullPathName());
+    ASSERT_NE (beatsRoot, nullptr);
+    beatsRoot->setOpen (true);
+    auto* presetsRoot = child (root(), "track-presets-root");
+    presetsRoot->setOpen (true);
+    auto* leads = child (presetsRoot, "track-preset-cat-Leads");
+    ASSERT_NE (leads, nullptr);
+    auto* tutorials = child (root(), "tutorials-root");
+    tutorials->setOpen (true);
+
+    const auto kick = samples.getChildFile ("Kick 01.wav").getFullPathName();
+    const auto groove = beats.getChildFile ("Groove.mid").getFullPathName();
+    const auto bright = presets.getChildFile ("Leads/Bright.json").getFullPathName();
+    struct Row
+    {
+        juce::TreeViewItem* parent;
+        juce::String uniqueName, starKey, payload;
+    } rows[] = {
+        {samplesRoot, "sample-link-" + kits.getFullPathName(), "star:sample-link:beats-drumkits", ""},
+        {samplesRoot, "sample-link-" + linked.getFullPathName(), "star:sample-link:user:" + linked.getFullPathName(), ""},
+        {samplesRoot, "sample-folder-" + samples.getChildFile ("Loops").getFullPathName(),
+         "star:sample-folder:" + samples.getChildFile ("Loops").getFullPathName(), ""},
+        {samplesRoot, "sample-" + kick, "star:sample:" + kick,
+         R"({"type": "browser_sample", "name": "Kick 01", "path": )" + juce::JSON::toString (kick) + "}"},
+        {root(), "notes-category-root-" + beats.getFullPathName(), "star:folder:notes:" + beats.getFullPathName(), ""},
+        {beatsRoot, "drumbeat-folder-" + beats.getChildFile ("Funk").getFullPathName(),
+         "star:drumbeat-folder:" + beats.getChildFile ("Funk").getFullPathName(), ""},
+        {beatsRoot, "drumbeat-" + groove, "star:drumbeat:" + groove,
+         R"({"type": "browser_midi", "name": "Groove", "path": )" + juce::JSON::toString (groove) + "}"},
+        {presetsRoot, "track-preset-cat-Leads", "star:track-preset-cat:Leads", ""},
+        {leads, "track-preset-" + bright, "star:track-preset:" + bright,
+         R"({"type": "browser_track_preset", "name": "Bright Lead", "path": )" + juce::JSON::toString (bright) + "}"},
+        {tutorials, "tutorial-Basics", "", ""},
+    };
+    for (const auto& row : rows)
+    {
+        auto* item = child (row.parent, row.uniqueName);
+        ASSERT_NE (item, nullptr) << row.uniqueName << " among " << childIds (row.parent).joinIntoString (", ");
+        EXPECT_EQ (dynamic_cast<StarredTreeItem*> (item)->getStarKey(), row.starKey) << row.uniqueName;
+        const auto drag = item->getDragSourceDescription();
+        if (row.payload.isEmpty())
+            EXPECT_TRUE (drag.isVoid()) << row.uniqueName;
+        else
+            EXPECT_EQ (juce::JSON::toString (drag, true), juce::JSON::toString (juce::JSON::parse (row.payload), true))
+                << row.uniqueName;
+    }
+}
+
+TEST_F (BrowserPanelTest, OpeningTheSamplesRootMakesAMissingSamplesFolder)
+{
+    const auto missing = folder.getFile().getChildFile ("New Samples");
+    panel->setUserSamplesFolder (missing);
+    child (root(), "samples-root")->setOpen (true);
+    EXPECT_TRUE (missing.isDirectory());
+}
+
 TEST (BrowserStarSquare, SideFollowsTheRowHeight)
 {
     EXPECT_EQ (BrowserPanel::starSquare (200, 22), juce::Rectangle<int> (185, 5, 11, 11));
@@ -315,10 +386,10 @@ TEST_F (BrowserPanelTest, StarredOnlyKeepsFoldersLeadingToFavourites)
     EXPECT_EQ (childIds (root()), juce::StringArray ({"track-presets-root", "samples-root"}));
     auto* samplesRoot = child (root(), "samples-root");
     samplesRoot->setOpen (true);
-    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("folder:" + samples.getChildFile ("Loops").getFullPathName())));
+    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("sample-folder-" + samples.getChildFile ("Loops").getFullPathName())));
     auto* presetsRoot = child (root(), "track-presets-root");
     presetsRoot->setOpen (true);
-    ASSERT_EQ (childIds (presetsRoot), juce::StringArray ({"track-preset-cat:Leads"}));
+    ASSERT_EQ (childIds (presetsRoot), juce::StringArray ({"track-preset-cat-Leads"}));
     EXPECT_EQ (presetsRoot->getSubItem (0)->getNumSubItems(), 1);
 
     // A favourite only in a linked folder outside the samples folder does not count for it.
@@ -370,7 +441,7 @@ TEST_F (BrowserPanelTest, LinkedFoldersAreAddedOnceAndRemovedWithEveryCopy)
 TEST_F (BrowserPanelTest, FindingItemsByPathAndText)
 {
     EXPECT_TRUE (panel->revealItem ("samples-root/loo"));
-    EXPECT_EQ (panel->getSelectedItemName(), "folder:" + samples.getChildFile ("Loops").getFullPathName());
+    EXPECT_EQ (panel->getSelectedItemName(), "sample-folder-" + samples.getChildFile ("Loops").getFullPathName());
     EXPECT_FALSE (panel->revealItem ("samples-root//x"));
     EXPECT_TRUE (panel->revealItem ("Kick 01"));
     EXPECT_EQ (panel->getSelectedItemName(), "Kick 01");

@@ -173,7 +173,7 @@ TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelecte
     juce::TreeViewItem* row = nullptr;
     auto* root = panel.getTree().getRootItem();
     for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
-        if (auto* category = root->getSubItem (i); category->getUniqueName() == "notes:" + beats.getFullPathName())
+        if (auto* category = root->getSubItem (i); category->getUniqueName() == "notes-category-root-" + beats.getFullPathName())
         {
             category->setOpen (true);
             if (category->getNumSubItems() > 0)

@@ -108,6 +108,26 @@ private:
     BrowserPanel& panel;
 };
 
+namespace
+{
+// The sample panel's play and stop images, drawn in the browser's text colour.
+juce::Image transportGlyph (bool stop)
+{
+    juce::Image image (juce::Image::ARGB, 36, 36, true);
+    juce::Graphics g (image);
+    g.setColour (ThemePalette::instance().browser.text);
+    if (stop)
+        g.fillRoundedRectangle (9.0f, 9.0f, 18.0f, 18.0f, 2.0f);
+    else
+    {
+        juce::Path triangle;
+        triangle.addTriangle (10.0f, 7.0f, 10.0f, 29.0f, 29.0f, 18.0f);
+        g.fillPath (triangle);
+    }
+    return image;
+}
+} // namespace
+
 BrowserPanel::BrowserPanel()
     : projectClips (std::make_shared<ProjectClipsModel>()),
       projectSamples (std::make_shared<ProjectSamplesModel>()),
@@ -162,6 +182,7 @@ BrowserPanel::BrowserPanel()
 
     for (auto* preview : std::initializer_list<juce::Component*>{&samplePreview, &trackPresetPreview, &midiPreview, &devicePreview})
         addChildComponent (preview);
+    samplePreview.setButtonImages (transportGlyph (false), transportGlyph (true));
 
     SelectorComponentBase::styleSearchBox (searchBox, juce::translate ("Search..."));
     searchBox.onTextChange = [this] { scheduleSearchRebuild(); };
@@ -217,7 +238,9 @@ void BrowserPanel::resized()
         searchBox.setBounds (body.removeFromTop (24));
         body.removeFromTop (2);
     }
-    for (auto* preview : std::initializer_list<TextPreviewPanel*>{&samplePreview, &trackPresetPreview, &midiPreview, &devicePreview})
+    if (samplePreview.isVisible())
+        samplePreview.setBounds (body.removeFromBottom (juce::jmin (samplePreview.getPreferredHeight(), body.getHeight())));
+    for (auto* preview : std::initializer_list<TextPreviewPanel*>{&trackPresetPreview, &midiPreview, &devicePreview})
         if (preview->isVisible())
             preview->setBounds (body.removeFromBottom (juce::jmin (preview->getPreferredHeight(), body.getHeight())));
     const auto scroll = tree.getViewport()->getViewPositionY();
@@ -543,6 +566,8 @@ void BrowserPanel::hideAllPreviews (bool sample, bool midi, bool trackPreset, bo
     {
         midiPreview.clear();
         midiPreview.setVisible (false);
+        if (midiPreview.onStop)
+            midiPreview.onStop();
         if (onStopPreview)
             onStopPreview();
     }
@@ -568,6 +593,34 @@ void BrowserPanel::showSamplePreviewStatus (const juce::String& title)
     samplePreview.showStatus (title);
     samplePreview.setVisible (true);
     resized();
+}
+
+void BrowserPanel::showSampleDownloading (const juce::String& title)
+{
+    hideAllPreviews (false, true, true, true);
+    samplePreview.showDownloading (title);
+    samplePreview.setVisible (true);
+    resized();
+}
+
+void BrowserPanel::setSamplePreviewPlayhead (double seconds) { samplePreview.setPlayheadSeconds (seconds); }
+
+void BrowserPanel::clearSamplePreviewPlayhead() { samplePreview.clearPlayhead(); }
+
+void BrowserPanel::setCloudSampleDownloading (const juce::String& key, bool downloading)
+{
+    const bool changed = downloading ? downloadingCloudKeys.insert (key).second : downloadingCloudKeys.erase (key) > 0;
+    if (changed)
+        tree.repaint();
+}
+
+void BrowserPanel::setPlayingCloudSample (const juce::String& key, bool playing)
+{
+    const auto next = playing ? key : juce::String();
+    if (next == playingCloudKey)
+        return;
+    playingCloudKey = next;
+    tree.repaint();
 }
 
 void BrowserPanel::showEffectPreview (const juce::String& name, const juce::String& id,

@@ -124,6 +124,15 @@ public:
     void hidePreviewsOnSelectionChange();
     void showSamplePreview (const juce::File& file, const juce::String& displayName);
     void showSamplePreviewStatus (const juce::String& title);
+    void showSampleInPreview (const juce::File& file, const juce::String& title) { showSamplePreview (file, title); }
+    void showSampleDownloading (const juce::String& title);
+    void setSamplePreviewPlayhead (double seconds);
+    void clearSamplePreviewPlayhead();
+    // The cloud rows' states, kept by key so they outlive a rebuild.
+    void setCloudSampleDownloading (const juce::String& key, bool downloading);
+    bool isCloudSampleDownloading (const juce::String& key) const { return downloadingCloudKeys.count (key) > 0; }
+    void setPlayingCloudSample (const juce::String& key, bool playing);
+    const juce::String& getPlayingCloudSample() const noexcept { return playingCloudKey; }
     void showEffectPreview (const juce::String& name, const juce::String& id, const juce::StringArray& keywords,
                             bool midiEffect);
     void showInstrumentPreview (const juce::String& name, const juce::String& id, const juce::StringArray& keywords,
@@ -221,6 +230,8 @@ private:
     std::unique_ptr<juce::TreeViewItem> root;
     std::set<juce::String> favourites;
     juce::String hoveredId;
+    std::set<juce::String> downloadingCloudKeys;
+    juce::String playingCloudKey;
 
     juce::Point<int> mouseDownPos;
     bool mouseIsDown = false, dragStarted = false;

@@ -1,6 +1,8 @@
 // The browser's search rules, folder listings and favourites.
 
 #include "browser/BrowserPanel.h"
+#include "browser/BrowserTreeItems.h"
+#include "platform/FolderEntries.h"
 
 #include <functional>
 
@@ -46,12 +48,12 @@ const BrowserPanel::FolderListing& BrowserPanel::getFolderListing (const juce::F
     FolderListing listing;
     listing.modified = modified;
     listing.listedAt = juce::Time::currentTimeMillis();
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    for (const auto& entry : Virodad::Platform::listFolderEntries (folder, true))
     {
-        if (entry.isDirectory())
-            listing.subfolders.add (entry.getFile());
+        if (entry.isDirectory)
+            listing.subfolders.add (entry.file);
         else
-            listing.fileNames.add (entry.getFile().getFileNameWithoutExtension().toLowerCase());
+            listing.fileNames.add (entry.file.getFileNameWithoutExtension().toLowerCase());
     }
     return listingCache[key] = std::move (listing);
 }
@@ -147,11 +149,7 @@ bool BrowserPanel::handleStarClick (const juce::MouseEvent& e, int rowHeight, in
 
 juce::String BrowserPanel::deviceStarKey (const juce::String& kind, const DeviceEntry& entry)
 {
-    if (entry.id.isEmpty())
-        return "star:" + kind + "-name:" + entry.name;
-    if (entry.id.startsWith ("internal-"))
-        return "star:" + kind + ":" + entry.id;
-    return "star:" + kind + ":" + entry.id + ":" + entry.name;
+    return Virodad::Browser::deviceStarKey (kind, entry.name, entry.id);
 }
 
 juce::String BrowserPanel::presetStarKey (const juce::String& kind, const DeviceEntry& entry, const PresetRef& preset)

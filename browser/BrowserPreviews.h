@@ -1,11 +1,35 @@
 #pragma once
 
-// The preview panels below the browser's tree, in their least form: a title,
-// a few lines of detail and, for samples, the file's length. Message thread.
+// The preview panels below the browser's tree: text panels (a title and a
+// few lines of detail) and the sample panel with its waveform. Message thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Virodad::BrowserPanelHelpers
+{
+// One decoded file's waveform: 512 peaks per lane and its facts.
+struct CachedWaveform
+{
+    juce::int64 fileSize = 0;
+    juce::Time modificationTime;
+    std::vector<float> peaksLeft, peaksRight;
+    bool isStereo = false;
+    double durationSeconds = 0.0;
+    juce::String infoText;
+    juce::int64 lastUse = 0;
+};
+
+// Null for what no format reads, or when `cancelled` says so between blocks.
+std::shared_ptr<CachedWaveform> decodeWaveformPeaks (const juce::File& file, const std::function<bool()>& cancelled);
+// "Stereo | 48.0 kHz | 24-bit | 5.07 MB".
+juce::String waveformInfoText (int numChannels, double sampleRate, int bitsPerSample, juce::int64 bytes);
+} // namespace Virodad::BrowserPanelHelpers
 
 namespace Virodad::Browser
 {
@@ -21,7 +45,17 @@ public:
     int getPreferredHeight() const noexcept { return height; }
 
     bool isPlaying() const noexcept { return playing; }
-    void setPlaying (bool on) noexcept { playing = on; }
+    void setPlaying (bool on);
+    // Where the engine plays, as a fraction of the item (-1: nowhere); repaints only on a change.
+    void setPlayheadFraction (double fraction);
+    void clearPlayhead() { setPlayheadFraction (-1.0); }
+    double getPlayheadFraction() const noexcept { return playhead; }
+    // A note under the details (empty: none), e.g. how to make a preview sound.
+    void setHint (const juce::String& text);
+    const juce::String& getHint() const noexcept { return hint; }
+    // The MIDI panel's play position; drawn against setLengthBeats.
+    void setPlayheadBeats (double beats);
+    void setLengthBeats (double beats) noexcept { lengthBeats = beats; }
     // Stops a running preview (the owner marks it stopped).
     std::function<void()> onStop;
     std::function<void (const juce::File&)> onPlayFile;
@@ -33,20 +67,92 @@ private:
     int height;
     juce::String title;
     juce::StringArray lines;
+    juce::String hint;
     bool playing = false;
+    double playhead = -1.0, lengthBeats = 0.0;
 };
 
-class SamplePreviewPanel : public TextPreviewPanel
+// The strip that shows the sample last clicked: its name, a one- or
+// two-lane peak waveform, the file's facts, a play button, the preview's
+// playhead and a cloud download's state. It plays nothing itself.
+//
+// Hand-off: peaks are decoded on `decodePool`'s one worker into a record of
+// its own, handed over by shared pointer in a callAsync message. Retire rule:
+// a result whose generation is no longer current, or whose file is no longer
+// shown, or that finds the panel gone, is dropped.
+class SamplePreviewPanel : public juce::Component
 {
 public:
-    SamplePreviewPanel() : TextPreviewPanel (165) {}
+    SamplePreviewPanel();
+    ~SamplePreviewPanel() override;
 
-    // The file's name (or the display name) and its length, read from its header.
+    static constexpr int peakCount = 512, maxCachedFiles = 64;
+
     void showFile (const juce::File& file, const juce::String& displayName);
-    void showStatus (const juce::String& status);
-    const juce::File& getFile() const noexcept { return file; }
+    void showError (const juce::String& title, const juce::String& error);
+    void showStatus (const juce::String& status) { showError (status, {}); }
+    void showDownloading (const juce::String& title);
+    void clear();
+    // The fetch's progress 0..1; -1 ends the download display.
+    void setDownloadProgress (float progress);
+    float getDownloadProgress() const noexcept { return downloadProgress; }
+    void setPlayheadSeconds (double seconds);
+    void clearPlayhead() { setPlayheadSeconds (-1.0); }
+    double getPlayheadFraction() const noexcept { return playheadFraction; }
+    void setPlaying (bool on);
+    bool isPlaying() const noexcept { return playing; }
+    void setLooping (bool on);
+    bool isLooping() const noexcept { return looping; }
+    void setButtonImages (const juce::Image& play, const juce::Image& stop);
+
+    const juce::File& getFile() const noexcept { return currentFile; }
+    double getLengthSeconds() const noexcept { return durationSeconds; }
+    juce::String getTitle() const { return titleLabel.getText(); }
+    juce::String getInfoText() const { return infoLabel.getText(); }
+    const juce::String& getErrorText() const noexcept { return errorText; }
+    const std::vector<float>& getPeaksLeft() const noexcept { return peaksLeft; }
+    const std::vector<float>& getPeaksRight() const noexcept { return peaksRight; }
+    bool showsStereo() const noexcept { return isStereo; }
+    size_t getCachedFileCount() const noexcept { return cache.size(); }
+    int getPreferredHeight() const noexcept { return 110; }
+    juce::Rectangle<int> getWaveformArea() const;
+
+    std::function<void (double seconds)> onSeek;
+    std::function<void()> onPlay, onStop;
+
+    juce::Label titleLabel, infoLabel;
+    juce::ImageButton playButton, loopButton;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
 
 private:
-    juce::File file;
+    class WaveformDecodeJob;
+
+    void loadPeaksFromFile (const juce::File& file);
+    void peaksArrived (const juce::String& key, juce::int64 generation,
+                       std::shared_ptr<BrowserPanelHelpers::CachedWaveform> record);
+    void showRecord (const BrowserPanelHelpers::CachedWaveform& record);
+    void clearWaveform();
+    void refreshPlayButton();
+    void refreshLoopButton();
+    void paintLanes (juce::Graphics&, juce::Rectangle<float> area, juce::Colour left, juce::Colour right) const;
+
+    juce::File currentFile;
+    juce::String errorText;
+    std::vector<float> peaksLeft, peaksRight;
+    bool isStereo = false;
+    double durationSeconds = 0.0, playheadFraction = -1.0;
+    float downloadProgress = -1.0f;
+    bool playing = false, looping = false;
+    juce::Image playImage, stopImage, loopImage;
+    std::map<juce::String, BrowserPanelHelpers::CachedWaveform> cache;
+    juce::int64 useCounter = 0;
+    std::atomic<juce::int64> loadGeneration{0};
+    std::unique_ptr<juce::ThreadPool> decodePool; // last: its worker stops first
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SamplePreviewPanel)
+    JUCE_DECLARE_NON_COPYABLE (SamplePreviewPanel)
 };
 } // namespace Virodad::Browser

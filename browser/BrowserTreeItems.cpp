@@ -1,8 +1,12 @@
 #include "browser/BrowserTreeItems.h"
 
+#include "Common/NaturalSortKey.h"
+#include "platform/FolderEntries.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Virodad::Browser
 {
@@ -44,10 +48,12 @@ struct FolderFlavour
 {
     const char* fileStar;
     const char* folderStar;
+    const char* fileName; // unique-name prefixes
+    const char* folderName;
     bool midi;
 };
-constexpr FolderFlavour samplesFlavour{"star:sample:", "star:sample-folder:", false};
-constexpr FolderFlavour notesFlavour{"star:drumbeat:", "star:drumbeat-folder:", true};
+constexpr FolderFlavour samplesFlavour{"star:sample:", "star:sample-folder:", "sample-", "sample-folder-", false};
+constexpr FolderFlavour notesFlavour{"star:drumbeat:", "star:drumbeat-folder:", "drumbeat-", "drumbeat-folder-", true};
 
 void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& folder, const FolderFlavour& flavour);
 
@@ -64,11 +70,12 @@ std::unique_ptr<StarredTreeItem> makeFolderItem (BrowserPanel& panel, const juce
 std::unique_ptr<StarredTreeItem> makeFileItem (BrowserPanel& panel, const juce::File& file, const FolderFlavour& flavour)
 {
     const auto path = file.getFullPathName();
-    auto item = std::make_unique<StarredTreeItem> (panel, (flavour.midi ? "midi:" : "sample:") + path,
+    auto item = std::make_unique<StarredTreeItem> (panel, flavour.fileName + path,
                                                    file.getFileNameWithoutExtension(), flavour.fileStar + path);
     const bool midi = isBrowserMidiFile (file);
-    item->setDragDescription (describe (midi ? "browser_midi" : "browser_sample", file.getFileNameWithoutExtension(),
-                                        "path", path));
+    item->setDragDescriptionMaker ([file, midi]
+                                   { return describe (midi ? "browser_midi" : "browser_sample",
+                                                      file.getFileNameWithoutExtension(), "path", file.getFullPathName()); });
     if (!midi)
         item->onDoubleClick = [&panel, file]
         {
@@ -84,35 +91,33 @@ void fillFolder (BrowserPanel& panel, StarredTreeItem& item, const juce::File& f
     if (!folder.isDirectory())
         return;
     const auto& search = panel.getSearchText();
-    juce::Array<juce::File> folders, files;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                            juce::File::findFilesAndDirectories
-                                                                | juce::File::ignoreHiddenFiles))
-        (entry.isDirectory() ? folders : files).add (entry.getFile());
-    const auto byName = [] (const juce::File& a, const juce::File& b)
-    { return a.getFileName().compareNatural (b.getFileName()) < 0; };
+    const auto listed = [&] (const juce::File& file)
+    {
+        return (flavour.midi ? isBrowserMidiFile (file) : isBrowserAudioFile (file))
+               && (search.isEmpty() || file.getFileNameWithoutExtension().toLowerCase().contains (search));
+    };
+    // Files that cannot be listed are dropped first, and sort keys are made
+    // once: a folder of thousands of files is sorted on them.
+    std::vector<std::pair<NaturalSortKey, juce::File>> folders, files;
+    for (auto& entry : Platform::listFolderEntries (folder, false))
+        if (entry.isDirectory || listed (entry.file))
+            (entry.isDirectory ? folders : files).emplace_back (NaturalSortKey (entry.name), std::move (entry.file));
+    const auto byName = [] (const auto& a, const auto& b) { return a.first < b.first; };
     std::sort (folders.begin(), folders.end(), byName);
     std::sort (files.begin(), files.end(), byName);
 
-    for (const auto& sub : folders)
+    for (const auto& [name, sub] : folders)
     {
         const auto key = flavour.folderStar + sub.getFullPathName();
         if (!panel.folderMatchesSearch (sub))
             continue;
         if (!panel.passesStarFilter (panel.isStarred (key), hasStarredBelow (panel, sub, {flavour.fileStar, flavour.folderStar})))
             continue;
-        addItem (item, makeFolderItem (panel, "folder:" + sub.getFullPathName(), sub.getFileName(), key, sub, flavour));
+        addItem (item, makeFolderItem (panel, flavour.folderName + sub.getFullPathName(), sub.getFileName(), key, sub, flavour));
     }
-    for (const auto& file : files)
-    {
-        if (!(flavour.midi ? isBrowserMidiFile (file) : isBrowserAudioFile (file)))
-            continue;
-        if (search.isNotEmpty() && !file.getFileNameWithoutExtension().toLowerCase().contains (search))
-            continue;
-        if (!panel.passesStarFilter (panel.isStarred (flavour.fileStar + file.getFullPathName()), false))
-            continue;
-        addItem (item, makeFileItem (panel, file, flavour));
-    }
+    for (const auto& [name, file] : files)
+        if (panel.passesStarFilter (panel.isStarred (flavour.fileStar + file.getFullPathName()), false))
+            addItem (item, makeFileItem (panel, file, flavour));
 }
 
 // ---- devices
@@ -126,20 +131,20 @@ struct DeviceKind
     const char* folderStar;
 };
 constexpr DeviceKind instrumentKind{"instrument", "instrument", "instruments-root", "Instruments", "star:folder:instruments"};
-constexpr DeviceKind effectKind{"effect", "effect", "effects-root", "Effects", "star:folder:effects"};
+constexpr DeviceKind effectKind{"effect", "effect", "effects-root", "Audio Effects", "star:folder:effects"};
 constexpr DeviceKind midiEffectKind{"midi-effect", "midi-effect", "midi-effects-root", "MIDI Effects",
                                     "star:folder:midi-effects"};
 
 juce::var deviceDrag (const DeviceKind& kind, const BrowserPanel::DeviceEntry& d, const BrowserPanel::PresetRef* preset)
 {
     auto description = describe (kind.dragType, d.name, "path", d.id);
+    auto* o = description.getDynamicObject();
+    o->setProperty ("uid", d.number);
     if (preset != nullptr)
     {
-        description.getDynamicObject()->setProperty ("presetIndex", preset->presetIndex);
-        description.getDynamicObject()->setProperty ("presetName", preset->presetName);
+        o->setProperty ("presetIndex", preset->presetIndex);
+        o->setProperty ("presetName", preset->presetName);
     }
-    if (d.number != 0)
-        description.getDynamicObject()->setProperty ("uid", d.number);
     return description;
 }
 
@@ -169,7 +174,7 @@ void addDeviceCategory (BrowserPanel& panel, StarredTreeItem& root, const std::v
             if (!visible (d))
                 continue;
             const bool hasPresets = !d.presets.empty();
-            auto item = std::make_unique<StarredTreeItem> (panel, juce::String (kind.kind) + ":" + d.id + ":" + d.name,
+            auto item = std::make_unique<StarredTreeItem> (panel, juce::String (kind.kind) + "-" + d.id + "-" + d.name,
                                                            d.name, BrowserPanel::deviceStarKey (kind.kind, d), hasPresets);
             item->setDragDescription (deviceDrag (kind, d, nullptr));
             const bool midi = juce::String (kind.kind) == "midi-effect";
@@ -190,7 +195,7 @@ void addDeviceCategory (BrowserPanel& panel, StarredTreeItem& root, const std::v
                     for (const auto& p : d.presets)
                     {
                         auto preset = std::make_unique<StarredTreeItem> (
-                            panel, juce::String (kind.kind) + "-preset:" + d.id + ":" + juce::String (p.presetIndex),
+                            panel, presetUniqueName (kind.kind, d.id, d.name, p.presetIndex),
                             p.presetName, BrowserPanel::presetStarKey (kind.kind, d, p));
                         preset->setDragDescription (deviceDrag (kind, d, &p));
                         if (juce::String (kind.kind) == "instrument")
@@ -239,13 +244,13 @@ void addTrackPresetCategory (BrowserPanel& panel, StarredTreeItem& root)
                 if (slot == nullptr)
                 {
                     // Categories hold their presets at once: the list is read once per opening.
-                    slot = addItem (self, std::make_unique<StarredTreeItem> (panel, "track-preset-cat:" + entry.category,
+                    slot = addItem (self, std::make_unique<StarredTreeItem> (panel, "track-preset-cat-" + entry.category,
                                                                              entry.category, categoryKey, true));
                 }
                 parent = slot;
             }
             const auto path = entry.file.getFullPathName();
-            auto item = std::make_unique<StarredTreeItem> (panel, "track-preset:" + path, entry.name,
+            auto item = std::make_unique<StarredTreeItem> (panel, "track-preset-" + path, entry.name,
                                                            "star:track-preset:" + path);
             item->setDragDescription (describe ("browser_track_preset", entry.name, "path", path));
             addItem (*parent, std::move (item));
@@ -283,24 +288,30 @@ void addSamplesCategory (BrowserPanel& panel, StarredTreeItem& root)
     { panel.showSamplesRootContextMenu (at, panel.getUserSamplesFolder()); };
     category->fill = [&panel] (StarredTreeItem& self)
     {
-        if (const auto& kits = panel.getDrumKitsFolder(); kits.isDirectory() && panel.folderMatchesSearch (kits))
-            addItem (self, makeFolderItem (panel, "beats-drumkits", juce::translate ("Drumkits"),
-                                           "star:sample-folder:" + kits.getFullPathName(), kits, samplesFlavour));
-        for (const auto& link : panel.getLinkedSampleFolders())
+        // A link is named by its folder and starred under its link id.
+        const auto addLink = [&panel, &self] (const juce::File& link, const juce::String& label, const juce::String& linkId,
+                                              bool removable)
         {
             if (!link.isDirectory())
-                continue;
+                return;
             if (panel.getSearchText().isNotEmpty() && !panel.folderMatchesSearch (link))
-                continue;
-            const auto id = "user:" + link.getFullPathName();
+                return;
+            const auto key = "star:sample-link:" + linkId;
             if (!panel.passesStarFilter (panel.isStarred ("star:sample-folder:" + link.getFullPathName())
-                                             || panel.isStarred ("star:sample-link:" + id),
+                                             || panel.isStarred (key),
                                          hasStarredBelow (panel, link, {"star:sample:", "star:sample-folder:"})))
-                continue;
-            auto item = makeFolderItem (panel, id, link.getFileName(), "star:sample-link:" + id, link, samplesFlavour);
-            item->onContextMenu = [&panel, link] (juce::Point<int> at) { panel.showRemovableLinkContextMenu (at, link); };
+                return;
+            auto item = makeFolderItem (panel, "sample-link-" + link.getFullPathName(), label, key, link, samplesFlavour);
+            if (removable)
+                item->onContextMenu = [&panel, link] (juce::Point<int> at) { panel.showRemovableLinkContextMenu (at, link); };
             addItem (self, std::move (item));
-        }
+        };
+        addLink (panel.getDrumKitsFolder(), juce::translate ("Drumkits"), "beats-drumkits", false);
+        for (const auto& link : panel.getLinkedSampleFolders())
+            addLink (link, link.getFileName(), "user:" + link.getFullPathName(), true);
+        // The samples folder is made on first opening; a failure just leaves it empty.
+        if (const auto& samples = panel.getUserSamplesFolder(); samples != juce::File() && !samples.exists())
+            samples.createDirectory();
         fillFolder (panel, self, panel.getUserSamplesFolder(), samplesFlavour);
     };
     addItem (root, std::move (category));
@@ -323,7 +334,7 @@ void addDrumBeatCategories (BrowserPanel& panel, StarredTreeItem& root)
             continue;
         if (!panel.passesStarFilter (panel.isStarred (key), panel.notesCategoryHasStarred (folder)))
             continue;
-        addItem (root, makeFolderItem (panel, "notes:" + folder.getFullPathName(), folder.getFileName(), key, folder,
+        addItem (root, makeFolderItem (panel, "notes-category-root-" + folder.getFullPathName(), folder.getFileName(), key, folder,
                                        notesFlavour));
     }
 }
@@ -408,10 +419,14 @@ void StarredTreeItem::itemOpennessChanged (bool isNowOpen)
     fill (*this);
 }
 
-void StarredTreeItem::itemDoubleClicked (const juce::MouseEvent&)
+void StarredTreeItem::itemDoubleClicked (const juce::MouseEvent& e)
 {
+    // A row that loads something on a double click stays as the first click left it;
+    // any other keeps the toolkit's toggle.
     if (onDoubleClick)
         onDoubleClick();
+    else
+        juce::TreeViewItem::itemDoubleClicked (e);
 }
 
 void StarredTreeItem::itemSelectionChanged (bool isNowSelected)
@@ -441,7 +456,7 @@ void StarredTreeItem::itemClicked (const juce::MouseEvent& e)
 }
 
 TutorialLeafItem::TutorialLeafItem (BrowserPanel& p, const juce::String& name)
-    : StarredTreeItem (p, "tutorial:" + name, name, ""), tutorialName (name)
+    : StarredTreeItem (p, "tutorial-" + name, name, ""), tutorialName (name)
 {
 }
 
@@ -535,6 +550,21 @@ void drawStarGlyph (juce::Graphics& g, juce::Rectangle<float> square, bool fille
         g.fillPath (star);
     else
         g.strokePath (star, juce::PathStrokeType (1.0f));
+}
+
+juce::String deviceStarKey (const juce::String& kind, const juce::String& name, const juce::String& id)
+{
+    if (id.isEmpty())
+        return "star:" + kind + "-name:" + name;
+    if (id.startsWith ("internal-"))
+        return "star:" + kind + ":" + id;
+    return "star:" + kind + ":" + id + ":" + name;
+}
+
+juce::String presetUniqueName (const juce::String& kind, const juce::String& id, const juce::String& deviceName,
+                               int presetIndex)
+{
+    return kind + "-preset-" + id + "-" + deviceName + "-" + juce::String (presetIndex);
 }
 
 bool isBrowserAudioFile (const juce::File& file)

@@ -21,7 +21,7 @@ public:
     bool mightContainSubItems() override { return folder; }
     int getItemHeight() const override { return rowHeight; }
     void paintItem (juce::Graphics&, int width, int height) override;
-    juce::var getDragSourceDescription() override { return drag; }
+    juce::var getDragSourceDescription() override { return makeDrag ? makeDrag() : drag; }
     void itemOpennessChanged (bool isNowOpen) override;
     void itemDoubleClicked (const juce::MouseEvent&) override;
     void itemSelectionChanged (bool isNowSelected) override;
@@ -30,6 +30,8 @@ public:
     const juce::String& getLabel() const noexcept { return label; }
     const juce::String& getStarKey() const noexcept { return starKey; }
     void setDragDescription (juce::var description) { drag = std::move (description); }
+    // Made when a drag starts: a folder of thousands of files builds none up front.
+    void setDragDescriptionMaker (std::function<juce::var()> make) { makeDrag = std::move (make); }
     // Builds the children of a folder (called each time it opens).
     std::function<void (StarredTreeItem&)> fill;
     std::function<void()> onDoubleClick, onSelected;
@@ -49,6 +51,7 @@ private:
     juce::String id, label, starKey;
     bool folder;
     juce::var drag;
+    std::function<juce::var()> makeDrag;
     juce::int64 lastClickMs = 0;
 };
 
@@ -70,6 +73,13 @@ std::unique_ptr<StarredTreeItem> makeCloudSamplesRootItem (BrowserPanel& panel);
 
 // The star glyph: a five-pointed star in the square, filled or outlined.
 void drawStarGlyph (juce::Graphics& g, juce::Rectangle<float> square, bool filled);
+
+// The favourite key of a device: built-in ones by id alone, hosted ones by id
+// and name, a device without an id by its name.
+juce::String deviceStarKey (const juce::String& kind, const juce::String& name, const juce::String& id);
+// Presets of one device are told apart by index: two may share a name.
+juce::String presetUniqueName (const juce::String& kind, const juce::String& id, const juce::String& deviceName,
+                               int presetIndex);
 
 // File kinds the samples tree shows.
 bool isBrowserAudioFile (const juce::File& file);

@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
+#include "browser/BrowserPreviewController.h"
 #include "shell/stems/ModelCacheProbe.h"
 #include "widgets/CommandShortcuts.h"
 #include "shell/ShellBackground.h"

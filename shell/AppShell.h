@@ -107,6 +107,7 @@ class TransportCoordinator;
 namespace Virodad
 {
 class ArrangementPresenter;
+class BrowserPreviewController;
 class ModelCacheCheck;
 class TutorialControlBar;
 class TutorialInputShield;
@@ -151,6 +152,7 @@ public:
     Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
     juce::Component& getBrowserSlot() noexcept { return browserSlot; }
     BrowserPanel& getBrowserPanel() noexcept { return browserSlot; }
+    Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreviews.get(); }
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDrops.get(); }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
     HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
@@ -234,6 +236,7 @@ public:
     void buildArrangement();
     // The browser column and the drop controller (AppShellBrowser.cpp).
     void setUpBrowserPanel();
+    void setUpBrowserPreviews();
     void setUpBrowserDrops();
     // The application's commands (AppCommands.cpp): the main set publishes
     // them; the floating-window set holds only bindings that reach them
@@ -1369,6 +1372,9 @@ private:
     void ensureBottomEqView();
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     BrowserPanel browserSlot;
+    // The browser's auditions, after the panel so they end first; the task after them goes before them.
+    std::unique_ptr<Virodad::BrowserPreviewController> browserPreviews;
+    Virodad::UiFrameClock::EntryHandle browserPreviewTask;
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;
     Virodad::ShellLayout::WorkAreaSplit workSplit;

@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "browser/BrowserPreviewController.h"
 #include "Common/NotesJson.h"
 #include "Common/RegularFile.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
@@ -15,6 +16,11 @@
 #include "shell/FreshEffectState.h"
 #include "shell/TutorialLessonIndex.h"
 #include "store/actions/TrackActions.h"
+#include "effects/framework/InternalEffectRegistry.h"
+#include "shell/ShellStateListener.h"
+#include "sync/PluginInstanceCreation.h"
+#include "sync/StateStoreSync.h"
+#include "sync/TransportCoordinator.h"
 #include "widgets/ThemedDialog.h"
 
 namespace
@@ -51,6 +57,24 @@ bool readMidiFileNotes (const juce::File& file, double bpm, juce::var& notes, do
     lengthBeats = clip.lengthBeats;
     return true;
 }
+// The notes folder whose sub-folders become the browser's MIDI categories:
+// "Notes" four levels above the program's folder, else in the working folder,
+// when it holds a sub-folder; else beside the program (made when missing).
+juce::File findNotesFolder()
+{
+    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto holdsFolders = [] (const juce::File& f)
+    { return f.isDirectory() && f.getNumberOfChildFiles (juce::File::findDirectories) > 0; };
+    for (const auto& candidate : {programFolder.getParentDirectory().getParentDirectory().getParentDirectory()
+                                      .getParentDirectory().getChildFile ("Notes"),
+                                  juce::File::getCurrentWorkingDirectory().getChildFile ("Notes")})
+        if (holdsFolders (candidate))
+            return candidate;
+    const auto beside = programFolder.getChildFile ("Notes");
+    if (!beside.exists() && beside.getParentDirectory().isDirectory())
+        beside.createDirectory();
+    return beside;
+}
 } // namespace
 
 void AppShell::setUpBrowserPanel()
@@ -64,6 +88,7 @@ void AppShell::setUpBrowserPanel()
     panel.setUserSamplesFolder (
         juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("Samples"));
     panel.setDrumKitsFolder (DrumkitLibrary::userKitsFolder());
+    panel.setNotesFolder (findNotesFolder());
     std::vector<juce::File> links;
     for (const auto& path : values.userSampleFolderLinks)
         if (juce::File::isAbsolutePath (path))
@@ -153,6 +178,110 @@ void AppShell::setUpBrowserPanel()
         if (index >= 0 && index < (int) shownHistory.size())
             navigateToHistoryEvent (shownHistory[(size_t) index]);
     };
+    setUpBrowserPreviews();
+}
+
+void AppShell::setUpBrowserPreviews()
+{
+    Virodad::BrowserPreviewController::Dependencies d;
+    d.engine = &engine;
+    d.store = &store;
+    d.transport = transportCoordinator.get();
+    d.stopProjectPlayback = [this] { stopPlayback(); };
+    d.getSelectedTrackIndex = [this] { return currentTrackIndex; };
+    d.getArmedInstrumentTracks = [this]
+    {
+        std::vector<int> armed;
+        const auto& tracks = store.getState().tracks;
+        for (int i = 0; i < (int) tracks.size(); ++i)
+            if (tracks[(size_t) i].armed && tracks[(size_t) i].type == VirodadStore::TrackState::Type::Instrument)
+                armed.push_back (i);
+        return armed;
+    };
+    d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
+    d.getCloudCacheFolder = []
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
+    };
+    d.describeUiContext = [this]
+    {
+        return " activePanel=" + getActivePanelName() + " selectedTrack=" + juce::String (currentTrackIndex)
+               + " hasSelectedContent=" + (activeContent != nullptr ? "1" : "0");
+    };
+    d.createPluginByPathAndId = [this] (const juce::String& path, int uniqueId, juce::String& error)
+        -> std::unique_ptr<juce::AudioPluginInstance>
+    {
+        auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        return sync != nullptr ? createHostedPluginInstance (sync->formatManager(), path, uniqueId, error) : nullptr;
+    };
+    d.createInternalEffect = [] (const juce::String& typeId) -> std::unique_ptr<InternalEffectProcessor>
+    {
+        registerAllInternalEffects();
+        const auto* entry = InternalEffectRegistry::instance().findByTypeId (typeId);
+        return entry != nullptr && entry->processorFactory ? entry->processorFactory() : nullptr;
+    };
+    browserPreviews = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
+    browserPreviews->setBrowserPanel (&browserSlot);
+
+    // A click gives the browser the focus first; the preview starts from a later message.
+    auto& panel = browserSlot;
+    panel.onSampleClicked = [this] (const juce::File& file)
+    {
+        setActivePanel (1);
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<AppShell> (this), file]
+            {
+                if (safe != nullptr && safe->browserPreviews != nullptr)
+                    safe->browserPreviews->playBrowserSampleFile (file);
+            });
+    };
+    panel.onCloudSampleClicked = [this] (const juce::String& key)
+    {
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<AppShell> (this), key]
+            {
+                if (safe != nullptr && safe->browserPreviews != nullptr)
+                    safe->browserPreviews->handleCloudSampleClicked (key);
+            });
+    };
+    panel.onMidiClicked = [this] (const juce::File& file)
+    {
+        setActivePanel (1);
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<AppShell> (this), file]
+            {
+                if (safe != nullptr && safe->browserPreviews != nullptr)
+                    safe->browserPreviews->previewMidiFile (file);
+            });
+    };
+    panel.getMidiPreview().onStop = [this] { browserPreviews->stopMidiPreview(); };
+    panel.getDevicePreview().onPlayDevice = [this] (const juce::String& id, int uniqueId)
+    { browserPreviews->previewInstrument (id, uniqueId); };
+    panel.getDevicePreview().onStop = [this] { browserPreviews->stopInstrumentPreview(); };
+    panel.getTrackPresetPreview().onPlayFile = [this] (const juce::File& file) { browserPreviews->previewTrackPreset (file); };
+    panel.getTrackPresetPreview().onStop = [this] { browserPreviews->stopTrackPresetPreview(); };
+    panel.onStopPreview = [this] { browserPreviews->stopSamplePreview(); };
+    panel.onPreviewSeek = [this] (double seconds) { browserPreviews->seekSamplePreview (seconds); };
+    panel.getSamplePreview().onSeek = panel.onPreviewSeek;
+    panel.getSamplePreview().onPlay = [this] { browserPreviews->restartSamplePreview(); };
+    panel.getSamplePreview().onStop = [this]
+    {
+        if (browserPreviews->isSamplePreviewLoaded() && engine.playing.load())
+            transportCoordinator->stopEngineOnly();
+    };
+    panel.onPreviewLoopChanged = [this] (bool looping) { engine.previewLooping.store (looping); };
+    browserPreviewTask = frameClock.addEntry (
+        50, nullptr, false,
+        [this]
+        {
+            const double rate = engine.getEngineSampleRate();
+            const double seconds = rate > 0.0 ? (double) engine.positionSamples.load() / rate : 0.0;
+            const double midiBeat = engine.getMidiPreviewPosition();
+            browserPreviews->updatePreviewDisplays (engine.playing.load(), browserPreviews->isSamplePreviewLoaded(),
+                                                    seconds, midiBeat >= 0.0, midiBeat);
+            browserPreviews->handleTrackPreviewState (engine.previewTrack.active.load());
+        },
+        "browserPreviews");
 }
 
 void AppShell::setUpBrowserDrops()

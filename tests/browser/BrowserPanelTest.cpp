@@ -91,9 +91,9 @@ TEST_F (BrowserPanelTest, LibraryShowsCategoriesInOrderWithDevicesSortedBuiltInF
     auto* samplesRoot = child (root(), "samples-root");
     samplesRoot->setOpen (true);
     juce::StringArray expected;
-    expected.add ("user:" + linked.getFullPathName());
-    expected.add ("folder:" + samples.getChildFile ("Loops").getFullPathName());
-    expected.add ("sample:" + samples.getChildFile ("Kick 01.wav").getFullPathName());
+    expected.add ("sample-link-" + linked.getFullPathName());
+    expected.add ("sample-folder-" + samples.getChildFile ("Loops").getFullPathName());
+    expected.add ("sample-" + samples.getChildFile ("Kick 01.wav").getFullPathName());
     EXPECT_EQ (childIds (samplesRoot), expected);
     const auto sampleDrag = samplesRoot->getSubItem (2)->getDragSourceDescription();
     EXPECT_EQ (sampleDrag["type"].toString(), "browser_sample");
@@ -114,7 +114,7 @@ TEST_F (BrowserPanelTest, SearchRebuildsOnceAfterTheLastKeystrokeAndOpensTheCate
     EXPECT_EQ (childIds (root()), juce::StringArray ({"samples-root"}));
     auto* samplesRoot = child (root(), "samples-root");
     EXPECT_TRUE (samplesRoot->isOpen());
-    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("folder:" + samples.getChildFile ("Loops").getFullPathName())));
+    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("sample-folder-" + samples.getChildFile ("Loops").getFullPathName())));
 
     // Escape empties the box and rebuilds at once.
     box.onEscapeKey();
@@ -199,6 +199,178 @@ TEST_F (BrowserPanelTest, StarSquareClickTogglesTheFavouriteAndElsewherePreviews
     EXPECT_EQ (panel->getSamplePreview().getTitle(), "Kick 01.wav");
 }
 
+juce::String propertyNames (const juce::var& v)
+{
+    juce::StringArray names;
+    if (auto* o = v.getDynamicObject())
+        for (const auto& p : o->getProperties())
+            names.add (p.name.toString());
+    return names.joinIntoString (",");
+}
+
+TEST_F (BrowserPanelTest, DeviceRowsCarryTheirNamesKeysAndPayloads)
+{
+    panel->setEffects ({{"Delay", "internal-effect:delay", {{3, "Echo"}, {4, "Echo"}}, {}, 0}, {"Verb", "", {}, {}, 0}});
+    auto* instruments = child (root(), "instruments-root");
+    auto* effects = child (root(), "effects-root");
+    ASSERT_NE (effects, nullptr);
+    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (effects)->getLabel(), "Audio Effects");
+    instruments->setOpen (true);
+    effects->setOpen (true);
+    auto* synth = child (instruments, "instrument-internal-instrument:synth-Synth");
+    auto* delay = child (effects, "effect-internal-effect:delay-Delay");
+    ASSERT_NE (synth, nullptr);
+    ASSERT_NE (delay, nullptr);
+    delay->setOpen (true);
+
+    struct Row
+    {
+        juce::TreeViewItem* item;
+        const char *uniqueName, *starKey, *payload;
+    } rows[] = {
+        {synth, "instrument-internal-instrument:synth-Synth", "star:instrument:internal-instrument:synth",
+         R"({"type": "instrument", "name": "Synth", "path": "internal-instrument:synth", "uid": 0})"},
+        {child (instruments, "instrument-/plugins/alpha.clap-Alpha"), "instrument-/plugins/alpha.clap-Alpha",
+         "star:instrument:/plugins/alpha.clap:Alpha",
+         R"({"type": "instrument", "name": "Alpha", "path": "/plugins/alpha.clap", "uid": 7})"},
+        {delay, "effect-internal-effect:delay-Delay", "star:effect:internal-effect:delay",
+         R"({"type": "effect", "name": "Delay", "path": "internal-effect:delay", "uid": 0})"},
+        {child (delay, "effect-preset-internal-effect:delay-Delay-3"), "effect-preset-internal-effect:delay-Delay-3",
+         "star:effect-preset:internal-effect:delay:Echo:3",
+         R"({"type": "effect", "name": "Delay", "path": "internal-effect:delay", "uid": 0, "presetIndex": 3, "presetName": "Echo"})"},
+        {child (delay, "effect-preset-internal-effect:delay-Delay-4"), "effect-preset-internal-effect:delay-Delay-4",
+         "star:effect-preset:internal-effect:delay:Echo:4",
+         R"({"type": "effect", "name": "Delay", "path": "internal-effect:delay", "uid": 0, "presetIndex": 4, "presetName": "Echo"})"},
+        {child (effects, "effect--Verb"), "effect--Verb", "star:effect-name:Verb",
+         R"({"type": "effect", "name": "Verb", "path": "", "uid": 0})"},
+        {effects, "effects-root", "star:folder:effects", ""},
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_NE (row.item, nullptr) << row.uniqueName;
+        EXPECT_EQ (row.item->getUniqueName(), row.uniqueName);
+        EXPECT_EQ (dynamic_cast<StarredTreeItem*> (row.item)->getStarKey(), row.starKey) << row.uniqueName;
+        const auto drag = row.item->getDragSourceDescription();
+        if (juce::String (row.payload).isEmpty())
+        {
+            EXPECT_TRUE (drag.isVoid()) << row.uniqueName;
+            continue;
+        }
+        EXPECT_EQ (juce::JSON::toString (drag, true), juce::JSON::toString (juce::JSON::parse (row.payload), true))
+            << row.uniqueName;
+        EXPECT_EQ (propertyNames (drag), propertyNames (juce::JSON::parse (row.payload))) << row.uniqueName;
+    }
+}
+
+TEST_F (BrowserPanelTest, DoubleClickLoadsAnInstrumentAndTogglesOtherFoldersBack)
+{
+    panel->setEffects ({{"Delay", "internal-effect:delay", {{3, "Echo"}}, {}, 0}});
+    juce::StringArray chosen;
+    panel->onInstrumentDoubleClicked = [&] (const juce::String& id, const juce::String& name, int index,
+                                            const juce::String& preset, int uid)
+    { chosen.add (id + "|" + name + "|" + juce::String (index) + "|" + preset + "|" + juce::String (uid)); };
+    auto* instruments = child (root(), "instruments-root");
+    auto* effects = child (root(), "effects-root");
+    instruments->setOpen (true);
+    effects->setOpen (true);
+    auto& tree = panel->getTree();
+    const auto clickOn = [&] (juce::TreeViewItem* item, int clicks)
+    {
+        const auto at = item->getItemPosition (true).getPosition().toFloat() + juce::Point<float> (40.0f, 5.0f);
+        const auto e = VirodadTest::mouseEventOn (tree, at, juce::ModifierKeys::leftButtonModifier, clicks);
+        item->itemClicked (e);
+        if (clicks == 2)
+            item->itemDoubleClicked (e);
+    };
+
+    auto* synth = child (instruments, "instrument-internal-instrument:synth-Synth");
+    clickOn (synth, 1);
+    EXPECT_TRUE (synth->isOpen());
+    clickOn (synth, 2);
+    EXPECT_TRUE (synth->isOpen()) << "a loading double click leaves the row open";
+    clickOn (child (synth, "instrument-preset-internal-instrument:synth-Synth-1"), 2);
+    EXPECT_EQ (chosen.joinIntoString (";"),
+               "internal-instrument:synth|Synth|-1||0;internal-instrument:synth|Synth|1|Warm Pad|0");
+
+    auto* delay = child (effects, "effect-internal-effect:delay-Delay");
+    clickOn (delay, 1);
+    EXPECT_TRUE (delay->isOpen());
+    clickOn (delay, 2);
+    EXPECT_FALSE (delay->isOpen()) << "an effect row is toggled back, loading nothing";
+    EXPECT_EQ (chosen.size(), 2);
+}
+
+TEST_F (BrowserPanelTest, FileRowsAreNamedByPathAndCarryTheirKeysAndPayloads)
+{
+    const auto base = folder.getFile();
+    const auto kits = base.getChildFile ("Kits");
+    const auto notes = base.getChildFile ("Notes");
+    kits.createDirectory();
+    notes.getChildFile ("Beats/Funk").createDirectory();
+    notes.getChildFile ("Beats/Groove.mid").replaceWithText ("MThd");
+    panel->setDrumKitsFolder (kits);
+    panel->setNotesFolder (notes);
+    panel->setTutorials ({"Basics"});
+
+    auto* samplesRoot = child (root(), "samples-root");
+    samplesRoot->setOpen (true);
+    const auto beats = notes.getChildFile ("Beats");
+    auto* beatsRoot = child (root(), "notes-category-root-" + beats.getFullPathName());
+    ASSERT_NE (beatsRoot, nullptr);
+    beatsRoot->setOpen (true);
+    auto* presetsRoot = child (root(), "track-presets-root");
+    presetsRoot->setOpen (true);
+    auto* leads = child (presetsRoot, "track-preset-cat-Leads");
+    ASSERT_NE (leads, nullptr);
+    auto* tutorials = child (root(), "tutorials-root");
+    tutorials->setOpen (true);
+
+    const auto kick = samples.getChildFile ("Kick 01.wav").getFullPathName();
+    const auto groove = beats.getChildFile ("Groove.mid").getFullPathName();
+    const auto bright = presets.getChildFile ("Leads/Bright.json").getFullPathName();
+    struct Row
+    {
+        juce::TreeViewItem* parent;
+        juce::String uniqueName, starKey, payload;
+    } rows[] = {
+        {samplesRoot, "sample-link-" + kits.getFullPathName(), "star:sample-link:beats-drumkits", ""},
+        {samplesRoot, "sample-link-" + linked.getFullPathName(), "star:sample-link:user:" + linked.getFullPathName(), ""},
+        {samplesRoot, "sample-folder-" + samples.getChildFile ("Loops").getFullPathName(),
+         "star:sample-folder:" + samples.getChildFile ("Loops").getFullPathName(), ""},
+        {samplesRoot, "sample-" + kick, "star:sample:" + kick,
+         R"({"type": "browser_sample", "name": "Kick 01", "path": )" + juce::JSON::toString (kick) + "}"},
+        {root(), "notes-category-root-" + beats.getFullPathName(), "star:folder:notes:" + beats.getFullPathName(), ""},
+        {beatsRoot, "drumbeat-folder-" + beats.getChildFile ("Funk").getFullPathName(),
+         "star:drumbeat-folder:" + beats.getChildFile ("Funk").getFullPathName(), ""},
+        {beatsRoot, "drumbeat-" + groove, "star:drumbeat:" + groove,
+         R"({"type": "browser_midi", "name": "Groove", "path": )" + juce::JSON::toString (groove) + "}"},
+        {presetsRoot, "track-preset-cat-Leads", "star:track-preset-cat:Leads", ""},
+        {leads, "track-preset-" + bright, "star:track-preset:" + bright,
+         R"({"type": "browser_track_preset", "name": "Bright Lead", "path": )" + juce::JSON::toString (bright) + "}"},
+        {tutorials, "tutorial-Basics", "", ""},
+    };
+    for (const auto& row : rows)
+    {
+        auto* item = child (row.parent, row.uniqueName);
+        ASSERT_NE (item, nullptr) << row.uniqueName << " among " << childIds (row.parent).joinIntoString (", ");
+        EXPECT_EQ (dynamic_cast<StarredTreeItem*> (item)->getStarKey(), row.starKey) << row.uniqueName;
+        const auto drag = item->getDragSourceDescription();
+        if (row.payload.isEmpty())
+            EXPECT_TRUE (drag.isVoid()) << row.uniqueName;
+        else
+            EXPECT_EQ (juce::JSON::toString (drag, true), juce::JSON::toString (juce::JSON::parse (row.payload), true))
+                << row.uniqueName;
+    }
+}
+
+TEST_F (BrowserPanelTest, OpeningTheSamplesRootMakesAMissingSamplesFolder)
+{
+    const auto missing = folder.getFile().getChildFile ("New Samples");
+    panel->setUserSamplesFolder (missing);
+    child (root(), "samples-root")->setOpen (true);
+    EXPECT_TRUE (missing.isDirectory());
+}
+
 TEST (BrowserStarSquare, SideFollowsTheRowHeight)
 {
     EXPECT_EQ (BrowserPanel::starSquare (200, 22), juce::Rectangle<int> (185, 5, 11, 11));
@@ -214,10 +386,10 @@ TEST_F (BrowserPanelTest, StarredOnlyKeepsFoldersLeadingToFavourites)
     EXPECT_EQ (childIds (root()), juce::StringArray ({"track-presets-root", "samples-root"}));
     auto* samplesRoot = child (root(), "samples-root");
     samplesRoot->setOpen (true);
-    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("folder:" + samples.getChildFile ("Loops").getFullPathName())));
+    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("sample-folder-" + samples.getChildFile ("Loops").getFullPathName())));
     auto* presetsRoot = child (root(), "track-presets-root");
     presetsRoot->setOpen (true);
-    ASSERT_EQ (childIds (presetsRoot), juce::StringArray ({"track-preset-cat:Leads"}));
+    ASSERT_EQ (childIds (presetsRoot), juce::StringArray ({"track-preset-cat-Leads"}));
     EXPECT_EQ (presetsRoot->getSubItem (0)->getNumSubItems(), 1);
 
     // A favourite only in a linked folder outside the samples folder does not count for it.
@@ -269,7 +441,7 @@ TEST_F (BrowserPanelTest, LinkedFoldersAreAddedOnceAndRemovedWithEveryCopy)
 TEST_F (BrowserPanelTest, FindingItemsByPathAndText)
 {
     EXPECT_TRUE (panel->revealItem ("samples-root/loo"));
-    EXPECT_EQ (panel->getSelectedItemName(), "folder:" + samples.getChildFile ("Loops").getFullPathName());
+    EXPECT_EQ (panel->getSelectedItemName(), "sample-folder-" + samples.getChildFile ("Loops").getFullPathName());
     EXPECT_FALSE (panel->revealItem ("samples-root//x"));
     EXPECT_TRUE (panel->revealItem ("Kick 01"));
     EXPECT_EQ (panel->getSelectedItemName(), "Kick 01");

@@ -1,0 +1,80 @@
+// Opening the Samples folder when it holds 20,000 files: listing, sorting,
+// the search filter and one row per file (target: under 150 ms), and one
+// frame of that tree painted at the browser's size (target: under 4 ms).
+#include "browser/BrowserPanel.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// Made once for the run; the files are empty (the tree lists names only).
+const juce::File& samplesFolder()
+{
+    static const juce::File folder = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bench_browser_samples");
+        if (f.getNumberOfChildFiles (juce::File::findFiles) < 20000)
+        {
+            f.createDirectory();
+            for (int i = 0; i < 20000; ++i)
+                f.getChildFile ("Sample " + juce::String (i).paddedLeft ('0', 5) + (i % 3 == 0 ? " Kick.wav" : " Pad.wav"))
+                    .create();
+        }
+        return f;
+    }();
+    return folder;
+}
+
+juce::TreeViewItem* samplesRoot (BrowserPanel& panel)
+{
+    auto* root = panel.getTree().getRootItem();
+    for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+        if (root->getSubItem (i)->getUniqueName() == "samples-root")
+            return root->getSubItem (i);
+    return nullptr;
+}
+} // namespace
+
+static void BM_OpenSamplesFolderOf20000 (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    BrowserPanel panel;
+    panel.setSize (260, 900);
+    panel.setUserSamplesFolder (samplesFolder());
+    const bool filtered = state.range (0) != 0;
+    if (filtered)
+    {
+        panel.getSearchBox().setText ("kick", false);
+        panel.getSearchBox().onTextChange();
+    }
+    for (auto _ : state)
+    {
+        panel.clearFolderListingCache();
+        panel.rebuildTree();
+        auto* samples = samplesRoot (panel);
+        samples->setOpen (true);
+        benchmark::DoNotOptimize (samples->getNumSubItems());
+        samples->setOpen (false);
+    }
+}
+BENCHMARK (BM_OpenSamplesFolderOf20000)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintSamplesTreeFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    BrowserPanel panel;
+    panel.setSize (260, 900);
+    panel.setUserSamplesFolder (samplesFolder());
+    panel.rebuildTree();
+    samplesRoot (panel)->setOpen (true);
+    juce::Image image (juce::Image::ARGB, 260, 900, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_PaintSamplesTreeFrame)->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,274 @@
+#include "browser/BrowserPreviewController.h"
+
+#include "Common/AppLog.h"
+#include "Common/RegularFile.h"
+#include "browser/BrowserPanel.h"
+#include "cloud/CloudSamplesClient.h"
+#include "engine/HostAudioProcessor.h"
+#include "sync/TransportCoordinator.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <new>
+
+namespace Virodad
+{
+class BrowserPreviewController::SampleDecodeJob : public juce::ThreadPoolJob
+{
+public:
+    explicit SampleDecodeJob (std::function<void (SampleDecodeJob&)> work)
+        : juce::ThreadPoolJob ("sample preview decode"), fn (std::move (work))
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        fn (*this);
+        return jobHasFinished;
+    }
+
+private:
+    std::function<void (SampleDecodeJob&)> fn;
+};
+
+struct BrowserPreviewController::DecodedSample
+{
+    juce::int64 generation = 0;
+    double sampleRate = 0.0, startSeconds = 0.0;
+    juce::AudioBuffer<float> audio;
+};
+
+BrowserPreviewController::BrowserPreviewController (Dependencies d)
+    : deps (std::move (d)), aliveFlag (std::make_shared<std::atomic<bool>> (true)),
+      decodePool (std::make_unique<juce::ThreadPool> (1))
+{
+    jassert (deps.engine != nullptr && deps.transport != nullptr);
+}
+
+BrowserPreviewController::~BrowserPreviewController()
+{
+    aliveFlag->store (false);
+    decodePool.reset(); // asks a running decode to exit and waits for it
+}
+
+bool BrowserPreviewController::transportPlays() const noexcept { return deps.engine->playing.load(); }
+
+bool BrowserPreviewController::isSamplePreviewLoaded() const noexcept
+{
+    const auto& loop = deps.engine->loopState;
+    return loop.active.load() == 1 && loop.kind.load() == LoopStateManager::samplePreview
+           && loop.state.load() == LoopStateManager::playingWithoutSource;
+}
+
+void BrowserPreviewController::stopEngineOnly() { deps.transport->stopEngineOnly(); }
+
+void BrowserPreviewController::playSamplePreview (const juce::File& file, double startSeconds)
+{
+    AppLog::write ("[Preview] playBrowserSamplePreview ENTER file=" + file.getFileName()
+                   + (deps.describeUiContext ? deps.describeUiContext() : juce::String())
+                   + " isPlaying=" + (transportPlays() ? "1" : "0")
+                   + " isContentPreview=" + (deps.engine->loopState.isPreviewMode() ? "1" : "0"));
+    if (!isRegularFile (file))
+        return;
+    const auto generation = ++previewGeneration;
+    auto alive = aliveFlag;
+    decodePool->addJob (new SampleDecodeJob (
+                            [this, alive, file, generation, startSeconds] (SampleDecodeJob& job)
+                            { decodeSample (this, alive, job, file, generation, startSeconds); }),
+                        true);
+}
+
+void BrowserPreviewController::decodeSample (BrowserPreviewController* self, std::shared_ptr<std::atomic<bool>> alive,
+                                             juce::ThreadPoolJob& job, const juce::File& file, juce::int64 generation,
+                                             double startSeconds)
+{
+    const auto current = [&] { return !job.shouldExit() && self->previewGeneration.load() == generation; };
+    if (!current())
+        return;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return;
+    const auto length = reader->lengthInSamples;
+    if (length <= 0 || length > 2147483647 || reader->numChannels <= 0 || reader->sampleRate <= 0.0)
+        return;
+
+    auto result = std::make_unique<DecodedSample>();
+    try
+    {
+        result->audio.setSize ((int) reader->numChannels, (int) length);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return; // too big for this machine: no preview, the pool thread carries on
+    }
+    for (juce::int64 offset = 0; offset < length; offset += decodeChunk)
+    {
+        if (!current())
+            return;
+        const int n = (int) std::min<juce::int64> (length - offset, decodeChunk);
+        if (!reader->read (&result->audio, (int) offset, n, offset, true, true))
+            return;
+    }
+    if (job.shouldExit())
+        return;
+    result->generation = generation;
+    result->sampleRate = reader->sampleRate;
+    result->startSeconds = startSeconds;
+    reader.reset();
+    std::shared_ptr<DecodedSample> message (std::move (result));
+    juce::MessageManager::callAsync (
+        [self, alive, message]
+        {
+            if (alive->load())
+                self->onSampleDecoded (*message);
+        });
+}
+
+void BrowserPreviewController::onSampleDecoded (DecodedSample& result)
+{
+    if (previewGeneration.load() != result.generation)
+        return;
+    if (transportPlays())
+    {
+        if (deps.engine->loopState.isPreviewMode())
+            stopEngineOnly();
+        else if (deps.stopProjectPlayback)
+            deps.stopProjectPlayback();
+    }
+    const int target = deps.getSelectedTrackIndex ? std::clamp (deps.getSelectedTrackIndex(), 0, 127) : 0;
+    deps.engine->previewTrackIndex.store (target);
+    deps.engine->loopState.startSamplePreview (0.0, -1.0, result.audio, result.sampleRate, 1.0f, 0, 0.0, 0.0, 0.5f,
+                                               0.5f);
+    moveTransportTo (std::max (result.startSeconds, 0.0));
+}
+
+void BrowserPreviewController::moveTransportTo (double seconds)
+{
+    // The engine starts a preview at its beginning, so the position is set once it plays.
+    if (!transportPlays())
+        deps.transport->startEngineOnly();
+    deps.transport->setPlayPositionSeconds (seconds);
+}
+
+void BrowserPreviewController::playBrowserSampleFile (const juce::File& file)
+{
+    if (pendingCloudKey.isNotEmpty() && browserPanel != nullptr)
+        browserPanel->setCloudSampleDownloading (pendingCloudKey, false);
+    pendingCloudKey.clear();
+    playSamplePreview (file, 0.0);
+}
+
+void BrowserPreviewController::handleCloudSampleClicked (const juce::String& key)
+{
+    if (browserPanel == nullptr)
+        return;
+    if (transportPlays() && isSamplePreviewLoaded())
+        stopEngineOnly();
+    if (pendingCloudKey.isNotEmpty() && pendingCloudKey != key)
+        browserPanel->setCloudSampleDownloading (pendingCloudKey, false);
+    pendingCloudKey = key;
+    const auto name = key.containsChar ('/') ? key.fromLastOccurrenceOf ("/", false, false) : key;
+
+    if (deps.getCloudCacheFolder)
+    {
+        // A key that would leave the cache names no file: it shows as loading
+        // until the fetch refuses it.
+        const auto cached = CloudSamplesClient::cacheTargetForKey (deps.getCloudCacheFolder(), key);
+        if (cached == juce::File() || !cached.existsAsFile())
+            browserPanel->showSampleDownloading (name);
+    }
+    if (!deps.fetchCloudSample)
+        return;
+    auto alive = aliveFlag;
+    deps.fetchCloudSample (key,
+                           [this, alive, key, name] (const juce::File& file)
+                           {
+                               if (!alive->load() || pendingCloudKey != key)
+                                   return;
+                               if (browserPanel != nullptr)
+                               {
+                                   browserPanel->getSamplePreview().setDownloadProgress (-1.0f);
+                                   browserPanel->showSampleInPreview (file, name);
+                               }
+                               playSamplePreview (file, 0.0);
+                           });
+}
+
+void BrowserPreviewController::stopSamplePreview()
+{
+    if (transportPlays() && isSamplePreviewLoaded())
+        stopEngineOnly();
+    deps.engine->loopState.stopPreview();
+    if (pendingCloudKey.isNotEmpty() && browserPanel != nullptr)
+        browserPanel->setCloudSampleDownloading (pendingCloudKey, false);
+    pendingCloudKey.clear();
+}
+
+void BrowserPreviewController::seekSamplePreview (double seconds)
+{
+    if (!isSamplePreviewLoaded() && browserPanel != nullptr)
+    {
+        const auto file = browserPanel->getSamplePreview().getFile();
+        if (isRegularFile (file))
+        {
+            playSamplePreview (file, seconds);
+            return;
+        }
+    }
+    moveTransportTo (seconds);
+}
+
+void BrowserPreviewController::handleTrackPreviewState (bool previewTrackSounding)
+{
+    if (previewTrackSounding)
+        return;
+    if (trackPresetPreviewActive)
+    {
+        trackPresetPreviewActive = false;
+        if (browserPanel != nullptr)
+            browserPanel->getTrackPresetPreview().setPlaying (false);
+    }
+    if (instrumentPreviewActive)
+    {
+        instrumentPreviewActive = false;
+        if (browserPanel != nullptr)
+            browserPanel->getDevicePreview().setPlaying (false);
+    }
+}
+
+void BrowserPreviewController::updatePreviewDisplays (bool playing, bool samplePreviewLoaded, double positionSeconds,
+                                                      bool midiPreviewActive, double midiPreviewBeat)
+{
+    if (browserPanel == nullptr)
+        return;
+    auto& sample = browserPanel->getSamplePreview();
+    if (sample.isVisible())
+    {
+        const bool sounding = playing && samplePreviewLoaded;
+        if (sounding)
+            browserPanel->setSamplePreviewPlayhead (positionSeconds);
+        else
+            browserPanel->clearSamplePreviewPlayhead();
+        sample.setPlaying (sounding);
+        browserPanel->setPlayingCloudSample (pendingCloudKey, sounding);
+    }
+    else
+        browserPanel->setPlayingCloudSample ({}, false);
+
+    auto& midi = browserPanel->getMidiPreview();
+    if (midi.isVisible())
+    {
+        if (midiPreviewActive)
+            midi.setPlayheadBeats (midiPreviewBeat);
+        else
+            midi.clearPlayhead();
+        midi.setPlaying (midiPreviewActive);
+    }
+    const bool armed = deps.getArmedInstrumentTracks && !deps.getArmedInstrumentTracks().empty();
+    midi.setHint (armed ? juce::String() : juce::translate (armHint));
+}
+} // namespace Virodad

@@ -1,0 +1,199 @@
+// Samples heard from the browser column of the real window: clicks on the
+// rows go through the window's own mouse handling to the engine's preview,
+// and the preview panel follows the engine's play position.
+
+#include "app/ManualScreenshots.h"
+#include "browser/BrowserPreviewController.h"
+#include "shell/AppShell.h"
+#include "shell/ShellMaker.h"
+#include "support/MessagePump.h"
+#include "store/actions/TrackActions.h"
+#include "sync/TransportCoordinator.h"
+#include "engine/Track.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class BrowserPreviewShellTest : public VirodadTest::ShellWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        engine.prepareToPlay (44100.0, 512);
+        openShellWindow (1400, 900);
+        VirodadTest::pumpMessagesUntil ([this] { return shell->getBrowserPanel().isShowing(); }, 3000);
+    }
+
+    juce::File writeWav (const juce::String& name, int frames)
+    {
+        const auto file = shell->getBrowserPanel().getUserSamplesFolder().getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (
+            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, frames);
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample (0, i, 0.3f * std::sin (0.03f * (float) i));
+        w->writeFromAudioSampleBuffer (buffer, 0, frames);
+        return file;
+    }
+
+    juce::TreeViewItem* sampleRow (const juce::String& fileName)
+    {
+        auto& panel = shell->getBrowserPanel();
+        auto* root = panel.getTree().getRootItem();
+        for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+            if (auto* samples = root->getSubItem (i); samples->getUniqueName() == "samples-root")
+            {
+                samples->setOpen (true);
+                for (int j = 0; j < samples->getNumSubItems(); ++j)
+                    if (samples->getSubItem (j)->getUniqueName().endsWith (fileName))
+                        return samples->getSubItem (j);
+            }
+        return nullptr;
+    }
+
+    // A press and release in the middle of a row's text, through the window's peer as the
+    // system's mouse events arrive; the two clicks are apart so neither is a double click.
+    void clickRow (juce::TreeViewItem* item)
+    {
+        auto& tree = shell->getBrowserPanel().getTree();
+        tree.scrollToKeepItemVisible (item);
+        VirodadTest::pumpMessages (20);
+        const auto row = item->getItemPosition (true);
+        const auto inTree = juce::Point<int> (row.getX() + 40, row.getCentreY());
+        const auto inWindow = window->getLocalPoint (&tree, inTree).toFloat();
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto now = juce::Time::currentTimeMillis() + (clicks++) * 1000;
+        using Source = juce::MouseInputSource::InputSourceType;
+        peer->handleMouseEvent (Source::mouse, inWindow, {}, 0.0f, 0.0f, now);
+        peer->handleMouseEvent (Source::mouse, inWindow, juce::ModifierKeys::leftButtonModifier, 0.5f, 0.0f, now + 1);
+        peer->handleMouseEvent (Source::mouse, inWindow, {}, 0.0f, 0.0f, now + 60);
+    }
+
+    int previewFrames() const
+    {
+        const auto payload = engine.loopState.samplePayload.readForMessageThread();
+        return payload != nullptr ? payload->audio.getNumSamples() : -1;
+    }
+
+    int clicks = 0;
+};
+
+TEST_F (BrowserPreviewShellTest, AClickedSampleSoundsThroughTheEnginesPreviewAndThePanelFollowsIt)
+{
+    writeWav ("Kick.wav", 4410);
+    writeWav ("Pad.wav", 88200); // 2 s
+    auto& panel = shell->getBrowserPanel();
+    panel.rebuildTree();
+    auto* kick = sampleRow ("Kick.wav");
+    auto* pad = sampleRow ("Pad.wav");
+    ASSERT_NE (kick, nullptr);
+    ASSERT_NE (pad, nullptr);
+
+    clickRow (kick);
+    clickRow (pad);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return previewFrames() == 88200 && engine.playing.load(); }));
+    EXPECT_EQ (shell->getActivePanel(), 1) << "the browser took the focus";
+    EXPECT_TRUE (panel.getSamplePreview().isVisible());
+    EXPECT_EQ (panel.getSamplePreview().getTitle(), "Pad.wav");
+    EXPECT_TRUE (shell->getBrowserPreviews()->isSamplePreviewLoaded());
+
+    // The engine's play position half way through: the panel's playhead goes there.
+    engine.positionSamples.store (44100);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return std::abs (panel.getSamplePreview().getPlayheadFraction() - 0.5) < 1.0e-6; }, 3000));
+    EXPECT_TRUE (panel.getSamplePreview().isPlaying());
+
+    const auto image = shell->createComponentSnapshot (panel.getBoundsInParent());
+    const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getParentDirectory().getChildFile ("screenshots/browser_sample_preview_playing.png");
+    shot.getParentDirectory().createDirectory();
+    EXPECT_TRUE (Virodad::writePngFile (image, shot));
+
+    // Dragging a row away stops the preview; the playhead goes with it.
+    panel.onStopPreview();
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_FALSE (shell->getBrowserPreviews()->isSamplePreviewLoaded());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.getSamplePreview().getPlayheadFraction() < 0.0; },
+                                                 3000));
+    EXPECT_FALSE (panel.getSamplePreview().isPlaying());
+}
+
+TEST_F (BrowserPreviewShellTest, AClickWhileTheProjectPlaysStopsItAndThePreviewUsesTheCurrentTrack)
+{
+    writeWav ("Hat.wav", 2000);
+    auto& panel = shell->getBrowserPanel();
+    panel.rebuildTree();
+    auto* hat = sampleRow ("Hat.wav");
+    ASSERT_NE (hat, nullptr);
+    auto& store = shell->getStore();
+    while (store.getState().tracks.size() < 2)
+        store.dispatch (VirodadStore::AddTrackAction{0, -1, store.nextEntityId(), {}, {}, -1,
+                                                     VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    shell->selectTrack (1);
+    {
+        TransportCoordinator (engine, shell->getStore()).startEngineOnly();
+    }
+    ASSERT_TRUE (engine.playing.load());
+    clickRow (hat);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return previewFrames() == 2000 && engine.playing.load(); }));
+    EXPECT_EQ (engine.previewTrackIndex.load(), 1);
+    EXPECT_TRUE (engine.loopState.isPreviewMode()) << "the project stopped and the preview took the transport";
+}
+
+TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelectedInstrumentTrack)
+{
+    auto& panel = shell->getBrowserPanel();
+    const auto notes = panel.getNotesFolder();
+    ASSERT_TRUE (notes.getParentDirectory().isDirectory()) << notes.getFullPathName();
+    const auto beats = notes.getChildFile ("Test Beats " + juce::String (juce::Random::getSystemRandom().nextInt (100000)));
+    ASSERT_TRUE (beats.createDirectory());
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0.0);
+    seq.addEvent (juce::MidiMessage::noteOff (1, 36), 240.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (seq);
+    {
+        juce::FileOutputStream out (beats.getChildFile ("Groove.mid"));
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    auto& store = shell->getStore();
+    if (store.getState().tracks.empty())
+        store.dispatch (VirodadStore::AddTrackAction{0, -1, store.nextEntityId(), {}, {}, -1,
+                                                     VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    shell->selectTrack (0);
+    panel.rebuildTree();
+
+    juce::TreeViewItem* row = nullptr;
+    auto* root = panel.getTree().getRootItem();
+    for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+        if (auto* category = root->getSubItem (i); category->getUniqueName() == "notes-category-root-" + beats.getFullPathName())
+        {
+            category->setOpen (true);
+            if (category->getNumSubItems() > 0)
+                row = category->getSubItem (0);
+        }
+    ASSERT_NE (row, nullptr) << "the notes category lists the file";
+    clickRow (row);
+    const bool started = VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            const auto text = shell->getStatusLabel().getText();
+            return text.startsWith ("Previewing MIDI") || text.startsWith ("No instrument track");
+        },
+        3000);
+    EXPECT_TRUE (panel.getMidiPreview().isVisible());
+    beats.deleteRecursively();
+    ASSERT_TRUE (started);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Previewing MIDI: Groove.mid");
+    TrackSet mask;
+    ASSERT_TRUE (engine.readPreviewTrackMask (mask));
+    EXPECT_TRUE (mask.test (0)) << "the selected instrument track plays it";
+}
+} // namespace

@@ -3,6 +3,7 @@
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/realtime/RealtimeChecker.h"
 #include "theme/ThemePalette.h"
 #include "widgets/NoteNaming.h"
 
@@ -288,6 +289,28 @@ TEST (KeyboardPianoDialog, AHeldKeySoundsAndFadesOut)
     keys.codes = {'A', 'X'};
     dialog.keyStateChanged (true);
     EXPECT_NEAR (crossings(), 2 * low, 3);
+}
+
+TEST (KeyboardPianoDialog, ABlockAllocatesNothingAndNeverWaits)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Dialog dialog (nullptr, TK::twoRows);
+    HeldKeys keys;
+    keys.attach (dialog);
+    keys.codes = {'Q', 'W', 'S', ','};
+    dialog.keyStateChanged (true);
+    dialog.prepareToPlay (256, 48000.0);
+    juce::AudioBuffer<float> buffer (2, 256);
+    const juce::AudioSourceChannelInfo info (buffer);
+    VirodadTest::RealtimeCounts counts;
+    {
+        VirodadTest::RealtimeChecker checker;
+        for (int block = 0; block < 20; ++block)
+            dialog.getNextAudioBlock (info);
+        counts = checker.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    EXPECT_GT (buffer.getMagnitude (0, 256), 0.1f) << "four keys sound";
 }
 
 TEST (KeyboardPianoDialog, PicksOfTheLayoutReachTheHookOnce)

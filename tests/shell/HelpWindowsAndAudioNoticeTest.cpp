@@ -232,6 +232,37 @@ TEST_F (HelpWindowsTest, ThePreviousRunsCrashReportIsOfferedOnceAndSentOnlyOnAYe
     CrashReporter::setUploadSettings (saved);
 }
 
+TEST_F (HelpWindowsTest, AFailedCrashReportSendSaysWhereTheReportIsAndAGoneShellHearsNothing)
+{
+    const auto saved = CrashReporter::getUploadSettings();
+    const auto folder = CrashReporter::crashLogFolder ("Virodad");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto report = folder.getChildFile ("Virodad_Crash_7.log");
+    ASSERT_TRUE (report.replaceWithText ("Crash Time: 5 Mar 2024 9:05:07\r\n"));
+    {
+        VirodadTest::LoopbackHttpServer server (500, "{}");
+        CrashReporter::setUploadSettings ({server.baseUrl(), "t"});
+        shell->sendCrashReportInBackground (report);
+        using Details = Virodad::ThemedDialog::detail::MessageWithDetailsDialogContent;
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return DialogTest::lastOpened<Details>() != nullptr; }));
+        auto* told = DialogTest::lastOpened<Details>();
+        EXPECT_EQ (told->message.getText(), "The crash report could not be sent.\n\nIt is still saved at:\n" + report.getFullPathName());
+        EXPECT_TRUE (report.existsAsFile());
+        DialogTest::closeAll();
+    }
+    {
+        // The shell closes while the upload runs: the answer is dropped.
+        VirodadTest::LoopbackHttpServer server (200, "{}");
+        CrashReporter::setUploadSettings ({server.baseUrl(), "t"});
+        shell->sendCrashReportInBackground (report);
+        shell.reset();
+        VirodadTest::pumpMessagesUntil ([&] { return server.received().isNotEmpty(); });
+        VirodadTest::pumpMessages (300);
+        EXPECT_TRUE (DialogTest::openDialogs().empty());
+    }
+    CrashReporter::setUploadSettings (saved);
+}
+
 TEST_F (HelpWindowsTest, TheNoticeOpensTheAudioSettingsOrNothing)
 {
     shell->setAudioDeviceInitWarning ("Device busy");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/ComputerKeyboardNoteMap.h"
+#include "widgets/NoteNaming.h"
 #include "widgets/UiFrameClock.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -117,6 +118,8 @@ private:
     juce::ComboBox layoutBox;
     juce::TextButton replayButton{"Replay animation"}, clearButton{"Clear wires"};
     juce::Rectangle<int> pictureArea, wiresArea, pianoArea;
+    // The piano's key names follow the program's octave numbering.
+    Virodad::NoteNaming::ScopedSubscription noteNaming{[this] { repaint(); }};
 
     void rebuildItems();
     void lockAudio() noexcept;

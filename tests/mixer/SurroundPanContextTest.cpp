@@ -8,6 +8,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,53 @@ TEST (SurroundPanContext, LiveMarkersShowOnlyWhileTheEngineReportsValues)
     // The view shows what the engine plays: sources 45 degrees either side of 90.
     const auto& p = rig.panel->getView().getScene().getPoints();
     EXPECT_NEAR (p[p.size() - 2].x, std::sin (45.0f * 0.017453292f) * std::cos (45.0f * 0.017453292f), 1.0e-5f);
+}
+
+// The numeric entry window open on the desktop, or null.
+juce::DialogWindow* openNumericEntry()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
+            if (dynamic_cast<Virodad::ThemedDialog::detail::NumericInputDialogContent*> (window->getContentComponent()))
+                return window;
+    return nullptr;
+}
+
+TEST (SurroundPanContext, SetValueEntriesAreClampedByTheKnobAndDispatched)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    struct Case
+    {
+        Panel::Param param;
+        const char* title;
+        const char* initial;
+        const char* typed;
+        float stored;
+    };
+    PanelRig rig (1);
+    for (const auto& c : {Case{Panel::azimuth, "Set Azimuth", "0", "400", 180.0f},
+                          Case{Panel::balance, "Set Balance", "0.00", "0.5", 0.5f},
+                          Case{Panel::lfe, "Set LFE Send", "0", "abc", 0.0f},
+                          Case{Panel::width, "Set Width", "60", "", 60.0f}})
+    {
+        rig.panel->showSetValueDialog (c.param);
+        auto* window = openNumericEntry();
+        ASSERT_NE (window, nullptr) << c.title;
+        EXPECT_EQ (window->getName(), c.title);
+        auto* content = dynamic_cast<Virodad::ThemedDialog::detail::NumericInputDialogContent*> (window->getContentComponent());
+        EXPECT_EQ (content->getEditor().getText(), c.initial) << c.title;
+        content->getEditor().setText (c.typed);
+        content->submit();
+        VirodadTest::pumpMessagesUntil ([] { return openNumericEntry() == nullptr; }, 3000);
+        const float stored = c.param == Panel::azimuth ? rig.track().surroundAzimuthDeg
+                           : c.param == Panel::balance ? rig.track().pan
+                           : c.param == Panel::lfe     ? rig.track().surroundLfeSend
+                                                       : rig.track().surroundWidthDeg;
+        EXPECT_FLOAT_EQ (stored, c.stored) << c.title;
+        if (auto* left = openNumericEntry())
+            left->exitModalState (0);
+    }
 }
 
 TEST (SurroundPanContext, Golden)

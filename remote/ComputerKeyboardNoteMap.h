@@ -6,6 +6,16 @@
 
 namespace Virodad
 {
+namespace TypingKeyboard
+{
+// Which keys play: two rows ("twoRows") or one piano row ("pianoRow", with velocity keys).
+enum Layout : int
+{
+    twoRows = 0,
+    pianoRow = 1
+};
+} // namespace TypingKeyboard
+
 // One key of the computer-keyboard piano: its lower-case character (0 for a
 // key matched only by its code), its Windows virtual-key code (for letters
 // and digits the upper-case character), the MIDI note it stands for and the

@@ -162,9 +162,12 @@ void AppShell::registerAppCommands()
     registerLaneToggle (867, "view.toggleMarkerLane", "Toggle Marker Lane", 1);
     registerLaneToggle (868, "view.toggleTempoLane", "Toggle Tempo Lane", 3);
     registerLaneToggle (869, "view.toggleHarmonyLane", "Toggle Harmony Lane", 4);
-    registerNumberedCommand (875, {"view.toggleMixerTab", "Toggle Mixer Tab", "View"}, nothing);
-    registerNumberedCommand (876, {"view.toggleVisualMixerTab", "Toggle Visual Mixer Tab", "View"}, nothing);
-    registerNumberedCommand (877, {"view.toggleInputsTab", "Toggle Inputs Tab", "View"}, nothing);
+    registerNumberedCommand (875, {"view.toggleMixerTab", "Toggle Mixer Tab", "View"},
+                             run ([this] { setBottomTabClosed ("Mixer", isBottomTabOpen ("Mixer")); }));
+    registerNumberedCommand (876, {"view.toggleVisualMixerTab", "Toggle Visual Mixer Tab", "View"},
+                             run ([this] { setBottomTabClosed ("Visual Mixer", isBottomTabOpen ("Visual Mixer")); }));
+    registerNumberedCommand (877, {"view.toggleInputsTab", "Toggle Inputs Tab", "View"},
+                             run ([this] { setBottomTabClosed ("Inputs", isBottomTabOpen ("Inputs")); }));
     registerNumberedCommand (851, {"view.collapseAll", "Collapse/Expand All", "View"}, run ([this] {
                                  bool all = !store.getState().tracks.empty();
                                  for (const auto& t : store.getState().tracks)
@@ -207,7 +210,7 @@ void AppShell::registerAppCommands()
                                      {960, "help.licenses", "Third-Party Licenses", [this] { showThirdPartyLicensesDialog(); }},
                                      {961, "help.licenseAgreement", "License Agreement (EULA)", [this] { showLicenseAgreement(); }},
                                      {954, "help.userManual", "User Manual", [this] { showUserManualDialog(); }},
-                                     {952, "help.keyboardPiano", "Keyboard Piano", {}},
+                                     {952, "help.keyboardPiano", "Keyboard Piano", [this] { showKeyboardPianoDialog(); }},
                                      {953, "help.wireframeCube", "Wireframe Cube", [this] { showImageEffectsTest(); }},
                                      {956, "help.news", "News", [this] { showNewsDialog(); }},
                                      {957, "help.sendFeedback", "Send Feedback", [this] { showFeedbackDialog(); }},

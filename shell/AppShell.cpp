@@ -242,16 +242,10 @@ void AppShell::postFollowUps()
     post ([] (AppShell& shell) { shell.applyLoadedViewSettings(); });
     if (testMode)
     {
-        if (pendingLaunchProject.isNotEmpty())
-            post ([] (AppShell& shell) { shell.openStartupProject(); });
+        post ([] (AppShell& shell) { shell.openRequestedProjectIfAny(); });
         return;
     }
-    post ([] (AppShell& shell)
-          {
-              shell.runDeferredStartupStep();
-              if (shell.pendingLaunchProject.isNotEmpty())
-                  shell.openStartupProject();
-          });
+    post ([] (AppShell& shell) { shell.runDeferredStartupStep(); });
 }
 
 // The shell's half of the shutdown, before the members go: nothing that
@@ -447,8 +441,15 @@ void AppShell::runDeferredStartupStep()
     const bool wasShown = values.welcomeDialogShown;
     showWelcomeDialogOnFirstStart();
     announceBackgroundPluginScan();
+    if (loadFirstRunSong) // nothing named on the command line
+        loadFirstSongForNewVersion();
+    openRequestedProjectIfAny();
+    // Not on the very first start, which has the welcome dialog.
     if (wasShown)
+    {
+        offerPreviousCrashReportIfAny();
         notifyIfNoAudioDeviceAvailable();
+    }
     juce::Timer::callAfterDelay (1200,
                                  [safe = juce::WeakReference<AppShell> (this)]
                                  {

@@ -400,6 +400,14 @@ public:
     void announceBackgroundPluginScan();
     // Posted by the constructor, run once the window exists.
     void runDeferredStartupStep();
+    // Its steps (shell/ops/AppShellStartupSteps.cpp). The project named on the
+    // command line, once; none of them but that one runs in test mode.
+    void openRequestedProjectIfAny();
+    // Once per version key (major.minor): the shipped first song, copied into the projects folder.
+    void loadFirstSongForNewVersion();
+    // The newest crash report the previous run left, offered once; a yes sends it off the message thread.
+    void offerPreviousCrashReportIfAny();
+    void sendCrashReportInBackground (const juce::File& report);
     Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept { return settingsDialogs.get(); }
 
     // Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
@@ -444,6 +452,8 @@ public:
     void showCheckForUpdatesDialog();
     // "help.wireframeCube": the image filters' test window.
     void showImageEffectsTest();
+    // "help.keyboardPiano": which keys play which notes; a layout picked there becomes the typing keyboard's.
+    void showKeyboardPianoDialog();
     void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
     // Opens the project information dialog once the current message is done
@@ -889,6 +899,15 @@ public:
     int getActivePanel() const noexcept { return activePanel; }
     juce::String getActivePanelName() const;
     void setBottomPanelVisible (bool visible);
+    // Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
+    // Other names are ignored; the closed list is saved at once.
+    void setBottomTabClosed (const juce::String& name, bool closed);
+    bool isBottomTabClosed (const juce::String& name) const;
+    bool isBottomTabOpen (const juce::String& name) const;
+    // "Rack" when present, else the first tab, else "".
+    juce::String getDefaultBottomTabName() const;
+    // Once while the shell is built: the tabs closed in the settings leave the bar.
+    void applyClosedBottomTabs();
     int findBottomTabIndex (const juce::String& tabName) const;
     bool isTabPoppedOut (const juce::String& tabName) const;
     // The "Content" tab, or its window when it is out, to the front.
@@ -1162,7 +1181,7 @@ private:
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
     void placeBottomBarButtons();
-    void openStartupProject();
+
     // The selected clip's editor in the Content tab, or the empty overlay.
     void showClipInContentEditors (TrackContent* clip);
     // Construction phases and their parts.

@@ -11,6 +11,7 @@
 #include "dialogs/DialogLaunch.h"
 #include "dialogs/FeedbackDialog.h"
 #include "dialogs/ImageEffectsDialog.h"
+#include "dialogs/KeyboardPianoDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
 #include "dialogs/NewsDialog.h"
 #include "dialogs/NewsFeed.h"
@@ -314,4 +315,18 @@ void AppShell::showImageEffectsTest()
 {
     auto content = std::make_unique<ImageEffectsDialogContent>();
     launchDialog (std::move (content), "Image Effects Test (Gin gin_graphics)", true, this);
+}
+
+void AppShell::showKeyboardPianoDialog()
+{
+    auto content = std::make_unique<KeyboardPianoDialogContent> (
+        &devices, (Virodad::TypingKeyboard::Layout)Virodad::keyboardLayoutFromText (values.kbLayout));
+    content->onLayoutChanged = [safe = juce::WeakReference<AppShell> (this)] (Virodad::TypingKeyboard::Layout layout)
+    {
+        if (auto* shell = safe.get())
+            shell->setTypingKeyboardLayout (Virodad::keyboardLayoutToText (layout));
+    };
+    auto* raw = content.get();
+    if (launchDialog (std::move (content), TRANS ("Keyboard Piano"), false, this) != nullptr)
+        raw->grabKeyboardFocus(); // its key polling follows the focused component
 }

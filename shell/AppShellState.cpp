@@ -38,22 +38,6 @@ void AppShell::initializeStateStore()
     bottomBarButtons.addTo (*this);
 }
 
-void AppShell::openStartupProject()
-{
-    const juce::File file (pendingLaunchProject);
-    if (!file.existsAsFile())
-    {
-        write ("[STARTUP] requested project does not exist: " + file.getFullPathName());
-        if (!testMode)
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Open Project",
-                                                    "This project file could not be found:\n"
-                                                        + file.getFullPathName());
-        return;
-    }
-    write ("[STARTUP] opening project from the command line: " + file.getFullPathName());
-    projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file));
-}
-
 void AppShell::shutDownStateStore()
 {
     shuttingDown = true;

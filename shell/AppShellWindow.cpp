@@ -68,6 +68,8 @@ void AppShell::buildPanels()
     bottomBarButtons.rackBypassAll.onClick = [this]
     { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
     buildTabPopOuts();
+    if (!testMode)
+        applyClosedBottomTabs();
     wirePianoRollCallbacks();
     wireTypingPiano();
     wireToolbarMenus();
@@ -101,6 +103,12 @@ void AppShell::toggleBrowserVisible()
 {
     values.browserPanelVisible = !values.browserPanelVisible;
     resized();
+    menuItemsChanged();
+    // A shown browser takes the focus; a hidden one hands it back to the tracks.
+    if (values.browserPanelVisible)
+        setActivePanel (1);
+    else if (activePanel == 1)
+        setActivePanel (0);
     saveSettings();
     publishUiState();
 }
@@ -109,6 +117,9 @@ void AppShell::toggleBottomPanelVisible()
 {
     values.bottomPanelVisible = !values.bottomPanelVisible;
     resized();
+    menuItemsChanged();
+    if (!values.bottomPanelVisible && activePanel == 2)
+        setActivePanel (0);
     saveSettings();
 }
 

@@ -196,6 +196,7 @@ void AppShell::setTypingKeyboardLayout (const juce::String& layout)
 {
     values.kbLayout = layout == "pianoRow" ? "pianoRow" : "twoRows";
     typingPiano.setLayout (Virodad::keyboardLayoutFromText (values.kbLayout));
+    menuItemsChanged(); // the layout ticks
     saveSettings();
 }
 

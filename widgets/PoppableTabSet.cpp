@@ -245,6 +245,19 @@ int findTabIndexByName (juce::TabbedComponent& tabs, const juce::String& name)
     return -1;
 }
 
+void removeTabByName (juce::TabbedComponent& tabs, const juce::String& name, const juce::String& fallback)
+{
+    const int index = findTabIndexByName (tabs, name);
+    if (index < 0)
+        return;
+    const bool wasCurrent = tabs.getCurrentTabIndex() == index;
+    tabs.removeTab (index);
+    if (!wasCurrent)
+        return;
+    if (const int next = findTabIndexByName (tabs, fallback); next >= 0)
+        tabs.setCurrentTabIndex (next, true);
+}
+
 PoppableTabSet::Strip PoppableTabSet::makeTabbedComponentStrip (juce::TabbedComponent& tabs,
                                                                 std::function<juce::Colour()> tabColour,
                                                                 std::function<juce::String()> fallbackTabName)

@@ -108,6 +108,9 @@ private:
 
 // The index of the first tab with exactly that name, -1 when none has it.
 int findTabIndexByName (juce::TabbedComponent& tabs, const juce::String& name);
+// Removes the named tab (nothing when none has it); when it was the shown one,
+// the fallback tab is selected if there is one of that name.
+void removeTabByName (juce::TabbedComponent& tabs, const juce::String& name, const juce::String& fallback);
 
 // The bottom tabs the user may hide, and their settings text.
 const juce::StringArray& hideableBottomTabNames();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrumentpanels/common/Scene3D.h"
+#include "widgets/Scene3D.h"
 #include "instruments/InstrumentEngineRef.h"
 #include "instruments/ambient/AmbientInstrumentEngine.h"
 #include "widgets/SectionSwitches.h"

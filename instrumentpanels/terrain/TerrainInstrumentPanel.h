@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/ADSRVisualizer.h"
-#include "instrumentpanels/common/Scene3D.h"
+#include "widgets/Scene3D.h"
 #include "instrumentpanels/common/SynthFilterVisualizer.h"
 #include "instruments/terrain/TerrainInstrumentEngine.h"
 #include "widgets/InstrumentPanelBase.h"

@@ -201,6 +201,8 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
         repaint (l.meter.expanded (2));
         return true;
     }
+    if (!isMaster && c.surroundActive && !l.surroundButton.isEmpty() && in (l.surroundButton))
+        return owner.showSurroundPanPopup (trackIndex, toScreen (l.surroundButton)), true;
     if (isMaster && in (l.speakerLayout))
         return owner.showMasterLayoutMenu (toScreen (l.speakerLayout)), true;
     if (isMaster && right && in (l.name))

@@ -21,6 +21,10 @@
 
 class HostAudioProcessor;
 class TrackPresetSavePopup;
+namespace Virodad
+{
+class SurroundPanContext;
+}
 namespace VirodadStore
 {
 class StateStore;
@@ -193,6 +197,11 @@ public:
     // them; showTrackPresetSavePopup launches it in a call-out box at the anchor.
     std::unique_ptr<TrackPresetSavePopup> makeTrackPresetSavePopup (int trackIndex);
     void showTrackPresetSavePopup (int trackIndex, juce::Rectangle<int> screenAnchor);
+    // The surround panner of a track, its automation recorded through the
+    // intents and its live values read from the engine track; makeSurroundPanContext
+    // builds it, showSurroundPanPopup launches it in a call-out box at the area.
+    std::unique_ptr<Virodad::SurroundPanContext> makeSurroundPanContext (int trackIndex);
+    void showSurroundPanPopup (int trackIndex, juce::Rectangle<int> screenArea);
     // Writes the preset of the track with that id, asking first when the file
     // exists; a failed write is logged and shown in the status line.
     void saveTrackPreset (juce::int64 trackId, const juce::String& name, const juce::String& category,

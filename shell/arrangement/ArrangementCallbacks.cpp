@@ -57,6 +57,12 @@ void AppShell::buildArrangement()
         if (mixer != nullptr && track >= 0)
             mixer->getPanel().showTrackPresetSavePopup (track, screenAnchor);
     };
+    // The track header's surround panner is the mixer's.
+    d.showSurroundPanPopup = [this] (int track, juce::Rectangle<int> screenArea)
+    {
+        if (mixer != nullptr && track >= 0)
+            mixer->getPanel().showSurroundPanPopup (track, screenArea);
+    };
     d.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
     // A preset chosen below the rows becomes a new track, as the add-track dialog's preset mode makes one.
     d.addTrackFromPreset = [this] (const juce::File& file)

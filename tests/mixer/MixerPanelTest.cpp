@@ -5,6 +5,7 @@
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/MixerUiPath.h"
+#include "mixer/panel/SurroundPanContext.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
@@ -429,3 +430,68 @@ TEST (MixerPanelTest, ThePresenterOutlivesItsPanel)
     EXPECT_TRUE (rig.presenter().refreshViewModel());
     EXPECT_FALSE (rig.presenter().getViewModel().channels.back().selected);
 }
+
+namespace
+{
+TEST (MixerSurroundPanner, TheStripButtonOpensThePannerWhichRecordsAutomationAndReadsTheEngineTrack)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    PanelRig rig (3);
+    rig.engine.masterLayoutId = 1;
+    rig.store.dispatch (VirodadStore::SetTrackSurroundPanAction{1, 30.0f, 0.0f, 60.0f, 0.0f,
+                                                                VirodadStore::makeActionUndoInfo ("x", true, false)});
+    rig.refresh();
+    const auto l = rig.layout (1);
+    ASSERT_FALSE (l.surroundButton.isEmpty());
+
+    const auto boxes = [] { return juce::Desktop::getInstance().getNumComponents(); };
+    const int before = boxes();
+    rig.press (rig.centreOf (l.surroundButton), juce::ModifierKeys::leftButtonModifier);
+    rig.release (rig.centreOf (l.surroundButton));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return boxes() > before; }, 2000)) << "a call-out box";
+    Virodad::SurroundPanContext* shown = nullptr;
+    for (int i = 0; i < boxes() && shown == nullptr; ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* panel = dynamic_cast<Virodad::SurroundPanContext*> (child))
+                    shown = panel;
+    ASSERT_NE (shown, nullptr);
+    EXPECT_FLOAT_EQ ((float)shown->getKnob (Virodad::SurroundPanContext::azimuth).slider.getValue(), 30.0f);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (int i = boxes(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            box->dismiss();
+    VirodadTest::pumpMessages (50);
+
+    // The panel's edits reach the mixer's intents; the live values come from the engine track.
+    std::vector<MixerIntent> seen;
+    rig.panel->onIntent = [&seen] (const MixerIntent& i) { seen.push_back (i); };
+    auto panel = rig.panel->makeSurroundPanContext (1);
+    panel->getKnob (Virodad::SurroundPanContext::width).slider.setValue (90.0, juce::sendNotificationSync);
+    ASSERT_EQ (seen.size(), 1u);
+    const auto& record = std::get<RecordParameterAutomationIntent> (seen[0]);
+    EXPECT_EQ (record.trackIndex, 1);
+    EXPECT_EQ (record.parameterId, "surround:width");
+    EXPECT_FLOAT_EQ (record.value, 0.5f);
+    EXPECT_FLOAT_EQ (rig.state().tracks[1].surroundWidthDeg, 90.0f);
+
+    const auto missing = panel->getEffectiveValues (500);
+    EXPECT_FLOAT_EQ (missing.azimuthDeg, -1000.0f);
+    EXPECT_FLOAT_EQ (missing.pan, -2.0f);
+    if (auto* track = rig.engine.getTrack (1))
+    {
+        track->surroundWidth = 40.0f;
+        track->automatedSurroundAzimuth = 120.0f;
+        const auto live = panel->getEffectiveValues (1);
+        EXPECT_FLOAT_EQ (live.azimuthDeg, 120.0f) << "automation wins";
+        EXPECT_FLOAT_EQ (live.widthDeg, 40.0f);
+    }
+    rig.panel.reset();
+    seen.clear();
+    panel->getKnob (Virodad::SurroundPanContext::width).slider.setValue (100.0, juce::sendNotificationSync);
+    EXPECT_TRUE (seen.empty()) << "the mixer is gone";
+    EXPECT_FLOAT_EQ (panel->getEffectiveValues (1).azimuthDeg, -1000.0f);
+}
+} // namespace

@@ -2,6 +2,9 @@
 // the shell as the main window builds it.
 
 #include "app/ManualScreenshots.h"
+#include "dialogs/AddTrackDialog.h"
+#include "dialogs/KeyboardPianoDialog.h"
+#include "shell/InstrumentSelectorComponent.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -150,7 +153,8 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
         int menuNumber;
         const char* title;
     } cases[] = {{953, "Image Effects Test (Gin gin_graphics)"}, {950, "About"}, {960, "Third-Party Licenses"},
-                 {954, "User Manual"},  {957, "Send Feedback"}, {958, "Support"}, {103, "Export Audio"}};
+                 {954, "User Manual"},  {957, "Send Feedback"}, {958, "Support"}, {103, "Export Audio"},
+                 {952, "Keyboard Piano"}};
     const auto liveWindows = [this]
     {
         const auto& windows = shell->getOpenDialogWindows();
@@ -195,7 +199,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
                                    "Exit"}));
     const auto help = shell->getMenuForIndex (4, "Help");
     EXPECT_EQ (itemsOf (help),
-               juce::StringArray ({"User manual", "Keyboard Piano (off)", "Tutorial", "News", "Check for Updates...", "Send Feedback...",
+               juce::StringArray ({"User manual", "Keyboard Piano", "Tutorial", "News", "Check for Updates...", "Send Feedback...",
                                    "Support...", "License Agreement (EULA)", "Third-Party Licenses", "About"}));
     const auto settingsMenu = shell->getMenuForIndex (3, "Settings");
     EXPECT_EQ (itemsOf (settingsMenu), juce::StringArray ({"Audio Settings...", "MIDI Settings...", "Plugins...", "OpenGL renderer (experimental)",
@@ -366,5 +370,91 @@ TEST_F (BrowserShellTest, TheShortcutsPageOfThePreferencesRebindsTheShellsKeys)
     EXPECT_FALSE (editor->isVisible());
     EXPECT_TRUE (prefs->getPanel().isVisible());
     EXPECT_EQ (prefs->getTitleLabel().getText(), "Sample recording");
+}
+TEST_F (BrowserShellTest, TheKeyboardPianoWindowSetsTheTypingKeyboardsLayout)
+{
+    ASSERT_EQ (shell->settingsValues().kbLayout, "twoRows");
+    ASSERT_TRUE (shell->getMainCommands().execute ("help.keyboardPiano").succeeded);
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    std::unique_ptr<juce::DialogWindow> window (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Keyboard Piano");
+    EXPECT_FALSE (window->isResizable());
+    auto* piano = dynamic_cast<KeyboardPianoDialogContent*> (window->getContentComponent());
+    ASSERT_NE (piano, nullptr);
+    EXPECT_EQ (piano->getLayout(), Virodad::TypingKeyboard::twoRows);
+    EXPECT_EQ (piano->getLayoutBox().getSelectedId(), 1);
+
+    piano->getLayoutBox().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (shell->settingsValues().kbLayout, "pianoRow");
+    EXPECT_EQ (shell->getTypingPiano().getLayout(), 1) << "the real typing keyboard follows";
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("pianoRow")) << "saved at once";
+
+    // A layout set elsewhere is the one the window opens with next time.
+    window.reset();
+    shell->menuItemSelected (906, 3);
+    ASSERT_TRUE (shell->getMainCommands().execute ("help.keyboardPiano").succeeded);
+    VirodadTest::pumpMessages (20);
+    std::unique_ptr<juce::DialogWindow> again (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+    ASSERT_NE (again, nullptr);
+    auto* second = dynamic_cast<KeyboardPianoDialogContent*> (again->getContentComponent());
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->getLayout(), Virodad::TypingKeyboard::twoRows);
+}
+TEST_F (BrowserShellTest, TheAddTrackDialogsInstrumentButtonOpensTheInstrumentSelector)
+{
+    const std::function<InstrumentSelectorComponent* (juce::Component&)> findPicker =
+        [&findPicker] (juce::Component& c) -> InstrumentSelectorComponent*
+    {
+        if (auto* p = dynamic_cast<InstrumentSelectorComponent*> (&c))
+            return p;
+        for (auto* child : c.getChildren())
+            if (auto* p = findPicker (*child))
+                return p;
+        return nullptr;
+    };
+    const auto openPicker = [&findPicker]() -> InstrumentSelectorComponent*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* p = findPicker (*desktop.getComponent (i)))
+                return p;
+        return nullptr;
+    };
+
+    ASSERT_TRUE (shell->getMainCommands().execute ("track.addDialog").succeeded);
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    juce::Component::SafePointer<juce::DialogWindow> window (
+        dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+    ASSERT_NE (window, nullptr);
+    auto* dialog = dynamic_cast<AddTrackDialog*> (window->getContentComponent());
+    ASSERT_NE (dialog, nullptr);
+    dialog->pickTile (0);
+    EXPECT_EQ (dialog->instrumentButtonRef().getButtonText(), "(None)");
+
+    dialog->instrumentButtonRef().triggerClick();
+    VirodadTest::pumpMessagesUntil ([&] { return openPicker() != nullptr; }, 3000);
+    auto* picker = openPicker();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_NE (picker->findParentComponentOfClass<juce::CallOutBox>(), nullptr);
+    const auto& entries = picker->getEntries();
+    const auto first = std::find_if (entries.begin(), entries.end(), [] (const auto& e) { return e.kind == 2; });
+    ASSERT_NE (first, entries.end()) << "the built-in instruments are offered";
+    const auto label = first->label;
+    picker->itemChosen (first->itemIndex);
+    EXPECT_EQ (dialog->instrumentButtonRef().getButtonText(), label);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openPicker() == nullptr; }, 3000)) << "the call-out closes";
+
+    const auto tracks = shell->getStore().getState().tracks.size();
+    dialog->okButtonRef().triggerClick();
+    VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().tracks.size() > tracks; }, 3000);
+    ASSERT_EQ (shell->getStore().getState().tracks.size(), tracks + 1);
+    const auto undo = shell->getStore().getUndoLabels();
+    EXPECT_EQ (undo[undo.size() - 1], "Add track");
+    VirodadTest::pumpMessages (20);
+    EXPECT_EQ (window, nullptr) << "OK closes the dialog";
+    delete window.getComponent();
 }
 } // namespace

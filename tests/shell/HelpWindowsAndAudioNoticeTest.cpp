@@ -2,6 +2,8 @@
 // audio device is open and the toolbar's news headline, through the shell as
 // the main window builds it.
 
+#include "app/CrashReporter.h"
+#include "app/CrashUpload.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
 #include "dialogs/SupportDialog.h"
@@ -158,6 +160,107 @@ TEST_F (HelpWindowsTest, TheStartUpStepGivesTheNoticeOnlyAfterTheFirstStart)
         EXPECT_EQ (DialogTest::lastOpened<OkCancel>() != nullptr, shownBefore);
         DialogTest::closeAll();
     }
+}
+
+TEST_F (HelpWindowsTest, ThePreviousRunsCrashReportIsOfferedOnceAndSentOnlyOnAYes)
+{
+    const auto folder = CrashReporter::crashLogFolder ("Virodad");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const juce::String report = "Crash Time: 5 Mar 2024 9:05:07\r\n\r\n=== RECENT ACTIVITY (BREADCRUMBS) ===\r\n"
+                                "  9:05:01  Add Track\r\n  9:05:06  Play\r\n\r\n=== CRASH-TIME NOTIFICATION ===\r\n";
+    const auto windowNamed = [] (const juce::String& title) -> juce::DocumentWindow*
+    {
+        for (auto* w : DialogTest::openDialogs())
+            if (w->getName() == title)
+                return w;
+        return nullptr;
+    };
+    const struct
+    {
+        const char* record;
+        int ageDays;
+        bool offered;
+    } cases[] = {{"Send offered: no\r\nReport sent: no\r\n", 8, false},
+                 {"Send offered: yes\r\nReport sent: no\r\n", 0, false},
+                 {"Send offered: no\r\nReport sent: yes\r\n", 0, false},
+                 {"Send offered: no\r\nReport sent: no\r\n", 0, true}};
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.record) + " " + juce::String (c.ageDays) + " days");
+        folder.findChildFiles (juce::File::findFiles, false, "*.log").getFirst().deleteFile();
+        const auto log = folder.getChildFile ("Virodad_Crash_" + juce::String (++n) + ".log");
+        ASSERT_TRUE (log.replaceWithText (report + c.record));
+        log.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (c.ageDays));
+        shell->offerPreviousCrashReportIfAny();
+        auto* offer = DialogTest::lastOpened<OkCancel>();
+        ASSERT_EQ (offer != nullptr, c.offered);
+        if (!c.offered)
+            continue;
+        EXPECT_NE (windowNamed ("The last session crashed"), nullptr);
+        EXPECT_TRUE (offer->message.getText().contains ("Report: " + log.getFileName()));
+        EXPECT_TRUE (offer->message.getText().contains ("Last recorded action: 9:05:06  Play"));
+        EXPECT_EQ (offer->okButton.getButtonText(), "Send report");
+        EXPECT_EQ (offer->cancelButton.getButtonText(), "Dismiss");
+        EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains (log.getFileName())) << "remembered at once";
+
+        // Dismissed: nothing is sent and the report stays as it was.
+        offer->cancelButton.triggerClick();
+        VirodadTest::pumpMessages (50);
+        EXPECT_EQ (log.loadFileAsString(), report + c.record);
+        EXPECT_TRUE (DialogTest::openDialogs().empty());
+
+        // The same report is not offered at the next start.
+        shell->offerPreviousCrashReportIfAny();
+        EXPECT_EQ (DialogTest::lastOpened<OkCancel>(), nullptr);
+    }
+
+    // A newer report, sent on a yes; the result is told.
+    const auto saved = CrashReporter::getUploadSettings();
+    VirodadTest::LoopbackHttpServer server (200, "{}");
+    CrashReporter::setUploadSettings ({server.baseUrl(), "t"});
+    const auto newer = folder.getChildFile ("Virodad_Crash_9.log");
+    ASSERT_TRUE (newer.replaceWithText (report + "Send offered: no\r\nReport sent: no\r\n"));
+    newer.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    shell->offerPreviousCrashReportIfAny();
+    auto* offer = DialogTest::lastOpened<OkCancel>();
+    ASSERT_NE (offer, nullptr);
+    offer->okButton.triggerClick();
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return windowNamed ("Crash report sent") != nullptr; }));
+    EXPECT_TRUE (server.received().isNotEmpty());
+    EXPECT_TRUE (newer.loadFileAsString().contains ("=== STARTUP PROMPT UPLOAD ==="));
+    CrashReporter::setUploadSettings (saved);
+}
+
+TEST_F (HelpWindowsTest, AFailedCrashReportSendSaysWhereTheReportIsAndAGoneShellHearsNothing)
+{
+    const auto saved = CrashReporter::getUploadSettings();
+    const auto folder = CrashReporter::crashLogFolder ("Virodad");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto report = folder.getChildFile ("Virodad_Crash_7.log");
+    ASSERT_TRUE (report.replaceWithText ("Crash Time: 5 Mar 2024 9:05:07\r\n"));
+    {
+        VirodadTest::LoopbackHttpServer server (500, "{}");
+        CrashReporter::setUploadSettings ({server.baseUrl(), "t"});
+        shell->sendCrashReportInBackground (report);
+        using Details = Virodad::ThemedDialog::detail::MessageWithDetailsDialogContent;
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return DialogTest::lastOpened<Details>() != nullptr; }));
+        auto* told = DialogTest::lastOpened<Details>();
+        EXPECT_EQ (told->message.getText(), "The crash report could not be sent.\n\nIt is still saved at:\n" + report.getFullPathName());
+        EXPECT_TRUE (report.existsAsFile());
+        DialogTest::closeAll();
+    }
+    {
+        // The shell closes while the upload runs: the answer is dropped.
+        VirodadTest::LoopbackHttpServer server (200, "{}");
+        CrashReporter::setUploadSettings ({server.baseUrl(), "t"});
+        shell->sendCrashReportInBackground (report);
+        shell.reset();
+        VirodadTest::pumpMessagesUntil ([&] { return server.received().isNotEmpty(); });
+        VirodadTest::pumpMessages (300);
+        EXPECT_TRUE (DialogTest::openDialogs().empty());
+    }
+    CrashReporter::setUploadSettings (saved);
 }
 
 TEST_F (HelpWindowsTest, TheNoticeOpensTheAudioSettingsOrNothing)

@@ -44,6 +44,32 @@ TEST_F (ShellSurfaceCommands, TheCommandsAreApplicationCommandsOfTheCategoryUi)
     EXPECT_EQ (shell->getControlHost()->getActivePanelName(), "tracks");
 }
 
+TEST_F (ShellSurfaceCommands, HidingAPanelHandsItsFocusToTheTracks)
+{
+    if (!shell->isBrowserVisible())
+        shell->toggleBrowserVisible();
+    if (!shell->isBottomPanelVisible())
+        shell->toggleBottomPanelVisible();
+    // Hidden while the tracks have the focus: it stays there.
+    shell->setActivePanel (0);
+    shell->toggleBrowserVisible();
+    EXPECT_EQ (shell->getActivePanelName(), "tracks");
+    // Shown again, the browser takes it; hidden while it has it, the tracks get it back.
+    shell->toggleBrowserVisible();
+    EXPECT_EQ (shell->getActivePanelName(), "browser");
+    shell->toggleBrowserVisible();
+    EXPECT_EQ (shell->getActivePanelName(), "tracks");
+
+    shell->setActivePanel (2);
+    shell->toggleBottomPanelVisible();
+    EXPECT_EQ (shell->getActivePanelName(), "tracks");
+    shell->toggleBottomPanelVisible();
+    EXPECT_EQ (shell->getActivePanelName(), "tracks") << "showing the bottom panel does not take the focus";
+    shell->setActivePanel (1);
+    shell->toggleBottomPanelVisible();
+    EXPECT_EQ (shell->getActivePanelName(), "browser");
+}
+
 TEST_F (ShellSurfaceCommands, ABottomTabIsDockedSelectedAndMadeActive)
 {
     auto& bottom = shell->getBottomTabs();

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/ShellFakes.h"
@@ -237,6 +238,64 @@ TEST_F (ShellWindowsFixture, ABottomTabPopsOutIntoAWindowAndItsCloseButtonDocksI
     EXPECT_TRUE (shell->dockPoppedOutTab ("Mixer"));
     EXPECT_TRUE (floatingWindows().empty());
     EXPECT_FALSE (shell->dockPoppedOutTab ("Mixer"));
+}
+
+TEST_F (ShellWindowsFixture, ClosedBottomTabsLeaveTheBarAndComeBackInTheirPlace)
+{
+    juce::Component standIn; // a Mixer page put back by hand
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& bottom = shell->getBottomTabs();
+    const auto savedList = []
+    {
+        const auto xml = juce::XmlDocument::parse (Virodad::settingsFile());
+        return xml != nullptr ? xml->getStringAttribute ("hiddenBottomTabs") : juce::String ("(no settings file)");
+    };
+    ASSERT_EQ (bottom.getTabNames(), juce::StringArray ({"Content", "Rack", "Mixer", "Visual Mixer", "Inputs", "EQ"}));
+
+    // Only the closable tabs close.
+    shell->setBottomTabClosed ("Rack", true);
+    EXPECT_GE (bottom.indexOfTab ("Rack"), 0);
+    EXPECT_FALSE (shell->isBottomTabClosed ("Rack"));
+
+    // The list keeps the closable order whatever the order of closing, and is saved at once.
+    ASSERT_TRUE (shell->getMainCommands().execute ("view.toggleInputsTab").succeeded);
+    ASSERT_TRUE (shell->getMainCommands().execute ("view.toggleVisualMixerTab").succeeded);
+    EXPECT_EQ (bottom.getTabNames(), juce::StringArray ({"Content", "Rack", "Mixer", "EQ"}));
+    EXPECT_TRUE (shell->isBottomTabClosed ("Inputs"));
+    EXPECT_EQ (savedList(), "Visual Mixer,Inputs");
+
+    // A popped-out Mixer is docked and taken off; "Rack" is shown instead; a hidden panel stays hidden.
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("Mixer"));
+    ASSERT_TRUE (shell->popOutCurrentBottomTab());
+    shell->setBottomPanelVisible (false);
+    ASSERT_TRUE (shell->getMainCommands().execute ("view.toggleMixerTab").succeeded);
+    EXPECT_TRUE (floatingWindows().empty());
+    EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
+    EXPECT_EQ (bottom.getTabNames(), juce::StringArray ({"Content", "Rack", "EQ"}));
+    EXPECT_EQ (bottom.getCurrentTabName(), "Rack");
+    EXPECT_FALSE (shell->isBottomPanelVisible());
+    EXPECT_EQ (savedList(), "Mixer,Visual Mixer,Inputs");
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("EQ"));
+
+    // Reopened between "Rack" and "Visual Mixer" (or what stands after it), shown, with the panel.
+    ASSERT_TRUE (shell->getMainCommands().execute ("view.toggleMixerTab").succeeded);
+    EXPECT_EQ (bottom.getTabNames(), juce::StringArray ({"Content", "Rack", "Mixer", "EQ"}));
+    EXPECT_EQ (bottom.getCurrentTabName(), "Mixer");
+    EXPECT_TRUE (shell->isBottomPanelVisible());
+    EXPECT_TRUE (bottom.getCurrentContentComponent()->isVisible());
+    shell->setBottomTabClosed ("Visual Mixer", false);
+    EXPECT_EQ (bottom.getTabNames(), juce::StringArray ({"Content", "Rack", "Mixer", "Visual Mixer", "EQ"}));
+    EXPECT_EQ (savedList(), "Inputs");
+
+    // Closing a tab that is not the shown one keeps the shown one.
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("Content"));
+    shell->setBottomTabClosed ("Mixer", true);
+    EXPECT_EQ (bottom.getCurrentTabName(), "Content");
+
+    // The start-up step takes the saved tabs off a full bar.
+    Virodad::insertBottomTabInCanonicalOrder (bottom, "Mixer", juce::Colours::grey, &standIn);
+    shell->applyClosedBottomTabs();
+    EXPECT_EQ (bottom.getTabNames(), juce::StringArray ({"Content", "Rack", "Visual Mixer", "EQ"}));
 }
 
 TEST_F (ShellWindowsFixture, TheRackWindowCarriesItsChainSwitch)

@@ -1,4 +1,4 @@
-#include "instrumentpanels/common/Scene3D.h"
+#include "widgets/Scene3D.h"
 
 #include <cmath>
 

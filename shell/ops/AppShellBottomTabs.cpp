@@ -1,0 +1,69 @@
+// The bottom tabs the user closes and reopens ("Mixer", "Visual Mixer",
+// "Inputs"): taken off the tab bar (docked first when out in a window), put
+// back at their place in the canonical order, and kept in "hiddenBottomTabs".
+
+#include "shell/AppShell.h"
+
+#include "theme/ThemePalette.h"
+#include "widgets/PoppableTabSet.h"
+
+namespace
+{
+Virodad::PoppableTabSet* bottomSetOf (const Virodad::ShellTabStrip& strip)
+{
+    auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (strip.getPopOutSeam());
+    return seam != nullptr ? &seam->getSet() : nullptr;
+}
+} // namespace
+
+juce::String AppShell::getDefaultBottomTabName() const
+{
+    if (bottomTabs.indexOfTab ("Rack") >= 0)
+        return "Rack";
+    const auto names = bottomTabs.getTabNames();
+    return names.isEmpty() ? juce::String() : names[0];
+}
+
+bool AppShell::isBottomTabOpen (const juce::String& name) const
+{
+    return bottomTabs.indexOfTab (name) >= 0 || bottomTabs.poppedOutTabNames().contains (name);
+}
+
+bool AppShell::isBottomTabClosed (const juce::String& name) const
+{
+    return Virodad::isHideableBottomTab (name) && !isBottomTabOpen (name);
+}
+
+void AppShell::setBottomTabClosed (const juce::String& name, bool closed)
+{
+    if (!Virodad::isHideableBottomTab (name))
+        return;
+    values.hiddenBottomTabs = Virodad::withBottomTabHidden (values.hiddenBottomTabs, name, closed);
+    auto* set = bottomSetOf (bottomTabs);
+    if (closed)
+    {
+        const bool panelWasVisible = values.bottomPanelVisible;
+        if (bottomTabs.poppedOutTabNames().contains (name))
+            bottomTabs.dock (name);
+        Virodad::removeTabByName (bottomTabs, name, getDefaultBottomTabName());
+        if (!panelWasVisible && values.bottomPanelVisible)
+            values.bottomPanelVisible = false;
+    }
+    else if (!isBottomTabOpen (name) && set != nullptr && set->getContent (name) != nullptr)
+    {
+        Virodad::insertBottomTabInCanonicalOrder (bottomTabs, name, ThemePalette::instance().app.pluginWindow.background,
+                                                  set->getContent (name));
+        bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab (name), true);
+        values.bottomPanelVisible = true;
+    }
+    saveSettings();
+    resized();
+    menuItemsChanged();
+}
+
+void AppShell::applyClosedBottomTabs()
+{
+    for (const auto& name : values.hiddenBottomTabs)
+        if (bottomTabs.indexOfTab (name) >= 0)
+            Virodad::removeTabByName (bottomTabs, name, getDefaultBottomTabName());
+}

@@ -1,0 +1,127 @@
+// What the user sees first after start-up: the project named on the command
+// line, the shipped first song of a new version, and the offer to send the
+// crash report the previous run left.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "app/CrashLogOffer.h"
+#include "app/CrashReporter.h"
+#include "shell/ProjectLifecycleController.h"
+#include "shell/ops/StartupSteps.h"
+#include "widgets/ThemedDialog.h"
+
+using Virodad::AppLog::write;
+
+namespace
+{
+juce::String applicationVersion()
+{
+    auto* app = juce::JUCEApplicationBase::getInstance();
+    return app != nullptr ? app->getApplicationVersion() : juce::String();
+}
+} // namespace
+
+void AppShell::openRequestedProjectIfAny()
+{
+    if (pendingLaunchProject.isEmpty())
+        return;
+    const juce::File file (std::exchange (pendingLaunchProject, {})); // used once
+    if (!file.existsAsFile())
+    {
+        write ("[STARTUP] requested project does not exist: " + file.getFullPathName());
+        if (!testMode)
+            Virodad::ThemedDialog::showMessage (TRANS ("Open Project"),
+                                                TRANS ("This project file could not be found:") + "\n\n" + file.getFullPathName(),
+                                                this);
+        return;
+    }
+    write ("[STARTUP] opening requested project " + file.getFullPathName());
+    projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file));
+}
+
+void AppShell::loadFirstSongForNewVersion()
+{
+    if (testMode || juce::JUCEApplicationBase::getInstance() == nullptr)
+        return;
+    const auto key = Virodad::StartupSteps::firstSongVersionKey (applicationVersion());
+    if (key.isEmpty() || key == values.firstSongLoadedForVersion)
+        return;
+    const auto shipped = Virodad::StartupSteps::findShippedFirstSong (Virodad::StartupSteps::firstSongSearchFolders());
+    if (shipped == juce::File())
+    {
+        // Not remembered, so the next start looks again.
+        write ("[FirstSong] no Projects/FirstSong.kelv found for version " + key + "; keeping the default project");
+        return;
+    }
+    juce::String note;
+    const auto choice = Virodad::StartupSteps::chooseFirstSongCopy (shipped, resolveProjectsFolder(), key, note);
+    if (note.isNotEmpty())
+        write (note);
+    values.firstSongLoadedForVersion = key;
+    saveSettings();
+    write ("[FirstSong] first start of version " + key + ": loading " + choice.file.getFullPathName());
+    if (projectController == nullptr)
+        return;
+    ProjectLoadRequest request;
+    request.file = choice.file;
+    request.resetClipboard = false;
+    request.notifyOpened = false;
+    request.applyLegacyTrackColors = true;
+    request.adoptAsProjectFile = choice.copied; // the shipped file loaded in place gets no path
+    request.fromCollaboration = false;
+    projectController->startProjectLoad (std::move (request));
+}
+
+void AppShell::offerPreviousCrashReportIfAny()
+{
+    if (testMode)
+        return;
+    const auto offer = CrashReporter::findCrashLogToOffer ("Virodad", values.lastCrashReportOffered,
+                                                           juce::Time::currentTimeMillis());
+    if (!offer.has_value())
+        return;
+    const auto report = offer->log;
+    values.lastCrashReportOffered = report.getFileName(); // offered once
+    saveSettings();
+    write ("[Crash] previous session left a crash report: " + report.getFullPathName()
+           + (offer->lastBreadcrumb.isNotEmpty() ? " | last action: " + offer->lastBreadcrumb : juce::String()));
+    Virodad::ThemedDialog::showOkCancel (
+        TRANS ("The last session crashed"),
+        Virodad::StartupSteps::crashOfferText (report, CrashReporter::crashLogFolder ("Virodad"), offer->lastBreadcrumb),
+        [safe = juce::WeakReference<AppShell> (this), report] (bool send)
+        {
+            if (auto* shell = safe.get(); send && shell != nullptr)
+                shell->sendCrashReportInBackground (report);
+        },
+        this, TRANS ("Send report"), TRANS ("Dismiss"));
+}
+
+void AppShell::sendCrashReportInBackground (const juce::File& report)
+{
+    // The thread touches no shell state; its result comes back through the
+    // message loop and is dropped when the shell has gone by then.
+    juce::Thread::launch (
+        [safe = juce::WeakReference<AppShell> (this), report, version = applicationVersion()]
+        {
+            const auto result = CrashReporter::appendUploadPromptResult (report, "Virodad", version);
+            juce::MessageManager::callAsync (
+                [safe, report, result]
+                {
+                    auto* shell = safe.get();
+                    if (shell == nullptr)
+                        return;
+                    if (result.sent)
+                    {
+                        write ("[Crash] report sent: " + report.getFileName());
+                        Virodad::ThemedDialog::showMessage (TRANS ("Crash report sent"),
+                                                            TRANS ("Thank you - the report was sent."), shell);
+                        return;
+                    }
+                    write ("[Crash] report send FAILED: " + report.getFileName() + " | " + result.error);
+                    Virodad::ThemedDialog::showMessageWithDetails (TRANS ("Crash report not sent"),
+                                                                   Virodad::StartupSteps::crashNotSentText (report),
+                                                                   result.error, shell);
+                });
+        });
+}

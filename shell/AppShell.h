@@ -176,6 +176,13 @@ public:
     bool popOutCurrentBottomTab();
     // Closes a popped-out bottom tab's window and docks the tab again.
     bool dockPoppedOutTab (const juce::String& tabName);
+    // The other bottom-tab window operations; the active window and the
+    // "contains" checks look at the view tabs' windows too.
+    void dockAllPoppedOutTabs();
+    bool popOutTab (const juce::String& tabName);
+    juce::TopLevelWindow* getActivePoppedOutTabWindow() const;
+    bool isInPoppedOutContentTab (juce::Component* component) const;
+    bool isInPoppedOutTabWindow (juce::Component* component) const;
     // Puts a floating window where it was last under the key (else over the
     // shell) and remembers every later move under it.
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);

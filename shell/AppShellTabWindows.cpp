@@ -9,6 +9,12 @@
 namespace
 {
 constexpr int bottomWindowContentHeight = 420;
+
+Virodad::PoppableTabSet* poppableSetOf (const Virodad::ShellTabStrip& strip)
+{
+    auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (strip.getPopOutSeam());
+    return seam != nullptr ? &seam->getSet() : nullptr;
+}
 } // namespace
 
 void AppShell::buildTabPopOuts()
@@ -153,6 +159,43 @@ bool AppShell::dockPoppedOutTab (const juce::String& tabName)
     if (docked)
         resized();
     return docked;
+}
+
+void AppShell::dockAllPoppedOutTabs()
+{
+    bool docked = false;
+    for (const auto& name : bottomTabs.poppedOutTabNames())
+        docked = bottomTabs.dock (name) || docked;
+    if (docked)
+        resized();
+}
+
+bool AppShell::popOutTab (const juce::String& tabName)
+{
+    return !shuttingDown && bottomTabs.canPopOut (tabName) && bottomTabs.popOut (tabName);
+}
+
+juce::TopLevelWindow* AppShell::getActivePoppedOutTabWindow() const
+{
+    for (const auto* strip : {&bottomTabs, &tracksTabs})
+        if (auto* set = poppableSetOf (*strip))
+            if (auto* window = set->getActiveWindow())
+                return window;
+    return nullptr;
+}
+
+bool AppShell::isInPoppedOutContentTab (juce::Component* component) const
+{
+    const auto* set = poppableSetOf (bottomTabs);
+    return set != nullptr && set->tabNameForComponent (component) == "Content";
+}
+
+bool AppShell::isInPoppedOutTabWindow (juce::Component* component) const
+{
+    for (const auto* strip : {&bottomTabs, &tracksTabs})
+        if (const auto* set = poppableSetOf (*strip); set != nullptr && set->tabNameForComponent (component).isNotEmpty())
+            return true;
+    return false;
 }
 
 juce::StringArray AppShell::poppedOutTabsToSave() const

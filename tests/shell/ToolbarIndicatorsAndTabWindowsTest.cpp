@@ -240,6 +240,45 @@ TEST_F (ShellWindowsFixture, ABottomTabPopsOutIntoAWindowAndItsCloseButtonDocksI
     EXPECT_FALSE (shell->dockPoppedOutTab ("Mixer"));
 }
 
+TEST_F (ShellWindowsFixture, BottomTabsPopOutByNameAndAreFoundFromTheComponentsInTheirWindows)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& bottom = shell->getBottomTabs();
+    EXPECT_FALSE (shell->popOutTab ("No Such Tab"));
+    EXPECT_EQ (shell->getActivePoppedOutTabWindow(), nullptr);
+    ASSERT_TRUE (shell->popOutTab ("Mixer"));
+    EXPECT_FALSE (shell->popOutTab ("Mixer")) << "already out";
+    ASSERT_TRUE (shell->popOutTab ("Content"));
+    ASSERT_EQ (floatingWindows().size(), 2u);
+
+    for (auto* window : floatingWindows())
+    {
+        auto* inside = window->getContentComponent();
+        ASSERT_NE (inside, nullptr);
+        EXPECT_TRUE (shell->isInPoppedOutTabWindow (inside)) << window->getName();
+        EXPECT_TRUE (shell->isInPoppedOutTabWindow (window));
+        EXPECT_EQ (shell->isInPoppedOutContentTab (inside), window->getName() == "Content") << window->getName();
+        EXPECT_EQ (shell->isInPoppedOutContentTab (window), window->getName() == "Content");
+    }
+    EXPECT_FALSE (shell->isInPoppedOutTabWindow (&bottom)) << "the docked bar";
+    EXPECT_FALSE (shell->isInPoppedOutTabWindow (nullptr));
+    EXPECT_FALSE (shell->isInPoppedOutContentTab (nullptr));
+
+    auto* mixerWindow = floatingWindows().front()->getName() == "Mixer" ? floatingWindows().front() : floatingWindows().back();
+    mixerWindow->toFront (true);
+    if (pumpMessagesUntil ([&] { return mixerWindow->isActiveWindow(); }, 1000))
+    {
+        EXPECT_EQ (shell->getActivePoppedOutTabWindow(), mixerWindow);
+    }
+
+    shell->dockAllPoppedOutTabs();
+    EXPECT_TRUE (floatingWindows().empty());
+    EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
+    EXPECT_NE (bottom.indexOfTab ("Mixer"), -1);
+    EXPECT_NE (bottom.indexOfTab ("Content"), -1);
+    EXPECT_EQ (shell->getActivePoppedOutTabWindow(), nullptr);
+}
+
 TEST_F (ShellWindowsFixture, ClosedBottomTabsLeaveTheBarAndComeBackInTheirPlace)
 {
     juce::Component standIn; // a Mixer page put back by hand

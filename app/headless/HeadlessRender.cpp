@@ -479,6 +479,12 @@ int run (const juce::StringArray& arguments)
 
     AppLog::write ("[Headless] command=" + options.commandName + " project=" + options.projectFile.getFullPathName());
     // Nothing here plays to a device: memory the render writes need not be backed before it starts.
+    // The setting is the process's: put back what it was, for a live engine prepared after the command.
+    struct PagesBackedRestorer
+    {
+        const bool was = pagesBackedWhenPrepared();
+        ~PagesBackedRestorer() { setPagesBackedWhenPrepared (was); }
+    } restorePagesBacked;
     if (options.commandCode == 2 || options.commandCode == 3)
         setPagesBackedWhenPrepared (false);
 

@@ -96,27 +96,37 @@ void printWarnings (const ProjectPersistence::LoadIssueList& issues)
         err ("Warning: " + issue.title + (issue.details.isNotEmpty() ? " " + issue.details : juce::String()));
 }
 
-// The project loaded for a render, its warnings printed; null after a failed load.
-std::unique_ptr<EngineSet> loadForRender (const CommandOptions& options)
+// The project file read once, for the render's checks and then its load.
+struct ReadProject
 {
-    auto set = std::make_unique<EngineSet>();
-    const auto loadError = loadProjectHeadless (options.projectFile, options.sampleRate, *set);
-    if (loadError.isNotEmpty())
-    {
-        err ("Load failed: " + loadError);
-        return nullptr;
-    }
-    printWarnings (set->issues);
-    return set;
+    std::unique_ptr<EngineSet> set = std::make_unique<EngineSet>();
+    VirodadStore::ProjectDocument document;
+    juce::String error;             // why it could not be read, or empty
+    std::vector<juce::File> inputs; // the files it reads; empty when it could not be read
+};
+
+ReadProject readForRender (const CommandOptions& options)
+{
+    ReadProject read;
+    read.error = readProjectHeadless (options.projectFile, *read.set, read.document);
+    if (read.error.isEmpty())
+        read.inputs = filesNamedBy (read.document.root);
+    return read;
 }
 
-// The files the project reads; empty when it cannot be read (the load then says why).
-std::vector<juce::File> projectInputs (const juce::File& projectFile)
+// The read project loaded for a render, its warnings printed; null after a failed load.
+std::unique_ptr<EngineSet> loadForRender (ReadProject& read, const CommandOptions& options)
 {
-    VirodadStore::ProjectDocument document;
-    if (VirodadStore::StateStoreProjectPersistence::readProjectFile (projectFile, nullptr, false, document).failed())
-        return {};
-    return filesNamedBy (document.root);
+    auto error = read.error;
+    if (error.isEmpty())
+        error = loadProjectHeadless (std::move (read.document), options.sampleRate, *read.set);
+    if (error.isNotEmpty())
+    {
+        err ("Load failed: " + error);
+        return nullptr;
+    }
+    printWarnings (read.set->issues);
+    return std::move (read.set);
 }
 
 // Prints why a render must not write `target`; true when it may.
@@ -505,10 +515,11 @@ int run (const juce::StringArray& arguments)
 int renderProject (const CommandOptions& options)
 {
     const auto target = withFormatExtension (options.outputFile, options.format);
-    if (!outputAllowed (target, options.projectFile, projectInputs (options.projectFile)))
+    auto read = readForRender (options);
+    if (!outputAllowed (target, options.projectFile, read.inputs))
         return 1;
 
-    auto set = loadForRender (options);
+    auto set = loadForRender (read, options);
     if (set == nullptr)
         return 1;
     if (const auto problem = unrenderableContent (*set, options); problem.isNotEmpty())
@@ -540,7 +551,8 @@ int renderProject (const CommandOptions& options)
 
 int renderTracks (const CommandOptions& options)
 {
-    auto set = loadForRender (options);
+    auto read = readForRender (options);
+    auto set = loadForRender (read, options);
     if (set == nullptr)
         return 1;
     if (const auto problem = unrenderableContent (*set, options); problem.isNotEmpty())
@@ -572,7 +584,7 @@ int renderTracks (const CommandOptions& options)
         juce::File file;
     };
     std::vector<Job> jobs;
-    const auto inputs = projectInputs (options.projectFile);
+    const auto& inputs = read.inputs;
     for (const int s : slots)
     {
         const auto& tracks = set->state.tracks;

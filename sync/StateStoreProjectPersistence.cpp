@@ -1,4 +1,5 @@
 #include "sync/StateStoreProjectPersistence.h"
+#include "sync/ProjectDocumentLoad.h"
 
 #include "Common/AppLog.h"
 #include "Common/JsonReaders.h"
@@ -408,13 +409,21 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
                                                         bool applyLegacyTrackColors, bool upgradeLoadedState,
                                                         const std::function<bool()>& shouldStop)
 {
-    const LoadFlag loading (engine);
-
     ProjectDocument document;
     if (const auto read = readProjectFile (file, issues, applyLegacyTrackColors, document); read.failed())
         return read;
+    return loadDocument (std::move (document), stateOut, engine, formats, issues, std::move (progress), deferred,
+                         upgradeLoadedState, shouldStop);
+}
 
-    // From here on the load always succeeds.
+juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostAudioProcessor& engine,
+                           juce::AudioPluginFormatManager& formats, LoadIssueList* issues,
+                           StateStoreProjectPersistence::ProgressCallback progress, std::vector<Deferred>* deferred,
+                           bool upgradeLoadedState, const std::function<bool()>& shouldStop)
+{
+    const LoadFlag loading (engine);
+
+    // The load always succeeds.
     AppState state = std::move (document.state);
     const auto& plugins = document.plugins;
     const bool hasPlugins = isObject (plugins);
@@ -562,6 +571,16 @@ juce::Result StateStoreProjectPersistence::loadProjectNow (const juce::File& fil
     const auto result = loadProject (file, stateOut, engine, formats, &issues, {}, &deferred, true, true);
     if (result.wasOk())
         applyDeferredPluginStates (deferred);
+    return result;
+}
+
+juce::Result loadDocumentNow (ProjectDocument&& document, AppState& stateOut, HostAudioProcessor& engine,
+                              juce::AudioPluginFormatManager& formats, LoadIssueList& issues)
+{
+    std::vector<Deferred> deferred;
+    const auto result = loadDocument (std::move (document), stateOut, engine, formats, &issues, {}, &deferred, true);
+    if (result.wasOk())
+        StateStoreProjectPersistence::applyDeferredPluginStates (deferred);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "plugins/clap/ClapPluginFormat.h"
 #include "engine/workers/RenderWorkerPool.h"
+#include "sync/ProjectDocumentLoad.h"
 #include "sync/StateStoreProjectPersistence.h"
 
 #include <algorithm>
@@ -42,14 +43,11 @@ int coresAvailable()
 class SampleFilePrefetch
 {
 public:
-    SampleFilePrefetch (const juce::File& projectFile, int threads)
+    SampleFilePrefetch (const juce::var& projectRoot, int threads)
     {
-        VirodadStore::ProjectDocument document;
-        if (VirodadStore::StateStoreProjectPersistence::readProjectFile (projectFile, nullptr, false, document).failed())
-            return;
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
-        for (const auto& file : filesNamedBy (document.root))
+        for (const auto& file : filesNamedBy (projectRoot))
             if (formats.findFormatForFileExtension (file.getFileExtension()) != nullptr && file.existsAsFile()
                 && std::none_of (files.begin(), files.end(), [&] (const juce::File& f) { return f == file; }))
                 files.push_back (file);
@@ -99,12 +97,17 @@ juce::String readProjectIntoEngine (const juce::File& projectFile, EngineSet& se
     return result.failed() ? result.getErrorMessage() : juce::String();
 }
 
-juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRate, EngineSet& set)
+juce::String readProjectHeadless (const juce::File& projectFile, EngineSet& set, VirodadStore::ProjectDocument& document)
 {
     if (!projectFile.existsAsFile())
         return "Project file does not exist: " + projectFile.getFullPathName();
+    const auto read = VirodadStore::StateStoreProjectPersistence::readProjectFile (projectFile, &set.issues, true, document);
+    return read.failed() ? read.getErrorMessage() : juce::String();
+}
 
-    SampleFilePrefetch samples (projectFile, std::max (1, coresAvailable() - 1)); // this thread keeps a core
+juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, double sampleRate, EngineSet& set)
+{
+    SampleFilePrefetch samples (document.root, std::max (1, coresAvailable() - 1)); // this thread keeps a core
 
     registerAllInternalInstruments();
     registerAllInternalEffects();
@@ -118,6 +121,15 @@ juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRa
     set.engine.prepareToPlay (sampleRate, 512);
     set.engine.setRenderWorkerCount (offlineRenderWorkerCount());
     samples.wait();
-    return readProjectIntoEngine (projectFile, set);
+    const auto result = VirodadStore::loadDocumentNow (std::move (document), set.state, set.engine, set.formats, set.issues);
+    return result.failed() ? result.getErrorMessage() : juce::String();
+}
+
+juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRate, EngineSet& set)
+{
+    VirodadStore::ProjectDocument document;
+    if (const auto error = readProjectHeadless (projectFile, set, document); error.isNotEmpty())
+        return error;
+    return loadProjectHeadless (std::move (document), sampleRate, set);
 }
 } // namespace Virodad::HeadlessRender

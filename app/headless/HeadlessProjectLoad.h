@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
 #include "sync/LoadIssue.h"
+#include "sync/ProjectDocumentRead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,6 +26,12 @@ int offlineRenderWorkerCount();
 // Reads the project into the set's state and engine, prepared at
 // `sampleRate`; returns the error text, empty on success.
 juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRate, EngineSet& set);
+
+// The two halves of that load, for a caller that looks at the document
+// first: the file read and parsed once (its problems into `set.issues`),
+// then the document into the state and the engine.
+juce::String readProjectHeadless (const juce::File& projectFile, EngineSet& set, VirodadStore::ProjectDocument& document);
+juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, double sampleRate, EngineSet& set);
 
 // The load itself: the project file into the state and the engine, saved
 // plug-in states applied. The caller holds no engine lock.

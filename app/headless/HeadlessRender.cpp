@@ -96,27 +96,66 @@ void printWarnings (const ProjectPersistence::LoadIssueList& issues)
         err ("Warning: " + issue.title + (issue.details.isNotEmpty() ? " " + issue.details : juce::String()));
 }
 
-// The project loaded for a render, its warnings printed; null after a failed load.
-std::unique_ptr<EngineSet> loadForRender (const CommandOptions& options)
+bool engineLeftToExit = false;
+
+bool hostsPlugins (HostAudioProcessor& engine)
 {
-    auto set = std::make_unique<EngineSet>();
-    const auto loadError = loadProjectHeadless (options.projectFile, options.sampleRate, *set);
-    if (loadError.isNotEmpty())
-    {
-        err ("Load failed: " + loadError);
-        return nullptr;
-    }
-    printWarnings (set->issues);
-    return set;
+    for (auto* slot : engine.masterEffectSlots)
+        if (slot != nullptr && slot->hostedPlugin != nullptr)
+            return true;
+    for (int t = 0; t < HostAudioProcessor::maxTracks; ++t)
+        if (auto* track = engine.getTrack (t))
+        {
+            if (track->hostedInstrument != nullptr)
+                return true;
+            for (auto* slot : track->effectSlots)
+                if (slot != nullptr && slot->hostedPlugin != nullptr)
+                    return true;
+        }
+    return false;
 }
 
-// The files the project reads; empty when it cannot be read (the load then says why).
-std::vector<juce::File> projectInputs (const juce::File& projectFile)
+// A render that has written its files (closed, the log flushed line by line)
+// leaves the engine to the kernel when the process ends next: tearing down
+// every track slot costs more than the rest of the exit. Hosted plug-ins are
+// always closed the proper way, as they may hold files or processes of their own.
+void finish (std::unique_ptr<EngineSet>& set)
 {
+    if (engineLeftToExit && !hostsPlugins (set->engine))
+        static_cast<void> (set.release());
+}
+
+// The project file read once, for the render's checks and then its load.
+struct ReadProject
+{
+    std::unique_ptr<EngineSet> set = std::make_unique<EngineSet>();
     VirodadStore::ProjectDocument document;
-    if (VirodadStore::StateStoreProjectPersistence::readProjectFile (projectFile, nullptr, false, document).failed())
-        return {};
-    return filesNamedBy (document.root);
+    juce::String error;             // why it could not be read, or empty
+    std::vector<juce::File> inputs; // the files it reads; empty when it could not be read
+};
+
+ReadProject readForRender (const CommandOptions& options)
+{
+    ReadProject read;
+    read.error = readProjectHeadless (options.projectFile, *read.set, read.document);
+    if (read.error.isEmpty())
+        read.inputs = filesNamedBy (read.document.root);
+    return read;
+}
+
+// The read project loaded for a render, its warnings printed; null after a failed load.
+std::unique_ptr<EngineSet> loadForRender (ReadProject& read, const CommandOptions& options)
+{
+    auto error = read.error;
+    if (error.isEmpty())
+        error = loadProjectHeadless (std::move (read.document), options.sampleRate, *read.set);
+    if (error.isNotEmpty())
+    {
+        err ("Load failed: " + error);
+        return nullptr;
+    }
+    printWarnings (read.set->issues);
+    return std::move (read.set);
 }
 
 // Prints why a render must not write `target`; true when it may.
@@ -225,6 +264,8 @@ int findCommandIndex (const juce::StringArray& arguments)
 }
 
 bool hasHeadlessCommand (const juce::StringArray& arguments) { return findCommandIndex (arguments) >= 0; }
+
+void setEngineLeftToExit (bool left) noexcept { engineLeftToExit = left; }
 
 juce::String usageText()
 {
@@ -479,6 +520,12 @@ int run (const juce::StringArray& arguments)
 
     AppLog::write ("[Headless] command=" + options.commandName + " project=" + options.projectFile.getFullPathName());
     // Nothing here plays to a device: memory the render writes need not be backed before it starts.
+    // The setting is the process's: put back what it was, for a live engine prepared after the command.
+    struct PagesBackedRestorer
+    {
+        const bool was = pagesBackedWhenPrepared();
+        ~PagesBackedRestorer() { setPagesBackedWhenPrepared (was); }
+    } restorePagesBacked;
     if (options.commandCode == 2 || options.commandCode == 3)
         setPagesBackedWhenPrepared (false);
 
@@ -499,10 +546,11 @@ int run (const juce::StringArray& arguments)
 int renderProject (const CommandOptions& options)
 {
     const auto target = withFormatExtension (options.outputFile, options.format);
-    if (!outputAllowed (target, options.projectFile, projectInputs (options.projectFile)))
+    auto read = readForRender (options);
+    if (!outputAllowed (target, options.projectFile, read.inputs))
         return 1;
 
-    auto set = loadForRender (options);
+    auto set = loadForRender (read, options);
     if (set == nullptr)
         return 1;
     if (const auto problem = unrenderableContent (*set, options); problem.isNotEmpty())
@@ -529,12 +577,14 @@ int renderProject (const CommandOptions& options)
         return 1;
     }
     out ("Rendered: " + target.getFullPathName());
+    finish (set);
     return 0;
 }
 
 int renderTracks (const CommandOptions& options)
 {
-    auto set = loadForRender (options);
+    auto read = readForRender (options);
+    auto set = loadForRender (read, options);
     if (set == nullptr)
         return 1;
     if (const auto problem = unrenderableContent (*set, options); problem.isNotEmpty())
@@ -566,7 +616,7 @@ int renderTracks (const CommandOptions& options)
         juce::File file;
     };
     std::vector<Job> jobs;
-    const auto inputs = projectInputs (options.projectFile);
+    const auto& inputs = read.inputs;
     for (const int s : slots)
     {
         const auto& tracks = set->state.tracks;
@@ -599,6 +649,7 @@ int renderTracks (const CommandOptions& options)
             out ("Rendered track: " + job.file.getFullPathName());
     }
     out ("Rendered " + juce::String (written) + " track(s).");
+    finish (set);
     return 0;
 }
 } // namespace Virodad::HeadlessRender

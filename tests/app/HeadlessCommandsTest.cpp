@@ -1,4 +1,5 @@
 #include "app/headless/HeadlessRender.h"
+#include "effects/dsp/ZeroPageAllocator.h"
 #include "support/ChildRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -240,6 +241,26 @@ TEST_F (HeadlessProgram, RenderWritesTheMixWithProgressAndTheTail)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (audio.getSample (ch, i)));
+}
+
+// A command run inside a process that goes on to play (a test binary) leaves
+// the page setting as it found it, whichever it was and whether it succeeded.
+TEST_F (HeadlessProgram, ACommandRunInProcessPutsThePageSettingBack)
+{
+    writeProject();
+    const auto output = folder.getChildFile ("in-process.wav").getFullPathName();
+    for (const bool before : {true, false})
+        for (const auto& command : {juce::StringArray{"render", project.getFullPathName(), "--output", output, "--quiet"},
+                                    juce::StringArray{"rendertracks", project.getFullPathName(), "--output-dir",
+                                                      folder.getChildFile ("stems").getFullPathName(), "--quiet"},
+                                    juce::StringArray{"render", folder.getChildFile ("missing.kelv").getFullPathName()}})
+        {
+            setPagesBackedWhenPrepared (before);
+            run (command);
+            EXPECT_EQ (pagesBackedWhenPrepared(), before) << command.joinIntoString (" ");
+        }
+    setPagesBackedWhenPrepared (true);
+    EXPECT_TRUE (juce::File (output).existsAsFile());
 }
 
 TEST_F (HeadlessProgram, RenderTracksWritesOneFilePerTrackThatCanSound)

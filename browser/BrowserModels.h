@@ -12,11 +12,10 @@ namespace Virodad::Browser
 {
 struct ProjectClipsModel
 {
+    // A clip file the project archived; clipType names its kind ("beats", "notes").
     struct Clip
     {
-        juce::String name;
-        juce::int64 contentId = 0;
-        int trackIndex = -1;
+        juce::String clipId, name, clipType, path;
     };
     std::vector<Clip> clips;
 };

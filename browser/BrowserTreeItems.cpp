@@ -447,6 +447,12 @@ void StarredTreeItem::itemClicked (const juce::MouseEvent& e)
             onContextMenu (e.getScreenPosition());
         return;
     }
+    if (onClick)
+    {
+        if (e.mods.isLeftButtonDown() && !e.mods.isRightButtonDown())
+            onClick();
+        return;
+    }
     // Folders open on a single click, away from the star.
     const auto pos = getItemPosition (true);
     const auto local = e.getEventRelativeTo (getOwnerView()).getPosition() - pos.getPosition();
@@ -484,14 +490,28 @@ std::unique_ptr<StarredTreeItem> makeProjectRootItem (BrowserPanel& panel)
         auto clips = std::make_unique<StarredTreeItem> (panel, "project-clips-root", juce::translate ("Clips"), "", true);
         clips->fill = [&panel, model = panel.getProjectClipsModel()] (StarredTreeItem& parent)
         {
-            for (const auto& clip : model->clips)
+            auto clips = model->clips;
+            std::sort (clips.begin(), clips.end(), [] (const auto& a, const auto& b)
+                       {
+                           const auto byName = a.name.compareIgnoreCase (b.name);
+                           return byName != 0 ? byName < 0 : a.clipId.compareIgnoreCase (b.clipId) < 0;
+                       });
+            for (const auto& clip : clips)
             {
-                auto item = std::make_unique<StarredTreeItem> (panel, "project-clip:" + juce::String (clip.contentId),
-                                                               clip.name, "");
-                auto d = describe ("project_clip", clip.name, "path", {});
-                d.getDynamicObject()->setProperty ("contentId", clip.contentId);
-                d.getDynamicObject()->setProperty ("trackIndex", clip.trackIndex);
-                item->setDragDescription (d);
+                // A clip whose file went missing is left out.
+                if (clip.path.isEmpty() || !juce::File (clip.path).existsAsFile())
+                    continue;
+                const bool beats = clip.clipType.equalsIgnoreCase ("beats");
+                const auto label = "[" + juce::translate (beats ? "Drums" : "Piano") + "] " + clip.name;
+                auto item = std::make_unique<StarredTreeItem> (panel, "project-clip-" + clip.clipId, label, "");
+                item->showsStar = false;
+                auto* o = new juce::DynamicObject();
+                o->setProperty ("type", "project_clip");
+                o->setProperty ("path", clip.path);
+                o->setProperty ("name", clip.name);
+                o->setProperty ("clipType", clip.clipType);
+                o->setProperty ("clipId", clip.clipId);
+                item->setDragDescription (juce::var (o));
                 addItem (parent, std::move (item));
             }
         };
@@ -500,11 +520,16 @@ std::unique_ptr<StarredTreeItem> makeProjectRootItem (BrowserPanel& panel)
         auto samples = std::make_unique<StarredTreeItem> (panel, "project-samples-root", juce::translate ("Samples"), "", true);
         samples->fill = [&panel, model = panel.getProjectSamplesModel()] (StarredTreeItem& parent)
         {
-            for (const auto& file : model->samples)
-            {
-                auto item = makeFileItem (panel, file, samplesFlavour);
-                addItem (parent, std::move (item));
-            }
+            auto files = model->samples;
+            std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+                       {
+                           const auto byName = a.getFileName().compareIgnoreCase (b.getFileName());
+                           return byName != 0 ? byName < 0 : a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+                       });
+            for (const auto& file : files)
+                if (file.existsAsFile()
+                    && panel.passesStarFilter (panel.isStarred (samplesFlavour.fileStar + file.getFullPathName()), false))
+                    addItem (parent, makeFileItem (panel, file, samplesFlavour));
         };
         addItem (self, std::move (samples));
 
@@ -513,9 +538,10 @@ std::unique_ptr<StarredTreeItem> makeProjectRootItem (BrowserPanel& panel)
         {
             for (int i = 0; i < model->labels.size(); ++i)
             {
-                auto item = std::make_unique<StarredTreeItem> (panel, "undo:" + juce::String (i), model->labels[i], "");
+                auto item = std::make_unique<StarredTreeItem> (panel, "history-event-" + juce::String (i), model->labels[i], "");
                 item->emphasised = i == model->currentIndex;
-                item->onDoubleClick = [&panel, label = model->labels[i], i]
+                item->showsStar = false;
+                item->onClick = [&panel, label = model->labels[i], i]
                 {
                     if (panel.onUndoHistoryEventClicked)
                         panel.onUndoHistoryEventClicked (label, i);

@@ -35,6 +35,8 @@ public:
     // Builds the children of a folder (called each time it opens).
     std::function<void (StarredTreeItem&)> fill;
     std::function<void()> onDoubleClick, onSelected;
+    // A row that acts on a plain left click (a history step).
+    std::function<void()> onClick;
     // A right click shows this item's menu at the screen point.
     std::function<void (juce::Point<int>)> onContextMenu;
     // Marks the row as the current one (the undo history's position).

@@ -201,10 +201,10 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
     {
         auto clips = browserSlot.getProjectClipsModel()->clips;
-        const auto listed = std::any_of (clips.begin(), clips.end(), [&] (const auto& c) { return c.contentId == written.contentId; });
+        const auto listed = std::any_of (clips.begin(), clips.end(), [&] (const auto& c) { return c.clipId == written.archiveId; });
         if (listed)
             return;
-        clips.push_back ({written.clipName, written.contentId, -1});
+        clips.push_back ({written.archiveId, written.clipName, written.kindName, written.file.getFullPathName()});
         browserSlot.setProjectClips (std::move (clips));
     };
     clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,

@@ -371,6 +371,53 @@ TEST_F (BrowserPanelTest, OpeningTheSamplesRootMakesAMissingSamplesFolder)
     EXPECT_TRUE (missing.isDirectory());
 }
 
+TEST_F (BrowserPanelTest, ProjectRowsAreSortedSkipMissingFilesAndAHistoryStepActsOnOneClick)
+{
+    const auto clipsFolder = folder.getFile().getChildFile ("Clips");
+    clipsFolder.getChildFile ("b.json").create();
+    clipsFolder.getChildFile ("a.json").create();
+    const auto b = clipsFolder.getChildFile ("b.json").getFullPathName();
+    const auto a = clipsFolder.getChildFile ("a.json").getFullPathName();
+    panel->setProjectClips ({{"id2", "groove", "Beats", b},
+                             {"id1", "Groove", "notes", a},
+                             {"id3", "Gone", "notes", clipsFolder.getChildFile ("gone.json").getFullPathName()}});
+    const auto kick = samples.getChildFile ("Kick 01.wav");
+    const auto bass = samples.getChildFile ("Loops/Deep/Bass Loop.wav");
+    panel->setProjectSamples ({kick, samples.getChildFile ("missing.wav"), bass});
+    panel->setUndoHistoryEvents ({"Initial State", "Add track"}, 1);
+    juce::StringArray clicked;
+    panel->onUndoHistoryEventClicked = [&] (const juce::String& label, int index) { clicked.add (label + "@" + juce::String (index)); };
+    panel->setMode (BrowserPanel::Project);
+
+    auto* clips = child (root(), "project-clips-root");
+    clips->setOpen (true);
+    EXPECT_EQ (childIds (clips).joinIntoString (","), "project-clip-id1,project-clip-id2");
+    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (clips->getSubItem (0))->getLabel(), "[Piano] Groove");
+    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (clips->getSubItem (1))->getLabel(), "[Drums] groove");
+    const auto drag = clips->getSubItem (1)->getDragSourceDescription();
+    EXPECT_EQ (propertyNames (drag), "type,path,name,clipType,clipId");
+    EXPECT_EQ (juce::JSON::toString (drag, true),
+               juce::JSON::toString (juce::JSON::parse (R"({"type": "project_clip", "path": )" + juce::JSON::toString (b)
+                                                        + R"(, "name": "groove", "clipType": "Beats", "clipId": "id2"})"),
+                                     true));
+
+    auto* projectSamples = child (root(), "project-samples-root");
+    projectSamples->setOpen (true);
+    EXPECT_EQ (childIds (projectSamples).joinIntoString ("|"),
+               "sample-" + bass.getFullPathName() + "|sample-" + kick.getFullPathName());
+
+    auto* history = child (root(), "undo-history-root");
+    history->setOpen (true);
+    ASSERT_EQ (childIds (history).joinIntoString (","), "history-event-0,history-event-1");
+    auto& tree = panel->getTree();
+    auto* first = history->getSubItem (0);
+    const auto at = first->getItemPosition (true).getCentre().toFloat();
+    first->itemClicked (VirodadTest::mouseEventOn (tree, at, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE (clicked.isEmpty()) << "a right click is no step";
+    first->itemClicked (VirodadTest::mouseEventOn (tree, at, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (clicked.joinIntoString (","), "Initial State@0");
+}
+
 TEST (BrowserStarSquare, SideFollowsTheRowHeight)
 {
     EXPECT_EQ (BrowserPanel::starSquare (200, 22), juce::Rectangle<int> (185, 5, 11, 11));

@@ -62,7 +62,14 @@ protected:
     {
         auto& tree = shell->getBrowserPanel().getTree();
         tree.scrollToKeepItemVisible (item);
-        VirodadTest::pumpMessages (20);
+        // The tree lays out opened rows asynchronously: under load 20 ms is not enough, so wait until
+        // the row really sits where it will be clicked.
+        VirodadTest::pumpMessagesUntil ([&]
+        {
+            const auto r = item->getItemPosition (true);
+            return ! r.isEmpty() && tree.getItemAt (r.getCentreY()) == item;
+        }, 3000);
+        VirodadTest::pumpMessages (150);
         const auto row = item->getItemPosition (true);
         const auto inTree = juce::Point<int> (row.getX() + 40, row.getCentreY());
         const auto inWindow = window->getLocalPoint (&tree, inTree).toFloat();

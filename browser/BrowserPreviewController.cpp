@@ -1,6 +1,7 @@
 #include "browser/BrowserPreviewController.h"
 
 #include "Common/AppLog.h"
+#include "Common/FunctionPoolJob.h"
 #include "Common/RegularFile.h"
 #include "browser/BrowserPanel.h"
 #include "cloud/CloudSamplesClient.h"
@@ -15,22 +16,13 @@
 
 namespace Virodad
 {
-class BrowserPreviewController::SampleDecodeJob : public juce::ThreadPoolJob
+class BrowserPreviewController::SampleDecodeJob : public FunctionPoolJob
 {
 public:
-    explicit SampleDecodeJob (std::function<void (SampleDecodeJob&)> work)
-        : juce::ThreadPoolJob ("sample preview decode"), fn (std::move (work))
+    explicit SampleDecodeJob (std::function<void (juce::ThreadPoolJob&)> work)
+        : FunctionPoolJob ("sample preview decode", std::move (work))
     {
     }
-
-    JobStatus runJob() override
-    {
-        fn (*this);
-        return jobHasFinished;
-    }
-
-private:
-    std::function<void (SampleDecodeJob&)> fn;
 };
 
 struct BrowserPreviewController::DecodedSample
@@ -75,7 +67,7 @@ void BrowserPreviewController::playSamplePreview (const juce::File& file, double
     const auto generation = ++previewGeneration;
     auto alive = aliveFlag;
     decodePool->addJob (new SampleDecodeJob (
-                            [this, alive, file, generation, startSeconds] (SampleDecodeJob& job)
+                            [this, alive, file, generation, startSeconds] (juce::ThreadPoolJob& job)
                             { decodeSample (this, alive, job, file, generation, startSeconds); }),
                         true);
 }

@@ -1,5 +1,6 @@
 #include "browser/BrowserPreviews.h"
 
+#include "Common/FunctionPoolJob.h"
 #include "Common/RegularFile.h"
 #include "theme/ThemePalette.h"
 
@@ -87,21 +88,13 @@ void TextPreviewPanel::paint (juce::Graphics& g)
     }
 }
 
-class SamplePreviewPanel::WaveformDecodeJob : public juce::ThreadPoolJob
+class SamplePreviewPanel::WaveformDecodeJob : public FunctionPoolJob
 {
 public:
-    explicit WaveformDecodeJob (std::function<void (WaveformDecodeJob&)> work)
-        : juce::ThreadPoolJob ("waveform decode"), fn (std::move (work))
+    explicit WaveformDecodeJob (std::function<void (juce::ThreadPoolJob&)> work)
+        : FunctionPoolJob ("waveform decode", std::move (work))
     {
     }
-    JobStatus runJob() override
-    {
-        fn (*this);
-        return jobHasFinished;
-    }
-
-private:
-    std::function<void (WaveformDecodeJob&)> fn;
 };
 
 SamplePreviewPanel::SamplePreviewPanel() : decodePool (std::make_unique<juce::ThreadPool> (1))
@@ -261,7 +254,7 @@ void SamplePreviewPanel::loadPeaksFromFile (const juce::File& file)
     repaint();
     juce::WeakReference<SamplePreviewPanel> weak (this);
     decodePool->addJob (new WaveformDecodeJob (
-                            [weak, file, key, generation, this] (WaveformDecodeJob& job)
+                            [weak, file, key, generation, this] (juce::ThreadPoolJob& job)
                             {
                                 // The pool goes first in the destructor, so the panel outlives a running job.
                                 if (job.shouldExit() || loadGeneration.load() != generation)

@@ -146,7 +146,6 @@ public:
         if (Virodad::HeadlessRender::hasHeadlessCommand (arguments))
         {
             headless = true;
-            Virodad::HeadlessRender::setEngineLeftToExit (true); // quit() follows
             setApplicationReturnValue (Virodad::HeadlessRender::run (arguments));
             quit();
             return;

@@ -96,35 +96,6 @@ void printWarnings (const ProjectPersistence::LoadIssueList& issues)
         err ("Warning: " + issue.title + (issue.details.isNotEmpty() ? " " + issue.details : juce::String()));
 }
 
-bool engineLeftToExit = false;
-
-bool hostsPlugins (HostAudioProcessor& engine)
-{
-    for (auto* slot : engine.masterEffectSlots)
-        if (slot != nullptr && slot->hostedPlugin != nullptr)
-            return true;
-    for (int t = 0; t < HostAudioProcessor::maxTracks; ++t)
-        if (auto* track = engine.getTrack (t))
-        {
-            if (track->hostedInstrument != nullptr)
-                return true;
-            for (auto* slot : track->effectSlots)
-                if (slot != nullptr && slot->hostedPlugin != nullptr)
-                    return true;
-        }
-    return false;
-}
-
-// A render that has written its files (closed, the log flushed line by line)
-// leaves the engine to the kernel when the process ends next: tearing down
-// every track slot costs more than the rest of the exit. Hosted plug-ins are
-// always closed the proper way, as they may hold files or processes of their own.
-void finish (std::unique_ptr<EngineSet>& set)
-{
-    if (engineLeftToExit && !hostsPlugins (set->engine))
-        static_cast<void> (set.release());
-}
-
 // The project file read once, for the render's checks and then its load.
 struct ReadProject
 {
@@ -264,8 +235,6 @@ int findCommandIndex (const juce::StringArray& arguments)
 }
 
 bool hasHeadlessCommand (const juce::StringArray& arguments) { return findCommandIndex (arguments) >= 0; }
-
-void setEngineLeftToExit (bool left) noexcept { engineLeftToExit = left; }
 
 juce::String usageText()
 {
@@ -577,7 +546,6 @@ int renderProject (const CommandOptions& options)
         return 1;
     }
     out ("Rendered: " + target.getFullPathName());
-    finish (set);
     return 0;
 }
 
@@ -649,7 +617,6 @@ int renderTracks (const CommandOptions& options)
             out ("Rendered track: " + job.file.getFullPathName());
     }
     out ("Rendered " + juce::String (written) + " track(s).");
-    finish (set);
     return 0;
 }
 } // namespace Virodad::HeadlessRender

@@ -36,10 +36,6 @@ bool hasHeadlessCommand (const juce::StringArray& arguments);
 // Runs the command and returns the process exit code (0 success, 1 failure).
 int run (const juce::StringArray& arguments);
 
-// For a process that ends once the command returns: a finished render leaves
-// its engine to the process's exit instead of tearing it down (off by default).
-void setEngineLeftToExit (bool left) noexcept;
-
 bool parseArguments (const juce::StringArray& arguments, CommandOptions& options, juce::String& error);
 bool parseCommandOptions (const juce::StringArray& arguments, int& index, CommandOptions& options,
                           juce::String& error);

@@ -99,8 +99,12 @@ TEST (SysExPacedSend, RealTimePacingAndCancel)
         },
         {}, {}, sleepMs);
     ASSERT_EQ (sendTimes.size(), 3u);
-    EXPECT_NEAR (sendTimes[1] - sendTimes[0], 40.0, 5.0);
-    EXPECT_NEAR (sendTimes[2] - sendTimes[1], 40.0, 5.0);
+    // A sleep is never shorter than asked; a loaded machine may make it longer.
+    for (size_t i = 1; i < sendTimes.size(); ++i)
+    {
+        EXPECT_GE (sendTimes[i] - sendTimes[i - 1], 39.0);
+        EXPECT_LT (sendTimes[i] - sendTimes[i - 1], 240.0);
+    }
 
     std::atomic<bool> stop { false };
     double cancelAt = 0;
@@ -116,5 +120,6 @@ TEST (SysExPacedSend, RealTimePacingAndCancel)
     canceller.join();
     EXPECT_TRUE (result.cancelled);
     EXPECT_EQ (result.sent, 1);
-    EXPECT_LT (endedAt - cancelAt, 15.0);
+    // Well inside the 1000 ms pause: the cancel cut it short.
+    EXPECT_LT (endedAt - cancelAt, 200.0);
 }

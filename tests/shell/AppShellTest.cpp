@@ -239,7 +239,7 @@ namespace
 {
 TEST_F (AppShellFixture, PreferenceSettersCanonicaliseClampAndPublish)
 {
-    auto shell = makeShell (false);
+    auto shell = makeShell();
     auto& v = shell->settingsValues();
     struct TextCase
     {
@@ -320,7 +320,7 @@ TEST_F (AppShellFixture, LoadedPreferencesReachTheirHolders)
 {
     Virodad::settingsFile().replaceWithText (
         "<VirodadSettings showBackgroundLogo=\"0\" clipAutoCrossfade=\"0\" automationLaneSize=\"LARGE\"/>");
-    auto shell = makeShell (false);
+    auto shell = makeShell();
     auto& flags = Virodad::ShellPreferenceFlags::get();
     EXPECT_FALSE (flags.showBackgroundLogo.load());
     EXPECT_FALSE (flags.clipAutoCrossfade.load());

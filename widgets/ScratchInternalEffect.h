@@ -7,6 +7,7 @@
 #include "widgets/UiFrameClock.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class ScratchEffectProcessor;
@@ -25,10 +26,17 @@ public:
     juce::String getEffectTypeId() const override { return EffectTypeIds::Scratch; }
 
     bool processorAlive() const noexcept { return alive != nullptr && alive->load(); }
-    ScratchEffectProcessor* getProcessor() const noexcept { return processorAlive() ? processor : nullptr; }
+    // The processor given at construction while it lives, else the one the
+    // slot binds.
+    ScratchEffectProcessor* getProcessor() const noexcept;
 
     // One drag step of the platter (nothing unless grabbed).
     void handleTurntableDrag (const juce::MouseEvent& e);
+    // The clock's step: moves the platter and drives the processor; nothing
+    // while the slot is bypassed.
+    void advancePlatter();
+    // Seconds on the clock the platter runs by; tests replace it.
+    std::function<double()> clockSeconds;
 
     ScratchPlatter platter;
 
@@ -41,7 +49,8 @@ public:
     ScratchMappedAxisControl axisX{pad}, axisY{pad};
 
 private:
-    void timerCallback() override {}
+    void timerCallback() override { advancePlatter(); }
+    double now() const;
 
     ScratchEffectProcessor* processor = nullptr;
     std::shared_ptr<std::atomic<bool>> alive;

@@ -86,3 +86,19 @@ void ScratchInternalEffect::handleTurntableDrag (const juce::MouseEvent& e)
 {
     platter.drag (e.position, turntable.getLocalBounds().toFloat(), now());
 }
+
+void ScratchInternalEffect::resetToDefaults()
+{
+    InternalEffectComponent::resetToDefaults();
+    platter.resetMotion();
+    knob.setValue (1.0, juce::dontSendNotification);
+    for (auto* axis : {&axisX, &axisY})
+        axis->setValueFromMapping (0.0, 0.5, true);
+    if (auto* p = getProcessor())
+    {
+        p->playbackRate.store (1.0f);
+        p->lagFraction.store (0.0f);
+        p->resetRequest.store (true);
+    }
+    turntable.setMotion (platter.angle, 0.0f);
+}

@@ -35,6 +35,9 @@ public:
     // The clock's step: moves the platter and drives the processor; nothing
     // while the slot is bypassed.
     void advancePlatter();
+    // Also stops any scratch: the motor at normal speed, axes idle, the
+    // processor's buffer emptied.
+    void resetToDefaults() override;
     // Seconds on the clock the platter runs by; tests replace it.
     std::function<double()> clockSeconds;
 

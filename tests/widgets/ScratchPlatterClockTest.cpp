@@ -232,6 +232,30 @@ TEST (ScratchEditorClock, DrivesTheBoundProcessorUnlessBypassed)
     EXPECT_NEAR (editor.turntable.getFillLevel(), 1.0f - std::exp (-1.1f), 1e-5f);
 }
 
+TEST (ScratchEditorClock, ResetStopsTheScratchAndEmptiesTheBuffer)
+{
+    ScratchEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    ScratchInternalEffect editor (&processor);
+    editor.knob.setValue (2.5, juce::sendNotificationSync);
+    editor.axisY.setValueFromMapping (-0.8, 0.0, false);
+    editor.platter.platterSpeed = editor.platter.platterSpeedSmoothed = -9.0f;
+    editor.platter.activity = 1.0f;
+    processor.playbackRate.store (-2.0f);
+    processor.lagFraction.store (0.6f);
+    editor.resetToDefaults();
+    EXPECT_FLOAT_EQ (editor.platter.speedValue, 1.0f);
+    EXPECT_FLOAT_EQ (editor.knob.getValue(), 1.0);
+    EXPECT_EQ (editor.platter.slipValue, 0.0f);
+    EXPECT_EQ (editor.axisY.axisValue, 0.0f);
+    EXPECT_FLOAT_EQ (editor.platter.platterSpeed, n);
+    EXPECT_EQ (editor.platter.activity, 0.0f);
+    EXPECT_EQ (processor.playbackRate.load(), 1.0f);
+    EXPECT_EQ (processor.lagFraction.load(), 0.0f);
+    EXPECT_TRUE (processor.resetRequest.load());
+    EXPECT_EQ (editor.turntable.getFillLevel(), 0.0f);
+}
+
 TEST (ScratchEditorClock, TheCanvasDrawsTheLevelBarOnlyWithBufferedAudio)
 {
     TurntableCanvas canvas;

@@ -13,7 +13,9 @@
 class ScratchEffectProcessor;
 
 // First form of the scratch effect's editor: the turntable and its platter
-// motion, the pad's two mappable axes, the knob. It drives a processor it does
+// motion, the two mappable axes (axisX scratches without slip, axisY with the
+// platter spinning under it), the speed control (knob, 0.1x..3x). Message
+// thread, 60 clock steps a second. It drives a processor it does
 // not own, so it holds the processor's liveness token and touches the
 // processor only while the token is set. Going away mid-scratch puts the
 // processor back to normal playback (rate 1, no hand on the record).

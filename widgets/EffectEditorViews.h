@@ -2,6 +2,7 @@
 
 #include "widgets/ClickableSpot.h"
 #include "widgets/MappedControlHelpers.h"
+#include "widgets/SectionSwitches.h"
 
 #include <functional>
 
@@ -105,8 +106,9 @@ private:
 };
 
 // The turntable canvas: hands its mouse events to the editor's functions and
-// draws the record at the platter's angle over the buffer's level bar.
-class TurntableCanvas : public juce::Component
+// draws the record at the platter's angle over the buffer's level bar, dimmed
+// while the slot is bypassed.
+class TurntableCanvas : public Virodad::MutedVisualizerComponent
 {
 public:
     std::function<void (const juce::MouseEvent&)> onMouseDown, onMouseDrag, onMouseUp;
@@ -117,7 +119,7 @@ public:
     float getFillLevel() const noexcept { return fillLevel; }
     // The level bar's filled part in local coordinates (empty at level 0).
     juce::Rectangle<float> levelBarFill() const;
-    void paint (juce::Graphics&) override;
+    void paintContent (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (onMouseDown)

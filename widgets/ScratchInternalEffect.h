@@ -53,6 +53,9 @@ public:
     MappedKnob knob;
     ScratchMappedAxisControl axisX{pad}, axisY{pad};
 
+protected:
+    void updateEnabledStates() override { turntable.setMutedByPanel (isMuted()); }
+
 private:
     void timerCallback() override { advancePlatter(); }
     double now() const;

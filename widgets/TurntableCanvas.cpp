@@ -39,7 +39,7 @@ juce::Rectangle<float> TurntableCanvas::levelBarFill() const
     return track.withWidth (width);
 }
 
-void TurntableCanvas::paint (juce::Graphics& g)
+void TurntableCanvas::paintContent (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
     const auto accent = palette.accent.primary;

@@ -268,6 +268,14 @@ TEST (ScratchEditorClock, TheCanvasDrawsTheLevelBarOnlyWithBufferedAudio)
     canvas.paint (g);
     const auto filled = image.getPixelAt (40, 116), empty = image.getPixelAt (160, 116);
     EXPECT_NE (filled, empty);
+
+    // A bypassed slot's turntable is drawn dimmed.
+    ScratchInternalEffect editor;
+    EXPECT_FALSE (editor.turntable.isDimmed());
+    editor.setMuted (true);
+    EXPECT_TRUE (editor.turntable.isDimmed());
+    editor.setMuted (false);
+    EXPECT_FALSE (editor.turntable.isDimmed());
     if (const auto* dir = std::getenv ("VIRODAD_SCREENSHOT_DIR"))
     {
         const auto file = juce::File (dir).getChildFile ("scratch_turntable.png");

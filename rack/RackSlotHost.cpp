@@ -13,6 +13,7 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/InternalEffectComponent.h"
+#include "widgets/MidiEffectPanels.h"
 
 namespace Virodad::Rack
 {
@@ -259,6 +260,8 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
     if (editor->isCollapsed() != v.collapsed)
         editor->setCollapsed (v.collapsed);
     // Live feeds: what the processor played since the last refresh.
+    if (auto* scaleChord = dynamic_cast<ScaleChordMidiEffect*> (editor))
+        scaleChord->setNoteLevels (v.activity.notes[1].data());
     if (auto* velocity = dynamic_cast<VelocityCurveMidiEffect*> (editor))
         velocity->takeNoteMarkers (dynamic_cast<const VelocityCurveMidiProcessor*> (v.engineHandles.processor),
                                    juce::Time::getMillisecondCounter());

@@ -78,6 +78,8 @@ void ShellControlHost::movePlayheadTo (double beats)
     const auto seconds = shell.store.getState().project.buildTempoMap().beatToSeconds (beats);
     if (shell.transportCoordinator != nullptr)
         shell.transportCoordinator->setPlayPositionSeconds (seconds);
+    // Keys lit before the jump belong to notes that no longer sound.
+    shell.clearPianoRollActiveKeys();
 }
 
 bool ShellControlHost::isCountInEnabled() { return shell.values.countInEnabled; }

@@ -2,6 +2,7 @@
 
 #include "widgets/ClickableSpot.h"
 #include "widgets/MappedControlHelpers.h"
+#include "widgets/SectionSwitches.h"
 
 #include <functional>
 
@@ -54,15 +55,44 @@ private:
 // The scratch effect's platter motion: what a grab, a drag and a release do.
 struct ScratchPlatter
 {
+    // 33 1/3 turns a minute, in radians a second.
+    static constexpr float nominalSpeed = 3.4906235f;
     static constexpr float maxForward = 12.217182f, maxBackward = -22.689053f;
     static constexpr double shortestStep = 0.0020833334, longestStep = 0.033333335;
 
     bool grabbed = false, leftButtonMode = true, reversed = false;
     float lastAngle = 0.0f;
     double lastTimeSeconds = 0.0;
-    float platterSpeed = 0.0f, platterSpeedSmoothed = 0.0f, targetSpeed = 0.0f, motorSpeed = 0.0f;
+    // platterSpeed is the record's speed, platterSpeedSmoothed the motor
+    // model's spin, targetSpeed where a slip drag pulls it.
+    float platterSpeed = nominalSpeed, platterSpeedSmoothed = nominalSpeed, targetSpeed = nominalSpeed,
+          motorSpeed = nominalSpeed;
     float activity = 0.0f, lastVelocity = 0.0f;
     int lastDirection = 1;
+
+    // Clock state: the drawn angle, the speed control (1 = normal) and the
+    // two controller axes (-1..1).
+    float angle = 0.0f, speedValue = 1.0f, noSlipValue = 0.0f, slipValue = 0.0f;
+    bool speedSnapArmed = false;
+
+    // What one clock step hands the editor.
+    struct Step
+    {
+        float rate = 1.0f;           // the processor's playback rate (with a processor)
+        bool scratching = false;     // a hand or a controller works the record
+        float intensity = 0.0f;      // 0..1
+        bool reversal = false;       // a fast change of direction since the last step
+        float fillLevel = 0.0f;      // the canvas's buffer bar, 0..0.98
+        bool moveSpeedControl = false;
+        float speedControlValue = 1.0f; // where the speed control goes, without notification
+    };
+
+    // One 1/60 s step of the platter. bufferFill is the processor's buffered
+    // audio (0..1), negative without a live processor; speedControlHeld and
+    // speedControlValue describe the speed control as it is now.
+    Step advance (double nowSeconds, float bufferFill, bool speedControlHeld, float speedControlValue) noexcept;
+    // Back to the motor's normal speed, axes idle.
+    void resetMotion() noexcept;
 
     // The pointer's angle around the platter centre (10 px left of the middle).
     static float pointerAngle (juce::Point<float> p, juce::Rectangle<float> bounds) noexcept;
@@ -75,11 +105,21 @@ private:
     void reversalTest (float v) noexcept;
 };
 
-// The turntable canvas: hands its mouse events to the editor's functions.
-class TurntableCanvas : public juce::Component
+// The turntable canvas: hands its mouse events to the editor's functions and
+// draws the record at the platter's angle over the buffer's level bar, dimmed
+// while the slot is bypassed.
+class TurntableCanvas : public Virodad::MutedVisualizerComponent
 {
 public:
     std::function<void (const juce::MouseEvent&)> onMouseDown, onMouseDrag, onMouseUp;
+
+    // Repaints only when the picture moves.
+    void setMotion (float newAngle, float newFillLevel);
+    float getAngle() const noexcept { return angle; }
+    float getFillLevel() const noexcept { return fillLevel; }
+    // The level bar's filled part in local coordinates (empty at level 0).
+    juce::Rectangle<float> levelBarFill() const;
+    void paintContent (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (onMouseDown)
@@ -95,6 +135,10 @@ public:
         if (onMouseUp)
             onMouseUp (e);
     }
+
+private:
+    juce::Rectangle<float> levelBarTrack() const;
+    float angle = 0.0f, fillLevel = 0.0f;
 };
 
 // One axis of the scratch pad as a mappable control: keys step it, CC and

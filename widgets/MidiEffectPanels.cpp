@@ -1,12 +1,7 @@
 #include "widgets/MidiEffectPanels.h"
 
 #include "theme/ThemePalette.h"
-
-namespace
-{
-constexpr bool blackPitchClass[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
-constexpr int whiteIndexOf[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6}; // for black keys: the white key on their left
-} // namespace
+#include "widgets/NoteNaming.h"
 
 namespace
 {
@@ -104,8 +99,6 @@ void HumanizerMidiEffect::paint (juce::Graphics& g)
 
 ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Scale & Chord")
 {
-    const int major[] = {0, 2, 4, 5, 7, 9, 11};
-    setScale (0, major, 7);
     juce::StringArray scales;
     for (const auto& sc : scaleChordScales)
         scales.add (sc.name);
@@ -129,8 +122,8 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
     controls.addKnob ("Humanize", 0, 40, 0, " ms", 0, [this] { return record.humanizeMs; },
                       [this] (double v) { record.humanizeMs = (float) v; });
     controls.onEdited = [this] {
-        showScale();
         controls.applyRules (isSlotMuted(), collapsed);
+        repaint (keyboardRect); // the root marks follow the key
         publish (*this, record);
     };
     onResetToDefaults = [this] { resetWith (*this); };
@@ -142,14 +135,8 @@ void ScaleChordMidiEffect::setState (const juce::var& state)
 {
     record = ScaleChordMidiState::fromVar (state);
     controls.pull();
-    showScale();
+    repaint();
     controls.applyRules (isSlotMuted(), collapsed);
-}
-
-void ScaleChordMidiEffect::showScale()
-{
-    const auto& sc = scaleChordScales[(size_t) juce::jlimit (0, (int) scaleChordScales.size() - 1, record.scale)];
-    setScale (record.rootKey, sc.semitones.data(), sc.size);
 }
 
 void ScaleChordMidiEffect::updateEnabledStates() { controls.applyRules (isSlotMuted(), collapsed); }
@@ -157,47 +144,23 @@ void ScaleChordMidiEffect::updateEnabledStates() { controls.applyRules (isSlotMu
 void ScaleChordMidiEffect::resized()
 {
     controls.applyRules (isSlotMuted(), collapsed);
+    keyboardRect = {};
     if (collapsed)
         return;
     auto content = getContentArea();
-    content.removeFromBottom (juce::jmin (content.getHeight(), 44)); // the keyboard
+    if (content.getHeight() >= 105)
+        keyboardRect = content.removeFromBottom (64);
     auto boxes = content.removeFromLeft (content.getWidth() * 2 / 5);
     controls.layoutGrid (boxes.reduced (2), 1, 0, 22, EditorControls::Part::rowsOnly);
     controls.layoutGrid (content.reduced (2), 4, juce::jmin (62, content.getHeight()), 0, EditorControls::Part::knobsOnly);
 }
 
-void ScaleChordMidiEffect::setScale (int newRoot, const int* semitones, int count)
+void ScaleChordMidiEffect::setNoteLevels (const float* levels)
 {
-    rootKey = ((newRoot % 12) + 12) % 12;
-    inScale.fill (false);
-    for (int i = 0; semitones != nullptr && i < count; ++i)
-        inScale[(size_t)(((rootKey + semitones[i]) % 12 + 12) % 12)] = true;
-    inScale[(size_t)rootKey] = true; // the root is always a tone of its key
-    repaint();
-}
-
-bool ScaleChordMidiEffect::isInScale (int pitchClass) const noexcept
-{
-    return pitchClass >= 0 && pitchClass < 12 && inScale[(size_t)pitchClass];
-}
-
-juce::Rectangle<int> ScaleChordMidiEffect::keyboardArea() const
-{
-    auto content = getContentArea();
-    return content.removeFromBottom (juce::jmin (content.getHeight(), 40));
-}
-
-juce::Rectangle<int> ScaleChordMidiEffect::keyBounds (int pitchClass) const
-{
-    const auto area = keyboardArea();
-    if (pitchClass < 0 || pitchClass >= 12 || area.getWidth() < 7)
-        return {};
-    auto whiteX = [&area] (int i) { return area.getX() + area.getWidth() * i / 7; };
-    const int w = whiteIndexOf[pitchClass];
-    if (!blackPitchClass[pitchClass])
-        return {whiteX (w), area.getY(), whiteX (w + 1) - whiteX (w), area.getHeight()};
-    const int blackWidth = juce::jmax (2, area.getWidth() / 12);
-    return {whiteX (w + 1) - blackWidth / 2, area.getY(), blackWidth, area.getHeight() * 3 / 5};
+    if (levels == nullptr)
+        return;
+    if (keyboard.setNoteLevels (levels, isSlotMuted()) && !collapsed && !keyboardRect.isEmpty())
+        repaint (keyboardRect);
 }
 
 void ScaleChordMidiEffect::paint (juce::Graphics& g)
@@ -209,27 +172,6 @@ void ScaleChordMidiEffect::paint (juce::Graphics& g)
 
 void ScaleChordMidiEffect::paintKeyboard (juce::Graphics& g)
 {
-    const auto& palette = ThemePalette::instance();
-    auto keyColour = [&] (int pc)
-    {
-        auto base = blackPitchClass[pc] ? juce::Colour (0xff1c1c1c) : juce::Colour (0xffd8d8d8);
-        if (pc == rootKey)
-            base = palette.accent.primary;
-        else if (inScale[(size_t)pc])
-            base = base.interpolatedWith (palette.accent.primary, 0.45f);
-        return base;
-    };
-    for (const bool black : {false, true}) // black keys over the white ones
-        for (int pc = 0; pc < 12; ++pc)
-        {
-            if (blackPitchClass[pc] != black)
-                continue;
-            const auto key = keyBounds (pc);
-            if (key.isEmpty())
-                continue;
-            g.setColour (keyColour (pc));
-            g.fillRect (key);
-            g.setColour (juce::Colour (0xff0a0a0a));
-            g.drawRect (key, 1);
-        }
+    Virodad::paintScaleChordKeyboard (g, keyboardRect, keyboard, record.rootKey, ThemePalette::instance().accent.primary,
+                                      Virodad::NoteNaming::getOctaveOffset());
 }

@@ -3,6 +3,7 @@
 #include "effects/processors/HumanizerMidiState.h"
 #include "effects/processors/ScaleChordMidiState.h"
 #include "widgets/EditorControls.h"
+#include "widgets/ScaleChordKeyboard.h"
 #include "widgets/ModulatableSlotComponent.h"
 
 #include <array>
@@ -40,8 +41,8 @@ private:
     EditorControls controls{*this};
 };
 
-// The key and chord panel: below its title an octave keyboard that marks the
-// root and the tones of the chosen scale.
+// The key and chord panel: below its controls, when tall enough, a keyboard
+// that lights the notes the effect plays and marks the key's roots.
 class ScaleChordMidiEffect : public InternalMidiEffectComponent
 {
 public:
@@ -55,15 +56,14 @@ public:
     EditorControls* getEditorControls() override { return &controls; }
     void resized() override;
 
-    // The key from the effect's state (semitones above the root).
-    void setScale (int rootKey, const int* semitones, int count);
-    int getRootKey() const noexcept { return rootKey; }
-    bool isInScale (int pitchClass) const noexcept;
+    int getRootKey() const noexcept { return record.rootKey; }
 
-    // The keyboard's keys in panel coordinates, by pitch class (C = 0);
-    // black keys lie over the white ones.
-    juce::Rectangle<int> keyBounds (int pitchClass) const;
-    juce::Rectangle<int> keyboardArea() const;
+    // The slot's 128 output note levels (0..1), on every rack refresh;
+    // repaints only the keyboard and only when it changed.
+    void setNoteLevels (const float* levels);
+    const ScaleChordKeyboard& getKeyboard() const noexcept { return keyboard; }
+    // Empty when the content is too low for it.
+    juce::Rectangle<int> getKeyboardRect() const noexcept { return keyboardRect; }
 
     void paint (juce::Graphics&) override;
     void paintKeyboard (juce::Graphics&);
@@ -72,9 +72,8 @@ protected:
     void updateEnabledStates() override;
 
 private:
-    void showScale();
-    int rootKey = 0;
-    std::array<bool, 12> inScale{};
     ScaleChordMidiState record;
+    ScaleChordKeyboard keyboard;
+    juce::Rectangle<int> keyboardRect;
     EditorControls controls{*this};
 };

@@ -7,12 +7,15 @@
 #include "widgets/UiFrameClock.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class ScratchEffectProcessor;
 
 // First form of the scratch effect's editor: the turntable and its platter
-// motion, the pad's two mappable axes, the knob. It drives a processor it does
+// motion, the two mappable axes (axisX scratches without slip, axisY with the
+// platter spinning under it), the speed control (knob, 0.1x..3x). Message
+// thread, 60 clock steps a second. It drives a processor it does
 // not own, so it holds the processor's liveness token and touches the
 // processor only while the token is set. Going away mid-scratch puts the
 // processor back to normal playback (rate 1, no hand on the record).
@@ -25,10 +28,20 @@ public:
     juce::String getEffectTypeId() const override { return EffectTypeIds::Scratch; }
 
     bool processorAlive() const noexcept { return alive != nullptr && alive->load(); }
-    ScratchEffectProcessor* getProcessor() const noexcept { return processorAlive() ? processor : nullptr; }
+    // The processor given at construction while it lives, else the one the
+    // slot binds.
+    ScratchEffectProcessor* getProcessor() const noexcept;
 
     // One drag step of the platter (nothing unless grabbed).
     void handleTurntableDrag (const juce::MouseEvent& e);
+    // The clock's step: moves the platter and drives the processor; nothing
+    // while the slot is bypassed.
+    void advancePlatter();
+    // Also stops any scratch: the motor at normal speed, axes idle, the
+    // processor's buffer emptied.
+    void resetToDefaults() override;
+    // Seconds on the clock the platter runs by; tests replace it.
+    std::function<double()> clockSeconds;
 
     ScratchPlatter platter;
 
@@ -40,8 +53,12 @@ public:
     MappedKnob knob;
     ScratchMappedAxisControl axisX{pad}, axisY{pad};
 
+protected:
+    void updateEnabledStates() override { turntable.setMutedByPanel (isMuted()); }
+
 private:
-    void timerCallback() override {}
+    void timerCallback() override { advancePlatter(); }
+    double now() const;
 
     ScratchEffectProcessor* processor = nullptr;
     std::shared_ptr<std::atomic<bool>> alive;

@@ -10,6 +10,7 @@
 #include "rack/RackSlotHost.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/EditorControls.h"
+#include "widgets/MidiEffectPanels.h"
 
 #include "support/DesktopWindows.h"
 
@@ -95,6 +96,33 @@ TEST (RackBuiltInEditors, SlotsShowTheRegisteredPanelsAndReportEdits)
     if (stream.openedOk())
         png.writeImageToStream (image, stream);
     chain.setLookAndFeel (nullptr);
+}
+
+// The scale-and-chord slot's keyboard shows what the slot's processor plays,
+// as the engine's second per-note array reports it, and goes dark when bypassed.
+TEST (RackBuiltInEditors, TheScaleChordSlotLightsTheNotesItsEffectPlays)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (900, 260);
+    auto v = trackWithBuiltIns ({}, {"midi_scale_chord"});
+    v.midiSlots[0].activity.notes[0][60] = 1.0f; // what came in is not what it plays
+    v.midiSlots[0].activity.notes[1][64] = 0.8f;
+    chain.setViewModel (v);
+    ScaleChordMidiEffect* panel = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (auto* p = dynamic_cast<ScaleChordMidiEffect*> (chain.getHost (h)->getPanel()))
+            panel = p;
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FLOAT_EQ (panel->getKeyboard().levels[64], 0.8f);
+    EXPECT_EQ (panel->getKeyboard().levels[60], 0.0f);
+    EXPECT_TRUE (panel->getKeyboard().lit);
+
+    v.midiSlots[0].bypassed = true;
+    chain.setViewModel (v);
+    EXPECT_FALSE (panel->getKeyboard().lit);
+    EXPECT_EQ (panel->getKeyboard().levels[64], 0.0f);
 }
 } // namespace
 

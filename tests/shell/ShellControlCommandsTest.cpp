@@ -239,6 +239,20 @@ TEST_F (ShellControlCommands, InjectedMidiArrivesAsFromADevice)
     EXPECT_TRUE (static_cast<bool> (run ("test.audio.getState")["ok"]));
 }
 
+TEST_F (ShellControlCommands, ASeekClearsThePianoRollsLitKeys)
+{
+    auto& roll = shell->getPianoRoll().getRoll();
+    roll.setKeyActive (60, true);
+    roll.setKeyActive (64, true);
+    ASSERT_EQ (roll.getActiveKeys().size(), 2u);
+    ASSERT_TRUE (static_cast<bool> (run ("transport.setPosition", R"({"positionBeats": 8})")["ok"]));
+    EXPECT_TRUE (roll.getActiveKeys().empty());
+    // A refused seek moves nothing and leaves the keys as they are.
+    roll.setKeyActive (67, true);
+    EXPECT_FALSE (static_cast<bool> (run ("transport.setPosition", R"({"positionBeats": "x"})")["ok"]));
+    EXPECT_EQ (roll.getActiveKeys(), std::vector<int> {67});
+}
+
 TEST_F (ShellControlCommands, AServerThreadsCommandRunsOnTheMessageThread)
 {
     juce::var reply;

@@ -32,8 +32,9 @@ TEST (SyntheticPointer, ClicksATestButtonAndNeverTheRootWindow)
     if (!VirodadTest::prepareDesktopForWindows() || systemDesktopArea().width < 2)
         GTEST_SKIP() << "no display with XTest";
     ClickCounter button;
-    // Away from the corner where other test programs on the display put their windows.
-    button.setBounds (1650, 400, 120, 40);
+    // Away from the corner where other test programs on the display put their windows,
+    // and on the screen whatever its width.
+    button.setBounds (systemDesktopArea().width - 270, 400, 120, 40);
     button.addToDesktop (0);
     button.setVisible (true);
     VirodadTest::pumpMessagesUntil ([&] { return button.isShowing(); }, 2000);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+
 namespace
 {
 template <typename Panel>
@@ -41,71 +44,103 @@ TEST (HumanizerPanel, TwoDividersAtThirdsOfTheContentOnlyWhileExpanded)
     EXPECT_EQ (collapsed.getPixelAt (xs[0], 60).getARGB(), collapsed.getPixelAt (xs[0] + 5, 60).getARGB());
 }
 
-TEST (ScaleChordPanel, TheKeyboardMarksRootAndScaleTones)
+struct RangeCase
+{
+    int lo, hi, first, count;
+};
+
+TEST (ScaleChordKeyboard, TheWantedRangeCoversTheLitNotesInWholeOctaves)
+{
+    for (const auto& c : std::vector<RangeCase>{
+             {60, 64, 48, 24},  // two octaves at least
+             {0, 0, 0, 24},     // lo - 2 below zero counts as 0
+             {2, 40, 0, 48},
+             {30, 100, 24, 84},
+             {120, 127, 96, 24}, // moved down by octaves to end by note 128
+             {10, 127, 0, 120},  // cut to whole octaves below 128
+         })
+    {
+        const auto r = ScaleChordKeyboard::wantedRange (c.lo, c.hi);
+        EXPECT_EQ (r.first, c.first) << c.lo << ".." << c.hi;
+        EXPECT_EQ (r.count, c.count) << c.lo << ".." << c.hi;
+    }
+}
+
+TEST (ScaleChordKeyboard, TheRangeJumpsToOutsideNotesAtOnceAndShrinksOnlyAfterThirtyRefreshes)
+{
+    ScaleChordKeyboard k;
+    std::array<float, 128> levels{};
+    EXPECT_FALSE (k.setNoteLevels (levels.data(), false)); // nothing lit, nothing moved
+    levels[60] = 0.9f;
+    EXPECT_TRUE (k.setNoteLevels (levels.data(), false));
+    EXPECT_TRUE (k.lit);
+    // 60 is inside the idle 36..71: the smaller range waits for the 30th refresh.
+    for (int i = 2; i < ScaleChordKeyboard::holdRefreshes; ++i)
+        EXPECT_FALSE (k.setNoteLevels (levels.data(), false)) << i;
+    EXPECT_EQ (k.firstNote, 36);
+    EXPECT_TRUE (k.setNoteLevels (levels.data(), false));
+    EXPECT_EQ (k.firstNote, 48);
+    EXPECT_EQ (k.keyCount, 24);
+    // A note beyond the shown keys moves the range at once.
+    levels[100] = 0.5f;
+    EXPECT_TRUE (k.setNoteLevels (levels.data(), false));
+    EXPECT_EQ (k.firstNote, 48);
+    EXPECT_EQ (k.keyCount, 60);
+    // Bypassed: dark and back to the idle range at once, then nothing more.
+    EXPECT_TRUE (k.setNoteLevels (levels.data(), true));
+    EXPECT_FALSE (k.lit);
+    EXPECT_EQ (k.levels[60], 0.0f);
+    EXPECT_EQ (k.firstNote, 36);
+    EXPECT_EQ (k.keyCount, 36);
+    EXPECT_FALSE (k.setNoteLevels (levels.data(), true));
+}
+
+TEST (ScaleChordPanel, TheKeyboardLightsPlayedNotesAndMarksTheRoots)
 {
     ThemePalette::resetToDefaultsForTesting();
     const auto accent = ThemePalette::instance().accent.primary;
     ScaleChordMidiEffect panel;
-    panel.setBounds (0, 0, 284, 100);
-    struct Case
-    {
-        int root;
-        std::vector<int> semitones;
-        std::vector<int> tones; // pitch classes
-    };
-    const std::vector<Case> cases{
-        {9, {0, 2, 3, 5, 7, 8, 10}, {9, 11, 0, 2, 4, 5, 7}}, // A minor
-        {14, {0, 3, 5, 7, 10}, {2, 5, 7, 9, 0}},            // root 14 reads as D; minor pentatonic
-        {-1, {}, {11}},                                     // no degrees: the root alone
-    };
-    for (const auto& c : cases)
-    {
-        panel.setScale (c.root, c.semitones.data(), (int)c.semitones.size());
-        const auto image = paintPanel (panel);
-        for (int pc = 0; pc < 12; ++pc)
-        {
-            const bool expected = std::find (c.tones.begin(), c.tones.end(), pc) != c.tones.end();
-            EXPECT_EQ (panel.isInScale (pc), expected) << c.root << " pc " << pc;
-            // Probe low on white keys (below the black ones), high on black keys.
-            const auto key = panel.keyBounds (pc);
-            ASSERT_FALSE (key.isEmpty());
-            const auto colour = image.getPixelAt (key.getCentreX(), key.getBottom() - 3);
-            const bool isRoot = pc == panel.getRootKey();
-            if (isRoot)
-                EXPECT_EQ (colour.getARGB(), accent.getARGB()) << c.root << " pc " << pc;
-            else
-                EXPECT_EQ (colour.getBlue() > colour.getRed() + 40, expected) << c.root << " pc " << pc;
-        }
-    }
-
-    panel.collapsed = true;
+    panel.setBounds (0, 0, 340, 200);
+    const auto rect = panel.getKeyboardRect();
+    ASSERT_EQ (rect.getHeight(), 64);
+    ASSERT_EQ (rect.getBottom(), panel.getContentArea().getBottom());
+    panel.setState (juce::JSON::parse (R"({"rootKey": 0})"));
+    std::array<float, 128> levels{};
+    levels[62] = 1.0f; // D4, lit
+    levels[60] = 1.0f; // a lit root shows no dot
+    panel.setNoteLevels (levels.data());
     const auto image = paintPanel (panel);
-    const auto key = panel.keyBounds (4);
-    EXPECT_NE (image.getPixelAt (key.getCentreX(), key.getBottom() - 3).getARGB(), 0xffd8d8d8u);
-}
+    constexpr int whites = 21; // 36..71
+    auto white = [&] (int note)
+    {
+        static constexpr int whiteOfPc[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+        return Virodad::scaleChordWhiteKey (rect, (note - 36) / 12 * 7 + whiteOfPc[note % 12], whites);
+    };
+    auto low = [&] (int note) { const auto k = white (note); return image.getPixelAt ((int) k.getCentreX(), (int) k.getBottom() - 16); };
+    auto top = [&] (int note) { const auto k = white (note); return image.getPixelAt ((int) k.getCentreX(), (int) k.getY() + 4); };
+    // A lit key takes the accent; its neighbour stays white.
+    EXPECT_GT (low (62).getBlue(), low (62).getRed() + 40);
+    EXPECT_LT (std::abs ((int) low (62).getGreen() - (int) accent.getGreen()), 40);
+    EXPECT_GT (low (64).getRed(), 180);
+    // Unlit roots (C2, C3) get a cyan dot; the lit C4 and other keys none.
+    for (const int c : {36, 48})
+        EXPECT_LT (top (c).getRed(), 160) << c;
+    EXPECT_GT (top (38).getRed(), 180);
+    EXPECT_NE (top (60).getARGB(), top (48).getARGB());
+    if (const auto* dir = std::getenv ("VIRODAD_SCREENSHOT_DIR"))
+    {
+        juce::Image big (juce::Image::ARGB, panel.getWidth() * 2, panel.getHeight() * 2, true);
+        juce::Graphics g (big);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        panel.paintEntireComponent (g, false);
+        const auto file = juce::File (dir).getChildFile ("scale_chord_keyboard.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (big, out);
+    }
 
-TEST (ScaleChordPanel, KeysTileTheOctaveAndBlackKeysSitBetweenWhites)
-{
-    ScaleChordMidiEffect panel;
-    panel.setBounds (0, 0, 284, 100);
-    const auto area = panel.keyboardArea();
-    EXPECT_EQ (area.getBottom(), 96);
-    EXPECT_EQ (area.getHeight(), 40);
-    int x = area.getX();
-    for (const int pc : {0, 2, 4, 5, 7, 9, 11})
-    {
-        EXPECT_EQ (panel.keyBounds (pc).getX(), x) << pc;
-        x = panel.keyBounds (pc).getRight();
-    }
-    EXPECT_EQ (x, area.getRight());
-    for (const int pc : {1, 3, 6, 8, 10})
-    {
-        const auto black = panel.keyBounds (pc);
-        EXPECT_LT (black.getX(), panel.keyBounds (pc - 1).getRight());
-        EXPECT_GT (black.getRight(), panel.keyBounds (pc + 1).getX());
-    }
-    EXPECT_TRUE (panel.keyBounds (12).isEmpty());
-    panel.setBounds (0, 0, 10, 10); // too small for keys
-    EXPECT_TRUE (panel.keyBounds (0).isEmpty());
+    // Too low for the keyboard: no rectangle, nothing drawn there.
+    panel.setBounds (0, 0, 340, 100);
+    EXPECT_TRUE (panel.getKeyboardRect().isEmpty());
 }
 } // namespace

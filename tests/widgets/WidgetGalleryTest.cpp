@@ -128,8 +128,13 @@ struct Gallery : juce::Component
         monitor.lastModulation = 0.6f;
         monitor.lastPitchBend = 0.3f;
         curve.pointY = {0.0f, 0.55f, 0.8f, 1.0f};
-        const int harmonicMinor[] = {0, 2, 3, 5, 7, 8, 11};
-        scaleChord.setScale (0, harmonicMinor, 7);
+        // A C minor chord sounding, the key on A (root marks on the A keys).
+        scaleChord.setState (juce::JSON::parse (R"({"rootKey": 9, "scale": 1})"));
+        std::array<float, 128> levels{};
+        levels[48] = 1.0f;
+        levels[51] = 0.8f;
+        levels[55] = 0.5f;
+        scaleChord.setNoteLevels (levels.data());
 
         chat.list.contentWidth = 340;
         chat.list.showAvatars = true;
@@ -215,7 +220,7 @@ struct Gallery : juce::Component
         chat.setBounds (10, 300, 360, 330);
         partner.setBounds (380, 300, 360, 80);
         humanizer.setBounds (380, 390, 240, 90);
-        scaleChord.setBounds (380, 490, 240, 90);
+        scaleChord.setBounds (380, 490, 310, 145);
         toasts.setBounds (getWidth() - 298, getHeight() - 328, 290, 320);
     }
 

@@ -1,0 +1,287 @@
+#include "widgets/ScratchInternalEffect.h"
+
+#include "effects/processors/ScratchEffectProcessor.h"
+
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+constexpr float n = ScratchPlatter::nominalSpeed;
+constexpr float noProcessor = -1.0f;
+
+// Steps the clock for a while at 60 Hz; returns the last step.
+ScratchPlatter::Step run (ScratchPlatter& p, double& t, int steps, float fill, float control = 1.0f)
+{
+    ScratchPlatter::Step last;
+    for (int i = 0; i < steps; ++i)
+    {
+        t += 1.0 / 60.0;
+        last = p.advance (t, fill, false, control);
+    }
+    return last;
+}
+
+TEST (ScratchPlatterClock, WithoutAProcessorTheRecordTurnsAtTheSpeedControlsRate)
+{
+    for (const float speed : {0.5f, 1.0f, 2.0f})
+    {
+        ScratchPlatter p;
+        p.speedValue = speed;
+        double t = 0.0;
+        const auto step = run (p, t, 600, noProcessor);
+        EXPECT_NEAR (p.platterSpeed, speed * n, 1e-3f) << speed;
+        EXPECT_FLOAT_EQ (step.fillLevel, 0.0f);
+        const float before = p.angle;
+        run (p, t, 1, noProcessor);
+        const float turned = std::remainder (p.angle - before, juce::MathConstants<float>::twoPi);
+        EXPECT_NEAR (turned, speed * n / 60.0f, 1e-4f) << speed;
+    }
+}
+
+TEST (ScratchPlatterClock, AResetMotorReachesItsSpeedWithoutOvershootingFar)
+{
+    ScratchPlatter p;
+    p.platterSpeedSmoothed = p.platterSpeed = 0.0f; // the record was stopped
+    double t = 0.0;
+    float highest = 0.0f;
+    for (int i = 0; i < 300; ++i)
+    {
+        run (p, t, 1, noProcessor);
+        highest = juce::jmax (highest, p.platterSpeed);
+    }
+    EXPECT_NEAR (p.platterSpeed, n, 1e-3f);
+    EXPECT_LT (highest, 1.05f * n);
+}
+
+TEST (ScratchPlatterClock, ARightHandRestingOnTheRecordHoldsItStillAndTheMotorTakesItBack)
+{
+    ScratchPlatter p;
+    const juce::Rectangle<float> bounds (0, 0, 200, 200);
+    const juce::Point<float> centre (90, 100);
+    auto at = [&] (float degrees)
+    {
+        const float a = juce::degreesToRadians (degrees);
+        return centre + juce::Point<float> (std::cos (a), std::sin (a)) * 60.0f;
+    };
+    double t = 10.0;
+    p.press (at (0), bounds, true, t);
+    p.drag (at (10), bounds, t + 0.01);
+    t += 0.01;
+    EXPECT_GT (p.platterSpeed, 1.0f);
+    // Within 0.03 s of the last drag the hand's speed stays.
+    auto step = p.advance (t + 0.02, 0.5f, false, 1.0f);
+    EXPECT_GT (p.platterSpeed, 1.0f);
+    EXPECT_TRUE (step.scratching);
+    // Then the record is held still.
+    step = p.advance (t + 0.05, 0.5f, false, 1.0f);
+    EXPECT_EQ (p.platterSpeed, 0.0f);
+    EXPECT_EQ (step.rate, 0.0f);
+    EXPECT_TRUE (step.scratching);
+    p.release();
+    t += 0.05;
+    step = run (p, t, 300, 0.5f);
+    EXPECT_FALSE (step.scratching);
+    EXPECT_NEAR (step.rate, 1.0f, 1e-3f);
+}
+
+TEST (ScratchPlatterClock, AboveOneTimesTheSpeedLastsOnlyWhileBufferedAudioLasts)
+{
+    ScratchPlatter p;
+    p.speedValue = 2.0f;
+    double t = 0.0;
+    // Nothing buffered: real time, and the control shows it.
+    auto step = run (p, t, 200, 0.0f, 2.0f);
+    EXPECT_NEAR (step.rate, 1.0f, 1e-4f);
+    EXPECT_TRUE (step.moveSpeedControl);
+    EXPECT_FLOAT_EQ (step.speedControlValue, 1.0f);
+    EXPECT_FLOAT_EQ (p.speedValue, 2.0f);
+    // A full buffer lets it run at twice the speed.
+    step = run (p, t, 1, 0.5f, 1.0f);
+    EXPECT_NEAR (step.rate, 2.0f, 1e-3f);
+    EXPECT_TRUE (p.speedSnapArmed);
+    // Used up: the control snaps back to 1x by itself.
+    step = run (p, t, 1, 0.0f, 2.0f);
+    EXPECT_FALSE (p.speedSnapArmed);
+    EXPECT_FLOAT_EQ (p.speedValue, 1.0f);
+    EXPECT_TRUE (step.moveSpeedControl);
+    EXPECT_FLOAT_EQ (step.speedControlValue, 1.0f);
+    // While the user holds the control nothing snaps.
+    ScratchPlatter held;
+    held.speedValue = 2.0f;
+    held.speedSnapArmed = true;
+    step = held.advance (1.0, 0.0f, true, 2.0f);
+    EXPECT_TRUE (held.speedSnapArmed);
+    EXPECT_FALSE (step.moveSpeedControl);
+}
+
+struct ControllerCase
+{
+    const char* name;
+    float noSlip, slip, fill, expectedRate;
+    bool scratching;
+};
+
+class ScratchControllers : public ::testing::TestWithParam<ControllerCase>
+{
+};
+
+TEST_P (ScratchControllers, DriveThePlatter)
+{
+    const auto& c = GetParam();
+    ScratchPlatter p;
+    p.noSlipValue = c.noSlip;
+    p.slipValue = c.slip;
+    double t = 0.0;
+    const auto step = run (p, t, 240, c.fill);
+    EXPECT_NEAR (step.rate, c.expectedRate, 2e-3f) << c.name;
+    EXPECT_EQ (step.scratching, c.scratching) << c.name;
+    if (c.scratching)
+    {
+        EXPECT_GT (step.intensity, 0.0f) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ScratchControllers,
+    ::testing::Values (
+        // No-slip: the record follows the axis at once, 3.5x forwards, 6.5x backwards.
+        ControllerCase{"no-slip half forwards", 0.5f, 0.0f, 1.0f, 1.75f, true},
+        ControllerCase{"no-slip full backwards", -1.0f, 0.0f, 0.5f, -6.5f, true},
+        // Faster than real time is scaled by the buffered audio.
+        ControllerCase{"no-slip forwards, nothing buffered", 1.0f, 0.0f, 0.0f, 1.0f, true},
+        // A nearly full buffer pulls slow playback back to real time.
+        ControllerCase{"no-slip backwards, buffer full", -1.0f, 0.0f, 1.0f, 1.0f, true},
+        ControllerCase{"both idle", 0.0005f, -0.0005f, 0.5f, 1.0f, false}));
+
+TEST (ScratchPlatterClock, ASlipAxisPullsTheSpinningRecordWithoutStoppingTheMotor)
+{
+    ScratchPlatter p;
+    p.slipValue = -0.5f;
+    double t = 0.0;
+    const auto step = run (p, t, 240, 0.5f);
+    const float pull = -4.2f * std::pow (0.5f, 1.2f); // in turns of the normal speed
+    EXPECT_TRUE (step.scratching);
+    EXPECT_LT (step.rate, 0.0f);
+    EXPECT_GT (step.rate, pull); // the motor still pulls forwards
+    EXPECT_NEAR (p.motorSpeed, n, 1e-3f);
+    EXPECT_NEAR (step.intensity, 0.325f, 1e-3f);
+}
+
+TEST (ScratchPlatterClock, AReversalIsReportedOnceAndActivityFades)
+{
+    ScratchPlatter p;
+    p.reversed = true;
+    p.activity = 1.0f;
+    auto step = p.advance (1.0, 0.5f, false, 1.0f);
+    EXPECT_TRUE (step.reversal);
+    EXPECT_FLOAT_EQ (step.intensity, 1.0f);
+    EXPECT_FLOAT_EQ (p.activity, 0.85f);
+    step = p.advance (1.0 + 1.0 / 60.0, 0.5f, false, 1.0f);
+    EXPECT_FALSE (step.reversal);
+    // Without a processor the reversal is dropped as well.
+    p.reversed = true;
+    p.advance (1.1, noProcessor, false, 1.0f);
+    EXPECT_FALSE (p.reversed);
+}
+
+TEST (ScratchPlatterClock, TheLevelBarFollowsTheBuffer)
+{
+    ScratchPlatter p;
+    EXPECT_FLOAT_EQ (p.advance (1.0, 0.0f, false, 1.0f).fillLevel, 0.0f);
+    EXPECT_NEAR (p.advance (1.0, 0.5f, false, 1.0f).fillLevel, 1.0f - std::exp (-1.1f), 1e-5f);
+    EXPECT_NEAR (p.advance (1.0, 1.0f, false, 1.0f).fillLevel, 1.0f - std::exp (-2.2f), 1e-5f);
+    EXPECT_NEAR (p.advance (1.0, 7.0f, false, 1.0f).fillLevel, 1.0f - std::exp (-2.2f), 1e-5f); // read as full
+}
+
+TEST (ScratchEditorClock, DrivesTheBoundProcessorUnlessBypassed)
+{
+    ScratchEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    ScratchInternalEffect editor (&processor);
+    double t = 5.0;
+    editor.clockSeconds = [&t] { return t; };
+    processor.lagFraction.store (1.0f);
+    editor.axisX.setValueFromMapping (0.0, 0.75, true); // no-slip axis at +0.5
+    EXPECT_FLOAT_EQ (editor.platter.noSlipValue, 0.5f);
+    editor.advancePlatter();
+    EXPECT_NEAR (processor.playbackRate.load(), 1.75f, 1e-4f);
+
+    editor.setMuted (true);
+    processor.playbackRate.store (0.25f);
+    editor.advancePlatter();
+    EXPECT_EQ (processor.playbackRate.load(), 0.25f);
+    editor.setMuted (false);
+
+    // The speed control sets the motor's speed; the canvas turns.
+    editor.axisX.setValueFromMapping (0.0, 0.5, true);
+    editor.knob.setValue (0.5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (editor.platter.speedValue, 0.5f);
+    processor.lagFraction.store (0.5f);
+    for (int i = 0; i < 300; ++i)
+    {
+        t += 1.0 / 60.0;
+        editor.advancePlatter();
+    }
+    EXPECT_NEAR (processor.playbackRate.load(), 0.5f, 1e-3f);
+    EXPECT_EQ (editor.turntable.getAngle(), editor.platter.angle);
+    EXPECT_NEAR (editor.turntable.getFillLevel(), 1.0f - std::exp (-1.1f), 1e-5f);
+}
+
+TEST (ScratchEditorClock, ResetStopsTheScratchAndEmptiesTheBuffer)
+{
+    ScratchEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    ScratchInternalEffect editor (&processor);
+    editor.knob.setValue (2.5, juce::sendNotificationSync);
+    editor.axisY.setValueFromMapping (-0.8, 0.0, false);
+    editor.platter.platterSpeed = editor.platter.platterSpeedSmoothed = -9.0f;
+    editor.platter.activity = 1.0f;
+    processor.playbackRate.store (-2.0f);
+    processor.lagFraction.store (0.6f);
+    editor.resetToDefaults();
+    EXPECT_FLOAT_EQ (editor.platter.speedValue, 1.0f);
+    EXPECT_FLOAT_EQ (editor.knob.getValue(), 1.0);
+    EXPECT_EQ (editor.platter.slipValue, 0.0f);
+    EXPECT_EQ (editor.axisY.axisValue, 0.0f);
+    EXPECT_FLOAT_EQ (editor.platter.platterSpeed, n);
+    EXPECT_EQ (editor.platter.activity, 0.0f);
+    EXPECT_EQ (processor.playbackRate.load(), 1.0f);
+    EXPECT_EQ (processor.lagFraction.load(), 0.0f);
+    EXPECT_TRUE (processor.resetRequest.load());
+    EXPECT_EQ (editor.turntable.getFillLevel(), 0.0f);
+}
+
+TEST (ScratchEditorClock, TheCanvasDrawsTheLevelBarOnlyWithBufferedAudio)
+{
+    TurntableCanvas canvas;
+    canvas.setBounds (0, 0, 200, 120);
+    EXPECT_TRUE (canvas.levelBarFill().isEmpty());
+    canvas.setMotion (0.0f, 0.5f);
+    EXPECT_EQ (canvas.levelBarFill(), juce::Rectangle<float> (8.0f, 114.0f, 92.0f, 5.0f));
+    juce::Image image (juce::Image::ARGB, 200, 120, true);
+    juce::Graphics g (image);
+    canvas.paint (g);
+    const auto filled = image.getPixelAt (40, 116), empty = image.getPixelAt (160, 116);
+    EXPECT_NE (filled, empty);
+
+    // A bypassed slot's turntable is drawn dimmed.
+    ScratchInternalEffect editor;
+    EXPECT_FALSE (editor.turntable.isDimmed());
+    editor.setMuted (true);
+    EXPECT_TRUE (editor.turntable.isDimmed());
+    editor.setMuted (false);
+    EXPECT_FALSE (editor.turntable.isDimmed());
+    if (const auto* dir = std::getenv ("VIRODAD_SCREENSHOT_DIR"))
+    {
+        const auto file = juce::File (dir).getChildFile ("scratch_turntable.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+} // namespace

@@ -1,5 +1,7 @@
 #include "effecteditors/PitchMidiEffect.h"
 
+#include "effects/editors/PanelControlValues.h"
+
 PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
 {
     columns = 1;
@@ -24,9 +26,9 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
 void PitchMidiEffect::step (int direction)
 {
     if (record.mode == 1)
-        record.scaleDegrees = juce::jlimit (-30, 30, record.scaleDegrees + 7 * direction);
+        record.scaleDegrees = PanelControlValues::steppedPitchAmount (record.scaleDegrees, true, direction > 0);
     else
-        record.semitones = juce::jlimit (-128, 128, record.semitones + 12 * direction);
+        record.semitones = PanelControlValues::steppedPitchAmount (record.semitones, false, direction > 0);
     parts.controls.pull();
     if (parts.controls.onEdited)
         parts.controls.onEdited();

@@ -52,6 +52,11 @@ public:
     void setTempo (double bpm) override;
 
     void bindProcessor (RecorderEffectProcessor* processor);
+    // A detail view hands its live processor: the recorder when it is one, else none.
+    void takeLiveProcessor (InternalEffectProcessor* live) override
+    {
+        bindProcessor (dynamic_cast<RecorderEffectProcessor*> (live));
+    }
     void timerCallback() override;
     void refreshStatus();
 

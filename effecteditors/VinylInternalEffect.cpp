@@ -2,6 +2,7 @@
 
 #include "effecteditors/RecordKnobs.h"
 
+#include "effects/editors/PanelControlValues.h"
 #include "effects/processors/VinylEffectProcessor.h"
 #include "theme/ThemePalette.h"
 
@@ -156,10 +157,7 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
     c.addButtons ("New copy", {"New copy"}, [] { return -1.0; },
                   [this] (double) {
                       juce::Random r;
-                      int seed = record.seed;
-                      while (seed == record.seed)
-                          seed = 1 + r.nextInt (999999);
-                      record.seed = seed;
+                      record.seed = PanelControlValues::nextVinylSeed (record.seed, r);
                   });
     addPercentKnob (c, record, "Wow", &S::wow, 10);
     addPercentKnob (c, record, "Drive", &S::drive, 20);

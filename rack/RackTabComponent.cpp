@@ -1,5 +1,6 @@
 #include "rack/RackTabComponent.h"
 
+#include "theme/ControlDrawing.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -10,17 +11,6 @@ namespace
 {
 constexpr int headerHeight = 28;
 constexpr int minimumChainWidth = 728;
-
-void drawChevron (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
-{
-    const auto c = area.getCentre();
-    juce::Path p;
-    p.startNewSubPath (c.x - 4.0f, c.y - 2.0f);
-    p.lineTo (c.x, c.y + 2.0f);
-    p.lineTo (c.x + 4.0f, c.y - 2.0f);
-    g.setColour (colour);
-    g.strokePath (p, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
 } // namespace
 
 RackTabComponent::EndpointPanel::EndpointPanel (int k) : kind (k) {}
@@ -51,7 +41,8 @@ void RackTabComponent::EndpointPanel::paint (juce::Graphics& g)
                                              0.0f, b.getBottom(), false));
     g.drawRoundedRectangle (b, 4.0f, 1.0f);
     if (clickable)
-        drawChevron (g, headerStrip().toFloat(), juce::Colours::white.withAlpha (headerHovered ? 0.95f : 0.78f));
+        Virodad::drawDropdownChevron (g, headerStrip().toFloat(),
+                                      juce::Colours::white.withAlpha (headerHovered ? 0.95f : 0.78f));
 
     const auto text = subtitle.isNotEmpty() ? title + " / " + subtitle : title;
     const float t = (float) juce::jmax (getHeight() - 68, 0);

@@ -77,6 +77,7 @@ public:
     struct OutputEntry
     {
         juce::String identifier, name;
+        bool missing = false;                 // under outputLock
         std::unique_ptr<OutputDevice> device; // null while the device is not open
         std::mutex sendLock;
         std::atomic<int> sending{0};
@@ -121,6 +122,14 @@ public:
     // How many outputs were opened since construction.
     int getOutputOpenCount() const noexcept { return outputOpenCount; }
 
+    // Message thread, when the system's MIDI device list changed
+    // (MidiControllerMissing.cpp): every listed input and output whose
+    // device the system no longer offers is marked missing. A mark stays
+    // for the entry's life; a reopened device is a new, unmarked entry.
+    void refreshMissingDevices();
+    bool isInputMissing (const juce::String& identifier) const;
+    bool isOutputMissing (const juce::String& identifier) const;
+
     // Computer-keyboard notes (message thread): keys of the selected layout
     // play notes offset + 12 x octave + transpose - 24; a note sounds while
     // any key holds it.
@@ -143,6 +152,7 @@ private:
         juce::String identifier, name, driver;
         int port = 1;
         bool enabled = true;
+        bool missing = false; // under inputLock
         std::unique_ptr<InputCallback> callback; // outlives the device
         std::unique_ptr<InputDevice> device;
         ~MidiInputEntry();

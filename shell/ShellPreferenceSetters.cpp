@@ -9,6 +9,7 @@
 #include "Common/AppLog.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
+#include "widgets/BackgroundLogo.h"
 #include "widgets/ThemedDialogStyles.h"
 #include "widgets/MappedKnob.h"
 
@@ -84,6 +85,7 @@ void AppShell::setFlagPreference (FlagPreference which, bool on, bool save)
     case FlagPreference::showBackgroundLogo:
         values.showBackgroundLogo = on;
         flags.showBackgroundLogo = on;
+        setBackgroundLogoEnabled (on);
         break;
     case FlagPreference::knobValuePopup:
         values.knobValuePopup = on;

@@ -11,7 +11,7 @@ const juce::PathStrokeType roundStroke (float width)
 }
 } // namespace
 
-void drawComboArrow (juce::Graphics& g, juce::Rectangle<float> zone, juce::Colour colour)
+void drawDropdownChevron (juce::Graphics& g, juce::Rectangle<float> zone, juce::Colour colour)
 {
     const float cx = zone.getCentreX(), cy = zone.getCentreY() + 0.5f;
     juce::Path chevron;
@@ -28,41 +28,55 @@ juce::Rectangle<int> comboArrowZone (juce::Rectangle<int> box)
     return box.withLeft (box.getRight() - w);
 }
 
-juce::Rectangle<int> comboTextArea (juce::Rectangle<int> box)
+juce::Rectangle<int> comboTextZone (juce::Rectangle<int>& r)
 {
-    auto rest = box.withTrimmedRight (juce::jmin (box.getWidth(), arrowZoneWidth));
-    return rest.withTrimmedLeft (juce::jmin (rest.getWidth(), 8));
+    r.removeFromRight (juce::jmin (r.getWidth(), arrowZoneWidth));
+    r.removeFromLeft (juce::jmin (r.getWidth(), 8));
+    return r;
 }
 
-juce::Path tickPath (float h)
+void drawChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool pointRight)
 {
-    juce::Path line;
-    line.startNewSubPath (0.2f * h, 0.52f * h);
-    line.lineTo (0.43f * h, 0.76f * h);
-    line.lineTo (0.82f * h, 0.26f * h);
-    juce::Path outline;
-    roundStroke (0.15f * h).createStrokedPath (outline, line);
-    return outline;
-}
-
-void drawTick (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
-{
-    if (area.isEmpty())
+    if (!pointRight)
+    {
+        drawDropdownChevron (g, r, colour);
         return;
-    const float s = juce::jmin (area.getWidth(), area.getHeight());
+    }
+    const float cx = r.getCentreX() + 0.25f, cy = r.getCentreY();
+    juce::Path chevron;
+    chevron.startNewSubPath (cx - 2.0f, cy - 4.0f);
+    chevron.lineTo (cx + 2.0f, cy);
+    chevron.lineTo (cx - 2.0f, cy + 4.0f);
+    g.setColour (colour);
+    g.strokePath (chevron, roundStroke (1.5f));
+}
+
+juce::Path makeTickPath (float size) { return makeTickPath (size, 0.15f * size); }
+
+juce::Path makeTickPath (float s, float thickness)
+{
     juce::Path line;
     line.startNewSubPath (0.2f * s, 0.52f * s);
     line.lineTo (0.43f * s, 0.76f * s);
     line.lineTo (0.82f * s, 0.26f * s);
     juce::Path outline;
-    roundStroke (juce::jmax (0.15f * s, 1.5f)).createStrokedPath (outline, line);
+    roundStroke (thickness).createStrokedPath (outline, line);
+    return outline;
+}
+
+void drawTick (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    const float s = juce::jmin (area.getWidth(), area.getHeight());
+    if (s <= 0.0f)
+        return;
+    auto outline = makeTickPath (s, juce::jmax (0.15f * s, 1.5f));
     const auto box = juce::Rectangle<float> (s, s).withCentre (area.getCentre());
     outline.applyTransform (juce::AffineTransform::translation (box.getX(), box.getY()));
     g.setColour (colour);
     g.fillPath (outline);
 }
 
-void fillMenuHighlight (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner)
+void fillFadingHighlight (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner)
 {
     if (area.isEmpty())
         return;
@@ -85,7 +99,7 @@ void drawThemedPopupMenuItem (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics&
             juce::Rectangle<int> (area.getX() + 1, area.getY() + 1, area.getWidth() >= 3 ? area.getWidth() - 2 : 0,
                                   area.getHeight() >= 3 ? area.getHeight() - 2 : 0);
         const auto highlight = lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId);
-        fillMenuHighlight (g, inner.toFloat(), highlight, 0.0f);
+        fillFadingHighlight (g, inner.toFloat(), highlight, 0.0f);
         const auto highlightedText = lookAndFeel.findColour (juce::PopupMenu::highlightedTextColourId);
         // The base class fills the highlight itself; drawing the item as not
         // highlighted with the highlighted text colour keeps the gradient.
@@ -97,7 +111,7 @@ void drawThemedPopupMenuItem (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics&
                                                    text, shortcutKeyText, icon, textColour);
 }
 
-void centreComboLabel (juce::ComboBox& box)
+void centreComboText (juce::ComboBox& box)
 {
     for (auto* child : box.getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))

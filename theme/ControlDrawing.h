@@ -7,20 +7,25 @@
 // metal fader cap.
 namespace Virodad
 {
-void drawComboArrow (juce::Graphics& g, juce::Rectangle<float> zone, juce::Colour colour);
+void drawDropdownChevron (juce::Graphics& g, juce::Rectangle<float> zone, juce::Colour colour);
 juce::Rectangle<int> comboArrowZone (juce::Rectangle<int> box);
-juce::Rectangle<int> comboTextArea (juce::Rectangle<int> box);
+// Cuts the arrow zone and an 8-pixel left margin off r; returns what is left.
+juce::Rectangle<int> comboTextZone (juce::Rectangle<int>& r);
 
-// The tick's stroke outline for a box of the given height.
-juce::Path tickPath (float height);
+// A right-pointing or down chevron centred in r, stroked 1.5 px.
+void drawChevron (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, bool pointRight);
+
+// The tick's stroke outline for a box of the given size (thickness 0.15 x size by default).
+juce::Path makeTickPath (float size);
+juce::Path makeTickPath (float size, float thickness);
 void drawTick (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
 
-void fillMenuHighlight (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner);
+void fillFadingHighlight (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner);
 void drawThemedPopupMenuItem (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics& g, const juce::Rectangle<int>& area,
                               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                               const juce::String& text, const juce::String& shortcutKeyText, const juce::Drawable* icon,
                               const juce::Colour* textColour);
-void centreComboLabel (juce::ComboBox& box);
+void centreComboText (juce::ComboBox& box);
 
 // The metal fader cap: its rectangle for a fader area and thumb position,
 // its painter, and the narrow track width.

@@ -163,7 +163,7 @@ void CustomLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int 
 
 juce::Path CustomLookAndFeel::getTickShape (float height)
 {
-    return Virodad::tickPath (height);
+    return Virodad::makeTickPath (height);
 }
 
 void CustomLookAndFeel::playAlertSound()
@@ -360,7 +360,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
 
     const auto zone = Virodad::comboArrowZone (juce::Rectangle<int> (0, 0, width, height)).toFloat();
     const auto arrow = box.findColour (juce::ComboBox::arrowColourId);
-    Virodad::drawComboArrow (g, zone.withY (body.getY()).withHeight (body.getHeight()),
+    Virodad::drawDropdownChevron (g, zone.withY (body.getY()).withHeight (body.getHeight()),
                              arrow.withMultipliedAlpha (box.isEnabled() ? 1.0f : 0.45f));
 }
 
@@ -371,7 +371,8 @@ juce::Font CustomLookAndFeel::getComboBoxFont (juce::ComboBox&)
 
 void CustomLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    auto area = Virodad::comboTextArea (box.getLocalBounds());
+    auto area = box.getLocalBounds();
+    Virodad::comboTextZone (area);
     const int h = juce::jmax (1, juce::roundToInt (0.75f * static_cast<float> (box.getHeight())));
     label.setBounds (area.getX(), (box.getHeight() - h) / 2, juce::jmax (1, area.getWidth()), h);
     label.setFont (getComboBoxFont (box));

@@ -305,6 +305,7 @@ void EffectDetailView::timerCallback()
         }
         editor->updateSpectrum (frame.data(), newFrame);
     }
+    editor->takeLiveProcessor (live);
     syncMappedKnobsFromEffect (*editor, live);
 }
 } // namespace Virodad

@@ -82,6 +82,9 @@ public:
     virtual bool showsSpectrum() const { return false; }
     virtual void setSpectrumSampleRate (double sampleRate) { juce::ignoreUnused (sampleRate); }
     virtual void updateSpectrum (const float* bins96, bool newFrame) { juce::ignoreUnused (bins96, newFrame); }
+    // The detail view's processor, or none, on every tick; an editor that
+    // follows its processor itself (the recorder) binds it here.
+    virtual void takeLiveProcessor (InternalEffectProcessor* live) { juce::ignoreUnused (live); }
 
     // Edits reach the owner through these; the panel never writes the store.
     void publishStateToOwner();

@@ -189,9 +189,11 @@ void InstrumentButtonLF::drawButtonText (juce::Graphics& g, juce::TextButton& bu
 {
     const auto local = button.getLocalBounds();
     const bool zone = hasDropdownArrowZone (button);
-    const auto area = zone ? comboTextArea (local)
-                           : juce::Rectangle<int> (local.getX() + 8, local.getY(), std::max (local.getWidth() - 16, 0),
-                                                   local.getHeight());
+    auto area = local;
+    if (zone)
+        comboTextZone (area);
+    else
+        area = {local.getX() + 8, local.getY(), std::max (local.getWidth() - 16, 0), local.getHeight()};
     g.setColour (buttonTextColour (button));
     g.setFont (zone ? comboBoxFont() : getTextButtonFont (button, button.getHeight()));
     g.drawText (button.getButtonText(), area, juce::Justification::centred, true);
@@ -218,7 +220,7 @@ void MenuButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     auto colour = buttonTextColour (*this);
     if (isColourSpecified (juce::ComboBox::arrowColourId))
         colour = findColour (juce::ComboBox::arrowColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.45f);
-    drawComboArrow (g, chevronZone (getLocalBounds()).toFloat(), colour);
+    drawDropdownChevron (g, chevronZone (getLocalBounds()).toFloat(), colour);
 }
 
 DropdownButton::DropdownButton (const juce::String& text) : MenuButton (text)
@@ -281,13 +283,13 @@ void MenuIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down
         juce::ImageButton::paintButton (g, highlighted, down);
     }
     const float alpha = isEnabled() ? toolbarChevronAlpha (*this, highlighted, down) : 0.3f;
-    drawComboArrow (g, juce::Rectangle<float> ((float)(getWidth() - strip), 0.0f, (float)strip, (float)getHeight()),
+    drawDropdownChevron (g, juce::Rectangle<float> ((float)(getWidth() - strip), 0.0f, (float)strip, (float)getHeight()),
                     ThemePalette::instance().app.toolbar.labelText.withMultipliedAlpha (alpha));
 }
 
 void ToolbarArrowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    drawComboArrow (g, getLocalBounds().toFloat(),
+    drawDropdownChevron (g, getLocalBounds().toFloat(),
                     ThemePalette::instance().app.toolbar.labelText.withMultipliedAlpha (
                         toolbarChevronAlpha (*this, highlighted, down)));
 }

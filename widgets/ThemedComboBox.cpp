@@ -158,7 +158,7 @@ void InstrumentComboBoxLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     g.setColour (palette.menu.background);
     g.fillRoundedRectangle (c.row, 4.0f);
     if (isActive && isHighlighted)
-        fillMenuHighlight (g, c.row, palette.accent.primary, 4.0f);
+        fillFadingHighlight (g, c.row, palette.accent.primary, 4.0f);
 
     if (isTicked)
         drawTick (g,
@@ -212,7 +212,7 @@ void InstrumentComboBoxLF::drawComboBox (juce::Graphics& g, int width, int heigh
                                 1.0f);
     }
     const auto zone = comboArrowZone ({0, 0, width, height});
-    drawComboArrow (
+    drawDropdownChevron (
         g, {(float)zone.getX(), y, (float)zone.getWidth(), e},
         box.findColour (juce::ComboBox::arrowColourId).withMultipliedAlpha (box.isEnabled() ? 1.0f : 0.45f));
 }
@@ -220,7 +220,8 @@ void InstrumentComboBoxLF::drawComboBox (juce::Graphics& g, int width, int heigh
 void InstrumentComboBoxLF::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     const int lh = juce::roundToInt (0.75f * (float)box.getHeight()) + 2;
-    const auto area = comboTextArea (box.getLocalBounds());
+    auto area = box.getLocalBounds();
+    comboTextZone (area);
     label.setBounds (area.getX(), (box.getHeight() - lh) / 2, std::max (area.getWidth(), 1), lh);
     label.setFont (getComboBoxFont (box));
 }
@@ -228,7 +229,7 @@ void InstrumentComboBoxLF::positionComboBoxText (juce::ComboBox& box, juce::Labe
 void applyThemedComboLook (juce::ComboBox& box)
 {
     box.setLookAndFeel (&InstrumentComboBoxLF::instance());
-    centreComboLabel (box);
+    centreComboText (box);
 }
 
 void addItemsFrom (juce::ComboBox& box, const juce::StringArray& items, int firstId)
@@ -334,7 +335,7 @@ void ComboEditor::Arrow::paintButton (juce::Graphics& g, bool highlighted, bool 
     auto* editor = findParentComponentOfClass<ComboEditor>();
     auto colour = editor != nullptr ? editor->findColour (juce::TextEditor::textColourId) : juce::Colour (0xff808080);
     const float alpha = !isEnabled() ? 0.3f : (down ? 1.0f : (highlighted ? 0.85f : 0.55f));
-    drawComboArrow (g, getLocalBounds().toFloat(), colour.withMultipliedAlpha (alpha));
+    drawDropdownChevron (g, getLocalBounds().toFloat(), colour.withMultipliedAlpha (alpha));
 }
 
 ComboEditor::ComboEditor()

@@ -151,12 +151,13 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, 
     auto arrow = box.findColour (juce::ComboBox::arrowColourId);
     if (!box.isEnabled())
         arrow = arrow.withMultipliedAlpha (0.45f);
-    drawComboArrow (g, comboArrowZone (bounds).toFloat(), arrow);
+    drawDropdownChevron (g, comboArrowZone (bounds).toFloat(), arrow);
 }
 
 void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    const auto zone = comboTextArea (box.getLocalBounds());
+    auto zone = box.getLocalBounds();
+    comboTextZone (zone);
     label.setBounds (zone.getX(), 1, juce::jmax (1, zone.getWidth()), juce::jmax (1, box.getHeight() - 2));
     label.setFont (getComboBoxFont (box));
 }

@@ -40,7 +40,7 @@ void styleComboBox (juce::ComboBox& box)
     box.setColour (juce::ComboBox::outlineColourId, palette.combo.outline);
     box.setColour (juce::ComboBox::textColourId, palette.dialog.titleText);
     box.setColour (juce::ComboBox::arrowColourId, palette.dialog.subduedText);
-    centreComboLabel (box);
+    centreComboText (box);
 }
 
 void styleTextEditor (juce::TextEditor& editor, bool multiLine)

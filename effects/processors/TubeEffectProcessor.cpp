@@ -9,23 +9,6 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
 
-std::array<float, 6> toneDesign (int model, double rate) noexcept
-{
-    switch (model)
-    {
-    case 1:
-        return Designs::makeLowShelf (rate, 200.0f, 0.7f, std::pow (10.0f, 0.3f));
-    case 2:
-        return Designs::makePeakFilter (rate, 800.0f, 0.9f, std::pow (10.0f, 0.45f));
-    case 3:
-        return Designs::makeHighShelf (rate, 6000.0f, 0.8f, std::pow (10.0f, 0.15f));
-    case 4:
-        return Designs::makePeakFilter (rate, 720.0f, 1.0f, std::pow (10.0f, 0.6f));
-    default:
-        return Designs::makeLowPass (rate, std::min (20000.0f, (float)(0.49 * rate)), 0.70710678f);
-    }
-}
-
 juce::dsp::IIR::Coefficients<float>::Ptr coefficientsOf (const std::array<float, 6>& c)
 {
     return new juce::dsp::IIR::Coefficients<float> (c[0], c[1], c[2], c[3], c[4], c[5]);
@@ -41,6 +24,23 @@ TubeEffectProcessor::TubeEffectProcessor()
 }
 
 TubeEffectProcessor::~TubeEffectProcessor() = default;
+
+std::array<float, 6> TubeEffectProcessor::toneDesign (int model, double rate) noexcept
+{
+    switch (model)
+    {
+    case 1:
+        return Designs::makeLowShelf (rate, 200.0f, 0.7f, std::pow (10.0f, 0.3f));
+    case 2:
+        return Designs::makePeakFilter (rate, 800.0f, 0.9f, std::pow (10.0f, 0.45f));
+    case 3:
+        return Designs::makeHighShelf (rate, 6000.0f, 0.8f, std::pow (10.0f, 0.15f));
+    case 4:
+        return Designs::makePeakFilter (rate, 720.0f, 1.0f, std::pow (10.0f, 0.6f));
+    default:
+        return Designs::makeLowPass (rate, std::min (20000.0f, (float)(0.49 * rate)), 0.70710678f);
+    }
+}
 
 std::array<float, 6> TubeEffectProcessor::presenceDesign (int m, float p, double rate) noexcept
 {

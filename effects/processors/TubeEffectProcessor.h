@@ -41,6 +41,11 @@ public:
     // forms, so tests can measure how far the two outputs lie apart.
     void setExactShapingForTesting (bool exact) noexcept { exactShaping = exact; }
 
+    // The model's fixed tone filter and its presence filter at a sample rate
+    // above 0, as biquad coefficients b0 b1 b2 a0 a1 a2 (not normalised).
+    static std::array<float, 6> toneDesign (int model, double rate) noexcept;
+    static std::array<float, 6> presenceDesign (int model, float presence, double rate) noexcept;
+
 private:
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
     struct FilterSet
@@ -48,7 +53,6 @@ private:
         Coefficients::Ptr tone, presence;
     };
     static std::shared_ptr<FilterSet> buildFilterSet (int model, float presence, double rate);
-    static std::array<float, 6> presenceDesign (int model, float presence, double rate) noexcept;
     void installFilterSet (const FilterSet& set) noexcept;
     void updatePresence (float presence) noexcept;
     void loadModel (int model) noexcept;

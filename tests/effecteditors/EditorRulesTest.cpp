@@ -1,6 +1,7 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
+#include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/TapeInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
 #include "effecteditors/Reverb2InternalEffect.h"
@@ -13,6 +14,8 @@
 #include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -141,6 +144,71 @@ TEST_F (EditorRules, ArpModeHasNoSayUnderAChordPattern)
     e.setState (parsed (R"({"tempoSync": true, "syncDivision": 5})"));
     EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getValue(), 5.0);
     EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getMaximum(), 7.0);
+}
+
+juce::Button* buttonNamed (juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == text)
+            return b;
+        if (auto* found = buttonNamed (*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F (EditorRules, PitchStepButtonsStopAtTheModesLimits)
+{
+    struct Case
+    {
+        const char* state;
+        const char *button, *key;
+        int want;
+    };
+    const Case cases[] = {
+        {R"({"mode": 0, "semitones": 120})", "+Oct", "semitones", 128},
+        {R"({"mode": 0, "semitones": -120})", "-Oct", "semitones", -128},
+        {R"({"mode": 0, "semitones": 5})", "+Oct", "semitones", 17},
+        {R"({"mode": 1, "scaleDegrees": -28})", "-7deg", "scaleDegrees", -30},
+        {R"({"mode": 1, "scaleDegrees": 25})", "+7deg", "scaleDegrees", 30},
+    };
+    for (const auto& c : cases)
+    {
+        PitchMidiEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 200);
+        int published = 0;
+        e.onStateChanged = [&] (const juce::var&) { ++published; };
+        e.setState (parsed (c.state));
+        auto* b = buttonNamed (e, c.button);
+        ASSERT_NE (b, nullptr) << c.state;
+        b->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_EQ ((int) e.getState()[c.key], c.want) << c.state;
+        EXPECT_EQ (published, 1) << c.state;
+    }
+}
+
+TEST_F (EditorRules, VinylNewCopyAlwaysDrawsAnotherOddSeed)
+{
+    VinylInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 240);
+    int published = 0;
+    e.onStateChanged = [&] (const juce::var&) { ++published; };
+    std::set<int> seen;
+    for (int i = 0; i < 50; ++i)
+    {
+        const int before = (int) e.getState()["seed"];
+        e.getControls().find ("New copy")->buttons[0]->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        const int seed = (int) e.getState()["seed"];
+        EXPECT_NE (seed, before);
+        EXPECT_EQ (seed % 2, 1) << seed;
+        EXPECT_GT (seed, 0);
+        seen.insert (seed);
+    }
+    EXPECT_EQ (published, 50);
+    EXPECT_GT (seen.size(), 40u) << "the seeds are drawn, not stepped between two";
 }
 
 TEST_F (EditorRules, ScaleChordOneFingerControlsOnlyInOneFingerMode)

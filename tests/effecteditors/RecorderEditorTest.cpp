@@ -1,5 +1,7 @@
 #include "effecteditors/RecorderInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
+#include "effects/processors/GainEffectProcessor.h"
+#include "widgets/EffectDetailView.h"
 #include "effecteditors/EffectEditorFactories.h"
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
@@ -319,6 +321,39 @@ TEST (RecorderEditor, TheRegistryMakesItForTheRecorderSlot)
     panel->setBoundProcessor (&processor);
     panel->timerCallback();
     EXPECT_TRUE (panel->getRecordButton().isEnabled());
+}
+
+TEST (RecorderEditor, ADetailViewHandsItsLiveRecorderOverOnEveryTick)
+{
+    registerBuiltInEffectEditors();
+    Virodad::EffectDetailView view ("recorder", false);
+    auto* panel = dynamic_cast<RecorderInternalEffect*> (view.getEditor());
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FALSE (panel->getRecordButton().isEnabled());
+
+    // The view is given the slot's processor only; the panel follows it.
+    auto recorder = std::make_unique<RecorderEffectProcessor>();
+    recorder->prepareToPlay (48000.0, 480);
+    view.setProcessor (recorder.get());
+    view.timerCallback();
+    EXPECT_EQ (panel->getLiveProcessor(), recorder.get());
+    EXPECT_TRUE (panel->getRecordButton().isEnabled());
+
+    // Another kind of processor is no recorder: the panel is left with none.
+    GainEffectProcessor gain;
+    view.setProcessor (&gain);
+    view.timerCallback();
+    EXPECT_EQ (panel->getLiveProcessor(), nullptr);
+    EXPECT_FALSE (panel->getRecordButton().isEnabled());
+
+    // A recorder that goes is dropped at the next tick and never touched again.
+    view.setProcessor (recorder.get());
+    view.timerCallback();
+    EXPECT_TRUE (panel->getRecordButton().isEnabled());
+    recorder.reset();
+    view.timerCallback();
+    EXPECT_EQ (panel->getLiveProcessor(), nullptr);
+    EXPECT_FALSE (panel->getRecordButton().isEnabled());
 }
 
 TEST (RecorderEditor, GoldensIdleAndRecording)

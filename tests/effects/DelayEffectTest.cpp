@@ -103,6 +103,66 @@ TEST (AdsrEchoEngine, EnvelopeShapesAndNormalisesTheEchoes)
     EXPECT_NEAR (weightSum (table.taps[0]), 1.0f, 1e-6f);
 }
 
+TEST (AdsrEchoEngine, TapTableEdges)
+{
+    struct Case
+    {
+        const char* name;
+        double delay;
+        float attack, decay, sustain, release;
+        int count, firstOffset;
+        std::array<int, EchoTapTable::groupCount> groups;
+    };
+    AdsrEchoEngine engine;
+    engine.prepare (48000.0);
+    const double tooLong = engine.capacity() - 2.0;
+    const Case cases[] = {
+        {"beyond the ring", tooLong, 0, 200, 0.5f, 1000, 0, 0, {0, 0, 0, 0, 0, 0, 0}},
+        {"silent envelope, whole samples", 100.0, 0, 0, 1.0f, 0, 1, 101, {1, 1, 1, 1, 1, 1, 1}},
+        {"spacing below 1 ms", 10.0, 0, 200, 0.5f, 1000, 64, 11, {1, 2, 4, 8, 16, 32, 64}},
+        {"fractional spacing", 100.25, 0, 200, 0.5f, 1000, 64, 102, {1, 2, 4, 8, 16, 32, 64}},
+    };
+    for (const auto& c : cases)
+    {
+        engine.attackMs = c.attack;
+        engine.decayMs = c.decay;
+        engine.sustain = c.sustain;
+        engine.releaseMs = c.release;
+        EchoTapTable table;
+        table.count = 99;
+        engine.computeEchoTaps (c.delay, table);
+        EXPECT_EQ (table.count, c.count) << c.name;
+        EXPECT_EQ (table.groupEnds, c.groups) << c.name;
+        if (c.count > 0)
+        {
+            EXPECT_EQ (table.taps[0].offset, c.firstOffset) << c.name;
+        }
+    }
+
+    // A whole-sample tap reads its one sample; the envelope's zero gain became 0.1, normalised to 1.
+    engine.attackMs = engine.decayMs = engine.releaseMs = 0.0f;
+    EchoTapTable table;
+    engine.computeEchoTaps (100.0, table);
+    EXPECT_EQ (table.taps[0].weights, (std::array<float, 4>{0.0f, 1.0f, 0.0f, 0.0f}));
+
+    // A cut tail fades the last eight taps: the last by 1/9 of its gain at the envelope.
+    engine.attackMs = 0.0f;
+    engine.decayMs = 200.0f;
+    engine.sustain = 0.5f;
+    engine.releaseMs = 1000.0f;
+    engine.computeEchoTaps (10.0, table);
+    const float last = engine.echoEnvelopeAt (640.0 / 48000.0), loudest = engine.echoEnvelopeAt (10.0 / 48000.0);
+    EXPECT_NEAR (weightSum (table.taps[63]), last / 9.0f / loudest, 1e-5f);
+    EXPECT_NEAR (weightSum (table.taps[55]), engine.echoEnvelopeAt (560.0 / 48000.0) / loudest, 1e-5f) << "not faded";
+
+    // The four weights start 102 samples back; on a straight line they land
+    // 1.75 samples later, exactly 100.25 behind the write position.
+    engine.computeEchoTaps (100.25, table);
+    const auto& w = table.taps[0].weights;
+    EXPECT_NEAR (weightSum (table.taps[0]), 1.0f, 1e-6f);
+    EXPECT_NEAR (w[1] * 1.0f + w[2] * 2.0f + w[3] * 3.0f, 1.75f, 1e-5f);
+}
+
 TEST (AdsrEchoEngine, SlowSyncedDivisionIsLimitedToTheRing)
 {
     AdsrEchoEngine engine;

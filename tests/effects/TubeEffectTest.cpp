@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
+
 using EffectTest::object;
 
 TEST (TubeState, CurveAndLimits)
@@ -21,6 +23,53 @@ TEST (TubeState, CurveAndLimits)
     EXPECT_EQ (EffectTest::keysOf (s.toVar()), keys);
     EXPECT_TRUE (tubeModelParameters (0).bypass);
     EXPECT_FLOAT_EQ (tubeModelParameters (4).knee, 12.0f);
+}
+
+namespace
+{
+// The level of a biquad (b0 b1 b2 a0 a1 a2) at a frequency, in dB.
+double responseDb (const std::array<float, 6>& c, double hz, double rate)
+{
+    const auto z = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz / rate);
+    const auto num = (double) c[0] + (double) c[1] * z + (double) c[2] * z * z;
+    const auto den = (double) c[3] + (double) c[4] * z + (double) c[5] * z * z;
+    return 20.0 * std::log10 (std::abs (num / den));
+}
+} // namespace
+
+TEST (TubeFilters, EachModelsToneAndPresenceShapes)
+{
+    struct Case
+    {
+        const char* name;
+        bool presence;
+        int model;
+        float amount;
+        double hz, wantDb, within;
+    };
+    const Case cases[] = {
+        {"none: flat", false, 0, 0, 1000, 0.0, 0.05},
+        {"warm: +6 dB low shelf", false, 1, 0, 30, 6.0, 0.3},
+        {"warm: highs untouched", false, 1, 0, 8000, 0.0, 0.3},
+        {"crunch: +9 dB at 800 Hz", false, 2, 0, 800, 9.0, 0.05},
+        {"bright: +3 dB high shelf", false, 3, 0, 22000, 3.0, 0.3},
+        {"fuzz: +12 dB at 720 Hz", false, 4, 0, 720, 12.0, 0.05},
+        {"none: tone 0.51 is the plain low-pass, not a 0.08 dB shelf", true, 0, 0.51f, 1000, 0.0, 0.01},
+        {"none: full tone +4 dB", true, 0, 1.0f, 22000, 4.0, 0.3},
+        {"warm: no tone -6 dB", true, 1, 0.0f, 22000, -6.0, 0.3},
+        {"crunch: centre -1.5 dB", true, 2, 0.5f, 22000, -1.5, 0.2},
+        {"bright: full tone +7.5 dB", true, 3, 1.0f, 23000, 7.5, 0.6},
+        {"fuzz: low-pass at 2 kHz for tone 0", true, 4, 0.0f, 2000, -3.01, 0.05},
+        {"fuzz: low-pass at 7 kHz for full tone", true, 4, 1.0f, 7000, -3.01, 0.05},
+    };
+    for (const auto& c : cases)
+    {
+        const auto coefficients = c.presence ? TubeEffectProcessor::presenceDesign (c.model, c.amount, 48000.0)
+                                             : TubeEffectProcessor::toneDesign (c.model, 48000.0);
+        EXPECT_NEAR (responseDb (coefficients, c.hz, 48000.0), c.wantDb, c.within) << c.name;
+    }
+    // Tone 0.51 of the plain model is no shelf: the high end falls like the 20 kHz low-pass.
+    EXPECT_LT (responseDb (TubeEffectProcessor::presenceDesign (0, 0.51f, 48000.0), 22000, 48000.0), -1.0);
 }
 
 TEST (TubeEffect, ModelNonePassesUnchanged)

@@ -8,6 +8,7 @@
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
+#include "widgets/BackgroundLogo.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/UiFrameClock.h"
 #include "widgets/MidiCCCoalescer.h"
@@ -269,6 +270,7 @@ TEST_F (AppShellFixture, PreferenceSettersCanonicaliseClampAndPublish)
     shell->setClipEdgeSnap (false, false);
     shell->setKnobValuePopup (true, false);
     EXPECT_FALSE (flags.showBackgroundLogo.load());
+    EXPECT_FALSE (isBackgroundLogoEnabled()) << "the lanes' watermark follows the preference";
     EXPECT_FALSE (flags.clipEdgeSnap.load());
     EXPECT_TRUE (flags.clipAutoCrossfade.load());
     EXPECT_TRUE (MappedKnob::valuePopupEnabled().load());
@@ -276,6 +278,7 @@ TEST_F (AppShellFixture, PreferenceSettersCanonicaliseClampAndPublish)
     shell->setClipEdgeSnap (true, false);
     shell->setKnobValuePopup (false, false);
     EXPECT_TRUE (flags.showBackgroundLogo.load());
+    EXPECT_TRUE (isBackgroundLogoEnabled());
 
     shell->setProjectsFolder ("  ", false);
     EXPECT_EQ (shell->resolveProjectsFolder(),
@@ -323,6 +326,7 @@ TEST_F (AppShellFixture, LoadedPreferencesReachTheirHolders)
     auto shell = makeShell();
     auto& flags = Virodad::ShellPreferenceFlags::get();
     EXPECT_FALSE (flags.showBackgroundLogo.load());
+    EXPECT_FALSE (isBackgroundLogoEnabled());
     EXPECT_FALSE (flags.clipAutoCrossfade.load());
     EXPECT_EQ (shell->settingsValues().automationLaneSize, "Large");
     shell->setShowBackgroundLogo (true, false);

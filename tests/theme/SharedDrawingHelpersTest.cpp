@@ -47,6 +47,73 @@ TEST (SharedDrawingHelpers, AFlatCapStillPaintsItsShadowAndCentreBar)
     EXPECT_EQ (image.getPixelAt (30, 30).getAlpha(), 0) << "nothing below the outer shadow layer";
 }
 
+TEST (SharedDrawingHelpers, ComboZonesChevronsAndTicks)
+{
+    EXPECT_EQ (Virodad::comboArrowZone ({5, 2, 10, 20}), juce::Rectangle<int> (5, 2, 10, 20)) << "narrow: all arrow";
+    EXPECT_EQ (Virodad::comboArrowZone ({0, 0, 100, 20}), juce::Rectangle<int> (82, 0, 18, 20));
+    juce::Rectangle<int> r (0, 0, 30, 20);
+    EXPECT_EQ (Virodad::comboTextZone (r), juce::Rectangle<int> (8, 0, 4, 20));
+    EXPECT_EQ (r, juce::Rectangle<int> (8, 0, 4, 20)) << "the zone is cut out of the given rectangle";
+    juce::Rectangle<int> tiny (0, 0, 20, 10);
+    EXPECT_TRUE (Virodad::comboTextZone (tiny).isEmpty());
+
+    // Ink of a drawing in a 40 x 40 image, as the smallest box around the pixels it touched.
+    auto ink = [] (auto&& draw)
+    {
+        juce::Image image (juce::Image::ARGB, 40, 40, true);
+        {
+            juce::Graphics g (image);
+            draw (g);
+        }
+        juce::Rectangle<int> box;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({x, y, 1, 1});
+        return box;
+    };
+    const auto down = ink ([] (juce::Graphics& g) { Virodad::drawChevron (g, {0, 0, 40, 40}, juce::Colours::white, false); });
+    const auto right = ink ([] (juce::Graphics& g) { Virodad::drawChevron (g, {0, 0, 40, 40}, juce::Colours::white, true); });
+    EXPECT_GT (down.getWidth(), down.getHeight()) << "a down chevron is wide: " << down.toString();
+    EXPECT_GT (right.getHeight(), right.getWidth()) << "a right chevron is tall: " << right.toString();
+    EXPECT_NEAR (down.getCentreX(), 20, 1);
+    EXPECT_NEAR (right.getCentreY(), 20, 1);
+
+    // A 6 x 10 area gets a 6 px tick with the 1.5 px minimum stroke, centred.
+    const auto tick = ink ([] (juce::Graphics& g) { Virodad::drawTick (g, {10, 10, 6, 10}, juce::Colours::white); });
+    const auto outline = Virodad::makeTickPath (6.0f, 1.5f).getBounds();
+    EXPECT_NEAR (tick.getWidth(), outline.getWidth(), 1.5f);
+    EXPECT_GE (tick.getX(), 10);
+    EXPECT_LE (tick.getRight(), 16);
+    EXPECT_GE (tick.getY(), 12) << "centred in the 10 px height";
+    EXPECT_LE (tick.getBottom(), 18);
+    EXPECT_TRUE (ink ([] (juce::Graphics& g) { Virodad::drawTick (g, {0, 0, 0, 10}, juce::Colours::white); }).isEmpty());
+    EXPECT_NEAR (Virodad::makeTickPath (20.0f).getBounds().getHeight(), 0.5f * 20 + 0.15f * 20, 0.5f)
+        << "the default stroke is 0.15 of the size";
+}
+
+TEST (SharedDrawingHelpers, OnlyAnActiveHighlightedMenuItemFades)
+{
+    juce::LookAndFeel_V4 look;
+    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colours::red);
+    look.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+    auto redAt = [&] (bool active, bool highlighted, int x)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 24, true);
+        {
+            juce::Graphics g (image);
+            Virodad::drawThemedPopupMenuItem (look, g, {0, 0, 200, 24}, false, active, highlighted, false, false, "",
+                                              {}, nullptr, nullptr);
+        }
+        const auto p = image.getPixelAt (x, 12);
+        return p.getAlpha() > 0 && p.getRed() > 3 * p.getGreen() ? p.getAlpha() : 0;
+    };
+    EXPECT_GT (redAt (true, true, 2), 200) << "strong at the left";
+    EXPECT_LT (redAt (true, true, 196), 20) << "faded out at the right";
+    EXPECT_EQ (redAt (false, true, 2), 0) << "a disabled item gets no highlight";
+    EXPECT_EQ (redAt (true, false, 2), 0);
+}
+
 TEST (SharedDrawingHelpers, SpectrumGradientRunsThroughItsThreeStops)
 {
     const auto& t = spectrumGradientColours();

@@ -24,6 +24,7 @@ void addLine (Scene3D::Mesh& mesh, float x1, float y1, float z1, float x2, float
 
 Spatial3DScene::Spatial3DScene()
 {
+    scene.leftHanded = true; // the listener's right (positive azimuth) on the right of the screen
     fixed = &scene.addMesh();
     pointMesh = &scene.addMesh();
     buildFixedGeometry();

@@ -334,13 +334,15 @@ public:
     float surroundWidth = 60.0f;
     float surroundLfe = 0.0f;
 
-    // What automation applied in the last block, for display.
-    float automatedVolume = -1.0f;             // -1: not automated
-    float automatedPan = -2.0f;                // -2: not automated
-    float automatedSurroundAzimuth = -1000.0f; // -1000: not automated
-    float automatedSurroundElevation = -1000.0f;
-    float automatedSurroundWidth = -1000.0f;
-    float automatedSurroundLfe = -1000.0f;
+    // What automation applied in the last block, for display: stored by the
+    // audio thread after each block, read by the message thread at any time
+    // (relaxed: each is a value on its own, a stale one is redrawn next tick).
+    std::atomic<float> automatedVolume{-1.0f};             // -1: not automated
+    std::atomic<float> automatedPan{-2.0f};                // -2: not automated
+    std::atomic<float> automatedSurroundAzimuth{-1000.0f}; // -1000: not automated
+    std::atomic<float> automatedSurroundElevation{-1000.0f};
+    std::atomic<float> automatedSurroundWidth{-1000.0f};
+    std::atomic<float> automatedSurroundLfe{-1000.0f};
 
     // The channel volume, pan and expression that MIDI controllers 7, 10 and
     // 11 set: stored by the MIDI input thread, read when a block is planned.

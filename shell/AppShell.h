@@ -214,6 +214,8 @@ public:
     void setAutomationMode (int mode);
     void openTempoEntry();
     void showMusicalSettingsPopup();
+    // The toolbar's musical settings button shows the key, scale and signature boxes' texts.
+    void updateMusicalSettingsButton();
     void toggleTempoAndSignatureLanes();
     void showAutomationModeMenu();
     // The typing keyboard piano's octave, transpose and velocity call-out; its
@@ -569,20 +571,24 @@ public:
         return values.pianoRollInteraction;
     }
     void setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings);
-    void setClipContentColor (const juce::String& mode);
-    void setSidebarColorMode (const juce::String& mode);
+    // Appearance: each stores its normalised value, applies it and saves when asked
+    // ("dark" in any case gives "Dark", else "Light"; "global" gives "Global", else "Individual").
+    void setClipContentColor (const juce::String& text, bool save);
+    void setSidebarColorMode (const juce::String& text, bool save);
     void setRackSidebarGlobalColor (juce::Colour colour, bool save);
-    void setTrackMixerColorTheme (const juce::String& theme);
+    // The theme's twelve colours go to the beats editor; "Halloween" alone
+    // brings its tracks background.
+    void setTrackMixerColorTheme (const juce::String& name, bool save);
     // The six custom theme colours in this order: primary, secondary,
     // tertiary, rack top, rack bottom, rack title bar. The getter gives the
     // override when overrides are on, else the theme's colour.
     static constexpr int themeColourCount = 6;
-    juce::Colour getThemeColour (int index) const;
+    juce::Colour getThemeAccentColour (int index) const; // opaque black outside 0..5
     // Stores the override, turns overrides on, applies and saves. A title bar
     // that followed the rack gradient keeps following it.
     void setThemeColour (int index, juce::Colour colour);
     // The same while the user drags: applied, not stored.
-    void previewThemeColour (int index, juce::Colour colour);
+    void previewThemeAccentColour (int index, juce::Colour colour);
     // The stored overrides again, when they are on (a reloaded theme file would hide them).
     void reapplyCustomThemeColours (bool save);
     ThemeFileWatcher& getThemeWatcher() noexcept { return themeWatcher; }

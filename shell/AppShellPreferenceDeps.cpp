@@ -100,15 +100,14 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     auto& g = d.get;
     auto& s = d.set;
     g.clipContentColor = [this] { return values.clipContentColor; };
-    s.clipContentColor = [this] (const juce::String& v) { setClipContentColor (v.equalsIgnoreCase ("dark") ? "Dark" : "Light"); };
+    s.clipContentColor = [this] (const juce::String& v) { setClipContentColor (v, true); };
     g.sidebarColorMode = [this] { return values.sidebarColorMode; };
-    s.sidebarColorMode = [this] (const juce::String& v)
-    { setSidebarColorMode (v.equalsIgnoreCase ("global") ? "Global" : "Individual"); };
+    s.sidebarColorMode = [this] (const juce::String& v) { setSidebarColorMode (v, true); };
     g.rackSidebarGlobalColor = [this] { return juce::Colour (values.rackSidebarGlobalColor); };
     s.rackSidebarGlobalColor = [this] (const juce::Colour& c) { setRackSidebarGlobalColor (c, true); };
     s.rackSidebarGlobalColorPreview = [this] (const juce::Colour& c) { setRackSidebarGlobalColor (c, false); };
     g.trackMixerColorTheme = [this] { return values.trackMixerColorTheme; };
-    s.trackMixerColorTheme = [this] (const juce::String& v) { setTrackMixerColorTheme (v); };
+    s.trackMixerColorTheme = [this] (const juce::String& v) { setTrackMixerColorTheme (v, true); };
     g.useProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
     s.useProjectAbsoluteColors = [this] (const bool& on) { setUseProjectAbsoluteColors (on); };
     // Secrets: the credential store only, never the settings file or the log.
@@ -125,10 +124,10 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
         {&g.themeRackBottomColor, &s.themeRackBottomColor}, {&g.themeRackTitlebarColor, &s.themeRackTitlebarColor}};
     for (int i = 0; i < themeColourCount; ++i)
     {
-        *accents[i].first = [this, i] { return getThemeColour (i); };
+        *accents[i].first = [this, i] { return getThemeAccentColour (i); };
         *accents[i].second = [this, i] (const juce::Colour& c) { setThemeColour (i, c); };
     }
-    s.themeAccentColorPreview = [this] (int slot, juce::Colour c) { previewThemeColour (slot, c); };
+    s.themeAccentColorPreview = [this] (int slot, juce::Colour c) { previewThemeAccentColour (slot, c); };
     g.playheadColorSource = [this] { return values.playheadColorSource; };
     g.playheadCustomColor = [this] { return juce::Colour (values.playheadCustomColor); };
     g.shortcutRegistry = [this] { return &shortcuts; };

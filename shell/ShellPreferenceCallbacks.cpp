@@ -8,6 +8,7 @@
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
 #include "app/settings/SettingsFormat.h"
+#include "theme/BackgroundArtwork.h"
 #include "shell/TranslationFiles.h"
 
 void AppShell::setUiScaleFactor (double factor)
@@ -233,18 +234,18 @@ void AppShell::setPianoRollInteractionSettings (const Virodad::PianoRollInteract
     saveSettings();
 }
 
-void AppShell::setClipContentColor (const juce::String& mode)
+void AppShell::setClipContentColor (const juce::String& text, bool save)
 {
-    values.clipContentColor = mode;
+    values.clipContentColor = text.equalsIgnoreCase ("dark") ? "Dark" : "Light";
     repaint();
-    saveSettings();
+    saveIf (save);
 }
 
-void AppShell::setSidebarColorMode (const juce::String& mode)
+void AppShell::setSidebarColorMode (const juce::String& text, bool save)
 {
-    values.sidebarColorMode = mode;
+    values.sidebarColorMode = text.equalsIgnoreCase ("global") ? "Global" : "Individual";
     repaint();
-    saveSettings();
+    saveIf (save);
 }
 
 void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
@@ -254,10 +255,12 @@ void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
     saveIf (save);
 }
 
-void AppShell::setTrackMixerColorTheme (const juce::String& theme)
+void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
 {
-    values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (theme);
+    values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (name);
     if (beatsEditor != nullptr)
         beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
-    saveSettings();
+    Virodad::setBackgroundArtworkName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
+    repaint();
+    saveIf (save);
 }

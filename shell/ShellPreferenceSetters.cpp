@@ -3,6 +3,8 @@
 // saves when asked.
 
 #include "shell/AppShell.h"
+
+#include "Common/RackTitleBarBlend.h"
 #include "shell/ShellPreferenceFlags.h"
 #include "shell/TranslationFiles.h"
 
@@ -207,6 +209,10 @@ void AppShell::applyLoadedPreferences()
     setClipEdgeSnap (values.clipEdgeSnap, false);
     setClipAutoCrossfade (values.clipAutoCrossfade, false);
     engine.stopMode = HostAudioProcessor::parseStopMode (values.stopPlayheadMode);
+    setClipContentColor (values.clipContentColor, false);
+    setSidebarColorMode (values.sidebarColorMode, false);
+    setRackSidebarGlobalColor (juce::Colour (values.rackSidebarGlobalColor), false);
+    setTrackMixerColorTheme (values.trackMixerColorTheme, false);
     reapplyCustomThemeColours (false);
     applyTypographyPreset (values.typographyPreset, false);
     applyThemedDialogComboBoxTypographyPreset (values.themedDialogComboBoxTypographyPreset, false);
@@ -241,9 +247,6 @@ void AppShell::refreshLookAndFeelEverywhere()
 //==============================================================================
 namespace
 {
-// The title bar that follows the rack gradient sits a little from its top.
-juce::Colour impliedTitleBar (juce::Colour top, juce::Colour bottom) { return top.interpolatedWith (bottom, 0.22f); }
-
 enum ThemeColourIndex
 {
     primaryIndex,
@@ -258,10 +261,10 @@ enum ThemeColourIndex
 // gradient's blend is moved with the new pair.
 void replaceThemeColour (std::array<juce::Colour, AppShell::themeColourCount>& colours, int index, juce::Colour colour)
 {
-    const bool followed = colours[rackTitleBarIndex] == impliedTitleBar (colours[rackTopIndex], colours[rackBottomIndex]);
+    const bool followed = colours[rackTitleBarIndex] == Virodad::blendRackTitleBarColour (colours[rackTopIndex], colours[rackBottomIndex]);
     colours[(size_t)index] = colour;
     if (followed && (index == rackTopIndex || index == rackBottomIndex))
-        colours[rackTitleBarIndex] = impliedTitleBar (colours[rackTopIndex], colours[rackBottomIndex]);
+        colours[rackTitleBarIndex] = Virodad::blendRackTitleBarColour (colours[rackTopIndex], colours[rackBottomIndex]);
 }
 } // namespace
 
@@ -276,9 +279,9 @@ std::array<juce::Colour, AppShell::themeColourCount> AppShell::currentThemeColou
             palette.rack.top,       palette.rack.bottom,      palette.rack.titleBar};
 }
 
-juce::Colour AppShell::getThemeColour (int index) const
+juce::Colour AppShell::getThemeAccentColour (int index) const
 {
-    return index >= 0 && index < themeColourCount ? currentThemeColours()[(size_t)index] : juce::Colour();
+    return index >= 0 && index < themeColourCount ? currentThemeColours()[(size_t)index] : juce::Colours::black;
 }
 
 void AppShell::reapplyCustomThemeColours (bool save)
@@ -312,7 +315,7 @@ void AppShell::setThemeColour (int index, juce::Colour colour)
     saveSettings();
 }
 
-void AppShell::previewThemeColour (int index, juce::Colour colour)
+void AppShell::previewThemeAccentColour (int index, juce::Colour colour)
 {
     if (index < 0 || index >= themeColourCount)
         return;

@@ -190,6 +190,11 @@ void AppShell::setMasterVolumeFromToolbar (double gain)
     store.dispatch (a);
 }
 
+void AppShell::updateMusicalSettingsButton()
+{
+    toolbar.updateMusicalSettingsText();
+}
+
 void AppShell::setScaleRootFromToolbar (int itemId)
 {
     if (itemId < 1 || itemId > 12)
@@ -198,7 +203,7 @@ void AppShell::setScaleRootFromToolbar (int itemId)
     a.scaleRoot = itemId - 1;
     a.undo = undoInfo ("Set project scale root", true);
     store.dispatch (a);
-    toolbar.updateMusicalSettingsText();
+    updateMusicalSettingsButton();
 }
 
 void AppShell::setScaleTypeFromToolbar (int itemId)
@@ -209,7 +214,7 @@ void AppShell::setScaleTypeFromToolbar (int itemId)
     a.scaleType = itemId - 1;
     a.undo = undoInfo ("Set project scale type", true);
     store.dispatch (a);
-    toolbar.updateMusicalSettingsText();
+    updateMusicalSettingsButton();
 }
 
 void AppShell::setTimeSignatureFromToolbar (int itemId)
@@ -222,7 +227,7 @@ void AppShell::setTimeSignatureFromToolbar (int itemId)
     a.beatUnit = sig->denominator;
     a.undo = undoInfo ("Set time signature", false);
     store.dispatch (a);
-    toolbar.updateMusicalSettingsText();
+    updateMusicalSettingsButton();
 }
 
 void AppShell::toggleAutomationWriting()

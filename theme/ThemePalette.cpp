@@ -1,5 +1,6 @@
 #include "theme/ThemePalette.h"
 
+#include "Common/RackTitleBarBlend.h"
 #include "Common/SafeJson.h"
 #include "Common/SlotColours.h"
 
@@ -21,7 +22,7 @@ PaletteState& state()
 
 juce::Colour defaultTitleBar (const ThemePalette& p)
 {
-    return p.rack.top.interpolatedWith (p.rack.bottom, 0.22f);
+    return Virodad::blendRackTitleBarColour (p.rack.top, p.rack.bottom);
 }
 
 // The store seeds new effect slots with theme colours but cannot see the

@@ -180,8 +180,32 @@ void LabeledKnob::lookAndFeelChanged()
     applyThemeColours();
 }
 
+void LabeledKnob::layOutBeside()
+{
+    auto b = getLocalBounds();
+    // A 4 px margin keeps the ring, which reaches 3 px past the knob, inside.
+    const int side = juce::jmax (0, juce::jmin (b.getHeight() - 8, b.getWidth() * 2 / 5));
+    slider.setBounds (b.getX() + 4, b.getCentreY() - side / 2, side, side);
+    b.removeFromLeft (juce::jmin (b.getWidth(), side + 12));
+    const int t = juce::jmin (labelHeight, b.getHeight() / 2);
+    const int top = b.getCentreY() - t;
+    for (auto* label : {&nameLabel, &valueLabel})
+    {
+        label->setJustificationType (juce::Justification::centredLeft);
+        label->setBorderSize ({1, 2, 1, 2});
+    }
+    nameLabel.setBounds (b.getX(), top, b.getWidth(), t);
+    valueLabel.setBounds (b.getX(), top + t, b.getWidth(), t);
+    updateValueText();
+}
+
 void LabeledKnob::resized()
 {
+    if (labelsBeside)
+    {
+        layOutBeside();
+        return;
+    }
     const auto b = getLocalBounds();
     const int m = juce::jmin (b.getHeight(), topMargin);
     int rest = b.getHeight() - m;

@@ -46,6 +46,9 @@ public:
     int rangeLabelHeight = 10;
     bool showRangeLabels = false;
     bool valueBackground = true;
+    // The knob on the left with the title and value stacked at its right, for
+    // narrow rows where a value written on the knob would crowd it.
+    bool labelsBeside = false;
     float ringValue = -1.0f; // 0..1 draws the ring; anything else none
     juce::Colour ringColour;
 
@@ -59,5 +62,6 @@ public:
     void resized() override;
 
 private:
+    void layOutBeside();
     void sliderValueChanged (juce::Slider*) override;
 };

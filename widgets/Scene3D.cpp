@@ -53,8 +53,8 @@ const Scene3D::Matrix& Scene3D::viewProjection()
         auto dot = [] (Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
         auto cross = [] (Vec3 a, Vec3 b) { return Vec3 {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
         const auto F = normalize ({target.x - eye.x, target.y - eye.y, target.z - eye.z});
-        const auto S = normalize (cross (F, up));
-        const auto U = cross (S, F);
+        const auto S = leftHanded ? normalize (cross (up, F)) : normalize (cross (F, up));
+        const auto U = leftHanded ? cross (F, S) : cross (S, F);
         view = {S.x, S.y, S.z, -dot (S, eye), U.x, U.y, U.z, -dot (U, eye), -F.x, -F.y, -F.z, dot (F, eye), 0, 0, 0, 1};
         viewDirty = false;
     }

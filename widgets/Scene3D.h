@@ -55,6 +55,9 @@ public:
     float fieldOfView = 0.7853982f, aspect = 1.0f, nearPlane = 0.1f, farPlane = 100.0f;
     Matrix view = identity(), projection = identity();
     bool viewDirty = true, projectionDirty = true;
+    // A world with x to the right, y up and z to the front (left-handed) keeps
+    // +x on the right of the screen; the default right-handed world mirrors it.
+    bool leftHanded = false;
 
 private:
     Matrix combined = identity();

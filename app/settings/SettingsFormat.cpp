@@ -1,5 +1,6 @@
 #include "app/settings/SettingsFormat.h"
 
+#include "Common/RackTitleBarBlend.h"
 #include "Common/TrackColourThemes.h"
 
 #include "Common/AppLog.h"
@@ -507,9 +508,9 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
         if (r.has ("themeRackTitlebarColor"))
             r.colour ("themeRackTitlebarColor", v.themeRackTitlebarColor);
         else
-            v.themeRackTitlebarColor = juce::Colour (v.themeRackTopColor)
-                                           .interpolatedWith (juce::Colour (v.themeRackBottomColor), 0.22f)
-                                           .getARGB();
+            v.themeRackTitlebarColor =
+                blendRackTitleBarColour (juce::Colour (v.themeRackTopColor), juce::Colour (v.themeRackBottomColor))
+                    .getARGB();
     }
 
     r.string ("openAiApiToken", v.legacyAiServiceToken, {});

@@ -25,8 +25,8 @@ const EngineStatusView::Status& EngineStatusView::refresh (int trackCount)
     for (int i = 0; i < maxRows; ++i)
     {
         const auto* track = i < status.rowCount ? e.getTrack (i) : nullptr;
-        status.automatedVolume[(size_t)i] = track != nullptr ? track->automatedVolume : -1.0f;
-        status.automatedPan[(size_t)i] = track != nullptr ? track->automatedPan : -2.0f;
+        status.automatedVolume[(size_t)i] = track != nullptr ? track->automatedVolume.load (std::memory_order_relaxed) : -1.0f;
+        status.automatedPan[(size_t)i] = track != nullptr ? track->automatedPan.load (std::memory_order_relaxed) : -2.0f;
         status.nonFiniteCounts[(size_t)i] = e.trackNonFiniteCount[(size_t)i].load (std::memory_order_relaxed);
     }
     status.masterNonFiniteCount = e.masterNonFiniteCount.load (std::memory_order_relaxed);

@@ -144,12 +144,13 @@ void HostAudioProcessor::finishTrackOutput (const TrackRenderResult& result, con
     const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate;
 
     // 3. Display values.
-    track.automatedVolume = result.volumeAutomationValue;
-    track.automatedPan = result.panAutomationValue;
-    track.automatedSurroundAzimuth = result.surroundAzimuthValue;
-    track.automatedSurroundElevation = result.surroundElevationValue;
-    track.automatedSurroundWidth = result.surroundWidthValue;
-    track.automatedSurroundLfe = result.surroundLfeValue;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    track.automatedVolume.store (result.volumeAutomationValue, relaxed);
+    track.automatedPan.store (result.panAutomationValue, relaxed);
+    track.automatedSurroundAzimuth.store (result.surroundAzimuthValue, relaxed);
+    track.automatedSurroundElevation.store (result.surroundElevationValue, relaxed);
+    track.automatedSurroundWidth.store (result.surroundWidthValue, relaxed);
+    track.automatedSurroundLfe.store (result.surroundLfeValue, relaxed);
 
     // 4-5. The instrument's load, smoothed, and the slots' meters and loads.
     if (auto* scratch = result.scratch)

@@ -1,13 +1,15 @@
 #include "engine/HostAudioProcessor.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/SurroundPanContext.h"
+#include "store/StateStore.h"
 
 namespace
 {
 // The automated value while automation plays one, else the set one.
-float playing (float automated, float notAutomatedBelow, float set)
+float playing (const std::atomic<float>& automated, float notAutomatedBelow, float set)
 {
-    return automated < notAutomatedBelow ? set : automated;
+    const float value = automated.load (std::memory_order_relaxed);
+    return value < notAutomatedBelow ? set : value;
 }
 } // namespace
 
@@ -27,12 +29,20 @@ std::unique_ptr<Virodad::SurroundPanContext> MixerPanel::makeSurroundPanContext 
         const auto* t = weak != nullptr ? weak->engine.getTrack (track) : nullptr;
         if (t == nullptr)
             return v;
-        // Display values the block planner leaves behind, read as the engine's notices read them.
-        v.azimuthDeg = playing (t->automatedSurroundAzimuth, -999.0f, t->surroundAzimuth);
-        v.elevationDeg = playing (t->automatedSurroundElevation, -999.0f, t->surroundElevation);
-        v.widthDeg = playing (t->automatedSurroundWidth, -999.0f, t->surroundWidth);
-        v.lfeSend = playing (t->automatedSurroundLfe, -999.0f, t->surroundLfe);
-        v.pan = playing (t->automatedPan, -1.5f, t->pan);
+        const VirodadStore::TrackState* set = nullptr;
+        for (const auto& s : weak->store.getState().tracks)
+            if (s.index == track)
+                set = &s;
+        if (set == nullptr)
+            return v;
+        // The display values the audio thread leaves behind (atomics); the set
+        // values from the store, which the engine's own copies follow, since the
+        // audio thread writes those unguarded.
+        v.azimuthDeg = playing (t->automatedSurroundAzimuth, -999.0f, set->surroundAzimuthDeg);
+        v.elevationDeg = playing (t->automatedSurroundElevation, -999.0f, set->surroundElevationDeg);
+        v.widthDeg = playing (t->automatedSurroundWidth, -999.0f, set->surroundWidthDeg);
+        v.lfeSend = playing (t->automatedSurroundLfe, -999.0f, set->surroundLfeSend);
+        v.pan = playing (t->automatedPan, -1.5f, set->pan);
         return v;
     };
     return panel;

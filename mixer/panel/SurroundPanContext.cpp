@@ -81,6 +81,9 @@ SurroundPanContext::SurroundPanContext (VirodadStore::StateStore& s, int index)
     {
         const auto& row = rows[i];
         auto& knob = knobs[i];
+        knob.labelsBeside = true; // the column is narrow: values beside the knobs, never over them
+        knob.valueBackground = false;
+        knob.applyThemeColours();
         knob.nameLabel.setText (row.label, juce::dontSendNotification);
         knob.slider.setRange (row.minimum, row.maximum, row.maximum - row.minimum > 10.0 ? 1.0 : 0.01);
         knob.slider.setValue (row.defaultValue, juce::dontSendNotification);

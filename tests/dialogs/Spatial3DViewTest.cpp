@@ -70,6 +70,57 @@ TEST (Spatial3DView, DraggingTurnsTheCameraWithinItsPitchLimits)
     EXPECT_EQ (scene.getPointBuilds(), 1) << "turning never rebuilds the geometry";
 }
 
+// Mean x of the pixels close to a pure colour, or -1 when none are drawn.
+float meanXOf (const juce::Image& image, juce::Colour colour)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (std::abs (c.getRed() - colour.getRed()) < 60 && std::abs (c.getGreen() - colour.getGreen()) < 60
+                && std::abs (c.getBlue() - colour.getBlue()) < 60 && c.getBrightness() > 0.6f)
+            {
+                sum += x;
+                ++count;
+            }
+        }
+    return count > 0 ? (float)(sum / count) : -1.0f;
+}
+
+// Seen from behind the listener, negative azimuths are on the left; turning
+// the camera half way round puts them on the right.
+TEST (Spatial3DView, TheListenersLeftIsOnTheLeftOfTheScreenFromBehind)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const juce::Colour red (0xffff2020), green (0xff20ff20);
+    Spatial3DView view;
+    view.setSize (300, 240);
+    // Left (-90), right (+90); x grows toward the listener's right.
+    view.setPoints ({{-1.0f, 0.0f, 0.0f, red.getARGB(), false}, {1.0f, 0.0f, 0.0f, green.getARGB(), false}});
+    const float centre = 150.0f;
+    auto image = paintView (view);
+    const float left = meanXOf (image, red), right = meanXOf (image, green);
+    ASSERT_GE (left, 0.0f);
+    ASSERT_GE (right, 0.0f);
+    EXPECT_LT (left, centre - 40.0f);
+    EXPECT_GT (right, centre + 40.0f);
+
+    // A source straight ahead sits on the centre line, beyond the head.
+    view.setPoints ({{0.0f, 1.0f, 0.0f, red.getARGB(), false}});
+    EXPECT_NEAR (meanXOf (paintView (view), red), centre, 3.0f);
+
+    const juce::Point<float> start (10.0f, 120.0f);
+    view.setPoints ({{-1.0f, 0.0f, 0.0f, red.getARGB(), false}});
+    view.mouseDown (VirodadTest::mouseEventOn (view, start, juce::ModifierKeys::leftButtonModifier));
+    view.mouseDrag (VirodadTest::dragEventOn (view, start, start.translated (3.1415927f / 0.007f, 0.0f),
+                                              juce::ModifierKeys::leftButtonModifier));
+    view.mouseUp (VirodadTest::mouseEventOn (view, start));
+    EXPECT_NEAR (view.getScene().getYaw(), 0.0f, 1.0e-3f) << "in front of the listener, facing it";
+    EXPECT_GT (meanXOf (paintView (view), red), centre + 40.0f);
+}
+
 TEST (Spatial3DView, TheWheelZoomsBetweenEightAndFiftyTwo)
 {
     Spatial3DView view;

@@ -482,11 +482,12 @@ TEST (MixerSurroundPanner, TheStripButtonOpensThePannerWhichRecordsAutomationAnd
     EXPECT_FLOAT_EQ (missing.pan, -2.0f);
     if (auto* track = rig.engine.getTrack (1))
     {
-        track->surroundWidth = 40.0f;
         track->automatedSurroundAzimuth = 120.0f;
         const auto live = panel->getEffectiveValues (1);
         EXPECT_FLOAT_EQ (live.azimuthDeg, 120.0f) << "automation wins";
-        EXPECT_FLOAT_EQ (live.widthDeg, 40.0f);
+        EXPECT_FLOAT_EQ (live.widthDeg, 90.0f) << "else the track's set width";
+        track->automatedSurroundAzimuth = -1000.0f;
+        EXPECT_FLOAT_EQ (panel->getEffectiveValues (1).azimuthDeg, rig.state().tracks[1].surroundAzimuthDeg);
     }
     rig.panel.reset();
     seen.clear();

@@ -7,6 +7,7 @@
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogContents.h"
 
@@ -172,6 +173,43 @@ TEST (SurroundPanContext, TheElevationKnobShowsOnlyForHeightLayoutsAndTheSources
     EXPECT_FLOAT_EQ (left.depth, right.depth);
 }
 
+// The widest values and titles fit beside their knobs, and no text covers a knob or another text.
+TEST (SurroundPanContext, KnobTextsFitBesideTheKnobsWithoutOverlapping)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    for (const int layout : {1, 4})
+    {
+        SCOPED_TRACE (layout);
+        PanelRig rig (layout);
+        rig.store.dispatch (S::SetTrackSurroundPanAction{1, -180.0f, 90.0f, 180.0f, 1.0f, S::makeActionUndoInfo ("x", true, false)});
+        rig.store.dispatch (S::SetTrackPanAction{1, -1.0f, S::makeActionUndoInfo ("x", true, false)});
+        rig.panel->tick();
+        std::vector<juce::Rectangle<int>> taken;
+        for (int p = 0; p < 5; ++p)
+        {
+            auto& knob = rig.panel->getKnob ((Panel::Param)p);
+            if (!knob.isVisible())
+                continue;
+            for (auto* label : {&knob.nameLabel, &knob.valueLabel})
+            {
+                const auto text = label->getText();
+                EXPECT_LE (label->getFont().getStringWidthFloat (text), (float)(label->getWidth() - label->getBorderSize().getLeftAndRight())) << text;
+                EXPECT_GE (label->getHeight(), (int)std::ceil (label->getFont().getHeight())) << text;
+                const auto area = label->getBounds() + knob.getPosition();
+                for (const auto& other : taken)
+                    EXPECT_FALSE (area.intersects (other)) << text;
+                taken.push_back (area);
+            }
+            const auto knobArea = knob.slider.getBounds() + knob.getPosition();
+            for (const auto& other : taken)
+                EXPECT_FALSE (knobArea.intersects (other)) << p;
+            taken.push_back (knobArea);
+        }
+        EXPECT_EQ (rig.panel->getKnob (Panel::azimuth).valueLabel.getText(), "-180 deg");
+        EXPECT_EQ (rig.panel->getKnob (Panel::balance).valueLabel.getText(), "-1.00");
+    }
+}
+
 TEST (SurroundPanContext, LiveMarkersShowOnlyWhileTheEngineReportsValues)
 {
     ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
@@ -243,6 +281,13 @@ TEST (SurroundPanContext, SetValueEntriesAreClampedByTheKnobAndDispatched)
 TEST (SurroundPanContext, Golden)
 {
     ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    // The program's own look draws the knobs, as in the running program.
+    struct ProgramLook
+    {
+        CustomLookAndFeel look;
+        ProgramLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+        ~ProgramLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    } programLook;
     PanelRig rig (3);
     rig.store.dispatch (S::SetTrackSurroundPanAction{1, -40.0f, 20.0f, 70.0f, 0.2f, S::makeActionUndoInfo ("x", true, false)});
     rig.panel->tick();

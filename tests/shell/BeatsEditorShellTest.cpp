@@ -390,7 +390,7 @@ TEST_F (BeatsEditorShell, TheRowsTakeTheirColoursFromTheTrackColourTheme)
     ASSERT_GE (names.size(), 2);
     for (const auto& theme : {names[1], names[0]})
     {
-        shell->setTrackMixerColorTheme (theme);
+        shell->setTrackMixerColorTheme (theme, true);
         EXPECT_EQ (stripOfFirstRow(), Virodad::trackColorThemeColours (theme)[0]) << theme;
     }
 }

@@ -7,6 +7,7 @@
 #include "shell/ShellMaker.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "theme/BackgroundArtwork.h"
 #include "theme/ThemePalette.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -333,24 +334,24 @@ TEST_F (MainWindowShellFixture, ThemeColourOverridesKeepAFollowingTitleBarOnTheG
     {
         auto shell = VirodadTest::makeShell (engine, devices, true);
         // Never set: the theme's own colours.
-        EXPECT_EQ (shell->getThemeColour (0), ThemePalette::instance().accent.primary);
+        EXPECT_EQ (shell->getThemeAccentColour (0), ThemePalette::instance().accent.primary);
 
         // A title bar on the gradient's blend moves with a new top colour.
         shell->setThemeColour (bottom, juce::Colour (0xff000000));
         shell->setThemeColour (titleBar, juce::Colour (0xffc8c8c8).interpolatedWith (juce::Colour (0xff000000), 0.22f));
         shell->setThemeColour (top, juce::Colour (0xffc8c8c8));
         shell->setThemeColour (top, juce::Colour (0xff646464));
-        EXPECT_EQ (shell->getThemeColour (titleBar),
+        EXPECT_EQ (shell->getThemeAccentColour (titleBar),
                    juce::Colour (0xff646464).interpolatedWith (juce::Colour (0xff000000), 0.22f));
         EXPECT_EQ (ThemePalette::instance().rack.top, juce::Colour (0xff646464));
 
         // An own title bar colour stays when the top changes.
         shell->setThemeColour (titleBar, juce::Colour (0xff123456));
         shell->setThemeColour (top, juce::Colour (0xff808080));
-        EXPECT_EQ (shell->getThemeColour (titleBar), juce::Colour (0xff123456));
+        EXPECT_EQ (shell->getThemeAccentColour (titleBar), juce::Colour (0xff123456));
 
         // A preview is applied, not kept.
-        shell->previewThemeColour (0, juce::Colour (0xffff0000));
+        shell->previewThemeAccentColour (0, juce::Colour (0xffff0000));
         EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffff0000));
         EXPECT_NE (shell->settingsValues().themePrimaryColor, 0xffff0000u);
     }
@@ -358,9 +359,48 @@ TEST_F (MainWindowShellFixture, ThemeColourOverridesKeepAFollowingTitleBarOnTheG
     auto next = VirodadTest::makeShell (engine, devices, true);
     EXPECT_TRUE (next->settingsValues().useThemeAccentOverrides);
     EXPECT_EQ (ThemePalette::instance().rack.top, juce::Colour (0xff808080));
-    EXPECT_EQ (next->getThemeColour (titleBar), juce::Colour (0xff123456));
+    EXPECT_EQ (next->getThemeAccentColour (titleBar), juce::Colour (0xff123456));
     next.reset();
     ThemePalette::resetToDefaultsForTesting();
+}
+
+// Without `save` the appearance setters leave "settings.xml" as it is (the
+// shell's close still writes what it holds); the Halloween theme alone brings
+// its tracks background, also at the next start.
+TEST_F (MainWindowShellFixture, AppearanceSettersSaveOnlyWhenAskedAndTheHalloweenThemeBringsItsBackground)
+{
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (shell->getThemeAccentColour (6), juce::Colours::black);
+        EXPECT_EQ (shell->getThemeAccentColour (-1), juce::Colours::black);
+        shell->setClipContentColor ("Dark", true);
+        shell->setSidebarColorMode ("Global", true);
+        shell->setTrackMixerColorTheme ("It's Logical", true);
+        const auto saved = Virodad::settingsFile().loadFileAsString();
+
+        shell->setClipContentColor ("light", false);
+        shell->setSidebarColorMode ("individual", false);
+        shell->setRackSidebarGlobalColor (juce::Colour (0xff445566), false);
+        shell->setTrackMixerColorTheme ("halloween", false);
+        EXPECT_EQ (shell->settingsValues().clipContentColor, "Light");
+        EXPECT_EQ (shell->settingsValues().sidebarColorMode, "Individual");
+        EXPECT_EQ (shell->settingsValues().trackMixerColorTheme, "Halloween");
+        EXPECT_EQ (Virodad::backgroundArtworkName(), "tracks_background_halloween.png");
+        EXPECT_EQ (Virodad::settingsFile().loadFileAsString(), saved) << "nothing saved";
+
+        shell->setTrackMixerColorTheme ("It's Logical", false);
+        EXPECT_TRUE (Virodad::backgroundArtworkName().isEmpty());
+    }
+    {
+        auto next = VirodadTest::makeShell (engine, devices, true);
+        next->setTrackMixerColorTheme ("HALLOWEEN", true);
+    }
+    Virodad::setBackgroundArtworkName ({});
+    auto third = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_EQ (third->settingsValues().trackMixerColorTheme, "Halloween");
+    EXPECT_EQ (Virodad::backgroundArtworkName(), "tracks_background_halloween.png") << "applied at the start";
+    third->setTrackMixerColorTheme ("It's Logical", true);
+    EXPECT_TRUE (Virodad::backgroundArtworkName().isEmpty());
 }
 
 TEST_F (MainWindowShellFixture, TheRackHeaderControlBypassesTheSelectedTracksEffects)
@@ -678,9 +718,13 @@ TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
         {"monitor binaural", [] (AppShell& s) { s.setSurroundMonitorMode (1); }, [] (const V& v) { return v.monitorMode; }, "Binaural"},
         {"monitor other", [] (AppShell& s) { s.setSurroundMonitorMode (5); }, [] (const V& v) { return v.monitorMode; }, "StereoFold"},
         {"language", [] (AppShell& s) { s.setLanguage ("Deutsch"); }, [] (const V& v) { return v.language; }, "Deutsch"},
-        {"mixer colour theme", [] (AppShell& s) { s.setTrackMixerColorTheme ("neon pulse"); }, [] (const V& v) { return v.trackMixerColorTheme; }, "Neon Pulse"},
+        {"mixer colour theme", [] (AppShell& s) { s.setTrackMixerColorTheme ("neon pulse", true); }, [] (const V& v) { return v.trackMixerColorTheme; }, "Neon Pulse"},
         {"time font", [] (AppShell& s) { s.setPlaybackTimeFont ("orbitron"); }, [] (const V& v) { return v.playbackTimeFont; }, "orbitron"},
         {"rack sidebar colour", [] (AppShell& s) { s.setRackSidebarGlobalColor (juce::Colour (0xff112233), true); }, [] (const V& v) { return juce::String::toHexString ((int)v.rackSidebarGlobalColor); }, "ff112233"},
+        {"clip content light", [] (AppShell& s) { s.setClipContentColor ("grey", true); }, [] (const V& v) { return v.clipContentColor; }, "Light"},
+        {"clip content dark", [] (AppShell& s) { s.setClipContentColor ("DARK", true); }, [] (const V& v) { return v.clipContentColor; }, "Dark"},
+        {"sidebar individual", [] (AppShell& s) { s.setSidebarColorMode ("each", true); }, [] (const V& v) { return v.sidebarColorMode; }, "Individual"},
+        {"sidebar global", [] (AppShell& s) { s.setSidebarColorMode ("GLOBAL", true); }, [] (const V& v) { return v.sidebarColorMode; }, "Global"},
     };
     for (const auto& c : cases)
     {

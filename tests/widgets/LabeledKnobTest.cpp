@@ -94,6 +94,34 @@ TEST (LabeledKnob, LayoutPutsTheTitleAboveTheKnobAndTheValueOnIt)
     EXPECT_EQ (knob.valueLabel.getText(), "25%") << "the owner's text function writes the value";
 }
 
+// Beside: a square knob at the left with 4 px for its ring, the title and
+// value stacked at its right around the middle, never over the knob.
+TEST (LabeledKnob, BesideLayoutKeepsTheTitleAndValueOffTheKnob)
+{
+    const struct
+    {
+        int width, height;
+        juce::Rectangle<int> knob, title, value;
+    } cases[] = {
+        {140, 75, {4, 9, 56, 56}, {68, 22, 72, 15}, {68, 37, 72, 15}},
+        {140, 40, {4, 4, 32, 32}, {44, 5, 96, 15}, {44, 20, 96, 15}},
+        {60, 20, {4, 4, 12, 12}, {24, 0, 36, 10}, {24, 10, 36, 10}},
+        {6, 4, {4, 2, 0, 0}, {6, 0, 0, 2}, {6, 2, 0, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        LabeledKnob knob;
+        knob.labelsBeside = true;
+        knob.setBounds (0, 0, c.width, c.height);
+        EXPECT_EQ (knob.slider.getBounds(), c.knob);
+        EXPECT_EQ (knob.nameLabel.getBounds(), c.title);
+        EXPECT_EQ (knob.valueLabel.getBounds(), c.value);
+        EXPECT_FALSE (knob.slider.getBounds().intersects (knob.valueLabel.getBounds()));
+        EXPECT_FALSE (knob.nameLabel.getBounds().intersects (knob.valueLabel.getBounds()));
+    }
+}
+
 // The ring's sweep starts at 216 degrees and runs 288 degrees clockwise, so
 // only a ring past 0.5 covers twelve o'clock; values outside 0..1 draw none.
 TEST (LabeledKnob, TheRingArcShowsASecondValueInTheRingColour)

@@ -388,8 +388,8 @@ TEST_F (RenderFixture, VolumeAndPanLanesDriveTheTrackGains)
     const int last = out.getNumSamples() - 1;
     EXPECT_NEAR (out.getSample (0, last), 0.5f, 1e-6f); // volume 2 x 0.25, all on the left
     EXPECT_NEAR (out.getSample (1, last), 0.0f, 1e-6f);
-    EXPECT_NEAR (track.automatedVolume, 0.5f, 1e-6f);
-    EXPECT_NEAR (track.automatedPan, -1.0f, 1e-6f);
+    EXPECT_NEAR (track.automatedVolume.load(), 0.5f, 1e-6f);
+    EXPECT_NEAR (track.automatedPan.load(), -1.0f, 1e-6f);
 }
 
 TEST_F (RenderFixture, MonitoredMonoInputIsHeardOnBothChannelsWithItsGain)

@@ -2,6 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "mixer/visual/MixGuideProfiles.h"
+#include "store/StateStore.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 
@@ -146,6 +147,8 @@ const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM&
     key.solo = c.solo;
     const auto it = widthOverrides.find (c.trackId);
     key.narrowed = it != widthOverrides.end() && it->second < 1.0f;
+    key.linked = hasControllerLink (c);
+    key.automated = hasPanOrVolumeAutomation (c);
     key.number = c.trackIndex + 1;
     key.name = c.name;
     key.paletteGeneration = pal().generation;
@@ -159,7 +162,7 @@ const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM&
     {
         juce::Graphics pg (cached.image);
         pg.addTransform (juce::AffineTransform::scale (scale));
-        paintPuckBody (pg, c, {puckMarginX, puckMarginY, w, h}, key.narrowed);
+        paintPuckBody (pg, c, {puckMarginX, puckMarginY, w, h}, key);
     }
     // Only what the body covers is kept: the margins are mostly clear, and blending them costs.
     // At other scales the whole image stays, so the blit stays on whole physical pixels.
@@ -186,8 +189,33 @@ void VisualMixerPanel::prunePuckImages()
     }
 }
 
-void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square, bool narrowed)
+bool VisualMixerPanel::hasControllerLink (const ChannelVM& c)
 {
+    for (auto* control : {trackVolumeControl (c.trackIndex), trackPanControl (c.trackIndex)})
+        if (control != nullptr)
+        {
+            control->ensureMappingsLoaded();
+            if (!control->getLinks().empty())
+                return true;
+        }
+    return false;
+}
+
+bool VisualMixerPanel::hasPanOrVolumeAutomation (const ChannelVM& c) const
+{
+    const auto& s = store.getState();
+    const int at = s.findTrackIndex (c.trackId);
+    if (at < 0 || at >= (int)s.tracks.size())
+        return false;
+    for (const auto& lane : s.tracks[(size_t)at].automationLanes)
+        if ((lane.parameterId == "volume" || lane.parameterId == "pan") && lane.points != nullptr && !lane.points->empty())
+            return true;
+    return false;
+}
+
+void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square, const PuckKey& key)
+{
+    const bool narrowed = key.narrowed;
     const bool silenced = c.mute || c.dimmed;
     const auto colour = silenced ? c.colour.withMultipliedAlpha (0.35f) : c.colour;
     const auto r = square.toFloat();
@@ -235,6 +263,18 @@ void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juc
     g.setColour (juce::Colours::white.withAlpha (silenced ? 0.4f : 0.85f));
     g.setFont (juce::Font (11.0f));
     g.drawText (c.name, square.getX() - 40, square.getBottom() + 2, square.getWidth() + 80, 14, juce::Justification::centred, true);
+    // Marks: a controller link at the top right, automation at the bottom right.
+    const float dim = silenced ? 0.55f : 1.0f;
+    if (key.linked)
+    {
+        g.setColour (pal().accent.secondary.withMultipliedAlpha (dim));
+        g.fillEllipse ((float)square.getRight() - 4, (float)square.getY() - 1, 4, 4);
+    }
+    if (key.automated)
+    {
+        g.setColour (pal().accent.tertiary.withMultipliedAlpha (dim));
+        g.fillEllipse ((float)square.getRight() - 4, (float)square.getBottom() - 3, 4, 4);
+    }
 }
 
 juce::Rectangle<float> VisualMixerPanel::roomBounds() const

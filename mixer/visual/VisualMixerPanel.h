@@ -268,7 +268,11 @@ private:
     bool updateGhosts();
     void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
     void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, float opacity = 1.0f);
-    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, bool narrowed);
+    struct PuckKey;
+    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, const PuckKey&);
+    // A controller link on the track's pan or volume; automation points for either.
+    bool hasControllerLink (const ChannelVM&);
+    bool hasPanOrVolumeAutomation (const ChannelVM&) const;
     struct PuckImage;
     const PuckImage& puckImage (const ChannelVM&, int width, int height, float scale);
     void prunePuckImages();
@@ -345,7 +349,7 @@ private:
         int width = 0, height = 0;
         float scale = 0.0f;
         juce::Colour colour;
-        bool mute = false, silenced = false, selected = false, solo = false, narrowed = false;
+        bool mute = false, silenced = false, selected = false, solo = false, narrowed = false, linked = false, automated = false;
         int number = 0;
         juce::String name;
         juce::uint64 paletteGeneration = 0;

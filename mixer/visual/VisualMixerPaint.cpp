@@ -71,7 +71,7 @@ void VisualMixerPanel::paintChip (juce::Graphics& g, juce::Rectangle<int> r, con
 void VisualMixerPanel::paintVolumePlot (juce::Graphics& g, juce::Rectangle<int> plot)
 {
     const auto pf = plot.toFloat();
-    paintPanelBackground (g, pf);
+    // The plot's background is part of the backdrop.
     g.setColour (juce::Colour (0xff242424));
     for (float p : {-0.75f, -0.5f, -0.25f, 0.25f, 0.5f, 0.75f})
         g.drawVerticalLine ((int)(pf.getX() + (p * 0.5f + 0.5f) * pf.getWidth()), pf.getY(), pf.getBottom());
@@ -354,10 +354,13 @@ void VisualMixerPanel::paint (juce::Graphics& g)
     const juce::ScopeGuard pruneUnused{[this] { prunePuckImages(); }};
     if (backdrop.getWidth() != getWidth() || backdrop.getHeight() != getHeight())
     {
+        // The gradients of the panel and of the plot, made once per size: filling them is most of a quiet frame.
         backdrop = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false);
         juce::Graphics bg (backdrop);
         bg.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e2e), 0, 0, juce::Colour (0xff121212), 0, (float)getHeight(), false));
         bg.fillAll();
+        if (!plotBounds().isEmpty())
+            paintPanelBackground (bg, plotBounds().toFloat());
     }
     g.drawImageAt (backdrop, 0, 0);
     const auto plot = plotBounds();

@@ -56,6 +56,8 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         panel->repaint();
         if (routing != nullptr)
             routing->setMeterMode ((int)mode);
+        if (visual != nullptr)
+            visual->setMeterMode ((int)mode);
     };
     hooks.setMasterMuteLook = [this] (bool muted) { panel->masterMuteLook = muted; };
 

@@ -73,6 +73,37 @@ StereoBandAnalyzer::StereoBandAnalyzer (int windowOrder)
 
 StereoBandAnalyzer::~StereoBandAnalyzer() = default;
 
+void StereoBandAnalyzer::accumulatePanEnergy (double rate, float* curve, float coefficient) const
+{
+    if (rate <= 0 || curve == nullptr)
+        return;
+    std::array<double, panEnergyBins> h{};
+    const double df = rate / n;
+    for (int k = 1; k < n / 2; ++k)
+    {
+        const double centre = k * df;
+        if (centre >= highestHz)
+            break;
+        if (centre < lowestHz)
+            continue;
+        const auto zk = out[(size_t)k], zm = out[(size_t)(n - k)];
+        const float lr = 0.5f * (zk.real() + zm.real()), li = 0.5f * (zk.imag() - zm.imag());
+        const float rr = 0.5f * (zk.imag() + zm.imag()), ri = -0.5f * (zk.real() - zm.real());
+        const float l = (lr * lr + li * li) * normalisation, r = (rr * rr + ri * ri) * normalisation;
+        const float e = 0.5f * (l + r);
+        if (e > 0)
+            h[(size_t)juce::jlimit (0, panEnergyBins - 1, (int)((panFromPowers (l, r) * 0.5f + 0.5f) * panEnergyBins))] += e;
+    }
+    const float c = juce::jlimit (0.0f, 1.0f, coefficient);
+    auto at = [&h] (int p) { return h[(size_t)juce::jlimit (0, panEnergyBins - 1, p)]; };
+    for (int p = 0; p < panEnergyBins; ++p)
+    {
+        const double smoothed = (at (p - 2) + 2 * at (p - 1) + 3 * at (p) + 2 * at (p + 1) + at (p + 2)) / 9.0;
+        const float v = juce::jlimit (0.0f, 1.0f, (float)((10.0 * std::log10 (std::max (smoothed, 1.0e-20)) + 75.0) / 55.0));
+        curve[p] += (v - curve[p]) * c;
+    }
+}
+
 void StereoBandAnalyzer::analyse (const float* left, const float* right, double rate, const MixAnalysisSettings& s, BandPowers& bands)
 {
     bands.fill ({});

@@ -19,6 +19,7 @@ class FFT;
 namespace Virodad::VisualMixer
 {
 constexpr int maxBands = 60;
+constexpr int panEnergyBins = 96;
 
 struct MixAnalysisSettings
 {
@@ -74,6 +75,9 @@ public:
     // Zeroes all bands, then with both inputs and a positive rate adds each bin's powers
     // to the bands it overlaps, in proportion to the overlap.
     void analyse (const float* left, const float* right, double sampleRate, const MixAnalysisSettings&, BandPowers& out);
+    // Folds the last analysis's spectra into a 96-value curve of energy by pan (left to
+    // right, 0 at -75 dB, 1 at -20 dB), each value moving toward the new one by the coefficient.
+    void accumulatePanEnergy (double sampleRate, float* curve96, float coefficient) const;
 
 private:
     int n;

@@ -31,20 +31,6 @@ void VisualMixerPanel::applyControllerValue (int trackIndex, bool pan, float val
         send (M::SetTrackVolumeIntent{trackIndex, value});
 }
 
-void VisualMixerPanel::configureMasterControls()
-{
-    masterVolumeControl.configure (
-        this, [this] { return store.getState().project.masterVolume; },
-        [this] (float v) { send (M::SetMasterVolumeIntent{v}); }, 0.0f, 1.5f, 1.0f);
-    masterVolumeControl.setControllerTargetId ("master/volume");
-    wireCcUndoGroup (masterVolumeControl, "MIDI: Master Volume");
-    masterPanControl.configure (
-        this, [this] { return store.getState().project.masterPan; },
-        [this] (float v) { send (M::SetMasterPanIntent{v}); }, -1.0f, 1.0f, 0.0f);
-    masterPanControl.setControllerTargetId ("master/pan");
-    wireCcUndoGroup (masterPanControl, "MIDI: Master Pan");
-}
-
 void VisualMixerPanel::updateTrackMappedControls()
 {
     channels();

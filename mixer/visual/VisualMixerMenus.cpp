@@ -217,6 +217,9 @@ void VisualMixerPanel::resetAnalysis()
 {
     trackAnalyses.clear();
     analyzer.reset();
+    masterWindowLeft.clear();
+    masterWindowRight.clear();
+    pendingFrames = 0;
     updateAnalysisTaps (isShowing());
     repaint();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "mixer/visual/MixGuideProfiles.h"
+#include "store/StateStore.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 
@@ -13,20 +14,46 @@ namespace
 {
 const ThemePalette& pal() { return ThemePalette::instance(); }
 
-void panelBackground (juce::Graphics& g, juce::Rectangle<float> r)
-{
-    g.setColour (juce::Colour (0xff181818));
-    g.fillRoundedRectangle (r, 6.0f);
-    g.setColour (juce::Colour (0xff2c2c2c));
-    g.drawRoundedRectangle (r.reduced (0.5f), 6.0f, 1.0f);
-}
-
 juce::Point<float> plotPoint (juce::Rectangle<int> plot, float pan, float gain)
 {
     return {plot.getX() + (juce::jlimit (-1.0f, 1.0f, pan) * 0.5f + 0.5f) * plot.getWidth(),
             plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - gain * 0.5f)};
 }
 } // namespace
+
+void VisualMixerPanel::paintPanelBackground (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1f1f1f), 0.0f, r.getY(), juce::Colour (0xff0c0c0c), 0.0f, r.getBottom(), false));
+    g.fillRoundedRectangle (r, 6.0f);
+    g.setColour (juce::Colour (0xff2a2a2a));
+    g.drawRoundedRectangle (r.reduced (0.5f), 6.0f, 1.0f);
+}
+
+void VisualMixerPanel::paintPanEnergy (juce::Graphics& g, juce::Rectangle<int> plot)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    juce::Path rounded;
+    rounded.addRoundedRectangle (plot.toFloat(), 6.0f);
+    g.reduceClipRegion (rounded);
+    const auto pf = plot.toFloat();
+    auto curve = [&] (const PanEnergy& v, juce::Colour colour, float fill, float stroke, float thickness) {
+        juce::Path p;
+        p.startNewSubPath (pf.getBottomLeft());
+        for (int i = 0; i < V::panEnergyBins; ++i)
+            p.lineTo (pf.getX() + ((float)i + 0.5f) / (float)V::panEnergyBins * pf.getWidth(),
+                      pf.getBottom() - juce::jlimit (0.0f, 1.0f, v[(size_t)i]) * 0.55f * pf.getHeight());
+        p.lineTo (pf.getBottomRight());
+        p.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (fill), 0.0f, pf.getBottom() - 0.55f * pf.getHeight(),
+                                                 colour.withAlpha (0.15f * fill), 0.0f, pf.getBottom(), false));
+        g.fillPath (p);
+        g.setColour (colour.withAlpha (stroke));
+        g.strokePath (p, juce::PathStrokeType (thickness));
+    };
+    curve (masterPanEnergy, juce::Colours::white, 0.2f, 0.4f, 1.0f);
+    if (const auto* selected = getSelectedTrackPanEnergy())
+        curve (*selected, selectedColour, 0.3f, 0.9f, 1.6f);
+}
 
 void VisualMixerPanel::paintChip (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text) const
 {
@@ -44,7 +71,7 @@ void VisualMixerPanel::paintChip (juce::Graphics& g, juce::Rectangle<int> r, con
 void VisualMixerPanel::paintVolumePlot (juce::Graphics& g, juce::Rectangle<int> plot)
 {
     const auto pf = plot.toFloat();
-    panelBackground (g, pf);
+    // The plot's background is part of the backdrop.
     g.setColour (juce::Colour (0xff242424));
     for (float p : {-0.75f, -0.5f, -0.25f, 0.25f, 0.5f, 0.75f})
         g.drawVerticalLine ((int)(pf.getX() + (p * 0.5f + 0.5f) * pf.getWidth()), pf.getY(), pf.getBottom());
@@ -120,6 +147,8 @@ const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM&
     key.solo = c.solo;
     const auto it = widthOverrides.find (c.trackId);
     key.narrowed = it != widthOverrides.end() && it->second < 1.0f;
+    key.linked = hasControllerLink (c);
+    key.automated = hasPanOrVolumeAutomation (c);
     key.number = c.trackIndex + 1;
     key.name = c.name;
     key.paletteGeneration = pal().generation;
@@ -133,7 +162,7 @@ const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM&
     {
         juce::Graphics pg (cached.image);
         pg.addTransform (juce::AffineTransform::scale (scale));
-        paintPuckBody (pg, c, {puckMarginX, puckMarginY, w, h}, key.narrowed);
+        paintPuckBody (pg, c, {puckMarginX, puckMarginY, w, h}, key);
     }
     // Only what the body covers is kept: the margins are mostly clear, and blending them costs.
     // At other scales the whole image stays, so the blit stays on whole physical pixels.
@@ -160,8 +189,33 @@ void VisualMixerPanel::prunePuckImages()
     }
 }
 
-void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square, bool narrowed)
+bool VisualMixerPanel::hasControllerLink (const ChannelVM& c)
 {
+    for (auto* control : {trackVolumeControl (c.trackIndex), trackPanControl (c.trackIndex)})
+        if (control != nullptr)
+        {
+            control->ensureMappingsLoaded();
+            if (!control->getLinks().empty())
+                return true;
+        }
+    return false;
+}
+
+bool VisualMixerPanel::hasPanOrVolumeAutomation (const ChannelVM& c) const
+{
+    const auto& s = store.getState();
+    const int at = s.findTrackIndex (c.trackId);
+    if (at < 0 || at >= (int)s.tracks.size())
+        return false;
+    for (const auto& lane : s.tracks[(size_t)at].automationLanes)
+        if ((lane.parameterId == "volume" || lane.parameterId == "pan") && lane.points != nullptr && !lane.points->empty())
+            return true;
+    return false;
+}
+
+void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square, const PuckKey& key)
+{
+    const bool narrowed = key.narrowed;
     const bool silenced = c.mute || c.dimmed;
     const auto colour = silenced ? c.colour.withMultipliedAlpha (0.35f) : c.colour;
     const auto r = square.toFloat();
@@ -209,63 +263,29 @@ void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juc
     g.setColour (juce::Colours::white.withAlpha (silenced ? 0.4f : 0.85f));
     g.setFont (juce::Font (11.0f));
     g.drawText (c.name, square.getX() - 40, square.getBottom() + 2, square.getWidth() + 80, 14, juce::Justification::centred, true);
+    // Marks: a controller link at the top right, automation at the bottom right.
+    const float dim = silenced ? 0.55f : 1.0f;
+    if (key.linked)
+    {
+        g.setColour (pal().accent.secondary.withMultipliedAlpha (dim));
+        g.fillEllipse ((float)square.getRight() - 4, (float)square.getY() - 1, 4, 4);
+    }
+    if (key.automated)
+    {
+        g.setColour (pal().accent.tertiary.withMultipliedAlpha (dim));
+        g.fillEllipse ((float)square.getRight() - 4, (float)square.getBottom() - 3, 4, 4);
+    }
 }
 
-void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> plot)
+juce::Rectangle<float> VisualMixerPanel::roomBounds() const
 {
-    panelBackground (g, plot.toFloat());
-    juce::Graphics::ScopedSaveState clip (g);
-    g.reduceClipRegion (plot.reduced (1));
-    const auto room = juce::Rectangle<int> (plot.getX() + 10, plot.getY() + 8, std::max (plot.getWidth() - 20, 0),
-                                            std::max (plot.getHeight() - 16, 0)).toFloat();
-    // The room's edges: the twelve lines of the cube.
-    g.setColour (juce::Colour (0xff3a3a3a));
-    auto corner = [&] (int i) {
-        return V::projectRoomPoint (camera, room, (i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f).screen;
-    };
-    for (int i = 0; i < 8; ++i)
-        for (int bit : {1, 2, 4})
-            if ((i & bit) == 0)
-                g.drawLine (juce::Line<float> (corner (i), corner (i | bit)), 1.0f);
-    // Octave lines on the back wall.
-    g.setColour (juce::Colour (0xff8a8a8a));
-    g.setFont (juce::Font (10.0f));
-    for (float hz : {100.0f, 1000.0f, 10000.0f})
-    {
-        const float y = V::frequencyToRoomHeight (hz);
-        const auto a = V::projectRoomPoint (camera, room, -1.0f, y, 1.0f).screen;
-        g.drawText (hz >= 1000 ? juce::String ((int)(hz / 1000)) + " kHz" : juce::String ((int)hz) + " Hz",
-                    juce::Rectangle<float> (a.x - 44, a.y - 6, 40, 12), juce::Justification::centredRight);
-    }
-    // The guide's zones: boxes in pan, frequency and depth, labelled on their near face.
-    const auto& guide = V::mixGuideProfileAt (getGuideProfile());
-    for (int z = 0; z < guide.zoneCount; ++z)
-    {
-        const auto& zone = guide.zones[z];
-        const float y0 = V::frequencyToRoomHeight (zone.lowHz), y1 = V::frequencyToRoomHeight (zone.highHz);
-        auto at = [&] (int i) {
-            return V::projectRoomPoint (camera, room, (i & 1) ? zone.panMax : zone.panMin, (i & 2) ? y1 : y0,
-                                        (i & 4) ? zone.depthMax : zone.depthMin).screen;
-        };
-        const auto colour = pal().accent.primary.withAlpha (0.35f * guideOpacity);
-        g.setColour (colour);
-        for (int i = 0; i < 8; ++i)
-            for (int bit : {1, 2, 4})
-                if ((i & bit) == 0)
-                    g.drawLine (juce::Line<float> (at (i), at (i | bit)), 1.0f);
-        g.setColour (pal().accent.primary.withAlpha (0.8f * guideOpacity));
-        const auto centre = (at (0) + at (3)) * 0.5f;
-        g.drawText (zone.label, juce::Rectangle<float> (centre.x - 50, centre.y - 6, 100, 12), juce::Justification::centred);
-    }
+    const auto plot = plotBounds();
+    return juce::Rectangle<int> (plot.getX() + 10, plot.getY() + 8, std::max (plot.getWidth() - 20, 0), std::max (plot.getHeight() - 16, 0)).toFloat();
+}
 
-    struct Puck
-    {
-        const ChannelVM* c;
-        V::Projected p;
-        float opacity;
-    };
-    std::vector<Puck> pucks;
-    int unheard = 0;
+std::vector<VisualMixerPanel::RoomPuck> VisualMixerPanel::buildRoomPucks (juce::Rectangle<float> room, int* unheard)
+{
+    std::vector<RoomPuck> pucks;
     for (const auto& c : channels())
     {
         if (!isShown (c))
@@ -273,71 +293,58 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         const auto* slot = findTrackAnalysis (c.trackId);
         if (slot == nullptr || !slot->displayed.valid)
         {
-            ++unheard;
+            if (unheard != nullptr)
+                ++*unheard;
             continue;
         }
         // A silent track's measurement fades out (the puck's own look already dims a muted one).
-        const float opacity = slot->fade;
-        if (opacity * (c.mute || c.dimmed ? 0.4f : 1.0f) <= 0.01f)
+        if (slot->fade * (c.mute || c.dimmed ? 0.4f : 1.0f) <= 0.01f)
             continue;
         const auto& a = slot->displayed;
         pucks.push_back ({&c, V::projectRoomPoint (camera, room, c.pan, V::frequencyToRoomHeight (a.centroidHz), V::depthFromLevelDb (a.levelDb)),
-                          opacity});
+                          slot->fade});
     }
-    std::sort (pucks.begin(), pucks.end(), [] (const Puck& a, const Puck& b) { return a.p.depth > b.p.depth; });
-    for (const auto& [c, p, opacity] : pucks)
-    {
-        const float d = 30.0f * p.scale;
-        paintFlatPuck (g, *c, juce::Rectangle<float> (d, d).withCentre (p.screen).toNearestInt(), std::min (opacity, 1.0f));
-    }
-    if (unheard > 0)
-    {
-        g.setColour (juce::Colour (0xff8a8a8a));
-        g.drawText (juce::String (unheard) + (unheard == 1 ? " track not heard yet" : " tracks not heard yet"),
-                    plot.withTrimmedLeft (12).withTrimmedBottom (6).removeFromBottom (14), juce::Justification::centredLeft);
-    }
-    const char* names[] = {"", "Front", "Top", "Side", "Orbit"};
-    paintChip (g, {plot.getRight() - 90, plot.getY() + 6, 96 - 12, 18}, juce::String ("Camera: ") + names[cameraMode]);
+    std::stable_sort (pucks.begin(), pucks.end(), [] (const RoomPuck& a, const RoomPuck& b) { return a.p.depth > b.p.depth; });
+    return pucks;
 }
 
-void VisualMixerPanel::paintMasterStrip (juce::Graphics& g, juce::Rectangle<int> strip)
+void VisualMixerPanel::paintWidthRow (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff161616));
-    g.fillRect (strip);
-    g.setColour (juce::Colour (0xff2c2c2c));
-    g.drawVerticalLine (strip.getX(), 0.0f, (float)getHeight());
-    const auto* master = masterChannel();
-    g.setColour (pal().text.bright);
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawText ("Master", strip.withHeight (28).withTrimmedTop (8), juce::Justification::centred);
-    const auto fader = masterFaderBounds();
-    const float volume = master != nullptr ? master->volume : 1.0f;
-    g.setColour (juce::Colour (0xff242424));
-    g.fillRoundedRectangle (fader.toFloat().withSizeKeepingCentre (4.0f, (float)fader.getHeight()), 2.0f);
-    // Meters either side of the fader.
-    MeterBarStyle style;
-    style.backgroundColour = juce::Colour (0xff333d4d);
-    const auto now = PeakMeterBallistics::nowMs();
-    juce::ignoreUnused (now);
-    drawPeakMeterBar (g, {fader.getX() - 16, fader.getY(), 6, fader.getHeight()}, masterGhost.meterDbLeft, -200.0f, -200.0f, style);
-    drawPeakMeterBar (g, {fader.getRight() + 10, fader.getY(), 6, fader.getHeight()}, masterGhost.meterDbRight, -200.0f, -200.0f, style);
-    const float y = fader.getY() + fader.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - volume * 0.5f);
-    g.setColour (pal().accent.primary);
-    g.fillRoundedRectangle (juce::Rectangle<float> ((float)fader.getWidth(), 10.0f).withCentre ({(float)fader.getCentreX(), y}), 3.0f);
-    g.setColour (pal().text.label);
-    g.setFont (juce::Font (10.0f));
-    const float db = volume > 0.00001f ? 20.0f * std::log10 (volume) : -100.0f;
-    g.drawText (volume > 0.00001f ? juce::String (db, 1) + " dB" : juce::String ("-inf dB"),
-                strip.getX(), fader.getBottom() + 4, strip.getWidth(), 14, juce::Justification::centred);
-    const auto panArea = masterPanBounds();
-    g.setColour (juce::Colour (0xff242424));
-    g.fillRoundedRectangle (panArea.toFloat(), 4.0f);
-    const float pan = master != nullptr ? master->pan : 0.0f;
-    g.setColour (pal().accent.tertiary);
-    g.fillEllipse (juce::Rectangle<float> (12, 12).withCentre ({panArea.getX() + (pan * 0.5f + 0.5f) * panArea.getWidth(),
-                                                                (float)panArea.getCentreY()}));
-    g.setColour (pal().text.label);
-    g.drawText ("Pan " + Virodad::Mixer::formatPanText (pan), panArea.translated (0, 18), juce::Justification::centred);
+    const auto row = widthRowBounds();
+    if (row.isEmpty())
+        return;
+    float c = 1.0f;
+    for (const auto& ch : channels())
+        if (ch.selected && !ch.isMaster)
+        {
+            if (const auto it = widthOverrides.find (ch.trackId); it != widthOverrides.end())
+                c = it->second;
+            break;
+        }
+    paintChip (g, row, {});
+    const auto accent = pal().accent.primary;
+    const int inner = row.getWidth() - 16, valueWidth = std::min (inner - 42, 44);
+    g.setColour (juce::Colours::white.withAlpha (0.72f));
+    g.setFont (juce::Font (11.0f));
+    g.drawText ("Width", row.getX() + 8, row.getY(), std::min (inner, 42), row.getHeight(), juce::Justification::centredLeft);
+    if (inner > 98)
+    {
+        const float L = (float)std::max (inner - 42 - valueWidth - 12, 0), x0 = (float)row.getX() + 56, cy = (float)row.getCentreY();
+        g.setColour (juce::Colours::white.withAlpha (0.18f));
+        g.fillRoundedRectangle (x0, cy - 1.5f, L, 3.0f, 1.5f);
+        g.setColour (accent.withAlpha (0.85f));
+        g.fillRoundedRectangle (x0, cy - 1.5f, L * c, 3.0f, 1.5f);
+        const auto thumb = juce::Rectangle<float> (10, 10).withCentre ({x0 + L * c, cy});
+        g.setColour (accent.brighter (0.3f));
+        g.fillEllipse (thumb);
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.drawEllipse (thumb, 1.0f);
+    }
+    g.setColour (c < 1.0f ? accent : juce::Colours::white.withAlpha (0.7f));
+    g.drawText (c <= 0.005f ? juce::String ("mono") : juce::String (juce::roundToInt (c * 100.0f)) + "%",
+                row.getRight() - 8 - valueWidth, row.getY(), valueWidth, row.getHeight(), juce::Justification::centredRight);
+    if (const auto reset = resetChipBounds(); !reset.isEmpty())
+        paintChip (g, reset, "Reset overrides");
 }
 
 void VisualMixerPanel::paint (juce::Graphics& g)
@@ -347,22 +354,28 @@ void VisualMixerPanel::paint (juce::Graphics& g)
     const juce::ScopeGuard pruneUnused{[this] { prunePuckImages(); }};
     if (backdrop.getWidth() != getWidth() || backdrop.getHeight() != getHeight())
     {
+        // The gradients of the panel and of the plot, made once per size: filling them is most of a quiet frame.
         backdrop = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false);
         juce::Graphics bg (backdrop);
         bg.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e2e), 0, 0, juce::Colour (0xff121212), 0, (float)getHeight(), false));
         bg.fillAll();
+        if (!plotBounds().isEmpty())
+            paintPanelBackground (bg, plotBounds().toFloat());
     }
     g.drawImageAt (backdrop, 0, 0);
-    paintMasterStrip (g, masterStripBounds());
     const auto plot = plotBounds();
     if (plot.isEmpty())
         return;
     if (cameraMode > 0)
     {
         paintRoomView (g, plot);
+        static const char* const names[] = {"", "Front", "Top", "Side", "Orbit"};
+        paintChip (g, modeChipBounds(), juce::String ("Room: ") + names[cameraMode]);
         return;
     }
     paintVolumePlot (g, plot);
+    if (panEnergyShown && plot.getWidth() > 2 && plot.getHeight() > 2)
+        paintPanEnergy (g, plot);
     const auto& list = channels();
     if (ghostsShown)
         for (const auto& c : list)
@@ -394,7 +407,15 @@ void VisualMixerPanel::paint (juce::Graphics& g)
         g.setFont (juce::Font (9.0f, juce::Font::bold));
         g.drawText ("M", juce::Rectangle<float> (m.x - 14, m.y - 6, 10, 12), juce::Justification::centredRight);
     }
-    paintChip (g, {plot.getRight() - 102, plot.getY() + 6, 96, 18}, ghostsShown ? "Ghosts: on" : "Ghosts: off");
-    if (plot.getRight() - 204 >= plot.getX())
-        paintChip (g, {plot.getRight() - 204, plot.getY() + 6, 96, 18}, panEnergyShown ? "Pan energy: on" : "Pan energy: off");
+    paintChip (g, modeChipBounds(), ghostsShown ? "Ghosts: On" : "Ghosts: Off");
+    paintChip (g, panEnergyChipBounds(), panEnergyShown ? "Pan energy: On" : "Pan energy: Off");
+    paintWidthRow (g);
+    if (lasso.active && (std::abs (lasso.end.x - lasso.start.x) >= 1.0f || std::abs (lasso.end.y - lasso.start.y) >= 1.0f))
+    {
+        const juce::Rectangle<float> r (lasso.start, lasso.end);
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.fillRect (r);
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+        g.drawRect (r, 1.0f);
+    }
 }

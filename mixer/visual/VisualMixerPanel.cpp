@@ -2,6 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "mixer/visual/MixGuideProfiles.h"
+#include "mixer/visual/VisualMixerMasterStrip.h"
 #include "store/StateStore.h"
 
 #include <cmath>
@@ -10,13 +11,27 @@ namespace M = Virodad::Mixer;
 namespace V = Virodad::VisualMixer;
 
 VisualMixerPanel::VisualMixerPanel (HostAudioProcessor& e, VirodadStore::StateStore& s)
-    : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound), engine (e), store (s)
+    : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound), engine (e), store (s), tapLeft (4096), tapRight (4096)
 {
     setOpaque (true);
     setWantsKeyboardFocus (true);
     scratchLeft.resize (8192);
     scratchRight.resize (8192);
-    configureMasterControls();
+    masterStrip = std::make_unique<MasterStrip> (*this, engine, store);
+    addAndMakeVisible (*masterStrip);
+    loudnessSource.read = [this] {
+        const auto& a = loudnessAnalyser;
+        return LoudnessMeterComponent::Values{a.momentaryLeft.load(), a.momentaryRight.load(), a.maxMomentary.load(),
+                                              a.maxMomentaryLeft.load(), a.maxMomentaryRight.load(), a.shortTerm.load(),
+                                              a.integrated.load(), a.truePeak.load(), a.rms300Left.load(), a.rms300Right.load(),
+                                              a.rms65Left.load(), a.rms65Right.load(), a.maxRms300Left.load(),
+                                              a.maxRms300Right.load(), a.maxRms65Left.load(), a.maxRms65Right.load()};
+    };
+    loudnessSource.elapsedSeconds = [this] { return loudnessAnalyser.elapsedSeconds(); };
+    loudnessSource.requestReset = [this] { loudnessAnalyser.resetRequested.store (true); };
+    loudnessMeter.setSource (&loudnessSource);
+    loudnessMeter.start();
+    addAndMakeVisible (loudnessMeter);
     addChildComponent (guideButton);
     addChildComponent (tracksButton);
     guideButton.onClick = [this] { showGuideMenu(); };
@@ -30,6 +45,7 @@ VisualMixerPanel::~VisualMixerPanel()
 {
     stopTimer();
     endGesture();
+    loudnessMeter.setSource (nullptr);
     engine.analysisTap.setEnabled (0);
     engine.stereoWidths.resetAll();
 }
@@ -64,22 +80,8 @@ juce::Rectangle<int> VisualMixerPanel::plotBounds() const
     return {12, 12, P, std::max (H - 24, 0)};
 }
 
-juce::Rectangle<int> VisualMixerPanel::masterStripBounds() const
-{
-    const int w = std::min (getWidth(), masterStripWidth);
-    return {getWidth() - w, 0, w, getHeight()};
-}
-
-juce::Rectangle<int> VisualMixerPanel::masterFaderBounds() const
-{
-    return masterStripBounds().reduced (20, 40).withTrimmedBottom (40).withSizeKeepingCentre (28, std::max (0, getHeight() - 120));
-}
-
-juce::Rectangle<int> VisualMixerPanel::masterPanBounds() const
-{
-    const auto s = masterStripBounds();
-    return {s.getX() + 24, s.getBottom() - 52, std::max (0, s.getWidth() - 48), 16};
-}
+MixerMappedControl& VisualMixerPanel::getMasterVolumeControl() noexcept { return masterStrip->volumeControl; }
+MixerMappedControl& VisualMixerPanel::getMasterPanControl() noexcept { return masterStrip->panControl; }
 
 std::optional<juce::Rectangle<int>> VisualMixerPanel::puckBounds (juce::int64 trackId)
 {
@@ -146,8 +148,13 @@ void VisualMixerPanel::beginGesture (const juce::String& label)
 
 void VisualMixerPanel::endGesture()
 {
+    if (lasso.active)
+        repaint();
     drag = DragKind::none;
     draggedTrackId = 0;
+    lasso = {};
+    movedTracks.clear();
+    pendingClick = -1;
     dragWatch.stopTimer();
     if (gestureOpen)
     {
@@ -181,117 +188,6 @@ void VisualMixerPanel::focusLost (FocusChangeType)
     if (drag != DragKind::none)
         endGesture();
 }
-
-void VisualMixerPanel::mouseDown (const juce::MouseEvent& e)
-{
-    endGesture();
-    if (e.mods.isPopupMenu())
-    {
-        const auto at = e.getScreenPosition();
-        if (cameraMode > 0)
-            showAnalysisSettingsMenu (at);
-        else if (const auto* c = channelOf (puckAt (e.position)))
-        {
-            if (!c->selected)
-                send (M::TrackSelectedIntent{c->trackIndex});
-            showPuckContextMenu (c->trackIndex, at);
-        }
-        else
-            showViewMenu (at);
-        return;
-    }
-    lastDrag = e.position;
-    if (masterFaderBounds().expanded (8).toFloat().contains (e.position))
-    {
-        drag = DragKind::masterVolume;
-        beginGesture ("Master volume");
-        mouseDrag (e);
-        return;
-    }
-    if (masterPanBounds().expanded (0, 6).toFloat().contains (e.position))
-    {
-        drag = DragKind::masterPan;
-        beginGesture ("Master pan");
-        mouseDrag (e);
-        return;
-    }
-    if (cameraMode > 0)
-    {
-        if (plotBounds().toFloat().contains (e.position))
-            drag = DragKind::room;
-        return;
-    }
-    if (const auto id = puckAt (e.position); id != 0)
-    {
-        drag = DragKind::puck;
-        draggedTrackId = id;
-        if (const auto* c = channelOf (id))
-            send (M::TrackSelectedIntent{c->trackIndex});
-        beginGesture ("Move track in mixer");
-    }
-}
-
-void VisualMixerPanel::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    // The press before it opened a move with nothing in it: the reset is a step of its own.
-    endGesture();
-    if (cameraMode > 0 || e.mods.isPopupMenu())
-        return;
-    if (const auto* c = channelOf (puckAt (e.position)))
-    {
-        const int index = c->trackIndex;
-        beginGesture ("Reset track to center");
-        send (M::SetTrackPanIntent{index, 0.0f});
-        send (M::SetTrackVolumeIntent{index, 1.0f});
-        endGesture();
-    }
-}
-
-void VisualMixerPanel::mouseDrag (const juce::MouseEvent& e)
-{
-    switch (drag)
-    {
-        case DragKind::puck:
-            if (const auto* c = channelOf (draggedTrackId))
-            {
-                const auto [pan, volume] = V::panAndVolumeAt (plotBounds(), e.position);
-                const int index = c->trackIndex;
-                send (M::SetTrackPanIntent{index, pan});
-                send (M::SetTrackVolumeIntent{index, volume});
-            }
-            else
-                endGesture();
-            break;
-        case DragKind::room:
-        {
-            const auto d = e.position - lastDrag;
-            camera.yaw += d.x * 0.008f;
-            camera.pitch += d.y * 0.006f;
-            camera = V::clampCameraPitch (camera);
-            cameraTarget = camera;
-            cameraMode = 4;
-            repaint();
-            break;
-        }
-        case DragKind::masterVolume:
-        {
-            const auto f = masterFaderBounds().toFloat();
-            const float t = juce::jlimit (0.0f, 1.0f, 1.0f - (e.position.y - f.getY()) / std::max (1.0f, f.getHeight()));
-            send (M::SetMasterVolumeIntent{t * 2.0f});
-            break;
-        }
-        case DragKind::masterPan:
-        {
-            const auto b = masterPanBounds().toFloat();
-            send (M::SetMasterPanIntent{juce::jlimit (-1.0f, 1.0f, ((e.position.x - b.getX()) / std::max (1.0f, b.getWidth())) * 2.0f - 1.0f)});
-            break;
-        }
-        case DragKind::none: break;
-    }
-    lastDrag = e.position;
-}
-
-void VisualMixerPanel::mouseUp (const juce::MouseEvent&) { endGesture(); }
 
 void VisualMixerPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
 {
@@ -391,14 +287,8 @@ bool VisualMixerPanel::analyseTracks (double now)
     const double rate = engine.getSampleRate();
     if (!tapsArmed || rate <= 0)
         return false;
-    const int n = 1 << juce::jlimit (10, 13, windowOrder);
-    if (analyzer == nullptr || analyzer->size() != n)
-        analyzer = std::make_unique<V::StereoBandAnalyzer> (windowOrder);
-    if ((int)scratchLeft.size() < n)
-    {
-        scratchLeft.resize ((size_t)n);
-        scratchRight.resize ((size_t)n);
-    }
+    ensureAnalyzer();
+    const int n = analyzer->size();
     const auto& list = channels();
     std::set<juce::int64> present;
     for (const auto& c : list)
@@ -477,6 +367,105 @@ bool VisualMixerPanel::analyseTracks (double now)
     return changed;
 }
 
+bool VisualMixerPanel::ensureAnalyzer()
+{
+    const int n = 1 << juce::jlimit (10, 13, windowOrder);
+    if (analyzer == nullptr || analyzer->size() != n)
+        analyzer = std::make_unique<V::StereoBandAnalyzer> (windowOrder);
+    if ((int)scratchLeft.size() < n)
+    {
+        scratchLeft.resize ((size_t)n);
+        scratchRight.resize ((size_t)n);
+    }
+    return true;
+}
+
+// The master's last window from the output tap, analysed once per update interval of new frames.
+bool VisualMixerPanel::runMasterAnalysis (double rate)
+{
+    if (rate <= 0)
+        return false;
+    ensureAnalyzer();
+    const int n = analyzer->size();
+    if ((int)masterWindowLeft.size() != n)
+    {
+        masterWindowLeft.assign ((size_t)n, 0.0f);
+        masterWindowRight.assign ((size_t)n, 0.0f);
+    }
+    if (const int k = engine.readOutputTap (masterCursor, scratchLeft.data(), scratchRight.data(), n); k > 0)
+    {
+        auto append = [k] (std::vector<float>& window, const std::vector<float>& fresh) {
+            std::move (window.begin() + k, window.end(), window.begin());
+            std::copy (fresh.begin(), fresh.begin() + k, window.end() - k);
+        };
+        append (masterWindowLeft, scratchLeft);
+        append (masterWindowRight, scratchRight);
+        pendingFrames += k;
+    }
+    if (pendingFrames < std::max (updateInterval, 1))
+        return false;
+    pendingFrames = 0;
+    analyzer->analyse (masterWindowLeft.data(), masterWindowRight.data(), rate, analysisSettings, bandPowers);
+    return true;
+}
+
+void VisualMixerPanel::resetSelectedTrackCurve()
+{
+    selectedTrackPanEnergy.fill (0.0f);
+    selectedCurveValid = false;
+    selectedTrackId = 0;
+    selectedRingSlot = -1;
+    selectedLastRead = selectedLastSeen = selectedReady = 0;
+}
+
+// The curve of the one selected track: read from its tap once per update interval, decaying while it is silent.
+bool VisualMixerPanel::analyseSelectedTrack (double rate, bool masterRan)
+{
+    const ChannelVM* one = nullptr;
+    int count = 0;
+    for (const auto& c : channels())
+        if (isShown (c) && c.selected)
+        {
+            ++count;
+            one = &c;
+        }
+    if (count != 1 || one->trackIndex < 0 || one->trackId == 0)
+    {
+        const bool had = selectedCurveValid;
+        resetSelectedTrackCurve();
+        return had;
+    }
+    const auto w = (juce::uint64)engine.analysisTap.writePosition (one->trackIndex);
+    const int n = analyzer != nullptr ? analyzer->size() : (1 << juce::jlimit (10, 13, windowOrder));
+    if (one->trackId != selectedTrackId || one->trackIndex != selectedRingSlot)
+    {
+        resetSelectedTrackCurve();
+        selectedTrackId = one->trackId;
+        selectedRingSlot = one->trackIndex;
+        selectedLastRead = selectedLastSeen = w;
+        selectedReady = w + (juce::uint64)n;
+    }
+    selectedColour = one->colour;
+    const auto previous = selectedLastSeen;
+    selectedLastSeen = w;
+    if (!masterRan || analyzer == nullptr)
+        return false;
+    if (w == previous && engine.playing.load (std::memory_order_relaxed))
+    {
+        for (auto& v : selectedTrackPanEnergy)
+            v *= 0.7f;
+        return true;
+    }
+    if (w < selectedReady || w - selectedLastRead < (juce::uint64)std::max (updateInterval, 1))
+        return false;
+    selectedLastRead = w;
+    engine.analysisTap.readLatest (one->trackIndex, n, scratchLeft.data(), scratchRight.data());
+    analyzer->analyse (scratchLeft.data(), scratchRight.data(), rate, analysisSettings, bandPowers);
+    analyzer->accumulatePanEnergy (rate, selectedTrackPanEnergy.data(), 0.3f);
+    selectedCurveValid = true;
+    return true;
+}
+
 namespace
 {
 float dbOf (float linear) { return linear > 1.0e-10f ? 20.0f * std::log10 (linear) : -200.0f; }
@@ -507,6 +496,36 @@ bool VisualMixerPanel::updateGhosts()
         if (!c.isMaster && (unsigned)c.trackIndex < 128u)
             moved = pushGhost (ghosts[(size_t)c.trackIndex], engine.getTrackMeterLevels (c.trackIndex)) || moved;
     return pushGhost (masterGhost, engine.getMasterMeterLevels()) || moved;
+}
+
+void VisualMixerPanel::feedMasterMeters()
+{
+    const double rate = engine.getEngineSampleRate();
+    for (int n; (n = engine.readOutputTap (outputTapPosition, tapLeft.data(), tapRight.data(), (int)tapLeft.size())) > 0;)
+        loudnessAnalyser.process (tapLeft.data(), tapRight.data(), n, rate);
+    std::pair<float, float> secondary{-200.0f, -200.0f};
+    if (meterMode == 1 || meterMode == 2)
+    {
+        const auto v = meterMode == 1 ? engine.getMasterRmsLevels() : engine.getMasterVuLevels();
+        secondary = {dbOf (v.first), dbOf (v.second)};
+    }
+    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    auto shown = [&] { return std::make_pair (juce::roundToInt (masterStrip->levelDb (false, now) * 4.0f), juce::roundToInt (masterStrip->levelDb (true, now) * 4.0f)); };
+    const auto before = shown();
+    masterStrip->feedMeters (engine.getMasterMeterLevels(), secondary.first, secondary.second, now);
+    // The panel repaints the strip along with everything else when it repaints; a decaying meter alone repaints only the strip.
+    if (shown() != before || secondary.first > -200.0f)
+        masterStrip->repaint();
+}
+
+void VisualMixerPanel::setMeterMode (int mode)
+{
+    mode = juce::jlimit (0, 2, mode);
+    if (mode == meterMode)
+        return;
+    meterMode = mode;
+    masterStrip->meterMode = mode;
+    repaint();
 }
 
 void VisualMixerPanel::timerCallback()
@@ -541,7 +560,17 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
     pushTrackWidthsToEngine();
     // Repaint only what moved: the model, the meters, the measurements or the camera.
     bool dirty = cameraMode > 0 && analyseTracks (nowMs / 1000.0);
+    if (cameraMode == 0 && panEnergyShown && tapsArmed)
+    {
+        // The selected track's run comes after the master's, which refreshes the shared spectra.
+        const double rate = engine.getSampleRate();
+        const bool ran = runMasterAnalysis (rate);
+        if (ran)
+            analyzer->accumulatePanEnergy (rate, masterPanEnergy.data(), 0.3f);
+        dirty = analyseSelectedTrack (rate, ran) || ran || dirty;
+    }
     dirty = updateGhosts() || dirty;
+    feedMasterMeters();
     const auto version = viewModel != nullptr ? viewModel->version : -1;
     dirty = dirty || version != paintedVersion;
     paintedVersion = version;
@@ -557,7 +586,13 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
         repaint();
 }
 
-void VisualMixerPanel::resized() { layoutButtons(); }
+void VisualMixerPanel::resized()
+{
+    auto area = getLocalBounds();
+    loudnessMeter.setBounds (area.removeFromRight (std::min (area.getWidth(), 100)));
+    masterStrip->setBounds (area.removeFromRight (std::min (area.getWidth(), 109)));
+    layoutButtons();
+}
 
 void VisualMixerPanel::layoutButtons()
 {
@@ -569,8 +604,8 @@ void VisualMixerPanel::layoutButtons()
         tracksButton.setVisible (false);
         return;
     }
-    const int chipsLeft = cameraMode > 0 ? plot.getRight() - 90 : plot.getRight() - (plot.getRight() - 204 >= plot.getX() ? 204 : 102);
-    const int y = plot.getY() + 6;
+    const auto anchor = panEnergyChipBounds().isEmpty() ? modeChipBounds() : panEnergyChipBounds();
+    const int chipsLeft = anchor.getX(), y = anchor.getY();
     const bool guideShown = cameraMode > 0 && chipsLeft - 166 >= 16;
     guideButton.setBounds (chipsLeft - 166, y, 160, 18);
     guideButton.setVisible (guideShown);

@@ -5,6 +5,8 @@
 #include "mixer/panel/MixerMappedControl.h"
 #include "mixer/visual/MixAnalysis.h"
 #include "mixer/visual/VisualMixerGeometry.h"
+#include "engine/metering/LoudnessAnalyzer.h"
+#include "widgets/LoudnessMeterComponent.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/UiFrameClock.h"
 
@@ -13,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -31,11 +34,12 @@ class StateStore;
 // is shown) and written only through the stereo width table. Owns the
 // per-track controls that controller links drive and the set of tracks
 // hidden from the views (neither is saved).
-class VisualMixerPanel : public juce::Component, private Virodad::UiClockedTimer
+class VisualMixerPanel : public juce::Component, public juce::TooltipClient, private Virodad::UiClockedTimer
 {
 public:
     using ChannelVM = Virodad::Mixer::ChannelVM;
-    static constexpr int masterStripWidth = 209;
+    class MasterStrip; // VisualMixerMasterStrip.h
+    static constexpr int masterStripWidth = 209; // the strip's 109 and the loudness meter's 100
     static constexpr int historyLength = 60;
     static constexpr int analysesPerTick = 8;
 
@@ -72,9 +76,32 @@ public:
 
     // Geometry, local coordinates.
     juce::Rectangle<int> plotBounds() const;
-    juce::Rectangle<int> masterStripBounds() const;
     std::optional<juce::Rectangle<int>> puckBounds (juce::int64 trackId);
     juce::int64 puckAt (juce::Point<float> p);
+    // Room view: the nearest puck within reach of the point (0 none).
+    juce::int64 roomPuckAt (juce::Point<float> p);
+    // Positions of the shown tracks whose puck squares overlap the rectangle, in list order.
+    std::vector<int> pucksInRectangle (juce::Rectangle<int> r);
+    // The chips and the width row of the plot (empty where they do not fit or do not apply).
+    juce::Rectangle<int> modeChipBounds() const;
+    juce::Rectangle<int> panEnergyChipBounds() const;
+    juce::Rectangle<int> widthRowBounds() const;
+    juce::Rectangle<int> resetChipBounds() const;
+    float widthSliderValueAt (float x) const;
+    bool isLassoActive() const noexcept { return lasso.active; }
+    bool isPanEnergyShown() const noexcept { return panEnergyShown; }
+    bool areGhostsShown() const noexcept { return ghostsShown; }
+    // The strip meter mode (0 "Peak", 1 "Peak + RMS", 2 "VU"): the secondary readings of the meters.
+    void setMeterMode (int mode);
+    int getMeterMode() const noexcept { return meterMode; }
+    MasterStrip& getMasterStrip() noexcept { return *masterStrip; }
+    LoudnessMeterComponent& getLoudnessMeter() noexcept { return loudnessMeter; }
+
+    // A track's measurement as text (tooltips), and frequencies as the readout writes them.
+    juce::String trackInfoText (const ChannelVM& c) const;
+    static juce::String formatFrequency (float hz);
+    juce::String getTooltip() override;
+    juce::String tooltipAt (juce::Point<float> p);
 
     // Widths and taps.
     void setWidthForSelectedTracks (float width);
@@ -92,8 +119,8 @@ public:
     void updateTrackMappedControls();
     MixerMappedControl* trackVolumeControl (int trackIndex);
     MixerMappedControl* trackPanControl (int trackIndex);
-    MixerMappedControl& getMasterVolumeControl() noexcept { return masterVolumeControl; }
-    MixerMappedControl& getMasterPanControl() noexcept { return masterPanControl; }
+    MixerMappedControl& getMasterVolumeControl() noexcept;
+    MixerMappedControl& getMasterPanControl() noexcept;
     std::optional<juce::int64> trackIdAtIndex (int trackIndex);
 
     // The guide, puck and analysis settings menus (VisualMixerMenus.cpp). The
@@ -147,6 +174,10 @@ public:
     const Virodad::VisualMixer::MixAnalysisResult* analysisOf (juce::int64 trackId) const;
     int getAnalysisCount() const noexcept { return analysisCount; }
     const GhostTrail* ghostOf (int trackIndex) const;
+    // Energy by pan, left to right: the master's, and the one selected track's while exactly one is.
+    using PanEnergy = std::array<float, Virodad::VisualMixer::panEnergyBins>;
+    const PanEnergy& getMasterPanEnergy() const noexcept { return masterPanEnergy; }
+    const PanEnergy* getSelectedTrackPanEnergy() const noexcept { return selectedCurveValid ? &selectedTrackPanEnergy : nullptr; }
     bool isGestureOpen() const noexcept { return gestureOpen; }
     int getPaintCount() const noexcept { return paintCount; }
     int getPuckRenderCount() const noexcept { return puckRenders; }
@@ -163,7 +194,7 @@ public:
     void parentHierarchyChanged() override;
     void focusLost (FocusChangeType) override;
 
-    // Ends a puck, room or master drag and closes its undo group.
+    // Ends a puck, room, lasso or width drag and closes its undo group.
     void endGesture();
 
 private:
@@ -171,10 +202,33 @@ private:
     {
         none,
         puck,
+        pucks,
         room,
-        masterVolume,
-        masterPan
+        lasso,
+        width,
+        master // on the master strip, which ends it through the panel
     };
+    struct Lasso
+    {
+        bool active = false;
+        juce::Point<float> start, end;
+        std::vector<int> base;
+    } lasso;
+    struct MovedTrack
+    {
+        juce::int64 trackId = 0;
+        float pan = 0.0f, gain = 1.0f;
+    };
+    std::vector<MovedTrack> movedTracks;
+    float anchorPan = 0.0f, anchorGain = 1.0f;
+    juce::Point<float> pressPoint;
+    int pendingClick = -1;
+    std::vector<int> storeSelection() const;
+    int positionOf (juce::int64 trackId) const;
+    void sendSelection (const std::vector<int>& positions);
+    void pressPuck (const ChannelVM& c, const juce::MouseEvent& e);
+    void moveSelectedPucks (float pan, float gain);
+    bool pressRoom (const juce::MouseEvent& e);
 
     const std::vector<ChannelVM>& channels();
     // Within a tick or a paint the model is refreshed once, at the first look: its
@@ -195,7 +249,6 @@ private:
     bool kindShown (const ChannelVM& c) const { return ((kindFilter >> (juce::uint32)c.trackType) & 1u) != 0; }
     bool isShown (const ChannelVM& c) const { return !c.isMaster && kindShown (c) && hiddenTrackIds.count (c.trackId) == 0; }
     void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
-    void configureMasterControls();
     void layoutButtons();
     void updateGuideButtonCaption();
     void resetAnalysis();
@@ -207,18 +260,38 @@ private:
             onIntent (intent);
     }
     bool analyseTracks (double nowSeconds);
+    bool ensureAnalyzer();
+    bool runMasterAnalysis (double sampleRate);
+    bool analyseSelectedTrack (double sampleRate, bool masterRan);
+    void resetSelectedTrackCurve();
+    void paintPanEnergy (juce::Graphics&, juce::Rectangle<int> plot);
     bool updateGhosts();
     void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
     void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, float opacity = 1.0f);
-    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, bool narrowed);
+    struct PuckKey;
+    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, const PuckKey&);
+    // A controller link on the track's pan or volume; automation points for either.
+    bool hasControllerLink (const ChannelVM&);
+    bool hasPanOrVolumeAutomation (const ChannelVM&) const;
     struct PuckImage;
     const PuckImage& puckImage (const ChannelVM&, int width, int height, float scale);
     void prunePuckImages();
     void paintRoomView (juce::Graphics&, juce::Rectangle<int> plot);
-    void paintMasterStrip (juce::Graphics&, juce::Rectangle<int> strip);
+    struct RoomPuck;
+    void paintRoomPuck (juce::Graphics&, juce::Rectangle<float> room, const RoomPuck&);
+    static void paintPanelBackground (juce::Graphics&, juce::Rectangle<float>);
+    void paintWidthRow (juce::Graphics&);
+    struct RoomPuck
+    {
+        const ChannelVM* c = nullptr;
+        Virodad::VisualMixer::Projected p;
+        float fade = 1.0f;
+    };
+    // The measured, shown tracks projected into the room, farthest first; `unheard` counts the rest.
+    std::vector<RoomPuck> buildRoomPucks (juce::Rectangle<float> room, int* unheard);
+    juce::Rectangle<float> roomBounds() const;
+    void feedMasterMeters();
     void paintChip (juce::Graphics&, juce::Rectangle<int>, const juce::String&) const;
-    juce::Rectangle<int> masterFaderBounds() const;
-    juce::Rectangle<int> masterPanBounds() const;
 
     HostAudioProcessor& engine;
     VirodadStore::StateStore& store;
@@ -234,6 +307,7 @@ private:
     int windowOrder = 12, updateInterval = 2048;
     int rangeSetting = 2, bandSetting = 1;
     bool invertVerticalDrag = false;
+    int meterMode = 0;
     double lastTickMs = -1.0;
 
     DragKind drag = DragKind::none;
@@ -250,6 +324,16 @@ private:
     Virodad::VisualMixer::BandPowers bandPowers;
     int roundRobinOffset = 0, analysisCount = 0;
     std::vector<float> scratchLeft, scratchRight;
+    // The pan energy overlay: the master's last window from the output tap, and the selected track's curve.
+    PanEnergy masterPanEnergy{}, selectedTrackPanEnergy{};
+    std::vector<float> masterWindowLeft, masterWindowRight;
+    std::int64_t masterCursor = 0;
+    int pendingFrames = 0;
+    bool selectedCurveValid = false;
+    juce::int64 selectedTrackId = 0;
+    int selectedRingSlot = -1;
+    juce::Colour selectedColour;
+    juce::uint64 selectedLastRead = 0, selectedLastSeen = 0, selectedReady = 0;
     std::array<GhostTrail, 128> ghosts{};
     GhostTrail masterGhost;
     std::set<juce::int64> hiddenTrackIds;
@@ -265,7 +349,7 @@ private:
         int width = 0, height = 0;
         float scale = 0.0f;
         juce::Colour colour;
-        bool mute = false, silenced = false, selected = false, solo = false, narrowed = false;
+        bool mute = false, silenced = false, selected = false, solo = false, narrowed = false, linked = false, automated = false;
         int number = 0;
         juce::String name;
         juce::uint64 paletteGeneration = 0;
@@ -305,5 +389,11 @@ private:
     // Declared last: a control destroyed mid-run closes its undo group while the rest is whole.
     std::map<int, MixerMappedControl> trackVolumeControls, trackPanControls;
     juce::int64 lastControlsRevision = -1;
-    MixerMappedControl masterVolumeControl, masterPanControl;
+    std::unique_ptr<MasterStrip> masterStrip;
+    // The master's loudness, from the engine's output tap read on the tick.
+    LoudnessAnalyzer loudnessAnalyser;
+    LoudnessMeterComponent::Source loudnessSource;
+    LoudnessMeterComponent loudnessMeter;
+    std::int64_t outputTapPosition = 0;
+    std::vector<float> tapLeft, tapRight;
 };

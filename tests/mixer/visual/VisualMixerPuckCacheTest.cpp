@@ -1,4 +1,7 @@
 #include "VisualMixerRig.h"
+#include "theme/ThemePalette.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,50 @@ int pucksRedrawnByPaint (VisualRig& rig)
     rig.panel->paintEntireComponent (g, true);
     return rig.panel->getPuckRenderCount() - before;
 }
+void linkVolume (VisualRig& rig, int track)
+{
+    rig.panel->updateTrackMappedControls();
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.ccNumber = "21";
+    rig.panel->trackVolumeControl (track)->applyLinksFromDialog ({link});
+}
+
+void addPanAutomation (S::TrackState& t)
+{
+    S::AutomationLaneState lane;
+    lane.parameterId = "pan";
+    lane.detachPoints().push_back ({});
+    t.automationLanes.push_back (lane);
+}
 } // namespace
+
+// A link to a controller marks the puck's top right, pan or volume automation its bottom right.
+TEST (VisualMixerPuckCache, MarksForControllerLinksAndAutomation)
+{
+    VisualRig rig;
+    linkVolume (rig, 0);
+    auto s = rig.state();
+    addPanAutomation (s.tracks[2]);
+    s.tracks[3].mute = false;
+    rig.store.replaceState (s, true);
+    juce::Image image (juce::Image::ARGB, rig.panel->getWidth(), rig.panel->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        rig.panel->paintEntireComponent (g, true);
+    }
+    auto near = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 60;
+    };
+    const auto& pal = ThemePalette::instance();
+    for (int track = 0; track < 4; ++track)
+    {
+        const auto square = *rig.panel->puckBounds (rig.state().tracks[(size_t)track].trackId);
+        const auto top = image.getPixelAt (square.getRight() - 2, square.getY() + 1);
+        const auto bottom = image.getPixelAt (square.getRight() - 2, square.getBottom() - 1);
+        EXPECT_EQ (near (top, pal.accent.secondary), track == 0) << track;
+        EXPECT_EQ (near (bottom, pal.accent.tertiary), track == 2) << track;
+    }
+}
 
 // A puck's body is drawn again only when something it shows changes; a move is only a blit.
 TEST (VisualMixerPuckCache, RedrawsOnlyThePucksWhoseLookChanged)
@@ -49,6 +95,8 @@ TEST (VisualMixerPuckCache, RedrawsOnlyThePucksWhoseLookChanged)
         {"a narrowed width", [] (VisualRig& r) { r.panel->setWidthForSelectedTracks (0.5f); }, 1},
         {"a hidden track", [] (VisualRig& r) { r.panel->setTrackHidden (r.state().tracks[3].trackId, true); }, 0},
         {"the track shown again", [] (VisualRig& r) { r.panel->setTrackHidden (r.state().tracks[3].trackId, false); }, 1},
+        {"a controller link", [] (VisualRig& r) { linkVolume (r, 0); }, 1},
+        {"pan automation", edit ([] (S::AppState& s) { addPanAutomation (s.tracks[1]); }), 1},
     };
     for (const auto& c : changes)
     {

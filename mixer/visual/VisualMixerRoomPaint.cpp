@@ -1,0 +1,314 @@
+// The room view: walls, frequency lines, floor grid, the guide's zones and
+// the measured tracks standing in it, farthest first.
+#include "mixer/visual/VisualMixerPanel.h"
+
+#include "mixer/visual/MixGuideProfiles.h"
+#include "theme/ThemePalette.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace V = Virodad::VisualMixer;
+
+namespace
+{
+const ThemePalette& pal() { return ThemePalette::instance(); }
+juce::Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
+
+// Labels laid out once by text, font height and box size: laying out glyphs was most of a room
+// frame's cost, and the names and numbers repeat frame after frame. Message thread only; the
+// cache is emptied when it grows past 4096 labels.
+void drawLabel (juce::Graphics& g, const juce::String& text, float height, bool bold, juce::Rectangle<float> box,
+                juce::Justification justification, bool ellipsis = false)
+{
+    struct Key
+    {
+        juce::String text;
+        int height, width, boxHeight, justification;
+        bool bold, ellipsis;
+        bool operator< (const Key& o) const
+        {
+            return std::tie (height, width, boxHeight, justification, bold, ellipsis) < std::tie (o.height, o.width, o.boxHeight, o.justification, o.bold, o.ellipsis)
+                   || (std::tie (height, width, boxHeight, justification, bold, ellipsis) == std::tie (o.height, o.width, o.boxHeight, o.justification, o.bold, o.ellipsis)
+                       && text < o.text);
+        }
+    };
+    static std::map<Key, juce::GlyphArrangement> laidOut;
+    const Key key{text, juce::roundToInt (height * 4.0f), juce::roundToInt (box.getWidth()), juce::roundToInt (box.getHeight()),
+                  justification.getFlags(), bold, ellipsis};
+    auto it = laidOut.find (key);
+    if (it == laidOut.end())
+    {
+        if (laidOut.size() >= 4096)
+            laidOut.clear();
+        juce::GlyphArrangement glyphs;
+        const juce::Font font ((float)key.height / 4.0f, bold ? juce::Font::bold : juce::Font::plain);
+        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, (float)key.width, ellipsis);
+        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, (float)key.width, (float)key.boxHeight, justification);
+        it = laidOut.emplace (key, std::move (glyphs)).first;
+    }
+    it->second.draw (g, juce::AffineTransform::translation (box.getX(), box.getY()));
+}
+
+void chipBackground (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    g.setColour (juce::Colour (0xff1c1c1c).withAlpha (0.88f));
+    g.fillRoundedRectangle (r, 4.0f);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRoundedRectangle (r, 4.0f, 1.0f);
+}
+} // namespace
+
+void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> plot)
+{
+    // The plot's background is part of the panel's backdrop.
+    juce::Graphics::ScopedSaveState clip (g);
+    // A rectangular clip inside the rounded outline: a path clip makes every fill after it
+    // intersect an edge table, several times the cost of the room's whole picture.
+    g.reduceClipRegion (plot.reduced (2));
+    const auto room = roomBounds();
+    // Walls, lines, labels and the guide: kept as a picture while size, camera and guide stay.
+    auto paintStatic = [&] (juce::Graphics& g) {
+        auto at = [&] (float x, float y, float z) { return V::projectRoomPoint (camera, room, x, y, z).screen; };
+        auto line = [&] (juce::Colour c, float x0, float y0, float z0, float x1, float y1, float z1) {
+            g.setColour (c);
+            g.drawLine (juce::Line<float> (at (x0, y0, z0), at (x1, y1, z1)), 1.0f);
+        };
+        auto quad = [&] (juce::Colour c, std::array<juce::Point<float>, 4> q) {
+            juce::Path p;
+            p.addQuadrilateral (q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y);
+            g.setColour (c);
+            g.fillPath (p);
+        };
+
+        // Walls: back, floor, left and right, and the two mud patches low on the back wall.
+        quad (white (0.03f), {at (-1, -1, 1), at (1, -1, 1), at (1, 1, 1), at (-1, 1, 1)});
+        quad (white (0.045f), {at (-1, -1, -1), at (1, -1, -1), at (1, -1, 1), at (-1, -1, 1)});
+        quad (white (0.02f), {at (-1, -1, -1), at (-1, -1, 1), at (-1, 1, 1), at (-1, 1, -1)});
+        quad (white (0.02f), {at (1, -1, -1), at (1, -1, 1), at (1, 1, 1), at (1, 1, -1)});
+        const float mud = V::frequencyToRoomHeight (150.0f);
+        quad (white (0.05f), {at (-1, -1, 1), at (-0.3f, -1, 1), at (-0.3f, mud, 1), at (-1, mud, 1)});
+        quad (white (0.05f), {at (0.3f, -1, 1), at (1, -1, 1), at (1, mud, 1), at (0.3f, mud, 1)});
+
+        g.setFont (juce::Font (10.0f));
+        const std::pair<float, const char*> lines[] = {{50.0f, "50 Hz"}, {100.0f, "100"}, {200.0f, "200"}, {500.0f, "500"},
+                                                       {1000.0f, "1k"},  {2000.0f, "2k"},  {5000.0f, "5k"},  {10000.0f, "10k"}};
+        for (const auto& [hz, label] : lines)
+        {
+            const float h = V::frequencyToRoomHeight (hz);
+            const auto c = white (hz == 1000.0f ? 0.12f : 0.06f);
+            line (c, -1, h, 1, 1, h, 1);
+            line (c, -1, h, -1, -1, h, 1);
+            const auto p = at (-1, h, 1);
+            g.setColour (white (0.45f));
+            drawLabel (g, label, 10.0f, false, {p.x - 48, p.y - 6, 44, 12}, juce::Justification::centredRight);
+        }
+        for (float a : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f})
+        {
+            line (white (0.06f), a, -1, -1, a, -1, 1);
+            line (white (0.06f), -1, -1, a, 1, -1, a);
+        }
+        const auto edge = white (0.18f);
+        line (edge, -1, -1, -1, 1, -1, -1);
+        line (edge, -1, -1, 1, 1, -1, 1);
+        line (edge, -1, 1, 1, 1, 1, 1);
+        line (edge, -1, -1, -1, -1, -1, 1);
+        line (edge, 1, -1, -1, 1, -1, 1);
+        line (edge, -1, -1, 1, -1, 1, 1);
+        line (edge, 1, -1, 1, 1, 1, 1);
+
+        g.setColour (white (0.5f));
+        g.setFont (juce::Font (10.0f, juce::Font::bold));
+        auto p = at (0, -1, -1);
+        g.drawText ("PAN", juce::Rectangle<float> (p.x - 40, p.y + 4, 80, 12), juce::Justification::centred);
+        p = at (-1, 1, 1);
+        g.drawText ("FREQUENCY", juce::Rectangle<float> (p.x - 45, p.y - 16, 90, 12), juce::Justification::centred);
+        p = at (1, -1, 0);
+        g.drawText ("DEPTH", juce::Rectangle<float> (p.x + 6, p.y - 10, 70, 12), juce::Justification::centredLeft);
+        g.setColour (white (0.38f));
+        g.setFont (juce::Font (9.0f));
+        g.drawText ("louder = nearer", juce::Rectangle<float> (p.x + 6, p.y + 2, 90, 11), juce::Justification::centredLeft);
+
+        // The guide's zones: boxes in pan, frequency and depth, named at their near top-left corner.
+        const auto& guide = V::mixGuideProfileAt (getGuideProfile());
+        if (guide.zoneCount > 0 && guideOpacity > 0.01f)
+            for (int z = 0; z < guide.zoneCount; ++z)
+            {
+                const auto& zone = guide.zones[z];
+                const float y0 = V::frequencyToRoomHeight (zone.lowHz), y1 = V::frequencyToRoomHeight (zone.highHz);
+                auto corner = [&] (int i) {
+                    return at ((i & 1) ? zone.panMax : zone.panMin, (i & 2) ? y1 : y0, (i & 4) ? zone.depthMax : zone.depthMin);
+                };
+                quad (white (0.03f * guideOpacity), {corner (0), corner (1), corner (3), corner (2)});
+                g.setColour (white (0.22f * guideOpacity));
+                for (int i = 0; i < 8; ++i)
+                    for (int bit : {1, 2, 4})
+                        if ((i & bit) == 0)
+                            g.drawLine (juce::Line<float> (corner (i), corner (i | bit)), 1.0f);
+                const auto label = corner (2);
+                g.setColour (white (0.6f * guideOpacity));
+                g.setFont (juce::Font (10.0f));
+                g.drawText (zone.label, juce::Rectangle<float> (label.x + 4, label.y + 2, 120, 12), juce::Justification::topLeft);
+            }
+
+    };
+    struct StaticKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f, yaw = 0.0f, pitch = 0.0f, opacity = 0.0f;
+        int guide = -1;
+        juce::Image backdrop; // the picture under it
+        bool operator== (const StaticKey&) const = default;
+    };
+    // Content-keyed, so any panel may use it; message thread only.
+    static StaticKey cachedKey;
+    static juce::Image cachedPicture;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const StaticKey key{plot.getWidth(), plot.getHeight(), scale, camera.yaw, camera.pitch, guideOpacity, getGuideProfile(), backdrop};
+    if (!(key == cachedKey) || !cachedPicture.isValid())
+    {
+        // Opaque, over the backdrop: putting it on screen is then a copy, not a blend.
+        cachedPicture = juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float)plot.getWidth() * scale)),
+                                     std::max (1, juce::roundToInt ((float)plot.getHeight() * scale)), false);
+        juce::Graphics pg (cachedPicture);
+        pg.addTransform (juce::AffineTransform::translation ((float)-plot.getX(), (float)-plot.getY()).scaled (scale));
+        pg.drawImageAt (backdrop, 0, 0);
+        pg.reduceClipRegion (plot.reduced (2));
+        paintStatic (pg);
+        cachedKey = key;
+    }
+    if (scale == 1.0f)
+        g.drawImageAt (cachedPicture, plot.getX(), plot.getY());
+    else
+        g.drawImage (cachedPicture, plot.toFloat());
+
+    int unheard = 0;
+    for (const auto& puck : buildRoomPucks (room, &unheard))
+        paintRoomPuck (g, room, puck);
+
+    // What the camera shows, and how many shown tracks have not been measured yet.
+    static const char* const names[] = {"", "Front", "Top", "Side", "Orbit"};
+    static const char* const hints[] = {"", "pan across, frequency up", "pan across, depth up the screen - nearer is louder",
+                                        "depth across (nearer at the left), frequency up", "drag the room to turn it"};
+    // Short of the buttons beside the camera chip, so neither covers the other.
+    int chipWidth = std::max (std::min (plot.getWidth() - 16, 430), 0);
+    for (const auto* b : {&tracksButton, &guideButton})
+        if (b->isVisible())
+            chipWidth = std::max (std::min (chipWidth, b->getX() - 6 - (plot.getX() + 8)), 0);
+    chipBackground (g, juce::Rectangle<int> (plot.getX() + 8, plot.getY() + 8, chipWidth, 22).toFloat());
+    const int t = std::min (std::max (chipWidth - 16, 0), 118);
+    g.setColour (pal().accent.primary);
+    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    g.drawText (juce::String ("Room: ") + names[cameraMode], plot.getX() + 16, plot.getY() + 8, t, 22, juce::Justification::centredLeft);
+    g.setColour (white (0.6f));
+    g.setFont (juce::Font (11.0f));
+    g.drawText (hints[cameraMode], plot.getX() + 16 + t, plot.getY() + 8, std::max (chipWidth - 16 - t, 0), 22, juce::Justification::centredLeft, true);
+    if (unheard > 0)
+    {
+        chipBackground (g, juce::Rectangle<int> (plot.getX() + 8, plot.getY() + 34, chipWidth, 18).toFloat());
+        g.setColour (white (0.55f));
+        g.setFont (juce::Font (10.0f));
+        g.drawText (juce::String (unheard) + " not heard yet - they wait in the No signal lane.", plot.getX() + 16, plot.getY() + 34,
+                    std::max (chipWidth - 16, 0), 18, juce::Justification::centredLeft, true);
+    }
+}
+
+void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> room, const RoomPuck& puck)
+{
+    const auto& c = *puck.c;
+    const auto* slot = findTrackAnalysis (c.trackId);
+    if (slot == nullptr)
+        return;
+    const auto& r = slot->displayed;
+    const bool silenced = c.mute || c.dimmed;
+    const float a = puck.fade * (silenced ? 0.4f : 1.0f);
+    if (a <= 0.01f)
+        return;
+    const float X = puck.p.screen.x, Y = puck.p.screen.y, d = std::max (puck.p.scale, 0.35f), m = 11.0f * d;
+    const float z = V::depthFromLevelDb (r.levelDb);
+    const auto colour = c.colour.withMultipliedAlpha (a);
+    auto at = [&] (float x, float y) { return V::projectRoomPoint (camera, room, x, y, z).screen; };
+
+    const auto floor = at (c.pan, -1.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.35f * a));
+    g.fillEllipse (floor.x - 12 * d, floor.y - 4.08f * d, 24 * d, 8.16f * d);
+    {
+        juce::Path stem, dashed;
+        stem.startNewSubPath (X, Y);
+        stem.lineTo (floor);
+        const float dashes[] = {2.0f, 3.0f};
+        juce::PathStrokeType (1.0f).createDashedStroke (dashed, stem, dashes, 2);
+        g.setColour (colour.withMultipliedAlpha (0.35f));
+        g.fillPath (dashed);
+    }
+    if (rangeSetting == 2 || (rangeSetting == 1 && c.selected))
+    {
+        const float centre = V::frequencyToRoomHeight (r.centroidHz);
+        const float E = at (c.pan - r.spread, centre).getDistanceFrom (at (c.pan + r.spread, centre));
+        juce::Path bar;
+        bar.startNewSubPath (at (c.pan, V::frequencyToRoomHeight (r.lowHz)));
+        bar.lineTo (at (c.pan, V::frequencyToRoomHeight (r.highHz)));
+        g.setColour (colour.withMultipliedAlpha (c.selected ? 0.34f : 0.2f));
+        g.strokePath (bar, juce::PathStrokeType (std::max (E, 9.0f * d), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    if (bandSetting == 2 || (bandSetting == 1 && c.selected))
+    {
+        const float top = r.peakBand >= 0 && r.peakBand < V::maxBands ? r.bandDb[(size_t)r.peakBand] : r.levelDb;
+        const int count = std::min (std::max (r.bandCount, 0), V::maxBands);
+        for (int i = 0; i < count; ++i)
+        {
+            const float db = r.bandDb[(size_t)i];
+            if (db < top - 30.0f)
+                continue;
+            const float h = std::max (V::spreadOf (r.bandPan[(size_t)i], r.bandWidth[(size_t)i]), 0.02f);
+            const float lo = V::frequencyToRoomHeight ((float)V::bandLowerHz (i, analysisSettings));
+            const float hi = V::frequencyToRoomHeight ((float)V::bandUpperHz (i, analysisSettings));
+            const float pan = r.bandPan[(size_t)i];
+            juce::Path box;
+            const auto p0 = at (pan - h, lo), p1 = at (pan + h, lo), p2 = at (pan + h, hi), p3 = at (pan - h, hi);
+            box.addQuadrilateral (p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+            g.setColour (c.colour.withAlpha ((silenced ? 0.4f : 1.0f) * puck.fade * (c.selected ? 1.0f : 0.55f)
+                                             * ((db - (top - 30.0f)) / 30.0f * 0.55f + 0.12f)));
+            g.fillPath (box);
+        }
+    }
+    juce::ColourGradient body (colour.brighter (0.32f), X - 0.3f * m, Y - 0.4f * m, colour.darker (0.45f), X, Y + m, true);
+    body.addColour (0.5, colour);
+    g.setGradientFill (body);
+    g.fillEllipse (X - m, Y - m, 2 * m, 2 * m);
+    if (c.selected)
+    {
+        for (int n = 2; n >= 0; --n)
+        {
+            const float v = (float)n / 2.0f, w = 9.0f * v * d + 2.0f;
+            g.setColour (white ((1.0f - v) * 0.22f * a));
+            g.drawEllipse (X - m - w, Y - m - w, 2 * (m + w), 2 * (m + w), 2.0f * v + 1.5f);
+        }
+        g.setColour (white (0.95f * a));
+        g.drawEllipse (X - m - 2, Y - m - 2, 2 * m + 4, 2 * m + 4, 2.0f);
+    }
+    else
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.5f * a));
+        g.drawEllipse (X - m + 0.5f, Y - m + 0.5f, 2 * m - 1, 2 * m - 1, 1.0f);
+    }
+    if (r.lowEndOffCentre)
+    {
+        const float b = std::max (6.0f * d, 5.0f);
+        const juce::Rectangle<float> mark (X - m - 0.6f * b, Y + m - 0.6f * b, 2 * b, 2 * b);
+        g.setColour (pal().app.meters.warning.withAlpha (a));
+        g.fillEllipse (mark);
+        g.setColour (juce::Colours::black.withAlpha (0.85f * a));
+        g.setFont (juce::Font (std::max (1.6f * b, 8.0f), juce::Font::bold));
+        g.drawText ("!", mark, juce::Justification::centred);
+    }
+    if (m >= 9.0f)
+    {
+        g.setColour (white (0.9f * a));
+        drawLabel (g, juce::String (c.trackIndex + 1), std::min (1.1f * m, 12.0f), true, {X - m, Y - m, 2 * m, 2 * m},
+                   juce::Justification::centred);
+    }
+    g.setColour (white ((c.selected ? 0.95f : 0.8f) * a));
+    drawLabel (g, c.name, 11.0f, false, {X + m + 5, Y - 7, 130, 14}, juce::Justification::centredLeft, true);
+}

@@ -409,7 +409,7 @@ TEST_F (VisualizerEditor, SpectrogramAndFieldGoldens)
         int mode;
         const char* golden;
     };
-    for (const auto& c : {Case{2, "VisualizerCanvas_spectrogram"}, Case{5, "VisualizerCanvas_field"}, Case{0, nullptr},
+    for (const auto& c : {Case{2, "VisualizerCanvas_spectrogram"}, Case{5, "VisualizerCanvas_field"}, Case{0, "VisualizerCanvas_waveform"},
                           Case{1, nullptr}, Case{3, nullptr}, Case{4, nullptr}})
     {
         panel.modeButton (c.mode).onClick();

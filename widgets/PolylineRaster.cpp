@@ -1,0 +1,250 @@
+#include "widgets/PolylineRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+struct Box
+{
+    int x0, y0, x1, y1; // x1, y1 exclusive
+    bool empty() const noexcept { return x0 >= x1 || y0 >= y1; }
+};
+
+// The target's drawable area in the caller's coordinates.
+juce::Rectangle<int> drawableArea (const PolylineRaster::Target& t)
+{
+    if (t.image == nullptr || !t.image->isValid())
+        return {};
+    return t.clip.getIntersection (t.image->getBounds() + t.origin);
+}
+
+template <typename Pixel>
+inline void blendPixel (juce::uint8* pixel, const juce::PixelARGB& src, float c)
+{
+    if (c >= 1.0f)
+    {
+        reinterpret_cast<Pixel*> (pixel)->blend (src);
+        return;
+    }
+    if (const auto alpha = (juce::uint32) (c * 255.0f + 0.5f); alpha > 0)
+        reinterpret_cast<Pixel*> (pixel)->blend (src, alpha);
+}
+} // namespace
+
+void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n, float width, juce::Colour colour)
+{
+    const Layer layer{width, colour};
+    stroke (t, p, n, &layer, 1);
+}
+
+void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n, const Layer* layers, int layerCount)
+{
+    const auto area = drawableArea (t);
+    if (area.isEmpty() || p == nullptr || n < 2 || layers == nullptr || layerCount < 1)
+        return;
+    // A layer reaches half its width (at least half a pixel) plus half a pixel from the line;
+    // widths under a pixel draw a pixel-wide line at that share of the colour.
+    std::array<float, 4> reachOf{}, shareOf{};
+    std::array<juce::PixelARGB, 4> colourOf{};
+    int used = 0;
+    float reach = 0.0f;
+    for (int i = 0; i < layerCount && used < (int) reachOf.size(); ++i)
+        if (layers[i].width > 0.0f && layers[i].colour.getAlpha() > 0)
+        {
+            reachOf[(size_t) used] = 0.5f * juce::jmax (layers[i].width, 1.0f) + 0.5f;
+            shareOf[(size_t) used] = juce::jmin (layers[i].width, 1.0f);
+            colourOf[(size_t) used] = layers[i].colour.getPixelARGB();
+            reach = juce::jmax (reach, reachOf[(size_t) used++]);
+        }
+    if (used == 0)
+        return;
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < n; ++i)
+    {
+        minX = juce::jmin (minX, p[i].x), maxX = juce::jmax (maxX, p[i].x);
+        minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
+    }
+    if (!std::isfinite (minX + maxX + minY + maxY))
+        return;
+    const Box b{juce::jmax (area.getX(), (int) std::floor (minX - reach)), juce::jmax (area.getY(), (int) std::floor (minY - reach)),
+                juce::jmin (area.getRight(), (int) std::floor (maxX + reach) + 1),
+                juce::jmin (area.getBottom(), (int) std::floor (maxY + reach) + 1)};
+    if (b.empty() || b.x1 - b.x0 > 0xffff || b.y1 - b.y0 > 0xffff) // the touched list packs x and y in 16 bits
+        return;
+    const int bw = b.x1 - b.x0;
+    // Each cell keeps reach - (its distance to the nearest segment) in 255ths of the reach, at least 1
+    // once touched: a byte a pixel keeps the buffer in cache. It is all zeros between calls: only the
+    // touched cells are blended and cleared.
+    if (const size_t cells = (size_t) bw * (size_t) (b.y1 - b.y0); cover.size() < cells)
+        cover.assign (cells, 0);
+    const float toCell = 255.0f / reach, fromCell = reach / 255.0f;
+    touched.clear();
+    const float reach2 = reach * reach;
+
+    for (int i = 0; i + 1 < n; ++i)
+    {
+        const auto a = p[i], e = p[i + 1];
+        const float dx = e.x - a.x, dy = e.y - a.y, len2 = dx * dx + dy * dy;
+        const float inv = len2 > 0.0f ? 1.0f / len2 : 0.0f;
+        // Butt ends: nothing before the first point or past the last one.
+        const float uMin = i == 0 && len2 > 0.0f ? 0.0f : -1.0e30f, uMax = i + 2 == n ? 1.0f : 1.0e30f;
+        const Box s{juce::jmax (b.x0, (int) std::floor (juce::jmin (a.x, e.x) - reach)),
+                    juce::jmax (b.y0, (int) std::floor (juce::jmin (a.y, e.y) - reach)),
+                    juce::jmin (b.x1, (int) std::floor (juce::jmax (a.x, e.x) + reach) + 1),
+                    juce::jmin (b.y1, (int) std::floor (juce::jmax (a.y, e.y) + reach) + 1)};
+        if (s.empty())
+            continue;
+        // Walk along the segment's longer axis; across it only the pixel centres within reach.
+        const bool steep = std::abs (dy) >= std::abs (dx);
+        const float along = steep ? dy : dx;
+        const float across = along != 0.0f ? reach * std::sqrt (len2) / std::abs (along) : reach;
+        const int outerFrom = steep ? s.y0 : s.x0, outerTo = steep ? s.y1 : s.x1;
+        const int innerMin = steep ? s.x0 : s.y0, innerMax = steep ? s.x1 : s.y1;
+        // Rows (columns, for a shallow segment) at least reach inside the segment's span only see
+        // its middle: there the distance is the distance to the line, without a square root.
+        const float spanFrom = steep ? juce::jmin (a.y, e.y) : juce::jmin (a.x, e.x);
+        const float spanTo = steep ? juce::jmax (a.y, e.y) : juce::jmax (a.x, e.x);
+        const float perpendicular = along != 0.0f ? std::abs (along) / std::sqrt (len2) : 0.0f;
+        auto mark = [&] (int px, int py, float margin) {
+            const int index = (py - b.y0) * bw + (px - b.x0);
+            auto& cell = cover[(size_t) index];
+            const auto q = (juce::uint8) juce::jlimit (1, 255, (int) (margin * toCell + 0.5f));
+            if (cell == 0)
+                touched.push_back ((juce::uint32) (py - b.y0) << 16 | (juce::uint32) (px - b.x0));
+            cell = juce::jmax (cell, q);
+        };
+        for (int outer = outerFrom; outer < outerTo; ++outer)
+        {
+            const float oc = (float) outer + 0.5f;
+            float centre;
+            if (along == 0.0f)
+                centre = steep ? a.x : a.y;
+            else if (steep)
+                centre = a.x + (oc - a.y) * dx / dy;
+            else
+                centre = a.y + (oc - a.x) * dy / dx;
+            if (along != 0.0f && oc >= spanFrom + reach && oc <= spanTo - reach)
+            {
+                const int from = juce::jmax (innerMin, (int) std::ceil (centre - across - 0.5f));
+                const int to = juce::jmin (innerMax, (int) std::floor (centre + across - 0.5f) + 1);
+                for (int inner = from; inner < to; ++inner)
+                    if (const float d = std::abs ((float) inner + 0.5f - centre) * perpendicular; d < reach)
+                        mark (steep ? inner : outer, steep ? outer : inner, reach - d);
+                continue;
+            }
+            if (along != 0.0f)
+                centre = steep ? juce::jlimit (juce::jmin (a.x, e.x), juce::jmax (a.x, e.x), centre)
+                               : juce::jlimit (juce::jmin (a.y, e.y), juce::jmax (a.y, e.y), centre);
+            const int from = juce::jmax (innerMin, (int) std::ceil (centre - across - 0.5f));
+            const int to = juce::jmin (innerMax, (int) std::floor (centre + across - 0.5f) + 1);
+            for (int inner = from; inner < to; ++inner)
+            {
+                const int px = steep ? inner : outer, py = steep ? outer : inner;
+                const float qx = (float) px + 0.5f - a.x, qy = (float) py + 0.5f - a.y;
+                float u = (qx * dx + qy * dy) * inv;
+                if (u < uMin || u > uMax)
+                    continue;
+                u = juce::jlimit (0.0f, 1.0f, u);
+                const float ex = qx - u * dx, ey = qy - u * dy, d2 = ex * ex + ey * ey;
+                if (d2 < reach2)
+                    mark (px, py, reach - std::sqrt (d2));
+            }
+        }
+    }
+    juce::Image::BitmapData bd (*t.image, b.x0 - t.origin.x, b.y0 - t.origin.y, bw, b.y1 - b.y0, juce::Image::BitmapData::readWrite);
+    auto blendTouched = [&] (auto blend) {
+        for (const auto spot : touched)
+        {
+            const int x = (int) (spot & 0xffff), y = (int) (spot >> 16);
+            auto& cell = cover[(size_t) y * (size_t) bw + (size_t) x];
+            const float d = reach - (float) cell * fromCell;
+            auto* pixel = bd.getPixelPointer (x, y);
+            for (int l = 0; l < used; ++l)
+                if (const float c = reachOf[(size_t) l] - d; c > 0.0f)
+                    blend (pixel, colourOf[(size_t) l], juce::jmin (c, 1.0f) * shareOf[(size_t) l]);
+            cell = 0;
+        }
+    };
+    if (bd.pixelFormat == juce::Image::ARGB)
+        blendTouched (blendPixel<juce::PixelARGB>);
+    else
+        blendTouched (blendPixel<juce::PixelRGB>);
+}
+
+void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, int n, float level, juce::Colour c1, float y1,
+                                  juce::Colour c2, float y2)
+{
+    const auto area = drawableArea (t);
+    if (area.isEmpty() || p == nullptr || n < 2 || !std::isfinite (level))
+        return;
+    float minY = level, maxY = level;
+    for (int i = 0; i < n; ++i)
+        minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
+    if (!std::isfinite (minY + maxY + p[0].x + p[n - 1].x))
+        return;
+    // Columns whose centres lie within the trace's x range.
+    const Box b{juce::jmax (area.getX(), (int) std::ceil (p[0].x - 0.5f)), juce::jmax (area.getY(), (int) std::floor (minY)),
+                juce::jmin (area.getRight(), (int) std::floor (p[n - 1].x - 0.5f) + 1),
+                juce::jmin (area.getBottom(), (int) std::ceil (maxY))};
+    if (b.empty())
+        return;
+    const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
+    // The trace's y at each column centre.
+    edges.resize ((size_t) bw);
+    gradient.resize ((size_t) bh);
+    float* edge = edges.data();
+    int seg = 0;
+    for (int x = 0; x < bw; ++x)
+    {
+        const float cx = (float) (b.x0 + x) + 0.5f;
+        while (seg + 2 < n && p[seg + 1].x < cx)
+            ++seg;
+        const auto a = p[seg], e = p[seg + 1];
+        const float u = e.x > a.x ? juce::jlimit (0.0f, 1.0f, (cx - a.x) / (e.x - a.x)) : 1.0f;
+        edge[x] = a.y + (e.y - a.y) * u;
+    }
+    auto* rows = gradient.data();
+    const auto top = c1.getPixelARGB(), bottom = c2.getPixelARGB();
+    for (int y = 0; y < bh; ++y)
+    {
+        const float cy = (float) (b.y0 + y) + 0.5f;
+        const float u = y2 != y1 ? juce::jlimit (0.0f, 1.0f, (cy - y1) / (y2 - y1)) : 0.0f;
+        rows[y] = top;
+        rows[y].tween (bottom, (juce::uint32) (u * 256.0f));
+    }
+    juce::Image::BitmapData bd (*t.image, b.x0 - t.origin.x, b.y0 - t.origin.y, bw, bh, juce::Image::BitmapData::readWrite);
+    auto fillColumns = [&] (auto blend) {
+        for (int x = 0; x < bw; ++x)
+        {
+            const float from = juce::jmin (edge[x], level) - (float) b.y0, to = juce::jmax (edge[x], level) - (float) b.y0;
+            const int first = juce::jmax (0, (int) std::floor (from)), end = juce::jmin (bh, (int) std::ceil (to));
+            if (first >= end)
+                continue;
+            auto* pixel = bd.getPixelPointer (x, first);
+            for (int y = first; y < end; ++y, pixel += bd.lineStride)
+                if (rows[y].getAlpha() > 0)
+                    blend (pixel, rows[y], juce::jmin ((float) y + 1.0f, to) - juce::jmax ((float) y, from));
+        }
+    };
+    if (bd.pixelFormat == juce::Image::ARGB)
+        fillColumns (blendPixel<juce::PixelARGB>);
+    else
+        fillColumns (blendPixel<juce::PixelRGB>);
+}
+
+void PolylineRaster::stroke (const Targets& targets, const std::vector<juce::Point<float>>& points, std::initializer_list<Layer> layers)
+{
+    for (int i = 0; i < targets.count; ++i)
+        stroke (targets.items[(size_t) i], points.data(), (int) points.size(), layers.begin(), (int) layers.size());
+}
+
+void PolylineRaster::fillToLevel (const Targets& targets, const std::vector<juce::Point<float>>& points, float level, juce::Colour c1,
+                                  float y1, juce::Colour c2, float y2)
+{
+    for (int i = 0; i < targets.count; ++i)
+        fillToLevel (targets.items[(size_t) i], points.data(), (int) points.size(), level, c1, y1, c2, y2);
+}
+} // namespace Virodad

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+namespace Virodad
+{
+// Thin anti-aliased traces drawn straight into an image's pixels: strokes of a
+// few pixels' width with round joins and butt ends, and the fill between a
+// trace that runs left to right and a level. A pixel's cover comes from its
+// distance to the nearest segment, so no pixel is blended twice within one
+// stroke. For traces with a point every pixel or two this is many times
+// cheaper than building a stroke outline (arcs at every joint) and scanning
+// its edges. ARGB and RGB images; message thread (each instance has its own
+// scratch buffer).
+class PolylineRaster
+{
+public:
+    // An image placed at origin (in the caller's coordinates), drawn only inside clip (same coordinates).
+    struct Target
+    {
+        juce::Image* image = nullptr;
+        juce::Point<int> origin;
+        juce::Rectangle<int> clip;
+    };
+
+    // A few targets drawn alike: a picture's opaque copy and the margins around it.
+    struct Targets
+    {
+        std::array<Target, 5> items{};
+        int count = 0;
+        void add (const Target& t)
+        {
+            if (count < (int) items.size() && !t.clip.isEmpty())
+                items[(size_t) count++] = t;
+        }
+    };
+
+    // One stroke of a width and colour, or up to four over one another (a glow, the line, its
+    // core): each pixel's distance to the line is found once for all of them.
+    struct Layer
+    {
+        float width;
+        juce::Colour colour;
+    };
+    void stroke (const Target& target, const juce::Point<float>* points, int count, float width, juce::Colour colour);
+    void stroke (const Target& target, const juce::Point<float>* points, int count, const Layer* layers, int layerCount);
+    // Fills between the trace (x rising point by point) and the line y = level, each pixel
+    // coloured from the vertical gradient c1 at y1 to c2 at y2 (held beyond both).
+    void fillToLevel (const Target& target, const juce::Point<float>* points, int count, float level, juce::Colour c1, float y1,
+                      juce::Colour c2, float y2);
+
+    void stroke (const Targets& targets, const std::vector<juce::Point<float>>& points, std::initializer_list<Layer> layers);
+    void fillToLevel (const Targets& targets, const std::vector<juce::Point<float>>& points, float level, juce::Colour c1, float y1,
+                      juce::Colour c2, float y2);
+
+private:
+    std::vector<juce::uint8> cover;
+    std::vector<float> edges;
+    std::vector<juce::PixelARGB> gradient;
+    std::vector<juce::uint32> touched; // (y << 16) | x in the stroke's box
+};
+} // namespace Virodad

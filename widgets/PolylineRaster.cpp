@@ -216,17 +216,25 @@ void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, 
         rows[y].tween (bottom, (juce::uint32) (u * 256.0f));
     }
     juce::Image::BitmapData bd (*t.image, b.x0 - t.origin.x, b.y0 - t.origin.y, bw, bh, juce::Image::BitmapData::readWrite);
+    // Each column's span: partly covered pixels at its ends, whole ones between.
+    spans.resize ((size_t) bw);
+    for (int x = 0; x < bw; ++x)
+    {
+        auto& sp = spans[(size_t) x];
+        sp.from = juce::jmin (edge[x], level) - (float) b.y0, sp.to = juce::jmax (edge[x], level) - (float) b.y0;
+        sp.first = juce::jmax (0, (int) std::floor (sp.from)), sp.end = juce::jmin (bh, (int) std::ceil (sp.to));
+    }
     auto fillColumns = [&] (auto blend) {
         for (int x = 0; x < bw; ++x)
         {
-            const float from = juce::jmin (edge[x], level) - (float) b.y0, to = juce::jmax (edge[x], level) - (float) b.y0;
-            const int first = juce::jmax (0, (int) std::floor (from)), end = juce::jmin (bh, (int) std::ceil (to));
-            if (first >= end)
-                continue;
-            auto* pixel = bd.getPixelPointer (x, first);
-            for (int y = first; y < end; ++y, pixel += bd.lineStride)
-                if (rows[y].getAlpha() > 0)
-                    blend (pixel, rows[y], juce::jmin ((float) y + 1.0f, to) - juce::jmax ((float) y, from));
+            const auto& sp = spans[(size_t) x];
+            for (int y = sp.first; y < sp.end; ++y)
+            {
+                if (rows[y].getAlpha() == 0)
+                    continue;
+                const float c = y == sp.first || y + 1 == sp.end ? juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from) : 1.0f;
+                blend (bd.getPixelPointer (x, y), rows[y], c);
+            }
         }
     };
     if (bd.pixelFormat == juce::Image::ARGB)

@@ -60,6 +60,12 @@ public:
 private:
     std::vector<juce::uint8> cover;
     std::vector<float> edges;
+    struct Span
+    {
+        float from, to;
+        int first, end;
+    };
+    std::vector<Span> spans;
     std::vector<juce::PixelARGB> gradient;
     std::vector<juce::uint32> touched; // (y << 16) | x in the stroke's box
 };

@@ -216,8 +216,22 @@ void VisualizerCanvas::CachedPicture::split (juce::Rectangle<float> inner)
 {
     const int x0 = (int) std::ceil (inner.getX()), y0 = (int) std::ceil (inner.getY());
     opaqueArea = juce::Rectangle<int>::leftTopRightBottom (x0, y0, juce::jmax (x0, (int) std::floor (inner.getRight())),
-                                                           juce::jmax (y0, (int) std::floor (inner.getBottom())));
-    opaque = opaqueArea.isEmpty() ? juce::Image() : image.getClippedImage (opaqueArea).convertedToFormat (juce::Image::RGB);
+                                                           juce::jmax (y0, (int) std::floor (inner.getBottom())))
+                     .getIntersection (image.getBounds());
+    if (opaqueArea.isEmpty())
+    {
+        opaque = {};
+        return;
+    }
+    // The opaque copy is kept from one split to the next while its size stays.
+    if (!opaque.isValid() || opaque.getWidth() != opaqueArea.getWidth() || opaque.getHeight() != opaqueArea.getHeight())
+        opaque = juce::Image (juce::Image::RGB, opaqueArea.getWidth(), opaqueArea.getHeight(), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData src (image, opaqueArea.getX(), opaqueArea.getY(), opaqueArea.getWidth(), opaqueArea.getHeight(),
+                                       juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (opaque, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < opaqueArea.getHeight(); ++y)
+        for (int x = 0; x < opaqueArea.getWidth(); ++x)
+            reinterpret_cast<juce::PixelRGB*> (dst.getPixelPointer (x, y))->set (*reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (x, y)));
 }
 
 void VisualizerCanvas::CachedPicture::draw (juce::Graphics& g, juce::Rectangle<int> bounds) const
@@ -239,23 +253,29 @@ void VisualizerCanvas::CachedPicture::draw (juce::Graphics& g, juce::Rectangle<i
     g.drawImageAt (image, 0, 0);
 }
 
+namespace
+{
+// Copies the pixels, keeping the destination's image while its size and format match.
+void copyImagePixels (const juce::Image& from, juce::Image& to)
+{
+    if (!from.isValid())
+    {
+        to = {};
+        return;
+    }
+    if (!to.isValid() || to.getBounds() != from.getBounds() || to.getFormat() != from.getFormat())
+        to = juce::Image (from.getFormat(), from.getWidth(), from.getHeight(), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData src (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (to, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < from.getHeight(); ++y)
+        std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) from.getWidth() * (size_t) src.pixelStride);
+}
+} // namespace
+
 void VisualizerCanvas::CachedPicture::copyPixelsFrom (const CachedPicture& other)
 {
-    auto copy = [] (const juce::Image& from, juce::Image& to) {
-        if (!from.isValid())
-        {
-            to = {};
-            return;
-        }
-        if (!to.isValid() || to.getBounds() != from.getBounds() || to.getFormat() != from.getFormat())
-            to = juce::Image (from.getFormat(), from.getWidth(), from.getHeight(), false, juce::SoftwareImageType());
-        const juce::Image::BitmapData src (from, juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData dst (to, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < from.getHeight(); ++y)
-            std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) from.getWidth() * (size_t) src.pixelStride);
-    };
-    copy (other.image, image);
-    copy (other.opaque, opaque);
+    copyImagePixels (other.image, image);
+    copyImagePixels (other.opaque, opaque);
     opaqueArea = other.opaqueArea;
 }
 
@@ -726,14 +746,8 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
     const int frozen = rows - 1;
     const bool sameLook = c.picture.image.isValid() && c.width == getWidth() && c.height == getHeight() && c.generation == generation
                           && c.resets == fieldResets && c.paused == paused && c.rows == rows && c.points == L + 1;
-    auto startPicture = [&] (CachedPicture& p) {
-        if (p.image.getWidth() != juce::jmax (1, getWidth()) || p.image.getHeight() != juce::jmax (1, getHeight()))
-            p.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true, juce::SoftwareImageType());
-        else
-            p.image.clear (p.image.getBounds());
-        juce::Graphics ig (p.image);
-        drawBackground (ig, r);
-    };
+    // A picture starts as the ground (the background picture of this mode).
+    auto startPicture = [&] (CachedPicture& p) { copyImagePixels (backgroundPicture (r).image, p.image); };
     // Draws rows from..to - 1 of a picture; offset 1 reads them from the rows that will move there.
     auto drawRows = [&] (CachedPicture& p, int from, int to, int offset, std::vector<juce::Point<float>>& carried) {
         // The nearest rows run wider than the panel; they stop at its edge.

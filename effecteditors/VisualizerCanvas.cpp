@@ -169,6 +169,8 @@ bool VisualizerCanvas::pull (VisualizerEffectProcessor& p)
 
 void VisualizerCanvas::paintPicture (juce::Graphics& g)
 {
+    // The cached pictures are kept at the display's pixel size.
+    pixelScale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto b = getLocalBounds().toFloat();
     if (!data.valid)
     {
@@ -195,16 +197,18 @@ const VisualizerCanvas::CachedPicture& VisualizerCanvas::backgroundPicture (juce
 {
     const auto generation = ThemePalette::instance().generation;
     auto& bg = background;
-    if (!bg.picture.image.isValid() || bg.mode != mode || bg.width != getWidth() || bg.height != getHeight() || bg.generation != generation)
+    const auto size = pixelSize();
+    if (!bg.picture.image.isValid() || bg.mode != mode || bg.width != size.x || bg.height != size.y || bg.generation != generation)
     {
-        bg.picture.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+        bg.picture.image = juce::Image (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
         {
             juce::Graphics ig (bg.picture.image);
+            ig.addTransform (juce::AffineTransform::scale (pixelScale));
             paintBackgroundPicture (ig, r);
         }
-        bg.mode = mode, bg.width = getWidth(), bg.height = getHeight(), bg.generation = generation;
+        bg.mode = mode, bg.width = size.x, bg.height = size.y, bg.generation = generation;
         const auto panel = mode == 1 ? spectrumPlot (r) : mode == 0 ? r.withTrimmedLeft (labelMargin (r)) : r;
-        bg.picture.split (panel.reduced (4.0f));
+        bg.picture.split (panel.reduced (4.0f), pixelScale);
         ++backgroundBuilds;
     }
     return bg.picture;
@@ -212,8 +216,21 @@ const VisualizerCanvas::CachedPicture& VisualizerCanvas::backgroundPicture (juce
 
 void VisualizerCanvas::drawBackground (juce::Graphics& g, juce::Rectangle<float> r) { backgroundPicture (r).draw (g, getLocalBounds()); }
 
-void VisualizerCanvas::CachedPicture::split (juce::Rectangle<float> inner)
+juce::Point<int> VisualizerCanvas::pixelSize() const
 {
+    return {juce::jmax (1, juce::roundToInt ((float) getWidth() * pixelScale)), juce::jmax (1, juce::roundToInt ((float) getHeight() * pixelScale))};
+}
+
+void VisualizerCanvas::CachedPicture::split (juce::Rectangle<float> inner, float pixelScale)
+{
+    scale = pixelScale;
+    // A scaled picture is drawn whole: the opaque copy serves pictures at one pixel a unit.
+    if (scale != 1.0f)
+    {
+        opaqueArea = {};
+        opaque = {};
+        return;
+    }
     const int x0 = (int) std::ceil (inner.getX()), y0 = (int) std::ceil (inner.getY());
     opaqueArea = juce::Rectangle<int>::leftTopRightBottom (x0, y0, juce::jmax (x0, (int) std::floor (inner.getRight())),
                                                            juce::jmax (y0, (int) std::floor (inner.getBottom())))
@@ -236,6 +253,11 @@ void VisualizerCanvas::CachedPicture::split (juce::Rectangle<float> inner)
 
 void VisualizerCanvas::CachedPicture::draw (juce::Graphics& g, juce::Rectangle<int> bounds) const
 {
+    if (scale != 1.0f)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+        return;
+    }
     if (opaqueArea.isEmpty())
     {
         g.drawImageAt (image, 0, 0);
@@ -277,11 +299,17 @@ void VisualizerCanvas::CachedPicture::copyPixelsFrom (const CachedPicture& other
     copyImagePixels (other.image, image);
     copyImagePixels (other.opaque, opaque);
     opaqueArea = other.opaqueArea;
+    scale = other.scale;
 }
 
 Virodad::PolylineRaster::Targets VisualizerCanvas::CachedPicture::targets (juce::Rectangle<int> clip)
 {
     Virodad::PolylineRaster::Targets t;
+    if (scale != 1.0f)
+    {
+        t.add ({&image, {}, (clip.toFloat() * scale).getSmallestIntegerContainer(), scale});
+        return t;
+    }
     if (opaqueArea.isEmpty() || !opaque.isValid())
     {
         t.add ({&image, {}, clip});
@@ -744,7 +772,8 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
     auto& c = fieldCache;
     const auto generation = ThemePalette::instance().generation;
     const int frozen = rows - 1;
-    const bool sameLook = c.picture.image.isValid() && c.width == getWidth() && c.height == getHeight() && c.generation == generation
+    const auto size = pixelSize();
+    const bool sameLook = c.picture.image.isValid() && c.width == size.x && c.height == size.y && c.generation == generation
                           && c.resets == fieldResets && c.paused == paused && c.rows == rows && c.points == L + 1;
     // A picture starts as the ground (the background picture of this mode).
     auto startPicture = [&] (CachedPicture& p) { copyImagePixels (backgroundPicture (r).image, p.image); };
@@ -752,14 +781,14 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
     auto drawRows = [&] (CachedPicture& p, int from, int to, int offset, std::vector<juce::Point<float>>& carried) {
         // The nearest rows run wider than the panel; they stop at its edge.
         Virodad::PolylineRaster::Targets s;
-        s.add ({&p.image, {}, r.toNearestInt()});
+        s.add ({&p.image, {}, (r.toNearestInt().toFloat() * pixelScale).getSmallestIntegerContainer(), pixelScale});
         previousRowPoints = carried;
         for (int row = from; row < to; ++row)
             paintFieldRow (s, row, row + offset, f);
         carried = previousRowPoints;
     };
     auto finish = [&] {
-        c.picture.split (r.reduced (4.0f));
+        c.picture.split (r.reduced (4.0f), pixelScale);
         c.shifts = fieldShifts;
         c.nextRows = -1;
         ++fieldPictureBuilds;
@@ -777,7 +806,7 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
         startPicture (c.picture);
         c.carried.clear();
         drawRows (c.picture, 0, frozen, 0, c.carried);
-        c.width = getWidth(), c.height = getHeight(), c.generation = generation;
+        c.width = size.x, c.height = size.y, c.generation = generation;
         c.resets = fieldResets, c.paused = paused, c.rows = rows, c.points = L + 1;
         finish();
     }

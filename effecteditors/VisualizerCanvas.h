@@ -84,6 +84,8 @@ protected:
 
 private:
     struct CachedPicture;
+    float pixelScale = 1.0f;
+    juce::Point<int> pixelSize() const;
     const CachedPicture& backgroundPicture (juce::Rectangle<float> r);
     void drawBackground (juce::Graphics& g, juce::Rectangle<float> r);
     void paintBackgroundPicture (juce::Graphics& g, juce::Rectangle<float> r);
@@ -106,7 +108,8 @@ private:
     {
         juce::Image image, opaque;
         juce::Rectangle<int> opaqueArea;
-        void split (juce::Rectangle<float> inner);
+        float scale = 1.0f; // pixels a unit
+        void split (juce::Rectangle<float> inner, float pixelScale);
         void draw (juce::Graphics& g, juce::Rectangle<int> bounds) const;
         // Takes the other picture's pixels, keeping this one's images when the sizes match.
         void copyPixelsFrom (const CachedPicture& other);

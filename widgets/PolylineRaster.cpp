@@ -34,6 +34,16 @@ inline void blendPixel (juce::uint8* pixel, const juce::PixelARGB& src, float c)
 }
 } // namespace
 
+const juce::Point<float>* PolylineRaster::scaledPoints (const Target& t, const juce::Point<float>* p, int n)
+{
+    if (t.scale == 1.0f || p == nullptr || n < 1)
+        return p;
+    scaled.resize ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        scaled[(size_t) i] = p[i] * t.scale;
+    return scaled.data();
+}
+
 void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n, float width, juce::Colour colour)
 {
     const Layer layer{width, colour};
@@ -43,8 +53,9 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
 void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n, const Layer* layers, int layerCount)
 {
     const auto area = drawableArea (t);
-    if (area.isEmpty() || p == nullptr || n < 2 || layers == nullptr || layerCount < 1)
+    if (area.isEmpty() || p == nullptr || n < 2 || layers == nullptr || layerCount < 1 || !(t.scale > 0.0f))
         return;
+    p = scaledPoints (t, p, n);
     // A layer reaches half its width (at least half a pixel) plus half a pixel from the line;
     // widths under a pixel draw a pixel-wide line at that share of the colour.
     std::array<float, 4> reachOf{}, shareOf{};
@@ -54,8 +65,9 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
     for (int i = 0; i < layerCount && used < (int) reachOf.size(); ++i)
         if (layers[i].width > 0.0f && layers[i].colour.getAlpha() > 0)
         {
-            reachOf[(size_t) used] = 0.5f * juce::jmax (layers[i].width, 1.0f) + 0.5f;
-            shareOf[(size_t) used] = juce::jmin (layers[i].width, 1.0f);
+            const float width = layers[i].width * t.scale;
+            reachOf[(size_t) used] = 0.5f * juce::jmax (width, 1.0f) + 0.5f;
+            shareOf[(size_t) used] = juce::jmin (width, 1.0f);
             colourOf[(size_t) used] = layers[i].colour.getPixelARGB();
             reach = juce::jmax (reach, reachOf[(size_t) used++]);
         }
@@ -178,8 +190,10 @@ void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, 
                                   juce::Colour c2, float y2)
 {
     const auto area = drawableArea (t);
-    if (area.isEmpty() || p == nullptr || n < 2 || !std::isfinite (level))
+    if (area.isEmpty() || p == nullptr || n < 2 || !std::isfinite (level) || !(t.scale > 0.0f))
         return;
+    p = scaledPoints (t, p, n);
+    level *= t.scale, y1 *= t.scale, y2 *= t.scale;
     float minY = level, maxY = level;
     for (int i = 0; i < n; ++i)
         minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);

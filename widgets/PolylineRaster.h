@@ -19,12 +19,14 @@ namespace Virodad
 class PolylineRaster
 {
 public:
-    // An image placed at origin (in the caller's coordinates), drawn only inside clip (same coordinates).
+    // An image placed at origin, drawn only inside clip, both in the image's pixels; the caller's
+    // coordinates and widths are multiplied by scale (a picture kept at a display's pixel size).
     struct Target
     {
         juce::Image* image = nullptr;
         juce::Point<int> origin;
         juce::Rectangle<int> clip;
+        float scale = 1.0f;
     };
 
     // A few targets drawn alike: a picture's opaque copy and the margins around it.
@@ -60,6 +62,8 @@ public:
 private:
     std::vector<juce::uint8> cover;
     std::vector<float> edges;
+    std::vector<juce::Point<float>> scaled;
+    const juce::Point<float>* scaledPoints (const Target& t, const juce::Point<float>* p, int n);
     struct Span
     {
         float from, to;

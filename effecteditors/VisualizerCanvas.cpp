@@ -275,29 +275,10 @@ void VisualizerCanvas::CachedPicture::draw (juce::Graphics& g, juce::Rectangle<i
     g.drawImageAt (image, 0, 0);
 }
 
-namespace
-{
-// Copies the pixels, keeping the destination's image while its size and format match.
-void copyImagePixels (const juce::Image& from, juce::Image& to)
-{
-    if (!from.isValid())
-    {
-        to = {};
-        return;
-    }
-    if (!to.isValid() || to.getBounds() != from.getBounds() || to.getFormat() != from.getFormat())
-        to = juce::Image (from.getFormat(), from.getWidth(), from.getHeight(), false, juce::SoftwareImageType());
-    const juce::Image::BitmapData src (from, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData dst (to, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < from.getHeight(); ++y)
-        std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) from.getWidth() * (size_t) src.pixelStride);
-}
-} // namespace
-
 void VisualizerCanvas::CachedPicture::copyPixelsFrom (const CachedPicture& other)
 {
-    copyImagePixels (other.image, image);
-    copyImagePixels (other.opaque, opaque);
+    Virodad::copyImagePixels (other.image, image);
+    Virodad::copyImagePixels (other.opaque, opaque);
     opaqueArea = other.opaqueArea;
     scale = other.scale;
 }
@@ -776,7 +757,7 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
     const bool sameLook = c.picture.image.isValid() && c.width == size.x && c.height == size.y && c.generation == generation
                           && c.resets == fieldResets && c.paused == paused && c.rows == rows && c.points == L + 1;
     // A picture starts as the ground (the background picture of this mode).
-    auto startPicture = [&] (CachedPicture& p) { copyImagePixels (backgroundPicture (r).image, p.image); };
+    auto startPicture = [&] (CachedPicture& p) { Virodad::copyImagePixels (backgroundPicture (r).image, p.image); };
     // Draws rows from..to - 1 of a picture; offset 1 reads them from the rows that will move there.
     auto drawRows = [&] (CachedPicture& p, int from, int to, int offset, std::vector<juce::Point<float>>& carried) {
         // The nearest rows run wider than the panel; they stop at its edge.

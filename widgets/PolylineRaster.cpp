@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace Virodad
 {
@@ -33,6 +35,21 @@ inline void blendPixel (juce::uint8* pixel, const juce::PixelARGB& src, float c)
         reinterpret_cast<Pixel*> (pixel)->blend (src, alpha);
 }
 } // namespace
+
+void copyImagePixels (const juce::Image& from, juce::Image& to)
+{
+    if (!from.isValid())
+    {
+        to = {};
+        return;
+    }
+    if (!to.isValid() || to.getBounds() != from.getBounds() || to.getFormat() != from.getFormat())
+        to = juce::Image (from.getFormat(), from.getWidth(), from.getHeight(), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData src (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (to, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < from.getHeight(); ++y)
+        std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) from.getWidth() * (size_t) src.pixelStride);
+}
 
 const juce::Point<float>* PolylineRaster::scaledPoints (const Target& t, const juce::Point<float>* p, int n)
 {
@@ -186,29 +203,27 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
         blendTouched (blendPixel<juce::PixelRGB>);
 }
 
-void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, int n, float level, juce::Colour c1, float y1,
-                                  juce::Colour c2, float y2)
+bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out)
 {
     const auto area = drawableArea (t);
     if (area.isEmpty() || p == nullptr || n < 2 || !std::isfinite (level) || !(t.scale > 0.0f))
-        return;
+        return false;
     p = scaledPoints (t, p, n);
-    level *= t.scale, y1 *= t.scale, y2 *= t.scale;
+    level *= t.scale;
     float minY = level, maxY = level;
     for (int i = 0; i < n; ++i)
         minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
     if (!std::isfinite (minY + maxY + p[0].x + p[n - 1].x))
-        return;
+        return false;
     // Columns whose centres lie within the trace's x range.
     const Box b{juce::jmax (area.getX(), (int) std::ceil (p[0].x - 0.5f)), juce::jmax (area.getY(), (int) std::floor (minY)),
                 juce::jmin (area.getRight(), (int) std::floor (p[n - 1].x - 0.5f) + 1),
                 juce::jmin (area.getBottom(), (int) std::ceil (maxY))};
     if (b.empty())
-        return;
+        return false;
     const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
     // The trace's y at each column centre.
     edges.resize ((size_t) bw);
-    gradient.resize ((size_t) bh);
     float* edge = edges.data();
     int seg = 0;
     for (int x = 0; x < bw; ++x)
@@ -220,41 +235,135 @@ void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, 
         const float u = e.x > a.x ? juce::jlimit (0.0f, 1.0f, (cx - a.x) / (e.x - a.x)) : 1.0f;
         edge[x] = a.y + (e.y - a.y) * u;
     }
-    auto* rows = gradient.data();
-    const auto top = c1.getPixelARGB(), bottom = c2.getPixelARGB();
-    for (int y = 0; y < bh; ++y)
-    {
-        const float cy = (float) (b.y0 + y) + 0.5f;
-        const float u = y2 != y1 ? juce::jlimit (0.0f, 1.0f, (cy - y1) / (y2 - y1)) : 0.0f;
-        rows[y] = top;
-        rows[y].tween (bottom, (juce::uint32) (u * 256.0f));
-    }
-    juce::Image::BitmapData bd (*t.image, b.x0 - t.origin.x, b.y0 - t.origin.y, bw, bh, juce::Image::BitmapData::readWrite);
     // Each column's span: partly covered pixels at its ends, whole ones between.
     spans.resize ((size_t) bw);
+    out = {b.x0, b.y0, bw, bh, bh, 0};
     for (int x = 0; x < bw; ++x)
     {
         auto& sp = spans[(size_t) x];
         sp.from = juce::jmin (edge[x], level) - (float) b.y0, sp.to = juce::jmax (edge[x], level) - (float) b.y0;
         sp.first = juce::jmax (0, (int) std::floor (sp.from)), sp.end = juce::jmin (bh, (int) std::ceil (sp.to));
+        out.firstRow = juce::jmin (out.firstRow, sp.first), out.endRow = juce::jmax (out.endRow, sp.end);
     }
-    auto fillColumns = [&] (auto blend) {
-        for (int x = 0; x < bw; ++x)
+    return true;
+}
+
+void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, int n, float level, juce::Colour c1, float y1,
+                                  juce::Colour c2, float y2)
+{
+    Region r;
+    if (!measureSpans (t, p, n, level, r))
+        return;
+    y1 *= t.scale, y2 *= t.scale;
+    gradient.resize ((size_t) r.height);
+    auto* rows = gradient.data();
+    const auto top = c1.getPixelARGB(), bottom = c2.getPixelARGB();
+    for (int y = 0; y < r.height; ++y)
+    {
+        const float cy = (float) (r.y + y) + 0.5f;
+        const float u = y2 != y1 ? juce::jlimit (0.0f, 1.0f, (cy - y1) / (y2 - y1)) : 0.0f;
+        rows[y] = top;
+        rows[y].tween (bottom, (juce::uint32) (u * 256.0f));
+    }
+    juce::Image::BitmapData bd (*t.image, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height, juce::Image::BitmapData::readWrite);
+    // Row by row, so that the pixels are walked in memory order (a column walk misses the cache
+    // on every pixel of a wide picture).
+    auto fillRows = [&] (auto blend) {
+        for (int y = r.firstRow; y < r.endRow; ++y)
         {
-            const auto& sp = spans[(size_t) x];
-            for (int y = sp.first; y < sp.end; ++y)
+            if (rows[y].getAlpha() == 0)
+                continue;
+            auto* line = bd.getLinePointer (y);
+            for (int x = 0; x < r.width; ++x)
             {
-                if (rows[y].getAlpha() == 0)
+                const auto& sp = spans[(size_t) x];
+                if (y < sp.first || y >= sp.end)
                     continue;
                 const float c = y == sp.first || y + 1 == sp.end ? juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from) : 1.0f;
-                blend (bd.getPixelPointer (x, y), rows[y], c);
+                blend (line + (size_t) x * (size_t) bd.pixelStride, rows[y], c);
             }
         }
     };
     if (bd.pixelFormat == juce::Image::ARGB)
-        fillColumns (blendPixel<juce::PixelARGB>);
+        fillRows (blendPixel<juce::PixelARGB>);
     else
-        fillColumns (blendPixel<juce::PixelRGB>);
+        fillRows (blendPixel<juce::PixelRGB>);
+}
+
+void PolylineRaster::fillToLevelFrom (const Target& t, const juce::Point<float>* p, int n, float level, const juce::Image& filled)
+{
+    if (t.image == nullptr || !filled.isValid() || filled.getBounds() != t.image->getBounds() || filled.getFormat() != t.image->getFormat())
+        return;
+    Region r;
+    if (!measureSpans (t, p, n, level, r))
+        return;
+    juce::Image::BitmapData bd (*t.image, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (filled, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height);
+    const auto stride = (size_t) bd.pixelStride;
+    for (int y = r.firstRow; y < r.endRow; ++y)
+    {
+        auto* line = bd.getLinePointer (y);
+        const auto* source = from.getLinePointer (y);
+        int run = -1; // the first whole pixel of the run being walked
+        for (int x = 0; x <= r.width; ++x)
+        {
+            const bool inside = x < r.width && y >= spans[(size_t) x].first && y < spans[(size_t) x].end;
+            const auto& sp = spans[(size_t) juce::jmin (x, r.width - 1)];
+            const bool whole = inside && y != sp.first && y + 1 != sp.end;
+            if (whole)
+            {
+                if (run < 0)
+                    run = x;
+                continue;
+            }
+            if (run >= 0)
+            {
+                std::memcpy (line + (size_t) run * stride, source + (size_t) run * stride, (size_t) (x - run) * stride);
+                run = -1;
+            }
+            if (!inside)
+                continue;
+            // A partly covered pixel: the two pictures mixed by its cover.
+            const float c = juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from);
+            const int share = juce::jlimit (0, 256, (int) (c * 256.0f + 0.5f));
+            auto* d = line + (size_t) x * stride;
+            const auto* f = source + (size_t) x * stride;
+            for (size_t k = 0; k < stride; ++k)
+                d[k] = (juce::uint8) ((int) d[k] + ((((int) f[k] - (int) d[k]) * share) >> 8));
+        }
+    }
+}
+
+void PolylineRaster::fillGradient (const Target& t, juce::Rectangle<float> r, juce::Colour c1, float y1, juce::Colour c2, float y2)
+{
+    if (!(t.scale > 0.0f))
+        return;
+    const auto box = (r * t.scale).toNearestInt().getIntersection (drawableArea (t));
+    if (box.isEmpty())
+        return;
+    y1 *= t.scale, y2 *= t.scale;
+    juce::Image::BitmapData bd (*t.image, box.getX() - t.origin.x, box.getY() - t.origin.y, box.getWidth(), box.getHeight(),
+                                juce::Image::BitmapData::readWrite);
+    const auto top = c1.getPixelARGB(), bottom = c2.getPixelARGB();
+    auto fillRows = [&] (auto* pixelType) {
+        using Pixel = std::remove_pointer_t<decltype (pixelType)>;
+        for (int y = 0; y < box.getHeight(); ++y)
+        {
+            const float cy = (float) (box.getY() + y) + 0.5f;
+            const float u = y2 != y1 ? juce::jlimit (0.0f, 1.0f, (cy - y1) / (y2 - y1)) : 0.0f;
+            auto colour = top;
+            colour.tween (bottom, (juce::uint32) (u * 256.0f));
+            if (colour.getAlpha() == 0)
+                continue;
+            auto* line = reinterpret_cast<Pixel*> (bd.getLinePointer (y));
+            for (int x = 0; x < box.getWidth(); ++x)
+                line[x].blend (colour);
+        }
+    };
+    if (bd.pixelFormat == juce::Image::ARGB)
+        fillRows ((juce::PixelARGB*) nullptr);
+    else if (bd.pixelFormat == juce::Image::RGB)
+        fillRows ((juce::PixelRGB*) nullptr);
 }
 
 void PolylineRaster::stroke (const Targets& targets, const std::vector<juce::Point<float>>& points, std::initializer_list<Layer> layers)

@@ -8,6 +8,10 @@
 
 namespace Virodad
 {
+// Copies the pixels, keeping the destination's image while its size and format match
+// (a cached picture's per-frame copy is refilled in place, not allocated again).
+void copyImagePixels (const juce::Image& from, juce::Image& to);
+
 // Thin anti-aliased traces drawn straight into an image's pixels: strokes of a
 // few pixels' width with round joins and butt ends, and the fill between a
 // trace that runs left to right and a level. A pixel's cover comes from its
@@ -54,6 +58,11 @@ public:
     // coloured from the vertical gradient c1 at y1 to c2 at y2 (held beyond both).
     void fillToLevel (const Target& target, const juce::Point<float>* points, int count, float level, juce::Colour c1, float y1,
                       juce::Colour c2, float y2);
+    // Lays the vertical gradient (as fillToLevel's) over the rectangle, rounded to whole pixels.
+    void fillGradient (const Target& target, juce::Rectangle<float> area, juce::Colour c1, float y1, juce::Colour c2, float y2);
+    // The same area as fillToLevel, its pixels taken from filled (the target's image with the fill already laid
+    // over the whole area: a copy a pixel instead of a blend); partly covered pixels mix the two.
+    void fillToLevelFrom (const Target& target, const juce::Point<float>* points, int count, float level, const juce::Image& filled);
 
     void stroke (const Targets& targets, const std::vector<juce::Point<float>>& points, std::initializer_list<Layer> layers);
     void fillToLevel (const Targets& targets, const std::vector<juce::Point<float>>& points, float level, juce::Colour c1, float y1,
@@ -70,6 +79,12 @@ private:
         int first, end;
     };
     std::vector<Span> spans;
+    // The box a fill touches (in the image's pixels) and the rows any column's span reaches.
+    struct Region
+    {
+        int x = 0, y = 0, width = 0, height = 0, firstRow = 0, endRow = 0;
+    };
+    bool measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out);
     std::vector<juce::PixelARGB> gradient;
     std::vector<juce::uint32> touched; // (y << 16) | x in the stroke's box
 };

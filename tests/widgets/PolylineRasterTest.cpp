@@ -149,6 +149,45 @@ TEST (PolylineRaster, FillToALevelMatchesTheFrameworksGradientFill)
     EXPECT_EQ (alphaAt (ours, 9, 30), 0) << "nothing left of the trace";
 }
 
+TEST (PolylineRaster, AFillCopiedFromAFilledPictureMatchesTheBlendedFill)
+{
+    // Over a ground with detail, in both formats: the copy takes whole pixels from the filled
+    // picture and mixes the edge pixels, which is what blending the gradient there gives.
+    const auto points = zigzag();
+    const auto c1 = juce::Colours::orange.withAlpha (0.5f), c2 = juce::Colours::orange.withAlpha (0.04f);
+    for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+    {
+        juce::Image ground (format, 120, 80, false, juce::SoftwareImageType());
+        {
+            juce::Graphics g (ground);
+            g.fillAll (juce::Colour (0xff181c20));
+            g.setColour (juce::Colour (0xff5060a0));
+            for (int x = 0; x < 120; x += 7)
+                g.fillRect (x, 0, 2, 80);
+        }
+        auto blended = ground.createCopy(), copied = ground.createCopy(), filled = ground.createCopy();
+        PolylineRaster raster;
+        raster.fillToLevel ({&blended, {}, blended.getBounds()}, points.data(), (int) points.size(), 70.0f, c1, 5.0f, c2, 70.0f);
+        raster.fillGradient ({&filled, {}, filled.getBounds()}, {0.0f, 0.0f, 120.0f, 80.0f}, c1, 5.0f, c2, 70.0f);
+        raster.fillToLevelFrom ({&copied, {}, copied.getBounds()}, points.data(), (int) points.size(), 70.0f, filled);
+        int worst = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+            {
+                const auto a = blended.getPixelAt (x, y), b = copied.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+            }
+        EXPECT_LE (worst, 2) << "format " << (int) format;
+        EXPECT_EQ (copied.getPixelAt (5, 30), ground.getPixelAt (5, 30)) << "nothing left of the trace";
+        EXPECT_NE (copied.getPixelAt (60, 60), ground.getPixelAt (60, 60));
+    }
+    // A filled picture of another size or format is refused, leaving the pixels.
+    auto image = blank(), other = blank (60, 80);
+    PolylineRaster raster;
+    raster.fillToLevelFrom ({&image, {}, image.getBounds()}, points.data(), (int) points.size(), 70.0f, other);
+    EXPECT_EQ (ink (image), 0.0);
+}
+
 TEST (PolylineRaster, OpaqueImagesBlendAsTransparentOnesDoOverTheSameGround)
 {
     const auto points = shallowRow();

@@ -300,37 +300,49 @@ void PolylineRaster::fillToLevelFrom (const Target& t, const juce::Point<float>*
     juce::Image::BitmapData bd (*t.image, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (filled, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height);
     const auto stride = (size_t) bd.pixelStride;
+    // Whole pixels row by row in runs (column x is whole on rows wholeFrom[x] .. wholeTo[x] - 1);
+    // then each column's one or two partly covered end pixels, the two pictures mixed by cover.
+    wholeRows.resize ((size_t) r.width * 2);
+    int* wholeFrom = wholeRows.data();
+    int* wholeTo = wholeFrom + r.width;
+    for (int x = 0; x < r.width; ++x)
+    {
+        const auto& sp = spans[(size_t) x];
+        wholeFrom[x] = sp.first + 1, wholeTo[x] = juce::jmax (sp.first + 1, sp.end - 1);
+    }
     for (int y = r.firstRow; y < r.endRow; ++y)
     {
         auto* line = bd.getLinePointer (y);
         const auto* source = from.getLinePointer (y);
-        int run = -1; // the first whole pixel of the run being walked
-        for (int x = 0; x <= r.width; ++x)
+        for (int x = 0; x < r.width;)
         {
-            const bool inside = x < r.width && y >= spans[(size_t) x].first && y < spans[(size_t) x].end;
-            const auto& sp = spans[(size_t) juce::jmin (x, r.width - 1)];
-            const bool whole = inside && y != sp.first && y + 1 != sp.end;
-            if (whole)
+            if (y < wholeFrom[x] || y >= wholeTo[x])
             {
-                if (run < 0)
-                    run = x;
+                ++x;
                 continue;
             }
-            if (run >= 0)
-            {
-                std::memcpy (line + (size_t) run * stride, source + (size_t) run * stride, (size_t) (x - run) * stride);
-                run = -1;
-            }
-            if (!inside)
-                continue;
-            // A partly covered pixel: the two pictures mixed by its cover.
-            const float c = juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from);
-            const int share = juce::jlimit (0, 256, (int) (c * 256.0f + 0.5f));
-            auto* d = line + (size_t) x * stride;
-            const auto* f = source + (size_t) x * stride;
-            for (size_t k = 0; k < stride; ++k)
-                d[k] = (juce::uint8) ((int) d[k] + ((((int) f[k] - (int) d[k]) * share) >> 8));
+            const int run = x;
+            while (x < r.width && y >= wholeFrom[x] && y < wholeTo[x])
+                ++x;
+            std::memcpy (line + (size_t) run * stride, source + (size_t) run * stride, (size_t) (x - run) * stride);
         }
+    }
+    auto mix = [&] (int x, int y, const Span& sp) {
+        const float c = juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from);
+        const int share = juce::jlimit (0, 256, (int) (c * 256.0f + 0.5f));
+        auto* d = bd.getLinePointer (y) + (size_t) x * stride;
+        const auto* f = from.getLinePointer (y) + (size_t) x * stride;
+        for (size_t k = 0; k < stride; ++k)
+            d[k] = (juce::uint8) ((int) d[k] + ((((int) f[k] - (int) d[k]) * share) >> 8));
+    };
+    for (int x = 0; x < r.width; ++x)
+    {
+        const auto& sp = spans[(size_t) x];
+        if (sp.first >= sp.end)
+            continue;
+        mix (x, sp.first, sp);
+        if (sp.end - 1 > sp.first)
+            mix (x, sp.end - 1, sp);
     }
 }
 

@@ -86,6 +86,7 @@ private:
     };
     bool measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out);
     std::vector<juce::PixelARGB> gradient;
+    std::vector<int> wholeRows;
     std::vector<juce::uint32> touched; // (y << 16) | x in the stroke's box
 };
 } // namespace Virodad

@@ -266,28 +266,56 @@ void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, 
         rows[y].tween (bottom, (juce::uint32) (u * 256.0f));
     }
     juce::Image::BitmapData bd (*t.image, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height, juce::Image::BitmapData::readWrite);
-    // Row by row, so that the pixels are walked in memory order (a column walk misses the cache
-    // on every pixel of a wide picture).
-    auto fillRows = [&] (auto blend) {
+    // Whole pixels row by row in runs of one colour, walked in memory order (a column walk misses
+    // the cache on every pixel of a wide picture); then each column's partly covered end pixels.
+    markWholeRows (r);
+    const int* wholeFrom = wholeRows.data();
+    const int* wholeTo = wholeFrom + r.width;
+    const auto stride = (size_t) bd.pixelStride;
+    auto fillRows = [&] (auto* pixelType, auto blend) {
+        using Pixel = std::remove_pointer_t<decltype (pixelType)>;
         for (int y = r.firstRow; y < r.endRow; ++y)
         {
-            if (rows[y].getAlpha() == 0)
+            const auto colour = rows[y];
+            if (colour.getAlpha() == 0)
                 continue;
-            auto* line = bd.getLinePointer (y);
+            auto* line = reinterpret_cast<Pixel*> (bd.getLinePointer (y));
             for (int x = 0; x < r.width; ++x)
-            {
-                const auto& sp = spans[(size_t) x];
-                if (y < sp.first || y >= sp.end)
-                    continue;
-                const float c = y == sp.first || y + 1 == sp.end ? juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from) : 1.0f;
-                blend (line + (size_t) x * (size_t) bd.pixelStride, rows[y], c);
-            }
+                if (y >= wholeFrom[x] && y < wholeTo[x])
+                    line[x].blend (colour);
+        }
+        for (int x = 0; x < r.width; ++x)
+        {
+            const auto& sp = spans[(size_t) x];
+            auto end = [&] (int y) {
+                if (rows[y].getAlpha() == 0)
+                    return;
+                const float c = juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from);
+                blend (bd.getLinePointer (y) + (size_t) x * stride, rows[y], c);
+            };
+            if (sp.first >= sp.end)
+                continue;
+            end (sp.first);
+            if (sp.end - 1 > sp.first)
+                end (sp.end - 1);
         }
     };
     if (bd.pixelFormat == juce::Image::ARGB)
-        fillRows (blendPixel<juce::PixelARGB>);
+        fillRows ((juce::PixelARGB*) nullptr, blendPixel<juce::PixelARGB>);
     else
-        fillRows (blendPixel<juce::PixelRGB>);
+        fillRows ((juce::PixelRGB*) nullptr, blendPixel<juce::PixelRGB>);
+}
+
+void PolylineRaster::markWholeRows (const Region& r)
+{
+    wholeRows.resize ((size_t) r.width * 2);
+    int* wholeFrom = wholeRows.data();
+    int* wholeTo = wholeFrom + r.width;
+    for (int x = 0; x < r.width; ++x)
+    {
+        const auto& sp = spans[(size_t) x];
+        wholeFrom[x] = sp.first + 1, wholeTo[x] = juce::jmax (sp.first + 1, sp.end - 1);
+    }
 }
 
 void PolylineRaster::fillToLevelFrom (const Target& t, const juce::Point<float>* p, int n, float level, const juce::Image& filled)
@@ -302,14 +330,9 @@ void PolylineRaster::fillToLevelFrom (const Target& t, const juce::Point<float>*
     const auto stride = (size_t) bd.pixelStride;
     // Whole pixels row by row in runs (column x is whole on rows wholeFrom[x] .. wholeTo[x] - 1);
     // then each column's one or two partly covered end pixels, the two pictures mixed by cover.
-    wholeRows.resize ((size_t) r.width * 2);
-    int* wholeFrom = wholeRows.data();
-    int* wholeTo = wholeFrom + r.width;
-    for (int x = 0; x < r.width; ++x)
-    {
-        const auto& sp = spans[(size_t) x];
-        wholeFrom[x] = sp.first + 1, wholeTo[x] = juce::jmax (sp.first + 1, sp.end - 1);
-    }
+    markWholeRows (r);
+    const int* wholeFrom = wholeRows.data();
+    const int* wholeTo = wholeFrom + r.width;
     for (int y = r.firstRow; y < r.endRow; ++y)
     {
         auto* line = bd.getLinePointer (y);

@@ -85,6 +85,8 @@ private:
         int x = 0, y = 0, width = 0, height = 0, firstRow = 0, endRow = 0;
     };
     bool measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out);
+    // Each column's first and end whole row after its spans' ends, in wholeRows.
+    void markWholeRows (const Region& r);
     std::vector<juce::PixelARGB> gradient;
     std::vector<int> wholeRows;
     std::vector<juce::uint32> touched; // (y << 16) | x in the stroke's box

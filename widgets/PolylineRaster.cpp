@@ -107,10 +107,15 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
     // Each cell keeps reach - (its distance to the nearest segment) in 255ths of the reach, at least 1
     // once touched: a byte a pixel keeps the buffer in cache. It is all zeros between calls: only the
     // touched cells are blended and cleared.
-    if (const size_t cells = (size_t) bw * (size_t) (b.y1 - b.y0); cover.size() < cells)
+    const size_t cells = (size_t) bw * (size_t) (b.y1 - b.y0);
+    if (cover.size() < cells)
         cover.assign (cells, 0);
     const float toCell = 255.0f / reach, fromCell = reach / 255.0f;
-    touched.clear();
+    // Every cell is listed at most once: the list never grows while marking.
+    if (touched.size() < cells)
+        touched.resize (cells);
+    auto* listed = touched.data();
+    size_t listedCount = 0;
     const float reach2 = reach * reach;
 
     for (int i = 0; i + 1 < n; ++i)
@@ -142,7 +147,7 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
             auto& cell = cover[(size_t) index];
             const auto q = (juce::uint8) juce::jlimit (1, 255, (int) (margin * toCell + 0.5f));
             if (cell == 0)
-                touched.push_back ((juce::uint32) (py - b.y0) << 16 | (juce::uint32) (px - b.x0));
+                listed[listedCount++] = (juce::uint32) (py - b.y0) << 16 | (juce::uint32) (px - b.x0);
             cell = juce::jmax (cell, q);
         };
         for (int outer = outerFrom; outer < outerTo; ++outer)
@@ -184,23 +189,41 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
         }
     }
     juce::Image::BitmapData bd (*t.image, b.x0 - t.origin.x, b.y0 - t.origin.y, bw, b.y1 - b.y0, juce::Image::BitmapData::readWrite);
-    auto blendTouched = [&] (auto blend) {
-        for (const auto spot : touched)
+    // Each layer's alpha for each cell value, found once a stroke (256 stands for whole cover);
+    // a short stroke touching few cells finds each one's alpha on its own.
+    const bool tabled = listedCount >= 192;
+    auto alphaFor = [&] (int l, int q) -> juce::uint16 {
+        const float c = q == 0 ? 0.0f : reachOf[(size_t) l] - (reach - (float) q * fromCell);
+        const float share = juce::jmin (c, 1.0f) * shareOf[(size_t) l];
+        return (juce::uint16) (c <= 0.0f ? 0 : share >= 1.0f ? 256 : (int) (share * 255.0f + 0.5f));
+    };
+    if (tabled)
+        for (int l = 0; l < used; ++l)
+            for (int q = 0; q < 256; ++q)
+                alphaOf[(size_t) l][(size_t) q] = alphaFor (l, q);
+    auto blendTouched = [&] (auto* pixelType) {
+        using Pixel = std::remove_pointer_t<decltype (pixelType)>;
+        for (size_t i = 0; i < listedCount; ++i)
         {
+            const auto spot = listed[i];
             const int x = (int) (spot & 0xffff), y = (int) (spot >> 16);
             auto& cell = cover[(size_t) y * (size_t) bw + (size_t) x];
-            const float d = reach - (float) cell * fromCell;
-            auto* pixel = bd.getPixelPointer (x, y);
+            auto* pixel = reinterpret_cast<Pixel*> (bd.getPixelPointer (x, y));
             for (int l = 0; l < used; ++l)
-                if (const float c = reachOf[(size_t) l] - d; c > 0.0f)
-                    blend (pixel, colourOf[(size_t) l], juce::jmin (c, 1.0f) * shareOf[(size_t) l]);
+            {
+                const auto alpha = tabled ? alphaOf[(size_t) l][cell] : alphaFor (l, cell);
+                if (alpha == 256)
+                    pixel->blend (colourOf[(size_t) l]);
+                else if (alpha > 0)
+                    pixel->blend (colourOf[(size_t) l], alpha);
+            }
             cell = 0;
         }
     };
     if (bd.pixelFormat == juce::Image::ARGB)
-        blendTouched (blendPixel<juce::PixelARGB>);
+        blendTouched ((juce::PixelARGB*) nullptr);
     else
-        blendTouched (blendPixel<juce::PixelRGB>);
+        blendTouched ((juce::PixelRGB*) nullptr);
 }
 
 bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out)

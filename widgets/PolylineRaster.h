@@ -90,5 +90,6 @@ private:
     std::vector<juce::PixelARGB> gradient;
     std::vector<int> wholeRows;
     std::vector<juce::uint32> touched; // (y << 16) | x in the stroke's box
+    std::array<std::array<juce::uint16, 256>, 4> alphaOf{};
 };
 } // namespace Virodad

@@ -327,8 +327,11 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
         const juce::Image* filled = nullptr;
         if (!layerFresh)
         {
-            if (filledFor != layerBuilds)
+            // The gradient takes the theme's accent: a theme change paints it again.
+            const auto generation = ThemePalette::instance().generation;
+            if (filledFor != layerBuilds || filledGeneration != generation)
             {
+                filledGeneration = generation;
                 Virodad::copyImagePixels (layer, layerFilled);
                 fillSpectrumArea (raster, {&layerFilled, {}, layerFilled.getBounds(), scale}, plot);
                 filledFor = layerBuilds;

@@ -103,6 +103,7 @@ private:
     bool tintsShown = false;
     int tintsSelected = -2, layerKey = -2, tintBuilds = 0, layerBuilds = 0, filledFor = -1, filledBuilds = 0;
     bool layerFresh = false; // the layer was drawn again for this frame
+    juce::uint64 filledGeneration = 0;
     Virodad::PolylineRaster raster;
     void paintBackdrop (juce::Graphics& g);
     void paintBandTints (juce::Graphics& g, juce::Rectangle<float> plot);

@@ -334,6 +334,13 @@ TEST_F (MultibandEditor, GraphPicturesFollowWhatTheyDependOn)
     EditorTest::paintOf (g);
     EXPECT_EQ (g.getFilledBuilds(), filled + 1);
     EXPECT_EQ (VirodadTest::differingPixels (blended, copied), 0);
+    // A new accent colours the spectrum's gradient again.
+    const auto& palette = ThemePalette::instance();
+    ThemePalette::setAccentColours (juce::Colours::orange, palette.accent.secondary, palette.accent.tertiary);
+    EditorTest::paintOf (g);
+    EXPECT_EQ (g.getFilledBuilds(), filled + 2);
+    ThemePalette::resetToDefaultsForTesting();
+    EditorTest::paintOf (g);
 
     g.selectBand (0);
     EditorTest::paintOf (g);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effecteditors/EQGraphDrawing.h"
+#include "widgets/PolylineRaster.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +12,13 @@
 void drawBandTypeIcon (juce::Graphics& g, int type, juce::Rectangle<float> area, float strokeWidth);
 // 96 values (0..1) spread from 40 Hz to min(sampleRate / 2, 18 kHz); nothing without a held spectrum.
 void drawSpectrumBins (const float* bins96, bool held, juce::Graphics& g, juce::Rectangle<float> plot, double sampleRate);
+// The same picture drawn straight into a picture's pixels (graphs that repaint it every frame):
+// the area is copied from filled, the target's picture with fillSpectrumArea laid over it, or
+// without one blended in.
+void drawSpectrumBins (const float* bins96, bool held, Virodad::PolylineRaster& raster, const Virodad::PolylineRaster::Target& target,
+                       const juce::Image* filled, juce::Rectangle<float> plot, double sampleRate);
+// The spectrum area's gradient over the whole plot.
+void fillSpectrumArea (Virodad::PolylineRaster& raster, const Virodad::PolylineRaster::Target& target, juce::Rectangle<float> plot);
 void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
                         double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
                         float labelWidth);

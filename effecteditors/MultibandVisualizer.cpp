@@ -38,6 +38,31 @@ bool sameBands (const MultibandState& a, const MultibandState& b)
     return true;
 }
 
+// The crossover responses follow the edges, the band count and the mode only.
+bool sameCrossover (const MultibandState& a, const MultibandState& b)
+{
+    if (a.numBands != b.numBands || a.mode != b.mode)
+        return false;
+    for (int i = 0; i < a.numBands; ++i)
+        if (a.bands[(size_t) i].low != b.bands[(size_t) i].low || a.bands[(size_t) i].high != b.bands[(size_t) i].high)
+            return false;
+    return true;
+}
+
+// The band tints follow the edges, the enabled flags and the selection.
+bool sameTints (const MultibandState& a, const MultibandState& b)
+{
+    if (a.numBands != b.numBands || a.enabled != b.enabled)
+        return false;
+    for (int i = 0; i < a.numBands; ++i)
+    {
+        const auto &x = a.bands[(size_t) i], &y = b.bands[(size_t) i];
+        if (x.enabled != y.enabled || x.low != y.low || x.high != y.high)
+            return false;
+    }
+    return true;
+}
+
 juce::String frequencyText (double f)
 {
     return f >= 1000.0 ? Virodad::formatCompactNumber (f / 1000.0) + " kHz" : juce::String (juce::roundToInt (f)) + " Hz";
@@ -130,6 +155,8 @@ void MultibandVisualizer::clampSelectedBand()
 
 void MultibandVisualizer::rebuildResponse (juce::Rectangle<float> plot)
 {
+    if (crossoverBuilt && sameCrossover (cachedState, displayState) && cachedPlot == plot && cachedRate == sampleRate)
+        return rebuildPaths();
     const int n = juce::jmax (2, (int) std::floor (plot.getWidth() / 2.0f) + 1);
     pointX.assign ((size_t) n, 0.0f);
     residual.assign ((size_t) n, 0.0f);
@@ -158,6 +185,15 @@ void MultibandVisualizer::rebuildResponse (juce::Rectangle<float> plot)
                 residual[(size_t) k] += segments[s];
         }
     }
+    ++crossoverBuilds;
+    crossoverBuilt = true;
+    cachedPlot = plot;
+    cachedRate = sampleRate;
+    rebuildPaths();
+}
+
+void MultibandVisualizer::rebuildPaths()
+{
     std::array<float, 6> gains{};
     for (int b = 0; b < displayState.numBands; ++b)
         gains[(size_t) b] = displayState.bands[(size_t) b].enabled ? displayState.bands[(size_t) b].makeup : 0.0f;
@@ -185,8 +221,6 @@ void MultibandVisualizer::rebuildResponse (juce::Rectangle<float> plot)
         regions[(size_t) j] = region;
     }
     cachedState = displayState;
-    cachedPlot = plot;
-    cachedRate = sampleRate;
     responseValid = true;
     liveValid = false;
     ++responseBuilds;
@@ -250,26 +284,69 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
         bg.addTransform (juce::AffineTransform::scale (scale));
         paintBackdrop (bg);
     }
-    // The band layer (tints, potential-reduction regions, static curve) follows
-    // the state and the selection only; each frame copies it and draws the live parts.
+    // The band tints follow the edges and the selection; the layer over them (potential-reduction
+    // regions, static curve) the whole response. Each frame copies the layer and draws the live parts.
     const bool bandsShown = displayState.enabled && displayState.numBands > 0 && plot.getWidth() >= 4.0f && plot.getHeight() >= 4.0f;
     if (bandsShown && (!responseValid || !sameBands (cachedState, displayState) || cachedPlot != plot || cachedRate != sampleRate))
         rebuildResponse (plot);
-    const int key = bandsShown ? responseBuilds : -1;
-    if (!layer.isValid() || layer.getBounds() != backdrop.getBounds() || layerKey != key || layerSelected != selectedBand)
+    if (!tinted.isValid() || tinted.getBounds() != backdrop.getBounds() || tintsShown != bandsShown || tintsSelected != selectedBand
+        || (bandsShown && !sameTints (tintState, displayState)))
     {
-        layer = backdrop.createCopy();
+        Virodad::copyImagePixels (backdrop, tinted);
+        juce::Graphics tg (tinted);
+        tg.addTransform (juce::AffineTransform::scale (scale));
+        if (bandsShown)
+            paintBandTints (tg, plot);
+        tintState = displayState;
+        tintsShown = bandsShown;
+        tintsSelected = selectedBand;
+        ++tintBuilds;
+        layerKey = -2;
+    }
+    const int key = bandsShown ? responseBuilds : -1;
+    if (!layer.isValid() || layer.getBounds() != tinted.getBounds() || layerKey != key)
+    {
+        Virodad::copyImagePixels (tinted, layer);
         juce::Graphics lg (layer);
         lg.addTransform (juce::AffineTransform::scale (scale));
         if (bandsShown)
             paintBandLayer (lg, plot);
         layerKey = key;
-        layerSelected = selectedBand;
+        ++layerBuilds;
+        layerFresh = true;
+    }
+    else if (layerFresh)
+        layerFresh = false;
+    // The spectrum changes every frame: drawn straight into a copy of the layer.
+    const juce::Image* picture = &layer;
+    if (displayState.enabled && spectrumHeld && plot.getWidth() >= 4.0f && plot.getHeight() >= 4.0f)
+    {
+        // The spectrum's area is copied from a picture of the layer under the whole gradient, made
+        // once the layer has held for a frame: while it changes every frame (a threshold dragged)
+        // the area is blended, which costs less than a new whole-plot picture each frame.
+        const juce::Image* filled = nullptr;
+        if (!layerFresh)
+        {
+            // The gradient takes the theme's accent: a theme change paints it again.
+            const auto generation = ThemePalette::instance().generation;
+            if (filledFor != layerBuilds || filledGeneration != generation)
+            {
+                filledGeneration = generation;
+                Virodad::copyImagePixels (layer, layerFilled);
+                fillSpectrumArea (raster, {&layerFilled, {}, layerFilled.getBounds(), scale}, plot);
+                filledFor = layerBuilds;
+                ++filledBuilds;
+            }
+            filled = &layerFilled;
+        }
+        Virodad::copyImagePixels (layer, frame);
+        drawSpectrumBins (spectrum.data(), true, raster, {&frame, {}, frame.getBounds(), scale}, filled, plot, sampleRate);
+        picture = &frame;
     }
     if (scale == 1.0f)
-        g.drawImageAt (layer, 0, 0);
+        g.drawImageAt (*picture, 0, 0);
     else
-        g.drawImage (layer, getLocalBounds().toFloat());
+        g.drawImage (*picture, getLocalBounds().toFloat());
     if (plot.getWidth() < 4.0f || plot.getHeight() < 4.0f)
         return;
     if (!displayState.enabled)
@@ -279,7 +356,6 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
         g.drawFittedText ("Bypassed", plot.toNearestInt(), juce::Justification::centred, 1);
         return;
     }
-    drawSpectrumBins (spectrum.data(), spectrumHeld, g, plot, sampleRate);
     const auto primary = ThemePalette::instance().accent.primary;
     if (displayState.numBands == 0)
     {
@@ -400,17 +476,25 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
     }
 }
 
-void MultibandVisualizer::paintBandLayer (juce::Graphics& g, juce::Rectangle<float> plot)
+void MultibandVisualizer::paintBandTints (juce::Graphics& g, juce::Rectangle<float> plot)
 {
     for (int i = 0; i < displayState.numBands; ++i)
     {
         const auto& b = displayState.bands[(size_t) i];
-        const auto c = eqBandColour (i);
         const float e = b.enabled ? 1.0f : 0.35f;
         const float x0 = b.low <= 20.002f ? plot.getX() : xOf (b.low), x1 = b.high >= 19998.0f ? plot.getRight() : xOf (b.high);
-        g.setColour (c.withAlpha ((i == selectedBand ? 0.09f : 0.05f) * e));
+        g.setColour (eqBandColour (i).withAlpha ((i == selectedBand ? 0.09f : 0.05f) * e));
         g.fillRect (juce::Rectangle<float> (x0, plot.getY() + 1.0f, x1 - x0, plot.getHeight() - 2.0f).toNearestInt());
-        g.setColour (c.withAlpha (0.16f * e));
+    }
+}
+
+void MultibandVisualizer::paintBandLayer (juce::Graphics& g, juce::Rectangle<float> plot)
+{
+    juce::ignoreUnused (plot);
+    for (int i = 0; i < displayState.numBands; ++i)
+    {
+        const float e = displayState.bands[(size_t) i].enabled ? 1.0f : 0.35f;
+        g.setColour (eqBandColour (i).withAlpha (0.16f * e));
         g.fillPath (regions[(size_t) i]);
     }
     const auto primary = ThemePalette::instance().accent.primary;

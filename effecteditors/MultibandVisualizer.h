@@ -2,6 +2,7 @@
 
 #include "effecteditors/EditorVisualizer.h"
 #include "effects/processors/MultibandState.h"
+#include "widgets/PolylineRaster.h"
 
 #include <array>
 #include <functional>
@@ -54,6 +55,10 @@ public:
     // neighbours and a third of an octave from the other edge) and reports it.
     void applyTypedValue (int band, int param, float value);
     int getResponseBuilds() const noexcept { return responseBuilds; }
+    int getCrossoverBuilds() const noexcept { return crossoverBuilds; }
+    int getTintBuilds() const noexcept { return tintBuilds; }
+    // Pictures of the band layer under the spectrum's whole gradient (made once a layer holds).
+    int getFilledBuilds() const noexcept { return filledBuilds; }
     // "Low Edge", "High Edge", "Threshold", ... "Stereo Link".
     static juce::String paramTitle (int param);
 
@@ -76,6 +81,7 @@ private:
     };
     Hit hitTest (juce::Point<float> p) const;
     void rebuildResponse (juce::Rectangle<float> plot);
+    void rebuildPaths();
     juce::Path responsePath (const std::array<float, 6>& gains) const;
     void commit();
     void showBandMenu (int band, juce::Point<int> screen);
@@ -88,10 +94,19 @@ private:
     float mouseX = -1.0f;
     double sampleRate = 44100.0;
     std::array<float, 6> reductionDb{};
-    // The panel, grid and labels, drawn again only when the size changes.
-    juce::Image backdrop, layer;
-    int layerKey = -2, layerSelected = -2;
+    // The panel, grid and labels, drawn again only when the size changes; the band tints over
+    // them (tintState: edges, enabled flags, tintsSelected); the response layer over those
+    // (layerKey: responseBuilds) and the same under the spectrum's gradient; the frame, a copy of
+    // the layer with the spectrum drawn in.
+    juce::Image backdrop, tinted, layer, layerFilled, frame;
+    MultibandState tintState;
+    bool tintsShown = false;
+    int tintsSelected = -2, layerKey = -2, tintBuilds = 0, layerBuilds = 0, filledFor = -1, filledBuilds = 0;
+    bool layerFresh = false; // the layer was drawn again for this frame
+    juce::uint64 filledGeneration = 0;
+    Virodad::PolylineRaster raster;
     void paintBackdrop (juce::Graphics& g);
+    void paintBandTints (juce::Graphics& g, juce::Rectangle<float> plot);
     void paintBandLayer (juce::Graphics& g, juce::Rectangle<float> plot);
 
     // Response cache: crossover segment responses at every second pixel.
@@ -103,6 +118,6 @@ private:
     MultibandState cachedState;
     juce::Rectangle<float> cachedPlot;
     double cachedRate = 0.0;
-    bool responseValid = false, liveValid = false;
-    int responseBuilds = 0;
+    bool responseValid = false, liveValid = false, crossoverBuilt = false;
+    int responseBuilds = 0, crossoverBuilds = 0;
 };

@@ -12,8 +12,6 @@
 namespace
 {
 const juce::Colour gridColour{0xff252528}, labelColour{0xff606066};
-const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-const juce::PathStrokeType::EndCapStyle ends = juce::PathStrokeType::butt;
 
 float labelMargin (juce::Rectangle<float> r) { return juce::jmin (r.getWidth(), 18.0f); }
 
@@ -51,18 +49,11 @@ struct TraceLook
     float fillAlpha, endAlpha, glow, main, core, coreAlpha;
 };
 
-void drawTrace (juce::Graphics& g, const juce::Path& line, const juce::Path& fill, juce::Rectangle<float> plot, juce::Colour c,
-                const TraceLook& look)
+void drawTrace (Virodad::PolylineRaster& raster, const Virodad::PolylineRaster::Targets& s, const std::vector<juce::Point<float>>& line,
+                float level, juce::Rectangle<float> plot, juce::Colour c, const TraceLook& look)
 {
-    g.setGradientFill (juce::ColourGradient (c.withAlpha (look.fillAlpha), 0.0f, plot.getY(), c.withAlpha (look.endAlpha), 0.0f,
-                                             plot.getBottom(), false));
-    g.fillPath (fill);
-    g.setColour (c.withAlpha (0.2f));
-    g.strokePath (line, juce::PathStrokeType (look.glow, joint, ends));
-    g.setColour (c);
-    g.strokePath (line, juce::PathStrokeType (look.main, joint, ends));
-    g.setColour (juce::Colours::white.withAlpha (look.coreAlpha));
-    g.strokePath (line, juce::PathStrokeType (look.core, joint, ends));
+    raster.fillToLevel (s, line, level, c.withAlpha (look.fillAlpha), plot.getY(), c.withAlpha (look.endAlpha), plot.getBottom());
+    raster.stroke (s, line, {{look.glow, c.withAlpha (0.2f)}, {look.main, c}, {look.core, juce::Colours::white.withAlpha (look.coreAlpha)}});
 }
 } // namespace
 
@@ -178,6 +169,8 @@ bool VisualizerCanvas::pull (VisualizerEffectProcessor& p)
 
 void VisualizerCanvas::paintPicture (juce::Graphics& g)
 {
+    // The cached pictures are kept at the display's pixel size.
+    pixelScale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto b = getLocalBounds().toFloat();
     if (!data.valid)
     {
@@ -200,35 +193,71 @@ void VisualizerCanvas::paintPicture (juce::Graphics& g)
     }
 }
 
-void VisualizerCanvas::drawBackground (juce::Graphics& g, juce::Rectangle<float> r)
+const VisualizerCanvas::CachedPicture& VisualizerCanvas::backgroundPicture (juce::Rectangle<float> r)
 {
     const auto generation = ThemePalette::instance().generation;
     auto& bg = background;
-    if (!bg.picture.image.isValid() || bg.mode != mode || bg.width != getWidth() || bg.height != getHeight() || bg.generation != generation)
+    const auto size = pixelSize();
+    if (!bg.picture.image.isValid() || bg.mode != mode || bg.width != size.x || bg.height != size.y || bg.generation != generation)
     {
-        bg.picture.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+        bg.picture.image = juce::Image (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
         {
             juce::Graphics ig (bg.picture.image);
+            ig.addTransform (juce::AffineTransform::scale (pixelScale));
             paintBackgroundPicture (ig, r);
         }
-        bg.mode = mode, bg.width = getWidth(), bg.height = getHeight(), bg.generation = generation;
+        bg.mode = mode, bg.width = size.x, bg.height = size.y, bg.generation = generation;
         const auto panel = mode == 1 ? spectrumPlot (r) : mode == 0 ? r.withTrimmedLeft (labelMargin (r)) : r;
-        bg.picture.split (panel.reduced (4.0f));
+        bg.picture.split (panel.reduced (4.0f), pixelScale);
         ++backgroundBuilds;
     }
-    bg.picture.draw (g, getLocalBounds());
+    return bg.picture;
 }
 
-void VisualizerCanvas::CachedPicture::split (juce::Rectangle<float> inner)
+void VisualizerCanvas::drawBackground (juce::Graphics& g, juce::Rectangle<float> r) { backgroundPicture (r).draw (g, getLocalBounds()); }
+
+juce::Point<int> VisualizerCanvas::pixelSize() const
 {
+    return {juce::jmax (1, juce::roundToInt ((float) getWidth() * pixelScale)), juce::jmax (1, juce::roundToInt ((float) getHeight() * pixelScale))};
+}
+
+void VisualizerCanvas::CachedPicture::split (juce::Rectangle<float> inner, float pixelScale)
+{
+    scale = pixelScale;
+    // A scaled picture is drawn whole: the opaque copy serves pictures at one pixel a unit.
+    if (scale != 1.0f)
+    {
+        opaqueArea = {};
+        opaque = {};
+        return;
+    }
     const int x0 = (int) std::ceil (inner.getX()), y0 = (int) std::ceil (inner.getY());
     opaqueArea = juce::Rectangle<int>::leftTopRightBottom (x0, y0, juce::jmax (x0, (int) std::floor (inner.getRight())),
-                                                           juce::jmax (y0, (int) std::floor (inner.getBottom())));
-    opaque = opaqueArea.isEmpty() ? juce::Image() : image.getClippedImage (opaqueArea).convertedToFormat (juce::Image::RGB);
+                                                           juce::jmax (y0, (int) std::floor (inner.getBottom())))
+                     .getIntersection (image.getBounds());
+    if (opaqueArea.isEmpty())
+    {
+        opaque = {};
+        return;
+    }
+    // The opaque copy is kept from one split to the next while its size stays.
+    if (!opaque.isValid() || opaque.getWidth() != opaqueArea.getWidth() || opaque.getHeight() != opaqueArea.getHeight())
+        opaque = juce::Image (juce::Image::RGB, opaqueArea.getWidth(), opaqueArea.getHeight(), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData src (image, opaqueArea.getX(), opaqueArea.getY(), opaqueArea.getWidth(), opaqueArea.getHeight(),
+                                       juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (opaque, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < opaqueArea.getHeight(); ++y)
+        for (int x = 0; x < opaqueArea.getWidth(); ++x)
+            reinterpret_cast<juce::PixelRGB*> (dst.getPixelPointer (x, y))->set (*reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (x, y)));
 }
 
 void VisualizerCanvas::CachedPicture::draw (juce::Graphics& g, juce::Rectangle<int> bounds) const
 {
+    if (scale != 1.0f)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+        return;
+    }
     if (opaqueArea.isEmpty())
     {
         g.drawImageAt (image, 0, 0);
@@ -244,6 +273,37 @@ void VisualizerCanvas::CachedPicture::draw (juce::Graphics& g, juce::Rectangle<i
     rest.subtract (opaqueArea);
     g.reduceClipRegion (rest);
     g.drawImageAt (image, 0, 0);
+}
+
+void VisualizerCanvas::CachedPicture::copyPixelsFrom (const CachedPicture& other)
+{
+    Virodad::copyImagePixels (other.image, image);
+    Virodad::copyImagePixels (other.opaque, opaque);
+    opaqueArea = other.opaqueArea;
+    scale = other.scale;
+}
+
+Virodad::PolylineRaster::Targets VisualizerCanvas::CachedPicture::targets (juce::Rectangle<int> clip)
+{
+    Virodad::PolylineRaster::Targets t;
+    if (scale != 1.0f)
+    {
+        t.add ({&image, {}, (clip.toFloat() * scale).getSmallestIntegerContainer(), scale});
+        return t;
+    }
+    if (opaqueArea.isEmpty() || !opaque.isValid())
+    {
+        t.add ({&image, {}, clip});
+        return t;
+    }
+    const auto full = image.getBounds();
+    const auto& o = opaqueArea;
+    t.add ({&opaque, o.getPosition(), clip.getIntersection (o)});
+    t.add ({&image, {}, clip.getIntersection (full.withBottom (o.getY()))});
+    t.add ({&image, {}, clip.getIntersection (full.withTop (o.getBottom()))});
+    t.add ({&image, {}, clip.getIntersection (juce::Rectangle<int>::leftTopRightBottom (full.getX(), o.getY(), o.getX(), o.getBottom()))});
+    t.add ({&image, {}, clip.getIntersection (juce::Rectangle<int>::leftTopRightBottom (o.getRight(), o.getY(), full.getRight(), o.getBottom()))});
+    return t;
 }
 
 void VisualizerCanvas::drawAmplitudeGrid (juce::Graphics& g, juce::Rectangle<float> drawing, juce::Rectangle<float> plot)
@@ -341,38 +401,34 @@ void VisualizerCanvas::paintBackgroundPicture (juce::Graphics& g, juce::Rectangl
 
 void VisualizerCanvas::paintWaveform (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    drawBackground (g, r);
+    // The traces are drawn into a copy of the background, which is then drawn once.
+    layer.copyPixelsFrom (backgroundPicture (r));
     const auto plot = r.withTrimmedLeft (labelMargin (r));
     const int W = (int) plot.getWidth();
-    if (W < 1 || plot.getHeight() <= 0.0f)
-        return;
-    const auto& p = ThemePalette::instance();
-    const float H = plot.getHeight(), centre = plot.getY() + H / 2.0f;
-    auto trace = [&] (int channel, juce::Colour c, const TraceLook& look) {
-        juce::Path line;
-        for (int i = 0; i <= W; ++i)
-        {
-            const auto k = (size_t) ((data.write + i * scopeSize / W) % scopeSize);
-            const float v = channel == 2 ? 0.5f * (data.left[k] + data.right[k]) : channel == 0 ? data.left[k] : data.right[k];
-            const juce::Point<float> pt (plot.getX() + (float) i, centre - 0.4f * H * v);
-            if (i == 0)
-                line.startNewSubPath (pt);
-            else
-                line.lineTo (pt);
-        }
-        juce::Path fill (line);
-        fill.lineTo (plot.getX() + (float) W, centre);
-        fill.lineTo (plot.getX(), centre);
-        fill.closeSubPath();
-        drawTrace (g, line, fill, plot, c, look);
-    };
-    if (channels == 1)
-        trace (2, p.accent.primary, {0.2f, 0.02f, 2.0f, 1.0f, 0.5f, 0.6f});
-    else
+    if (W >= 1 && plot.getHeight() > 0.0f)
     {
-        trace (1, p.accent.secondary, {0.09f, 0.02f, 1.5f, 0.75f, 0.35f, 0.4f});
-        trace (0, p.accent.primary, {0.15f, 0.02f, 1.5f, 0.75f, 0.35f, 0.4f});
+        const auto& p = ThemePalette::instance();
+        const auto surface = layer.targets (getLocalBounds());
+        const float H = plot.getHeight(), centre = plot.getY() + H / 2.0f;
+        auto trace = [&] (int channel, juce::Colour c, const TraceLook& look) {
+            tracePoints.resize ((size_t) W + 1);
+            for (int i = 0; i <= W; ++i)
+            {
+                const auto k = (size_t) ((data.write + i * scopeSize / W) % scopeSize);
+                const float v = channel == 2 ? 0.5f * (data.left[k] + data.right[k]) : channel == 0 ? data.left[k] : data.right[k];
+                tracePoints[(size_t) i] = {plot.getX() + (float) i, centre - 0.4f * H * v};
+            }
+            drawTrace (raster, surface, tracePoints, centre, plot, c, look);
+        };
+        if (channels == 1)
+            trace (2, p.accent.primary, {0.2f, 0.02f, 2.0f, 1.0f, 0.5f, 0.6f});
+        else
+        {
+            trace (1, p.accent.secondary, {0.09f, 0.02f, 1.5f, 0.75f, 0.35f, 0.4f});
+            trace (0, p.accent.primary, {0.15f, 0.02f, 1.5f, 0.75f, 0.35f, 0.4f});
+        }
     }
+    layer.draw (g, getLocalBounds());
 }
 
 void VisualizerCanvas::mapSpectrum (const float* bins, int n, double sampleRate, int P, std::vector<float>& out)
@@ -414,7 +470,8 @@ void VisualizerCanvas::mapSpectrum (const float* bins, int n, double sampleRate,
 
 void VisualizerCanvas::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    drawBackground (g, r);
+    layer.copyPixelsFrom (backgroundPicture (r));
+    const auto surface = layer.targets (getLocalBounds());
     const auto plot = spectrumPlot (r);
     const double now = nowMs();
     // Frames arrive at the clock's pace; the weight keeps the curve's speed in real time.
@@ -440,19 +497,20 @@ void VisualizerCanvas::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> 
             return juce::Point<float> (plot.getX() + (float) i / last * plot.getWidth(),
                                        juce::jlimit (plot.getY(), plot.getBottom(), plot.getY() - (curve[i] - 6.0f) / 78.0f * plot.getHeight()));
         };
-        juce::Path line;
-        line.startNewSubPath (at (0));
+        // Quadratic pieces through the points' midpoints, each flattened into two lines (the
+        // points lie two pixels apart), then a line to the last point.
+        tracePoints.clear();
+        auto from = at (0);
+        tracePoints.push_back (from);
         for (size_t i = 0; i + 1 < curve.size(); ++i)
         {
-            const auto a = at (i), b = at (i + 1);
-            line.quadraticTo (a, (a + b) / 2.0f);
+            const auto control = at (i), to = (control + at (i + 1)) / 2.0f;
+            tracePoints.push_back ((from + control * 2.0f + to) / 4.0f);
+            tracePoints.push_back (to);
+            from = to;
         }
-        line.lineTo (at (curve.size() - 1));
-        juce::Path fill (line);
-        fill.lineTo (at (curve.size() - 1).x, plot.getBottom());
-        fill.lineTo (at (0).x, plot.getBottom());
-        fill.closeSubPath();
-        drawTrace (g, line, fill, plot, c, {fillAlpha, 0.03f, 2.0f, 1.0f, 0.5f, 0.6f});
+        tracePoints.push_back (at (curve.size() - 1));
+        drawTrace (raster, surface, tracePoints, plot.getBottom(), plot, c, {fillAlpha, 0.03f, 2.0f, 1.0f, 0.5f, 0.6f});
     };
     const auto& p = ThemePalette::instance();
     if (channels == 1)
@@ -462,12 +520,15 @@ void VisualizerCanvas::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> 
             monoBins[k] = 0.5f * (data.spectrumLeft[k] + data.spectrumRight[k]);
         follow (monoBins.data(), displayLeft);
         draw (displayLeft, p.accent.primary, 0.25f);
-        return;
     }
-    follow (data.spectrumRight.data(), displayRight);
-    follow (data.spectrumLeft.data(), displayLeft);
-    draw (displayRight, p.accent.secondary, 0.15f);
-    draw (displayLeft, p.accent.primary, 0.25f);
+    else
+    {
+        follow (data.spectrumRight.data(), displayRight);
+        follow (data.spectrumLeft.data(), displayLeft);
+        draw (displayRight, p.accent.secondary, 0.15f);
+        draw (displayLeft, p.accent.primary, 0.25f);
+    }
+    layer.draw (g, getLocalBounds());
 }
 
 juce::Colour VisualizerCanvas::spectrogramColour (float t)
@@ -619,7 +680,7 @@ struct VisualizerCanvas::FieldFrame
     int rows, L;
 };
 
-void VisualizerCanvas::paintFieldRow (juce::Graphics& g, int row, int historyRow, const FieldFrame& f)
+void VisualizerCanvas::paintFieldRow (const Virodad::PolylineRaster::Targets& s, int row, int historyRow, const FieldFrame& f)
 {
     const float x = f.x, w = f.w, h = f.h, yc = f.yc;
     const int rows = f.rows, L = f.L;
@@ -627,8 +688,6 @@ void VisualizerCanvas::paintFieldRow (juce::Graphics& g, int row, int historyRow
     const float o = rows > 1 ? (float) row / (float) (rows - 1) : 0.0f;
     const float yb = yc + (o - 0.5f) * 0.44f * h;
     rowPoints.resize ((size_t) (L + 1));
-    juce::Path path;
-    path.preallocateSpace (3 * (L + 1) + 8);
     for (int j = 0; j <= L; ++j)
     {
         const float a = (float) j / (float) L;
@@ -637,10 +696,6 @@ void VisualizerCanvas::paintFieldRow (juce::Graphics& g, int row, int historyRow
         const juce::Point<float> pt (x + w / 2.0f + (a - 0.5f) * w * (0.92f * o + 0.38f),
                                      yb - (0.8f * o + 0.38f) * 0.32f * h * (e + v) * std::sin (juce::MathConstants<float>::pi * a));
         rowPoints[(size_t) j] = pt;
-        if (j == 0)
-            path.startNewSubPath (pt);
-        else
-            path.lineTo (pt);
     }
     const auto& table = spectrumGradientColours();
     float u = std::fmod (3.0f * juce::jlimit (0.0f, 1.0f, o), 2.0f);
@@ -654,38 +709,27 @@ void VisualizerCanvas::paintFieldRow (juce::Graphics& g, int row, int historyRow
                                : colour.withMultipliedBrightness (0.72f);
     if (nearest)
     {
-        g.setColour (shown.withAlpha (0.55f));
-        g.strokePath (path, juce::PathStrokeType (2.4f, joint, ends));
-        g.setColour (shown.withAlpha (0.92f));
-        g.strokePath (path, juce::PathStrokeType (0.85f, joint, ends));
-        g.setColour (juce::Colours::white.withAlpha (0.55f));
-        g.strokePath (path, juce::PathStrokeType (0.3f, joint, ends));
+        raster.stroke (s, rowPoints, {{2.4f, shown.withAlpha (0.55f)}, {0.85f, shown.withAlpha (0.92f)}, {0.3f, juce::Colours::white.withAlpha (0.55f)}});
     }
     else
     {
         const float mainAlpha = 0.22f * o + 0.035f;
-        g.setColour (shown.withAlpha (0.24f * mainAlpha));
-        g.strokePath (path, juce::PathStrokeType (1.6f, joint, ends));
-        g.setColour (shown.withAlpha (mainAlpha));
-        g.strokePath (path, juce::PathStrokeType (0.55f, joint, ends));
+        raster.stroke (s, rowPoints, {{1.6f, shown.withAlpha (0.24f * mainAlpha)}, {0.55f, shown.withAlpha (mainAlpha)}});
     }
     if (row % 2 == 0 && previousRowPoints.size() == rowPoints.size())
     {
         const int step = L / 18 < 7 ? 6 : L / 18;
-        // One path for all of a row's connections: one edge table instead of one per line.
-        juce::Path links;
+        const auto linkColour = shown.withAlpha (nearest ? 0.28f : 0.08f * o + 0.035f);
         for (int j = 0; j <= L; j += step)
-            links.addLineSegment ({previousRowPoints[(size_t) j], rowPoints[(size_t) j]}, 0.45f);
-        g.setColour (shown.withAlpha (nearest ? 0.28f : 0.08f * o + 0.035f));
-        g.fillPath (links);
+        {
+            const juce::Point<float> link[] = {previousRowPoints[(size_t) j], rowPoints[(size_t) j]};
+            for (int t = 0; t < s.count; ++t)
+                raster.stroke (s.items[(size_t) t], link, 2, 0.45f, linkColour);
+        }
     }
     if (row > rows / 2)
     {
-        path.lineTo (rowPoints.back().x, yc);
-        path.lineTo (rowPoints.front().x, yc);
-        path.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (shown.withAlpha (nearest ? 0.1f : 0.018f), 0.0f, yb, colour.withAlpha (0.0f), 0.0f, yc, false));
-        g.fillPath (path);
+        raster.fillToLevel (s, rowPoints, yc, shown.withAlpha (nearest ? 0.1f : 0.018f), yb, colour.withAlpha (0.0f), yc);
     }
     std::swap (previousRowPoints, rowPoints);
 }
@@ -709,28 +753,23 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
     auto& c = fieldCache;
     const auto generation = ThemePalette::instance().generation;
     const int frozen = rows - 1;
-    const bool sameLook = c.picture.image.isValid() && c.width == getWidth() && c.height == getHeight() && c.generation == generation
+    const auto size = pixelSize();
+    const bool sameLook = c.picture.image.isValid() && c.width == size.x && c.height == size.y && c.generation == generation
                           && c.resets == fieldResets && c.paused == paused && c.rows == rows && c.points == L + 1;
-    auto startPicture = [&] (CachedPicture& p) {
-        if (p.image.getWidth() != juce::jmax (1, getWidth()) || p.image.getHeight() != juce::jmax (1, getHeight()))
-            p.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true, juce::SoftwareImageType());
-        else
-            p.image.clear (p.image.getBounds());
-        juce::Graphics ig (p.image);
-        drawBackground (ig, r);
-    };
+    // A picture starts as the ground (the background picture of this mode).
+    auto startPicture = [&] (CachedPicture& p) { Virodad::copyImagePixels (backgroundPicture (r).image, p.image); };
     // Draws rows from..to - 1 of a picture; offset 1 reads them from the rows that will move there.
     auto drawRows = [&] (CachedPicture& p, int from, int to, int offset, std::vector<juce::Point<float>>& carried) {
-        juce::Graphics ig (p.image);
         // The nearest rows run wider than the panel; they stop at its edge.
-        ig.reduceClipRegion (r.toNearestInt());
+        Virodad::PolylineRaster::Targets s;
+        s.add ({&p.image, {}, (r.toNearestInt().toFloat() * pixelScale).getSmallestIntegerContainer(), pixelScale});
         previousRowPoints = carried;
         for (int row = from; row < to; ++row)
-            paintFieldRow (ig, row, row + offset, f);
+            paintFieldRow (s, row, row + offset, f);
         carried = previousRowPoints;
     };
     auto finish = [&] {
-        c.picture.split (r.reduced (4.0f));
+        c.picture.split (r.reduced (4.0f), pixelScale);
         c.shifts = fieldShifts;
         c.nextRows = -1;
         ++fieldPictureBuilds;
@@ -748,7 +787,7 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
         startPicture (c.picture);
         c.carried.clear();
         drawRows (c.picture, 0, frozen, 0, c.carried);
-        c.width = getWidth(), c.height = getHeight(), c.generation = generation;
+        c.width = size.x, c.height = size.y, c.generation = generation;
         c.resets = fieldResets, c.paused = paused, c.rows = rows, c.points = L + 1;
         finish();
     }
@@ -774,11 +813,11 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
         drawRows (c.next, c.nextRows, to, 1, c.nextCarried);
         c.nextRows = to;
     }
-    c.picture.draw (g, getLocalBounds());
-    juce::Graphics::ScopedSaveState clip (g);
-    g.reduceClipRegion (r.toNearestInt());
+    // The live row goes into a copy of the picture, drawn once.
+    layer.copyPixelsFrom (c.picture);
     previousRowPoints = c.carried;
-    paintFieldRow (g, rows - 1, rows - 1, f);
+    paintFieldRow (layer.targets (r.toNearestInt()), rows - 1, rows - 1, f);
+    layer.draw (g, getLocalBounds());
     g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effecteditors/EditorVisualizer.h"
+#include "widgets/PolylineRaster.h"
 
 #include <array>
 #include <limits>
@@ -82,6 +83,10 @@ protected:
     bool paintsOwnBackground() const override { return true; }
 
 private:
+    struct CachedPicture;
+    float pixelScale = 1.0f;
+    juce::Point<int> pixelSize() const;
+    const CachedPicture& backgroundPicture (juce::Rectangle<float> r);
     void drawBackground (juce::Graphics& g, juce::Rectangle<float> r);
     void paintBackgroundPicture (juce::Graphics& g, juce::Rectangle<float> r);
     void paintWaveform (juce::Graphics& g, juce::Rectangle<float> r);
@@ -91,7 +96,7 @@ private:
     void paintMeters (juce::Graphics& g, juce::Rectangle<float> r);
     void paintField (juce::Graphics& g, juce::Rectangle<float> r);
     struct FieldFrame;
-    void paintFieldRow (juce::Graphics& g, int row, int historyRow, const FieldFrame& f);
+    void paintFieldRow (const Virodad::PolylineRaster::Targets& s, int row, int historyRow, const FieldFrame& f);
 
     int mode = 4, channels = 0;
     bool paused = false;
@@ -103,9 +108,17 @@ private:
     {
         juce::Image image, opaque;
         juce::Rectangle<int> opaqueArea;
-        void split (juce::Rectangle<float> inner);
+        float scale = 1.0f; // pixels a unit
+        void split (juce::Rectangle<float> inner, float pixelScale);
         void draw (juce::Graphics& g, juce::Rectangle<int> bounds) const;
+        // Takes the other picture's pixels, keeping this one's images when the sizes match.
+        void copyPixelsFrom (const CachedPicture& other);
+        // Where traces drawn over the picture go, inside clip: the opaque copy and the margins around it.
+        Virodad::PolylineRaster::Targets targets (juce::Rectangle<int> clip);
     };
+    // The frame's picture: a copy of the background or of the 3D field's picture with the live traces drawn in.
+    CachedPicture layer;
+    Virodad::PolylineRaster raster;
     struct Background
     {
         CachedPicture picture;
@@ -144,7 +157,7 @@ private:
         int nextRows = -1;
     } fieldCache;
     int fieldPictureBuilds = 0;
-    std::vector<juce::Point<float>> previousRowPoints, rowPoints;
+    std::vector<juce::Point<float>> previousRowPoints, rowPoints, tracePoints;
     struct MeterText
     {
         int tenths = std::numeric_limits<int>::min();

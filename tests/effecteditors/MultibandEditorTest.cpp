@@ -282,6 +282,76 @@ TEST_F (MultibandEditor, AMappedCcMovesItsBandWhicheverBandIsShown)
     EXPECT_NEAR (panel.bandControl (0, (int) MultibandParam::low).toValue (0.5), 632.46, 0.1);
 }
 
+TEST_F (MultibandEditor, GraphPicturesFollowWhatTheyDependOn)
+{
+    // Each cached picture is drawn again only when what it shows changed, and a picture built
+    // up from the caches matches one painted afresh for the same state.
+    const auto* json = R"({"numBands": 3, "bands": [{"low": 20, "high": 200, "threshold": -30, "ratio": 4},
+        {"low": 200, "high": 2000, "threshold": -20}, {"low": 2000, "high": 20000, "threshold": -12, "ratio": 6}]})";
+    panel.setState (juce::JSON::parse (json));
+    float bins[96];
+    for (int i = 0; i < 96; ++i)
+        bins[i] = 0.7f - (float) i / 160.0f;
+    panel.updateSpectrum (bins, true);
+    auto& g = graph();
+    EditorTest::paintOf (g);
+    struct Counts
+    {
+        int crossover, tints, responses;
+    };
+    auto counts = [&g] { return Counts{g.getCrossoverBuilds(), g.getTintBuilds(), g.getResponseBuilds()}; };
+    auto expectBuilt = [&] (const char* what, Counts before, Counts added) {
+        const auto now = counts();
+        EXPECT_EQ (now.crossover - before.crossover, added.crossover) << what << ": crossover";
+        EXPECT_EQ (now.tints - before.tints, added.tints) << what << ": tints";
+        EXPECT_EQ (now.responses - before.responses, added.responses) << what << ": responses";
+    };
+    auto before = counts();
+    g.displayState.bands[1].threshold = -40.0f;
+    g.invalidate();
+    EditorTest::paintOf (g);
+    expectBuilt ("threshold", before, {0, 0, 1});
+    before = counts();
+    g.selectBand (2);
+    EditorTest::paintOf (g);
+    expectBuilt ("selection", before, {0, 1, 0});
+    before = counts();
+    g.displayState.bands[1].enabled = false;
+    EditorTest::paintOf (g);
+    expectBuilt ("band off", before, {0, 1, 1});
+    // The first frame over a new layer blends the spectrum in; once the layer holds, the
+    // area is copied from a picture of it under the whole gradient, made once.
+    before = counts();
+    g.displayState.bands[1].enabled = true;
+    g.displayState.bands[1].high = g.displayState.bands[2].low = 3000.0f;
+    const auto blended = EditorTest::paintOf (g);
+    expectBuilt ("edge", before, {1, 1, 1});
+    const int filled = g.getFilledBuilds();
+    before = counts();
+    const auto copied = EditorTest::paintOf (g);
+    expectBuilt ("nothing", before, {0, 0, 0});
+    EXPECT_EQ (g.getFilledBuilds(), filled + 1);
+    EditorTest::paintOf (g);
+    EXPECT_EQ (g.getFilledBuilds(), filled + 1);
+    EXPECT_EQ (VirodadTest::differingPixels (blended, copied), 0);
+    // A new accent colours the spectrum's gradient again.
+    const auto& palette = ThemePalette::instance();
+    ThemePalette::setAccentColours (juce::Colours::orange, palette.accent.secondary, palette.accent.tertiary);
+    EditorTest::paintOf (g);
+    EXPECT_EQ (g.getFilledBuilds(), filled + 2);
+    ThemePalette::resetToDefaultsForTesting();
+    EditorTest::paintOf (g);
+
+    g.selectBand (0);
+    EditorTest::paintOf (g);
+    const auto shown = EditorTest::paintOf (g);
+    MultibandInternalEffect fresh;
+    fresh.setBounds (panel.getBounds());
+    fresh.setState (g.displayState.toVar());
+    fresh.updateSpectrum (bins, true);
+    EXPECT_EQ (VirodadTest::differingPixels (shown, EditorTest::paintOf (fresh.graph)), 0);
+}
+
 TEST_F (MultibandEditor, GraphWithThreeBandsAndASpectrumGolden)
 {
     CustomLookAndFeel look;

@@ -13,7 +13,7 @@ inline juce::Image paintOf (juce::Component& c)
 }
 
 // Screenshots for looking at, written only when VIRODAD_SCREENSHOT_DIR names a folder.
-inline void saveShot (juce::Component& c, const juce::String& name)
+inline void saveShot (const juce::Image& image, const juce::String& name)
 {
     const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {});
     if (dir.isEmpty())
@@ -23,6 +23,12 @@ inline void saveShot (juce::Component& c, const juce::String& name)
     auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
     juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (paintOf (c), out);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+inline void saveShot (juce::Component& c, const juce::String& name)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}).isNotEmpty())
+        saveShot (paintOf (c), name);
 }
 } // namespace EditorTest

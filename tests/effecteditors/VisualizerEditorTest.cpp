@@ -409,7 +409,7 @@ TEST_F (VisualizerEditor, SpectrogramAndFieldGoldens)
         int mode;
         const char* golden;
     };
-    for (const auto& c : {Case{2, "VisualizerCanvas_spectrogram"}, Case{5, "VisualizerCanvas_field"}, Case{0, nullptr},
+    for (const auto& c : {Case{2, "VisualizerCanvas_spectrogram"}, Case{5, "VisualizerCanvas_field"}, Case{0, "VisualizerCanvas_waveform"},
                           Case{1, nullptr}, Case{3, nullptr}, Case{4, nullptr}})
     {
         panel.modeButton (c.mode).onClick();
@@ -436,3 +436,53 @@ TEST_F (VisualizerEditor, SpectrogramAndFieldGoldens)
     panel.setLookAndFeel (nullptr);
 }
 } // namespace
+
+// On a display of two pixels a unit the pictures are kept at the display's pixel size: averaged
+// down they give the picture drawn at one pixel a unit, and the thin traces stay thin.
+TEST_F (VisualizerEditor, ScaledDisplaysGetPicturesAtTheirPixelSize)
+{
+    panel.setBounds (0, 0, 400, 320);
+    for (const int mode : {0, 1, 5})
+    {
+        SCOPED_TRACE (mode);
+        panel.modeButton (mode).onClick();
+        fillTestSignal (panel.canvas);
+        panel.canvas.nowMs = [] { return 1000.0; };
+        const int w = panel.canvas.getWidth(), h = panel.canvas.getHeight();
+        juce::Image one (juce::Image::ARGB, w, h, true), two (juce::Image::ARGB, 2 * w, 2 * h, true);
+        {
+            juce::Graphics g (one);
+            panel.canvas.paintEntireComponent (g, false);
+        }
+        {
+            juce::Graphics g (two);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            panel.canvas.paintEntireComponent (g, false);
+        }
+        EditorTest::saveShot (two, "VisualizerCanvas_scaled_mode" + juce::String (mode));
+        // The picture at one pixel a unit blown up, as a scaled display would show a picture kept small.
+        juce::Image blownUp (juce::Image::ARGB, 2 * w, 2 * h, true);
+        {
+            juce::Graphics g (blownUp);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            g.drawImageAt (one, 0, 0);
+        }
+        int far = 0, finer = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                int sum[3] = {};
+                for (int k = 0; k < 4; ++k)
+                {
+                    const int px = 2 * x + (k & 1), py = 2 * y + (k >> 1);
+                    const auto c = two.getPixelAt (px, py), b = blownUp.getPixelAt (px, py);
+                    sum[0] += c.getRed(), sum[1] += c.getGreen(), sum[2] += c.getBlue();
+                    finer += std::abs (c.getRed() - b.getRed()) + std::abs (c.getGreen() - b.getGreen()) + std::abs (c.getBlue() - b.getBlue()) > 48;
+                }
+                const auto c = one.getPixelAt (x, y);
+                far += std::abs (sum[0] / 4 - c.getRed()) > 40 || std::abs (sum[1] / 4 - c.getGreen()) > 40 || std::abs (sum[2] / 4 - c.getBlue()) > 40;
+            }
+        EXPECT_LT (far, w * h / 50) << "placed and scaled as at one pixel a unit";
+        EXPECT_GT (finer, w * h / 25) << "drawn at the display's pixels, not blown up";
+    }
+}

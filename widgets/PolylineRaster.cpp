@@ -1,0 +1,439 @@
+#include "widgets/PolylineRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace Virodad
+{
+namespace
+{
+struct Box
+{
+    int x0, y0, x1, y1; // x1, y1 exclusive
+    bool empty() const noexcept { return x0 >= x1 || y0 >= y1; }
+};
+
+// The target's drawable area in the caller's coordinates.
+juce::Rectangle<int> drawableArea (const PolylineRaster::Target& t)
+{
+    if (t.image == nullptr || !t.image->isValid())
+        return {};
+    return t.clip.getIntersection (t.image->getBounds() + t.origin);
+}
+
+template <typename Pixel>
+inline void blendPixel (juce::uint8* pixel, const juce::PixelARGB& src, float c)
+{
+    if (c >= 1.0f)
+    {
+        reinterpret_cast<Pixel*> (pixel)->blend (src);
+        return;
+    }
+    if (const auto alpha = (juce::uint32) (c * 255.0f + 0.5f); alpha > 0)
+        reinterpret_cast<Pixel*> (pixel)->blend (src, alpha);
+}
+} // namespace
+
+void copyImagePixels (const juce::Image& from, juce::Image& to)
+{
+    if (!from.isValid())
+    {
+        to = {};
+        return;
+    }
+    if (!to.isValid() || to.getBounds() != from.getBounds() || to.getFormat() != from.getFormat())
+        to = juce::Image (from.getFormat(), from.getWidth(), from.getHeight(), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData src (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (to, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < from.getHeight(); ++y)
+        std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) from.getWidth() * (size_t) src.pixelStride);
+}
+
+const juce::Point<float>* PolylineRaster::scaledPoints (const Target& t, const juce::Point<float>* p, int n)
+{
+    if (t.scale == 1.0f || p == nullptr || n < 1)
+        return p;
+    scaled.resize ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        scaled[(size_t) i] = p[i] * t.scale;
+    return scaled.data();
+}
+
+void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n, float width, juce::Colour colour)
+{
+    const Layer layer{width, colour};
+    stroke (t, p, n, &layer, 1);
+}
+
+void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n, const Layer* layers, int layerCount)
+{
+    const auto area = drawableArea (t);
+    if (area.isEmpty() || p == nullptr || n < 2 || layers == nullptr || layerCount < 1 || !(t.scale > 0.0f))
+        return;
+    p = scaledPoints (t, p, n);
+    // A layer reaches half its width (at least half a pixel) plus half a pixel from the line;
+    // widths under a pixel draw a pixel-wide line at that share of the colour.
+    std::array<float, 4> reachOf{}, shareOf{};
+    std::array<juce::PixelARGB, 4> colourOf{};
+    int used = 0;
+    float reach = 0.0f;
+    for (int i = 0; i < layerCount && used < (int) reachOf.size(); ++i)
+        if (layers[i].width > 0.0f && layers[i].colour.getAlpha() > 0)
+        {
+            const float width = layers[i].width * t.scale;
+            reachOf[(size_t) used] = 0.5f * juce::jmax (width, 1.0f) + 0.5f;
+            shareOf[(size_t) used] = juce::jmin (width, 1.0f);
+            colourOf[(size_t) used] = layers[i].colour.getPixelARGB();
+            reach = juce::jmax (reach, reachOf[(size_t) used++]);
+        }
+    if (used == 0)
+        return;
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < n; ++i)
+    {
+        minX = juce::jmin (minX, p[i].x), maxX = juce::jmax (maxX, p[i].x);
+        minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
+    }
+    if (!std::isfinite (minX + maxX + minY + maxY))
+        return;
+    const Box b{juce::jmax (area.getX(), (int) std::floor (minX - reach)), juce::jmax (area.getY(), (int) std::floor (minY - reach)),
+                juce::jmin (area.getRight(), (int) std::floor (maxX + reach) + 1),
+                juce::jmin (area.getBottom(), (int) std::floor (maxY + reach) + 1)};
+    if (b.empty() || b.x1 - b.x0 > 0xffff || b.y1 - b.y0 > 0xffff) // the touched list packs x and y in 16 bits
+        return;
+    const int bw = b.x1 - b.x0;
+    // Each cell keeps reach - (its distance to the nearest segment) in 255ths of the reach, at least 1
+    // once touched: a byte a pixel keeps the buffer in cache. It is all zeros between calls: only the
+    // touched cells are blended and cleared.
+    const size_t cells = (size_t) bw * (size_t) (b.y1 - b.y0);
+    if (cover.size() < cells)
+        cover.assign (cells, 0);
+    const float toCell = 255.0f / reach, fromCell = reach / 255.0f;
+    // Every cell is listed at most once: the list never grows while marking.
+    if (touched.size() < cells)
+        touched.resize (cells);
+    auto* listed = touched.data();
+    size_t listedCount = 0;
+    const float reach2 = reach * reach;
+
+    for (int i = 0; i + 1 < n; ++i)
+    {
+        const auto a = p[i], e = p[i + 1];
+        const float dx = e.x - a.x, dy = e.y - a.y, len2 = dx * dx + dy * dy;
+        const float inv = len2 > 0.0f ? 1.0f / len2 : 0.0f;
+        // Butt ends: nothing before the first point or past the last one.
+        const float uMin = i == 0 && len2 > 0.0f ? 0.0f : -1.0e30f, uMax = i + 2 == n ? 1.0f : 1.0e30f;
+        const Box s{juce::jmax (b.x0, (int) std::floor (juce::jmin (a.x, e.x) - reach)),
+                    juce::jmax (b.y0, (int) std::floor (juce::jmin (a.y, e.y) - reach)),
+                    juce::jmin (b.x1, (int) std::floor (juce::jmax (a.x, e.x) + reach) + 1),
+                    juce::jmin (b.y1, (int) std::floor (juce::jmax (a.y, e.y) + reach) + 1)};
+        if (s.empty())
+            continue;
+        // Walk along the segment's longer axis; across it only the pixel centres within reach.
+        const bool steep = std::abs (dy) >= std::abs (dx);
+        const float along = steep ? dy : dx;
+        const float across = along != 0.0f ? reach * std::sqrt (len2) / std::abs (along) : reach;
+        const int outerFrom = steep ? s.y0 : s.x0, outerTo = steep ? s.y1 : s.x1;
+        const int innerMin = steep ? s.x0 : s.y0, innerMax = steep ? s.x1 : s.y1;
+        // Rows (columns, for a shallow segment) at least reach inside the segment's span only see
+        // its middle: there the distance is the distance to the line, without a square root.
+        const float spanFrom = steep ? juce::jmin (a.y, e.y) : juce::jmin (a.x, e.x);
+        const float spanTo = steep ? juce::jmax (a.y, e.y) : juce::jmax (a.x, e.x);
+        const float perpendicular = along != 0.0f ? std::abs (along) / std::sqrt (len2) : 0.0f;
+        auto mark = [&] (int px, int py, float margin) {
+            const int index = (py - b.y0) * bw + (px - b.x0);
+            auto& cell = cover[(size_t) index];
+            const auto q = (juce::uint8) juce::jlimit (1, 255, (int) (margin * toCell + 0.5f));
+            if (cell == 0)
+                listed[listedCount++] = (juce::uint32) (py - b.y0) << 16 | (juce::uint32) (px - b.x0);
+            cell = juce::jmax (cell, q);
+        };
+        for (int outer = outerFrom; outer < outerTo; ++outer)
+        {
+            const float oc = (float) outer + 0.5f;
+            float centre;
+            if (along == 0.0f)
+                centre = steep ? a.x : a.y;
+            else if (steep)
+                centre = a.x + (oc - a.y) * dx / dy;
+            else
+                centre = a.y + (oc - a.x) * dy / dx;
+            if (along != 0.0f && oc >= spanFrom + reach && oc <= spanTo - reach)
+            {
+                const int from = juce::jmax (innerMin, (int) std::ceil (centre - across - 0.5f));
+                const int to = juce::jmin (innerMax, (int) std::floor (centre + across - 0.5f) + 1);
+                for (int inner = from; inner < to; ++inner)
+                    if (const float d = std::abs ((float) inner + 0.5f - centre) * perpendicular; d < reach)
+                        mark (steep ? inner : outer, steep ? outer : inner, reach - d);
+                continue;
+            }
+            if (along != 0.0f)
+                centre = steep ? juce::jlimit (juce::jmin (a.x, e.x), juce::jmax (a.x, e.x), centre)
+                               : juce::jlimit (juce::jmin (a.y, e.y), juce::jmax (a.y, e.y), centre);
+            const int from = juce::jmax (innerMin, (int) std::ceil (centre - across - 0.5f));
+            const int to = juce::jmin (innerMax, (int) std::floor (centre + across - 0.5f) + 1);
+            for (int inner = from; inner < to; ++inner)
+            {
+                const int px = steep ? inner : outer, py = steep ? outer : inner;
+                const float qx = (float) px + 0.5f - a.x, qy = (float) py + 0.5f - a.y;
+                float u = (qx * dx + qy * dy) * inv;
+                if (u < uMin || u > uMax)
+                    continue;
+                u = juce::jlimit (0.0f, 1.0f, u);
+                const float ex = qx - u * dx, ey = qy - u * dy, d2 = ex * ex + ey * ey;
+                if (d2 < reach2)
+                    mark (px, py, reach - std::sqrt (d2));
+            }
+        }
+    }
+    juce::Image::BitmapData bd (*t.image, b.x0 - t.origin.x, b.y0 - t.origin.y, bw, b.y1 - b.y0, juce::Image::BitmapData::readWrite);
+    // Each layer's alpha for each cell value, found once a stroke (256 stands for whole cover);
+    // a short stroke touching few cells finds each one's alpha on its own.
+    const bool tabled = listedCount >= 192;
+    auto alphaFor = [&] (int l, int q) -> juce::uint16 {
+        const float c = q == 0 ? 0.0f : reachOf[(size_t) l] - (reach - (float) q * fromCell);
+        const float share = juce::jmin (c, 1.0f) * shareOf[(size_t) l];
+        return (juce::uint16) (c <= 0.0f ? 0 : share >= 1.0f ? 256 : (int) (share * 255.0f + 0.5f));
+    };
+    if (tabled)
+        for (int l = 0; l < used; ++l)
+            for (int q = 0; q < 256; ++q)
+                alphaOf[(size_t) l][(size_t) q] = alphaFor (l, q);
+    auto blendTouched = [&] (auto* pixelType) {
+        using Pixel = std::remove_pointer_t<decltype (pixelType)>;
+        for (size_t i = 0; i < listedCount; ++i)
+        {
+            const auto spot = listed[i];
+            const int x = (int) (spot & 0xffff), y = (int) (spot >> 16);
+            auto& cell = cover[(size_t) y * (size_t) bw + (size_t) x];
+            auto* pixel = reinterpret_cast<Pixel*> (bd.getPixelPointer (x, y));
+            for (int l = 0; l < used; ++l)
+            {
+                const auto alpha = tabled ? alphaOf[(size_t) l][cell] : alphaFor (l, cell);
+                if (alpha == 256)
+                    pixel->blend (colourOf[(size_t) l]);
+                else if (alpha > 0)
+                    pixel->blend (colourOf[(size_t) l], alpha);
+            }
+            cell = 0;
+        }
+    };
+    if (bd.pixelFormat == juce::Image::ARGB)
+        blendTouched ((juce::PixelARGB*) nullptr);
+    else
+        blendTouched ((juce::PixelRGB*) nullptr);
+}
+
+bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out)
+{
+    const auto area = drawableArea (t);
+    if (area.isEmpty() || p == nullptr || n < 2 || !std::isfinite (level) || !(t.scale > 0.0f))
+        return false;
+    p = scaledPoints (t, p, n);
+    level *= t.scale;
+    float minY = level, maxY = level;
+    for (int i = 0; i < n; ++i)
+        minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
+    if (!std::isfinite (minY + maxY + p[0].x + p[n - 1].x))
+        return false;
+    // Columns whose centres lie within the trace's x range.
+    const Box b{juce::jmax (area.getX(), (int) std::ceil (p[0].x - 0.5f)), juce::jmax (area.getY(), (int) std::floor (minY)),
+                juce::jmin (area.getRight(), (int) std::floor (p[n - 1].x - 0.5f) + 1),
+                juce::jmin (area.getBottom(), (int) std::ceil (maxY))};
+    if (b.empty())
+        return false;
+    const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
+    // The trace's y at each column centre.
+    edges.resize ((size_t) bw);
+    float* edge = edges.data();
+    int seg = 0;
+    for (int x = 0; x < bw; ++x)
+    {
+        const float cx = (float) (b.x0 + x) + 0.5f;
+        while (seg + 2 < n && p[seg + 1].x < cx)
+            ++seg;
+        const auto a = p[seg], e = p[seg + 1];
+        const float u = e.x > a.x ? juce::jlimit (0.0f, 1.0f, (cx - a.x) / (e.x - a.x)) : 1.0f;
+        edge[x] = a.y + (e.y - a.y) * u;
+    }
+    // Each column's span: partly covered pixels at its ends, whole ones between.
+    spans.resize ((size_t) bw);
+    out = {b.x0, b.y0, bw, bh, bh, 0};
+    for (int x = 0; x < bw; ++x)
+    {
+        auto& sp = spans[(size_t) x];
+        sp.from = juce::jmin (edge[x], level) - (float) b.y0, sp.to = juce::jmax (edge[x], level) - (float) b.y0;
+        sp.first = juce::jmax (0, (int) std::floor (sp.from)), sp.end = juce::jmin (bh, (int) std::ceil (sp.to));
+        out.firstRow = juce::jmin (out.firstRow, sp.first), out.endRow = juce::jmax (out.endRow, sp.end);
+    }
+    return true;
+}
+
+void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, int n, float level, juce::Colour c1, float y1,
+                                  juce::Colour c2, float y2)
+{
+    Region r;
+    if (!measureSpans (t, p, n, level, r))
+        return;
+    y1 *= t.scale, y2 *= t.scale;
+    gradient.resize ((size_t) r.height);
+    auto* rows = gradient.data();
+    const auto top = c1.getPixelARGB(), bottom = c2.getPixelARGB();
+    for (int y = 0; y < r.height; ++y)
+    {
+        const float cy = (float) (r.y + y) + 0.5f;
+        const float u = y2 != y1 ? juce::jlimit (0.0f, 1.0f, (cy - y1) / (y2 - y1)) : 0.0f;
+        rows[y] = top;
+        rows[y].tween (bottom, (juce::uint32) (u * 256.0f));
+    }
+    juce::Image::BitmapData bd (*t.image, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height, juce::Image::BitmapData::readWrite);
+    // Whole pixels row by row in runs of one colour, walked in memory order (a column walk misses
+    // the cache on every pixel of a wide picture); then each column's partly covered end pixels.
+    markWholeRows (r);
+    const int* wholeFrom = wholeRows.data();
+    const int* wholeTo = wholeFrom + r.width;
+    const auto stride = (size_t) bd.pixelStride;
+    auto fillRows = [&] (auto* pixelType, auto blend) {
+        using Pixel = std::remove_pointer_t<decltype (pixelType)>;
+        for (int y = r.firstRow; y < r.endRow; ++y)
+        {
+            const auto colour = rows[y];
+            if (colour.getAlpha() == 0)
+                continue;
+            auto* line = reinterpret_cast<Pixel*> (bd.getLinePointer (y));
+            for (int x = 0; x < r.width; ++x)
+                if (y >= wholeFrom[x] && y < wholeTo[x])
+                    line[x].blend (colour);
+        }
+        for (int x = 0; x < r.width; ++x)
+        {
+            const auto& sp = spans[(size_t) x];
+            auto end = [&] (int y) {
+                if (rows[y].getAlpha() == 0)
+                    return;
+                const float c = juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from);
+                blend (bd.getLinePointer (y) + (size_t) x * stride, rows[y], c);
+            };
+            if (sp.first >= sp.end)
+                continue;
+            end (sp.first);
+            if (sp.end - 1 > sp.first)
+                end (sp.end - 1);
+        }
+    };
+    if (bd.pixelFormat == juce::Image::ARGB)
+        fillRows ((juce::PixelARGB*) nullptr, blendPixel<juce::PixelARGB>);
+    else
+        fillRows ((juce::PixelRGB*) nullptr, blendPixel<juce::PixelRGB>);
+}
+
+void PolylineRaster::markWholeRows (const Region& r)
+{
+    wholeRows.resize ((size_t) r.width * 2);
+    int* wholeFrom = wholeRows.data();
+    int* wholeTo = wholeFrom + r.width;
+    for (int x = 0; x < r.width; ++x)
+    {
+        const auto& sp = spans[(size_t) x];
+        wholeFrom[x] = sp.first + 1, wholeTo[x] = juce::jmax (sp.first + 1, sp.end - 1);
+    }
+}
+
+void PolylineRaster::fillToLevelFrom (const Target& t, const juce::Point<float>* p, int n, float level, const juce::Image& filled)
+{
+    if (t.image == nullptr || !filled.isValid() || filled.getBounds() != t.image->getBounds() || filled.getFormat() != t.image->getFormat())
+        return;
+    Region r;
+    if (!measureSpans (t, p, n, level, r))
+        return;
+    juce::Image::BitmapData bd (*t.image, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (filled, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height);
+    const auto stride = (size_t) bd.pixelStride;
+    // Whole pixels row by row in runs (column x is whole on rows wholeFrom[x] .. wholeTo[x] - 1);
+    // then each column's one or two partly covered end pixels, the two pictures mixed by cover.
+    markWholeRows (r);
+    const int* wholeFrom = wholeRows.data();
+    const int* wholeTo = wholeFrom + r.width;
+    for (int y = r.firstRow; y < r.endRow; ++y)
+    {
+        auto* line = bd.getLinePointer (y);
+        const auto* source = from.getLinePointer (y);
+        for (int x = 0; x < r.width;)
+        {
+            if (y < wholeFrom[x] || y >= wholeTo[x])
+            {
+                ++x;
+                continue;
+            }
+            const int run = x;
+            while (x < r.width && y >= wholeFrom[x] && y < wholeTo[x])
+                ++x;
+            std::memcpy (line + (size_t) run * stride, source + (size_t) run * stride, (size_t) (x - run) * stride);
+        }
+    }
+    auto mix = [&] (int x, int y, const Span& sp) {
+        const float c = juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from);
+        const int share = juce::jlimit (0, 256, (int) (c * 256.0f + 0.5f));
+        auto* d = bd.getLinePointer (y) + (size_t) x * stride;
+        const auto* f = from.getLinePointer (y) + (size_t) x * stride;
+        for (size_t k = 0; k < stride; ++k)
+            d[k] = (juce::uint8) ((int) d[k] + ((((int) f[k] - (int) d[k]) * share) >> 8));
+    };
+    for (int x = 0; x < r.width; ++x)
+    {
+        const auto& sp = spans[(size_t) x];
+        if (sp.first >= sp.end)
+            continue;
+        mix (x, sp.first, sp);
+        if (sp.end - 1 > sp.first)
+            mix (x, sp.end - 1, sp);
+    }
+}
+
+void PolylineRaster::fillGradient (const Target& t, juce::Rectangle<float> r, juce::Colour c1, float y1, juce::Colour c2, float y2)
+{
+    if (!(t.scale > 0.0f))
+        return;
+    const auto box = (r * t.scale).toNearestInt().getIntersection (drawableArea (t));
+    if (box.isEmpty())
+        return;
+    y1 *= t.scale, y2 *= t.scale;
+    juce::Image::BitmapData bd (*t.image, box.getX() - t.origin.x, box.getY() - t.origin.y, box.getWidth(), box.getHeight(),
+                                juce::Image::BitmapData::readWrite);
+    const auto top = c1.getPixelARGB(), bottom = c2.getPixelARGB();
+    auto fillRows = [&] (auto* pixelType) {
+        using Pixel = std::remove_pointer_t<decltype (pixelType)>;
+        for (int y = 0; y < box.getHeight(); ++y)
+        {
+            const float cy = (float) (box.getY() + y) + 0.5f;
+            const float u = y2 != y1 ? juce::jlimit (0.0f, 1.0f, (cy - y1) / (y2 - y1)) : 0.0f;
+            auto colour = top;
+            colour.tween (bottom, (juce::uint32) (u * 256.0f));
+            if (colour.getAlpha() == 0)
+                continue;
+            auto* line = reinterpret_cast<Pixel*> (bd.getLinePointer (y));
+            for (int x = 0; x < box.getWidth(); ++x)
+                line[x].blend (colour);
+        }
+    };
+    if (bd.pixelFormat == juce::Image::ARGB)
+        fillRows ((juce::PixelARGB*) nullptr);
+    else if (bd.pixelFormat == juce::Image::RGB)
+        fillRows ((juce::PixelRGB*) nullptr);
+}
+
+void PolylineRaster::stroke (const Targets& targets, const std::vector<juce::Point<float>>& points, std::initializer_list<Layer> layers)
+{
+    for (int i = 0; i < targets.count; ++i)
+        stroke (targets.items[(size_t) i], points.data(), (int) points.size(), layers.begin(), (int) layers.size());
+}
+
+void PolylineRaster::fillToLevel (const Targets& targets, const std::vector<juce::Point<float>>& points, float level, juce::Colour c1,
+                                  float y1, juce::Colour c2, float y2)
+{
+    for (int i = 0; i < targets.count; ++i)
+        fillToLevel (targets.items[(size_t) i], points.data(), (int) points.size(), level, c1, y1, c2, y2);
+}
+} // namespace Virodad

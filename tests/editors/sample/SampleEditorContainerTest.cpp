@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleEditorFixture.h"
 #include "support/MouseEvents.h"
@@ -219,14 +220,14 @@ struct ExportFixture : SampleEditorFixture
     static int framesIn (const juce::File& file)
     {
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         return reader != nullptr ? (int)reader->lengthInSamples : -1;
     }
     static double secondsIn (const juce::File& file)
     {
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         return reader != nullptr && reader->sampleRate > 0 ? (double)reader->lengthInSamples / reader->sampleRate : -1.0;
     }

@@ -52,6 +52,14 @@ public:
     static constexpr int meterWidth = 34;
     static constexpr int backgroundLoudnessSamples = 250000;
 
+    // A thin line between toolbar groups, drawn as the piano roll's.
+    class ToolbarDivider : public juce::Component
+    {
+    public:
+        ToolbarDivider() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override;
+    };
+
     // The side panel body: a palette background with a 1-pixel outline; the
     // owner lays its controls out (a measuring pass moves nothing).
     class SampleOperationsPanel : public juce::Component
@@ -356,6 +364,8 @@ public:
     juce::Button& getPlaybackToggle (int index) { return *playbackToggles[(size_t)juce::jlimit (0, 3, index)]; }
     juce::Button& getRectTool() noexcept { return rectTool; }
     juce::Button& getSliceTool() noexcept { return sliceTool; }
+    juce::Button& getPlayButton() noexcept { return playButton; }
+    juce::Button& getFileButton() noexcept { return fileButton; }
     juce::Button& getCutButton() noexcept { return cutButton; }
     juce::Button& getCopyButton() noexcept { return copyButton; }
     juce::Button& getPasteButton() noexcept { return pasteButton; }
@@ -395,6 +405,11 @@ public:
     // Without the feed the meter rests while the line still shows (a stopped transport).
     void setPlayheadPosition (double seconds, bool feedMeter);
     SampleLevelMeter& getLevelMeter() noexcept { return levelMeter; }
+    // The transport's play and stop images, handed over once by the host.
+    void setPlaySampleIcons (const juce::Image& play, const juce::Image& stop);
+    // Whether the shown clip is being previewed: the play button shows stop then.
+    void setPreviewing (bool isPreviewing);
+    bool isPreviewing() const noexcept { return previewing; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -417,6 +432,9 @@ private:
     void loadPitchControls (const PitchRenderPlan& plan);
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
+    // The toolbar's icons in the palette's colours (again after a theme change).
+    void applyToolbarIcons();
+    void refreshPlaySampleButton();
     void buildOperationsPanel();
     void buildPitchGroup();
     void wirePitchKnobs();
@@ -442,11 +460,15 @@ private:
     SampleOperationsSidebarHost sidebarHost{opsViewport, operationsPanel};
     juce::Component toolbarStrip;
     EditableClipNameLabel clipName;
-    ThemedControls::Button playButton{"Play"};
-    ThemedControls::Button rectTool{"Select"}, sliceTool{"Slices"};
-    ThemedControls::Button fileButton{"File"};
-    ThemedControls::Button cutButton{"Cut"}, copyButton{"Copy"}, pasteButton{"Paste"};
+    // Icon buttons; a missing icon shows the button's name instead.
+    ThemedControls::ToolButton playButton{"Play"};
+    juce::Image playImage, stopImage;
+    bool previewing = false;
+    ThemedControls::ToolButton rectTool{"Select"}, sliceTool{"Slices"};
+    ThemedControls::MenuIconButton fileButton{"File"};
+    ThemedControls::ToolButton cutButton{"Cut"}, copyButton{"Copy"}, pasteButton{"Paste"};
     juce::Label infoLabel;
+    std::array<ToolbarDivider, 3> dividers;
     ThemedControls::ComboBox viewSelector, snapSelector;
     int snapMode = 3;
     std::array<std::unique_ptr<ThemedControls::Button>, 12> operationButtons;

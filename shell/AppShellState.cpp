@@ -83,6 +83,7 @@ void AppShell::buildContentEditors()
     contentEditors.setSidePanel (sampleEditor.getEditorId(), &sampleEditor.getSidebarHost(),
                                  Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
+    sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
     sampleEditor.onReplaceSampleSource = [this] (const Virodad::SampleSourceReplacement& r)
     {
         // The pasted audio becomes a file of the project, then the clip's source.

@@ -186,11 +186,18 @@ SampleEditorContainer::SampleEditorContainer()
     showWriteError = [this] (const juce::String& title, const juce::String& message)
     { ThemedDialog::showMessage (title, message, this); };
     showNotice = showWriteError;
-    chooseFileToOpen = [this] (std::function<void (const juce::File&)> chosen)
+    chooseFileToOpen = [] (const juce::File& start, std::function<void (const juce::File&)> chosen)
     {
-        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File", lastFolder,
+        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File", start,
                                                             "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
         chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
+    };
+    chooseFileToSave = [] (const juce::String& title, const juce::File& suggested,
+                           std::function<void (const juce::File&)> chosen)
+    {
+        auto chooser = std::make_shared<juce::FileChooser> (title, suggested, "*.wav;*.flac;*.ogg;*.mp3");
+        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };
     setWantsKeyboardFocus (true);
@@ -289,6 +296,7 @@ void SampleEditorContainer::buildToolbar()
         waveform.setViewMode (id == 2 ? SampleWaveformView::spectrogramMode
                                       : id == 3 ? SampleWaveformView::pitchMode : SampleWaveformView::waveformMode);
         showViewModeControls();
+        refreshPitchControlsEnabled();
         if (id == 3)
         {
             startPitchAnalysisIfNeeded();
@@ -904,6 +912,7 @@ void SampleEditorContainer::refreshControls()
     const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
     if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
         loopBar.setLoopRange (rulerStart, rulerEnd);
+    refreshPitchControlsEnabled();
 }
 
 void SampleEditorContainer::reloadContent()

@@ -100,7 +100,11 @@ public:
         onPlaybackFlagsChanged;
     std::function<Track* (juce::int64 contentId)> trackProvider;
     std::function<void()> onPreviewAudioChanged;
+    // In the pitch view, each time the pitch controls go from disabled to enabled.
+    std::function<void()> onPitchControlsEnabled;
     std::function<void()> onSettlePitchRenders;
+    // Maps the shown clip's stored sample path to the file to use; empty: none.
+    std::function<juce::File (const juce::File& stored)> samplePathResolver;
     std::function<void (juce::int64 contentId)> onShownAudioChanged;
     std::function<void (const juce::String&)> onStatusMessage;
     std::function<void (juce::int64 contentId, const juce::AudioBuffer<float>&, double sampleRate,
@@ -116,6 +120,8 @@ public:
     std::function<void (const juce::String& label, std::function<void()> step)> onRunUndoableEdit;
     std::function<double()> projectTempoProvider;
     std::function<int()> beatsPerBarProvider;
+    // The tempo at a clip's start as seconds per beat (exports place the fades with it).
+    std::function<double (juce::int64 contentId)> secondsPerBeatProvider;
     std::function<TrackContent* (juce::int64 contentId)> contentProvider;
     std::function<bool()> onUndo;
     std::function<bool()> onRedo;
@@ -346,8 +352,15 @@ public:
     juce::PopupMenu makeFileMenu();
     void handleFileMenu (int item);
     void openAudioFile();
-    // Asks for a file to open; a test replaces it.
-    std::function<void (std::function<void (const juce::File&)> chosen)> chooseFileToOpen;
+    // Where the file choosers start: the resolved sample file of the shown
+    // clip, else the fallback.
+    juce::File resolveSamplePath (const juce::File& fallback);
+    // Asks for a file to open, starting at a file or folder; a test replaces it.
+    std::function<void (const juce::File& start, std::function<void (const juce::File&)> chosen)> chooseFileToOpen;
+    // Asks where to write, offering a default file; a test replaces it.
+    std::function<void (const juce::String& title, const juce::File& suggested,
+                        std::function<void (const juce::File&)> chosen)>
+        chooseFileToSave;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     // Asks before replacing a file; a test replaces it.
@@ -430,6 +443,8 @@ private:
     int beatsPerBar() const;
     void pitchAnalysisFinished (int request, const juce::String& key);
     void loadPitchControls (const PitchRenderPlan& plan);
+    // The pitch controls work only on an analysis of the shown audio, in the pitch view.
+    void refreshPitchControlsEnabled();
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
     // The toolbar's icons in the palette's colours (again after a theme change).
@@ -532,6 +547,7 @@ private:
     std::vector<PitchRenderPlan::Note> pitchNotes;
     std::vector<int> selectedPitchNotes;
     bool loadingPitchControls = false;
+    bool pitchControlsEnabled = true; // as built; the first refresh settles it
     bool pitchKnobDragging = false;
     std::array<double, 4> pitchKnobDragStart{};
     std::vector<std::pair<int, float>> pitchDragStartOffsets; // note id, offset at the drag's start

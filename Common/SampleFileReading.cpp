@@ -1,5 +1,6 @@
 #include "Common/SampleFileReading.h"
 
+#include "Common/AudioFormats.h"
 #include "Common/RegularFile.h"
 #include "Common/StrictUtf8.h"
 
@@ -162,7 +163,7 @@ std::unique_ptr<juce::AudioFormatReader> openSampleFileReader (juce::AudioFormat
 bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce::String& why)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     const auto reader = openSampleFileReader (formats, file, why);
     if (reader == nullptr)
         return false;

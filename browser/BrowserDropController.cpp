@@ -1,5 +1,6 @@
 #include "browser/BrowserDropController.h"
 
+#include "Common/AudioFormats.h"
 #include "Common/PluginDisplayName.h"
 #include "Common/SampleFileReading.h"
 #include "store/actions/ClipActions.h"
@@ -115,7 +116,7 @@ bool BrowserDropController::handleSampleDrop (int track, const juce::File& file,
     }
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     juce::String why;
     auto reader = openSampleFileReader (formats, file, why);
     if (reader == nullptr)
@@ -329,7 +330,7 @@ BrowserDropController::importStems (const std::vector<std::pair<juce::File, juce
     if (!deps.addTrack || pairs.empty())
         return result;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::vector<std::pair<juce::File, juce::File>> kept;
     for (const auto& pair : pairs)
     {

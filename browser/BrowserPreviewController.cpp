@@ -1,6 +1,7 @@
 #include "browser/BrowserPreviewController.h"
 
 #include "Common/AppLog.h"
+#include "Common/AudioFormats.h"
 #include "Common/FunctionPoolJob.h"
 #include "Common/RegularFile.h"
 #include "browser/BrowserPanel.h"
@@ -80,7 +81,7 @@ void BrowserPreviewController::decodeSample (BrowserPreviewController* self, std
     if (!current())
         return;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
         return;

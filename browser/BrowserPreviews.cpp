@@ -1,5 +1,6 @@
 #include "browser/BrowserPreviews.h"
 
+#include "Common/AudioFormats.h"
 #include "Common/FunctionPoolJob.h"
 #include "Common/RegularFile.h"
 #include "theme/ThemePalette.h"
@@ -433,7 +434,7 @@ juce::String waveformInfoText (int numChannels, double sampleRate, int bitsPerSa
 std::shared_ptr<CachedWaveform> decodeWaveformPeaks (const juce::File& file, const std::function<bool()>& cancelled)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->lengthInSamples < 1 || reader->numChannels < 1 || reader->sampleRate <= 0.0)
         return nullptr;

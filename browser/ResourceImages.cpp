@@ -43,32 +43,10 @@ juce::Image decodeInstalled (const juce::String& path)
     juce::BufferedInputStream buffered (in, 8192);
     return juce::ImageFileFormat::loadFrom (buffered);
 }
-
-bool holdsTheMarkers (const juce::File& folder)
-{
-    return folder.isDirectory() && folder.getChildFile ("youtube.png").existsAsFile()
-           && folder.getChildFile ("soundcloud.png").existsAsFile();
-}
 } // namespace
 
 namespace Virodad
 {
-juce::File findResourcesFolder()
-{
-    const auto exeFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    // No installation path is registered on this platform: that candidate is skipped.
-    const juce::File candidates[] = {
-        exeFolder.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory().getChildFile (
-            "Resources"),
-        juce::File::getCurrentWorkingDirectory().getChildFile ("Resources"),
-        exeFolder.getChildFile ("resources"),
-    };
-    for (const auto& c : candidates)
-        if (holdsTheMarkers (c))
-            return c;
-    return exeFolder.getChildFile ("Resources");
-}
-
 juce::String resourceIdentifier (const juce::String& path)
 {
     const auto last = path.fromLastOccurrenceOf ("/", false, false).replaceCharacters (" .", "__");

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "theme/ResourcesFolder.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace Virodad
 {
-// The installation's resources folder: the first of the development tree's
-// "Resources" (four folders above the executable's), "Resources" in the
-// working folder and "resources" beside the executable that holds
-// "youtube.png" and "soundcloud.png"; else "Resources" beside the executable.
-juce::File findResourcesFolder();
 
 // The image of a resource path ("refresh.png", "icons/star.png"): embedded
 // under the identifier of its last part, else the file at the path below the

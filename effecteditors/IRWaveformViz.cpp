@@ -1,5 +1,6 @@
 #include "effecteditors/IRWaveformViz.h"
 
+#include "Common/AudioFormats.h"
 #include "effects/processors/ImpulseResponseFiles.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -110,7 +111,7 @@ void IRWaveformViz::updateFromState (const IRState& state)
     totalLengthMs = 0.0;
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     for (size_t i = 0; i < summaries.size(); ++i)
     {
         auto& summary = summaries[i];

@@ -1,5 +1,6 @@
 #include "instruments/SfzInstrumentSound.h"
 
+#include "Common/AudioFormats.h"
 #include "instruments/SfzParser.h"
 #include "instruments/SfzVoice.h"
 
@@ -31,7 +32,7 @@ SfzInstrumentSound::SfzInstrumentSound()
         groupLevels[g] = 1.0f;
         groupPeaks[g].store (0.0f);
     }
-    formatManager.registerBasicFormats();
+    Virodad::registerAudioFormats (formatManager);
     worker = std::thread ([this] { streamWorkerMain(); });
 }
 

@@ -3,6 +3,7 @@
 
 #include "shell/AppShell.h"
 
+#include "Common/AudioFormats.h"
 #include "shell/ops/PitchMidiNotes.h"
 
 #include "effects/NonstandardCondition.h"
@@ -82,6 +83,7 @@ void AppShell::buildContentEditors()
     contentEditors.setSidePanel (sampleEditor.getEditorId(), &sampleEditor.getSidebarHost(),
                                  Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
+    sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
     sampleEditor.onReplaceSampleSource = [this] (const Virodad::SampleSourceReplacement& r)
     {
         // The pasted audio becomes a file of the project, then the clip's source.
@@ -95,7 +97,7 @@ void AppShell::buildContentEditors()
     {
         // The file joins the project's samples and becomes the clip's source.
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         if (reader == nullptr || !(reader->sampleRate > 0.0) || reader->lengthInSamples <= 0)
             return;
@@ -124,6 +126,17 @@ void AppShell::buildContentEditors()
         const auto id = createClipAtBeat (track, 0, start, length, name);
         store.dispatch (VirodadStore::SetContentNotesAction{id, list,
                                                             VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+    };
+    // The play button previews the shown clip, or stops that preview.
+    sampleEditor.onPlaySample = [this]
+    {
+        const auto id = sampleEditor.getContent();
+        const auto& transport = store.getState().transport;
+        if (engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::sampleClip
+            && transport.previewContentId == id)
+            stopPlayback();
+        else if (id != 0)
+            startPlayback (Virodad::PlaySource::sampleClip, id);
     };
     sampleEditor.onUndo = [this] { return performUndo(); };
     sampleEditor.onRedo = [this] { return performRedo(); };

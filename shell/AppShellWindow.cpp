@@ -20,6 +20,8 @@ void AppShell::buildWindowParts()
     addAndMakeVisible (*titleBar);
 
     toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
+    sampleEditor.setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
+                                     toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
     wireToolbarCallbacks();
     wireToolbarIndicators();
 

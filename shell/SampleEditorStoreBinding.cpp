@@ -6,6 +6,8 @@
 #include "store/Action.h"
 #include "store/StateStore.h"
 
+#include <utility>
+
 namespace Virodad
 {
 SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, VirodadStore::StateStore& s,
@@ -103,6 +105,29 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
         meters.setPoints (project.meterPoints);
         return (int)meters.meterAtBar (0).numerator;
     };
+    editor.secondsPerBeatProvider = [this] (juce::int64 id)
+    {
+        // The tempo at the clip's start; the song's start without the clip.
+        const auto& state = store.getState();
+        const auto* clip = state.findContent (id);
+        const double tempo = state.project.buildTempoMap().tempoAtBeat (clip != nullptr ? clip->startBeat : 0.0);
+        return 60.0 / juce::jmax (1.0, tempo);
+    };
+    editor.samplePathResolver = [this] (const juce::File& stored)
+    {
+        if (stored.existsAsFile())
+            return stored;
+        const auto copy = knownSampleCopy ? knownSampleCopy (stored.getFullPathName()) : juce::File();
+        return copy.existsAsFile() ? copy : juce::File();
+    };
+    editor.onPitchControlsEnabled = [this]
+    {
+        // The side panel was measured before the pitch group had anything to
+        // show; lay it out once when the controls first come alive.
+        if (std::exchange (pitchControlsShown, true))
+            return;
+        editor.layoutSidePanel();
+    };
     editor.trackProvider = [this] (juce::int64 id) -> Track*
     {
         if (engine == nullptr || id == 0)
@@ -127,6 +152,9 @@ SampleEditorStoreBinding::~SampleEditorStoreBinding()
     editor.onRunUndoableEdit = nullptr;
     editor.projectTempoProvider = nullptr;
     editor.beatsPerBarProvider = nullptr;
+    editor.secondsPerBeatProvider = nullptr;
+    editor.samplePathResolver = nullptr;
+    editor.onPitchControlsEnabled = nullptr;
     editor.trackProvider = nullptr;
 }
 } // namespace Virodad

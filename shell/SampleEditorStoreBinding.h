@@ -28,10 +28,14 @@ public:
 
     // Runs after each recorded edit (the other views of the clip refresh).
     std::function<void()> onEdited;
+    // The project's copy of an outside sample path, or none (a moved or
+    // deleted original is found there).
+    std::function<juce::File (const juce::String& path)> knownSampleCopy;
 
 private:
     SampleEditorContainer& editor;
     VirodadStore::StateStore& store;
     HostAudioProcessor* engine;
+    bool pitchControlsShown = false;
 };
 } // namespace Virodad

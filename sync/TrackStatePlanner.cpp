@@ -1,5 +1,7 @@
 #include "sync/TrackStatePlanner.h"
 
+#include "Common/AudioFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -71,7 +73,7 @@ FrozenAudioFile loadFrozenAudioFile (const juce::String& path)
         return {};
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->lengthInSamples < 1 || reader->numChannels < 1 || reader->sampleRate <= 0.0)
         return {};

@@ -29,6 +29,21 @@ float toolbarChevronAlpha (const juce::Button&, bool highlighted, bool down)
     return down ? 1.0f : (highlighted ? 0.9f : 0.6f);
 }
 
+// A button's name where its icon image is missing.
+void drawMissingIconText (juce::Graphics& g, const juce::Button& button, juce::Rectangle<int> area, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.setFont (juce::Font (juce::jlimit (10.0f, 13.0f, (float)area.getHeight() - 10.0f)));
+    g.drawFittedText (button.getButtonText(), area.reduced (2, 0), juce::Justification::centred, 1, 0.8f);
+}
+
+float iconTextAlpha (const juce::Button& button, bool highlighted, bool down)
+{
+    if (!button.isEnabled())
+        return 0.3f;
+    return down ? 1.0f : (highlighted ? 0.9f : 0.7f);
+}
+
 // The controller menu at the middle of the button's top edge.
 juce::Point<int> menuPoint (const juce::Component& c)
 {
@@ -276,6 +291,11 @@ MenuIconButton::MenuIconButton (const juce::String& name) : juce::ImageButton (n
 void MenuIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const int strip = std::min (getWidth(), 11);
+    if (getNormalImage().isNull())
+        drawMissingIconText (g, *this, getLocalBounds().withTrimmedRight (strip),
+                             ThemePalette::instance().text.bright.withMultipliedAlpha (
+                                 iconTextAlpha (*this, highlighted, down)));
+    else
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (0, 0, getWidth() - strip, getHeight());
@@ -285,6 +305,42 @@ void MenuIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down
     const float alpha = isEnabled() ? toolbarChevronAlpha (*this, highlighted, down) : 0.3f;
     drawDropdownChevron (g, juce::Rectangle<float> ((float)(getWidth() - strip), 0.0f, (float)strip, (float)getHeight()),
                     ThemePalette::instance().app.toolbar.labelText.withMultipliedAlpha (alpha));
+}
+
+ToolButton::ToolButton (const juce::String& name) : juce::ImageButton (name)
+{
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void ToolButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto& palette = ThemePalette::instance();
+    const bool on = getToggleState();
+    if (on)
+    {
+        g.setColour (palette.accent.primary.withMultipliedAlpha (isEnabled() ? 1.0f : 0.4f));
+        g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 3.0f);
+    }
+    const auto image = getNormalImage();
+    if (image.isNull())
+    {
+        const auto colour = on ? palette.accent.primary.contrasting (1.0f) : palette.text.bright;
+        drawMissingIconText (g, *this, getLocalBounds(), colour.withMultipliedAlpha (iconTextAlpha (*this, highlighted, down)));
+        return;
+    }
+    if (!on)
+    {
+        juce::ImageButton::paintButton (g, highlighted, down);
+        return;
+    }
+    // The image keeps its proportions inside the button, filled in one colour.
+    const auto area = getLocalBounds().toFloat().reduced (3.0f);
+    const float scale = std::min (area.getWidth() / (float)image.getWidth(), area.getHeight() / (float)image.getHeight());
+    const auto target = juce::Rectangle<float> ((float)image.getWidth() * scale, (float)image.getHeight() * scale)
+                            .withCentre (area.getCentre());
+    g.setColour (palette.accent.primary.contrasting (1.0f).withMultipliedAlpha (isEnabled() ? 1.0f : 0.4f));
+    g.drawImage (image, target, juce::RectanglePlacement::stretchToFit, true);
 }
 
 void ToolbarArrowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

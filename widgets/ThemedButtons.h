@@ -67,10 +67,23 @@ private:
     bool arrowPressed = false;
 };
 
+// An icon button with a menu chevron at its right edge; without an icon
+// image it shows its name instead.
 class MenuIconButton : public juce::ImageButton
 {
 public:
     explicit MenuIconButton (const juce::String& name = {});
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
+// A toolbar image button. Toggled on, it paints the accent pill (inset 1,
+// corner 3) with its image centred in the accent's contrasting colour; off,
+// an ordinary image button. Without an image it shows its name instead, so
+// a missing icon file never leaves a blank control.
+class ToolButton : public juce::ImageButton
+{
+public:
+    explicit ToolButton (const juce::String& name = {});
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 };
 

@@ -1,5 +1,6 @@
 #include "app/headless/HeadlessProjectLoad.h"
 
+#include "Common/AudioFormats.h"
 #include "app/headless/RenderOutputCheck.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/SharedSampleAudio.h"
@@ -46,7 +47,7 @@ public:
     SampleFilePrefetch (const juce::var& projectRoot, int threads)
     {
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         for (const auto& file : filesNamedBy (projectRoot))
             if (formats.findFormatForFileExtension (file.getFileExtension()) != nullptr && file.existsAsFile()
                 && std::none_of (files.begin(), files.end(), [&] (const juce::File& f) { return f == file; }))

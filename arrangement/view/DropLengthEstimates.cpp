@@ -1,5 +1,6 @@
 #include "arrangement/view/DropLengthEstimates.h"
 
+#include "Common/AudioFormats.h"
 #include "arrangement/view/MidiDropLength.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -72,7 +73,7 @@ double DropLengthEstimates::readSampleDropLengthBeats (const juce::String& path,
     if (type != "browser_sample" || ! juce::File::isAbsolutePath (path))
         return placeholderBeats;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (path)));
     if (reader == nullptr || reader->sampleRate <= 0.0)
         return placeholderBeats;

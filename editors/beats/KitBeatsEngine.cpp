@@ -1,5 +1,6 @@
 #include "editors/beats/KitBeatsEngine.h"
 
+#include "Common/AudioFormats.h"
 #include "Common/DrumKitNames.h"
 #include "Common/JsonReaders.h"
 
@@ -29,7 +30,7 @@ template <typename T> T finiteOr (T value, T fallback)
 
 KitBeatsEngine::KitBeatsEngine()
 {
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     // In no track yet: nothing renders, so no lock is needed.
     publishRouting (std::make_shared<DrumOutputRouting>());
     publishMidiOut ({});

@@ -3,6 +3,7 @@
 // fitting the view to notes and ranges.
 #include "editors/PianoRollContainer.h"
 
+#include "editors/ToolbarIcons.h"
 #include "editors/pianoroll/PianoRollToolbarTables.h"
 #include "theme/ThemePalette.h"
 
@@ -26,8 +27,7 @@ double wheelZoomFactor (double delta)
 
 void PianoRollContainer::ToolbarDivider::paint (juce::Graphics& g)
 {
-    g.setColour (ThemePalette::instance().border.divider);
-    g.fillRect (juce::Rectangle<float> ((float)getWidth() / 2.0f - 0.5f, 2.0f, 1.0f, (float)getHeight() - 4.0f));
+    drawToolbarDivider (g, *this);
 }
 
 PianoRollContainer::VelocityResizerBar::VelocityResizerBar (PianoRollContainer* owner) : container (owner)

@@ -1,5 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
 
+#include "editors/ToolbarIcons.h"
 #include "editors/sample/SampleAudioClipboard.h"
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleReadouts.h"
@@ -185,11 +186,18 @@ SampleEditorContainer::SampleEditorContainer()
     showWriteError = [this] (const juce::String& title, const juce::String& message)
     { ThemedDialog::showMessage (title, message, this); };
     showNotice = showWriteError;
-    chooseFileToOpen = [this] (std::function<void (const juce::File&)> chosen)
+    chooseFileToOpen = [] (const juce::File& start, std::function<void (const juce::File&)> chosen)
     {
-        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File", lastFolder,
+        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File", start,
                                                             "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
         chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
+    };
+    chooseFileToSave = [] (const juce::String& title, const juce::File& suggested,
+                           std::function<void (const juce::File&)> chosen)
+    {
+        auto chooser = std::make_shared<juce::FileChooser> (title, suggested, "*.wav;*.flac;*.ogg;*.mp3");
+        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };
     setWantsKeyboardFocus (true);
@@ -215,10 +223,14 @@ void SampleEditorContainer::mouseDown (const juce::MouseEvent& e)
         showZoomStripMenu();
 }
 
+void SampleEditorContainer::ToolbarDivider::paint (juce::Graphics& g)
+{
+    drawToolbarDivider (g, *this);
+}
+
 void SampleEditorContainer::buildToolbar()
 {
     toolbarStrip.addAndMakeVisible (playButton);
-    playButton.setTooltip ("Play sample");
     playButton.onClick = [this]
     {
         if (onPlaySample)
@@ -271,6 +283,9 @@ void SampleEditorContainer::buildToolbar()
     pasteButton.onClick = [this] { pasteClipboardAudio(); refreshControls(); };
     for (auto* b : {&cutButton, &copyButton, &pasteButton})
         toolbarStrip.addAndMakeVisible (*b);
+    for (auto& d : dividers)
+        toolbarStrip.addAndMakeVisible (d);
+    applyToolbarIcons();
 
     viewSelector.addItemList ({"Waveform", "Spectrogram", "Pitch"}, 1);
     viewSelector.setSelectedId (1, juce::dontSendNotification);
@@ -281,6 +296,7 @@ void SampleEditorContainer::buildToolbar()
         waveform.setViewMode (id == 2 ? SampleWaveformView::spectrogramMode
                                       : id == 3 ? SampleWaveformView::pitchMode : SampleWaveformView::waveformMode);
         showViewModeControls();
+        refreshPitchControlsEnabled();
         if (id == 3)
         {
             startPitchAnalysisIfNeeded();
@@ -493,9 +509,56 @@ void SampleEditorContainer::styleKnobs()
     }
 }
 
+namespace
+{
+void setIcon (juce::ImageButton& button, const juce::Image& image, float normal)
+{
+    // No overlay colour; proportions kept.
+    button.setImages (false, true, true, image, normal, {}, image, 0.8f, {}, image, 1.0f, {});
+}
+} // namespace
+
+void SampleEditorContainer::applyToolbarIcons()
+{
+    const auto colour = ThemePalette::instance().text.bright;
+    const auto icon = [colour] (const char* resourceId, const char* fileName)
+    { return tintToolbarIcon (loadToolbarIcon (resourceId, fileName), colour); };
+    setIcon (rectTool, icon ("select_rect_png", "select_rect.png"), 0.6f);
+    setIcon (sliceTool, icon ("select_slice_png", "select_slice.png"), 0.6f);
+    setIcon (fileButton, icon ("save_png", "save.png"), 0.6f);
+    setIcon (cutButton, icon ("cut_png", "cut.png"), 0.5f);
+    setIcon (copyButton, icon ("copy_png", "copy.png"), 0.5f);
+    setIcon (pasteButton, icon ("paste_png", "paste.png"), 0.5f);
+    refreshPlaySampleButton();
+}
+
+void SampleEditorContainer::setPlaySampleIcons (const juce::Image& play, const juce::Image& stop)
+{
+    playImage = play;
+    stopImage = stop;
+    refreshPlaySampleButton();
+}
+
+void SampleEditorContainer::setPreviewing (bool isPreviewing)
+{
+    if (previewing == isPreviewing)
+        return;
+    previewing = isPreviewing;
+    refreshPlaySampleButton();
+}
+
+void SampleEditorContainer::refreshPlaySampleButton()
+{
+    playButton.setButtonText (previewing ? "Stop" : "Play");
+    playButton.setTooltip (previewing ? "Stop preview" : "Play sample");
+    setIcon (playButton, previewing ? stopImage : playImage, 0.6f);
+}
+
 void SampleEditorContainer::lookAndFeelChanged()
 {
-    // A theme change: the knobs' private look-and-feel takes the new palette.
+    // A theme change: the knobs' private look-and-feel takes the new palette,
+    // the icons its text colour.
+    applyToolbarIcons();
     styleKnobs();
     for (auto& knob : pitchKnobs)
         knob->repaint();
@@ -613,7 +676,8 @@ void SampleEditorContainer::resized()
     auto strip = toolbarStrip.getLocalBounds().reduced (4, 4);
     // In a narrow host (a recorder's panel) the name gives way first, then the
     // snap choice; a control that still does not fit whole is hidden, never cut.
-    constexpr int fullWidth = 44 + 120 + 62 + 58 + 44 + 44 + 54 + 56 + 110 + 150 + 10 * 4;
+    constexpr int icon = 28, menuIcon = 40, divider = 9, gap = 4;
+    constexpr int fullWidth = icon + 120 + 2 * icon + menuIcon + 3 * icon + 110 + 150 + 3 * divider + 12 * gap;
     const int excess = juce::jmax (0, fullWidth - strip.getWidth());
     const int nameWidth = 120 - juce::jmin (excess, 60);
     const int snapWidth = excess > 60 ? 0 : 150;
@@ -624,16 +688,19 @@ void SampleEditorContainer::resized()
         if (!fits)
             return;
         c.setBounds (strip.removeFromLeft (width));
-        strip.removeFromLeft (juce::jmin (4, strip.getWidth()));
+        strip.removeFromLeft (juce::jmin (gap, strip.getWidth()));
     };
-    place (playButton, 44);
+    place (playButton, icon);
     place (clipName, nameWidth);
-    place (rectTool, 62);
-    place (sliceTool, 58);
-    place (fileButton, 44);
-    place (cutButton, 44);
-    place (copyButton, 54);
-    place (pasteButton, 56);
+    place (dividers[0], divider);
+    place (rectTool, icon);
+    place (sliceTool, icon);
+    place (dividers[1], divider);
+    place (fileButton, menuIcon);
+    place (cutButton, icon);
+    place (copyButton, icon);
+    place (pasteButton, icon);
+    place (dividers[2], divider);
     place (viewSelector, 110);
     place (snapSelector, snapWidth);
     infoLabel.setBounds (strip);
@@ -845,6 +912,7 @@ void SampleEditorContainer::refreshControls()
     const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
     if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
         loopBar.setLoopRange (rulerStart, rulerEnd);
+    refreshPitchControlsEnabled();
 }
 
 void SampleEditorContainer::reloadContent()

@@ -52,6 +52,14 @@ public:
     static constexpr int meterWidth = 34;
     static constexpr int backgroundLoudnessSamples = 250000;
 
+    // A thin line between toolbar groups, drawn as the piano roll's.
+    class ToolbarDivider : public juce::Component
+    {
+    public:
+        ToolbarDivider() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override;
+    };
+
     // The side panel body: a palette background with a 1-pixel outline; the
     // owner lays its controls out (a measuring pass moves nothing).
     class SampleOperationsPanel : public juce::Component
@@ -92,7 +100,11 @@ public:
         onPlaybackFlagsChanged;
     std::function<Track* (juce::int64 contentId)> trackProvider;
     std::function<void()> onPreviewAudioChanged;
+    // In the pitch view, each time the pitch controls go from disabled to enabled.
+    std::function<void()> onPitchControlsEnabled;
     std::function<void()> onSettlePitchRenders;
+    // Maps the shown clip's stored sample path to the file to use; empty: none.
+    std::function<juce::File (const juce::File& stored)> samplePathResolver;
     std::function<void (juce::int64 contentId)> onShownAudioChanged;
     std::function<void (const juce::String&)> onStatusMessage;
     std::function<void (juce::int64 contentId, const juce::AudioBuffer<float>&, double sampleRate,
@@ -108,6 +120,8 @@ public:
     std::function<void (const juce::String& label, std::function<void()> step)> onRunUndoableEdit;
     std::function<double()> projectTempoProvider;
     std::function<int()> beatsPerBarProvider;
+    // The tempo at a clip's start as seconds per beat (exports place the fades with it).
+    std::function<double (juce::int64 contentId)> secondsPerBeatProvider;
     std::function<TrackContent* (juce::int64 contentId)> contentProvider;
     std::function<bool()> onUndo;
     std::function<bool()> onRedo;
@@ -338,8 +352,15 @@ public:
     juce::PopupMenu makeFileMenu();
     void handleFileMenu (int item);
     void openAudioFile();
-    // Asks for a file to open; a test replaces it.
-    std::function<void (std::function<void (const juce::File&)> chosen)> chooseFileToOpen;
+    // Where the file choosers start: the resolved sample file of the shown
+    // clip, else the fallback.
+    juce::File resolveSamplePath (const juce::File& fallback);
+    // Asks for a file to open, starting at a file or folder; a test replaces it.
+    std::function<void (const juce::File& start, std::function<void (const juce::File&)> chosen)> chooseFileToOpen;
+    // Asks where to write, offering a default file; a test replaces it.
+    std::function<void (const juce::String& title, const juce::File& suggested,
+                        std::function<void (const juce::File&)> chosen)>
+        chooseFileToSave;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     // Asks before replacing a file; a test replaces it.
@@ -356,6 +377,8 @@ public:
     juce::Button& getPlaybackToggle (int index) { return *playbackToggles[(size_t)juce::jlimit (0, 3, index)]; }
     juce::Button& getRectTool() noexcept { return rectTool; }
     juce::Button& getSliceTool() noexcept { return sliceTool; }
+    juce::Button& getPlayButton() noexcept { return playButton; }
+    juce::Button& getFileButton() noexcept { return fileButton; }
     juce::Button& getCutButton() noexcept { return cutButton; }
     juce::Button& getCopyButton() noexcept { return copyButton; }
     juce::Button& getPasteButton() noexcept { return pasteButton; }
@@ -395,6 +418,11 @@ public:
     // Without the feed the meter rests while the line still shows (a stopped transport).
     void setPlayheadPosition (double seconds, bool feedMeter);
     SampleLevelMeter& getLevelMeter() noexcept { return levelMeter; }
+    // The transport's play and stop images, handed over once by the host.
+    void setPlaySampleIcons (const juce::Image& play, const juce::Image& stop);
+    // Whether the shown clip is being previewed: the play button shows stop then.
+    void setPreviewing (bool isPreviewing);
+    bool isPreviewing() const noexcept { return previewing; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -415,8 +443,13 @@ private:
     int beatsPerBar() const;
     void pitchAnalysisFinished (int request, const juce::String& key);
     void loadPitchControls (const PitchRenderPlan& plan);
+    // The pitch controls work only on an analysis of the shown audio, in the pitch view.
+    void refreshPitchControlsEnabled();
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
+    // The toolbar's icons in the palette's colours (again after a theme change).
+    void applyToolbarIcons();
+    void refreshPlaySampleButton();
     void buildOperationsPanel();
     void buildPitchGroup();
     void wirePitchKnobs();
@@ -442,11 +475,15 @@ private:
     SampleOperationsSidebarHost sidebarHost{opsViewport, operationsPanel};
     juce::Component toolbarStrip;
     EditableClipNameLabel clipName;
-    ThemedControls::Button playButton{"Play"};
-    ThemedControls::Button rectTool{"Select"}, sliceTool{"Slices"};
-    ThemedControls::Button fileButton{"File"};
-    ThemedControls::Button cutButton{"Cut"}, copyButton{"Copy"}, pasteButton{"Paste"};
+    // Icon buttons; a missing icon shows the button's name instead.
+    ThemedControls::ToolButton playButton{"Play"};
+    juce::Image playImage, stopImage;
+    bool previewing = false;
+    ThemedControls::ToolButton rectTool{"Select"}, sliceTool{"Slices"};
+    ThemedControls::MenuIconButton fileButton{"File"};
+    ThemedControls::ToolButton cutButton{"Cut"}, copyButton{"Copy"}, pasteButton{"Paste"};
     juce::Label infoLabel;
+    std::array<ToolbarDivider, 3> dividers;
     ThemedControls::ComboBox viewSelector, snapSelector;
     int snapMode = 3;
     std::array<std::unique_ptr<ThemedControls::Button>, 12> operationButtons;
@@ -510,6 +547,7 @@ private:
     std::vector<PitchRenderPlan::Note> pitchNotes;
     std::vector<int> selectedPitchNotes;
     bool loadingPitchControls = false;
+    bool pitchControlsEnabled = true; // as built; the first refresh settles it
     bool pitchKnobDragging = false;
     std::array<double, 4> pitchKnobDragStart{};
     std::vector<std::pair<int, float>> pitchDragStartOffsets; // note id, offset at the drag's start

@@ -114,7 +114,12 @@ void SampleEditorContainer::handleChosenFile (WriteKind kind, const juce::File& 
             self->writeAudio (kind, target, *clip->processedAudio, clip->sampleRate);
             return;
         }
-        const double spb = 60.0 / juce::jmax (1.0, self->projectTempoProvider ? self->projectTempoProvider() : 120.0);
+        // The tempo at the clip's start places its fades; without the host's
+        // answer the project tempo does.
+        const double hostSpb = self->secondsPerBeatProvider ? self->secondsPerBeatProvider (clip->uniqueId) : 0.0;
+        const double spb = hostSpb > 0.0 ? hostSpb
+                                         : 60.0 / juce::jmax (1.0, self->projectTempoProvider ? self->projectTempoProvider()
+                                                                                              : 120.0);
         const auto audio = kind == WriteKind::exportClip ? renderClipRange (*clip, 0.0, 0.0, spb)
                                                          : renderClipRange (*clip, startSec, endSec, spb);
         if (audio.getNumSamples() == 0 || audio.getNumChannels() == 0)
@@ -129,18 +134,21 @@ void SampleEditorContainer::handleChosenFile (WriteKind kind, const juce::File& 
 
 namespace
 {
+// The default file sits beside the clip's sample file when there is one.
 void chooseFile (SampleEditorContainer& editor, const juce::String& title, const juce::String& name,
-                 const juce::File& folder, std::function<void (const juce::File&)> onChosen)
+                 const juce::File& lastFolder, std::function<void (const juce::File&)> onChosen)
 {
-    auto chooser = std::make_shared<juce::FileChooser> (title, folder.getChildFile (name + ".wav"),
-                                                        "*.wav;*.flac;*.ogg;*.mp3");
+    if (!editor.chooseFileToSave)
+        return;
+    const auto start = editor.resolveSamplePath (lastFolder);
+    const auto folder = start == lastFolder || start.isDirectory() ? start : start.getParentDirectory();
     juce::Component::SafePointer<SampleEditorContainer> self (&editor);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                          [chooser, self, onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
-                          {
-                              if (self != nullptr)
-                                  onChosen (fc.getResult());
-                          });
+    editor.chooseFileToSave (title, folder.getChildFile (name + ".wav"),
+                             [self, onChosen = std::move (onChosen)] (const juce::File& chosen)
+                             {
+                                 if (self != nullptr)
+                                     onChosen (chosen);
+                             });
 }
 } // namespace
 

@@ -46,13 +46,23 @@ void SampleEditorContainer::handleFileMenu (int item)
     }
 }
 
+juce::File SampleEditorContainer::resolveSamplePath (const juce::File& fallback)
+{
+    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (samplePathResolver == nullptr || clip == nullptr || clip->sampleFilePath.isEmpty()
+        || !juce::File::isAbsolutePath (clip->sampleFilePath))
+        return fallback;
+    const auto resolved = samplePathResolver (juce::File (clip->sampleFilePath));
+    return resolved != juce::File() ? resolved : fallback;
+}
+
 void SampleEditorContainer::openAudioFile()
 {
     if (getShownClip (false) == nullptr || !chooseFileToOpen)
         return;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     const auto shown = contentId;
-    chooseFileToOpen ([self, shown] (const juce::File& file)
+    chooseFileToOpen (resolveSamplePath (lastFolder), [self, shown] (const juce::File& file)
     {
         // Loaded only into the clip the chooser was opened for.
         if (auto* editor = self.getComponent(); editor != nullptr && editor->contentId == shown && isAudioFile (file)

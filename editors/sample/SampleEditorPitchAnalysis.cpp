@@ -173,6 +173,28 @@ void SampleEditorContainer::loadPitchControls (const PitchRenderPlan& plan)
     correctAll = plan.correctAll;
 }
 
+void SampleEditorContainer::refreshPitchControlsEnabled()
+{
+    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const bool pitchView = waveform.getViewMode() == SampleWaveformView::pitchMode;
+    const bool enabled = pitchView && shownContour != nullptr && clip != nullptr
+                         && clip->type == TrackContent::sampleKind && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0
+                         && clip->processingSignature() == analysedSignature;
+    if (enabled == pitchControlsEnabled)
+        return;
+    pitchControlsEnabled = enabled;
+    for (auto& knob : pitchKnobs)
+        knob->setEnabled (enabled);
+    for (auto& b : styleButtons)
+        b->setEnabled (enabled);
+    for (auto& b : pitchActionButtons)
+        b->setEnabled (enabled);
+    keySelector.setEnabled (enabled);
+    scaleSelector.setEnabled (enabled);
+    if (enabled && onPitchControlsEnabled)
+        onPitchControlsEnabled();
+}
+
 void SampleEditorContainer::timerCallback()
 {
     if (pitchJob == nullptr)

@@ -58,6 +58,7 @@ void SampleEditorContainer::refreshPitchPreview()
     }
     waveform.setPitchNotes (std::move (lane), std::move (curve), stale);
     waveform.setSelectedPitchNotes (selectedPitchNotes);
+    refreshPitchControlsEnabled();
 }
 
 void SampleEditorContainer::wirePitchLane()

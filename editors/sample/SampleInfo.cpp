@@ -1,5 +1,7 @@
 #include "editors/sample/SampleInfo.h"
 
+#include "Common/AudioFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -25,7 +27,7 @@ SampleInfo readSampleInfo (const juce::String& path, double sampleRate, int numC
     info.fileSizeBytes = file.getSize();
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || !(reader->sampleRate > 0.0))
     {

@@ -1,5 +1,6 @@
 #include "effects/processors/IREffectProcessor.h"
 
+#include "Common/AudioFormats.h"
 #include "effects/framework/RetireIntoSlots.h"
 
 #include "effects/processors/ImpulseResponseFiles.h"
@@ -123,7 +124,7 @@ IREffectProcessor::ConvolutionPtr IREffectProcessor::prepareConvolution (const I
     if (!file.existsAsFile())
         return nullptr;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     juce::String why;
     const auto reader = Virodad::openSampleFileReader (formats, file, why);
     if (reader == nullptr || !(reader->sampleRate >= minFileRate && reader->sampleRate <= maxFileRate))

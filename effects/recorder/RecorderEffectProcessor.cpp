@@ -1,6 +1,7 @@
 #include "effects/recorder/RecorderEffectProcessor.h"
 
 #include "Common/AppLog.h"
+#include "Common/AudioFormats.h"
 #include "Common/RenderPathGuard.h"
 #include "effects/dsp/SampleEditApply.h"
 
@@ -687,7 +688,7 @@ RecorderState RecorderEffectProcessor::copyState() const
 bool RecorderEffectProcessor::loadTakeFile (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > (int64_t) maxChunks * chunkFrames)
         return false;

@@ -1,6 +1,7 @@
 #include "engine/export/SongExport.h"
 
 #include "Common/AppLog.h"
+#include "Common/Mp3AudioFormat.h"
 #include "Common/StaleTemporaries.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportFiles.h"
@@ -59,7 +60,7 @@ juce::File findIn (const juce::File& start, const juce::String& program, juce::S
 // never shortens), so an encoder that stopped early is caught here.
 bool encodedLengthCovers (const juce::File& mp3, int64_t samples, juce::String& errorMessage)
 {
-    juce::MP3AudioFormat decoder;
+    Mp3AudioFormat decoder;
     std::unique_ptr<juce::AudioFormatReader> reader (decoder.createReaderFor (mp3.createInputStream().release(), true));
     if (reader != nullptr && reader->lengthInSamples >= samples)
         return true;

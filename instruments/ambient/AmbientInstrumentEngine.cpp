@@ -1,5 +1,6 @@
 #include "instruments/ambient/AmbientInstrumentEngine.h"
 
+#include "Common/AudioFormats.h"
 #include "Common/JsonReaders.h"
 #include "Common/RenderPathGuard.h"
 
@@ -287,7 +288,7 @@ void AmbientInstrumentEngine::loadThemeSamples (std::shared_ptr<LoaderState> loa
     set->theme = t;
     set->sampleRate = rate;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     for (const auto& file : files)
     {
         if (!current())

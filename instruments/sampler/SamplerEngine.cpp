@@ -1,4 +1,6 @@
 #include "instruments/sampler/SamplerEngine.h"
+
+#include "Common/AudioFormats.h"
 #include "instruments/sampler/SamplerLayerLock.h"
 
 #include "effects/dsp/SampleEditApply.h"
@@ -34,7 +36,7 @@ void computeOverview (const juce::AudioBuffer<float>& audio, SamplerLayer& layer
 
 SamplerEngine::SamplerEngine() : voices ((size_t)voiceCount)
 {
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     resetVoices();
     layers.push_back (std::make_unique<SamplerLayer>());
     loadDefaultSample (0);

@@ -1,5 +1,6 @@
 #include "instruments/slicer/SlicerEngine.h"
 
+#include "Common/AudioFormats.h"
 #include "Common/JsonReaders.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void resetSettings (float* gains, float* pitches, bool* reversed) noexcept
 
 SlicerEngine::SlicerEngine()
 {
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     resetSettings (sliceGain, slicePitch, sliceReversed);
     markerCache.reserve (maxSlices + 1);
     reversedCache.reserve (maxSlices);

@@ -1,5 +1,7 @@
 #include "interchange/project/ImportedProjectFiles.h"
 
+#include "Common/AudioFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace Virodad
@@ -32,7 +34,7 @@ bool writeProjectDocument (const juce::var& project, const juce::File& file)
 bool opensAsAudio (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     return reader != nullptr && reader->lengthInSamples > 0;
 }

@@ -1,5 +1,6 @@
 #include "remote/commands/AudioImportCommands.h"
 
+#include "Common/AudioFormats.h"
 #include "remote/ControlParams.h"
 #include "remote/ControlPaths.h"
 #include "remote/ControlReplies.h"
@@ -47,7 +48,7 @@ void renameClip (StateStore& store, juce::int64 id, const juce::String& name)
 bool opensAsAudio (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file)) != nullptr;
 }
 

@@ -55,6 +55,25 @@ def d_segment(ax, ay, bx, by, w):
     return f
 
 
+def d_frame(x0, y0, x1, y1, w, radius=0.0):
+    box = d_box(x0, y0, x1, y1, radius)
+    return lambda x, y: abs(box(x, y)) - w
+
+
+def d_dashed_frame(x0, y0, x1, y1, w, dash, gap):
+    """A rectangle outline in dashes, starting with a dash at every corner."""
+    pieces = []
+    for (ax, ay, bx, by) in ((x0, y0, x1, y0), (x1, y0, x1, y1), (x1, y1, x0, y1), (x0, y1, x0, y0)):
+        length = math.hypot(bx - ax, by - ay)
+        t = 0.0
+        while t < length:
+            e = min(length, t + dash)
+            pieces.append(d_segment(ax + (bx - ax) * t / length, ay + (by - ay) * t / length,
+                                    ax + (bx - ax) * e / length, ay + (by - ay) * e / length, w))
+            t = e + gap
+    return lambda x, y: min(p(x, y) for p in pieces)
+
+
 def d_triangle(points):
     def f(x, y):
         d = min(d_segment(*points[i], *points[(i + 1) % 3], 0)(x, y) for i in range(3))
@@ -106,6 +125,20 @@ def glyph(name):
         "refresh": [(d_ring(0.5, 0.5, 0.28, 0.05), GREY), (d_triangle([(0.7, 0.1), (0.7, 0.38), (0.92, 0.24)]), GREY)],
         "monitor_on": [(d_ring(0.5, 0.5, 0.3, 0.05), CYAN), (d_circle(0.5, 0.5, 0.12), CYAN)],
         "monitor_off": [(d_ring(0.5, 0.5, 0.3, 0.05), GREY)],
+        # The sample editor's toolbar: a marquee, slice markers with the
+        # chosen slice filled, scissors, two sheets and a clipboard.
+        "select_rect": [(d_dashed_frame(0.2, 0.24, 0.8, 0.76, 0.035, 0.11, 0.07), GREY)],
+        "select_slice": [(d_segment(0.2, 0.18, 0.2, 0.82, 0.03), GREY), (d_segment(0.5, 0.18, 0.5, 0.82, 0.03), GREY),
+                         (d_segment(0.8, 0.18, 0.8, 0.82, 0.03), GREY),
+                         (d_box(0.27, 0.3, 0.43, 0.7, 0.03), GREY),
+                         (d_segment(0.57, 0.5, 0.73, 0.5, 0.025), GREY)],
+        "cut": [(d_ring(0.32, 0.72, 0.11, 0.04), GREY), (d_ring(0.68, 0.72, 0.11, 0.04), GREY),
+                (d_segment(0.39, 0.63, 0.68, 0.16, 0.045), GREY), (d_segment(0.61, 0.63, 0.32, 0.16, 0.045), GREY)],
+        "copy": [(d_segment(0.22, 0.18, 0.6, 0.18, 0.035), GREY), (d_segment(0.22, 0.18, 0.22, 0.6, 0.035), GREY),
+                 (d_segment(0.6, 0.18, 0.6, 0.36, 0.035), GREY), (d_segment(0.22, 0.6, 0.36, 0.6, 0.035), GREY),
+                 (d_frame(0.4, 0.38, 0.78, 0.82, 0.035, 0.03), GREY)],
+        "paste": [(d_frame(0.24, 0.22, 0.76, 0.86, 0.035, 0.04), GREY), (d_box(0.38, 0.12, 0.62, 0.28, 0.04), GREY),
+                  (d_segment(0.36, 0.5, 0.64, 0.5, 0.03), GREY), (d_segment(0.36, 0.66, 0.56, 0.66, 0.03), GREY)],
     }
     if name in shapes:
         return shapes[name]

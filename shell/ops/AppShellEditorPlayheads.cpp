@@ -28,4 +28,8 @@ void AppShell::updateContentEditorPlayheads()
     // The meter reads the audio only while it plays; a stopped transport leaves it at rest.
     const double at = sample ? materialBeat (*clip, beat) * 60.0 / juce::jmax (tempo.tempoAtSeconds (seconds), 1.0) : -1.0;
     sampleEditor.setPlayheadPosition (at, playing);
+    const auto& transport = store.getState().transport;
+    sampleEditor.setPreviewing (playing && sampleEditor.getContent() != 0
+                                && transport.previewMode == (int)Virodad::PlaySource::sampleClip
+                                && transport.previewContentId == sampleEditor.getContent());
 }

@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "Common/AudioFormats.h"
 #include "engine/TrackContent.h"
 #include "platform/PythonInterpreter.h"
 #include "shell/stems/DemucsStemSelectionDialog.h"
@@ -28,7 +29,7 @@ bool AppShell::createStemTrack (const Virodad::StemSeparationCompletion::Stem& s
     if (!file.existsAsFile())
         file = stem.file;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->sampleRate <= 0.0)
         return false;

@@ -1,5 +1,6 @@
 #include "shell/ops/SampleImportDecode.h"
 
+#include "Common/AudioFormats.h"
 #include "Common/SampleFileReading.h"
 
 namespace Virodad
@@ -34,7 +35,7 @@ void decodeSampleImports (juce::Array<PreparedSampleImport>& entries, const std:
                           const SampleImportProgress& progress)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     const int count = entries.size();
     for (int i = 0; i < count; ++i)
     {

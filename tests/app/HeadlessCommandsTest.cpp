@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "app/headless/HeadlessRender.h"
 #include "effects/dsp/ZeroPageAllocator.h"
 #include "support/ChildRun.h"
@@ -192,7 +193,7 @@ protected:
     static juce::AudioBuffer<float> readAudio (const juce::File& file, double& rate, int& bits, juce::String& format)
     {
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         if (reader == nullptr)
             return {};

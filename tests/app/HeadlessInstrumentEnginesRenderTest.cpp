@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "support/ChildRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -22,7 +23,7 @@ protected:
     static juce::AudioBuffer<float> readAudio (const juce::File& file)
     {
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         if (reader == nullptr)
             return {};

@@ -1,6 +1,7 @@
 // A project on the built-in synth, sampler, drum machine and terrain, rendered by the program's
 // headless render as a user runs it, checked on the written samples.
 
+#include "Common/AudioFormats.h"
 #include "support/ChildRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,7 +15,7 @@ namespace
 juce::AudioBuffer<float> readWav (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
         return {};

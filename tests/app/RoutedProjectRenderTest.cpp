@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "support/ChildRun.h"
 #include "support/RoutedProjects.h"
 
@@ -41,7 +42,7 @@ protected:
         EXPECT_EQ (result.code, 0) << name << ": " << result.output << result.error;
 
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (output));
         if (reader == nullptr)
             return {-1.0f, -1.0f};

@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "effecteditors/EffectEditorFactories.h"
 #include "effecteditors/IRInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
@@ -33,7 +34,7 @@ struct Tree
         for (int i = 0; i < 441; ++i)
             b.setSample (0, i, std::exp (-i / 40.0f) * (i % 2 == 0 ? 0.8f : -0.6f));
         juce::AudioFormatManager m;
-        m.registerBasicFormats();
+        Virodad::registerAudioFormats (m);
         auto* format = m.findFormatForFileExtension (f.getFileExtension());
         std::unique_ptr<juce::AudioFormatWriter> w (format->createWriterFor (new juce::FileOutputStream (f), 44100, 1, 16, {}, 0));
         w->writeFromAudioSampleBuffer (b, 0, 441);

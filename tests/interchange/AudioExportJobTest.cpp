@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "interchange/audio/AudioExportJob.h"
 
 #include "app/headless/HeadlessProjectLoad.h"
@@ -19,7 +20,7 @@ using Virodad::AudioExportThread;
 juce::AudioBuffer<float> readAudio (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
         return {};

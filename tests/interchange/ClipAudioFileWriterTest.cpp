@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "engine/export/ClipAudioFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -27,7 +28,7 @@ struct Folder
 std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::File& f)
 {
     juce::AudioFormatManager m;
-    m.registerBasicFormats();
+    Virodad::registerAudioFormats (m);
     // By content, whatever the extension.
     return std::unique_ptr<juce::AudioFormatReader> (m.createReaderFor (f.createInputStream()));
 }

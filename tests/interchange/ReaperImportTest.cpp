@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "interchange/rpp/ReaperImport.h"
 #include "interchange/rpp/ReaperProjectMapping.h"
 
@@ -207,7 +208,7 @@ TEST_F (ReaperImport, TheImportedProjectLoadsAndRendersNotesAndSamplesWhereTheyW
     juce::String error;
     ASSERT_TRUE (Virodad::exportSong (set.engine, request, error)) << error;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (request.file));
     ASSERT_NE (reader, nullptr);
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);

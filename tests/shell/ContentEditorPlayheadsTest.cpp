@@ -106,6 +106,30 @@ TEST_F (ContentEditorPlayheadsFixture, TheSampleEditorsLineAndMeterFollowThePlay
     EXPECT_TRUE (pumpMessagesUntil ([&] { return line.getPlayheadSeconds() < 0.0; }, 2000));
 }
 
+TEST_F (ContentEditorPlayheadsFixture, TheSampleEditorsPlayButtonPreviewsTheShownClipAndStopsIt)
+{
+    auto* clip = showFirst (ContentState::Type::Sample);
+    ASSERT_NE (clip, nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& play = dynamic_cast<juce::ImageButton&> (editor.getPlayButton());
+    EXPECT_TRUE (play.getNormalImage().isValid()) << "the transport's play image";
+    const auto previewsTheClip = [&]
+    {
+        const auto& t = shell->getStore().getState().transport;
+        return t.playing && t.previewMode == (int)Virodad::PlaySource::sampleClip && t.previewContentId == clip->uniqueId;
+    };
+
+    play.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil (previewsTheClip, 3000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor.isPreviewing(); }, 3000));
+    EXPECT_EQ (play.getTooltip(), "Stop preview");
+
+    play.triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return !shell->getStore().getState().transport.playing; }, 3000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return !editor.isPreviewing(); }, 3000));
+    EXPECT_EQ (play.getTooltip(), "Play sample");
+}
+
 TEST_F (ContentEditorPlayheadsFixture, TheRollsPlayheadIsTheTransportInTheClipsMaterial)
 {
     auto* clip = showFirst (ContentState::Type::Notes);

@@ -130,3 +130,78 @@ TEST (SampleEditorStoreBinding, PitchEditsBecomeOneEditPitchStep)
     EXPECT_EQ (w.store.getUndoLabels(), juce::StringArray ("Edit pitch"));
     EXPECT_TRUE (w.store.getState().contents.at (40).pitchEditsData.isObject());
 }
+
+TEST (SampleEditorStoreBinding, SecondsPerBeatFollowTheTempoAtTheClipsStart)
+{
+    SampleWorld w;
+    ASSERT_TRUE (w.editor.secondsPerBeatProvider != nullptr);
+    struct Case
+    {
+        const char* what;
+        double projectBpm;
+        std::vector<Virodad::TempoPoint> points;
+        double clipStart;
+        juce::int64 asked;
+        double expected;
+    };
+    const std::vector<Virodad::TempoPoint> change{{0.0, 120.0}, {8.0, 60.0}};
+    for (const auto& c : std::vector<Case>{{"the project tempo", 90.0, {}, 16.0, 40, 60.0 / 90.0},
+                                           {"before a tempo change", 90.0, change, 4.0, 40, 0.5},
+                                           {"after it", 90.0, change, 8.0, 40, 1.0},
+                                           {"an unknown clip reads the song's start", 90.0, change, 8.0, 7, 0.5}})
+    {
+        SCOPED_TRACE (c.what);
+        auto state = w.store.getState();
+        state.project.bpm = c.projectBpm;
+        state.project.tempoPoints = c.points;
+        state.contents[40].startBeat = c.clipStart;
+        w.store.replaceState (state, true);
+        EXPECT_NEAR (w.editor.secondsPerBeatProvider (c.asked), c.expected, 1.0e-9);
+    }
+}
+
+TEST (SampleEditorStoreBinding, AStoredSamplePathResolvesToTheFileOrTheProjectsCopy)
+{
+    SampleWorld w;
+    const auto copy = w.file.getSiblingFile ("virodad-sample-binding-copy-" + juce::Uuid().toString() + ".wav");
+    ASSERT_TRUE (w.file.copyFileTo (copy));
+    const auto gone = w.file.getSiblingFile ("virodad-gone-" + juce::Uuid().toString() + ".wav");
+    const auto fallback = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::StringArray looked;
+    w.binding->knownSampleCopy = [&] (const juce::String& path)
+    {
+        looked.add (path);
+        return path == gone.getFullPathName() ? copy : juce::File();
+    };
+    struct Case
+    {
+        const char* what;
+        juce::File stored;
+        bool knownCopy;
+        juce::File expected;
+    };
+    const auto other = w.file.getSiblingFile ("virodad-other-" + juce::Uuid().toString() + ".wav");
+    for (const auto& c : std::vector<Case>{{"the file is there", w.file, false, w.file},
+                                           {"moved into the project", gone, true, copy},
+                                           {"lost", other, false, fallback}})
+    {
+        SCOPED_TRACE (c.what);
+        looked.clear();
+        w.clip().sampleFilePath = c.stored.getFullPathName();
+        EXPECT_EQ (w.editor.resolveSamplePath (fallback), c.expected);
+        EXPECT_EQ (looked.contains (c.stored.getFullPathName()), c.stored != w.file);
+    }
+    copy.deleteFile();
+    w.clip().sampleFilePath = gone.getFullPathName();
+    EXPECT_EQ (w.editor.resolveSamplePath (fallback), fallback) << "a copy that is gone too";
+}
+
+TEST (SampleEditorStoreBinding, ThePitchControlsLayTheSidePanelOutOnce)
+{
+    SampleWorld w;
+    ASSERT_TRUE (w.editor.onPitchControlsEnabled != nullptr);
+    const int before = w.editor.getSidePanelLayoutCount();
+    w.editor.onPitchControlsEnabled();
+    w.editor.onPitchControlsEnabled();
+    EXPECT_EQ (w.editor.getSidePanelLayoutCount(), before + 1);
+}

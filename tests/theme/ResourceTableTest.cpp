@@ -1,3 +1,4 @@
+#include "Common/Mp3AudioFormat.h"
 #include "resources/BinaryData.h"
 
 #include <juce_core/juce_core.h>
@@ -133,7 +134,7 @@ TEST (ResourceTable, TheTestMp3DecodesAsAStereoTone)
     ASSERT_NE (data, nullptr) << "lame made no test1.mp3";
     EXPECT_EQ (size, BinaryData::test1_mp3Size);
     EXPECT_STREQ (BinaryData::getBinaryResourceOriginalFilename ("test1_mp3"), "test1.mp3");
-    juce::MP3AudioFormat mp3;
+    Virodad::Mp3AudioFormat mp3;
     std::unique_ptr<juce::AudioFormatReader> reader (
         mp3.createReaderFor (new juce::MemoryInputStream (data, (size_t)size, false), true));
     ASSERT_NE (reader, nullptr);

@@ -1,3 +1,4 @@
+#include "Common/AudioFormats.h"
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleEditorFixture.h"
 #include "support/MouseEvents.h"
@@ -219,14 +220,14 @@ struct ExportFixture : SampleEditorFixture
     static int framesIn (const juce::File& file)
     {
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         return reader != nullptr ? (int)reader->lengthInSamples : -1;
     }
     static double secondsIn (const juce::File& file)
     {
         juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         return reader != nullptr && reader->sampleRate > 0 ? (double)reader->lengthInSamples / reader->sampleRate : -1.0;
     }
@@ -267,6 +268,58 @@ TEST (SampleEditorExport, EachFormatIsWrittenAndReadBack)
     const auto whole = f.folder.getChildFile ("whole");
     f.editor.handleChosenFile (K::exportClip, whole, 0.0, 0.0);
     EXPECT_EQ (ExportFixture::framesIn (whole.withFileExtension (".wav")), fixtureLength);
+}
+
+TEST (SampleEditorExport, FadesArePlacedWithTheTempoAtTheClipsStart)
+{
+    // A one-beat fade-in: 0.25 s at the host's 240 BPM at the clip, 0.5 s at
+    // the project's 120 without that answer.
+    ExportFixture f;
+    using K = SampleEditorContainer::WriteKind;
+    f.clip.fadeInBeats = 1.0;
+    f.clip.lengthBeats = 4.0;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    const auto peakAround = [] (const juce::File& file, double seconds)
+    {
+        juce::AudioFormatManager formats;
+        Virodad::registerAudioFormats (formats);
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        juce::AudioBuffer<float> b (1, 80); // one period of the 100 Hz tone
+        if (reader == nullptr || !reader->read (&b, 0, 80, (juce::int64)(seconds * reader->sampleRate), true, false))
+            return -1.0f;
+        return b.getMagnitude (0, 80);
+    };
+    std::vector<juce::int64> asked;
+    struct Case
+    {
+        const char* what;
+        double hostSecondsPerBeat; // 0: no provider
+        float gainAt0s3;           // after the short fade, inside the long one
+    };
+    for (const auto& c : std::vector<Case>{{"host", 0.25, 1.0f}, {"host gives nothing", -1.0, 0.6f}, {"no host", 0.0, 0.6f}})
+    {
+        SCOPED_TRACE (c.what);
+        asked.clear();
+        f.editor.secondsPerBeatProvider = nullptr;
+        if (c.hostSecondsPerBeat != 0.0)
+            f.editor.secondsPerBeatProvider = [&asked, spb = c.hostSecondsPerBeat] (juce::int64 id)
+            {
+                asked.push_back (id);
+                return spb;
+            };
+        for (auto kind : {K::exportClip, K::exportSelection})
+        {
+            const auto file = f.folder.getChildFile (juce::String (c.what).replace (" ", "_") + (kind == K::exportClip ? "_clip.wav" : "_sel.wav"));
+            f.editor.handleChosenFile (kind, file, kind == K::exportClip ? 0.0 : 0.2, kind == K::exportClip ? 0.0 : 0.5);
+            const double at = kind == K::exportClip ? 0.3 : 0.1; // the same moment of the clip
+            EXPECT_NEAR (peakAround (file, at), 0.25f * c.gainAt0s3, 0.02f) << (kind == K::exportClip ? "clip" : "selection");
+        }
+        if (c.hostSecondsPerBeat != 0.0)
+        {
+            EXPECT_EQ (asked, std::vector<juce::int64> (2, f.clip.uniqueId));
+        }
+    }
+    EXPECT_TRUE (f.errors.isEmpty()) << f.errors.joinIntoString (",");
 }
 
 TEST (SampleEditorExport, AnEmptyOrReversedSelectionWritesNothing)

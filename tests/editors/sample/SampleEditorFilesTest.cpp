@@ -55,7 +55,8 @@ TEST (SampleEditorFiles, AnOpenedOrDroppedAudioFileGoesToTheShownClip)
     // "Open..." hands the chosen file over; a cancelled chooser or another
     // clip shown meanwhile loads nothing.
     std::function<void (const juce::File&)> answer;
-    f.editor.chooseFileToOpen = [&] (std::function<void (const juce::File&)> chosen) { answer = std::move (chosen); };
+    f.editor.chooseFileToOpen = [&] (const juce::File&, std::function<void (const juce::File&)> chosen)
+    { answer = std::move (chosen); };
     f.editor.handleFileMenu (1);
     ASSERT_TRUE (answer != nullptr);
     answer (juce::File());
@@ -68,4 +69,69 @@ TEST (SampleEditorFiles, AnOpenedOrDroppedAudioFileGoesToTheShownClip)
     EXPECT_EQ (loaded.size(), 2u);
     EXPECT_FALSE (f.editor.isInterestedInFileDrag ({wav.getFullPathName()})) << "no clip shown";
     folder.deleteRecursively();
+}
+
+TEST (SampleEditorFiles, TheChoosersStartAtTheResolvedSampleFile)
+{
+    SampleEditorFixture f;
+    const auto folder = juce::File::createTempFile ("resolve");
+    const auto stored = folder.getChildFile ("gone/take.wav");
+    const auto moved = folder.getChildFile ("Samples/take.wav");
+    const juce::File fallback; // the editor's last folder before any choice
+
+    juce::File opened, suggested;
+    juce::String title;
+    f.editor.chooseFileToOpen = [&] (const juce::File& start, auto) { opened = start; };
+    f.editor.chooseFileToSave = [&] (const juce::String& t, const juce::File& file, auto)
+    {
+        title = t;
+        suggested = file;
+    };
+    juce::StringArray asked;
+    juce::File answer;
+    const auto resolver = [&] (const juce::File& file)
+    {
+        asked.add (file.getFullPathName());
+        return answer;
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool withResolver;
+        juce::String path;
+        juce::File answer;
+        juce::File expected;
+    };
+    for (const auto& c : std::vector<Case>{{"no resolver", false, stored.getFullPathName(), moved, fallback},
+                                           {"no stored path", true, {}, moved, fallback},
+                                           {"a relative path", true, "Samples/take.wav", moved, fallback},
+                                           {"the resolver finds nothing", true, stored.getFullPathName(), {}, fallback},
+                                           {"resolved", true, stored.getFullPathName(), moved, moved}})
+    {
+        SCOPED_TRACE (c.what);
+        asked.clear();
+        answer = c.answer;
+        f.editor.samplePathResolver = c.withResolver ? std::function<juce::File (const juce::File&)> (resolver) : nullptr;
+        f.clip.sampleFilePath = c.path;
+        EXPECT_EQ (f.editor.resolveSamplePath (fallback), c.expected);
+        const bool consulted = c.withResolver && juce::File::isAbsolutePath (c.path);
+        EXPECT_EQ (asked, consulted ? juce::StringArray (c.path) : juce::StringArray());
+
+        f.editor.handleFileMenu (1);
+        EXPECT_EQ (opened, c.expected) << "\"Open...\" starts at it";
+    }
+
+    // Save and export suggest the clip's name beside the resolved file.
+    const std::pair<int, const char*> writes[] = {{2, "Save Sample As..."}, {4, "Export Clip As..."}};
+    for (const auto& [item, expectedTitle] : writes)
+    {
+        suggested = juce::File();
+        f.editor.handleFileMenu (item);
+        EXPECT_EQ (title, expectedTitle);
+        EXPECT_EQ (suggested, moved.getSiblingFile ("Take.wav"));
+    }
+    f.select (0.1, 0.2);
+    f.editor.handleFileMenu (5);
+    EXPECT_EQ (suggested, moved.getSiblingFile ("Take_selection.wav"));
 }

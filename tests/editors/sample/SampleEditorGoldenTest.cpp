@@ -50,6 +50,11 @@ TEST (SampleEditorGolden, EditorSidePanelAndPopups)
     const auto editorImage = snapshot (f.editor);
     keep (editorImage, "sampleEditor.png");
     EXPECT_TRUE (matchesGolden (editorImage, goldenFolder().getChildFile ("sampleEditor.png")));
+    // The toolbar at twice the size, icons readable: cut and copy lit by the selection.
+    const auto toolbarImage = f.editor.createComponentSnapshot (
+        {0, 0, 600, Virodad::SampleEditorContainer::toolbarHeight}, true, 2.0f);
+    keep (toolbarImage, "sampleToolbar.png");
+    EXPECT_TRUE (matchesGolden (toolbarImage, goldenFolder().getChildFile ("sampleToolbar.png")));
     const auto sideImage = snapshot (side);
     keep (sideImage, "sampleEditorSide.png");
     EXPECT_TRUE (matchesGolden (sideImage, goldenFolder().getChildFile ("sampleEditorSide.png")));

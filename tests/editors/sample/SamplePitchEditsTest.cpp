@@ -102,3 +102,49 @@ TEST (SamplePitchEdits, HardWithoutSelectionOnlySetsRetuneAndAStaleAnalysisRepor
     EXPECT_TRUE (f.records.empty());
     EXPECT_EQ (f.editor.getPitchRequest(), before + 1) << "analysed again instead";
 }
+
+TEST (SamplePitchEdits, ThePitchControlsWorkOnlyOnAFreshAnalysisInThePitchView)
+{
+    SampleEditorFixture f;
+    juce::AudioBuffer<float> tone (1, 16000);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.4f * (float)std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / fixtureRate));
+    f.clip.setSourceAudio (tone, fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
+    int enabledCalls = 0;
+    f.editor.onPitchControlsEnabled = [&] { ++enabledCalls; };
+    const auto controlsEnabled = [&]
+    {
+        int on = 0;
+        for (int i = 0; i < 4; ++i)
+            on += f.editor.getPitchKnob (i).isEnabled() ? 1 : 0;
+        for (int i = 0; i < 3; ++i)
+            on += (f.editor.getPitchActionButton (i).isEnabled() ? 1 : 0) + (f.editor.getStyleButton (i).isEnabled() ? 1 : 0);
+        on += (f.editor.getKeySelector().isEnabled() ? 1 : 0) + (f.editor.getScaleSelector().isEnabled() ? 1 : 0);
+        return on; // 12 when all are on
+    };
+    EXPECT_EQ (controlsEnabled(), 0) << "the waveform view";
+
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (f.editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    EXPECT_EQ (controlsEnabled(), 12);
+    EXPECT_EQ (enabledCalls, 1);
+    f.editor.refreshControls();
+    EXPECT_EQ (enabledCalls, 1) << "told on the change only";
+
+    // Leaving the view, and the audio changing under the analysis, switch them off.
+    f.editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (controlsEnabled(), 0);
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (controlsEnabled(), 12);
+    EXPECT_EQ (enabledCalls, 2) << "each time they come back";
+    f.clip.sampleEditOps = {{SampleEditOp::reverse, 0, 0, 0, 0}};
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
+    EXPECT_EQ (controlsEnabled(), 0) << "a stale analysis";
+    f.editor.cancelPitchAnalysis();
+}

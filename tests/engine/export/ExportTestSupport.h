@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/AudioFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
@@ -30,7 +32,7 @@ struct AudioFileContents
 inline AudioFileContents readAudioFile (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     AudioFileContents c;
     if (reader == nullptr)

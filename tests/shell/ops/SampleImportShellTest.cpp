@@ -2,6 +2,7 @@
 // once, large ones behind the progress window; planned copies, unreadable
 // files, cancels and the summary the user reads.
 
+#include "Common/AudioFormats.h"
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/SampleImportDecode.h"
 #include "Common/AppLog.h"
@@ -195,7 +196,7 @@ TEST (SampleImportDecode, AHeaderClaimingMoreThanTheFileHoldsDecodesOnlyWhatIsTh
 {
     const juce::TemporaryFile temp (".wav");
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Virodad::registerAudioFormats (formats);
     const struct
     {
         juce::uint32 claimed;

@@ -1,0 +1,25 @@
+#pragma once
+
+// The content editors' toolbar pieces: icon images and the thin divider
+// between groups. Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Virodad
+{
+// The embedded image with that resource identifier, else the image file of
+// that name in the installation's resources folder, else an empty image.
+juce::Image loadToolbarIcon (const juce::String& resourceId, const juce::String& fileName);
+// The same with the folder given (the one above is this with `findResourcesFolder`).
+juce::Image loadToolbarIcon (const juce::String& resourceId, const juce::String& fileName,
+                             const juce::File& resourcesFolder);
+
+// The icon as a one-colour mask: each pixel's alpha times its brightness
+// against the icon's brightest pixel, so dark detail inside a glyph stays
+// see-through. An empty image stays empty.
+juce::Image tintToolbarIcon (const juce::Image& icon, juce::Colour colour);
+
+// A 1-pixel vertical line at the horizontal centre, 2 pixels short of top
+// and bottom, in the palette's divider colour.
+void drawToolbarDivider (juce::Graphics&, const juce::Component& divider);
+} // namespace Virodad

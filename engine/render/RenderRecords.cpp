@@ -25,14 +25,17 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
     midiOutEvents.resize (256);
     const int c = std::max (channels, 2);
     const int n = std::max (maxSamples, 1);
-    trackBuffer.setSize (c, n, false, true, false);
-    instrumentBuffer.setSize (c, n, false, true, false);
-    instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, true, false);
-    spareBuffer.setSize (c, n, false, true, false);
-    // A row is cleared before its first write of a block and an aux output is
-    // copied whole, and only those are read: clearing here only backs their pages,
-    // which an offline-only process leaves to the first write (most tracks use none).
+    // Every buffer here is cleared or written whole before it is read (the
+    // track and instrument buffers at each block, the wide one before each
+    // use, the spare one copied into; a row before its first write of a
+    // block, an aux output copied whole): clearing here only backs their
+    // pages, which an offline-only process leaves to the first write (most
+    // of the 128 sets are never used).
     const bool back = pagesBackedWhenPrepared();
+    trackBuffer.setSize (c, n, false, back, false);
+    instrumentBuffer.setSize (c, n, false, back, false);
+    instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, back, false);
+    spareBuffer.setSize (c, n, false, back, false);
     for (auto& row : rowOutputs)
         row.setSize (c, n, false, back, false);
     for (auto& aux : auxOutputs)

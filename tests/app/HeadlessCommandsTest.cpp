@@ -680,20 +680,22 @@ TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveB
         "internalState": {"mode": 1, "mix": 0.3, "stateVersion": 1}})";
     const juce::String sine = R"({"id": 1, "trackIndex": 0, "type": 1, "name": "Sine", "startBeat": 0.0,
         "lengthBeats": 4.0, "lengthIsManual": true, "sampleFilePath": "project:sine.wav", "sampleRate": 44100.0})";
+    const juce::String audioTracks = R"({"trackId": 1, "index": 0, "type": 1, "name": "A", "volume": 0.5, "pan": -0.5,
+            "contentIds": [1], "effects": [)" + delay + ", " + reverb + R"(]},
+          {"trackId": 2, "index": 1, "type": 1, "name": "B", "volume": 0.5, "pan": 0.5, "contentIds": [2],
+            "effects": [)" + delay + "]}";
+    const juce::String audioClips =
+        sine + ", " + juce::String (sine).replace (R"("id": 1, "trackIndex": 0)", R"("id": 2, "trackIndex": 1)")
+                          .replace (R"("startBeat": 0.0)", R"("startBeat": 1.0)");
     struct Case
     {
         const char* name;
-        juce::String tracks, contents;
+        juce::String tracks, contents, global;
+        bool fold; // a 5.1 master folded to stereo
         int block; // the export's
     };
     const std::vector<Case> cases{
-        {"audio tracks", R"({"trackId": 1, "index": 0, "type": 1, "name": "A", "volume": 0.5, "pan": -0.5,
-            "contentIds": [1], "effects": [)" + delay + ", " + reverb + R"(]},
-          {"trackId": 2, "index": 1, "type": 1, "name": "B", "volume": 0.5, "pan": 0.5, "contentIds": [2],
-            "effects": [)" + delay + "]}",
-         sine + ", " + juce::String (sine).replace (R"("id": 1, "trackIndex": 0)", R"("id": 2, "trackIndex": 1)")
-                    .replace (R"("startBeat": 0.0)", R"("startBeat": 1.0)"),
-         Virodad::largeOfflineBlock},
+        {"audio tracks", audioTracks, audioClips, {}, false, Virodad::largeOfflineBlock},
         {"an instrument track", R"({"trackId": 1, "index": 0, "type": 1, "name": "A", "contentIds": [1],
             "effects": [)" + delay + R"(]},
           {"trackId": 2, "index": 1, "type": 0, "name": "Bass", "internalInstrumentId": "sub", "contentIds": [2],
@@ -701,18 +703,22 @@ TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveB
          sine + R"(, {"id": 2, "trackIndex": 1, "type": 0, "name": "Notes", "startBeat": 0.0, "lengthBeats": 4.0,
              "notesData": [{"note": 36, "start": 0.0, "duration": 1.5, "velocity": 100},
                            {"note": 43, "start": 2.0, "duration": 1.0, "velocity": 90}]})",
-         512},
+         {}, false, 512},
+        {"a folded surround master", audioTracks, audioClips, R"(, "masterLayout": 1)", true, 512},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        project.replaceWithText (R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0}, "tracks": [)" + c.tracks
-                                 + R"(], "contents": [)" + c.contents + "]}");
+        project.replaceWithText (R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0)" + c.global
+                                 + R"(}, "tracks": [)" + c.tracks + R"(], "contents": [)" + c.contents + "]}");
 
         const auto rendered = folder.getChildFile ("rendered.wav");
-        const auto result = runProgram ({"render", project.getFullPathName(), "--output", rendered.getFullPathName(),
-                                         "--bit-depth", "32", "--sample-rate", "44100", "--no-dither", "--quiet"});
+        juce::StringArray arguments{"render", project.getFullPathName(), "--output", rendered.getFullPathName(),
+                                    "--bit-depth", "32", "--sample-rate", "44100", "--no-dither", "--quiet"};
+        if (c.fold)
+            arguments.addArray ({"--fold", "stereo"});
+        const auto result = runProgram (arguments);
         ASSERT_EQ (result.code, 0) << result.output << result.error;
 
         EngineSet set;
@@ -723,6 +729,7 @@ TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveB
         request.bitDepth = 32;
         request.sampleRate = 44100.0;
         request.dither = false;
+        request.fold = c.fold ? Virodad::ExportFold::StereoFold : Virodad::ExportFold::Discrete;
         EXPECT_EQ (Virodad::exportBlockSize (set.engine, request), c.block);
         juce::String error;
         ASSERT_TRUE (Virodad::exportSong (set.engine, request, error)) << error;

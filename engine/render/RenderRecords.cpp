@@ -31,15 +31,16 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
     // block, an aux output copied whole): clearing here only backs their
     // pages, which an offline-only process leaves to the first write (most
     // of the 128 sets are never used).
+    // A smaller block keeps the allocations.
     const bool back = pagesBackedWhenPrepared();
-    trackBuffer.setSize (c, n, false, back, false);
-    instrumentBuffer.setSize (c, n, false, back, false);
-    instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, back, false);
-    spareBuffer.setSize (c, n, false, back, false);
+    trackBuffer.setSize (c, n, false, back, true);
+    instrumentBuffer.setSize (c, n, false, back, true);
+    instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, back, true);
+    spareBuffer.setSize (c, n, false, back, true);
     for (auto& row : rowOutputs)
-        row.setSize (c, n, false, back, false);
+        row.setSize (c, n, false, back, true);
     for (auto& aux : auxOutputs)
-        aux.setSize (2, n, false, back, false);
+        aux.setSize (2, n, false, back, true);
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.

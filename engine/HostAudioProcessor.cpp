@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/SlotRetirement.h"
 #include "engine/hosting/LatencyChangeListener.h"
+#include "engine/midi/SilencingMidi.h"
 #include "engine/render/RenderState.h"
 
 #include "Common/RenderPathGuard.h"
@@ -15,16 +16,6 @@ bool idleSkipSwitchedOff()
 {
     const auto value = juce::SystemStats::getEnvironmentVariable ("VIRODAD_NO_IDLE_SKIP", {}).trim().toLowerCase();
     return value == "1" || value == "true" || value == "yes" || value == "on";
-}
-
-void addSilencingControllers (juce::MidiBuffer& midi)
-{
-    for (int channel = 1; channel <= 16; ++channel)
-    {
-        midi.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
-        midi.addEvent (juce::MidiMessage::allSoundOff (channel), 0);
-        midi.addEvent (juce::MidiMessage::controllerEvent (channel, 121, 0), 0);
-    }
 }
 } // namespace
 
@@ -101,16 +92,11 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
     prepareMasterBus (sampleRate, maximumBlockSize);
     prepareRenderState (sampleRate, maximumBlockSize);
 
-    silenceControllersMidi.clear();
-    addSilencingControllers (silenceControllersMidi);
-
-    // The same every time, and slow to build (each event is added after all the others at time 0).
+    // The same every time: built once.
     if (silenceAllNotesMidi.isEmpty())
     {
-        addSilencingControllers (silenceAllNotesMidi);
-        for (int channel = 1; channel <= 16; ++channel)
-            for (int note = 0; note < 128; ++note)
-                silenceAllNotesMidi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+        Virodad::fillSilencingMidi (silenceControllersMidi, false);
+        Virodad::fillSilencingMidi (silenceAllNotesMidi, true);
     }
 }
 

@@ -655,6 +655,9 @@ public:
     RenderWorkerPool& getRenderWorkerPool() noexcept;
     int64_t getLateStages() const noexcept;
     int64_t getStallRounds() const noexcept;
+    // Where slot t's render scratch keeps its track audio (read only): a
+    // prepare for a smaller block leaves it where it was.
+    const float* getRenderScratchAudio (int t) const noexcept;
 
     //==============================================================================
     // Master automation and beats device notes (block render; the master

@@ -106,7 +106,8 @@ juce::String readProjectHeadless (const juce::File& projectFile, EngineSet& set,
     return read.failed() ? read.getErrorMessage() : juce::String();
 }
 
-juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, double sampleRate, EngineSet& set)
+juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, double sampleRate, EngineSet& set,
+                                  int blockSize)
 {
     SampleFilePrefetch samples (document.root, std::max (1, coresAvailable() - 1)); // this thread keeps a core
 
@@ -119,18 +120,18 @@ juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, doub
         Clap::registerFormat (set.formats);
     }
 
-    set.engine.prepareToPlay (sampleRate, 512);
+    set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
     set.engine.setRenderWorkerCount (offlineRenderWorkerCount());
     samples.wait();
     const auto result = VirodadStore::loadDocumentNow (std::move (document), set.state, set.engine, set.formats, set.issues);
     return result.failed() ? result.getErrorMessage() : juce::String();
 }
 
-juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRate, EngineSet& set)
+juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRate, EngineSet& set, int blockSize)
 {
     VirodadStore::ProjectDocument document;
     if (const auto error = readProjectHeadless (projectFile, set, document); error.isNotEmpty())
         return error;
-    return loadProjectHeadless (std::move (document), sampleRate, set);
+    return loadProjectHeadless (std::move (document), sampleRate, set, blockSize);
 }
 } // namespace Virodad::HeadlessRender

@@ -12,6 +12,35 @@ constexpr int primeIndex[JpReverbEngine::allpassCount] = {34,  48,  63,  78,  98
                                                           245, 280, 320, 355, 395, 440, 490, 545, 610, 680};
 constexpr int prefetchAhead = 64;
 constexpr float rotCos = 0.6496369f, rotSin = 0.7602446f;
+
+// The same for every engine and every preparation: found once per process
+// (trial division of the first 4096 primes took milliseconds per prepare).
+const std::vector<int>& firstPrimes()
+{
+    static const std::vector<int> table = []
+    {
+        std::vector<int> found;
+        found.reserve (4096);
+        for (int candidate = 2; (int)found.size() < 4096; ++candidate)
+        {
+            bool isPrime = true;
+            for (int p : found)
+            {
+                if (p * p > candidate)
+                    break;
+                if (candidate % p == 0)
+                {
+                    isPrime = false;
+                    break;
+                }
+            }
+            if (isPrime)
+                found.push_back (candidate);
+        }
+        return found;
+    }();
+    return table;
+}
 } // namespace
 
 float reverbDampingPole (float hz, int order, double sr) noexcept
@@ -29,24 +58,7 @@ float reverbDampingPole (float hz, int order, double sr) noexcept
 void JpReverbEngine::prepare (double sr)
 {
     sampleRate = sr > 0.0 ? sr : 44100.0;
-    primes.clear();
-    primes.reserve (4096);
-    for (int candidate = 2; (int)primes.size() < 4096; ++candidate)
-    {
-        bool isPrime = true;
-        for (int p : primes)
-        {
-            if (p * p > candidate)
-                break;
-            if (candidate % p == 0)
-            {
-                isPrime = false;
-                break;
-            }
-        }
-        if (isPrime)
-            primes.push_back (candidate);
-    }
+    primes = firstPrimes();
     for (int j = 0; j < allpassCount; ++j)
     {
         const int p = primes[(size_t)std::min (primeIndex[j] * 5, 4095)];

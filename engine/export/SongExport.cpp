@@ -7,6 +7,7 @@
 #include "engine/export/ExportFiles.h"
 #include "engine/export/ExportSession.h"
 #include "engine/export/Mp3Encoder.h"
+#include "engine/export/OfflineBlockSize.h"
 #include "engine/master/MasterLayoutTable.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "effects/dsp/TpdfDither.h"
@@ -67,6 +68,12 @@ bool encodedLengthCovers (const juce::File& mp3, int64_t samples, juce::String& 
     errorMessage = "The MP3 encoder wrote an incomplete file.";
     return false;
 }
+
+// A surround master folded to stereo by the live output's fold renderer (always for MP3).
+bool foldsMaster (const BusFormat& bus, const SongExportRequest& request) noexcept
+{
+    return bus.busKind == 2 && (request.fold != ExportFold::Discrete || (request.mp3 && !request.flac));
+}
 } // namespace
 
 juce::File findMp3Encoder (juce::StringArray& searched)
@@ -108,6 +115,16 @@ double exportLengthSeconds (HostAudioProcessor& engine, double startSeconds, dou
     if (start >= end)
         return 0.0;
     return end - start + (withTail ? tailSeconds : 0.0);
+}
+
+int exportBlockSize (HostAudioProcessor& engine, const SongExportRequest& request)
+{
+    const auto graph = engine.engineGraph.readForMessageThread();
+    if (request.realtime || foldsMaster (graph != nullptr ? graph->routing.master : BusFormat{}, request))
+        return exportBlock;
+    const double rate = request.sampleRate > 0.0 ? request.sampleRate : engine.getEngineSampleRate();
+    const juce::ScopedLock sl (engine.getEngineLock());
+    return offlineBlockSizeFor (engine, rate, exportBlock);
 }
 
 bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, juce::String& errorMessage)
@@ -160,7 +177,7 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     const BusFormat bus = graph != nullptr ? graph->routing.master : BusFormat{};
     const int busChannels = std::max (1, (int)bus.channelCount);
     const bool surround = bus.busKind == 2;
-    const bool folding = surround && (request.fold != ExportFold::Discrete || mp3);
+    const bool folding = foldsMaster (bus, request);
     const bool binaural = folding && request.fold == ExportFold::Binaural;
     const int fileChannels = folding ? 2 : busChannels;
     if (const auto problem = formatLimitProblem (flac, mp3, fileChannels, rate); problem.isNotEmpty())

@@ -56,6 +56,13 @@ void HostAudioProcessor::setMasterPan (float pan)
     masterPan.store (std::isfinite (pan) ? std::clamp (pan, -1.0f, 1.0f) : 0.0f);
 }
 
+const float* HostAudioProcessor::getRenderScratchAudio (int t) const noexcept
+{
+    if ((unsigned)t >= (unsigned)render->scratches.size())
+        return nullptr;
+    return render->scratches[(size_t)t].trackBuffer.getReadPointer (0);
+}
+
 const TrackRenderState& HostAudioProcessor::getTrackRenderState (int index) const noexcept
 {
     return render->tracks[(size_t)std::clamp (index, 0, maxTracks - 1)];
@@ -144,15 +151,18 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     juce::ignoreUnused (sampleRate);
     const int n = std::max (maximumBlockSize, 1);
 
+    // Buffers are only reallocated when they grow: a smaller block (a device
+    // change, the live block after an export's large one) keeps what they have.
+
     render->scratches.resize ((size_t)maxTracks);
     for (auto& scratch : render->scratches)
         scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
 
-    render->inputCopy.setSize (maxInputTrims, n, false, true, false);
-    render->monitorBus.setSize (2, n, false, true, false);
+    render->inputCopy.setSize (maxInputTrims, n, false, true, true);
+    render->monitorBus.setSize (2, n, false, true, true);
     for (auto& input : render->inputBuffers)
-        input.setSize (2, n, false, true, false);
-    render->alignedBus.setSize (2, n, false, true, false);
+        input.setSize (2, n, false, true, true);
+    render->alignedBus.setSize (2, n, false, true, true);
     render->blockMidi.ensureSize (32768);
 
     render->masterSlotMidi.ensureSize (8192);
@@ -165,7 +175,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
         released.clear();
     }
     render->resetMidi.ensureSize (4096);
-    render->resetAudio.setSize (32, 64, false, true, false);
+    render->resetAudio.setSize (32, 64, false, true, true);
     for (auto* list : {&render->routedMidiNow, &render->routedMidiNext})
         for (auto& midi : *list)
         {
@@ -175,12 +185,12 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
     for (auto& routed : render->routedInputs)
     {
-        routed.setSize (2, n, false, true, false);
+        routed.setSize (2, n, false, true, true);
         routed.clear();
     }
     for (auto& output : render->trackOutputs)
-        output.setSize (2, n, false, true, false);
-    render->silence.setSize (2, n, false, true, false);
+        output.setSize (2, n, false, true, true);
+    render->silence.setSize (2, n, false, true, true);
     render->silence.clear();
 
     for (int t = 0; t < maxTracks; ++t)

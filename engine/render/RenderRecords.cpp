@@ -25,18 +25,22 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
     midiOutEvents.resize (256);
     const int c = std::max (channels, 2);
     const int n = std::max (maxSamples, 1);
-    trackBuffer.setSize (c, n, false, true, false);
-    instrumentBuffer.setSize (c, n, false, true, false);
-    instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, true, false);
-    spareBuffer.setSize (c, n, false, true, false);
-    // A row is cleared before its first write of a block and an aux output is
-    // copied whole, and only those are read: clearing here only backs their pages,
-    // which an offline-only process leaves to the first write (most tracks use none).
+    // Every buffer here is cleared or written whole before it is read (the
+    // track and instrument buffers at each block, the wide one before each
+    // use, the spare one copied into; a row before its first write of a
+    // block, an aux output copied whole): clearing here only backs their
+    // pages, which an offline-only process leaves to the first write (most
+    // of the 128 sets are never used).
+    // A smaller block keeps the allocations.
     const bool back = pagesBackedWhenPrepared();
+    trackBuffer.setSize (c, n, false, back, true);
+    instrumentBuffer.setSize (c, n, false, back, true);
+    instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, back, true);
+    spareBuffer.setSize (c, n, false, back, true);
     for (auto& row : rowOutputs)
-        row.setSize (c, n, false, back, false);
+        row.setSize (c, n, false, back, true);
     for (auto& aux : auxOutputs)
-        aux.setSize (2, n, false, back, false);
+        aux.setSize (2, n, false, back, true);
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.

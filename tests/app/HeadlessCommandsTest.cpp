@@ -1,5 +1,8 @@
 #include "Common/AudioFormats.h"
+#include "app/headless/HeadlessProjectLoad.h"
 #include "app/headless/HeadlessRender.h"
+#include "effects/framework/BlockSizeFreeEffects.h"
+#include "engine/export/SongExport.h"
 #include "effects/dsp/ZeroPageAllocator.h"
 #include "support/ChildRun.h"
 
@@ -662,6 +665,89 @@ TEST_F (HeadlessProgram, ClipsSharingAFileRenderAsClipsWithFilesOfTheirOwn)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < shared.getNumSamples(); ++i)
             ASSERT_EQ (shared.getSample (ch, i), own.getSample (ch, i)) << ch << " " << i;
+}
+
+// The headless render prepares its engine for the export's block while it
+// loads; the program's own export loads at the live block and is prepared
+// again by the export. Both must write the same samples, for a song that
+// renders in the large block and for one that steps at the live block.
+TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveBlockWrites)
+{
+    writeSample();
+    const juce::String delay = R"({"uid": "d1", "isInternal": true, "internalPluginId": "delay", "name": "Delay",
+        "internalState": {"time": 250.0, "timeR": 250.0, "sustain": 0.3, "echoVolume": 0.25, "dryWet": 0.25,
+                          "stateVersion": 1}})";
+    const juce::String reverb = R"({"uid": "r1", "isInternal": true, "internalPluginId": "reverb2", "name": "Reverb",
+        "internalState": {"mode": 1, "mix": 0.3, "stateVersion": 1}})";
+    const juce::String sine = R"({"id": 1, "trackIndex": 0, "type": 1, "name": "Sine", "startBeat": 0.0,
+        "lengthBeats": 4.0, "lengthIsManual": true, "sampleFilePath": "project:sine.wav", "sampleRate": 44100.0})";
+    const juce::String audioTracks = R"({"trackId": 1, "index": 0, "type": 1, "name": "A", "volume": 0.5, "pan": -0.5,
+            "contentIds": [1], "effects": [)" + delay + ", " + reverb + R"(]},
+          {"trackId": 2, "index": 1, "type": 1, "name": "B", "volume": 0.5, "pan": 0.5, "contentIds": [2],
+            "effects": [)" + delay + "]}";
+    const juce::String audioClips =
+        sine + ", " + juce::String (sine).replace (R"("id": 1, "trackIndex": 0)", R"("id": 2, "trackIndex": 1)")
+                          .replace (R"("startBeat": 0.0)", R"("startBeat": 1.0)");
+    struct Case
+    {
+        const char* name;
+        juce::String tracks, contents, global;
+        bool fold; // a 5.1 master folded to stereo
+        int block; // the export's
+    };
+    const std::vector<Case> cases{
+        {"audio tracks", audioTracks, audioClips, {}, false, Virodad::largeOfflineBlock},
+        {"an instrument track", R"({"trackId": 1, "index": 0, "type": 1, "name": "A", "contentIds": [1],
+            "effects": [)" + delay + R"(]},
+          {"trackId": 2, "index": 1, "type": 0, "name": "Bass", "internalInstrumentId": "sub", "contentIds": [2],
+            "effects": [)" + reverb + "]}",
+         sine + R"(, {"id": 2, "trackIndex": 1, "type": 0, "name": "Notes", "startBeat": 0.0, "lengthBeats": 4.0,
+             "notesData": [{"note": 36, "start": 0.0, "duration": 1.5, "velocity": 100},
+                           {"note": 43, "start": 2.0, "duration": 1.0, "velocity": 90}]})",
+         {}, false, 512},
+        {"a folded surround master", audioTracks, audioClips, R"(, "masterLayout": 1)", true, 512},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        project.replaceWithText (R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0)" + c.global
+                                 + R"(}, "tracks": [)" + c.tracks + R"(], "contents": [)" + c.contents + "]}");
+
+        const auto rendered = folder.getChildFile ("rendered.wav");
+        juce::StringArray arguments{"render", project.getFullPathName(), "--output", rendered.getFullPathName(),
+                                    "--bit-depth", "32", "--sample-rate", "44100", "--no-dither", "--quiet"};
+        if (c.fold)
+            arguments.addArray ({"--fold", "stereo"});
+        const auto result = runProgram (arguments);
+        ASSERT_EQ (result.code, 0) << result.output << result.error;
+
+        EngineSet set;
+        ASSERT_EQ (loadProjectHeadless (project, 44100.0, set), "");
+        ASSERT_EQ (set.engine.getEngineBlockSize(), 512);
+        Virodad::SongExportRequest request;
+        request.file = folder.getChildFile ("exported.wav");
+        request.bitDepth = 32;
+        request.sampleRate = 44100.0;
+        request.dither = false;
+        request.fold = c.fold ? Virodad::ExportFold::StereoFold : Virodad::ExportFold::Discrete;
+        EXPECT_EQ (Virodad::exportBlockSize (set.engine, request), c.block);
+        juce::String error;
+        ASSERT_TRUE (Virodad::exportSong (set.engine, request, error)) << error;
+
+        double rate = 0;
+        int bits = 0;
+        juce::String format;
+        const auto written = readAudio (rendered, rate, bits, format);
+        const auto expected = readAudio (request.file, rate, bits, format);
+        ASSERT_EQ (written.getNumChannels(), 2);
+        ASSERT_EQ (written.getNumSamples(), expected.getNumSamples());
+        EXPECT_GT (written.getRMSLevel (0, 0, 88200), 0.01f);
+        EXPECT_GT (written.getRMSLevel (1, 88200, 88200), 0.001f); // the echoes and the reverb tail
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < written.getNumSamples(); ++i)
+                ASSERT_EQ (written.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
+    }
 }
 
 TEST_F (HeadlessProgram, HelpPrintsTheUsageAndSucceeds)

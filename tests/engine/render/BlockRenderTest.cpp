@@ -167,6 +167,50 @@ TEST_F (RenderFixture, ResampledClipKeepsItsLengthInTime)
     EXPECT_NEAR (out.getSample (0, 24000), 0.5f, 1e-6f);
 }
 
+TEST (RenderPreparation, ASmallerBlockKeepsTheBuffersAndRendersAsAFreshEngine)
+{
+    // The same song on an engine prepared at this block and on one prepared
+    // at a larger block first.
+    const auto song = [] (HostAudioProcessor& e, EngineBuilder& b)
+    {
+        juce::AudioBuffer<float> noise (1, 30000);
+        juce::Random random (62);
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
+        b.sampleClip (0, std::move (noise), 44100.0, 0.5, 3.0);
+        b.instrument (1, std::make_unique<DcInstrument>());
+        b.notes (1, {{60, 100, 0.25, 2.0}});
+        const juce::ScopedLock sl (e.getEngineLock());
+        e.getTrack (0)->pan = -0.4f;
+        e.getTrack (1)->volume = 0.7f;
+    };
+
+    HostAudioProcessor fresh;
+    EngineBuilder freshBuild (fresh, rate, block);
+    HostAudioProcessor shrunk;
+    EngineBuilder shrunkBuild (shrunk, rate, 4096);
+    const int slots[] = {0, 1, HostAudioProcessor::maxTracks - 1};
+    std::vector<const float*> before;
+    for (const int t : slots)
+        before.push_back (shrunk.getRenderScratchAudio (t));
+
+    shrunk.prepareToPlay (rate, block);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ (shrunk.getRenderScratchAudio (slots[i]), before[i]) << "slot " << slots[i];
+    EXPECT_EQ (shrunk.getEngineBlockSize(), block);
+
+    song (fresh, freshBuild);
+    song (shrunk, shrunkBuild);
+    freshBuild.play();
+    shrunkBuild.play();
+    const auto expected = renderBlocks (fresh, 500);
+    const auto actual = renderBlocks (shrunk, 500);
+    ASSERT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.1f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
+}
+
 TEST_F (RenderFixture, NonFiniteTrackAudioIsClearedAndCountedWithItsSlot)
 {
     dcTrack (0);

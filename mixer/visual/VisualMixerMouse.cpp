@@ -97,31 +97,33 @@ juce::int64 VisualMixerPanel::roomPuckAt (juce::Point<float> p)
     return 0;
 }
 
-// Ctrl toggles (never emptying the selection), Shift adds; a plain press on one of
-// several selected pucks may become a move of them all, else it drags this one.
+// Ctrl toggles (never emptying the selection), Shift adds; true when one of them acted.
+bool VisualMixerPanel::applySelectionModifiers (int at, const juce::MouseEvent& e)
+{
+    const bool toggle = e.mods.isCtrlDown() || e.mods.isCommandDown();
+    if (!toggle && !e.mods.isShiftDown())
+        return false;
+    auto selection = storeSelection();
+    const bool selected = std::find (selection.begin(), selection.end(), at) != selection.end();
+    if (toggle && selected && selection.size() >= 2)
+        selection.erase (std::remove (selection.begin(), selection.end(), at), selection.end());
+    else if (!selected)
+        selection.push_back (at);
+    sendSelection (selection);
+    return true;
+}
+
+// A plain press on one of several selected pucks may become a move of them all,
+// else it drags this one.
 void VisualMixerPanel::pressPuck (const ChannelVM& c, const juce::MouseEvent& e)
 {
     const int at = positionOf (c.trackId);
     if (at < 0)
         return;
-    auto selection = storeSelection();
+    if (applySelectionModifiers (at, e))
+        return;
+    const auto selection = storeSelection();
     const bool selected = std::find (selection.begin(), selection.end(), at) != selection.end();
-    if (e.mods.isCtrlDown() || e.mods.isCommandDown())
-    {
-        if (selected && selection.size() >= 2)
-            selection.erase (std::remove (selection.begin(), selection.end(), at), selection.end());
-        else if (!selected)
-            selection.push_back (at);
-        sendSelection (selection);
-        return;
-    }
-    if (e.mods.isShiftDown())
-    {
-        if (!selected)
-            selection.push_back (at);
-        sendSelection (selection);
-        return;
-    }
     if (!selected || selection.size() < 2)
     {
         drag = DragKind::puck;
@@ -177,23 +179,7 @@ bool VisualMixerPanel::pressRoom (const juce::MouseEvent& e)
     if (const auto* c = channelOf (roomPuckAt (e.position)))
     {
         const int at = positionOf (c->trackId);
-        auto selection = storeSelection();
-        const bool selected = std::find (selection.begin(), selection.end(), at) != selection.end();
-        if (e.mods.isCtrlDown() || e.mods.isCommandDown())
-        {
-            if (selected && selection.size() >= 2)
-                selection.erase (std::remove (selection.begin(), selection.end(), at), selection.end());
-            else if (!selected)
-                selection.push_back (at);
-            sendSelection (selection);
-        }
-        else if (e.mods.isShiftDown())
-        {
-            if (!selected)
-                selection.push_back (at);
-            sendSelection (selection);
-        }
-        else if (at >= 0)
+        if (at >= 0 && !applySelectionModifiers (at, e))
             send (M::TrackSelectedIntent{at});
     }
     else if (plotBounds().toFloat().contains (e.position))

@@ -226,6 +226,7 @@ private:
     std::vector<int> storeSelection() const;
     int positionOf (juce::int64 trackId) const;
     void sendSelection (const std::vector<int>& positions);
+    bool applySelectionModifiers (int at, const juce::MouseEvent& e);
     void pressPuck (const ChannelVM& c, const juce::MouseEvent& e);
     void moveSelectedPucks (float pan, float gain);
     bool pressRoom (const juce::MouseEvent& e);

@@ -78,7 +78,8 @@ struct Mp3Fixture : ::testing::Test
     {
         Virodad::Mp3AudioFormat mp3;
         return std::unique_ptr<juce::AudioFormatReader> (
-            mp3.createReaderFor (new juce::MemoryInputStream (bytes, true), true));
+            // From the pointer: copying an empty block passes memcpy a null pointer.
+            mp3.createReaderFor (new juce::MemoryInputStream (bytes.getData(), bytes.getSize(), true), true));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "Common/XmlTextGuard.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Virodad
 {
@@ -12,63 +14,93 @@ bool startsWith (const char* p, const char* end, const char* prefix)
     return (size_t) (end - p) >= n && std::memcmp (p, prefix, n) == 0;
 }
 
-// Just past the first `closing` at or after p; null when there is none.
-const char* pastClosing (const char* p, const char* end, const char* closing)
-{
-    const auto n = std::strlen (closing);
-    for (; (size_t) (end - p) >= n; ++p)
-        if (std::memcmp (p, closing, n) == 0)
-            return p + n;
-    return nullptr;
-}
-
 bool isXmlSpace (char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-// Past the white space, comments and processing instructions the parser skips
-// together; null when one of them is not closed (the parser stops there).
-const char* pastSkippable (const char* p, const char* end)
+// Offsets just past every occurrence of `closing`, overlaps included, ascending.
+std::vector<std::size_t> endsOf (const char* begin, const char* end, const char* closing)
 {
-    for (;;)
-    {
-        while (p < end && isXmlSpace (*p))
-            ++p;
-        if (startsWith (p, end, "<!--"))
-            p = pastClosing (p + 4, end, "-->");
-        else if (startsWith (p, end, "<?"))
-            p = pastClosing (p + 2, end, "?>");
-        else
-            return p;
-        if (p == nullptr)
-            return nullptr;
-    }
+    std::vector<std::size_t> ends;
+    const auto n = std::strlen (closing);
+    for (const auto* p = begin; (size_t) (end - p) >= n; ++p)
+        if (std::memcmp (p, closing, n) == 0)
+            ends.push_back ((size_t) (p - begin) + n);
+    return ends;
 }
+
+// Index of the first end at or after `from`; ends.size() when there is none.
+std::size_t firstEndFrom (const std::vector<std::size_t>& ends, std::size_t from)
+{
+    return (std::size_t) (std::lower_bound (ends.begin(), ends.end(), from) - ends.begin());
+}
+
+constexpr std::size_t stopped = (std::size_t) -1;
 } // namespace
 
+// The parser's white-space skip passes white space, comments and processing
+// instructions, each closed at the first closing mark after it. Where a skip
+// that has just passed an instruction lands on text, the parser steps back
+// and starts over for ever. It finds those marks whatever surrounds them (an
+// attribute, a comment, CDATA), and it looks for a DOCTYPE anywhere in the
+// text, so every occurrence is judged on its own: a few harmless documents are
+// refused, none that hangs is let through. Linear: where a skip lands is
+// worked out once per closing mark, from the last one back.
 bool xmlParserCanFinish (const juce::String& text)
 {
-    const auto* p = text.toRawUTF8();
-    const auto* const end = p + text.getNumBytesAsUTF8();
-    while (p < end)
+    const auto* const begin = text.toRawUTF8();
+    const auto size = text.getNumBytesAsUTF8();
+    const auto* const end = begin + size;
+    if (std::strstr (begin, "<!DOCTYPE") != nullptr)
+        return false;
+
+    const auto instructionEnds = endsOf (begin, end, "?>");
+    if (instructionEnds.empty())
+        return true;
+    const auto commentEnds = endsOf (begin, end, "-->");
+    std::vector<std::size_t> instructionLanding (instructionEnds.size()), commentLanding (commentEnds.size());
+
+    // Where a skip from `from` comes to rest; `stopped` when an unclosed
+    // comment or instruction ends the text (the parser reports that).
+    auto landingFrom = [&] (std::size_t from) -> std::size_t
     {
-        if (startsWith (p, end, "<!--"))
-            p = pastClosing (p + 4, end, "-->");
-        else if (startsWith (p, end, "<![CDATA["))
-            p = pastClosing (p + 9, end, "]]>");
-        else if (startsWith (p, end, "<!DOCTYPE"))
-            return false;
-        else if (startsWith (p, end, "<?"))
+        auto s = from;
+        while (s < size && isXmlSpace (begin[s]))
+            ++s;
+        if (startsWith (begin + s, end, "<!--"))
         {
-            p = pastClosing (p + 2, end, "?>");
-            if (p == nullptr)
-                return true; // unclosed: the parser reports it
-            const auto* next = pastSkippable (p, end);
-            if (next != nullptr && next < end && *next != '<')
-                return false;
+            const auto i = firstEndFrom (commentEnds, s + 7);
+            return i < commentEnds.size() ? commentLanding[i] : stopped;
+        }
+        if (startsWith (begin + s, end, "<?"))
+        {
+            const auto i = firstEndFrom (instructionEnds, s + 4);
+            return i < instructionEnds.size() ? instructionLanding[i] : stopped;
+        }
+        return s;
+    };
+
+    // Every skip moves forward, so the landings fill from the last mark back.
+    for (auto i = instructionEnds.size(), c = commentEnds.size(); i > 0 || c > 0;)
+    {
+        if (c == 0 || (i > 0 && instructionEnds[i - 1] > commentEnds[c - 1]))
+        {
+            --i;
+            instructionLanding[i] = landingFrom (instructionEnds[i]);
         }
         else
-            ++p;
-        if (p == nullptr)
-            return true;
+        {
+            --c;
+            commentLanding[c] = landingFrom (commentEnds[c]);
+        }
+    }
+
+    for (const auto* p = begin; (p = std::strstr (p, "<?")) != nullptr; ++p)
+    {
+        const auto i = firstEndFrom (instructionEnds, (std::size_t) (p - begin) + 4);
+        if (i == instructionEnds.size())
+            break; // no instruction from here on is closed
+        const auto landing = instructionLanding[i];
+        if (landing != stopped && landing < size && begin[landing] != '<')
+            return false;
     }
     return true;
 }

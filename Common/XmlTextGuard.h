@@ -4,13 +4,16 @@
 // keep that parser busy without end: a processing instruction followed by text
 // inside an element (the parser skips the instruction as white space, finds no
 // tag, steps back to before it and starts over), and a DOCTYPE whose entities
-// expand into themselves or into each other many times over. Any thread.
+// expand into themselves or into each other many times over. Both are found
+// wherever they stand, since the parser finds them inside attributes, comments
+// and CDATA too. Any thread; linear in the text's length.
 
 #include <juce_core/juce_core.h>
 
 namespace Virodad
 {
 // False for text the parser could not finish; a document without a DOCTYPE and
-// without text right after a processing instruction always passes.
+// without text right after a processing instruction always passes, whatever
+// the comments and instructions between the two.
 bool xmlParserCanFinish (const juce::String& text);
 } // namespace Virodad

@@ -6,10 +6,14 @@
 #   bash scripts/fuzz.sh [seconds] [target...]
 # New inputs the fuzzer finds collect in build-fuzz/corpus/<target>/, so later
 # runs go on from there; the seeds in tests/fuzz/<target>/corpus/ stay as they are.
+# The mutations follow FUZZ_SEED (default 1), so a run from a clean tree tries
+# the same inputs wherever it runs and a finding can be replayed; FUZZ_SEED=0
+# lets each run pick its own, for longer searches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SECONDS_EACH="${1:-20}"
+FUZZ_SEED="${FUZZ_SEED:-1}"
 shift || true
 JOBS="${JOBS:-$(nproc)}"
 
@@ -51,7 +55,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppress
 run_target() {
   local name="$1" seeds="tests/fuzz/$1/corpus" work="$BUILD_DIR/corpus/$1"
   local args=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024
-              -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$BUILD_DIR/artifacts/$name-")
+              -print_final_stats=1 -close_fd_mask=1 -seed="$FUZZ_SEED" -artifact_prefix="$BUILD_DIR/artifacts/$name-")
   if [ -f "tests/fuzz/$name/$name.dict" ]; then args+=(-dict="tests/fuzz/$name/$name.dict"); fi
   mkdir -p "$work"
   local dirs=("$work")

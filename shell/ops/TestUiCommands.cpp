@@ -1,5 +1,9 @@
 #include "shell/ops/TestUiCommands.h"
 
+#include "Common/StrictUtf8.h"
+
+#include <cstring>
+
 namespace Virodad
 {
 namespace
@@ -18,6 +22,10 @@ TestServerRequest parseTestServerLine (const juce::String& line)
 {
     using Kind = TestServerRequest::Kind;
     TestServerRequest r;
+    // Only a whole UTF-8 line is a request: JUCE's string code measures
+    // malformed text unevenly.
+    if (const auto* raw = line.toRawUTF8(); !isStrictUtf8 (raw, std::strlen (raw)))
+        return r;
     auto after = [&line] (const char* prefix) { return line.substring ((int)strlen (prefix)); };
     if (line == "GET_STATE")
         r.kind = Kind::state;

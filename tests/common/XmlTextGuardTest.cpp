@@ -1,0 +1,58 @@
+#include "Common/XmlTextGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+struct GuardCase
+{
+    const char* name;
+    std::string text;
+    bool canFinish;
+};
+
+std::string repeated (const char* piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// The parser loops for ever on text right after a processing instruction
+// inside an element, however the comments and instructions between them are
+// dressed, and it expands a DOCTYPE's entities wherever the DOCTYPE stands.
+TEST (XmlTextGuard, RefusesEveryShapeTheParserCannotFinishAndPassesTheRest)
+{
+    const GuardCase cases[] = {
+        {"plain document", "<a b=\"1\"><c/>text</a>", true},
+        {"declaration and comments", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- x -->\n<a/>", true},
+        {"instruction before a tag", "<a><?p x?>  <!-- c --> <b/></a>", true},
+        {"instruction at the very end", "<a/><?p?>", true},
+        {"unclosed instruction", "<a><?p never closed", true},
+        {"text after an instruction", "<a><?p?>t</a>", false},
+        {"text after instruction, comments and blanks", "<a> <!-- c --> <?p?> <!-- d --><?q?> t</a>", false},
+        {"instruction hidden from context by an attribute", "<a x=\"<!--\"><?p?>t<b y=\"-->\"/></a>", false},
+        {"instruction after CDATA that holds a comment opener", "<a><![CDATA[<!--]]><?p?>t--></a>", false},
+        {"instruction inside another one", "<a><?p <?q?>t</a>", false},
+        {"DOCTYPE with entities", "<!DOCTYPE s [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><s x=\"&a;\"/>", false},
+        {"DOCTYPE inside a comment", "<a><!-- <!DOCTYPE s [<!ENTITY e \"x\">]> -->&e;</a>", false},
+        {"long chain of instructions then a tag", "<a>" + repeated ("<?p?> ", 100000) + "<b/></a>", true},
+        {"long chain of instructions then text", "<a>" + repeated ("<?p?><!---->", 100000) + "t</a>", false},
+        {"many unclosed openers", "<a>" + repeated ("<?", 200000), true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String (c.text);
+        EXPECT_EQ (Virodad::xmlParserCanFinish (text), c.canFinish) << c.name;
+        // What the guard lets through, the parser finishes.
+        if (c.canFinish && c.text.size() < 1000)
+        {
+            juce::XmlDocument document (text);
+            document.getDocumentElement();
+        }
+    }
+}
+} // namespace

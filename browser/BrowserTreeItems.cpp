@@ -453,10 +453,10 @@ void StarredTreeItem::itemClicked (const juce::MouseEvent& e)
             onClick();
         return;
     }
-    // Folders open on a single click, away from the star.
-    const auto pos = getItemPosition (true);
-    const auto local = e.getEventRelativeTo (getOwnerView()).getPosition() - pos.getPosition();
-    if (folder && !BrowserPanel::starSquare (pos.getWidth(), pos.getHeight()).contains (local)
+    // Folders open on a single click, away from the star. The tree hands the
+    // click over measured from this row's top-left already.
+    const auto pos = getItemPosition (false);
+    if (folder && !BrowserPanel::starSquare (pos.getWidth(), pos.getHeight()).contains (e.getPosition())
         && BrowserPanel::acceptSingleClick (e, lastClickMs))
         setOpen (!isOpen());
 }

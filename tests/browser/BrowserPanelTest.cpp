@@ -6,6 +6,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include "support/MouseEvents.h"
 
+#include "support/DesktopWindows.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -98,6 +100,53 @@ TEST_F (BrowserPanelTest, LibraryShowsCategoriesInOrderWithDevicesSortedBuiltInF
     const auto sampleDrag = samplesRoot->getSubItem (2)->getDragSourceDescription();
     EXPECT_EQ (sampleDrag["type"].toString(), "browser_sample");
     EXPECT_EQ (sampleDrag["path"].toString(), samples.getChildFile ("Kick 01.wav").getFullPathName());
+}
+
+// Clicks through a window, as the tree gets them: a folder several rows down
+// and indented opens from its name, never from its star, and the star's click
+// stars it.
+TEST_F (BrowserPanelTest, AFolderDownTheTreeOpensFromItsNameAndNotFromItsStar)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    auto* samplesRoot = child (root(), "samples-root");
+    samplesRoot->setOpen (true);
+    auto* loops = child (samplesRoot, "sample-folder-" + samples.getChildFile ("Loops").getFullPathName());
+    ASSERT_NE (loops, nullptr);
+    auto& tree = panel->getTree();
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    auto* peer = panel->getPeer();
+    ASSERT_NE (peer, nullptr);
+    VirodadTest::pumpMessages (50);
+    const auto row = loops->getItemPosition (true) + tree.getPosition();
+    ASSERT_GT (row.getY(), tree.getY());
+    ASSERT_GT (row.getX(), tree.getX());
+
+    int starsChanged = 0;
+    panel->onStarsChanged = [&] { ++starsChanged; };
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto click = [&] (juce::Point<int> at)
+    {
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        for (const auto mods : {juce::ModifierKeys(), left, juce::ModifierKeys()})
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                    juce::MouseInputSource::defaultPressure, 0.0f, time += 5);
+        }
+        time += 1000; // never a double click
+        VirodadTest::pumpMessages (260); // past the single-click guard
+    };
+    click ((BrowserPanel::starSquare (row.getWidth(), StarredTreeItem::rowHeight) + row.getPosition()).getCentre());
+    EXPECT_FALSE (loops->isOpen()) << "the star's click opened the folder";
+    EXPECT_EQ (starsChanged, 1);
+
+    click (row.getPosition() + juce::Point<int> (30, StarredTreeItem::rowHeight / 2));
+    EXPECT_TRUE (loops->isOpen());
+    EXPECT_EQ (starsChanged, 1);
+    juce::ModifierKeys::currentModifiers = {};
+    panel->removeFromDesktop();
 }
 
 TEST_F (BrowserPanelTest, SearchRebuildsOnceAfterTheLastKeystrokeAndOpensTheCategories)

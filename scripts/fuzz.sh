@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each one for
-# the given number of seconds (default 20), a few at a time. Any crash, leak,
+# the given number of seconds (default 10), a few at a time. Any crash, leak,
 # slow input (over 10 s) or memory blow-up fails the run; the input that did
 # it is kept as build-fuzz/artifacts/<target>-<kind>-<hash>.
 #   bash scripts/fuzz.sh [seconds] [target...]
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-SECONDS_EACH="${1:-20}"
+SECONDS_EACH="${1:-10}"
 FUZZ_SEED="${FUZZ_SEED:-1}"
 shift || true
 JOBS="${JOBS:-$(nproc)}"

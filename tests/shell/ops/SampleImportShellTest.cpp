@@ -146,12 +146,17 @@ TEST_F (SampleImportShell, ACancelledImportPlacesWhatWasDecodedAndSaysSoInTheLog
     EXPECT_TRUE (entries[1].decoded);
     EXPECT_FALSE (entries[2].attempted);
 
+    // A log of this test's own: every test process shares the default one,
+    // and another's rotation can move the line away before it is read.
+    const auto sharedLog = Virodad::AppLog::getLogFile();
+    const auto ownLog = home.getChildFile ("import-test.log");
+    Virodad::AppLog::setLogFile (ownLog);
     shell->finishSampleFilesImport (std::move (entries), 0.0, true);
+    Virodad::AppLog::setLogFile (sharedLog);
     EXPECT_EQ (trackCount(), 2u);
     EXPECT_EQ (status(), "Imported 2 stems; 3 cancelled");
     EXPECT_TRUE (messages.empty());
-    EXPECT_TRUE (Virodad::AppLog::getLogFile().loadFileAsString().contains (
-        "Stem import: Imported 2 stems; 3 cancelled (cancelled by the user)"));
+    EXPECT_TRUE (ownLog.loadFileAsString().contains ("Stem import: Imported 2 stems; 3 cancelled (cancelled by the user)"));
 }
 
 TEST (StemImportSummary, PartsComeInOrderJoinedBySemicolons)

@@ -2,17 +2,18 @@
 
 #include "rack/controllers/ControllerRuntimeManager.h"
 
+#include "Common/OutsideText.h"
 #include "platform/InstallPath.h"
 
 #include <set>
 
 namespace Virodad
 {
-DriverScriptHeader parseDriverScriptHeader (const juce::String& text)
+DriverScriptHeader parseDriverScriptHeader (const juce::String& scriptText)
 {
     DriverScriptHeader header;
     juce::StringArray lines;
-    lines.addLines (text.substring (0, 16384));
+    lines.addLines (wellFormedText (scriptText).substring (0, 16384));
     for (int i = 0; i < juce::jmin (30, lines.size()); ++i)
     {
         auto line = lines[i].trim();
@@ -45,7 +46,7 @@ DriverScriptHeader readDriverScriptHeader (const juce::File& script)
         return {};
     juce::MemoryBlock head;
     in.readIntoMemoryBlock (head, 16384);
-    return parseDriverScriptHeader (juce::String::fromUTF8 ((const char*) head.getData(), (int) head.getSize()));
+    return parseDriverScriptHeader (wellFormedText (head.getData(), head.getSize()));
 }
 
 ControllerRuntimeManager::Folders ControllerRuntimeManager::Folders::standard()

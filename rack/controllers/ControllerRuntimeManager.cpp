@@ -2,6 +2,8 @@
 
 #include "rack/controllers/ControllerRuntimeManager.h"
 
+#include "Common/OutsideText.h"
+
 #include <algorithm>
 
 namespace Virodad
@@ -124,13 +126,13 @@ juce::String ControllerRuntimeManager::readLogTail (const juce::File& file)
             return {};
         ++start;
     }
-    return juce::String::fromUTF8 (data + start, (int) (bytes.getSize() - start));
+    return wellFormedText (data + start, bytes.getSize() - start);
 }
 
 juce::String ControllerRuntimeManager::extractCompatLogLines (const juce::String& text)
 {
     juce::StringArray lines;
-    lines.addLines (text);
+    lines.addLines (wellFormedText (text));
     while (!lines.isEmpty() && lines[lines.size() - 1].trim().isEmpty())
         lines.remove (lines.size() - 1);
 

@@ -34,6 +34,22 @@ inline void blendPixel (juce::uint8* pixel, const juce::PixelARGB& src, float c)
     if (const auto alpha = (juce::uint32) (c * 255.0f + 0.5f); alpha > 0)
         reinterpret_cast<Pixel*> (pixel)->blend (src, alpha);
 }
+// Blends one colour over a run of pixels as Pixel::blend does (each channel the colour's
+// premultiplied value plus the old one scaled by 256 - alpha, held at 255), a byte at a time
+// so that the compiler can widen the loop.
+template <typename Pixel>
+void blendRun (juce::uint8* line, int count, const juce::PixelARGB& src)
+{
+    constexpr int channels = (int) sizeof (Pixel);
+    Pixel pattern;
+    pattern.set (src);
+    juce::uint8 add[channels];
+    std::memcpy (add, &pattern, (size_t) channels);
+    const auto keep = (juce::uint32) (256 - src.getAlpha());
+    for (int i = 0; i < count; ++i, line += channels)
+        for (int c = 0; c < channels; ++c)
+            line[c] = (juce::uint8) juce::jmin (255u, (juce::uint32) add[c] + (((juce::uint32) line[c] * keep) >> 8));
+}
 } // namespace
 
 void copyImagePixels (const juce::Image& from, juce::Image& to)
@@ -51,14 +67,15 @@ void copyImagePixels (const juce::Image& from, juce::Image& to)
         std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) from.getWidth() * (size_t) src.pixelStride);
 }
 
-const juce::Point<float>* PolylineRaster::scaledPoints (const Target& t, const juce::Point<float>* p, int n)
+const juce::Point<float>* PolylineRaster::scaledPoints (const Target& t, const juce::Point<float>* p, int n,
+                                                       std::vector<juce::Point<float>>& into)
 {
     if (t.scale == 1.0f || p == nullptr || n < 1)
         return p;
-    scaled.resize ((size_t) n);
+    into.resize ((size_t) n);
     for (int i = 0; i < n; ++i)
-        scaled[(size_t) i] = p[i] * t.scale;
-    return scaled.data();
+        into[(size_t) i] = p[i] * t.scale;
+    return into.data();
 }
 
 void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n, float width, juce::Colour colour)
@@ -72,7 +89,7 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
     const auto area = drawableArea (t);
     if (area.isEmpty() || p == nullptr || n < 2 || layers == nullptr || layerCount < 1 || !(t.scale > 0.0f))
         return;
-    p = scaledPoints (t, p, n);
+    p = scaledPoints (t, p, n, scaled);
     // A layer reaches half its width (at least half a pixel) plus half a pixel from the line;
     // widths under a pixel draw a pixel-wide line at that share of the colour.
     std::array<float, 4> reachOf{}, shareOf{};
@@ -226,45 +243,83 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
         blendTouched ((juce::PixelRGB*) nullptr);
 }
 
-bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out)
+namespace
 {
-    const auto area = drawableArea (t);
-    if (area.isEmpty() || p == nullptr || n < 2 || !std::isfinite (level) || !(t.scale > 0.0f))
-        return false;
-    p = scaledPoints (t, p, n);
-    level *= t.scale;
-    float minY = level, maxY = level;
-    for (int i = 0; i < n; ++i)
-        minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
-    if (!std::isfinite (minY + maxY + p[0].x + p[n - 1].x))
-        return false;
-    // Columns whose centres lie within the trace's x range.
-    const Box b{juce::jmax (area.getX(), (int) std::ceil (p[0].x - 0.5f)), juce::jmax (area.getY(), (int) std::floor (minY)),
-                juce::jmin (area.getRight(), (int) std::floor (p[n - 1].x - 0.5f) + 1),
-                juce::jmin (area.getBottom(), (int) std::ceil (maxY))};
-    if (b.empty())
-        return false;
-    const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
-    // The trace's y at each column centre.
-    edges.resize ((size_t) bw);
-    float* edge = edges.data();
+// The trace's y at each of count column centres from column x0 on (x rising point by point).
+void sampleColumns (const juce::Point<float>* p, int n, int x0, int count, float* out)
+{
     int seg = 0;
-    for (int x = 0; x < bw; ++x)
+    for (int x = 0; x < count; ++x)
     {
-        const float cx = (float) (b.x0 + x) + 0.5f;
+        const float cx = (float) (x0 + x) + 0.5f;
         while (seg + 2 < n && p[seg + 1].x < cx)
             ++seg;
         const auto a = p[seg], e = p[seg + 1];
         const float u = e.x > a.x ? juce::jlimit (0.0f, 1.0f, (cx - a.x) / (e.x - a.x)) : 1.0f;
-        edge[x] = a.y + (e.y - a.y) * u;
+        out[x] = a.y + (e.y - a.y) * u;
     }
+}
+} // namespace
+
+bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p, int n, const juce::Point<float>* q, int qn,
+                                   float level, Region& out)
+{
+    const auto area = drawableArea (t);
+    if (area.isEmpty() || p == nullptr || n < 2 || (q != nullptr && qn < 2) || !std::isfinite (level) || !(t.scale > 0.0f))
+        return false;
+    p = scaledPoints (t, p, n, scaled);
+    if (q != nullptr)
+        q = scaledPoints (t, q, qn, otherScaled);
+    level *= t.scale;
+    float minY = q != nullptr ? p[0].y : level, maxY = minY;
+    for (int i = 0; i < n; ++i)
+        minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
+    float left = p[0].x, right = p[n - 1].x;
+    if (q != nullptr)
+    {
+        for (int i = 0; i < qn; ++i)
+            minY = juce::jmin (minY, q[i].y), maxY = juce::jmax (maxY, q[i].y);
+        left = juce::jmax (left, q[0].x), right = juce::jmin (right, q[qn - 1].x);
+    }
+    if (!std::isfinite (minY + maxY + left + right))
+        return false;
+    // Columns whose centres lie within the traces' x range.
+    Box b{juce::jmax (area.getX(), (int) std::ceil (left - 0.5f)), juce::jmax (area.getY(), (int) std::floor (minY)),
+          juce::jmin (area.getRight(), (int) std::floor (right - 0.5f) + 1), juce::jmin (area.getBottom(), (int) std::ceil (maxY))};
+    if (b.empty())
+        return false;
+    int bw = b.x1 - b.x0;
+    edges.resize ((size_t) bw);
+    sampleColumns (p, n, b.x0, bw, edges.data());
+    if (q != nullptr)
+    {
+        otherEdges.resize ((size_t) bw);
+        sampleColumns (q, qn, b.x0, bw, otherEdges.data());
+    }
+    else
+        otherEdges.assign ((size_t) bw, level);
+    // Columns at either end whose span is too thin to move a pixel's value are left out: two
+    // traces that meet outside one stretch then cost only that stretch.
+    const float thin = 0.5f / 256.0f;
+    auto thinAt = [&] (int x) { return std::abs (edges[(size_t) x] - otherEdges[(size_t) x]) < thin; };
+    int skip = 0;
+    while (skip < bw && thinAt (skip))
+        ++skip;
+    while (bw > skip && thinAt (bw - 1))
+        --bw;
+    if (skip >= bw)
+        return false;
+    const int bh = b.y1 - b.y0;
+    const float* edge = edges.data() + skip;
+    const float* other = otherEdges.data() + skip;
+    b.x0 += skip, bw -= skip;
     // Each column's span: partly covered pixels at its ends, whole ones between.
     spans.resize ((size_t) bw);
     out = {b.x0, b.y0, bw, bh, bh, 0};
     for (int x = 0; x < bw; ++x)
     {
         auto& sp = spans[(size_t) x];
-        sp.from = juce::jmin (edge[x], level) - (float) b.y0, sp.to = juce::jmax (edge[x], level) - (float) b.y0;
+        sp.from = juce::jmin (edge[x], other[x]) - (float) b.y0, sp.to = juce::jmax (edge[x], other[x]) - (float) b.y0;
         sp.first = juce::jmax (0, (int) std::floor (sp.from)), sp.end = juce::jmin (bh, (int) std::ceil (sp.to));
         out.firstRow = juce::jmin (out.firstRow, sp.first), out.endRow = juce::jmax (out.endRow, sp.end);
     }
@@ -274,10 +329,21 @@ bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p,
 void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, int n, float level, juce::Colour c1, float y1,
                                   juce::Colour c2, float y2)
 {
-    Region r;
-    if (!measureSpans (t, p, n, level, r))
+    if (Region r; measureSpans (t, p, n, nullptr, 0, level, r))
+        fillSpans (t, r, c1, y1 * t.scale, c2, y2 * t.scale);
+}
+
+void PolylineRaster::fillBetween (const Target& t, const juce::Point<float>* a, int aCount, const juce::Point<float>* b, int bCount,
+                                  juce::Colour colour)
+{
+    if (colour.getAlpha() == 0 || b == nullptr)
         return;
-    y1 *= t.scale, y2 *= t.scale;
+    if (Region r; measureSpans (t, a, aCount, b, bCount, 0.0f, r))
+        fillSpans (t, r, colour, 0.0f, colour, 0.0f);
+}
+
+void PolylineRaster::fillSpans (const Target& t, const Region& r, juce::Colour c1, float y1, juce::Colour c2, float y2)
+{
     gradient.resize ((size_t) r.height);
     auto* rows = gradient.data();
     const auto top = c1.getPixelARGB(), bottom = c2.getPixelARGB();
@@ -302,10 +368,19 @@ void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, 
             const auto colour = rows[y];
             if (colour.getAlpha() == 0)
                 continue;
-            auto* line = reinterpret_cast<Pixel*> (bd.getLinePointer (y));
-            for (int x = 0; x < r.width; ++x)
-                if (y >= wholeFrom[x] && y < wholeTo[x])
-                    line[x].blend (colour);
+            auto* line = bd.getLinePointer (y);
+            for (int x = 0; x < r.width;)
+            {
+                if (y < wholeFrom[x] || y >= wholeTo[x])
+                {
+                    ++x;
+                    continue;
+                }
+                const int run = x;
+                while (x < r.width && y >= wholeFrom[x] && y < wholeTo[x])
+                    ++x;
+                blendRun<Pixel> (line + (size_t) run * stride, x - run, colour);
+            }
         }
         for (int x = 0; x < r.width; ++x)
         {
@@ -346,7 +421,7 @@ void PolylineRaster::fillToLevelFrom (const Target& t, const juce::Point<float>*
     if (t.image == nullptr || !filled.isValid() || filled.getBounds() != t.image->getBounds() || filled.getFormat() != t.image->getFormat())
         return;
     Region r;
-    if (!measureSpans (t, p, n, level, r))
+    if (!measureSpans (t, p, n, nullptr, 0, level, r))
         return;
     juce::Image::BitmapData bd (*t.image, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (filled, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height);

@@ -63,6 +63,10 @@ public:
     // The same area as fillToLevel, its pixels taken from filled (the target's image with the fill already laid
     // over the whole area: a copy a pixel instead of a blend); partly covered pixels mix the two.
     void fillToLevelFrom (const Target& target, const juce::Point<float>* points, int count, float level, const juce::Image& filled);
+    // Fills between two traces (x rising point by point in each) in one colour, over the columns
+    // both reach; the traces may cross.
+    void fillBetween (const Target& target, const juce::Point<float>* a, int aCount, const juce::Point<float>* b, int bCount,
+                      juce::Colour colour);
 
     void stroke (const Targets& targets, const std::vector<juce::Point<float>>& points, std::initializer_list<Layer> layers);
     void fillToLevel (const Targets& targets, const std::vector<juce::Point<float>>& points, float level, juce::Colour c1, float y1,
@@ -70,9 +74,9 @@ public:
 
 private:
     std::vector<juce::uint8> cover;
-    std::vector<float> edges;
-    std::vector<juce::Point<float>> scaled;
-    const juce::Point<float>* scaledPoints (const Target& t, const juce::Point<float>* p, int n);
+    std::vector<float> edges, otherEdges;
+    std::vector<juce::Point<float>> scaled, otherScaled;
+    const juce::Point<float>* scaledPoints (const Target& t, const juce::Point<float>* p, int n, std::vector<juce::Point<float>>& into);
     struct Span
     {
         float from, to;
@@ -84,7 +88,10 @@ private:
     {
         int x = 0, y = 0, width = 0, height = 0, firstRow = 0, endRow = 0;
     };
-    bool measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out);
+    // Spans between the trace p and either the trace q (when given) or the line y = level.
+    bool measureSpans (const Target& t, const juce::Point<float>* p, int n, const juce::Point<float>* q, int qn, float level, Region& out);
+    // Blends the measured spans with the vertical gradient (c1 at y1 to c2 at y2, image pixels).
+    void fillSpans (const Target& t, const Region& r, juce::Colour c1, float y1, juce::Colour c2, float y2);
     // Each column's first and end whole row after its spans' ends, in wholeRows.
     void markWholeRows (const Region& r);
     std::vector<juce::PixelARGB> gradient;

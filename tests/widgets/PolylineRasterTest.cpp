@@ -149,6 +149,100 @@ TEST (PolylineRaster, FillToALevelMatchesTheFrameworksGradientFill)
     EXPECT_EQ (alphaAt (ours, 9, 30), 0) << "nothing left of the trace";
 }
 
+// The fill between two traces against the framework's fill of the closed region (one trace out,
+// the other back) over a ground with detail, in both formats: the same ink, pixels well inside
+// equal to the last bit (the run blend is the framework's blend), edges close.
+TEST (PolylineRaster, FillBetweenTwoTracesMatchesTheFrameworksFillOfTheRegion)
+{
+    auto trace = [] (float x0, float step, int n, auto y) {
+        Points p;
+        for (int i = 0; i < n; ++i)
+            p.push_back ({x0 + step * (float) i, y ((float) i)});
+        return p;
+    };
+    auto flat = [] (float) { return 30.0f; };
+    struct Case
+    {
+        const char* name;
+        Points a, b;
+    };
+    const Case cases[] = {
+        {"a dip that meets the line outside it", trace (5.0f, 2.0f, 56, flat),
+         trace (5.0f, 2.0f, 56, [] (float i) { return 30.0f + 22.0f * std::exp (-0.02f * (i - 28.0f) * (i - 28.0f)); })},
+        {"traces that cross", trace (5.0f, 2.0f, 56, [] (float i) { return 20.0f + i * 0.7f; }),
+         trace (5.0f, 2.0f, 56, [] (float i) { return 60.0f - i * 0.7f; })},
+        {"points at other places", trace (8.0f, 3.0f, 34, [] (float i) { return 15.0f + 4.0f * std::sin (i * 0.4f); }),
+         trace (8.0f, 1.5f, 67, [] (float i) { return 55.0f + 6.0f * std::sin (i * 0.15f); })},
+    };
+    const auto colour = juce::Colours::orange.withAlpha (0.42f);
+    for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (format == juce::Image::RGB ? " (RGB)" : " (ARGB)"));
+            juce::Image ground (format, 120, 80, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (ground);
+                g.setColour (juce::Colour (0xff5060a0).withAlpha (format == juce::Image::RGB ? 1.0f : 0.5f));
+                for (int x = 0; x < 120; x += 7)
+                    g.fillRect (x, 0, 3, 80);
+            }
+            auto ours = ground.createCopy(), theirs = ground.createCopy();
+            PolylineRaster raster;
+            raster.fillBetween ({&ours, {}, ours.getBounds()}, c.a.data(), (int) c.a.size(), c.b.data(), (int) c.b.size(), colour);
+            {
+                auto path = pathOf (c.a);
+                for (auto q = c.b.rbegin(); q != c.b.rend(); ++q)
+                    path.lineTo (*q);
+                path.closeSubPath();
+                juce::Graphics g (theirs);
+                g.setColour (colour);
+                g.fillPath (path);
+            }
+            // Ink: how far each picture moved from the ground.
+            double moved[2] = {0.0, 0.0};
+            int worst = 0, inside = 0, unequalInside = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 120; ++x)
+                {
+                    const auto g0 = ground.getPixelAt (x, y), o = ours.getPixelAt (x, y), t = theirs.getPixelAt (x, y);
+                    auto distance = [] (juce::Colour pc, juce::Colour qc) { // premultiplied, as stored
+                        const auto p = pc.getPixelARGB(), q = qc.getPixelARGB();
+                        return juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+                    };
+                    moved[0] += distance (o, g0), moved[1] += distance (t, g0);
+                    worst = juce::jmax (worst, distance (o, t));
+                    // Well inside: the pixel and its neighbours all fully covered in the framework's fill.
+                    bool whole = x > 0 && y > 0 && x < 119 && y < 79;
+                    for (int dy = -1; whole && dy <= 1; ++dy)
+                        for (int dx = -1; whole && dx <= 1; ++dx)
+                            whole = distance (theirs.getPixelAt (x + dx, y + dy), ground.getPixelAt (x + dx, y + dy)) > 0;
+                    if (whole)
+                    {
+                        ++inside;
+                        unequalInside += o != t ? 1 : 0;
+                    }
+                }
+            ASSERT_GT (moved[1], 0.0);
+            EXPECT_NEAR (moved[0] / moved[1], 1.0, 0.04);
+            EXPECT_GT (inside, 50);
+            EXPECT_LE (unequalInside, inside / 20) << "of " << inside;
+            EXPECT_LE (worst, 40);
+        }
+    // Nothing where the traces do not both reach, nothing from an empty colour or a missing trace.
+    auto image = blank();
+    PolylineRaster raster;
+    const auto a = trace (40.0f, 2.0f, 20, flat), b = trace (5.0f, 2.0f, 20, [] (float) { return 60.0f; });
+    raster.fillBetween ({&image, {}, image.getBounds()}, a.data(), (int) a.size(), b.data(), (int) b.size(), juce::Colours::white);
+    EXPECT_EQ (alphaAt (image, 30, 45), 0) << "left of the first trace";
+    EXPECT_GT (alphaAt (image, 42, 45), 250);
+    EXPECT_EQ (alphaAt (image, 50, 45), 0) << "right of the second trace";
+    const double drawn = ink (image);
+    raster.fillBetween ({&image, {}, image.getBounds()}, a.data(), (int) a.size(), nullptr, 0, juce::Colours::white);
+    raster.fillBetween ({&image, {}, image.getBounds()}, a.data(), (int) a.size(), b.data(), (int) b.size(), juce::Colours::transparentWhite);
+    EXPECT_EQ (ink (image), drawn);
+}
+
 TEST (PolylineRaster, AFillCopiedFromAFilledPictureMatchesTheBlendedFill)
 {
     // Over a ground with detail, in both formats: the copy takes whole pixels from the filled

@@ -13,13 +13,14 @@ namespace Virodad
 void copyImagePixels (const juce::Image& from, juce::Image& to);
 
 // Thin anti-aliased traces drawn straight into an image's pixels: strokes of a
-// few pixels' width with round joins and butt ends, and the fill between a
-// trace that runs left to right and a level. A pixel's cover comes from its
-// distance to the nearest segment, so no pixel is blended twice within one
-// stroke. For traces with a point every pixel or two this is many times
-// cheaper than building a stroke outline (arcs at every joint) and scanning
-// its edges. ARGB and RGB images; message thread (each instance has its own
-// scratch buffer).
+// few pixels' width with round joins and butt ends, and fills between a trace
+// that runs left to right and a level or a second trace. A pixel's cover comes
+// from its distance to the nearest segment, so no pixel is blended twice within
+// one stroke; a trace whose x never falls is walked column by column, each
+// column's pixels measured against the few segments near it. For traces with a
+// point every pixel or two this is many times cheaper than building a stroke
+// outline (arcs at every joint) and scanning its edges. ARGB and RGB images;
+// message thread (each instance has its own scratch buffers).
 class PolylineRaster
 {
 public:
@@ -97,6 +98,26 @@ private:
     std::vector<juce::PixelARGB> gradient;
     std::vector<int> wholeRows;
     std::vector<juce::uint32> touched; // (y << 16) | x in the stroke's box
+    // The layers of one stroke in image pixels: how far each reaches, its share of a
+    // pixel-wide line and its colour; reach is the farthest.
+    struct Ink
+    {
+        std::array<float, 4> reachOf{}, shareOf{};
+        std::array<juce::PixelARGB, 4> colourOf{};
+        int used = 0;
+        float reach = 0.0f;
+    };
+    // A trace whose x never falls, column by column: each pixel's distance to the few segments
+    // near its column, then blended at once (no cover buffer, no second pass).
+    void strokeAlongX (const Target& t, const juce::Point<float>* p, int n, const Ink& ink, int x0, int y0, int x1, int y1);
+    std::vector<float> columnDistance;
+    // A segment as the column walk reads it: its start, run, 1 / length squared, rise per x and
+    // the stretch of its projection that draws (butt ends).
+    struct Segment
+    {
+        float ax, ay, dx, dy, inv, slope, uMin, uMax;
+    };
+    std::vector<Segment> segments;
     std::array<std::array<juce::uint16, 256>, 4> alphaOf{};
 };
 } // namespace Virodad

@@ -243,6 +243,37 @@ TEST (PolylineRaster, FillBetweenTwoTracesMatchesTheFrameworksFillOfTheRegion)
     EXPECT_EQ (ink (image), drawn);
 }
 
+// Whole pixels are blended in runs, many at a time: over a ground of every channel value and
+// run lengths either side of the batch size, each pixel as the framework's own blend leaves it.
+TEST (PolylineRaster, WholePixelRunsBlendAsTheFrameworkBlends)
+{
+    for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+        for (const int length : {1, 5, 15, 16, 17, 47, 48, 49, 101})
+            for (const auto colour : {juce::Colour (0x6bff8020), juce::Colour (0xff10e0a0), juce::Colour (0x03ffffff)})
+            {
+                SCOPED_TRACE (juce::String (length) + " pixels of " + colour.toString() + (format == juce::Image::RGB ? " (RGB)" : " (ARGB)"));
+                juce::Image ground (format, 120, 12, true, juce::SoftwareImageType());
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 120; ++x)
+                        ground.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 2 + y), (juce::uint8) (255 - x * 2), (juce::uint8) (y * 21),
+                                                               (juce::uint8) (format == juce::Image::RGB ? 255 : 128 + x)));
+                auto ours = ground.createCopy(), theirs = ground.createCopy();
+                const Points top{{3.0f, 2.0f}, {3.0f + (float) length, 2.0f}}, bottom{{3.0f, 10.0f}, {3.0f + (float) length, 10.0f}};
+                PolylineRaster raster;
+                raster.fillBetween ({&ours, {}, ours.getBounds()}, top.data(), 2, bottom.data(), 2, colour);
+                {
+                    juce::Graphics g (theirs);
+                    g.setColour (colour);
+                    g.fillRect (3, 2, length, 8);
+                }
+                int unequal = 0;
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 120; ++x)
+                        unequal += ours.getPixelAt (x, y) != theirs.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (unequal, 0);
+            }
+}
+
 TEST (PolylineRaster, AFillCopiedFromAFilledPictureMatchesTheBlendedFill)
 {
     // Over a ground with detail, in both formats: the copy takes whole pixels from the filled

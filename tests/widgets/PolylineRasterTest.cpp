@@ -60,6 +60,7 @@ TEST (PolylineRaster, StrokesInkWhatTheFrameworksStrokeInks)
     const Case cases[] = {{"zigzag", zigzag()},
                           {"shallow row", shallowRow()},
                           {"steep", {{30.0f, 5.0f}, {34.5f, 75.0f}}},
+                          {"a vertical step", {{10.0f, 50.0f}, {40.0f, 50.0f}, {40.0f, 20.0f}, {100.0f, 24.0f}}},
                           {"corner", {{10.0f, 10.0f}, {90.0f, 12.0f}, {60.0f, 70.0f}}}};
     for (const auto& c : cases)
         for (const float width : {0.3f, 0.55f, 1.0f, 1.6f, 2.4f})
@@ -88,6 +89,38 @@ TEST (PolylineRaster, StrokesInkWhatTheFrameworksStrokeInks)
             EXPECT_LE (missed, strong / 50 + 1);
             EXPECT_LE (strayed, strong / 50 + 1);
         }
+}
+
+// A trace whose x never falls is walked column by column; the same trace backwards takes the
+// walk along its segments. Both measure the same distances, so they leave the same pixels, up
+// to the segment walk's cover steps (255ths of the reach), with several layers and at scale 2.
+TEST (PolylineRaster, TheColumnWalkDrawsWhatTheSegmentWalkDraws)
+{
+    const PolylineRaster::Layer layers[] = {{2.4f, juce::Colours::cyan.withAlpha (0.5f)},
+                                            {0.85f, juce::Colours::cyan.withAlpha (0.9f)},
+                                            {0.3f, juce::Colours::white.withAlpha (0.55f)}};
+    const Points vertical{{10.0f, 50.0f}, {40.0f, 50.0f}, {40.0f, 20.0f}, {55.0f, 20.0f}, {55.0f, 20.0f}, {100.0f, 30.0f}};
+    for (const auto& points : {zigzag(), shallowRow(), vertical})
+        for (const float scale : {1.0f, 2.0f})
+            for (const int layerCount : {1, 3})
+            {
+                SCOPED_TRACE (juce::String (points.size()) + " points at scale " + juce::String (scale) + ", " + juce::String (layerCount) + " layers");
+                auto forwards = blank (240, 160), backwards = blank (240, 160);
+                const Points reversed (points.rbegin(), points.rend());
+                PolylineRaster raster;
+                raster.stroke ({&forwards, {}, forwards.getBounds(), scale}, points.data(), (int) points.size(), layers, layerCount);
+                raster.stroke ({&backwards, {}, backwards.getBounds(), scale}, reversed.data(), (int) reversed.size(), layers, layerCount);
+                int worst = 0;
+                for (int y = 0; y < 160; ++y)
+                    for (int x = 0; x < 240; ++x)
+                    {
+                        const auto a = forwards.getPixelAt (x, y).getPixelARGB(), b = backwards.getPixelAt (x, y).getPixelARGB();
+                        worst = juce::jmax (worst, juce::jmax (std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                                               std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())));
+                    }
+                EXPECT_LE (worst, 3);
+                EXPECT_GT (ink (forwards), 10.0);
+            }
 }
 
 TEST (PolylineRaster, EndsAreButtAndJointsAreBlendedOnce)

@@ -99,7 +99,7 @@ private:
     // The panel, grid and labels, drawn again only when the size changes; the band tints over
     // them (tintState: edges, enabled flags, tintsSelected); the response layer over those
     // (layerKey: responseBuilds) and the same under the spectrum's gradient; the frame, a copy of
-    // the layer with the spectrum drawn in.
+    // the layer with the spectrum and the live reduction regions drawn in.
     juce::Image backdrop, tinted, layer, layerFilled, frame;
     MultibandState tintState;
     bool tintsShown = false;

@@ -13,6 +13,7 @@
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
+#include "widgets/PolylineRaster.h"
 
 #include <benchmark/benchmark.h>
 
@@ -288,6 +289,43 @@ void BM_VisualizerFrame (benchmark::State& state)
     state.SetLabel (names[mode]);
 }
 BENCHMARK (BM_VisualizerFrame)->DenseRange (0, 5)->UseManualTime()->Unit (benchmark::kMicrosecond);
+// The drawing under the 3D field: one middle row (134 points over 400 px, the glow and the
+// line) stroked into a 400 x 320 opaque picture (arg 0), filled down to the middle (arg 1), or
+// its 20 links to the row behind stroked (arg 2).
+void BM_FieldRowRaster (benchmark::State& state)
+{
+    juce::Image picture (juce::Image::RGB, 400, 320, true, juce::SoftwareImageType());
+    std::vector<juce::Point<float>> row;
+    for (int j = 0; j <= 133; ++j)
+    {
+        const float a = (float) j / 133.0f;
+        row.push_back ({200.0f + (a - 0.5f) * 400.0f * 0.84f, 200.0f - 40.0f * std::sin (a * 9.0f) * std::sin (a * 3.14159f)});
+    }
+    Virodad::PolylineRaster raster;
+    const Virodad::PolylineRaster::Target target{&picture, {}, picture.getBounds()};
+    const auto colour = juce::Colour (0xff40c0e0);
+    for (auto _ : state)
+    {
+        if (state.range (0) == 0)
+        {
+            const Virodad::PolylineRaster::Layer layers[] = {{1.6f, colour.withAlpha (0.04f)}, {0.55f, colour.withAlpha (0.18f)}};
+            raster.stroke (target, row.data(), (int) row.size(), layers, 2);
+        }
+        else if (state.range (0) == 2)
+            for (size_t j = 0; j < row.size(); j += 7)
+            {
+                const juce::Point<float> link[] = {row[j], row[j] + juce::Point<float> (0.4f, 3.5f)};
+                raster.stroke (target, link, 2, 0.45f, colour.withAlpha (0.06f));
+            }
+        else
+            raster.fillToLevel (target, row.data(), (int) row.size(), 160.0f, colour.withAlpha (0.018f), 200.0f, colour.withAlpha (0.0f),
+                                160.0f);
+        benchmark::ClobberMemory();
+    }
+    const char* names[] = {"stroke", "fill to the middle", "links to the row behind"};
+    state.SetLabel (names[state.range (0)]);
+}
+BENCHMARK (BM_FieldRowRaster)->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

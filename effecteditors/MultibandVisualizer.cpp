@@ -197,10 +197,11 @@ void MultibandVisualizer::rebuildPaths()
     std::array<float, 6> gains{};
     for (int b = 0; b < displayState.numBands; ++b)
         gains[(size_t) b] = displayState.bands[(size_t) b].enabled ? displayState.bands[(size_t) b].makeup : 0.0f;
-    staticPath = responsePath (gains);
+    responsePoints (gains, staticPoints);
+    staticPath = pathThrough (staticPoints);
     for (int j = 0; j < 6; ++j)
     {
-        regions[(size_t) j].clear();
+        regionCurves[(size_t) j].clear();
         if (j >= displayState.numBands || !displayState.bands[(size_t) j].enabled)
             continue;
         const auto& band = displayState.bands[(size_t) j];
@@ -209,16 +210,7 @@ void MultibandVisualizer::rebuildPaths()
         const float a = (o >= k / 2.0f || k == 0.0f) ? o * s : (o + k / 2.0f) * (o + k / 2.0f) * s / (2.0f * k);
         auto reduced = gains;
         reduced[(size_t) j] = band.makeup - juce::jmin (-juce::jlimit (-60.0f, 0.0f, band.range), a);
-        auto back = responsePath (reduced);
-        juce::Path region (staticPath);
-        juce::Path::Iterator it (back);
-        std::vector<juce::Point<float>> pts;
-        while (it.next())
-            pts.push_back ({it.x1, it.y1});
-        for (auto p = pts.rbegin(); p != pts.rend(); ++p)
-            region.lineTo (*p);
-        region.closeSubPath();
-        regions[(size_t) j] = region;
+        responsePoints (reduced, regionCurves[(size_t) j]);
     }
     cachedState = displayState;
     responseValid = true;
@@ -226,10 +218,9 @@ void MultibandVisualizer::rebuildPaths()
     ++responseBuilds;
 }
 
-juce::Path MultibandVisualizer::responsePath (const std::array<float, 6>& gains) const
+void MultibandVisualizer::responsePoints (const std::array<float, 6>& gains, std::vector<juce::Point<float>>& out) const
 {
-    juce::Path p;
-    p.preallocateSpace ((int) pointX.size() * 3 + 3);
+    out.resize (pointX.size());
     std::array<double, 6> linear{};
     for (int b = 0; b < displayState.numBands; ++b)
         linear[(size_t) b] = std::pow (10.0, gains[(size_t) b] / 20.0);
@@ -239,10 +230,50 @@ juce::Path MultibandVisualizer::responsePath (const std::array<float, 6>& gains)
         for (int b = 0; b < displayState.numBands; ++b)
             sum += linear[(size_t) b] * bandResponse[(size_t) b][k];
         const float db = (float) juce::jmax (-120.0, 20.0 * std::log10 (juce::jmax (sum, 0.000001)));
+        out[k] = {pointX[k], yOf (db)};
+    }
+}
+
+bool MultibandVisualizer::updateLiveReduction()
+{
+    if (!liveValid)
+    {
+        std::array<float, 6> live{}, statics{};
+        for (int b = 0; b < displayState.numBands; ++b)
+        {
+            const auto& band = displayState.bands[(size_t) b];
+            live[(size_t) b] = band.enabled ? band.makeup - reductionDb[(size_t) b] : 0.0f;
+            statics[(size_t) b] = band.enabled ? band.makeup : 0.0f;
+        }
+        responsePoints (live, livePoints);
+        livePath = pathThrough (livePoints);
+        for (int j = 0; j < 6; ++j)
+        {
+            liveRegionCurves[(size_t) j].clear();
+            if (j >= displayState.numBands || !displayState.bands[(size_t) j].enabled || reductionDb[(size_t) j] <= 0.05f)
+                continue;
+            auto gains = statics;
+            gains[(size_t) j] = live[(size_t) j];
+            responsePoints (gains, liveRegionCurves[(size_t) j]);
+        }
+        liveValid = true;
+    }
+    for (int i = 0; i < displayState.numBands; ++i)
+        if (displayState.bands[(size_t) i].enabled && reductionDb[(size_t) i] > 0.05f)
+            return true;
+    return false;
+}
+
+juce::Path MultibandVisualizer::pathThrough (const std::vector<juce::Point<float>>& points)
+{
+    juce::Path p;
+    p.preallocateSpace ((int) points.size() * 3 + 3);
+    for (size_t k = 0; k < points.size(); ++k)
+    {
         if (k == 0)
-            p.startNewSubPath (pointX[k], yOf (db));
+            p.startNewSubPath (points[k]);
         else
-            p.lineTo (pointX[k], yOf (db));
+            p.lineTo (points[k]);
     }
     return p;
 }
@@ -310,16 +341,23 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
         juce::Graphics lg (layer);
         lg.addTransform (juce::AffineTransform::scale (scale));
         if (bandsShown)
-            paintBandLayer (lg, plot);
+            paintBandLayer (lg, scale);
         layerKey = key;
         ++layerBuilds;
         layerFresh = true;
     }
     else if (layerFresh)
         layerFresh = false;
-    // The spectrum changes every frame: drawn straight into a copy of the layer.
+    // The spectrum and the live reduction change every frame: drawn straight into a copy of the layer.
+    const bool spectrumShown = displayState.enabled && spectrumHeld && plot.getWidth() >= 4.0f && plot.getHeight() >= 4.0f;
+    const bool reducing = bandsShown && updateLiveReduction();
     const juce::Image* picture = &layer;
-    if (displayState.enabled && spectrumHeld && plot.getWidth() >= 4.0f && plot.getHeight() >= 4.0f)
+    if (spectrumShown || reducing)
+    {
+        Virodad::copyImagePixels (layer, frame);
+        picture = &frame;
+    }
+    if (spectrumShown)
     {
         // The spectrum's area is copied from a picture of the layer under the whole gradient, made
         // once the layer has held for a frame: while it changes every frame (a threshold dragged)
@@ -339,10 +377,14 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
             }
             filled = &layerFilled;
         }
-        Virodad::copyImagePixels (layer, frame);
         drawSpectrumBins (spectrum.data(), true, raster, {&frame, {}, frame.getBounds(), scale}, filled, plot, sampleRate);
-        picture = &frame;
     }
+    if (reducing)
+        for (int i = 0; i < displayState.numBands; ++i)
+            if (displayState.bands[(size_t) i].enabled && reductionDb[(size_t) i] > 0.05f)
+                raster.fillBetween ({&frame, {}, frame.getBounds(), scale}, staticPoints.data(), (int) staticPoints.size(),
+                                    liveRegionCurves[(size_t) i].data(), (int) liveRegionCurves[(size_t) i].size(),
+                                    eqBandColour (i).withAlpha (0.42f));
     if (scale == 1.0f)
         g.drawImageAt (*picture, 0, 0);
     else
@@ -365,45 +407,6 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
     }
     else
     {
-        if (!liveValid)
-        {
-            std::array<float, 6> live{};
-            for (int b = 0; b < displayState.numBands; ++b)
-                live[(size_t) b] = displayState.bands[(size_t) b].enabled ? displayState.bands[(size_t) b].makeup - reductionDb[(size_t) b] : 0.0f;
-            livePath = responsePath (live);
-            std::array<float, 6> statics{};
-            for (int b = 0; b < displayState.numBands; ++b)
-                statics[(size_t) b] = displayState.bands[(size_t) b].enabled ? displayState.bands[(size_t) b].makeup : 0.0f;
-            for (int j = 0; j < 6; ++j)
-            {
-                liveRegions[(size_t) j].clear();
-                if (j >= displayState.numBands || !displayState.bands[(size_t) j].enabled || reductionDb[(size_t) j] <= 0.05f)
-                    continue;
-                auto gains = statics;
-                gains[(size_t) j] = live[(size_t) j];
-                const auto back = responsePath (gains);
-                std::vector<juce::Point<float>> pts;
-                for (juce::Path::Iterator it (back); it.next();)
-                    pts.push_back ({it.x1, it.y1});
-                auto& region = liveRegions[(size_t) j];
-                region = staticPath;
-                for (auto q = pts.rbegin(); q != pts.rend(); ++q)
-                    region.lineTo (*q);
-                region.closeSubPath();
-            }
-            liveValid = true;
-        }
-        bool reducing = false;
-        for (int i = 0; i < displayState.numBands; ++i)
-        {
-            const auto& b = displayState.bands[(size_t) i];
-            if (b.enabled && reductionDb[(size_t) i] > 0.05f)
-            {
-                g.setColour (eqBandColour (i).withAlpha (0.42f));
-                g.fillPath (liveRegions[(size_t) i]);
-                reducing = true;
-            }
-        }
         if (reducing)
         {
             g.setColour (primary);
@@ -488,14 +491,14 @@ void MultibandVisualizer::paintBandTints (juce::Graphics& g, juce::Rectangle<flo
     }
 }
 
-void MultibandVisualizer::paintBandLayer (juce::Graphics& g, juce::Rectangle<float> plot)
+void MultibandVisualizer::paintBandLayer (juce::Graphics& g, float scale)
 {
-    juce::ignoreUnused (plot);
     for (int i = 0; i < displayState.numBands; ++i)
     {
         const float e = displayState.bands[(size_t) i].enabled ? 1.0f : 0.35f;
-        g.setColour (eqBandColour (i).withAlpha (0.16f * e));
-        g.fillPath (regions[(size_t) i]);
+        const auto& curve = regionCurves[(size_t) i];
+        raster.fillBetween ({&layer, {}, layer.getBounds(), scale}, staticPoints.data(), (int) staticPoints.size(), curve.data(),
+                            (int) curve.size(), eqBandColour (i).withAlpha (0.16f * e));
     }
     const auto primary = ThemePalette::instance().accent.primary;
     g.setColour (primary.withSaturation (primary.getSaturation() * 0.25f).withAlpha (0.75f));

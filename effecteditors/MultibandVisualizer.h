@@ -82,7 +82,9 @@ private:
     Hit hitTest (juce::Point<float> p) const;
     void rebuildResponse (juce::Rectangle<float> plot);
     void rebuildPaths();
-    juce::Path responsePath (const std::array<float, 6>& gains) const;
+    // The total response at the cached points for these band gains (dB), as plot points.
+    void responsePoints (const std::array<float, 6>& gains, std::vector<juce::Point<float>>& out) const;
+    static juce::Path pathThrough (const std::vector<juce::Point<float>>& points);
     void commit();
     void showBandMenu (int band, juce::Point<int> screen);
     void showAddMenu (double hz);
@@ -97,7 +99,7 @@ private:
     // The panel, grid and labels, drawn again only when the size changes; the band tints over
     // them (tintState: edges, enabled flags, tintsSelected); the response layer over those
     // (layerKey: responseBuilds) and the same under the spectrum's gradient; the frame, a copy of
-    // the layer with the spectrum drawn in.
+    // the layer with the spectrum and the live reduction regions drawn in.
     juce::Image backdrop, tinted, layer, layerFilled, frame;
     MultibandState tintState;
     bool tintsShown = false;
@@ -107,14 +109,19 @@ private:
     Virodad::PolylineRaster raster;
     void paintBackdrop (juce::Graphics& g);
     void paintBandTints (juce::Graphics& g, juce::Rectangle<float> plot);
-    void paintBandLayer (juce::Graphics& g, juce::Rectangle<float> plot);
+    void paintBandLayer (juce::Graphics& g, float scale);
+    // Brings the live curve and regions up to the band meters; true when a band is reducing.
+    bool updateLiveReduction();
 
     // Response cache: crossover segment responses at every second pixel.
     std::vector<float> pointX;
     std::array<std::vector<float>, 6> bandResponse;
     std::vector<float> residual;
+    // The static response (its curve stroked on the layer) and the live one; each band's
+    // potential and live reduction region lies between the static curve and its own.
+    std::vector<juce::Point<float>> staticPoints, livePoints;
     juce::Path staticPath, livePath;
-    std::array<juce::Path, 6> regions, liveRegions;
+    std::array<std::vector<juce::Point<float>>, 6> regionCurves, liveRegionCurves;
     MultibandState cachedState;
     juce::Rectangle<float> cachedPlot;
     double cachedRate = 0.0;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace Virodad
 {
 namespace
@@ -34,6 +38,83 @@ inline void blendPixel (juce::uint8* pixel, const juce::PixelARGB& src, float c)
     if (const auto alpha = (juce::uint32) (c * 255.0f + 0.5f); alpha > 0)
         reinterpret_cast<Pixel*> (pixel)->blend (src, alpha);
 }
+// Blends one colour over a run of pixels as Pixel::blend does: each channel the colour's
+// premultiplied value plus the old one scaled by (256 - alpha) / 256, held at 255. The same
+// scale serves every channel, so the run is handled as bytes, 16 at a time where SSE2 is there
+// (the pattern of added values repeats every 48 bytes for 3-byte pixels, 16 for 4-byte ones).
+template <typename Pixel>
+void blendRun (juce::uint8* line, int count, const juce::PixelARGB& src)
+{
+    constexpr int channels = (int) sizeof (Pixel);
+    Pixel pattern;
+    pattern.set (src);
+    juce::uint8 add[channels];
+    std::memcpy (add, &pattern, (size_t) channels);
+    const auto keep = (juce::uint32) (256 - src.getAlpha());
+    const int bytes = count * channels;
+    int k = 0;
+#if defined(__SSE2__)
+    constexpr int period = channels == 3 ? 48 : 16;
+    if (bytes >= period)
+    {
+        juce::uint8 repeated[period];
+        for (int i = 0; i < period; ++i)
+            repeated[i] = add[i % channels];
+        const __m128i zero = _mm_setzero_si128(), scale = _mm_set1_epi16 ((short) keep);
+        __m128i addLow[period / 16], addHigh[period / 16];
+        for (int j = 0; j < period / 16; ++j)
+        {
+            const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (repeated + 16 * j));
+            addLow[j] = _mm_unpacklo_epi8 (v, zero), addHigh[j] = _mm_unpackhi_epi8 (v, zero);
+        }
+        for (; k + period <= bytes; k += period)
+            for (int j = 0; j < period / 16; ++j)
+            {
+                auto* at = reinterpret_cast<__m128i*> (line + k + 16 * j);
+                const __m128i d = _mm_loadu_si128 (at);
+                const __m128i low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), scale), 8), addLow[j]);
+                const __m128i high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), scale), 8), addHigh[j]);
+                _mm_storeu_si128 (at, _mm_packus_epi16 (low, high));
+            }
+    }
+#endif
+    for (; k < bytes; ++k)
+        line[k] = (juce::uint8) juce::jmin (255u, (juce::uint32) add[k % channels] + (((juce::uint32) line[k] * keep) >> 8));
+}
+// Calls run (from, to) for each stretch of columns whose whole-pixel rows include row y
+// (wholeFrom[x] <= y < wholeTo[x]), four columns a step where SSE2 is there: most steps lie
+// wholly inside or outside a stretch.
+template <typename Run>
+void forEachWholeRun (const int* wholeFrom, const int* wholeTo, int width, int y, Run&& run)
+{
+    int start = -1, x = 0;
+    auto step = [&] (int at, bool inside) {
+        if (inside && start < 0)
+            start = at;
+        else if (!inside && start >= 0)
+        {
+            run (start, at);
+            start = -1;
+        }
+    };
+#if defined(__SSE2__)
+    const __m128i row = _mm_set1_epi32 (y);
+    for (; x + 4 <= width; x += 4)
+    {
+        const __m128i from = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholeFrom + x));
+        const __m128i to = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholeTo + x));
+        const int inside = _mm_movemask_ps (_mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpgt_epi32 (from, row), _mm_cmpgt_epi32 (to, row))));
+        if (inside == (start >= 0 ? 0xf : 0))
+            continue;
+        for (int k = 0; k < 4; ++k)
+            step (x + k, ((inside >> k) & 1) != 0);
+    }
+#endif
+    for (; x < width; ++x)
+        step (x, y >= wholeFrom[x] && y < wholeTo[x]);
+    if (start >= 0)
+        run (start, width);
+}
 } // namespace
 
 void copyImagePixels (const juce::Image& from, juce::Image& to)
@@ -51,14 +132,15 @@ void copyImagePixels (const juce::Image& from, juce::Image& to)
         std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) from.getWidth() * (size_t) src.pixelStride);
 }
 
-const juce::Point<float>* PolylineRaster::scaledPoints (const Target& t, const juce::Point<float>* p, int n)
+const juce::Point<float>* PolylineRaster::scaledPoints (const Target& t, const juce::Point<float>* p, int n,
+                                                       std::vector<juce::Point<float>>& into)
 {
     if (t.scale == 1.0f || p == nullptr || n < 1)
         return p;
-    scaled.resize ((size_t) n);
+    into.resize ((size_t) n);
     for (int i = 0; i < n; ++i)
-        scaled[(size_t) i] = p[i] * t.scale;
-    return scaled.data();
+        into[(size_t) i] = p[i] * t.scale;
+    return into.data();
 }
 
 void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n, float width, juce::Colour colour)
@@ -72,27 +154,32 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
     const auto area = drawableArea (t);
     if (area.isEmpty() || p == nullptr || n < 2 || layers == nullptr || layerCount < 1 || !(t.scale > 0.0f))
         return;
-    p = scaledPoints (t, p, n);
+    p = scaledPoints (t, p, n, scaled);
     // A layer reaches half its width (at least half a pixel) plus half a pixel from the line;
     // widths under a pixel draw a pixel-wide line at that share of the colour.
-    std::array<float, 4> reachOf{}, shareOf{};
-    std::array<juce::PixelARGB, 4> colourOf{};
-    int used = 0;
-    float reach = 0.0f;
-    for (int i = 0; i < layerCount && used < (int) reachOf.size(); ++i)
+    Ink ink;
+    for (int i = 0; i < layerCount && ink.used < (int) ink.reachOf.size(); ++i)
         if (layers[i].width > 0.0f && layers[i].colour.getAlpha() > 0)
         {
             const float width = layers[i].width * t.scale;
-            reachOf[(size_t) used] = 0.5f * juce::jmax (width, 1.0f) + 0.5f;
-            shareOf[(size_t) used] = juce::jmin (width, 1.0f);
-            colourOf[(size_t) used] = layers[i].colour.getPixelARGB();
-            reach = juce::jmax (reach, reachOf[(size_t) used++]);
+            const auto l = (size_t) ink.used++;
+            ink.reachOf[l] = 0.5f * juce::jmax (width, 1.0f) + 0.5f;
+            ink.shareOf[l] = juce::jmin (width, 1.0f);
+            ink.colourOf[l] = layers[i].colour.getPixelARGB();
+            ink.reach = juce::jmax (ink.reach, ink.reachOf[l]);
         }
-    if (used == 0)
+    if (ink.used == 0)
         return;
+    const auto& reachOf = ink.reachOf;
+    const auto& shareOf = ink.shareOf;
+    const auto& colourOf = ink.colourOf;
+    const int used = ink.used;
+    const float reach = ink.reach;
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    bool alongX = true;
     for (int i = 1; i < n; ++i)
     {
+        alongX = alongX && p[i].x >= p[i - 1].x;
         minX = juce::jmin (minX, p[i].x), maxX = juce::jmax (maxX, p[i].x);
         minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
     }
@@ -101,7 +188,11 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
     const Box b{juce::jmax (area.getX(), (int) std::floor (minX - reach)), juce::jmax (area.getY(), (int) std::floor (minY - reach)),
                 juce::jmin (area.getRight(), (int) std::floor (maxX + reach) + 1),
                 juce::jmin (area.getBottom(), (int) std::floor (maxY + reach) + 1)};
-    if (b.empty() || b.x1 - b.x0 > 0xffff || b.y1 - b.y0 > 0xffff) // the touched list packs x and y in 16 bits
+    if (b.empty())
+        return;
+    if (alongX)
+        return strokeAlongX (t, p, n, ink, b.x0, b.y0, b.x1, b.y1);
+    if (b.x1 - b.x0 > 0xffff || b.y1 - b.y0 > 0xffff) // the touched list packs x and y in 16 bits
         return;
     const int bw = b.x1 - b.x0;
     // Each cell keeps reach - (its distance to the nearest segment) in 255ths of the reach, at least 1
@@ -226,45 +317,176 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
         blendTouched ((juce::PixelRGB*) nullptr);
 }
 
-bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out)
+void PolylineRaster::strokeAlongX (const Target& t, const juce::Point<float>* p, int n, const Ink& ink, int x0, int y0, int x1, int y1)
 {
-    const auto area = drawableArea (t);
-    if (area.isEmpty() || p == nullptr || n < 2 || !std::isfinite (level) || !(t.scale > 0.0f))
-        return false;
-    p = scaledPoints (t, p, n);
-    level *= t.scale;
-    float minY = level, maxY = level;
-    for (int i = 0; i < n; ++i)
-        minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
-    if (!std::isfinite (minY + maxY + p[0].x + p[n - 1].x))
-        return false;
-    // Columns whose centres lie within the trace's x range.
-    const Box b{juce::jmax (area.getX(), (int) std::ceil (p[0].x - 0.5f)), juce::jmax (area.getY(), (int) std::floor (minY)),
-                juce::jmin (area.getRight(), (int) std::floor (p[n - 1].x - 0.5f) + 1),
-                juce::jmin (area.getBottom(), (int) std::ceil (maxY))};
-    if (b.empty())
-        return false;
-    const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
-    // The trace's y at each column centre.
-    edges.resize ((size_t) bw);
-    float* edge = edges.data();
-    int seg = 0;
-    for (int x = 0; x < bw; ++x)
+    const float reach = ink.reach, reach2 = reach * reach, far = 1.0e30f;
+    juce::Image::BitmapData bd (*t.image, x0 - t.origin.x, y0 - t.origin.y, x1 - x0, y1 - y0, juce::Image::BitmapData::readWrite);
+    float* d2 = nullptr;
+    auto blendColumn = [&] (auto* pixelType, int column, int from, int to) {
+        using Pixel = std::remove_pointer_t<decltype (pixelType)>;
+        for (int row = from; row < to; ++row)
+        {
+            if (d2[row] >= reach2)
+                continue;
+            const float d = std::sqrt (d2[row]);
+            auto* pixel = reinterpret_cast<Pixel*> (bd.getPixelPointer (column, row));
+            for (int l = 0; l < ink.used; ++l)
+            {
+                const float c = ink.reachOf[(size_t) l] - d;
+                if (c <= 0.0f)
+                    continue;
+                const float share = juce::jmin (c, 1.0f) * ink.shareOf[(size_t) l];
+                if (share >= 1.0f)
+                    pixel->blend (ink.colourOf[(size_t) l]);
+                else if (const auto alpha = (juce::uint32) (share * 255.0f + 0.5f); alpha > 0)
+                    pixel->blend (ink.colourOf[(size_t) l], alpha);
+            }
+        }
+    };
+    segments.resize ((size_t) (n - 1));
+    for (int i = 0; i + 1 < n; ++i)
     {
-        const float cx = (float) (b.x0 + x) + 0.5f;
+        // Butt ends: nothing before the first point or past the last one; round joins between.
+        const auto a = p[i], e = p[i + 1];
+        const float dx = e.x - a.x, dy = e.y - a.y, len2 = dx * dx + dy * dy;
+        segments[(size_t) i] = {a.x, a.y, dx, dy, len2 > 0.0f ? 1.0f / len2 : 0.0f, dx > 0.0f ? dy / dx : 0.0f,
+                                i == 0 && len2 > 0.0f ? 0.0f : -far, i + 2 == n ? 1.0f : far};
+    }
+    // Four rows at a time: the distance buffer runs up to three rows past the box.
+    using Lanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+    const Lanes zero{}, one = zero + 1.0f, none = zero + far, rowCentres{0.5f, 1.5f, 2.5f, 3.5f};
+    columnDistance.resize ((size_t) (y1 - y0) + 4);
+    d2 = columnDistance.data();
+    // Segments first .. last - 1 come within reach of the column's centre.
+    int first = 0;
+    for (int column = x0; column < x1; ++column)
+    {
+        const float cx = (float) column + 0.5f;
+        while (first + 1 < n - 1 && p[first + 1].x < cx - reach)
+            ++first;
+        int last = first;
+        while (last < n - 1 && p[last].x <= cx + reach)
+            ++last;
+        // The rows the segments reach here: their y over the column's reach, widened by it.
+        float top = far, bottom = -far;
+        for (int i = first; i < last; ++i)
+        {
+            const auto& sg = segments[(size_t) i];
+            float ya = sg.ay, ye = sg.ay + sg.dy;
+            if (sg.dx > 0.0f)
+            {
+                ya = sg.ay + sg.slope * juce::jlimit (0.0f, sg.dx, cx - reach - sg.ax);
+                ye = sg.ay + sg.slope * juce::jlimit (0.0f, sg.dx, cx + reach - sg.ax);
+            }
+            top = juce::jmin (top, ya, ye), bottom = juce::jmax (bottom, ya, ye);
+        }
+        if (top > bottom)
+            continue;
+        const int from = juce::jmax (y0, (int) std::ceil (top - reach - 0.5f)) - y0;
+        const int to = juce::jmin (y1, (int) std::floor (bottom + reach - 0.5f) + 1) - y0;
+        if (from >= to)
+            continue;
+        for (int row = from; row < to; row += 4)
+        {
+            Lanes best = none;
+            for (int i = first; i < last; ++i)
+            {
+                const auto& sg = segments[(size_t) i];
+                const float qx = cx - sg.ax;
+                const Lanes qy = rowCentres + ((float) (row + y0) - sg.ay);
+                const Lanes u = (qx * sg.dx + qy * sg.dy) * sg.inv;
+                Lanes v = u < zero ? zero : u;
+                v = v > one ? one : v;
+                const Lanes ex = qx - v * sg.dx, ey = qy - v * sg.dy;
+                const Lanes dist = (u < sg.uMin) | (u > sg.uMax) ? none : ex * ex + ey * ey;
+                best = dist < best ? dist : best;
+            }
+            std::memcpy (d2 + row, &best, sizeof (best));
+        }
+        if (bd.pixelFormat == juce::Image::ARGB)
+            blendColumn ((juce::PixelARGB*) nullptr, column - x0, from, to);
+        else
+            blendColumn ((juce::PixelRGB*) nullptr, column - x0, from, to);
+    }
+}
+
+namespace
+{
+// The trace's y at each of count column centres from column x0 on (x rising point by point).
+void sampleColumns (const juce::Point<float>* p, int n, int x0, int count, float* out)
+{
+    int seg = 0;
+    for (int x = 0; x < count; ++x)
+    {
+        const float cx = (float) (x0 + x) + 0.5f;
         while (seg + 2 < n && p[seg + 1].x < cx)
             ++seg;
         const auto a = p[seg], e = p[seg + 1];
         const float u = e.x > a.x ? juce::jlimit (0.0f, 1.0f, (cx - a.x) / (e.x - a.x)) : 1.0f;
-        edge[x] = a.y + (e.y - a.y) * u;
+        out[x] = a.y + (e.y - a.y) * u;
     }
+}
+} // namespace
+
+bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p, int n, const juce::Point<float>* q, int qn,
+                                   float level, Region& out)
+{
+    const auto area = drawableArea (t);
+    if (area.isEmpty() || p == nullptr || n < 2 || (q != nullptr && qn < 2) || !std::isfinite (level) || !(t.scale > 0.0f))
+        return false;
+    p = scaledPoints (t, p, n, scaled);
+    if (q != nullptr)
+        q = scaledPoints (t, q, qn, otherScaled);
+    level *= t.scale;
+    float minY = q != nullptr ? p[0].y : level, maxY = minY;
+    for (int i = 0; i < n; ++i)
+        minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
+    float left = p[0].x, right = p[n - 1].x;
+    if (q != nullptr)
+    {
+        for (int i = 0; i < qn; ++i)
+            minY = juce::jmin (minY, q[i].y), maxY = juce::jmax (maxY, q[i].y);
+        left = juce::jmax (left, q[0].x), right = juce::jmin (right, q[qn - 1].x);
+    }
+    if (!std::isfinite (minY + maxY + left + right))
+        return false;
+    // Columns whose centres lie within the traces' x range.
+    Box b{juce::jmax (area.getX(), (int) std::ceil (left - 0.5f)), juce::jmax (area.getY(), (int) std::floor (minY)),
+          juce::jmin (area.getRight(), (int) std::floor (right - 0.5f) + 1), juce::jmin (area.getBottom(), (int) std::ceil (maxY))};
+    if (b.empty())
+        return false;
+    int bw = b.x1 - b.x0;
+    edges.resize ((size_t) bw);
+    sampleColumns (p, n, b.x0, bw, edges.data());
+    if (q != nullptr)
+    {
+        otherEdges.resize ((size_t) bw);
+        sampleColumns (q, qn, b.x0, bw, otherEdges.data());
+    }
+    else
+        otherEdges.assign ((size_t) bw, level);
+    // Columns at either end whose span is too thin to move a pixel's value are left out: two
+    // traces that meet outside one stretch then cost only that stretch.
+    const float thin = 0.5f / 256.0f;
+    auto thinAt = [&] (int x) { return std::abs (edges[(size_t) x] - otherEdges[(size_t) x]) < thin; };
+    int skip = 0;
+    while (skip < bw && thinAt (skip))
+        ++skip;
+    while (bw > skip && thinAt (bw - 1))
+        --bw;
+    if (skip >= bw)
+        return false;
+    const int bh = b.y1 - b.y0;
+    const float* edge = edges.data() + skip;
+    const float* other = otherEdges.data() + skip;
+    b.x0 += skip, bw -= skip;
     // Each column's span: partly covered pixels at its ends, whole ones between.
     spans.resize ((size_t) bw);
     out = {b.x0, b.y0, bw, bh, bh, 0};
     for (int x = 0; x < bw; ++x)
     {
         auto& sp = spans[(size_t) x];
-        sp.from = juce::jmin (edge[x], level) - (float) b.y0, sp.to = juce::jmax (edge[x], level) - (float) b.y0;
+        sp.from = juce::jmin (edge[x], other[x]) - (float) b.y0, sp.to = juce::jmax (edge[x], other[x]) - (float) b.y0;
         sp.first = juce::jmax (0, (int) std::floor (sp.from)), sp.end = juce::jmin (bh, (int) std::ceil (sp.to));
         out.firstRow = juce::jmin (out.firstRow, sp.first), out.endRow = juce::jmax (out.endRow, sp.end);
     }
@@ -274,10 +496,21 @@ bool PolylineRaster::measureSpans (const Target& t, const juce::Point<float>* p,
 void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, int n, float level, juce::Colour c1, float y1,
                                   juce::Colour c2, float y2)
 {
-    Region r;
-    if (!measureSpans (t, p, n, level, r))
+    if (Region r; measureSpans (t, p, n, nullptr, 0, level, r))
+        fillSpans (t, r, c1, y1 * t.scale, c2, y2 * t.scale);
+}
+
+void PolylineRaster::fillBetween (const Target& t, const juce::Point<float>* a, int aCount, const juce::Point<float>* b, int bCount,
+                                  juce::Colour colour)
+{
+    if (colour.getAlpha() == 0 || b == nullptr)
         return;
-    y1 *= t.scale, y2 *= t.scale;
+    if (Region r; measureSpans (t, a, aCount, b, bCount, 0.0f, r))
+        fillSpans (t, r, colour, 0.0f, colour, 0.0f);
+}
+
+void PolylineRaster::fillSpans (const Target& t, const Region& r, juce::Colour c1, float y1, juce::Colour c2, float y2)
+{
     gradient.resize ((size_t) r.height);
     auto* rows = gradient.data();
     const auto top = c1.getPixelARGB(), bottom = c2.getPixelARGB();
@@ -302,10 +535,9 @@ void PolylineRaster::fillToLevel (const Target& t, const juce::Point<float>* p, 
             const auto colour = rows[y];
             if (colour.getAlpha() == 0)
                 continue;
-            auto* line = reinterpret_cast<Pixel*> (bd.getLinePointer (y));
-            for (int x = 0; x < r.width; ++x)
-                if (y >= wholeFrom[x] && y < wholeTo[x])
-                    line[x].blend (colour);
+            auto* line = bd.getLinePointer (y);
+            forEachWholeRun (wholeFrom, wholeTo, r.width, y,
+                             [&] (int from, int to) { blendRun<Pixel> (line + (size_t) from * stride, to - from, colour); });
         }
         for (int x = 0; x < r.width; ++x)
         {
@@ -346,7 +578,7 @@ void PolylineRaster::fillToLevelFrom (const Target& t, const juce::Point<float>*
     if (t.image == nullptr || !filled.isValid() || filled.getBounds() != t.image->getBounds() || filled.getFormat() != t.image->getFormat())
         return;
     Region r;
-    if (!measureSpans (t, p, n, level, r))
+    if (!measureSpans (t, p, n, nullptr, 0, level, r))
         return;
     juce::Image::BitmapData bd (*t.image, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (filled, r.x - t.origin.x, r.y - t.origin.y, r.width, r.height);
@@ -360,18 +592,9 @@ void PolylineRaster::fillToLevelFrom (const Target& t, const juce::Point<float>*
     {
         auto* line = bd.getLinePointer (y);
         const auto* source = from.getLinePointer (y);
-        for (int x = 0; x < r.width;)
-        {
-            if (y < wholeFrom[x] || y >= wholeTo[x])
-            {
-                ++x;
-                continue;
-            }
-            const int run = x;
-            while (x < r.width && y >= wholeFrom[x] && y < wholeTo[x])
-                ++x;
-            std::memcpy (line + (size_t) run * stride, source + (size_t) run * stride, (size_t) (x - run) * stride);
-        }
+        forEachWholeRun (wholeFrom, wholeTo, r.width, y, [&] (int from, int to) {
+            std::memcpy (line + (size_t) from * stride, source + (size_t) from * stride, (size_t) (to - from) * stride);
+        });
     }
     auto mix = [&] (int x, int y, const Span& sp) {
         const float c = juce::jmin ((float) y + 1.0f, sp.to) - juce::jmax ((float) y, sp.from);

@@ -13,13 +13,14 @@ namespace Virodad
 void copyImagePixels (const juce::Image& from, juce::Image& to);
 
 // Thin anti-aliased traces drawn straight into an image's pixels: strokes of a
-// few pixels' width with round joins and butt ends, and the fill between a
-// trace that runs left to right and a level. A pixel's cover comes from its
-// distance to the nearest segment, so no pixel is blended twice within one
-// stroke. For traces with a point every pixel or two this is many times
-// cheaper than building a stroke outline (arcs at every joint) and scanning
-// its edges. ARGB and RGB images; message thread (each instance has its own
-// scratch buffer).
+// few pixels' width with round joins and butt ends, and fills between a trace
+// that runs left to right and a level or a second trace. A pixel's cover comes
+// from its distance to the nearest segment, so no pixel is blended twice within
+// one stroke; a trace whose x never falls is walked column by column, each
+// column's pixels measured against the few segments near it. For traces with a
+// point every pixel or two this is many times cheaper than building a stroke
+// outline (arcs at every joint) and scanning its edges. ARGB and RGB images;
+// message thread (each instance has its own scratch buffers).
 class PolylineRaster
 {
 public:
@@ -63,6 +64,10 @@ public:
     // The same area as fillToLevel, its pixels taken from filled (the target's image with the fill already laid
     // over the whole area: a copy a pixel instead of a blend); partly covered pixels mix the two.
     void fillToLevelFrom (const Target& target, const juce::Point<float>* points, int count, float level, const juce::Image& filled);
+    // Fills between two traces (x rising point by point in each) in one colour, over the columns
+    // both reach; the traces may cross.
+    void fillBetween (const Target& target, const juce::Point<float>* a, int aCount, const juce::Point<float>* b, int bCount,
+                      juce::Colour colour);
 
     void stroke (const Targets& targets, const std::vector<juce::Point<float>>& points, std::initializer_list<Layer> layers);
     void fillToLevel (const Targets& targets, const std::vector<juce::Point<float>>& points, float level, juce::Colour c1, float y1,
@@ -70,9 +75,9 @@ public:
 
 private:
     std::vector<juce::uint8> cover;
-    std::vector<float> edges;
-    std::vector<juce::Point<float>> scaled;
-    const juce::Point<float>* scaledPoints (const Target& t, const juce::Point<float>* p, int n);
+    std::vector<float> edges, otherEdges;
+    std::vector<juce::Point<float>> scaled, otherScaled;
+    const juce::Point<float>* scaledPoints (const Target& t, const juce::Point<float>* p, int n, std::vector<juce::Point<float>>& into);
     struct Span
     {
         float from, to;
@@ -84,12 +89,35 @@ private:
     {
         int x = 0, y = 0, width = 0, height = 0, firstRow = 0, endRow = 0;
     };
-    bool measureSpans (const Target& t, const juce::Point<float>* p, int n, float level, Region& out);
+    // Spans between the trace p and either the trace q (when given) or the line y = level.
+    bool measureSpans (const Target& t, const juce::Point<float>* p, int n, const juce::Point<float>* q, int qn, float level, Region& out);
+    // Blends the measured spans with the vertical gradient (c1 at y1 to c2 at y2, image pixels).
+    void fillSpans (const Target& t, const Region& r, juce::Colour c1, float y1, juce::Colour c2, float y2);
     // Each column's first and end whole row after its spans' ends, in wholeRows.
     void markWholeRows (const Region& r);
     std::vector<juce::PixelARGB> gradient;
     std::vector<int> wholeRows;
     std::vector<juce::uint32> touched; // (y << 16) | x in the stroke's box
+    // The layers of one stroke in image pixels: how far each reaches, its share of a
+    // pixel-wide line and its colour; reach is the farthest.
+    struct Ink
+    {
+        std::array<float, 4> reachOf{}, shareOf{};
+        std::array<juce::PixelARGB, 4> colourOf{};
+        int used = 0;
+        float reach = 0.0f;
+    };
+    // A trace whose x never falls, column by column: each pixel's distance to the few segments
+    // near its column, then blended at once (no cover buffer, no second pass).
+    void strokeAlongX (const Target& t, const juce::Point<float>* p, int n, const Ink& ink, int x0, int y0, int x1, int y1);
+    std::vector<float> columnDistance;
+    // A segment as the column walk reads it: its start, run, 1 / length squared, rise per x and
+    // the stretch of its projection that draws (butt ends).
+    struct Segment
+    {
+        float ax, ay, dx, dy, inv, slope, uMin, uMax;
+    };
+    std::vector<Segment> segments;
     std::array<std::array<juce::uint16, 256>, 4> alphaOf{};
 };
 } // namespace Virodad

@@ -352,6 +352,50 @@ TEST_F (MultibandEditor, GraphPicturesFollowWhatTheyDependOn)
     EXPECT_EQ (VirodadTest::differingPixels (shown, EditorTest::paintOf (fresh.graph)), 0);
 }
 
+// On a display of twice the pixels the reduction regions, the curves and the spectrum are drawn
+// at that size in the same places: averaged down, the picture is the one drawn at scale 1 (the
+// text, hinted for its size, aside).
+TEST_F (MultibandEditor, GraphAtTwiceThePixelScaleDrawsTheSamePicture)
+{
+    CustomLookAndFeel look;
+    panel.setLookAndFeel (&look);
+    panel.setState (juce::JSON::parse (R"({"numBands": 3, "bands": [{"low": 20, "high": 200, "threshold": -30, "ratio": 4},
+        {"low": 200, "high": 2000, "threshold": -20, "makeup": 3}, {"low": 2000, "high": 20000, "threshold": -12, "ratio": 6}]})"));
+    float bins[96];
+    for (int i = 0; i < 96; ++i)
+        bins[i] = 0.75f - (float) i / 150.0f + 0.05f * std::sin ((float) i * 0.7f);
+    panel.updateSpectrum (bins, true);
+    const float reductions[6] = {4.0f, 1.0f, 7.5f, 0, 0, 0};
+    graph().setBandMeters (reductions);
+    const auto single = EditorTest::paintOf (graph());
+    const int w = graph().getWidth(), h = graph().getHeight();
+    juce::Image twice (juce::Image::ARGB, w * 2, h * 2, true);
+    {
+        juce::Graphics g (twice);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        graph().paintEntireComponent (g, false);
+    }
+    EditorTest::saveShot (twice, "MultibandVisualizer_scale2");
+    juce::Image averaged (juce::Image::ARGB, w, h, true);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            int sum[4] = {};
+            for (const auto& [dx, dy] : {std::pair (0, 0), std::pair (1, 0), std::pair (0, 1), std::pair (1, 1)})
+            {
+                const auto c = twice.getPixelAt (2 * x + dx, 2 * y + dy);
+                sum[0] += c.getRed(), sum[1] += c.getGreen(), sum[2] += c.getBlue(), sum[3] += c.getAlpha();
+            }
+            averaged.setPixelAt (x, y, juce::Colour ((juce::uint8) (sum[0] / 4), (juce::uint8) (sum[1] / 4), (juce::uint8) (sum[2] / 4),
+                                                     (juce::uint8) (sum[3] / 4)));
+        }
+    // Below the badges' and read-outs' row and left of the grid labels' column.
+    const auto plot = graph().getPlot().toNearestInt().withTrimmedTop (20).withTrimmedBottom (2).withTrimmedLeft (2).withTrimmedRight (2);
+    const auto area = [&] (const juce::Image& image) { return image.getClippedImage (plot).createCopy(); };
+    EXPECT_LE (VirodadTest::differingPixels (area (averaged), area (single)), plot.getWidth() * plot.getHeight() / 50);
+    panel.setLookAndFeel (nullptr);
+}
+
 TEST_F (MultibandEditor, GraphWithThreeBandsAndASpectrumGolden)
 {
     CustomLookAndFeel look;

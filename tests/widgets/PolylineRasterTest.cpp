@@ -60,6 +60,7 @@ TEST (PolylineRaster, StrokesInkWhatTheFrameworksStrokeInks)
     const Case cases[] = {{"zigzag", zigzag()},
                           {"shallow row", shallowRow()},
                           {"steep", {{30.0f, 5.0f}, {34.5f, 75.0f}}},
+                          {"a vertical step", {{10.0f, 50.0f}, {40.0f, 50.0f}, {40.0f, 20.0f}, {100.0f, 24.0f}}},
                           {"corner", {{10.0f, 10.0f}, {90.0f, 12.0f}, {60.0f, 70.0f}}}};
     for (const auto& c : cases)
         for (const float width : {0.3f, 0.55f, 1.0f, 1.6f, 2.4f})
@@ -88,6 +89,38 @@ TEST (PolylineRaster, StrokesInkWhatTheFrameworksStrokeInks)
             EXPECT_LE (missed, strong / 50 + 1);
             EXPECT_LE (strayed, strong / 50 + 1);
         }
+}
+
+// A trace whose x never falls is walked column by column; the same trace backwards takes the
+// walk along its segments. Both measure the same distances, so they leave the same pixels, up
+// to the segment walk's cover steps (255ths of the reach), with several layers and at scale 2.
+TEST (PolylineRaster, TheColumnWalkDrawsWhatTheSegmentWalkDraws)
+{
+    const PolylineRaster::Layer layers[] = {{2.4f, juce::Colours::cyan.withAlpha (0.5f)},
+                                            {0.85f, juce::Colours::cyan.withAlpha (0.9f)},
+                                            {0.3f, juce::Colours::white.withAlpha (0.55f)}};
+    const Points vertical{{10.0f, 50.0f}, {40.0f, 50.0f}, {40.0f, 20.0f}, {55.0f, 20.0f}, {55.0f, 20.0f}, {100.0f, 30.0f}};
+    for (const auto& points : {zigzag(), shallowRow(), vertical})
+        for (const float scale : {1.0f, 2.0f})
+            for (const int layerCount : {1, 3})
+            {
+                SCOPED_TRACE (juce::String (points.size()) + " points at scale " + juce::String (scale) + ", " + juce::String (layerCount) + " layers");
+                auto forwards = blank (240, 160), backwards = blank (240, 160);
+                const Points reversed (points.rbegin(), points.rend());
+                PolylineRaster raster;
+                raster.stroke ({&forwards, {}, forwards.getBounds(), scale}, points.data(), (int) points.size(), layers, layerCount);
+                raster.stroke ({&backwards, {}, backwards.getBounds(), scale}, reversed.data(), (int) reversed.size(), layers, layerCount);
+                int worst = 0;
+                for (int y = 0; y < 160; ++y)
+                    for (int x = 0; x < 240; ++x)
+                    {
+                        const auto a = forwards.getPixelAt (x, y).getPixelARGB(), b = backwards.getPixelAt (x, y).getPixelARGB();
+                        worst = juce::jmax (worst, juce::jmax (std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                                               std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())));
+                    }
+                EXPECT_LE (worst, 3);
+                EXPECT_GT (ink (forwards), 10.0);
+            }
 }
 
 TEST (PolylineRaster, EndsAreButtAndJointsAreBlendedOnce)
@@ -147,6 +180,131 @@ TEST (PolylineRaster, FillToALevelMatchesTheFrameworksGradientFill)
     for (const auto& [x, y] : {std::pair (30, 22), std::pair (60, 55), std::pair (80, 45)})
         EXPECT_NEAR (alphaAt (ours, x, y), alphaAt (theirs, x, y), 3) << x << "," << y;
     EXPECT_EQ (alphaAt (ours, 9, 30), 0) << "nothing left of the trace";
+}
+
+// The fill between two traces against the framework's fill of the closed region (one trace out,
+// the other back) over a ground with detail, in both formats: the same ink, pixels well inside
+// equal to the last bit (the run blend is the framework's blend), edges close.
+TEST (PolylineRaster, FillBetweenTwoTracesMatchesTheFrameworksFillOfTheRegion)
+{
+    auto trace = [] (float x0, float step, int n, auto y) {
+        Points p;
+        for (int i = 0; i < n; ++i)
+            p.push_back ({x0 + step * (float) i, y ((float) i)});
+        return p;
+    };
+    auto flat = [] (float) { return 30.0f; };
+    struct Case
+    {
+        const char* name;
+        Points a, b;
+    };
+    const Case cases[] = {
+        {"a dip that meets the line outside it", trace (5.0f, 2.0f, 56, flat),
+         trace (5.0f, 2.0f, 56, [] (float i) { return 30.0f + 22.0f * std::exp (-0.02f * (i - 28.0f) * (i - 28.0f)); })},
+        {"traces that cross", trace (5.0f, 2.0f, 56, [] (float i) { return 20.0f + i * 0.7f; }),
+         trace (5.0f, 2.0f, 56, [] (float i) { return 60.0f - i * 0.7f; })},
+        {"points at other places", trace (8.0f, 3.0f, 34, [] (float i) { return 15.0f + 4.0f * std::sin (i * 0.4f); }),
+         trace (8.0f, 1.5f, 67, [] (float i) { return 55.0f + 6.0f * std::sin (i * 0.15f); })},
+    };
+    const auto colour = juce::Colours::orange.withAlpha (0.42f);
+    for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (format == juce::Image::RGB ? " (RGB)" : " (ARGB)"));
+            juce::Image ground (format, 120, 80, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (ground);
+                g.setColour (juce::Colour (0xff5060a0).withAlpha (format == juce::Image::RGB ? 1.0f : 0.5f));
+                for (int x = 0; x < 120; x += 7)
+                    g.fillRect (x, 0, 3, 80);
+            }
+            auto ours = ground.createCopy(), theirs = ground.createCopy();
+            PolylineRaster raster;
+            raster.fillBetween ({&ours, {}, ours.getBounds()}, c.a.data(), (int) c.a.size(), c.b.data(), (int) c.b.size(), colour);
+            {
+                auto path = pathOf (c.a);
+                for (auto q = c.b.rbegin(); q != c.b.rend(); ++q)
+                    path.lineTo (*q);
+                path.closeSubPath();
+                juce::Graphics g (theirs);
+                g.setColour (colour);
+                g.fillPath (path);
+            }
+            // Ink: how far each picture moved from the ground.
+            double moved[2] = {0.0, 0.0};
+            int worst = 0, inside = 0, unequalInside = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 120; ++x)
+                {
+                    const auto g0 = ground.getPixelAt (x, y), o = ours.getPixelAt (x, y), t = theirs.getPixelAt (x, y);
+                    auto distance = [] (juce::Colour pc, juce::Colour qc) { // premultiplied, as stored
+                        const auto p = pc.getPixelARGB(), q = qc.getPixelARGB();
+                        return juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+                    };
+                    moved[0] += distance (o, g0), moved[1] += distance (t, g0);
+                    worst = juce::jmax (worst, distance (o, t));
+                    // Well inside: the pixel and its neighbours all fully covered in the framework's fill.
+                    bool whole = x > 0 && y > 0 && x < 119 && y < 79;
+                    for (int dy = -1; whole && dy <= 1; ++dy)
+                        for (int dx = -1; whole && dx <= 1; ++dx)
+                            whole = distance (theirs.getPixelAt (x + dx, y + dy), ground.getPixelAt (x + dx, y + dy)) > 0;
+                    if (whole)
+                    {
+                        ++inside;
+                        unequalInside += o != t ? 1 : 0;
+                    }
+                }
+            ASSERT_GT (moved[1], 0.0);
+            EXPECT_NEAR (moved[0] / moved[1], 1.0, 0.04);
+            EXPECT_GT (inside, 50);
+            EXPECT_LE (unequalInside, inside / 20) << "of " << inside;
+            EXPECT_LE (worst, 40);
+        }
+    // Nothing where the traces do not both reach, nothing from an empty colour or a missing trace.
+    auto image = blank();
+    PolylineRaster raster;
+    const auto a = trace (40.0f, 2.0f, 20, flat), b = trace (5.0f, 2.0f, 20, [] (float) { return 60.0f; });
+    raster.fillBetween ({&image, {}, image.getBounds()}, a.data(), (int) a.size(), b.data(), (int) b.size(), juce::Colours::white);
+    EXPECT_EQ (alphaAt (image, 30, 45), 0) << "left of the first trace";
+    EXPECT_GT (alphaAt (image, 42, 45), 250);
+    EXPECT_EQ (alphaAt (image, 50, 45), 0) << "right of the second trace";
+    const double drawn = ink (image);
+    raster.fillBetween ({&image, {}, image.getBounds()}, a.data(), (int) a.size(), nullptr, 0, juce::Colours::white);
+    raster.fillBetween ({&image, {}, image.getBounds()}, a.data(), (int) a.size(), b.data(), (int) b.size(), juce::Colours::transparentWhite);
+    EXPECT_EQ (ink (image), drawn);
+}
+
+// Whole pixels are blended in runs, many at a time: over a ground of every channel value and
+// run lengths either side of the batch size, each pixel as the framework's own blend leaves it.
+TEST (PolylineRaster, WholePixelRunsBlendAsTheFrameworkBlends)
+{
+    for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+        for (const int length : {1, 5, 15, 16, 17, 47, 48, 49, 101})
+            for (const auto colour : {juce::Colour (0x6bff8020), juce::Colour (0xff10e0a0), juce::Colour (0x03ffffff)})
+            {
+                SCOPED_TRACE (juce::String (length) + " pixels of " + colour.toString() + (format == juce::Image::RGB ? " (RGB)" : " (ARGB)"));
+                juce::Image ground (format, 120, 12, true, juce::SoftwareImageType());
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 120; ++x)
+                        ground.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 2 + y), (juce::uint8) (255 - x * 2), (juce::uint8) (y * 21),
+                                                               (juce::uint8) (format == juce::Image::RGB ? 255 : 128 + x)));
+                auto ours = ground.createCopy(), theirs = ground.createCopy();
+                const Points top{{3.0f, 2.0f}, {3.0f + (float) length, 2.0f}}, bottom{{3.0f, 10.0f}, {3.0f + (float) length, 10.0f}};
+                PolylineRaster raster;
+                raster.fillBetween ({&ours, {}, ours.getBounds()}, top.data(), 2, bottom.data(), 2, colour);
+                {
+                    juce::Graphics g (theirs);
+                    g.setColour (colour);
+                    g.fillRect (3, 2, length, 8);
+                }
+                int unequal = 0;
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 120; ++x)
+                        unequal += ours.getPixelAt (x, y) != theirs.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (unequal, 0);
+            }
 }
 
 TEST (PolylineRaster, AFillCopiedFromAFilledPictureMatchesTheBlendedFill)

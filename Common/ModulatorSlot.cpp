@@ -145,7 +145,9 @@ juce::var modulatorSlotToVar (const ModulatorSlot& s)
     o->setProperty ("decayMs", s.decayMs);
     o->setProperty ("sustain", s.sustain);
     o->setProperty ("releaseMs", s.releaseMs);
-    if (differs (s.strength, 0.5f))
+    // A slot with connections and no strength reads it from the first depth
+    // (older files), so with connections it is always written.
+    if (differs (s.strength, 0.5f) || !s.connections.empty())
         o->setProperty ("strength", s.strength);
     if (s.midiSource != 0)
         o->setProperty ("midiSource", s.midiSource);

@@ -98,6 +98,22 @@ TEST (ModulatorSlot, TheArrayFormRoundTrips)
     EXPECT_EQ (modulatorSlotsToVar ({}).size(), 0);
 }
 
+// A slot with connections and no strength takes the first depth (older
+// files); one whose strength is the default, or unreadable, keeps 0.5.
+TEST (ModulatorSlot, TheDefaultStrengthBesideAConnectionSurvivesASecondLoad)
+{
+    for (const auto* text : {R"([{"slot":1,"type":0,"connections":[{"paramId":"cutoff","depth":0.4}]}])",
+                             R"([{"slot":1,"type":0,"strength":0.5,"connections":[{"paramId":"cutoff","depth":0.4}]}])",
+                             R"([{"slot":1,"type":0,"strength":-3e400,"connections":[{"paramId":"cutoff","depth":0.4}]}])"})
+    {
+        const auto first = modulatorSlotsFromVar (juce::JSON::parse (text));
+        const auto second = modulatorSlotsFromVar (juce::JSON::parse (juce::JSON::toString (modulatorSlotsToVar (first))));
+        EXPECT_EQ (second[1].strength, first[1].strength) << text;
+    }
+    EXPECT_FLOAT_EQ (modulatorSlotsFromVar (juce::JSON::parse (
+                         R"([{"slot":1,"connections":[{"paramId":"cutoff","depth":0.4}]}])"))[1].strength, 0.4f);
+}
+
 TEST (ModulatorSlot, PolarityAndKindDefaults)
 {
     ModulatorSlot s;

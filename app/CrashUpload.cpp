@@ -1,5 +1,6 @@
 #include "app/CrashUpload.h"
 
+#include "Common/OutsideText.h"
 #include "app/CrashReporter.h"
 
 #include <mutex>
@@ -157,7 +158,7 @@ UploadResult uploadReport (const juce::String& report, const juce::String& appli
 PromptUploadResult appendUploadPromptResult (const juce::File& crashLog, const juce::String& applicationName,
                                              const juce::String& version)
 {
-    const auto text = crashLog.existsAsFile() ? crashLog.loadFileAsString() : juce::String();
+    const auto text = crashLog.existsAsFile() ? Virodad::readTextFile (crashLog) : juce::String();
     if (text.isEmpty())
         return {false, "The crash report could not be read."};
 

@@ -1,5 +1,6 @@
 #include "browser/FactoryPresetSweep.h"
 
+#include "Common/OutsideText.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFileReading.h"
 #include "platform/DurableFileReplace.h"
@@ -116,7 +117,7 @@ int remapFavourites (const FactoryPresetSweepFolders& folders)
             continue;
         const auto oldPrefix = device.getChildFile ("Factory").getFullPathName() + juce::File::getSeparatorString();
         const auto newFolder = folders.installedPresetsRoot.getChildFile (device.getFileName()).getChildFile ("Factory");
-        auto lines = Virodad::parsePresetFavourites (favouritesFile.loadFileAsString());
+        auto lines = Virodad::parsePresetFavourites (Virodad::readTextFile (favouritesFile));
         bool changed = false;
         for (auto& line : lines)
         {
@@ -142,7 +143,7 @@ int remapFavourites (const FactoryPresetSweepFolders& folders)
 
 std::set<juce::String> readFactoryPresetHashes (const juce::File& file)
 {
-    return file.existsAsFile() ? Virodad::parseFactoryPresetHashes (file.loadFileAsString()) : std::set<juce::String>();
+    return file.existsAsFile() ? Virodad::parseFactoryPresetHashes (Virodad::readTextFile (file)) : std::set<juce::String>();
 }
 
 juce::File backupPathFor (const juce::File& backupRoot, const juce::String& relativePath)

@@ -1,5 +1,6 @@
 #include "dialogs/SoftwareUpdateChecker.h"
 
+#include "Common/OutsideText.h"
 #include "cloud/CloudBaseUrl.h"
 #include "platform/HttpRequest.h"
 
@@ -113,7 +114,7 @@ void SoftwareUpdateChecker::marshalCallback (const UpdateInfo& info)
 juce::String loadOrCreateInstallId()
 {
     const auto file = appDataFile ("install_id.txt");
-    auto id = file.loadFileAsString().trim();
+    auto id = Virodad::readTextFile (file).trim();
     if (id.isNotEmpty())
         return id;
     id = juce::Uuid().toDashedString();
@@ -127,6 +128,6 @@ juce::File skippedVersionFile() { return appDataFile ("skipped_version.txt"); }
 bool isUpdateSkipped (const SoftwareUpdateChecker::UpdateInfo& info)
 {
     // A missing or empty file has skipped nothing, not a version without a number.
-    const auto skipped = skippedVersionFile().loadFileAsString().trim();
+    const auto skipped = Virodad::readTextFile (skippedVersionFile()).trim();
     return !info.isCritical && skipped.isNotEmpty() && info.latestVersion == skipped;
 }

@@ -1,5 +1,6 @@
 #include "platform/AudioDeviceTypes.h"
 
+#include "Common/OutsideText.h"
 namespace Virodad::platform
 {
 namespace
@@ -71,7 +72,7 @@ juce::StringArray loadedModulePaths()
 {
     juce::StringArray paths;
     juce::StringArray lines;
-    lines.addLines (juce::File ("/proc/self/maps").loadFileAsString());
+    lines.addLines (readTextFile (juce::File ("/proc/self/maps")));
     for (const auto& line : lines)
     {
         const auto path = line.fromFirstOccurrenceOf ("/", true, false).trim();

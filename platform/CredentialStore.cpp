@@ -1,5 +1,6 @@
 #include "platform/CredentialStore.h"
 
+#include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
 
 #include <sys/stat.h>
@@ -29,7 +30,7 @@ bool FileCredentialStore::load (juce::StringPairArray& entries)
         return true;
     if (file.getSize() > 1024 * 1024)
         return false;
-    return parseEntries (file.loadFileAsString(), entries);
+    return parseEntries (readTextFile (file), entries);
 }
 
 bool FileCredentialStore::read (const juce::String& name, juce::String& value)

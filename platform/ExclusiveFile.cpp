@@ -1,5 +1,6 @@
 #include "platform/ExclusiveFile.h"
 
+#include "Common/OutsideText.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,7 +58,7 @@ juce::File userDownloadsFolder()
                           .getChildFile ("user-dirs.dirs");
     juce::StringArray lines;
     if (dirs.existsAsFile() && dirs.getSize() < 65536)
-        lines.addLines (dirs.loadFileAsString());
+        lines.addLines (readTextFile (dirs));
     for (const auto& line : lines)
     {
         const auto t = line.trim();

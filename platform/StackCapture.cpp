@@ -1,5 +1,6 @@
 #include "platform/StackCapture.h"
 
+#include "Common/OutsideText.h"
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -263,7 +264,7 @@ juce::String listProcessThreads()
     int count = 0;
     for (const auto& entry : juce::RangedDirectoryIterator (tasks, false, "*", juce::File::findDirectories))
     {
-        auto name = entry.getFile().getChildFile ("comm").loadFileAsString().trim();
+        auto name = readTextFile (entry.getFile().getChildFile ("comm")).trim();
         if (name.isEmpty())
             name = "(unnamed)";
         text << "  TID " << entry.getFile().getFileName() << " : " << name << "\n";

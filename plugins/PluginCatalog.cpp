@@ -1,5 +1,6 @@
 #include "plugins/PluginCatalog.h"
 
+#include "Common/OutsideText.h"
 #include "Common/JsonReaders.h"
 #include "plugins/PluginJson.h"
 #include "plugins/ScannerJson.h"
@@ -158,7 +159,7 @@ juce::String PluginCatalog::readDatabaseText()
 {
     const auto file = databaseFile();
     const std::lock_guard<std::mutex> lock (catalog().mutex);
-    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    return file.existsAsFile() ? readTextFile (file) : juce::String();
 }
 
 bool PluginCatalog::writeDatabaseText (const juce::String& text)
@@ -222,7 +223,7 @@ void PluginCatalog::ensureLoaded()
         return;
 
     state.contents = {};
-    const auto database = parsePluginJson (file.loadFileAsString());
+    const auto database = parsePluginJson (readTextFile (file));
     state.loaded = true;
     state.loadedModificationTime = time;
     if (!database.isObject())

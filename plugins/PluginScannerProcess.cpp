@@ -1,5 +1,6 @@
 #include "plugins/PluginScannerProcess.h"
 
+#include "Common/OutsideText.h"
 #include "Common/JsonReaders.h"
 #include "plugins/ScannerJson.h"
 
@@ -47,7 +48,7 @@ ScanStatusReport parseScanStatus (const juce::String& text)
 
 ScanStatusReport readScanStatus (const juce::File& statusFile)
 {
-    return statusFile.existsAsFile() ? parseScanStatus (statusFile.loadFileAsString()) : ScanStatusReport{};
+    return statusFile.existsAsFile() ? parseScanStatus (readTextFile (statusFile)) : ScanStatusReport{};
 }
 
 juce::String describeScanStatus (const ScanStatusReport& report)
@@ -255,13 +256,13 @@ ExaminationEnd examinePluginFile (const PluginExamination& e)
             }
         }
 
-        resultText = resultFile.existsAsFile() ? resultFile.loadFileAsString() : juce::String();
+        resultText = resultFile.existsAsFile() ? readTextFile (resultFile) : juce::String();
         if (tryResult())
             return ExaminationEnd::finished;
 
         if (process.waitForProcessToFinish (50))
         {
-            resultText = resultFile.existsAsFile() ? resultFile.loadFileAsString() : juce::String();
+            resultText = resultFile.existsAsFile() ? readTextFile (resultFile) : juce::String();
             ended = true;
             break;
         }

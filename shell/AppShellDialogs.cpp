@@ -3,6 +3,7 @@
 
 #include "shell/AppShell.h"
 
+#include "Common/OutsideText.h"
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
 #include "app/audio/StartupMarkers.h"
@@ -176,7 +177,7 @@ void AppShell::showAboutDialog()
     const auto name = app != nullptr ? app->getApplicationName() : juce::String ("Virodad");
     auto version = app != nullptr ? app->getApplicationVersion() : juce::String ("Unknown");
     if (const auto file = fileNearExecutable ("version.txt", false); file.existsAsFile() && file.getSize() < 4096)
-        if (const auto text = file.loadFileAsString().trim(); text.isNotEmpty())
+        if (const auto text = Virodad::readTextFile (file).trim(); text.isNotEmpty())
             version = text;
     auto text = embeddedText (BinaryData::ABOUT_md, BinaryData::ABOUT_mdSize);
     if (text.isEmpty())
@@ -200,7 +201,7 @@ void AppShell::showUserManualDialog()
     juce::String subtitle = "Integrated Manual";
     if (text.isEmpty() && file.existsAsFile() && file.getSize() < 16 * 1024 * 1024)
     {
-        text = file.loadFileAsString();
+        text = Virodad::readTextFile (file);
         subtitle = file.getFileName();
     }
     if (text.isEmpty())

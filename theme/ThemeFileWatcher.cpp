@@ -1,5 +1,6 @@
 #include "theme/ThemeFileWatcher.h"
 
+#include "Common/OutsideText.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -33,7 +34,7 @@ juce::File ThemeFileWatcher::findThemeFile (const juce::File& exeFolder)
     const auto record = exeFolder.getChildFile ("active_theme.txt");
     if (record.existsAsFile())
     {
-        const auto path = record.loadFileAsString().trim();
+        const auto path = Virodad::readTextFile (record).trim();
         if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
             return juce::File (path);
     }

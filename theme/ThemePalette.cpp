@@ -1,5 +1,6 @@
 #include "theme/ThemePalette.h"
 
+#include "Common/OutsideText.h"
 #include "Common/RackTitleBarBlend.h"
 #include "Common/SafeJson.h"
 #include "Common/SlotColours.h"
@@ -245,7 +246,7 @@ bool ThemePalette::loadThemeFile (const juce::File& file)
         return false;
 
     juce::String text;
-    if (!file.hasReadAccess() || (text = file.loadFileAsString()).isEmpty())
+    if (!file.hasReadAccess() || (text = Virodad::readTextFile (file)).isEmpty())
     {
         juce::Logger::writeToLog ("[Theme] " + file.getFileName() +
                                   ": not loaded: the file cannot be read or is empty");

@@ -1,5 +1,6 @@
 #include "app/settings/SettingsFile.h"
 
+#include "Common/OutsideText.h"
 #include "Common/AppLog.h"
 #include "Common/RememberedPaths.h"
 #include "Common/XmlTextGuard.h"
@@ -51,7 +52,7 @@ SettingsLoadReport SettingsFile::load (SettingsValues& values, const SettingsCon
         // A file cut short may still parse in part: any parse error, or text
         // that does not end with a tag, counts as damage.
         // Text the parser could not finish (or far too much of it) is damage before it parses.
-        const auto text = file.getSize() <= maxSettingsFileBytes ? file.loadFileAsString() : juce::String();
+        const auto text = file.getSize() <= maxSettingsFileBytes ? readTextFile (file) : juce::String();
         juce::XmlDocument document (text);
         if (xmlParserCanFinish (text))
             root = document.getDocumentElement();

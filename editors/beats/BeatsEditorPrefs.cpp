@@ -1,5 +1,6 @@
 #include "editors/beats/BeatsEditorPrefs.h"
 
+#include "Common/OutsideText.h"
 #include "Common/JsonReaders.h"
 #include "Common/SafeJson.h"
 
@@ -52,7 +53,7 @@ juce::File BeatsEditorPrefs::defaultFile()
 
 BeatsEditorPrefs BeatsEditorPrefs::load (const juce::File& file)
 {
-    return file.existsAsFile() ? fromJsonText (file.loadFileAsString()) : BeatsEditorPrefs{};
+    return file.existsAsFile() ? fromJsonText (Virodad::readTextFile (file)) : BeatsEditorPrefs{};
 }
 
 bool BeatsEditorPrefs::save (const juce::File& file) const

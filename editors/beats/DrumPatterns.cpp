@@ -1,5 +1,6 @@
 #include "editors/beats/DrumPatterns.h"
 
+#include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
 #include "platform/DurableFileReplace.h"
 
@@ -76,7 +77,7 @@ std::vector<DrumPattern> readKitPatterns (const juce::File& kitFolder)
     constexpr juce::int64 maxBytes = 8 << 20;
     for (const auto* name : {"patterns.json", "patterns_user.json"})
         if (const auto file = kitFolder.getChildFile (name); file.existsAsFile() && file.getSize() <= maxBytes)
-            readPatternText (file.loadFileAsString(), patterns, juce::String (name) == "patterns_user.json");
+            readPatternText (Virodad::readTextFile (file), patterns, juce::String (name) == "patterns_user.json");
     return patterns;
 }
 
@@ -169,7 +170,7 @@ SaveResult savePattern (const juce::File& file, const juce::var& pattern)
     if (file.exists())
     {
         juce::var document;
-        const auto text = file.loadFileAsString();
+        const auto text = Virodad::readTextFile (file);
         const bool parsed = Virodad::parseJsonSafely (text, document).wasOk();
         const auto* patterns = document.getProperty ("patterns", {}).getArray();
         if (parsed && document.getDynamicObject() != nullptr && !document.isArray() && patterns != nullptr)

@@ -1,5 +1,6 @@
 #include "editors/beats/DrumkitArchive.h"
 
+#include "Common/OutsideText.h"
 #include "Common/StrictUtf8.h"
 
 #include <cstring>
@@ -52,7 +53,7 @@ juce::File cacheFolderFor (const juce::File& archive, const juce::File& cacheRoo
 bool isUnpacked (const juce::File& archive, const juce::File& cacheRoot)
 {
     const auto marker = cacheFolderFor (archive, cacheRoot).getChildFile (markerName);
-    return marker.existsAsFile() && marker.loadFileAsString().trim() == stampOf (archive);
+    return marker.existsAsFile() && Virodad::readTextFile (marker).trim() == stampOf (archive);
 }
 
 juce::File extractKitArchive (const juce::File& archive, const juce::File& cacheRoot)

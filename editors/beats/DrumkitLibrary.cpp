@@ -1,5 +1,6 @@
 #include "editors/beats/DrumkitLibrary.h"
 
+#include "Common/OutsideText.h"
 #include "editors/beats/DrumkitArchive.h"
 
 #include "Common/JsonReaders.h"
@@ -85,7 +86,7 @@ void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)
         return;
 
     DrumKitEntry entry;
-    if (!readKitDocument (file.loadFileAsString(), folder.getFileName(), entry))
+    if (!readKitDocument (Virodad::readTextFile (file), folder.getFileName(), entry))
         return;
     entry.folder = folder.getFullPathName();
 

@@ -1,5 +1,6 @@
 #include "editors/beats/KitBeatsEngine.h"
 
+#include "Common/OutsideText.h"
 #include "Common/AudioFormats.h"
 #include "Common/DrumKitNames.h"
 #include "Common/JsonReaders.h"
@@ -256,7 +257,7 @@ void KitBeatsEngine::reloadPatterns()
     constexpr juce::int64 maxBytes = 8 << 20;
     if (user != juce::File() && user != folder.getChildFile ("patterns_user.json") && user.existsAsFile()
         && user.getSize() <= maxBytes)
-        DrumPatterns::readPatternText (user.loadFileAsString(), patterns, true);
+        DrumPatterns::readPatternText (Virodad::readTextFile (user), patterns, true);
     for (int i = 0; i < std::min (numRows, kit->drumNames.size()); ++i)
         renamePatternRows (kit->drumNames[i], rowInfo[(size_t)i].name);
 }

@@ -1,5 +1,6 @@
 #include "effects/editors/InternalEffectPresetManager.h"
 
+#include "Common/OutsideText.h"
 #include "effects/editors/PresetFileReading.h"
 #include "effects/editors/PresetFolderScan.h"
 #include "effects/editors/PresetFolders.h"
@@ -114,7 +115,7 @@ juce::File findInternalEffectPresetFile (const juce::String& typeId, const juce:
 juce::StringArray readPresetFavourites (const InternalEffectPresetManager& manager)
 {
     const auto file = getInternalEffectPresetFolder (manager).getChildFile ("favorites.txt");
-    return file.existsAsFile() ? parsePresetFavourites (file.loadFileAsString()) : juce::StringArray();
+    return file.existsAsFile() ? parsePresetFavourites (readTextFile (file)) : juce::StringArray();
 }
 
 bool writePresetFavourites (const InternalEffectPresetManager& manager, const juce::StringArray& favourites)

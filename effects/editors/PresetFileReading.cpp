@@ -1,5 +1,6 @@
 #include "effects/editors/PresetFileReading.h"
 
+#include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
 
 namespace Virodad
@@ -16,7 +17,7 @@ juce::var readPresetFile (const juce::File& file)
 {
     if (!file.existsAsFile())
         return {};
-    return parsePresetFileText (file.loadFileAsString());
+    return parsePresetFileText (readTextFile (file));
 }
 
 juce::var presetStateForDevice (const juce::var& preset)

@@ -2,6 +2,7 @@
 
 #include "instruments/analogdrums/AnalogDrumsEngine.h"
 
+#include "Common/OutsideText.h"
 #include "Common/JsonReaders.h"
 #include "effects/framework/PresetFolders.h"
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
@@ -92,7 +93,7 @@ void AnalogDrumsEngine::loadInitPreset()
         const auto file = candidate.getChildFile ("Init.json");
         if (!file.existsAsFile())
             continue;
-        const auto parsed = juce::JSON::parse (file.loadFileAsString());
+        const auto parsed = juce::JSON::parse (Virodad::readTextFile (file));
         if (!parsed.isVoid())
         {
             setState (parsed);

@@ -1,5 +1,6 @@
 #include "instruments/zezarezozo/Profile.h"
 
+#include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
 
 #include <algorithm>
@@ -299,7 +300,7 @@ std::shared_ptr<const Profile> Profile::loadFromFile (const juce::File& file, ju
         error = "profile file not found: " + file.getFullPathName();
         return nullptr;
     }
-    return parse (file.loadFileAsString(), error);
+    return parse (readTextFile (file), error);
 }
 
 const Profile::Law* Profile::findLaw (juce::StringRef name) const

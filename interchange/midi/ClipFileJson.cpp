@@ -1,5 +1,6 @@
 #include "interchange/midi/ClipFileJson.h"
 
+#include "Common/OutsideText.h"
 #include "Common/JsonReaders.h"
 #include "Common/RegularFile.h"
 #include "Common/SafeJson.h"
@@ -101,7 +102,7 @@ std::optional<VirodadStore::ContentState> readClipFile (const juce::File& file)
     if (! isRegularFile (file) || file.getSize() > maxClipFileBytes)
         return std::nullopt;
     juce::var parsed;
-    if (parseJsonSafely (file.loadFileAsString(), parsed).failed())
+    if (parseJsonSafely (readTextFile (file), parsed).failed())
         return std::nullopt;
     return clipFromJson (parsed, file.getFileNameWithoutExtension());
 }

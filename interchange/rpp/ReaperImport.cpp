@@ -1,5 +1,6 @@
 #include "interchange/rpp/ReaperImport.h"
 
+#include "Common/OutsideText.h"
 #include "interchange/project/ImportedProjectFiles.h"
 #include "interchange/rpp/ReaperProjectMapping.h"
 
@@ -61,7 +62,7 @@ ReaperImportResult importReaperProject (const juce::File& rppFile, const juce::F
         result.error = "File not found: " + rppFile.getFullPathName();
         return result;
     }
-    const auto text = rppFile.getSize() <= maxRppBytes ? rppFile.loadFileAsString() : juce::String();
+    const auto text = rppFile.getSize() <= maxRppBytes ? readTextFile (rppFile) : juce::String();
     if (text.isEmpty())
     {
         result.error = "The file is empty or could not be read.";

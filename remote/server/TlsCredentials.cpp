@@ -1,5 +1,6 @@
 #include "remote/server/TlsCredentials.h"
 
+#include "Common/OutsideText.h"
 #include "remote/server/WebSocketControlServer.h"
 
 #include <mbedtls/ctr_drbg.h>
@@ -263,7 +264,7 @@ TlsCredentials loadOrCreateTlsCredentials (const juce::File& folder, const juce:
     juce::StringArray stored;
     if (sansFile.existsAsFile())
     {
-        stored.addLines (sansFile.loadFileAsString());
+        stored.addLines (readTextFile (sansFile));
         stored.trim();
         stored.removeEmptyStrings();
         stored.removeDuplicates (false);
@@ -275,7 +276,7 @@ TlsCredentials loadOrCreateTlsCredentials (const juce::File& folder, const juce:
 
     if (covered && certFile.existsAsFile() && keyFile.existsAsFile())
     {
-        TlsCredentials loaded {certFile.loadFileAsString(), keyFile.loadFileAsString()};
+        TlsCredentials loaded {readTextFile (certFile), readTextFile (keyFile)};
         const auto reason = whyRenew (loaded.certificatePem, loaded.privateKeyPem);
         if (reason.isEmpty())
         {

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 
+#include "Common/OutsideText.h"
 #include "Common/AppLog.h"
 #include "Common/SafeJson.h"
 #include "browser/PresetDeviceState.h"
@@ -132,7 +133,7 @@ void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& 
     if (chosen.isEmpty() || index < 0 || !presets[(size_t)index].file.existsAsFile())
         return;
     juce::var json;
-    if (Virodad::parseJsonSafely (presets[(size_t)index].file.loadFileAsString(), json).failed() || json.isVoid())
+    if (Virodad::parseJsonSafely (Virodad::readTextFile (presets[(size_t)index].file), json).failed() || json.isVoid())
         return;
     VirodadStore::SetInternalInstrumentStateAction apply;
     apply.trackIndex = trackIndex;

@@ -1,5 +1,6 @@
 #include "shell/ops/TrackPresets.h"
 
+#include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
 #include "store/json/TrackJson.h"
 
@@ -10,7 +11,7 @@ juce::var readPresetTrackJson (const juce::File& file)
     if (!file.existsAsFile())
         return {};
     juce::var json;
-    if (parseJsonSafely (file.loadFileAsString(), json).failed() || !json.isObject())
+    if (parseJsonSafely (readTextFile (file), json).failed() || !json.isObject())
         return {};
     const auto format = json.getProperty ("format", {}).toString();
     if (format != "virodad-track-preset" && format != "harbinet-track-preset")

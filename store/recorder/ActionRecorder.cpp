@@ -1,5 +1,6 @@
 #include "store/recorder/ActionRecorder.h"
 
+#include "Common/OutsideText.h"
 #include "Common/JsonReaders.h"
 #include "Common/SafeJson.h"
 #include "store/Action.h"
@@ -179,7 +180,7 @@ bool ActionRecorder::saveToFile (const juce::File& file)
 
 bool ActionRecorder::loadFromFile (const juce::File& file)
 {
-    return loadFromText (file.loadFileAsString(), file.getFullPathName());
+    return loadFromText (Virodad::readTextFile (file), file.getFullPathName());
 }
 
 bool ActionRecorder::loadFromText (const juce::String& text, const juce::String& sourceName)

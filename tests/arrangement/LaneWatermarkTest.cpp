@@ -80,7 +80,7 @@ TEST_F (LaneWatermark, TheDefaultArtworkShowsBelowTheRowsAndTheHalloweenThemeSwa
     // and only when the artwork really changes.
     const auto showTheme = [&] (const juce::String& theme)
     {
-        Virodad::setBackgroundArtworkName (Virodad::backgroundArtworkForTheme (theme));
+        setBackgroundLogoName ("  " + Virodad::backgroundArtworkForTheme (theme) + " ");
         return paintLanes (panel);
     };
     const auto halloween = showTheme ("Halloween");

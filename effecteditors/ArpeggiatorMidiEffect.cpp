@@ -1,5 +1,6 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
 
+#include "effects/editors/PanelControlValues.h"
 #include "effects/processors/ArpeggiatorTables.h"
 #include "theme/ThemePalette.h"
 
@@ -52,8 +53,16 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
     juce::StringArray patterns{"Off"};
     for (int i = 1; i <= arpGrooveCount; ++i)
         patterns.add (arpGrooveTemplate (i)->name);
+    // A chosen pattern brings its own division, synced.
     c.addChoice ("Pattern", patterns, [this] { return record.groove; },
-                 [this] (double v) { record.groove = juce::jlimit (0, arpGrooveCount, (int) v); });
+                 [this] (double v) {
+                     record.groove = juce::jlimit (0, arpGrooveCount, (int) v);
+                     if (const auto* t = arpGrooveTemplate (record.groove))
+                     {
+                         record.tempoSync = true;
+                         record.syncDivision = juce::jlimit (0, (int) arpSyncDivisions.size() - 1, t->suggestedDivision);
+                     }
+                 });
     c.addChoice ("Mode", {"Up", "Down", "Up & Down", "Random"}, [this] { return record.mode; },
                  [this] (double v) { record.mode = juce::jlimit (0, 3, (int) v); })
         .enabledWhen = [this] { return !grooveIsChordPattern(); };
@@ -71,7 +80,7 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
         });
     rate.knob->textFromValueFunction = [this] (double v) {
         if (record.tempoSync)
-            return juce::String (arpSyncDivisions[(size_t) juce::jlimit (0, (int) arpSyncDivisions.size() - 1, (int) v)].label);
+            return PanelControlValues::arpSyncedRateText ((int) v);
         return juce::String (juce::roundToInt (v)) + " ms";
     };
     c.addKnob ("Arp Range", 1.0, 4.0, 2.0, " oct", 0, [this] { return record.octaveRange; },

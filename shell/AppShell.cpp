@@ -82,6 +82,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // One list of output devices for the menus and the opened ports.
     midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
+    midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiController);
     liveMidiRecording.outputLatencySamples = [this]
     {
         auto* device = devices.getCurrentAudioDevice();
@@ -298,6 +299,7 @@ void AppShell::tearDown()
     testServer.reset();
     // No device message may arrive while the store and the sync go, and
     // none posted before may run.
+    midiDeviceWatcher.reset();
     if (midiController != nullptr)
         midiController->closeAllInputs();
     midiPostsAlive->store (false);
@@ -379,6 +381,8 @@ void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntr
     {
         midiController->openMidiInputs (configuredMidiInputs);
         midiController->openMidiOutputs (configuredMidiOutputs);
+        if (midiDeviceWatcher != nullptr)
+            midiDeviceWatcher->listsChanged();
     }
     refreshBeatsEditorTrackChoices();
 }

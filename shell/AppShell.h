@@ -37,6 +37,7 @@
 #include "shell/LiveMidiRecording.h"
 #include "shell/MainToolbar.h"
 #include "shell/MidiController.h"
+#include "shell/MidiDeviceListWatcher.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
@@ -599,6 +600,7 @@ public:
     void applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
                                    const std::vector<Virodad::MidiPortEntry>& outputs);
     MidiController* getMidiController() noexcept { return midiController.get(); }
+    MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept { return midiDeviceWatcher.get(); }
     // A message from a MIDI input (MIDI input thread): the channel mapping,
     // the mapped controls' coalescer and the engine's live input (ShellMidiInput.cpp).
     void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName);
@@ -1248,6 +1250,8 @@ private:
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
     std::unique_ptr<MidiController> midiController;
+    // Declared after the controller it reads, so it goes first.
+    std::unique_ptr<MidiDeviceListWatcher> midiDeviceWatcher;
     Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
     int paintCount = 0;
     std::vector<Virodad::MidiPortEntry> configuredMidiInputs, configuredMidiOutputs;

@@ -287,13 +287,15 @@ void AppShell::ensureMidiEffectEditor (int slotIndex, int trackIndex)
     }
     auto* plugin = slot->hostedPlugin;
     const AlertSoundSuppressionScope quiet;
-    const auto made = Virodad::createEditorFor (*plugin);
-    if (made.editor == nullptr)
+    // The slot's flag remembers a plug-in that has an editor, so it is not asked again.
+    const bool ownEditor = Virodad::hasEditorCached (*plugin, slot->hasEditor);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (Virodad::createEditor (*plugin, ownEditor));
+    if (editor == nullptr)
         return;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (made.editor);
+    const bool generic = dynamic_cast<Virodad::GenericPluginEditor*> (editor.get()) != nullptr;
     const auto prefix = trackText (trackIndex) + " MIDI FX " + juce::String (slotIndex + 1) + ": ";
     auto window = std::make_unique<Virodad::PluginEditorWindow> (*this, prefix + plugin->getName(), std::move (editor),
-                                                                 !made.isPluginEditor);
+                                                                 generic);
     auto* shown = window.get();
     placeFloatingWindow (*shown, "midifx:" + prefix, false);
     attachTypingPianoKeys (*shown);

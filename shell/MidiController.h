@@ -129,6 +129,8 @@ public:
     void refreshMissingDevices();
     bool isInputMissing (const juce::String& identifier) const;
     bool isOutputMissing (const juce::String& identifier) const;
+    // Whether some listed input or output is not marked (so could still go).
+    bool hasUnmarkedDevices() const;
 
     // Computer-keyboard notes (message thread): keys of the selected layout
     // play notes offset + 12 x octave + transpose - 24; a note sounds while

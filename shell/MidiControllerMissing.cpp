@@ -45,3 +45,18 @@ bool MidiController::isOutputMissing (const juce::String& identifier) const
             return entry->missing;
     return false;
 }
+
+bool MidiController::hasUnmarkedDevices() const
+{
+    {
+        const juce::SpinLock::ScopedLockType hold (inputLock);
+        for (const auto& entry : inputs)
+            if (!entry.missing)
+                return true;
+    }
+    const juce::SpinLock::ScopedLockType hold (outputLock);
+    for (const auto& entry : outputs)
+        if (!entry->missing)
+            return true;
+    return false;
+}

@@ -2,6 +2,7 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "widgets/BackgroundLogo.h"
 
 #include "remote/ComputerKeyboardNoteMap.h"
 
@@ -260,7 +261,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (name);
     if (beatsEditor != nullptr)
         beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
-    Virodad::setBackgroundArtworkName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
+    setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
     repaint();
     saveIf (save);
 }

@@ -1,5 +1,7 @@
 #include "theme/ControlDrawing.h"
 
+#include "theme/Typefaces.h"
+
 namespace Virodad
 {
 namespace
@@ -157,5 +159,9 @@ void drawShadowedPanel (juce::Graphics& g, juce::Rectangle<float> cap, juce::Col
 float sliderTrackWidth (float width)
 {
     return juce::jmax (0.67f * width, 3.0f);
+}
+juce::Font dialogComboFont()
+{
+    return comboBoxFont();
 }
 } // namespace Virodad

@@ -26,6 +26,10 @@ void drawThemedPopupMenuItem (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics&
                               const juce::String& text, const juce::String& shortcutKeyText, const juce::Drawable* icon,
                               const juce::Colour* textColour);
 void centreComboText (juce::ComboBox& box);
+// The 13 px font of combo boxes and menus in themed dialogs: the default
+// typeface while their typography follows the interface ("inherit"), else
+// the chosen preset's.
+juce::Font dialogComboFont();
 
 // The metal fader cap: its rectangle for a fader area and thumb position,
 // its painter, and the narrow track width.

@@ -10,6 +10,11 @@ namespace
 bool logoEnabled = true;
 }
 
+void setBackgroundLogoName (const juce::String& name)
+{
+    Virodad::setBackgroundArtworkName (name);
+}
+
 void setBackgroundLogoEnabled (bool enabled)
 {
     logoEnabled = enabled;

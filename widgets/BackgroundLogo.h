@@ -34,6 +34,9 @@ private:
     int maskBuilds = 0, scaleBuilds = 0;
 };
 
+// The artwork the theme asks for, by its file name (trimmed; empty for the
+// default); kept with the theme's artwork setting.
+void setBackgroundLogoName (const juce::String& name);
 // The preference that switches the watermark off (on at start).
 void setBackgroundLogoEnabled (bool enabled);
 bool isBackgroundLogoEnabled();

@@ -1,5 +1,6 @@
 #include "widgets/MidiMonitorMidiEffect.h"
 
+#include "effects/editors/PanelControlValues.h"
 #include "theme/ImageAdjust.h"
 #include "theme/ThemePalette.h"
 
@@ -87,7 +88,7 @@ int MidiMonitorMidiEffect::noteAt (juce::Point<int> p) const
 
 void MidiMonitorMidiEffect::startPreviewNote (int note)
 {
-    previewChannel = juce::jlimit (1, 16, channelBox.getSelectedId());
+    previewChannel = PanelControlValues::midiChannelFromComboId (channelBox.getSelectedId());
     previewNote = note;
     if (onPreviewNote)
         onPreviewNote (note, true, previewChannel);
@@ -149,7 +150,7 @@ void MidiMonitorMidiEffect::mouseDown (const juce::MouseEvent& e)
         for (int n = 127; n >= 0 && channel == 0; --n)
             if (noteLevels[(size_t)n] > 0.001f)
                 channel = noteChannels[(size_t)n];
-        controllerChannel = juce::jlimit (1, 16, channel != 0 ? channel : channelBox.getSelectedId());
+        controllerChannel = PanelControlValues::midiChannelFromComboId (channel != 0 ? channel : channelBox.getSelectedId());
         controllerDrag = true;
         applyStripValue (p);
         return;
@@ -364,7 +365,7 @@ juce::var MidiMonitorMidiEffect::getState() const
     s.mode = viewMode;
     s.keyboardZoom = zoom;
     s.keyboardFirstVisibleNote = scrollNote;
-    s.previewOutputChannel = juce::jlimit (1, 16, channelBox.getSelectedId());
+    s.previewOutputChannel = PanelControlValues::midiChannelFromComboId (channelBox.getSelectedId());
     return s.toVar();
 }
 

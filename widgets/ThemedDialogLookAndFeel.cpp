@@ -137,7 +137,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
 
 juce::Font LookAndFeel::getPopupMenuFont()
 {
-    return comboBoxFont();
+    return dialogComboFont();
 }
 
 void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,

@@ -115,6 +115,11 @@ juce::Component& TracksArrangementPanel::getLanesContent()
     return *lanesContent;
 }
 
+int TracksArrangementPanel::getLaneWatermarkMaskBuilds() const
+{
+    return lanesContent->logo.getMaskBuildCount();
+}
+
 juce::Component& TracksArrangementPanel::getInfoContent()
 {
     return *infoContent;

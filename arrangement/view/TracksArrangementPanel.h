@@ -100,6 +100,8 @@ public:
     TrackInfoComponent* getHeader (int track) const;
     juce::Viewport& getLanesViewport() { return lanesViewport; }
     juce::Component& getLanesContent();
+    // How often the lanes' watermark built its artwork's mask (a test hook).
+    int getLaneWatermarkMaskBuilds() const;
     juce::Component& getInfoContent();
     int getSelectedTrack() const { return selectedTrack; }
     int infoColumnWidth = 200;

@@ -4,6 +4,7 @@
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "theme/ThemePalette.h"
+#include "widgets/BackgroundLogo.h"
 #include "widgets/RulerPainters.h"
 
 #include <cmath>
@@ -84,7 +85,20 @@ class TracksArrangementPanel::LanesContent : public juce::Component
 {
 public:
     LanesContent() { setOpaque (true); }
-    void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
+    void paint (juce::Graphics& g) override
+    {
+        const auto& theme = ThemePalette::instance();
+        g.fillAll (theme.app.tracks.laneBgDark);
+        // The watermark sits in the empty part of what is in view, so it
+        // stays put while the lanes scroll (the lanes above it are opaque).
+        auto empty = getLocalBounds().withTrimmedTop (rowsBottom);
+        if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
+            empty = empty.getIntersection (viewport->getViewArea());
+        logo.paint (g, empty, theme.app.tracks.laneWatermark, 0.46f, 0.42f, 720, 160);
+    }
+    // Where the rows end (message thread, from the row layout).
+    int rowsBottom = 0;
+    BackgroundLogo logo{"tracks_background_png"};
     // Presses below the rows (rows take their own).
     void mouseDown (const juce::MouseEvent& e) override
     {

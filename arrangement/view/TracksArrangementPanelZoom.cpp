@@ -290,6 +290,11 @@ void TracksArrangementPanel::layoutRows()
         getHeader (index)->setBounds (0, y, infoWidth, h);
         y += h + Arr::rowGap;
     }
+    if (lanesContent->rowsBottom != y)
+    {
+        lanesContent->rowsBottom = y;
+        lanesContent->repaint();
+    }
 }
 
 void TracksArrangementPanel::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #include "effects/editors/PanelControlValues.h"
 
+#include "effects/processors/ArpeggiatorTables.h"
+
 #include <cmath>
 
 namespace PanelControlValues
@@ -41,5 +43,26 @@ int nextVinylSeed (int current, juce::Random& random) noexcept
         if (seed != current)
             return seed;
     }
+}
+
+juce::String arpSyncedRateText (int divisionIndex)
+{
+    return arpSyncDivisions[(size_t) juce::jlimit (0, (int) arpSyncDivisions.size() - 1, divisionIndex)].label;
+}
+
+float monitorKeyLevel (float velocity, float releaseLevel, bool selected) noexcept
+{
+    const float level = juce::jmax (juce::jlimit (0.0f, 1.0f, velocity), 0.9f * releaseLevel);
+    return selected ? juce::jmax (level, 100.0f / 127.0f) : level;
+}
+
+juce::String monitorClipboardText (const std::vector<MonitorRow>& oldestFirst)
+{
+    juce::String text;
+    text.preallocateBytes (20 + 40 * oldestFirst.size());
+    text << "Type\tData\tCh\n";
+    for (auto row = oldestFirst.rbegin(); row != oldestFirst.rend(); ++row)
+        text << row->type << "\t" << row->data << "\t" << row->channel << "\n";
+    return text;
 }
 } // namespace PanelControlValues

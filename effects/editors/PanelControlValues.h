@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 // The numbers that the built-in device panels' control callbacks share:
 // how a shown control value becomes a stored state value and back.
 namespace PanelControlValues
@@ -40,4 +42,22 @@ int steppedPitchAmount (int amount, bool scaleSteps, bool up) noexcept;
 
 // A new crackle seed for the vinyl panel: odd, below 2^31, never the current one.
 int nextVinylSeed (int current, juce::Random& random) noexcept;
+
+// The arpeggiator's synced rate knob's text for a division index (clamped): "1/1" .. "1/16T".
+juce::String arpSyncedRateText (int divisionIndex);
+
+// A MIDI channel combo box (ids are the channels): 1..16.
+inline int midiChannelFromComboId (int itemId) noexcept { return juce::jlimit (1, 16, itemId); }
+// How bright the MIDI monitor's keyboard shows a note: its velocity (0..1)
+// or 0.9 x its fading release level, whichever is larger; the selected note
+// at least at velocity 100.
+float monitorKeyLevel (float velocity, float releaseLevel, bool selected) noexcept;
+// The MIDI monitor's list as the copy button puts it on the clipboard: a
+// header line, then one tab-separated line per event, newest first (the
+// rows come oldest first).
+struct MonitorRow
+{
+    juce::String type, data, channel;
+};
+juce::String monitorClipboardText (const std::vector<MonitorRow>& oldestFirst);
 } // namespace PanelControlValues

@@ -202,10 +202,12 @@ def make_all(out_dir):
     made = []
     for name in resource_list.TOOLBAR_IMAGES:
         if name.startswith("tracks_background"):
-            stripes = [(d_box(0, y / 8, 1, y / 8 + 0.004), (0x30, 0x30, 0x30)) for y in range(8)]
-            tint = (0xFF, 0x88, 0x22) if name.endswith("halloween") else (0x00, 0xD4, 0xFF)
-            render(f"{out_dir}/{name}.png", 256, 128, stripes + [(d_ring(0.5, 0.5, 0.3, 0.01), tint)],
-                   background=(0x0A, 0x0A, 0x12, 255))
+            # The lanes' watermark takes the dark parts of the artwork, so it
+            # is drawn on a clear background: only the marks show.
+            shapes = [(d_ring(0.5, 0.5, 0.3, 0.02), (0x20, 0x20, 0x28))]
+            if name.endswith("halloween"):
+                shapes += [(d_circle(0.4, 0.42, 0.05), (0x30, 0x18, 0x08)), (d_circle(0.6, 0.42, 0.05), (0x30, 0x18, 0x08))]
+            render(f"{out_dir}/{name}.png", 256, 128, shapes)
         else:
             size = 16 if name.endswith("_small") else 48
             render(f"{out_dir}/{name}.png", size, size, glyph(name))

@@ -1,4 +1,6 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
+#include "effects/editors/PanelControlValues.h"
+#include "effects/processors/ArpeggiatorTables.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
@@ -144,6 +146,32 @@ TEST_F (EditorRules, ArpModeHasNoSayUnderAChordPattern)
     e.setState (parsed (R"({"tempoSync": true, "syncDivision": 5})"));
     EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getValue(), 5.0);
     EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getMaximum(), 7.0);
+}
+
+TEST_F (EditorRules, AChosenArpPatternBringsItsOwnDivisionSynced)
+{
+    ArpeggiatorMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 240);
+    auto& c = e.getControls();
+    int published = 0;
+    e.onStateChanged = [&] (const juce::var&) { ++published; };
+    for (const int g : {1, 17, 36})
+    {
+        e.setState (parsed (R"({"tempoSync": false, "rateMs": 250, "syncDivision": 0})"));
+        c.find ("Pattern")->combo->setSelectedId (g + 1, juce::sendNotificationSync);
+        const auto state = e.getState();
+        EXPECT_EQ ((int) state["groove"], g);
+        EXPECT_TRUE ((bool) state["tempoSync"]) << g;
+        EXPECT_EQ ((int) state["syncDivision"], arpGrooveTemplate (g)->suggestedDivision) << g;
+        EXPECT_EQ (c.find ("Arp Rate")->knob->getTextFromValue ((double) (int) state["syncDivision"]),
+                   PanelControlValues::arpSyncedRateText (arpGrooveTemplate (g)->suggestedDivision));
+    }
+    // "Off" leaves the rate as it was.
+    e.setState (parsed (R"({"groove": 3, "tempoSync": false, "rateMs": 250})"));
+    c.find ("Pattern")->combo->setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE ((bool) e.getState()["tempoSync"]);
+    EXPECT_DOUBLE_EQ ((double) e.getState()["rateMs"], 250.0);
+    EXPECT_GE (published, 4);
 }
 
 juce::Button* buttonNamed (juce::Component& root, const juce::String& text)

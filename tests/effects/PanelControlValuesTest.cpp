@@ -63,4 +63,34 @@ TEST (PanelControlValues, ReverbExtraKnobPitchButtonsAndVinylSeeds)
         seed = next;
     }
 }
+TEST (PanelControlValues, ArpRatesChannelsAndTheMidiMonitorsKeysAndCopy)
+{
+    struct Rate
+    {
+        int index;
+        const char* text;
+    };
+    for (const auto& r : {Rate{0, "1/1"}, Rate{4, "1/16"}, Rate{6, "1/8T"}, Rate{7, "1/16T"}, Rate{9, "1/16T"},
+                          Rate{-2, "1/1"}})
+        EXPECT_EQ (V::arpSyncedRateText (r.index), r.text) << r.index;
+
+    for (const auto& [id, channel] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{10, 10}, std::pair{17, 16}})
+        EXPECT_EQ (V::midiChannelFromComboId (id), channel) << id;
+
+    struct Key
+    {
+        float velocity, release;
+        bool selected;
+        float level;
+    };
+    for (const auto& k : {Key{0.5f, 0.0f, false, 0.5f}, Key{0.2f, 0.5f, false, 0.45f}, Key{1.5f, 0.0f, false, 1.0f},
+                          Key{0.0f, 0.0f, true, 100.0f / 127.0f}, Key{0.9f, 0.0f, true, 0.9f}})
+        EXPECT_FLOAT_EQ (V::monitorKeyLevel (k.velocity, k.release, k.selected), k.level)
+            << k.velocity << " " << k.release << " " << k.selected;
+
+    EXPECT_EQ (V::monitorClipboardText ({}), "Type\tData\tCh\n") << "the header even for an empty list";
+    EXPECT_EQ (V::monitorClipboardText ({{"Note On", "C3 100", "1"}, {"CC", "7 = 64", "2"}}),
+               "Type\tData\tCh\nCC\t7 = 64\t2\nNote On\tC3 100\t1\n")
+        << "newest first";
+}
 } // namespace

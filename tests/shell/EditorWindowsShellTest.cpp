@@ -3,6 +3,7 @@
 
 #include "effecteditors/RecorderInternalEffect.h"
 #include "engine/EffectStandIns.h"
+#include "engine/MidiEffectSlot.h"
 #include "rack/RackIntent.h"
 #include "shell/EffectDetailWindow.h"
 #include "shell/PluginEditorWindow.h"
@@ -49,6 +50,31 @@ private:
         explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (300, 200); }
         void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().background.gradientEnd); }
     };
+};
+
+// A hosted MIDI effect with its own editor or none; counts how often it is
+// asked whether it has one.
+class MidiEffectStandIn : public VirodadTest::FakePluginInstance
+{
+public:
+    MidiEffectStandIn (bool ownEditor, int& askedCount) : own (ownEditor), asked (askedCount) { name = "Arp Stand-In"; }
+    bool hasEditor() const override
+    {
+        ++asked;
+        return own;
+    }
+    juce::AudioProcessorEditor* createEditor() override { return own ? new Editor (*this) : nullptr; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+
+private:
+    struct Editor : juce::AudioProcessorEditor
+    {
+        explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (240, 160); }
+        void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().background.gradientEnd); }
+    };
+    const bool own;
+    int& asked;
 };
 
 class EditorWindowsFixture : public VirodadTest::ShellHomeFixture
@@ -128,6 +154,29 @@ protected:
             return loaded != nullptr;
         }, 20000);
         return loaded;
+    }
+
+    // A hosted MIDI effect slot put straight on the engine track (the audio thread only try-locks).
+    MidiEffectSlot* addMidiEffect (int track, std::unique_ptr<juce::AudioPluginInstance> plugin)
+    {
+        const juce::ScopedLock lock (engine.getEngineLock());
+        auto* slot = engine.getTrack (track)->midiEffectSlots.add (new MidiEffectSlot());
+        slot->uid = "midi-standin";
+        slot->hostedPlugin = plugin.release();
+        return slot;
+    }
+
+    void removeMidiEffects (int track)
+    {
+        const juce::ScopedLock lock (engine.getEngineLock());
+        engine.getTrack (track)->midiEffectSlots.clear();
+    }
+
+    Virodad::PluginEditorWindow* midiEffectWindow (int track, const juce::String& uid)
+    {
+        const auto it = windows().midiEffectWindows.find ({track, uid});
+        return it == windows().midiEffectWindows.end() ? nullptr
+                                                        : dynamic_cast<Virodad::PluginEditorWindow*> (it->second.get());
     }
 
     void toggleEditor (int track, Virodad::Rack::RackSlotKind kind, int slot)
@@ -227,6 +276,37 @@ TEST_F (EditorWindowsFixture, TheTestClapShowsItsOwnEditorInItsWindow)
     EXPECT_TRUE (shown->getName().startsWith ("Track 2 FX 1: " + slot->hostedPlugin->getName())) << shown->getName();
     ASSERT_NE (shown->getContentComponent(), nullptr);
     EXPECT_GT (shown->getContentComponent()->getWidth(), 0);
+}
+
+// The slot remembers a yes, so the plug-in is not asked again; a no is asked
+// again at the next opening, and such a plug-in gets the generic editor.
+TEST_F (EditorWindowsFixture, AMidiEffectEditorAsksItsPluginUntilItSaysYes)
+{
+    struct Case
+    {
+        bool own;
+        int askedAfterTwoOpenings;
+    };
+    for (const auto& c : {Case{true, 1}, Case{false, 2}})
+    {
+        int asked = 0;
+        auto* slot = addMidiEffect (1, std::make_unique<MidiEffectStandIn> (c.own, asked));
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            shell->ensureMidiEffectEditor (0, 1);
+            auto* shown = midiEffectWindow (1, slot->uid);
+            ASSERT_NE (shown, nullptr) << c.own;
+            EXPECT_EQ (shown->showsGenericEditor(), !c.own);
+            EXPECT_EQ (shell->isGenericEditorWindow (shown), !c.own);
+            EXPECT_FALSE (shown->getPreviousPresetButton().isVisible()) << "MIDI effects get no preset buttons";
+            shell->setMidiEffectEditorShown (0, false, 1);
+            EXPECT_EQ (midiEffectWindow (1, slot->uid), nullptr);
+        }
+        EXPECT_EQ (asked, c.askedAfterTwoOpenings) << c.own;
+        EXPECT_EQ (slot->hasEditor, c.own);
+        shell->closeAllEditorWindows();
+        removeMidiEffects (1);
+    }
 }
 
 TEST_F (EditorWindowsFixture, AnEffectEditorIsFoundAgainByItsSlotNameAfterTheSlotMoves)

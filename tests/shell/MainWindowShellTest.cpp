@@ -403,6 +403,31 @@ TEST_F (MainWindowShellFixture, AppearanceSettersSaveOnlyWhenAskedAndTheHallowee
     EXPECT_TRUE (Virodad::backgroundArtworkName().isEmpty());
 }
 
+// The arrangement's empty lanes draw the new theme's artwork at their next paint.
+TEST_F (MainWindowShellFixture, ATrackColourThemeChangeRepaintsTheLanesWithItsArtwork)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setBounds (0, 0, 1400, 1000);
+    auto& panel = shell->getArrangementPanel();
+    auto& lanes = panel.getLanesContent();
+    const auto paintLanes = [&]
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, lanes.getWidth()), juce::jmax (1, lanes.getHeight()), true);
+        juce::Graphics g (image);
+        lanes.paintEntireComponent (g, false);
+    };
+    shell->setTrackMixerColorTheme ("It's Logical", false);
+    paintLanes();
+    const int before = panel.getLaneWatermarkMaskBuilds();
+    shell->setTrackMixerColorTheme ("halloween", false);
+    paintLanes();
+    EXPECT_EQ (panel.getLaneWatermarkMaskBuilds(), before + 1) << "the Halloween artwork";
+    shell->setTrackMixerColorTheme ("Sakura Dusk", false);
+    paintLanes();
+    EXPECT_EQ (panel.getLaneWatermarkMaskBuilds(), before + 2) << "back to the default artwork";
+    Virodad::setBackgroundArtworkName ({});
+}
+
 TEST_F (MainWindowShellFixture, TheRackHeaderControlBypassesTheSelectedTracksEffects)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);

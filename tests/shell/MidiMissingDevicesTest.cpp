@@ -2,6 +2,8 @@
 // device list changes, inputs and outputs alike; marks are never cleared.
 
 #include "shell/MidiController.h"
+#include "shell/MidiDeviceListWatcher.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ struct IdleOutput : MidiController::OutputDevice
 
 struct System
 {
+    int inputReadings = 0;
     juce::Array<juce::MidiDeviceInfo> ins{juce::MidiDeviceInfo ("Keys", "keys-id"), juce::MidiDeviceInfo ("Pads", "pads-id")};
     juce::Array<juce::MidiDeviceInfo> outs{juce::MidiDeviceInfo ("Synth", "synth-id"),
                                            juce::MidiDeviceInfo ("Drums", "drums-id")};
@@ -27,7 +30,11 @@ struct System
 
     System()
     {
-        midi.availableInputs = [this] { return ins; };
+        midi.availableInputs = [this]
+        {
+            ++inputReadings;
+            return ins;
+        };
         midi.availableOutputs = [this] { return outs; };
         midi.openDevice = [] (const juce::String&, juce::MidiInputCallback&) -> std::unique_ptr<MidiController::InputDevice>
         { return std::make_unique<IdleInput>(); };
@@ -87,5 +94,65 @@ TEST (MidiMissingDevices, AnEmptySystemListMarksEverything)
     s.outs.clear();
     s.midi.refreshMissingDevices();
     EXPECT_EQ (s.marks(), (Marks{true, true, true, true}));
+}
+// The framework sends no notice of a changed device list: the watcher reads
+// the lists on its timer while something can still go missing.
+TEST (MidiDeviceListWatcher, ReadsOnlyWhileSomethingCanGoMissingAndRefreshesOnlyOnAChange)
+{
+    System s;
+    MidiDeviceListWatcher watcher (s.midi);
+    watcher.listsChanged();
+    ASSERT_TRUE (watcher.isWatching());
+
+    watcher.poll();
+    EXPECT_EQ (watcher.getRefreshCount(), 1) << "the first reading after a reopen counts as a change";
+    watcher.poll();
+    watcher.poll();
+    EXPECT_EQ (watcher.getRefreshCount(), 1) << "an unchanged list refreshes nothing";
+
+    // A device that is not listed comes and goes: a change, but nothing to mark.
+    s.ins.add (juce::MidiDeviceInfo ("Other", "other-id"));
+    watcher.poll();
+    EXPECT_EQ (watcher.getRefreshCount(), 2);
+    EXPECT_EQ (s.marks(), (Marks{false, false, false, false}));
+
+    s.ins.remove (0);
+    watcher.poll();
+    EXPECT_EQ (s.marks(), (Marks{true, false, false, false}));
+    EXPECT_TRUE (watcher.isWatching());
+
+    // Everything gone: all marked, and the timer stops, since marks never clear.
+    s.ins.clear();
+    s.outs.clear();
+    watcher.poll();
+    EXPECT_EQ (s.marks(), (Marks{true, true, true, true}));
+    EXPECT_FALSE (watcher.isWatching());
+    const int readings = s.inputReadings;
+    watcher.poll();
+    EXPECT_EQ (s.inputReadings, readings) << "nothing is read once everything is marked";
+
+    // A reopened device is a new, unmarked entry: watching again.
+    s.ins.add (juce::MidiDeviceInfo ("Keys", "keys-id"));
+    s.midi.closeAllInputs();
+    s.midi.openMidiInputs ({{"keys-id", "Keys", true, 1, {}}});
+    watcher.listsChanged();
+    EXPECT_TRUE (watcher.isWatching());
+    EXPECT_FALSE (s.midi.isInputMissing ("keys-id"));
+
+    // No devices listed at all: the timer stays off.
+    s.midi.closeAllInputs();
+    s.midi.closeAllOutputs();
+    watcher.listsChanged();
+    EXPECT_FALSE (watcher.isWatching());
+}
+
+TEST (MidiDeviceListWatcher, ItsTimerMarksAnUnpluggedDevice)
+{
+    System s;
+    MidiDeviceListWatcher watcher (s.midi, 10);
+    watcher.listsChanged();
+    s.outs.remove (1);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return s.midi.isOutputMissing ("drums-id"); }));
+    EXPECT_EQ (s.marks(), (Marks{false, false, false, true}));
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/midi/MidiOutRing.h"
 #include "shell/MidiController.h"
+#include "shell/MidiDeviceListWatcher.h"
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/SysExTransferJob.h"
 #include "support/MessagePump.h"
@@ -168,6 +169,25 @@ protected:
         shell->midiOutputDevices = [this] { return system.offered; };
     }
 };
+
+// Applying the MIDI settings starts the shell's watch on the device lists;
+// an output unplugged afterwards is marked by the watch's next reading.
+TEST_F (MidiOutputsShell, AppliedPortsAreWatchedAndAnUnpluggedOutputIsMarked)
+{
+    auto* watcher = shell->getMidiDeviceWatcher();
+    ASSERT_NE (watcher, nullptr);
+    shell->applyConfiguredMidiPorts ({}, {});
+    EXPECT_FALSE (watcher->isWatching()) << "nothing listed, nothing to watch";
+
+    shell->applyConfiguredMidiPorts ({}, {port ("synth-id"), port ("drums-id")});
+    EXPECT_TRUE (watcher->isWatching());
+    watcher->poll();
+    EXPECT_FALSE (shell->getMidiController()->isOutputMissing ("drums-id"));
+    system.offered.remove (1);
+    watcher->poll();
+    EXPECT_TRUE (shell->getMidiController()->isOutputMissing ("drums-id"));
+    EXPECT_FALSE (shell->getMidiController()->isOutputMissing ("synth-id"));
+}
 
 // The MIDI settings' choice opens the device: the SysEx transfer and the
 // engine's device MIDI reach it.

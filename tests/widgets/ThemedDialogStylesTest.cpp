@@ -1,5 +1,8 @@
 #include "widgets/ThemedDialogStyles.h"
 
+#include "theme/ControlDrawing.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
+
 #include "support/DesktopWindows.h"
 #include "theme/ThemePalette.h"
 
@@ -96,6 +99,32 @@ TEST_F (ThemedDialogStyles, ButtonsComboBoxesAndTextFields)
         EXPECT_EQ (editor.findColour (juce::TextEditor::textColourId).getARGB(), 0xffd2d2d2u);
         EXPECT_EQ (editor.findColour (juce::TextEditor::highlightColourId).getARGB(), 0xff14324au);
         EXPECT_EQ (editor.findColour (juce::CaretComponent::caretColourId).getARGB(), 0xffd2d2d2u);
+    }
+}
+// The dialogs' combo boxes and menus follow their own typography choice;
+// "inherit" (and the texts that mean it) keep the default typeface.
+TEST_F (ThemedDialogStyles, ComboAndMenuFontFollowTheDialogTypographyChoice)
+{
+    const auto defaultFace = juce::Font (13.0f).getTypefaceName();
+    LookAndFeel look;
+    juce::ComboBox box;
+    struct Case
+    {
+        const char* choice;
+        bool embeddedFira;
+    };
+    for (const auto& c : {Case{"firaSans", true}, Case{"Follow Global UI Typography", false},
+                          Case{"Fira Sans (Embedded)", true}, Case{"", false}, Case{"inherit", false}})
+    {
+        setComboBoxTypography (c.choice);
+        const auto font = Virodad::dialogComboFont();
+        EXPECT_FLOAT_EQ (font.getHeight(), 13.0f) << c.choice;
+        if (c.embeddedFira)
+            EXPECT_TRUE (font.getTypefaceName().containsIgnoreCase ("Fira")) << c.choice << ": " << font.getTypefaceName();
+        else
+            EXPECT_EQ (font.getTypefaceName(), defaultFace) << c.choice;
+        EXPECT_EQ (look.getPopupMenuFont().getTypefaceName(), font.getTypefaceName()) << c.choice;
+        EXPECT_EQ (look.getComboBoxFont (box).getTypefaceName(), font.getTypefaceName()) << c.choice;
     }
 }
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "widgets/UiFrameClock.h"
+
+class MidiController;
+
+// Tells the MIDI controller when the system's device lists changed. The
+// framework gives no notice of that, so the lists are read on a slow timer,
+// and only while the controller lists a device that is not yet marked
+// missing: marks are never cleared, so with none such there is nothing to
+// learn and the timer stays off. A reading equal to the last one does
+// nothing more. Message thread only.
+class MidiDeviceListWatcher final : private Virodad::UiClockedTimer
+{
+public:
+    static constexpr int defaultIntervalMs = 2000;
+
+    explicit MidiDeviceListWatcher (MidiController& controller, int intervalMs = defaultIntervalMs);
+    ~MidiDeviceListWatcher() override;
+
+    // After the controller's lists were reopened: the next reading counts as
+    // a change, and the timer runs only when there is something to watch.
+    void listsChanged();
+    // One reading (what the timer runs).
+    void poll();
+
+    bool isWatching() const noexcept { return isTimerRunning(); }
+    // How many readings found a change and refreshed the marks.
+    int getRefreshCount() const noexcept { return refreshes; }
+
+private:
+    void timerCallback() override { poll(); }
+
+    MidiController& controller;
+    const int interval;
+    juce::StringArray lastInputs, lastOutputs;
+    bool haveReading = false;
+    int refreshes = 0;
+};

@@ -141,6 +141,7 @@ ReaperTempoReading readReaperTempo (const ReaperChunk& root)
         r.tempoPoints = list;
     }
 
+    constexpr int maxMeterBar = 1000000;
     struct Change { int bar, numerator, denominator; };
     std::vector<Change> meters { { 0, r.beatsPerBar, r.beatUnit } };
     double previousBeat = 0.0;
@@ -150,7 +151,10 @@ ReaperTempoReading readReaperTempo (const ReaperChunk& root)
             continue;
         const auto& previous = meters.back();
         const auto bars = (p.beat - previousBeat) / (previous.numerator * 4.0 / previous.denominator);
-        const auto n = (int) std::round (bars);
+        // A change absurdly far out (or at no real position) would overflow the bar count.
+        if (! std::isfinite (bars) || previous.bar >= maxMeterBar)
+            continue;
+        const auto n = (int) std::round (juce::jlimit ((double) -maxMeterBar, (double) maxMeterBar, bars));
         if (std::abs (bars - n) > 0.01)
             ++r.roundedMeterChanges;
         meters.push_back ({ std::max (previous.bar + n, previous.bar + 1), p.numerator, p.denominator });

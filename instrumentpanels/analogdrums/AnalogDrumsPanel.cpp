@@ -117,6 +117,11 @@ AnalogDrumsPanel::AnalogDrumsPanel()
                                     refreshFromEngine();
                                     notifyStateChanged();
                                 });
+    // Presets carry the sound, never the routing of this project.
+    presetBar.getCurrentState = [this] {
+        auto* e = liveEngine();
+        return e != nullptr ? AnalogDrumsEngine::stateWithoutOutputTargets (e->getState()) : juce::var();
+    };
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
     refreshThemedKnobColours();

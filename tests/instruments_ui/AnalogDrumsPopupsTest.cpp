@@ -123,6 +123,19 @@ TEST (AnalogDrumsOutputMenu, TickingAndUntickingWalksTheVoiceBetweenDestinations
     EXPECT_EQ (r.targets (3), (std::vector<juce::int64>{-1})); // other voices untouched
 }
 
+TEST (AnalogDrumsOutputMenu, APresetSavedFromThePanelCarriesNoRouting)
+{
+    DrumsRig r;
+    r.panel->toggleVoiceOutputTarget (6, 0);
+    ASSERT_TRUE (r.engine->getState().hasProperty ("voiceOutputTargets"));
+    const auto saved = r.panel->presetBar.getCurrentState();
+    EXPECT_TRUE (saved.isObject());
+    EXPECT_FALSE (saved.hasProperty ("voiceOutputTargets"));
+    auto full = r.engine->getState().getDynamicObject()->clone();
+    full->removeProperty ("voiceOutputTargets");
+    EXPECT_EQ (juce::JSON::toString (saved), juce::JSON::toString (juce::var (full.get()))) << "everything else is kept";
+}
+
 TEST (AnalogDrumsOutputMenu, AResultSelectsFromTheListsTheMenuWasBuiltWith)
 {
     DrumsRig r;

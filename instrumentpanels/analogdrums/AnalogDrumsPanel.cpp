@@ -211,6 +211,26 @@ void AnalogDrumsPanel::engineAboutToChange()
 
 void AnalogDrumsPanel::onEngineBound (AnalogDrumsEngine* engine)
 {
+    for (auto& s : strips)
+    {
+        if (engine == nullptr)
+        {
+            s.pollNoteInput = nullptr;
+            continue;
+        }
+        // The engine's played notes, oldest first; the queue's one reader is whichever picker is open.
+        s.pollNoteInput = [ref = makeInstrumentEngineRef (engine)] (const NoteSelector::NoteSink& sink) {
+            auto* e = ref.get();
+            if (e == nullptr)
+                return;
+            auto& queue = e->getNoteEvents();
+            const int ready = queue.getNumReady();
+            for (int i = 0; i < ready; ++i)
+                if (sink)
+                    sink (queue.peek (i).note, queue.peek (i).velocity);
+            queue.markRead (ready);
+        };
+    }
     refreshFromEngine();
     closeCallOuts (engine);
     if (engine != nullptr)

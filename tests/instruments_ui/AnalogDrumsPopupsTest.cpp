@@ -7,6 +7,7 @@
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
+#include "instrumentpanels/common/NoteNames.h"
 #include "widgets/InstrumentEQPopup.h"
 #include "widgets/StatusHint.h"
 
@@ -278,6 +279,44 @@ TEST_F (AnalogDrumsEqPopups, PopUpsCloseWithTheirEngineAndAStalePopUpWritesNothi
     juce::Component::SafePointer<juce::CallOutBox> box (r.openBoxes().front());
     r.panel.reset();
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return box == nullptr; }));
+}
+
+NoteSelector* openNotePicker()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i));
+            box != nullptr && box->isVisible() && box->getNumChildComponents() > 0)
+            if (auto* picker = dynamic_cast<NoteSelector*> (box->getChildComponent (0)))
+                return picker;
+    return nullptr;
+}
+
+// The strip's note button opens the picker with the other voices' notes
+// marked; a note the engine plays while it is open picks it for the voice.
+TEST_F (AnalogDrumsEqPopups, TheNotePickerMarksTheOtherVoicesAndAPlayedNotePicks)
+{
+    auto& strip = r.panel->strips[2];
+    strip.noteButton.triggerClick();
+    NoteSelector* picker = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (picker = openNotePicker()) != nullptr; }));
+    std::vector<int> others;
+    for (int v = 0; v < AnalogDrumsEngine::strips; ++v)
+        if (v != 2)
+            others.push_back (r.engine->voiceNote[(size_t) v]);
+    EXPECT_EQ (picker->getKeyboard().markedNotes, others);
+
+    juce::AudioBuffer<float> out (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 0);
+    r.engine->render (out, midi);
+    picker->tick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return r.engine->voiceNote[2] == 45; }));
+    EXPECT_EQ (strip.noteButton.getButtonText(), midiNoteName (45));
+    EXPECT_EQ (r.notifications, 1);
+    if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    VirodadTest::pumpMessagesUntil ([] { return openNotePicker() == nullptr; });
 }
 
 class AnalogDrumsPerformance : public ::testing::Test

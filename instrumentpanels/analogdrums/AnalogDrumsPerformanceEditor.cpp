@@ -128,6 +128,9 @@ void AnalogDrumsPerformanceEditor::groupHatsClicked()
 
 void AnalogDrumsPerformanceEditor::refresh()
 {
+    // A drag whose release was lost (no button is down any more) reports now.
+    if (dragging && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        finishDrag();
     auto* e = editableEngine();
     setEnabled (e != nullptr);
     if (e == nullptr)

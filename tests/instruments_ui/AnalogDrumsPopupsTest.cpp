@@ -417,11 +417,28 @@ TEST_F (AnalogDrumsPerformance, ACutOffDragReportsOnceWhenThePanelRebindsOrGoes)
     }
     EXPECT_EQ (r.notifications, 1);
 
+    // A release that never comes is noticed at the next tick; the late release adds nothing.
+    editor = open();
+    ASSERT_NE (editor, nullptr);
+    dragCell (*editor, 1, 1, 8, false);
+    r.panel->tickNow();
+    EXPECT_EQ (r.notifications, 2);
+    auto& m = editor->getMatrix();
+    m.mouseUp (VirodadTest::mouseEventOn (m, m.cellBounds (1, 1).getCentre()));
+    EXPECT_EQ (r.notifications, 2);
+
+    // The call-out closed under a drag (a click elsewhere, the program leaving the front).
+    juce::Component::SafePointer<juce::Component> gone (editor);
+    dragCell (*editor, 1, 2, 8, false);
+    editor->findParentComponentOfClass<juce::CallOutBox>()->dismiss();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return gone == nullptr; }));
+    EXPECT_EQ (r.notifications, 3);
+
     editor = open();
     ASSERT_NE (editor, nullptr);
     dragCell (*editor, 2, 0, 8, false);
     r.panel.reset();
-    EXPECT_EQ (r.notifications, 2);
+    EXPECT_EQ (r.notifications, 4);
 }
 
 TEST_F (AnalogDrumsPerformance, GroupHiHatsFindsAFreeChokeGroupOrStaysOff)

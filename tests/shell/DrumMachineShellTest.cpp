@@ -114,6 +114,8 @@ TEST_F (DrumMachineShell, AMatrixDragIsOneUndoStepAndUndoShowsInTheOpenEditor)
     VirodadTest::pumpMessages (100);
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
     EXPECT_GT (m.getDepth (0, 3), 0.5f);
+    EXPECT_TRUE (shell->getStatusLabel().getText().startsWith ("Mod matrix: Mod wheel > Drum level "))
+        << shell->getStatusLabel().getText();
 
     store().dispatch (UndoAction{});
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {

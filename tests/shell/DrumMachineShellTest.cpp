@@ -2,6 +2,7 @@
 #include "ShellMaker.h"
 
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
+#include "widgets/InstrumentEQPopup.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -122,5 +123,56 @@ TEST_F (DrumMachineShell, AMatrixDragIsOneUndoStepAndUndoShowsInTheOpenEditor)
         auto* open = panel()->performanceEditor.get();
         return open != nullptr && open->getMatrix().getDepth (0, 3) == 0.0f;
     }));
+}
+} // namespace
+
+namespace
+{
+// Edits made on the panel and its pop-ups survive saving and reopening the project.
+TEST_F (DrumMachineShell, PanelAndPopUpEditsSurviveSaveAndReopen)
+{
+    auto* drums = panel();
+    AnalogDrumsPanel::applyOutputMenuResult (drums->makeOutputMenuContext (4), AnalogDrumsPanel::masterItem);
+    drums->strips[4].levelKnob.setValue (0.3, juce::sendNotificationSync);
+    drums->showVoiceEqPopup (4, drums->getScreenBounds());
+    auto* popup = dynamic_cast<InstrumentEQPopup*> (drums->openCallOuts.back().box->getChildComponent (0));
+    ASSERT_NE (popup, nullptr);
+    const auto graph = popup->getGraphArea();
+    popup->moveBandTo (2, {graph.getCentreX(), graph.getY() + 10.0f});
+    auto* engineDrums = dynamic_cast<AnalogDrumsEngine*> (engine.getTrack (1)->builtInInstrument);
+    ASSERT_NE (engineDrums, nullptr);
+    const float eqGain = engineDrums->getVoiceEq (4).eq2Gain;
+    EXPECT_GT (eqGain, 6.0f);
+    drums->showPerformanceEditor();
+    auto* editor = drums->performanceEditor.get();
+    ASSERT_NE (editor, nullptr);
+    auto& m = editor->getMatrix();
+    const auto start = m.cellBounds (2, 5).getCentre();
+    m.mouseDown (VirodadTest::mouseEventOn (m, start));
+    m.mouseDrag (VirodadTest::dragEventOn (m, start, start.translated (0.0f, -30.0f)));
+    m.mouseUp (VirodadTest::mouseEventOn (m, start.translated (0.0f, -30.0f)));
+    const float dragged = AnalogDrumsEngine::readMatrixCell (engineDrums->getPerformanceMatrix(), 2, 5);
+    EXPECT_NEAR (dragged, 0.4f, 1.0e-4f);
+    ASSERT_NE (AnalogDrumsEngine::readMatrixCell (engineDrums->getPerformanceMatrix(), 0, 4), 0.0f);
+    m.handleCellMenuResult (0, 4, 1); // "Reset" from the cell menu
+    VirodadTest::pumpMessages (100);
+
+    const auto file = home.getChildFile ("drums.kelv");
+    auto& controller = shell->getProjectController();
+    controller.dialogs.runChooser = [&] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen) { chosen (file); };
+    shell->saveProjectAs();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return file.existsAsFile() && !store().getState().isDirty; }));
+
+    shell->openProjectFile (file);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        return !controller.isLoading() && store().getState().filePath == file.getFullPathName()
+               && dynamic_cast<AnalogDrumsEngine*> (engine.getTrack (1)->builtInInstrument) != nullptr;
+    }));
+    auto* reopened = dynamic_cast<AnalogDrumsEngine*> (engine.getTrack (1)->builtInInstrument);
+    EXPECT_EQ (reopened->getVoiceOutputTargets (4), (std::vector<juce::int64>{-1, 0}));
+    EXPECT_NEAR (reopened->voiceParams[4].gain, 0.3f, 1.0e-4f);
+    EXPECT_NEAR (reopened->getVoiceEq (4).eq2Gain, eqGain, 1.0e-3f);
+    EXPECT_NEAR (AnalogDrumsEngine::readMatrixCell (reopened->getPerformanceMatrix(), 2, 5), 0.4f, 1.0e-4f);
+    EXPECT_EQ (AnalogDrumsEngine::readMatrixCell (reopened->getPerformanceMatrix(), 0, 4), 0.0f);
 }
 } // namespace

@@ -382,6 +382,12 @@ static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
 }
 BENCHMARK (BM_SynthPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
 
+static void BM_DrumPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<AnalogDrumsPanel, AnalogDrumsEngine> (state, AnalogDrumsPanel::panelWidth);
+}
+BENCHMARK (BM_DrumPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
 static void BM_WaterPanelShownIdleCpu (benchmark::State& state)
 {
     shownIdle<WaterInstrumentComponent, WaterInstrumentEngine> (state, WaterInstrumentComponent::panelWidth);

@@ -161,6 +161,36 @@ static void BM_DrumPanelTickTenStripsFlashing (benchmark::State& state)
 }
 BENCHMARK (BM_DrumPanelTickTenStripsFlashing)->Unit (benchmark::kMicrosecond);
 
+// The same tick with the Mod Matrix editor open and its rows moving.
+static void BM_DrumPanelTickWithModMatrixOpen (benchmark::State& state)
+{
+    Gui g;
+    AnalogDrumsEngine engine;
+    engine.prepare (48000.0, 512);
+    AnalogDrumsPanel panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    AnalogDrumsPerformanceEditor editor (&engine, [] { return true; }, [] {});
+    panel.performanceEditor = &editor;
+    juce::AudioBuffer<float> out (2, 64);
+    int wheel = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::MidiBuffer midi;
+        wheel = (wheel + 9) % 128;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, wheel), 0);
+        engine.render (out, midi);
+        state.ResumeTiming();
+        for (int s = 0; s < AnalogDrumsEngine::strips; ++s)
+            engine.previewStrip (s);
+        panel.tickNow();
+    }
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_DrumPanelTickWithModMatrixOpen)->Unit (benchmark::kMicrosecond);
+
 static void BM_DrumPanelFullPaint (benchmark::State& state)
 {
     Gui g;
@@ -351,6 +381,12 @@ static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
     shownIdle<SynthPanel, SynthEngine> (state, SynthPanel::panelWidth);
 }
 BENCHMARK (BM_SynthPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_DrumPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<AnalogDrumsPanel, AnalogDrumsEngine> (state, AnalogDrumsPanel::panelWidth);
+}
+BENCHMARK (BM_DrumPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void BM_WaterPanelShownIdleCpu (benchmark::State& state)
 {

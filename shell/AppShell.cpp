@@ -4,6 +4,7 @@
 #include "browser/BrowserPreviewController.h"
 #include "shell/stems/ModelCacheProbe.h"
 #include "widgets/CommandShortcuts.h"
+#include "widgets/StatusHint.h"
 #include "shell/ShellBackground.h"
 
 #include "Common/AppLog.h"
@@ -44,6 +45,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     Virodad::TutorialPopupHost::setHostProvider ([safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component* {
         return safe != nullptr && safe->isTutorialGestureRunning() ? safe.getComponent() : nullptr;
     });
+    // Read-outs of drags in device pop-ups (a matrix cell's depth) show in the status line.
+    Virodad::statusHintHandler() = [safe = juce::Component::SafePointer<AppShell> (this)] (const juce::String& text) {
+        if (safe != nullptr)
+            safe->showStatus (text, 3000);
+    };
     if (project.isNotEmpty())
     {
         pendingLaunchProject = juce::File::getCurrentWorkingDirectory().getChildFile (project).getFullPathName();
@@ -267,6 +273,7 @@ void AppShell::tearDown()
         tutorialGesture->abandon();
     tutorialPlayer.clear();
     Virodad::TutorialPopupHost::setHostProvider ({});
+    Virodad::statusHintHandler() = nullptr;
     if (tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
     modelCacheCheck.reset(); // kills a running probe and joins its thread

@@ -2,6 +2,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
+#include "shell/ops/DrumPanelOutputChoices.h"
 
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "rack/BuiltInDeviceCatalogue.h"
@@ -76,6 +77,9 @@ void AppShell::refreshRack()
     else
         rackPresenter->selectTrack (currentTrackIndex);
     rackTab.setViewModel (rackPresenter->buildViewModel());
+    if (!rackShowsMaster)
+        Virodad::giveDrumPanelOutputChoices (rackTab.getChain(), store.getState(), currentTrackIndex,
+                                             getAudioInterfaceOutputChoices());
 }
 
 void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind,

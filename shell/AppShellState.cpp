@@ -4,6 +4,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AudioFormats.h"
+#include "shell/ops/DrumPanelOutputChoices.h"
 #include "shell/ops/PitchMidiNotes.h"
 
 #include "effects/NonstandardCondition.h"
@@ -311,6 +312,8 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     uiApplier->apply (state);
     updateToolbarFromState (state);
     giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
+    if (!rackShowsMaster)
+        Virodad::giveDrumPanelOutputChoices (rackTab.getChain(), state, currentTrackIndex, getAudioInterfaceOutputChoices());
     followTempoInContentPreview (state.project.bpm);
     refreshArrangement();
 }

@@ -113,6 +113,7 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
         if (t.builtInInstrumentId.isEmpty())
             return;
         Virodad::AppLog::write ("[SFZ] syncToProcessor remove '" + t.builtInInstrumentId + "'");
+        freshInstrumentStates.erase (t.builtInInstrument);
         // Without a successor the instrument is deleted under the lock.
         const juce::ScopedLock sl (engine.getEngineLock());
         delete std::exchange (t.builtInInstrument, nullptr);
@@ -122,9 +123,15 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
 
     if (s.internalInstrumentId == t.builtInInstrumentId)
     {
-        if (t.builtInInstrument != nullptr && s.internalInstrumentState.isObject() &&
-            !varDeepEquals (t.builtInInstrument->getState(), s.internalInstrumentState))
-            t.builtInInstrument->setState (s.internalInstrumentState);
+        if (t.builtInInstrument == nullptr)
+            return;
+        const auto fresh = freshInstrumentStates.find (t.builtInInstrument);
+        const bool knowsFresh = fresh != freshInstrumentStates.end() && fresh->second.id == t.builtInInstrumentId;
+        const auto& wanted = s.internalInstrumentState.isObject() ? s.internalInstrumentState
+                             : knowsFresh                         ? fresh->second.state
+                                                                  : s.internalInstrumentState;
+        if (wanted.isObject() && !varDeepEquals (t.builtInInstrument->getState(), wanted))
+            t.builtInInstrument->setState (wanted);
         return;
     }
 
@@ -142,11 +149,16 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
         if (t.builtInInstrument != nullptr)
             t.instrumentName = t.builtInInstrument->getName();
     }
+    freshInstrumentStates.erase (previous);
     delete previous;
 
     if (auto* added = t.builtInInstrument)
     {
         added->setState (s.internalInstrumentState);
+        // An entry left by a track deleted with its instrument may name this address.
+        freshInstrumentStates.erase (added);
+        if (!s.internalInstrumentState.isObject())
+            freshInstrumentStates[added] = {s.internalInstrumentId, added->getState()};
         added->onRoutingChanged = [&e = engine] { e.publishEngineGraph(); };
     }
 }

@@ -6,6 +6,8 @@
 #include "sync/EffectChainRepository.h"
 #include "sync/HostedInstanceSource.h"
 
+#include <map>
+
 namespace VirodadStore
 {
 // Brings a track's hosted and built-in instruments in line with its state:
@@ -43,6 +45,16 @@ private:
     HostAudioProcessor& engine;
     juce::AudioPluginFormatManager& formats;
     HostedInstanceSource* instanceSource = nullptr;
+    // A built-in instrument made for a track without a stored state, with the
+    // state it started in: when undo takes the stored state back to none, the
+    // instrument returns to that start instead of keeping the undone edit.
+    // Forgotten when the instrument is replaced or removed.
+    struct FreshState
+    {
+        juce::String id;
+        juce::var state;
+    };
+    std::map<const InternalInstrumentProcessor*, FreshState> freshInstrumentStates;
     std::function<std::vector<DrumKitEntry>()> drumKitLister;
 };
 } // namespace VirodadStore

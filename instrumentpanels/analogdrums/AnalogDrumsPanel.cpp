@@ -8,6 +8,7 @@
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/MappedKnobSync.h"
+#include "widgets/ThemedButtons.h"
 
 #include <cmath>
 
@@ -24,6 +25,11 @@ void styleCaption (juce::Component& parent, juce::Label& label, const juce::Stri
 
 AnalogDrumsPanel::AnalogDrumsPanel()
 {
+    modMatrixButton.setButtonText ("Mod Matrix");
+    modMatrixButton.setTooltip ("Route pitch bend, mod wheel and aftertouch, and group the hi-hats.");
+    modMatrixButton.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
+    modMatrixButton.onClick = [this] { showPerformanceEditor(); };
+    addAndMakeVisible (modMatrixButton);
     for (size_t i = 0; i < strips.size(); ++i)
     {
         auto& s = strips[i];
@@ -48,6 +54,7 @@ AnalogDrumsPanel::AnalogDrumsPanel()
             notifyStateChanged();
         };
         s.onShowOutputMenu = [this] (int voice) { showVoiceOutputMenu (voice); };
+        s.onShowEq = [this] (int voice, juce::Rectangle<int> anchor) { showVoiceEqPopup (voice, anchor); };
         s.notesUsedByOtherVoices = [this] (int voice) {
             std::vector<int> notes;
             for (int v = 0; v < AnalogDrumsEngine::strips; ++v)
@@ -75,6 +82,10 @@ AnalogDrumsPanel::AnalogDrumsPanel()
     volumeLabel.setColour (juce::Label::textColourId, juce::Colour (0xff555558));
     volumeLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (volumeLabel);
+    Virodad::ThemedControls::setupInstrumentButton (masterEqButton, "Master EQ");
+    masterEqButton.setTooltip ("Open the master EQ for this instrument.");
+    masterEqButton.onClick = [this] { showMasterEqPopup(); };
+    addAndMakeVisible (masterEqButton);
 
     setupKnob (cutoffKnob, "Cutoff", 20.0, 20000.0, 20000.0,
                "Master low-pass cutoff. Controllers reach it through the Mod Matrix. Instrument Output only.");
@@ -106,6 +117,11 @@ AnalogDrumsPanel::AnalogDrumsPanel()
                                     refreshFromEngine();
                                     notifyStateChanged();
                                 });
+    // Presets carry the sound, never the routing of this project.
+    presetBar.getCurrentState = [this] {
+        auto* e = liveEngine();
+        return e != nullptr ? AnalogDrumsEngine::stateWithoutOutputTargets (e->getState()) : juce::var();
+    };
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
     refreshThemedKnobColours();
@@ -115,6 +131,9 @@ AnalogDrumsPanel::AnalogDrumsPanel()
 AnalogDrumsPanel::~AnalogDrumsPanel()
 {
     stopTimer();
+    finishEditorDrag();
+    closeCallOuts (nullptr);
+    modMatrixButton.setLookAndFeel (nullptr);
 }
 
 void AnalogDrumsPanel::setupKnob (MappedKnob& knob, const char* name, double minimum, double maximum,
@@ -185,9 +204,35 @@ void AnalogDrumsPanel::updateMasterControlsFromEngine (AnalogDrumsEngine& e)
             knob->setValueFromHost (value, juce::dontSendNotification);
 }
 
+void AnalogDrumsPanel::engineAboutToChange()
+{
+    finishEditorDrag();
+}
+
 void AnalogDrumsPanel::onEngineBound (AnalogDrumsEngine* engine)
 {
+    for (auto& s : strips)
+    {
+        if (engine == nullptr)
+        {
+            s.pollNoteInput = nullptr;
+            continue;
+        }
+        // The engine's played notes, oldest first; the queue's one reader is whichever picker is open.
+        s.pollNoteInput = [ref = makeInstrumentEngineRef (engine)] (const NoteSelector::NoteSink& sink) {
+            auto* e = ref.get();
+            if (e == nullptr)
+                return;
+            auto& queue = e->getNoteEvents();
+            const int ready = queue.getNumReady();
+            for (int i = 0; i < ready; ++i)
+                if (sink)
+                    sink (queue.peek (i).note, queue.peek (i).velocity);
+            queue.markRead (ready);
+        };
+    }
     refreshFromEngine();
+    closeCallOuts (engine);
     if (engine != nullptr)
     {
         const auto name = engine->presetName;
@@ -203,6 +248,8 @@ void AnalogDrumsPanel::onEngineBound (AnalogDrumsEngine* engine)
 
 void AnalogDrumsPanel::onEngineTick (AnalogDrumsEngine& engine)
 {
+    if (auto* editor = performanceEditor.get())
+        editor->refresh();
     for (auto& s : strips)
         s.refreshFromEngine();
     updateMasterControlsFromEngine (engine);
@@ -232,6 +279,8 @@ void AnalogDrumsPanel::onEngineTick (AnalogDrumsEngine& engine)
 void AnalogDrumsPanel::onEngineLost()
 {
     stopTimer();
+    finishEditorDrag();
+    closeCallOuts (nullptr);
 }
 
 void AnalogDrumsPanel::onMutedChanged (bool muted)
@@ -254,67 +303,6 @@ void AnalogDrumsPanel::setOutputTargetChoices (std::vector<OutputTargetChoice> b
 {
     busTrackTargets = std::move (busTracks);
     audioInterfaceTargets = std::move (audioOutputs);
-}
-
-bool AnalogDrumsPanel::isVoiceRoutedTo (int voice, juce::int64 target) const
-{
-    auto* e = liveEngine();
-    if (e == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
-        return false;
-    const auto targets = e->getVoiceOutputTargets (voice);
-    return std::find (targets.begin(), targets.end(), target) != targets.end();
-}
-
-void AnalogDrumsPanel::toggleVoiceOutputTarget (int voice, juce::int64 target)
-{
-    auto* e = liveEngine();
-    if (e == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
-        return;
-    auto targets = e->getVoiceOutputTargets (voice);
-    if (const auto it = std::find (targets.begin(), targets.end(), target); it != targets.end())
-    {
-        // The last target stays: a voice always sounds somewhere.
-        if (targets.size() == 1)
-            return;
-        targets.erase (it);
-    }
-    else
-        targets.push_back (target);
-    e->setVoiceOutputTargets (voice, targets);
-    notifyStateChanged();
-}
-
-void AnalogDrumsPanel::showVoiceOutputMenu (int voice)
-{
-    if (liveEngine() == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
-        return;
-    juce::PopupMenu menu;
-    std::vector<juce::int64> ids;
-    auto add = [&] (juce::int64 id, const juce::String& text) {
-        ids.push_back (id);
-        menu.addItem ((int) ids.size(), text, true, isVoiceRoutedTo (voice, id));
-    };
-    menu.addSectionHeader ("Output");
-    add (-1, "Instrument Output");
-    add (0, "Master");
-    if (!busTrackTargets.empty())
-        menu.addSectionHeader ("Bus tracks");
-    for (const auto& t : busTrackTargets)
-        add (t.id, t.name);
-    if (!audioInterfaceTargets.empty())
-        menu.addSectionHeader ("Audio interface");
-    for (const auto& t : audioInterfaceTargets)
-        add (t.id, t.name);
-    juce::WeakReference<AnalogDrumsPanel> self (this);
-    auto engineRef = makeInstrumentEngineRef (liveEngine());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&strips[(size_t) voice].nameLabel),
-                        [self, voice, ids, engineRef] (int result) {
-                            auto* panel = self.get();
-                            if (panel == nullptr || result <= 0 || result > (int) ids.size()
-                                || engineRef.get() == nullptr || panel->liveEngine() != engineRef.get())
-                                return;
-                            panel->toggleVoiceOutputTarget (voice, ids[(size_t) result - 1]);
-                        });
 }
 
 void AnalogDrumsPanel::paint (juce::Graphics& g)
@@ -346,8 +334,10 @@ void AnalogDrumsPanel::resized()
 
 void AnalogDrumsPanel::layoutMasterRow (juce::Rectangle<int> row)
 {
-    row.removeFromRight (juce::jmin (row.getWidth(), 112)); // the pop-up buttons' column, until they exist
     const int h = row.getHeight();
+    auto buttons = row.removeFromRight (juce::jmin (row.getWidth(), 112));
+    modMatrixButton.setBounds (buttons.removeFromTop (juce::jmin (h, 25)).reduced (2, 0));
+    masterEqButton.setBounds (buttons.withSizeKeepingCentre (juce::jmin (106, buttons.getWidth()), juce::jmin (24, buttons.getHeight())));
     int k = juce::jmin (h - 12, 44);
     if (k < 25)
         k = 24;

@@ -310,19 +310,25 @@ void AnalogDrumsVoiceStrip::applyThemeColours()
 
 void AnalogDrumsVoiceStrip::showNoteSelector()
 {
-    // A note menu until the shared note picker exists; the choice is dropped
+    NoteSelector::Options options;
+    options.pollNotes = pollNoteInput;
+    if (notesUsedByOtherVoices)
+        options.markedNotes = notesUsedByOtherVoices (voiceIndex);
+    // The pick is committed after the picker may have closed: it is dropped
     // when the strip went or was bound to another engine meanwhile.
-    juce::WeakReference<AnalogDrumsVoiceStrip> self (this);
-    const auto boundTo = engine;
-    showNoteMenu (noteButton, note, [self, boundTo] (int chosen) {
-        auto* strip = self.get();
-        if (strip == nullptr || strip->engine.engine != boundTo.engine || boundTo.get() == nullptr)
-            return;
-        strip->note = chosen;
-        strip->noteButton.setButtonText (midiNoteName (chosen));
-        if (strip->onNoteChanged)
-            strip->onNoteChanged (strip->voiceIndex, chosen);
-    });
+    auto picker = std::make_unique<NoteSelector> (
+        note,
+        [self = juce::WeakReference<AnalogDrumsVoiceStrip> (this), boundTo = engine] (int chosen) {
+            auto* strip = self.get();
+            if (strip == nullptr || strip->engine.engine != boundTo.engine || boundTo.get() == nullptr)
+                return;
+            strip->note = chosen;
+            strip->noteButton.setButtonText (midiNoteName (chosen));
+            if (strip->onNoteChanged)
+                strip->onNoteChanged (strip->voiceIndex, chosen);
+        },
+        std::move (options));
+    juce::CallOutBox::launchAsynchronously (std::move (picker), noteButton.getScreenBounds(), nullptr);
 }
 
 juce::Rectangle<int> AnalogDrumsVoiceStrip::flashArea() const

@@ -5,6 +5,7 @@
 #include "widgets/MappedKnob.h"
 #include "widgets/MixerStyleButton.h"
 #include "widgets/NoteNaming.h"
+#include "widgets/NoteSelector.h"
 #include "widgets/ThemedComboBox.h"
 
 #include <functional>
@@ -41,6 +42,8 @@ public:
     std::function<void (int voice, int model)> onModelChanged;
     std::function<void (int voice)> onShowOutputMenu;
     std::function<std::vector<int> (int voice)> notesUsedByOtherVoices;
+    // Drains the notes the engine played into the sink (the note picker shows them).
+    std::function<void (const NoteSelector::NoteSink&)> pollNoteInput;
 
     void bindVoice (AnalogDrumsEngine* engine, int voice, int note, int model);
     void refreshFromEngine();

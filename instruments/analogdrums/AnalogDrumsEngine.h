@@ -27,7 +27,7 @@
 // - EQ layouts: pending raw pointers with a dirty mask; the audio thread installs them
 //   and parks the replaced ones in 22 retire slots that the message thread empties;
 //   with every slot full a layout stays pending until a later block (never freed here);
-// - previews and trigger counts: atomics; played notes: a NoteActivityQueue.
+// - previews, trigger counts and the controller levels shown: atomics; played notes: a NoteActivityQueue.
 class AnalogDrumsEngine : public InternalInstrumentProcessor
 {
 public:
@@ -141,6 +141,9 @@ public:
     NoteActivityQueue& getNoteEvents() noexcept { return noteEvents; }
     AnalogDrums::DrumVoice* getVoice (int strip, int model) const noexcept { return voices[(size_t)strip][(size_t)model].get(); }
     int getRetiredLayoutCount() const noexcept;
+    // The four performance sources as the last block left them: mod wheel,
+    // pitch wheel, channel pressure and the highest poly pressure (0 or more).
+    std::array<float, 4> getPerformanceLevels() const noexcept;
     int getPendingLayoutMask() const noexcept { return eqDirty.load(); }
 
 private:
@@ -200,6 +203,9 @@ private:
     std::array<bool, strips> pendingKill {};
     std::array<float, strips> dampLevel {}, stripPan {}, polyPressure {};
     float pitchBend = 0.0f, modWheel = 0.0f, channelPressure = 0.0f;
+    // Copies of the four levels for the panel, stored at the end of each block.
+    std::array<std::atomic<float>, 4> shownLevels {};
+    void publishPerformanceLevels() noexcept;
     std::array<std::atomic<int>, strips> triggerCount {};
     std::array<std::atomic<float>, strips> previewVelocity;
     NoteActivityQueue noteEvents;

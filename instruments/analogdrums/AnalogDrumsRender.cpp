@@ -127,6 +127,25 @@ void AnalogDrumsEngine::resetModulationState() noexcept
         polyPressure[(size_t)i] = 0.0f;
     }
     pitchBend = modWheel = channelPressure = 0.0f;
+    publishPerformanceLevels();
+}
+
+void AnalogDrumsEngine::publishPerformanceLevels() noexcept
+{
+    float poly = 0.0f;
+    for (const float p : polyPressure)
+        poly = std::max (poly, p);
+    const float levels[4] = {modWheel, pitchBend, channelPressure, poly};
+    for (size_t i = 0; i < shownLevels.size(); ++i)
+        shownLevels[i].store (levels[i], std::memory_order_relaxed);
+}
+
+std::array<float, 4> AnalogDrumsEngine::getPerformanceLevels() const noexcept
+{
+    std::array<float, 4> levels {};
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = shownLevels[i].load (std::memory_order_relaxed);
+    return levels;
 }
 
 void AnalogDrumsEngine::reset()
@@ -371,6 +390,7 @@ void AnalogDrumsEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuff
         applyModulationTargets();
     }
     renderSegment (output, n);
+    publishPerformanceLevels();
     previousMasterVolume = liveVolume;
     blocksCompleted.fetch_add (1, std::memory_order_release);
 }

@@ -4,7 +4,9 @@
 
 #include "shell/AppShell.h"
 
+#include "instrumentpanels/synth/SynthPanel.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
+#include "rack/RackSlotHost.h"
 #include "remote/UiAnchorPath.h"
 #include "widgets/TutorialAnchorProvider.h"
 
@@ -16,6 +18,16 @@ void report (juce::Component** out, juce::Component* component)
 {
     if (out != nullptr)
         *out = component;
+}
+
+// The synth panel the rack shows, if one is on screen.
+SynthPanel* shownSynthPanel (Virodad::Rack::RackChainComponent& chain)
+{
+    for (int i = 0; i < chain.getHostCount(); ++i)
+        if (auto* host = chain.getHost (i))
+            if (auto* synth = dynamic_cast<SynthPanel*> (host->getInstrumentPanel()); synth != nullptr && synth->isShowing())
+                return synth;
+    return nullptr;
 }
 
 // The component that carries the name: itself, else the first in its subtree, children in order.
@@ -213,8 +225,19 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
                 return false;
             return accept (*found, local, true);
         }
-        case Kind::beats:
         case Kind::knob:
+        {
+            // A section title first (its click switches the section), then the synth's controls.
+            auto* synth = shownSynthPanel (rackTab.getChain());
+            if (synth == nullptr)
+                return false;
+            juce::Component* display = nullptr;
+            juce::Rectangle<float> title;
+            if (synth->findSectionTitleArea (path.text, display, title))
+                return display != nullptr && display->isShowing() && accept (*display, title, false);
+            return acceptWhole (synth->findControlByName (path.text));
+        }
+        case Kind::beats:
         case Kind::terrainViewport:
         case Kind::terrainControl:
         case Kind::ambientTheme:

@@ -118,9 +118,10 @@ TEST (AnalogDrumsPanel, MasterControlsAndOutputTargetsReachTheEngine)
     EXPECT_TRUE (b.panel.isVoiceRoutedTo (0, 42));
     EXPECT_TRUE (b.panel.isVoiceRoutedTo (0, -1));
     b.panel.toggleVoiceOutputTarget (0, -1);
-    b.panel.toggleVoiceOutputTarget (0, 42); // the last target stays
-    EXPECT_TRUE (b.panel.isVoiceRoutedTo (0, 42));
-    EXPECT_EQ (b.notifications, 4);
+    b.panel.toggleVoiceOutputTarget (0, 42); // the emptied list falls back to the instrument output
+    EXPECT_FALSE (b.panel.isVoiceRoutedTo (0, 42));
+    EXPECT_TRUE (b.panel.isVoiceRoutedTo (0, -1));
+    EXPECT_EQ (b.notifications, 5);
 
     // An outside change shows at the next refresh, and a gone engine is left alone.
     b.engine->masterCutoff = 800.0f;
@@ -130,7 +131,7 @@ TEST (AnalogDrumsPanel, MasterControlsAndOutputTargetsReachTheEngine)
     b.panel.resonanceKnob.setValue (3.0, juce::sendNotificationSync);
     b.panel.strips[0].muteButton.triggerClick();
     b.panel.toggleVoiceOutputTarget (0, 7);
-    EXPECT_EQ (b.notifications, 4);
+    EXPECT_EQ (b.notifications, 5);
 }
 
 TEST (AnalogDrumsPanel, GoldenImagesFreshAndEdited)

@@ -30,6 +30,18 @@ public:
     juce::var stored;
 };
 
+// Like the built-in engines: made with a state of its own, which a missing state leaves alone.
+class FreshInstrument : public CountingInstrument
+{
+public:
+    FreshInstrument() : CountingInstrument ("test_fresh") { stored = juce::JSON::parse (R"({ "level": 0 })"); }
+    void setState (const juce::var& s) override
+    {
+        if (s.isObject())
+            CountingInstrument::setState (s);
+    }
+};
+
 struct InstrumentFixture : ::testing::Test
 {
     HostAudioProcessor engine;
@@ -50,6 +62,10 @@ struct InstrumentFixture : ::testing::Test
             entry.factory = [id] { return std::make_unique<CountingInstrument> (id); };
             InternalInstrumentRegistry::instance().add (entry);
         }
+        InternalInstrumentRegistry::Entry fresh;
+        fresh.id = fresh.name = "test_fresh";
+        fresh.factory = [] { return std::make_unique<FreshInstrument>(); };
+        InternalInstrumentRegistry::instance().add (fresh);
         setStateCalls = 0;
     }
     Track& track() { return *engine.getTrack (0); }
@@ -109,4 +125,36 @@ TEST_F (InstrumentFixture, BuiltInInstrumentsAreSwappedAndTheirStateAppliedOnce)
     state.tracks[0].internalInstrumentId = {};
     sync.syncToEngine (state);
     EXPECT_TRUE (track().builtInInstrumentId.isEmpty());
+}
+
+// An instrument loaded without a stored state: its first edit undone (the
+// stored state back to none) returns it to the state it started in; one
+// loaded with a state of its own is left alone by a missing state.
+TEST_F (InstrumentFixture, UndoingTheFirstEditOfAFreshInstrumentReturnsItToItsStart)
+{
+    state.tracks[0].internalInstrumentId = "test_fresh";
+    sync.syncToEngine (state);
+    auto* instrument = track().builtInInstrument;
+    ASSERT_NE (instrument, nullptr);
+    const auto start = juce::JSON::toString (instrument->getState());
+
+    const auto edited = juce::JSON::parse (R"({ "level": 5 })");
+    instrument->setState (edited); // the panel writes the engine, then the store hears it
+    state.tracks[0].internalInstrumentState = edited;
+    sync.syncToEngine (state);
+    EXPECT_EQ (juce::JSON::toString (instrument->getState()), juce::JSON::toString (edited));
+
+    state.tracks[0].internalInstrumentState = juce::var(); // undo
+    sync.syncToEngine (state);
+    EXPECT_EQ (juce::JSON::toString (instrument->getState()), start);
+
+    // Replaced by one made from a stored state, the start of the first is forgotten.
+    state.tracks[0].internalInstrumentId = "test_a";
+    state.tracks[0].internalInstrumentState = edited;
+    sync.syncToEngine (state);
+    auto* second = track().builtInInstrument;
+    ASSERT_NE (second, nullptr);
+    state.tracks[0].internalInstrumentState = juce::var();
+    sync.syncToEngine (state);
+    EXPECT_EQ (juce::JSON::toString (second->getState()), juce::JSON::toString (edited));
 }

@@ -146,8 +146,10 @@ juce::var modulatorSlotToVar (const ModulatorSlot& s)
     o->setProperty ("sustain", s.sustain);
     o->setProperty ("releaseMs", s.releaseMs);
     // A slot with connections and no strength reads it from the first depth
-    // (older files), so with connections it is always written.
-    if (differs (s.strength, 0.5f) || !s.connections.empty())
+    // (older files), so beside a connection that is written it always is.
+    const bool writesConnections = std::any_of (s.connections.begin(), s.connections.end(),
+                                                [] (const ModulatorConnection& c) { return c.paramId.isNotEmpty(); });
+    if (differs (s.strength, 0.5f) || writesConnections)
         o->setProperty ("strength", s.strength);
     if (s.midiSource != 0)
         o->setProperty ("midiSource", s.midiSource);

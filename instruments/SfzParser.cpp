@@ -319,6 +319,8 @@ struct Parser
         regions.push_back (region);
     }
 
+    int includedFiles = 0;
+
     void parseText (const std::string& text, const juce::File& thisFile, int depth)
     {
         size_t pos = 0;
@@ -414,6 +416,13 @@ struct Parser
         {
             juce::Logger::writeToLog ("[SfzInstrument] #include skipped, nesting deeper than "
                                       + juce::String (maxIncludeDepth) + ": " + target.getFullPathName());
+            return;
+        }
+        if (++includedFiles > maxIncludedFiles)
+        {
+            if (includedFiles == maxIncludedFiles + 1)
+                juce::Logger::writeToLog ("[SfzInstrument] #include skipped, more than " + juce::String (maxIncludedFiles)
+                                          + " included files: " + target.getFullPathName());
             return;
         }
         std::string text;

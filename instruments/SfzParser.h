@@ -14,6 +14,9 @@
 namespace SfzParser
 {
 constexpr int maxIncludeDepth = 8;
+// Files reach each other through #include at most this often in one load: a
+// file that includes itself a few times over would otherwise multiply at every level.
+constexpr int maxIncludedFiles = 256;
 constexpr size_t maxExpandedLength = 65536; // cap on a line after $variable expansion
 
 struct Result

@@ -137,6 +137,11 @@ IREffectProcessor::ConvolutionPtr IREffectProcessor::prepareConvolution (const I
     juce::AudioBuffer<float> response ((int)reader->numChannels, length);
     if (!reader->read (&response, 0, length, 0, true, true))
         return nullptr;
+    // A float file can hold NaN or infinity, which would reach every output sample.
+    for (int c = 0; c < response.getNumChannels(); ++c)
+        for (auto* x = response.getWritePointer (c), *end = x + length; x != end; ++x)
+            if (!std::isfinite (*x))
+                *x = 0.0f;
 
     auto prepared = std::make_shared<PreparedConvolution>();
     const double fileRate = reader->sampleRate, rate = processSpec.sampleRate;

@@ -104,11 +104,14 @@ TEST (ModulatorSlot, TheDefaultStrengthBesideAConnectionSurvivesASecondLoad)
 {
     for (const auto* text : {R"([{"slot":1,"type":0,"connections":[{"paramId":"cutoff","depth":0.4}]}])",
                              R"([{"slot":1,"type":0,"strength":0.5,"connections":[{"paramId":"cutoff","depth":0.4}]}])",
-                             R"([{"slot":1,"type":0,"strength":-3e400,"connections":[{"paramId":"cutoff","depth":0.4}]}])"})
+                             R"([{"slot":1,"type":0,"strength":-3e400,"connections":[{"paramId":"cutoff","depth":0.4}]}])",
+                             R"([{"slot":1,"type":1,"strength":0.5,"connections":[{"depth":0.4}]}])"})
     {
         const auto first = modulatorSlotsFromVar (juce::JSON::parse (text));
-        const auto second = modulatorSlotsFromVar (juce::JSON::parse (juce::JSON::toString (modulatorSlotsToVar (first))));
+        const auto written = juce::JSON::toString (modulatorSlotsToVar (first));
+        const auto second = modulatorSlotsFromVar (juce::JSON::parse (written));
         EXPECT_EQ (second[1].strength, first[1].strength) << text;
+        EXPECT_EQ (juce::JSON::toString (modulatorSlotsToVar (second)), written) << text;
     }
     EXPECT_FLOAT_EQ (modulatorSlotsFromVar (juce::JSON::parse (
                          R"([{"slot":1,"connections":[{"paramId":"cutoff","depth":0.4}]}])"))[1].strength, 0.4f);

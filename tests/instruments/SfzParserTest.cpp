@@ -201,6 +201,14 @@ TEST_F (ParserFixture, IncludesNestAndRecursionIsCut)
     ASSERT_TRUE (loop.ok());
     EXPECT_EQ (loop.regions.size(), (size_t)SfzParser::maxIncludeDepth + 1);
     EXPECT_EQ (log.linesContaining ("nesting deeper than").size(), 1);
+
+    // Four includes of itself per file would be 4^8 files by the depth limit alone.
+    folder.writeText ("fan.sfz", "<region> sample=a.wav\n#include \"fan.sfz\"\n#include \"fan.sfz\"\n"
+                                 "#include \"fan.sfz\"\n#include \"fan.sfz\"\n");
+    auto fan = SfzParser::parseFile (folder.file ("fan.sfz"), {});
+    ASSERT_TRUE (fan.ok());
+    EXPECT_EQ (fan.regions.size(), (size_t)SfzParser::maxIncludedFiles + 1);
+    EXPECT_EQ (log.linesContaining ("included files").size(), 1);
 }
 
 TEST_F (ParserFixture, SamplesRootIsSearched)

@@ -84,7 +84,8 @@ TEST (VisualMixerPuckCache, RedrawsOnlyThePucksWhoseLookChanged)
     const std::vector<Change> changes{
         {"nothing", [] (VisualRig&) {}, 0},
         {"a move", edit ([] (S::AppState& s) { s.tracks[0].pan = -0.8f; s.tracks[0].volume = 0.3f; }), 0},
-        {"a name", edit ([] (S::AppState& s) { s.tracks[1].name = "Sub"; }), 1},
+        // The name is written over the bodies, not into them.
+        {"a name", edit ([] (S::AppState& s) { s.tracks[1].name = "Sub"; }), 0},
         {"a mute", edit ([] (S::AppState& s) { s.tracks[0].mute = true; }), 1},
         // Track 1 falls silent beside the solo; track 3 was already (muted).
         {"a solo", edit ([] (S::AppState& s) { s.tracks[2].solo = true; }), 2},

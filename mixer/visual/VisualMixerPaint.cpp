@@ -110,10 +110,8 @@ void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juc
     g.drawImage (cached.image, at.translated ((float)(square.getX() - puckMarginX), (float)(square.getY() - puckMarginY)));
 }
 
-namespace
-{
 // The smallest rectangle holding every pixel the image covers (none when it is clear).
-juce::Rectangle<int> coveredArea (const juce::Image& image)
+juce::Rectangle<int> VisualMixerPanel::coveredArea (const juce::Image& image)
 {
     const juce::Image::BitmapData bits (image, juce::Image::BitmapData::readOnly);
     int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
@@ -128,7 +126,6 @@ juce::Rectangle<int> coveredArea (const juce::Image& image)
             }
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
-} // namespace
 
 const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM& c, int w, int h, float scale)
 {
@@ -364,8 +361,18 @@ void VisualMixerPanel::paint (juce::Graphics& g)
         if (!plotBounds().isEmpty())
             paintPanelBackground (bg, plotBounds().toFloat());
     }
-    g.drawImageAt (backdrop, 0, 0);
     const auto plot = plotBounds();
+    if (cameraMode > 0 && !plot.isEmpty())
+    {
+        // The room's picture holds the backdrop under it: the rest is enough.
+        juce::Graphics::ScopedSaveState around (g);
+        g.excludeClipRegion (plot);
+        g.drawImageAt (backdrop, 0, 0);
+    }
+    else
+    {
+        g.drawImageAt (backdrop, 0, 0);
+    }
     if (plot.isEmpty())
         return;
     if (cameraMode > 0)

@@ -180,6 +180,8 @@ public:
     bool isGestureOpen() const noexcept { return gestureOpen; }
     int getPaintCount() const noexcept { return paintCount; }
     int getPuckRenderCount() const noexcept { return puckRenders; }
+    int getRoomSpriteRenderCount() const noexcept { return roomSpriteRenders; }
+    int getRoomLayerRenderCount() const noexcept { return roomLayerRenders; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -385,6 +387,37 @@ private:
     };
     std::map<juce::int64, PuckImage> puckImages;
     int puckRenders = 0;
+    static juce::Rectangle<int> coveredArea (const juce::Image&);
+    // A room puck's body, rings, number and name, kept while its colour, fade, size (to a quarter
+    // pixel), selection, number, name and pixel scale stay; dropped when a paint no longer draws it.
+    struct RoomSpriteKey
+    {
+        juce::uint32 colour = 0;
+        int quarterRadius = 0;
+        float scale = 0.0f;
+        bool selected = false;
+        int number = 0;
+        juce::String name;
+        bool operator== (const RoomSpriteKey&) const = default;
+    };
+    struct RoomPuckSprite
+    {
+        RoomSpriteKey key;
+        juce::Image image;
+        juce::Rectangle<int> drawn; // physical pixels of the full picture that the image keeps
+        int originX = 0, originY = 0; // the puck's centre in the full picture, logical pixels
+        bool used = false;
+    };
+    const RoomPuckSprite& roomPuckSprite (const ChannelVM&, juce::Colour colour, float alpha, float radius, float scale);
+    void pruneRoomPuckSprites();
+    std::map<juce::int64, RoomPuckSprite> roomPuckSprites;
+    int roomSpriteRenders = 0;
+    // The room's picture with its pucks, and what it was drawn from.
+    juce::uint64 roomPucksSignature (const std::vector<RoomPuck>&, float scale) const;
+    juce::Image roomLayer;
+    juce::uint64 roomLayerSignature = 0;
+    int roomLayerRenders = 0;
+    static inline int staticPictureGeneration = 0; // counts redraws of the walls' shared picture
 
     // A hidden ancestor or a new window hides the panel without telling it; this does.
     struct ShowingWatcher : juce::ComponentMovementWatcher

@@ -589,12 +589,14 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
         return;
     --repaintBudget;
     ++tickCount;
+    // What moved on a tick the divider skips is repainted on the next one it lets through.
+    pendingWhole = pendingWhole || whole;
+    addGhostRepaints (pendingRepaint);
     if (tickCount % std::max (1, Virodad::animationDivider.load (std::memory_order_relaxed)) != 0)
         return;
-    juce::RectangleList<int> areas;
-    if (!whole)
-        addGhostRepaints (areas);
-    repaintAreas (areas, whole);
+    repaintAreas (pendingRepaint, pendingWhole);
+    pendingRepaint.clear();
+    pendingWhole = false;
 }
 
 bool VisualMixerPanel::mouseActivity()

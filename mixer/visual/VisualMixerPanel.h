@@ -316,7 +316,8 @@ private:
     int repaintBudget = repaintTicks, tickCount = 0;
     bool wasShowing = false;
     juce::int64 budgetRevision = -1;
-    juce::RectangleList<int> lastTickRepaint;
+    juce::RectangleList<int> lastTickRepaint, pendingRepaint;
+    bool pendingWhole = false;
     bool lastTickRepaintedStrip = false;
     // What the plot shows of the level ghosts, before a tick moves them.
     struct GhostLook

@@ -166,3 +166,26 @@ TEST (PuckNameLayout, TheNameOfAPuckAboveANeighbourShows)
     EXPECT_GT (brightIn ({upper.getX() - 20, upper.getY() - 16, 70, 14}), 10) << "\"Kick\" above its puck";
     EXPECT_GT (brightIn ({lower.getX() - 20, lower.getBottom() + 2, 70, 14}), 10) << "\"Bass\" under its own";
 }
+
+// Under a loaded interface the clock lets every second paint through: what moved on a skipped
+// tick is repainted on the next one.
+TEST (VisualMixerRepaint, ASkippedTickIsRepaintedOnTheNext)
+{
+    RepaintRig rig;
+    rig.tick();
+    rig.quieten();
+    const int divider = Virodad::animationDivider.exchange (2);
+    const juce::ScopeGuard restore{[divider] { Virodad::animationDivider = divider; }};
+    // Ticks until one is let through: the next is then skipped.
+    peaks (rig.engine, 1, 0.6f, 0.6f);
+    for (int i = 0; i < 2 && rig.panel->getLastTickRepaint().isEmpty(); ++i)
+        rig.tick();
+    ASSERT_FALSE (rig.panel->getLastTickRepaint().isEmpty());
+    peaks (rig.engine, 2, 0.8f, 0.8f);
+    rig.tick();
+    EXPECT_TRUE (rig.panel->getLastTickRepaint().isEmpty()) << "skipped";
+    rig.tick();
+    const auto keys = rig.puck (2);
+    EXPECT_TRUE (rig.panel->getLastTickRepaint().containsRectangle ({keys.getX() - 9, keys.getCentreY() - 17, 3, 34}))
+        << "the meter that moved while skipped";
+}

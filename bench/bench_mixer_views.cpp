@@ -87,9 +87,11 @@ struct Views
         std::vector<float> block (4096);
         for (int t = 0; t < 128; ++t)
         {
+            // Levels that move from block to block, so each new measurement moves its puck.
             const double hz = 60.0 * std::pow (2.0, t % 9);
+            const float gain = 0.2f + 0.02f * (float)((t + step) % 10);
             for (size_t i = 0; i < block.size(); ++i)
-                block[i] = 0.3f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double)i / 48000.0);
+                block[i] = gain * (float)std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double)i / 48000.0);
             engine.analysisTap.push (t, block.data(), block.data(), (int)block.size(), 1.0f, 0.8f);
         }
         auto& bank = engine.meterBank;
@@ -273,13 +275,45 @@ static void BM_VisualMixerRoomPaint (benchmark::State& state)
         v.visual->tick (now += 33.0, true); // every track measured at least once
     }
     juce::Image image (juce::Image::ARGB, 1920, 560, true);
+    const int layers = v.visual->getRoomLayerRenderCount(), sprites = v.visual->getRoomSpriteRenderCount();
     for (auto _ : state)
     {
         juce::Graphics g (image);
         v.visual->paintEntireComponent (g, true);
     }
+    state.counters["layerRenders"] = v.visual->getRoomLayerRenderCount() - layers;
+    state.counters["spriteRenders"] = v.visual->getRoomSpriteRenderCount() - sprites;
 }
 BENCHMARK (BM_VisualMixerRoomPaint)->Unit (benchmark::kMillisecond);
+
+// A paint after each tick while all 128 tracks play: up to 8 new measurements a frame move
+// their pucks, so the pucks are drawn again over the kept walls. The feed is not timed.
+static void BM_VisualMixerRoomPlayingFrame (benchmark::State& state)
+{
+    Views v;
+    v.visual->setCameraMode (4);
+    v.visual->updateAnalysisTaps (true);
+    double now = 1000.0;
+    v.visual->tick (now, true);
+    for (int i = 0; i < 40; ++i)
+    {
+        v.feedTracks();
+        v.visual->tick (now += 33.0, true);
+    }
+    juce::Image image (juce::Image::ARGB, 1920, 560, true);
+    const int layers = v.visual->getRoomLayerRenderCount();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        v.feedTracks();
+        v.visual->tick (now += 33.0, true);
+        state.ResumeTiming();
+        juce::Graphics g (image);
+        v.visual->paintEntireComponent (g, true);
+    }
+    state.counters["layerRendersPerFrame"] = (double)(v.visual->getRoomLayerRenderCount() - layers) / (double)state.iterations();
+}
+BENCHMARK (BM_VisualMixerRoomPlayingFrame)->Unit (benchmark::kMillisecond);
 
 namespace juce
 {

@@ -321,7 +321,8 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
             continue;
         const bool isTarget = scale.target.has_value() && (float) t == *scale.target;
         g.setColour (isTarget ? scale.accent : juce::Colour (0xff3a3a3a));
-        g.fillRect ((float) scaleX, ty, 4.0f, 1.0f);
+        // In the gap after the bars: drawn at the label the tick read as a second minus.
+        g.fillRect ((float) blockX + 16.0f, ty, (float) scaleX - ((float) blockX + 16.0f), 1.0f);
         g.setColour (isTarget ? scale.accent.brighter (0.2f) : juce::Colour (0xff5a5a5a));
         g.drawText (juce::String (t), juce::Rectangle<float> ((float) scaleX + 5.0f, ty - 5.0f, 22.0f, 10.0f),
                     juce::Justification::centredLeft, false);

@@ -66,6 +66,12 @@ juce::Rectangle<int> flatPuckBounds (juce::Rectangle<int> plot, float pan, float
     return {cx - 15, cy - 15, 30, 30};
 }
 
+juce::Point<float> plotPoint (juce::Rectangle<int> plot, float pan, float gain)
+{
+    return {plot.getX() + (juce::jlimit (-1.0f, 1.0f, pan) * 0.5f + 0.5f) * plot.getWidth(),
+            plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - gain * 0.5f)};
+}
+
 std::pair<float, float> panAndVolumeAt (juce::Rectangle<int> plot, juce::Point<float> p)
 {
     if (plot.isEmpty())

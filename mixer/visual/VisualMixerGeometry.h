@@ -31,6 +31,8 @@ Projected projectRoomPoint (Camera camera, juce::Rectangle<float> area, float x,
 
 // The 30 x 30 square of a puck in the volume plot: pan across, gain 0..2 up.
 juce::Rectangle<int> flatPuckBounds (juce::Rectangle<int> plot, float pan, float volume);
+// The point of the plot standing for a pan and gain (ghost trails, the master marker).
+juce::Point<float> plotPoint (juce::Rectangle<int> plot, float pan, float gain);
 // The pan and gain a point of the plot stands for.
 std::pair<float, float> panAndVolumeAt (juce::Rectangle<int> plot, juce::Point<float> p);
 } // namespace Virodad::VisualMixer

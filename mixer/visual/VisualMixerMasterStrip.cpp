@@ -261,7 +261,9 @@ void VisualMixerPanel::MasterStrip::paint (juce::Graphics& g)
             if (y < s.getY() - 1.0f || y > s.getBottom() + 1.0f)
                 continue;
             g.setColour (juce::Colour (db == 0 ? 0xffd0d0d0 : 0xff4a4a4a));
-            g.fillRect ((float)s.getX(), y, 4.0f, 1.0f);
+            // The tick hangs off the meter, in the gap before the scale: drawn at the label it read as a second minus.
+            const float tickLeft = (float)std::max (geo.meters.getRight(), s.getX() - 4);
+            g.fillRect (tickLeft, y, (float)s.getX() - tickLeft, 1.0f);
             g.setColour (juce::Colour (db == 0 ? 0xffd0d0d0 : 0xff8a8a8a));
             g.drawText (juce::String (db), juce::Rectangle<float> (s.getX() + 5.0f, y - 5, s.getWidth() - 5.0f, 10), juce::Justification::centredLeft);
         }

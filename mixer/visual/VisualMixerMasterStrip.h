@@ -34,6 +34,7 @@ public:
     // The master's peak pair and the secondary readings (dB, -200 none), from the panel's tick.
     void feedMeters (std::pair<float, float> peak, float secondaryLeftDb, float secondaryRightDb, double nowSeconds);
     float levelDb (bool right, double nowSeconds) const noexcept { return (right ? rightTracker : leftTracker).getLevel (nowSeconds); }
+    float secondaryDb (bool right) const noexcept { return right ? secondaryRight : secondaryLeft; }
     int meterMode = 0; // 0 "Peak", 1 "Peak + RMS", 2 "VU"
 
     void paint (juce::Graphics&) override;

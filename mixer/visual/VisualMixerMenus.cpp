@@ -282,7 +282,7 @@ juce::PopupMenu VisualMixerPanel::makeViewMenu()
     for (int i = 0; i < 5; ++i)
         m.addItem (views[i], true, cameraMode == i, [safe, i] { if (safe) safe->setCameraMode (i); });
     m.addSeparator();
-    m.addItem ("Show ghosts", true, ghostsShown, [safe] { if (safe) safe->setGhostsShown (!safe->ghostsShown); });
+    m.addItem ("Show ghosts", true, areGhostsShown(), [safe] { if (safe) safe->setGhostsShown (!safe->areGhostsShown()); });
     m.addItem ("Show pan energy", true, panEnergyShown, [safe] { if (safe) safe->setPanEnergyShown (!safe->panEnergyShown); });
     m.addItem ("Reset all widths", !widthOverrides.empty(), false, [safe] { if (safe) safe->resetAllWidths(); });
     return m;

@@ -211,13 +211,7 @@ void VisualMixerPanel::mouseDown (const juce::MouseEvent& e)
     }
     if (modeChipBounds().toFloat().contains (p))
     {
-        setGhostsShown (!ghostsShown);
-        if (!ghostsShown)
-        {
-            for (auto& g : ghosts)
-                g.active = false;
-            masterGhost.active = false;
-        }
+        setGhostsShown (!areGhostsShown());
         return;
     }
     if (resetChipBounds().toFloat().contains (p))

@@ -2,6 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "mixer/visual/MixGuideProfiles.h"
+#include "mixer/visual/PuckNameLayout.h"
 #include "store/StateStore.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
@@ -14,11 +15,6 @@ namespace
 {
 const ThemePalette& pal() { return ThemePalette::instance(); }
 
-juce::Point<float> plotPoint (juce::Rectangle<int> plot, float pan, float gain)
-{
-    return {plot.getX() + (juce::jlimit (-1.0f, 1.0f, pan) * 0.5f + 0.5f) * plot.getWidth(),
-            plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - gain * 0.5f)};
-}
 } // namespace
 
 void VisualMixerPanel::paintPanelBackground (juce::Graphics& g, juce::Rectangle<float> r)
@@ -104,8 +100,8 @@ void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juc
         style.barColour = silenced ? colour.withMultipliedAlpha (0.45f) : colour;
         style.backgroundColour = juce::Colour (0xff333d4d).withMultipliedAlpha (opacity);
         style.showPeakHold = false;
-        drawPeakMeterBar (g, {square.getX() - 9, square.getCentreY() - 17, 3, 34}, ghost->meterDbLeft, -200.0f, -200.0f, style);
-        drawPeakMeterBar (g, {square.getRight() + 6, square.getCentreY() - 17, 3, 34}, ghost->meterDbRight, -200.0f, -200.0f, style);
+        drawPeakMeterBar (g, {square.getX() - 9, square.getCentreY() - 17, 3, 34}, ghost->leftTracker.getLevel (meterTime), ghost->meterDbLeft, -200.0f, style);
+        drawPeakMeterBar (g, {square.getRight() + 6, square.getCentreY() - 17, 3, 34}, ghost->rightTracker.getLevel (meterTime), ghost->meterDbRight, -200.0f, style);
     }
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& cached = puckImage (c, square.getWidth(), square.getHeight(), scale);
@@ -114,10 +110,8 @@ void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juc
     g.drawImage (cached.image, at.translated ((float)(square.getX() - puckMarginX), (float)(square.getY() - puckMarginY)));
 }
 
-namespace
-{
 // The smallest rectangle holding every pixel the image covers (none when it is clear).
-juce::Rectangle<int> coveredArea (const juce::Image& image)
+juce::Rectangle<int> VisualMixerPanel::coveredArea (const juce::Image& image)
 {
     const juce::Image::BitmapData bits (image, juce::Image::BitmapData::readOnly);
     int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
@@ -132,7 +126,6 @@ juce::Rectangle<int> coveredArea (const juce::Image& image)
             }
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
-} // namespace
 
 const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM& c, int w, int h, float scale)
 {
@@ -150,7 +143,6 @@ const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM&
     key.linked = hasControllerLink (c);
     key.automated = hasPanOrVolumeAutomation (c);
     key.number = c.trackIndex + 1;
-    key.name = c.name;
     key.paletteGeneration = pal().generation;
     auto& cached = puckImages[c.trackId];
     cached.used = true;
@@ -178,6 +170,14 @@ const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM&
     return cached;
 }
 
+int VisualMixerPanel::nameWidth (const ChannelVM& c)
+{
+    auto& cached = nameWidths[c.trackId];
+    if (cached.first != c.name || cached.second < 0)
+        cached = {c.name, juce::roundToInt (juce::Font (11.0f).getStringWidthFloat (c.name))};
+    return cached.second;
+}
+
 void VisualMixerPanel::prunePuckImages()
 {
     for (auto it = puckImages.begin(); it != puckImages.end();)
@@ -187,6 +187,8 @@ void VisualMixerPanel::prunePuckImages()
         else
             (it++)->second.used = false;
     }
+    for (auto it = nameWidths.begin(); it != nameWidths.end();)
+        it = puckImages.count (it->first) == 0 ? nameWidths.erase (it) : std::next (it);
 }
 
 bool VisualMixerPanel::hasControllerLink (const ChannelVM& c)
@@ -260,9 +262,6 @@ void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juc
     g.setColour (juce::Colours::white.withAlpha (silenced ? 0.5f : 0.9f));
     g.setFont (juce::Font (12.0f, juce::Font::bold));
     g.drawText (juce::String (c.trackIndex + 1), square, juce::Justification::centred);
-    g.setColour (juce::Colours::white.withAlpha (silenced ? 0.4f : 0.85f));
-    g.setFont (juce::Font (11.0f));
-    g.drawText (c.name, square.getX() - 40, square.getBottom() + 2, square.getWidth() + 80, 14, juce::Justification::centred, true);
     // Marks: a controller link at the top right, automation at the bottom right.
     const float dim = silenced ? 0.55f : 1.0f;
     if (key.linked)
@@ -362,8 +361,18 @@ void VisualMixerPanel::paint (juce::Graphics& g)
         if (!plotBounds().isEmpty())
             paintPanelBackground (bg, plotBounds().toFloat());
     }
-    g.drawImageAt (backdrop, 0, 0);
     const auto plot = plotBounds();
+    if (cameraMode > 0 && !plot.isEmpty())
+    {
+        // The room's picture holds the backdrop under it: the rest is enough.
+        juce::Graphics::ScopedSaveState around (g);
+        g.excludeClipRegion (plot);
+        g.drawImageAt (backdrop, 0, 0);
+    }
+    else
+    {
+        g.drawImageAt (backdrop, 0, 0);
+    }
     if (plot.isEmpty())
         return;
     if (cameraMode > 0)
@@ -377,7 +386,7 @@ void VisualMixerPanel::paint (juce::Graphics& g)
     if (panEnergyShown && plot.getWidth() > 2 && plot.getHeight() > 2)
         paintPanEnergy (g, plot);
     const auto& list = channels();
-    if (ghostsShown)
+    if (areGhostsShown())
         for (const auto& c : list)
             if (isShown (c))
                 if (const auto* ghost = ghostOf (c.trackIndex))
@@ -387,16 +396,32 @@ void VisualMixerPanel::paint (juce::Graphics& g)
                         if (!ghost->activeHistory[(size_t)a] || !ghost->activeHistory[(size_t)b])
                             continue;
                         g.setColour (c.colour.withAlpha (((float)i / 59.0f) * 0.36f + 0.04f));
-                        g.drawLine (juce::Line<float> (plotPoint (plot, ghost->balanceHistory[(size_t)a], ghost->levelHistory[(size_t)a]),
-                                                       plotPoint (plot, ghost->balanceHistory[(size_t)b], ghost->levelHistory[(size_t)b])),
+                        g.drawLine (juce::Line<float> (V::plotPoint (plot, ghost->balanceHistory[(size_t)a], ghost->levelHistory[(size_t)a]),
+                                                       V::plotPoint (plot, ghost->balanceHistory[(size_t)b], ghost->levelHistory[(size_t)b])),
                                     1.2f);
                     }
+    // Names go over every body, laid out so that pucks at one spot do not hide each other's.
+    std::vector<const ChannelVM*> shown;
+    std::vector<V::PuckName> names;
     for (const auto& c : list)
         if (isShown (c))
-            paintFlatPuck (g, c, V::flatPuckBounds (plot, c.pan, c.volume));
-    if (ghostsShown && masterGhost.active)
+        {
+            shown.push_back (&c);
+            names.push_back ({V::flatPuckBounds (plot, c.pan, c.volume), nameWidth (c)});
+        }
+    for (size_t i = 0; i < shown.size(); ++i)
+        paintFlatPuck (g, *shown[i], names[i].puck);
+    const auto nameAreas = V::layoutPuckNames (names, plot);
+    g.setFont (juce::Font (11.0f));
+    for (size_t i = 0; i < shown.size(); ++i)
     {
-        const auto m = plotPoint (plot, masterGhost.balance, masterGhost.level);
+        const auto& c = *shown[i];
+        g.setColour (juce::Colours::white.withAlpha (c.mute || c.dimmed ? 0.4f : 0.85f));
+        g.drawText (c.name, nameAreas[i], juce::Justification::centred, true);
+    }
+    if (areGhostsShown() && levelGhosts.masterActive)
+    {
+        const auto m = V::plotPoint (plot, levelGhosts.masterBalance, levelGhosts.masterLevel);
         juce::Path diamond;
         diamond.addQuadrilateral (m.x, m.y - 8, m.x + 8, m.y, m.x, m.y + 8, m.x - 8, m.y);
         g.setColour (juce::Colour (0xff141414).withAlpha (0.85f));
@@ -407,7 +432,7 @@ void VisualMixerPanel::paint (juce::Graphics& g)
         g.setFont (juce::Font (9.0f, juce::Font::bold));
         g.drawText ("M", juce::Rectangle<float> (m.x - 14, m.y - 6, 10, 12), juce::Justification::centredRight);
     }
-    paintChip (g, modeChipBounds(), ghostsShown ? "Ghosts: On" : "Ghosts: Off");
+    paintChip (g, modeChipBounds(), areGhostsShown() ? "Ghosts: On" : "Ghosts: Off");
     paintChip (g, panEnergyChipBounds(), panEnergyShown ? "Pan energy: On" : "Pan energy: Off");
     paintWidthRow (g);
     if (lasso.active && (std::abs (lasso.end.x - lasso.start.x) >= 1.0f || std::abs (lasso.end.y - lasso.start.y) >= 1.0f))

@@ -274,11 +274,6 @@ const V::MixAnalysisResult* VisualMixerPanel::analysisOf (juce::int64 trackId) c
     return slot == nullptr ? nullptr : &slot->displayed;
 }
 
-const VisualMixerPanel::GhostTrail* VisualMixerPanel::ghostOf (int trackIndex) const
-{
-    return (unsigned)trackIndex < 128u ? &ghosts[(size_t)trackIndex] : nullptr;
-}
-
 // At most 8 tracks a tick, the selected first, then the rest in turn from a rotating start;
 // each once per update interval of new frames, and only after a full window of frames
 // arrived since its slot was bound to its engine slot.
@@ -468,63 +463,44 @@ bool VisualMixerPanel::analyseSelectedTrack (double rate, bool masterRan)
 
 namespace
 {
-float dbOf (float linear) { return linear > 1.0e-10f ? 20.0f * std::log10 (linear) : -200.0f; }
-
-// True when the trail's newest reading moved.
-bool pushGhost (VisualMixerPanel::GhostTrail& g, std::pair<float, float> peak)
-{
-    const auto before = std::make_tuple (g.active, g.balance, g.level);
-    const float sum = peak.first + peak.second;
-    g.active = sum > 0.0001f;
-    g.balance = g.active ? juce::jlimit (-1.0f, 1.0f, (peak.second - peak.first) / sum) : 0.0f;
-    g.level = juce::jlimit (0.0f, 2.0f, std::max (peak.first, peak.second));
-    g.meterDbLeft = dbOf (peak.first);
-    g.meterDbRight = dbOf (peak.second);
-    g.balanceHistory[(size_t)g.historyIndex] = g.balance;
-    g.levelHistory[(size_t)g.historyIndex] = g.level;
-    g.activeHistory[(size_t)g.historyIndex] = g.active;
-    g.historyIndex = (g.historyIndex + 1) % VisualMixerPanel::historyLength;
-    return std::get<0> (before) != g.active || std::abs (std::get<1> (before) - g.balance) > 0.001f
-           || std::abs (std::get<2> (before) - g.level) > 0.001f || g.active;
-}
+int quarterDb (float db) { return juce::roundToInt (juce::jlimit (-200.0f, 24.0f, db) * 4.0f); }
 } // namespace
 
-bool VisualMixerPanel::updateGhosts()
-{
-    bool moved = false;
-    for (const auto& c : channels())
-        if (!c.isMaster && (unsigned)c.trackIndex < 128u)
-            moved = pushGhost (ghosts[(size_t)c.trackIndex], engine.getTrackMeterLevels (c.trackIndex)) || moved;
-    return pushGhost (masterGhost, engine.getMasterMeterLevels()) || moved;
-}
-
-void VisualMixerPanel::feedMasterMeters()
+bool VisualMixerPanel::feedMasterMeters (double now)
 {
     const double rate = engine.getEngineSampleRate();
     for (int n; (n = engine.readOutputTap (outputTapPosition, tapLeft.data(), tapRight.data(), (int)tapLeft.size())) > 0;)
         loudnessAnalyser.process (tapLeft.data(), tapRight.data(), n, rate);
     std::pair<float, float> secondary{-200.0f, -200.0f};
-    if (meterMode == 1 || meterMode == 2)
+    if (const int mode = levelGhosts.meterMode; mode == 1 || mode == 2)
     {
-        const auto v = meterMode == 1 ? engine.getMasterRmsLevels() : engine.getMasterVuLevels();
-        secondary = {dbOf (v.first), dbOf (v.second)};
+        const auto v = mode == 1 ? engine.getMasterRmsLevels() : engine.getMasterVuLevels();
+        secondary = {LevelGhosts::readingDb (v.first), LevelGhosts::readingDb (v.second)};
     }
-    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    auto shown = [&] { return std::make_pair (juce::roundToInt (masterStrip->levelDb (false, now) * 4.0f), juce::roundToInt (masterStrip->levelDb (true, now) * 4.0f)); };
+    auto shown = [&] {
+        return std::array<int, 4>{quarterDb (masterStrip->levelDb (false, now)), quarterDb (masterStrip->levelDb (true, now)),
+                                  quarterDb (masterStrip->secondaryDb (false)), quarterDb (masterStrip->secondaryDb (true))};
+    };
     const auto before = shown();
     masterStrip->feedMeters (engine.getMasterMeterLevels(), secondary.first, secondary.second, now);
-    // The panel repaints the strip along with everything else when it repaints; a decaying meter alone repaints only the strip.
-    if (shown() != before || secondary.first > -200.0f)
-        masterStrip->repaint();
+    return shown() != before;
 }
 
 void VisualMixerPanel::setMeterMode (int mode)
 {
     mode = juce::jlimit (0, 2, mode);
-    if (mode == meterMode)
+    if (mode == levelGhosts.meterMode)
         return;
-    meterMode = mode;
+    levelGhosts.meterMode = mode;
     masterStrip->meterMode = mode;
+    repaint();
+}
+
+void VisualMixerPanel::setGhostsShown (bool shown)
+{
+    levelGhosts.ghostsMode = shown ? 1 : 0;
+    if (!shown)
+        levelGhosts.clearActive();
     repaint();
 }
 
@@ -558,8 +534,27 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
     keepControlsAndHiddenSetCurrent();
     updateAnalysisTaps (showing);
     pushTrackWidthsToEngine();
-    // Repaint only what moved: the model, the meters, the measurements or the camera.
-    bool dirty = cameraMode > 0 && analyseTracks (nowMs / 1000.0);
+    lastTickRepaint.clear();
+    lastTickRepaintedStrip = false;
+    if (!showing)
+    {
+        wasShowing = false;
+        return;
+    }
+    // Shown again: whatever moved meanwhile is drawn afresh.
+    bool whole = !wasShowing;
+    if (!wasShowing)
+    {
+        wasShowing = true;
+        repaintBudget = repaintTicks;
+    }
+    const double now = nowMs / 1000.0;
+    collectGhostLooks();
+    levelGhosts.update (store.getState(), engine, now);
+    meterTime = now;
+    // The whole plot repaints when the model, a measurement or the camera moved; otherwise only
+    // the meters, trails and marker that moved do.
+    whole = (cameraMode > 0 && analyseTracks (now)) || whole;
     if (cameraMode == 0 && panEnergyShown && tapsArmed)
     {
         // The selected track's run comes after the master's, which refreshes the shared spectra.
@@ -567,23 +562,140 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
         const bool ran = runMasterAnalysis (rate);
         if (ran)
             analyzer->accumulatePanEnergy (rate, masterPanEnergy.data(), 0.3f);
-        dirty = analyseSelectedTrack (rate, ran) || ran || dirty;
+        whole = analyseSelectedTrack (rate, ran) || ran || whole;
     }
-    dirty = updateGhosts() || dirty;
-    feedMasterMeters();
-    const auto version = viewModel != nullptr ? viewModel->version : -1;
-    dirty = dirty || version != paintedVersion;
-    paintedVersion = version;
-    const double dt = lastTickMs < 0 ? 1.0 / 30.0 : juce::jlimit (0.0, 0.25, (nowMs - lastTickMs) / 1000.0);
+    const double dt = lastTickMs < 0 ? 1.0 / 30.0 : (nowMs < lastTickMs ? 0.0 : std::min ((nowMs - lastTickMs) / 1000.0, 0.25));
     lastTickMs = nowMs;
     if (cameraMode > 0 && drag != DragKind::room)
     {
         const auto before = camera;
         camera = V::smoothCamera (camera, cameraTarget, dt, 0.14);
-        dirty = dirty || before.yaw != camera.yaw || before.pitch != camera.pitch;
+        whole = whole || before.yaw != camera.yaw || before.pitch != camera.pitch;
     }
-    if (dirty)
-        repaint();
+    // The strip draws the master meters; it repaints alone when only they moved.
+    lastTickRepaintedStrip = feedMasterMeters (now);
+    if (lastTickRepaintedStrip)
+        masterStrip->repaint();
+    const auto version = viewModel != nullptr ? viewModel->version : -1;
+    whole = whole || version != paintedVersion;
+    paintedVersion = version;
+    const bool playing = store.getState().transport.playing;
+    if (playing || levelGhosts.hasSignal || version != budgetRevision || mouseActivity())
+    {
+        budgetRevision = version;
+        repaintBudget = repaintTicks;
+    }
+    if (repaintBudget == 0)
+        return;
+    --repaintBudget;
+    ++tickCount;
+    // What moved on a tick the divider skips is repainted on the next one it lets through.
+    pendingWhole = pendingWhole || whole;
+    addGhostRepaints (pendingRepaint);
+    if (tickCount % std::max (1, Virodad::animationDivider.load (std::memory_order_relaxed)) != 0)
+        return;
+    repaintAreas (pendingRepaint, pendingWhole);
+    pendingRepaint.clear();
+    pendingWhole = false;
+}
+
+bool VisualMixerPanel::mouseActivity()
+{
+    if (drag != DragKind::none || isMouseOverOrDragging (true))
+        return true;
+    return false;
+}
+
+void VisualMixerPanel::repaintAreas (const juce::RectangleList<int>& areas, bool whole)
+{
+    const auto plot = plotBounds();
+    if (plot.isEmpty())
+        return;
+    // Past half the plot one repaint of it is cheaper than many small ones.
+    juce::int64 area = 0;
+    for (const auto& r : areas)
+        area += (juce::int64)r.getWidth() * r.getHeight();
+    if (whole || area * 2 > (juce::int64)plot.getWidth() * plot.getHeight())
+    {
+        lastTickRepaint = juce::RectangleList<int> (getLocalBounds().withWidth (plot.getRight() + 1));
+        repaint (lastTickRepaint.getBounds());
+        return;
+    }
+    lastTickRepaint = areas;
+    for (const auto& r : areas)
+        repaint (r);
+}
+
+juce::Rectangle<int> VisualMixerPanel::masterMarkerArea() const
+{
+    const auto m = V::plotPoint (plotBounds(), levelGhosts.masterBalance, levelGhosts.masterLevel);
+    return juce::Rectangle<float> (m.x - 15.0f, m.y - 10.0f, 26.0f, 20.0f).getSmallestIntegerContainer();
+}
+
+namespace
+{
+std::array<int, 4> meterLook (const TrackGhostTrail& g, double time)
+{
+    return {quarterDb (g.leftTracker.getLevel (time)), quarterDb (g.rightTracker.getLevel (time)), quarterDb (g.meterDbLeft),
+            quarterDb (g.meterDbRight)};
+}
+
+// Where the trail's active points lie, with room for the line.
+juce::Rectangle<int> trailArea (juce::Rectangle<int> plot, const TrackGhostTrail& g)
+{
+    juce::Rectangle<float> r;
+    bool any = false;
+    for (int i = 0; i < TrackGhostTrail::historyLength; ++i)
+        if (g.activeHistory[(size_t)i])
+        {
+            const auto p = V::plotPoint (plot, g.balanceHistory[(size_t)i], g.levelHistory[(size_t)i]);
+            r = any ? r.getUnion ({p, p}) : juce::Rectangle<float> (p, p);
+            any = true;
+        }
+    return any ? r.expanded (2.0f).getSmallestIntegerContainer() : juce::Rectangle<int>();
+}
+} // namespace
+
+void VisualMixerPanel::collectGhostLooks()
+{
+    ghostLooks.clear();
+    if (cameraMode != 0)
+        return;
+    const auto plot = plotBounds();
+    for (const auto& c : channels())
+        if (isShown (c))
+            if (const auto* g = ghostOf (c.trackIndex))
+                ghostLooks.push_back ({c.trackIndex, &c, meterLook (*g, meterTime), areGhostsShown() ? trailArea (plot, *g) : juce::Rectangle<int>(),
+                                       g->activeHistory[(size_t)g->historyIndex]});
+}
+
+void VisualMixerPanel::addGhostRepaints (juce::RectangleList<int>& areas)
+{
+    if (cameraMode != 0)
+        return;
+    const auto plot = plotBounds();
+    for (const auto& look : ghostLooks)
+    {
+        const auto* g = ghostOf (look.slot);
+        if (g == nullptr)
+            continue;
+        const auto square = V::flatPuckBounds (plot, look.channel->pan, look.channel->volume);
+        if (meterLook (*g, meterTime) != look.meters)
+        {
+            areas.add ({square.getX() - 9, square.getCentreY() - 17, 3, 34});
+            areas.add ({square.getRight() + 6, square.getCentreY() - 17, 3, 34});
+        }
+        const bool newest = g->activeHistory[(size_t)((g->historyIndex + historyLength - 1) % historyLength)];
+        if (areGhostsShown() && (look.overwrittenActive || newest))
+            areas.add (look.trail.getUnion (trailArea (plot, *g)));
+    }
+    const auto marker = areGhostsShown() && levelGhosts.masterActive ? masterMarkerArea() : juce::Rectangle<int>();
+    if (marker != masterMarkerShown)
+    {
+        areas.add (masterMarkerShown);
+        areas.add (marker);
+    }
+    masterMarkerShown = marker;
 }
 
 void VisualMixerPanel::resized()

@@ -3,6 +3,7 @@
 #include "mixer/MixerIntents.h"
 #include "mixer/MixerViewModel.h"
 #include "mixer/panel/MixerMappedControl.h"
+#include "mixer/visual/LevelGhosts.h"
 #include "mixer/visual/MixAnalysis.h"
 #include "mixer/visual/VisualMixerGeometry.h"
 #include "engine/metering/LoudnessAnalyzer.h"
@@ -40,19 +41,11 @@ public:
     using ChannelVM = Virodad::Mixer::ChannelVM;
     class MasterStrip; // VisualMixerMasterStrip.h
     static constexpr int masterStripWidth = 209; // the strip's 109 and the loudness meter's 100
-    static constexpr int historyLength = 60;
+    static constexpr int historyLength = TrackGhostTrail::historyLength;
     static constexpr int analysesPerTick = 8;
 
-    // The recent balance and level of a track as its meters show them.
-    struct GhostTrail
-    {
-        std::array<float, historyLength> balanceHistory{}, levelHistory{};
-        std::array<bool, historyLength> activeHistory{};
-        int historyIndex = 0;
-        float balance = 0.0f, level = 0.0f;
-        bool active = false;
-        float meterDbLeft = -200.0f, meterDbRight = -200.0f;
-    };
+    using GhostTrail = TrackGhostTrail;
+    static constexpr int repaintTicks = 360; // 12 s at 30 Hz after the last sign of life
 
     VisualMixerPanel (HostAudioProcessor& engine, VirodadStore::StateStore& store);
     ~VisualMixerPanel() override;
@@ -65,7 +58,8 @@ public:
     void setCameraMode (int mode); // 0 the volume plot, 1 "Front", 2 "Top", 3 "Side", 4 "Orbit"
     int getCameraMode() const noexcept { return cameraMode; }
     void setPanEnergyShown (bool shown);
-    void setGhostsShown (bool shown) { ghostsShown = shown; repaint(); }
+    // Off: the trails and the master marker stop and vanish; the track meters keep following.
+    void setGhostsShown (bool shown);
     // The guide drawn in the room view: a profile index of MixGuideProfiles (0 none).
     void setGuideProfile (int index);
     int getGuideProfile() const noexcept;
@@ -90,10 +84,10 @@ public:
     float widthSliderValueAt (float x) const;
     bool isLassoActive() const noexcept { return lasso.active; }
     bool isPanEnergyShown() const noexcept { return panEnergyShown; }
-    bool areGhostsShown() const noexcept { return ghostsShown; }
+    bool areGhostsShown() const noexcept { return levelGhosts.ghostsMode != 0; }
     // The strip meter mode (0 "Peak", 1 "Peak + RMS", 2 "VU"): the secondary readings of the meters.
     void setMeterMode (int mode);
-    int getMeterMode() const noexcept { return meterMode; }
+    int getMeterMode() const noexcept { return levelGhosts.meterMode; }
     MasterStrip& getMasterStrip() noexcept { return *masterStrip; }
     LoudnessMeterComponent& getLoudnessMeter() noexcept { return loudnessMeter; }
 
@@ -173,7 +167,12 @@ public:
     const TrackAnalysisSlot* findTrackAnalysis (juce::int64 trackId) const;
     const Virodad::VisualMixer::MixAnalysisResult* analysisOf (juce::int64 trackId) const;
     int getAnalysisCount() const noexcept { return analysisCount; }
-    const GhostTrail* ghostOf (int trackIndex) const;
+    const GhostTrail* ghostOf (int trackIndex) const { return levelGhosts.find (trackIndex); }
+    const LevelGhosts& getLevelGhosts() const noexcept { return levelGhosts; }
+    // Ticks left before an idle panel stops painting, and the areas the last tick asked to repaint.
+    int getRepaintBudget() const noexcept { return repaintBudget; }
+    const juce::RectangleList<int>& getLastTickRepaint() const noexcept { return lastTickRepaint; }
+    bool didLastTickRepaintStrip() const noexcept { return lastTickRepaintedStrip; }
     // Energy by pan, left to right: the master's, and the one selected track's while exactly one is.
     using PanEnergy = std::array<float, Virodad::VisualMixer::panEnergyBins>;
     const PanEnergy& getMasterPanEnergy() const noexcept { return masterPanEnergy; }
@@ -181,6 +180,8 @@ public:
     bool isGestureOpen() const noexcept { return gestureOpen; }
     int getPaintCount() const noexcept { return paintCount; }
     int getPuckRenderCount() const noexcept { return puckRenders; }
+    int getRoomSpriteRenderCount() const noexcept { return roomSpriteRenders; }
+    int getRoomLayerRenderCount() const noexcept { return roomLayerRenders; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -266,7 +267,6 @@ private:
     bool analyseSelectedTrack (double sampleRate, bool masterRan);
     void resetSelectedTrackCurve();
     void paintPanEnergy (juce::Graphics&, juce::Rectangle<int> plot);
-    bool updateGhosts();
     void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
     void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, float opacity = 1.0f);
     struct PuckKey;
@@ -277,6 +277,9 @@ private:
     struct PuckImage;
     const PuckImage& puckImage (const ChannelVM&, int width, int height, float scale);
     void prunePuckImages();
+    // The name's width in the plot's name font, kept per track while the name stays.
+    int nameWidth (const ChannelVM&);
+    std::map<juce::int64, std::pair<juce::String, int>> nameWidths;
     void paintRoomView (juce::Graphics&, juce::Rectangle<int> plot);
     struct RoomPuck;
     void paintRoomPuck (juce::Graphics&, juce::Rectangle<float> room, const RoomPuck&);
@@ -291,7 +294,7 @@ private:
     // The measured, shown tracks projected into the room, farthest first; `unheard` counts the rest.
     std::vector<RoomPuck> buildRoomPucks (juce::Rectangle<float> room, int* unheard);
     juce::Rectangle<float> roomBounds() const;
-    void feedMasterMeters();
+    bool feedMasterMeters (double nowSeconds); // true when the strip's meters look different
     void paintChip (juce::Graphics&, juce::Rectangle<int>, const juce::String&) const;
 
     HostAudioProcessor& engine;
@@ -300,7 +303,7 @@ private:
 
     int cameraMode = 0;
     Virodad::VisualMixer::Camera camera, cameraTarget;
-    bool panEnergyShown = false, ghostsShown = true;
+    bool panEnergyShown = false;
     juce::String guideId{"none"};
     float guideOpacity = 0.7f;
     juce::uint32 kindFilter = 15;
@@ -308,8 +311,30 @@ private:
     int windowOrder = 12, updateInterval = 2048;
     int rangeSetting = 2, bandSetting = 1;
     bool invertVerticalDrag = false;
-    int meterMode = 0;
     double lastTickMs = -1.0;
+    double meterTime = 0.0; // the tick time the track meters are drawn at
+    int repaintBudget = repaintTicks, tickCount = 0;
+    bool wasShowing = false;
+    juce::int64 budgetRevision = -1;
+    juce::RectangleList<int> lastTickRepaint, pendingRepaint;
+    bool pendingWhole = false;
+    bool lastTickRepaintedStrip = false;
+    // What the plot shows of the level ghosts, before a tick moves them.
+    struct GhostLook
+    {
+        int slot = -1;
+        const ChannelVM* channel = nullptr;
+        std::array<int, 4> meters{}; // shown levels and readings, quarter dB
+        juce::Rectangle<int> trail;
+        bool overwrittenActive = false; // the oldest segment, which this tick replaces
+    };
+    std::vector<GhostLook> ghostLooks;
+    juce::Rectangle<int> masterMarkerArea() const;
+    juce::Rectangle<int> masterMarkerShown;
+    void collectGhostLooks();
+    void addGhostRepaints (juce::RectangleList<int>& areas);
+    bool mouseActivity();
+    void repaintAreas (const juce::RectangleList<int>& areas, bool whole);
 
     DragKind drag = DragKind::none;
     juce::int64 draggedTrackId = 0;
@@ -335,16 +360,15 @@ private:
     int selectedRingSlot = -1;
     juce::Colour selectedColour;
     juce::uint64 selectedLastRead = 0, selectedLastSeen = 0, selectedReady = 0;
-    std::array<GhostTrail, 128> ghosts{};
-    GhostTrail masterGhost;
+    LevelGhosts levelGhosts;
     std::set<juce::int64> hiddenTrackIds;
     juce::int64 captionRevision = -1;
     int paintCount = 0;
     juce::int64 paintedVersion = -2;
     juce::Image backdrop; // the panel's gradient, made once per size
-    // A puck's body and labels (all but its meters), drawn once for its size, look, name and pixel
-    // scale; what a paint does not draw is dropped after it. The margins hold the glow and the name.
-    static constexpr int puckMarginX = 40, puckMarginY = 20;
+    // A puck's body and marks (not its meters or name), drawn once for its size, look, name and pixel
+    // scale; what a paint does not draw is dropped after it. The margins hold the glow.
+    static constexpr int puckMarginX = 20, puckMarginY = 20;
     struct PuckKey
     {
         int width = 0, height = 0;
@@ -352,7 +376,6 @@ private:
         juce::Colour colour;
         bool mute = false, silenced = false, selected = false, solo = false, narrowed = false, linked = false, automated = false;
         int number = 0;
-        juce::String name;
         juce::uint64 paletteGeneration = 0;
         bool operator== (const PuckKey&) const = default;
     };
@@ -365,6 +388,37 @@ private:
     };
     std::map<juce::int64, PuckImage> puckImages;
     int puckRenders = 0;
+    static juce::Rectangle<int> coveredArea (const juce::Image&);
+    // A room puck's body, rings, number and name, kept while its colour, fade, size (to a quarter
+    // pixel), selection, number, name and pixel scale stay; dropped when a paint no longer draws it.
+    struct RoomSpriteKey
+    {
+        juce::uint32 colour = 0;
+        int quarterRadius = 0;
+        float scale = 0.0f;
+        bool selected = false;
+        int number = 0;
+        juce::String name;
+        bool operator== (const RoomSpriteKey&) const = default;
+    };
+    struct RoomPuckSprite
+    {
+        RoomSpriteKey key;
+        juce::Image image;
+        juce::Rectangle<int> drawn; // physical pixels of the full picture that the image keeps
+        int originX = 0, originY = 0; // the puck's centre in the full picture, logical pixels
+        bool used = false;
+    };
+    const RoomPuckSprite& roomPuckSprite (const ChannelVM&, juce::Colour colour, float alpha, float radius, float scale);
+    void pruneRoomPuckSprites();
+    std::map<juce::int64, RoomPuckSprite> roomPuckSprites;
+    int roomSpriteRenders = 0;
+    // The room's picture with its pucks, and what it was drawn from.
+    juce::uint64 roomPucksSignature (const std::vector<RoomPuck>&, float scale) const;
+    juce::Image roomLayer;
+    juce::uint64 roomLayerSignature = 0;
+    int roomLayerRenders = 0;
+    static inline int staticPictureGeneration = 0; // counts redraws of the walls' shared picture
 
     // A hidden ancestor or a new window hides the panel without telling it; this does.
     struct ShowingWatcher : juce::ComponentMovementWatcher

@@ -6,8 +6,7 @@
 #include "theme/ThemePalette.h"
 
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <cstring>
 
 namespace V = Virodad::VisualMixer;
 
@@ -15,41 +14,6 @@ namespace
 {
 const ThemePalette& pal() { return ThemePalette::instance(); }
 juce::Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
-
-// Labels laid out once by text, font height and box size: laying out glyphs was most of a room
-// frame's cost, and the names and numbers repeat frame after frame. Message thread only; the
-// cache is emptied when it grows past 4096 labels.
-void drawLabel (juce::Graphics& g, const juce::String& text, float height, bool bold, juce::Rectangle<float> box,
-                juce::Justification justification, bool ellipsis = false)
-{
-    struct Key
-    {
-        juce::String text;
-        int height, width, boxHeight, justification;
-        bool bold, ellipsis;
-        bool operator< (const Key& o) const
-        {
-            return std::tie (height, width, boxHeight, justification, bold, ellipsis) < std::tie (o.height, o.width, o.boxHeight, o.justification, o.bold, o.ellipsis)
-                   || (std::tie (height, width, boxHeight, justification, bold, ellipsis) == std::tie (o.height, o.width, o.boxHeight, o.justification, o.bold, o.ellipsis)
-                       && text < o.text);
-        }
-    };
-    static std::map<Key, juce::GlyphArrangement> laidOut;
-    const Key key{text, juce::roundToInt (height * 4.0f), juce::roundToInt (box.getWidth()), juce::roundToInt (box.getHeight()),
-                  justification.getFlags(), bold, ellipsis};
-    auto it = laidOut.find (key);
-    if (it == laidOut.end())
-    {
-        if (laidOut.size() >= 4096)
-            laidOut.clear();
-        juce::GlyphArrangement glyphs;
-        const juce::Font font ((float)key.height / 4.0f, bold ? juce::Font::bold : juce::Font::plain);
-        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, (float)key.width, ellipsis);
-        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, (float)key.width, (float)key.boxHeight, justification);
-        it = laidOut.emplace (key, std::move (glyphs)).first;
-    }
-    it->second.draw (g, juce::AffineTransform::translation (box.getX(), box.getY()));
-}
 
 void chipBackground (juce::Graphics& g, juce::Rectangle<float> r)
 {
@@ -102,7 +66,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
             line (c, -1, h, -1, -1, h, 1);
             const auto p = at (-1, h, 1);
             g.setColour (white (0.45f));
-            drawLabel (g, label, 10.0f, false, {p.x - 48, p.y - 6, 44, 12}, juce::Justification::centredRight);
+            g.drawText (label, juce::Rectangle<float> (p.x - 48, p.y - 6, 44, 12), juce::Justification::centredRight);
         }
         for (float a : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f})
         {
@@ -177,15 +141,33 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         pg.reduceClipRegion (plot.reduced (2));
         paintStatic (pg);
         cachedKey = key;
+        ++staticPictureGeneration;
+    }
+
+    // The pucks over the picture, kept while everything they draw from stays: a still room
+    // (stopped, or nothing new measured) is one copy a frame.
+    int unheard = 0;
+    const auto pucks = buildRoomPucks (room, &unheard);
+    const auto signature = roomPucksSignature (pucks, scale);
+    if (!roomLayer.isValid() || signature != roomLayerSignature || roomLayer.getWidth() != cachedPicture.getWidth()
+        || roomLayer.getHeight() != cachedPicture.getHeight())
+    {
+        if (roomLayer.getWidth() != cachedPicture.getWidth() || roomLayer.getHeight() != cachedPicture.getHeight())
+            roomLayer = juce::Image (juce::Image::RGB, cachedPicture.getWidth(), cachedPicture.getHeight(), false);
+        juce::Graphics lg (roomLayer);
+        lg.drawImageAt (cachedPicture, 0, 0);
+        lg.addTransform (juce::AffineTransform::translation ((float)-plot.getX(), (float)-plot.getY()).scaled (scale));
+        lg.reduceClipRegion (plot.reduced (2));
+        for (const auto& puck : pucks)
+            paintRoomPuck (lg, room, puck);
+        pruneRoomPuckSprites();
+        roomLayerSignature = signature;
+        ++roomLayerRenders;
     }
     if (scale == 1.0f)
-        g.drawImageAt (cachedPicture, plot.getX(), plot.getY());
+        g.drawImageAt (roomLayer, plot.getX(), plot.getY());
     else
-        g.drawImage (cachedPicture, plot.toFloat());
-
-    int unheard = 0;
-    for (const auto& puck : buildRoomPucks (room, &unheard))
-        paintRoomPuck (g, room, puck);
+        g.drawImage (roomLayer, plot.toFloat());
 
     // What the camera shows, and how many shown tracks have not been measured yet.
     static const char* const names[] = {"", "Front", "Top", "Side", "Orbit"};
@@ -273,26 +255,12 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
             g.fillPath (box);
         }
     }
-    juce::ColourGradient body (colour.brighter (0.32f), X - 0.3f * m, Y - 0.4f * m, colour.darker (0.45f), X, Y + m, true);
-    body.addColour (0.5, colour);
-    g.setGradientFill (body);
-    g.fillEllipse (X - m, Y - m, 2 * m, 2 * m);
-    if (c.selected)
-    {
-        for (int n = 2; n >= 0; --n)
-        {
-            const float v = (float)n / 2.0f, w = 9.0f * v * d + 2.0f;
-            g.setColour (white ((1.0f - v) * 0.22f * a));
-            g.drawEllipse (X - m - w, Y - m - w, 2 * (m + w), 2 * (m + w), 2.0f * v + 1.5f);
-        }
-        g.setColour (white (0.95f * a));
-        g.drawEllipse (X - m - 2, Y - m - 2, 2 * m + 4, 2 * m + 4, 2.0f);
-    }
-    else
-    {
-        g.setColour (juce::Colours::black.withAlpha (0.5f * a));
-        g.drawEllipse (X - m + 0.5f, Y - m + 0.5f, 2 * m - 1, 2 * m - 1, 1.0f);
-    }
+    // Body, rings, number and name: one picture per track while its look and size stay.
+    const auto& sprite = roomPuckSprite (c, colour, a, m, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float scale = sprite.key.scale;
+    const auto centre = juce::Point<float> (X, Y).roundToInt();
+    g.setOpacity (1.0f); // the fade is in the picture
+    g.drawImage (sprite.image, (sprite.drawn.toFloat() / scale).translated ((float)(centre.x - sprite.originX), (float)(centre.y - sprite.originY)));
     if (r.lowEndOffCentre)
     {
         const float b = std::max (6.0f * d, 5.0f);
@@ -303,12 +271,120 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
         g.setFont (juce::Font (std::max (1.6f * b, 8.0f), juce::Font::bold));
         g.drawText ("!", mark, juce::Justification::centred);
     }
-    if (m >= 9.0f)
+}
+
+const VisualMixerPanel::RoomPuckSprite& VisualMixerPanel::roomPuckSprite (const ChannelVM& c, juce::Colour colour, float a, float m, float scale)
+{
+    RoomSpriteKey key{colour.getARGB(), juce::roundToInt (m * 4.0f), scale, c.selected, c.trackIndex + 1, c.name};
+    auto& sprite = roomPuckSprites[c.trackId];
+    sprite.used = true;
+    if (sprite.image.isValid() && sprite.key == key)
+        return sprite;
+    m = (float)key.quarterRadius / 4.0f;
+    // Room for the outer ring left, above and below, and for the name at the right.
+    const int reach = (int)std::ceil (2.0f * m + 5.0f), right = (int)std::ceil (m + 5.0f + 130.0f), half = std::max (reach, 8);
+    sprite.originX = reach;
+    sprite.originY = half;
+    sprite.image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float)(reach + right) * scale)),
+                                std::max (1, juce::roundToInt ((float)(2 * half) * scale)), true);
     {
-        g.setColour (white (0.9f * a));
-        drawLabel (g, juce::String (c.trackIndex + 1), std::min (1.1f * m, 12.0f), true, {X - m, Y - m, 2 * m, 2 * m},
-                   juce::Justification::centred);
+        juce::Graphics g (sprite.image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const float X = (float)reach, Y = (float)half, d = m / 11.0f;
+        juce::ColourGradient body (colour.brighter (0.32f), X - 0.3f * m, Y - 0.4f * m, colour.darker (0.45f), X, Y + m, true);
+        body.addColour (0.5, colour);
+        g.setGradientFill (body);
+        g.fillEllipse (X - m, Y - m, 2 * m, 2 * m);
+        if (c.selected)
+        {
+            for (int n = 2; n >= 0; --n)
+            {
+                const float v = (float)n / 2.0f, w = 9.0f * v * d + 2.0f;
+                g.setColour (white ((1.0f - v) * 0.22f * a));
+                g.drawEllipse (X - m - w, Y - m - w, 2 * (m + w), 2 * (m + w), 2.0f * v + 1.5f);
+            }
+            g.setColour (white (0.95f * a));
+            g.drawEllipse (X - m - 2, Y - m - 2, 2 * m + 4, 2 * m + 4, 2.0f);
+        }
+        else
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.5f * a));
+            g.drawEllipse (X - m + 0.5f, Y - m + 0.5f, 2 * m - 1, 2 * m - 1, 1.0f);
+        }
+        if (m >= 9.0f)
+        {
+            g.setColour (white (0.9f * a));
+            g.setFont (juce::Font (std::min (1.1f * m, 12.0f), juce::Font::bold));
+            g.drawText (juce::String (key.number), juce::Rectangle<float> (X - m, Y - m, 2 * m, 2 * m), juce::Justification::centred);
+        }
+        g.setColour (white ((c.selected ? 0.95f : 0.8f) * a));
+        g.setFont (juce::Font (11.0f));
+        g.drawText (c.name, juce::Rectangle<float> (X + m + 5, Y - 7, 130, 14), juce::Justification::centredLeft, true);
     }
-    g.setColour (white ((c.selected ? 0.95f : 0.8f) * a));
-    drawLabel (g, c.name, 11.0f, false, {X + m + 5, Y - 7, 130, 14}, juce::Justification::centredLeft, true);
+    sprite.drawn = sprite.image.getBounds();
+    if (scale == 1.0f)
+        if (const auto covered = coveredArea (sprite.image); !covered.isEmpty())
+        {
+            sprite.drawn = covered;
+            sprite.image = sprite.image.getClippedImage (covered).createCopy();
+        }
+    sprite.key = key;
+    ++roomSpriteRenders;
+    return sprite;
+}
+
+juce::uint64 VisualMixerPanel::roomPucksSignature (const std::vector<RoomPuck>& pucks, float scale) const
+{
+    // FNV-1a over everything the pucks are drawn from.
+    juce::uint64 h = 1469598103934665603ull;
+    auto mix = [&h] (juce::uint64 v) {
+        for (int i = 0; i < 8; ++i, v >>= 8)
+            h = (h ^ (v & 0xff)) * 1099511628211ull;
+    };
+    auto mixFloat = [&mix] (float f) {
+        juce::uint32 bits;
+        std::memcpy (&bits, &f, sizeof bits);
+        mix (bits);
+    };
+    mix ((juce::uint64)staticPictureGeneration);
+    mixFloat (scale);
+    mix ((juce::uint64)(rangeSetting * 16 + bandSetting));
+    mixFloat (camera.yaw);
+    mixFloat (camera.pitch);
+    for (const auto& p : pucks)
+    {
+        const auto& c = *p.c;
+        mix ((juce::uint64)c.trackId);
+        mix ((juce::uint64)c.trackIndex);
+        mix ((juce::uint64)c.name.hashCode64());
+        mix ((juce::uint64)c.colour.getARGB() << 8 | (c.selected ? 1u : 0u) << 1 | (c.mute || c.dimmed ? 1u : 0u));
+        for (const float f : {p.p.screen.x, p.p.screen.y, p.p.depth, p.p.scale, p.fade})
+            mixFloat (f);
+        const auto* slot = findTrackAnalysis (c.trackId);
+        if (slot == nullptr)
+            continue;
+        const auto& r = slot->displayed;
+        for (const float f : {r.levelDb, r.centroidHz, r.lowHz, r.highHz, r.spread})
+            mixFloat (f);
+        mix ((juce::uint64)(juce::uint32)r.peakBand << 32 | (juce::uint32)r.bandCount << 1 | (r.lowEndOffCentre ? 1u : 0u));
+        if (bandSetting == 2 || (bandSetting == 1 && c.selected))
+            for (int i = 0; i < std::min (std::max (r.bandCount, 0), V::maxBands); ++i)
+            {
+                mixFloat (r.bandDb[(size_t)i]);
+                mixFloat (r.bandPan[(size_t)i]);
+                mixFloat (r.bandWidth[(size_t)i]);
+            }
+    }
+    return h;
+}
+
+void VisualMixerPanel::pruneRoomPuckSprites()
+{
+    for (auto it = roomPuckSprites.begin(); it != roomPuckSprites.end();)
+    {
+        if (!it->second.used)
+            it = roomPuckSprites.erase (it);
+        else
+            (it++)->second.used = false;
+    }
 }

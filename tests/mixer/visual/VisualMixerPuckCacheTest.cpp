@@ -84,7 +84,8 @@ TEST (VisualMixerPuckCache, RedrawsOnlyThePucksWhoseLookChanged)
     const std::vector<Change> changes{
         {"nothing", [] (VisualRig&) {}, 0},
         {"a move", edit ([] (S::AppState& s) { s.tracks[0].pan = -0.8f; s.tracks[0].volume = 0.3f; }), 0},
-        {"a name", edit ([] (S::AppState& s) { s.tracks[1].name = "Sub"; }), 1},
+        // The name is written over the bodies, not into them.
+        {"a name", edit ([] (S::AppState& s) { s.tracks[1].name = "Sub"; }), 0},
         {"a mute", edit ([] (S::AppState& s) { s.tracks[0].mute = true; }), 1},
         // Track 1 falls silent beside the solo; track 3 was already (muted).
         {"a solo", edit ([] (S::AppState& s) { s.tracks[2].solo = true; }), 2},
@@ -131,4 +132,67 @@ TEST (VisualMixerPuckCache, DrawsAtThePhysicalPixelScale)
     // The blit covers the same area: the pixel just outside the glow is the plot's at both scales.
     const juce::Point<int> outside (square.getX() - 30, square.getCentreY());
     EXPECT_EQ (one.getPixelAt (outside.x, outside.y).getARGB(), two.getPixelAt (2 * outside.x, 2 * outside.y).getARGB());
+}
+
+// The room keeps its pucks as one layer and each puck as a picture: a change redraws the layer
+// once and only the pictures whose look changed.
+TEST (VisualMixerPuckCache, TheRoomRedrawsOnlyWhatChanged)
+{
+    VisualRig rig;
+    auto& p = *rig.panel;
+    p.setCameraMode (1);
+    std::vector<float> block (4096);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double)i / 48000.0);
+    double now = 1000.0;
+    p.tick (now, true);
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int t = 0; t < 3; ++t)
+            rig.engine.analysisTap.push (t, block.data(), block.data(), (int)block.size(), 1.0f, 1.0f);
+        p.tick (now += 33.0, true);
+    }
+    for (int i = 0; i < 40; ++i)
+        p.tick (now += 33.0, true); // the camera settles on "Front"
+    ASSERT_TRUE (p.analysisOf (rig.state().tracks[0].trackId)->valid);
+    auto paint = [&p] {
+        const int layers = p.getRoomLayerRenderCount(), sprites = p.getRoomSpriteRenderCount();
+        juce::Image image (juce::Image::ARGB, p.getWidth(), p.getHeight(), true);
+        juce::Graphics g (image);
+        p.paintEntireComponent (g, true);
+        return std::pair (p.getRoomLayerRenderCount() - layers, p.getRoomSpriteRenderCount() - sprites);
+    };
+    EXPECT_EQ (paint(), std::pair (1, 3)) << "three measured tracks";
+    auto edit = [&rig] (std::function<void (S::AppState&)> f) {
+        return [&rig, f] {
+            auto s = rig.state();
+            f (s);
+            rig.store.replaceState (s, true);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> apply;
+        std::pair<int, int> redrawn; // layers, pictures (-1 any)
+    } changes[] = {
+        {"nothing", [] {}, {0, 0}},
+        {"a pan", edit ([] (S::AppState& s) { s.tracks[0].pan = -0.7f; }), {1, 0}},
+        {"a name", edit ([] (S::AppState& s) { s.tracks[1].name = "Sub"; }), {1, 1}},
+        // The selected track before and the one selected now.
+        {"a selection", edit ([] (S::AppState& s) { s.editorView.selectedTrackIndices = {2}; }), {1, 2}},
+        {"a colour", edit ([] (S::AppState& s) { s.tracks[0].colorIndex = 5; }), {1, 1}},
+        // Pucks change size with their distance from the eye: -1, not counted.
+        {"the camera turned", [&p] { p.setCameraMode (2); for (int i = 0; i < 3; ++i) p.tick (1e6 + i * 33.0, true); }, {1, -1}},
+    };
+    for (const auto& c : changes)
+    {
+        c.apply();
+        const auto r = paint();
+        EXPECT_EQ (r.first, c.redrawn.first) << c.what;
+        if (c.redrawn.second >= 0)
+        {
+            EXPECT_EQ (r.second, c.redrawn.second) << c.what;
+        }
+    }
 }

@@ -262,23 +262,3 @@ TEST (MixGuideProfiles, SixProfilesWithSoundZones)
     EXPECT_STREQ (V::mixGuideProfileAt (2).name, "Club / EDM");
 }
 
-TEST (VisualMixerPanel, LevelGhostsFollowTheTrackMeters)
-{
-    VisualRig rig;
-    auto& bank = rig.engine.meterBank;
-    bank.beginMeterBlock (48000.0, 512);
-    bank.updateTrackPeaks (1, 0.5f, 0.25f);
-    bank.publishMeterBlock();
-    rig.panel->tick (1000.0, true);
-    const auto [left, right] = rig.engine.getTrackMeterLevels (1);
-    ASSERT_GT (left, 0.0f);
-    const auto* ghost = rig.panel->ghostOf (1);
-    ASSERT_NE (ghost, nullptr);
-    EXPECT_TRUE (ghost->active);
-    EXPECT_NEAR (ghost->meterDbLeft, 20.0f * std::log10 (left), 0.01f);
-    EXPECT_NEAR (ghost->meterDbRight, 20.0f * std::log10 (right), 0.01f);
-    EXPECT_NEAR (ghost->balance, (right - left) / (right + left), 1e-5f);
-    EXPECT_NEAR (ghost->level, std::max (left, right), 1e-6f);
-    EXPECT_FALSE (rig.panel->ghostOf (0)->active) << "a silent track leaves no trail";
-    EXPECT_EQ (rig.panel->ghostOf (200), nullptr);
-}

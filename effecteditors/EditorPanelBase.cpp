@@ -46,9 +46,7 @@ void EditorPanelParts::paintFrame (juce::Graphics& g, const ModulatableSlotCompo
     g.fillRoundedRectangle (b, 4.0f);
     const auto column = juce::Rectangle<float> (2.0f, 2.0f, (float) RackSidebarComponent::columnWidth,
                                                 juce::jmax (0.0f, b.getHeight() - 4.0f));
-    const auto a = (accent.isTransparent() ? p.accent.primary : accent).darker (0.2f);
-    g.setGradientFill (juce::ColourGradient (a, 0.0f, column.getY(), a.darker (0.5f), 0.0f, column.getBottom(), false));
-    g.fillRoundedRectangle (column, 3.0f);
+    RackSidebarComponent::paintTitleColumn (g, column, accent.isTransparent() ? p.accent.primary : accent, {}, selected);
     g.setColour (selected ? juce::Colour (0xffe0e0e0) : juce::Colour (0xff464646));
     g.drawRoundedRectangle (b, 4.0f, 1.0f);
     sidebar.paintTitle (g, panel.getLocalBounds(), row.displayName, RackSidebarComponent::columnWidth, 24, 40);

@@ -1,6 +1,7 @@
 #include "rack/RackSlotFrame.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/RackSidebarComponent.h"
 
 namespace Virodad::Rack
 {
@@ -13,12 +14,15 @@ void paintSlotFrame (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour s
                                              p.rack.bottom.withMultipliedAlpha (alpha), 0.0f, b.getBottom(), false));
     g.fillRoundedRectangle (b, 4.0f);
 
-    auto column = b.withWidth (juce::jmin ((float) columnWidth, b.getWidth()));
-    juce::Path columnPath;
-    columnPath.addRoundedRectangle (column.getX(), column.getY(), column.getWidth(), column.getHeight(), 4.0f, 4.0f,
-                                    true, false, true, false);
-    g.setColour (slotColour.withMultipliedSaturation (muted ? 0.2f : 0.8f).withMultipliedBrightness (0.55f));
-    g.fillPath (columnPath);
+    const auto column = juce::Rectangle<float> (b.getX() + 2.0f, b.getY() + 2.0f,
+                                                juce::jmin ((float) columnWidth, juce::jmax (0.0f, b.getWidth() - 4.0f)),
+                                                juce::jmax (0.0f, b.getHeight() - 4.0f));
+    RackSidebarComponent::paintTitleColumn (g, column, slotColour, {}, selected);
+    if (muted)
+    {
+        g.setColour (juce::Colour (0x40000000));
+        g.fillRoundedRectangle (column, 3.0f);
+    }
     if (dividerTop > 0 && b.getWidth() > (float) columnWidth)
     {
         g.setColour (p.border.divider);

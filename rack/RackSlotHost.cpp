@@ -10,6 +10,7 @@
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "effects/framework/InternalEffectRegistry.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/InternalEffectComponent.h"
@@ -618,7 +619,8 @@ void RackSlotHost::paint (juce::Graphics& g)
                      + juce::String ((int) selected) + juce::String ((int) (shownMute || shownChainBypass))
                      + juce::String ((int) collapsed) + juce::String ((int) shownLoadFailed) + "|" + errorText + "|"
                      + juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + ","
-                     + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation);
+                     + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation) + "|"
+                     + juce::String ((juce::int64) Virodad::appearanceGeneration());
     if (!bodyCache.isValid() || key != bodyKey)
     {
         bodyCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),

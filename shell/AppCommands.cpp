@@ -33,12 +33,7 @@ void AppShell::registerLaneToggle (int number, const juce::String& id, const juc
     registerNumberedCommand (number, {id, label, "View"},
                              [this, row] (const juce::var&)
                              {
-                                 if (row >= 0 && row < (int) laneVisible.size())
-                                 {
-                                     laneVisible[(size_t) row] = !laneVisible[(size_t) row];
-                                     arrangementPanel.setRulerLaneVisible (row, laneVisible[(size_t) row]);
-                                 }
-                                 menuItemsChanged();
+                                 setLaneVisible (row, ! isLaneVisible (row));
                                  return juce::var();
                              });
 }

@@ -162,6 +162,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     addChildComponent (browserSlot);
     setUpBrowserPanel();
     setUpBrowserDrops();
+    setBrowserVisible (values.browserPanelVisible);
     write ("[STARTUP] AppShell: BrowserPanel built; building tracks/routing panels...");
 
     // Phase 5: the tracks area and the bottom panel, then the second wiring stage.

@@ -164,6 +164,8 @@ public:
     void showStatus (const juce::String& text, int holdMs = 3000);
 
     void toggleBrowserVisible();
+    // Shows or hides the browser and lays out; the focus and "ui.state" stay as they are.
+    void setBrowserVisible (bool visible);
     void toggleBottomPanelVisible();
     bool isBrowserVisible() const noexcept { return values.browserPanelVisible; }
     bool isBottomPanelVisible() const noexcept { return values.bottomPanelVisible; }
@@ -266,7 +268,9 @@ public:
     Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
     Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
     void showCommandPalette() { toggleCommandPalette(); }
-    bool isLaneVisible (int row) const { return row >= 0 && row < 5 && laneVisible[(size_t) row]; }
+    // Ruler lanes by row: 0 ruler, 1 markers, 2 time signature, 3 tempo, 4 harmony.
+    bool isLaneVisible (int row) const;
+    void setLaneVisible (int row, bool visible);
     void refreshArrangement();
     void updateArrangementPlayhead();
     // The shown clip's editor follows the transport (the playheads task's step).
@@ -577,9 +581,12 @@ public:
     void setClipContentColor (const juce::String& text, bool save);
     void setSidebarColorMode (const juce::String& text, bool save);
     void setRackSidebarGlobalColor (juce::Colour colour, bool save);
-    // The theme's twelve colours go to the beats editor; "Halloween" alone
-    // brings its tracks background.
+    // The theme's twelve colours become the track colours every view draws
+    // (the beats editor's rows too); "Halloween" alone brings its tracks background.
     void setTrackMixerColorTheme (const juce::String& name, bool save);
+    // The arrangement rebuilt from the store and the mixer's views repainted,
+    // after the track colours changed.
+    void refreshArrangementAndMixerViews();
     // The six custom theme colours in this order: primary, secondary,
     // tertiary, rack top, rack bottom, rack title bar. The getter gives the
     // override when overrides are on, else the theme's colour.
@@ -1378,6 +1385,7 @@ private:
     int keyboardVelocity() const;
     bool isOpenGlRendererInEffect() const;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
+    // The ruler lanes shown, by row (ruler, markers, time signature, tempo, harmony).
     std::array<bool, 5> laneVisible{true, true, true, true, true};
     // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
     int lastTransportKind = 0;

@@ -6,6 +6,7 @@
 
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "rack/BuiltInDeviceCatalogue.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MidiEffectPicker.h"
 
@@ -20,9 +21,6 @@ std::optional<juce::Colour> hexColour (const juce::String& text)
     const auto value = (juce::uint32) t.getHexValue64();
     return juce::Colour (t.length() == 6 ? 0xff000000u | value : value);
 }
-
-constexpr juce::uint32 rackTrackPalette[12] = {0xff4488cc, 0xffcc5544, 0xff55aa66, 0xffccaa44, 0xff8866cc, 0xff44aaaa,
-                                                0xffcc6699, 0xff88aa44, 0xffcc8844, 0xff6688aa, 0xffaa5577, 0xff66aa99};
 } // namespace
 
 void AppShell::wireRack()
@@ -33,7 +31,7 @@ void AppShell::wireRack()
     d.trackColour = [] (const VirodadStore::TrackState& t) {
         if (const auto c = hexColour (t.customColor))
             return *c;
-        return juce::Colour (rackTrackPalette[juce::jmax (t.colorIndex, 0) % 12]);
+        return Virodad::currentTrackColours()[(size_t) (juce::jmax (t.colorIndex, 0) % 12)];
     };
     d.masterColour = [] { return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f); };
     d.audioInputLabel = [] (const VirodadStore::TrackState& t) {

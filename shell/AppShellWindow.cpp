@@ -101,11 +101,16 @@ void AppShell::showStatus (const juce::String& text, int holdMs)
     statusHoldUntil = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (1, holdMs);
 }
 
-void AppShell::toggleBrowserVisible()
+void AppShell::setBrowserVisible (bool visible)
 {
-    values.browserPanelVisible = !values.browserPanelVisible;
+    values.browserPanelVisible = visible;
     resized();
     menuItemsChanged();
+}
+
+void AppShell::toggleBrowserVisible()
+{
+    setBrowserVisible (!values.browserPanelVisible);
     // A shown browser takes the focus; a hidden one hands it back to the tracks.
     if (values.browserPanelVisible)
         setActivePanel (1);

@@ -2,6 +2,7 @@
 
 #include "shell/AppShell.h"
 #include "store/Action.h"
+#include "theme/AppearanceChoices.h"
 
 namespace Virodad
 {
@@ -9,11 +10,7 @@ namespace S = VirodadStore;
 
 const std::array<juce::Colour, 12>& ShellMixer::trackPalette()
 {
-    static const std::array<juce::Colour, 12> colours{
-        juce::Colour (0xff4a90d9), juce::Colour (0xffd9534f), juce::Colour (0xff5cb85c), juce::Colour (0xfff0ad4e),
-        juce::Colour (0xff9b59b6), juce::Colour (0xff1abc9c), juce::Colour (0xffe67e22), juce::Colour (0xff3498db),
-        juce::Colour (0xffe84393), juce::Colour (0xff95a5a6), juce::Colour (0xff16a085), juce::Colour (0xffc0a16b)};
-    return colours;
+    return currentTrackColours();
 }
 
 ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateStore& store, juce::AudioDeviceManager& devices)

@@ -9,6 +9,7 @@
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
 #include "app/settings/SettingsFormat.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/BackgroundArtwork.h"
 #include "shell/TranslationFiles.h"
 
@@ -238,6 +239,10 @@ void AppShell::setPianoRollInteractionSettings (const Virodad::PianoRollInteract
 void AppShell::setClipContentColor (const juce::String& text, bool save)
 {
     values.clipContentColor = text.equalsIgnoreCase ("dark") ? "Dark" : "Light";
+    Virodad::setDarkColourMode (values.clipContentColor == "Dark");
+    arrangementPanel.repaint();
+    pianoRoll.repaint();
+    sampleEditor.repaint();
     repaint();
     saveIf (save);
 }
@@ -245,6 +250,7 @@ void AppShell::setClipContentColor (const juce::String& text, bool save)
 void AppShell::setSidebarColorMode (const juce::String& text, bool save)
 {
     values.sidebarColorMode = text.equalsIgnoreCase ("global") ? "Global" : "Individual";
+    Virodad::setSlotSidebarColourMode (values.sidebarColorMode);
     repaint();
     saveIf (save);
 }
@@ -252,6 +258,7 @@ void AppShell::setSidebarColorMode (const juce::String& text, bool save)
 void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
 {
     values.rackSidebarGlobalColor = colour.getARGB();
+    Virodad::setSlotSidebarGlobalColour (colour);
     repaint();
     saveIf (save);
 }
@@ -259,9 +266,24 @@ void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
 void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
 {
     values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (name);
+    const auto colours = Virodad::trackColorThemeColours (values.trackMixerColorTheme);
     if (beatsEditor != nullptr)
-        beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
+        beatsEditor->setRowPalette (colours);
+    Virodad::setCurrentTrackColours (colours);
     setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
+    refreshArrangementAndMixerViews();
+    refreshRack();
     repaint();
     saveIf (save);
+}
+
+void AppShell::refreshArrangementAndMixerViews()
+{
+    refreshArrangement();
+    arrangementPanel.repaint();
+    if (mixer == nullptr)
+        return;
+    mixer->getPanel().refreshChannels();
+    mixer->getRoutingPanel().repaint();
+    mixer->getVisualMixer().repaint();
 }

@@ -276,8 +276,8 @@ void AppShell::toggleTempoAndSignatureLanes()
     const bool visible = !(isLaneVisible ((int) Row::timeSignature) && isLaneVisible ((int) Row::tempo));
     laneVisible[(size_t) Row::timeSignature] = visible;
     laneVisible[(size_t) Row::tempo] = visible;
-    arrangementPanel.setRulerLaneVisible ((int) Row::timeSignature, visible);
-    arrangementPanel.setRulerLaneVisible ((int) Row::tempo, visible);
+    arrangementPanel.setTimeSignatureLaneVisible (visible);
+    arrangementPanel.setTempoLaneVisible (visible);
     saveSettings();
     menuItemsChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/ModulatableSlotComponent.h"
 
+#include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 
 namespace
@@ -250,6 +251,28 @@ void RackSidebarComponent::layoutWithKnobs (const juce::Component& owner)
     }
     titleTop = y;
     layoutBottomButtons();
+}
+
+void RackSidebarComponent::paintTitleColumn (juce::Graphics& g, juce::Rectangle<float> column, juce::Colour accent,
+                                            juce::Colour second, bool selected)
+{
+    if (column.isEmpty())
+        return;
+    if (Virodad::slotSidebarUsesGlobalColour())
+    {
+        g.setColour (Virodad::slotSidebarGlobalColour());
+        g.fillRoundedRectangle (column, 3.0f);
+        return;
+    }
+    auto top = accent.darker (0.2f);
+    auto bottom = (second.isTransparent() ? accent.darker (0.5f) : second).darker (0.2f);
+    if (selected)
+    {
+        top = top.brighter (0.15f);
+        bottom = bottom.brighter (0.15f);
+    }
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, column.getY(), bottom, 0.0f, column.getBottom(), false));
+    g.fillRoundedRectangle (column, 3.0f);
 }
 
 void RackSidebarComponent::paintTitle (juce::Graphics& g, juce::Rectangle<int> panel, const juce::String& title,

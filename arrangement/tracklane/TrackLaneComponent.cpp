@@ -1,6 +1,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 
 #include "Common/AppLog.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
@@ -20,13 +21,9 @@ TrackLaneComponent::~TrackLaneComponent()
         tileCache->forget (this);
 }
 
-std::array<juce::Colour, 12>& TrackLaneComponent::trackColourCycle()
+const std::array<juce::Colour, 12>& TrackLaneComponent::trackColourCycle()
 {
-    static std::array<juce::Colour, 12> cycle{
-        juce::Colour (0xFF2696CE), juce::Colour (0xFF3D6DC7), juce::Colour (0xFF553AC0), juce::Colour (0xFF7D29B3),
-        juce::Colour (0xFFA519A5), juce::Colour (0xFFC910A5), juce::Colour (0xFF2696CE), juce::Colour (0xFF3D6DC7),
-        juce::Colour (0xFF553AC0), juce::Colour (0xFF7D29B3), juce::Colour (0xFFA519A5), juce::Colour (0xFFC910A5)};
-    return cycle;
+    return Virodad::currentTrackColours();
 }
 
 bool TrackLaneComponent::showsAutomationLane (const juce::String& parameterId) const
@@ -265,8 +262,7 @@ juce::Colour TrackLaneComponent::tintLaneColour (juce::Colour c) const
 juce::Colour TrackLaneComponent::contentColour() const
 {
     const auto base = clipBaseColour();
-    const bool dark = ThemePalette::instance().background.gradientStart.getBrightness() < 0.5f;
-    if (dark)
+    if (Virodad::isDarkColourMode())
     {
         const auto c = base.withBrightness (0.105f);
         return c.withSaturation (c.getSaturation() * 0.62f);

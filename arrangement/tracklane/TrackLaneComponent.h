@@ -279,8 +279,8 @@ public:
     void drawClip (juce::Graphics& g, const ClipVM& clip, double startBeat);
     void drawWaveform (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
 
-    // The twelve track colours the lanes cycle through; the shell may replace them.
-    static std::array<juce::Colour, 12>& trackColourCycle();
+    // The twelve track colours of the chosen colour theme (the shell sets them).
+    static const std::array<juce::Colour, 12>& trackColourCycle();
 
 private:
     void paintTimeline (juce::Graphics& g);

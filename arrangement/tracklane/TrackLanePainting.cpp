@@ -1,5 +1,6 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 
+#include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
@@ -221,6 +222,7 @@ juce::uint64 TrackLaneComponent::tileKey() const
     mix (laneGeneration);
     mix (clipsHash);
     mix (ThemePalette::instance().generation);
+    mix (Virodad::appearanceGeneration());
     mix ((juce::uint64) getWidth() << 32 | (juce::uint32) getHeight());
     real (pixelsPerBeat);
     real (tempoBpm);

@@ -110,6 +110,8 @@ public:
     // ---- ruler lanes (rows 0 ruler, 1 markers, 2 time signature, 3 tempo, 4 harmony)
     void setRulerLaneVisible (int row, bool visible);
     bool isRulerLaneVisible (int row) const;
+    void setTimeSignatureLaneVisible (bool visible);
+    void setTempoLaneVisible (bool visible);
     void setTempoLaneHeight (int height);
     RulerLaneStack& getRulerLanes() noexcept { return *rulerLanes; }
     std::function<void (int row)> onRulerLaneHidden; // a lane's own "Hide" item hid its row

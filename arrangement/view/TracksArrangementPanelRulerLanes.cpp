@@ -45,6 +45,13 @@ void TracksArrangementPanel::setRulerLaneVisible (int row, bool visible)
     repaint();
 }
 
+void TracksArrangementPanel::setTimeSignatureLaneVisible (bool visible)
+{
+    setRulerLaneVisible (RulerLaneStack::signaturesRow, visible);
+}
+
+void TracksArrangementPanel::setTempoLaneVisible (bool visible) { setRulerLaneVisible (RulerLaneStack::tempoRow, visible); }
+
 bool TracksArrangementPanel::isRulerLaneVisible (int row) const
 {
     return rulerLanes->isVisible (row);

@@ -150,6 +150,13 @@ const std::vector<ChannelVM>& MixerPanel::channels()
     return viewModel->channels;
 }
 
+void MixerPanel::refreshChannels()
+{
+    viewModelDirty = true;
+    repaint();
+    stripsCanvas.repaint();
+}
+
 void MixerPanel::updateCanvasSize()
 {
     int width = 0, shown = 0;

@@ -155,6 +155,9 @@ public:
 
     const std::vector<ChannelVM>& channels();
     void updateCanvasSize();
+    // Something the strips show changed outside the store (the track colours):
+    // the next paint rebuilds the channel list.
+    void refreshChannels();
     void resized() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;

@@ -152,14 +152,10 @@ void AppShell::buildArrangement()
     arrangementPresenter->attach (arrangementPanel);
     // Delete and Backspace go to the sample editor while it is the bottom editor.
     arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
-    for (int row = 0; row < (int) laneVisible.size(); ++row)
-        arrangementPanel.setRulerLaneVisible (row, laneVisible[(size_t) row]);
-    arrangementPanel.onRulerLaneHidden = [this] (int row)
-    {
-        if (row >= 0 && row < (int) laneVisible.size())
-            laneVisible[(size_t) row] = false;
-        menuItemsChanged();
-    };
+    for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony
+        arrangementPanel.setRulerLaneVisible (row, isLaneVisible (row));
+    // The lane's own "Hide" item: the panel has hidden it already.
+    arrangementPanel.onRulerLaneHidden = [this] (int row) { setLaneVisible (row, false); };
 }
 
 void AppShell::buildContentEditorPresenter()

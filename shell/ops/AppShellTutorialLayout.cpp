@@ -51,8 +51,7 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
     for (const auto& lane : needs.lanes)
         if (const auto row = laneNames.indexOf (lane); row >= 0 && ! isLaneVisible (row))
         {
-            laneVisible[(size_t) row] = true;
-            menuItemsChanged();
+            setLaneVisible (row, true);
             changed.add ("lane " + lane);
         }
     // Docking a tab must not change the tab the user sees.

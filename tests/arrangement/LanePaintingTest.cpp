@@ -1,4 +1,6 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/tracklane/LaneTileCache.h"
+#include "theme/AppearanceChoices.h"
 #include "support/GoldenImages.h"
 #include "theme/ThemePalette.h"
 
@@ -277,3 +279,52 @@ TEST (LanePainting, ASelectedClipAloneUnderALoopIsDrawnFullyOpaque)
         << body.toDisplayString (true) << " over " << lane0.toDisplayString (true);
 }
 } // namespace
+
+// The clip content colour preference: dark notes on the clip colour or light
+// ones, whatever the theme; a cached tile drawn in one mode is not reused in the other.
+TEST (LanePainting, ClipContentsAreDarkOrLightByTheColourModeAndTheTilesRedraw)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    LaneTileCache tiles;
+    TrackLaneComponent lane (1);
+    lane.tileCache = &tiles;
+    lane.trackColour = juce::Colour (0xff3d6dc7);
+    lane.setBounds (0, 0, 200, 70);
+    lane.setClips ({notesClip()}, 1);
+    // Pixels of the clip's body (beats 0.5 to 4.5 below its name) that are near black and bright.
+    const auto countShades = [&lane]
+    {
+        const auto image = paintLane (lane);
+        std::pair<int, int> darkAndLight{0, 0};
+        for (int y = 20; y < 64; ++y)
+            for (int x = 12; x < 88; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (c.getBrightness() < 0.25f)
+                    ++darkAndLight.first;
+                else if (c.getBrightness() > 0.8f)
+                    ++darkAndLight.second;
+            }
+        return darkAndLight;
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool dark;
+    };
+    for (const auto& c : {Case{"dark", true}, Case{"light", false}, Case{"dark again", true}})
+    {
+        SCOPED_TRACE (c.name);
+        Virodad::setDarkColourMode (c.dark);
+        const auto drawnBefore = tiles.tilesDrawn();
+        const auto [dark, light] = countShades();
+        EXPECT_GT (tiles.tilesDrawn(), drawnBefore) << "a tile of the other mode is not reused";
+        EXPECT_GT (c.dark ? dark : light, 40);
+        if (! c.dark)
+        {
+            EXPECT_EQ (dark, 0) << "no dark notes left";
+        }
+    }
+    Virodad::setDarkColourMode (true);
+}

@@ -98,6 +98,49 @@ TEST (SurroundPanContext, DraggingAKnobStoresTheTrackPositionAsOneUndoStep)
     EXPECT_FLOAT_EQ ((float)rig.panel->getKnob (Panel::balance).slider.getValue(), rig.track().pan);
 }
 
+// Through the window's peer, as the pointer arrives: the desktop's mouse
+// source holds the button down on the knob, which is what the clock asks.
+TEST (SurroundPanContext, TheClockLeavesAHeldKnobAloneAndFollowsTheStoreOnceItIsLetGo)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    PanelRig rig;
+    auto* peer = rig.window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+    };
+    auto& slider = rig.panel->getKnob (Panel::width).slider;
+    const auto start = rig.window.getLocalPoint (&slider, slider.getLocalBounds().getCentre().toFloat());
+    const auto end = start.translated (0.0f, -40.0f);
+    send (start, {});
+    send (start, leftButton);
+    for (int step = 1; step <= 4; ++step)
+        send (start.translated (0.0f, -10.0f * (float)step), leftButton);
+    ASSERT_TRUE (slider.isMouseButtonDown());
+    const double dragged = slider.getValue();
+    ASSERT_GT (dragged, 60.0);
+    EXPECT_FLOAT_EQ (rig.track().surroundWidthDeg, (float)dragged);
+
+    // Another writer (an undo, a controller link, a remote client) moves the
+    // width while the knob is held: the ticks leave the knob where the hand is.
+    rig.store.dispatch (S::SetTrackSurroundPanAction{1, 0.0f, 0.0f, 10.0f, 0.0f,
+                                                     S::makeActionUndoInfo ("Set surround position", true, false)});
+    for (int i = 0; i < 3; ++i)
+        rig.panel->tick();
+    EXPECT_EQ (slider.getValue(), dragged);
+    EXPECT_FLOAT_EQ (rig.track().surroundWidthDeg, 10.0f) << "holding the knob writes nothing";
+
+    send (end, {});
+    juce::ModifierKeys::currentModifiers = {};
+    ASSERT_FALSE (slider.isMouseButtonDown());
+    rig.panel->tick();
+    EXPECT_EQ (slider.getValue(), 10.0) << "let go, the next tick shows the store";
+}
+
 TEST (SurroundPanContext, ResetKeepsTheBalanceAndAKnobResetTouchesOnlyItsOwnValue)
 {
     ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());

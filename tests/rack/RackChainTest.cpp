@@ -4,6 +4,9 @@
 
 #include "support/MouseEvents.h"
 
+#include "theme/AppearanceChoices.h"
+#include "theme/ThemePalette.h"
+
 #include <gtest/gtest.h>
 
 using namespace RackTest;
@@ -436,4 +439,15 @@ TEST (RackChain, CellPicturesAreRedrawnOnlyWhenTheyChange)
     c.show (v);
     paint();
     EXPECT_EQ (host->getBodyRenderCount(), drawn + 1);
+
+    // The sidebar colour preference is part of the picture: each change redraws it once.
+    Virodad::setSlotSidebarColourMode ("Individual");
+    paint();
+    paint();
+    EXPECT_EQ (host->getBodyRenderCount(), drawn + 2);
+    Virodad::setSlotSidebarGlobalColour (juce::Colour (0xff203040));
+    Virodad::setSlotSidebarColourMode ("Global");
+    paint();
+    EXPECT_EQ (host->getBodyRenderCount(), drawn + 3);
+    Virodad::setSlotSidebarGlobalColour (ThemePalette::instance().rackSidebarDefault);
 }

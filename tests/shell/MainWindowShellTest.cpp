@@ -1,6 +1,10 @@
 #include "Common/AppLog.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
+#include "Common/TrackColourThemes.h"
+#include "dialogs/MusicalSettingsPopup.h"
+#include "mixer/panel/MixerPanel.h"
+#include "theme/AppearanceChoices.h"
 #include "shell/AppShell.h"
 #include "theme/Typography.h"
 #include "shell/ShellFakes.h"
@@ -262,6 +266,128 @@ TEST_F (MainWindowShellFixture, TheMusicalSettingsButtonOpensTheKeyScaleAndSigna
     ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() == nullptr; }, 3000));
     EXPECT_EQ (t.keySelector.getParentComponent(), nullptr);
     window->setVisible (false);
+}
+
+// The popup's lanes button, clicked: the call-out closes and both lanes of
+// the arrangement and their View menu ticks follow; the next click shows them again.
+TEST_F (MainWindowShellFixture, TheMusicalSettingsLanesButtonHidesAndShowsTheTempoAndSignatureLanes)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& t = shell->getToolbar();
+    auto& arrangement = shell->getArrangementPanel();
+    auto* window = t.musicalSettingsButton.getTopLevelComponent();
+    ASSERT_NE (window, nullptr);
+    window->setVisible (true);
+    const auto findPopup = []
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+                return box;
+        return (juce::CallOutBox*) nullptr;
+    };
+    const auto menuTicks = [&]
+    {
+        juce::String ticks;
+        const auto view = shell->getMenuForIndex (2, "View");
+        for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+            if (it.getItem().text == "Lanes" && it.getItem().subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator lane (*it.getItem().subMenu); lane.next();)
+                    ticks << lane.getItem().text << "=" << (lane.getItem().isTicked ? "1" : "0") << " ";
+        return ticks.trim();
+    };
+    ASSERT_TRUE (arrangement.isRulerLaneVisible (2) && arrangement.isRulerLaneVisible (3));
+
+    struct Step
+    {
+        const char* buttonText;
+        bool lanesAfter;
+        const char* ticksAfter;
+    };
+    for (const auto& step : {Step{"Hide tempo / time signature lanes", false, "Ruler=1 Markers=1 Time signatures=0 Tempo=0 Harmony=1"},
+                             Step{"Show tempo / time signature lanes", true, "Ruler=1 Markers=1 Time signatures=1 Tempo=1 Harmony=1"}})
+    {
+        SCOPED_TRACE (step.buttonText);
+        click (t.musicalSettingsButton);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() != nullptr; }, 3000));
+        auto* content = dynamic_cast<MusicalSettingsPopupContent*> (t.keySelector.getParentComponent());
+        ASSERT_NE (content, nullptr);
+        auto& lanes = content->getLanesButton();
+        EXPECT_EQ (lanes.getButtonText(), step.buttonText);
+        click (lanes);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() == nullptr; }, 3000)) << "the click closes the popup";
+        EXPECT_EQ (arrangement.isRulerLaneVisible (2), step.lanesAfter);
+        EXPECT_EQ (arrangement.isRulerLaneVisible (3), step.lanesAfter);
+        EXPECT_TRUE (arrangement.isRulerLaneVisible (1)) << "the marker lane is not one of them";
+        EXPECT_EQ (menuTicks(), step.ticksAfter);
+    }
+    window->setVisible (false);
+}
+
+// Showing the browser while the shell is laid out moves neither the focus nor
+// tells "ui.state"; the toggle does both.
+TEST_F (MainWindowShellFixture, SetBrowserVisibleLaysOutWithoutTakingTheFocus)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& browser = shell->getBrowserPanel();
+    shell->setBrowserVisible (false);
+    shell->setActivePanel (0);
+    ASSERT_FALSE (shell->isBrowserVisible());
+    shell->setBrowserVisible (true);
+    EXPECT_TRUE (shell->isBrowserVisible());
+    EXPECT_EQ (shell->getActivePanel(), 0) << "the tracks keep the focus";
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_GT (browser.getWidth(), 0) << "laid out at once";
+    shell->toggleBrowserVisible();
+    shell->toggleBrowserVisible();
+    EXPECT_EQ (shell->getActivePanel(), 1) << "a toggled-on browser takes the focus";
+}
+
+// A track without a colour of its own takes the theme's colour of its index
+// in the lanes and the mixer alike, and follows a theme change; the
+// track still stores only its index.
+TEST_F (MainWindowShellFixture, TheColourThemeColoursTheLanesAndTheMixerAlike)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    ASSERT_TRUE (shell->getArrangementPanel().addTrack (1));
+    ASSERT_FALSE (store.getState().tracks.empty());
+    VirodadStore::SetTrackColorAction colour;
+    colour.trackIndex = 0;
+    colour.colorIndex = 5;
+    colour.undo = VirodadStore::makeActionUndoInfo ("Set track color", true, false);
+    store.dispatch (colour);
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Mixer"));
+    const auto findMixer = [&]
+    {
+        std::function<MixerPanel* (juce::Component&)> find = [&] (juce::Component& c) -> MixerPanel*
+        {
+            if (auto* m = dynamic_cast<MixerPanel*> (&c))
+                return m;
+            for (auto* child : c.getChildren())
+                if (auto* m = find (*child))
+                    return m;
+            return nullptr;
+        };
+        return find (*shell);
+    };
+    for (const char* theme : {"Neon Pulse", "Grayscale"})
+    {
+        SCOPED_TRACE (theme);
+        shell->setTrackMixerColorTheme (theme, true);
+        const auto expected = Virodad::trackColorThemeColours (theme)[5];
+        EXPECT_EQ (Virodad::currentTrackColours(), Virodad::trackColorThemeColours (theme));
+        auto* lane = shell->getArrangementPanel().getLane (0);
+        ASSERT_NE (lane, nullptr);
+        EXPECT_EQ (lane->trackColour, expected) << "the lane";
+        auto* mixer = findMixer();
+        ASSERT_NE (mixer, nullptr);
+        ASSERT_FALSE (mixer->channels().empty());
+        EXPECT_EQ (mixer->channels().front().colour, expected) << "the mixer strip";
+        EXPECT_EQ (store.getState().tracks[0].colorIndex, 5);
+        EXPECT_TRUE (store.getState().tracks[0].customColor.isEmpty()) << "the project keeps the index only";
+    }
+    shell->setTrackMixerColorTheme ("It's Logical", true);
 }
 
 TEST_F (MainWindowShellFixture, StoreChangesMoveTheControls)

@@ -54,6 +54,33 @@ protected:
     bool loaded() { return ! shell->getTutorialPlayer().steps.empty(); }
     bool running() { return shell->tutorialRunning.load(); }
     bool componentsGone() { return shell->getLessonControlBar() == nullptr && shell->getLessonInputShield() == nullptr; }
+
+    // When the lesson's scene `n` (0 first) starts.
+    double sceneStartMs (int n)
+    {
+        const auto& player = shell->getTutorialPlayer();
+        for (size_t i = 0; i < player.steps.size(); ++i)
+            if (player.steps[i].sceneStart && n-- == 0)
+                return player.startTimes[i];
+        return player.totalMs;
+    }
+
+    // The lesson steps that failed while `work` ran, as the log has them.
+    template <typename Work>
+    juce::StringArray tutorialFailures (Work&& work)
+    {
+        const auto previousLog = Virodad::AppLog::getLogFile();
+        const auto logFile = juce::File::createTempFile ("log");
+        Virodad::AppLog::setLogFile (logFile);
+        work();
+        Virodad::AppLog::setLogFile (previousLog);
+        juce::StringArray failures;
+        for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString()))
+            if (line.contains ("[Tutorial] '"))
+                failures.add (line.fromFirstOccurrenceOf ("[Tutorial] ", true, false));
+        logFile.deleteFile();
+        return failures;
+    }
 };
 
 TEST_F (TutorialRunner, TheHelpMenuStartsALessonThatHoldsMenusAndKeysUntilEscape)
@@ -210,27 +237,14 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
 
     // Jump to the last step; at 5x its pause runs out in a few frames and the lesson ends itself.
-    // The skipped steps run at once: their routing targets name a track the
-    // lesson's start deleted, so those commands fail, are logged, and the lesson goes on.
-    const auto previousLog = Virodad::AppLog::getLogFile();
-    const auto logFile = juce::File::createTempFile ("log");
-    Virodad::AppLog::setLogFile (logFile);
+    // The skipped steps run at once, and every one of them finds its target.
     player.changeSpeed (5.0);
-    player.seekToMs (player.startTimes[player.steps.size() - 1]);
-    Virodad::AppLog::setLogFile (previousLog);
-    juce::StringArray failures;
-    for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString()))
-        if (line.contains ("[Tutorial] '"))
-            failures.add (line.fromFirstOccurrenceOf ("[Tutorial] ", true, false));
-    logFile.deleteFile();
-    ASSERT_FALSE (failures.isEmpty());
-    for (const auto& line : failures)
-    {
-        EXPECT_TRUE (line.startsWith ("[Tutorial] '" + lessons[2].name + "': ")) << line;
-        EXPECT_TRUE (line.contains ("} failed: ")) << line;
-    }
-    EXPECT_TRUE (failures.contains (R"([Tutorial] ')" + lessons[2].name + R"(': tutorial.drag {"from": "routing/track/0", "to": "routing/master", "label": "Connect", "durationMs": 2340} failed: drag needs 'from' (target) or 'fromX'/'fromY')"))
-        << "the parameters as the script gave them, unscaled at 5x";
+    const auto failures = tutorialFailures ([&] { player.seekToMs (player.startTimes[player.steps.size() - 1]); });
+    EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("\n");
+    EXPECT_FALSE (shell->isRoutingViewShown()) << "the lanes scene goes back to the tracks";
+    const auto& tracks = shell->getStore().getState().tracks;
+    ASSERT_EQ (tracks.size(), 2u) << "the track and the bus the lesson made";
+    EXPECT_EQ (tracks[0].name + "," + tracks[1].name, "Guitar,Room");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! running(); }, 3000));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
     EXPECT_EQ (player.speed, 5.0) << "the speed is kept for the next lesson";
@@ -240,9 +254,29 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     auto* bar = shell->getLessonControlBar();
     ASSERT_NE (bar, nullptr);
     EXPECT_EQ (bar->getSpeedButton().getButtonText(), "5x");
+
+    // Paused, a seek runs the skipped steps and nothing else: the first scene
+    // makes its track and bus. With them gone the connecting drag has nothing
+    // to start from; that step is logged with its parameters as the script
+    // gave them (unscaled at 5x) and the lesson goes on.
+    bar->onPlayPauseClicked();
+    ASSERT_TRUE (player.paused);
+    player.seekToMs (sceneStartMs (1));
+    ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u);
+    ASSERT_TRUE (ok (run ("track.deleteAll")));
     // Next scene until the end: the bar stays and shows the total time.
-    for (int i = 0; i < 50 && player.playing; ++i)
-        bar->onNextSceneClicked();
+    const auto failures2 = tutorialFailures ([&] {
+        bar->onPlayPauseClicked();
+        for (int i = 0; i < 50 && player.playing; ++i)
+            bar->onNextSceneClicked();
+    });
+    for (const auto& line : failures2)
+    {
+        EXPECT_TRUE (line.startsWith ("[Tutorial] '" + lessons[2].name + "': ")) << line;
+        EXPECT_TRUE (line.contains ("} failed: ")) << line;
+    }
+    EXPECT_TRUE (failures2.contains (R"([Tutorial] ')" + lessons[2].name + R"(': tutorial.drag {"from": "routing/port/track:0/output", "to": "routing/port/bus:1/audio-in", "label": "Connect", "durationMs": 2340} failed: drag needs 'from' (target) or 'fromX'/'fromY')"))
+        << failures2.joinIntoString ("\n");
     EXPECT_FALSE (player.playing);
     EXPECT_TRUE (running());
     EXPECT_EQ (bar->getTimeText().fromLastOccurrenceOf (" / ", false, false), bar->getTimeText().upToFirstOccurrenceOf (" / ", false, false));

@@ -16,34 +16,18 @@ namespace
 using VirodadStore::ContentState;
 using VirodadTest::pumpMessagesUntil;
 
-class ContentEditorPlayheadsFixture : public VirodadTest::ShellHomeFixture
+class ContentEditorPlayheadsFixture : public VirodadTest::DemoShellWindowFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
-    AppShell* shell = nullptr;
-
     void SetUp() override
     {
-        VirodadTest::ShellHomeFixture::SetUp();
-        ThemePalette::resetToDefaultsForTesting();
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarHeight (0);
-        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
-                                        VIRODAD_DEMO_PROJECT)
-                    .release();
-        window.setContentOwned (shell, false);
-        window.setBounds (0, 0, 1400, 1000);
-        window.setVisible (true);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 10000));
+        ASSERT_TRUE (openDemoWindow (1400, 1000));
     }
 
     void TearDown() override
     {
         engine.playing.store (false);
-        window.clearContentComponent();
-        VirodadTest::ShellHomeFixture::TearDown();
+        VirodadTest::DemoShellWindowFixture::TearDown();
     }
 
     // Shows the first clip of the type and returns its engine record once the editor has it.

@@ -16,38 +16,18 @@ using namespace VirodadStore;
 
 // The running window with the demo project and a drum machine on track 2,
 // shown in the Rack tab.
-class DrumMachineShell : public VirodadTest::ShellHomeFixture
+class DrumMachineShell : public VirodadTest::DemoShellWindowFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
-    AppShell* shell = nullptr;
-
     void SetUp() override
     {
-        VirodadTest::ShellHomeFixture::SetUp();
-        ThemePalette::resetToDefaultsForTesting();
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarHeight (0);
-        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, VIRODAD_DEMO_PROJECT)
-                    .release();
-        window.setContentOwned (shell, false);
-        window.setBounds (0, 0, 1600, 1000);
-        window.setVisible (true);
-        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store().getState().filePath.isNotEmpty(); }));
+        ASSERT_TRUE (openDemoWindow());
         ASSERT_GE (store().getState().tracks.size(), 2u);
         store().dispatch (LoadInternalInstrumentAction{1, "analogdrums", {}, makeActionUndoInfo ("Load instrument", true, false)});
         store().dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
         auto& tabs = shell->getBottomTabs();
         tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel() != nullptr && panel()->isShowing(); }));
-    }
-
-    void TearDown() override
-    {
-        window.clearContentComponent();
-        VirodadTest::ShellHomeFixture::TearDown();
     }
 
     StateStore& store() { return shell->getStore(); }

@@ -17,34 +17,13 @@ using namespace VirodadStore;
 
 // The running window with the demo project, a curve EQ on track 2 and the
 // "EQ" tab shown.
-class EqDetailTabFixture : public VirodadTest::ShellHomeFixture
+class EqDetailTabFixture : public VirodadTest::DemoShellWindowFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
-    AppShell* shell = nullptr;
-
     void SetUp() override
     {
-        VirodadTest::ShellHomeFixture::SetUp();
-        ThemePalette::resetToDefaultsForTesting();
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarHeight (0);
-        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
-                                        VIRODAD_DEMO_PROJECT)
-                    .release();
-        window.setContentOwned (shell, false);
-        window.setBounds (0, 0, 1600, 1000);
-        window.setVisible (true);
-        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store().getState().filePath.isNotEmpty(); }));
+        ASSERT_TRUE (openDemoWindow());
         ASSERT_GE (store().getState().tracks.size(), 3u);
-    }
-
-    void TearDown() override
-    {
-        window.clearContentComponent();
-        VirodadTest::ShellHomeFixture::TearDown();
     }
 
     StateStore& store() { return shell->getStore(); }

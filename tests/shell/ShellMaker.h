@@ -3,6 +3,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
+#include "theme/ThemePalette.h"
 
 #include <memory>
 
@@ -54,5 +55,36 @@ protected:
         return shell->executeControlCommand (method, juce::JSON::parse (params));
     }
     static bool ok (const juce::var& reply) { return static_cast<bool> (reply["ok"]); }
+};
+// The running window with the demo project open, in the default theme: a
+// test-mode shell owned by a borderless window of the given size, ready once
+// the project has loaded.
+class DemoShellWindowFixture : public ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
+    AppShell* shell = nullptr;
+
+    // False when the project did not load in time.
+    bool openDemoWindow (int width = 1600, int height = 1000)
+    {
+        ShellHomeFixture::SetUp();
+        ThemePalette::resetToDefaultsForTesting();
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        shell = makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, VIRODAD_DEMO_PROJECT).release();
+        window.setContentOwned (shell, false);
+        window.setBounds (0, 0, width, height);
+        window.setVisible (true);
+        return pumpMessagesUntil ([this] { return shell->getStore().getState().filePath.isNotEmpty(); });
+    }
+
+    void TearDown() override
+    {
+        window.clearContentComponent();
+        ShellHomeFixture::TearDown();
+    }
 };
 } // namespace VirodadTest

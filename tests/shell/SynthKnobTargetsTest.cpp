@@ -13,28 +13,15 @@ namespace
 using namespace VirodadStore;
 
 // The running window with the synth on track 2 shown in the Rack tab.
-class SynthKnobTargets : public VirodadTest::ShellHomeFixture
+class SynthKnobTargets : public VirodadTest::DemoShellWindowFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
-    AppShell* shell = nullptr;
     SynthPanel* synth = nullptr;
 
     void SetUp() override
     {
-        VirodadTest::ShellHomeFixture::SetUp();
-        ThemePalette::resetToDefaultsForTesting();
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarHeight (0);
-        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, VIRODAD_DEMO_PROJECT)
-                    .release();
-        window.setContentOwned (shell, false);
-        window.setBounds (0, 0, 1600, 1000);
-        window.setVisible (true);
+        ASSERT_TRUE (openDemoWindow());
         auto& store = shell->getStore();
-        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store.getState().filePath.isNotEmpty(); }));
         store.dispatch (LoadInternalInstrumentAction{1, "synth", {}, makeActionUndoInfo ("Load instrument", true, false)});
         store.dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
         auto& tabs = shell->getBottomTabs();
@@ -48,11 +35,6 @@ protected:
         }));
     }
 
-    void TearDown() override
-    {
-        window.clearContentComponent();
-        VirodadTest::ShellHomeFixture::TearDown();
-    }
 };
 } // namespace
 

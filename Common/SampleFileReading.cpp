@@ -3,6 +3,7 @@
 #include "Common/AudioFormats.h"
 #include "Common/RegularFile.h"
 #include "Common/StrictUtf8.h"
+#include "Common/XmlTextGuard.h"
 
 #include <algorithm>
 #include <limits>
@@ -87,7 +88,8 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
             juce::MemoryBlock text;
             const auto readable = std::min<juce::int64> (size, total - bodyStart);
             if (readable > maxTextChunkBytes || in.readIntoMemoryBlock (text, (ssize_t)readable) != (size_t)readable
-                || !isStrictUtf8 (text.getData(), text.getSize()))
+                || !isStrictUtf8 (text.getData(), text.getSize())
+                || !xmlParserCanFinish (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int)text.getSize())))
             {
                 extent.unreadableTextChunk = true;
                 return extent;
@@ -147,7 +149,7 @@ std::unique_ptr<juce::AudioFormatReader> openSampleFileReader (juce::AudioFormat
         if (const auto extent = readWavDataExtent (in); extent.refused())
         {
             why = extent.oversizedChunk ? "a damaged WAV header (a chunk larger than the file)"
-                                        : "a damaged WAV header (a text chunk that is not UTF-8)";
+                                        : "a damaged WAV header (a text chunk that cannot be read)";
             return nullptr;
         }
 

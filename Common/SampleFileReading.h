@@ -26,8 +26,8 @@ struct WavDataExtent
     // A chunk other than the audio that declares more bytes than the whole file: JUCE's reader
     // would allocate its declared size, so such a file is refused before it reads it.
     bool oversizedChunk = false;
-    // An "iXML" or "axml" chunk that is not well-formed UTF-8: JUCE's reader turns it into a string and
-    // its string code then reads past the chunk, so such a file is refused too.
+    // An "iXML" or "axml" chunk that is not well-formed UTF-8 (JUCE's reader turns it into a string and
+    // its string code then reads past the chunk) or XML its parser cannot finish: such a file is refused too.
     bool unreadableTextChunk = false;
 
     bool refused() const noexcept { return oversizedChunk || unreadableTextChunk; }

@@ -88,7 +88,7 @@ TEST (SampleFileReading, AChunkDeclaringMoreThanTheFileIsRefusedBeforeJuceReadsI
     }
 }
 
-TEST (SampleFileReading, ATextChunkThatIsNotUtf8IsRefusedBeforeJuceReadsIt)
+TEST (SampleFileReading, ATextChunkJuceCannotReadIsRefusedBeforeJuceReadsIt)
 {
     struct TextCase
     {
@@ -103,6 +103,9 @@ TEST (SampleFileReading, ATextChunkThatIsNotUtf8IsRefusedBeforeJuceReadsIt)
         {"iXML with an overlong slash", "iXML", {'<', 'a', 0xc0, 0xaf, '>', ' '}, true},
         {"axml cut inside a character", "axml", {'a', 'b', 0xe2, 0x82}, true},
         {"a junk chunk may hold anything", "junk", {0xc0, 0xaf, 0xff, 0xfe}, false},
+        // JUCE's reader parses these as XML, and text after an instruction inside an element never ends it
+        {"iXML its parser cannot finish", "iXML", {'<', 'a', '>', '<', '?', 'p', '?', '>', 't', ' '}, true},
+        {"axml with a DOCTYPE", "axml", {'<', '!', 'D', 'O', 'C', 'T', 'Y', 'P', 'E', ' ', 'a', '>', '<', 'a', '/', '>'}, true},
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "instruments/InstrumentEqSettings.h"
+
 #include <juce_core/juce_core.h>
 
 // The mix of one element of an instrument (a drum strip): gain, pan and a
@@ -16,3 +18,8 @@ struct InstrumentElementMix
 // Every field read with its default when the value is an object; no clamping.
 InstrumentElementMix instrumentElementMixFromVar (const juce::var& value);
 juce::var instrumentElementMixToVar (const InstrumentElementMix& mix);
+
+// The element's EQ as the five-band record, and the record written back: only
+// the thirteen EQ values change (the gain of the two filters is not kept).
+InstrumentEqSettings eqSettingsOf (const InstrumentElementMix& mix);
+void setEqFrom (InstrumentElementMix& mix, const InstrumentEqSettings& settings);

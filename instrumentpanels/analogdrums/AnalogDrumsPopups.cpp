@@ -14,31 +14,21 @@ namespace
 // Kinds other than high-pass and low-pass are peaks, both ways.
 int popupKind (int type) { return type == 0 || type == 2 ? type : 1; }
 
-InstrumentEQPopup::Bands bandsFromVoiceEq (const InstrumentElementMix& m)
+InstrumentEQPopup::Bands bandsOf (const InstrumentEqSettings& settings)
 {
-    return {{{0, m.eqHpFreq, 0.0f, m.eqHpQ},
-             {1, m.eq1Freq, m.eq1Gain, m.eq1Q},
-             {1, m.eq2Freq, m.eq2Gain, m.eq2Q},
-             {1, m.eq3Freq, m.eq3Gain, m.eq3Q},
-             {2, m.eqLpFreq, 0.0f, m.eqLpQ}}};
+    InstrumentEQPopup::Bands bands;
+    for (size_t i = 0; i < bands.size(); ++i)
+        bands[i] = {popupKind (settings.bands[i].type), settings.bands[i].frequency, settings.bands[i].gain,
+                    settings.bands[i].q};
+    return bands;
 }
 
-// Only the thirteen EQ values change: the record's gain and pan stay as the engine has them.
-void writeBandsToVoiceEq (const InstrumentEQPopup::Bands& b, InstrumentElementMix& m)
+InstrumentEqSettings settingsOf (const InstrumentEQPopup::Bands& bands)
 {
-    m.eqHpFreq = b[0].frequency;
-    m.eqHpQ = b[0].q;
-    m.eq1Freq = b[1].frequency;
-    m.eq1Gain = b[1].gain;
-    m.eq1Q = b[1].q;
-    m.eq2Freq = b[2].frequency;
-    m.eq2Gain = b[2].gain;
-    m.eq2Q = b[2].q;
-    m.eq3Freq = b[3].frequency;
-    m.eq3Gain = b[3].gain;
-    m.eq3Q = b[3].q;
-    m.eqLpFreq = b[4].frequency;
-    m.eqLpQ = b[4].q;
+    InstrumentEqSettings settings;
+    for (size_t i = 0; i < bands.size(); ++i)
+        settings.bands[i] = {popupKind (bands[i].kind), bands[i].frequency, bands[i].gain, bands[i].q};
+    return settings;
 }
 
 bool validVoice (int voice) { return voice >= 0 && voice < AnalogDrumsEngine::strips; }
@@ -91,22 +81,14 @@ void AnalogDrumsPanel::showMasterEqPopup()
         band = {1, 1000.0f, 0.0f, 0.707f};
     if (!e->getMasterEq (settings))
         return;
-    InstrumentEQPopup::Bands bands;
-    for (size_t i = 0; i < bands.size(); ++i)
-        bands[i] = {popupKind (settings.bands[i].type), settings.bands[i].frequency, settings.bands[i].gain,
-                    settings.bands[i].q};
     auto popup = std::make_unique<InstrumentEQPopup>();
-    popup->setBands (bands);
+    popup->setBands (bandsOf (settings));
     popup->onChange = [self = juce::WeakReference<AnalogDrumsPanel> (this), engineRef = makeInstrumentEngineRef (e),
                        weak = juce::WeakReference<InstrumentEQPopup> (popup.get())]
     {
         if (weak == nullptr || !stillEditing (self, engineRef))
             return;
-        InstrumentEqSettings next;
-        const auto& shown = weak->getBands();
-        for (size_t i = 0; i < shown.size(); ++i)
-            next.bands[i] = {popupKind (shown[i].kind), shown[i].frequency, shown[i].gain, shown[i].q};
-        engineRef.get()->setMasterEq (next);
+        engineRef.get()->setMasterEq (settingsOf (weak->getBands()));
         self->notifyStateChanged();
     };
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), masterEqButton.getScreenBounds(), nullptr);
@@ -120,7 +102,7 @@ void AnalogDrumsPanel::showVoiceEqPopup (int voice, juce::Rectangle<int> anchor)
     if (e == nullptr || !validVoice (voice))
         return;
     auto popup = std::make_unique<InstrumentEQPopup>();
-    popup->setBands (bandsFromVoiceEq (e->getVoiceEq (voice)));
+    popup->setBands (bandsOf (eqSettingsOf (e->getVoiceEq (voice))));
     popup->onChange = [self = juce::WeakReference<AnalogDrumsPanel> (this), engineRef = makeInstrumentEngineRef (e),
                        weak = juce::WeakReference<InstrumentEQPopup> (popup.get()), voice]
     {
@@ -128,7 +110,7 @@ void AnalogDrumsPanel::showVoiceEqPopup (int voice, juce::Rectangle<int> anchor)
             return;
         auto* engine = engineRef.get();
         auto mix = engine->getVoiceEq (voice);
-        writeBandsToVoiceEq (weak->getBands(), mix);
+        setEqFrom (mix, settingsOf (weak->getBands()));
         engine->setVoiceEq (voice, mix);
         self->notifyStateChanged();
     };

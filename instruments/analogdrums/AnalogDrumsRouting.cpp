@@ -152,11 +152,7 @@ bool AnalogDrumsEngine::getMasterEq (InstrumentEqSettings& out)
 bool AnalogDrumsEngine::setMasterEq (const InstrumentEqSettings& s)
 {
     InstrumentElementMix m;
-    m.eqHpFreq = s.bands[0].frequency, m.eqHpQ = s.bands[0].q;
-    m.eq1Freq = s.bands[1].frequency, m.eq1Gain = s.bands[1].gain, m.eq1Q = s.bands[1].q;
-    m.eq2Freq = s.bands[2].frequency, m.eq2Gain = s.bands[2].gain, m.eq2Q = s.bands[2].q;
-    m.eq3Freq = s.bands[3].frequency, m.eq3Gain = s.bands[3].gain, m.eq3Q = s.bands[3].q;
-    m.eqLpFreq = s.bands[4].frequency, m.eqLpQ = s.bands[4].q;
+    setEqFrom (m, s);
     setVoiceEq (strips, m);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "Common/AppLog.h"
 #include "remote/ComputerKeyboardNoteMap.h"
+#include "widgets/tutorial/TutorialInputShield.h"
 #include "widgets/MappedControlHelpers.h"
 
 namespace
@@ -136,6 +137,13 @@ void AppShell::setMainWindowActive (bool active)
     windowActive = active;
     if (active)
     {
+        // While a lesson runs its shield has the keys, whatever held them when the window went away.
+        if (auto* shield = lessonInputShield.get(); tutorialRunning.load() && shield != nullptr && shield->isShowing())
+        {
+            if (!shield->hasKeyboardFocus (false))
+                shield->grabKeyboardFocus();
+            return;
+        }
         if (!hasKeyboardFocus (true))
             grabKeyboardFocus();
         return;

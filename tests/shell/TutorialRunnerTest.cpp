@@ -123,7 +123,23 @@ TEST_F (TutorialRunner, TheHelpMenuStartsALessonThatHoldsMenusAndKeysUntilEscape
     ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
     EXPECT_TRUE (shell->getTutorialPlayer().playing);
     ASSERT_NE (shell->getTutorialOverlay(), nullptr);
+    if (! shield->hasKeyboardFocus (false) && ! shell->getPeer()->isFocused())
+    {
+        // Another test's window on the shared display held the focus when the shield asked for it:
+        // the shield must have the keys once this window is active again.
+        shell->getPeer()->grabFocus();
+        pumpMessagesUntil ([&] { return shell->getPeer()->isFocused(); }, 2000);
+        shell->setMainWindowActive (true);
+    }
     EXPECT_TRUE (shield->hasKeyboardFocus (false)) << "the shield has the keys";
+    if (shell->getPeer()->isFocused())
+    {
+        // The keys moved elsewhere in the window, which then went away and came back: the shield has them again.
+        shell->grabKeyboardFocus();
+        shell->setMainWindowActive (false);
+        shell->setMainWindowActive (true);
+        EXPECT_TRUE (shield->hasKeyboardFocus (false)) << "the shield has the keys again";
+    }
 
     // Every key is consumed: space does not start the transport, a piano key plays nothing.
     const bool playing = shell->getStore().getState().transport.playing;

@@ -1,22 +1,17 @@
 #include "app/headless/HeadlessProjectLoad.h"
-#include "effects/framework/InternalEffectRegistry.h"
 #include "engine/export/SongExport.h"
-#include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderSpeedSong.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <sys/resource.h>
 
-// The many-track song rendered through the song export, built in memory: N
-// audio tracks, each playing its own 4-bar stereo 44.1 kHz loop in clips end
-// to end (64 bars at 120 BPM, 128 s), gain -12 dB, pans from -0.8 to +0.8, a
-// "delay" (250 ms, 30 % feedback, 25 % wet) on every track and a "reverb2"
-// (JPverb, 30 % mix) after it on every eighth track; a 16-bit WAV at 44.1 kHz
-// without dither. range(0) tracks; range(1) 0 workers or 1 the headless
-// render's offline setting (a worker for every other core it may use).
+// The many-track song (VirodadTest::RenderSpeedSong, 64 bars at 120 BPM, 128 s)
+// rendered through the song export to a 16-bit WAV at 44.1 kHz without dither.
+// range(0) tracks; range(1) 0 workers or 1 the headless render's offline
+// setting (a worker for every other core it may use).
 // VIRODAD_SONG_BARS shortens the song for quick comparisons; VIRODAD_SONG_KEEP
 // names a file the render is copied to, for a null test between builds
 // (VIRODAD_SONG_BITS=32 writes it in 32-bit float).
@@ -24,76 +19,12 @@
 //     taskset -c 0-7 build/bench/bench_song_render --benchmark_filter=SongRender
 namespace
 {
-constexpr double rate = 44100.0;
-constexpr double bpm = 120.0;
-constexpr int loopBars = 4;
+namespace Song = VirodadTest::RenderSpeedSong;
 
 int songBars()
 {
     const int bars = std::atoi (juce::SystemStats::getEnvironmentVariable ("VIRODAD_SONG_BARS", "64").toRawUTF8());
-    return std::max (loopBars, bars / loopBars * loopBars);
-}
-
-// A decaying tone on every beat with a little noise, seeded per track.
-std::shared_ptr<const juce::AudioBuffer<float>> makeLoop (int seed)
-{
-    const int frames = (int)(rate * loopBars * 4 * 60.0 / bpm);
-    auto loop = std::make_shared<juce::AudioBuffer<float>> (2, frames);
-    juce::Random random (seed);
-    const double base = 55.0 * (1 + seed % 12);
-    for (int i = 0; i < frames; ++i)
-    {
-        const double beat = std::fmod (i * bpm / 60.0 / rate, 1.0);
-        const double envelope = std::exp (-6.0 * beat);
-        for (int ch = 0; ch < 2; ++ch)
-            loop->setSample (ch, i,
-                             (float)(0.4 * envelope
-                                         * std::sin (2.0 * juce::MathConstants<double>::pi * base * (1 + 0.01 * ch) * i
-                                                     / rate)
-                                     + 0.05 * (random.nextDouble() - 0.5)));
-    }
-    return loop;
-}
-
-std::unique_ptr<InternalEffectProcessor> makeEffect (const char* typeId, const char* stateJson)
-{
-    const auto* entry = InternalEffectRegistry::instance().findByTypeId (typeId);
-    if (entry == nullptr || !entry->processorFactory)
-        return nullptr;
-    auto processor = entry->processorFactory();
-    processor->setState (juce::JSON::parse (stateJson));
-    return processor;
-}
-
-bool buildSong (VirodadTest::EngineBuilder& build, int tracks, int bars)
-{
-    registerAllInternalEffects();
-    const float gain = juce::Decibels::decibelsToGain (-12.0f);
-    for (int t = 0; t < tracks; ++t)
-    {
-        const auto loop = makeLoop (t + 1);
-        for (int c = 0; c < bars / loopBars; ++c)
-            build.sampleClip (t, loop, rate, (double)(c * loopBars * 4), (double)(loopBars * 4));
-        auto& track = *build.engine.getTrack (t);
-        track.volume = gain;
-        track.pan = (float)(-0.8 + 1.6 * t / std::max (1, tracks - 1));
-
-        auto delay = makeEffect ("delay", R"({"time": 250.0, "timeR": 250.0, "sustain": 0.3, "echoVolume": 0.25,
-                                              "dryWet": 0.25, "stateVersion": 1})");
-        if (delay == nullptr)
-            return false;
-        // With the type id the program's loading gives a slot: the export's block choice reads it.
-        build.effect (t, std::move (delay)).builtInTypeId = "delay";
-        if (t % 8 == 7)
-        {
-            auto reverb = makeEffect ("reverb2", R"({"mode": 1, "mix": 0.3, "stateVersion": 1})");
-            if (reverb == nullptr)
-                return false;
-            build.effect (t, std::move (reverb)).builtInTypeId = "reverb2";
-        }
-    }
-    build.graph();
-    return true;
+    return std::max (Song::loopBars, bars / Song::loopBars * Song::loopBars);
 }
 
 struct CpuSeconds
@@ -124,9 +55,9 @@ void BM_SongRender (benchmark::State& state)
     const int bars = songBars();
 
     HostAudioProcessor engine;
-    VirodadTest::EngineBuilder build (engine, rate, 512);
+    VirodadTest::EngineBuilder build (engine, Song::rate, 512);
     engine.setRenderWorkerCount (workers);
-    if (!buildSong (build, tracks, bars))
+    if (!Song::build (build, tracks, bars))
     {
         state.SkipWithError ("the delay or reverb2 effect is not registered");
         return;
@@ -136,9 +67,9 @@ void BM_SongRender (benchmark::State& state)
     Virodad::SongExportRequest request;
     request.file = file.getFile();
     request.bitDepth = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SONG_BITS", "16").getIntValue() == 32 ? 32 : 16;
-    request.sampleRate = rate;
+    request.sampleRate = Song::rate;
     request.dither = false;
-    request.endSeconds = bars * 4 * 60.0 / bpm;
+    request.endSeconds = Song::seconds (bars);
 
     double audioSeconds = 0.0, wallSeconds = 0.0, cpu = 0.0, kernel = 0.0;
     for (auto _ : state)

@@ -11,12 +11,16 @@ namespace Virodad
 {
 // Owns a preview track taken out of the engine. Destroyed after the engine
 // lock is released: a built-in instrument first renders one silent block
-// with all notes off, so its voices end, then the track goes.
+// with the engine's silencing messages, so its voices end, then the track goes.
 class PreviewTrackHolder
 {
 public:
     PreviewTrackHolder() = default;
-    explicit PreviewTrackHolder (std::unique_ptr<Track> t) : track (std::move (t)) {}
+    // `silence` is the engine's, built once, and outlives the holder.
+    PreviewTrackHolder (std::unique_ptr<Track> t, const juce::MidiBuffer& silence)
+        : track (std::move (t)), silence (&silence)
+    {
+    }
     PreviewTrackHolder (PreviewTrackHolder&&) = default;
     PreviewTrackHolder& operator= (PreviewTrackHolder&&) = delete;
     ~PreviewTrackHolder();
@@ -25,6 +29,7 @@ public:
 
 private:
     std::unique_ptr<Track> track;
+    const juce::MidiBuffer* silence = nullptr;
 };
 
 // The temporary track of a track-preset preview. Hand-off: everything here
@@ -36,15 +41,14 @@ struct PreviewTrackSlot
     PreviewTrackSlot();
 
     // Under the engine lock: the track (or none) leaves, the slot is empty.
-    PreviewTrackHolder take();
+    PreviewTrackHolder take (const juce::MidiBuffer& silence);
 
     std::unique_ptr<Track> track;
     juce::MidiBuffer startNotes; // the notes the preview starts with
     std::atomic<bool> active{false};
     std::atomic<int64_t> remainingSamples{0};
     juce::AudioBuffer<float> workBuffer{2, 0};
-    juce::MidiBuffer emptyMidi;   // what the preview's effects receive
-    juce::MidiBuffer silenceMidi; // all notes off and all sound off on every channel
+    juce::MidiBuffer emptyMidi; // what the preview's effects receive, and its closing silence
     juce::AudioBuffer<float> tailScratch{2, 0};
 };
 } // namespace Virodad

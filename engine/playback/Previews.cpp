@@ -13,26 +13,13 @@
 
 namespace Virodad
 {
-namespace
-{
-void addChannelsOff (juce::MidiBuffer& midi)
-{
-    for (int channel = 1; channel <= 16; ++channel)
-    {
-        midi.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
-        midi.addEvent (juce::MidiMessage::allSoundOff (channel), 0);
-    }
-}
-} // namespace
-
 PreviewTrackHolder::~PreviewTrackHolder()
 {
-    if (track == nullptr)
+    if (track == nullptr || silence == nullptr)
         return;
     if (auto* instrument = track->builtInInstrument)
     {
-        juce::MidiBuffer off;
-        addChannelsOff (off);
+        juce::MidiBuffer off (*silence); // the render may change what it is given
         juce::AudioBuffer<float> scratch (2, 256);
         scratch.clear();
         instrument->render (scratch, off);
@@ -42,15 +29,14 @@ PreviewTrackHolder::~PreviewTrackHolder()
 PreviewTrackSlot::PreviewTrackSlot()
 {
     startNotes.ensureSize (256);
-    emptyMidi.ensureSize (1024); // room for the closing all-notes-off without allocating
-    addChannelsOff (silenceMidi);
+    emptyMidi.ensureSize (1024); // room for the closing silence (48 events, 432 bytes) without allocating
 }
 
-PreviewTrackHolder PreviewTrackSlot::take()
+PreviewTrackHolder PreviewTrackSlot::take (const juce::MidiBuffer& silence)
 {
     active.store (false);
     startNotes.clear();
-    return PreviewTrackHolder (std::move (track));
+    return PreviewTrackHolder (std::move (track), silence);
 }
 } // namespace Virodad
 
@@ -87,7 +73,7 @@ void HostAudioProcessor::startTrackPresetPreview (std::unique_ptr<Track> track, 
             std::swap (previewTrack.workBuffer, work);
             std::swap (previewTrack.tailScratch, tail);
         }
-        replaced.emplace (previewTrack.take());
+        replaced.emplace (previewTrack.take (silenceControllersMidi));
         previewTrack.track = std::move (track);
         previewTrack.startNotes.swapWith (notes);
         previewTrack.remainingSamples.store ((int64_t)(durationSeconds * currentSampleRate));
@@ -153,7 +139,7 @@ void HostAudioProcessor::renderTrackPresetPreview (int numSamples, double bpm, d
         juce::AudioBuffer<float> tail (slot.tailScratch.getArrayOfWritePointers(), 2, tailSamples);
         tail.clear();
         slot.emptyMidi.clear();
-        slot.emptyMidi.addEvents (slot.silenceMidi, 0, -1, 0);
+        slot.emptyMidi.addEvents (silenceControllersMidi, 0, -1, 0);
         renderInstrument (tail, slot.emptyMidi);
         slot.emptyMidi.clear();
     }
@@ -430,7 +416,7 @@ void HostAudioProcessor::releasePreviewTrack()
     std::optional<Virodad::PreviewTrackHolder> released;
     {
         const juce::ScopedLock sl (engineLock);
-        released.emplace (previewTrack.take());
+        released.emplace (previewTrack.take (silenceControllersMidi));
     }
     // `released` ends its instrument's voices and goes here, outside the lock.
 }

@@ -167,15 +167,9 @@ void HostAudioProcessor::silenceAllInstruments()
     if (!(currentSampleRate > 0.0))
         return;
 
-    // Built outside the lock: all notes off, all sound off and reset all controllers on every channel.
+    // All notes off, all sound off and reset all controllers on every channel, as built at prepare;
+    // each instrument gets its own copy, since a render may change the buffer it is given.
     juce::AudioBuffer<float> scratch (2, 64);
-    juce::MidiBuffer silence;
-    for (int channel = 1; channel <= 16; ++channel)
-    {
-        silence.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
-        silence.addEvent (juce::MidiMessage::allSoundOff (channel), 0);
-        silence.addEvent (juce::MidiMessage::controllerEvent (channel, 121, 0), 0);
-    }
 
     const juce::ScopedLock sl (engineLock);
     for (auto& track : tracks)
@@ -185,7 +179,7 @@ void HostAudioProcessor::silenceAllInstruments()
         if (auto* instrument = track->builtInInstrument)
         {
             scratch.clear();
-            juce::MidiBuffer midi (silence);
+            juce::MidiBuffer midi (silenceControllersMidi);
             instrument->render (scratch, midi);
             instrument->reset();
         }

@@ -405,6 +405,38 @@ TEST_F (PreviewFixture, ReleasedPreviewTrackEndsItsVoicesAndGoesAfterTheLock)
     engine.releasePreviewTrack(); // nothing left: nothing happens
 }
 
+// A preview's voices end with the silencing messages, in its closing block
+// and when a playing preview is released, every time: the first preview's
+// instrument empties the buffer it is given and the second still gets them.
+TEST_F (PreviewFixture, APreviewsVoicesEndWithTheSilencingMessagesEveryTime)
+{
+    for (int preview = 0; preview < 2; ++preview)
+    {
+        SCOPED_TRACE (preview);
+        auto* instrument = new MessageKeepingInstrument();
+        const auto received = instrument->received;
+        engine.startTrackPresetPreview (presetTrack (instrument), 0.01); // ends in its fourth block
+        const auto heard = renderBlocks (engine, 3, block);
+        EXPECT_TRUE (engine.previewTrack.active.load());
+        EXPECT_NEAR (heard.getSample (0, 0), 0.8f * 90.0f / 127.0f, 1e-5f);
+        const auto closing = renderBlocks (engine, 2, block);
+        EXPECT_FALSE (engine.previewTrack.active.load());
+        EXPECT_NEAR (closing.getSample (0, 0), 0.8f * 90.0f / 127.0f, 1e-5f) << "its last block is heard whole";
+        EXPECT_LT (closing.getMagnitude (0, block, block), 1e-9f);
+        EXPECT_EQ (instrument->level(), 0.0f);
+        ASSERT_EQ (received->size(), 5u) << "four blocks and the closing silence";
+        EXPECT_TRUE (areTheSilencingMessages (received->back()));
+    }
+
+    auto* instrument = new MessageKeepingInstrument();
+    const auto received = instrument->received;
+    engine.startTrackPresetPreview (presetTrack (instrument), 2.0);
+    renderBlocks (engine, 1, block);
+    engine.releasePreviewTrack();
+    ASSERT_EQ (received->size(), 2u) << "a block and the release's";
+    EXPECT_TRUE (areTheSilencingMessages (received->back()));
+}
+
 namespace
 {
 // Notes of a MIDI-file preview, positions in samples at 48 kHz.

@@ -291,3 +291,50 @@ struct RouterSendsTo : MidiRouterMidiProcessor
     }
 };
 } // namespace VirodadTest
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace VirodadTest
+{
+// A DC instrument that keeps the messages of each render, then empties the
+// buffer it was given, as an instrument may: a buffer shared with it would
+// lose them. `received` outlives the instrument (a preview's track takes it
+// along). Allocates: not for armed renders.
+class MessageKeepingInstrument : public DcInstrument
+{
+public:
+    void render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi) override
+    {
+        DcInstrument::render (output, midi);
+        auto& kept = received->emplace_back();
+        for (const auto metadata : midi)
+            kept.push_back (metadata.getMessage());
+        midi.clear();
+    }
+
+    std::shared_ptr<std::vector<std::vector<juce::MidiMessage>>> received =
+        std::make_shared<std::vector<std::vector<juce::MidiMessage>>>();
+};
+
+// True when `messages` are, in order, all notes off, all sound off and reset
+// all controllers on each channel from 1 to 16: what silences an instrument.
+inline bool areTheSilencingMessages (const std::vector<juce::MidiMessage>& messages)
+{
+    if (messages.size() != 48)
+        return false;
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        const auto* m = &messages[(size_t)(channel - 1) * 3];
+        const juce::MidiMessage expected[] = {juce::MidiMessage::allNotesOff (channel),
+                                              juce::MidiMessage::allSoundOff (channel),
+                                              juce::MidiMessage::controllerEvent (channel, 121, 0)};
+        for (int i = 0; i < 3; ++i)
+            if (m[i].getRawDataSize() != expected[i].getRawDataSize()
+                || std::memcmp (m[i].getRawData(), expected[i].getRawData(), (size_t)m[i].getRawDataSize()) != 0)
+                return false;
+    }
+    return true;
+}
+} // namespace VirodadTest

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "Common/RenderPathGuard.h"
+#include "engine/support/RenderStandIns.h"
 #include "instruments/InternalInstrumentProcessor.h"
 
 #include <gtest/gtest.h>
@@ -210,5 +211,28 @@ TEST_F (Transport, StopSilencesEveryInstrument)
     EXPECT_EQ (instrument.allNotesOff, 16);
     EXPECT_EQ (instrument.resets, 1);
     EXPECT_EQ (instrument.cleared, 1);
+}
+
+// Every instrument gets the silencing messages at every stop, in a buffer of
+// its own: one that empties what it is given takes them from nobody else.
+TEST_F (Transport, EachStopSilencesEveryInstrumentWithItsOwnCopyOfTheMessages)
+{
+    VirodadTest::MessageKeepingInstrument first, second;
+    engine.getTrack (1)->builtInInstrument = &first;
+    engine.getTrack (4)->builtInInstrument = &second;
+    for (int stop = 0; stop < 2; ++stop)
+    {
+        engine.play();
+        engine.stop();
+    }
+    engine.getTrack (1)->builtInInstrument = nullptr;
+    engine.getTrack (4)->builtInInstrument = nullptr;
+
+    for (const auto* instrument : {&first, &second})
+    {
+        ASSERT_EQ (instrument->received->size(), 2u);
+        for (const auto& messages : *instrument->received)
+            EXPECT_TRUE (VirodadTest::areTheSilencingMessages (messages)) << messages.size() << " messages";
+    }
 }
 } // namespace

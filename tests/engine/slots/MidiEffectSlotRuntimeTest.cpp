@@ -169,6 +169,7 @@ TEST (MidiEffectSlotRuntime, RecordingEveryKindOfMessageIsRealtimeSafe)
     EXPECT_EQ (events[6].type, MidiMonitorEvent::sysEx);
     EXPECT_EQ (events[6].size, 3000);
     EXPECT_EQ (events[9].type, MidiMonitorEvent::other);
+    EXPECT_EQ (events[9].data1, 0xF8) << "a clock is not shown as the SysEx status";
 }
 
 // A reader racing the writer never sees a torn entry: each controller event

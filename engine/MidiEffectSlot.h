@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/processors/MidiMonitorEvent.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
 #include "realtime/ModulatorEngine.h"
 #include "engine/VstModulationBridge.h"
@@ -11,30 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-// One message a MIDI-effect slot saw, as its monitor hands it to readers.
-struct MidiMonitorEvent
-{
-    enum Type : uint8_t
-    {
-        noteOn = 0,
-        noteOff = 1,
-        controller = 2,
-        pitchBend = 3,
-        polyPressure = 4,
-        channelPressure = 5,
-        programChange = 6,
-        sysEx = 7,
-        other = 8
-    };
-
-    uint8_t type = other;
-    uint8_t channel = 0; // 1..16, 0 for messages without one
-    uint8_t data1 = 0;
-    uint8_t data2 = 0;
-    uint16_t value = 0;
-    int size = 0;
-};
 
 // One MIDI effect of a track's MIDI-effect chain: a hosted plug-in or a
 // built-in processor with its modulators. Created and configured by the sync

@@ -15,6 +15,7 @@
 #include "theme/ThemedDrawing.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MidiEffectPanels.h"
+#include "widgets/MidiMonitorMidiEffect.h"
 
 namespace Virodad::Rack
 {
@@ -30,6 +31,28 @@ struct FlagScope
     explicit FlagScope (bool& f) : flag (f), previous (f) { flag = true; }
     ~FlagScope() { flag = previous; }
 };
+
+// The monitor's view of a slot's activity: notes as velocity, aftertouch and
+// channel (the second to fourth arrays), channels as bend, mod wheel, slide
+// and the slide switch.
+MidiMonitorMidiEffect::LiveState monitorLiveState (const MidiActivity& a)
+{
+    MidiMonitorMidiEffect::LiveState live;
+    for (size_t n = 0; n < 128; ++n)
+    {
+        live.velocity[n] = a.notes[1][n];
+        live.aftertouch[n] = a.notes[2][n];
+        live.channel[n] = (int) a.notes[3][n];
+    }
+    for (size_t c = 0; c < 16; ++c)
+    {
+        live.pitchBend[c] = a.channels[0][c];
+        live.modWheel[c] = a.channels[1][c];
+        live.slide[c] = a.channels[2][c];
+        live.slideActive[c] = (int) a.channels[3][c];
+    }
+    return live;
+}
 } // namespace
 
 RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
@@ -263,6 +286,11 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
     // Live feeds: what the processor played since the last refresh.
     if (auto* scaleChord = dynamic_cast<ScaleChordMidiEffect*> (editor))
         scaleChord->setNoteLevels (v.activity.notes[1].data());
+    if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (editor))
+    {
+        monitor->setLiveState (monitorLiveState (v.activity));
+        monitor->appendRawEvents (v.monitorEvents);
+    }
     if (auto* velocity = dynamic_cast<VelocityCurveMidiEffect*> (editor))
         velocity->takeNoteMarkers (dynamic_cast<const VelocityCurveMidiProcessor*> (v.engineHandles.processor),
                                    juce::Time::getMillisecondCounter());

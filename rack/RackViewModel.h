@@ -4,6 +4,7 @@
 // hands the presenter. Plain values on the message thread; the engine
 // handles are non-owning and valid only until the next structural change.
 
+#include "effects/processors/MidiMonitorEvent.h"
 #include "rack/RackOwner.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -35,16 +36,15 @@ struct RackMidiRouterTargetsViewModel
     std::vector<RackRouterTarget> trackTargets, deviceTargets;
 };
 
+// Per note: level, velocity, aftertouch, channel; per channel: pitch bend,
+// mod wheel, slide, slide switch (as the engine's slot records them).
 struct MidiActivity
 {
     std::array<std::array<float, 128>, 4> notes{};
     std::array<std::array<float, 16>, 4> channels{};
 };
 
-struct MidiMonitorEvent
-{
-    juce::uint8 bytes[12]{};
-};
+using MidiMonitorEvent = ::MidiMonitorEvent;
 
 // The live meter readings of one audio-effect slot, as the engine reports
 // them and the slot's view model carries them.

@@ -45,6 +45,10 @@ void AppShell::wireRack()
         return t >= 0 && t < (int) tracks.size() ? (int) tracks[(size_t) t].effects.size() : 0;
     };
     rackRuntime->masterSlotCount = [this] { return (int) store.getState().project.masterEffects.size(); };
+    rackRuntime->storedTrack = [this] (int t) -> const VirodadStore::TrackState* {
+        const auto& tracks = store.getState().tracks;
+        return t >= 0 && t < (int) tracks.size() ? &tracks[(size_t) t] : nullptr;
+    };
     d.runtime = rackRuntime.get();
     rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
     rackTab.onIntent = [this] (const Virodad::Rack::RackIntent& i) {

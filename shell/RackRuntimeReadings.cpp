@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <set>
 
 namespace Virodad
 {
@@ -25,7 +26,58 @@ void fillSlots (Rack::RackRuntime& rt, const std::array<SlotMeterRecord, MeterSn
         rt.effectSlots[n].levelRight = readLevel (slots[n].value1);
     }
 }
+float unitReading (float v, float lowest = 0.0f)
+{
+    return std::isfinite (v) ? juce::jlimit (lowest, 1.0f, v) : 0.0f;
+}
+
+void copyActivity (Rack::MidiActivity& out, const MidiEffectSlot& slot)
+{
+    for (size_t n = 0; n < 128; ++n)
+    {
+        out.notes[0][n] = unitReading (slot.noteLevel[n].load (std::memory_order_relaxed));
+        out.notes[1][n] = unitReading (slot.noteVelocity[n].load (std::memory_order_relaxed));
+        out.notes[2][n] = unitReading (slot.notePressure[n].load (std::memory_order_relaxed));
+        out.notes[3][n] = (float) slot.noteChannel[n].load (std::memory_order_relaxed);
+    }
+    for (size_t c = 0; c < 16; ++c)
+    {
+        out.channels[0][c] = unitReading (slot.pitchBend[c].load (std::memory_order_relaxed), -1.0f);
+        out.channels[1][c] = unitReading (slot.modWheel[c].load (std::memory_order_relaxed));
+        out.channels[2][c] = unitReading (slot.portamentoTime[c].load (std::memory_order_relaxed));
+        out.channels[3][c] = (float) slot.portamentoSwitch[c].load (std::memory_order_relaxed);
+    }
+}
 } // namespace
+
+void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, const VirodadStore::TrackState& stored)
+{
+    rt.midiSlots.resize (stored.midiEffects.size());
+    for (size_t i = 0; i < stored.midiEffects.size(); ++i)
+        rt.midiSlots[i].modulatorsOpen = stored.midiEffects[i].modulatorsPanelOpen;
+    // One try: the sync holds the lock only while it changes the chain, and a
+    // busy lock skips this refresh's MIDI values and cursor upkeep.
+    if (!track.midiChainLock.tryEnter())
+        return;
+    const juce::String prefix = "track:" + juce::String (stored.trackId) + ":midi:";
+    std::set<juce::String> seen;
+    for (int i = 0; i < (int) stored.midiEffects.size() && i < track.midiEffectSlots.size(); ++i)
+    {
+        const auto* slot = track.midiEffectSlots[i];
+        if (slot == nullptr)
+            continue;
+        auto& out = rt.midiSlots[(size_t) i];
+        out.loadFailed = slot->loadFailed;
+        copyActivity (out.activity, *slot);
+        const auto& uid = stored.midiEffects[(size_t) i].uid;
+        const auto key = prefix + (uid.isNotEmpty() ? uid : slot->uid);
+        seen.insert (key);
+        out.monitorEvents = slot->readMonitorEvents (monitorCursors[key]); // a new cursor starts at 0
+    }
+    track.midiChainLock.exit();
+    for (auto it = monitorCursors.begin(); it != monitorCursors.end();)
+        it = it->first.startsWith (prefix) && seen.count (it->first) == 0 ? monitorCursors.erase (it) : std::next (it);
+}
 
 Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
 {
@@ -43,6 +95,8 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
         rt.instrumentHandles.processor = instrument;
         rt.instrumentHandles.processorIdentity = (juce::int64) instrument->getInstanceSerial();
     }
+    if (const auto* stored = storedTrack ? storedTrack (trackIndex) : nullptr)
+        fillMidiSlots (rt, *engine.getTrack (trackIndex), *stored);
     return rt;
 }
 

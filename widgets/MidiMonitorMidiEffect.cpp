@@ -1,8 +1,11 @@
 #include "widgets/MidiMonitorMidiEffect.h"
 
 #include "effects/editors/PanelControlValues.h"
+#include "resources/BinaryData.h"
 #include "theme/ImageAdjust.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+#include "widgets/NoteNaming.h"
 
 #include <cmath>
 
@@ -13,10 +16,70 @@ bool isBlackKey (int note)
     const int pc = note % 12;
     return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
 }
+
+float unitValue (float v, float lowest = 0.0f)
+{
+    return std::isfinite (v) ? juce::jlimit (lowest, 1.0f, v) : 0.0f;
+}
+
+template <typename T>
+void takeValue (T& held, T value, bool& changed)
+{
+    if (held != value)
+    {
+        held = value;
+        changed = true;
+    }
+}
+
+juce::Image embeddedImage (const char* resource)
+{
+    int size = 0;
+    if (const auto* data = BinaryData::getBinaryResource (resource, size); data != nullptr && size > 0)
+        return juce::ImageCache::getFromMemory (data, size);
+    return {};
+}
+
+// The log's type column, coloured by the event's kind.
+juce::Colour logTypeColour (int type)
+{
+    static const juce::uint32 colours[] = {0xffffffff, 0xff8c8c8c, 0xffffb347, 0xffcca8ff,
+                                           0xff78d4a0, 0xff78d4a0, 0xffddaa77, 0xffaa6699};
+    return juce::Colour (type >= 0 && type < 8 ? colours[type] : 0xff666666);
+}
+
+juce::String channelText (int channel)
+{
+    return channel > 0 ? juce::String (channel) : juce::String ("-");
+}
 } // namespace
 
 MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("MIDI Monitor")
 {
+    viewBox.addItem ("Active Notes", 1);
+    viewBox.addItem ("Raw Data", 2);
+    viewBox.setSelectedId (1, juce::dontSendNotification);
+    viewBox.setTooltip ("What the monitor displays - this is a view setting and does not change the MIDI passing "
+                        "through.");
+    viewBox.onChange = [this] { selectViewMode (viewBox.getSelectedId() - 1); };
+    addAndMakeVisible (viewBox);
+
+    clearButton.setTooltip ("Clear the captured MIDI log.");
+    clearButton.onClick = [this] { clearLog(); };
+    copyButton.setTooltip ("Copy the captured MIDI log to the clipboard.");
+    copyButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (logText()); };
+    captureButton.setTooltip ("Pause or resume capturing incoming MIDI.");
+    captureButton.onClick = [this] { toggleCapture(); };
+    updateCaptureImages();
+    addChildComponent (clearButton);
+    addChildComponent (copyButton);
+    addChildComponent (captureButton);
+
+    logScrollBar.setSingleStepSize (1.0);
+    logScrollBar.setAutoHide (false);
+    logScrollBar.addListener (this);
+    addChildComponent (logScrollBar);
+
     for (int c = 1; c <= 16; ++c)
         channelBox.addItem (juce::String (c), c);
     channelBox.setSelectedId (1, juce::dontSendNotification);
@@ -31,6 +94,7 @@ MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("M
 
 MidiMonitorMidiEffect::~MidiMonitorMidiEffect()
 {
+    logScrollBar.removeListener (this);
     releaseEverythingHeld();
 }
 
@@ -75,6 +139,13 @@ juce::Rectangle<int> MidiMonitorMidiEffect::listArea() const
     return getContentArea().reduced (4).withTrimmedTop (listHeaderHeight);
 }
 
+int MidiMonitorMidiEffect::getVisibleLogRows() const
+{
+    // Below the list's 6 px inset and its column headers.
+    const auto list = listArea();
+    return juce::jmax (0, list.getHeight() - 12 - listHeaderHeight) / listRowHeight;
+}
+
 int MidiMonitorMidiEffect::noteAt (juce::Point<int> p) const
 {
     const auto keys = keyboardArea();
@@ -86,6 +157,161 @@ int MidiMonitorMidiEffect::noteAt (juce::Point<int> p) const
     return juce::jlimit (0, 127, scrollNote + row);
 }
 
+//==============================================================================
+void MidiMonitorMidiEffect::setLiveState (const LiveState& live)
+{
+    if (isSlotMuted())
+        return;
+    bool changed = false;
+    for (size_t n = 0; n < 128; ++n)
+    {
+        takeValue (noteLevels[n], unitValue (live.velocity[n]), changed);
+        takeValue (noteAftertouch[n], unitValue (live.aftertouch[n]), changed);
+        takeValue (noteChannels[n], live.channel[n], changed);
+    }
+    for (size_t c = 0; c < 16; ++c)
+    {
+        takeValue (pitchBendValues[c + 1], unitValue (live.pitchBend[c], -1.0f), changed);
+        takeValue (modulationValues[c + 1], unitValue (live.modWheel[c]), changed);
+        takeValue (slideValues[c + 1], unitValue (live.slide[c]), changed);
+        takeValue (slideActive[c + 1], live.slideActive[c], changed);
+    }
+    if (changed)
+        repaint();
+}
+
+juce::String MidiMonitorMidiEffect::eventTypeText (int typeCode)
+{
+    static const char* texts[] = {"Note On", "Note Off", "CC", "Pitch", "Poly AT", "Chan AT", "Prog", "SysEx"};
+    return typeCode >= 0 && typeCode < 8 ? texts[typeCode] : "Other";
+}
+
+juce::String MidiMonitorMidiEffect::describeEvent (const MidiMonitorEvent& e)
+{
+    using Virodad::NoteNaming::noteName;
+    switch (e.type)
+    {
+    case MidiMonitorEvent::noteOn:
+        return noteName (e.data1) + " vel " + juce::String (e.data2);
+    case MidiMonitorEvent::noteOff:
+        return noteName (e.data1);
+    case MidiMonitorEvent::controller:
+        return "CC" + juce::String (e.data1) + " = " + juce::String (e.data2);
+    case MidiMonitorEvent::pitchBend:
+        return juce::String (e.value);
+    case MidiMonitorEvent::polyPressure:
+        return noteName (e.data1) + " = " + juce::String (e.data2);
+    case MidiMonitorEvent::channelPressure:
+        return juce::String (e.data1);
+    case MidiMonitorEvent::programChange:
+        return "Pgm " + juce::String (e.data1);
+    case MidiMonitorEvent::sysEx:
+        return juce::String (e.size) + " bytes";
+    default:
+        return "0x" + juce::String::toHexString ((int)e.data1).toUpperCase();
+    }
+}
+
+void MidiMonitorMidiEffect::appendRawEvents (const std::vector<MidiMonitorEvent>& events)
+{
+    if (events.empty() || isSlotMuted() || !capturing)
+        return;
+    for (const auto& e : events)
+    {
+        log.push_back ({e.type, e.channel, eventTypeText (e.type), describeEvent (e)});
+        if ((int)log.size() > maxLogEntries)
+            log.pop_front();
+    }
+    updateScrollBar();
+    if (!collapsed && viewMode == 1 && isShowing())
+        repaint (listArea());
+}
+
+void MidiMonitorMidiEffect::clearLog()
+{
+    log.clear();
+    listScroll = 0;
+    updateScrollBar();
+    repaint();
+}
+
+void MidiMonitorMidiEffect::toggleCapture()
+{
+    capturing = !capturing;
+    updateCaptureImages();
+    repaint();
+}
+
+juce::String MidiMonitorMidiEffect::logText() const
+{
+    std::vector<PanelControlValues::MonitorRow> rows;
+    rows.reserve (log.size());
+    for (const auto& entry : log)
+        rows.push_back ({entry.typeText, entry.dataText, channelText (entry.channel)});
+    return PanelControlValues::monitorClipboardText (rows);
+}
+
+void MidiMonitorMidiEffect::updateCaptureImages()
+{
+    // Capturing shows "pause", paused shows "record".
+    const auto image = embeddedImage (capturing ? "pause_png" : "rec_png");
+    captureButton.setImages (false, true, true, image, 0.8f, {}, image, 1.0f, {}, image, 0.6f, {});
+}
+
+//==============================================================================
+void MidiMonitorMidiEffect::selectViewMode (int mode)
+{
+    viewMode = juce::jlimit (0, 1, mode);
+    listScroll = 0;
+    if (viewMode != 0)
+        releaseEverythingHeld();
+    resized();
+    publishViewState();
+    repaint();
+}
+
+void MidiMonitorMidiEffect::updateControlVisibility()
+{
+    const bool open = !collapsed;
+    viewBox.setVisible (open);
+    channelBox.setVisible (open && viewMode == 0);
+    for (auto* c : std::initializer_list<juce::Component*>{&clearButton, &copyButton, &captureButton})
+        c->setVisible (open && viewMode == 1);
+}
+
+void MidiMonitorMidiEffect::updateScrollBar()
+{
+    const int visible = getVisibleLogRows(), total = (int)log.size();
+    listScroll = juce::jlimit (0, juce::jmax (0, total - visible), listScroll);
+    const bool show = !collapsed && viewMode == 1 && visible > 0 && total > visible;
+    logScrollBar.setVisible (show);
+    if (!show)
+        return;
+    logScrollBar.setRangeLimits (0.0, (double)total, juce::dontSendNotification);
+    logScrollBar.setCurrentRange ((double)listScroll, (double)visible, juce::dontSendNotification);
+    const auto c = getContentArea();
+    logScrollBar.setBounds (c.getRight() - 20, c.getY() + 46, 10, juce::jmax (0, c.getHeight() - 56));
+}
+
+void MidiMonitorMidiEffect::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
+{
+    const int largest = juce::jmax (0, (int)log.size() - getVisibleLogRows());
+    const int offset = juce::jlimit (0, largest, juce::roundToInt (newRangeStart));
+    if (offset == listScroll)
+        return;
+    listScroll = offset;
+    repaint (listArea());
+}
+
+void MidiMonitorMidiEffect::updateEnabledStates()
+{
+    // A muted slot plays nothing from the keyboard or strips.
+    if (isSlotMuted())
+        releaseEverythingHeld();
+    repaint();
+}
+
+//==============================================================================
 void MidiMonitorMidiEffect::startPreviewNote (int note)
 {
     previewChannel = PanelControlValues::midiChannelFromComboId (channelBox.getSelectedId());
@@ -265,11 +491,11 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
     }
     if (!collapsed && viewMode == 1 && listArea().contains (p))
     {
-        const int visibleRows = juce::jmax (1, listArea().getHeight() / listRowHeight);
-        const int largest = eventCount - visibleRows;
+        const int largest = (int)log.size() - getVisibleLogRows();
         if (largest > 0)
         {
             listScroll = juce::jlimit (0, largest, listScroll + (wheel.deltaY > 0.0f ? -3 : 3));
+            updateScrollBar();
             repaint (listArea());
         }
         return;
@@ -296,15 +522,84 @@ void MidiMonitorMidiEffect::visibilityChanged()
 
 void MidiMonitorMidiEffect::resized()
 {
-    channelBox.setVisible (!collapsed);
-    channelBox.setBounds (getWidth() - 4 - 52, 2, 52, titleHeight - 4); // in the title row
+    updateControlVisibility();
+    const int rowHeight = titleHeight - 4;
+    channelBox.setBounds (getWidth() - 4 - 52, 2, 52, rowHeight); // in the title row
+    if (viewMode == 0)
+    {
+        viewBox.setBounds (channelBox.getX() - 4 - 104, 2, 104, rowHeight);
+    }
+    else
+    {
+        // Raw Data: the controls take the row above the log.
+        auto row = getContentArea().reduced (4);
+        row = row.removeFromTop (juce::jmin (row.getHeight(), listHeaderHeight));
+        copyButton.setBounds (row.removeFromRight (36));
+        row.removeFromRight (2);
+        clearButton.setBounds (row.removeFromRight (36));
+        row.removeFromRight (2);
+        captureButton.setBounds (row.removeFromRight (18));
+        row.removeFromRight (4);
+        viewBox.setBounds (row);
+    }
+    updateScrollBar();
+}
+
+void MidiMonitorMidiEffect::paintRawLog (juce::Graphics& g, juce::Rectangle<int> a)
+{
+    Virodad::fillThemedPanel (g, a.toFloat(), 4.0f);
+    const int inner = juce::jmax (0, a.getWidth() - 12);
+    const int width = inner - juce::jmin (inner, 12); // room for the scroll bar
+    const int typeWidth = juce::jmax (60, juce::roundToInt (0.3 * width));
+    const int dataWidth = juce::jmax (80, juce::roundToInt (0.5 * width));
+    const int channelWidth = juce::jmax (24, width - dataWidth - typeWidth);
+    const int x = a.getX() + 6, top = a.getY() + 6;
+    const int left[] = {x, x + typeWidth, x + typeWidth + dataWidth};
+    const int widths[] = {typeWidth, dataWidth, channelWidth};
+
+    g.setFont (juce::Font (10.0f));
+    g.setColour (juce::Colour (0xff8f8f98));
+    const char* headers[] = {"Type", "Data", "Ch"};
+    for (int i = 0; i < 3; ++i)
+        g.drawText (headers[i], left[i], top, widths[i], 16, juce::Justification::centredLeft, true);
+
+    const int innerHeight = juce::jmax (0, a.getHeight() - 12);
+    const int rowsTop = top + juce::jmin (listHeaderHeight, innerHeight);
+    const auto rowsArea = juce::Rectangle<int> (x, rowsTop, width, juce::jmax (0, a.getBottom() - 6 - rowsTop));
+    if (log.empty())
+    {
+        g.setFont (juce::Font (11.0f));
+        g.setColour (juce::Colour (0xff555560));
+        g.drawText ("No MIDI data yet", rowsArea, juce::Justification::centred, true);
+        return;
+    }
+    // A paused log stays readable but shows it takes nothing in.
+    const float alpha = capturing ? 1.0f : 0.55f;
+    const int rows = juce::jmin (rowsArea.getHeight() / listRowHeight, (int)log.size() - listScroll);
+    for (int r = 0; r < rows; ++r)
+    {
+        const auto& entry = log[log.size() - 1 - (size_t)(listScroll + r)];
+        const int y = rowsTop + r * listRowHeight;
+        g.setColour (logTypeColour (entry.type).withMultipliedAlpha (alpha));
+        g.drawText (entry.typeText, left[0], y, widths[0], listRowHeight, juce::Justification::centredLeft, true);
+        g.setColour (juce::Colour (0xffb4b4b4).withMultipliedAlpha (alpha));
+        g.drawText (entry.dataText, left[1], y, widths[1], listRowHeight, juce::Justification::centredLeft, true);
+        g.setColour (juce::Colour (0xff909090).withMultipliedAlpha (alpha));
+        g.drawText (channelText (entry.channel), left[2], y, widths[2], listRowHeight,
+                    juce::Justification::centredLeft, true);
+    }
 }
 
 void MidiMonitorMidiEffect::paintKeyboard (juce::Graphics& g)
 {
+    if (viewMode == 1)
+    {
+        paintRawLog (g, listArea());
+        return;
+    }
     const auto& palette = ThemePalette::instance();
     const auto keys = keyboardArea();
-    if (viewMode == 0 && !keys.isEmpty())
+    if (!keys.isEmpty())
     {
         const int rows = visibleNoteRows (zoom);
         const float rowHeight = (float)keys.getHeight() / (float)rows;
@@ -314,13 +609,21 @@ void MidiMonitorMidiEffect::paintKeyboard (juce::Graphics& g)
             if (note > 127)
                 break;
             const bool black = isBlackKey (note);
+            const bool held = note == previewNote;
             const juce::Rectangle<float> row ((float)keys.getX(), (float)keys.getBottom() - rowHeight * (float)(r + 1),
                                               (float)keys.getWidth(), rowHeight);
             auto colour = black ? juce::Colour (0xff1c1c1c) : juce::Colour (0xffd8d8d8);
-            const float level = juce::jmax (noteLevels[(size_t)note], note == previewNote ? 1.0f : 0.0f);
+            const float level =
+                PanelControlValues::monitorKeyLevel (noteLevels[(size_t)note], noteAftertouch[(size_t)note], held);
             colour = colour.interpolatedWith (palette.accent.primary, level);
             g.setColour (colour);
-            g.fillRect (row.reduced (0.0f, rowHeight > 3.0f ? 0.5f : 0.0f));
+            const auto key = row.reduced (0.0f, rowHeight > 3.0f ? 0.5f : 0.0f);
+            g.fillRect (key);
+            if (held) // the note played from the panel is outlined
+            {
+                g.setColour (palette.accent.primary.brighter (0.5f));
+                g.drawRect (key, 1.0f);
+            }
         }
     }
     const auto areas = controllerStripAreas();
@@ -372,12 +675,20 @@ juce::var MidiMonitorMidiEffect::getState() const
 void MidiMonitorMidiEffect::setState (const juce::var& state)
 {
     const auto s = MidiMonitorState::fromVar (state);
+    const int channel = PanelControlValues::midiChannelFromComboId (channelBox.getSelectedId());
+    if (s.instanceId == instanceId && s.mode == viewMode && s.keyboardZoom == zoom
+        && s.keyboardFirstVisibleNote == scrollNote && s.previewOutputChannel == channel)
+        return;
     instanceId = s.instanceId;
+    if (s.mode != viewMode)
+        releaseEverythingHeld();
     viewMode = s.mode;
     zoom = s.keyboardZoom;
     scrollNote = s.keyboardFirstVisibleNote;
+    viewBox.setSelectedId (viewMode + 1, juce::dontSendNotification);
     channelBox.setSelectedId (s.previewOutputChannel, juce::dontSendNotification);
     limitScroll();
+    resized();
     repaint();
 }
 

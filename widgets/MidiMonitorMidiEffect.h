@@ -1,16 +1,22 @@
 #pragma once
 
+#include "effects/processors/MidiMonitorEvent.h"
 #include "effects/processors/VelocityCurveMidiState.h"
 #include "widgets/ModulatableSlotComponent.h"
+#include "widgets/RackCompactButton.h"
 
 #include <array>
+#include <deque>
 #include <functional>
+#include <vector>
 
-// The MIDI monitor's panel: an on-screen keyboard that previews notes, two
-// strips that send modulation and pitch bend, keyboard zoom and the raw-data
-// list's scrolling. A note or bend held with the mouse is released when the
-// panel collapses, hides or is destroyed during the press. Message thread.
-class MidiMonitorMidiEffect : public InternalMidiEffectComponent
+// The MIDI monitor's panel: an on-screen keyboard lit by the notes the slot
+// sees and that previews notes, two strips that send modulation and pitch
+// bend, and a raw log of the slot's events (newest first, at most 1000) with
+// Clear, Copy and a pause button. A note or bend held with the mouse is
+// released when the panel collapses, hides or is destroyed during the press.
+// Message thread: the live values and events come from the rack's refresh.
+class MidiMonitorMidiEffect : public InternalMidiEffectComponent, private juce::ScrollBar::Listener
 {
 public:
     enum Target
@@ -20,6 +26,7 @@ public:
         pitchBendTarget = 2
     };
     static constexpr int listHeaderHeight = 18, listRowHeight = 14, modStripOption = 22;
+    static constexpr int maxLogEntries = 1000;
 
     MidiMonitorMidiEffect();
     ~MidiMonitorMidiEffect() override;
@@ -33,19 +40,50 @@ public:
     juce::var getDefaultState() const override { return MidiMonitorState{}.toVar(); }
 
     int viewMode = 0; // 0 "Active Notes", 1 "Raw Data"
-    juce::ComboBox channelBox;
+    juce::ComboBox viewBox, channelBox;
+    RackCompactButton clearButton{"Clear"}, copyButton{"Copy"};
+    juce::ImageButton captureButton;
+    juce::ScrollBar logScrollBar{true};
     float zoom = 1.0f;
     int scrollNote = 0;
-    int listScroll = 0, eventCount = 0;
-    std::array<float, 128> noteLevels{};
+    int listScroll = 0; // rows from the newest entry
+    std::array<float, 128> noteLevels{}, noteAftertouch{}; // velocity and aftertouch, 0..1
     std::array<int, 128> noteChannels{};
-    std::array<float, 17> pitchBendValues{}, modulationValues{}; // index = channel 1..16
+    std::array<float, 17> pitchBendValues{}, modulationValues{}, slideValues{}; // index = channel 1..16
+    std::array<int, 17> slideActive{};
     float lastPitchBend = 0.0f, lastModulation = 0.0f;
 
     std::function<void (int note, bool on, int channel)> onPreviewNote;
     std::function<void (int channel, float value)> onPitchBend, onModulation;
     // The zoom and scroll went into the panel's state.
     std::function<void (float zoom, int firstVisibleNote)> onViewStateChanged;
+
+    // What the slot's notes and channels show, as the rack reads them.
+    struct LiveState
+    {
+        std::array<float, 128> velocity{}, aftertouch{};
+        std::array<int, 128> channel{};
+        std::array<float, 16> pitchBend{}, modWheel{}, slide{};
+        std::array<int, 16> slideActive{};
+    };
+    // Ignored while the slot is muted; repaints only when a value changed.
+    void setLiveState (const LiveState& live);
+    // Logs the events unless the slot is muted or capturing is paused.
+    void appendRawEvents (const std::vector<MidiMonitorEvent>& events);
+
+    struct LogEntry
+    {
+        uint8_t type = MidiMonitorEvent::other, channel = 0;
+        juce::String typeText, dataText;
+    };
+    const std::deque<LogEntry>& getLog() const noexcept { return log; }
+    bool isCapturing() const noexcept { return capturing; }
+    void clearLog();
+    void toggleCapture();
+    // The log as Copy puts it on the clipboard: a header line, then newest first.
+    juce::String logText() const;
+    static juce::String eventTypeText (int typeCode);
+    static juce::String describeEvent (const MidiMonitorEvent& event);
 
     struct StripAreas
     {
@@ -54,6 +92,7 @@ public:
     StripAreas controllerStripAreas() const;
     juce::Rectangle<int> keyboardArea() const;
     juce::Rectangle<int> listArea() const;
+    int getVisibleLogRows() const;
     static int visibleNoteRows (float zoom);
     int noteAt (juce::Point<int> p) const; // -1 outside the keys
     void setCollapsed (bool shouldCollapse);
@@ -72,15 +111,24 @@ public:
     void resized() override;
 
 private:
+    void updateEnabledStates() override;
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void selectViewMode (int mode);
+    void updateControlVisibility();
+    void updateScrollBar();
+    void updateCaptureImages();
     void startPreviewNote (int note);
     void applyStripValue (juce::Point<int> p);
     void endControllerDrag();
     void releaseEverythingHeld();
     void limitScroll();
     void paintKeyboard (juce::Graphics&);
+    void paintRawLog (juce::Graphics&, juce::Rectangle<int> area);
 
     void publishViewState();
     juce::String instanceId = MidiMonitorState{}.instanceId;
+    std::deque<LogEntry> log; // oldest first
+    bool capturing = true;
     int previewNote = -1, previewChannel = 1;
     bool keyboardHeld = false, controllerDrag = false;
     int controllerTarget = noTarget, controllerChannel = 1;

@@ -52,7 +52,7 @@ juce::String arpSyncedRateText (int divisionIndex)
 
 float monitorKeyLevel (float velocity, float releaseLevel, bool selected) noexcept
 {
-    const float level = juce::jmax (juce::jlimit (0.0f, 1.0f, velocity), 0.9f * releaseLevel);
+    const float level = juce::jmax (juce::jlimit (0.0f, 1.0f, velocity), 0.9f * juce::jlimit (0.0f, 1.0f, releaseLevel));
     return selected ? juce::jmax (level, 100.0f / 127.0f) : level;
 }
 

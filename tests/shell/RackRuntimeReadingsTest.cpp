@@ -20,3 +20,99 @@ TEST (RackRuntimeReadings, SlotCountsAndUnknownTracks)
         EXPECT_FLOAT_EQ (rt.effectSlots[0].levelLeft, 0.0f);
     }
 }
+
+#include "effecteditors/EffectEditorFactories.h"
+#include "rack/RackChainComponent.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackSlotHost.h"
+#include "widgets/MidiMonitorMidiEffect.h"
+#include "widgets/NoteNaming.h"
+
+#include "support/DesktopWindows.h"
+
+namespace
+{
+// A stored track with a MIDI monitor on an engine track whose monitor slot
+// has recorded what the render handed it, seen through the rack as the shell
+// refreshes it.
+struct MonitoredTrack
+{
+    HostAudioProcessor engine;
+    VirodadStore::AppState state;
+    Virodad::RackRuntimeReadings readings{engine};
+    std::unique_ptr<Virodad::Rack::RackPresenter> presenter;
+    MidiEffectSlot* slot = nullptr;
+
+    MonitoredTrack()
+    {
+        VirodadStore::TrackState track;
+        track.trackId = 7;
+        VirodadStore::MidiEffectSlotState monitor;
+        monitor.uid = "mon";
+        monitor.internalPluginId = "midi_monitor";
+        track.midiEffects.push_back (monitor);
+        state.tracks.edit().push_back (track);
+        readings.storedTrack = [this] (int t) { return t == 0 && !state.tracks.get().empty() ? &state.tracks.get()[0] : nullptr; };
+        slot = engine.getTrack (0)->midiEffectSlots.add (new MidiEffectSlot());
+        slot->uid = "mon";
+        Virodad::Rack::RackPresenter::Dependencies d;
+        d.getState = [this]() -> const VirodadStore::AppState& { return state; };
+        d.runtime = &readings;
+        presenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
+        presenter->selectTrack (0);
+    }
+};
+} // namespace
+
+// The events reach the slot's panel once each, newest first in its log; the
+// notes light its keys; a removed slot's cursor goes.
+TEST (RackRuntimeReadings, TheMonitorPanelGetsItsSlotsEventsOnceAndItsNotes)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    Virodad::NoteNaming::setOctaveNumbering ("C4");
+    MonitoredTrack t;
+    ASSERT_NE (t.engine.getTrack (0), nullptr);
+    t.slot->recordMidiMessage (juce::MidiMessage::noteOn (3, 60, (juce::uint8)127));
+    t.slot->recordMidiMessage (juce::MidiMessage::aftertouchChange (3, 62, 127));
+    t.slot->recordMidiMessage (juce::MidiMessage::controllerEvent (3, 7, 99));
+
+    Virodad::Rack::RackChainComponent chain;
+    chain.setSize (900, 300);
+    chain.setViewModel (t.presenter->buildViewModel());
+    MidiMonitorMidiEffect* panel = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (auto* p = dynamic_cast<MidiMonitorMidiEffect*> (chain.getHost (h)->getPanel()))
+            panel = p;
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getLog().size(), 3u);
+    EXPECT_FLOAT_EQ (panel->noteLevels[60], 1.0f);
+    EXPECT_EQ (panel->noteChannels[60], 3);
+    EXPECT_FLOAT_EQ (panel->noteAftertouch[62], 1.0f);
+    EXPECT_EQ (t.readings.getMonitorCursors().at ("track:7:midi:mon"), 3);
+
+    t.slot->recordMidiMessage (juce::MidiMessage::noteOff (3, 60));
+    chain.setViewModel (t.presenter->buildViewModel());
+    chain.setViewModel (t.presenter->buildViewModel());
+    ASSERT_EQ (panel->getLog().size(), 4u) << "each event is logged once";
+    EXPECT_TRUE (panel->logText().startsWith ("Type\tData\tCh\nNote Off\tC4\t3\nCC\tCC7 = 99\t3\n"));
+    EXPECT_EQ (panel->noteLevels[60], 0.0f);
+
+    t.state.tracks.edit()[0].midiEffects.clear();
+    chain.setViewModel (t.presenter->buildViewModel());
+    EXPECT_TRUE (t.readings.getMonitorCursors().empty());
+}
+
+// A monitor that fell more than 128 events behind resumes with the 128 newest.
+TEST (RackRuntimeReadings, ALaggingMonitorResumesWithTheNewestEvents)
+{
+    MonitoredTrack t;
+    ASSERT_NE (t.engine.getTrack (0), nullptr);
+    for (int i = 0; i < 300; ++i)
+        t.slot->recordMidiMessage (juce::MidiMessage::controllerEvent (1, 7, i % 128));
+    const auto rt = t.readings.trackRuntime (0);
+    ASSERT_EQ (rt.midiSlots.size(), 1u);
+    ASSERT_EQ (rt.midiSlots[0].monitorEvents.size(), 128u);
+    EXPECT_EQ (rt.midiSlots[0].monitorEvents.back().data2, 299 % 128);
+    EXPECT_TRUE (t.readings.trackRuntime (0).midiSlots[0].monitorEvents.empty());
+}

@@ -169,7 +169,7 @@ TEST (MidiMonitor, WheelZoomKeepsTheNoteUnderThePointer)
     EXPECT_EQ (published, 1);
 
     m.panel.viewMode = 1;
-    m.panel.eventCount = 40;
+    m.panel.appendRawEvents (std::vector<MidiMonitorEvent> (40));
     wheel.deltaY = -1.0f;
     m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
     EXPECT_EQ (m.panel.listScroll, 3);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 // Adds one note-on of note 100 when it produces MIDI; otherwise empties what it is given.
@@ -135,6 +137,69 @@ TEST (MidiEffectSlotRuntime, TheMonitorKeepsTheNewestEventsAndDecodesThem)
     EXPECT_EQ (events.back().data2, 299 % 128);
     EXPECT_EQ (events.front().data2, (300 - 128) % 128);
     EXPECT_TRUE (slot.readMonitorEvents (cursor).empty());
+}
+
+// What leaves a slot goes into its monitor ring on the thread that renders
+// it: every kind of message, a 3,000-byte SysEx one too, without allocating,
+// locking or waiting.
+TEST (MidiEffectSlotRuntime, RecordingEveryKindOfMessageIsRealtimeSafe)
+{
+    MidiEffectSlot slot;
+    std::vector<juce::uint8> sysex (3000, 0x11);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    midi.addEvent (juce::MidiMessage::aftertouchChange (1, 60, 50), 1);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 2);
+    midi.addEvent (juce::MidiMessage::pitchWheel (2, 9000), 3);
+    midi.addEvent (juce::MidiMessage::channelPressureChange (3, 70), 4);
+    midi.addEvent (juce::MidiMessage::programChange (4, 9), 5);
+    midi.addEvent (juce::MidiMessage::createSysExMessage (sysex.data(), (int)sysex.size()), 6);
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 7);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 8);
+    midi.addEvent (juce::MidiMessage::midiClock(), 9);
+    {
+        VirodadTest::RealtimeChecker checker;
+        for (const auto e : midi)
+            slot.recordMidiBytes (e.data, e.numBytes);
+        EXPECT_TRUE (checker.counts().clean()) << VirodadTest::describe (checker.counts());
+    }
+    int cursor = 0;
+    const auto events = slot.readMonitorEvents (cursor);
+    ASSERT_EQ (events.size(), 10u);
+    EXPECT_EQ (events[6].type, MidiMonitorEvent::sysEx);
+    EXPECT_EQ (events[6].size, 3000);
+    EXPECT_EQ (events[9].type, MidiMonitorEvent::other);
+    EXPECT_EQ (events[9].data1, 0xF8) << "a clock is not shown as the SysEx status";
+}
+
+// A reader racing the writer never sees a torn entry: each controller event
+// is written with equal data bytes, and every one read still has them.
+TEST (MidiEffectSlotRuntime, AReaderRacingTheWriterSeesWholeEvents)
+{
+    MidiEffectSlot slot;
+    std::atomic<bool> done{false};
+    std::thread writer ([&]
+    {
+        for (int i = 0; i < 200000; ++i)
+        {
+            const juce::uint8 bytes[] = {0xB0, (juce::uint8)(i % 120), (juce::uint8)(i % 120)};
+            slot.recordMidiBytes (bytes, 3);
+        }
+        done = true;
+    });
+    int cursor = 0, read = 0, torn = 0;
+    while (!done.load())
+        for (const auto& e : slot.readMonitorEvents (cursor))
+        {
+            ++read;
+            torn += e.type != MidiMonitorEvent::controller || e.data1 != e.data2 ? 1 : 0;
+        }
+    writer.join();
+    for (const auto& e : slot.readMonitorEvents (cursor))
+        torn += e.data1 != e.data2 ? 1 : 0;
+    EXPECT_EQ (torn, 0);
+    EXPECT_EQ (cursor, 200000);
+    EXPECT_GT (read, 0);
 }
 
 TEST (MidiEffectSlotRuntime, HostedPluginsPassOrReplaceTheChainsMidiWithoutAllocating)

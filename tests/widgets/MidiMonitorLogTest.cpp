@@ -1,0 +1,305 @@
+#include "widgets/MidiMonitorMidiEffect.h"
+
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+#include "widgets/NoteNaming.h"
+
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::mouseEventOn;
+using E = MidiMonitorEvent;
+
+E event (uint8_t type, uint8_t channel, uint8_t d1, uint8_t d2 = 0, int value = 0, int size = 0)
+{
+    E e;
+    e.type = type;
+    e.channel = channel;
+    e.data1 = d1;
+    e.data2 = d2;
+    e.value = value;
+    e.size = size;
+    return e;
+}
+
+// A panel of 224 px: ten log rows under its controls.
+struct RawMonitor
+{
+    MidiMonitorMidiEffect panel;
+    std::vector<juce::var> published;
+    RawMonitor()
+    {
+        Virodad::NoteNaming::setOctaveNumbering ("C4");
+        panel.setBounds (0, 0, 380, 224);
+        panel.onStateChanged = [this] (const juce::var& s) { published.push_back (s); };
+        panel.viewBox.setSelectedId (2, juce::sendNotificationSync);
+    }
+    // A press and release in the middle of a child control.
+    static void click (juce::Component& c)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        c.mouseDown (mouseEventOn (c, centre, juce::ModifierKeys::leftButtonModifier));
+        c.mouseUp (mouseEventOn (c, centre));
+    }
+    void feed (int count, int from = 0)
+    {
+        std::vector<E> events;
+        for (int i = from; i < from + count; ++i)
+            events.push_back (event (E::controller, 1, 7, (uint8_t)(i % 128)));
+        panel.appendRawEvents (events);
+    }
+};
+
+TEST (MidiMonitorLog, TheViewBoxSwitchesControlsAndPublishesTheModeOnce)
+{
+    RawMonitor m;
+    ASSERT_EQ (m.published.size(), 1u);
+    EXPECT_EQ ((int)m.published[0]["mode"], 1);
+    for (auto* c : std::initializer_list<juce::Component*>{&m.panel.clearButton, &m.panel.copyButton, &m.panel.captureButton})
+    {
+        EXPECT_TRUE (c->isVisible());
+        EXPECT_FALSE (c->getBounds().isEmpty());
+        EXPECT_TRUE (m.panel.getLocalBounds().contains (c->getBounds()));
+    }
+    EXPECT_FALSE (m.panel.channelBox.isVisible());
+    // Copy at the right end, then Clear and the capture button, 2 px apart.
+    EXPECT_EQ (m.panel.copyButton.getWidth(), 36);
+    EXPECT_EQ (m.panel.clearButton.getRight() + 2, m.panel.copyButton.getX());
+    EXPECT_EQ (m.panel.captureButton.getRight() + 2, m.panel.clearButton.getX());
+    EXPECT_LT (m.panel.viewBox.getRight(), m.panel.captureButton.getX());
+
+    m.panel.viewBox.setSelectedId (1, juce::sendNotificationSync);
+    ASSERT_EQ (m.published.size(), 2u);
+    EXPECT_EQ ((int)m.published[1]["mode"], 0);
+    EXPECT_TRUE (m.panel.channelBox.isVisible());
+    EXPECT_FALSE (m.panel.copyButton.isVisible());
+
+    m.panel.setCollapsed (true);
+    EXPECT_FALSE (m.panel.viewBox.isVisible());
+    EXPECT_FALSE (m.panel.channelBox.isVisible());
+
+    // Restoring the shown state changes nothing; another mode shows its view, unpublished.
+    m.panel.setCollapsed (false);
+    m.panel.setState (m.panel.getState());
+    auto raw = m.panel.getState();
+    raw.getDynamicObject()->setProperty ("mode", 1);
+    m.panel.setState (raw);
+    EXPECT_EQ (m.panel.viewBox.getSelectedId(), 2);
+    EXPECT_TRUE (m.panel.copyButton.isVisible());
+    EXPECT_EQ (m.published.size(), 2u);
+}
+
+TEST (MidiMonitorLog, EventsReadAsTypeAndDataTexts)
+{
+    Virodad::NoteNaming::setOctaveNumbering ("C4");
+    struct Case
+    {
+        E e;
+        const char *type, *data;
+    };
+    for (const auto& c : {Case{event (E::noteOn, 1, 60, 100), "Note On", "C4 vel 100"},
+                          Case{event (E::noteOff, 2, 61, 0), "Note Off", "C#4"},
+                          Case{event (E::controller, 3, 7, 64), "CC", "CC7 = 64"},
+                          Case{event (E::pitchBend, 4, 0, 0, 16383), "Pitch", "16383"},
+                          Case{event (E::polyPressure, 5, 62, 90), "Poly AT", "D4 = 90"},
+                          Case{event (E::channelPressure, 6, 33), "Chan AT", "33"},
+                          Case{event (E::programChange, 7, 12), "Prog", "Pgm 12"},
+                          Case{event (E::sysEx, 0, 0, 0, 0, 5), "SysEx", "5 bytes"},
+                          Case{event (E::other, 1, 0xF0), "Other", "0xF0"}})
+    {
+        EXPECT_EQ (MidiMonitorMidiEffect::eventTypeText (c.e.type), c.type);
+        EXPECT_EQ (MidiMonitorMidiEffect::describeEvent (c.e), c.data) << c.type;
+    }
+    EXPECT_EQ (MidiMonitorMidiEffect::eventTypeText (42), "Other");
+}
+
+TEST (MidiMonitorLog, TheThousandAndFirstEventDropsTheOldestAndCopyListsNewestFirst)
+{
+    RawMonitor m;
+    EXPECT_EQ (m.panel.logText(), "Type\tData\tCh\n") << "the header even for an empty log";
+    m.feed (1001);
+    ASSERT_EQ (m.panel.getLog().size(), 1000u);
+    EXPECT_EQ (m.panel.getLog().front().dataText, "CC7 = 1") << "event 0 went";
+    const auto lines = juce::StringArray::fromLines (m.panel.logText().trimEnd());
+    ASSERT_EQ (lines.size(), 1001);
+    EXPECT_EQ (lines[0], "Type\tData\tCh");
+    EXPECT_EQ (lines[1], "CC\tCC7 = " + juce::String (1000 % 128) + "\t1");
+    EXPECT_EQ (lines[1000], "CC\tCC7 = 1\t1");
+}
+
+TEST (MidiMonitorLog, ClicksCopyPauseAndClearTheLog)
+{
+    RawMonitor m;
+    m.panel.appendRawEvents ({event (E::noteOn, 1, 60, 100), event (E::sysEx, 0, 0, 0, 0, 3)});
+    RawMonitor::click (m.panel.copyButton);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "Type\tData\tCh\nSysEx\t3 bytes\t-\nNote On\tC4 vel 100\t1\n");
+
+    RawMonitor::click (m.panel.captureButton);
+    EXPECT_FALSE (m.panel.isCapturing());
+    m.feed (5);
+    EXPECT_EQ (m.panel.getLog().size(), 2u) << "nothing is logged while paused";
+    RawMonitor::click (m.panel.copyButton);
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("C4 vel 100")) << "the held log still copies";
+    RawMonitor::click (m.panel.captureButton);
+    m.feed (1);
+    EXPECT_EQ (m.panel.getLog().size(), 3u);
+
+    // A muted slot logs nothing and keeps its live values.
+    m.panel.setSlotBypassed (true);
+    m.feed (4);
+    MidiMonitorMidiEffect::LiveState live;
+    live.velocity[60] = 1.0f;
+    m.panel.setLiveState (live);
+    EXPECT_EQ (m.panel.getLog().size(), 3u);
+    EXPECT_EQ (m.panel.noteLevels[60], 0.0f);
+    m.panel.setSlotBypassed (false);
+
+    RawMonitor::click (m.panel.clearButton);
+    EXPECT_TRUE (m.panel.getLog().empty());
+    EXPECT_EQ (m.panel.listScroll, 0);
+    EXPECT_EQ (m.published.size(), 1u) << "log buttons change no state";
+}
+
+TEST (MidiMonitorLog, TheWheelScrollsByThreeRowsAndTheBarFollows)
+{
+    RawMonitor m;
+    ASSERT_EQ (m.panel.getVisibleLogRows(), 10);
+    m.feed (10);
+    EXPECT_FALSE (m.panel.logScrollBar.isVisible()) << "a log that fits has no bar";
+    m.feed (30, 10);
+    ASSERT_TRUE (m.panel.logScrollBar.isVisible());
+    EXPECT_EQ (m.panel.logScrollBar.getCurrentRangeSize(), 10.0);
+    EXPECT_EQ (m.panel.logScrollBar.getMaximumRangeLimit(), 40.0);
+
+    juce::MouseWheelDetails down{};
+    down.deltaY = -1.0f;
+    const auto inRows = m.panel.listArea().getCentre().toFloat();
+    for (const int expected : {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 30})
+    {
+        m.panel.mouseWheelMove (mouseEventOn (m.panel, inRows), down);
+        EXPECT_EQ (m.panel.listScroll, expected);
+    }
+    EXPECT_EQ (m.panel.logScrollBar.getCurrentRangeStart(), 30.0);
+    auto up = down;
+    up.deltaY = 1.0f;
+    m.panel.mouseWheelMove (mouseEventOn (m.panel, inRows), up);
+    EXPECT_EQ (m.panel.listScroll, 27) << "towards newer entries";
+    m.panel.logScrollBar.setCurrentRangeStart (4.0, juce::sendNotificationSync);
+    EXPECT_EQ (m.panel.listScroll, 4);
+}
+
+// Keys light at the larger of velocity and 0.9 x aftertouch; the key played
+// from the panel shows at least at velocity 100 and is outlined.
+TEST (MidiMonitorLog, KeyColoursFollowVelocityAftertouchAndTheHeldKey)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    MidiMonitorMidiEffect panel;
+    panel.setBounds (0, 0, 300, 120);
+    panel.zoom = 8.0f; // 16 rows over the keyboard's 84 px from note 60
+    panel.scrollNote = 60;
+    MidiMonitorMidiEffect::LiveState live;
+    live.velocity[60] = 0.9f;       // C: white
+    live.aftertouch[62] = 1.0f;     // D: white, 0.9 x 1
+    live.velocity[64] = 0.3f;       // E
+    live.aftertouch[64] = 0.2f;     // velocity wins
+    panel.setLiveState (live);
+    panel.onPreviewNote = [] (int, bool, int) {};
+    panel.mouseDown (mouseEventOn (panel, {150.0f, 75.0f}, juce::ModifierKeys::leftButtonModifier));
+    const int held = panel.getPreviewNote();
+    ASSERT_EQ (held, 67);
+
+    juce::Image image (juce::Image::ARGB, 300, 120, true);
+    {
+        juce::Graphics g (image);
+        panel.paint (g);
+    }
+    const auto keys = panel.keyboardArea();
+    const float rowHeight = (float)keys.getHeight() / 16.0f;
+    auto keyCentreY = [&] (int note) { return (int)((float)keys.getBottom() - rowHeight * ((float)(note - 60) + 0.5f)); };
+    auto keyCentre = [&] (int note) { return image.getPixelAt (keys.getCentreX(), keyCentreY (note)); };
+    const auto accent = ThemePalette::instance().accent.primary;
+    const juce::Colour white (0xffd8d8d8);
+    struct Expect
+    {
+        int note;
+        float level;
+    };
+    for (const auto& e : {Expect{60, 0.9f}, Expect{62, 0.9f}, Expect{64, 0.3f}, Expect{65, 0.0f}})
+    {
+        const auto want = white.interpolatedWith (accent, e.level), got = keyCentre (e.note);
+        EXPECT_NEAR (got.getRed(), want.getRed(), 3) << e.note;
+        EXPECT_NEAR (got.getGreen(), want.getGreen(), 3) << e.note;
+        EXPECT_NEAR (got.getBlue(), want.getBlue(), 3) << e.note;
+    }
+    // The held key (G, white): at least 100/127 inside, outlined in a brighter accent.
+    const auto want = white.interpolatedWith (accent, 100.0f / 127.0f), got = keyCentre (held);
+    EXPECT_NEAR (got.getRed(), want.getRed(), 3);
+    EXPECT_NEAR (got.getGreen(), want.getGreen(), 3);
+    const auto outline = accent.brighter (0.5f), edge = image.getPixelAt (keys.getX(), keyCentreY (held));
+    EXPECT_NEAR (edge.getRed(), outline.getRed(), 3);
+    EXPECT_NEAR (edge.getGreen(), outline.getGreen(), 3);
+    EXPECT_NEAR (edge.getBlue(), outline.getBlue(), 3);
+    panel.mouseUp (mouseEventOn (panel, {150.0f, 75.0f}));
+}
+
+TEST (MidiMonitorLog, GoldenRawLogEmptyLogAndActiveNotes)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    CustomLookAndFeel look;
+    const juce::File dir (juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/widgets/golden"));
+    RawMonitor m;
+    m.panel.setLookAndFeel (&look);
+    auto shot = [&m]
+    {
+        juce::Image image (juce::Image::ARGB, m.panel.getWidth(), m.panel.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            m.panel.paintEntireComponent (g, false);
+        }
+        return image;
+    };
+    const auto empty = shot();
+    // "No MIDI data yet" stands in the middle of the rows.
+    const auto rows = m.panel.listArea();
+    bool text = false;
+    for (int x = rows.getX(); x < rows.getRight() && !text; ++x)
+        text = empty.getPixelAt (x, rows.getCentreY() + 8).getBrightness() > 0.25f;
+    EXPECT_TRUE (text);
+    EXPECT_TRUE (VirodadTest::matchesGolden (empty, dir.getChildFile ("midiMonitorEmptyLog.png")));
+
+    m.panel.appendRawEvents ({event (E::noteOn, 1, 60, 100), event (E::controller, 1, 1, 64),
+                              event (E::pitchBend, 2, 0, 0, 12000), event (E::polyPressure, 1, 60, 40),
+                              event (E::channelPressure, 3, 70), event (E::programChange, 10, 5),
+                              event (E::sysEx, 0, 0, 0, 0, 12), event (E::noteOff, 1, 60), event (E::other, 1, 0xF8)});
+    const auto raw = shot();
+    EXPECT_TRUE (VirodadTest::matchesGolden (raw, dir.getChildFile ("midiMonitorRawLog.png")));
+
+    // The notes view: velocity, aftertouch and a key held from the panel.
+    m.panel.viewBox.setSelectedId (1, juce::sendNotificationSync);
+    m.panel.zoom = 4.0f;
+    m.panel.scrollNote = 48;
+    MidiMonitorMidiEffect::LiveState live;
+    live.velocity[60] = 1.0f;
+    live.velocity[64] = 0.6f;
+    live.aftertouch[67] = 0.8f;
+    live.channel[60] = live.channel[64] = 1;
+    m.panel.setLiveState (live);
+    m.panel.mouseDown (mouseEventOn (m.panel, {200.0f, 120.0f}, juce::ModifierKeys::leftButtonModifier));
+    const auto notes = shot();
+    m.panel.mouseUp (mouseEventOn (m.panel, {200.0f, 120.0f}));
+    EXPECT_TRUE (VirodadTest::matchesGolden (notes, dir.getChildFile ("midiMonitorActiveNotes.png")));
+    if (const auto* out = std::getenv ("VIRODAD_SCREENSHOT_DIR"))
+        for (const auto& [name, image] : {std::pair{"midi_monitor_raw_log.png", raw}, std::pair{"midi_monitor_notes.png", notes}})
+        {
+            const auto file = juce::File (out).getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream stream (file);
+            juce::PNGImageFormat().writeImageToStream (image, stream);
+        }
+    m.panel.setLookAndFeel (nullptr);
+}
+} // namespace

@@ -409,6 +409,7 @@ void AppShell::saveSettings()
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
+    values.tempoLaneHeight = arrangementPanel.getTempoLaneHeight();
     storeTrackPresetPickerSettings();
     settings.save (values, context);
 }

@@ -698,6 +698,10 @@ public:
     void selectTrack (int trackIndex);
     int resolveTargetTrackIndex() const;
     int findTrackIndexForContent (const TrackContent* clip) const;
+    // The colour of the clip's track, else of the selected track, else the
+    // palette's first colour; the editors get it (AppShellEditorColour.cpp).
+    juce::Colour getTrackColourForContent (const TrackContent* clip) const;
+    void syncEditorTrackColour();
     bool canUndo() const;
     bool canRedo() const;
     // Transport: what a play command plays, the stop button's second meaning, panic.
@@ -1385,8 +1389,6 @@ private:
     int keyboardVelocity() const;
     bool isOpenGlRendererInEffect() const;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
-    // The ruler lanes shown, by row (ruler, markers, time signature, tempo, harmony).
-    std::array<bool, 5> laneVisible{true, true, true, true, true};
     // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
     int lastTransportKind = 0;
     juce::uint32 lastTransportKeyMs = 0;

@@ -10,29 +10,12 @@
 #include "theme/ThemePalette.h"
 #include "widgets/MidiEffectPicker.h"
 
-namespace
-{
-// "RRGGBB" read with alpha FF, or "AARRGGBB"; anything else is no colour.
-std::optional<juce::Colour> hexColour (const juce::String& text)
-{
-    const auto t = text.trim().trimCharactersAtStart ("#");
-    if ((t.length() != 6 && t.length() != 8) || !t.containsOnly ("0123456789abcdefABCDEF"))
-        return std::nullopt;
-    const auto value = (juce::uint32) t.getHexValue64();
-    return juce::Colour (t.length() == 6 ? 0xff000000u | value : value);
-}
-} // namespace
-
 void AppShell::wireRack()
 {
     registerInstrumentPanels();
     Virodad::Rack::RackPresenter::Dependencies d;
     d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
-    d.trackColour = [] (const VirodadStore::TrackState& t) {
-        if (const auto c = hexColour (t.customColor))
-            return *c;
-        return Virodad::currentTrackColours()[(size_t) (juce::jmax (t.colorIndex, 0) % 12)];
-    };
+    d.trackColour = [] (const VirodadStore::TrackState& t) { return Virodad::trackColourFor (t.customColor, t.colorIndex); };
     d.masterColour = [] { return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f); };
     d.audioInputLabel = [] (const VirodadStore::TrackState& t) {
         return t.audioInputChannelIndex < 0 ? juce::String ("Auto")

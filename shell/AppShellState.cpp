@@ -177,6 +177,7 @@ void AppShell::buildContentEditors()
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
     parts.currentTrackIndex = &currentTrackIndex;
+    parts.syncEditorTrackColour = [this] { syncEditorTrackColour(); };
     parts.updateContentSidePanelToggle = [this] (const VirodadStore::AppState& state)
     {
         if (sidePanels != nullptr)
@@ -426,6 +427,7 @@ void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const ju
 void AppShell::showClipInContentEditors (TrackContent* clip)
 {
     activeContent = clip;
+    syncEditorTrackColour();
     const auto& state = store.getState();
     const VirodadStore::ContentState* shown = nullptr;
     for (const auto id : state.editorView.selectedContentIds)

@@ -120,11 +120,20 @@ void AppShell::toggleBrowserVisible()
     publishUiState();
 }
 
-void AppShell::toggleBottomPanelVisible()
+// Leaves the focus alone: callers that show the panel for a purpose of their
+// own (a tab to show, a lesson's layout) must not take it from the user.
+void AppShell::setBottomPanelVisible (bool visible)
 {
-    values.bottomPanelVisible = !values.bottomPanelVisible;
+    if (values.bottomPanelVisible == visible)
+        return;
+    values.bottomPanelVisible = visible;
     resized();
     menuItemsChanged();
+}
+
+void AppShell::toggleBottomPanelVisible()
+{
+    setBottomPanelVisible (!values.bottomPanelVisible);
     if (!values.bottomPanelVisible && activePanel == 2)
         setActivePanel (0);
     saveSettings();

@@ -272,6 +272,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     Virodad::setCurrentTrackColours (colours);
     setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
     refreshArrangementAndMixerViews();
+    syncEditorTrackColour();
     refreshRack();
     repaint();
     saveIf (save);

@@ -5,10 +5,12 @@
 #include "shell/AppShell.h"
 
 #include "Common/RackTitleBarBlend.h"
+#include "Common/TrackColourThemes.h"
 #include "shell/ShellPreferenceFlags.h"
 #include "shell/TranslationFiles.h"
 
 #include "Common/AppLog.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/BackgroundLogo.h"
@@ -286,8 +288,9 @@ juce::Colour AppShell::getThemeAccentColour (int index) const
 
 void AppShell::reapplyCustomThemeColours (bool save)
 {
-    if (values.useThemeAccentOverrides)
-        applyCustomThemeColours (currentThemeColours());
+    if (!values.useThemeAccentOverrides)
+        return;
+    applyCustomThemeColours (currentThemeColours());
     saveIf (save);
 }
 
@@ -295,6 +298,12 @@ void AppShell::applyCustomThemeColours (const std::array<juce::Colour, themeColo
 {
     ThemePalette::setAccentColours (c[primaryIndex], c[secondaryIndex], c[tertiaryIndex]);
     ThemePalette::setRackColours (c[rackTopIndex], c[rackBottomIndex], c[rackTitleBarIndex]);
+    lookAndFeel.applyThemePalette();
+    sendLookAndFeelChange();
+    // Views that draw track colours take them again with the new accents.
+    Virodad::setCurrentTrackColours (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
+    refreshArrangementAndMixerViews();
+    syncEditorTrackColour();
     repaintDesktopWindows();
 }
 

@@ -274,8 +274,8 @@ void AppShell::toggleTempoAndSignatureLanes()
 {
     using Row = Virodad::Arrangement::LaneRow;
     const bool visible = !(isLaneVisible ((int) Row::timeSignature) && isLaneVisible ((int) Row::tempo));
-    laneVisible[(size_t) Row::timeSignature] = visible;
-    laneVisible[(size_t) Row::tempo] = visible;
+    values.timeSignatureLaneVisible = visible;
+    values.tempoLaneVisible = visible;
     arrangementPanel.setTimeSignatureLaneVisible (visible);
     arrangementPanel.setTempoLaneVisible (visible);
     saveSettings();

@@ -76,5 +76,16 @@ void setCurrentTrackColours (const std::array<juce::Colour, 12>& colours) noexce
     c.trackColours = colours;
 }
 
+juce::Colour trackColourFor (const juce::String& customColour, int colourIndex)
+{
+    const auto t = customColour.trim().trimCharactersAtStart ("#");
+    if ((t.length() == 6 || t.length() == 8) && t.containsOnly ("0123456789abcdefABCDEF"))
+    {
+        const auto value = (juce::uint32) t.getHexValue64();
+        return juce::Colour (t.length() == 6 ? 0xff000000u | value : value);
+    }
+    return choices().trackColours[(size_t) (juce::jmax (colourIndex, 0) % 12)];
+}
+
 juce::uint64 appearanceGeneration() noexcept { return choices().generation; }
 } // namespace Virodad

@@ -33,5 +33,10 @@ void setSlotSidebarGlobalColour (juce::Colour colour) noexcept;
 const std::array<juce::Colour, 12>& currentTrackColours() noexcept;
 void setCurrentTrackColours (const std::array<juce::Colour, 12>& colours) noexcept;
 
+// The colour a track is drawn in: its own colour text when that is "RRGGBB"
+// (made opaque) or "AARRGGBB", else the current track colour of its index
+// (a negative index counts as 0).
+juce::Colour trackColourFor (const juce::String& customColour, int colourIndex);
+
 juce::uint64 appearanceGeneration() noexcept;
 } // namespace Virodad

@@ -113,6 +113,7 @@ public:
     void setTimeSignatureLaneVisible (bool visible);
     void setTempoLaneVisible (bool visible);
     void setTempoLaneHeight (int height);
+    int getTempoLaneHeight() const;
     RulerLaneStack& getRulerLanes() noexcept { return *rulerLanes; }
     std::function<void (int row)> onRulerLaneHidden; // a lane's own "Hide" item hid its row
     // A "lanes/" anchor: the component that shows it (a ruler lane, or the panel

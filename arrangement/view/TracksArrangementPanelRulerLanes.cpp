@@ -65,6 +65,8 @@ void TracksArrangementPanel::setTempoLaneHeight (int height)
     repaint();
 }
 
+int TracksArrangementPanel::getTempoLaneHeight() const { return rulerLanes->getTempoLaneHeight(); }
+
 void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
 {
     const auto& theme = ThemePalette::instance();

@@ -5,6 +5,7 @@
 #include "editors/sample/SampleReadouts.h"
 #include "editors/sample/SampleSliceMenu.h"
 #include "editors/sample/SpectrogramImage.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
@@ -212,7 +213,8 @@ void SampleWaveformView::paint (juce::Graphics& g)
     }
     g.drawImageAt (body, 0, 0);
 
-    const bool dark = backgroundColour().getPerceivedBrightness() < 0.5f;
+    // The clip content colour mode the user chose, not the background's brightness.
+    const bool dark = Virodad::isDarkColourMode();
     if (selectionStart >= 0.0 && selectionEnd > selectionStart)
     {
         const int left = juce::jmax (clip.getX(), (int)std::floor (secondsToX (selectionStart)));

@@ -154,6 +154,7 @@ void AppShell::buildArrangement()
     arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
     for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony
         arrangementPanel.setRulerLaneVisible (row, isLaneVisible (row));
+    arrangementPanel.setTempoLaneHeight (values.tempoLaneHeight);
     // The lane's own "Hide" item: the panel has hidden it already.
     arrangementPanel.onRulerLaneHidden = [this] (int row) { setLaneVisible (row, false); };
 }

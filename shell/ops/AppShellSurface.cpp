@@ -51,11 +51,6 @@ void AppShell::publishUiState()
     });
 }
 
-void AppShell::setBottomPanelVisible (bool visible)
-{
-    if (values.bottomPanelVisible != visible)
-        toggleBottomPanelVisible();
-}
 
 int AppShell::findBottomTabIndex (const juce::String& tabName) const { return bottomTabs.indexOfTab (tabName); }
 

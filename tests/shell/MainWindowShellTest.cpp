@@ -295,7 +295,14 @@ TEST_F (MainWindowShellFixture, TheMusicalSettingsLanesButtonHidesAndShowsTheTem
                     ticks << lane.getItem().text << "=" << (lane.getItem().isTicked ? "1" : "0") << " ";
         return ticks.trim();
     };
-    ASSERT_TRUE (arrangement.isRulerLaneVisible (2) && arrangement.isRulerLaneVisible (3));
+    const auto savedFlag = [] (const char* key)
+    {
+        const auto xml = juce::parseXML (Virodad::settingsFile());
+        return xml != nullptr ? xml->getStringAttribute (key) : juce::String ("(no file)");
+    };
+    // Only one of the two shown: the button offers to show both.
+    shell->setLaneVisible (3, true);
+    ASSERT_FALSE (arrangement.isRulerLaneVisible (2));
 
     struct Step
     {
@@ -303,8 +310,8 @@ TEST_F (MainWindowShellFixture, TheMusicalSettingsLanesButtonHidesAndShowsTheTem
         bool lanesAfter;
         const char* ticksAfter;
     };
-    for (const auto& step : {Step{"Hide tempo / time signature lanes", false, "Ruler=1 Markers=1 Time signatures=0 Tempo=0 Harmony=1"},
-                             Step{"Show tempo / time signature lanes", true, "Ruler=1 Markers=1 Time signatures=1 Tempo=1 Harmony=1"}})
+    for (const auto& step : {Step{"Show tempo / time signature lanes", true, "Ruler=1 Markers=0 Time signatures=1 Tempo=1 Harmony=0"},
+                             Step{"Hide tempo / time signature lanes", false, "Ruler=1 Markers=0 Time signatures=0 Tempo=0 Harmony=0"}})
     {
         SCOPED_TRACE (step.buttonText);
         click (t.musicalSettingsButton);
@@ -317,10 +324,80 @@ TEST_F (MainWindowShellFixture, TheMusicalSettingsLanesButtonHidesAndShowsTheTem
         ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() == nullptr; }, 3000)) << "the click closes the popup";
         EXPECT_EQ (arrangement.isRulerLaneVisible (2), step.lanesAfter);
         EXPECT_EQ (arrangement.isRulerLaneVisible (3), step.lanesAfter);
-        EXPECT_TRUE (arrangement.isRulerLaneVisible (1)) << "the marker lane is not one of them";
+        EXPECT_FALSE (arrangement.isRulerLaneVisible (1)) << "the marker lane is not one of them";
         EXPECT_EQ (menuTicks(), step.ticksAfter);
+        const juce::String saved = step.lanesAfter ? "1" : "0";
+        EXPECT_EQ (savedFlag ("timeSignatureLaneVisible"), saved) << "saved at once";
+        EXPECT_EQ (savedFlag ("tempoLaneVisible"), saved);
     }
     window->setVisible (false);
+}
+
+// The ruler lanes start as the settings say (only the ruler without a file),
+// each change is in "settings.xml" at once, and the tempo lane's height is
+// kept from one start to the next.
+TEST_F (MainWindowShellFixture, TheRulerLanesComeFromTheSettingsAndAreSavedAtOnce)
+{
+    const auto shownRows = [] (AppShell& shell)
+    {
+        juce::String rows;
+        for (int row = 0; row < 5; ++row)
+        {
+            EXPECT_EQ (shell.isLaneVisible (row), shell.getArrangementPanel().isRulerLaneVisible (row)) << row;
+            rows << (shell.getArrangementPanel().isRulerLaneVisible (row) ? "1" : "0");
+        }
+        return rows;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* file; // nullptr: no settings file
+        const char* rows; // ruler, markers, time signature, tempo, harmony
+        int tempoHeight;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "10000", 44},
+        {"empty file", "<VirodadSettings/>", "10000", 44},
+        {"every lane", R"(<VirodadSettings rulerLaneVisible="1" markerLaneVisible="1" timeSignatureLaneVisible="1" tempoLaneVisible="1" harmonyLaneVisible="1"/>)", "11111", 44},
+        {"ruler hidden, tempo tall", R"(<VirodadSettings rulerLaneVisible="0" tempoLaneVisible="1" tempoLaneHeight="120"/>)", "00010", 120},
+        {"tempo height beyond the limit", R"(<VirodadSettings tempoLaneHeight="5000"/>)", "10000", 300},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Virodad::settingsFile().deleteFile();
+        if (c.file != nullptr)
+        {
+            ASSERT_TRUE (Virodad::settingsFile().replaceWithText (c.file));
+        }
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (shownRows (*shell), c.rows);
+        EXPECT_EQ (shell->getArrangementPanel().getTempoLaneHeight(), c.tempoHeight);
+    }
+
+    Virodad::settingsFile().deleteFile();
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        shell->setLaneVisible (1, true);
+        shell->setLaneVisible (4, true);
+        shell->setLaneVisible (0, false);
+        auto saved = juce::parseXML (Virodad::settingsFile());
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getStringAttribute ("rulerLaneVisible"), "0");
+        EXPECT_EQ (saved->getStringAttribute ("markerLaneVisible"), "1");
+        EXPECT_EQ (saved->getStringAttribute ("timeSignatureLaneVisible"), "0");
+        EXPECT_EQ (saved->getStringAttribute ("tempoLaneVisible"), "0");
+        EXPECT_EQ (saved->getStringAttribute ("harmonyLaneVisible"), "1");
+        shell->setLaneVisible (3, true);
+        shell->getArrangementPanel().setTempoLaneHeight (96); // as the lane's resize handle does
+        shell->setLaneVisible (9, true);                       // no such lane: nothing
+    }
+    auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("tempoLaneHeight"), "96") << "the height the lane had at the close";
+    auto next = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_EQ (shownRows (*next), "01011");
+    EXPECT_EQ (next->getArrangementPanel().getTempoLaneHeight(), 96);
 }
 
 // Showing the browser while the shell is laid out moves neither the focus nor

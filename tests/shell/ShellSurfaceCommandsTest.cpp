@@ -68,6 +68,17 @@ TEST_F (ShellSurfaceCommands, HidingAPanelHandsItsFocusToTheTracks)
     shell->setActivePanel (1);
     shell->toggleBottomPanelVisible();
     EXPECT_EQ (shell->getActivePanelName(), "browser");
+
+    // Shown or hidden for a purpose of the caller's (a tab, a lesson), the panel leaves the focus alone.
+    for (const int panel : {2, 1, 0})
+        for (const bool visible : {false, true})
+        {
+            SCOPED_TRACE (juce::String (panel) + (visible ? " shown" : " hidden"));
+            shell->setActivePanel (panel);
+            shell->setBottomPanelVisible (visible);
+            EXPECT_EQ (shell->isBottomPanelVisible(), visible);
+            EXPECT_EQ (shell->getActivePanel(), panel);
+        }
 }
 
 TEST_F (ShellSurfaceCommands, ABottomTabIsDockedSelectedAndMadeActive)

@@ -312,6 +312,8 @@ namespace
 // beat, a tempo point to a tempo; refusals name what is wrong.
 TEST_F (TutorialCommands, ALanesGestureMovesAMarkerAndATempoPoint)
 {
+    shell->setLaneVisible (1, true); // hidden in a fresh window
+    shell->setLaneVisible (3, true);
     ASSERT_TRUE (ok (run ("marker.add", R"({"beat": 8, "name": "Verse"})")));
     pumpMessages (30);
 

@@ -62,9 +62,11 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
     shell->setBottomPanelVisible (false);
     shell->showRoutingView (true);
     ASSERT_TRUE (shell->isRoutingViewShown());
-    toggleLane ("view.toggleTempoLane");
-    toggleLane ("view.toggleMarkerLane");
-    ASSERT_FALSE (shell->isLaneVisible (3));
+    if (shell->isLaneVisible (3))
+        toggleLane ("view.toggleTempoLane");
+    if (shell->isLaneVisible (1))
+        toggleLane ("view.toggleMarkerLane");
+    ASSERT_FALSE (shell->isLaneVisible (3) || shell->isLaneVisible (1));
     shell->getBrowserPanel().getSearchBox().setText ("kick", true);
     pumpMessages (BrowserPanel::searchDebounceMs + 100);
     const auto selectedTab = shell->getBottomTabs().getCurrentTabName();

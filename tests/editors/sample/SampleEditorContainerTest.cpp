@@ -2,6 +2,7 @@
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleEditorFixture.h"
 #include "support/MouseEvents.h"
+#include "theme/AppearanceChoices.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,38 @@ TEST (SampleEditorContainer, DraggingOnTheWaveformSelectsAndSnapsToZeroCrossings
     view.mouseUp (dragEventOn (view, {x3, 20.0f}, {x4, 20.0f}));
     EXPECT_NEAR (f.editor.getSelection().first, view.xToSeconds (x3), 1.0e-9) << "snap off leaves the drag as it is";
     EXPECT_NEAR (f.editor.getSelection().second, view.xToSeconds (x4), 1.0e-9);
+}
+
+// The selection's shading follows the clip content colour mode the user
+// chose: lighter in the dark mode, stronger in the light one, on the same
+// background.
+TEST (SampleEditorContainer, TheSelectionShadeFollowsTheContentColourMode)
+{
+    SampleEditorFixture f;
+    auto& view = f.editor.getWaveformView();
+    view.setSelection (0.2, 0.8);
+    const auto pixels = [&view] (bool dark)
+    {
+        Virodad::setDarkColourMode (dark);
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            view.paintEntireComponent (g, false);
+        }
+        // The top row, clear of the waveform and the click's marker: inside and outside the selection.
+        return std::pair{image.getPixelAt ((int) view.secondsToX (0.3), 1),
+                         image.getPixelAt ((int) view.secondsToX (0.95) + 3, 1)};
+    };
+    const auto [darkInside, darkOutside] = pixels (true);
+    const auto [lightInside, lightOutside] = pixels (false);
+    Virodad::setDarkColourMode (true);
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()); };
+    EXPECT_EQ (darkOutside, lightOutside) << "the background does not change with the mode";
+    EXPECT_GT (distance (darkInside, darkOutside), 0) << "the selection is shaded";
+    EXPECT_GT (distance (lightInside, lightOutside), distance (darkInside, darkOutside))
+        << darkInside.toDisplayString (true) << " " << lightInside.toDisplayString (true) << " on "
+        << darkOutside.toDisplayString (true);
 }
 
 TEST (SampleEditorLoudness, MatchesTheReferenceWithinATenthOfALoudnessUnit)

@@ -234,3 +234,28 @@ TEST_F (BuiltInInstrumentTrial, EachInstrumentIsAddedPlayedEditedUndoneSavedAndR
     }
 }
 } // namespace
+
+namespace
+{
+// Scripts reach the shown terrain panel's controls by "instrument/terrain/<name>"
+// and its view by ".../viewport", in the window's coordinates.
+TEST_F (BuiltInInstrumentTrial, TerrainPathsResolveToTheShownPanelsControlsAndView)
+{
+    ASSERT_TRUE (openDemoWindow());
+    store().dispatch (LoadInternalInstrumentAction{1, "terrain", {}, makeActionUndoInfo ("Load instrument", true, false)});
+    store().dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    TerrainInstrumentPanel* terrain = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (terrain = dynamic_cast<TerrainInstrumentPanel*> (shownPanel())) != nullptr; }));
+
+    juce::Rectangle<float> area;
+    juce::Component* found = nullptr;
+    ASSERT_TRUE (shell->resolveUiTarget ("instrument/terrain/morph", area, &found));
+    EXPECT_EQ (found, &terrain->morph);
+    EXPECT_EQ (area, shell->getLocalArea (&terrain->morph, terrain->morph.getLocalBounds()).toFloat());
+    ASSERT_TRUE (shell->resolveUiTarget ("instrument/terrain/viewport", area, &found));
+    EXPECT_EQ (area, shell->getLocalArea (terrain, terrain->viewArea).toFloat());
+    EXPECT_FALSE (shell->resolveUiTarget ("instrument/terrain/nothing", area, &found));
+}
+} // namespace

@@ -17,12 +17,14 @@
 #include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 #include "support/DesktopWindows.h"
 #include "theme/CustomLookAndFeel.h"
+#include "widgets/UiFrameClock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -49,6 +51,18 @@ double cpuSeconds()
     rusage r{};
     getrusage (RUSAGE_SELF, &r);
     return (double) r.ru_utime.tv_sec + (double) r.ru_stime.tv_sec + 1.0e-6 * (double) (r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
+
+// The share of one core the process spends while the message loop runs as
+// the program's does, asleep until a message or timer is due. (The test pump,
+// runDispatchLoopUntil, wakes every millisecond and alone costs about 2 %.)
+double blockingLoopCorePercent (int milliseconds)
+{
+    auto* mm = juce::MessageManager::getInstance();
+    juce::Timer::callAfterDelay (milliseconds, [mm] { mm->stopDispatchLoop(); });
+    const double before = cpuSeconds();
+    mm->runDispatchLoop();
+    return 100.0 * (cpuSeconds() - before) / (0.001 * milliseconds);
 }
 
 juce::File tenMinuteStereoWav()
@@ -160,6 +174,22 @@ static void BM_DrumPanelTickTenStripsFlashing (benchmark::State& state)
     panel.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_DrumPanelTickTenStripsFlashing)->Unit (benchmark::kMicrosecond);
+
+// The tick of a shown panel whose engine is silent: nothing to show.
+static void BM_DrumPanelTickIdle (benchmark::State& state)
+{
+    Gui g;
+    AnalogDrumsEngine engine;
+    engine.prepare (48000.0, 512);
+    AnalogDrumsPanel panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    for (auto _ : state)
+        panel.tickNow();
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_DrumPanelTickIdle)->Unit (benchmark::kMicrosecond);
 
 // The same tick with the Mod Matrix editor open and its rows moving.
 static void BM_DrumPanelTickWithModMatrixOpen (benchmark::State& state)
@@ -351,6 +381,12 @@ template <typename Panel, typename Engine> static void shownIdle (benchmark::Sta
         return;
     }
     Gui g;
+    // With Arg 1 the panel ticks on the frame clock, as in the program, where
+    // that clock runs anyway; with 0 on a timer of its own.
+    std::optional<Virodad::UiFrameClock> clock;
+    if (state.range (0) != 0)
+        clock.emplace();
+    state.SetLabel (clock ? "frame clock" : "own timer");
     Engine engine;
     Panel panel;
     panel.setLookAndFeel (&g.look);
@@ -367,49 +403,69 @@ template <typename Panel, typename Engine> static void shownIdle (benchmark::Sta
     if (std::getenv ("IDLE_NOTIMER"))
         panel.stopTimer();
     for (auto _ : state)
-    {
-        const double before = cpuSeconds();
-        pump (2000);
-        state.counters["core_percent"] = 100.0 * (cpuSeconds() - before) / 2.0;
-    }
+        state.counters["core_percent"] = blockingLoopCorePercent (2000);
     panel.removeFromDesktop();
     panel.setLookAndFeel (nullptr);
 }
+
+// The floor under the figures above: an empty component on the desktop.
+static void BM_EmptyComponentShownIdleCpu (benchmark::State& state)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+    {
+        state.SkipWithError ("no display");
+        return;
+    }
+    Gui g;
+    std::optional<Virodad::UiFrameClock> clock;
+    if (state.range (0) != 0)
+        clock.emplace();
+    state.SetLabel (clock ? "frame clock" : "no clock");
+    juce::Component empty;
+    empty.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
+    empty.addToDesktop (0);
+    empty.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    for (auto _ : state)
+        state.counters["core_percent"] = blockingLoopCorePercent (2000);
+    empty.removeFromDesktop();
+}
+BENCHMARK (BM_EmptyComponentShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
 {
     shownIdle<SynthPanel, SynthEngine> (state, SynthPanel::panelWidth);
 }
-BENCHMARK (BM_SynthPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SynthPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void BM_DrumPanelShownIdleCpu (benchmark::State& state)
 {
     shownIdle<AnalogDrumsPanel, AnalogDrumsEngine> (state, AnalogDrumsPanel::panelWidth);
 }
-BENCHMARK (BM_DrumPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DrumPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void BM_WaterPanelShownIdleCpu (benchmark::State& state)
 {
     shownIdle<WaterInstrumentComponent, WaterInstrumentEngine> (state, WaterInstrumentComponent::panelWidth);
 }
-BENCHMARK (BM_WaterPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WaterPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void BM_AmbientPanelShownIdleCpu (benchmark::State& state)
 {
     shownIdle<AmbientInstrumentPanel, AmbientInstrumentEngine> (state, AmbientInstrumentPanel::panelWidth);
 }
-BENCHMARK (BM_AmbientPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AmbientPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void BM_ZezarEzozoPanelShownIdleCpu (benchmark::State& state)
 {
     shownIdle<Virodad::ZezarEzozo::RackPanel, Virodad::ZezarEzozo::Engine> (state, Virodad::ZezarEzozo::Panel::panelWidth);
 }
-BENCHMARK (BM_ZezarEzozoPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ZezarEzozoPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 static void BM_VocoderPanelShownIdleCpu (benchmark::State& state)
 {
     shownIdle<VocoderPanel, VocoderEngine> (state, VocoderPanel::panelWidth);
 }
-BENCHMARK (BM_VocoderPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_VocoderPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -129,6 +129,8 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     pane.customPanelId = slot.internalInstrumentId;
     installPanelHooks (pane, panel, ref);
     panel.refreshFromEngine();
+    if (slot.internalState.isVoid())
+        panel.onMadeForNewInstrument();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "theme/AppearanceChoices.h"
 #include "theme/BackgroundArtwork.h"
 #include "shell/TranslationFiles.h"
+#include "shell/ops/DrumKitColours.h"
 
 void AppShell::setUiScaleFactor (double factor)
 {
@@ -270,6 +271,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     if (beatsEditor != nullptr)
         beatsEditor->setRowPalette (colours);
     Virodad::setCurrentTrackColours (colours);
+    Virodad::applyDrumKitColours (rackTab.getChain(), colours);
     setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
     refreshArrangementAndMixerViews();
     syncEditorTrackColour();

@@ -39,6 +39,7 @@ public:
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void loadInitPresetIfUnnamed();
+    void onMadeForNewInstrument() override { loadInitPresetIfUnnamed(); }
     void refreshThemedKnobColours();
     void setOutputTargetChoices (std::vector<OutputTargetChoice> busTracks, std::vector<OutputTargetChoice> audioOutputs);
     void toggleVoiceOutputTarget (int voice, juce::int64 target);

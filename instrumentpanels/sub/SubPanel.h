@@ -29,6 +29,7 @@ public:
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void selectInitPresetIfUnnamed();
+    void onMadeForNewInstrument() override { selectInitPresetIfUnnamed(); }
     void pushToEngine();
     void openWaveformPicker();
     void resized() override;

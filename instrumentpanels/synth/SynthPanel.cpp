@@ -614,7 +614,7 @@ void SynthPanel::openWaveformPicker (int index)
     };
     const auto area = bar.getScreenBounds();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (picker), area, nullptr);
-    box.setLookAndFeel (&WaveformCallOutLook::instance());
+    box.setLookAndFeel (&SynthWaveformCallOutLF::instance());
 }
 
 void SynthPanel::showSettingsMenu()

@@ -2,6 +2,7 @@
 
 #include "widgets/ADSRVisualizer.h"
 #include "instrumentpanels/common/SynthFilterVisualizer.h"
+#include "widgets/WaveformPickerPopup.h"
 #include "widgets/WaveformSelectorBar.h"
 #include "instruments/synth/SynthEngine.h"
 #include "widgets/InstrumentPanelBase.h"
@@ -15,6 +16,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+
+// The call-out of the synth's waveform picker, drawn as the Sub's.
+using SynthWaveformCallOutLF = WaveformCallOutLook;
 
 // The synth's grid of five performance sources against eight destinations.
 class SynthModMatrixComponent : public Virodad::ModMatrixComponent
@@ -44,6 +48,7 @@ public:
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void selectInitPresetIfUnnamed();
+    void onMadeForNewInstrument() override { selectInitPresetIfUnnamed(); }
     void pushToEngine();
     void openWaveformPicker (int oscillatorIndex);
     void showSettingsMenu();

@@ -1,7 +1,10 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
 #include "instrumentpanels/common/EnginePresetBar.h"
+#include "Common/AppLog.h"
 #include "browser/ResourceImages.h"
+#include "effects/editors/PresetFolders.h"
+#include "effects/eq/PresetFile.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -66,6 +69,16 @@ void TerrainInstrumentPanel::WaveformPreviewComponent::paintContent (juce::Graph
     Virodad::strokeGlowPath (g, curve, accent, 1.0f);
 }
 
+void TerrainInstrumentPanel::seedFactoryPresets()
+{
+    // A folder the user already has (own presets, or factory ones deleted) is left as it is.
+    if (getInternalEffectPresetFolder ("terrain").exists())
+        return;
+    for (const auto& [name, state] : TerrainInstrumentEngine::factoryPresets())
+        if (const auto error = Virodad::writePresetFile ("terrain", name, "Factory", state); error.isNotEmpty())
+            Virodad::AppLog::write ("Terrain factory preset \"" + name + "\" not written: " + error);
+}
+
 TerrainInstrumentPanel::TerrainInstrumentPanel()
 {
     const auto& palette = ThemePalette::instance();
@@ -74,6 +87,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
         notifyStateChanged();
     });
     addAndMakeVisible (presetBar);
+    seedFactoryPresets();
     presetBar.loadSelectedPreset();
     Virodad::ThemedControls::setupInstrumentToggle (hqButton, "HQ");
     hqButton.setTooltip ("High-quality mode: 2x oversampling + faster terrain refresh.");

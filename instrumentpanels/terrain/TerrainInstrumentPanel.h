@@ -41,11 +41,15 @@ public:
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void selectInitPresetIfUnnamed();
+    void onMadeForNewInstrument() override { selectInitPresetIfUnnamed(); }
     void pushToEngine();
     void rebuildTerrainView();
     void paintTerrainView (juce::Graphics& g);
     void updateCamera();
     juce::Component* findControlByName (const juce::String& name);
+    // The engine's five factory presets into the device's "Factory" preset
+    // folder, the first time there is no preset folder for the device at all.
+    static void seedFactoryPresets();
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

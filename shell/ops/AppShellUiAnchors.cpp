@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "instrumentpanels/synth/SynthPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
 #include "rack/RackSlotHost.h"
 #include "remote/UiAnchorPath.h"
@@ -20,15 +21,17 @@ void report (juce::Component** out, juce::Component* component)
         *out = component;
 }
 
-// The synth panel the rack shows, if one is on screen.
-SynthPanel* shownSynthPanel (Virodad::Rack::RackChainComponent& chain)
+// The panel of that class the rack shows, if one is on screen.
+template <typename PanelClass> PanelClass* shownPanel (Virodad::Rack::RackChainComponent& chain)
 {
     for (int i = 0; i < chain.getHostCount(); ++i)
         if (auto* host = chain.getHost (i))
-            if (auto* synth = dynamic_cast<SynthPanel*> (host->getInstrumentPanel()); synth != nullptr && synth->isShowing())
-                return synth;
+            if (auto* panel = dynamic_cast<PanelClass*> (host->getInstrumentPanel()); panel != nullptr && panel->isShowing())
+                return panel;
     return nullptr;
 }
+
+SynthPanel* shownSynthPanel (Virodad::Rack::RackChainComponent& chain) { return shownPanel<SynthPanel> (chain); }
 
 // The component that carries the name: itself, else the first in its subtree, children in order.
 juce::Component* findNamed (juce::Component& root, const juce::String& name)
@@ -237,9 +240,17 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
                 return display != nullptr && display->isShowing() && accept (*display, title, false);
             return acceptWhole (synth->findControlByName (path.text));
         }
-        case Kind::beats:
         case Kind::terrainViewport:
         case Kind::terrainControl:
+        {
+            auto* terrain = shownPanel<TerrainInstrumentPanel> (rackTab.getChain());
+            if (terrain == nullptr)
+                return false;
+            if (path.kind == Kind::terrainViewport)
+                return !terrain->viewArea.isEmpty() && accept (*terrain, terrain->viewArea.toFloat(), false);
+            return acceptWhole (terrain->findControlByName (path.text));
+        }
+        case Kind::beats:
         case Kind::ambientTheme:
         case Kind::waterVisualiser:
         case Kind::waterControl:

@@ -1,6 +1,7 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
 #include "PanelTestSupport.h"
+#include "effects/editors/PresetFolders.h"
 #include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
 #include "support/TemporaryHome.h"
@@ -10,12 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 struct BoundTerrain
 {
-    BoundTerrain()
+    // The panel seeds factory presets into the Documents folder: a home of
+    // the test's own unless the test made one.
+    explicit BoundTerrain (bool ownHome = true)
     {
+        if (ownHome)
+            home.emplace();
         ThemePalette::resetToDefaultsForTesting();
         panel = std::make_unique<TerrainInstrumentPanel>();
         panel->setSize (TerrainInstrumentPanel::panelWidth, 288);
@@ -23,6 +30,7 @@ struct BoundTerrain
         panel->onViewChanged = [this] { ++viewChanges; };
         panel->bindEngine (engine.get());
     }
+    std::optional<VirodadTest::TemporaryHome> home;
     std::unique_ptr<TerrainInstrumentEngine> engine = std::make_unique<TerrainInstrumentEngine>();
     std::unique_ptr<TerrainInstrumentPanel> panel;
     int notifications = 0, viewChanges = 0;
@@ -138,7 +146,7 @@ TEST (TerrainPanel, GoldenImagesFreshAndEdited)
     VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
     Virodad::writePresetFile ("terrain", "Init", "", juce::JSON::parse ("{}"));
     CustomLookAndFeel look;
-    BoundTerrain b;
+    BoundTerrain b (false);
     b.panel->setLookAndFeel (&look);
     const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden");
     EXPECT_TRUE (VirodadTest::matchesGolden (paint (*b.panel), folder.getChildFile ("terrainPanelFresh.png")));
@@ -150,4 +158,33 @@ TEST (TerrainPanel, GoldenImagesFreshAndEdited)
     b.panel->rebuildTerrainView();
     EXPECT_TRUE (VirodadTest::matchesGolden (paint (*b.panel), folder.getChildFile ("terrainPanelEdited.png")));
     b.panel->setLookAndFeel (nullptr);
+}
+
+// A first terrain panel finds no preset folder for the device and writes the
+// five factory presets, which its preset bar then lists; a folder the user
+// already has is never written into.
+TEST (TerrainPanel, TheFactoryPresetsAreSeededOnlyWhenTheDeviceHasNoPresetFolder)
+{
+    VirodadTest::TemporaryHome home;
+    const auto folder = getInternalEffectPresetFolder ("terrain");
+    ASSERT_FALSE (folder.exists());
+    {
+        TerrainInstrumentPanel panel;
+        juce::StringArray listed;
+        for (const auto& e : panel.presetBar.getEntries())
+            if (e.category == "Factory")
+                listed.add (e.name);
+        listed.sort (true);
+        EXPECT_EQ (listed.joinIntoString (","), "Bass,Init,Keys,Lead,Pad");
+        EXPECT_TRUE (panel.presetBar.selectPresetByName ("Pad"));
+    }
+    const auto pad = folder.getChildFile ("Factory").getChildFile ("Pad.json");
+    ASSERT_TRUE (pad.existsAsFile());
+    const auto written = pad.loadFileAsString();
+    EXPECT_TRUE (written.contains ("virodad/terrain")) << written;
+
+    // Deleted by the user: not written again.
+    pad.deleteFile();
+    TerrainInstrumentPanel again;
+    EXPECT_FALSE (pad.exists());
 }

@@ -52,6 +52,7 @@ public:
         addAndMakeVisible (knob);
     }
     void refreshFromEngine() override { ++refreshes; }
+    void onMadeForNewInstrument() override { ++madeForNew; }
     void edit (float v)
     {
         if (auto* e = liveEngine())
@@ -61,7 +62,7 @@ public:
         }
     }
     MappedKnob knob;
-    int refreshes = 0;
+    int refreshes = 0, madeForNew = 0;
 
 private:
     void onEngineBound (Engine*) override {}
@@ -182,6 +183,33 @@ TEST (RackInstrumentPanelController, TheSamePanelIsKeptForTheSameEngineAndItsHoo
     // One report per edit, also after the hooks were installed again.
     dynamic_cast<Panel&> (*first).edit (0.25f);
     EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (sent).size(), 1u);
+}
+
+// Only a just-added instrument, with nothing stored yet, is told it is new
+// (its panel may start it from a preset); a restored one, whose stored state
+// is its sound, never, and a reused panel is not told again.
+TEST (RackInstrumentPanelController, OnlyAPanelMadeForAnInstrumentWithoutStoredStateIsToldItIsNew)
+{
+    Registered r;
+    RackInstrumentPanelController controller;
+    struct Case
+    {
+        const char* name;
+        bool storedState;
+        int expected;
+    };
+    for (const auto& c : {Case{"new", false, 1}, Case{"restored", true, 0}})
+    {
+        SCOPED_TRACE (c.name);
+        Pane pane;
+        Engine engine;
+        auto slot = slotFor (engine);
+        if (!c.storedState)
+            slot.internalState = juce::var();
+        ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
+        ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
+        EXPECT_EQ (dynamic_cast<Panel&> (*pane.panel).madeForNew, c.expected);
+    }
 }
 
 TEST (RackInstrumentPanelController, ANewEngineAtTheOldAddressGetsANewPanel)

@@ -7,6 +7,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
+#include "Common/TrackColourThemes.h"
 
 #include <gtest/gtest.h>
 
@@ -154,5 +155,26 @@ TEST_F (DrumMachineShell, PanelAndPopUpEditsSurviveSaveAndReopen)
     EXPECT_NEAR (reopened->getVoiceEq (4).eq2Gain, eqGain, 1.0e-3f);
     EXPECT_NEAR (AnalogDrumsEngine::readMatrixCell (reopened->getPerformanceMatrix(), 2, 5), 0.4f, 1.0e-4f);
     EXPECT_EQ (AnalogDrumsEngine::readMatrixCell (reopened->getPerformanceMatrix(), 0, 4), 0.0f);
+}
+} // namespace
+
+namespace
+{
+// A track-colour theme chosen while the drum panel is shown recolours its
+// strips at once: the first strip takes the theme's first colour, the last its twelfth.
+TEST_F (DrumMachineShell, AColourThemeRecoloursTheShownStrips)
+{
+    for (const char* theme : {"Neon Pulse", "Grayscale"})
+    {
+        SCOPED_TRACE (theme);
+        shell->setTrackMixerColorTheme (theme, false);
+        const auto colours = Virodad::trackColorThemeColours (theme);
+        auto& first = panel()->strips.front();
+        EXPECT_EQ (first.getAccentColour(), colours[0]);
+        EXPECT_EQ (panel()->strips.back().getAccentColour(), colours[11]);
+        EXPECT_EQ (first.levelKnob.findColour (juce::Slider::rotarySliderFillColourId),
+                   colours[0].withMultipliedSaturation (1.35f));
+    }
+    shell->setTrackMixerColorTheme ("It's Logical", false);
 }
 } // namespace

@@ -4,7 +4,9 @@
 
 #include "shell/AppShell.h"
 
+#include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
+#include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
 #include "rack/RackSlotHost.h"
 #include "remote/UiAnchorPath.h"
@@ -20,13 +22,14 @@ void report (juce::Component** out, juce::Component* component)
         *out = component;
 }
 
-// The synth panel the rack shows, if one is on screen.
-SynthPanel* shownSynthPanel (Virodad::Rack::RackChainComponent& chain)
+// The panel of that type the rack shows, if one is on screen.
+template <typename Panel>
+Panel* shownPanel (Virodad::Rack::RackChainComponent& chain)
 {
     for (int i = 0; i < chain.getHostCount(); ++i)
         if (auto* host = chain.getHost (i))
-            if (auto* synth = dynamic_cast<SynthPanel*> (host->getInstrumentPanel()); synth != nullptr && synth->isShowing())
-                return synth;
+            if (auto* panel = dynamic_cast<Panel*> (host->getInstrumentPanel()); panel != nullptr && panel->isShowing())
+                return panel;
     return nullptr;
 }
 
@@ -228,7 +231,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::knob:
         {
             // A section title first (its click switches the section), then the synth's controls.
-            auto* synth = shownSynthPanel (rackTab.getChain());
+            auto* synth = shownPanel<SynthPanel> (rackTab.getChain());
             if (synth == nullptr)
                 return false;
             juce::Component* display = nullptr;
@@ -237,12 +240,29 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
                 return display != nullptr && display->isShowing() && accept (*display, title, false);
             return acceptWhole (synth->findControlByName (path.text));
         }
+        case Kind::waterVisualiser:
+        {
+            // The view square is a part of the panel, not a child of its own.
+            auto* water = shownPanel<WaterInstrumentComponent> (rackTab.getChain());
+            if (water == nullptr || water->getViewSquare().isEmpty())
+                return false;
+            accept (*water, water->getViewSquare().toFloat(), false);
+            report (component, water);
+            return true;
+        }
+        case Kind::waterControl:
+        {
+            auto* water = shownPanel<WaterInstrumentComponent> (rackTab.getChain());
+            return water != nullptr && acceptWhole (water->findControlByName (path.text));
+        }
+        case Kind::ambientTheme:
+        {
+            auto* ambient = shownPanel<AmbientInstrumentPanel> (rackTab.getChain());
+            return ambient != nullptr && acceptWhole (&ambient->theme);
+        }
         case Kind::beats:
         case Kind::terrainViewport:
         case Kind::terrainControl:
-        case Kind::ambientTheme:
-        case Kind::waterVisualiser:
-        case Kind::waterControl:
         case Kind::modulatorToggle:
         case Kind::modulatorSlotSquare:
         case Kind::modulatorSlotControl:

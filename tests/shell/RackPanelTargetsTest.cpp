@@ -102,12 +102,13 @@ TEST_F (RackPanelTargets, AGestureOnANamedWaterKnobEditsTheEngineAsOneStep)
     auto* water = show<WaterInstrumentComponent> ("water");
     ASSERT_NE (water, nullptr);
     pumpMessages (50);
-    const auto before = water->cutoff.getValue();
+    const auto before = water->resonance.getValue();
+    ASSERT_LT (before, water->resonance.getMaximum());
     const auto undoBefore = store().getUndoCount();
-    const auto reply = run ("ui.gesture", R"({"from": "instrument/water/cutoff", "kind": "drag", "dy": -60, "instant": true})");
+    const auto reply = run ("ui.gesture", R"({"from": "instrument/water/resonance", "kind": "drag", "dy": -60, "instant": true})");
     ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
-    EXPECT_GT (water->cutoff.getValue(), before);
+    EXPECT_GT (water->resonance.getValue(), before);
     pumpMessages (100);
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
     const auto stored = store().getState().tracks[1].internalInstrumentState;

@@ -129,6 +129,11 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     pane.customPanelId = slot.internalInstrumentId;
     installPanelHooks (pane, panel, ref);
     panel.refreshFromEngine();
+    // After the hooks, so that a loaded "Init" reaches the store.
+    {
+        const juce::ScopedValueSetter<bool> initLoad (loadingInitPreset, true);
+        panel.loadInitPresetIfUnnamed();
+    }
     return true;
 }
 
@@ -173,7 +178,7 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
     pane.lastInstrumentStateText = text;
     auto i = makeSlotIntent<SetInternalPluginStateIntent> (slot);
     i.state = state;
-    i.viewOnly = viewOnly;
+    i.viewOnly = viewOnly || loadingInitPreset;
     send (i);
 }
 

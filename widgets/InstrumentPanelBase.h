@@ -28,6 +28,9 @@ public:
     virtual void bindProcessor (InternalInstrumentProcessor* processor) = 0;
     virtual InternalInstrumentProcessor* getBoundProcessor() const = 0;
     virtual void refreshFromEngine() = 0;
+    // Called by the rack right after it made, bound and hooked the panel:
+    // panels with a preset bar load "Init" for an engine without a preset name.
+    virtual void loadInitPresetIfUnnamed() {}
 
     // Where the panel's EQ buttons go (the instrument's master EQ, or one
     // output group's); panels without EQ buttons ignore them.

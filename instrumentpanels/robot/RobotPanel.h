@@ -35,7 +35,7 @@ public:
     void resized() override;
 
     // Once, right after the rack made and bound the panel: a new robot starts from "Init".
-    void loadInitPresetIfUnnamed();
+    void loadInitPresetIfUnnamed() override;
 
     bool arePhonemesAvailable() const noexcept { return phonemeThreadStarted; }
     bool isPhonemesReady() const noexcept { return phonemesReady; }

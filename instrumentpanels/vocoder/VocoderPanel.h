@@ -63,7 +63,7 @@ public:
     void refreshFromProcessor();
     void rebuildSourceList();
     // Once, right after the rack made the panel: a new vocoder starts from "Init".
-    void loadInitPresetIfUnnamed();
+    void loadInitPresetIfUnnamed() override;
     void resized() override;
     void paint (juce::Graphics&) override;
 

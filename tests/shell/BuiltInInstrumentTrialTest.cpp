@@ -26,6 +26,7 @@ struct Trial
 {
     const char* id;
     bool soundsWithoutContent; // false where a sample, a tone, theme files or water are needed first
+    bool hasFactoryInit = false; // its "Init" preset is written by the panel itself
 };
 
 class BuiltInInstrumentTrial : public VirodadTest::DemoShellWindowFixture, public ::testing::WithParamInterface<Trial>
@@ -125,11 +126,19 @@ TEST_P (BuiltInInstrumentTrial, AddPlayEditUndoSaveAndReopen)
     const juce::String id = GetParam().id;
     store().dispatch (LoadInternalInstrumentAction{track, id, {}, makeActionUndoInfo ("Load instrument", true, false)});
     store().dispatch (SelectTracksAction{track, {track}, makeActionUndoInfo ("Select track", false, false)});
+    const auto undoAfterAdding = store().getUndoCount();
     auto& tabs = shell->getBottomTabs();
     tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel() != nullptr && engineHas (id); })) << id;
     pumpMessages (300);
     keepScreenshot ("trial-" + id);
+    if (GetParam().hasFactoryInit)
+    {
+        // A new instrument starts from "Init", which the store holds as the track's state.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return store().getState().tracks[track].internalInstrumentState["presetName"] == "Init"; }))
+            << id << ": " << storedState();
+        EXPECT_EQ (store().getUndoCount(), undoAfterAdding) << id << ": the first preset is part of adding the instrument";
+    }
 
     const auto heard = peakAfterNote();
     std::cout << id << " peak after a note: " << heard << std::endl;
@@ -193,7 +202,7 @@ TEST_P (BuiltInInstrumentTrial, AddPlayEditUndoSaveAndReopen)
 
 INSTANTIATE_TEST_SUITE_P (PanelsOfTheRack, BuiltInInstrumentTrial,
                           ::testing::Values (Trial{"zezar-ezozo", false}, Trial{"durediv", true}, Trial{"ambient", false},
-                                             Trial{"water", false}, Trial{"robot", true}, Trial{"vocoder", true},
+                                             Trial{"water", false}, Trial{"robot", true, true}, Trial{"vocoder", true},
                                              Trial{"slicer", false}),
                           [] (const auto& info) { return juce::String (info.param.id).removeCharacters ("-").toStdString(); });
 } // namespace

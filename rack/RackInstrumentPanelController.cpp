@@ -130,7 +130,11 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     installPanelHooks (pane, panel, ref);
     panel.refreshFromEngine();
     if (slot.internalState.isVoid())
+    {
+        // After the hooks, so that the "Init" it loads reaches the store.
+        const juce::ScopedValueSetter<bool> initLoad (loadingInitPreset, true);
         panel.onMadeForNewInstrument();
+    }
     return true;
 }
 
@@ -175,7 +179,7 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
     pane.lastInstrumentStateText = text;
     auto i = makeSlotIntent<SetInternalPluginStateIntent> (slot);
     i.state = state;
-    i.viewOnly = viewOnly;
+    i.viewOnly = viewOnly || loadingInitPreset;
     send (i);
 }
 

@@ -107,5 +107,6 @@ private:
     juce::Component::SafePointer<juce::Component> lastWiredPane;
     RackInstrumentPane* lastWiredPaneInterface = nullptr; // valid while lastWiredPane is
     std::set<std::string> unsetSeen;
+    bool loadingInitPreset = false; // a new panel's "Init" belongs to adding the instrument: no undo step
 };
 } // namespace Virodad::Rack

@@ -28,9 +28,10 @@ public:
     virtual void bindProcessor (InternalInstrumentProcessor* processor) = 0;
     virtual InternalInstrumentProcessor* getBoundProcessor() const = 0;
     virtual void refreshFromEngine() = 0;
-    // Called once by the rack after it made the panel for an instrument that
-    // has no stored state yet (just added): panels with a preset bar start an
-    // unnamed engine from "Init". Never for a restored one, whose sound it is.
+    // Called once by the rack after it made, bound and hooked the panel for
+    // an instrument that has no stored state yet (just added): panels with a
+    // preset bar start an unnamed engine from "Init". Never for a restored
+    // one, whose sound it is.
     virtual void onMadeForNewInstrument() {}
 
     // Where the panel's EQ buttons go (the instrument's master EQ, or one

@@ -74,6 +74,8 @@ AmbientInstrumentPanel::AmbientInstrumentPanel()
         slider.parameterId = s.modulationId;
         slider.setControllerTargetId (s.controllerId);
         slider.onValueChange = [this] { pushControlsToEngine(); };
+        // The object count is no modulation target: a modulator cannot be connected to it.
+        slider.notModulatable = i == 0;
         addAndMakeVisible (caption);
         addAndMakeVisible (slider);
     }

@@ -2,6 +2,7 @@
 
 #include "instrumentpanels/robot/RobotPresetState.h"
 
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "instruments/PronouncingDictionary.h"
@@ -90,6 +91,7 @@ RobotPanel::RobotPanel()
         refreshFromProcessor();
         notify();
     };
+    RobotPresetState::installFactoryPresets (Virodad::getInstalledPresetsRootFolder());
     presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();

@@ -36,6 +36,7 @@ public:
 
     // Once, right after the rack made and bound the panel: a new robot starts from "Init".
     void loadInitPresetIfUnnamed();
+    void onMadeForNewInstrument() override { loadInitPresetIfUnnamed(); }
 
     bool arePhonemesAvailable() const noexcept { return phonemeThreadStarted; }
     bool isPhonemesReady() const noexcept { return phonemesReady; }

@@ -1,5 +1,10 @@
 #include "instrumentpanels/robot/RobotPresetState.h"
 
+#include "effects/editors/PresetFolders.h"
+#include "effects/eq/PresetFile.h"
+
+#include <cmath>
+
 namespace RobotPresetState
 {
 bool isPhraseProperty (const juce::String& name)
@@ -40,5 +45,42 @@ juce::var merge (const juce::var& engineState, const juce::var& preset)
         if (!isPhraseProperty (p.name.toString()))
             o->setProperty (p.name, p.value);
     return copy;
+}
+
+juce::var make (double pitch, double formantShift, double speed, double reverb, double delay, double volume)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("pitch", pitch);
+    o->setProperty ("formantShift", formantShift);
+    o->setProperty ("speed", speed);
+    o->setProperty ("volumeDb", volume > 0.0 ? 20.0 * std::log10 (volume) : -60.0);
+    o->setProperty ("reverb", reverb);
+    o->setProperty ("delay", delay);
+    return juce::var (o);
+}
+
+int installFactoryPresets (const juce::File& installedPresetsRoot)
+{
+    static constexpr const char* deviceId = "robot";
+    if (installedPresetsRoot != juce::File() && installedPresetsRoot.getChildFile (juce::String ("internal-") + deviceId).isDirectory())
+        return 0;
+    if (getInternalEffectPresetFolder (deviceId).getChildFile ("Factory").exists())
+        return 0;
+    struct Factory
+    {
+        const char* name;
+        double pitch, formantShift, speed, reverb, delay, volume;
+    };
+    static constexpr Factory presets[] = {{"Init", 80, 1.0, 1.0, 0.3, 0, 0.7},
+                                          {"Deep Voice", 55, 0.7, 0.8, 0.5, 0, 0.8},
+                                          {"Metallic", 100, 1.0, 1.2, 0.2, 0.7, 0.7},
+                                          {"Female", 150, 1.6, 1.0, 0.4, 0, 0.7}};
+    int written = 0;
+    for (const auto& p : presets)
+        if (Virodad::writePresetFile (deviceId, p.name, "Factory",
+                                      make (p.pitch, p.formantShift, p.speed, p.reverb, p.delay, p.volume))
+                .isEmpty())
+            ++written;
+    return written;
 }
 } // namespace RobotPresetState

@@ -12,4 +12,12 @@ juce::var capture (const juce::var& engineState);
 // The engine's state with the preset's voice, effects and level; a preset
 // holding the level in either form ("volumeDb", "volume") replaces it whole.
 juce::var merge (const juce::var& engineState, const juce::var& preset);
+// A voice preset: "pitch", "formantShift", "speed", "volumeDb" (from the
+// linear volume; -60 for silence), "reverb", "delay".
+juce::var make (double pitch, double formantShift, double speed, double reverb, double delay, double volume);
+// Writes the four factory presets into the user's "Factory" folder of the
+// robot when that folder does not exist yet, unless the installation brings
+// robot presets itself. A preset that cannot be written is skipped; returns
+// how many were written.
+int installFactoryPresets (const juce::File& installedPresetsRoot);
 } // namespace RobotPresetState

@@ -64,6 +64,7 @@ public:
     void rebuildSourceList();
     // Once, right after the rack made the panel: a new vocoder starts from "Init".
     void loadInitPresetIfUnnamed();
+    void onMadeForNewInstrument() override { loadInitPresetIfUnnamed(); }
     void resized() override;
     void paint (juce::Graphics&) override;
 

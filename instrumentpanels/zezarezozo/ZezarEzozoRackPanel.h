@@ -16,6 +16,7 @@ public:
     void bindProcessor (InternalInstrumentProcessor* processor) override;
     InternalInstrumentProcessor* getBoundProcessor() const override { return panel.liveEngine(); }
     void refreshFromEngine() override { panel.refreshFromProcessor(); }
+    void onMadeForNewInstrument() override { panel.loadInitPresetIfUnnamed(); }
     void resized() override { panel.setBounds (getLocalBounds()); }
     void paint (juce::Graphics& g) override;
 

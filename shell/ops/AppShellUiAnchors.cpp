@@ -4,8 +4,10 @@
 
 #include "shell/AppShell.h"
 
+#include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
+#include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
 #include "rack/RackSlotHost.h"
 #include "remote/UiAnchorPath.h"
@@ -231,7 +233,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::knob:
         {
             // A section title first (its click switches the section), then the synth's controls.
-            auto* synth = shownSynthPanel (rackTab.getChain());
+            auto* synth = shownPanel<SynthPanel> (rackTab.getChain());
             if (synth == nullptr)
                 return false;
             juce::Component* display = nullptr;
@@ -250,10 +252,27 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
                 return !terrain->viewArea.isEmpty() && accept (*terrain, terrain->viewArea.toFloat(), false);
             return acceptWhole (terrain->findControlByName (path.text));
         }
-        case Kind::beats:
-        case Kind::ambientTheme:
         case Kind::waterVisualiser:
+        {
+            // The view square is a part of the panel, not a child of its own.
+            auto* water = shownPanel<WaterInstrumentComponent> (rackTab.getChain());
+            if (water == nullptr || water->getViewSquare().isEmpty())
+                return false;
+            accept (*water, water->getViewSquare().toFloat(), false);
+            report (component, water);
+            return true;
+        }
         case Kind::waterControl:
+        {
+            auto* water = shownPanel<WaterInstrumentComponent> (rackTab.getChain());
+            return water != nullptr && acceptWhole (water->findControlByName (path.text));
+        }
+        case Kind::ambientTheme:
+        {
+            auto* ambient = shownPanel<AmbientInstrumentPanel> (rackTab.getChain());
+            return ambient != nullptr && acceptWhole (&ambient->theme);
+        }
+        case Kind::beats:
         case Kind::modulatorToggle:
         case Kind::modulatorSlotSquare:
         case Kind::modulatorSlotControl:

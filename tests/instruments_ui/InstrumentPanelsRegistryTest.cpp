@@ -1,6 +1,7 @@
 #include "instrumentpanels/common/InstrumentPanels.h"
 
 #include "instruments/InternalInstrumentRegistry.h"
+#include "support/TemporaryHome.h"
 #include "theme/ThemePalette.h"
 #include "widgets/InstrumentPanelBase.h"
 
@@ -10,6 +11,7 @@
 // and the panel binds the engine the instrument registry makes for that id.
 TEST (InstrumentPanelsRegistry, EveryPanelIsFoundAndBindsItsOwnEngine)
 {
+    VirodadTest::TemporaryHome home; // panels may write their factory presets
     ThemePalette::resetToDefaultsForTesting();
     registerAllInternalInstruments();
     registerInstrumentPanels();

@@ -2,7 +2,9 @@
 
 #include "PanelTestSupport.h"
 #include "instruments/PronouncingDictionary.h"
+#include "effects/editors/PresetFolders.h"
 #include "effects/eq/PresetFile.h"
+#include "instrumentpanels/robot/RobotPresetState.h"
 #include "support/GoldenImages.h"
 #include "support/TemporaryHome.h"
 #include "theme/ThemePalette.h"
@@ -17,8 +19,11 @@ namespace
 {
 struct BoundRobot
 {
-    BoundRobot()
+    // A home of its own unless the test made one: the panel writes its factory presets there.
+    explicit BoundRobot (bool ownHome = true)
     {
+        if (ownHome)
+            home = std::make_unique<VirodadTest::TemporaryHome>();
         ThemePalette::resetToDefaultsForTesting();
         engine.prepare (48000.0, 256);
         panel = std::make_unique<RobotPanel>();
@@ -30,6 +35,7 @@ struct BoundRobot
         };
         panel->bindEngine (&engine);
     }
+    std::unique_ptr<VirodadTest::TemporaryHome> home;
     RobotEngine engine;
     std::unique_ptr<RobotPanel> panel;
     int notifications = 0;
@@ -129,6 +135,7 @@ TEST (RobotPanel, ADragReportsOnceAndACutOffDragStillReachesTheStore)
 
 TEST (RobotPanel, AFailedPhonemeThreadLeavesAUsablePanelWithoutPlay)
 {
+    VirodadTest::TemporaryHome home;
     auto& dictionary = cmuDictionary();
     dictionary.ensureLoaded();
     const auto saved = RobotPanel::phonemeThreadStarter();
@@ -184,7 +191,7 @@ TEST (RobotPanel, APresetSetsTheVoiceAndLevelButNeverThePhrases)
 {
     VirodadTest::TemporaryHome home;
     ASSERT_EQ (Virodad::writePresetFile ("robot", "Init", "", juce::JSON::parse (R"({"pitch":120.0,"volume":0.5,"phrase0":"lost","phraseNote0":40,"wholeSentence":true})")), "");
-    BoundRobot b;
+    BoundRobot b (false);
     b.panel->rows[0].text = "kept";
     b.engine.setState (juce::JSON::parse (R"({"phrase0":"kept","phraseNote1":70,"volumeDb":-10.0})"));
     EXPECT_EQ (b.panel->presetBar.getSelectedPresetName(), "Init"); // shown, not loaded
@@ -210,4 +217,53 @@ TEST (RobotPanel, APresetSetsTheVoiceAndLevelButNeverThePhrases)
     EXPECT_TRUE (saved.hasProperty ("pitch"));
     EXPECT_FALSE (saved.hasProperty ("phrase0"));
     EXPECT_FALSE (saved.hasProperty ("selectedPhrase"));
+}
+
+// A first panel writes the four factory presets once; "Init" among them is
+// what an unnamed engine gets. A preset the user deleted stays deleted, and
+// an installation that brings robot presets gets none written.
+TEST (RobotPanel, FactoryPresetsAreWrittenOnceAndInitIsTheirs)
+{
+    BoundRobot b;
+    const auto factory = getInternalEffectPresetFolder ("robot").getChildFile ("Factory");
+    struct Expected
+    {
+        const char* name;
+        double pitch, formantShift, speed, reverb, delay, volumeDb;
+    };
+    const Expected table[] = {{"Init", 80, 1.0, 1.0, 0.3, 0, -3.0980392},
+                              {"Deep Voice", 55, 0.7, 0.8, 0.5, 0, -1.9382003},
+                              {"Metallic", 100, 1.0, 1.2, 0.2, 0.7, -3.0980392},
+                              {"Female", 150, 1.6, 1.0, 0.4, 0, -3.0980392}};
+    for (const auto& e : table)
+    {
+        const auto preset = juce::JSON::parse (factory.getChildFile (juce::String (e.name) + ".json"));
+        ASSERT_TRUE (preset.isObject()) << e.name;
+        EXPECT_EQ (preset["presetType"].toString(), "virodad/robot") << e.name;
+        EXPECT_DOUBLE_EQ ((double) preset["pitch"], e.pitch) << e.name;
+        EXPECT_DOUBLE_EQ ((double) preset["formantShift"], e.formantShift) << e.name;
+        EXPECT_DOUBLE_EQ ((double) preset["speed"], e.speed) << e.name;
+        EXPECT_DOUBLE_EQ ((double) preset["reverb"], e.reverb) << e.name;
+        EXPECT_DOUBLE_EQ ((double) preset["delay"], e.delay) << e.name;
+        EXPECT_NEAR ((double) preset["volumeDb"], e.volumeDb, 1.0e-6) << e.name;
+    }
+
+    b.engine.setState (juce::JSON::parse (R"({"pitch": 200.0, "phrase0": "hello"})"));
+    b.panel->loadInitPresetIfUnnamed();
+    const auto state = b.engine.getState();
+    EXPECT_EQ (state["presetName"].toString(), "Init");
+    EXPECT_FLOAT_EQ ((float) state["pitch"], 80.0f);
+    EXPECT_NEAR ((double) state["volumeDb"], -3.0980392, 1.0e-4);
+    EXPECT_EQ (state["phrase0"].toString(), "hello");
+
+    ASSERT_TRUE (factory.getChildFile ("Metallic.json").deleteFile());
+    EXPECT_EQ (RobotPresetState::installFactoryPresets ({}), 0);
+    EXPECT_FALSE (factory.getChildFile ("Metallic.json").exists());
+
+    ASSERT_TRUE (factory.deleteRecursively());
+    const auto installed = b.home->folder().getChildFile ("installed");
+    ASSERT_TRUE (installed.getChildFile ("internal-robot").createDirectory());
+    EXPECT_EQ (RobotPresetState::installFactoryPresets (installed), 0);
+    EXPECT_FALSE (factory.exists());
+    EXPECT_EQ (RobotPresetState::installFactoryPresets (b.home->folder().getChildFile ("elsewhere")), 4);
 }

@@ -1,0 +1,148 @@
+#include "ShellMaker.h"
+
+#include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
+#include "instrumentpanels/water/WaterInstrumentComponent.h"
+#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/RackSlotHost.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// The water and ambient panels as scripts and the modulator overlay reach
+// them in the running window: control names, the view square, the theme
+// selector, and which sliders a modulator may be connected to.
+namespace
+{
+using namespace VirodadStore;
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+class RackPanelTargets : public VirodadTest::DemoShellWindowFixture
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (openDemoWindow()); }
+
+    StateStore& store() { return shell->getStore(); }
+
+    template <typename Panel>
+    Panel* show (const char* id)
+    {
+        store().dispatch (LoadInternalInstrumentAction{1, id, {}, makeActionUndoInfo ("Load instrument", true, false)});
+        store().dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
+        auto& tabs = shell->getBottomTabs();
+        tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+        Panel* found = nullptr;
+        pumpMessagesUntil ([&] {
+            auto& chain = shell->getRackTab().getChain();
+            for (int i = 0; i < chain.getHostCount(); ++i)
+                if (auto* p = dynamic_cast<Panel*> (chain.getHost (i)->getInstrumentPanel()))
+                    found = p;
+            return found != nullptr && found->isShowing();
+        });
+        return found;
+    }
+
+    juce::Rectangle<float> areaOf (juce::Component& c) { return shell->getLocalArea (&c, c.getLocalBounds()).toFloat(); }
+
+    juce::var run (const juce::String& method, const juce::String& params)
+    {
+        return shell->executeControlCommand (method, juce::JSON::parse (params));
+    }
+};
+
+TEST_F (RackPanelTargets, WaterControlsAndTheViewSquareAreReachedByName)
+{
+    auto* water = show<WaterInstrumentComponent> ("water");
+    ASSERT_NE (water, nullptr);
+    pumpMessages (50);
+    struct Case
+    {
+        const char* target;
+        juce::Component* expected;
+    };
+    const Case cases[] = {{"instrument/water/mode", &water->dropMode},     {"instrument/water/color", &water->colourScheme},
+                          {"instrument/water/rate", &water->rate},         {"instrument/water/hq", &water->hq},
+                          {"instrument/water/cutoff", &water->cutoff},     {"instrument/water/amp-attack", &water->ampEnv[0]},
+                          {"instrument/water/volume", &water->volume},     {"instrument/water/clear", &water->clear}};
+    for (const auto& c : cases)
+    {
+        juce::Rectangle<float> area;
+        juce::Component* found = nullptr;
+        if (! c.expected->isShowing())
+        {
+            // The rate slider shows only in the drop modes that use it.
+            EXPECT_FALSE (shell->resolveUiTarget (c.target, area, &found)) << c.target;
+            continue;
+        }
+        ASSERT_TRUE (shell->resolveUiTarget (c.target, area, &found)) << c.target;
+        EXPECT_EQ (found, c.expected) << c.target;
+        EXPECT_EQ (area, areaOf (*c.expected)) << c.target;
+    }
+
+    for (const auto* name : {"instrument/water/visualiser", "instrument/water/visualizer"})
+    {
+        juce::Rectangle<float> area;
+        juce::Component* found = nullptr;
+        ASSERT_TRUE (shell->resolveUiTarget (name, area, &found)) << name;
+        EXPECT_EQ (found, water) << name;
+        EXPECT_EQ (area, shell->getLocalArea (water, water->getViewSquare()).toFloat()) << name;
+    }
+
+    juce::Rectangle<float> none;
+    for (const auto* name : {"instrument/water/Volume", "instrument/water/cut", "instrument/ambient/theme", "knob/cutoff"})
+        EXPECT_FALSE (shell->resolveUiTarget (name, none)) << name;
+}
+
+// A scripted drag on a named knob goes through the window's mouse handling:
+// the engine follows and the drag is one undo step.
+TEST_F (RackPanelTargets, AGestureOnANamedWaterKnobEditsTheEngineAsOneStep)
+{
+    auto* water = show<WaterInstrumentComponent> ("water");
+    ASSERT_NE (water, nullptr);
+    pumpMessages (50);
+    const auto before = water->resonance.getValue();
+    ASSERT_LT (before, water->resonance.getMaximum());
+    const auto undoBefore = store().getUndoCount();
+    const auto reply = run ("ui.gesture", R"({"from": "instrument/water/resonance", "kind": "drag", "dy": -60, "instant": true})");
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    EXPECT_GT (water->resonance.getValue(), before);
+    pumpMessages (100);
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+    const auto stored = store().getState().tracks[1].internalInstrumentState;
+    EXPECT_NE (juce::JSON::toString (stored), juce::String()) << "the track holds the water's state";
+
+    // A press in the view square drops water: the hint goes.
+    ASSERT_TRUE (water->isHintVisible());
+    ASSERT_TRUE (static_cast<bool> (run ("ui.gesture", R"({"from": "instrument/water/visualiser", "instant": true})")["ok"]));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! water->isHintVisible(); }));
+}
+
+TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulator)
+{
+    auto* ambient = show<AmbientInstrumentPanel> ("ambient");
+    ASSERT_NE (ambient, nullptr);
+    pumpMessages (50);
+    juce::Rectangle<float> area;
+    juce::Component* found = nullptr;
+    ASSERT_TRUE (shell->resolveUiTarget ("instrument/ambient/theme", area, &found));
+    EXPECT_EQ (found, &ambient->theme);
+    EXPECT_EQ (area, areaOf (ambient->theme));
+    EXPECT_FALSE (shell->resolveUiTarget ("instrument/water/cutoff", area));
+
+    namespace Overlay = Virodad::Rack::ModulatorConnectionOverlay;
+    Overlay::begin (*ambient, true, [] (juce::Component*, MappedControlHelpers::KeyboardMappedControl*) {}, [] {});
+    const auto areas = Overlay::highlightAreas (*ambient);
+    const auto offered = [&] (juce::Component& c) {
+        const auto r = ambient->getLocalArea (c.getParentComponent(), c.getBounds());
+        return std::any_of (areas.begin(), areas.end(), [&] (const auto& a) { return a.contains (r.getCentre()); });
+    };
+    EXPECT_FALSE (offered (ambient->sliders[0])) << "Objects";
+    for (size_t i = 1; i < ambient->sliders.size(); ++i)
+        EXPECT_TRUE (offered (ambient->sliders[i])) << ambient->sliders[i].getName();
+    EXPECT_EQ (Overlay::controlAt (*ambient, ambient->sliders[0].getBounds().getCentre(), nullptr), nullptr);
+    Overlay::end (*ambient);
+}
+} // namespace

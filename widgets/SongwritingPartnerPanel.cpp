@@ -1,6 +1,7 @@
 #include "widgets/SongwritingPartnerPanel.h"
 
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 PendingChip::PendingChip (Virodad::WhatsAppChat::Attachment a) : attachment (std::move (a))
 {
@@ -80,6 +81,17 @@ void SongwritingPartnerPanel::resized()
         chip->setBounds (x, y, w, chipHeight);
         x += w + chipGap;
     }
+}
+
+void SongwritingPartnerWindow::paint (juce::Graphics& g)
+{
+    Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f);
+}
+
+void SongwritingPartnerWindow::resized()
+{
+    if (panel != nullptr)
+        panel->setBounds (getLocalBounds().reduced (margin));
 }
 
 void showSongwritingPartnerWithAttachment (SongwritingPartnerWindow& window,

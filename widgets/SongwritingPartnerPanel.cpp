@@ -85,7 +85,11 @@ void SongwritingPartnerPanel::resized()
 
 void SongwritingPartnerWindow::paint (juce::Graphics& g)
 {
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f);
+    // The themed panel is translucent; the window floats over the tracks.
+    const auto area = getLocalBounds().toFloat();
+    g.setColour (ThemePalette::instance().rack.bottom);
+    g.fillRoundedRectangle (area, 4.0f);
+    Virodad::fillThemedPanel (g, area, 4.0f);
 }
 
 void SongwritingPartnerWindow::resized()

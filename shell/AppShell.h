@@ -364,6 +364,8 @@ public:
     void forgetTrackEditorWindows (int trackIndex);
     void renumberEditorWindowsAfterTrackRemoval (int removedIndex);
     void closeAllEditorWindows();
+    // The floating plug-in, MIDI-effect and effect detail windows; the EQ tab stays.
+    void closePluginEditorWindows();
     void placeFloatingWindow (::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     void attachTypingPianoKeys (juce::Component& window);
     bool isGenericEditorWindow (const juce::Component* component) const;

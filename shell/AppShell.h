@@ -87,6 +87,7 @@
 #include "store/StateStore.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/ChatMessageText.h"
+#include "widgets/SongwritingPartnerPanel.h"
 #include "widgets/CommandPalette.h"
 #include "widgets/EffectDetailView.h"
 #include "widgets/CommandSet.h"
@@ -363,6 +364,8 @@ public:
     void forgetTrackEditorWindows (int trackIndex);
     void renumberEditorWindowsAfterTrackRemoval (int removedIndex);
     void closeAllEditorWindows();
+    // The floating plug-in, MIDI-effect and effect detail windows; the EQ tab stays.
+    void closePluginEditorWindows();
     void placeFloatingWindow (::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     void attachTypingPianoKeys (juce::Component& window);
     bool isGenericEditorWindow (const juce::Component* component) const;
@@ -775,6 +778,10 @@ public:
     // A beats clip described for the songwriting partner, with the kit of the
     // track it is attached from (its own track when that index is invalid).
     Virodad::WhatsAppChat::Attachment describeBeatsClipJson (juce::int64 contentId, int trackIndex) const;
+    // A notes or beats clip waits in the songwriting partner's window as a
+    // chip (shell/ops/AppShellSongwritingPartner.cpp); other clips are not offered.
+    void attachClipToSongwritingPartner (int trackIndex, const TrackContent* clip);
+    SongwritingPartnerWindow* getSongwritingPartnerWindow() const noexcept { return partnerWindow.get(); }
     bool isBeatsClipPlayingSolo (juce::int64 clipId) const;
     void toggleBeatsClipSolo (juce::int64 clipId);
     // The MIDI output devices the program can open; tests give their own.
@@ -1203,6 +1210,7 @@ private:
     void buildContentEditors();
     void buildContentEditorPresenter();
     void wireBeatsEditorShellCallbacks();
+    void layoutSongwritingPartner();
     void rearmBeatsSoloPreview (juce::int64 clipId, int steps);
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
@@ -1346,6 +1354,10 @@ private:
     Virodad::PianoRollContainer pianoRoll{makeShellPianoRollAccess()};
     Virodad::SampleEditorContainer sampleEditor;
     std::unique_ptr<BeatsEditorContainer> beatsEditor;
+    // Made on the first attachment; docked at the right until the user moves it.
+    std::unique_ptr<SongwritingPartnerPanel> partnerPanel;
+    std::unique_ptr<SongwritingPartnerWindow> partnerWindow;
+    juce::Rectangle<int> partnerDockedBounds;
     Virodad::ContentEditorContainer contentEditors;
     std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
     std::unique_ptr<Virodad::ContentStateApplier> contentApplier;

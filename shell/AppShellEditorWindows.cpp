@@ -431,13 +431,18 @@ void AppShell::renumberEditorWindowsAfterTrackRemoval (int removedIndex)
     Virodad::remapEditorWindowTracks (editorWindows, [removedIndex] (int i) { return i > removedIndex ? i - 1 : i; });
 }
 
-void AppShell::closeAllEditorWindows()
+void AppShell::closePluginEditorWindows()
 {
     editorWindows.instrumentWindows.clear();
     editorWindows.effectWindows.clear();
     editorWindows.midiEffectWindows.clear();
     editorWindows.openInstrumentEditors.clear();
     editorWindows.openEffectEditors.clear();
+}
+
+void AppShell::closeAllEditorWindows()
+{
+    closePluginEditorWindows();
     if (bottomEqView != nullptr)
         closeEqDetailTab();
 }

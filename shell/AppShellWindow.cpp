@@ -233,6 +233,7 @@ void AppShell::resized()
     }
 
     placeBottomBarButtons();
+    layoutSongwritingPartner();
     if (projectController != nullptr)
         projectController->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())

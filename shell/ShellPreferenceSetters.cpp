@@ -154,7 +154,19 @@ void AppShell::setPlayheadColor (int source, juce::Colour custom, bool save)
 
 void AppShell::setPluginWindowsDetached (bool on, bool save)
 {
+    const bool changed = values.pluginWindowsDetached != on;
     values.pluginWindowsDetached = on;
+    // Windows made under the old choice go; they open again under the new one.
+    if (changed)
+    {
+        closePluginEditorWindows();
+        bool docked = false;
+        for (auto* strip : {&bottomTabs, &tracksTabs})
+            for (const auto& name : strip->poppedOutTabNames())
+                docked = strip->dock (name) || docked;
+        if (docked)
+            resized();
+    }
     saveIf (save);
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/SongwritingPartnerPanel.h"
 
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 PendingChip::PendingChip (Virodad::WhatsAppChat::Attachment a) : attachment (std::move (a))
 {
@@ -80,6 +81,21 @@ void SongwritingPartnerPanel::resized()
         chip->setBounds (x, y, w, chipHeight);
         x += w + chipGap;
     }
+}
+
+void SongwritingPartnerWindow::paint (juce::Graphics& g)
+{
+    // The themed panel is translucent; the window floats over the tracks.
+    const auto area = getLocalBounds().toFloat();
+    g.setColour (ThemePalette::instance().rack.bottom);
+    g.fillRoundedRectangle (area, 4.0f);
+    Virodad::fillThemedPanel (g, area, 4.0f);
+}
+
+void SongwritingPartnerWindow::resized()
+{
+    if (panel != nullptr)
+        panel->setBounds (getLocalBounds().reduced (margin));
 }
 
 void showSongwritingPartnerWithAttachment (SongwritingPartnerWindow& window,

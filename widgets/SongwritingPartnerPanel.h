@@ -48,9 +48,14 @@ private:
 class SongwritingPartnerWindow : public juce::Component
 {
 public:
+    static constexpr int margin = 8;
+
     SongwritingPartnerPanel* panel = nullptr; // the panel it holds, when it holds one
     juce::Rectangle<int> rememberedBounds;
     bool hasBeenShown = false;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
 };
 
 // Shows the window (placed on its first showing: centred in its parent when

@@ -199,6 +199,10 @@ public:
     juce::Button& getPlayButton() noexcept { return playButton; }
     const BeatsOutputMeter& getMeter() const noexcept { return meter; }
 
+    // The lit 16th step (-1 none); only the old and new columns repaint.
+    void setPlayingStep (int step) { grid.setPlayheadStep (step); }
+    int getPlayingStep() const noexcept { return grid.getPlayheadStep(); }
+
     // The row flashes and the meter, as the 30-Hz tick runs them.
     void tick();
 

@@ -153,8 +153,9 @@ void BeatsSequencerGrid::setPlayheadStep (int step)
 {
     if (step == playheadStep)
         return;
+    // A pixel either side of the column: the line at its left edge and the group gap.
     const auto column = [this] (int s)
-    { return juce::Rectangle<int> (stepLeft (s, cellWidth), 0, cellWidth + 2, getHeight()); };
+    { return juce::Rectangle<int> (stepLeft (s, cellWidth) - 1, 0, cellWidth + 3, getHeight()); };
     if (playheadStep >= 0)
         repaint (column (playheadStep));
     playheadStep = step;

@@ -68,6 +68,7 @@ public:
     void setTool (int newTool);
     int getTool() const noexcept { return tool; }
     void setPlayheadStep (int step);
+    int getPlayheadStep() const noexcept { return playheadStep; }
     void setHoverRow (int row);
 
     // The clip's steps and the engine's rows across and down.

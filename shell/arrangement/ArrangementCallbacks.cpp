@@ -132,6 +132,7 @@ void AppShell::buildArrangement()
     d.exportClipsAsMidi = [this] (int64_t id) { exportSelectedClipsAsMidi (id); };
     d.convertClipToNotes = [this] (int track, TrackContent* clip) { convertClipToNotesClip (track, clip); };
     d.detectChords = [this] (int track, TrackContent* clip) { detectChordsForClip (track, clip); };
+    d.attachClipToSongwritingPartner = [this] (int track, TrackContent* clip) { attachClipToSongwritingPartner (track, clip); };
     d.placeRecorderTake = [this] (int64_t id, int track, double beat, double selStart, double selEnd)
     { placeRecorderTake (id, track, beat, selStart, selEnd); };
     d.extractStems = [this] (int track, TrackContent* clip) { showDemucsStemExtractionDialog (track, clip); };

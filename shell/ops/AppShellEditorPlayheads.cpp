@@ -1,8 +1,11 @@
 // The bottom editor's playhead on the frame clock: the transport position
 // taken into the shown clip, in the roll's beats or the sample editor's
-// seconds. Clip previews keep their own playheads.
+// seconds, and the beats editor's lit step from the song or from the clip's
+// solo preview. The other clip previews keep their own playheads.
 
 #include "shell/AppShell.h"
+
+#include "shell/ops/BeatsPlayingStep.h"
 
 namespace
 {
@@ -32,4 +35,23 @@ void AppShell::updateContentEditorPlayheads()
     sampleEditor.setPreviewing (playing && sampleEditor.getContent() != 0
                                 && transport.previewMode == (int)Virodad::PlaySource::sampleClip
                                 && transport.previewContentId == sampleEditor.getContent());
+
+    if (beatsEditor != nullptr)
+    {
+        Virodad::BeatsStepClock clock;
+        if (clip != nullptr && clip->type == TrackContent::beatsKind)
+        {
+            clock.playing = playing;
+            clock.previewOfShownClip = isBeatsClipPlayingSolo (clip->uniqueId);
+            clock.transport = !engine.loopState.isPreviewMode();
+            clock.seconds = seconds;
+            clock.beat = beat;
+            clock.previewSecondsPerBeat = previewSecondsPerBeat();
+            clock.clipStartBeat = clip->startBeat;
+            clock.clipOffsetBeats = clip->contentStartOffset;
+            clock.clipLengthBeats = clip->lengthBeats;
+            clock.stepCount = clip->beatsStepData.numSteps;
+        }
+        beatsEditor->setPlayingStep (Virodad::beatsPlayingStep (clock));
+    }
 }

@@ -138,8 +138,18 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
 
 int AppShell::addInstrumentTrackForImport()
 {
-    if ((int) store.getState().tracks.size() >= HostAudioProcessor::maxTracks)
+    const int tracks = (int) store.getState().tracks.size();
+    if (tracks >= HostAudioProcessor::maxTracks)
         return -1;
+    // Through the tracks view when it shows every track, so the new lane
+    // comes as a user's "Add track" makes it. The lanes may follow the state
+    // later, so the new index is read from the state.
+    if (arrangementPanel.getTrackCount() == tracks)
+    {
+        arrangementPanel.addTrack ((int) VirodadStore::TrackState::Type::Instrument);
+        if ((int) store.getState().tracks.size() == tracks + 1)
+            return tracks;
+    }
     VirodadStore::AddTrackAction add;
     add.trackType = (int) VirodadStore::TrackState::Type::Instrument;
     add.insertIndex = -1;

@@ -8,6 +8,8 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
+#include "arrangement/presenter/ArrangementIntent.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
@@ -426,4 +428,99 @@ TEST_F (BeatsEditorShell, AClickOnTheClipInItsLaneOpensItAndAClickBesideItClears
     pumpMessages (30);
     EXPECT_TRUE (store().getState().editorView.selectedContentIds.empty());
     EXPECT_EQ (editor(), nullptr);
+}
+
+TEST_F (BeatsEditorShell, TheLitStepFollowsTheSongAndTheClipsSoloPreview)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    auto* clip = shell->getActiveContent();
+    ASSERT_NE (clip, nullptr);
+    ASSERT_EQ (clip->uniqueId, clipId);
+    ASSERT_GE (clip->beatsStepData.numSteps, 8);
+    store().dispatch (VirodadStore::SetBpmAction{120.0, VirodadStore::makeActionUndoInfo ("Set tempo", false, false)});
+    const double rate = juce::jmax (1.0, engine.getEngineSampleRate());
+    const auto at = [&] (double seconds) { engine.positionSamples.store ((int64_t) std::llround (seconds * rate)); };
+    const auto litAt = [&] (double seconds)
+    {
+        at (seconds);
+        shell->updateContentEditorPlayheads();
+        return beats->getPlayingStep();
+    };
+
+    // The song: a beat and a quarter into the clip is the sixth sixteenth.
+    ASSERT_FALSE (engine.loopState.isPreviewMode());
+    engine.playing.store (true);
+    EXPECT_EQ (litAt (engine.getTempoMap().beatToSeconds (clip->startBeat + 1.3)), 5);
+    EXPECT_EQ (litAt (engine.getTempoMap().beatToSeconds (clip->startBeat + clip->lengthBeats + 0.5)), -1) << "past the clip";
+    engine.playing.store (false);
+    EXPECT_EQ (litAt (engine.getTempoMap().beatToSeconds (clip->startBeat + 1.3)), -1) << "stopped";
+
+    // The play button's solo loop counts from its own start at the project's tempo.
+    beats->getPlayButton().onClick();
+    pumpMessages (10);
+    ASSERT_TRUE (shell->isBeatsClipPlayingSolo (clipId));
+    EXPECT_EQ (litAt (0.8), 6);
+    beats->getPlayButton().onClick();
+    pumpMessages (10);
+    EXPECT_EQ (litAt (0.8), -1);
+}
+
+TEST_F (BeatsEditorShell, AClipHandedToTheSongwritingPartnerWaitsInItsWindowAsAChip)
+{
+    EXPECT_EQ (shell->getSongwritingPartnerWindow(), nullptr) << "made on first use";
+    // A notes clip with two notes on the first track.
+    VirodadStore::CreateContentAction create;
+    create.trackIndex = 0;
+    create.type = 0;
+    create.lengthBeats = 2.0;
+    create.name = "Hook";
+    create.contentId = store().nextEntityId();
+    const auto notesId = create.contentId;
+    store().dispatch (create);
+    juce::Array<juce::var> notes;
+    for (const double start : {0.0, 1.0})
+    {
+        auto* note = new juce::DynamicObject();
+        note->setProperty ("note", 60);
+        note->setProperty ("velocity", 100);
+        note->setProperty ("start", start);
+        note->setProperty ("duration", 0.5);
+        notes.add (juce::var (note));
+    }
+    store().dispatch (VirodadStore::SetContentNotesAction{notesId, notes,
+                                                          VirodadStore::makeActionUndoInfo ("Edit notes", true, false)});
+    SyncTest::drainCommands (engine);
+    pumpMessages (20);
+
+    auto& tracks = shell->getArrangementPanel();
+    tracks.sendIntent (Virodad::Arrangement::AttachClipToSongwritingPartnerIntent{1, clipId});
+    auto* window = shell->getSongwritingPartnerWindow();
+    ASSERT_NE (window, nullptr);
+    ASSERT_NE (window->panel, nullptr);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getParentComponent(), shell.get());
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (784, 104, 400, 580)) << "docked at the right";
+    ASSERT_EQ (window->panel->getPendingCount(), 1u);
+    const auto& beatsChip = window->panel->getChip (0)->getAttachment();
+    EXPECT_EQ (beatsChip.kind, 1);
+    EXPECT_EQ (beatsChip.label, "Beat");
+    EXPECT_EQ (beatsChip.contentId, clipId);
+
+    tracks.sendIntent (Virodad::Arrangement::AttachClipToSongwritingPartnerIntent{0, notesId});
+    ASSERT_EQ (window->panel->getPendingCount(), 2u);
+    const auto& notesChip = window->panel->getChip (1)->getAttachment();
+    EXPECT_EQ (notesChip.kind, 0);
+    EXPECT_EQ (notesChip.label, "Hook");
+    EXPECT_EQ (notesChip.detail, "2.0 beats, 2 notes");
+
+    tracks.sendIntent (Virodad::Arrangement::AttachClipToSongwritingPartnerIntent{0, 999999});
+    EXPECT_EQ (window->panel->getPendingCount(), 2u) << "no such clip";
+
+    // Docked, it follows the window; moved by the user, it stays.
+    shell->setSize (1000, 600);
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (584, 104, 400, 468));
+    window->setTopLeftPosition (40, 150);
+    shell->setSize (1100, 700);
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (40, 150));
 }

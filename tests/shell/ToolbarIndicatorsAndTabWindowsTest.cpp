@@ -279,6 +279,33 @@ TEST_F (ShellWindowsFixture, BottomTabsPopOutByNameAndAreFoundFromTheComponentsI
     EXPECT_EQ (shell->getActivePoppedOutTabWindow(), nullptr);
 }
 
+TEST_F (ShellWindowsFixture, SwitchingDetachedPluginWindowsClosesEditorsAndDocksTabsOnlyOnAChange)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    const bool detached = shell->settingsValues().pluginWindowsDetached;
+    // Stand-ins for an instrument editor and an effect detail window.
+    auto& windows = shell->getEditorWindows();
+    auto* editor = new juce::Component();
+    juce::Component::SafePointer<juce::Component> editorAlive (editor);
+    windows.instrumentWindows[0].reset (editor);
+    windows.openInstrumentEditors = {0};
+    windows.effectWindows[{0, "EQ"}].window = std::make_unique<juce::Component>();
+
+    ASSERT_TRUE (shell->popOutTab ("Mixer"));
+    shell->setPluginWindowsDetached (detached, false);
+    EXPECT_NE (editorAlive, nullptr) << "the same choice again changes nothing";
+    EXPECT_EQ (floatingWindows().size(), 1u);
+
+    shell->setPluginWindowsDetached (!detached, false);
+    EXPECT_EQ (editorAlive, nullptr);
+    EXPECT_TRUE (windows.instrumentWindows.empty());
+    EXPECT_TRUE (windows.effectWindows.empty());
+    EXPECT_TRUE (windows.openInstrumentEditors.empty());
+    EXPECT_TRUE (floatingWindows().empty()) << "popped-out tabs come back";
+    EXPECT_NE (shell->getBottomTabs().indexOfTab ("Mixer"), -1);
+    EXPECT_EQ (shell->settingsValues().pluginWindowsDetached, !detached);
+}
+
 TEST_F (ShellWindowsFixture, ClosedBottomTabsLeaveTheBarAndComeBackInTheirPlace)
 {
     juce::Component standIn; // a Mixer page put back by hand

@@ -1,6 +1,7 @@
 #include "widgets/SongwritingPartnerPanel.h"
 #include "widgets/WhatsAppChat.h"
 
+#include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -271,5 +272,41 @@ TEST (SongwritingPartnerWindow, FirstShowingPlacesItAndEachCallAddsAChip)
     main.addChildComponent (remembered);
     showSongwritingPartnerWithAttachment (remembered, clip);
     EXPECT_EQ (remembered.getBounds(), juce::Rectangle<int> (50, 60, 320, 240));
+}
+} // namespace
+
+namespace
+{
+// The window as the tracks' clip menu leaves it: a beats clip and a notes
+// clip waiting on the theme's panel.
+TEST (SongwritingPartnerWindow, HoldsItsPanelInsideAThemedFrame)
+{
+    juce::Component main;
+    main.setBounds (0, 0, 800, 600);
+    SongwritingPartnerWindow window;
+    SongwritingPartnerPanel panel;
+    window.panel = &panel;
+    window.addAndMakeVisible (panel);
+    window.setSize (400, 160);
+    main.addChildComponent (window);
+    EXPECT_EQ (panel.getBounds(), window.getLocalBounds().reduced (SongwritingPartnerWindow::margin));
+
+    Attachment beats;
+    beats.kind = 1;
+    beats.label = "Pattern 1";
+    showSongwritingPartnerWithAttachment (window, beats);
+    Attachment notes;
+    notes.kind = 0;
+    notes.label = "Hook";
+    showSongwritingPartnerWithAttachment (window, notes);
+    ASSERT_EQ (panel.getPendingCount(), 2u);
+
+    juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        window.paintEntireComponent (g, false);
+    }
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/widgets/golden/songwriting_partner_window.png")));
 }
 } // namespace

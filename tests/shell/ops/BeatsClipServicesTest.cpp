@@ -1,5 +1,7 @@
 #include "shell/ops/BeatsClipDescription.h"
 #include "shell/ops/BeatsEditorChoices.h"
+#include "shell/ops/BeatsPlayingStep.h"
+#include "shell/ops/NotesClipDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -121,5 +123,77 @@ TEST (BeatsEditorChoices, ADeviceChosenForASendIsEnabledOnceKeepingItsEntry)
     EXPECT_EQ (appended->back().port, 1);
     EXPECT_TRUE (appended->back().enabled);
     EXPECT_TRUE (appended->back().driver.isEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST (NotesClipDescription, TheNameOrMidiClipWithLengthAndNoteCount)
+{
+    ContentState c;
+    c.id = 7;
+    c.type = ContentState::Type::Notes;
+    c.lengthBeats = 4.5;
+    juce::Array<juce::var> notes;
+    for (const int n : {60, 64})
+    {
+        auto* note = new juce::DynamicObject();
+        note->setProperty ("note", n);
+        notes.add (juce::var (note));
+    }
+    c.notesData = notes;
+    const auto unnamed = Virodad::describeNotesClip (c);
+    EXPECT_EQ (unnamed.kind, 0);
+    EXPECT_EQ (unnamed.label, "MIDI clip");
+    EXPECT_EQ (unnamed.detail, "4.5 beats, 2 notes");
+    EXPECT_EQ (unnamed.contentId, 7);
+    EXPECT_EQ (unnamed.notesData.size(), 2);
+
+    c.name = "Hook";
+    c.notesData = juce::var();
+    const auto empty = Virodad::describeNotesClip (c);
+    EXPECT_EQ (empty.label, "Hook");
+    EXPECT_EQ (empty.detail, "4.5 beats, 0 notes");
+}
+
+// The song at 1 beat per second, a clip at beat 2 of 4 beats, 16 steps; the
+// solo preview at 0.5 s per beat.
+TEST (BeatsPlayingStep, TheSongOrTheClipsPreviewLightsOneSixteenth)
+{
+    struct Case
+    {
+        const char* what;
+        bool playing, transport, preview;
+        double seconds, offset;
+        int steps, expected;
+    };
+    const Case cases[] = {
+        {"stopped", false, true, false, 3.0, 0.0, 16, -1},
+        {"song at the clip's start", true, true, false, 2.0, 0.0, 16, 0},
+        {"song a beat and a quarter in", true, true, false, 3.3, 0.0, 16, 5},
+        {"song before the clip", true, true, false, 1.9, 0.0, 16, -1},
+        {"song at the clip's end", true, true, false, 6.0, 0.0, 16, -1},
+        {"the offset moves the step", true, true, false, 3.3, 1.0, 32, 9},
+        {"a negative offset counts as none", true, true, false, 3.3, -2.0, 16, 5},
+        {"a step past the pattern", true, true, false, 3.3, 4.0, 16, -1},
+        {"no steps", true, true, false, 3.3, 0.0, 0, -1},
+        {"preview from its own start", true, false, true, 0.8, 0.0, 16, 6},
+        {"another clip's preview", true, false, false, 0.8, 0.0, 16, -1},
+    };
+    for (const auto& c : cases)
+    {
+        Virodad::BeatsStepClock clock;
+        clock.playing = c.playing;
+        clock.transport = c.transport;
+        clock.previewOfShownClip = c.preview;
+        clock.seconds = c.seconds;
+        clock.beat = c.seconds;
+        clock.previewSecondsPerBeat = 0.5;
+        clock.clipStartBeat = 2.0;
+        clock.clipOffsetBeats = c.offset;
+        clock.clipLengthBeats = 4.0;
+        clock.stepCount = c.steps;
+        EXPECT_EQ (Virodad::beatsPlayingStep (clock), c.expected) << c.what;
+    }
 }
 } // namespace

@@ -244,6 +244,7 @@ TEST_F (MidiImportShell, TheDialogsAnswerMakesOneTrackPerRowOrOneForAllInOneUndo
     result.useMidiTempo = true;
     shell->importMidiWithOptions (file, result);
     ASSERT_EQ (state().tracks.size(), 3u);
+    EXPECT_EQ (shell->getArrangementPanel().getTrackCount(), 3) << "each track made as the tracks view makes one";
     EXPECT_EQ (state().tracks[2].name, "Band");
     EXPECT_EQ (state().trackContents (2).front()->notesData.size(), 16);
     EXPECT_EQ (state().project.tempoPoints.size(), 2u);

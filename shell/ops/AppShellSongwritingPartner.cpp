@@ -1,0 +1,54 @@
+// A clip handed to the songwriting partner from the tracks' clip menu: the
+// partner's window floats over the main window, docked at its right until
+// the user moves it, and each attached clip waits there as a chip.
+
+#include "shell/AppShell.h"
+
+#include "shell/ops/NotesClipDescription.h"
+
+namespace
+{
+juce::Rectangle<int> dockedPartnerBounds (int width, int height)
+{
+    return {juce::jmax (width - 416, 10), 104, 400, juce::jlimit (220, 580, height - 132)};
+}
+} // namespace
+
+void AppShell::attachClipToSongwritingPartner (int trackIndex, const TrackContent* clip)
+{
+    const auto* stored = clip != nullptr ? store.getState().findContent (clip->uniqueId) : nullptr;
+    if (stored == nullptr)
+        return;
+    using Type = VirodadStore::ContentState::Type;
+    Virodad::WhatsAppChat::Attachment attachment;
+    if (stored->type == Type::Beats)
+        attachment = describeBeatsClipJson (stored->id, trackIndex);
+    else if (stored->type == Type::Notes)
+        attachment = Virodad::describeNotesClip (*stored);
+    else
+        return;
+
+    if (partnerWindow == nullptr)
+    {
+        partnerPanel = std::make_unique<SongwritingPartnerPanel>();
+        partnerWindow = std::make_unique<SongwritingPartnerWindow>();
+        partnerWindow->panel = partnerPanel.get();
+        partnerWindow->addAndMakeVisible (*partnerPanel);
+        partnerDockedBounds = dockedPartnerBounds (getWidth(), getHeight());
+        partnerWindow->rememberedBounds = partnerDockedBounds;
+        partnerWindow->setBounds (partnerDockedBounds);
+        addChildComponent (*partnerWindow);
+    }
+    showSongwritingPartnerWithAttachment (*partnerWindow, attachment);
+}
+
+void AppShell::layoutSongwritingPartner()
+{
+    if (partnerWindow == nullptr)
+        return;
+    // A window the user moved stays where it was put.
+    const bool docked = partnerWindow->getBounds() == partnerDockedBounds;
+    partnerDockedBounds = dockedPartnerBounds (getWidth(), getHeight());
+    if (docked)
+        partnerWindow->setBounds (partnerDockedBounds);
+}

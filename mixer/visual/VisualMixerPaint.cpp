@@ -110,6 +110,27 @@ void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juc
     g.drawImage (cached.image, at.translated ((float)(square.getX() - puckMarginX), (float)(square.getY() - puckMarginY)));
 }
 
+// Where the track's meters put it now, when that is away from where its settings put it.
+void VisualMixerPanel::paintMotionLine (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square)
+{
+    const auto motion = motionLineOf (c, square);
+    if (!motion.shown)
+        return;
+    const bool silenced = c.mute || c.dimmed;
+    g.setColour (c.colour.withAlpha (silenced ? 0.22f : 0.5f));
+    g.drawLine (motion.line, 1.0f);
+    g.setColour (c.colour.withAlpha (silenced ? 0.4f : 0.85f));
+    g.drawEllipse (juce::Rectangle<float> (13.0f, 13.0f).withCentre (motion.line.getEnd()), 1.6f);
+}
+
+Virodad::VisualMixer::MotionLine VisualMixerPanel::motionLineOf (const ChannelVM& c, juce::Rectangle<int> square) const
+{
+    const auto* ghost = areGhostsShown() ? ghostOf (c.trackIndex) : nullptr;
+    if (ghost == nullptr || !ghost->active)
+        return {};
+    return V::motionLine (square, V::flatPuckBounds (plotBounds(), ghost->balance, ghost->level).getCentre().toFloat());
+}
+
 // The smallest rectangle holding every pixel the image covers (none when it is clear).
 juce::Rectangle<int> VisualMixerPanel::coveredArea (const juce::Image& image)
 {
@@ -410,8 +431,17 @@ void VisualMixerPanel::paint (juce::Graphics& g)
             names.push_back ({V::flatPuckBounds (plot, c.pan, c.volume), nameWidth (c)});
         }
     for (size_t i = 0; i < shown.size(); ++i)
+    {
         paintFlatPuck (g, *shown[i], names[i].puck);
-    const auto nameAreas = V::layoutPuckNames (names, plot);
+        paintMotionLine (g, *shown[i], names[i].puck);
+    }
+    // Laid out again only when a puck, a name or the plot changed.
+    if (names != laidOutNames || plot != laidOutPlot)
+    {
+        nameAreas = V::layoutPuckNames (names, plot);
+        laidOutNames = names;
+        laidOutPlot = plot;
+    }
     g.setFont (juce::Font (11.0f));
     for (size_t i = 0; i < shown.size(); ++i)
     {

@@ -654,6 +654,23 @@ juce::Rectangle<int> trailArea (juce::Rectangle<int> plot, const TrackGhostTrail
         }
     return any ? r.expanded (2.0f).getSmallestIntegerContainer() : juce::Rectangle<int>();
 }
+
+// The ring's box and the line in short pieces: a long slanting line's bounding box would repaint
+// pucks it passes nowhere near.
+void addMotionLineArea (juce::RectangleList<int>& areas, const V::MotionLine& m)
+{
+    if (!m.shown)
+        return;
+    const auto ring = m.line.getEnd();
+    areas.add (juce::Rectangle<float> (ring, ring).expanded (9.0f).getSmallestIntegerContainer());
+    const int pieces = std::max (1, (int)std::ceil (m.line.getLength() / 24.0f));
+    for (int i = 0; i < pieces; ++i)
+    {
+        const auto a = m.line.getPointAlongLineProportionally ((float)i / (float)pieces);
+        const auto b = m.line.getPointAlongLineProportionally ((float)(i + 1) / (float)pieces);
+        areas.add (juce::Rectangle<float> (a, b).expanded (1.5f).getSmallestIntegerContainer());
+    }
+}
 } // namespace
 
 void VisualMixerPanel::collectGhostLooks()
@@ -666,6 +683,7 @@ void VisualMixerPanel::collectGhostLooks()
         if (isShown (c))
             if (const auto* g = ghostOf (c.trackIndex))
                 ghostLooks.push_back ({c.trackIndex, &c, meterLook (*g, meterTime), areGhostsShown() ? trailArea (plot, *g) : juce::Rectangle<int>(),
+                                       motionLineOf (c, V::flatPuckBounds (plot, c.pan, c.volume)),
                                        g->activeHistory[(size_t)g->historyIndex]});
 }
 
@@ -688,6 +706,11 @@ void VisualMixerPanel::addGhostRepaints (juce::RectangleList<int>& areas)
         const bool newest = g->activeHistory[(size_t)((g->historyIndex + historyLength - 1) % historyLength)];
         if (areGhostsShown() && (look.overwrittenActive || newest))
             areas.add (look.trail.getUnion (trailArea (plot, *g)));
+        if (const auto motion = motionLineOf (*look.channel, square); motion.area != look.motion.area)
+        {
+            addMotionLineArea (areas, look.motion);
+            addMotionLineArea (areas, motion);
+        }
     }
     const auto marker = areGhostsShown() && levelGhosts.masterActive ? masterMarkerArea() : juce::Rectangle<int>();
     if (marker != masterMarkerShown)

@@ -5,6 +5,7 @@
 #include "mixer/panel/MixerMappedControl.h"
 #include "mixer/visual/LevelGhosts.h"
 #include "mixer/visual/MixAnalysis.h"
+#include "mixer/visual/PuckNameLayout.h"
 #include "mixer/visual/VisualMixerGeometry.h"
 #include "engine/metering/LoudnessAnalyzer.h"
 #include "widgets/LoudnessMeterComponent.h"
@@ -269,6 +270,11 @@ private:
     void paintPanEnergy (juce::Graphics&, juce::Rectangle<int> plot);
     void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
     void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, float opacity = 1.0f);
+    std::vector<Virodad::VisualMixer::PuckName> laidOutNames;
+    juce::Rectangle<int> laidOutPlot;
+    std::vector<juce::Rectangle<int>> nameAreas;
+    void paintMotionLine (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square);
+    Virodad::VisualMixer::MotionLine motionLineOf (const ChannelVM&, juce::Rectangle<int> square) const;
     struct PuckKey;
     void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, const PuckKey&);
     // A controller link on the track's pan or volume; automation points for either.
@@ -326,6 +332,7 @@ private:
         const ChannelVM* channel = nullptr;
         std::array<int, 4> meters{}; // shown levels and readings, quarter dB
         juce::Rectangle<int> trail;
+        Virodad::VisualMixer::MotionLine motion;
         bool overwrittenActive = false; // the oldest segment, which this tick replaces
     };
     std::vector<GhostLook> ghostLooks;

@@ -32,6 +32,22 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     // intersect an edge table, several times the cost of the room's whole picture.
     g.reduceClipRegion (plot.reduced (2));
     const auto room = roomBounds();
+    int unheard = 0;
+    const auto pucks = buildRoomPucks (room, &unheard);
+    // The chips at the top: short of the buttons beside the camera chip, so neither covers the other.
+    int chipWidth = std::max (std::min (plot.getWidth() - 16, 430), 0);
+    for (const auto* b : {&tracksButton, &guideButton})
+        if (b->isVisible())
+            chipWidth = std::max (std::min (chipWidth, b->getX() - 6 - (plot.getX() + 8)), 0);
+    const juce::Rectangle<int> infoChip (plot.getX() + 8, plot.getY() + 8, chipWidth, 22);
+    const juce::Rectangle<int> unheardChip (plot.getX() + 8, plot.getY() + 34, chipWidth, 18);
+    // The ceiling's label moves down out from under whatever the top of the plot shows there.
+    const auto ceiling = V::projectRoomPoint (camera, room, -1, 1, 1).screen;
+    const auto frequencyLabel = V::movedDownClearOf (
+        {ceiling.x - 45, ceiling.y - 16, 90, 12},
+        {infoChip, unheard > 0 ? unheardChip : juce::Rectangle<int>(), modeChipBounds(),
+         tracksButton.isVisible() ? tracksButton.getBounds() : juce::Rectangle<int>(),
+         guideButton.isVisible() ? guideButton.getBounds() : juce::Rectangle<int>()});
     // Walls, lines, labels and the guide: kept as a picture while size, camera and guide stay.
     auto paintStatic = [&] (juce::Graphics& g) {
         auto at = [&] (float x, float y, float z) { return V::projectRoomPoint (camera, room, x, y, z).screen; };
@@ -86,8 +102,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         g.setFont (juce::Font (10.0f, juce::Font::bold));
         auto p = at (0, -1, -1);
         g.drawText ("PAN", juce::Rectangle<float> (p.x - 40, p.y + 4, 80, 12), juce::Justification::centred);
-        p = at (-1, 1, 1);
-        g.drawText ("FREQUENCY", juce::Rectangle<float> (p.x - 45, p.y - 16, 90, 12), juce::Justification::centred);
+        g.drawText ("FREQUENCY", frequencyLabel, juce::Justification::centred);
         p = at (1, -1, 0);
         g.drawText ("DEPTH", juce::Rectangle<float> (p.x + 6, p.y - 10, 70, 12), juce::Justification::centredLeft);
         g.setColour (white (0.38f));
@@ -122,6 +137,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         int width = 0, height = 0;
         float scale = 0.0f, yaw = 0.0f, pitch = 0.0f, opacity = 0.0f;
         int guide = -1;
+        float frequencyLabelY = 0.0f;
         juce::Image backdrop; // the picture under it
         bool operator== (const StaticKey&) const = default;
     };
@@ -129,7 +145,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     static StaticKey cachedKey;
     static juce::Image cachedPicture;
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const StaticKey key{plot.getWidth(), plot.getHeight(), scale, camera.yaw, camera.pitch, guideOpacity, getGuideProfile(), backdrop};
+    const StaticKey key{plot.getWidth(), plot.getHeight(), scale, camera.yaw, camera.pitch, guideOpacity, getGuideProfile(), frequencyLabel.getY(), backdrop};
     if (!(key == cachedKey) || !cachedPicture.isValid())
     {
         // Opaque, over the backdrop: putting it on screen is then a copy, not a blend.
@@ -146,8 +162,6 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
 
     // The pucks over the picture, kept while everything they draw from stays: a still room
     // (stopped, or nothing new measured) is one copy a frame.
-    int unheard = 0;
-    const auto pucks = buildRoomPucks (room, &unheard);
     const auto signature = roomPucksSignature (pucks, scale);
     if (!roomLayer.isValid() || signature != roomLayerSignature || roomLayer.getWidth() != cachedPicture.getWidth()
         || roomLayer.getHeight() != cachedPicture.getHeight())
@@ -173,12 +187,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     static const char* const names[] = {"", "Front", "Top", "Side", "Orbit"};
     static const char* const hints[] = {"", "pan across, frequency up", "pan across, depth up the screen - nearer is louder",
                                         "depth across (nearer at the left), frequency up", "drag the room to turn it"};
-    // Short of the buttons beside the camera chip, so neither covers the other.
-    int chipWidth = std::max (std::min (plot.getWidth() - 16, 430), 0);
-    for (const auto* b : {&tracksButton, &guideButton})
-        if (b->isVisible())
-            chipWidth = std::max (std::min (chipWidth, b->getX() - 6 - (plot.getX() + 8)), 0);
-    chipBackground (g, juce::Rectangle<int> (plot.getX() + 8, plot.getY() + 8, chipWidth, 22).toFloat());
+    chipBackground (g, infoChip.toFloat());
     const int t = std::min (std::max (chipWidth - 16, 0), 118);
     g.setColour (pal().accent.primary);
     g.setFont (juce::Font (11.0f, juce::Font::bold));
@@ -188,7 +197,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     g.drawText (hints[cameraMode], plot.getX() + 16 + t, plot.getY() + 8, std::max (chipWidth - 16 - t, 0), 22, juce::Justification::centredLeft, true);
     if (unheard > 0)
     {
-        chipBackground (g, juce::Rectangle<int> (plot.getX() + 8, plot.getY() + 34, chipWidth, 18).toFloat());
+        chipBackground (g, unheardChip.toFloat());
         g.setColour (white (0.55f));
         g.setFont (juce::Font (10.0f));
         g.drawText (juce::String (unheard) + " not heard yet - they wait in the No signal lane.", plot.getX() + 16, plot.getY() + 34,

@@ -405,8 +405,20 @@ private:
         float scale = 0.0f;
         bool selected = false;
         int number = 0;
-        juce::String name;
         bool operator== (const RoomSpriteKey&) const = default;
+    };
+    struct RoomNameKey
+    {
+        juce::String name;
+        int alpha = 0;
+        float scale = 0.0f;
+        bool operator== (const RoomNameKey&) const = default;
+    };
+    struct RoomNameSprite
+    {
+        RoomNameKey key;
+        juce::Image image; // invalid for a name that draws nothing
+        juce::Rectangle<int> drawn; // physical pixels of the 130 x 14 box that the image keeps
     };
     struct RoomPuckSprite
     {
@@ -414,8 +426,28 @@ private:
         juce::Image image;
         juce::Rectangle<int> drawn; // physical pixels of the full picture that the image keeps
         int originX = 0, originY = 0; // the puck's centre in the full picture, logical pixels
+        RoomNameSprite name;
         bool used = false;
     };
+    // The floor shadows by width (to a quarter pixel), darkness and pixel scale; dropped when a
+    // layer no longer draws them.
+    struct RoomShadow
+    {
+        juce::Image image;
+        bool used = false;
+    };
+    std::map<juce::uint64, RoomShadow> roomShadows;
+    const juce::Image& roomShadow (float d, float alpha, float scale);
+    void pruneRoomShadows();
+    // While the layer is drawn: where its pixels are, for what is drawn into them directly.
+    struct LayerTarget
+    {
+        juce::Image* image = nullptr;
+        juce::Point<int> origin; // the layer's top left, in the panel
+        float scale = 1.0f;
+        juce::Rectangle<int> clip; // the layer's pixels
+    };
+    LayerTarget roomLayerTarget;
     const RoomPuckSprite& roomPuckSprite (const ChannelVM&, juce::Colour colour, float alpha, float radius, float scale);
     void pruneRoomPuckSprites();
     std::map<juce::int64, RoomPuckSprite> roomPuckSprites;

@@ -2,6 +2,7 @@
 // the measured tracks standing in it, farthest first.
 #include "mixer/visual/VisualMixerPanel.h"
 
+#include "mixer/visual/DashedHairline.h"
 #include "mixer/visual/MixGuideProfiles.h"
 #include "theme/ThemePalette.h"
 
@@ -172,8 +173,13 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         lg.drawImageAt (cachedPicture, 0, 0);
         lg.addTransform (juce::AffineTransform::translation ((float)-plot.getX(), (float)-plot.getY()).scaled (scale));
         lg.reduceClipRegion (plot.reduced (2));
+        // Stems go straight into the layer's pixels: its origin is the plot's, at the pixel scale.
+        roomLayerTarget = {&roomLayer, plot.getPosition(), scale,
+                           ((plot.reduced (2) - plot.getPosition()).toFloat() * scale).getSmallestIntegerContainer()};
         for (const auto& puck : pucks)
             paintRoomPuck (lg, room, puck);
+        roomLayerTarget = {};
+        pruneRoomShadows();
         pruneRoomPuckSprites();
         roomLayerSignature = signature;
         ++roomLayerRenders;
@@ -222,15 +228,28 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
     auto at = [&] (float x, float y) { return V::projectRoomPoint (camera, room, x, y, z).screen; };
 
     const auto floor = at (c.pan, -1.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.35f * a));
-    g.fillEllipse (floor.x - 12 * d, floor.y - 4.08f * d, 24 * d, 8.16f * d);
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    {
+        // The floor shadow: one picture per size and darkness, shared by every puck.
+        const auto& shadow = roomShadow (d, a, physical);
+        const auto at = juce::Point<float> (floor.x - 12 * d, floor.y - 4.08f * d).roundToInt();
+        g.drawImage (shadow, juce::Rectangle<float> ((float)at.x, (float)at.y, (float)shadow.getWidth() / physical, (float)shadow.getHeight() / physical));
+    }
+    const auto stemColour = colour.withMultipliedAlpha (0.35f);
+    if (roomLayerTarget.image != nullptr)
+    {
+        auto toLayer = [this] (juce::Point<float> p) { return (p - roomLayerTarget.origin.toFloat()) * roomLayerTarget.scale; };
+        const float k = roomLayerTarget.scale;
+        V::drawDashedHairline (*roomLayerTarget.image, roomLayerTarget.clip, toLayer ({X, Y}), toLayer (floor), k, 2.0f * k, 3.0f * k, stemColour);
+    }
+    else
     {
         juce::Path stem, dashed;
         stem.startNewSubPath (X, Y);
         stem.lineTo (floor);
         const float dashes[] = {2.0f, 3.0f};
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, stem, dashes, 2);
-        g.setColour (colour.withMultipliedAlpha (0.35f));
+        g.setColour (stemColour);
         g.fillPath (dashed);
     }
     if (rangeSetting == 2 || (rangeSetting == 1 && c.selected))
@@ -264,12 +283,16 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
             g.fillPath (box);
         }
     }
-    // Body, rings, number and name: one picture per track while its look and size stay.
-    const auto& sprite = roomPuckSprite (c, colour, a, m, g.getInternalContext().getPhysicalPixelScaleFactor());
+    // Body, rings and number, and the name: a picture each per track while its look stays (the
+    // name's does not change with the puck's size, so a puck moving in depth redraws only its body).
+    const auto& sprite = roomPuckSprite (c, colour, a, m, physical);
     const float scale = sprite.key.scale;
     const auto centre = juce::Point<float> (X, Y).roundToInt();
     g.setOpacity (1.0f); // the fade is in the picture
     g.drawImage (sprite.image, (sprite.drawn.toFloat() / scale).translated ((float)(centre.x - sprite.originX), (float)(centre.y - sprite.originY)));
+    const auto& name = sprite.name;
+    if (name.image.isValid())
+        g.drawImage (name.image, (name.drawn.toFloat() / scale).translated ((float)centre.x + (float)sprite.key.quarterRadius / 4.0f + 5.0f, (float)centre.y - 7.0f));
     if (r.lowEndOffCentre)
     {
         const float b = std::max (6.0f * d, 5.0f);
@@ -282,16 +305,66 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
     }
 }
 
+const juce::Image& VisualMixerPanel::roomShadow (float d, float a, float scale)
+{
+    const int quarterWidth = juce::roundToInt (24.0f * d * 4.0f), alpha = juce::roundToInt (0.35f * a * 255.0f);
+    const auto key = (juce::uint64)quarterWidth << 40 | (juce::uint64)alpha << 32 | (juce::uint64)juce::roundToInt (scale * 1000.0f);
+    auto& shadow = roomShadows[key];
+    shadow.used = true;
+    if (!shadow.image.isValid())
+    {
+        const float w = (float)quarterWidth / 4.0f, h = w * (8.16f / 24.0f);
+        shadow.image = juce::Image (juce::Image::ARGB, std::max (1, (int)std::ceil (w * scale)), std::max (1, (int)std::ceil (h * scale)), true);
+        juce::Graphics g (shadow.image);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8)alpha));
+        g.fillEllipse (0.0f, 0.0f, w * scale, h * scale);
+    }
+    return shadow.image;
+}
+
+void VisualMixerPanel::pruneRoomShadows()
+{
+    for (auto it = roomShadows.begin(); it != roomShadows.end();)
+    {
+        if (!it->second.used)
+            it = roomShadows.erase (it);
+        else
+            (it++)->second.used = false;
+    }
+}
+
 const VisualMixerPanel::RoomPuckSprite& VisualMixerPanel::roomPuckSprite (const ChannelVM& c, juce::Colour colour, float a, float m, float scale)
 {
-    RoomSpriteKey key{colour.getARGB(), juce::roundToInt (m * 4.0f), scale, c.selected, c.trackIndex + 1, c.name};
+    RoomSpriteKey key{colour.getARGB(), juce::roundToInt (m * 4.0f), scale, c.selected, c.trackIndex + 1};
     auto& sprite = roomPuckSprites[c.trackId];
     sprite.used = true;
+    RoomNameKey nameKey{c.name, juce::roundToInt ((c.selected ? 0.95f : 0.8f) * a * 255.0f), scale};
+    if (!sprite.name.image.isValid() || !(sprite.name.key == nameKey))
+    {
+        auto& name = sprite.name;
+        name.key = nameKey;
+        name.image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt (130.0f * scale)), std::max (1, juce::roundToInt (14.0f * scale)), true);
+        {
+            juce::Graphics g (name.image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8)nameKey.alpha));
+            g.setFont (juce::Font (11.0f));
+            g.drawText (c.name, juce::Rectangle<float> (0.0f, 0.0f, 130.0f, 14.0f), juce::Justification::centredLeft, true);
+        }
+        name.drawn = name.image.getBounds();
+        if (scale == 1.0f)
+        {
+            const auto covered = coveredArea (name.image);
+            name.drawn = covered;
+            name.image = covered.isEmpty() ? juce::Image() : name.image.getClippedImage (covered).createCopy();
+        }
+        ++roomSpriteRenders;
+    }
     if (sprite.image.isValid() && sprite.key == key)
         return sprite;
     m = (float)key.quarterRadius / 4.0f;
-    // Room for the outer ring left, above and below, and for the name at the right.
-    const int reach = (int)std::ceil (2.0f * m + 5.0f), right = (int)std::ceil (m + 5.0f + 130.0f), half = std::max (reach, 8);
+    // Room for the outer ring all round.
+    const int reach = (int)std::ceil (2.0f * m + 5.0f), right = reach, half = std::max (reach, 8);
     sprite.originX = reach;
     sprite.originY = half;
     sprite.image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float)(reach + right) * scale)),
@@ -326,9 +399,6 @@ const VisualMixerPanel::RoomPuckSprite& VisualMixerPanel::roomPuckSprite (const 
             g.setFont (juce::Font (std::min (1.1f * m, 12.0f), juce::Font::bold));
             g.drawText (juce::String (key.number), juce::Rectangle<float> (X - m, Y - m, 2 * m, 2 * m), juce::Justification::centred);
         }
-        g.setColour (white ((c.selected ? 0.95f : 0.8f) * a));
-        g.setFont (juce::Font (11.0f));
-        g.drawText (c.name, juce::Rectangle<float> (X + m + 5, Y - 7, 130, 14), juce::Justification::centredLeft, true);
     }
     sprite.drawn = sprite.image.getBounds();
     if (scale == 1.0f)

@@ -2,7 +2,7 @@
 // the measured tracks standing in it, farthest first.
 #include "mixer/visual/VisualMixerPanel.h"
 
-#include "mixer/visual/DashedHairline.h"
+#include "mixer/visual/RoomRaster.h"
 #include "mixer/visual/MixGuideProfiles.h"
 #include "theme/ThemePalette.h"
 
@@ -236,9 +236,9 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
         g.drawImage (shadow, juce::Rectangle<float> ((float)at.x, (float)at.y, (float)shadow.getWidth() / physical, (float)shadow.getHeight() / physical));
     }
     const auto stemColour = colour.withMultipliedAlpha (0.35f);
+    auto toLayer = [this] (juce::Point<float> p) { return (p - roomLayerTarget.origin.toFloat()) * roomLayerTarget.scale; };
     if (roomLayerTarget.image != nullptr)
     {
-        auto toLayer = [this] (juce::Point<float> p) { return (p - roomLayerTarget.origin.toFloat()) * roomLayerTarget.scale; };
         const float k = roomLayerTarget.scale;
         V::drawDashedHairline (*roomLayerTarget.image, roomLayerTarget.clip, toLayer ({X, Y}), toLayer (floor), k, 2.0f * k, 3.0f * k, stemColour);
     }
@@ -256,11 +256,22 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
     {
         const float centre = V::frequencyToRoomHeight (r.centroidHz);
         const float E = at (c.pan - r.spread, centre).getDistanceFrom (at (c.pan + r.spread, centre));
-        juce::Path bar;
-        bar.startNewSubPath (at (c.pan, V::frequencyToRoomHeight (r.lowHz)));
-        bar.lineTo (at (c.pan, V::frequencyToRoomHeight (r.highHz)));
-        g.setColour (colour.withMultipliedAlpha (c.selected ? 0.34f : 0.2f));
-        g.strokePath (bar, juce::PathStrokeType (std::max (E, 9.0f * d), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        const auto low = at (c.pan, V::frequencyToRoomHeight (r.lowHz)), high = at (c.pan, V::frequencyToRoomHeight (r.highHz));
+        const auto barColour = colour.withMultipliedAlpha (c.selected ? 0.34f : 0.2f);
+        const float thickness = std::max (E, 9.0f * d);
+        if (roomLayerTarget.image != nullptr)
+        {
+            const float k = roomLayerTarget.scale;
+            V::fillRoundedBar (*roomLayerTarget.image, roomLayerTarget.clip, toLayer (low), toLayer (high), thickness * k, barColour);
+        }
+        else
+        {
+            juce::Path bar;
+            bar.startNewSubPath (low);
+            bar.lineTo (high);
+            g.setColour (barColour);
+            g.strokePath (bar, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
     }
     if (bandSetting == 2 || (bandSetting == 1 && c.selected))
     {
@@ -292,7 +303,8 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
     g.drawImage (sprite.image, (sprite.drawn.toFloat() / scale).translated ((float)(centre.x - sprite.originX), (float)(centre.y - sprite.originY)));
     const auto& name = sprite.name;
     if (name.image.isValid())
-        g.drawImage (name.image, (name.drawn.toFloat() / scale).translated ((float)centre.x + (float)sprite.key.quarterRadius / 4.0f + 5.0f, (float)centre.y - 7.0f));
+        // At a whole pixel, so the picture is copied rather than resampled.
+        g.drawImage (name.image, (name.drawn.toFloat() / scale).translated ((float)(centre.x + juce::roundToInt ((float)sprite.key.quarterRadius / 4.0f) + 5), (float)centre.y - 7.0f));
     if (r.lowEndOffCentre)
     {
         const float b = std::max (6.0f * d, 5.0f);

@@ -1,4 +1,4 @@
-#include "mixer/visual/DashedHairline.h"
+#include "mixer/visual/RoomRaster.h"
 
 #include <cmath>
 
@@ -46,7 +46,45 @@ void blendLine (juce::Image::BitmapData& bits, juce::Rectangle<int> clip, juce::
         }
     }
 }
+template <typename Pixel>
+void blendBar (juce::Image::BitmapData& bits, juce::Rectangle<int> box, juce::Point<float> a, juce::Point<float> b, float radius,
+               juce::PixelARGB ink)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y, lengthSquared = dx * dx + dy * dy;
+    const float inv = lengthSquared > 1.0e-8f ? 1.0f / lengthSquared : 0.0f;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+    {
+        const float py = (float)y + 0.5f - a.y;
+        auto* p = reinterpret_cast<Pixel*> (bits.getPixelPointer (box.getX(), y));
+        for (int x = box.getX(); x < box.getRight(); ++x, p = juce::addBytesToPointer (p, bits.pixelStride))
+        {
+            const float px = (float)x + 0.5f - a.x;
+            const float t = juce::jlimit (0.0f, 1.0f, (px * dx + py * dy) * inv);
+            const float ex = px - t * dx, ey = py - t * dy;
+            const float cover = radius + 0.5f - std::sqrt (ex * ex + ey * ey);
+            if (cover <= 0.0f)
+                continue;
+            p->blend (ink, cover >= 1.0f ? 256u : (juce::uint32)(cover * 256.0f + 0.5f));
+        }
+    }
+}
 } // namespace
+
+void fillRoundedBar (juce::Image& image, juce::Rectangle<int> clip, juce::Point<float> from, juce::Point<float> to, float thickness,
+                     juce::Colour colour)
+{
+    const float radius = 0.5f * thickness;
+    const auto box = juce::Rectangle<float> (from, to).expanded (radius + 1.0f).getSmallestIntegerContainer().getIntersection (
+        clip.getIntersection (image.getBounds()));
+    if (box.isEmpty() || colour.getAlpha() == 0 || radius <= 0.0f)
+        return;
+    juce::Image::BitmapData bits (image, juce::Image::BitmapData::readWrite);
+    const auto ink = colour.getPixelARGB();
+    if (image.getFormat() == juce::Image::RGB)
+        blendBar<juce::PixelRGB> (bits, box, from, to, radius, ink);
+    else if (image.getFormat() == juce::Image::ARGB)
+        blendBar<juce::PixelARGB> (bits, box, from, to, radius, ink);
+}
 
 void drawDashedHairline (juce::Image& image, juce::Rectangle<int> clip, juce::Point<float> from, juce::Point<float> to, float width,
                          float on, float off, juce::Colour colour)

@@ -1,4 +1,4 @@
-#include "mixer/visual/DashedHairline.h"
+#include "mixer/visual/RoomRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ juce::Image blank (juce::Image::PixelFormat format)
 } // namespace
 
 // The same lines as JUCE's dashed stroke of the same width: as much ink, in the same places.
-TEST (DashedHairline, LaysTheInkOfADashedStroke)
+TEST (RoomRaster, LaysTheInkOfADashedStroke)
 {
     struct Case
     {
@@ -68,7 +68,7 @@ TEST (DashedHairline, LaysTheInkOfADashedStroke)
 }
 
 // Two on, three off down a pixel column, and nothing outside the clip.
-TEST (DashedHairline, DashesFromTheStartAndKeepsInsideItsClip)
+TEST (RoomRaster, DashesFromTheStartAndKeepsInsideItsClip)
 {
     auto image = blank (juce::Image::RGB);
     V::drawDashedHairline (image, {0, 0, 120, 60}, {10.5f, 0.0f}, {10.5f, 100.0f}, 1.0f, 2.0f, 3.0f, juce::Colours::white);
@@ -85,4 +85,49 @@ TEST (DashedHairline, DashesFromTheStartAndKeepsInsideItsClip)
     V::drawDashedHairline (none, none.getBounds(), {10.0f, 10.0f}, {10.0f, 10.0f}, 1.0f, 2.0f, 3.0f, juce::Colours::white);
     V::drawDashedHairline (none, {}, {10.0f, 10.0f}, {10.0f, 100.0f}, 1.0f, 2.0f, 3.0f, juce::Colours::white);
     EXPECT_EQ (inkOf (none, none.getBounds()), 0.0);
+}
+
+// As much ink as JUCE's stroke with round caps, and nothing outside the clip.
+TEST (RoomRaster, ARoundedBarCoversWhatARoundCappedStrokeDoes)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> from, to;
+        float thickness;
+    };
+    const Case cases[] = {{"upright", {60.0f, 20.0f}, {60.0f, 100.0f}, 9.0f},
+                          {"slanting and thin", {20.0f, 30.0f}, {90.0f, 80.0f}, 3.0f},
+                          {"wide and short", {60.0f, 60.0f}, {62.0f, 66.0f}, 30.0f},
+                          {"a dot", {50.5f, 50.5f}, {50.5f, 50.5f}, 10.0f}};
+    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
+        for (const auto& c : cases)
+        {
+            auto ours = blank (format), theirs = blank (format);
+            V::fillRoundedBar (ours, ours.getBounds(), c.from, c.to, c.thickness, juce::Colours::white);
+            {
+                juce::Graphics g (theirs);
+                juce::Path bar;
+                bar.startNewSubPath (c.from);
+                bar.lineTo (c.to);
+                g.setColour (juce::Colours::white);
+                g.strokePath (bar, juce::PathStrokeType (c.thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            }
+            const double expected = inkOf (theirs, theirs.getBounds());
+            // JUCE draws nothing for a line of no length; the bar is then a round dot.
+            const double wanted = c.from != c.to ? expected : juce::MathConstants<double>::pi * 25.0;
+            EXPECT_NEAR (inkOf (ours, ours.getBounds()), wanted, 0.04 * wanted + 2.0) << c.what;
+            int apart = 0;
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 120; ++x)
+                    apart = std::max (apart, std::abs (ours.getPixelAt (x, y).getRed() - theirs.getPixelAt (x, y).getRed()));
+            if (c.from != c.to)
+            {
+                EXPECT_LT (apart, 110) << c.what << ": no pixel far from the stroke's";
+            }
+        }
+    auto clipped = blank (juce::Image::RGB);
+    V::fillRoundedBar (clipped, {0, 0, 120, 50}, {60.0f, 20.0f}, {60.0f, 100.0f}, 9.0f, juce::Colours::white);
+    EXPECT_EQ (inkOf (clipped, {0, 50, 120, 70}), 0.0);
+    EXPECT_GT (inkOf (clipped, {0, 0, 120, 50}), 200.0);
 }

@@ -50,7 +50,7 @@ VisualMixerPanel::~VisualMixerPanel()
     engine.stereoWidths.resetAll();
 }
 
-const std::vector<VisualMixerPanel::ChannelVM>& VisualMixerPanel::channels()
+const std::vector<VisualMixerPanel::ChannelVM>& VisualMixerPanel::getChannels()
 {
     if (refreshViewModel && modelPins == 0)
         refreshViewModel();
@@ -59,7 +59,7 @@ const std::vector<VisualMixerPanel::ChannelVM>& VisualMixerPanel::channels()
 
 const VisualMixerPanel::ChannelVM* VisualMixerPanel::channelOf (juce::int64 trackId)
 {
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (!c.isMaster && c.trackId == trackId)
             return &c;
     return nullptr;
@@ -67,7 +67,7 @@ const VisualMixerPanel::ChannelVM* VisualMixerPanel::channelOf (juce::int64 trac
 
 const VisualMixerPanel::ChannelVM* VisualMixerPanel::masterChannel()
 {
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (c.isMaster)
             return &c;
     return nullptr;
@@ -87,7 +87,7 @@ std::optional<juce::Rectangle<int>> VisualMixerPanel::puckBounds (juce::int64 tr
 {
     if (cameraMode != 0)
         return std::nullopt;
-    if (const auto* c = channelOf (trackId); c != nullptr && isShown (*c))
+    if (const auto* c = channelOf (trackId); c != nullptr && isTrackShown (*c))
         return V::flatPuckBounds (plotBounds(), c->pan, c->volume);
     return std::nullopt;
 }
@@ -96,9 +96,9 @@ juce::int64 VisualMixerPanel::puckAt (juce::Point<float> p)
 {
     if (cameraMode != 0)
         return 0;
-    const auto& list = channels();
+    const auto& list = getChannels();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (isShown (*it) && V::flatPuckBounds (plotBounds(), it->pan, it->volume).toFloat().contains (p))
+        if (isTrackShown (*it) && V::flatPuckBounds (plotBounds(), it->pan, it->volume).toFloat().contains (p))
             return it->trackId;
     return 0;
 }
@@ -204,7 +204,7 @@ void VisualMixerPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 void VisualMixerPanel::setWidthForSelectedTracks (float width)
 {
     width = juce::jlimit (0.0f, 1.0f, width);
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (c.selected && !c.isMaster && c.trackId != 0)
         {
             if (width >= 1.0f)
@@ -228,7 +228,7 @@ void VisualMixerPanel::pushTrackWidthsToEngine()
 {
     std::set<juce::int64> seen;
     int highest = -1;
-    const auto& list = channels();
+    const auto& list = getChannels();
     for (const auto& c : list)
     {
         if (c.isMaster || c.trackIndex < 0)
@@ -284,14 +284,14 @@ bool VisualMixerPanel::analyseTracks (double now)
         return false;
     ensureAnalyzer();
     const int n = analyzer->size();
-    const auto& list = channels();
+    const auto& list = getChannels();
     std::set<juce::int64> present;
     for (const auto& c : list)
         if (!c.isMaster)
             present.insert (c.trackId);
     for (auto it = trackAnalyses.begin(); it != trackAnalyses.end();)
         it = present.count (it->first) == 0 ? trackAnalyses.erase (it) : std::next (it);
-    auto candidate = [this] (const ChannelVM& c) { return c.trackIndex >= 0 && c.trackId != 0 && isShown (c); };
+    auto candidate = [this] (const ChannelVM& c) { return c.trackIndex >= 0 && c.trackId != 0 && isTrackShown (c); };
     int ran = 0;
     auto visit = [&] (const ChannelVM& c) {
         auto& slot = trackAnalyses[c.trackId];
@@ -418,8 +418,8 @@ bool VisualMixerPanel::analyseSelectedTrack (double rate, bool masterRan)
 {
     const ChannelVM* one = nullptr;
     int count = 0;
-    for (const auto& c : channels())
-        if (isShown (c) && c.selected)
+    for (const auto& c : getChannels())
+        if (isTrackShown (c) && c.selected)
         {
             ++count;
             one = &c;
@@ -592,6 +592,10 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
     // What moved on a tick the divider skips is repainted on the next one it lets through.
     pendingWhole = pendingWhole || whole;
     addGhostRepaints (pendingRepaint);
+    if (cameraMode == 0 && playing)
+        for (const auto& c : getChannels())
+            if (c.selected && isTrackShown (c))
+                pendingRepaint.add (V::flatPuckBounds (plotBounds(), c.pan, c.volume).expanded (glowReach));
     if (tickCount % std::max (1, Virodad::animationDivider.load (std::memory_order_relaxed)) != 0)
         return;
     repaintAreas (pendingRepaint, pendingWhole);
@@ -679,8 +683,8 @@ void VisualMixerPanel::collectGhostLooks()
     if (cameraMode != 0)
         return;
     const auto plot = plotBounds();
-    for (const auto& c : channels())
-        if (isShown (c))
+    for (const auto& c : getChannels())
+        if (isTrackShown (c))
             if (const auto* g = ghostOf (c.trackIndex))
                 ghostLooks.push_back ({c.trackIndex, &c, meterLook (*g, meterTime), areGhostsShown() ? trailArea (plot, *g) : juce::Rectangle<int>(),
                                        motionLineOf (c, V::flatPuckBounds (plot, c.pan, c.volume)),

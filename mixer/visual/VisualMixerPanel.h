@@ -233,14 +233,14 @@ private:
     void moveSelectedPucks (float pan, float gain);
     bool pressRoom (const juce::MouseEvent& e);
 
-    const std::vector<ChannelVM>& channels();
+    const std::vector<ChannelVM>& getChannels();
     // Within a tick or a paint the model is refreshed once, at the first look: its
     // signature walks the whole project, and every step of a frame looks again.
     struct ModelPin
     {
         explicit ModelPin (VisualMixerPanel& p) : panel (p)
         {
-            panel.channels();
+            panel.getChannels();
             ++panel.modelPins;
         }
         ~ModelPin() { --panel.modelPins; }
@@ -250,7 +250,7 @@ private:
     const ChannelVM* channelOf (juce::int64 trackId);
     const ChannelVM* masterChannel();
     bool kindShown (const ChannelVM& c) const { return ((kindFilter >> (juce::uint32)c.trackType) & 1u) != 0; }
-    bool isShown (const ChannelVM& c) const { return !c.isMaster && kindShown (c) && hiddenTrackIds.count (c.trackId) == 0; }
+    bool isTrackShown (const ChannelVM& c) const { return !c.isMaster && kindShown (c) && hiddenTrackIds.count (c.trackId) == 0; }
     void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
     void layoutButtons();
     void updateGuideButtonCaption();
@@ -276,7 +276,14 @@ private:
     void paintMotionLine (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square);
     Virodad::VisualMixer::MotionLine motionLineOf (const ChannelVM&, juce::Rectangle<int> square) const;
     struct PuckKey;
-    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, const PuckKey&);
+    // pulse: the selected glow's swell, 0..1 (it swells once every 1.6 s while playing).
+    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, const PuckKey&, float pulse = 0.0f);
+    float selectedGlowPulse() const;
+public:
+    // The glow's swell at a time on the millisecond clock: 0 at each 1.6 s, 1 halfway.
+    static float glowPulseAt (juce::uint32 ms);
+private:
+    static constexpr int glowReach = 22; // how far the widest glow ring reaches past the square
     // A controller link on the track's pan or volume; automation points for either.
     bool hasControllerLink (const ChannelVM&);
     bool hasPanOrVolumeAutomation (const ChannelVM&) const;

@@ -321,3 +321,45 @@ TEST (VisualMixerMotionLine, DrawsAndRepaintsWhereTheMetersPutATrack)
     const auto apart = moved.line.getEnd().translated (0.0f, -30.0f).roundToInt();
     EXPECT_EQ (on.getPixelAt (apart.x, apart.y), off.getPixelAt (apart.x, apart.y));
 }
+
+// While the transport plays, a selected puck's glow swells once every 1.6 s: its area is
+// repainted each tick and drawn with the swell; stopped, the glow is the kept one.
+TEST (VisualMixerRepaint, TheSelectedGlowPulsesWhilePlaying)
+{
+    const std::pair<juce::uint32, float> pulses[] = {{0, 0.0f}, {400, 0.5f}, {800, 1.0f}, {1200, 0.5f}, {1600, 0.0f}, {2400, 1.0f}};
+    for (const auto& [ms, u] : pulses)
+        EXPECT_NEAR (VisualMixerPanel::glowPulseAt (ms), u, 1e-5f) << ms;
+
+    RepaintRig rig;
+    auto s = rig.state();
+    s.editorView.selectedTrackIndices = {1};
+    rig.store.replaceState (s, true);
+    rig.tick();
+    auto paint = [&] {
+        juce::Image image (juce::Image::RGB, rig.panel->getWidth(), rig.panel->getHeight(), true);
+        juce::Graphics g (image);
+        rig.panel->paintEntireComponent (g, true);
+        return image;
+    };
+    const auto stopped = paint();
+    rig.store.dispatch (VirodadStore::PlayAction{});
+    ASSERT_TRUE (rig.state().transport.playing);
+    rig.tick();
+    const auto glow = rig.puck (1).expanded (22);
+    for (int i = 0; i < 2; ++i)
+    {
+        rig.tick();
+        EXPECT_TRUE (rig.panel->getLastTickRepaint().containsRectangle (glow)) << "tick " << i;
+    }
+    // Painted when the swell is well under way (the clock is the system's).
+    while (VisualMixerPanel::glowPulseAt (juce::Time::getMillisecondCounter()) < 0.5f)
+        juce::Thread::sleep (20);
+    const auto playing = paint();
+    int changed = 0, outside = 0;
+    for (int y = 0; y < stopped.getHeight(); ++y)
+        for (int x = 0; x < rig.plot().getRight(); ++x)
+            if (stopped.getPixelAt (x, y) != playing.getPixelAt (x, y))
+                ++(glow.contains (x, y) ? changed : outside);
+    EXPECT_GT (changed, 100) << "the glow swelled";
+    EXPECT_EQ (outside, 0) << "nothing else moved";
+}

@@ -659,7 +659,7 @@ juce::Rectangle<int> trailArea (juce::Rectangle<int> plot, const TrackGhostTrail
     return any ? r.expanded (2.0f).getSmallestIntegerContainer() : juce::Rectangle<int>();
 }
 
-// The ring's box and the line in short pieces: a long slanting line's bounding box would repaint
+// The ring's box and the line in short stretches: a long slanting line's bounding box would repaint
 // pucks it passes nowhere near.
 void addMotionLineArea (juce::RectangleList<int>& areas, const V::MotionLine& m)
 {
@@ -667,11 +667,11 @@ void addMotionLineArea (juce::RectangleList<int>& areas, const V::MotionLine& m)
         return;
     const auto ring = m.line.getEnd();
     areas.add (juce::Rectangle<float> (ring, ring).expanded (9.0f).getSmallestIntegerContainer());
-    const int pieces = std::max (1, (int)std::ceil (m.line.getLength() / 24.0f));
-    for (int i = 0; i < pieces; ++i)
+    const int stretches = std::max (1, (int)std::ceil (m.line.getLength() / 24.0f));
+    for (int i = 0; i < stretches; ++i)
     {
-        const auto a = m.line.getPointAlongLineProportionally ((float)i / (float)pieces);
-        const auto b = m.line.getPointAlongLineProportionally ((float)(i + 1) / (float)pieces);
+        const auto a = m.line.getPointAlongLineProportionally ((float)i / (float)stretches);
+        const auto b = m.line.getPointAlongLineProportionally ((float)(i + 1) / (float)stretches);
         areas.add (juce::Rectangle<float> (a, b).expanded (1.5f).getSmallestIntegerContainer());
     }
 }

@@ -12,6 +12,16 @@ juce::String positionKeyFor (const Node& node)
     return node.id;
 }
 
+juce::String nodeIdForPositionKey (const Snapshot& snapshot, const juce::String& key)
+{
+    if (key.isEmpty())
+        return {};
+    for (const auto& node : snapshot.nodes)
+        if (positionKeyFor (node) == key)
+            return node.id;
+    return {};
+}
+
 namespace
 {
 struct BusPlacement

@@ -37,6 +37,8 @@ struct EdgeGeometry
 };
 
 juce::String positionKeyFor (const Node& node);
+// The id of the snapshot's node kept under that key; empty for an empty key or when no node has it.
+juce::String nodeIdForPositionKey (const Snapshot& snapshot, const juce::String& key);
 Layout computeLayout (const Snapshot& snapshot, const NodePositions& positions);
 juce::Rectangle<int> layoutBoundsOf (const Layout& layout, const juce::String& nodeId);
 int contentHeight (const Layout& layout);

@@ -1,23 +1,42 @@
 #include "mixer/visual/PuckNameLayout.h"
 
-#include <array>
+#include <cmath>
 
 namespace Virodad::VisualMixer
 {
 namespace
 {
-// The places tried for a name, best first.
-std::array<juce::Rectangle<int>, 8> candidates (juce::Rectangle<int> s, int w)
+constexpr int rowsOut = 6, sideRows = 3;
+
+// The places tried for a name: under and above the puck a row at a time, then beside it past
+// its meters, level with it and a row or more up or down; each with how far it lies.
+struct Place
+{
+    juce::Rectangle<int> r;
+    int distance;
+};
+
+std::vector<Place> places (juce::Rectangle<int> s, int w)
 {
     const int h = puckNameHeight, x = s.getCentreX() - w / 2, below = s.getBottom() + 2, above = s.getY() - 2 - h;
-    return {juce::Rectangle<int> (x, below, w, h),
-            {x, above, w, h},
-            {s.getRight() + 12, s.getCentreY() - h / 2, w, h}, // past the right meter
-            {s.getX() - 12 - w, s.getCentreY() - h / 2, w, h},
-            {x, below + h, w, h},
-            {x, above - h, w, h},
-            {x, below + 2 * h, w, h},
-            {x, above - 2 * h, w, h}};
+    std::vector<Place> out;
+    out.reserve (2 * rowsOut + 2 * (2 * sideRows + 1));
+    for (int k = 0; k < rowsOut; ++k)
+    {
+        // Under first: that is where a reader looks.
+        out.push_back ({{x, below + k * h, w, h}, k * h});
+        out.push_back ({{x, above - k * h, w, h}, k * h + 1});
+    }
+    for (int j = 0; j <= sideRows; ++j)
+        for (int sign : {1, -1})
+        {
+            if (j == 0 && sign < 0)
+                continue;
+            const int y = s.getCentreY() - h / 2 + sign * j * h;
+            out.push_back ({{s.getRight() + 12, y, w, h}, 2 + j * h});     // past the right meter
+            out.push_back ({{s.getX() - 12 - w, y, w, h}, 3 + j * h});
+        }
+    return out;
 }
 } // namespace
 
@@ -25,25 +44,27 @@ std::vector<juce::Rectangle<int>> layoutPuckNames (const std::vector<PuckName>& 
 {
     std::vector<juce::Rectangle<int>> placed;
     placed.reserve (names.size());
-    for (const auto& n : names)
+    for (size_t i = 0; i < names.size(); ++i)
     {
+        const auto& n = names[i];
         const int w = juce::jlimit (1, puckNameMaxWidth, n.textWidth + 4);
         juce::Rectangle<int> best;
         long bestCost = -1;
-        int rank = 0;
-        for (auto r : candidates (n.puck, w))
+        for (auto [r, distance] : places (n.puck, w))
         {
             // Slid in from an edge rather than cut off by it.
             r = r.constrainedWithin (area);
-            long cost = rank++;
+            long cost = distance;
             const auto inside = r.getIntersection (area);
-            cost += 1000L * (r.getWidth() * r.getHeight() - inside.getWidth() * inside.getHeight()) / (r.getWidth() * r.getHeight());
+            cost += 100000L * (r.getWidth() * r.getHeight() - inside.getWidth() * inside.getHeight()) / (r.getWidth() * r.getHeight());
+            // Over another name it cannot be read; over another puck it hides that puck and is hard
+            // to read on its colour. Both cost more than any distance tried.
             for (const auto& other : placed)
                 if (other.intersects (r))
-                    cost += 2000;
-            for (const auto& p : names)
-                if (p.puck.intersects (r))
-                    cost += 20;
+                    cost += 10000;
+            for (size_t j = 0; j < names.size(); ++j)
+                if (j != i && names[j].puck.intersects (r))
+                    cost += 1000;
             if (bestCost < 0 || cost < bestCost)
             {
                 bestCost = cost;

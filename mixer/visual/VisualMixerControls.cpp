@@ -33,7 +33,7 @@ void VisualMixerPanel::applyControllerValue (int trackIndex, bool pan, float val
 
 void VisualMixerPanel::updateTrackMappedControls()
 {
-    channels();
+    getChannels();
     if (viewModel == nullptr || viewModel->version == lastControlsRevision)
         return;
     lastControlsRevision = viewModel->version;
@@ -96,7 +96,7 @@ std::optional<juce::int64> VisualMixerPanel::trackIdAtIndex (int trackIndex)
             return tracks[(size_t)trackIndex].trackId;
         return std::nullopt;
     }
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (!c.isMaster && c.trackIndex == trackIndex)
             return c.trackId;
     return std::nullopt;

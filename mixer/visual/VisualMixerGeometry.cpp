@@ -72,6 +72,34 @@ juce::Point<float> plotPoint (juce::Rectangle<int> plot, float pan, float gain)
             plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - gain * 0.5f)};
 }
 
+MotionLine motionLine (juce::Rectangle<int> square, juce::Point<float> now)
+{
+    const auto centre = square.toFloat().getCentre();
+    const float distance = centre.getDistanceFrom (now);
+    if (distance < 17.0f)
+        return {};
+    const auto edge = centre + (now - centre) * (15.0f / distance);
+    // The ring's 6.5 pixel radius and half its 1.6 pixel stroke, rounded out.
+    const auto ring = juce::Rectangle<float> (now, now).expanded (8.0f + 1.0f);
+    return {true, {edge, now}, ring.getUnion (juce::Rectangle<float> (edge, edge).expanded (1.0f)).getSmallestIntegerContainer()};
+}
+
+juce::Rectangle<float> movedDownClearOf (juce::Rectangle<float> label, std::initializer_list<juce::Rectangle<int>> boxes)
+{
+    // Each move passes one box for good (the label only goes down), so this ends.
+    for (bool moved = true; moved;)
+    {
+        moved = false;
+        for (const auto& box : boxes)
+            if (!box.isEmpty() && label.intersects (box.toFloat()))
+            {
+                label.setY ((float)box.getBottom() + 2.0f);
+                moved = true;
+            }
+    }
+    return label;
+}
+
 std::pair<float, float> panAndVolumeAt (juce::Rectangle<int> plot, juce::Point<float> p)
 {
     if (plot.isEmpty())

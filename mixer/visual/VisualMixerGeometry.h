@@ -33,6 +33,17 @@ Projected projectRoomPoint (Camera camera, juce::Rectangle<float> area, float x,
 juce::Rectangle<int> flatPuckBounds (juce::Rectangle<int> plot, float pan, float volume);
 // The point of the plot standing for a pan and gain (ghost trails, the master marker).
 juce::Point<float> plotPoint (juce::Rectangle<int> plot, float pan, float gain);
+// The line from a puck's edge to where its track's meters put it now, and the box holding it
+// with the ring at its end; none when that point lies within 17 pixels of the puck's centre.
+struct MotionLine
+{
+    bool shown = false;
+    juce::Line<float> line;
+    juce::Rectangle<int> area;
+};
+MotionLine motionLine (juce::Rectangle<int> square, juce::Point<float> now);
+// The label moved down, just far enough to cover none of the boxes (empty ones ignored).
+juce::Rectangle<float> movedDownClearOf (juce::Rectangle<float> label, std::initializer_list<juce::Rectangle<int>> boxes);
 // The pan and gain a point of the plot stands for.
 std::pair<float, float> panAndVolumeAt (juce::Rectangle<int> plot, juce::Point<float> p);
 } // namespace Virodad::VisualMixer

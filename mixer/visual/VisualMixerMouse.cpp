@@ -77,8 +77,8 @@ std::vector<int> VisualMixerPanel::pucksInRectangle (juce::Rectangle<int> r)
     std::vector<int> hits;
     if (r.getWidth() <= 0 || r.getHeight() <= 0 || cameraMode != 0)
         return hits;
-    for (const auto& c : channels())
-        if (isShown (c) && V::flatPuckBounds (plotBounds(), c.pan, c.volume).intersects (r))
+    for (const auto& c : getChannels())
+        if (isTrackShown (c) && V::flatPuckBounds (plotBounds(), c.pan, c.volume).intersects (r))
             if (const int at = positionOf (c.trackId); at >= 0)
                 hits.push_back (at);
     return hits;
@@ -140,7 +140,7 @@ void VisualMixerPanel::pressPuck (const ChannelVM& c, const juce::MouseEvent& e)
         {
             const auto& t = s.tracks[(size_t)i];
             const auto* vm = channelOf (t.trackId);
-            if (vm != nullptr && isShown (*vm))
+            if (vm != nullptr && isTrackShown (*vm))
                 movedTracks.push_back ({t.trackId, t.pan, t.volume});
         }
     if (movedTracks.empty())

@@ -104,10 +104,42 @@ void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juc
         drawPeakMeterBar (g, {square.getRight() + 6, square.getCentreY() - 17, 3, 34}, ghost->rightTracker.getLevel (meterTime), ghost->meterDbRight, -200.0f, style);
     }
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (c.selected && opacity >= 1.0f)
+        if (const float pulse = selectedGlowPulse(); pulse > 0.0f)
+        {
+            // A glow that swells changes every frame: drawn afresh, not kept.
+            PuckKey key;
+            key.narrowed = widthOverrides.count (c.trackId) != 0 && widthOverrides.at (c.trackId) < 1.0f;
+            key.linked = hasControllerLink (c);
+            key.automated = hasPanOrVolumeAutomation (c);
+            paintPuckBody (g, c, square, key, pulse);
+            return;
+        }
     const auto& cached = puckImage (c, square.getWidth(), square.getHeight(), scale);
     const auto at = cached.drawn.toFloat() / scale;
     g.setOpacity (opacity);
     g.drawImage (cached.image, at.translated ((float)(square.getX() - puckMarginX), (float)(square.getY() - puckMarginY)));
+}
+
+// Where the track's meters put it now, when that is away from where its settings put it.
+void VisualMixerPanel::paintMotionLine (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square)
+{
+    const auto motion = motionLineOf (c, square);
+    if (!motion.shown)
+        return;
+    const bool silenced = c.mute || c.dimmed;
+    g.setColour (c.colour.withAlpha (silenced ? 0.22f : 0.5f));
+    g.drawLine (motion.line, 1.0f);
+    g.setColour (c.colour.withAlpha (silenced ? 0.4f : 0.85f));
+    g.drawEllipse (juce::Rectangle<float> (13.0f, 13.0f).withCentre (motion.line.getEnd()), 1.6f);
+}
+
+Virodad::VisualMixer::MotionLine VisualMixerPanel::motionLineOf (const ChannelVM& c, juce::Rectangle<int> square) const
+{
+    const auto* ghost = areGhostsShown() ? ghostOf (c.trackIndex) : nullptr;
+    if (ghost == nullptr || !ghost->active)
+        return {};
+    return V::motionLine (square, V::flatPuckBounds (plotBounds(), ghost->balance, ghost->level).getCentre().toFloat());
 }
 
 // The smallest rectangle holding every pixel the image covers (none when it is clear).
@@ -215,7 +247,17 @@ bool VisualMixerPanel::hasPanOrVolumeAutomation (const ChannelVM& c) const
     return false;
 }
 
-void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square, const PuckKey& key)
+float VisualMixerPanel::selectedGlowPulse() const
+{
+    return store.getState().transport.playing ? glowPulseAt (juce::Time::getMillisecondCounter()) : 0.0f;
+}
+
+float VisualMixerPanel::glowPulseAt (juce::uint32 ms)
+{
+    return (float)(0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double)(ms % 1600u) / 1600.0));
+}
+
+void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square, const PuckKey& key, float u)
 {
     const bool narrowed = key.narrowed;
     const bool silenced = c.mute || c.dimmed;
@@ -237,8 +279,8 @@ void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juc
     {
         for (int k = 5; k >= 0; --k)
         {
-            const float q = (float)k / 5.0f, Q = 13 * q + 2.5f;
-            g.setColour (juce::Colours::white.withAlpha ((1 - q) * 0.24f * 0.7f * (silenced ? 0.5f : 1.0f)));
+            const float q = (float)k / 5.0f, Q = 13 * q + 2.5f + 3 * u;
+            g.setColour (juce::Colours::white.withAlpha ((1 - q) * 0.24f * (0.3f * u + 0.7f) * (silenced ? 0.5f : 1.0f)));
             g.drawEllipse (r.expanded (Q), 3.5f * q + 2);
         }
         g.setColour (juce::Colours::white.withAlpha (0.95f));
@@ -285,9 +327,9 @@ juce::Rectangle<float> VisualMixerPanel::roomBounds() const
 std::vector<VisualMixerPanel::RoomPuck> VisualMixerPanel::buildRoomPucks (juce::Rectangle<float> room, int* unheard)
 {
     std::vector<RoomPuck> pucks;
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
     {
-        if (!isShown (c))
+        if (!isTrackShown (c))
             continue;
         const auto* slot = findTrackAnalysis (c.trackId);
         if (slot == nullptr || !slot->displayed.valid)
@@ -313,7 +355,7 @@ void VisualMixerPanel::paintWidthRow (juce::Graphics& g)
     if (row.isEmpty())
         return;
     float c = 1.0f;
-    for (const auto& ch : channels())
+    for (const auto& ch : getChannels())
         if (ch.selected && !ch.isMaster)
         {
             if (const auto it = widthOverrides.find (ch.trackId); it != widthOverrides.end())
@@ -385,10 +427,10 @@ void VisualMixerPanel::paint (juce::Graphics& g)
     paintVolumePlot (g, plot);
     if (panEnergyShown && plot.getWidth() > 2 && plot.getHeight() > 2)
         paintPanEnergy (g, plot);
-    const auto& list = channels();
+    const auto& list = getChannels();
     if (areGhostsShown())
         for (const auto& c : list)
-            if (isShown (c))
+            if (isTrackShown (c))
                 if (const auto* ghost = ghostOf (c.trackIndex))
                     for (int i = 1; i < historyLength; ++i)
                     {
@@ -404,14 +446,23 @@ void VisualMixerPanel::paint (juce::Graphics& g)
     std::vector<const ChannelVM*> shown;
     std::vector<V::PuckName> names;
     for (const auto& c : list)
-        if (isShown (c))
+        if (isTrackShown (c))
         {
             shown.push_back (&c);
             names.push_back ({V::flatPuckBounds (plot, c.pan, c.volume), nameWidth (c)});
         }
     for (size_t i = 0; i < shown.size(); ++i)
+    {
         paintFlatPuck (g, *shown[i], names[i].puck);
-    const auto nameAreas = V::layoutPuckNames (names, plot);
+        paintMotionLine (g, *shown[i], names[i].puck);
+    }
+    // Laid out again only when a puck, a name or the plot changed.
+    if (names != laidOutNames || plot != laidOutPlot)
+    {
+        nameAreas = V::layoutPuckNames (names, plot);
+        laidOutNames = names;
+        laidOutPlot = plot;
+    }
     g.setFont (juce::Font (11.0f));
     for (size_t i = 0; i < shown.size(); ++i)
     {

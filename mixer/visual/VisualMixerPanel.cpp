@@ -50,7 +50,7 @@ VisualMixerPanel::~VisualMixerPanel()
     engine.stereoWidths.resetAll();
 }
 
-const std::vector<VisualMixerPanel::ChannelVM>& VisualMixerPanel::channels()
+const std::vector<VisualMixerPanel::ChannelVM>& VisualMixerPanel::getChannels()
 {
     if (refreshViewModel && modelPins == 0)
         refreshViewModel();
@@ -59,7 +59,7 @@ const std::vector<VisualMixerPanel::ChannelVM>& VisualMixerPanel::channels()
 
 const VisualMixerPanel::ChannelVM* VisualMixerPanel::channelOf (juce::int64 trackId)
 {
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (!c.isMaster && c.trackId == trackId)
             return &c;
     return nullptr;
@@ -67,7 +67,7 @@ const VisualMixerPanel::ChannelVM* VisualMixerPanel::channelOf (juce::int64 trac
 
 const VisualMixerPanel::ChannelVM* VisualMixerPanel::masterChannel()
 {
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (c.isMaster)
             return &c;
     return nullptr;
@@ -87,7 +87,7 @@ std::optional<juce::Rectangle<int>> VisualMixerPanel::puckBounds (juce::int64 tr
 {
     if (cameraMode != 0)
         return std::nullopt;
-    if (const auto* c = channelOf (trackId); c != nullptr && isShown (*c))
+    if (const auto* c = channelOf (trackId); c != nullptr && isTrackShown (*c))
         return V::flatPuckBounds (plotBounds(), c->pan, c->volume);
     return std::nullopt;
 }
@@ -96,9 +96,9 @@ juce::int64 VisualMixerPanel::puckAt (juce::Point<float> p)
 {
     if (cameraMode != 0)
         return 0;
-    const auto& list = channels();
+    const auto& list = getChannels();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (isShown (*it) && V::flatPuckBounds (plotBounds(), it->pan, it->volume).toFloat().contains (p))
+        if (isTrackShown (*it) && V::flatPuckBounds (plotBounds(), it->pan, it->volume).toFloat().contains (p))
             return it->trackId;
     return 0;
 }
@@ -204,7 +204,7 @@ void VisualMixerPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 void VisualMixerPanel::setWidthForSelectedTracks (float width)
 {
     width = juce::jlimit (0.0f, 1.0f, width);
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (c.selected && !c.isMaster && c.trackId != 0)
         {
             if (width >= 1.0f)
@@ -228,7 +228,7 @@ void VisualMixerPanel::pushTrackWidthsToEngine()
 {
     std::set<juce::int64> seen;
     int highest = -1;
-    const auto& list = channels();
+    const auto& list = getChannels();
     for (const auto& c : list)
     {
         if (c.isMaster || c.trackIndex < 0)
@@ -284,14 +284,14 @@ bool VisualMixerPanel::analyseTracks (double now)
         return false;
     ensureAnalyzer();
     const int n = analyzer->size();
-    const auto& list = channels();
+    const auto& list = getChannels();
     std::set<juce::int64> present;
     for (const auto& c : list)
         if (!c.isMaster)
             present.insert (c.trackId);
     for (auto it = trackAnalyses.begin(); it != trackAnalyses.end();)
         it = present.count (it->first) == 0 ? trackAnalyses.erase (it) : std::next (it);
-    auto candidate = [this] (const ChannelVM& c) { return c.trackIndex >= 0 && c.trackId != 0 && isShown (c); };
+    auto candidate = [this] (const ChannelVM& c) { return c.trackIndex >= 0 && c.trackId != 0 && isTrackShown (c); };
     int ran = 0;
     auto visit = [&] (const ChannelVM& c) {
         auto& slot = trackAnalyses[c.trackId];
@@ -418,8 +418,8 @@ bool VisualMixerPanel::analyseSelectedTrack (double rate, bool masterRan)
 {
     const ChannelVM* one = nullptr;
     int count = 0;
-    for (const auto& c : channels())
-        if (isShown (c) && c.selected)
+    for (const auto& c : getChannels())
+        if (isTrackShown (c) && c.selected)
         {
             ++count;
             one = &c;
@@ -592,6 +592,10 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
     // What moved on a tick the divider skips is repainted on the next one it lets through.
     pendingWhole = pendingWhole || whole;
     addGhostRepaints (pendingRepaint);
+    if (cameraMode == 0 && playing)
+        for (const auto& c : getChannels())
+            if (c.selected && isTrackShown (c))
+                pendingRepaint.add (V::flatPuckBounds (plotBounds(), c.pan, c.volume).expanded (glowReach));
     if (tickCount % std::max (1, Virodad::animationDivider.load (std::memory_order_relaxed)) != 0)
         return;
     repaintAreas (pendingRepaint, pendingWhole);
@@ -654,6 +658,23 @@ juce::Rectangle<int> trailArea (juce::Rectangle<int> plot, const TrackGhostTrail
         }
     return any ? r.expanded (2.0f).getSmallestIntegerContainer() : juce::Rectangle<int>();
 }
+
+// The ring's box and the line in short stretches: a long slanting line's bounding box would repaint
+// pucks it passes nowhere near.
+void addMotionLineArea (juce::RectangleList<int>& areas, const V::MotionLine& m)
+{
+    if (!m.shown)
+        return;
+    const auto ring = m.line.getEnd();
+    areas.add (juce::Rectangle<float> (ring, ring).expanded (9.0f).getSmallestIntegerContainer());
+    const int stretches = std::max (1, (int)std::ceil (m.line.getLength() / 24.0f));
+    for (int i = 0; i < stretches; ++i)
+    {
+        const auto a = m.line.getPointAlongLineProportionally ((float)i / (float)stretches);
+        const auto b = m.line.getPointAlongLineProportionally ((float)(i + 1) / (float)stretches);
+        areas.add (juce::Rectangle<float> (a, b).expanded (1.5f).getSmallestIntegerContainer());
+    }
+}
 } // namespace
 
 void VisualMixerPanel::collectGhostLooks()
@@ -662,10 +683,11 @@ void VisualMixerPanel::collectGhostLooks()
     if (cameraMode != 0)
         return;
     const auto plot = plotBounds();
-    for (const auto& c : channels())
-        if (isShown (c))
+    for (const auto& c : getChannels())
+        if (isTrackShown (c))
             if (const auto* g = ghostOf (c.trackIndex))
                 ghostLooks.push_back ({c.trackIndex, &c, meterLook (*g, meterTime), areGhostsShown() ? trailArea (plot, *g) : juce::Rectangle<int>(),
+                                       motionLineOf (c, V::flatPuckBounds (plot, c.pan, c.volume)),
                                        g->activeHistory[(size_t)g->historyIndex]});
 }
 
@@ -688,6 +710,11 @@ void VisualMixerPanel::addGhostRepaints (juce::RectangleList<int>& areas)
         const bool newest = g->activeHistory[(size_t)((g->historyIndex + historyLength - 1) % historyLength)];
         if (areGhostsShown() && (look.overwrittenActive || newest))
             areas.add (look.trail.getUnion (trailArea (plot, *g)));
+        if (const auto motion = motionLineOf (*look.channel, square); motion.area != look.motion.area)
+        {
+            addMotionLineArea (areas, look.motion);
+            addMotionLineArea (areas, motion);
+        }
     }
     const auto marker = areGhostsShown() && levelGhosts.masterActive ? masterMarkerArea() : juce::Rectangle<int>();
     if (marker != masterMarkerShown)

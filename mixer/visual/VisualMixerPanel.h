@@ -5,6 +5,7 @@
 #include "mixer/panel/MixerMappedControl.h"
 #include "mixer/visual/LevelGhosts.h"
 #include "mixer/visual/MixAnalysis.h"
+#include "mixer/visual/PuckNameLayout.h"
 #include "mixer/visual/VisualMixerGeometry.h"
 #include "engine/metering/LoudnessAnalyzer.h"
 #include "widgets/LoudnessMeterComponent.h"
@@ -232,14 +233,14 @@ private:
     void moveSelectedPucks (float pan, float gain);
     bool pressRoom (const juce::MouseEvent& e);
 
-    const std::vector<ChannelVM>& channels();
+    const std::vector<ChannelVM>& getChannels();
     // Within a tick or a paint the model is refreshed once, at the first look: its
     // signature walks the whole project, and every step of a frame looks again.
     struct ModelPin
     {
         explicit ModelPin (VisualMixerPanel& p) : panel (p)
         {
-            panel.channels();
+            panel.getChannels();
             ++panel.modelPins;
         }
         ~ModelPin() { --panel.modelPins; }
@@ -249,7 +250,7 @@ private:
     const ChannelVM* channelOf (juce::int64 trackId);
     const ChannelVM* masterChannel();
     bool kindShown (const ChannelVM& c) const { return ((kindFilter >> (juce::uint32)c.trackType) & 1u) != 0; }
-    bool isShown (const ChannelVM& c) const { return !c.isMaster && kindShown (c) && hiddenTrackIds.count (c.trackId) == 0; }
+    bool isTrackShown (const ChannelVM& c) const { return !c.isMaster && kindShown (c) && hiddenTrackIds.count (c.trackId) == 0; }
     void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
     void layoutButtons();
     void updateGuideButtonCaption();
@@ -269,8 +270,20 @@ private:
     void paintPanEnergy (juce::Graphics&, juce::Rectangle<int> plot);
     void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
     void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, float opacity = 1.0f);
+    std::vector<Virodad::VisualMixer::PuckName> laidOutNames;
+    juce::Rectangle<int> laidOutPlot;
+    std::vector<juce::Rectangle<int>> nameAreas;
+    void paintMotionLine (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square);
+    Virodad::VisualMixer::MotionLine motionLineOf (const ChannelVM&, juce::Rectangle<int> square) const;
     struct PuckKey;
-    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, const PuckKey&);
+    // pulse: the selected glow's swell, 0..1 (it swells once every 1.6 s while playing).
+    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, const PuckKey&, float pulse = 0.0f);
+    float selectedGlowPulse() const;
+public:
+    // The glow's swell at a time on the millisecond clock: 0 at each 1.6 s, 1 halfway.
+    static float glowPulseAt (juce::uint32 ms);
+private:
+    static constexpr int glowReach = 22; // how far the widest glow ring reaches past the square
     // A controller link on the track's pan or volume; automation points for either.
     bool hasControllerLink (const ChannelVM&);
     bool hasPanOrVolumeAutomation (const ChannelVM&) const;
@@ -326,6 +339,7 @@ private:
         const ChannelVM* channel = nullptr;
         std::array<int, 4> meters{}; // shown levels and readings, quarter dB
         juce::Rectangle<int> trail;
+        Virodad::VisualMixer::MotionLine motion;
         bool overwrittenActive = false; // the oldest segment, which this tick replaces
     };
     std::vector<GhostLook> ghostLooks;
@@ -398,8 +412,20 @@ private:
         float scale = 0.0f;
         bool selected = false;
         int number = 0;
-        juce::String name;
         bool operator== (const RoomSpriteKey&) const = default;
+    };
+    struct RoomNameKey
+    {
+        juce::String name;
+        int alpha = 0;
+        float scale = 0.0f;
+        bool operator== (const RoomNameKey&) const = default;
+    };
+    struct RoomNameSprite
+    {
+        RoomNameKey key;
+        juce::Image image; // invalid for a name that draws nothing
+        juce::Rectangle<int> drawn; // physical pixels of the 130 x 14 box that the image keeps
     };
     struct RoomPuckSprite
     {
@@ -407,8 +433,28 @@ private:
         juce::Image image;
         juce::Rectangle<int> drawn; // physical pixels of the full picture that the image keeps
         int originX = 0, originY = 0; // the puck's centre in the full picture, logical pixels
+        RoomNameSprite name;
         bool used = false;
     };
+    // The floor shadows by width (to a quarter pixel), darkness and pixel scale; dropped when a
+    // layer no longer draws them.
+    struct RoomShadow
+    {
+        juce::Image image;
+        bool used = false;
+    };
+    std::map<juce::uint64, RoomShadow> roomShadows;
+    const juce::Image& roomShadow (float d, float alpha, float scale);
+    void pruneRoomShadows();
+    // While the layer is drawn: where its pixels are, for what is drawn into them directly.
+    struct LayerTarget
+    {
+        juce::Image* image = nullptr;
+        juce::Point<int> origin; // the layer's top left, in the panel
+        float scale = 1.0f;
+        juce::Rectangle<int> clip; // the layer's pixels
+    };
+    LayerTarget roomLayerTarget;
     const RoomPuckSprite& roomPuckSprite (const ChannelVM&, juce::Colour colour, float alpha, float radius, float scale);
     void pruneRoomPuckSprites();
     std::map<juce::int64, RoomPuckSprite> roomPuckSprites;

@@ -2,6 +2,7 @@
 // the measured tracks standing in it, farthest first.
 #include "mixer/visual/VisualMixerPanel.h"
 
+#include "mixer/visual/RoomRaster.h"
 #include "mixer/visual/MixGuideProfiles.h"
 #include "theme/ThemePalette.h"
 
@@ -32,6 +33,22 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     // intersect an edge table, several times the cost of the room's whole picture.
     g.reduceClipRegion (plot.reduced (2));
     const auto room = roomBounds();
+    int unheard = 0;
+    const auto pucks = buildRoomPucks (room, &unheard);
+    // The chips at the top: short of the buttons beside the camera chip, so neither covers the other.
+    int chipWidth = std::max (std::min (plot.getWidth() - 16, 430), 0);
+    for (const auto* b : {&tracksButton, &guideButton})
+        if (b->isVisible())
+            chipWidth = std::max (std::min (chipWidth, b->getX() - 6 - (plot.getX() + 8)), 0);
+    const juce::Rectangle<int> infoChip (plot.getX() + 8, plot.getY() + 8, chipWidth, 22);
+    const juce::Rectangle<int> unheardChip (plot.getX() + 8, plot.getY() + 34, chipWidth, 18);
+    // The ceiling's label moves down out from under whatever the top of the plot shows there.
+    const auto ceiling = V::projectRoomPoint (camera, room, -1, 1, 1).screen;
+    const auto frequencyLabel = V::movedDownClearOf (
+        {ceiling.x - 45, ceiling.y - 16, 90, 12},
+        {infoChip, unheard > 0 ? unheardChip : juce::Rectangle<int>(), modeChipBounds(),
+         tracksButton.isVisible() ? tracksButton.getBounds() : juce::Rectangle<int>(),
+         guideButton.isVisible() ? guideButton.getBounds() : juce::Rectangle<int>()});
     // Walls, lines, labels and the guide: kept as a picture while size, camera and guide stay.
     auto paintStatic = [&] (juce::Graphics& g) {
         auto at = [&] (float x, float y, float z) { return V::projectRoomPoint (camera, room, x, y, z).screen; };
@@ -86,8 +103,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         g.setFont (juce::Font (10.0f, juce::Font::bold));
         auto p = at (0, -1, -1);
         g.drawText ("PAN", juce::Rectangle<float> (p.x - 40, p.y + 4, 80, 12), juce::Justification::centred);
-        p = at (-1, 1, 1);
-        g.drawText ("FREQUENCY", juce::Rectangle<float> (p.x - 45, p.y - 16, 90, 12), juce::Justification::centred);
+        g.drawText ("FREQUENCY", frequencyLabel, juce::Justification::centred);
         p = at (1, -1, 0);
         g.drawText ("DEPTH", juce::Rectangle<float> (p.x + 6, p.y - 10, 70, 12), juce::Justification::centredLeft);
         g.setColour (white (0.38f));
@@ -122,6 +138,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         int width = 0, height = 0;
         float scale = 0.0f, yaw = 0.0f, pitch = 0.0f, opacity = 0.0f;
         int guide = -1;
+        float frequencyLabelY = 0.0f;
         juce::Image backdrop; // the picture under it
         bool operator== (const StaticKey&) const = default;
     };
@@ -129,7 +146,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     static StaticKey cachedKey;
     static juce::Image cachedPicture;
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const StaticKey key{plot.getWidth(), plot.getHeight(), scale, camera.yaw, camera.pitch, guideOpacity, getGuideProfile(), backdrop};
+    const StaticKey key{plot.getWidth(), plot.getHeight(), scale, camera.yaw, camera.pitch, guideOpacity, getGuideProfile(), frequencyLabel.getY(), backdrop};
     if (!(key == cachedKey) || !cachedPicture.isValid())
     {
         // Opaque, over the backdrop: putting it on screen is then a copy, not a blend.
@@ -146,8 +163,6 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
 
     // The pucks over the picture, kept while everything they draw from stays: a still room
     // (stopped, or nothing new measured) is one copy a frame.
-    int unheard = 0;
-    const auto pucks = buildRoomPucks (room, &unheard);
     const auto signature = roomPucksSignature (pucks, scale);
     if (!roomLayer.isValid() || signature != roomLayerSignature || roomLayer.getWidth() != cachedPicture.getWidth()
         || roomLayer.getHeight() != cachedPicture.getHeight())
@@ -158,8 +173,13 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         lg.drawImageAt (cachedPicture, 0, 0);
         lg.addTransform (juce::AffineTransform::translation ((float)-plot.getX(), (float)-plot.getY()).scaled (scale));
         lg.reduceClipRegion (plot.reduced (2));
+        // Stems go straight into the layer's pixels: its origin is the plot's, at the pixel scale.
+        roomLayerTarget = {&roomLayer, plot.getPosition(), scale,
+                           ((plot.reduced (2) - plot.getPosition()).toFloat() * scale).getSmallestIntegerContainer()};
         for (const auto& puck : pucks)
             paintRoomPuck (lg, room, puck);
+        roomLayerTarget = {};
+        pruneRoomShadows();
         pruneRoomPuckSprites();
         roomLayerSignature = signature;
         ++roomLayerRenders;
@@ -173,12 +193,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     static const char* const names[] = {"", "Front", "Top", "Side", "Orbit"};
     static const char* const hints[] = {"", "pan across, frequency up", "pan across, depth up the screen - nearer is louder",
                                         "depth across (nearer at the left), frequency up", "drag the room to turn it"};
-    // Short of the buttons beside the camera chip, so neither covers the other.
-    int chipWidth = std::max (std::min (plot.getWidth() - 16, 430), 0);
-    for (const auto* b : {&tracksButton, &guideButton})
-        if (b->isVisible())
-            chipWidth = std::max (std::min (chipWidth, b->getX() - 6 - (plot.getX() + 8)), 0);
-    chipBackground (g, juce::Rectangle<int> (plot.getX() + 8, plot.getY() + 8, chipWidth, 22).toFloat());
+    chipBackground (g, infoChip.toFloat());
     const int t = std::min (std::max (chipWidth - 16, 0), 118);
     g.setColour (pal().accent.primary);
     g.setFont (juce::Font (11.0f, juce::Font::bold));
@@ -188,7 +203,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     g.drawText (hints[cameraMode], plot.getX() + 16 + t, plot.getY() + 8, std::max (chipWidth - 16 - t, 0), 22, juce::Justification::centredLeft, true);
     if (unheard > 0)
     {
-        chipBackground (g, juce::Rectangle<int> (plot.getX() + 8, plot.getY() + 34, chipWidth, 18).toFloat());
+        chipBackground (g, unheardChip.toFloat());
         g.setColour (white (0.55f));
         g.setFont (juce::Font (10.0f));
         g.drawText (juce::String (unheard) + " not heard yet - they wait in the No signal lane.", plot.getX() + 16, plot.getY() + 34,
@@ -213,26 +228,50 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
     auto at = [&] (float x, float y) { return V::projectRoomPoint (camera, room, x, y, z).screen; };
 
     const auto floor = at (c.pan, -1.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.35f * a));
-    g.fillEllipse (floor.x - 12 * d, floor.y - 4.08f * d, 24 * d, 8.16f * d);
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    {
+        // The floor shadow: one picture per size and darkness, shared by every puck.
+        const auto& shadow = roomShadow (d, a, physical);
+        const auto at = juce::Point<float> (floor.x - 12 * d, floor.y - 4.08f * d).roundToInt();
+        g.drawImage (shadow, juce::Rectangle<float> ((float)at.x, (float)at.y, (float)shadow.getWidth() / physical, (float)shadow.getHeight() / physical));
+    }
+    const auto stemColour = colour.withMultipliedAlpha (0.35f);
+    auto toLayer = [this] (juce::Point<float> p) { return (p - roomLayerTarget.origin.toFloat()) * roomLayerTarget.scale; };
+    if (roomLayerTarget.image != nullptr)
+    {
+        const float k = roomLayerTarget.scale;
+        V::drawDashedHairline (*roomLayerTarget.image, roomLayerTarget.clip, toLayer ({X, Y}), toLayer (floor), k, 2.0f * k, 3.0f * k, stemColour);
+    }
+    else
     {
         juce::Path stem, dashed;
         stem.startNewSubPath (X, Y);
         stem.lineTo (floor);
         const float dashes[] = {2.0f, 3.0f};
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, stem, dashes, 2);
-        g.setColour (colour.withMultipliedAlpha (0.35f));
+        g.setColour (stemColour);
         g.fillPath (dashed);
     }
     if (rangeSetting == 2 || (rangeSetting == 1 && c.selected))
     {
         const float centre = V::frequencyToRoomHeight (r.centroidHz);
         const float E = at (c.pan - r.spread, centre).getDistanceFrom (at (c.pan + r.spread, centre));
-        juce::Path bar;
-        bar.startNewSubPath (at (c.pan, V::frequencyToRoomHeight (r.lowHz)));
-        bar.lineTo (at (c.pan, V::frequencyToRoomHeight (r.highHz)));
-        g.setColour (colour.withMultipliedAlpha (c.selected ? 0.34f : 0.2f));
-        g.strokePath (bar, juce::PathStrokeType (std::max (E, 9.0f * d), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        const auto low = at (c.pan, V::frequencyToRoomHeight (r.lowHz)), high = at (c.pan, V::frequencyToRoomHeight (r.highHz));
+        const auto barColour = colour.withMultipliedAlpha (c.selected ? 0.34f : 0.2f);
+        const float thickness = std::max (E, 9.0f * d);
+        if (roomLayerTarget.image != nullptr)
+        {
+            const float k = roomLayerTarget.scale;
+            V::fillRoundedBar (*roomLayerTarget.image, roomLayerTarget.clip, toLayer (low), toLayer (high), thickness * k, barColour);
+        }
+        else
+        {
+            juce::Path bar;
+            bar.startNewSubPath (low);
+            bar.lineTo (high);
+            g.setColour (barColour);
+            g.strokePath (bar, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
     }
     if (bandSetting == 2 || (bandSetting == 1 && c.selected))
     {
@@ -255,12 +294,17 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
             g.fillPath (box);
         }
     }
-    // Body, rings, number and name: one picture per track while its look and size stay.
-    const auto& sprite = roomPuckSprite (c, colour, a, m, g.getInternalContext().getPhysicalPixelScaleFactor());
+    // Body, rings and number, and the name: a picture each per track while its look stays (the
+    // name's does not change with the puck's size, so a puck moving in depth redraws only its body).
+    const auto& sprite = roomPuckSprite (c, colour, a, m, physical);
     const float scale = sprite.key.scale;
     const auto centre = juce::Point<float> (X, Y).roundToInt();
     g.setOpacity (1.0f); // the fade is in the picture
     g.drawImage (sprite.image, (sprite.drawn.toFloat() / scale).translated ((float)(centre.x - sprite.originX), (float)(centre.y - sprite.originY)));
+    const auto& name = sprite.name;
+    if (name.image.isValid())
+        // At a whole pixel, so the picture is copied rather than resampled.
+        g.drawImage (name.image, (name.drawn.toFloat() / scale).translated ((float)(centre.x + juce::roundToInt ((float)sprite.key.quarterRadius / 4.0f) + 5), (float)centre.y - 7.0f));
     if (r.lowEndOffCentre)
     {
         const float b = std::max (6.0f * d, 5.0f);
@@ -273,16 +317,66 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
     }
 }
 
+const juce::Image& VisualMixerPanel::roomShadow (float d, float a, float scale)
+{
+    const int quarterWidth = juce::roundToInt (24.0f * d * 4.0f), alpha = juce::roundToInt (0.35f * a * 255.0f);
+    const auto key = (juce::uint64)quarterWidth << 40 | (juce::uint64)alpha << 32 | (juce::uint64)juce::roundToInt (scale * 1000.0f);
+    auto& shadow = roomShadows[key];
+    shadow.used = true;
+    if (!shadow.image.isValid())
+    {
+        const float w = (float)quarterWidth / 4.0f, h = w * (8.16f / 24.0f);
+        shadow.image = juce::Image (juce::Image::ARGB, std::max (1, (int)std::ceil (w * scale)), std::max (1, (int)std::ceil (h * scale)), true);
+        juce::Graphics g (shadow.image);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8)alpha));
+        g.fillEllipse (0.0f, 0.0f, w * scale, h * scale);
+    }
+    return shadow.image;
+}
+
+void VisualMixerPanel::pruneRoomShadows()
+{
+    for (auto it = roomShadows.begin(); it != roomShadows.end();)
+    {
+        if (!it->second.used)
+            it = roomShadows.erase (it);
+        else
+            (it++)->second.used = false;
+    }
+}
+
 const VisualMixerPanel::RoomPuckSprite& VisualMixerPanel::roomPuckSprite (const ChannelVM& c, juce::Colour colour, float a, float m, float scale)
 {
-    RoomSpriteKey key{colour.getARGB(), juce::roundToInt (m * 4.0f), scale, c.selected, c.trackIndex + 1, c.name};
+    RoomSpriteKey key{colour.getARGB(), juce::roundToInt (m * 4.0f), scale, c.selected, c.trackIndex + 1};
     auto& sprite = roomPuckSprites[c.trackId];
     sprite.used = true;
+    RoomNameKey nameKey{c.name, juce::roundToInt ((c.selected ? 0.95f : 0.8f) * a * 255.0f), scale};
+    if (!sprite.name.image.isValid() || !(sprite.name.key == nameKey))
+    {
+        auto& name = sprite.name;
+        name.key = nameKey;
+        name.image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt (130.0f * scale)), std::max (1, juce::roundToInt (14.0f * scale)), true);
+        {
+            juce::Graphics g (name.image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8)nameKey.alpha));
+            g.setFont (juce::Font (11.0f));
+            g.drawText (c.name, juce::Rectangle<float> (0.0f, 0.0f, 130.0f, 14.0f), juce::Justification::centredLeft, true);
+        }
+        name.drawn = name.image.getBounds();
+        if (scale == 1.0f)
+        {
+            const auto covered = coveredArea (name.image);
+            name.drawn = covered;
+            name.image = covered.isEmpty() ? juce::Image() : name.image.getClippedImage (covered).createCopy();
+        }
+        ++roomSpriteRenders;
+    }
     if (sprite.image.isValid() && sprite.key == key)
         return sprite;
     m = (float)key.quarterRadius / 4.0f;
-    // Room for the outer ring left, above and below, and for the name at the right.
-    const int reach = (int)std::ceil (2.0f * m + 5.0f), right = (int)std::ceil (m + 5.0f + 130.0f), half = std::max (reach, 8);
+    // Room for the outer ring all round.
+    const int reach = (int)std::ceil (2.0f * m + 5.0f), right = reach, half = std::max (reach, 8);
     sprite.originX = reach;
     sprite.originY = half;
     sprite.image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float)(reach + right) * scale)),
@@ -317,9 +411,6 @@ const VisualMixerPanel::RoomPuckSprite& VisualMixerPanel::roomPuckSprite (const 
             g.setFont (juce::Font (std::min (1.1f * m, 12.0f), juce::Font::bold));
             g.drawText (juce::String (key.number), juce::Rectangle<float> (X - m, Y - m, 2 * m, 2 * m), juce::Justification::centred);
         }
-        g.setColour (white ((c.selected ? 0.95f : 0.8f) * a));
-        g.setFont (juce::Font (11.0f));
-        g.drawText (c.name, juce::Rectangle<float> (X + m + 5, Y - 7, 130, 14), juce::Justification::centredLeft, true);
     }
     sprite.drawn = sprite.image.getBounds();
     if (scale == 1.0f)

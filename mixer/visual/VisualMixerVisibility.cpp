@@ -37,7 +37,7 @@ void VisualMixerPanel::setTrackVisible (juce::int64 trackId, bool visible)
 void VisualMixerPanel::updateTracksButtonCaption()
 {
     int total = 0, shown = 0;
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (!c.isMaster && kindShown (c))
         {
             ++total;
@@ -50,7 +50,7 @@ void VisualMixerPanel::updateTracksButtonCaption()
 
 void VisualMixerPanel::pruneHiddenTracks()
 {
-    const auto& list = channels();
+    const auto& list = getChannels();
     if (hiddenTrackIds.empty() || list.empty())
         return;
     std::set<juce::int64> present;
@@ -70,7 +70,7 @@ void VisualMixerPanel::pruneHiddenTracks()
 void VisualMixerPanel::showTrackVisibilityPopup()
 {
     std::vector<Virodad::TrackVisibilityPopup::Row> rows;
-    for (const auto& c : channels())
+    for (const auto& c : getChannels())
         if (!c.isMaster && kindShown (c) && c.trackId != 0)
             rows.push_back ({c.trackId, c.name, c.colour, c.trackIndex + 1, hiddenTrackIds.count (c.trackId) == 0});
     if (rows.empty())

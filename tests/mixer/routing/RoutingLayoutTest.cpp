@@ -65,10 +65,15 @@ TEST (RoutingLayout, MovedNodesKeepTheirPlaceByTrackIdAcrossRenamesAndMoves)
     moved[positionKeyFor (*s.findNode ("bus:1"))] = {900, 500};
     EXPECT_EQ (positionKeyFor (*s.findNode ("bus:1")), "t:8");
     EXPECT_EQ (positionKeyFor (*s.findNode ("master")), "master");
+    EXPECT_EQ (nodeIdForPositionKey (s, "t:8"), "bus:1");
+    EXPECT_EQ (nodeIdForPositionKey (s, "master"), "master");
+    EXPECT_EQ (nodeIdForPositionKey (s, "t:99"), "") << "no node has it";
+    EXPECT_EQ (nodeIdForPositionKey (s, ""), "");
     std::swap (state.tracks[0], state.tracks[1]);
     state.tracks[0].index = 0;
     state.tracks[1].index = 1;
     state.tracks[0].name = "Renamed";
+    EXPECT_EQ (nodeIdForPositionKey (snapshotOf (state), "t:8"), "bus:0") << "the key follows the track";
     const auto after = computeLayout (snapshotOf (state), moved);
     EXPECT_EQ (layoutBoundsOf (after, "bus:0"), juce::Rectangle<int> (900, 500, 168, 50));
     EXPECT_EQ (contentBounds (after).getRight(), 900 + 168 + 18);

@@ -162,7 +162,7 @@ TEST (VisualMixerPuckCache, TheRoomRedrawsOnlyWhatChanged)
         p.paintEntireComponent (g, true);
         return std::pair (p.getRoomLayerRenderCount() - layers, p.getRoomSpriteRenderCount() - sprites);
     };
-    EXPECT_EQ (paint(), std::pair (1, 3)) << "three measured tracks";
+    EXPECT_EQ (paint(), std::pair (1, 6)) << "three measured tracks, a body and a name each";
     auto edit = [&rig] (std::function<void (S::AppState&)> f) {
         return [&rig, f] {
             auto s = rig.state();
@@ -179,9 +179,22 @@ TEST (VisualMixerPuckCache, TheRoomRedrawsOnlyWhatChanged)
         {"nothing", [] {}, {0, 0}},
         {"a pan", edit ([] (S::AppState& s) { s.tracks[0].pan = -0.7f; }), {1, 0}},
         {"a name", edit ([] (S::AppState& s) { s.tracks[1].name = "Sub"; }), {1, 1}},
-        // The selected track before and the one selected now.
-        {"a selection", edit ([] (S::AppState& s) { s.editorView.selectedTrackIndices = {2}; }), {1, 2}},
+        // The selected track before and the one selected now, each with its name (brighter when selected).
+        {"a selection", edit ([] (S::AppState& s) { s.editorView.selectedTrackIndices = {2}; }), {1, 4}},
         {"a colour", edit ([] (S::AppState& s) { s.tracks[0].colorIndex = 5; }), {1, 1}},
+        // Nearer or farther: its body is drawn again at its new size, its name is kept.
+        {"a track quieter",
+         [&] {
+             std::vector<float> quiet (block);
+             for (auto& v : quiet)
+                 v *= 0.1f;
+             for (int i = 0; i < 3; ++i)
+             {
+                 rig.engine.analysisTap.push (0, quiet.data(), quiet.data(), (int)quiet.size(), 1.0f, 1.0f);
+                 p.tick (now += 33.0, true);
+             }
+         },
+         {1, 1}},
         // Pucks change size with their distance from the eye: -1, not counted.
         {"the camera turned", [&p] { p.setCameraMode (2); for (int i = 0; i < 3; ++i) p.tick (1e6 + i * 33.0, true); }, {1, -1}},
     };

@@ -167,6 +167,61 @@ TEST (PuckNameLayout, TheNameOfAPuckAboveANeighbourShows)
     EXPECT_GT (brightIn ({lower.getX() - 20, lower.getBottom() + 2, 70, 14}), 10) << "\"Bass\" under its own";
 }
 
+// Eight tracks at one pan, at volumes close together and on one spot: no name is written over
+// another puck's body. Name pixels are what changes when the names are blanked.
+TEST (PuckNameLayout, EightTracksAtOnePanWriteNoNameOverAnotherPuck)
+{
+    struct Case
+    {
+        const char* what;
+        float first, step;
+    };
+    const Case cases[] = {{"a step of 0.05", 0.6f, 0.05f}, {"a step of 0.025", 1.0f, 0.025f}, {"a step of 0.1", 0.5f, 0.1f},
+                          {"piled at the top", 1.9f, 0.05f}, {"on one spot", 1.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        MixerTest::Rig rig (8);
+        auto s = rig.state();
+        const char* names[] = {"Kick", "Snare", "Hats", "Bass", "Keys", "Pad", "Lead", "Vox"};
+        for (size_t i = 0; i < 8; ++i)
+        {
+            s.tracks[i].name = names[i];
+            s.tracks[i].pan = 0.3f;
+            s.tracks[i].volume = c.first + c.step * (float)((i * 3) % 8);
+        }
+        rig.store.replaceState (s, true);
+        VisualMixerPanel panel (rig.engine, rig.store);
+        rig.presenter().attach (panel);
+        panel.setSize (900, 420);
+        auto paint = [&] {
+            juce::Image image (juce::Image::RGB, panel.getWidth(), panel.getHeight(), true);
+            juce::Graphics g (image);
+            panel.paintEntireComponent (g, true);
+            return image;
+        };
+        const auto named = paint();
+        std::vector<juce::Point<float>> centres;
+        for (const auto& t : s.tracks)
+            centres.push_back (panel.puckBounds (t.trackId)->toFloat().getCentre());
+        auto blank = s;
+        for (auto& t : blank.tracks)
+            t.name = " ";
+        rig.store.replaceState (blank, true);
+        const auto unnamed = paint();
+        int namePixels = 0;
+        for (int y = 0; y < named.getHeight(); ++y)
+            for (int x = 0; x < panel.plotBounds().getRight(); ++x)
+                if (named.getPixelAt (x, y) != unnamed.getPixelAt (x, y))
+                {
+                    ++namePixels;
+                    for (const auto& centre : centres)
+                        ASSERT_GT (centre.getDistanceFrom ({x + 0.5f, y + 0.5f}), 15.0f)
+                            << c.what << ": a name's pixel at " << x << "," << y << " on the puck at " << centre.toString();
+                }
+        EXPECT_GT (namePixels, 8 * 20) << c.what << ": every name is written";
+    }
+}
+
 // Under a loaded interface the clock lets every second paint through: what moved on a skipped
 // tick is repainted on the next one.
 TEST (VisualMixerRepaint, ASkippedTickIsRepaintedOnTheNext)
@@ -188,4 +243,123 @@ TEST (VisualMixerRepaint, ASkippedTickIsRepaintedOnTheNext)
     const auto keys = rig.puck (2);
     EXPECT_TRUE (rig.panel->getLastTickRepaint().containsRectangle ({keys.getX() - 9, keys.getCentreY() - 17, 3, 34}))
         << "the meter that moved while skipped";
+}
+
+TEST (VisualMixerMotionLine, ReachesFromThePucksEdgeOnlyWhenTheMetersPutItAway)
+{
+    const juce::Rectangle<int> square (100, 100, 30, 30); // centre (115, 115)
+    struct Case
+    {
+        juce::Point<float> now;
+        bool shown;
+    };
+    const Case cases[] = {{{115, 115}, false}, {{131, 115}, false}, {{132, 115}, true}, {{115, 60}, true}, {{40, 190}, true}};
+    for (const auto& c : cases)
+    {
+        const auto m = V::motionLine (square, c.now);
+        ASSERT_EQ (m.shown, c.shown) << c.now.toString();
+        if (!c.shown)
+            continue;
+        EXPECT_NEAR (m.line.getStart().getDistanceFrom ({115, 115}), 15.0f, 1e-3f) << "from the puck's edge";
+        EXPECT_EQ (m.line.getEnd(), c.now);
+        EXPECT_TRUE (m.area.contains (juce::Rectangle<float> (13, 13).withCentre (c.now).getSmallestIntegerContainer()));
+        EXPECT_TRUE (m.area.contains (m.line.getStart().toInt()));
+    }
+}
+
+// A track whose meters lean left of where its pan puts it: the line and the ring are drawn and
+// repainted with the ghosts on, and absent with them off.
+TEST (VisualMixerMotionLine, DrawsAndRepaintsWhereTheMetersPutATrack)
+{
+    RepaintRig rig;
+    // Bright tracks, so their lines stand out of the plot's dark ground.
+    rig.palette.fill (juce::Colour (0xff40c0ff));
+    rig.store.replaceState (rig.state(), true);
+    rig.tick();
+    rig.quieten();
+    for (int i = 0; i < 20; ++i)
+    {
+        peaks (rig.engine, 1, 0.9f, 0.1f);
+        rig.tick();
+    }
+    const auto* ghost = rig.panel->getLevelGhosts().find (1);
+    ASSERT_NE (ghost, nullptr);
+    ASSERT_TRUE (ghost->active);
+    const auto square = rig.puck (1);
+    const auto now = V::flatPuckBounds (rig.plot(), ghost->balance, ghost->level).getCentre().toFloat();
+    const auto motion = V::motionLine (square, now);
+    ASSERT_TRUE (motion.shown) << "leaning left, away from the puck";
+
+    peaks (rig.engine, 1, 0.95f, 0.05f);
+    rig.tick();
+    const auto moved = V::motionLine (square, V::flatPuckBounds (rig.plot(), ghost->balance, ghost->level).getCentre().toFloat());
+    ASSERT_NE (moved.area, motion.area);
+    const auto& repainted = rig.panel->getLastTickRepaint();
+    EXPECT_TRUE (repainted.containsRectangle (juce::Rectangle<float> (13, 13).withCentre (moved.line.getEnd()).getSmallestIntegerContainer()))
+        << "where the ring is now";
+    for (float along : {0.1f, 0.5f, 0.9f})
+        EXPECT_TRUE (repainted.containsPoint (moved.line.getPointAlongLineProportionally (along).toInt())) << along;
+
+    auto paint = [&] {
+        juce::Image image (juce::Image::RGB, rig.panel->getWidth(), rig.panel->getHeight(), true);
+        juce::Graphics g (image);
+        rig.panel->paintEntireComponent (g, true);
+        return image;
+    };
+    const auto on = paint();
+    rig.panel->setGhostsShown (false);
+    const auto off = paint();
+    rig.panel->setGhostsShown (true);
+    const auto ringTop = moved.line.getEnd().translated (0.0f, -6.5f).roundToInt();
+    const auto alongLine = moved.line.getPointAlongLineProportionally (0.5f).roundToInt();
+    auto difference = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    };
+    for (const auto p : {ringTop, alongLine})
+        EXPECT_GT (difference (on.getPixelAt (p.x, p.y), off.getPixelAt (p.x, p.y)), 40) << p.toString();
+    // Away from both, the ghosts change nothing there.
+    const auto apart = moved.line.getEnd().translated (0.0f, -30.0f).roundToInt();
+    EXPECT_EQ (on.getPixelAt (apart.x, apart.y), off.getPixelAt (apart.x, apart.y));
+}
+
+// While the transport plays, a selected puck's glow swells once every 1.6 s: its area is
+// repainted each tick and drawn with the swell; stopped, the glow is the kept one.
+TEST (VisualMixerRepaint, TheSelectedGlowPulsesWhilePlaying)
+{
+    const std::pair<juce::uint32, float> pulses[] = {{0, 0.0f}, {400, 0.5f}, {800, 1.0f}, {1200, 0.5f}, {1600, 0.0f}, {2400, 1.0f}};
+    for (const auto& [ms, u] : pulses)
+        EXPECT_NEAR (VisualMixerPanel::glowPulseAt (ms), u, 1e-5f) << ms;
+
+    RepaintRig rig;
+    auto s = rig.state();
+    s.editorView.selectedTrackIndices = {1};
+    rig.store.replaceState (s, true);
+    rig.tick();
+    auto paint = [&] {
+        juce::Image image (juce::Image::RGB, rig.panel->getWidth(), rig.panel->getHeight(), true);
+        juce::Graphics g (image);
+        rig.panel->paintEntireComponent (g, true);
+        return image;
+    };
+    const auto stopped = paint();
+    rig.store.dispatch (VirodadStore::PlayAction{});
+    ASSERT_TRUE (rig.state().transport.playing);
+    rig.tick();
+    const auto glow = rig.puck (1).expanded (22);
+    for (int i = 0; i < 2; ++i)
+    {
+        rig.tick();
+        EXPECT_TRUE (rig.panel->getLastTickRepaint().containsRectangle (glow)) << "tick " << i;
+    }
+    // Painted when the swell is well under way (the clock is the system's).
+    while (VisualMixerPanel::glowPulseAt (juce::Time::getMillisecondCounter()) < 0.5f)
+        juce::Thread::sleep (20);
+    const auto playing = paint();
+    int changed = 0, outside = 0;
+    for (int y = 0; y < stopped.getHeight(); ++y)
+        for (int x = 0; x < rig.plot().getRight(); ++x)
+            if (stopped.getPixelAt (x, y) != playing.getPixelAt (x, y))
+                ++(glow.contains (x, y) ? changed : outside);
+    EXPECT_GT (changed, 100) << "the glow swelled";
+    EXPECT_EQ (outside, 0) << "nothing else moved";
 }

@@ -262,3 +262,49 @@ TEST (MixGuideProfiles, SixProfilesWithSoundZones)
     EXPECT_STREQ (V::mixGuideProfileAt (2).name, "Club / EDM");
 }
 
+
+TEST (VisualMixerRoom, TheCeilingsLabelStaysClearOfTheChips)
+{
+    struct Case
+    {
+        juce::Rectangle<float> label;
+        float y;
+    };
+    const juce::Rectangle<int> chip (20, 20, 200, 22), below (20, 46, 200, 18);
+    const Case cases[] = {{{300, 25, 90, 12}, 25}, // beside both
+                          {{100, 25, 90, 12}, 66}, // under the first, then the second
+                          {{100, 50, 90, 12}, 66},
+                          {{100, 64, 90, 12}, 64}, // touching the second's bottom edge is clear
+                          {{100, 10, 90, 12}, 66}};
+    for (const auto& c : cases)
+        EXPECT_EQ (V::movedDownClearOf (c.label, {chip, below, {}}).getY(), c.y) << c.label.toString();
+
+    // In the room, with tracks not heard yet, at a height where the label would sit under that chip.
+    VisualRig rig;
+    rig.panel->setCameraMode (1);
+    for (int i = 0; i < 120; ++i)
+        rig.panel->tick (1000.0 + i * 33.0, true); // the camera settles on "Front"
+    juce::Rectangle<int> unheardChip;
+    juce::Point<float> ceiling;
+    for (int h = 300; h < 900 && unheardChip.isEmpty(); h += 2)
+    {
+        rig.panel->setSize (900, h);
+        const auto plot = rig.panel->plotBounds();
+        const auto room = plot.toFloat().reduced (10.0f, 8.0f);
+        ceiling = V::projectRoomPoint (V::roomCameraPreset (1), room, -1, 1, 1).screen;
+        const juce::Rectangle<int> candidate (plot.getX() + 8, plot.getY() + 34, 240, 18); // the chip reaches the buttons
+        if (juce::Rectangle<float> (ceiling.x - 45, ceiling.y - 16, 90, 12).intersects (candidate.toFloat()))
+            unheardChip = candidate;
+    }
+    ASSERT_FALSE (unheardChip.isEmpty());
+    juce::Image image (juce::Image::RGB, rig.panel->getWidth(), rig.panel->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        rig.panel->paintEntireComponent (g, true);
+    }
+    int bright = 0;
+    for (int y = unheardChip.getBottom() + 2; y < unheardChip.getBottom() + 14; ++y)
+        for (int x = (int)ceiling.x - 45; x < (int)ceiling.x + 45; ++x)
+            bright += image.getPixelAt (x, y).getBrightness() > 0.4f ? 1 : 0;
+    EXPECT_GT (bright, 25) << "\"FREQUENCY\" written under the chip, not hidden by it";
+}

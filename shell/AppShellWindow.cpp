@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ShellBackground.h"
+#include "shell/ShellControlHost.h"
 
 #include "Common/AppLog.h"
 #include "platform/ProcessMemory.h"
@@ -117,7 +118,14 @@ void AppShell::toggleBrowserVisible()
     else if (activePanel == 1)
         setActivePanel (0);
     saveSettings();
-    publishUiState();
+    // Told again even when the focus change above told it, here naming the visibility first.
+    if (controlHost != nullptr)
+        controlHost->publishControlTopic ("ui.state", [this] {
+            auto* state = new juce::DynamicObject();
+            state->setProperty ("browserVisible", values.browserPanelVisible);
+            state->setProperty ("activePanel", getActivePanelName());
+            return juce::var (state);
+        });
 }
 
 // Leaves the focus alone: callers that show the panel for a purpose of their

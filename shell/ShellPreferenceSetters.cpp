@@ -7,6 +7,7 @@
 #include "Common/RackTitleBarBlend.h"
 #include "Common/TrackColourThemes.h"
 #include "shell/ShellPreferenceFlags.h"
+#include "shell/ShellTitleBar.h"
 #include "shell/TranslationFiles.h"
 
 #include "Common/AppLog.h"
@@ -311,6 +312,9 @@ void AppShell::applyCustomThemeColours (const std::array<juce::Colour, themeColo
     ThemePalette::setAccentColours (c[primaryIndex], c[secondaryIndex], c[tertiaryIndex]);
     ThemePalette::setRackColours (c[rackTopIndex], c[rackBottomIndex], c[rackTitleBarIndex]);
     lookAndFeel.applyThemePalette();
+    if (titleBar != nullptr)
+        titleBar->setMenuColours (ThemePalette::instance().app.pluginWindow.background, juce::Colour (0xff888888),
+                                  c[primaryIndex].withAlpha (0.25f), juce::Colours::white);
     sendLookAndFeelChange();
     // Views that draw track colours take them again with the new accents.
     Virodad::setCurrentTrackColours (Virodad::trackColorThemeColours (values.trackMixerColorTheme));

@@ -4,8 +4,41 @@
 
 namespace Virodad
 {
+ShellTitleBar::~ShellTitleBar() { menuBar.setLookAndFeel (nullptr); }
+
+void ShellTitleBar::setMenuColours (juce::Colour background, juce::Colour text, juce::Colour highlightedBackground,
+                                    juce::Colour highlightedText)
+{
+    menuColours = std::array<juce::Colour, 4>{background, text, highlightedBackground, highlightedText};
+    applyMenuColours();
+}
+
+void ShellTitleBar::applyMenuColours()
+{
+    if (!menuColours)
+        return;
+    const auto& c = *menuColours;
+    menuLook.setColour (juce::PopupMenu::backgroundColourId, c[0]);
+    menuLook.setColour (juce::PopupMenu::textColourId, c[1]);
+    menuLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, c[2]);
+    menuLook.setColour (juce::PopupMenu::highlightedTextColourId, c[3]);
+}
+
+void ShellTitleBar::lookAndFeelChanged()
+{
+    TitleBarWithMenu::lookAndFeelChanged();
+    menuLook.applyThemePalette();
+    if (auto* shellLook = dynamic_cast<const CustomLookAndFeel*> (&getLookAndFeel()))
+        if (shellLook->getUiFontFamilyKey() != menuLook.getUiFontFamilyKey()
+            || shellLook->getUiFaceName() != menuLook.getUiFaceName())
+            menuLook.applyUiTypography (shellLook->getUiFontFamilyKey());
+    applyMenuColours();
+    menuBar.repaint();
+}
+
 ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
 {
+    menuBar.setLookAndFeel (&menuLook);
     addAndMakeVisible (menuBar);
     for (auto* b : {&browserToggle, &bottomToggle, &minimiseButton, &maximiseButton, &closeButton})
     {

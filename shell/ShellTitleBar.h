@@ -1,10 +1,13 @@
 #pragma once
 
+#include "theme/CustomLookAndFeel.h"
 #include "widgets/Splitters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace Virodad
 {
@@ -14,6 +17,7 @@ class ShellTitleBar final : public TitleBarWithMenu
 {
 public:
     explicit ShellTitleBar (juce::MenuBarModel* menu);
+    ~ShellTitleBar() override;
 
     std::function<void()> onToggleBrowser, onToggleBottom;
 
@@ -27,8 +31,14 @@ public:
         return c != nullptr && (c == &minimiseButton || c == &maximiseButton || c == &closeButton);
     }
 
+    // The colours of the menu bar's pop-up menus, kept over later theme changes.
+    void setMenuColours (juce::Colour background, juce::Colour text, juce::Colour highlightedBackground,
+                         juce::Colour highlightedText);
+    const juce::LookAndFeel& getMenuLookAndFeel() const noexcept { return menuLook; }
+
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
 private:
     class WindowButton final : public juce::Button
@@ -50,6 +60,14 @@ private:
     };
 
     juce::DocumentWindow* window() const;
+
+    // The menu bar and the menus it opens draw with a look of their own, so
+    // that their colours can differ from the shell's; it follows the shell's
+    // palette and typography otherwise. Declared before the menu bar, which
+    // lets go of it first.
+    CustomLookAndFeel menuLook;
+    std::optional<std::array<juce::Colour, 4>> menuColours;
+    void applyMenuColours();
 
     juce::MenuBarComponent menuBar;
     juce::String title{"Virodad"};

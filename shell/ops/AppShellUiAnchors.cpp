@@ -33,7 +33,6 @@ template <typename PanelClass> PanelClass* shownPanel (Virodad::Rack::RackChainC
     return nullptr;
 }
 
-SynthPanel* shownSynthPanel (Virodad::Rack::RackChainComponent& chain) { return shownPanel<SynthPanel> (chain); }
 
 // The component that carries the name: itself, else the first in its subtree, children in order.
 juce::Component* findNamed (juce::Component& root, const juce::String& name)

@@ -586,6 +586,19 @@ TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
     EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffaa0000));
     shell->getThemeWatcher().startWatching (theme, shell.get(), 500);
     EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffaa0000));
+
+    // The title bar's menus take colours of their own, kept over the reload.
+    auto* titleBar = shell->getTitleBar();
+    ASSERT_NE (titleBar, nullptr);
+    const auto& menuLook = titleBar->getMenuLookAndFeel();
+    EXPECT_EQ (&titleBar->getMenuBar().getLookAndFeel(), &menuLook) << "the menus the bar opens draw with it";
+    EXPECT_EQ (menuLook.findColour (juce::PopupMenu::backgroundColourId), ThemePalette::instance().app.pluginWindow.background);
+    EXPECT_EQ (menuLook.findColour (juce::PopupMenu::textColourId), juce::Colour (0xff888888));
+    EXPECT_EQ (menuLook.findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (0xffaa0000).withAlpha (0.25f));
+    EXPECT_EQ (menuLook.findColour (juce::PopupMenu::highlightedTextColourId), juce::Colours::white);
+    EXPECT_EQ (shell->getLookAndFeel().findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (0xffaa0000))
+        << "the shell's other menus keep the palette's";
+    EXPECT_EQ (menuLook.findColour (juce::Slider::thumbColourId), juce::Colour (0xffaa0000)) << "otherwise it follows the palette";
     shell.reset();
     ThemePalette::resetToDefaultsForTesting();
 }

@@ -359,7 +359,8 @@ TEST_F (ShellRemoteControl, UiStateEventsReachASubscribedClient)
         client.kill();
     const auto output = client.readAllProcessOutput();
     EXPECT_EQ (client.getExitCode(), 0u) << output;
-    EXPECT_EQ (shell->getActivePanelName(), "browser");
+    EXPECT_FALSE (shell->isBrowserVisible()) << "shown by the panel command, hidden by the toggle";
+    EXPECT_EQ (shell->getActivePanelName(), "tracks");
 }
 
 TEST_F (ShellRemoteControl, WithoutRemoteAccessNothingListens)

@@ -53,6 +53,18 @@ async def main():
         check(events and events[-1]["params"]["activePanel"] == "browser", f"ui.state event: {seen}")
         check(events and isinstance(events[-1]["params"].get("browserVisible"), bool), f"ui.state event: {seen}")
 
+        # The toggle names the visibility first, then the panel.
+        before = events[-1]["params"] if events else {}
+        await ws.send(json.dumps({"method": "ui.browser.toggle", "id": 3, "params": {}}))
+        seen = await messages_until(ws, lambda s: any(m.get("id") == "3" for m in s) and ui_events(s), 10)
+        toggled = ui_events(seen)
+        check(toggled and list(toggled[-1]["params"].keys()) == ["browserVisible", "activePanel"],
+              f"toggle's ui.state: {seen}")
+        check(toggled and toggled[-1]["params"]["browserVisible"] != before.get("browserVisible"),
+              f"toggle's ui.state after {before}: {seen}")
+        check(events and list(events[-1]["params"].keys()) == ["activePanel", "browserVisible"],
+              f"panel's ui.state: {events}")
+
         quiet = await messages_until(bystander, lambda s: False, 1)
         check(not ui_events(quiet), f"a client that did not subscribe got: {quiet}")
 

@@ -377,8 +377,12 @@ TEST_F (EditorWindowsFixture, ActivatingAnEditorSelectsItsTrackOnceWithoutAnUndo
     window.toFront (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !shown->isActiveWindow(); }, 3000));
     shown->toFront (true);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return store().getState().editorView.selectedTrackIndices == std::vector<int> {2}; }, 3000))
-        << "active: " << shown->isActiveWindow();
+    EXPECT_TRUE (pumpMessagesUntil ([&] {
+        // Another test's window on a shared display can take the activation away again: ask once more.
+        if (!shown->isActiveWindow())
+            shown->toFront (true);
+        return store().getState().editorView.selectedTrackIndices == std::vector<int> {2};
+    }, 3000)) << "active: " << shown->isActiveWindow();
 }
 
 TEST_F (EditorWindowsFixture, PianoKeysPlayOnlyFromAGenericParameterEditor)

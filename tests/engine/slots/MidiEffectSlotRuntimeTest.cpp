@@ -177,9 +177,11 @@ TEST (MidiEffectSlotRuntime, RecordingEveryKindOfMessageIsRealtimeSafe)
 TEST (MidiEffectSlotRuntime, AReaderRacingTheWriterSeesWholeEvents)
 {
     MidiEffectSlot slot;
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, reading{false};
     std::thread writer ([&]
     {
+        while (!reading.load())
+            std::this_thread::yield();
         for (int i = 0; i < 200000; ++i)
         {
             const juce::uint8 bytes[] = {0xB0, (juce::uint8)(i % 120), (juce::uint8)(i % 120)};
@@ -188,6 +190,7 @@ TEST (MidiEffectSlotRuntime, AReaderRacingTheWriterSeesWholeEvents)
         done = true;
     });
     int cursor = 0, read = 0, torn = 0;
+    reading = true;
     while (!done.load())
         for (const auto& e : slot.readMonitorEvents (cursor))
         {
@@ -196,7 +199,10 @@ TEST (MidiEffectSlotRuntime, AReaderRacingTheWriterSeesWholeEvents)
         }
     writer.join();
     for (const auto& e : slot.readMonitorEvents (cursor))
+    {
+        ++read;
         torn += e.data1 != e.data2 ? 1 : 0;
+    }
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (cursor, 200000);
     EXPECT_GT (read, 0);

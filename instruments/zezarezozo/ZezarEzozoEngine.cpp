@@ -347,6 +347,22 @@ void Engine::setState (const juce::var& state)
         if (state.hasProperty (key))
             if (const int v = readJsonInt (state, key, -1); v >= 0)
                 (this->*setter) (v);
+    // A stored -1 means "as the tone says": a selection made since (an undo
+    // going back past it) must follow the tone again, or the engine keeps
+    // what the stored state no longer holds.
+    const std::pair<const char*, int*> followTone[] = {
+        {"sawWave", &sawWave},       {"pulseWave", &pulseWave},   {"subWave", &subWave},
+        {"dcoRange", &dcoRange},     {"dcoEnvMode", &dcoEnvMode}, {"vcfEnvMode", &vcfEnvMode},
+        {"hpfCutoff", &hpfCutoff},   {"dcoSubLevel", &dcoSubLevel}, {"dcoNoiseLevel", &dcoNoiseLevel}};
+    bool followsAgain = false;
+    {
+        const std::lock_guard<std::recursive_mutex> guard (lock);
+        for (const auto& [key, field] : followTone)
+            if (state.hasProperty (key) && readJsonInt (state, key, 0) < 0 && *field != -1)
+                *field = -1, followsAgain = true;
+    }
+    if (followsAgain)
+        requestRebuild();
 
     setPresetName (readJsonString (state, "presetName", {}));
     setParameter ("masterLevelDb", readJsonFloat (state, "masterLevelDb", 0.0f));

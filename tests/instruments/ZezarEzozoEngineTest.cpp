@@ -204,6 +204,30 @@ TEST_F (ZezarEzozo, StateRoundTripAndOneRebuildPerState)
     EXPECT_EQ (again.getName(), "Verezureviv");
 }
 
+// Undo hands back a state whose selections follow the tone (-1): a selection
+// made since goes back to the tone's, in an engine with or without a tone.
+TEST_F (ZezarEzozo, AStoredUnsetSelectionUndoesOneMadeSince)
+{
+    Engine fresh;
+    for (auto* e : {&fresh, &engine})
+    {
+        const auto before = juce::JSON::parse (juce::JSON::toString (e->getState()));
+        if (e == &fresh)
+        {
+            ASSERT_EQ ((int)before["dcoEnvMode"], -1) << "no tone: every selection follows it";
+        }
+        e->setSawWave (3);
+        e->setDcoEnvMode (2);
+        e->setHpfCutoff (1);
+        ASSERT_EQ (e->getSawWave(), 3);
+        e->setState (before);
+        EXPECT_EQ (e->getSawWave(), (int)before["sawWave"]);
+        EXPECT_EQ (e->getDcoEnvMode(), (int)before["dcoEnvMode"]);
+        EXPECT_EQ (e->getHpfCutoff(), (int)before["hpfCutoff"]);
+        EXPECT_EQ (juce::JSON::toString (e->getState()), juce::JSON::toString (before)) << "a save writes what undo gave back";
+    }
+}
+
 TEST_F (ZezarEzozo, RetiredSnapshotsStayUntilTheAudioThreadLetsGo)
 {
     play (256, {{0, on (60)}});

@@ -156,51 +156,49 @@ static void BM_SamplerPanelFullPaintTenMinuteSample (benchmark::State& state)
 }
 BENCHMARK (BM_SamplerPanelFullPaintTenMinuteSample)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
-static void BM_DrumPanelTickTenStripsFlashing (benchmark::State& state)
+// A drum panel at rack size bound to a prepared engine.
+struct BoundDrumPanel
 {
     Gui g;
     AnalogDrumsEngine engine;
-    engine.prepare (48000.0, 512);
     AnalogDrumsPanel panel;
-    panel.setLookAndFeel (&g.look);
-    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
-    panel.bindEngine (&engine);
+    BoundDrumPanel()
+    {
+        engine.prepare (48000.0, 512);
+        panel.setLookAndFeel (&g.look);
+        panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
+        panel.bindEngine (&engine);
+    }
+    ~BoundDrumPanel() { panel.setLookAndFeel (nullptr); }
+};
+
+static void BM_DrumPanelTickTenStripsFlashing (benchmark::State& state)
+{
+    BoundDrumPanel d;
     for (auto _ : state)
     {
         for (int s = 0; s < AnalogDrumsEngine::strips; ++s)
-            engine.previewStrip (s);
-        panel.tickNow();
+            d.engine.previewStrip (s);
+        d.panel.tickNow();
     }
-    panel.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_DrumPanelTickTenStripsFlashing)->Unit (benchmark::kMicrosecond);
 
 // The tick of a shown panel whose engine is silent: nothing to show.
 static void BM_DrumPanelTickIdle (benchmark::State& state)
 {
-    Gui g;
-    AnalogDrumsEngine engine;
-    engine.prepare (48000.0, 512);
-    AnalogDrumsPanel panel;
-    panel.setLookAndFeel (&g.look);
-    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
-    panel.bindEngine (&engine);
+    BoundDrumPanel d;
     for (auto _ : state)
-        panel.tickNow();
-    panel.setLookAndFeel (nullptr);
+        d.panel.tickNow();
 }
 BENCHMARK (BM_DrumPanelTickIdle)->Unit (benchmark::kMicrosecond);
 
 // The same tick with the Mod Matrix editor open and its rows moving.
 static void BM_DrumPanelTickWithModMatrixOpen (benchmark::State& state)
 {
-    Gui g;
-    AnalogDrumsEngine engine;
-    engine.prepare (48000.0, 512);
-    AnalogDrumsPanel panel;
-    panel.setLookAndFeel (&g.look);
-    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
-    panel.bindEngine (&engine);
+    BoundDrumPanel d;
+    auto& engine = d.engine;
+    auto& panel = d.panel;
     AnalogDrumsPerformanceEditor editor (&engine, [] { return true; }, [] {});
     panel.performanceEditor = &editor;
     juce::AudioBuffer<float> out (2, 64);
@@ -217,7 +215,7 @@ static void BM_DrumPanelTickWithModMatrixOpen (benchmark::State& state)
             engine.previewStrip (s);
         panel.tickNow();
     }
-    panel.setLookAndFeel (nullptr);
+    panel.performanceEditor = nullptr;
 }
 BENCHMARK (BM_DrumPanelTickWithModMatrixOpen)->Unit (benchmark::kMicrosecond);
 

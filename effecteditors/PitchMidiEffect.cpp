@@ -20,6 +20,7 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
         addAndMakeVisible (*b);
     down.onClick = [this] { step (-1); };
     up.onClick = [this] { step (1); };
+    setVisualizer (preview, 46);
     setState (getDefaultState());
 }
 
@@ -34,8 +35,18 @@ void PitchMidiEffect::step (int direction)
         parts.controls.onEdited();
 }
 
+int PitchMidiEffect::effectiveShift (const PitchMidiState& state) noexcept
+{
+    if (state.mode != 1)
+        return state.semitones;
+    static constexpr int majorSteps[] = {0, 2, 4, 5, 7, 9, 11};
+    const int octave = state.scaleDegrees >= 0 ? state.scaleDegrees / 7 : -((6 - state.scaleDegrees) / 7);
+    return octave * 12 + majorSteps[state.scaleDegrees - octave * 7];
+}
+
 void PitchMidiEffect::pushTargets()
 {
+    preview.setShift (effectiveShift (record));
     const bool degrees = record.mode == 1;
     down.setButtonText (degrees ? "-7deg" : "-Oct");
     up.setButtonText (degrees ? "+7deg" : "+Oct");

@@ -32,6 +32,7 @@
 #include "shell/FloatingPluginWindow.h"
 #include "shell/PluginEditorWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
+#include "widgets/EffectSelectorComponent.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/KbSettingsPopup.h"
 #include "shell/LiveMidiRecording.h"
@@ -327,6 +328,11 @@ public:
     // be) or of "Replace effect..." (the choice takes the slot's place).
     void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
                                 juce::Rectangle<int> anchor, bool replacing);
+    // The MIDI-effect picker over the built-in MIDI effects, with the browser's
+    // stars and the stored filter choices (ShellMidiEffectPicker.cpp); without
+    // onChosen a choice is added at the end of the current track's MIDI chain.
+    void showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
+                                       std::function<void (const EffectSelectorComponent::Selection&)> onChosen = {});
     // The instrument picker over the built-in instruments, with the browser's
     // stars and the stored filter choices; the choice goes to onChosen once.
     void showInstrumentPicker (juce::Rectangle<int> anchor,

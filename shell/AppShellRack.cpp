@@ -8,7 +8,6 @@
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
-#include "widgets/MidiEffectPicker.h"
 
 void AppShell::wireRack()
 {
@@ -93,10 +92,7 @@ void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Vir
     };
     if (kind == RackSlotKind::MidiEffect)
     {
-        std::vector<std::pair<juce::String, juce::String>> builtIns;
-        for (const auto& d : listBuiltInMidiEffectDevices())
-            builtIns.emplace_back (d.id.fromFirstOccurrenceOf (":", false, false), d.name);
-        Virodad::showMidiEffectPicker (builtIns, {}, {}, false, {}, std::move (onChosen), anchor, {}, {}, {});
+        showMidiEffectSelectionPopup (anchor, std::move (onChosen));
         return;
     }
     if (kind != RackSlotKind::AudioEffect)

@@ -31,6 +31,26 @@ void centreComboText (juce::ComboBox& box);
 // the chosen preset's.
 juce::Font dialogComboFont();
 
+// The raised button's soft shadow (repainting the component's surroundings
+// when its pressed state changed since the last shadow, so no old one
+// lingers) and the bevel drawn over a pressed button.
+void drawRaisedButtonShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area,
+                             float cornerSize, bool pressed, juce::Colour shadowColour, bool uniform);
+void drawButtonBevel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
+                      juce::Colour shadowColour);
+// A linear slider as the application look draws it (the framework's V4 look
+// while the application look is not installed).
+void drawThemedLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                             float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                             juce::Slider& slider);
+// A table header column: highlight while pressed (dimmer while hovered), the
+// sort triangle and the bold 11 px name.
+void drawThemedTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header,
+                                  const juce::String& columnName, int width, int height, bool isMouseOver,
+                                  bool isMouseDown, int columnFlags);
+// The tree's open/closed triangle in grey, brighter while hovered.
+void drawThemedPlusMinusBox (juce::Graphics& g, juce::Rectangle<float> area, bool isOpen, bool isMouseOver);
+
 // The metal fader cap: its rectangle for a fader area and thumb position,
 // its painter, and the narrow track width.
 juce::Rectangle<float> sliderThumbBounds (juce::Rectangle<float> area, float thumbPosition);

@@ -274,18 +274,7 @@ void CustomLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int
 void CustomLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour,
                                                   bool isOpen, bool isMouseOver)
 {
-    juce::Path triangle;
-    if (isOpen)
-        triangle.addTriangle (0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f);
-    else
-        triangle.addTriangle (0.0f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f);
-    const juce::Rectangle<float> target (area.getX() + 2.0f, area.getY() + area.getHeight() / 4.0f,
-                                         juce::jmax (area.getWidth() - 4.0f, 0.0f), area.getHeight() / 2.0f);
-    auto colour = juce::Colour::greyLevel (0.42f);
-    if (isMouseOver)
-        colour = colour.brighter (0.4f);
-    g.setColour (colour);
-    g.fillPath (triangle, triangle.getTransformToScaleToFit (target, true));
+    Virodad::drawThemedPlusMinusBox (g, area, isOpen, isMouseOver);
 }
 
 void CustomLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent&, const juce::Point<float>& tip,
@@ -693,6 +682,38 @@ void CustomLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHea
                                                const juce::String& columnName, int, int width, int height,
                                                bool isMouseOver, bool isMouseDown, int columnFlags)
 {
+    Virodad::drawThemedTableHeaderColumn (g, header, columnName, width, height, isMouseOver, isMouseDown, columnFlags);
+}
+
+void CustomLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g, const juce::Path& path,
+                                                  juce::Image&)
+{
+    g.setColour (juce::Colour (0xff101010));
+    g.fillPath (path);
+    g.setColour (ThemePalette::callOutOutlineColour());
+    g.strokePath (path, juce::PathStrokeType (1.0f));
+}
+
+void Virodad::drawThemedPlusMinusBox (juce::Graphics& g, juce::Rectangle<float> area, bool isOpen, bool isMouseOver)
+{
+    juce::Path triangle;
+    if (isOpen)
+        triangle.addTriangle (0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f);
+    else
+        triangle.addTriangle (0.0f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f);
+    const juce::Rectangle<float> target (area.getX() + 2.0f, area.getY() + area.getHeight() / 4.0f,
+                                         juce::jmax (area.getWidth() - 4.0f, 0.0f), area.getHeight() / 2.0f);
+    auto colour = juce::Colour::greyLevel (0.42f);
+    if (isMouseOver)
+        colour = colour.brighter (0.4f);
+    g.setColour (colour);
+    g.fillPath (triangle, triangle.getTransformToScaleToFit (target, true));
+}
+
+void Virodad::drawThemedTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header,
+                                           const juce::String& columnName, int width, int height, bool isMouseOver,
+                                           bool isMouseDown, int columnFlags)
+{
     const auto highlight = header.findColour (juce::TableHeaderComponent::highlightColourId);
     if (isMouseDown)
         g.fillAll (highlight);
@@ -721,11 +742,15 @@ void CustomLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHea
     g.drawFittedText (columnName, area, juce::Justification::centredLeft, 1);
 }
 
-void CustomLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g, const juce::Path& path,
-                                                  juce::Image&)
+void Virodad::drawThemedLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                      float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                      juce::Slider& slider)
 {
-    g.setColour (juce::Colour (0xff101010));
-    g.fillPath (path);
-    g.setColour (ThemePalette::callOutOutlineColour());
-    g.strokePath (path, juce::PathStrokeType (1.0f));
+    if (auto* app = dynamic_cast<CustomLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()))
+    {
+        app->drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        return;
+    }
+    juce::LookAndFeel_V4 plain;
+    plain.drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 }

@@ -1,5 +1,7 @@
 #include "theme/ThemedDrawing.h"
 
+#include "theme/ControlDrawing.h"
+
 #include "theme/ThemePalette.h"
 
 namespace Virodad
@@ -48,7 +50,7 @@ void fillThemedPanel (juce::Graphics& g, juce::Rectangle<float> area, float corn
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
 }
 
-void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area, float cornerSize,
+void drawRaisedButtonShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area, float cornerSize,
                            bool pressed, juce::Colour shadowColour, bool uniform)
 {
     if (area.getWidth() <= 0 || area.getHeight() <= 0)
@@ -117,7 +119,7 @@ void drawSoftShadow (juce::Graphics& g, juce::Rectangle<float> area, float corne
     }
 }
 
-void drawPressedInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
+void drawButtonBevel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
                              juce::Colour colour)
 {
     if (!pressed || area.isEmpty())
@@ -130,6 +132,18 @@ void drawPressedInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, flo
     g.setGradientFill (juce::ColourGradient::vertical (colour.withAlpha (0.55f), area.getY(), colour.withAlpha (0.0f),
                                                        area.getY() + band));
     g.fillRect (area.withHeight (band));
+}
+
+void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area, float cornerSize,
+                           bool pressed, juce::Colour shadowColour, bool uniform)
+{
+    drawRaisedButtonShadow (g, component, area, cornerSize, pressed, shadowColour, uniform);
+}
+
+void drawPressedInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
+                             juce::Colour colour)
+{
+    drawButtonBevel (g, area, cornerSize, pressed, colour);
 }
 
 int buttonShadowOverflow (float width, float height)

@@ -48,13 +48,13 @@ const TypographyFontCache& typographyFontCache();
 void setScriptFallbackFonts (const juce::StringArray& preferredFaces, const juce::String& script);
 
 juce::Font makeUiFont (const juce::String& key, float height, int styleFlags = juce::Font::plain);
-juce::Font makeDisplayFont (const juce::String& key, float height);
+juce::Font fontForFamilyKey (const juce::String& key, float height);
 bool isInterfaceTypography (const juce::String& value);
 
 // The default typeface at 12 px.
 juce::Font smallUiFont();
 
-// 13 px: the default typeface while the global preset is "inherit", else
+// 13 px: the default typeface while the dialog combo preset is "inherit", else
 // the preset's face.
 juce::Font comboBoxFont();
 

@@ -91,12 +91,12 @@ juce::StringArray timeDisplayFontNames()
             "Fira Sans", "Inter", "Monospace"};
 }
 
-const juce::String& getGlobalTypographyPreset()
+const juce::String& getDialogComboTypographyPreset()
 {
     return globalPreset();
 }
 
-void setGlobalTypographyPreset (const juce::String& value)
+void setDialogComboTypographyPreset (const juce::String& value)
 {
     globalPreset() = normaliseTypographyPreset (value);
 }

@@ -27,6 +27,6 @@ juce::StringArray timeDisplayFontNames();
 
 // The typography preset of themed dialogs and combo boxes ("inherit" at
 // first). Message thread only.
-const juce::String& getGlobalTypographyPreset();
-void setGlobalTypographyPreset (const juce::String& value);
+const juce::String& getDialogComboTypographyPreset();
+void setDialogComboTypographyPreset (const juce::String& value);
 } // namespace Virodad

@@ -38,7 +38,7 @@ public:
 
     Box& getBox() { return box; }
 
-private:
+protected:
     void timerCallback() override
     {
         if (!programIsInFront())
@@ -47,6 +47,32 @@ private:
 
     std::unique_ptr<juce::Component> content;
     Box box;
+};
+
+// Places its box next to the anchor before it shows.
+class AnchoredCallOutLauncher final : public CallOutLauncher<AnchoredCallOutBox>
+{
+public:
+    using CallOutLauncher::CallOutLauncher;
+
+    void launch()
+    {
+        box.launch();
+        start(); // the modal manager owns the launcher from here
+    }
+};
+
+// Centres its box over the area before it shows.
+class CentredCallOutLauncher final : public CallOutLauncher<CentredCallOutBox>
+{
+public:
+    using CallOutLauncher::CallOutLauncher;
+
+    void launch()
+    {
+        box.centre();
+        start();
+    }
 };
 
 juce::Rectangle<int> wholePixelsInside (juce::Rectangle<int> area)
@@ -176,22 +202,20 @@ void CentredCallOutBox::childBoundsChanged (juce::Component* child)
 juce::CallOutBox& launchAnchoredCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> anchor,
                                          juce::LookAndFeel* lookAndFeel, float arrowSize)
 {
-    auto* launcher = new CallOutLauncher<AnchoredCallOutBox> (std::move (content), anchor);
+    auto* launcher = new AnchoredCallOutLauncher (std::move (content), anchor);
     auto& box = launcher->getBox();
     setUp (box, lookAndFeel, arrowSize);
-    box.launch();
-    launcher->start(); // the modal manager owns the launcher from here
+    launcher->launch();
     return box;
 }
 
 juce::CallOutBox& launchCentredCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> centreArea,
                                         juce::LookAndFeel* lookAndFeel, float arrowSize)
 {
-    auto* launcher = new CallOutLauncher<CentredCallOutBox> (std::move (content), centreArea);
+    auto* launcher = new CentredCallOutLauncher (std::move (content), centreArea);
     auto& box = launcher->getBox();
     setUp (box, lookAndFeel, arrowSize);
-    box.centre();
-    launcher->start();
+    launcher->launch();
     return box;
 }
 } // namespace Virodad

@@ -80,13 +80,13 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     const bool pressed = down || button.getToggleState();
     const auto area = button.getLocalBounds().toFloat().reduced (0.5f);
     const auto shadow = juce::Colour (0xff1c1c1e).darker (0.8f);
-    drawSoftShadow (g, area, 6.0f, pressed, shadow, false);
+    drawRaisedButtonShadow (g, button, area, 6.0f, pressed, shadow, false);
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (button.getLocalBounds());
         juce::LookAndFeel_V4::drawButtonBackground (g, button, background, highlighted, down);
     }
-    drawPressedInnerShadow (g, area, 6.0f, pressed, shadow);
+    drawButtonBevel (g, area, 6.0f, pressed, shadow);
 }
 
 void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
@@ -115,15 +115,7 @@ void LookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int heigh
 void LookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour,
                                             bool isOpen, bool isMouseOver)
 {
-    const auto& p = palette();
-    g.setColour (isMouseOver ? p.dialog.titleText : p.dialog.subduedText);
-    juce::Path triangle;
-    const auto box = area.reduced (area.getWidth() * 0.2f);
-    if (isOpen)
-        triangle.addTriangle (box.getTopLeft(), box.getTopRight(), {box.getCentreX(), box.getBottom()});
-    else
-        triangle.addTriangle (box.getTopLeft(), box.getBottomLeft(), {box.getRight(), box.getCentreY()});
-    g.fillPath (triangle);
+    drawThemedPlusMinusBox (g, area, isOpen, isMouseOver);
 }
 
 void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
@@ -234,11 +226,17 @@ void LookAndFeel::drawPropertyPanelSectionHeader (juce::Graphics& g, const juce:
 }
 
 void LookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header,
-                                         const juce::String& columnName, int columnId, int width, int height,
+                                         const juce::String& columnName, int, int width, int height,
                                          bool isMouseOver, bool isMouseDown, int columnFlags)
 {
-    juce::LookAndFeel_V4::drawTableHeaderColumn (g, header, columnName, columnId, width, height, isMouseOver,
-                                                 isMouseDown, columnFlags);
+    drawThemedTableHeaderColumn (g, header, columnName, width, height, isMouseOver, isMouseDown, columnFlags);
+}
+
+void LookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                    float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                    juce::Slider& slider)
+{
+    drawThemedLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 }
 
 void LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,

@@ -37,6 +37,8 @@ public:
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
     juce::Font getLabelFont (juce::Label&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
     void drawCornerResizer (juce::Graphics&, int, int, bool, bool) override {}

@@ -202,6 +202,6 @@ juce::String normaliseTypographyChoice (const juce::String& choice)
 
 void setComboBoxTypography (const juce::String& preset)
 {
-    setGlobalTypographyPreset (normaliseTypographyPreset (preset));
+    setDialogComboTypographyPreset (preset);
 }
 } // namespace Virodad::ThemedDialog

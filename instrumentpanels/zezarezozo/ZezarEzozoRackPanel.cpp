@@ -18,10 +18,7 @@ void RackPanel::bindProcessor (InternalInstrumentProcessor* processor)
 
 void RackPanel::onMutedChanged (bool muted)
 {
-    for (auto* c : std::initializer_list<MutedVisualizerComponent*> {&panel.saw, &panel.pulse, &panel.sub, &panel.noise,
-                                                                     &panel.dcoEnvMode, &panel.vcfEnvMode, &panel.vcaMode,
-                                                                     &panel.filterDisplay, &panel.envelopeDisplay})
-        c->setMutedByPanel (muted);
+    setVisualizersMuted (muted);
 }
 } // namespace Virodad::ZezarEzozo
 

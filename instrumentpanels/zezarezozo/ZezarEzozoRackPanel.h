@@ -2,13 +2,14 @@
 
 #include "instrumentpanels/zezarezozo/ZezarEzozoPanel.h"
 #include "widgets/InstrumentPanelBase.h"
+#include "widgets/MutedVisualizerClient.h"
 
 namespace Virodad::ZezarEzozo
 {
 // What the rack shows for a ZezarEzozo track: the panel, which keeps its own
 // engine reference and clock, filling the rack's panel slot. Binding goes to
 // the panel, its reports go out as the slot's state changes. Message thread.
-class RackPanel : public InstrumentPanelBase
+class RackPanel : public InstrumentPanelBase, public MutedVisualizerClient
 {
 public:
     RackPanel();
@@ -21,6 +22,8 @@ public:
     void paint (juce::Graphics& g) override;
 
     Panel panel;
+
+    void setVisualizersMuted (bool muted) override { muteVisualizersBelow (panel, muted); }
 
 private:
     void onMutedChanged (bool muted) override;

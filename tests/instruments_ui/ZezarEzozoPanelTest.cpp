@@ -323,3 +323,19 @@ TEST (ZezarEzozoPanel, AnUnnamedEngineWithoutAToneGetsInit)
     EXPECT_EQ (b.engine->getPresetName(), "Init");
     EXPECT_EQ (b.panel().presetBar.getSelectedPresetName(), "Init");
 }
+
+// Muting the rack slot dims every visualizer of the panel; unmuting restores them.
+TEST (ZezarEzozoPanel, MutingTheSlotDimsEveryVisualizer)
+{
+    Virodad::ZezarEzozo::RackPanel rack;
+    auto& p = rack.panel;
+    const std::initializer_list<Virodad::MutedVisualizerComponent*> all{
+        &p.saw, &p.pulse, &p.sub, &p.noise, &p.dcoEnvMode, &p.vcfEnvMode, &p.vcaMode, &p.filterDisplay,
+        &p.envelopeDisplay};
+    for (const bool muted : {true, false})
+    {
+        rack.setMuted (muted);
+        for (auto* v : all)
+            EXPECT_EQ (v->isDimmed(), muted);
+    }
+}

@@ -2,6 +2,7 @@
 #include "ShellMaker.h"
 
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 
@@ -179,5 +180,46 @@ TEST_F (RackTabShellFixture, ReplacingTheInstrumentOpensThePickerAndLoadsTheChoi
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
         [&] { return store.getState().tracks[(size_t) track].internalInstrumentId == wanted; }));
     EXPECT_EQ (store.getUndoLabels()[0], "Load instrument");
+    VirodadTest::pumpMessages (50);
+}
+
+// The shell's MIDI-effect picker offers the built-ins; a click on one adds it
+// at the end of the current track's MIDI chain as one undo step.
+TEST_F (RackTabShellFixture, AClickInTheMidiEffectPopupAddsTheEffectToTheCurrentTrack)
+{
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    auto* shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                          VIRODAD_DEMO_PROJECT)
+                      .release();
+    window.setContentOwned (shell, false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }));
+    auto& store = shell->getStore();
+    const int track = shell->getCurrentTrackIndex();
+    ASSERT_GE (track, 0);
+    const auto before = store.getState().tracks[(size_t) track].midiEffects.size();
+
+    shell->showMidiEffectSelectionPopup ({600, 400, 20, 20});
+    EffectSelectorComponent* picker = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                    picker = p;
+    ASSERT_NE (picker, nullptr);
+    VirodadTest::pumpMessages (100);
+    const int entry = picker->findEntryByName ("pitch");
+    ASSERT_GE (entry, 0) << "the built-in MIDI effects are offered";
+    auto& list = picker->getListComponent();
+    const auto centre = picker->entryBounds (entry).getCentre().toFloat();
+    list.mouseDown (VirodadTest::mouseEventOn (list, centre));
+    list.mouseUp (VirodadTest::mouseEventOn (list, centre));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return store.getState().tracks[(size_t) track].midiEffects.size() == before + 1; }));
+    EXPECT_EQ (store.getState().tracks[(size_t) track].midiEffects.back().internalPluginId, "midi_pitch");
+    EXPECT_EQ (store.getUndoLabels()[0], "Add MIDI effect");
     VirodadTest::pumpMessages (50);
 }

@@ -1,4 +1,5 @@
 #include "widgets/BackgroundLogo.h"
+#include "widgets/MutedVisualizerClient.h"
 #include "widgets/SectionSwitches.h"
 
 #include "support/CapturingLogger.h"
@@ -101,6 +102,38 @@ TEST (MutedVisualizer, DimsItsContentAndZeroWidthPaintsNothing)
     juce::Graphics g (image);
     empty.paint (g);
     EXPECT_EQ (empty.paints, 0);
+}
+
+struct PanelWithVisuals : juce::Component, Virodad::MutedVisualizerClient
+{
+    PanelWithVisuals()
+    {
+        addAndMakeVisible (top);
+        addAndMakeVisible (section);
+        section.addAndMakeVisible (nested);
+        section.addAndMakeVisible (knob);
+    }
+    void setVisualizersMuted (bool muted) override { muteVisualizersBelow (*this, muted); }
+    Visual top, nested;
+    juce::Component section;
+    juce::Slider knob;
+};
+
+// Muting the panel dims the visualizers at every depth and nothing else;
+// unmuting brings each back.
+TEST (MutedVisualizer, ThePanelMutesEveryVisualizerBelowIt)
+{
+    PanelWithVisuals panel;
+    panel.setVisualizersMuted (true);
+    EXPECT_TRUE (panel.top.isDimmed());
+    EXPECT_TRUE (panel.nested.isDimmed());
+    EXPECT_TRUE (panel.knob.isEnabled());
+    panel.nested.setSectionOff (true);
+    panel.setVisualizersMuted (false);
+    EXPECT_FALSE (panel.top.isDimmed());
+    EXPECT_TRUE (panel.nested.isDimmed()) << "its own section stays off";
+    panel.nested.setSectionOff (false);
+    EXPECT_FALSE (panel.nested.isDimmed());
 }
 
 TEST (BackgroundLogo, MaskPlacementAndCaches)

@@ -1,0 +1,151 @@
+#include "effecteditors/PitchTransposeVisualizer.h"
+
+#include "Common/EditorRoutines.h"
+#include "theme/ThemePalette.h"
+
+namespace
+{
+constexpr float keyboardGap = 6.0f;
+}
+
+PitchTransposeVisualizer::PitchTransposeVisualizer()
+{
+    for (auto& l : levels)
+        l.store (0.0f, std::memory_order_relaxed);
+    rebuildNotes();
+}
+
+void PitchTransposeVisualizer::setShift (int semitones)
+{
+    if (shift == semitones)
+        return;
+    shift = semitones;
+    rebuildNotes();
+}
+
+void PitchTransposeVisualizer::setNoteLevel (int note, float level) noexcept
+{
+    if (note >= 0 && note < 128)
+        levels[(size_t) note].store (level, std::memory_order_relaxed);
+}
+
+bool PitchTransposeVisualizer::setNoteLevels (const std::array<float, 128>& next)
+{
+    bool changed = false;
+    for (size_t i = 0; i < next.size(); ++i)
+        if (levels[i].load (std::memory_order_relaxed) != next[i])
+        {
+            levels[i].store (next[i], std::memory_order_relaxed);
+            changed = true;
+        }
+    if (changed)
+        rebuildNotes();
+    return changed;
+}
+
+void PitchTransposeVisualizer::rebuildNotes()
+{
+    std::array<float, 128> now{};
+    for (size_t i = 0; i < now.size(); ++i)
+        now[i] = levels[i].load (std::memory_order_relaxed);
+    notes = EditorDisplay::buildPitchPreview (shift, now);
+    std::vector<PitchMapping> mappings;
+    for (const auto& n : notes)
+        mappings.push_back ({n.sourceNote, n.playedNote, n.outOfRange});
+    keyboards = pitchEffectKeyRanges (mappings);
+    layoutKeyboards();
+    repaint();
+}
+
+juce::Rectangle<float> PitchTransposeVisualizer::keyboardArea() const
+{
+    auto inner = getLocalBounds().toFloat().reduced (5.0f, 4.0f);
+    return inner.removeFromBottom (juce::jmin (inner.getHeight(), juce::jlimit (18.0f, 32.0f, inner.getHeight() * 0.44f)));
+}
+
+void PitchTransposeVisualizer::layoutKeyboards()
+{
+    drawn.clear();
+    const auto area = keyboardArea();
+    std::vector<WidenedKeyRange> ranges{keyboards.first};
+    if (keyboards.count == 2)
+        ranges.push_back (keyboards.second);
+    int whites = 0;
+    for (const auto& r : ranges)
+        whites += Virodad::countWhiteKeys (r.low, r.high);
+    if (whites <= 0 || area.getWidth() <= 0.0f)
+        return;
+    const float gaps = keyboardGap * (float) (ranges.size() - 1);
+    const float keyWidth = juce::jmax (0.0f, area.getWidth() - gaps) / (float) whites;
+    float left = area.getX();
+    for (const auto& r : ranges)
+    {
+        drawn.push_back ({r.low, r.high, left, keyWidth});
+        left += keyWidth * (float) Virodad::countWhiteKeys (r.low, r.high) + keyboardGap;
+    }
+}
+
+bool PitchTransposeVisualizer::keyPosition (int note, float& x) const
+{
+    for (const auto& r : drawn)
+        if (note >= r.low && note <= r.high)
+        {
+            const float whitesBefore = (float) Virodad::countWhiteKeys (r.low, note - 1);
+            x = (whitesBefore + (isBlackKey (note) ? 0.0f : 0.5f)) * r.keyWidth + r.left;
+            return true;
+        }
+    return false;
+}
+
+void PitchTransposeVisualizer::paintPicture (juce::Graphics& g)
+{
+    if (getWidth() < 8 || getHeight() < 8)
+        return;
+    const auto& palette = ThemePalette::instance();
+    const auto keysArea = keyboardArea();
+    const auto accent = palette.accent.primary;
+    for (const auto& r : drawn)
+    {
+        // White keys first, then the black ones over the lines between them.
+        for (int n = r.low; n <= r.high; ++n)
+            if (!isBlackKey (n))
+            {
+                float cx = 0.0f;
+                keyPosition (n, cx);
+                const juce::Rectangle<float> key (cx - r.keyWidth * 0.5f, keysArea.getY(), r.keyWidth, keysArea.getHeight());
+                g.setColour (palette.text.bright);
+                g.fillRect (key.reduced (0.5f, 0.0f));
+            }
+        for (int n = r.low; n <= r.high; ++n)
+            if (isBlackKey (n))
+            {
+                float cx = 0.0f;
+                keyPosition (n, cx);
+                const float w = r.keyWidth * 0.6f;
+                g.setColour (palette.background.gradientStart);
+                g.fillRect (juce::Rectangle<float> (cx - w * 0.5f, keysArea.getY(), w, keysArea.getHeight() * 0.6f));
+            }
+    }
+    // Arrows above the keys: from the source key to the played one, dim for the demonstration notes.
+    const float bottom = keysArea.getY() - 1.0f;
+    const float top = juce::jmax ((float) getLocalBounds().reduced (5, 4).getY(), bottom - 18.0f);
+    for (const auto& n : notes)
+    {
+        float s = 0.0f, t = 0.0f;
+        if (!keyPosition (n.sourceNote, s))
+            continue;
+        const bool landed = !n.outOfRange && keyPosition (n.playedNote, t);
+        const auto colour = accent.withAlpha (n.level > 0.0f ? 0.95f : 0.55f);
+        g.setColour (colour);
+        g.drawEllipse (s - 2.2f, bottom - 4.4f, 4.4f, 4.4f, 1.1f);
+        if (!landed)
+            continue;
+        juce::Path arc;
+        arc.startNewSubPath (s, bottom - 4.4f);
+        arc.quadraticTo ((s + t) * 0.5f, top, t, bottom);
+        g.strokePath (arc, juce::PathStrokeType (1.2f));
+        juce::Path head;
+        head.addTriangle (t - 3.0f, bottom - 5.0f, t + 3.0f, bottom - 5.0f, t, bottom);
+        g.fillPath (head);
+    }
+}

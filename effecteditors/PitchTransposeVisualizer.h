@@ -1,0 +1,54 @@
+#pragma once
+
+#include "effecteditors/EditorVisualizer.h"
+#include "effects/editors/PitchKeyRanges.h"
+#include "effects/framework/EditorDisplay.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// The pitch editor's preview: a small keyboard with an arrow from each
+// sounding note's source key to the key it is moved to (three demonstration
+// notes while nothing sounds). Message thread, except setNoteLevel: the note
+// levels are atomics any thread may store; rebuildNotes reads each once, so a
+// level written meanwhile shows on the next rebuild. Owns nothing else.
+class PitchTransposeVisualizer : public EditorVisualizer
+{
+public:
+    // One drawn keyboard: its notes, its left edge and the width of a white key.
+    struct DrawnKeyRange
+    {
+        int low = 60, high = 67;
+        float left = 0.0f, keyWidth = 0.0f;
+    };
+
+    PitchTransposeVisualizer();
+
+    void setShift (int semitones);
+    int getShift() const noexcept { return shift; }
+    void setNoteLevel (int note, float level) noexcept;
+    // Copies the levels when any differs and rebuilds; true when they changed.
+    bool setNoteLevels (const std::array<float, 128>& levels);
+    // The notes from the levels and the shift, the keyboards for them, a repaint.
+    void rebuildNotes();
+
+    const std::vector<EditorDisplay::PitchPreviewEntry>& getNotes() const noexcept { return notes; }
+    const std::vector<DrawnKeyRange>& getDrawnRanges() const noexcept { return drawn; }
+    // The centre x of the note's key on the first drawn keyboard that holds
+    // it (a black key sits on the line between its white neighbours).
+    bool keyPosition (int note, float& x) const;
+
+    void resized() override { layoutKeyboards(); }
+
+private:
+    void paintPicture (juce::Graphics& g) override;
+    void layoutKeyboards();
+    juce::Rectangle<float> keyboardArea() const;
+
+    int shift = 0;
+    std::array<std::atomic<float>, 128> levels{};
+    std::vector<EditorDisplay::PitchPreviewEntry> notes;
+    PitchKeyboards keyboards;
+    std::vector<DrawnKeyRange> drawn;
+};

@@ -1,0 +1,59 @@
+#include "rack/BuiltInDeviceCatalogue.h"
+#include "shell/AppShell.h"
+#include "widgets/MidiEffectPicker.h"
+
+// The MIDI-effect picker as the rack's "+" and "Replace" open it, and as the
+// add-device commands do (a choice then goes to the end of the current
+// track's MIDI chain). Plug-in MIDI effects join once the shell keeps a
+// plug-in catalogue; until then only the built-ins are offered.
+void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
+                                             std::function<void (const EffectSelectorComponent::Selection&)> onChosen)
+{
+    std::vector<std::pair<juce::String, juce::String>> builtIns;
+    for (const auto& d : Virodad::Rack::listBuiltInMidiEffectDevices())
+        builtIns.emplace_back (d.id.fromFirstOccurrenceOf (":", false, false), d.name);
+    juce::WeakReference<AppShell> safe (this);
+    if (!onChosen)
+        onChosen = [safe] (const EffectSelectorComponent::Selection& chosen)
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr)
+                return;
+            const auto& tracks = shell->store.getState().tracks;
+            const int index = shell->currentTrackIndex;
+            if (index < 0 || index >= (int) tracks.size())
+                return;
+            Virodad::Rack::RackOwner owner;
+            owner.trackIndex = index;
+            owner.trackId = tracks[(size_t) index].trackId;
+            shell->handleRackIntent (Virodad::Rack::DropBrowserPluginIntent{
+                owner, Virodad::Rack::RackSlotKind::MidiEffect,
+                chosen.kind == 1 ? "internal-midi-effect:" + chosen.typeId : chosen.path, chosen.name,
+                (int) tracks[(size_t) index].midiEffects.size()});
+        };
+    Virodad::showMidiEffectPicker (
+        builtIns, {}, browserSlot.getStarredKeys(), values.midiEffectMenuShowStarredOnly,
+        [safe] (bool on)
+        {
+            if (auto* shell = safe.get())
+            {
+                shell->values.midiEffectMenuShowStarredOnly = on;
+                shell->saveSettings();
+            }
+        },
+        std::move (onChosen), anchorArea,
+        [safe] (const juce::String& key)
+        {
+            if (auto* shell = safe.get())
+                shell->browserSlot.toggleStar (key);
+        },
+        values.midiEffectMenuHiddenPluginTypes,
+        [safe] (const juce::String& hidden)
+        {
+            if (auto* shell = safe.get())
+            {
+                shell->values.midiEffectMenuHiddenPluginTypes = hidden;
+                shell->saveSettings();
+            }
+        });
+}

@@ -1,0 +1,143 @@
+#include "Common/EditorRoutines.h"
+#include "effecteditors/PitchMidiEffect.h"
+#include "effecteditors/PitchTransposeVisualizer.h"
+
+#include "support/MessagePump.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String describe (const PitchTransposeVisualizer& v)
+{
+    juce::StringArray parts;
+    for (const auto& n : v.getNotes())
+        parts.add (juce::String (n.sourceNote) + ">" + juce::String (n.playedNote) + (n.outOfRange ? "!" : ""));
+    return parts.joinIntoString (" ");
+}
+
+juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
+{
+    for (auto* c : parent.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (c); b != nullptr && b->getButtonText() == text)
+            return b;
+    return nullptr;
+}
+} // namespace
+
+TEST (PitchTransposeVisualizer, NotesFollowTheShiftAndTheSoundingNotes)
+{
+    PitchTransposeVisualizer v;
+    v.setSize (200, 60);
+    EXPECT_EQ (describe (v), "60>60 64>64 67>67");
+    v.setShift (62);
+    EXPECT_EQ (describe (v), "60>122 64>126 67>67!");
+    v.setShift (-5);
+    std::array<float, 128> levels{};
+    levels[3] = 0.5f;     // source 3 - (-5) = 8
+    levels[70] = 0.01f;   // not above the threshold
+    levels[72] = 1.0f;
+    EXPECT_TRUE (v.setNoteLevels (levels));
+    EXPECT_EQ (describe (v), "8>3 77>72");
+    EXPECT_FALSE (v.setNoteLevels (levels)) << "the same levels rebuild nothing";
+    // Levels stored from another thread show on the next rebuild.
+    v.setNoteLevel (72, 0.0f);
+    v.setNoteLevel (200, 1.0f); // outside the notes: ignored
+    v.rebuildNotes();
+    EXPECT_EQ (describe (v), "8>3");
+}
+
+TEST (PitchTransposeVisualizer, KeyPositionsOnTheDrawnKeyboards)
+{
+    PitchTransposeVisualizer v;
+    v.setSize (200, 60);
+    // The demonstration notes 60..67 widen to one keyboard C4..C5 (8 white keys).
+    ASSERT_EQ (v.getDrawnRanges().size(), 1u);
+    const auto r = v.getDrawnRanges()[0];
+    const float w = r.keyWidth;
+    ASSERT_GT (w, 0.0f);
+    struct Case
+    {
+        int note;
+        bool found;
+        float whites; // white keys before the note, plus 0.5 when it is white
+    };
+    for (const auto& c : {Case{r.low, true, 0.5f}, Case{r.low + 1, true, 1.0f}, Case{r.low + 2, true, 1.5f},
+                          Case{r.low + 4, true, 2.5f}, Case{r.low + 5, true, 3.5f}, Case{r.low + 6, true, 4.0f},
+                          Case{r.high, true, (float) Virodad::countWhiteKeys (r.low, r.high) - 0.5f},
+                          Case{r.low - 1, false, 0.0f}, Case{r.high + 1, false, 0.0f}})
+    {
+        float x = -1.0f;
+        EXPECT_EQ (v.keyPosition (c.note, x), c.found) << c.note;
+        if (c.found)
+        {
+            EXPECT_FLOAT_EQ (x, r.left + c.whites * w) << c.note;
+        }
+    }
+    // Sources and targets far apart get two keyboards; the second one starts to the right of the first.
+    v.setShift (40);
+    ASSERT_EQ (v.getDrawnRanges().size(), 2u);
+    float low = 0.0f, high = 0.0f;
+    ASSERT_TRUE (v.keyPosition (60, low));
+    ASSERT_TRUE (v.keyPosition (100, high));
+    EXPECT_GT (v.getDrawnRanges()[1].left, v.getDrawnRanges()[0].left + 4.0f * v.getDrawnRanges()[0].keyWidth);
+    EXPECT_GT (high, low);
+}
+
+TEST (PitchTransposeVisualizer, PaintsKeysAndTheSourceRingsInTheAccent)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    PitchTransposeVisualizer v;
+    v.setSize (240, 70);
+    v.setShift (2);
+    juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        v.paintEntireComponent (g, false);
+    }
+    float c4 = 0.0f, e4 = 0.0f;
+    ASSERT_TRUE (v.keyPosition (60, c4));
+    ASSERT_TRUE (v.keyPosition (64, e4));
+    // A white key near its bottom edge is the bright key colour.
+    const int keyBottom = v.getHeight() - 6;
+    EXPECT_EQ (image.getPixelAt ((int) e4, keyBottom).getARGB(), ThemePalette::instance().text.bright.getARGB());
+    // Somewhere on the ring above the C4 key the accent shows (hue of the accent).
+    bool accentFound = false;
+    const auto accent = ThemePalette::instance().accent.primary;
+    for (int y = 0; y < v.getHeight() && !accentFound; ++y)
+        for (int x = (int) c4 - 3; x <= (int) c4 + 3 && !accentFound; ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            accentFound = p.getAlpha() > 40 && std::abs (p.getHue() - accent.getHue()) < 0.03f && p.getSaturation() > 0.5f;
+        }
+    EXPECT_TRUE (accentFound);
+}
+
+// An edit moves the preview before the editor reports its state.
+TEST (PitchTransposeVisualizer, TheEditorUpdatesItsPreviewBeforeReporting)
+{
+    PitchMidiEffect editor;
+    editor.setSize (editor.getPanelWidth(), 200);
+    int shiftSeen = -999;
+    editor.onStateChanged = [&] (const juce::var&) { shiftSeen = editor.getPreview().getShift(); };
+    auto* up = findButton (editor, "+Oct");
+    ASSERT_NE (up, nullptr);
+    up->triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shiftSeen != -999; }));
+    EXPECT_EQ (shiftSeen, 12);
+    EXPECT_EQ (editor.getPreview().getShift(), 12);
+
+    struct Case
+    {
+        int degrees, semitones;
+    };
+    for (const auto& c : {Case{0, 0}, Case{1, 2}, Case{6, 11}, Case{7, 12}, Case{-1, -1}, Case{-7, -12},
+                          Case{-8, -13}, Case{30, 52}})
+    {
+        PitchMidiState s;
+        s.mode = 1;
+        s.scaleDegrees = c.degrees;
+        EXPECT_EQ (PitchMidiEffect::effectiveShift (s), c.semitones) << c.degrees;
+    }
+}

@@ -1,17 +1,30 @@
+#include "plugins/PluginCatalog.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "shell/AppShell.h"
 #include "widgets/MidiEffectPicker.h"
 
 // The MIDI-effect picker as the rack's "+" and "Replace" open it, and as the
 // add-device commands do (a choice then goes to the end of the current
-// track's MIDI chain). Plug-in MIDI effects join once the shell keeps a
-// plug-in catalogue; until then only the built-ins are offered.
+// track's MIDI chain). The plug-ins are the catalogue's MIDI effects, read
+// afresh at each opening (a scan may have changed them).
 void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                                              std::function<void (const EffectSelectorComponent::Selection&)> onChosen)
 {
     std::vector<std::pair<juce::String, juce::String>> builtIns;
     for (const auto& d : Virodad::Rack::listBuiltInMidiEffectDevices())
         builtIns.emplace_back (d.id.fromFirstOccurrenceOf (":", false, false), d.name);
+    std::vector<Virodad::PluginCatalogueSummary> plugins;
+    for (const auto& entry : Virodad::PluginCatalog::findEntries ("MidiEffect"))
+    {
+        Virodad::PluginCatalogueSummary summary;
+        summary.name = entry.name;
+        summary.path = entry.path;
+        summary.category = entry.type;
+        summary.index = (int) plugins.size();
+        for (const auto& preset : entry.presets)
+            summary.presetNames.add (preset.name);
+        plugins.push_back (std::move (summary));
+    }
     juce::WeakReference<AppShell> safe (this);
     if (!onChosen)
         onChosen = [safe] (const EffectSelectorComponent::Selection& chosen)
@@ -32,7 +45,7 @@ void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                 (int) tracks[(size_t) index].midiEffects.size()});
         };
     Virodad::showMidiEffectPicker (
-        builtIns, {}, browserSlot.getStarredKeys(), values.midiEffectMenuShowStarredOnly,
+        builtIns, plugins, browserSlot.getStarredKeys(), values.midiEffectMenuShowStarredOnly,
         [safe] (bool on)
         {
             if (auto* shell = safe.get())

@@ -6,6 +6,8 @@
 #include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 
+#include "plugins/PluginCatalog.h"
+
 #include <gtest/gtest.h>
 
 using namespace Virodad::Rack;
@@ -201,6 +203,13 @@ TEST_F (RackTabShellFixture, AClickInTheMidiEffectPopupAddsTheEffectToTheCurrent
     const int track = shell->getCurrentTrackIndex();
     ASSERT_GE (track, 0);
     const auto before = store.getState().tracks[(size_t) track].midiEffects.size();
+    // The catalogue's MIDI-effect plug-ins are offered beside the built-ins, and nothing else of it.
+    juce::TemporaryFile catalogueFolder;
+    ASSERT_TRUE (catalogueFolder.getFile().createDirectory());
+    Virodad::PluginCatalog::setFolder (catalogueFolder.getFile());
+    ASSERT_TRUE (Virodad::PluginCatalog::writeDatabaseText (
+        R"({"dbVersion": 3, "plugins": [{"path": "/p/Arp Plug.clap", "name": "Arp Plug", "type": "MidiEffect"},
+                                       {"path": "/p/Reverb Plug.clap", "name": "Reverb Plug", "type": "Effect"}]})"));
 
     shell->showMidiEffectSelectionPopup ({600, 400, 20, 20});
     EffectSelectorComponent* picker = nullptr;
@@ -213,6 +222,9 @@ TEST_F (RackTabShellFixture, AClickInTheMidiEffectPopupAddsTheEffectToTheCurrent
     VirodadTest::pumpMessages (100);
     const int entry = picker->findEntryByName ("pitch");
     ASSERT_GE (entry, 0) << "the built-in MIDI effects are offered";
+    EXPECT_GE (picker->findEntryByName ("arp plug"), 0) << "and the catalogue's MIDI effects";
+    EXPECT_LT (picker->findEntryByName ("reverb plug"), 0) << "but not its audio effects";
+    Virodad::PluginCatalog::setFolder ({});
     auto& list = picker->getListComponent();
     const auto centre = picker->entryBounds (entry).getCentre().toFloat();
     list.mouseDown (VirodadTest::mouseEventOn (list, centre));

@@ -123,11 +123,13 @@ TEST_F (TutorialRunner, TheHelpMenuStartsALessonThatHoldsMenusAndKeysUntilEscape
     ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
     EXPECT_TRUE (shell->getTutorialPlayer().playing);
     ASSERT_NE (shell->getTutorialOverlay(), nullptr);
-    if (! shield->hasKeyboardFocus (false) && ! shell->getPeer()->isFocused())
+    if (! shield->hasKeyboardFocus (false))
     {
         // Another test's window on the shared display held the focus when the shield asked for it:
-        // the shield must have the keys once this window is active again.
-        shell->getPeer()->grabFocus();
+        // the shield must have the keys once this window is active again (the program's window
+        // tells the shell when it is).
+        if (! shell->getPeer()->isFocused())
+            shell->getPeer()->grabFocus();
         pumpMessagesUntil ([&] { return shell->getPeer()->isFocused(); }, 2000);
         shell->setMainWindowActive (true);
     }

@@ -281,7 +281,8 @@ bool Engine::readToneFromState (const juce::var& state, Tone& t) const
     {
         const auto& v = values[i];
         const double d = v.isDouble() || v.isInt() || v.isInt64() || v.isBool() ? (double)v : 0.0;
-        t.values[(size_t)i] = (std::uint8_t)std::clamp ((int)(std::isfinite (d) ? d : 0.0), 0, 127);
+        // Clamped as a double first: a huge value does not fit an int.
+        t.values[(size_t)i] = (std::uint8_t)(int)std::clamp (std::isfinite (d) ? d : 0.0, 0.0, 127.0);
     }
     t.name = state.getProperty ("toneName", {}).toString().substring (0, 10).toStdString();
     return true;

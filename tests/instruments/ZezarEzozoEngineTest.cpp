@@ -264,4 +264,14 @@ TEST_F (ZezarEzozo, ToneSelectionsFromOlderStatesKeepTheirRanges)
     Engine again;
     again.setState (juce::JSON::parse (written));
     EXPECT_EQ (juce::JSON::toString (again.getState()), written);
+
+    // Values far outside any int read as the nearest end of the 7-bit range.
+    juce::String huge;
+    for (int i = 0; i < 36; ++i)
+        huge << (i == 16 ? "8888888888" : i == 22 ? "-1e300" : i == 4 ? "3" : "0") << (i < 35 ? "," : "");
+    Engine far;
+    far.setState (juce::JSON::parse ("{\"toneFormat\": 1, \"toneValues\": [" + huge + "]}"));
+    EXPECT_EQ (far.getTone().values[16], 127);
+    EXPECT_EQ (far.getTone().values[22], 0);
+    EXPECT_EQ (far.getTone().values[4], 3);
 }

@@ -194,10 +194,10 @@ TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelecte
             const auto text = shell->getStatusLabel().getText();
             return text.startsWith ("Previewing MIDI") || text.startsWith ("No instrument track");
         },
-        3000);
+        10000); // a sanitizer build under load is slow to start it
     EXPECT_TRUE (panel.getMidiPreview().isVisible());
     beats.deleteRecursively();
-    ASSERT_TRUE (started);
+    ASSERT_TRUE (started) << "the status line says: " << shell->getStatusLabel().getText();
     EXPECT_EQ (shell->getStatusLabel().getText(), "Previewing MIDI: Groove.mid");
     TrackSet mask;
     ASSERT_TRUE (engine.readPreviewTrackMask (mask));

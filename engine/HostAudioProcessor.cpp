@@ -374,8 +374,11 @@ void HostAudioProcessor::runNodeRetireDrain()
 {
     nodeRetireDrainArmed = false;
 
-    // Clearing the suspension arms a new drain.
-    if (nodeRetireDrainSuspended.load())
+    // Clearing the suspension arms a new drain. A project load publishes
+    // payloads from its own thread into the lists this drain trims; its flag
+    // is raised here on the message thread before that thread starts, and the
+    // load's end arms a new drain.
+    if (nodeRetireDrainSuspended.load() || projectLoadInProgress.load (std::memory_order_acquire))
         return;
 
     bool remaining = nodeRetireBin.drainExpired();

@@ -100,6 +100,24 @@ TEST_F (NodeRetireDrain, SuspensionHoldsTheDrainAndClearingItDrainsAgain)
     EXPECT_TRUE (pumpMessagesUntil ([this] { return record.destroyed; }));
 }
 
+// A project load on its own thread publishes into the same retired lists: no drain
+// trims them while it runs, and its end drains them.
+TEST_F (NodeRetireDrain, AProjectLoadHoldsTheDrainAndItsEndDrainsAgain)
+{
+    auto* track = engine->getTrack (0);
+    track->publishEffectChain();
+    track->publishEffectChain();
+    renderOnAudioThread (*engine, 2); // old enough to be freed
+    engine->setProjectLoadInProgress (true);
+    engine->armNodeRetireDrain();
+    pumpMessages (longerThanOneDrainMs);
+    EXPECT_TRUE (track->hasRetiredPayloads()) << "nothing trimmed while the load runs";
+
+    std::thread loader ([this] { engine->setProjectLoadInProgress (false); });
+    loader.join();
+    EXPECT_TRUE (pumpMessagesUntil ([track] { return !track->hasRetiredPayloads(); }));
+}
+
 TEST_F (NodeRetireDrain, ADrainDueAfterTheEngineIsGoneDoesNothing)
 {
     retireProbe(); // arms a drain

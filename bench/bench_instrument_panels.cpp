@@ -398,8 +398,6 @@ template <typename Panel, typename Engine> static void shownIdle (benchmark::Sta
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     };
     pump (300);
-    if (std::getenv ("IDLE_NOTIMER"))
-        panel.stopTimer();
     for (auto _ : state)
         state.counters["core_percent"] = blockingLoopCorePercent (2000);
     panel.removeFromDesktop();

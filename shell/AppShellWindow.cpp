@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellBackground.h"
 #include "shell/ShellControlHost.h"
+#include "shell/UiStateValue.h"
 
 #include "Common/AppLog.h"
 #include "platform/ProcessMemory.h"
@@ -120,12 +121,8 @@ void AppShell::toggleBrowserVisible()
     saveSettings();
     // Told again even when the focus change above told it, here naming the visibility first.
     if (controlHost != nullptr)
-        controlHost->publishControlTopic ("ui.state", [this] {
-            auto* state = new juce::DynamicObject();
-            state->setProperty ("browserVisible", values.browserPanelVisible);
-            state->setProperty ("activePanel", getActivePanelName());
-            return juce::var (state);
-        });
+        controlHost->publishControlTopic (
+            "ui.state", [this] { return Virodad::makeUiStateValue (getActivePanelName(), values.browserPanelVisible, true); });
 }
 
 // Leaves the focus alone: callers that show the panel for a purpose of their

@@ -2,6 +2,7 @@
 // tab area, the tracks area's routing view and the browser's tree.
 
 #include "shell/AppShell.h"
+#include "shell/UiStateValue.h"
 
 #include "Common/AppLog.h"
 #include "remote/commands/ControlSurfaceCommands.h"
@@ -43,12 +44,8 @@ void AppShell::publishUiState()
 {
     if (controlHost == nullptr)
         return;
-    controlHost->publishControlTopic ("ui.state", [this] {
-        auto* state = new juce::DynamicObject();
-        state->setProperty ("activePanel", getActivePanelName());
-        state->setProperty ("browserVisible", values.browserPanelVisible);
-        return juce::var (state);
-    });
+    controlHost->publishControlTopic (
+        "ui.state", [this] { return Virodad::makeUiStateValue (getActivePanelName(), values.browserPanelVisible); });
 }
 
 

@@ -60,6 +60,7 @@
 #include "remote/tutorial/TutorialPlayer.h"
 #include "widgets/tutorial/TutorialOverlay.h"
 #include "shell/ops/AutomationRecording.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ops/AudioSafeModeWatch.h"
 #include "shell/ops/AutosaveBackups.h"
 #include "shell/ops/ClipArchive.h"
@@ -304,10 +305,13 @@ public:
     void setSelectedTrackEffectChainBypassed (bool toggled);
     bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
     void setRackShowsMaster (bool master) noexcept { rackShowsMaster = master; }
+    bool isRackShowingMaster() const noexcept { return rackShowsMaster; }
     // The rack tab (AppShellRack.cpp): every rack intent ends here; the
     // store's share becomes actions under their undo labels.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRack();
+    // The bus tracks and interface outputs the rack's instrument panels route to.
+    void refreshInstrumentOutputTargets();
     // The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,
     // backups, and the editor's open, save and send-to-track requests.
     void forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit);
@@ -364,6 +368,14 @@ public:
     void setEffectEditorShown (int slotIndex, bool show, int trackIndex);
     void setMidiEffectEditorShown (int slotIndex, bool show, int trackIndex);
     void stepEffectSlotProgram (int trackIndex, int slotIndex, int delta);
+    // A program chosen for a hosted instrument before it can take it; tried
+    // again by applyPendingInstrumentPrograms until the instrument reports it.
+    void queueInstrumentProgram (int trackIndex, int programIndex, const juce::String& programName);
+    void applyPendingInstrumentPrograms();
+    const Virodad::PendingInstrumentPrograms& getPendingInstrumentPrograms() const noexcept
+    {
+        return pendingInstrumentPrograms;
+    }
     void selectTrackOfEditorWindow (juce::Component* window);
     // slotIndex -1: every effect window of the track.
     void closeEffectWindowsOfTrack (int trackIndex, int slotIndex);
@@ -694,6 +706,8 @@ public:
     void forgetRemovedContent (const TrackContent* identity) override;
     TrackContent* getActiveContent() const override { return activeContent; }
     void clearActiveContent() override { activeContent = nullptr; }
+    // Empties every clip editor and forgets the active clip (project changes, the control API).
+    void clearActiveContentEditors();
     std::optional<juce::int64> getArrangementActiveContentId() const override { return std::nullopt; }
     void clearArrangementActiveContent() override {}
     std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
@@ -799,6 +813,10 @@ public:
     std::vector<Virodad::ModulatorSourceEntry> listModulatorSources (int trackIndex);
     void showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void setInstrumentModulatorSource (int trackIndex, int entryId);
+    // An audio effect's sidechain key: none, another track or an input channel.
+    juce::PopupMenu buildSidechainSourceMenu (int trackIndex, int slotIndex);
+    void showSidechainSourceMenuForSlot (int trackIndex, int slotIndex, juce::Rectangle<int> anchor);
+    void setEffectSidechainSource (int trackIndex, int slotIndex, int entryId);
     // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
     // Applies finished clip stretches, waiting a bounded time for running ones;
     // false (with a status line) when one still renders: offline renders and
@@ -1344,6 +1362,7 @@ private:
     int currentTrackIndex = -1;
     std::vector<int> selectedTracks;
     std::set<int> pendingInstrumentEditors;
+    Virodad::PendingInstrumentPrograms pendingInstrumentPrograms;
     std::multimap<int, int> pendingEffectEditors;
     TrackContent* activeContent = nullptr;
     std::vector<Virodad::RecordingTakeClip> recordingNoteClips, recordingAudioClips;

@@ -375,6 +375,23 @@ int AppShell::findEditorWindowTrack (const juce::Component* window) const
     return INT_MIN;
 }
 
+void AppShell::queueInstrumentProgram (int trackIndex, int programIndex, const juce::String& programName)
+{
+    pendingInstrumentPrograms.queue (trackIndex, programIndex, programName);
+}
+
+void AppShell::applyPendingInstrumentPrograms()
+{
+    const auto done = pendingInstrumentPrograms.apply ([this] (int t) -> juce::AudioPluginInstance*
+    {
+        auto* track = t >= 0 && t < HostAudioProcessor::maxTracks ? engine.getTrack (t) : nullptr;
+        return track != nullptr ? track->hostedInstrument : nullptr;
+    });
+    // The rack shows the selected instrument's program.
+    if (std::find (done.begin(), done.end(), engine.currentTrackIndex) != done.end())
+        refreshRack();
+}
+
 void AppShell::selectTrackOfEditorWindow (juce::Component* window)
 {
     if (window == nullptr)

@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 
+#include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "rack/RackPresenter.h"
 #include "shell/EffectDetailWindow.h"
@@ -134,6 +135,14 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
         };
     }
 
+    // The rack's sidechain source menu, for the slot where it is now.
+    if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (editor))
+        multiband->onSidechainSourceMenu = [this, safe] (juce::Rectangle<int> area)
+        {
+            if (safe != nullptr)
+                resolveEffectDetailSlot (*safe, [this, area] (int t, int s) { showSidechainSourceMenuForSlot (t, s, area); });
+        };
+
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {
         // The take goes to the track the slot is on now.
@@ -166,6 +175,16 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
             safe->slotName = slotName;
             refreshEqDetailView (safe.getComponent());
         };
+    // The view lost its processor: a window finds its slot again or closes, the tab re-targets.
+    view->onReloadRequested = [this, safe, inWindow]
+    {
+        if (safe == nullptr)
+            return;
+        if (!inWindow)
+            refreshEqDetailView (safe.getComponent());
+        else if (!syncEffectDetailViewFromState (safe.getComponent()))
+            requestCloseEffectDetailView (safe.getComponent(), true);
+    };
     view->onCloseRequested = [this, safe, inWindow]
     {
         if (safe != nullptr)

@@ -2,7 +2,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
-#include "shell/ops/DrumPanelOutputChoices.h"
+#include "shell/ops/InstrumentPanelOutputTargets.h"
 
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "rack/BuiltInDeviceCatalogue.h"
@@ -61,9 +61,14 @@ void AppShell::refreshRack()
     else
         rackPresenter->selectTrack (currentTrackIndex);
     rackTab.setViewModel (rackPresenter->buildViewModel());
-    if (!rackShowsMaster)
-        Virodad::giveDrumPanelOutputChoices (rackTab.getChain(), store.getState(), currentTrackIndex,
-                                             getAudioInterfaceOutputChoices());
+    refreshInstrumentOutputTargets();
+}
+
+void AppShell::refreshInstrumentOutputTargets()
+{
+    Virodad::giveInstrumentPanelOutputTargets (rackTab.getChain(), store.getState(),
+                                               rackShowsMaster ? -1 : currentTrackIndex,
+                                               getAudioInterfaceOutputChoices());
 }
 
 void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind,
@@ -178,6 +183,15 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             chain = &t->effectSlots;
         if (chain != nullptr && detail->slotIndex >= 0 && detail->slotIndex < chain->size())
             showEffectDetailTab (track, (*chain)[detail->slotIndex]->uid);
+        return;
+    }
+    if (const auto* key = std::get_if<ShowSidechainSourceMenuIntent> (&intent))
+    {
+        // Master keys are not chosen here; the menu checks the track and slot.
+        if (key->owner.isMaster() || key->slotKind != RackSlotKind::AudioEffect)
+            return;
+        showSidechainSourceMenuForSlot (key->owner.trackIndex < 0 ? currentTrackIndex : key->owner.trackIndex,
+                                        key->slotIndex, key->anchor);
         return;
     }
     if (const auto* go = std::get_if<NavigateToRoutingTargetIntent> (&intent))

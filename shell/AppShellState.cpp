@@ -4,7 +4,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AudioFormats.h"
-#include "shell/ops/DrumPanelOutputChoices.h"
+#include "shell/ops/InstrumentPanelOutputTargets.h"
 #include "shell/ops/PitchMidiNotes.h"
 
 #include "effects/NonstandardCondition.h"
@@ -265,7 +265,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
 Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
 {
     Virodad::ProjectLifecycleController::Callbacks c;
-    c.onResetEditors = [this] (bool) { activeContent = nullptr; };
+    c.onResetEditors = [this] (bool) { clearActiveContentEditors(); };
     c.onStopTransport = [this] { stopPlayback(); };
     c.onRewatchPluginGestures = [this] { watchHostedPlugins(); };
     c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
@@ -313,8 +313,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     uiApplier->apply (state);
     updateToolbarFromState (state);
     giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
-    if (!rackShowsMaster)
-        Virodad::giveDrumPanelOutputChoices (rackTab.getChain(), state, currentTrackIndex, getAudioInterfaceOutputChoices());
+    refreshInstrumentOutputTargets();
     followTempoInContentPreview (state.project.bpm);
     refreshArrangement();
 }
@@ -424,6 +423,25 @@ void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const ju
 }
 
 //==============================================================================
+void AppShell::clearActiveContentEditors()
+{
+    // A project change: no editor may keep showing, playing or binding a clip of the old project.
+    activeContent = nullptr;
+    engine.loopState.stopPreview();
+    for (auto* editor : contentEditors.getEditors())
+    {
+        editor->setContent (0);
+        editor->setTitle ({});
+    }
+    contentEditors.clearActiveEditor();
+    if (beatsBinding != nullptr)
+    {
+        beatsBinding->bindContent (nullptr);
+        beatsBinding->setEngine (nullptr);
+    }
+    syncEditorTrackColour();
+}
+
 void AppShell::showClipInContentEditors (TrackContent* clip)
 {
     activeContent = clip;

@@ -172,6 +172,7 @@ void EffectDetailView::setProcessor (InternalEffectProcessor* p)
 {
     processor = p;
     processorToken = p != nullptr ? p->aliveToken : nullptr;
+    reloadAsked = false;
 }
 
 InternalEffectProcessor* EffectDetailView::liveProcessor() const
@@ -294,6 +295,15 @@ void EffectDetailView::timerCallback()
         return;
 
     auto* live = liveProcessor();
+    if (live == nullptr && processorToken != nullptr && !reloadAsked)
+    {
+        reloadAsked = true;
+        if (onReloadRequested != nullptr)
+        {
+            onReloadRequested();
+            return; // the owner may have closed or re-bound the view
+        }
+    }
     if (editor->showsSpectrum())
     {
         std::array<float, 96> frame {};

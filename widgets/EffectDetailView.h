@@ -52,6 +52,9 @@ public:
     std::function<void()> onTick;
     std::function<void()> onCloseRequested;
     std::function<void()> onEditorLayoutChanged;
+    // The bound processor went away (its slot was replaced or removed); the
+    // owner binds the view again. Asked once per loss.
+    std::function<void()> onReloadRequested;
 
     static constexpr int headerHeight = 24;
     static constexpr int minimumEditorHeight = 320;
@@ -78,6 +81,7 @@ private:
     bool applyingState = false;
     bool layingOut = false;
     bool placeholderShown = false;
+    bool reloadAsked = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EffectDetailView)
     JUCE_DECLARE_NON_COPYABLE (EffectDetailView)

@@ -8,6 +8,8 @@
 #include "widgets/MappedControlLayout.h"
 #include "widgets/ThemedButtons.h"
 
+#include <algorithm>
+
 // ---- the strip's name label -------------------------------------------------
 
 SfzInstrumentPanel::PopupNameLabel::PopupNameLabel()
@@ -194,6 +196,14 @@ void SfzInstrumentPanel::refreshStripTooltip (MixerStrip& strip)
 
 void SfzInstrumentPanel::setRouteTargets (std::vector<RouteTarget> bus, std::vector<RouteTarget> interfaces)
 {
+    // The rack hands the lists on every refresh; the tooltips change only with them.
+    const auto same = [] (const std::vector<RouteTarget>& a, const std::vector<RouteTarget>& b)
+    {
+        return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                           [] (const RouteTarget& x, const RouteTarget& y) { return x.id == y.id && x.name == y.name; });
+    };
+    if (same (bus, busTargets) && same (interfaces, interfaceTargets))
+        return;
     busTargets = std::move (bus);
     interfaceTargets = std::move (interfaces);
     for (auto& s : strips)

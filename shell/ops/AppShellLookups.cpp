@@ -11,6 +11,7 @@ void AppShell::selectTrack (int trackIndex)
     if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks
         || trackIndex >= (int)store.getState().tracks.size())
         return;
+    rackShowsMaster = false; // a chosen track is what the rack shows
     currentTrackIndex = trackIndex;
     selectedTracks = {trackIndex};
     engine.setCurrentTrack (trackIndex);
@@ -18,6 +19,7 @@ void AppShell::selectTrack (int trackIndex)
     select.trackIndex = trackIndex;
     select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
     store.dispatch (select);
+    refreshRack();
 }
 
 int AppShell::resolveTargetTrackIndex() const

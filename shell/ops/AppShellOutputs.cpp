@@ -1,6 +1,7 @@
 // The routing menus: a hosted instrument's extra outputs (one
-// sub-menu per bus), a track's audio input and an instrument's modulator source,
-// each choice applied to the store as it is when the user picks it.
+// sub-menu per bus), a track's audio input, an instrument's modulator source and
+// an effect's sidechain source, each choice applied to the store as it is when
+// the user picks it.
 
 #include "shell/AppShell.h"
 
@@ -205,4 +206,46 @@ void AppShell::setInstrumentModulatorSource (int trackIndex, int entryId)
     auto* device = devices.getCurrentAudioDevice();
     const auto names = device != nullptr ? device->getInputChannelNames() : juce::StringArray();
     Virodad::applyModulatorSource (store, trackIndex, entryId, [&names] (int c) { return names[c]; });
+}
+
+juce::PopupMenu AppShell::buildSidechainSourceMenu (int trackIndex, int slotIndex)
+{
+    juce::PopupMenu menu;
+    for (const auto& entry : Virodad::listEffectSidechainSources (store.getState(), trackIndex, slotIndex,
+                                                                  activeInputChannels (devices)))
+    {
+        if (entry.header)
+        {
+            menu.addSeparator();
+            menu.addSectionHeader (entry.label);
+            continue;
+        }
+        menu.addItem (entry.id, entry.label, true, entry.selected);
+        if (entry.id == 1)
+            menu.addSeparator();
+    }
+    return menu;
+}
+
+void AppShell::showSidechainSourceMenuForSlot (int trackIndex, int slotIndex, juce::Rectangle<int> anchor)
+{
+    auto menu = buildSidechainSourceMenu (trackIndex, slotIndex);
+    if (menu.getNumItems() == 0)
+        return; // no such track or slot
+    auto options = juce::PopupMenu::Options();
+    if (!anchor.isEmpty())
+        options = options.withTargetScreenArea (anchor);
+    menu.showMenuAsync (options,
+                        [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex] (int id)
+                        {
+                            if (safe != nullptr)
+                                safe->setEffectSidechainSource (trackIndex, slotIndex, id);
+                        });
+}
+
+void AppShell::setEffectSidechainSource (int trackIndex, int slotIndex, int entryId)
+{
+    auto* device = devices.getCurrentAudioDevice();
+    const auto names = device != nullptr ? device->getInputChannelNames() : juce::StringArray();
+    Virodad::applyEffectSidechainSource (store, trackIndex, slotIndex, entryId, [&names] (int c) { return names[c]; });
 }

@@ -36,67 +36,112 @@ bool applyAudioInputItem (VirodadStore::StateStore& store, int trackIndex, int i
     return true;
 }
 
+namespace
+{
+// The menu both source choosers show: none, the other tracks, the device's inputs.
+std::vector<ModulatorSourceEntry> listSources (const VirodadStore::AppState& state, int ownTrack, juce::int64 source,
+                                               const juce::String& inputName,
+                                               const std::vector<InputChannelInfo>& inputs)
+{
+    std::vector<ModulatorSourceEntry> out{{1, juce::translate ("None"), source == 0, false}};
+    for (int i = 0; i < (int)state.tracks.size(); ++i)
+    {
+        if (i == ownTrack)
+            continue;
+        const auto& other = state.tracks[(size_t)i];
+        out.push_back ({100 + i, other.name.isNotEmpty() ? other.name : juce::translate ("Track") + " " + juce::String (i + 1),
+                        source != 0 && source == other.trackId, false});
+    }
+    if (!inputs.empty())
+    {
+        out.push_back ({0, juce::translate ("Audio inputs"), false, true});
+        const bool isInput = source >= -999999 && source <= -1000;
+        for (const auto& input : inputs)
+        {
+            const bool matches = isInput
+                                 && (inputName.isNotEmpty() ? inputName == input.name
+                                                            : -source - 1000 == input.channel);
+            out.push_back ({1000 + input.channel, input.label, matches, false});
+        }
+    }
+    return out;
+}
+} // namespace
+
+std::optional<SidechainSource> decodeSidechainSourceEntry (const VirodadStore::AppState& state, int entryId,
+                                                           const std::function<juce::String (int)>& channelName)
+{
+    if (entryId == 1)
+        return SidechainSource{};
+    if (entryId < 100)
+        return std::nullopt;
+    if (entryId < 1000)
+    {
+        const int other = entryId - 100;
+        if (other >= (int)state.tracks.size())
+            return std::nullopt;
+        return SidechainSource{state.tracks[(size_t)other].trackId, {}};
+    }
+    return SidechainSource{-(juce::int64)entryId, channelName ? channelName (entryId - 1000) : juce::String()};
+}
+
 std::vector<ModulatorSourceEntry> listModulatorSources (const VirodadStore::AppState& state, int trackIndex,
                                                         const std::vector<InputChannelInfo>& inputs)
 {
     if (trackIndex < 0 || trackIndex >= (int)state.tracks.size())
         return {};
     const auto& track = state.tracks[(size_t)trackIndex];
-    const auto source = track.instrumentSidechainSourceTrackId;
-    std::vector<ModulatorSourceEntry> out{{1, "None", source == 0, false}};
-    for (int i = 0; i < (int)state.tracks.size(); ++i)
-    {
-        if (i == trackIndex)
-            continue;
-        const auto& other = state.tracks[(size_t)i];
-        out.push_back ({100 + i, other.name.isNotEmpty() ? other.name : "Track " + juce::String (i + 1),
-                        source != 0 && source == other.trackId, false});
-    }
-    if (!inputs.empty())
-    {
-        out.push_back ({0, "Audio inputs", false, true});
-        const bool isInput = source >= -999999 && source <= -1000;
-        for (const auto& input : inputs)
-        {
-            const bool matches = isInput
-                                 && (track.instrumentSidechainInputName.isNotEmpty()
-                                         ? track.instrumentSidechainInputName == input.name
-                                         : -source - 1000 == input.channel);
-            out.push_back ({1000 + input.channel, input.label, matches, false});
-        }
-    }
-    return out;
+    return listSources (state, trackIndex, track.instrumentSidechainSourceTrackId, track.instrumentSidechainInputName,
+                        inputs);
 }
 
 bool applyModulatorSource (VirodadStore::StateStore& store, int trackIndex, int entryId,
                            const std::function<juce::String (int)>& channelName)
 {
-    const auto& tracks = store.getState().tracks;
-    if (trackIndex < 0 || trackIndex >= (int)tracks.size() || entryId == 0)
+    const auto& state = store.getState();
+    if (trackIndex < 0 || trackIndex >= (int)state.tracks.size())
         return false;
-    juce::int64 source = 0;
-    juce::String inputName;
-    if (entryId == 1)
-        source = 0;
-    else if (entryId < 100)
+    const auto chosen = decodeSidechainSourceEntry (state, entryId, channelName);
+    if (!chosen)
         return false;
-    else if (entryId < 1000)
-    {
-        const int other = entryId - 100;
-        if (other >= (int)tracks.size())
-            return false;
-        source = tracks[(size_t)other].trackId;
-    }
-    else
-    {
-        source = -(juce::int64)entryId;
-        inputName = channelName ? channelName (entryId - 1000) : juce::String();
-    }
     VirodadStore::SetInstrumentSidechainSourceAction set;
     set.trackIndex = trackIndex;
-    set.sourceTrackId = source;
-    set.sourceInputName = inputName;
+    set.sourceTrackId = chosen->sourceId;
+    set.sourceInputName = chosen->inputName;
     set.undo = VirodadStore::makeActionUndoInfo ("Set instrument modulator source", true, false);
+    store.dispatch (set);
+    return true;
+}
+
+std::vector<ModulatorSourceEntry> listEffectSidechainSources (const VirodadStore::AppState& state, int trackIndex,
+                                                              int slotIndex,
+                                                              const std::vector<InputChannelInfo>& inputs)
+{
+    if (trackIndex < 0 || trackIndex >= (int)state.tracks.size())
+        return {};
+    const auto& effects = state.tracks[(size_t)trackIndex].effects;
+    if (slotIndex < 0 || slotIndex >= (int)effects.size())
+        return {};
+    const auto& slot = effects[(size_t)slotIndex];
+    return listSources (state, trackIndex, slot.sidechainSourceTrackId, slot.sidechainInputName, inputs);
+}
+
+bool applyEffectSidechainSource (VirodadStore::StateStore& store, int trackIndex, int slotIndex, int entryId,
+                                 const std::function<juce::String (int)>& channelName)
+{
+    const auto& state = store.getState();
+    if (trackIndex < 0 || trackIndex >= (int)state.tracks.size() || slotIndex < 0
+        || slotIndex >= (int)state.tracks[(size_t)trackIndex].effects.size())
+        return false;
+    const auto chosen = decodeSidechainSourceEntry (state, entryId, channelName);
+    if (!chosen)
+        return false;
+    VirodadStore::SetEffectSidechainSourceAction set;
+    set.trackIndex = trackIndex;
+    set.slotIndex = slotIndex;
+    set.sourceTrackId = chosen->sourceId;
+    set.sourceInputName = chosen->inputName;
+    set.undo = VirodadStore::makeActionUndoInfo ("Set effect sidechain source", true, false);
     store.dispatch (set);
     return true;
 }

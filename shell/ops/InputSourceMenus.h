@@ -1,8 +1,8 @@
 #pragma once
 
 // The audio input a track records and monitors, and the audio that feeds an
-// instrument's modulator input: the menus' item ids, the modulator source
-// list, and what a chosen id stores (one undo step each). Message thread.
+// instrument's modulator input or an effect's sidechain: the menus' item ids,
+// the source lists, and what a chosen id stores (one undo step each). Message thread.
 
 #include "store/StateStore.h"
 
@@ -40,4 +40,21 @@ std::vector<ModulatorSourceEntry> listModulatorSources (const VirodadStore::AppS
 // `channelName` gives the device's name of an input channel, empty when it has none.
 bool applyModulatorSource (VirodadStore::StateStore& store, int trackIndex, int entryId,
                            const std::function<juce::String (int)>& channelName);
+
+// A chosen entry as stored: 0 none, a track id, or -(1000 + c) with the channel's name.
+struct SidechainSource
+{
+    juce::int64 sourceId = 0;
+    juce::String inputName;
+};
+// Nothing for a header, ids 2..99 or a track that is gone.
+std::optional<SidechainSource> decodeSidechainSourceEntry (const VirodadStore::AppState& state, int entryId,
+                                                           const std::function<juce::String (int)>& channelName);
+
+// The same menu for an audio effect slot of a track; empty when there is no such slot.
+std::vector<ModulatorSourceEntry> listEffectSidechainSources (const VirodadStore::AppState& state, int trackIndex,
+                                                              int slotIndex,
+                                                              const std::vector<InputChannelInfo>& inputs);
+bool applyEffectSidechainSource (VirodadStore::StateStore& store, int trackIndex, int slotIndex, int entryId,
+                                 const std::function<juce::String (int)>& channelName);
 } // namespace Virodad

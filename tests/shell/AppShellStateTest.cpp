@@ -646,3 +646,33 @@ TEST_F (ShellStateFixture, TheDemoBassClipShowsItsNotesInTheContentTab)
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
 }
+
+// A new project leaves no clip editor on a clip of the old one.
+TEST_F (ShellStateFixture, ANewProjectEmptiesEveryClipEditor)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (waitForLoad (demo));
+    juce::int64 notes = 0;
+    for (const auto& [id, clip] : store().getState().contents)
+        if (clip.type == VirodadStore::ContentState::Type::Notes)
+            notes = id;
+    ASSERT_NE (notes, 0);
+    VirodadStore::SelectContentAction select;
+    select.contentId = notes;
+    store().dispatch (select);
+    auto* container = shell->getContentEditorContainer();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return container->getActiveEditor() != nullptr && shell->getActiveContent() != nullptr; }));
+
+    shell->newProject();
+    pumpMessages (10);
+    EXPECT_EQ (shell->getActiveContent(), nullptr);
+    EXPECT_EQ (container->getActiveEditor(), nullptr);
+    for (auto* editor : container->getEditors())
+    {
+        EXPECT_EQ (editor->getContent(), 0) << editor->getEditorId();
+        EXPECT_FALSE (editor->isActive()) << editor->getEditorId();
+    }
+}

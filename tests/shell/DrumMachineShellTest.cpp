@@ -2,6 +2,7 @@
 #include "ShellMaker.h"
 
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
+#include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 #include "widgets/InstrumentEQPopup.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
@@ -176,5 +177,69 @@ TEST_F (DrumMachineShell, AColourThemeRecoloursTheShownStrips)
                    colours[0].withMultipliedSaturation (1.35f));
     }
     shell->setTrackMixerColorTheme ("It's Logical", false);
+}
+} // namespace
+
+namespace
+{
+// The SFZ drum kit on track 2 in the Rack tab: its group strips route to the
+// project's bus tracks, which the panel learns from every refresh.
+class SfzPanelShell : public VirodadTest::DemoShellWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (openDemoWindow());
+        ASSERT_GE (store().getState().tracks.size(), 2u);
+        store().dispatch (LoadInternalInstrumentAction{1, "drums", {}, makeActionUndoInfo ("Load instrument", true, false)});
+        store().dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
+        auto& tabs = shell->getBottomTabs();
+        tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel() != nullptr && panel()->isShowing(); }));
+    }
+
+    StateStore& store() { return shell->getStore(); }
+
+    SfzInstrumentPanel* panel()
+    {
+        auto& chain = shell->getRackTab().getChain();
+        for (int i = 0; i < chain.getHostCount(); ++i)
+            if (auto* sfz = dynamic_cast<SfzInstrumentPanel*> (chain.getHost (i)->getInstrumentPanel()))
+                return sfz;
+        return nullptr;
+    }
+
+    bool menuOffers (const juce::String& text)
+    {
+        if (panel()->getStrips().empty())
+            return false;
+        for (juce::PopupMenu::MenuItemIterator it (panel()->buildOutputMenu (0), true); it.next();)
+            if (it.getItem().text == text)
+                return true;
+        return false;
+    }
+};
+
+TEST_F (SfzPanelShell, BusTracksReachTheGroupOutputMenusAndTheirTooltipsAndLeaveWithTheirTrack)
+{
+    ASSERT_FALSE (panel()->getStrips().empty()) << "the kit shows one strip per group";
+    store().dispatch (AddTrackAction{(int) TrackState::Type::Bus, -1, store().nextEntityId(), {}, "Kit Bus", -1,
+                                     makeActionUndoInfo ("Add track", true, false)});
+    const auto busId = store().getState().tracks.back().trackId;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return menuOffers ("Kit Bus"); }));
+    EXPECT_EQ (panel()->targetName (busId), "Kit Bus");
+
+    // A strip sent there names the bus in its tooltip.
+    auto& strip = *panel()->getStrips()[0];
+    panel()->toggleStripTarget (0, busId);
+    EXPECT_TRUE (strip.name.getTooltip().contains ("Kit Bus")) << strip.name.getTooltip();
+
+    // Renamed, the bus is renamed in the tooltip too; removed, it leaves the menu.
+    store().dispatch (SetTrackNameAction{(int) store().getState().tracks.size() - 1, "Drum Bus",
+                                         makeActionUndoInfo ("Rename track", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return strip.name.getTooltip().contains ("Drum Bus"); }));
+    store().dispatch (RemoveTrackAction{(int) store().getState().tracks.size() - 1, 0,
+                                        makeActionUndoInfo ("Delete track", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !menuOffers ("Drum Bus"); }));
 }
 } // namespace

@@ -1,7 +1,10 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
 
+#include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
+#include "effects/framework/InternalEffectProcessor.h"
+#include "effects/framework/InternalEffectRegistry.h"
 #include "engine/EffectStandIns.h"
 #include "engine/MidiEffectSlot.h"
 #include "rack/RackIntent.h"
@@ -501,6 +504,157 @@ TEST_F (EditorWindowsFixture, ADetailWindowsMixAndPanKeepTheSlotsOtherProperties
     EXPECT_EQ (after.name, before.name);
     EXPECT_EQ (after.color, before.color);
     EXPECT_EQ (store().getUndoLabels()[0], "Set effect properties");
+}
+
+namespace
+{
+juce::StringArray menuTexts (const juce::PopupMenu& menu, juce::StringArray* ticked = nullptr)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+        if (!it.getItem().isSeparator)
+        {
+            texts.add (it.getItem().text);
+            if (ticked != nullptr && it.getItem().isTicked)
+                ticked->add (it.getItem().text);
+        }
+    return texts;
+}
+} // namespace
+
+TEST_F (EditorWindowsFixture, ADetailWindowsSidechainMenuKeysTheSlotWhereItIsNow)
+{
+    store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    store().dispatch (AddInternalEffectAction{1, "multiband", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 2; }));
+    shell->ensureEffectEditor (1, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* multiband = dynamic_cast<MultibandInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (multiband, nullptr);
+    ASSERT_TRUE (multiband->onSidechainSourceMenu != nullptr);
+    EXPECT_FALSE (multiband->isSidechainActive());
+
+    // The menu lists none and the other tracks, none ticked while no key is set.
+    const auto& tracks = store().getState().tracks;
+    juce::StringArray ticked;
+    const auto texts = menuTexts (shell->buildSidechainSourceMenu (1, 1), &ticked);
+    ASSERT_EQ (texts.size(), (int) tracks.size());
+    EXPECT_EQ (texts[0], "None");
+    EXPECT_EQ (ticked, juce::StringArray ("None"));
+    EXPECT_FALSE (texts.contains (tracks[1].name.isNotEmpty() ? tracks[1].name : "Track 2")) << "not its own track";
+
+    multiband->onSidechainSourceMenu ({200, 200, 40, 20});
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
+    pumpMessages (5);
+
+    // The slot moves to the front; a key chosen now lands on it there.
+    store().dispatch (MoveEffectAction{1, 1, 0, makeActionUndoInfo ("Move effect", true, false)});
+    pumpMessages (5);
+    multiband->onSidechainSourceMenu ({200, 200, 40, 20});
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (5);
+    shell->setEffectSidechainSource (1, 0, 100 + 2);
+    const auto& keyed = store().getState().tracks[1].effects[0];
+    EXPECT_EQ (keyed.sidechainSourceTrackId, store().getState().tracks[2].trackId);
+    EXPECT_EQ (store().getUndoLabels()[0], "Set effect sidechain source");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return multiband->isSidechainActive(); }));
+    ticked.clear();
+    menuTexts (shell->buildSidechainSourceMenu (1, 0), &ticked);
+    EXPECT_EQ (ticked.size(), 1);
+    EXPECT_NE (ticked[0], "None");
+
+    // Items that choose nothing leave the history alone; "None" clears the key.
+    const auto steps = store().getUndoLabels();
+    shell->setEffectSidechainSource (1, 0, 0);
+    shell->setEffectSidechainSource (1, 0, 50);
+    shell->setEffectSidechainSource (1, 0, 100 + 99);
+    shell->setEffectSidechainSource (1, 7, 1);
+    EXPECT_EQ (store().getUndoLabels(), steps);
+    shell->setEffectSidechainSource (1, 0, 1);
+    EXPECT_EQ (store().getState().tracks[1].effects[0].sidechainSourceTrackId, 0);
+    EXPECT_EQ (shell->buildSidechainSourceMenu (-1, 0).getNumItems(), 0) << "master keys are not chosen here";
+    EXPECT_EQ (shell->buildSidechainSourceMenu (1, 5).getNumItems(), 0);
+}
+
+TEST_F (EditorWindowsFixture, TheRacksSidechainRequestOpensTheSameMenu)
+{
+    using namespace Virodad::Rack;
+    store().dispatch (AddInternalEffectAction{2, "multiband", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (2)->effectSlots.size() == 1; }));
+    const auto owner = RackOwner::track (store().getState().tracks[2].trackId, 2);
+    auto request = makeSlotIntent<ShowSidechainSourceMenuIntent> (RackSlotRef{owner, RackSlotKind::AudioEffect, {}, 0});
+    request.anchor = {300, 300, 30, 20};
+    shell->handleRackIntent (request);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (5);
+    request.slotIndex = 3; // no such slot
+    shell->handleRackIntent (request);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+}
+
+TEST_F (EditorWindowsFixture, ADetailWindowFollowsAReplacedProcessorAndClosesWhenItsSlotIsGone)
+{
+    store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    juce::Component::SafePointer<juce::Component> window (shown);
+    auto* editor = shown->getView().getEditor();
+    auto* slot = engine.getTrack (1)->effectSlots[0];
+    EXPECT_EQ (editor->getLiveProcessor(), slot->builtInProcessor.get());
+
+    // The engine swaps the processor without a store change: the view asks to be bound again.
+    const auto* entry = InternalEffectRegistry::instance().findByTypeId ("gain");
+    ASSERT_NE (entry, nullptr);
+    {
+        auto fresh = entry->processorFactory();
+        const juce::ScopedLock lock (engine.getEngineLock());
+        slot->builtInProcessor = std::move (fresh);
+    }
+    auto* replaced = slot->builtInProcessor.get();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLiveProcessor() == replaced; }));
+    EXPECT_NE (window, nullptr);
+
+    // The slot goes from the engine alone: the window closes at its next reload request.
+    {
+        const juce::ScopedLock lock (engine.getEngineLock());
+        engine.getTrack (1)->effectSlots.clear();
+    }
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window == nullptr; }));
+    EXPECT_TRUE (windows().effectWindows.empty());
+}
+
+TEST_F (EditorWindowsFixture, APendingProgramReachesTheTracksHostedInstrument)
+{
+    shell->queueInstrumentProgram (2, 0, "program-3");
+    shell->queueInstrumentProgram (1, 1, {});
+    shell->applyPendingInstrumentPrograms();
+    EXPECT_TRUE (shell->getPendingInstrumentPrograms().isPending (2)) << "no hosted instrument yet";
+
+    auto* keys = giveInstrument (2, false);
+    ASSERT_NE (keys, nullptr);
+    shell->applyPendingInstrumentPrograms();
+    EXPECT_EQ (keys->program, 2);
+    EXPECT_FALSE (shell->getPendingInstrumentPrograms().isPending (2));
+    EXPECT_TRUE (shell->getPendingInstrumentPrograms().isPending (1));
+}
+
+TEST_F (EditorWindowsFixture, SelectingATrackTakesTheRackOffTheMasterAndIgnoresMissingTracks)
+{
+    shell->setRackShowsMaster (true);
+    shell->refreshRack();
+    const int count = (int) store().getState().tracks.size();
+    const auto undos = store().getUndoCount();
+    shell->selectTrack (count); // no such track
+    EXPECT_TRUE (shell->isRackShowingMaster());
+    shell->selectTrack (1);
+    EXPECT_FALSE (shell->isRackShowingMaster());
+    EXPECT_EQ (shell->getCurrentTrackIndex(), 1);
+    EXPECT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int> ({1}));
+    EXPECT_EQ (store().getUndoCount(), undos) << "selection makes no undo step";
 }
 
 TEST (RecorderSourceName, NamesTheMasterATrackOrNothing)

@@ -1,5 +1,6 @@
 #include "shell/ops/InputSourceMenus.h"
 #include "shell/ops/OpsTestStore.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,60 @@ TEST (InputSourceMenus, ModulatorSourcesListTracksAndInputsWithTheStoredOneSelec
     EXPECT_FALSE (Virodad::applyModulatorSource (s.store, 0, 109, names)) << "no such track";
     EXPECT_TRUE (Virodad::applyModulatorSource (s.store, 0, 1, names));
     EXPECT_EQ (s.store.getState().tracks[0].instrumentSidechainSourceTrackId, 0);
+}
+
+TEST (InputSourceMenus, AnEffectsSidechainKeyIsListedTickedAndStoredAsOneStep)
+{
+    VirodadTest::ClockedStore s (3);
+    s.store.dispatch (VirodadStore::AddEffectAction{1, -1, VirodadStore::makeActionUndoInfo ("Add effect slot", true, false)});
+    const std::vector<Virodad::InputChannelInfo> inputs{{0, "Mic", "In 1 (Mic)"}, {3, "Line", "In 4"}};
+    const auto names = [] (int c) { return c == 3 ? juce::String ("Line") : juce::String ("Mic"); };
+    const auto ticked = [&s, &inputs]
+    {
+        std::vector<int> ids;
+        for (const auto& e : Virodad::listEffectSidechainSources (s.store.getState(), 1, 0, inputs))
+            if (e.selected)
+                ids.push_back (e.id);
+        return ids;
+    };
+
+    const auto list = Virodad::listEffectSidechainSources (s.store.getState(), 1, 0, inputs);
+    ASSERT_EQ (list.size(), 6u); // None, tracks 1 and 3, header, two inputs
+    EXPECT_EQ (list[1].id, 100);
+    EXPECT_EQ (list[2].id, 102);
+    EXPECT_EQ (list[2].label, "Track 3");
+    EXPECT_TRUE (list[3].header);
+    EXPECT_EQ (list[3].label, "Audio inputs");
+    EXPECT_EQ (list[5].label, "In 4");
+    EXPECT_EQ (ticked(), std::vector<int> ({1}));
+    EXPECT_TRUE (Virodad::listEffectSidechainSources (s.store.getState(), 1, 1, inputs).empty()) << "no such slot";
+    EXPECT_TRUE (Virodad::listEffectSidechainSources (s.store.getState(), -1, 0, inputs).empty());
+
+    const auto steps = s.store.getUndoCount();
+    ASSERT_TRUE (Virodad::applyEffectSidechainSource (s.store, 1, 0, 1003, names));
+    EXPECT_EQ (s.store.getUndoCount(), steps + 1);
+    EXPECT_EQ (s.store.getUndoLabels()[0], "Set effect sidechain source");
+    const auto& slot = s.store.getState().tracks[1].effects[0];
+    EXPECT_EQ (slot.sidechainSourceTrackId, -1003);
+    EXPECT_EQ (slot.sidechainInputName, "Line");
+    EXPECT_EQ (ticked(), std::vector<int> ({1003}));
+
+    // A stored name wins over the channel number: "Line" is now channel 0.
+    const std::vector<Virodad::InputChannelInfo> moved{{0, "Line", "In 1"}, {3, "Mic", "In 4"}};
+    std::vector<int> movedTicks;
+    for (const auto& e : Virodad::listEffectSidechainSources (s.store.getState(), 1, 0, moved))
+        if (e.selected)
+            movedTicks.push_back (e.id);
+    EXPECT_EQ (movedTicks, std::vector<int> ({1000}));
+
+    ASSERT_TRUE (Virodad::applyEffectSidechainSource (s.store, 1, 0, 102, names));
+    EXPECT_EQ (s.store.getState().tracks[1].effects[0].sidechainSourceTrackId, s.store.getState().tracks[2].trackId);
+    EXPECT_EQ (ticked(), std::vector<int> ({102}));
+    const auto after = s.store.getUndoCount();
+    for (const int id : {0, 2, 99, 103})
+        EXPECT_FALSE (Virodad::applyEffectSidechainSource (s.store, 1, 0, id, names)) << id;
+    EXPECT_FALSE (Virodad::applyEffectSidechainSource (s.store, 1, 4, 1, names)) << "no such slot";
+    EXPECT_EQ (s.store.getUndoCount(), after);
+    ASSERT_TRUE (Virodad::applyEffectSidechainSource (s.store, 1, 0, 1, names));
+    EXPECT_EQ (s.store.getState().tracks[1].effects[0].sidechainSourceTrackId, 0);
 }

@@ -199,6 +199,9 @@ TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelecte
     beats.deleteRecursively();
     ASSERT_TRUE (started) << "the status line says: " << shell->getStatusLabel().getText();
     EXPECT_EQ (shell->getStatusLabel().getText(), "Previewing MIDI: Groove.mid");
+    // The preview changes the instrument line the clock shows; the message is held over it.
+    VirodadTest::pumpMessages (600);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Previewing MIDI: Groove.mid");
     TrackSet mask;
     ASSERT_TRUE (engine.readPreviewTrackMask (mask));
     EXPECT_TRUE (mask.test (0)) << "the selected instrument track plays it";

@@ -7,9 +7,12 @@
 #include "effects/eq/PresetFile.h"
 #include "instrumentpanels/common/FactoryPresets.h"
 #include "support/TemporaryHome.h"
+#include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -49,6 +52,18 @@ template <typename Panel, typename Engine> void checkFreshHomeShowsInit (const j
     EXPECT_TRUE (panel->presetBar.getCombo().getText().contains ("Init")) << panel->presetBar.getCombo().getText();
     EXPECT_EQ (notifications, 1);
     EXPECT_EQ (withoutPresetName (engine.getState()), defaults);
+    if (const auto* folderForPictures = std::getenv ("VIRODAD_PANEL_SCREENSHOTS"))
+    {
+        // A picture of the fresh panel for a person to look at, when asked for.
+        CustomLookAndFeel look;
+        panel->setLookAndFeel (&look);
+        panel->setSize (Panel::panelWidth, 288); // the rack's cell height
+        const auto file = juce::File (folderForPictures).getChildFile ("fresh_" + deviceId + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (PanelTest::paint (*panel), out);
+        panel->setLookAndFeel (nullptr);
+    }
 
     // A folder the user has (the factory "Init" deleted, an own preset kept) is never written into.
     panel.reset();

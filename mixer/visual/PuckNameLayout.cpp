@@ -1,5 +1,6 @@
 #include "mixer/visual/PuckNameLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Virodad::VisualMixer
@@ -16,11 +17,14 @@ struct Place
     int distance;
 };
 
-std::vector<Place> places (juce::Rectangle<int> s, int w)
+std::vector<Place> places (juce::Rectangle<int> s, int w, const PuckNameStyle& style)
 {
     const int h = puckNameHeight, x = s.getCentreX() - w / 2, below = s.getBottom() + 2, above = s.getY() - 2 - h;
+    const int right = s.getRight() + style.sideGap, left = s.getX() - style.sideGap - w;
     std::vector<Place> out;
     out.reserve (2 * rowsOut + 2 * (2 * sideRows + 1));
+    if (style.besideFirst)
+        out.push_back ({{right, s.getCentreY() - h / 2, w, h}, 0});
     for (int k = 0; k < rowsOut; ++k)
     {
         // Under first: that is where a reader looks.
@@ -33,24 +37,25 @@ std::vector<Place> places (juce::Rectangle<int> s, int w)
             if (j == 0 && sign < 0)
                 continue;
             const int y = s.getCentreY() - h / 2 + sign * j * h;
-            out.push_back ({{s.getRight() + 12, y, w, h}, 2 + j * h});     // past the right meter
-            out.push_back ({{s.getX() - 12 - w, y, w, h}, 3 + j * h});
+            if (j > 0 || !style.besideFirst)
+                out.push_back ({{right, y, w, h}, 2 + j * h});
+            out.push_back ({{left, y, w, h}, 3 + j * h});
         }
     return out;
 }
 } // namespace
 
-std::vector<juce::Rectangle<int>> layoutPuckNames (const std::vector<PuckName>& names, juce::Rectangle<int> area)
+std::vector<juce::Rectangle<int>> layoutPuckNames (const std::vector<PuckName>& names, juce::Rectangle<int> area, const PuckNameStyle& style)
 {
     std::vector<juce::Rectangle<int>> placed;
     placed.reserve (names.size());
     for (size_t i = 0; i < names.size(); ++i)
     {
         const auto& n = names[i];
-        const int w = juce::jlimit (1, puckNameMaxWidth, n.textWidth + 4);
+        const int w = juce::jlimit (1, std::max (style.maxWidth, 1), n.textWidth + 4);
         juce::Rectangle<int> best;
         long bestCost = -1;
-        for (auto [r, distance] : places (n.puck, w))
+        for (auto [r, distance] : places (n.puck, w, style))
         {
             // Slid in from an edge rather than cut off by it.
             r = r.constrainedWithin (area);

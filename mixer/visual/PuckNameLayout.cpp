@@ -49,10 +49,22 @@ std::vector<juce::Rectangle<int>> layoutPuckNames (const std::vector<PuckName>& 
 {
     std::vector<juce::Rectangle<int>> placed;
     placed.reserve (names.size());
+    // Only what lies near a puck can be under its name's places: with many pucks, each place is
+    // checked against those alone (a place slid from an edge out of reach is checked against all).
+    std::vector<juce::Rectangle<int>> nearNames, nearPucks;
     for (size_t i = 0; i < names.size(); ++i)
     {
         const auto& n = names[i];
         const int w = juce::jlimit (1, std::max (style.maxWidth, 1), n.textWidth + 4);
+        const auto reach = n.puck.expanded (2 * w + style.sideGap + 4, (rowsOut + sideRows + 2) * puckNameHeight);
+        nearNames.clear();
+        nearPucks.clear();
+        for (const auto& other : placed)
+            if (other.intersects (reach))
+                nearNames.push_back (other);
+        for (size_t j = 0; j < names.size(); ++j)
+            if (j != i && names[j].puck.intersects (reach))
+                nearPucks.push_back (names[j].puck);
         juce::Rectangle<int> best;
         long bestCost = -1;
         for (auto [r, distance] : places (n.puck, w, style))
@@ -64,12 +76,24 @@ std::vector<juce::Rectangle<int>> layoutPuckNames (const std::vector<PuckName>& 
             cost += 100000L * (r.getWidth() * r.getHeight() - inside.getWidth() * inside.getHeight()) / (r.getWidth() * r.getHeight());
             // Over another name it cannot be read; over another puck it hides that puck and is hard
             // to read on its colour. Both cost more than any distance tried.
-            for (const auto& other : placed)
-                if (other.intersects (r))
-                    cost += 10000;
-            for (size_t j = 0; j < names.size(); ++j)
-                if (j != i && names[j].puck.intersects (r))
-                    cost += 1000;
+            if (reach.contains (r))
+            {
+                for (const auto& other : nearNames)
+                    if (other.intersects (r))
+                        cost += 10000;
+                for (const auto& puck : nearPucks)
+                    if (puck.intersects (r))
+                        cost += 1000;
+            }
+            else
+            {
+                for (const auto& other : placed)
+                    if (other.intersects (r))
+                        cost += 10000;
+                for (size_t j = 0; j < names.size(); ++j)
+                    if (j != i && names[j].puck.intersects (r))
+                        cost += 1000;
+            }
             if (bestCost < 0 || cost < bestCost)
             {
                 bestCost = cost;

@@ -202,6 +202,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
 void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
     header.setStripMeterMode (meterMode);
+    header.onStripMeterModeChanged = [this] (Virodad::StripMeterMode mode) { send (Arr::SetStripMeterModeIntent{mode}); };
     // Headers are translucent over the column's plain fill: kept as opaque pictures.
     header.setCachedComponentImage (
         new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.laneBgDark; }));

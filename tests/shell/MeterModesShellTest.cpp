@@ -173,7 +173,7 @@ TEST_F (MeterModesShellFixture, TheVuReferenceReachesBothColumnsAndMovesTheBars)
     start();
     EXPECT_FLOAT_EQ (mixerMeter().getVuReference(), -16.0f);
     EXPECT_FLOAT_EQ (visualMeter().getVuReference(), -16.0f);
-    EXPECT_EQ (mixerMeter().getMode(), 0) << "the mode was never saved";
+    EXPECT_EQ (mixerMeter().getMode(), 2) << "saved with the reference";
 }
 
 // The strip meter mode reaches every view that draws strip meters, headers
@@ -198,6 +198,7 @@ TEST_F (MeterModesShellFixture, TheStripMeterModeReachesEveryStripMeter)
         const auto modes = seen();
         return std::all_of (modes.begin(), modes.end(), [mode] (int m) { return m == mode; });
     };
+    ASSERT_TRUE (arrangement.addTrack (0));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return arrangement.getTrackCount() > 0; }));
     EXPECT_TRUE (all (2)) << "the loaded setting, applied when the views were made";
     EXPECT_EQ (shell->settingsValues().stripMeterMode, "VU");
@@ -265,6 +266,7 @@ TEST_F (MeterModesShellFixture, DisplayPreferencesReachTheLanesAndHeaders)
 {
     start();
     auto& arrangement = shell->getArrangementPanel();
+    ASSERT_TRUE (arrangement.addTrack (0));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return arrangement.getTrackCount() > 0 && arrangement.getLane (0) != nullptr; }));
     for (const auto& [given, kept] : std::initializer_list<std::pair<int, int>>{{80, 80}, {130, 100}, {-4, 0}, {30, 30}})
     {

@@ -75,6 +75,15 @@ juce::File findNotesFolder()
         beside.createDirectory();
     return beside;
 }
+// The browser's project list names each sample file once.
+void listProjectSample (BrowserPanel& browser, const juce::File& file)
+{
+    auto samples = browser.getProjectSamplesModel()->samples;
+    if (std::find (samples.begin(), samples.end(), file) != samples.end())
+        return;
+    samples.push_back (file);
+    browser.setProjectSamples (std::move (samples));
+}
 } // namespace
 
 void AppShell::setUpBrowserPanel()
@@ -328,15 +337,8 @@ void AppShell::setUpBrowserDrops()
     d.showMessage = [] (const juce::String& title, const juce::String& text) { Virodad::ThemedDialog::showMessage (title, text); };
     d.readMidiFileNotes = [this] (const juce::File& file, juce::var& notes, double& length)
     { return readMidiFileNotes (file, store.getState().project.bpm, notes, length); };
-    d.addProjectSample = [this] (int, int64_t, const juce::String& path)
-    {
-        auto samples = browserSlot.getProjectSamplesModel()->samples;
-        const juce::File file (path);
-        if (std::find (samples.begin(), samples.end(), file) == samples.end())
-        {
-            samples.push_back (file);
-            browserSlot.setProjectSamples (std::move (samples));
-        }
-    };
+    d.addProjectSample = [this] (int, int64_t, const juce::String& path) { listProjectSample (browserSlot, juce::File (path)); };
+    // Takes, renders and adopted clip files show in the project list too.
+    projectSamples.onProjectSample = [this] (const juce::File& file) { listProjectSample (browserSlot, file); };
     browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
 }

@@ -20,6 +20,8 @@
 #include "dialogs/UpdateDialog.h"
 #include "widgets/LicenseAgreementDialog.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ops/AudioInputChannelSettings.h"
+#include "shell/ops/AudioInputTrims.h"
 #include "resources/BinaryData.h"
 #include "instruments/InternalInstrumentRegistry.h"
 
@@ -27,16 +29,6 @@
 
 namespace
 {
-// The label the user gave an input channel of the open device, else its name.
-juce::String inputChannelLabel (const Virodad::SettingsValues& values, const juce::String& device,
-                                const juce::String& channel)
-{
-    for (const auto& entry : values.inputChannels)
-        if (entry.device == device && entry.channel == channel && entry.name.isNotEmpty())
-            return entry.name;
-    return channel;
-}
-
 juce::String embeddedText (const char* data, int size)
 {
     return data != nullptr && size > 0 ? juce::String::fromUTF8 (data, size) : juce::String();
@@ -99,9 +91,10 @@ void AppShell::showAddTrackDialog()
         juce::AudioDeviceManager::AudioDeviceSetup setup;
         devices.getAudioDeviceSetup (setup);
         const auto names = device->getInputChannelNames();
+        const auto deviceName = Virodad::currentAudioDeviceName (devices);
         for (int i = 0; i < names.size(); ++i)
             if (setup.inputChannels.isZero() || setup.inputChannels[i])
-                inputs.push_back ({i, inputChannelLabel (values, device->getName(), names[i])});
+                inputs.push_back ({i, Virodad::audioInputChannelLabel (values.inputChannels, deviceName, names[i])});
     }
 
     // The instrument picker; hosted plug-ins are chosen in the rack.

@@ -283,6 +283,17 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
     c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
     c.onNewProjectCreated = [this] { resetProjectStorage(); };
+    c.onProjectOpened = [this] (const juce::String&)
+    {
+        // The opened project's clip files become its samples (outside files copied in
+        // once), listed in track and clip order.
+        const auto& state = store.getState();
+        for (int t = 0; t < (int) state.tracks.size(); ++t)
+            for (const auto* clip : state.trackContents (t))
+                if (clip->type == VirodadStore::ContentState::Type::Sample && clip->sampleFilePath.isNotEmpty())
+                    if (const juce::File file (clip->sampleFilePath); file.existsAsFile())
+                        projectSamples.registerProjectSampleFile (file);
+    };
     return c;
 }
 
@@ -425,7 +436,10 @@ void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const ju
 //==============================================================================
 void AppShell::clearActiveContentEditors()
 {
-    // A project change: no editor may keep showing, playing or binding a clip of the old project.
+    // A project change: no editor may keep showing, playing or binding a clip of the old
+    // project, and the old project's sample copies are not this one's.
+    projectSamples.clear();
+    browserSlot.setProjectSamples ({});
     activeContent = nullptr;
     engine.loopState.stopPreview();
     for (auto* editor : contentEditors.getEditors())

@@ -2,12 +2,64 @@
 
 #include "shell/AppShell.h"
 #include "shell/ShellMeterModes.h"
+#include "shell/ops/AudioInputChannelSettings.h"
+#include "shell/ops/AudioInputTrims.h"
 #include "store/Action.h"
 #include "theme/AppearanceChoices.h"
 
 namespace Virodad
 {
 namespace S = VirodadStore;
+
+namespace
+{
+// The inputs panel edits the labels, colours and trims kept in the settings
+// for the open device; the trims reach the engine at start, on every device
+// change and after a reset.
+void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, HostAudioProcessor& engine,
+                               juce::AudioDeviceManager& devices)
+{
+    auto* sh = &shell;
+    auto* d = &devices;
+    auto* p = &panel;
+    // Held by the panel's callbacks below: it lives, and listens, as long as the panel.
+    auto publisher = std::make_shared<AudioInputTrimPublisher> (
+        engine, devices,
+        [sh, d] (const juce::String& channel)
+        { return findAudioInputChannelSettings (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel).trimDb; });
+    panel.getInputName = [sh, d] (const juce::String& channel)
+    { return findAudioInputChannelSettings (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel).label; };
+    panel.getInputColour = [sh, d] (const juce::String& channel)
+    { return findAudioInputChannelSettings (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel).colour; };
+    panel.onInputRenamed = [sh, d, p] (const juce::String& channel, const juce::String& label)
+    {
+        if (!setAudioInputChannelLabel (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, label))
+            return;
+        sh->saveSettings();
+        p->refreshInputLabels();
+    };
+    panel.onInputColourChanged = [sh, d, p] (const juce::String& channel, juce::uint32 colour)
+    {
+        if (!setAudioInputChannelColour (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, colour))
+            return;
+        sh->saveSettings();
+        p->refreshInputLabels();
+    };
+    // Called while a trim is dragged and once more at its end: only the end is saved.
+    panel.onTrimChanged = [sh, d] (const juce::String& channel, float db, bool final)
+    {
+        if (setAudioInputChannelTrim (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, db) && final)
+            sh->saveSettings();
+    };
+    panel.onResetInputs = [sh, d, p, publisher]
+    {
+        if (resetAudioInputChannels (sh->settingsValues().inputChannels, currentAudioDeviceName (*d)))
+            sh->saveSettings();
+        publisher->publish();
+        p->refreshInputLabels();
+    };
+}
+} // namespace
 
 const std::array<juce::Colour, 12>& ShellMixer::trackPalette()
 {
@@ -95,6 +147,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     }
 
     inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
+    wireInputChannelSettings (*inputs, shell, engine, devices);
     inputs->onTrackClicked = selectTrack;
     inputs->onCreateTrack = [s, undo] (int channel, bool stereo) {
         S::StateStore::ScopedTransaction group (*s, "Create track from input");

@@ -5,6 +5,8 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/ops/AudioInputChannelSettings.h"
+#include "shell/ops/AudioInputTrims.h"
 #include "shell/ops/AuxOutputRouting.h"
 
 std::vector<std::pair<int, juce::String>> AppShell::getAudioInterfaceOutputChoices()
@@ -89,8 +91,10 @@ void AppShell::routeInstrumentOutputToNewBus (int trackIndex, int busIndex, cons
 
 namespace
 {
-// The device's active input channels: all of them when the setup names none.
-std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceManager& devices)
+// The device's active input channels (all of them when the setup names none),
+// each labelled as the user named it in the inputs panel.
+std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceManager& devices,
+                                                            const Virodad::InputChannelSettingsList& settings)
 {
     std::vector<Virodad::InputChannelInfo> out;
     auto* device = devices.getCurrentAudioDevice();
@@ -99,9 +103,10 @@ std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceMan
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     devices.getAudioDeviceSetup (setup);
     const auto names = device->getInputChannelNames();
+    const auto deviceName = Virodad::currentAudioDeviceName (devices);
     for (int c = 0; c < names.size(); ++c)
         if (setup.useDefaultInputChannels || setup.inputChannels.isZero() || setup.inputChannels[c])
-            out.push_back ({c, names[c], names[c]});
+            out.push_back ({c, names[c], Virodad::audioInputChannelLabel (settings, deviceName, names[c])});
     return out;
 }
 } // namespace
@@ -112,7 +117,7 @@ void AppShell::showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenAr
     if (trackIndex < 0 || trackIndex >= (int)tracks.size())
         return;
     const auto& track = tracks[(size_t)trackIndex];
-    const auto inputs = activeInputChannels (devices);
+    const auto inputs = activeInputChannels (devices, values.inputChannels);
     auto isActive = [&inputs] (int c)
     { return std::any_of (inputs.begin(), inputs.end(), [c] (const auto& i) { return i.channel == c; }); };
     auto labelOf = [&inputs] (int c)
@@ -165,7 +170,7 @@ void AppShell::setTrackAudioInputChannel (int trackIndex, int itemId)
 
 std::vector<Virodad::ModulatorSourceEntry> AppShell::listModulatorSources (int trackIndex)
 {
-    return Virodad::listModulatorSources (store.getState(), trackIndex, activeInputChannels (devices));
+    return Virodad::listModulatorSources (store.getState(), trackIndex, activeInputChannels (devices, values.inputChannels));
 }
 
 void AppShell::showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea)
@@ -212,7 +217,7 @@ juce::PopupMenu AppShell::buildSidechainSourceMenu (int trackIndex, int slotInde
 {
     juce::PopupMenu menu;
     for (const auto& entry : Virodad::listEffectSidechainSources (store.getState(), trackIndex, slotIndex,
-                                                                  activeInputChannels (devices)))
+                                                                  activeInputChannels (devices, values.inputChannels)))
     {
         if (entry.header)
         {

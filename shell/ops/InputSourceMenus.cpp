@@ -134,7 +134,8 @@ bool applyEffectSidechainSource (VirodadStore::StateStore& store, int trackIndex
         || slotIndex >= (int)state.tracks[(size_t)trackIndex].effects.size())
         return false;
     const auto chosen = decodeSidechainSourceEntry (state, entryId, channelName);
-    if (!chosen)
+    // A track never keys its own effect: the menu does not offer it.
+    if (!chosen || (chosen->sourceId > 0 && chosen->sourceId == state.tracks[(size_t)trackIndex].trackId))
         return false;
     VirodadStore::SetEffectSidechainSourceAction set;
     set.trackIndex = trackIndex;

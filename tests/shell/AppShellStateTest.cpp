@@ -670,9 +670,10 @@ TEST_F (ShellStateFixture, ANewProjectEmptiesEveryClipEditor)
     pumpMessages (10);
     EXPECT_EQ (shell->getActiveContent(), nullptr);
     EXPECT_EQ (container->getActiveEditor(), nullptr);
+    EXPECT_TRUE (container->getEmptyOverlay().isVisible());
     for (auto* editor : container->getEditors())
     {
         EXPECT_EQ (editor->getContent(), 0) << editor->getEditorId();
-        EXPECT_FALSE (editor->isActive()) << editor->getEditorId();
+        EXPECT_FALSE (editor->getComponent()->isVisible()) << editor->getEditorId();
     }
 }

@@ -213,7 +213,8 @@ protected:
     {
         if (panel()->getStrips().empty())
             return false;
-        for (juce::PopupMenu::MenuItemIterator it (panel()->buildOutputMenu (0), true); it.next();)
+        const auto menu = panel()->buildOutputMenu (0); // the iterator keeps a reference
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
             if (it.getItem().text == text)
                 return true;
         return false;
@@ -223,23 +224,25 @@ protected:
 TEST_F (SfzPanelShell, BusTracksReachTheGroupOutputMenusAndTheirTooltipsAndLeaveWithTheirTrack)
 {
     ASSERT_FALSE (panel()->getStrips().empty()) << "the kit shows one strip per group";
-    store().dispatch (AddTrackAction{(int) TrackState::Type::Bus, -1, store().nextEntityId(), {}, "Kit Bus", -1,
+    store().dispatch (AddTrackAction{(int) TrackState::Type::Bus, -1, store().nextEntityId(), {}, "Kit", -1,
                                      makeActionUndoInfo ("Add track", true, false)});
     const auto busId = store().getState().tracks.back().trackId;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return menuOffers ("Kit Bus"); }));
     EXPECT_EQ (panel()->targetName (busId), "Kit Bus");
 
-    // A strip sent there names the bus in its tooltip.
-    auto& strip = *panel()->getStrips()[0];
+    // A strip sent there names the bus in its tooltip. The panel may build its
+    // strips anew on a refresh, so each look finds the strip again.
+    const auto tooltip = [this] { return panel()->getStrips().empty() ? juce::String() : panel()->getStrips()[0]->name.getTooltip(); };
     panel()->toggleStripTarget (0, busId);
-    EXPECT_TRUE (strip.name.getTooltip().contains ("Kit Bus")) << strip.name.getTooltip();
+    EXPECT_TRUE (tooltip().contains ("Kit Bus")) << tooltip();
 
-    // Renamed, the bus is renamed in the tooltip too; removed, it leaves the menu.
-    store().dispatch (SetTrackNameAction{(int) store().getState().tracks.size() - 1, "Drum Bus",
+    // Renamed, the bus is renamed in the tooltip too; removed, it leaves the menu
+    // (a bus track is offered under its name and " Bus").
+    store().dispatch (SetTrackNameAction{(int) store().getState().tracks.size() - 1, "Drums",
                                          makeActionUndoInfo ("Rename track", true, false)});
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return strip.name.getTooltip().contains ("Drum Bus"); }));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return tooltip().contains ("Drums Bus"); })) << tooltip();
     store().dispatch (RemoveTrackAction{(int) store().getState().tracks.size() - 1, 0,
                                         makeActionUndoInfo ("Delete track", true, false)});
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !menuOffers ("Drum Bus"); }));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !menuOffers ("Drums Bus"); }));
 }
 } // namespace

@@ -127,7 +127,7 @@ TEST (InputSourceMenus, AnEffectsSidechainKeyIsListedTickedAndStoredAsOneStep)
     EXPECT_EQ (s.store.getState().tracks[1].effects[0].sidechainSourceTrackId, s.store.getState().tracks[2].trackId);
     EXPECT_EQ (ticked(), std::vector<int> ({102}));
     const auto after = s.store.getUndoCount();
-    for (const int id : {0, 2, 99, 103})
+    for (const int id : {0, 2, 99, 101, 103}) // 101: its own track
         EXPECT_FALSE (Virodad::applyEffectSidechainSource (s.store, 1, 0, id, names)) << id;
     EXPECT_FALSE (Virodad::applyEffectSidechainSource (s.store, 1, 4, 1, names)) << "no such slot";
     EXPECT_EQ (s.store.getUndoCount(), after);

@@ -241,3 +241,52 @@ TEST_F (SampleImportShell, TheArrangementsFilesAtABeatBecomeNewTracksThroughTheI
     EXPECT_EQ (status(), "Imported 2 stems");
 }
 } // namespace
+
+#include "shell/ProjectLifecycleController.h"
+#include "store/actions/ClipActions.h"
+#include "sync/StateStoreProjectPersistence.h"
+
+namespace
+{
+// The browser's project samples are this project's: written takes show at
+// once, a new project starts empty (its copies forgotten), and an opened
+// project's clip files are copied in and listed.
+TEST_F (SampleImportShell, TheBrowsersProjectSamplesFollowTheProject)
+{
+    const auto listed = [this] { return shell->getBrowserPanel().getProjectSamplesModel()->samples; };
+    const auto outside = writeWav (home.getChildFile ("elsewhere/loop.wav"));
+    addTrack (VirodadStore::TrackState::Type::Audio);
+    VirodadStore::CreateContentAction create;
+    create.type = 1;
+    create.lengthBeats = 4.0;
+    create.sampleFilePath = outside.getFullPathName();
+    create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+    shell->getStore().dispatch (create);
+    const auto saved = home.getChildFile ("with-loop.kelv");
+    ASSERT_TRUE (VirodadStore::StateStoreProjectPersistence::saveProject (saved, shell->getStore().getState(), engine,
+                                                                         nullptr).wasOk());
+
+    juce::AudioBuffer<float> take (1, 480);
+    take.clear();
+    const auto written = shell->getProjectSampleFiles().writeProjectSampleFile ("Take", take, 48000.0, 16);
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_EQ (listed(), std::vector<juce::File> ({written}));
+    shell->getProjectSampleFiles().registerProjectSampleFile (written);
+    EXPECT_EQ (listed().size(), 1u) << "a file is listed once";
+    shell->getProjectSampleFiles().rememberCopy ("/away/kick.wav", written);
+
+    shell->getProjectController().newProject();
+    VirodadTest::pumpMessages (5);
+    EXPECT_TRUE (listed().empty());
+    EXPECT_EQ (shell->getProjectSampleFiles().knownCopyOf ("/away/kick.wav"), juce::File());
+
+    shell->getProjectController().startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (saved));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return !shell->getProjectController().isLoading() && !listed().empty(); }, 20000));
+    ASSERT_EQ (listed().size(), 1u);
+    const auto copy = listed().front();
+    EXPECT_EQ (copy.getParentDirectory(), shell->getProjectStorage().getSamplesFolder());
+    EXPECT_TRUE (copy.getFileName().startsWith ("loop")) << copy.getFullPathName();
+    EXPECT_EQ (shell->getProjectSampleFiles().knownCopyOf (outside.getFullPathName()), copy);
+}
+} // namespace

@@ -1,0 +1,62 @@
+// The inputs panel's names, colours and trims through the shell.
+
+#include "app/audio/TestAudioDevice.h"
+#include "shell/ops/AudioInputChannelSettings.h"
+#include "shell/ops/OpsShellFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using InputChannelSettingsShell = VirodadTest::OpsShellFixture;
+
+// The inputs panel's names, colours and trims of the test sound card: kept in
+// the settings under the device, shown in the source menus, and published to
+// the engine again when the device opens anew or the inputs are reset.
+TEST_F (InputChannelSettingsShell, TheInputsPanelsNamesAndTrimsAreKeptPerDevice)
+{
+    auto bus = std::make_shared<Virodad::TestHostIo::AudioBus>();
+    bus->configure (48000.0, 128, 2, 2);
+    devices.addAudioDeviceType (std::make_unique<Virodad::TestHostIo::AudioIODeviceType> (bus));
+    devices.setCurrentAudioDeviceType (Virodad::TestHostIo::testTypeName, true);
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.inputDeviceName = setup.outputDeviceName = Virodad::TestHostIo::testDeviceName;
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.setRange (0, 2, true);
+    ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+    VirodadTest::pumpMessages (20);
+
+    auto& panel = shell->getMixer().getInputsPanel();
+    auto& kept = shell->settingsValues().inputChannels;
+    kept.push_back ({"Other Card", "In 1", "Keys", 1.0, 0});
+    ASSERT_TRUE (panel.onInputRenamed && panel.onTrimChanged && panel.onResetInputs);
+    panel.onInputRenamed ("In 1", " Vox ");
+    panel.onInputColourChanged ("In 2", 0xff20c040u);
+    EXPECT_EQ (panel.getInputName ("In 1"), "Vox");
+    EXPECT_EQ (panel.getInputColour ("In 2"), 0xff20c040u);
+
+    // The source menus show the name.
+    const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
+    juce::StringArray labels;
+    for (const auto& entry : shell->listModulatorSources (track))
+        labels.add (entry.label);
+    EXPECT_TRUE (labels.contains ("Vox")) << labels.joinIntoString (", ");
+
+    // A trim dragged is kept; the device opened again gets it back from the settings.
+    panel.onTrimChanged ("In 2", 6.0f, false);
+    panel.onTrimChanged ("In 2", 7.5f, true);
+    EXPECT_FLOAT_EQ (Virodad::findAudioInputChannelSettings (kept, Virodad::TestHostIo::testDeviceName, "In 2").trimDb, 7.5f);
+    engine.publishInputTrimDb (1, 0.0f);
+    devices.closeAudioDevice();
+    ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.inputTrimDb[1].load() == 7.5f; }));
+
+    // A reset forgets this card's inputs only and sets their trims back to 0 dB.
+    panel.onResetInputs();
+    EXPECT_EQ (panel.getInputName ("In 1"), "");
+    EXPECT_EQ (engine.inputTrimDb[1].load(), 0.0f);
+    ASSERT_EQ (kept.size(), 1u);
+    EXPECT_EQ (kept[0].device, "Other Card");
+    devices.closeAudioDevice();
+}
+} // namespace

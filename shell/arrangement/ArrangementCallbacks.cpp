@@ -31,7 +31,9 @@ void AppShell::buildArrangement()
         const auto& cycle = TrackLaneComponent::trackColourCycle();
         return cycle[(size_t) (((index % 12) + 12) % 12)];
     };
-    d.selectTrack = [this] (int index) { currentTrackIndex = index; };
+    // One selection for the store, the engine and every view (it set only the
+    // shell's index, and the next state change selected the old track again).
+    d.selectTrack = [this] (int index) { selectTrack (index); };
     // Selecting an instrument track or the master shows its rack (an unset
     // service here ended the program on the first header click).
     d.showRackTab = [this]

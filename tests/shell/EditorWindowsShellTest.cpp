@@ -7,6 +7,7 @@
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/EffectStandIns.h"
 #include "engine/MidiEffectSlot.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "rack/RackIntent.h"
 #include "shell/EffectDetailWindow.h"
 #include "shell/PluginEditorWindow.h"
@@ -706,3 +707,22 @@ TEST (EditorWindowRegistry, RemovingATrackForgetsItsWindowsAndMovesTheOnesBelowU
     EXPECT_EQ (windows.openEffectEditors, (std::vector<Virodad::PluginEditorWindows::SlotKey> {{-1, "m"}, {3, "y"}}));
 }
 } // namespace
+
+// A track chosen from its arrangement header stays chosen when an effect is
+// then added from the rack (the next state change used to select the old track).
+TEST_F (EditorWindowsFixture, AnEffectAddedFromTheRackKeepsTheTrackSelected)
+{
+    using namespace Virodad::Rack;
+    ASSERT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int> ({0}));
+    shell->getArrangementPanel().sendIntent (
+        Virodad::Arrangement::SelectTrackIntent{1, store().getState().tracks[1].trackId});
+    EXPECT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int> ({1}));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == 1; }));
+    const auto owner = RackOwner::track (store().getState().tracks[1].trackId, 1);
+    shell->handleRackIntent (DropBrowserPluginIntent{owner, RackSlotKind::AudioEffect, "internal-effect:compressor",
+                                                     "Compressor", 1});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    pumpMessages (50);
+    EXPECT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int> ({1}));
+    EXPECT_EQ (shell->getCurrentTrackIndex(), 1);
+}

@@ -6,6 +6,8 @@
 
 #include "Common/AppLog.h"
 #include "browser/BrowserPreviewController.h"
+#include "cloud/CloudBaseUrl.h"
+#include "cloud/CloudSamplesClient.h"
 #include "Common/NotesJson.h"
 #include "Common/RegularFile.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
@@ -98,6 +100,11 @@ void AppShell::setUpBrowserPanel()
     favouriteKeys = stars;
     panel.setStarredKeys (std::move (stars));
     panel.setStarredOnly (values.browserShowFavourites);
+    panel.setCloudCredentials (Virodad::getCloudBaseUrl(),
+                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_USERNAME", {}),
+                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_PASSWORD", {}),
+                               cloudSampleCacheFolder());
+    panel.setCloudAuthToken (CloudSamplesClient::instance().getSessionToken());
     panel.setAutoPreview (values.autoPreviewSamples, values.autoPreviewInstruments, values.autoPreviewMidi,
                           values.autoPreviewTrackPresets);
     juce::StringArray lessonNames;
@@ -199,10 +206,9 @@ void AppShell::setUpBrowserPreviews()
         return armed;
     };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
-    d.getCloudCacheFolder = []
-    {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
-    };
+    d.getCloudCacheFolder = [] { return cloudSampleCacheFolder(); };
+    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { fetchCloudSample (key, std::move (done)); };
     d.describeUiContext = [this]
     {
         return " activePanel=" + getActivePanelName() + " selectedTrack=" + juce::String (currentTrackIndex)
@@ -337,5 +343,41 @@ void AppShell::setUpBrowserDrops()
             browserSlot.setProjectSamples (std::move (samples));
         }
     };
+    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { fetchCloudSample (key, std::move (done)); };
     browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
+}
+
+juce::File AppShell::cloudSampleCacheFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
+}
+
+void AppShell::fetchCloudSample (const juce::String& key, std::function<void (const juce::File&)> done)
+{
+    // The row shows the download while it runs; a failure names itself on
+    // the status line and hands back no file.
+    browserSlot.setCloudSampleDownloading (key, true);
+    juce::WeakReference<AppShell> safe (this);
+    browserSlot.downloadCloudSample (
+        key, cloudSampleCacheFolder(),
+        [safe, key, done = std::move (done)] (const CloudSamplesClient::DownloadResult& result)
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr)
+                return;
+            shell->browserSlot.setCloudSampleDownloading (key, false);
+            if (result.cancelled)
+                return;
+            if (result.error.isNotEmpty())
+                shell->statusLabel.setText (juce::translate ("Cloud download failed") + ": " + result.error,
+                                            juce::dontSendNotification);
+            if (done)
+                done (result.error.isEmpty() ? result.file : juce::File());
+        },
+        [safe, key] (float progress)
+        {
+            if (auto* shell = safe.get())
+                shell->browserSlot.setCloudSampleProgress (key, progress);
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
+#include "shell/SlotLanes.h"
 #include "shell/ops/DrumPanelOutputChoices.h"
 
 #include "instrumentpanels/common/InstrumentPanels.h"
@@ -9,13 +10,15 @@
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 
+#include <algorithm>
+
 void AppShell::wireRack()
 {
     registerInstrumentPanels();
     Virodad::Rack::RackPresenter::Dependencies d;
     d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
     d.trackColour = [] (const VirodadStore::TrackState& t) { return Virodad::trackColourFor (t.customColor, t.colorIndex); };
-    d.masterColour = [] { return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f); };
+    d.masterColour = [this] { return masterBusColour(); };
     d.audioInputLabel = [] (const VirodadStore::TrackState& t) {
         return t.audioInputChannelIndex < 0 ? juce::String ("Auto")
                                             : "In " + juce::String (t.audioInputChannelIndex + 1);
@@ -229,11 +232,17 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         return;
     }
     const auto plan = Virodad::planRackIntent (store.getState(), currentTrackIndex, intent, appClipboard());
-    if (plan.transaction.isNotEmpty() && plan.actions.size() > 1)
+    const bool slotsMove = std::any_of (plan.actions.begin(), plan.actions.end(), Virodad::movesEffectSlots);
+    if (slotsMove || (plan.transaction.isNotEmpty() && plan.actions.size() > 1))
     {
-        VirodadStore::StateStore::ScopedTransaction step (store, plan.transaction);
+        // The lane renames and the edit are one undo step under the edit's label.
+        const auto label = plan.transaction.isNotEmpty()
+                               ? plan.transaction
+                               : std::visit ([] (const auto& a) { return a.undo.label; }, plan.actions.front());
+        VirodadStore::StateStore::ScopedTransaction step (store, label);
+        VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);
         for (const auto& a : plan.actions)
-            store.dispatch (a);
+            Virodad::dispatchWithSlotLanes (store, keeper, a);
     }
     else
         for (const auto& a : plan.actions)

@@ -205,7 +205,8 @@ void AppShell::setUpBrowserPreviews()
                 armed.push_back (i);
         return armed;
     };
-    d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
+    // Held like every other status message: the clock's instrument line would replace it at the next tick.
+    d.showStatusMessage = [this] (const juce::String& text) { showStatus (text, 3000); };
     d.getCloudCacheFolder = [] { return cloudSampleCacheFolder(); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     { fetchCloudSample (key, std::move (done)); };

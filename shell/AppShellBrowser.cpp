@@ -8,6 +8,7 @@
 #include "browser/BrowserPreviewController.h"
 #include "cloud/CloudBaseUrl.h"
 #include "cloud/CloudSamplesClient.h"
+#include "sync/EffectAutomationLaneKeeper.h"
 #include "Common/NotesJson.h"
 #include "Common/RegularFile.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
@@ -346,6 +347,11 @@ void AppShell::setUpBrowserDrops()
     };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     { fetchCloudSample (key, std::move (done)); };
+    // A device dropped between slots: the automation of the later slots moves up with them.
+    d.shiftEffectLanesOnInsert = [this] (int track, int slot)
+    { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftEffectLanesOnInsert (track, slot, 1); };
+    d.shiftMidiEffectLanesOnInsert = [this] (int track, int slot)
+    { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftMidiEffectLanesOnInsert (track, slot, 1); };
     browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
 }
 
@@ -371,8 +377,7 @@ void AppShell::fetchCloudSample (const juce::String& key, std::function<void (co
             if (result.cancelled)
                 return;
             if (result.error.isNotEmpty())
-                shell->statusLabel.setText (juce::translate ("Cloud download failed") + ": " + result.error,
-                                            juce::dontSendNotification);
+                shell->showStatus (juce::translate ("Cloud download failed") + ": " + result.error, 3000);
             if (done)
                 done (result.error.isEmpty() ? result.file : juce::File());
         },

@@ -9,6 +9,7 @@
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedDialog.h"
 
 #include <algorithm>
 
@@ -86,12 +87,46 @@ void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Vir
             handleRackIntent (drop);
             return;
         }
-        // The old device goes and the new one takes its place, as one undo step.
-        auto remove = makeSlotIntent<RemoveSlotIntent> (RackSlotRef{owner, kind, {}, insertIndex});
-        VirodadStore::StateStore::ScopedTransaction step (
-            store, kind == RackSlotKind::MidiEffect ? "Replace MIDI effect" : "Replace effect");
-        handleRackIntent (remove);
-        handleRackIntent (drop);
+        // The old device goes and the new one takes its place, as one undo
+        // step; lanes on the old device go with it, after the user agreed.
+        const auto& state = store.getState();
+        const bool midi = kind == RackSlotKind::MidiEffect;
+        const int track = owner.isMaster() ? -1 : Virodad::resolveRackTrack (state, owner, currentTrackIndex);
+        if (!owner.isMaster() && track < 0)
+            return;
+        const auto& tracks = state.tracks;
+        const int slots = track < 0 ? (int) state.project.masterEffects.size()
+                          : midi    ? (int) tracks[(size_t) track].midiEffects.size()
+                                    : (int) tracks[(size_t) track].effects.size();
+        if (insertIndex < 0 || insertIndex >= slots || (midi && track < 0))
+            return;
+        auto replace = [safe = juce::WeakReference<AppShell> (this), owner, kind, insertIndex, drop, track, midi]
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr)
+                return;
+            auto remove = makeSlotIntent<RemoveSlotIntent> (RackSlotRef{owner, kind, {}, insertIndex});
+            VirodadStore::StateStore::ScopedTransaction step (
+                shell->store, midi ? "Replace MIDI effect" : track < 0 ? "Replace master effect" : "Replace effect...");
+            shell->handleRackIntent (remove);
+            shell->handleRackIntent (drop);
+        };
+        const auto lanePrefix = Virodad::slotLanePrefix (track, midi, insertIndex);
+        const auto lanes = VirodadStore::EffectAutomationLaneKeeper (engine, store).collectLanes (
+            track, [lanePrefix] (const AutomationLane& l) { return l.parameterId.startsWith (lanePrefix); });
+        if (lanes.empty())
+        {
+            replace();
+            return;
+        }
+        const auto warning = Virodad::slotReplacementWarning (track, midi, insertIndex, lanes);
+        Virodad::ThemedDialog::showOkCancel (
+            warning.title, warning.message, [replace] (bool ok)
+            {
+                if (ok)
+                    replace();
+            },
+            this, "Replace", "Cancel");
     };
     if (kind == RackSlotKind::MidiEffect)
     {
@@ -152,7 +187,9 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         const int track = toggle->owner.isMaster()          ? -1
                           : toggle->owner.trackIndex < 0 ? currentTrackIndex
                                                            : toggle->owner.trackIndex;
-        if (toggle->slotKind == RackSlotKind::AudioEffect)
+        if (toggle->owner.isMaster())
+            toggleMasterEffectEditor (toggle->slotIndex, true);
+        else if (toggle->slotKind == RackSlotKind::AudioEffect)
             ensureEffectEditor (toggle->slotIndex, track);
         else if (toggle->slotKind == RackSlotKind::MidiEffect)
             ensureMidiEffectEditor (toggle->slotIndex, track);
@@ -188,8 +225,12 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         if (go->targetId < 0)
             return;
         if (go->targetId == 0)
-            setRackShowsMaster (true);
-        else if (const int index = store.getState().findTrackIndex (go->targetId); index >= 0)
+        {
+            showMasterRack();
+            refreshEqDetailView (bottomEqView.get());
+            return;
+        }
+        if (const int index = store.getState().findTrackIndex (go->targetId); index >= 0)
         {
             setRackShowsMaster (false);
             currentTrackIndex = index;

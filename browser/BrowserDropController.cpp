@@ -20,6 +20,9 @@ using Kind = S::TrackState::Type;
 
 namespace
 {
+// The store's limit of a track's MIDI-effect chain.
+constexpr int maxMidiEffectSlots = 16;
+
 S::ActionUndoInfo recorded (const juce::String& label, bool mergeable = false)
 {
     return S::makeActionUndoInfo (label, true, mergeable);
@@ -734,7 +737,9 @@ void BrowserDropController::handleEffectDrop (int track, const juce::String& dev
             if (typeId.isNotEmpty())
             {
                 const auto state = deps.defaultInternalEffectState ? deps.defaultInternalEffectState (typeId) : juce::var();
-                if (insertIndex >= 0 && deps.shiftEffectLanesOnInsert)
+                // Later slots move only when the slot goes in before them (a full chain takes none).
+                const int count = (int) store.getState().tracks[(size_t) track].effects.size();
+                if (insertIndex >= 0 && insertIndex < count && count < maxEffectSlots && deps.shiftEffectLanesOnInsert)
                     deps.shiftEffectLanesOnInsert (track, insertIndex);
                 store.dispatch (S::AddInternalEffectAction{track, typeId, insertIndex < 0 ? -1 : insertIndex, state,
                                                            recorded ("Add internal effect")});
@@ -779,16 +784,21 @@ void BrowserDropController::handleMidiEffectDrop (int track, const juce::String&
         return;
     if (deps.selectTrack)
         deps.selectTrack (track);
-    if (insertIndex >= 0 && deps.shiftMidiEffectLanesOnInsert)
-        deps.shiftMidiEffectLanesOnInsert (track, insertIndex);
-    if (builtIn)
     {
-        const auto state = deps.defaultInternalMidiEffectState ? deps.defaultInternalMidiEffectState (effectId) : juce::var();
-        store.dispatch (S::AddMidiEffectAction{track, effectId, insertIndex, state, recorded ("Add MIDI effect")});
+        // The lane renames and the new slot undo as one step.
+        S::StateStore::ScopedTransaction step (store, builtIn ? "Add MIDI effect" : "Add MIDI effect plugin");
+        const int count = (int) store.getState().tracks[(size_t) track].midiEffects.size();
+        if (insertIndex >= 0 && insertIndex < count && count < maxMidiEffectSlots && deps.shiftMidiEffectLanesOnInsert)
+            deps.shiftMidiEffectLanesOnInsert (track, insertIndex);
+        if (builtIn)
+        {
+            const auto state = deps.defaultInternalMidiEffectState ? deps.defaultInternalMidiEffectState (effectId) : juce::var();
+            store.dispatch (S::AddMidiEffectAction{track, effectId, insertIndex, state, recorded ("Add MIDI effect")});
+        }
+        else
+            store.dispatch (S::LoadMidiEffectAction{track, deviceId, displayNameFromPluginPath (deviceId), insertIndex,
+                                                    pluginUid, recorded ("Add MIDI effect plugin")});
     }
-    else
-        store.dispatch (S::LoadMidiEffectAction{track, deviceId, displayNameFromPluginPath (deviceId), insertIndex,
-                                                pluginUid, recorded ("Add MIDI effect plugin")});
     showRackLater();
 }
 

@@ -157,6 +157,10 @@ public:
     Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
     juce::Component& getBrowserSlot() noexcept { return browserSlot; }
     BrowserPanel& getBrowserPanel() noexcept { return browserSlot; }
+    // A cloud sample into the local cache through the browser's client;
+    // done gets the file, or no file when the download failed.
+    void fetchCloudSample (const juce::String& key, std::function<void (const juce::File&)> done);
+    static juce::File cloudSampleCacheFolder();
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreviews.get(); }
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDrops.get(); }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
@@ -314,6 +318,17 @@ public:
     void refreshRack();
     // The bus tracks and interface outputs the rack's instrument panels route to.
     void refreshInstrumentOutputTargets();
+    // The rack view's upkeep (shell/ops/AppShellRackView.cpp).
+    void refreshRackTabIfShown();
+    void showMasterRack();
+    bool isRackShowingMaster() const noexcept;
+    // Over the shown rack: every audio effect, then every MIDI effect.
+    bool areAllRackEffectsCollapsed() const;
+    void setAllRackEffectsCollapsed (bool collapsed);
+    // The project's "RRGGBB" or "AARRGGBB" text, else the theme's master colour.
+    juce::Colour masterBusColour() const;
+    // Opens, focuses or closes a master effect's editor.
+    void toggleMasterEffectEditor (int slotIndex, bool show);
     // The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,
     // backups, and the editor's open, save and send-to-track requests.
     void forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit);

@@ -6,6 +6,9 @@
 
 #include "Common/AppLog.h"
 #include "browser/BrowserPreviewController.h"
+#include "cloud/CloudBaseUrl.h"
+#include "cloud/CloudSamplesClient.h"
+#include "sync/EffectAutomationLaneKeeper.h"
 #include "Common/NotesJson.h"
 #include "Common/RegularFile.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
@@ -107,6 +110,11 @@ void AppShell::setUpBrowserPanel()
     favouriteKeys = stars;
     panel.setStarredKeys (std::move (stars));
     panel.setStarredOnly (values.browserShowFavourites);
+    panel.setCloudCredentials (Virodad::getCloudBaseUrl(),
+                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_USERNAME", {}),
+                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_PASSWORD", {}),
+                               cloudSampleCacheFolder());
+    panel.setCloudAuthToken (CloudSamplesClient::instance().getSessionToken());
     panel.setAutoPreview (values.autoPreviewSamples, values.autoPreviewInstruments, values.autoPreviewMidi,
                           values.autoPreviewTrackPresets);
     juce::StringArray lessonNames;
@@ -209,10 +217,9 @@ void AppShell::setUpBrowserPreviews()
     };
     // Held like every other status message: the clock's instrument line would replace it at the next tick.
     d.showStatusMessage = [this] (const juce::String& text) { showStatus (text, 3000); };
-    d.getCloudCacheFolder = []
-    {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
-    };
+    d.getCloudCacheFolder = [] { return cloudSampleCacheFolder(); };
+    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { fetchCloudSample (key, std::move (done)); };
     d.describeUiContext = [this]
     {
         return " activePanel=" + getActivePanelName() + " selectedTrack=" + juce::String (currentTrackIndex)
@@ -340,5 +347,45 @@ void AppShell::setUpBrowserDrops()
     d.addProjectSample = [this] (int, int64_t, const juce::String& path) { listProjectSample (browserSlot, juce::File (path)); };
     // Takes, renders and adopted clip files show in the project list too.
     projectSamples.onProjectSample = [this] (const juce::File& file) { listProjectSample (browserSlot, file); };
+    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { fetchCloudSample (key, std::move (done)); };
+    // A device dropped between slots: the automation of the later slots moves up with them.
+    d.shiftEffectLanesOnInsert = [this] (int track, int slot)
+    { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftEffectLanesOnInsert (track, slot, 1); };
+    d.shiftMidiEffectLanesOnInsert = [this] (int track, int slot)
+    { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftMidiEffectLanesOnInsert (track, slot, 1); };
     browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
+}
+
+juce::File AppShell::cloudSampleCacheFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
+}
+
+void AppShell::fetchCloudSample (const juce::String& key, std::function<void (const juce::File&)> done)
+{
+    // The row shows the download while it runs; a failure names itself on
+    // the status line and hands back no file.
+    browserSlot.setCloudSampleDownloading (key, true);
+    juce::WeakReference<AppShell> safe (this);
+    browserSlot.downloadCloudSample (
+        key, cloudSampleCacheFolder(),
+        [safe, key, done = std::move (done)] (const CloudSamplesClient::DownloadResult& result)
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr)
+                return;
+            shell->browserSlot.setCloudSampleDownloading (key, false);
+            if (result.cancelled)
+                return;
+            if (result.error.isNotEmpty())
+                shell->showStatus (juce::translate ("Cloud download failed") + ": " + result.error, 3000);
+            if (done)
+                done (result.error.isEmpty() ? result.file : juce::File());
+        },
+        [safe, key] (float progress)
+        {
+            if (auto* shell = safe.get())
+                shell->browserSlot.setCloudSampleProgress (key, progress);
+        });
 }

@@ -221,7 +221,9 @@ void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
         return;
     std::unique_ptr<juce::AudioProcessorEditor> editor (made.editor);
 
-    const auto title = Virodad::effectDetailTitle ({trackIndex, slotIndex}, plugin->getName());
+    // A master slot the user named keeps its name; a generic one shows the plug-in's.
+    const auto title = Virodad::effectDetailTitle (
+        {trackIndex, slotIndex}, trackIndex == -1 ? Virodad::slotDisplayName (slot->name, plugin->getName()) : plugin->getName());
     auto window = std::make_unique<Virodad::PluginEditorWindow> (*this, title, std::move (editor), !made.isPluginEditor);
     auto* shown = window.get();
     placeFloatingWindow (*shown, "effect:" + plugin->getName(), false);

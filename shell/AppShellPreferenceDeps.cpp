@@ -243,6 +243,7 @@ void AppShell::checkCloudSessionExpiry()
                                   return;
                               shell->settings.cloudSessionToken = {};
                               CloudSamplesClient::instance().setSessionToken ({});
+                              shell->browserSlot.setCloudAuthToken ({});
                               shell->saveSettings();
                               shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");
                           });

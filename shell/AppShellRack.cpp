@@ -3,11 +3,16 @@
 #include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
 #include "shell/ops/InstrumentPanelOutputTargets.h"
+#include "shell/SlotLanes.h"
+#include "shell/ops/DrumPanelOutputChoices.h"
 
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedDialog.h"
+
+#include <algorithm>
 
 void AppShell::wireRack()
 {
@@ -15,7 +20,7 @@ void AppShell::wireRack()
     Virodad::Rack::RackPresenter::Dependencies d;
     d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
     d.trackColour = [] (const VirodadStore::TrackState& t) { return Virodad::trackColourFor (t.customColor, t.colorIndex); };
-    d.masterColour = [] { return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f); };
+    d.masterColour = [this] { return masterBusColour(); };
     d.audioInputLabel = [] (const VirodadStore::TrackState& t) {
         return t.audioInputChannelIndex < 0 ? juce::String ("Auto")
                                             : "In " + juce::String (t.audioInputChannelIndex + 1);
@@ -88,12 +93,46 @@ void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Vir
             handleRackIntent (drop);
             return;
         }
-        // The old device goes and the new one takes its place, as one undo step.
-        auto remove = makeSlotIntent<RemoveSlotIntent> (RackSlotRef{owner, kind, {}, insertIndex});
-        VirodadStore::StateStore::ScopedTransaction step (
-            store, kind == RackSlotKind::MidiEffect ? "Replace MIDI effect" : "Replace effect");
-        handleRackIntent (remove);
-        handleRackIntent (drop);
+        // The old device goes and the new one takes its place, as one undo
+        // step; lanes on the old device go with it, after the user agreed.
+        const auto& state = store.getState();
+        const bool midi = kind == RackSlotKind::MidiEffect;
+        const int track = owner.isMaster() ? -1 : Virodad::resolveRackTrack (state, owner, currentTrackIndex);
+        if (!owner.isMaster() && track < 0)
+            return;
+        const auto& tracks = state.tracks;
+        const int slots = track < 0 ? (int) state.project.masterEffects.size()
+                          : midi    ? (int) tracks[(size_t) track].midiEffects.size()
+                                    : (int) tracks[(size_t) track].effects.size();
+        if (insertIndex < 0 || insertIndex >= slots || (midi && track < 0))
+            return;
+        auto replace = [safe = juce::WeakReference<AppShell> (this), owner, kind, insertIndex, drop, track, midi]
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr)
+                return;
+            auto remove = makeSlotIntent<RemoveSlotIntent> (RackSlotRef{owner, kind, {}, insertIndex});
+            VirodadStore::StateStore::ScopedTransaction step (
+                shell->store, midi ? "Replace MIDI effect" : track < 0 ? "Replace master effect" : "Replace effect...");
+            shell->handleRackIntent (remove);
+            shell->handleRackIntent (drop);
+        };
+        const auto lanePrefix = Virodad::slotLanePrefix (track, midi, insertIndex);
+        const auto lanes = VirodadStore::EffectAutomationLaneKeeper (engine, store).collectLanes (
+            track, [lanePrefix] (const AutomationLane& l) { return l.parameterId.startsWith (lanePrefix); });
+        if (lanes.empty())
+        {
+            replace();
+            return;
+        }
+        const auto warning = Virodad::slotReplacementWarning (track, midi, insertIndex, lanes);
+        Virodad::ThemedDialog::showOkCancel (
+            warning.title, warning.message, [replace] (bool ok)
+            {
+                if (ok)
+                    replace();
+            },
+            this, "Replace", "Cancel");
     };
     if (kind == RackSlotKind::MidiEffect)
     {
@@ -154,7 +193,9 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         const int track = toggle->owner.isMaster()          ? -1
                           : toggle->owner.trackIndex < 0 ? currentTrackIndex
                                                            : toggle->owner.trackIndex;
-        if (toggle->slotKind == RackSlotKind::AudioEffect)
+        if (toggle->owner.isMaster())
+            toggleMasterEffectEditor (toggle->slotIndex, true);
+        else if (toggle->slotKind == RackSlotKind::AudioEffect)
             ensureEffectEditor (toggle->slotIndex, track);
         else if (toggle->slotKind == RackSlotKind::MidiEffect)
             ensureMidiEffectEditor (toggle->slotIndex, track);
@@ -199,8 +240,12 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         if (go->targetId < 0)
             return;
         if (go->targetId == 0)
-            setRackShowsMaster (true);
-        else if (const int index = store.getState().findTrackIndex (go->targetId); index >= 0)
+        {
+            showMasterRack();
+            refreshEqDetailView (bottomEqView.get());
+            return;
+        }
+        if (const int index = store.getState().findTrackIndex (go->targetId); index >= 0)
         {
             setRackShowsMaster (false);
             currentTrackIndex = index;
@@ -243,11 +288,17 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         return;
     }
     const auto plan = Virodad::planRackIntent (store.getState(), currentTrackIndex, intent, appClipboard());
-    if (plan.transaction.isNotEmpty() && plan.actions.size() > 1)
+    const bool slotsMove = std::any_of (plan.actions.begin(), plan.actions.end(), Virodad::movesEffectSlots);
+    if (slotsMove || (plan.transaction.isNotEmpty() && plan.actions.size() > 1))
     {
-        VirodadStore::StateStore::ScopedTransaction step (store, plan.transaction);
+        // The lane renames and the edit are one undo step under the edit's label.
+        const auto label = plan.transaction.isNotEmpty()
+                               ? plan.transaction
+                               : std::visit ([] (const auto& a) { return a.undo.label; }, plan.actions.front());
+        VirodadStore::StateStore::ScopedTransaction step (store, label);
+        VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);
         for (const auto& a : plan.actions)
-            store.dispatch (a);
+            Virodad::dispatchWithSlotLanes (store, keeper, a);
     }
     else
         for (const auto& a : plan.actions)

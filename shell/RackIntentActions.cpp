@@ -58,6 +58,10 @@ bool slotExists (const AppState& s, const Target& t, RackSlotKind kind, int inde
 RackIntentPlan planDrop (const AppState& s, const Target& t, const DropBrowserPluginIntent& d)
 {
     RackIntentPlan plan;
+    // A built-in marker without its type names no device.
+    for (const auto* bare : {"internal-effect:", "internal-midi-effect:", "internal-instrument:"})
+        if (d.path == bare)
+            return plan;
     const auto builtIn = [&d] (const char* prefix) {
         return d.path.startsWith (prefix) ? d.path.fromFirstOccurrenceOf (prefix, false, false) : juce::String();
     };
@@ -146,13 +150,16 @@ juce::String panStatusText (float pan)
 {
     if (std::abs (pan) < 0.005f)
         return "Center";
-    return (pan < 0 ? "L " : "R ") + juce::String (juce::roundToInt (std::abs (pan) * 100.0f));
+    return (pan < 0 ? "L " : "R ") + juce::String (juce::roundToInt (std::abs (pan) * 100.0f)) + "%";
 }
 
 juce::String gainStatusText (float gainDb)
 {
     if (!std::isfinite (gainDb) || gainDb <= -59.5f)
         return "-inf dB";
+    // A hair below zero would read "-0.0".
+    if (std::abs (gainDb) < 0.05f)
+        return "0.0 dB";
     return juce::String (gainDb, 1) + " dB";
 }
 
@@ -215,8 +222,9 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                 plan.clipboardChanged = true;
                 if (i.cut)
                 {
+                    // A cut undoes as the deletion it ends with.
                     auto deletion = planDelete (t, i.slotIndices, i.slotKind);
-                    plan.transaction = midi ? "Cut MIDI effects" : "Cut effects";
+                    plan.transaction = deletion.transaction;
                     plan.actions = std::move (deletion.actions);
                 }
                 return plan;
@@ -273,7 +281,7 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                                                                       viewOnly ("Toggle VST effect collapsed")});
             }
             else if constexpr (std::is_same_v<I, ToggleAllCollapsedIntent>)
-                return single (SetAllEffectsCollapsedAction{juce::jmax (0, trackIndex), t.master, i.collapsed,
+                return single (SetAllEffectsCollapsedAction{t.master ? -1 : trackIndex, t.master, i.collapsed,
                                                             viewOnly ("Collapse all effects")});
             else if constexpr (std::is_same_v<I, SetSlotMuteIntent>)
             {
@@ -325,7 +333,7 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                     return {};
                 const auto& slot = (*audioChain (s, t.master, trackIndex))[(size_t) i.slotIndex];
                 float mix = slot.mixLevel, pan = slot.pan;
-                juce::String status = slot.name;
+                juce::String status = slot.name.isNotEmpty() ? slot.name : "Effect " + juce::String (i.slotIndex + 1);
                 if constexpr (std::is_same_v<I, SetAudioEffectMixIntent>)
                 {
                     mix = juce::jlimit (0.0f, 1.0f, i.mix);

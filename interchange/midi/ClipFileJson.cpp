@@ -21,14 +21,14 @@ double finiteOr (double value, double fallback) { return std::isfinite (value) ?
 juce::String joinRows (const juce::StringArray& rows) { return rows.joinIntoString ("|"); }
 } // namespace
 
-juce::String clipKindName (int kind) { return kind == (int) Kind::Beats ? "beats" : "notes"; }
+juce::String contentTypeName (int kind) { return kind == (int) Kind::Beats ? "beats" : "notes"; }
 
-juce::var contentToClipJson (const VirodadStore::ContentState& clip)
+juce::var clipToJson (const VirodadStore::ContentState& clip)
 {
     const bool beats = clip.type == Kind::Beats;
     auto* object = new juce::DynamicObject();
     object->setProperty ("version", 1);
-    object->setProperty ("clipType", clipKindName ((int) clip.type));
+    object->setProperty ("clipType", contentTypeName ((int) clip.type));
     object->setProperty ("id", clip.id);
     object->setProperty ("name", clip.name);
     object->setProperty ("startBeat", clip.startBeat);
@@ -112,7 +112,7 @@ VirodadStore::ContentState convertNotesClipToBeats (const VirodadStore::ContentS
 {
     auto asNotes = notesClip;
     asNotes.type = Kind::Notes;
-    const auto events = collectClipNotes (asNotes, noteMap);
+    const auto events = noteEventsForClip (asNotes, noteMap);
     const int steps = juce::jlimit (4, 64, (int) std::ceil (4.0 * finiteOr (notesClip.lengthBeats, 4.0) - 1.0e-9));
 
     std::array<std::array<float, 64>, drumRowCount> level{};
@@ -210,7 +210,7 @@ juce::MidiMessageSequence buildConductorTrack (const VirodadStore::ProjectState&
     return sequence;
 }
 
-MidiClipExport buildMidiFileFromClips (const VirodadStore::AppState& state, const std::vector<juce::int64>& contentIds,
+MidiClipExport buildMidiExportFromClips (const VirodadStore::AppState& state, const std::vector<juce::int64>& contentIds,
                                        int ticksPerQuarterNote)
 {
     MidiClipExport result;
@@ -251,17 +251,17 @@ MidiClipExport buildMidiFileFromClips (const VirodadStore::AppState& state, cons
         DrumRowNotes rows;
         rows.fill (-1);
         if (drums)
-            rows = drumRowNotesForTrack (track);
+            rows = drumNoteMapForTrack (track);
 
         MidiExportTrack out;
-        out.channel = drums ? 10 : midiChannelForTrackIndex (index);
+        out.channel = drums ? 10 : midiChannelForTrack (index);
         out.name = end - i == 1 ? clips[i]->name.trim() : juce::String();
         if (out.name.isEmpty())
             out.name = track.name.trim();
         if (out.name.isEmpty())
             out.name = "Track " + juce::String (index + 1);
         for (size_t c = i; c < end; ++c)
-            for (auto note : collectClipNotes (*clips[c], rows))
+            for (auto note : noteEventsForClip (*clips[c], rows))
             {
                 note.startBeat += clips[c]->startBeat - first;
                 note.endBeat += clips[c]->startBeat - first;
@@ -279,7 +279,7 @@ MidiClipExport buildMidiFileFromClips (const VirodadStore::AppState& state, cons
     return result;
 }
 
-bool writeNotesToMidiFile (const juce::File& target, const juce::String& clipName, const juce::var& notes, double bpm,
+bool writeNotesClipToMidiFile (const juce::File& target, const juce::String& clipName, const juce::var& notes, double bpm,
                            int numerator, int denominator, juce::String& error)
 {
     const auto* list = notes.getArray();

@@ -22,7 +22,7 @@ juce::StringArray splitRows (const juce::String& text, const char* separator)
     return rows;
 }
 
-void appendNoteClipNotes (const VirodadStore::ContentState& clip, std::vector<MidiExportNote>& out)
+void appendNoteClipNotes (const VirodadStore::ContentState& clip, std::vector<MidiNoteEvent>& out)
 {
     const auto* list = clip.notesData.getArray();
     if (list == nullptr || clip.lengthBeats <= 0.0)
@@ -55,7 +55,7 @@ void appendNoteClipNotes (const VirodadStore::ContentState& clip, std::vector<Mi
 }
 
 void appendDrumStepNotes (const VirodadStore::ContentState& clip, const DrumRowNotes& drumRows,
-                          std::vector<MidiExportNote>& out)
+                          std::vector<MidiNoteEvent>& out)
 {
     const auto grid = splitRows (clip.beatsGridData, "|");
     const auto velocities = splitRows (clip.beatsVelocityData, "|");
@@ -79,13 +79,13 @@ void appendDrumStepNotes (const VirodadStore::ContentState& clip, const DrumRowN
 }
 } // namespace
 
-int midiChannelForTrackIndex (int trackIndex)
+int midiChannelForTrack (int trackIndex)
 {
     const auto i = std::max (0, trackIndex) % 15;
     return i <= 8 ? i + 1 : i + 2;
 }
 
-DrumRowNotes drumRowNotesForTrack (const VirodadStore::TrackState& track)
+DrumRowNotes drumNoteMapForTrack (const VirodadStore::TrackState& track)
 {
     DrumRowNotes notes;
     notes.fill (-1);
@@ -95,9 +95,9 @@ DrumRowNotes drumRowNotesForTrack (const VirodadStore::TrackState& track)
     return notes;
 }
 
-std::vector<MidiExportNote> collectClipNotes (const VirodadStore::ContentState& clip, const DrumRowNotes& drumRows)
+std::vector<MidiNoteEvent> noteEventsForClip (const VirodadStore::ContentState& clip, const DrumRowNotes& drumRows)
 {
-    std::vector<MidiExportNote> notes;
+    std::vector<MidiNoteEvent> notes;
     if (clip.type == VirodadStore::ContentState::Type::Notes)
         appendNoteClipNotes (clip, notes);
     else if (clip.type == VirodadStore::ContentState::Type::Beats)
@@ -125,7 +125,7 @@ juce::MidiFile buildMidiFileFromTracks (const juce::MidiMessageSequence& tempoTr
         // pitch starts, so no note-on meets an unfinished note of its pitch.
         auto notes = track.notes;
         std::stable_sort (notes.begin(), notes.end(),
-                          [] (const MidiExportNote& a, const MidiExportNote& b) { return a.startBeat < b.startBeat; });
+                          [] (const MidiNoteEvent& a, const MidiNoteEvent& b) { return a.startBeat < b.startBeat; });
         std::map<int, size_t> sounding;
         for (size_t i = 0; i < notes.size(); ++i)
         {

@@ -12,7 +12,7 @@
 // gets, the file built from export tracks and its safe write.
 namespace Virodad
 {
-struct MidiExportNote
+struct MidiNoteEvent
 {
     int pitch = 60;
     double startBeat = 0.0;
@@ -24,22 +24,22 @@ struct MidiExportTrack
 {
     juce::String name;
     int channel = 1; // 1-16
-    std::vector<MidiExportNote> notes;
+    std::vector<MidiNoteEvent> notes;
 };
 
 constexpr int drumRowCount = 24;
 using DrumRowNotes = std::array<int, drumRowCount>; // -1: the row has no note
 
 // Channels 1-9 and 11-16 in turn; 10 is left for drums.
-int midiChannelForTrackIndex (int trackIndex);
+int midiChannelForTrack (int trackIndex);
 
 // From the track state's "drumTracks"[row]["midiNote"]; -1 for none.
-DrumRowNotes drumRowNotesForTrack (const VirodadStore::TrackState& track);
+DrumRowNotes drumNoteMapForTrack (const VirodadStore::TrackState& track);
 
 // Beats from the clip start. Note clips: the notes starting in the content
 // window, repeated per loop pass (at most 4096) and cut at each pass's end;
 // drum-step clips: one quarter-beat note per active step. Other kinds: none.
-std::vector<MidiExportNote> collectClipNotes (const VirodadStore::ContentState& clip, const DrumRowNotes& drumRows);
+std::vector<MidiNoteEvent> noteEventsForClip (const VirodadStore::ContentState& clip, const DrumRowNotes& drumRows);
 
 // The tempo sequence first, then one track per export track with notes.
 juce::MidiFile buildMidiFileFromTracks (const juce::MidiMessageSequence& tempoTrack,

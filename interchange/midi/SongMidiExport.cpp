@@ -43,20 +43,20 @@ juce::MidiFile buildSongMidiFile (const VirodadStore::AppState& state, const Bea
         DrumRowNotes drumRows;
         drumRows.fill (-1);
         if (drums)
-            drumRows = drumRowNotesForTrack (track);
+            drumRows = drumNoteMapForTrack (track);
 
         MidiExportTrack out;
         out.name = track.name.trim();
         if (out.name.isEmpty())
             out.name = "Track " + juce::String (index + 1);
-        out.channel = drums ? 10 : midiChannelForTrackIndex (index);
+        out.channel = drums ? 10 : midiChannelForTrack (index);
 
         for (const auto id : track.contentIds)
         {
             const auto found = state.contents.find (id);
             if (found == state.contents.end())
                 continue;
-            for (auto note : collectClipNotes (found->second, drumRows))
+            for (auto note : noteEventsForClip (found->second, drumRows))
             {
                 note.startBeat += found->second.startBeat;
                 note.endBeat += found->second.startBeat;

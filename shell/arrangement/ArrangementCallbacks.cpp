@@ -44,13 +44,7 @@ void AppShell::buildArrangement()
         refreshRack();
     };
     d.refreshRackTab = [this] { refreshRack(); };
-    d.showMasterRack = [this]
-    {
-        rackShowsMaster = true;
-        if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
-            bottomTabs.setCurrentTabIndex (tab);
-        refreshRack();
-    };
+    d.showMasterRack = [this] { showMasterRack(); };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };
     // A header's meter menu: the setting, which every view then shows.

@@ -117,7 +117,7 @@ void ClipArchive::persistClip (const VirodadStore::ContentState& clip)
     const auto folder = clipsFolder ? clipsFolder() : juce::File();
     if (folder == juce::File())
         return;
-    auto object = contentToClipJson (clip);
+    auto object = clipToJson (clip);
     const auto fingerprint = jsonText (object, false);
     if (const auto found = fingerprints.find (clip.id); found != fingerprints.end() && found->second == fingerprint)
         return;
@@ -145,7 +145,7 @@ void ClipArchive::persistClip (const VirodadStore::ContentState& clip)
     if (written.wasOk())
     {
         if (onWritten)
-            onWritten ({archiveId, clip.name, clipKindName ((int) clip.type), clip.id, file});
+            onWritten ({archiveId, clip.name, contentTypeName ((int) clip.type), clip.id, file});
         return;
     }
     if (onWriteFailed)

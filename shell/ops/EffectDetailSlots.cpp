@@ -1,5 +1,7 @@
 #include "shell/ops/EffectDetailSlots.h"
 
+#include "rack/RackPresenter.h"
+
 #include "shell/PluginEditorGuards.h"
 
 namespace Virodad
@@ -76,6 +78,13 @@ std::vector<EqSlotChoice> listEqSlots (HostAudioProcessor& engine, int trackInde
         out.push_back ({slot->uid, label});
     }
     return out;
+}
+
+juce::String slotDisplayName (const juce::String& slotName, const juce::String& fallback)
+{
+    if (fallback.isEmpty())
+        return slotName;
+    return slotName.trim().isEmpty() || Rack::isGenericEffectName (slotName) ? fallback : slotName;
 }
 
 juce::String effectDetailTitle (const EffectSlotPlace& place, const juce::String& effectName)

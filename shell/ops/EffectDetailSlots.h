@@ -41,6 +41,11 @@ std::vector<EqSlotChoice> listEqSlots (HostAudioProcessor& engine, int trackInde
 // "Track 2" when it has none), empty for an index outside the state.
 juce::String recorderSourceName (const VirodadStore::AppState& state, int trackIndex);
 
+// A slot's name for a window title: a generic name ("Effect", "Audio
+// effect", "Master FX", "Master effect", with or without a trailing number)
+// gives way to the fallback, the plug-in's name; any other stays as it is.
+juce::String slotDisplayName (const juce::String& slotName, const juce::String& fallback);
+
 // "Track 2 FX 1: EQ" or "Master FX 1: EQ".
 juce::String effectDetailTitle (const EffectSlotPlace& place, const juce::String& effectName);
 } // namespace Virodad

@@ -2,6 +2,7 @@
 #include "browser/BrowserTreeItems.h"
 
 #include "cloud/FakeCloudServer.h"
+#include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -327,4 +328,30 @@ TEST_F (BrowserCloudTest, DownloadRowsAndPreviewSeeks)
     panel->activateItem (&other);
     panel->previewCloudFolderFile ("Drums/", "Snare.wav");
     EXPECT_EQ (clicked, juce::StringArray ({"Drums/Kick 1.wav", "Drums/Snare.wav"}));
+}
+
+TEST_F (BrowserCloudTest, TheCloudTreeWithImagesDownloadsAndStarsLooksAsDrawn)
+{
+    FakeCloudServer server ([] (const auto& r, int) { return serve (r); });
+    panel->setSize (300, 320);
+    panel->setCloudCredentials (server.baseUrl(), "user", "pass", cache);
+    panel->setMode (BrowserPanel::Cloud);
+    ASSERT_TRUE (waitForListing());
+    auto model = panel->getCloudSamplesModel();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return model->images.size() == 2 && model->pendingImages.empty(); }, 30000));
+    child (root(), "cloud-folder-Drums/")->setOpen (true);
+    panel->setStarredKeys ({"star:cloud:Drums/Snare.wav"});
+    panel->setCloudSampleDownloading ("Drums/Kick 1.wav", true);
+    panel->setCloudSampleProgress ("Drums/Kick 1.wav", 0.4f);
+    VirodadTest::pumpMessages (30);
+    const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("browserCloudTree.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/browser/golden/browserCloudTree.png")));
 }

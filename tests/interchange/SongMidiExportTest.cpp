@@ -163,7 +163,7 @@ TEST (MidiClipFileRoutines, ChannelsSkipTen)
 {
     const std::vector<std::pair<int, int>> cases { { 0, 1 }, { 8, 9 }, { 9, 11 }, { 14, 16 }, { 15, 1 }, { -3, 1 }, { 24, 11 } };
     for (const auto& [index, channel] : cases)
-        EXPECT_EQ (Virodad::midiChannelForTrackIndex (index), channel) << index;
+        EXPECT_EQ (Virodad::midiChannelForTrack (index), channel) << index;
 }
 
 TEST (MidiClipFileRoutines, OverlappingNotesOfOnePitchAreResolvedAndValuesLimited)

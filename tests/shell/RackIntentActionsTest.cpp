@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Virodad;
 using namespace Virodad::Rack;
 using VirodadStore::AppState;
@@ -105,6 +107,7 @@ TEST (RackIntentActions, IntentsBecomeActionsUnderTheirLabels)
         {"drop a hosted effect past the end", dropHosted, "Add effect", "Add effect|Add effect"},
         {"drop on the master", dropMaster, "", "Add master effect"},
         {"MIDI drop on the master", dropMidiOnMaster, "", ""},
+        {"a built-in marker without a type", DropBrowserPluginIntent{master, RackSlotKind::AudioEffect, "internal-effect:", "", 0}, "", ""},
         {"drop an instrument", dropInstrument, "", "Load instrument"},
         {"chain gain", SetEffectChainOutputGainIntent{RackOwner::track (0, 1), -6.0f}, "", "Set effect chain output gain"},
         {"chain gain on the master", SetEffectChainOutputGainIntent{master, -6.0f}, "", ""},
@@ -173,16 +176,35 @@ TEST (RackIntentActions, CopyCutAndPasteGoThroughTheClipboard)
 
 TEST (RackIntentActions, StatusTexts)
 {
-    EXPECT_EQ (panStatusText (0.0f), "Center");
-    EXPECT_EQ (panStatusText (-0.25f), "L 25");
-    EXPECT_EQ (panStatusText (1.0f), "R 100");
-    EXPECT_EQ (gainStatusText (-60.0f), "-inf dB");
-    EXPECT_EQ (gainStatusText (0.0f), "0.0 dB");
-    EXPECT_EQ (gainStatusText (-3.5f), "-3.5 dB");
+    struct PanCase
+    {
+        float pan;
+        const char* text;
+    };
+    for (const auto& c : {PanCase{0.0f, "Center"}, PanCase{-0.004f, "Center"}, PanCase{-0.25f, "L 25%"}, PanCase{1.0f, "R 100%"}})
+        EXPECT_EQ (panStatusText (c.pan), c.text) << c.pan;
+    struct GainCase
+    {
+        float db;
+        const char* text;
+    };
+    for (const auto& c : {GainCase{-60.0f, "-inf dB"}, GainCase{-std::numeric_limits<float>::infinity(), "-inf dB"},
+                          GainCase{0.0f, "0.0 dB"}, GainCase{0.04f, "0.0 dB"}, GainCase{-0.04f, "0.0 dB"},
+                          GainCase{-3.0f, "-3.0 dB"}, GainCase{-3.5f, "-3.5 dB"}})
+        EXPECT_EQ (gainStatusText (c.db), c.text) << c.db;
     const auto s = project();
     AppClipboard clipboard;
     EXPECT_EQ (planRackIntent (s, 1, SetEffectChainOutputGainIntent{RackOwner::track (0, 1), 0.0f}, clipboard).statusMessage,
                "Lead rack output: 0.0 dB");
+    // A slot without a name is named by its place; the text shows the mix as it will play.
+    auto unnamed = project();
+    unnamed.tracks[1].effects[2].name = {};
+    auto mix = slotIntent<SetAudioEffectMixIntent> (RackSlotKind::AudioEffect, 2);
+    mix.mix = 1.4f;
+    EXPECT_EQ (planRackIntent (unnamed, 1, mix, clipboard).statusMessage, "Effect 3 mix: 100%");
+    auto pan = slotIntent<SetAudioEffectPanIntent> (RackSlotKind::AudioEffect, 1);
+    pan.pan = -0.25f;
+    EXPECT_EQ (planRackIntent (unnamed, 1, pan, clipboard).statusMessage, "FX 1 pan: L 25%");
 }
 
 // Collapsing slots and opening modulator panels change how the rack looks,

@@ -125,7 +125,7 @@ TEST_F (RackTabShellFixture, DroppedEffectsShowInTheRackTab)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
         [&] { return rack.getViewModel().audioSlots[before].internalPluginId == "delay"; }));
     EXPECT_EQ (rack.getViewModel().audioSlots.size(), count + 1);
-    EXPECT_EQ (store.getUndoLabels()[0], "Replace effect");
+    EXPECT_EQ (store.getUndoLabels()[0], "Replace effect...");
 
     rack.getChain().onIntent (NavigateToRoutingTargetIntent{owner, 0});
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().isMaster; }));

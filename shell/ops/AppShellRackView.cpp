@@ -1,0 +1,93 @@
+// The rack view's upkeep: master or track shown, refresh when it shows,
+// collapse-all over the shown rack, the master bus colour and the master
+// effects' editor windows. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "theme/ThemePalette.h"
+
+#include <algorithm>
+
+void AppShell::refreshRackTabIfShown()
+{
+    if (isTabPoppedOut ("Rack") || bottomTabs.getCurrentTabName() == "Rack")
+        refreshRack();
+}
+
+void AppShell::showMasterRack()
+{
+    rackShowsMaster = true;
+    if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
+        bottomTabs.setCurrentTabIndex (tab);
+    refreshRack();
+}
+
+bool AppShell::isRackShowingMaster() const noexcept
+{
+    return rackPresenter != nullptr ? rackPresenter->isShowingMaster() : rackShowsMaster;
+}
+
+bool AppShell::areAllRackEffectsCollapsed() const
+{
+    if (rackPresenter == nullptr)
+        return false;
+    const auto& state = store.getState();
+    const auto collapsed = [] (const VirodadStore::EffectSlotState& e)
+    { return e.isInternal ? e.internalCollapsed : e.vstCollapsed; };
+    if (rackPresenter->isShowingMaster())
+    {
+        const auto& chain = state.project.masterEffects;
+        return !chain.empty() && std::all_of (chain.begin(), chain.end(), collapsed);
+    }
+    const int index = rackPresenter->getShownTrackIndex();
+    if (index < 0 || index >= (int) state.tracks.size())
+        return false;
+    const auto& track = state.tracks[(size_t) index];
+    const bool midiCollapsed = std::all_of (track.midiEffects.begin(), track.midiEffects.end(),
+                                            [] (const auto& m) { return m.collapsed; });
+    if (!track.effects.empty())
+        return std::all_of (track.effects.begin(), track.effects.end(), collapsed) && midiCollapsed;
+    return !track.midiEffects.empty() && midiCollapsed;
+}
+
+void AppShell::setAllRackEffectsCollapsed (bool collapsed)
+{
+    if (rackPresenter == nullptr)
+        return;
+    const bool master = rackPresenter->isShowingMaster();
+    // A view setting: no undo entry.
+    store.dispatch (VirodadStore::SetAllEffectsCollapsedAction{
+        master ? -1 : rackPresenter->getShownTrackIndex(), master, collapsed,
+        VirodadStore::makeActionUndoInfo ("Collapse all effects", false, false)});
+    refreshRack();
+}
+
+juce::Colour AppShell::masterBusColour() const
+{
+    const auto text = store.getState().project.masterBusColor.trim();
+    const bool hex = text.containsOnly ("0123456789abcdefABCDEF");
+    if (hex && text.length() == 6)
+        return juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32) text.getHexValue32()));
+    if (hex && text.length() == 8)
+        return juce::Colour ((juce::uint32) text.getHexValue32());
+    return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f);
+}
+
+void AppShell::toggleMasterEffectEditor (int slotIndex, bool show)
+{
+    if (slotIndex < 0 || slotIndex >= engine.masterEffectSlots.size() || engine.masterEffectSlots[slotIndex] == nullptr)
+        return;
+    if (show)
+    {
+        ensureEffectEditor (slotIndex, -1);
+        refreshRack();
+        return;
+    }
+    if (const auto& uid = engine.masterEffectSlots[slotIndex]->uid; uid.isNotEmpty())
+    {
+        const Virodad::PluginEditorWindows::SlotKey key{-1, uid};
+        std::erase (editorWindows.openEffectEditors, key);
+        editorWindows.effectWindows.erase (key);
+    }
+    refreshRack();
+}

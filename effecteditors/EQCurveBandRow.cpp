@@ -23,8 +23,25 @@ bool hasGain (int type) { return type == eqPeak || type == eqLowShelf || type ==
 bool isCut (int type) { return type == eqLowCut || type == eqHighCut; }
 } // namespace
 
+namespace
+{
+// The app's label look draws every small label at 12 px; these captions are
+// sized for their 7 px font and would otherwise end in "...".
+struct OwnFontLabelLF : juce::LookAndFeel_V4
+{
+    juce::Font getLabelFont (juce::Label& label) override { return label.getFont(); }
+};
+
+OwnFontLabelLF& ownFontLabelLook()
+{
+    static OwnFontLabelLF look;
+    return look;
+}
+} // namespace
+
 void styleEqCaptionLabel (juce::Label& l, const juce::String& text)
 {
+    l.setLookAndFeel (&ownFontLabelLook());
     l.setText (text, juce::dontSendNotification);
     l.setJustificationType (juce::Justification::centredLeft);
     l.setColour (juce::Label::textColourId, juce::Colour (0xff777777));

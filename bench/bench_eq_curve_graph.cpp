@@ -47,6 +47,9 @@ struct Rig
         for (size_t k = 0; k < bins.size(); ++k)
             bins[k] = 0.5f + 0.3f * std::sin ((float) k * 0.2f + (float) n * 0.1f);
         graph.updateSpectrum (bins.data(), true);
+        // The two dynamic bands are working: their live curves move every frame.
+        graph.setLiveDynamicGain (2, -2.0f - 0.1f * (float) (n % 20));
+        graph.setLiveDynamicGain (5, 1.5f + 0.1f * (float) (n % 20));
         juce::Graphics g (image);
         graph.paintEntireComponent (g, false);
     }

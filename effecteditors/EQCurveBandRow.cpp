@@ -1,5 +1,7 @@
 #include "effecteditors/EQCurveBandRow.h"
 
+#include "effecteditors/EQBandMappedControl.h"
+
 #include "effecteditors/EQGraphDrawing.h"
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
@@ -21,8 +23,25 @@ bool hasGain (int type) { return type == eqPeak || type == eqLowShelf || type ==
 bool isCut (int type) { return type == eqLowCut || type == eqHighCut; }
 } // namespace
 
+namespace
+{
+// The app's label look draws every small label at 12 px; these captions are
+// sized for their 7 px font and would otherwise end in "...".
+struct OwnFontLabelLF : juce::LookAndFeel_V4
+{
+    juce::Font getLabelFont (juce::Label& label) override { return label.getFont(); }
+};
+
+OwnFontLabelLF& ownFontLabelLook()
+{
+    static OwnFontLabelLF look;
+    return look;
+}
+} // namespace
+
 void styleEqCaptionLabel (juce::Label& l, const juce::String& text)
 {
+    l.setLookAndFeel (&ownFontLabelLook());
     l.setText (text, juce::dontSendNotification);
     l.setJustificationType (juce::Justification::centredLeft);
     l.setColour (juce::Label::textColourId, juce::Colour (0xff777777));
@@ -117,6 +136,23 @@ EQCurveBandRow::EQCurveBandRow()
       dynButton (ThemePalette::instance().accent.primary.darker (0.35f), "DYN"),
       extButton (ThemePalette::instance().accent.primary.darker (0.55f), "EXT")
 {
+    // Right-clicks on the values open the controller menu of the band's parameter, never change the band.
+    auto menuOf = [this] (int param)
+    {
+        return [this, param] (juce::Point<int> screen)
+        {
+            if (auto* control = getMappedControl (param))
+                control->showContextMenu (screen);
+        };
+    };
+    freqLabel.onRightClick = menuOf (0);
+    gainLabel.onRightClick = menuOf (1);
+    qLabel.onRightClick = menuOf (2);
+    threshold.onRightClick = menuOf (3);
+    range.onRightClick = menuOf (4);
+    ratio.onRightClick = menuOf (5);
+    attack.onRightClick = menuOf (6);
+    release.onRightClick = menuOf (7);
     muteButton.setButtonText ("M");
     muteButton.setClickingTogglesState (true);
     muteButton.setTooltip (TRANS ("Mute band"));

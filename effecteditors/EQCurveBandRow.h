@@ -12,7 +12,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
+
+class EQBandMappedControl;
 
 // The small grey caption of the band rows: not editable, no border, centred-left, 7 px, 0xff777777.
 void styleEqCaptionLabel (juce::Label& label, const juce::String& text);
@@ -68,6 +71,11 @@ public:
     void setBand (int index, const EQBandState& band);
     void setSidechainActive (bool active);
     const EQBandState& getBand() const noexcept { return band; }
+    // The shown band's eight mapped controls (frequency, gain, Q, threshold,
+    // range, ratio, attack, release): a right-click on a value label or knob
+    // opens the matching one's controller menu.
+    void setMappedControls (const std::array<EQBandMappedControl*, 8>& controls) { mapped = controls; }
+    EQBandMappedControl* getMappedControl (int param) const { return param >= 0 && param < 8 ? mapped[(size_t) param] : nullptr; }
 
     // The three value labels' wheel steps and typed values.
     void wheelFrequency (float delta);
@@ -101,4 +109,5 @@ private:
     int bandIndex = 0;
     EQBandState band;
     bool sidechainActive = false;
+    std::array<EQBandMappedControl*, 8> mapped{};
 };

@@ -2,53 +2,68 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/eqcurve/EQCurveEffectProcessor.h"
+#include "effects/eqcurve/EQCurveFactoryPresets.h"
 #include "theme/ThemePalette.h"
-#include "theme/ThemedDrawing.h"
+#include "widgets/PresetBar.h"
 
 namespace
 {
 constexpr int titleHeight = 22;
+
+bool sameCurveState (const EQCurveState& a, const EQCurveState& b)
+{
+    return juce::JSON::toString (a.toVar()) == juce::JSON::toString (b.toVar());
 }
+} // namespace
 
 EQCurveInternalEffect::EQCurveInternalEffect()
 {
+    for (int p = 0; p < parameterCount; ++p)
+        for (int b = 0; b < EQCurveDspState::maxBands; ++b)
+            controls[(size_t) p][(size_t) b] = std::make_unique<EQBandMappedControl> (graph, b, p);
     setAccentColour (ThemePalette::instance().accent.primary);
     addAndMakeVisible (graph);
     graph.setState (state, state);
+
+    resizeHandle.setTooltip ("Drag to widen the EQ graph (double-click to reset)");
+    resizeHandle.bindWidth ([this] { return state.vizExtraWidth; }, [this] (int width) { setExtraWidth (width); });
+    addAndMakeVisible (resizeHandle);
+
     graph.onStateChanged = [this] (const EQCurveState& edited)
     {
         state = edited;
-        afterEdit();
+        refreshBandRow();
+        resizeToState();
+        publishStateToOwner();
+        refreshGraph();
     };
-    graph.onBandMoved = [this] (int band, float freq, float gain)
+    auto editBand = [this] (int band, auto&& change)
     {
         if (band < 0 || band >= EQCurveDspState::maxBands)
             return;
-        auto& b = state.bands[(size_t) band];
-        b.freq = freq;
-        if (b.canBeDynamic())
-            b.gain = gain;
-        afterEdit();
+        change (state.bands[(size_t) band]);
+        refreshBandRow();
+        publishStateToOwner();
+        refreshGraph();
     };
-    graph.onBandQChanged = [this] (int band, float q)
+    graph.onBandMoved = [editBand] (int band, float freq, float gain)
     {
-        state.bands[(size_t) band].q = q;
-        afterEdit();
+        editBand (band, [&] (EQBandState& b)
+        {
+            b.freq = freq;
+            if (b.canBeDynamic())
+                b.gain = gain;
+        });
     };
-    graph.onBandSlopeChanged = [this] (int band, int slope)
+    graph.onBandQChanged = [editBand] (int band, float q) { editBand (band, [&] (EQBandState& b) { b.q = q; }); };
+    graph.onBandSlopeChanged = [editBand] (int band, int slope) { editBand (band, [&] (EQBandState& b) { b.slope = slope; }); };
+    graph.onDynamicRangeChanged = [editBand] (int band, float v) { editBand (band, [&] (EQBandState& b) { b.dynRange = v; }); };
+    graph.onDynamicThresholdChanged = [editBand] (int band, float v)
+    { editBand (band, [&] (EQBandState& b) { b.dynThreshold = v; }); };
+    graph.onLinkToController = [this] (int band, int param)
     {
-        state.bands[(size_t) band].slope = slope;
-        afterEdit();
-    };
-    graph.onDynamicRangeChanged = [this] (int band, float range)
-    {
-        state.bands[(size_t) band].dynRange = range;
-        afterEdit();
-    };
-    graph.onDynamicThresholdChanged = [this] (int band, float threshold)
-    {
-        state.bands[(size_t) band].dynThreshold = threshold;
-        afterEdit();
+        if (band >= 0 && band < EQCurveDspState::maxBands && param >= 0 && param <= 2)
+            bandControl (band, param).openLinkDialog();
     };
     graph.onSoloBandChanged = [this] (int band)
     {
@@ -57,12 +72,37 @@ EQCurveInternalEffect::EQCurveInternalEffect()
         else
             setListenBand (band);
     };
+    graph.onChooseSidechainSource = [this] (juce::Rectangle<int> area)
+    {
+        if (onChooseSidechainSource)
+            onChooseSidechainSource (area);
+    };
     graph.onBandSelected = [this] (int band)
     {
         refreshBandRow();
         if (listenLatched)
             setListenBand (band);
     };
+
+    for (int b = 0; b < EQCurveDspState::maxBands; ++b)
+        for (int p = 0; p < parameterCount; ++p)
+        {
+            auto& control = bandControl (b, p);
+            control.getBand = [this, b] { return state.bands[(size_t) b]; };
+            control.setBand = [this, b] (EQBandState band)
+            {
+                state.bands[(size_t) b] = band;
+                refreshGraph();
+                refreshBandRow();
+                if (presetBar != nullptr)
+                    presetBar->syncSelectionToState (state.presetName);
+                publishStateToOwner();
+            };
+            control.getScreenArea = [this, b] { return bandScreenArea (b); };
+            // Modulation moves what the graph shows, never the stored state.
+            control.onModulationChanged = [this] { refreshGraph(); };
+        }
+
     bandRow.onBandChanged = [this] (const EQBandState& edited)
     {
         const int s = graph.getSelectedBand();
@@ -73,56 +113,138 @@ EQCurveInternalEffect::EQCurveInternalEffect()
     };
     bandRow.onRemoveBand = [this]
     {
-        const int s = juce::jlimit (0, juce::jmax (0, state.numBands - 1), graph.getSelectedBand());
         if (state.numBands <= 1)
             return;
+        const int s = juce::jlimit (0, state.numBands - 1, graph.getSelectedBand());
         for (int i = s; i + 1 < EQCurveDspState::maxBands; ++i)
             state.bands[(size_t) i] = state.bands[(size_t) i + 1];
         --state.numBands;
-        refreshGraph();
-        refreshBandRow();
-        afterEdit();
+        afterBandEdit();
     };
     bandRow.onListenChanged = [this] (bool on)
     {
         listenLatched = on;
         setListenBand (on ? graph.getSelectedBand() : -1);
     };
+    bandRow.onChooseSidechainSource = [this] (juce::Rectangle<int> area)
+    {
+        if (onChooseSidechainSource)
+            onChooseSidechainSource (area);
+    };
     addAndMakeVisible (bandRow);
+
+    addButton.setComponentID ("addBand");
+    addButton.setName ("addBand");
+    addButton.setTooltip ("Add band");
     addButton.onClick = [this] { addBand(); };
     addAndMakeVisible (addButton);
+
+    openInWindowButton.setButtonText ("Open in window");
+    openInWindowButton.setTooltip ("Open in window");
+    openInWindowButton.onClick = [this]
+    {
+        if (onOpenInWindow)
+            onOpenInWindow();
+    };
+    addChildComponent (openInWindowButton);
+
+    // The factory presets first, so the bar lists them and "Flat" can be picked.
+    Virodad::installEqCurveFactoryPresets (getEffectTypeId(), Virodad::findInstalledPresetsRoot());
+    presetBar = std::make_unique<PresetBar> (getEffectTypeId(), true);
+    presetBar->selectInitWhenEmpty = false;
+    presetBar->getCurrentState = [this] { return getState(); };
+    presetBar->onLoadState = [this] (const juce::var& preset) { loadPreset (preset); };
+    connectPresetBarToModulators (*presetBar);
+    addAndMakeVisible (*presetBar);
+    presetBar->loadSelectedPreset();
+    presetBar->selectPresetByName ("Flat");
+
+    refreshGraph();
     refreshBandRow();
+    presetBar->syncSelectionToState (state.presetName);
     setSize (getPanelWidth(), height);
+}
+
+EQCurveInternalEffect::~EQCurveInternalEffect()
+{
+    // The processor must not keep playing one band alone once its editor is gone.
+    setListenBand (-1);
+}
+
+juce::Rectangle<int> EQCurveInternalEffect::bandScreenArea (int band) const
+{
+    const auto& shown = graph.getDisplayState();
+    if (band < 0 || band >= shown.numBands || !shown.bands[(size_t) band].enabled || !graph.isShowing())
+        return {};
+    const auto centre = graph.handleCentre (band).roundToInt() + graph.getScreenPosition();
+    return juce::Rectangle<int> (16, 16).withCentre (centre);
+}
+
+void EQCurveInternalEffect::loadPreset (const juce::var& preset)
+{
+    // A preset never changes how wide the graph is.
+    const int width = state.vizExtraWidth;
+    state = EQCurveState::fromVar (preset);
+    state.vizExtraWidth = width;
+    if (presetBar != nullptr)
+        state.presetName = presetBar->getSelectedPresetName();
+    refreshGraph();
+    refreshBandRow();
+    if (presetBar != nullptr)
+        presetBar->syncSelectionToState (state.presetName);
+    resizeToState();
+    publishStateToOwner();
 }
 
 void EQCurveInternalEffect::refreshBandRow()
 {
     const int b = juce::jlimit (0, juce::jmax (0, state.numBands - 1), graph.getSelectedBand());
+    std::array<EQBandMappedControl*, parameterCount> shown{};
+    for (int p = 0; p < parameterCount; ++p)
+        shown[(size_t) p] = &bandControl (b, p);
+    bandRow.setMappedControls (shown);
     bandRow.setBand (b, state.bands[(size_t) b]);
     bandRow.listenButton.setToggleState (listenLatched, juce::dontSendNotification);
     bandRow.deleteButton.setEnabled (state.numBands > 1);
     bandRow.deleteButton.setAlpha (state.numBands > 1 ? 1.0f : 0.3f);
+    bandRow.setVisible (!collapsed);
+    addButton.setVisible (!collapsed && state.numBands < EQCurveDspState::maxBands);
 }
 
 void EQCurveInternalEffect::refreshGraph()
 {
     auto shown = state;
-    shown.enabled = state.enabled && !isDrawnMuted();
+    shown.enabled = !isDrawnMuted();
+    for (int p = 0; p < parameterCount; ++p)
+        for (int b = 0; b < EQCurveDspState::maxBands; ++b)
+        {
+            const auto& control = *controls[(size_t) p][(size_t) b];
+            if (!control.isModulationActive())
+                continue;
+            auto& band = shown.bands[(size_t) b];
+            const double n = EQBandMappedControl::normalise (p, EQBandMappedControl::read (band, p)) + control.getModulationOffset();
+            band = EQBandMappedControl::write (band, p, EQBandMappedControl::denormalise (p, n));
+        }
     graph.setState (shown, state);
 }
 
-void EQCurveInternalEffect::afterEdit()
+void EQCurveInternalEffect::resizeToState()
 {
-    if (getWidth() != getPanelWidth())
-    {
-        setSize (getPanelWidth(), height);
-        if (onLayoutChanged)
-            onLayoutChanged();
-    }
-    addButton.setVisible (!collapsed && state.numBands < EQCurveDspState::maxBands);
-    refreshBandRow();
-    publishStateToOwner();
+    if (getWidth() == getPanelWidth() && getHeight() == height)
+        return;
+    setSize (getPanelWidth(), height);
+    if (onLayoutChanged)
+        onLayoutChanged();
+}
+
+void EQCurveInternalEffect::afterBandEdit()
+{
     refreshGraph();
+    refreshBandRow();
+    if (presetBar != nullptr)
+        presetBar->syncSelectionToState (state.presetName);
+    resizeToState();
+    publishStateToOwner();
 }
 
 void EQCurveInternalEffect::addBand()
@@ -133,40 +255,93 @@ void EQCurveInternalEffect::addBand()
     ++state.numBands;
     refreshGraph();
     graph.selectBand (state.numBands - 1);
-    afterEdit();
+    afterBandEdit();
+}
+
+void EQCurveInternalEffect::setExtraWidth (int width)
+{
+    width = juce::jlimit (0, maxExtraWidth, width);
+    if (width == state.vizExtraWidth)
+        return;
+    state.vizExtraWidth = width;
+    resizeToState();
+    publishStateToOwner();
 }
 
 void EQCurveInternalEffect::setState (const juce::var& json)
 {
     auto next = EQCurveState::fromVar (json);
-    if (juce::JSON::toString (next.toVar()) == juce::JSON::toString (state.toVar()))
+    if (sameCurveState (next, state))
         return;
     state = next;
     refreshGraph();
     refreshBandRow();
-    setSize (getPanelWidth(), height);
-    addButton.setVisible (!collapsed && state.numBands < EQCurveDspState::maxBands);
-    if (onLayoutChanged)
-        onLayoutChanged();
+    if (presetBar != nullptr)
+        presetBar->syncSelectionToState (state.presetName);
+    resizeToState();
 }
 
 void EQCurveInternalEffect::resetToDefaults()
 {
-    // The "Flat" preset is the initial state; its file may be gone, so the
-    // panel restores that state itself instead of doing nothing.
-    state = EQCurveState::makeInitial();
+    if (presetBar != nullptr && presetBar->selectPresetByName ("Flat"))
+        return;
+    // Without a "Flat" preset (its file deleted or never written) the reset
+    // still resets: to the default state, the same bands that preset holds.
+    state = EQCurveState::fromVar (getDefaultState());
     refreshGraph();
     refreshBandRow();
-    setSize (getPanelWidth(), height);
-    if (onLayoutChanged)
-        onLayoutChanged();
+    if (presetBar != nullptr)
+        presetBar->syncSelectionToState (state.presetName);
+    resizeToState();
     publishStateToOwner();
+}
+
+void EQCurveInternalEffect::setSidechainActive (bool active)
+{
+    if (active == sidechainActive)
+        return;
+    sidechainActive = active;
+    bandRow.setSidechainActive (active);
+}
+
+void EQCurveInternalEffect::updateSpectrum (const float* bins96, bool newFrame)
+{
+    graph.updateSpectrum (bins96, newFrame);
+    if (auto* eq = dynamic_cast<EQCurveEffectProcessor*> (getLiveProcessor()))
+    {
+        float gains[EQCurveDspState::maxBands] = {};
+        eq->copyDynamicGains (gains);
+        bool moved = false;
+        for (int b = 0; b < EQCurveDspState::maxBands; ++b)
+            moved = graph.setLiveDynamicGain (b, gains[b]) || moved;
+        if (moved)
+            graph.repaint();
+    }
 }
 
 void EQCurveInternalEffect::setListenBand (int band)
 {
     if (auto* eq = dynamic_cast<EQCurveEffectProcessor*> (getLiveProcessor()))
         eq->setListenBand (band);
+    graph.setSoloBand (band < graph.getDisplayState().numBands ? band : -1);
+}
+
+void EQCurveInternalEffect::layoutFlagChanged()
+{
+    refreshControlStates();
+    resized();
+}
+
+void EQCurveInternalEffect::refreshControlStates()
+{
+    const bool open = !collapsed;
+    graph.setVisible (open);
+    bandRow.setVisible (open);
+    if (presetBar != nullptr)
+        presetBar->setVisible (open);
+    resizeHandle.setVisible (open && !getLayoutFlag());
+    addButton.setVisible (open && state.numBands < EQCurveDspState::maxBands);
+    openInWindowButton.setVisible (open && !getLayoutFlag() && onOpenInWindow != nullptr);
 }
 
 void EQCurveInternalEffect::paint (juce::Graphics& g)
@@ -176,15 +351,22 @@ void EQCurveInternalEffect::paint (juce::Graphics& g)
 
 void EQCurveInternalEffect::resized()
 {
-    graph.setVisible (!collapsed);
-    bandRow.setVisible (!collapsed);
-    addButton.setVisible (!collapsed && state.numBands < EQCurveDspState::maxBands);
+    refreshControlStates();
     if (collapsed)
         return;
     auto area = getLocalBounds().reduced (4);
     area.removeFromTop (titleHeight - 4);
-    bandRow.setBounds (area.removeFromBottom (32));
-    area.removeFromBottom (2);
+    // The preset strip, with the window button in its last 22 px when shown.
+    auto strip = area.removeFromTop (juce::jmin (area.getHeight(), 22));
+    if (openInWindowButton.isVisible())
+        openInWindowButton.setBounds (strip.removeFromRight (juce::jmin (strip.getWidth(), 22)).withSizeKeepingCentre (18, 18));
+    if (presetBar != nullptr)
+        presetBar->setBounds (strip);
+    area.removeFromTop (juce::jmin (area.getHeight(), 4));
+    bandRow.setBounds (area.removeFromBottom (juce::jmin (area.getHeight(), 34)));
+    area.removeFromBottom (juce::jmin (area.getHeight(), 4));
     graph.setBounds (area);
-    addButton.setBounds (graph.getRight() - 22, graph.getY() + 3, 18, 18);
+    addButton.setBounds (area.getRight() - 28, graph.getY() + 4, 20, 20);
+    resizeHandle.setBounds (EffectResizeHandle::placeAt (area));
+    resizeHandle.toFront (false);
 }

@@ -1,5 +1,6 @@
 #include "effecteditors/EQCurveVisualizer.h"
 
+#include "effecteditors/EQBandDrawing.h"
 #include "effecteditors/EQBandValueInputPopup.h"
 #include "effects/eqcurve/EQCurveDesign.h"
 #include "theme/ThemePalette.h"
@@ -142,19 +143,77 @@ void EQCurveVisualizer::updateSpectrum (const float* bins, bool available)
 {
     if (freezeDisplay)
         return;
-    spectrumLive = available && bins != nullptr;
-    if (spectrumLive)
+    available = available && bins != nullptr;
+    bool changed = false;
+    if (available)
     {
-        std::copy (bins, bins + EqSpectrumFrame::bins, spectrum.values.begin());
-        spectrum.valid = true;
+        if (spectrum.valid)
+        {
+            const auto before = spectrum.values;
+            smoothSpectrumBins (spectrum.values.data(), bins, 0.5f, 0.25f);
+            changed = before != spectrum.values;
+        }
+        else
+        {
+            std::copy (bins, bins + EqSpectrumFrame::bins, spectrum.values.begin());
+            spectrum.valid = changed = true;
+        }
     }
+    else
+        spectrum.valid = false;
+    if (available != spectrumLive)
+    {
+        spectrumLive = available;
+        changed = true;
+    }
+    // An idle analyser sends the same silence again and again: nothing to redraw.
+    if (changed)
+        repaint();
+}
+
+void EQCurveVisualizer::setSoloBand (int band)
+{
+    band = band >= 0 && band < displayState.numBands ? band : -1;
+    if (band == soloBand)
+        return;
+    soloBand = band;
     repaint();
 }
 
-void EQCurveVisualizer::setLiveDynamicGain (int band, float db)
+bool EQCurveVisualizer::setLiveDynamicGain (int band, float db)
 {
-    if (band >= 0 && band < maxBands)
-        liveDynamicGainDb[(size_t) band] = db;
+    if (band < 0 || band >= maxBands || liveDynamicGainDb[(size_t) band] == db)
+        return false;
+    liveDynamicGainDb[(size_t) band] = db;
+    liveCurves[(size_t) band].valid = false;
+    return true;
+}
+
+void EQCurveVisualizer::buildLiveDynamicCurve (int band)
+{
+    auto& curve = liveCurves[(size_t) band];
+    curve.path.clear();
+    curve.builtFor = liveDynamicGainDb[(size_t) band];
+    curve.valid = true;
+    const auto& b = displayState.bands[(size_t) band];
+    if (!b.enabled || !b.dynOn || !hasGain (b.type) || std::abs (curve.builtFor) < 0.05f)
+        return;
+    ++liveCurveBuildCount;
+    auto moved = b;
+    moved.gain = b.gain + curve.builtFor;
+    moved.dynOn = false;
+    std::vector<float> magnitudes, unused;
+    bandResponseCurves (moved, sampleRate, gridHz, magnitudes, unused);
+    const auto plot = getPlotArea();
+    for (size_t k = 0; k < gridX.size() && k < magnitudes.size(); ++k)
+    {
+        const double db = juce::jmax (-100.0, 20.0 * std::log10 (juce::jmax ((double) magnitudes[k], 1.0e-5)));
+        const float y = juce::jlimit (plot.getY(), plot.getBottom(), yOf ((float) db));
+        if (k == 0)
+            curve.path.startNewSubPath (gridX[k], y);
+        else
+            curve.path.lineTo (gridX[k], y);
+    }
 }
 
 void EQCurveVisualizer::notifyStateChanged()
@@ -279,6 +338,8 @@ void EQCurveVisualizer::rebuildCurvePaths()
         sumArea.lineTo (plot.getRight(), y0);
         sumArea.closeSubPath();
     }
+    for (auto& live : liveCurves)
+        live.valid = false;
     pathsState = displayState;
     pathsPlot = plot;
     pathsRate = sampleRate;
@@ -343,6 +404,20 @@ void EQCurveVisualizer::drawCurves (juce::Graphics& g)
     const auto total = ThemePalette::instance().accent.primary.withMultipliedSaturation (0.25f);
     Virodad::fillPathWithLevelGradient (g, sumArea, plot, y0, total);
     Virodad::strokeGlowPath (g, sumCurve, total, 1.0f);
+    for (int i = 0; i < juce::jmin (displayState.numBands, maxBands); ++i)
+    {
+        const auto& b = displayState.bands[(size_t) i];
+        if (!b.enabled || !b.dynOn || !hasGain (b.type))
+            continue;
+        auto& live = liveCurves[(size_t) i];
+        if (!live.valid || live.builtFor != liveDynamicGainDb[(size_t) i])
+            buildLiveDynamicCurve (i);
+        if (!live.path.isEmpty())
+        {
+            g.setColour (eqBandColour (i).withAlpha (0.9f));
+            g.strokePath (live.path, juce::PathStrokeType (1.6f));
+        }
+    }
 }
 
 void EQCurveVisualizer::paint (juce::Graphics& g)

@@ -39,7 +39,10 @@ public:
     void selectBand (int band);
     // The analyser's 96 bins (0..1); ignored while the display is frozen.
     void updateSpectrum (const float* bins, bool available);
-    void setLiveDynamicGain (int band, float db);
+    // The gain change a dynamic band applies right now (dB); true when it moved.
+    bool setLiveDynamicGain (int band, float db);
+    int getLiveCurveBuildCount() const noexcept { return liveCurveBuildCount; }
+    bool hasLiveDynamicCurve (int band) const { return band >= 0 && band < maxBands && !liveCurves[(size_t) band].path.isEmpty(); }
 
     juce::Rectangle<float> getPlotArea() const;
     float bandHandleY (int band) const;
@@ -59,6 +62,9 @@ public:
     void notifyStateChanged();
 
     const EQCurveState& getWorkingState() const noexcept { return workingState; }
+    const EQCurveState& getDisplayState() const noexcept { return displayState; }
+    // The band heard alone, set by the owner's listen button (no callback).
+    void setSoloBand (int band);
     int getSelectedBand() const noexcept { return selectedBand; }
     int getSoloBand() const noexcept { return soloBand; }
     int getPathBuildCount() const noexcept { return pathBuildCount; }
@@ -82,6 +88,7 @@ private:
     void rebuildCurvePaths();
     void drawCurves (juce::Graphics& g);
     void drawListenRegion (juce::Graphics& g);
+    void buildLiveDynamicCurve (int band);
 
     EQCurveState displayState, workingState;
     EqSpectrumFrame spectrum;
@@ -112,6 +119,15 @@ private:
     double pathsRate = 0.0;
     bool pathsValid = false;
     int pathBuildCount = 0;
+    // The curve a dynamic band draws at its live gain; rebuilt only when that gain or the paths moved.
+    struct LiveCurve
+    {
+        juce::Path path;
+        float builtFor = 0.0f;
+        bool valid = false;
+    };
+    std::array<LiveCurve, maxBands> liveCurves;
+    int liveCurveBuildCount = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EQCurveVisualizer)
 };

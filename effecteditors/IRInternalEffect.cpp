@@ -4,12 +4,15 @@
 #include "effects/processors/ImpulseResponseFiles.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "effecteditors/OutputGainSlider.h"
+#include "widgets/PresetBar.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int titleHeight = 20, rowHeight = 44;
+constexpr int titleHeight = 20, rowHeight = 40;
+constexpr float faderSilenceDb = -100.0f;
 
 juce::File& rememberedFolder()
 {
@@ -37,6 +40,24 @@ void setupKnob (MappedKnob& k, juce::Label& caption, const juce::String& name, d
     caption.setBorderSize ({0, 2, 0, 2});
     caption.setColour (juce::Label::textColourId, palette.text.label);
 }
+// The shared button look for the rows' 28 px "EQ" buttons, whose text would
+// not fit between the usual 8 px margins.
+class NarrowButtonLF : public Virodad::ThemedControls::InstrumentButtonLF
+{
+public:
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool) override
+    {
+        g.setColour (Virodad::ThemedControls::buttonTextColour (button));
+        g.setFont (getTextButtonFont (button, button.getHeight()));
+        g.drawText (button.getButtonText(), button.getLocalBounds().reduced (2, 0), juce::Justification::centred, true);
+    }
+};
+
+NarrowButtonLF& narrowButtonLook()
+{
+    static NarrowButtonLF look;
+    return look;
+}
 } // namespace
 
 IRInternalEffect::IRInternalEffect (const juce::File& builtInFolder)
@@ -52,6 +73,41 @@ IRInternalEffect::IRInternalEffect (const juce::File& builtInFolder)
         state.mix = (float) mix.getValue() / 100.0f;
         publishStateToOwner();
     };
+    fader.setDbRange (-60.0f, 6.0f);
+    fader.colourProvider = [] { return ThemePalette::instance().accent.primary; };
+    fader.getLook().fillColour = ThemePalette::instance().accent.primary;
+    fader.getSlider().parameterId = "level";
+    fader.getSlider().setValue (0.0, juce::dontSendNotification);
+    configureOutputGainSlider (fader, faderSilenceDb);
+    fader.getSlider().onValueChange = [this]
+    {
+        const double v = fader.getSlider().getValue();
+        state.level = v <= -99.999 ? 0.0f : juce::jlimit (0.0f, 2.0f, (float) std::pow (10.0, v / 20.0));
+        refreshOutputGainTooltip (fader, faderSilenceDb);
+        publishStateToOwner();
+    };
+    faderCaption.setText ("Vol", juce::dontSendNotification);
+    faderCaption.setFont (juce::Font (10.0f));
+    faderCaption.setJustificationType (juce::Justification::centred);
+    faderCaption.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
+    masterEq.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
+    masterEq.setTooltip (TRANS ("Open the EQ applied to the whole blend."));
+    masterEq.onClick = [this] { showEqPopup(); };
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&fader, &faderCaption, &masterEq})
+        addAndMakeVisible (c);
+
+    // Presets of this effect are filed as "cabinet".
+    presetBar = std::make_unique<PresetBar> ("cabinet", true);
+    presetBar->getCurrentState = [this] { return getState(); };
+    presetBar->onLoadState = [this] (const juce::var& preset)
+    {
+        state = IRState::fromVar (preset);
+        refreshFromState();
+        publishStateToOwner();
+    };
+    connectPresetBarToModulators (*presetBar);
+    addAndMakeVisible (*presetBar);
+
     status.setFont (juce::Font (9.0f));
     status.setJustificationType (juce::Justification::centredLeft);
     status.setColour (juce::Label::textColourId, juce::Colour (0xff888898));
@@ -61,7 +117,69 @@ IRInternalEffect::IRInternalEffect (const juce::File& builtInFolder)
     refreshFromState();
 }
 
-IRInternalEffect::~IRInternalEffect() = default;
+IRInternalEffect::~IRInternalEffect()
+{
+    masterEq.setLookAndFeel (nullptr);
+    for (auto& c : slots)
+        c->eq.setLookAndFeel (nullptr);
+}
+
+InstrumentEQPopup::Bands IRInternalEffect::bandsOf (const IREqSettings& eq)
+{
+    InstrumentEQPopup::Bands b;
+    b[0] = {0, eq.hpFreq, 0.0f, eq.hpQ};
+    b[1] = {1, eq.b1Freq, eq.b1Gain, eq.b1Q};
+    b[2] = {1, eq.b2Freq, eq.b2Gain, eq.b2Q};
+    b[3] = {1, eq.b3Freq, eq.b3Gain, eq.b3Q};
+    b[4] = {2, eq.lpFreq, 0.0f, eq.lpQ};
+    return b;
+}
+
+void IRInternalEffect::copyBands (const InstrumentEQPopup::Bands& b, IREqSettings& eq)
+{
+    eq.hpFreq = b[0].frequency;
+    eq.hpQ = b[0].q;
+    eq.b1Freq = b[1].frequency, eq.b1Gain = b[1].gain, eq.b1Q = b[1].q;
+    eq.b2Freq = b[2].frequency, eq.b2Gain = b[2].gain, eq.b2Q = b[2].q;
+    eq.b3Freq = b[3].frequency, eq.b3Gain = b[3].gain, eq.b3Q = b[3].q;
+    eq.lpFreq = b[4].frequency;
+    eq.lpQ = b[4].q;
+}
+
+void IRInternalEffect::launchEqPopup (std::function<IREqSettings*()> target, juce::Component& anchor)
+{
+    auto* eq = target();
+    if (eq == nullptr)
+        return;
+    auto popup = std::make_unique<InstrumentEQPopup>();
+    popup->setBands (bandsOf (*eq));
+    // Both ends may go while the box is open: the panel with its rack slot, the pop-up with its box.
+    popup->onChange = [self = juce::WeakReference<IRInternalEffect> (this),
+                       weak = juce::WeakReference<InstrumentEQPopup> (popup.get()), target]
+    {
+        if (self == nullptr || weak == nullptr)
+            return;
+        if (auto* settings = target())
+        {
+            copyBands (weak->getBands(), *settings);
+            self->publishStateToOwner();
+        }
+    };
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), anchor.getScreenBounds(), nullptr);
+    box.setLookAndFeel (&InstrumentEQPopup::getCallOutLookAndFeel());
+}
+
+void IRInternalEffect::showEqPopup()
+{
+    launchEqPopup ([this] { return &state.eq; }, masterEq);
+}
+
+void IRInternalEffect::showSlotEqPopup (int s)
+{
+    if (s < 0 || s >= IRState::slotCount)
+        return;
+    launchEqPopup ([this, s] { return &state.slots[(size_t) s].eq; }, slots[(size_t) s]->eq);
+}
 
 void IRInternalEffect::setupSlot (int s)
 {
@@ -125,6 +243,10 @@ void IRInternalEffect::setupSlot (int s)
         publishStateToOwner();
     };
     c.load.onClick = [this, s] { loadCustomIR (s); };
+    c.eq.setLookAndFeel (&narrowButtonLook());
+    c.eq.setTooltip (TRANS ("Open the EQ for this impulse response."));
+    c.eq.onClick = [this, s] { showSlotEqPopup (s); };
+    addAndMakeVisible (c.eq);
     c.response.onChange = [this, s] { comboChanged (s); };
     juce::ignoreUnused (slot);
     for (juce::Component* comp : std::initializer_list<juce::Component*>{&c.enable, &c.response, &c.load, &c.level, &c.pan,
@@ -247,6 +369,9 @@ void IRInternalEffect::refreshFromState()
         c.enable.setEnabled (!isDrawnMuted() && (slot.presetName.isNotEmpty() || slot.irFilePath.isNotEmpty()));
     }
     mix.setValue (state.mix * 100.0, quiet);
+    const double outDb = state.level <= 1.0e-4f ? -60.0 : juce::jlimit (-60.0, 6.0, 20.0 * std::log10 ((double) state.level));
+    fader.getSlider().setValue (juce::jlimit (fader.getSlider().getMinimum(), fader.getSlider().getMaximum(), outDb), quiet);
+    refreshOutputGainTooltip (fader, faderSilenceDb);
     waveform.updateFromState (state);
     updateStatusText();
 }
@@ -329,57 +454,96 @@ void IRInternalEffect::paint (juce::Graphics& g)
         const auto r = rowAreas[(size_t) s].toFloat();
         g.setColour ((s == dropTarget ? palette.accent.primary.withAlpha (0.18f) : juce::Colour (0x14ffffff)));
         g.fillRoundedRectangle (r, 3.0f);
-        g.setColour (s == dropTarget ? palette.accent.primary : palette.border.divider);
-        g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
+        if (s == dropTarget)
+        {
+            g.setColour (palette.accent.primary.withAlpha (0.85f));
+            g.drawRoundedRectangle (r.reduced (1.0f), 3.0f, 2.0f);
+        }
+        else
+        {
+            g.setColour (palette.border.divider);
+            g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
+        }
+        // The slot's number in its waveform colour, above the enable box.
         g.setColour (IRWaveformViz::slotColour (s));
-        g.setFont (juce::Font (10.0f, juce::Font::bold));
-        g.drawText ("#" + juce::String (s + 1), r.withWidth (20.0f).toNearestInt(), juce::Justification::centred);
+        g.setFont (juce::Font (9.0f, juce::Font::bold));
+        g.drawText ("#" + juce::String (s + 1), r.withWidth (26.0f).withHeight (12.0f).toNearestInt(), juce::Justification::centred);
     }
+}
+
+void IRInternalEffect::refreshControlStates()
+{
+    std::vector<juce::Component*> all{&waveform, &mix, &mixCaption, &status, &fader, &faderCaption, &masterEq};
+    if (presetBar != nullptr)
+        all.push_back (presetBar.get());
+    for (auto& c : slots)
+        for (juce::Component* comp : std::initializer_list<juce::Component*>{&c->enable, &c->response, &c->load, &c->level, &c->pan,
+                                                                             &c->delay, &c->levelCaption, &c->panCaption,
+                                                                             &c->delayCaption, &c->polarity, &c->eq})
+            all.push_back (comp);
+    for (auto* c : all)
+        c->setVisible (!collapsed);
 }
 
 void IRInternalEffect::resized()
 {
-    std::vector<juce::Component*> all{&waveform, &mix, &mixCaption, &status};
-    for (auto& c : slots)
-        for (juce::Component* comp : std::initializer_list<juce::Component*>{&c->enable, &c->response, &c->load, &c->level, &c->pan,
-                                                                             &c->delay, &c->levelCaption, &c->panCaption,
-                                                                             &c->delayCaption, &c->polarity})
-            all.push_back (comp);
-    for (auto* c : all)
-        c->setVisible (!collapsed);
+    refreshControlStates();
     if (collapsed)
     {
         rowAreas.fill ({});
         return;
     }
     auto area = getLocalBounds().reduced (4);
-    area.removeFromTop (titleHeight - 4);
-    auto master = area.removeFromRight (64);
+    area.removeFromTop (juce::jmin (area.getHeight(), titleHeight - 4));
+    layoutContent (area);
+}
+
+void IRInternalEffect::layoutContent (juce::Rectangle<int> area)
+{
+    const int x = area.getX(), y = area.getY(), h = area.getHeight();
+    // The output fader's column at the right edge, 6 px from the rest.
+    const int faderX = area.getRight() - juce::jmin (14, area.getWidth());
+    fader.setBounds (faderX, y + 2, area.getRight() - faderX, juce::jmax (0, h - 14));
+    faderCaption.setBounds (faderX - 7, fader.getBottom(), 28, 12);
+    const int w = juce::jmax (0, faderX - 6 - x);
+    auto rest = juce::Rectangle<int> (x, y, w, h);
+
+    rest.removeFromTop (juce::jmin (rest.getHeight(), 2));
+    if (presetBar != nullptr)
+        presetBar->setBounds (rest.removeFromTop (juce::jmin (rest.getHeight(), 22)));
+    rest.removeFromTop (juce::jmin (rest.getHeight(), 2));
     for (int s = 0; s < IRState::slotCount; ++s)
     {
-        auto row = area.removeFromTop (rowHeight);
-        area.removeFromTop (2);
+        const auto row = rest.removeFromTop (juce::jmin (rest.getHeight(), rowHeight));
         rowAreas[(size_t) s] = row;
         auto& c = *slots[(size_t) s];
-        row.removeFromLeft (20);
-        c.enable.setBounds (row.removeFromLeft (20).withSizeKeepingCentre (20, 20));
-        auto top = row.removeFromTop (row.getHeight() / 2).reduced (2, 1);
-        auto bottom = row.reduced (2, 1);
-        c.load.setBounds (top.removeFromRight (44));
-        top.removeFromRight (2);
-        c.response.setBounds (top);
-        c.polarity.setBounds (bottom.removeFromRight (28));
+        const int top = row.getY() + 11, ch = juce::jmax (0, row.getHeight() - 18);
+        c.enable.setBounds (row.getX() + 2, top, 22, ch);
+        // The right-hand group: load, three knob columns, polarity, EQ.
+        int gx = row.getRight() - juce::jmin (206, row.getWidth());
+        c.response.setBounds (row.getX() + 29, top, juce::jmax (0, gx - 1 - (row.getX() + 29)), ch);
+        c.load.setBounds (gx, top, 38, ch);
+        gx += 40;
         for (auto pair : {std::pair<MappedKnob*, juce::Label*>{&c.level, &c.levelCaption}, {&c.pan, &c.panCaption},
                           {&c.delay, &c.delayCaption}})
         {
-            auto cell = bottom.removeFromLeft (juce::jmin (100, bottom.getWidth()));
-            pair.second->setBounds (cell.removeFromLeft (44));
-            pair.first->setBounds (cell.removeFromLeft (juce::jmin (cell.getHeight() + 2, cell.getWidth())));
+            pair.second->setBounds (gx, row.getY() + 2, 36, 12);
+            pair.first->setBounds (juce::Rectangle<int> (24, 24).withCentre ({gx + 18, row.getCentreY() - 6 + 12}));
+            gx += 38;
         }
+        c.polarity.setBounds (gx, top, 22, ch);
+        gx += 24;
+        c.eq.setBounds (gx, top, 28, ch);
     }
-    area.removeFromTop (2);
-    status.setBounds (area.removeFromBottom (12));
-    waveform.setBounds (area);
-    mixCaption.setBounds (master.removeFromTop (12));
-    mix.setBounds (master.removeFromTop (48).reduced (4));
+    rest.removeFromTop (juce::jmin (rest.getHeight(), 4));
+    auto strip = rest.removeFromBottom (juce::jmin (rest.getHeight(), 34));
+    rest.removeFromBottom (juce::jmin (rest.getHeight(), 2));
+    waveform.setBounds (rest);
+    masterEq.setBounds (strip.getX(), strip.getY() + 11, juce::jmin (78, strip.getWidth()), juce::jmin (22, juce::jmax (0, strip.getHeight() - 11)));
+    auto after = strip.withTrimmedLeft (juce::jmin (strip.getWidth(), 78 + 6));
+    auto mixColumn = after.removeFromLeft (juce::jmin (after.getWidth(), 64));
+    mixCaption.setBounds (mixColumn.getX(), mixColumn.getY(), mixColumn.getWidth(), 10);
+    mix.setBounds (juce::Rectangle<int> (24, 24).withCentre ({mixColumn.getCentreX(), mixColumn.getY() + 10 + 12}));
+    after.removeFromLeft (juce::jmin (after.getWidth(), 8));
+    status.setBounds (after.getX(), masterEq.getY(), juce::jmax (0, after.getWidth() - 2), 22);
 }

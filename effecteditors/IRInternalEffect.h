@@ -1,20 +1,25 @@
 #pragma once
 
-// The impulse-response effect's rack panel ("ir", shown as "IR"): four slot
-// rows (enable, built-in or own response, level, pan, delay, polarity), the
-// responses' waveform view, the mix knob and a status text. Files dropped on
-// a row load into that slot. Every edit publishes the whole state; state from
-// outside is shown without publishing. The file chooser's answer holds a weak
-// reference to the panel. Message thread.
+// The impulse-response effect's rack panel ("ir", shown as "IR"): the
+// "cabinet" preset bar, four slot rows (enable, built-in or own response,
+// level, pan, delay, polarity, EQ), the responses' waveform view, the master
+// EQ, the mix knob, the output fader and a status text. Files dropped on a
+// row load into that slot. Every edit publishes the whole state; state from
+// outside is shown without publishing. The file chooser's answer and the EQ
+// call-outs hold weak references to the panel. Message thread.
 
 #include "effecteditors/IRCatalogue.h"
 #include "effecteditors/IRWaveformViz.h"
+#include "widgets/InstrumentEQPopup.h"
 #include "widgets/InternalEffectComponent.h"
+#include "widgets/VerticalDbVolumeSlider.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/ThemedButtons.h"
 
 #include <array>
 #include <memory>
+
+class PresetBar;
 
 class IRInternalEffect : public InternalEffectComponent, public juce::FileDragAndDropTarget
 {
@@ -29,6 +34,7 @@ public:
         MappedKnob level, pan, delay;
         juce::Label levelCaption, panCaption, delayCaption;
         juce::TextButton polarity{juce::CharPointer_UTF8 ("\xce\xa6")};
+        Virodad::ThemedControls::Button eq{"EQ"};
     };
 
     // The catalogue comes from the built-in folder unless one is given (tests).
@@ -51,6 +57,18 @@ public:
     juce::Rectangle<int> getSlotRowArea (int slot) const { return rowAreas[(size_t) slot]; }
     int getDropTargetSlot() const noexcept { return dropTarget; }
     IRWaveformViz& getWaveform() noexcept { return waveform; }
+    PresetBar* getPresetBar() const noexcept { return presetBar.get(); }
+    juce::Button& getMasterEqButton() noexcept { return masterEq; }
+    VerticalDbVolumeSlider& getOutputFader() noexcept { return fader; }
+
+    // The five-band EQ of the blend, or of one slot, in a call-out at its button.
+    void showEqPopup();
+    void showSlotEqPopup (int slot);
+    // The pop-up's bands from an EQ setting, and the edited bands back into it.
+    static InstrumentEQPopup::Bands bandsOf (const IREqSettings& eq);
+    static void copyBands (const InstrumentEQPopup::Bands& bands, IREqSettings& eq);
+    // Own controls visible while expanded.
+    void refreshControlStates();
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray&, int x, int y) override;
@@ -66,6 +84,8 @@ protected:
 
 private:
     void setupSlot (int slot);
+    void launchEqPopup (std::function<IREqSettings*()> target, juce::Component& anchor);
+    void layoutContent (juce::Rectangle<int> area);
     void comboChanged (int slot);
     void loadCustomIR (int slot);
     void setComboItem (juce::ComboBox& box, int id, const juce::String& text);
@@ -79,8 +99,12 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     std::array<juce::Rectangle<int>, IRState::slotCount> rowAreas;
     int dropTarget = -1;
+    std::unique_ptr<PresetBar> presetBar;
+    Virodad::ThemedControls::Button masterEq{"Master EQ"};
     MappedKnob mix;
     juce::Label mixCaption, status;
+    VerticalDbVolumeSlider fader;
+    juce::Label faderCaption;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (IRInternalEffect)
 };

@@ -301,8 +301,11 @@ void MidiRecorderNoteView::paintRows (juce::Graphics& g, juce::Rectangle<int> no
     }
     // Beat lines, bars stronger.
     const double ppb = pixelsPerBeat();
-    const int stride = ppb < 6.0 ? 4 : 1;
-    for (int beat = (int) std::floor (scroll.x / ppb); ; beat += 1)
+    // Lines at least 6 px apart: every beat, bar, four bars, ...
+    int stride = 1;
+    while (stride * ppb < 6.0 && stride < (1 << 20))
+        stride *= 4;
+    for (int beat = (int) std::floor (scroll.x / ppb / stride) * stride; ; beat += stride)
     {
         const float x = (float) (keyboardWidth + beat * ppb - scroll.x);
         if (x > (float) notes.getRight())
@@ -321,6 +324,7 @@ void MidiRecorderNoteView::paintNotes (juce::Graphics& g, juce::Rectangle<int> n
         colour = colour.withMultipliedSaturation (0.16f).withMultipliedBrightness (0.9f);
     const double ppb = pixelsPerBeat(), rh = rowHeight();
     const double left = scroll.x / ppb, right = (scroll.x + notes.getWidth()) / ppb;
+    const auto rim = colour.brighter (0.4f);
     g.saveState();
     g.reduceClipRegion (notes);
     for (const auto& n : *take)
@@ -332,8 +336,15 @@ void MidiRecorderNoteView::paintNotes (juce::Graphics& g, juce::Rectangle<int> n
         const float w = std::max (2.0f, (float) (n.length * ppb));
         const auto box = juce::Rectangle<float> (x, y + 0.5f, w, std::max (1.0f, (float) rh - 1.0f));
         g.setColour (colour.withMultipliedAlpha (0.55f + 0.45f * (float) juce::jlimit (1, 127, n.velocity) / 127.0f));
+        // A note of a few pixels has no room for corners and a rim; a long
+        // take zoomed out is thousands of them.
+        if (box.getWidth() < 4.0f || box.getHeight() < 4.0f)
+        {
+            g.fillRect (box);
+            continue;
+        }
         g.fillRoundedRectangle (box, 1.5f);
-        g.setColour (colour.brighter (0.4f));
+        g.setColour (rim);
         g.drawRoundedRectangle (box, 1.5f, 0.8f);
     }
     const auto& palette = ThemePalette::instance();

@@ -4,6 +4,8 @@
 #include "rack/RackSlotFrame.h"
 
 #include "effecteditors/CompressorInternalEffect.h"
+#include "effecteditors/MidiRecorderMidiEffect.h"
+#include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
@@ -290,6 +292,23 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
     {
         monitor->setLiveState (monitorLiveState (v.activity));
         monitor->appendRawEvents (v.monitorEvents);
+    }
+    // The router offers the tracks and MIDI outputs the shell lists for this track.
+    if (auto* router = dynamic_cast<MidiRouterMidiEffect*> (editor))
+        router->setAvailableTargets (v.routerTrackTargets, v.routerDeviceTargets);
+    if (auto* recorder = dynamic_cast<MidiRecorderMidiEffect*> (editor))
+    {
+        // The panel holds the processor with its alive token, so a processor
+        // the engine retired is never read.
+        recorder->setProcessor (dynamic_cast<MidiRecorderMidiProcessor*> (v.engineHandles.processor));
+        recorder->setNoteColour (v.colour.getARGB());
+        if (!recorder->onOpenTake)
+        {
+            recorder->onOpenTake = [this] { sendIntent (makeSlotIntent<OpenMidiRecorderTakeIntent> (getSlotRef())); };
+            recorder->onSaveTake = [this] { sendIntent (makeSlotIntent<SaveMidiRecorderTakeIntent> (getSlotRef())); };
+            recorder->onSendTakeToTrack = [this]
+            { sendIntent (makeSlotIntent<SendMidiRecorderTakeToTrackIntent> (getSlotRef())); };
+        }
     }
     if (auto* velocity = dynamic_cast<VelocityCurveMidiEffect*> (editor))
         velocity->takeNoteMarkers (dynamic_cast<const VelocityCurveMidiProcessor*> (v.engineHandles.processor),

@@ -26,6 +26,40 @@ void AppShell::wireRack()
                                             : "In " + juce::String (t.audioInputChannelIndex + 1);
     };
     d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
+    // A MIDI router may send to every other track and to the MIDI outputs.
+    // Listing the outputs asks the system, so the list is kept for a while.
+    struct OutputList
+    {
+        std::vector<Virodad::Rack::RackRouterTarget> devices;
+        juce::uint32 takenAt = 0;
+        bool taken = false;
+    };
+    d.midiRouterTargets = [this, outputs = std::make_shared<OutputList>()] (int trackIndex)
+    {
+        Virodad::Rack::RackMidiRouterTargetsViewModel targets;
+        const auto& tracks = store.getState().tracks;
+        if (trackIndex < 0 || trackIndex >= (int) tracks.size())
+            return targets;
+        const auto& own = tracks[(size_t) trackIndex];
+        if (std::none_of (own.midiEffects.begin(), own.midiEffects.end(),
+                          [] (const auto& m) { return m.internalPluginId == "midi_router"; }))
+            return targets;
+        for (const auto& t : tracks)
+            if (t.trackUid != own.trackUid)
+                targets.trackTargets.emplace_back (t.trackUid, t.name);
+        const auto now = juce::Time::getMillisecondCounter();
+        if (!outputs->taken || now - outputs->takenAt > 3000)
+        {
+            outputs->devices.clear();
+            if (midiOutputDevices)
+                for (const auto& device : midiOutputDevices())
+                    outputs->devices.emplace_back (device.identifier, device.name);
+            outputs->takenAt = now;
+            outputs->taken = true;
+        }
+        targets.deviceTargets = outputs->devices;
+        return targets;
+    };
     rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (engine);
     rackRuntime->effectSlotCount = [this] (int t) {
         const auto& tracks = store.getState().tracks;

@@ -162,3 +162,46 @@ TEST (EQCurveVisualizer, TypedValuesAreLimitedAndCommitted)
     g.graph.commitBandValue (7, 3, 1.0f); // past numBands: nothing
     EXPECT_EQ (g.reports.size(), 1u);
 }
+
+TEST (EQCurveVisualizer, LiveDynamicCurvesFollowTheAppliedGainOnly)
+{
+    auto s = EQCurveState::makeInitial();
+    s.bands[1].dynOn = true;
+    s.bands[1].gain = -3.0f;
+    s.bands[2].dynOn = true;
+    s.bands[2].enabled = false;
+    Graph g (s);
+    juce::Image image (juce::Image::ARGB, 589, 300, true);
+    auto paint = [&]
+    {
+        juce::Graphics gr (image);
+        g.graph.paintEntireComponent (gr, false);
+    };
+    paint();
+    EXPECT_FALSE (g.graph.hasLiveDynamicCurve (1)) << "no gain applied yet";
+    EXPECT_EQ (g.graph.getLiveCurveBuildCount(), 0);
+
+    struct Step
+    {
+        int band;
+        float db;
+        bool moved, curve;
+    };
+    for (const auto& step : std::initializer_list<Step>{{1, 0.04f, true, false}, // below 0.05 dB: nothing drawn
+                                                        {1, -4.5f, true, true},
+                                                        {1, -4.5f, false, true}, // unchanged: no rebuild
+                                                        {2, -6.0f, true, false}, // a disabled band draws none
+                                                        {0, -6.0f, true, false}}) // not dynamic
+    {
+        const int builds = g.graph.getLiveCurveBuildCount();
+        EXPECT_EQ (g.graph.setLiveDynamicGain (step.band, step.db), step.moved);
+        paint();
+        EXPECT_EQ (g.graph.hasLiveDynamicCurve (step.band), step.curve) << step.band << " " << step.db;
+        if (!step.moved)
+        {
+            EXPECT_EQ (g.graph.getLiveCurveBuildCount(), builds);
+        }
+    }
+    EXPECT_FALSE (g.graph.setLiveDynamicGain (9, 1.0f));
+    EXPECT_FALSE (g.graph.setLiveDynamicGain (-1, 1.0f));
+}

@@ -3,6 +3,9 @@
 #include "effecteditors/IRInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "support/GoldenImages.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
+#include "widgets/PresetBar.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -108,6 +111,7 @@ TEST (IREditor, TheRackMakesItAndItsDefaultLooksRight)
     CustomLookAndFeel look;
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
     {
+        VirodadTest::TemporaryHome home; // no presets of the user's in the bar
         Tree tree;
         IRInternalEffect panel (tree.root());
         panel.setBounds (0, 0, 500, 320);
@@ -130,4 +134,122 @@ TEST (IREditor, TheRackMakesItAndItsDefaultLooksRight)
             image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/effecteditors/golden/ir_editor_default.png")));
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+TEST (IREditor, OutputFaderShowsAndStoresTheLevel)
+{
+    VirodadTest::TemporaryHome home;
+    Tree tree;
+    IRInternalEffect panel (tree.root());
+    juce::var last;
+    int reports = 0;
+    panel.onStateChanged = [&] (const juce::var& s) { last = s; ++reports; };
+    auto& fader = panel.getOutputFader().getSlider();
+    EXPECT_NEAR (fader.getValue(), 0.0, 1.0e-9) << "a new panel's fader sits at 0 dB";
+    EXPECT_EQ (fader.parameterId, "level");
+    struct Case
+    {
+        float level;
+        double shownDb;
+    };
+    for (const auto& c : std::initializer_list<Case>{{2.0f, 6.0}, {0.0f, -60.0}, {1.0f, 0.0}, {0.5f, 20.0 * std::log10 (0.5)}})
+    {
+        auto s = IRState::fromVar (panel.getState());
+        s.level = c.level;
+        panel.setState (s.toVar());
+        EXPECT_NEAR (fader.getValue(), c.shownDb, 0.06) << c.level; // the fader's step
+    }
+    EXPECT_EQ (reports, 0) << "state from outside is not reported";
+    fader.setValue (-12.0, juce::sendNotificationSync);
+    EXPECT_EQ (reports, 1);
+    EXPECT_NEAR (IRState::fromVar (last).level, std::pow (10.0f, -12.0f / 20.0f), 1.0e-4f);
+    fader.setValue (-60.0, juce::sendNotificationSync);
+    EXPECT_NEAR (IRState::fromVar (last).level, 0.001f, 1.0e-5f) << "the bottom of the fader is quiet, not silent";
+}
+
+TEST (IREditor, ThePresetBarFilesCabinetPresetsAndLoadsThem)
+{
+    VirodadTest::TemporaryHome home;
+    Tree tree;
+    IRInternalEffect panel (tree.root());
+    ASSERT_NE (panel.getPresetBar(), nullptr);
+    EXPECT_EQ (panel.getPresetBar()->getManager().typeId, "cabinet");
+    juce::var last;
+    panel.onStateChanged = [&] (const juce::var& s) { last = s; };
+    IRState preset;
+    preset.mix = 0.4f;
+    preset.slots[2].enabled = true;
+    preset.slots[2].presetName = "Direct";
+    ASSERT_TRUE (panel.getPresetBar()->applyPresetState (preset.toVar()));
+    EXPECT_NEAR (panel.getIRState().mix, 0.4f, 1.0e-6f);
+    EXPECT_EQ (panel.getSlot (2).response.getText(), "Direct");
+    EXPECT_NEAR (IRState::fromVar (last).mix, 0.4f, 1.0e-6f);
+    EXPECT_EQ (juce::JSON::toString (panel.getPresetBar()->getCurrentState()), juce::JSON::toString (panel.getState()));
+}
+
+TEST (IREditor, EqBandsMapBothWays)
+{
+    IREqSettings eq;
+    eq.hpFreq = 80.0f, eq.hpQ = 0.9f;
+    eq.b1Freq = 300.0f, eq.b1Gain = -3.0f, eq.b1Q = 1.5f;
+    eq.b2Freq = 1200.0f, eq.b2Gain = 2.0f, eq.b2Q = 0.8f;
+    eq.b3Freq = 5000.0f, eq.b3Gain = 4.5f, eq.b3Q = 2.0f;
+    eq.lpFreq = 12000.0f, eq.lpQ = 0.6f;
+    auto bands = IRInternalEffect::bandsOf (eq);
+    EXPECT_EQ (bands[0].kind, 0);
+    EXPECT_EQ (bands[2].kind, 1);
+    EXPECT_EQ (bands[4].kind, 2);
+    EXPECT_EQ (bands[0].gain, 0.0f);
+    EXPECT_EQ (bands[3].gain, 4.5f);
+    IREqSettings back;
+    bands[0].gain = 9.0f; // the cut's gain is not the setting's
+    IRInternalEffect::copyBands (bands, back);
+    EXPECT_TRUE (back == eq);
+}
+
+TEST (IREditor, SlotEqCallOutEditsItsSlotAndOutlivesThePanelSafely)
+{
+    VirodadTest::TemporaryHome home;
+    Tree tree;
+    auto panel = std::make_unique<IRInternalEffect> (tree.root());
+    panel->setSize (500, 320);
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    int reports = 0;
+    juce::var last;
+    panel->onStateChanged = [&] (const juce::var& s) { last = s; ++reports; };
+    auto findPopup = []() -> InstrumentEQPopup*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                for (auto* child : box->getChildren())
+                    if (auto* popup = dynamic_cast<InstrumentEQPopup*> (child))
+                        return popup;
+        return nullptr;
+    };
+    panel->getSlot (1).eq.triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return findPopup() != nullptr; }));
+    auto* popup = findPopup();
+    auto bands = popup->getBands();
+    EXPECT_EQ (bands[1].frequency, 200.0f) << "the slot's EQ, at its defaults";
+    bands[1].gain = -5.0f;
+    bands[4].frequency = 9000.0f;
+    popup->setBands (bands);
+    popup->onChange();
+    EXPECT_EQ (reports, 1);
+    const auto stored = IRState::fromVar (last);
+    EXPECT_EQ (stored.slots[1].eq.b1Gain, -5.0f);
+    EXPECT_EQ (stored.slots[1].eq.lpFreq, 9000.0f);
+    EXPECT_EQ (stored.slots[0].eq.b1Gain, 0.0f);
+    EXPECT_EQ (stored.eq.lpFreq, 20000.0f);
+
+    juce::Component::SafePointer<InstrumentEQPopup> open (popup);
+    panel.reset();
+    ASSERT_NE (open.getComponent(), nullptr) << "the box outlives the panel";
+    open->onChange(); // copies nowhere
+    EXPECT_EQ (reports, 1);
+    if (auto* box = open->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    VirodadTest::pumpMessagesUntil ([&] { return open.getComponent() == nullptr; });
 }

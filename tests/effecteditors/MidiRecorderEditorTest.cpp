@@ -56,6 +56,35 @@ TEST (MidiRecorderNoteView, FitsTheNoteRangeAndTheTake)
     }
 }
 
+// A long take fitted into the view: thousands of notes a pixel or two wide
+// still show where they are, from the first beat to the last.
+TEST (MidiRecorderNoteView, ALongTakeFittedShowsItsNotesAcrossTheView)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Take notes;
+    for (int i = 0; i < 4000; ++i)
+        notes.push_back ({60 + (i % 12), 100, 1, i * 0.25, 0.2});
+    MidiRecorderNoteView view;
+    view.setBounds (0, 0, 640, 220);
+    view.setNoteColour (0xffe05050);
+    view.setTake (takeOf (notes));
+    const auto image = EditorTest::paintOf (view);
+    EditorTest::saveShot (image, "midi_recorder_long_take");
+    // Every tenth of the roll's width holds note pixels (reddish).
+    const int left = MidiRecorderNoteView::keyboardWidth, width = view.getWidth() - left;
+    for (int part = 0; part < 10; ++part)
+    {
+        bool found = false;
+        for (int x = left + part * width / 10 + 1; x < left + (part + 1) * width / 10 - 1 && !found; ++x)
+            for (int y = 0; y < view.getHeight() && !found; ++y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                found = c.getRed() > c.getGreen() + 40 && c.getRed() > c.getBlue() + 40;
+            }
+        EXPECT_TRUE (found) << "part " << part;
+    }
+}
+
 TEST (MidiRecorderNoteView, RecordingShowsSixteenBeatsAndFollowsTheCapture)
 {
     MidiRecorderNoteView view;

@@ -5,7 +5,10 @@
 #include "effecteditors/DelayInternalEffect.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effecteditors/MultibandInternalEffect.h"
+#include "effecteditors/MidiRecorderMidiEffect.h"
+#include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
+#include "effects/midirecorder/MidiRecorderMidiProcessor.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
 #include "theme/CustomLookAndFeel.h"
@@ -245,4 +248,61 @@ TEST (RackBuiltInEditors, EditorsTakeTheirProcessorsTempo)
     delay.setTempo (140.0);
     chain.setViewModel (v);
     EXPECT_DOUBLE_EQ (panel->pattern.tempo, 140.0);
+}
+
+// The router's destinations come from the slot's view model; the MIDI
+// recorder is bound to its slot's processor and asks the shell, through
+// intents naming its slot, to open, save and send its take.
+TEST (RackBuiltInEditors, RouterTargetsAndMidiRecorderTakesReachTheirPanels)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1600, 260);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    auto v = trackWithBuiltIns ({}, {"midi_velocity_curve", "midi_router", "midi_recorder"});
+    v.midiSlots[1].routerTrackTargets = {{"c0ffee", "Bass"}, {"beef01", "Pads"}};
+    v.midiSlots[1].routerDeviceTargets = {{"hw:1", "Synth Out"}};
+    auto processor = std::make_unique<MidiRecorderMidiProcessor>();
+    processor->prepareToPlay (48000.0);
+    v.midiSlots[2].engineHandles.processor = processor.get();
+    chain.setViewModel (v);
+
+    MidiRouterMidiEffect* router = nullptr;
+    MidiRecorderMidiEffect* recorder = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+    {
+        if (auto* p = dynamic_cast<MidiRouterMidiEffect*> (chain.getHost (h)->getPanel()))
+            router = p;
+        if (auto* p = dynamic_cast<MidiRecorderMidiEffect*> (chain.getHost (h)->getPanel()))
+            recorder = p;
+    }
+    ASSERT_NE (router, nullptr);
+    ASSERT_NE (recorder, nullptr);
+    juce::StringArray texts;
+    for (const auto& row : router->addOutputMenuRows())
+        texts.add (row.text);
+    EXPECT_TRUE (texts.contains ("Bass")) << texts.joinIntoString ("|");
+    EXPECT_TRUE (texts.contains ("Pads"));
+    EXPECT_TRUE (texts.contains ("Synth Out"));
+
+    EXPECT_TRUE (recorder->getRecordButton().isEnabled()) << "bound to its processor";
+    ASSERT_TRUE (recorder->onOpenTake && recorder->onSaveTake && recorder->onSendTakeToTrack);
+    recorder->onOpenTake();
+    recorder->onSaveTake();
+    recorder->onSendTakeToTrack();
+    const auto opens = intentsOf<OpenMidiRecorderTakeIntent> (sent);
+    const auto saves = intentsOf<SaveMidiRecorderTakeIntent> (sent);
+    const auto sends = intentsOf<SendMidiRecorderTakeToTrackIntent> (sent);
+    ASSERT_EQ (opens.size(), 1u);
+    ASSERT_EQ (saves.size(), 1u);
+    ASSERT_EQ (sends.size(), 1u);
+    EXPECT_EQ (opens[0].slotIndex, 2);
+    EXPECT_EQ (sends[0].slotIndex, 2);
+
+    // The slot's processor goes (the track was rebuilt): the panel lets go of it.
+    v.midiSlots[2].engineHandles.processor = nullptr;
+    chain.setViewModel (v);
+    EXPECT_FALSE (recorder->getPlayButton().isEnabled());
 }

@@ -3,6 +3,7 @@
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "rack/ModulatorConnectionOverlay.h"
+#include "effecteditors/MidiRouterMidiEffect.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
 
@@ -146,3 +147,41 @@ TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulato
     Overlay::end (*ambient);
 }
 } // namespace
+
+// A MIDI router on a track offers every other track of the project and the
+// system's MIDI outputs as destinations, as the running window lists them.
+TEST_F (RackPanelTargets, TheMidiRouterOffersTheOtherTracksAndTheMidiOutputs)
+{
+    shell->midiOutputDevices = [] { return juce::Array<juce::MidiDeviceInfo> ({juce::MidiDeviceInfo ("Desk Synth", "hw:7")}); };
+    show<juce::Component> ("terrain");
+    store().dispatch (AddMidiEffectAction{1, "midi_router", -1, {}, makeActionUndoInfo ("Add router", true, false)});
+    MidiRouterMidiEffect* router = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto& chain = shell->getRackTab().getChain();
+        for (int i = 0; i < chain.getHostCount(); ++i)
+            if (auto* p = dynamic_cast<MidiRouterMidiEffect*> (chain.getHost (i)->getPanel()))
+                router = p;
+        return router != nullptr && !router->addOutputMenuRows().empty();
+    }));
+    const auto& tracks = store().getState().tracks;
+    juce::StringArray texts;
+    pumpMessagesUntil ([&] {
+        texts.clear();
+        for (const auto& row : router->addOutputMenuRows())
+            texts.add (row.text);
+        return texts.contains ("Desk Synth");
+    });
+    EXPECT_TRUE (texts.contains ("Desk Synth")) << texts.joinIntoString ("|");
+    int others = 0;
+    for (size_t t = 0; t < tracks.size(); ++t)
+        if (t != 1 && tracks[t].name.isNotEmpty() && tracks[t].name != tracks[1].name)
+        {
+            ++others;
+            EXPECT_TRUE (texts.contains (tracks[t].name)) << tracks[t].name;
+        }
+    EXPECT_GT (others, 0);
+    if (tracks[1].name.isNotEmpty())
+    {
+        EXPECT_FALSE (texts.contains (tracks[1].name)) << "never to its own track";
+    }
+}

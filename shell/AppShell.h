@@ -321,7 +321,6 @@ public:
     // The rack view's upkeep (shell/ops/AppShellRackView.cpp).
     void refreshRackTabIfShown();
     void showMasterRack();
-    bool isRackShowingMaster() const noexcept;
     // Over the shown rack: every audio effect, then every MIDI effect.
     bool areAllRackEffectsCollapsed() const;
     void setAllRackEffectsCollapsed (bool collapsed);

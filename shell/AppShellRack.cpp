@@ -4,7 +4,6 @@
 #include "shell/RackIntentActions.h"
 #include "shell/ops/InstrumentPanelOutputTargets.h"
 #include "shell/SlotLanes.h"
-#include "shell/ops/DrumPanelOutputChoices.h"
 
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "rack/BuiltInDeviceCatalogue.h"

@@ -22,11 +22,6 @@ void AppShell::showMasterRack()
     refreshRack();
 }
 
-bool AppShell::isRackShowingMaster() const noexcept
-{
-    return rackPresenter != nullptr ? rackPresenter->isShowingMaster() : rackShowsMaster;
-}
-
 bool AppShell::areAllRackEffectsCollapsed() const
 {
     if (rackPresenter == nullptr)

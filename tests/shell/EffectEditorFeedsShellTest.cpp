@@ -162,6 +162,19 @@ TEST_F (EffectEditorFeeds, PanelsFollowTheirProcessorsWhileTheEngineRenders)
     const int startBlocks = blocks.load();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return blocks.load() > startBlocks + 200; }));
     VirodadTest::pumpMessages (300);
+    // A picture of the rack for a person to look at, when asked for.
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        rack.getChain().getParentComponent()->resized();
+        scratch->getParentComponent()->getParentComponent()->resized();
+        const auto file = juce::File (shots).getChildFile ("rack_scratch.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (
+            window.createComponentSnapshot (window.getLocalArea (scratch, scratch->getLocalBounds()).expanded (400, 10)
+                                                .getIntersection (window.getLocalBounds())),
+            out);
+    }
     stopRendering();
     EXPECT_GT (blocks.load(), startBlocks);
 }

@@ -5,6 +5,7 @@
 // (a tick needs a shown picture).
 #include "effecteditors/EditorPanelBase.h"
 #include "effecteditors/EffectEditorFactories.h"
+#include "effecteditors/ScratchInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "support/DesktopWindows.h"
 #include "theme/CustomLookAndFeel.h"
@@ -165,6 +166,49 @@ void BM_IdleTick (benchmark::State& state)
         e.editor->setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_IdleTick)->DenseRange (0, 2)->Unit (benchmark::kNanosecond);
+
+// The scratch turntable runs on its editor's own 60 Hz clock: one platter
+// step plus a paint of the turntable; then the same step while the slot is
+// muted (range 1), which must do nothing.
+void BM_ScratchTurntable (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    CustomLookAndFeel look;
+    registerBuiltInEffectEditors();
+    ScratchEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    ScratchInternalEffect editor (&processor);
+    editor.setLookAndFeel (&look);
+    editor.setBounds (0, 0, editor.getPanelWidth(), 200);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const bool muted = state.range (0) == 1;
+    editor.setMuted (muted);
+    auto& canvas = editor.turntable;
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, canvas.getWidth()), juce::jmax (1, canvas.getHeight()), true,
+                       juce::SoftwareImageType());
+    double t = 0.0;
+    editor.clockSeconds = [&t] { return t; };
+    std::vector<double> micros;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        t += 1.0 / 60.0;
+        editor.advancePlatter();
+        if (!muted)
+        {
+            juce::Graphics g (image);
+            canvas.paintEntireComponent (g, false);
+        }
+        micros.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort (micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min (micros.size() - 1, micros.size() * 99 / 100)];
+    editor.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_ScratchTurntable)->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -22,6 +22,7 @@
 #include "effecteditors/Reverb2InternalEffect.h"
 #include "effecteditors/ReverbInternalEffect.h"
 #include "effecteditors/TapeInternalEffect.h"
+#include "effecteditors/ScratchInternalEffect.h"
 #include "effecteditors/TubeInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "widgets/MidiEffectPanels.h"
@@ -62,6 +63,7 @@ void registerBuiltInEffectEditors()
     effects.setEditorFactory ("pan3d", audio<Pan3DInternalEffect>());
     effects.setEditorFactory ("viber", audio<ViberInternalEffect>());
     effects.setEditorFactory ("vinyl", audio<VinylInternalEffect>());
+    effects.setEditorFactory ("scratch", audio<ScratchInternalEffect>());
     registerDynamicsEditors (effects);
     effects.setEditorFactory ("eqcurve", audio<EQCurveInternalEffect>());
     effects.setEditorFactory ("ir", [] { return std::make_unique<IRInternalEffect>(); });

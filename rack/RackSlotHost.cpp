@@ -34,27 +34,6 @@ struct FlagScope
     ~FlagScope() { flag = previous; }
 };
 
-// The monitor's view of a slot's activity: notes as velocity, aftertouch and
-// channel (the second to fourth arrays), channels as bend, mod wheel, slide
-// and the slide switch.
-MidiMonitorMidiEffect::LiveState monitorLiveState (const MidiActivity& a)
-{
-    MidiMonitorMidiEffect::LiveState live;
-    for (size_t n = 0; n < 128; ++n)
-    {
-        live.velocity[n] = a.notes[1][n];
-        live.aftertouch[n] = a.notes[2][n];
-        live.channel[n] = (int) a.notes[3][n];
-    }
-    for (size_t c = 0; c < 16; ++c)
-    {
-        live.pitchBend[c] = a.channels[0][c];
-        live.modWheel[c] = a.channels[1][c];
-        live.slide[c] = a.channels[2][c];
-        live.slideActive[c] = (int) a.channels[3][c];
-    }
-    return live;
-}
 } // namespace
 
 RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
@@ -181,11 +160,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     // Wired once per panel; the slot reference is read at call time.
     if (auto* own = editor->getSlotSidebar(); own != nullptr && !own->onCollapseClicked)
         wirePanelSidebar (*own, *editor);
-    if (v.processor != boundProcessor)
-    {
-        boundProcessor = v.processor;
-        editor->setBoundProcessor (v.processor);
-    }
+    bindAudioEditor (*editor, v);
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {
         // Takes leave as the rack's requests; the slot is read at call time.
@@ -226,10 +201,6 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         stateCached = true;
         editor->setState (v.internalState);
     }
-    if (auto* live = editor->getLiveProcessor())
-        editor->setTempo (live->getTempo());
-    editor->setSidechainActive (v.hasSidechainSource);
-    editor->setSidechainSourceName (v.sidechainSourceLabel);
     editor->setMuted (v.muted);
     editor->setSoloed (v.soloed);
     editor->setChainBypassed (v.chainBypassed);
@@ -285,34 +256,7 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
     editor->setSlotBypassed (v.bypassed);
     if (editor->isCollapsed() != v.collapsed)
         editor->setCollapsed (v.collapsed);
-    // Live feeds: what the processor played since the last refresh.
-    if (auto* scaleChord = dynamic_cast<ScaleChordMidiEffect*> (editor))
-        scaleChord->setNoteLevels (v.activity.notes[1].data());
-    if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (editor))
-    {
-        monitor->setLiveState (monitorLiveState (v.activity));
-        monitor->appendRawEvents (v.monitorEvents);
-    }
-    // The router offers the tracks and MIDI outputs the shell lists for this track.
-    if (auto* router = dynamic_cast<MidiRouterMidiEffect*> (editor))
-        router->setAvailableTargets (v.routerTrackTargets, v.routerDeviceTargets);
-    if (auto* recorder = dynamic_cast<MidiRecorderMidiEffect*> (editor))
-    {
-        // The panel holds the processor with its alive token, so a processor
-        // the engine retired is never read.
-        recorder->setProcessor (dynamic_cast<MidiRecorderMidiProcessor*> (v.engineHandles.processor));
-        recorder->setNoteColour (v.colour.getARGB());
-        if (!recorder->onOpenTake)
-        {
-            recorder->onOpenTake = [this] { sendIntent (makeSlotIntent<OpenMidiRecorderTakeIntent> (getSlotRef())); };
-            recorder->onSaveTake = [this] { sendIntent (makeSlotIntent<SaveMidiRecorderTakeIntent> (getSlotRef())); };
-            recorder->onSendTakeToTrack = [this]
-            { sendIntent (makeSlotIntent<SendMidiRecorderTakeToTrackIntent> (getSlotRef())); };
-        }
-    }
-    if (auto* velocity = dynamic_cast<VelocityCurveMidiEffect*> (editor))
-        velocity->takeNoteMarkers (dynamic_cast<const VelocityCurveMidiProcessor*> (v.engineHandles.processor),
-                                   juce::Time::getMillisecondCounter());
+    bindMidiEditor (*editor, v);
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class InternalEffectComponent;
+
 namespace Virodad::Rack
 {
 // A button that hands right presses to a callback instead of pressing.
@@ -110,6 +112,9 @@ public:
 private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
     bool installMidiPanel (const MidiEffectSlotViewModel& v);
+    // The live feeds, run on every view model after the panel is filled.
+    void bindAudioEditor (InternalEffectComponent& editor, const AudioEffectSlotViewModel& v);
+    void bindMidiEditor (InternalMidiEffectComponent& editor, const MidiEffectSlotViewModel& v);
     void installInstrumentPanel (const InstrumentSlotViewModel& v);
     RackInstrumentPanelController::Dependencies makeIntentDependencies();
     void installOwnInstrumentHooks();

@@ -61,12 +61,12 @@ void AppShell::buildPanels()
     bottomTabs.addPage ("EQ", eqTabHost);
     addAndMakeVisible (bottomTabs);
 
-    verticalSplitter.onPositionChanged = [this] (int x)
+    verticalSplitter.onWidthChanged = [this] (int x)
     {
         values.browserPanelWidth = juce::jlimit (200, 840, x);
         resized();
     };
-    horizontalSplitter.onPositionChanged = [this] (int y)
+    horizontalSplitter.onHeightChanged = [this] (int y)
     {
         workSplit.arrangementHeight = juce::jmax (0, y);
         resized();

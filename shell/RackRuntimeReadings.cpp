@@ -26,6 +26,17 @@ void fillSlots (Rack::RackRuntime& rt, const std::array<SlotMeterRecord, MeterSn
         rt.effectSlots[n].levelRight = readLevel (slots[n].value1);
     }
 }
+// The built-in processor of each shown slot, for the editors' live feeds. The
+// chain changes only under its lock, in short sections (the sync swaps slots on
+// this thread), so waiting for it here is brief.
+void fillProcessors (Rack::RackRuntime& rt, const juce::OwnedArray<EffectSlot>& chain, juce::SpinLock& lock)
+{
+    const juce::SpinLock::ScopedLockType held (lock);
+    for (int n = 0; n < (int) rt.effectSlots.size() && n < chain.size(); ++n)
+        if (const auto* slot = chain[n]; slot != nullptr && slot->isBuiltIn)
+            rt.effectSlots[(size_t) n].processor = slot->builtInProcessor.get();
+}
+
 float unitReading (float v, float lowest = 0.0f)
 {
     return std::isfinite (v) ? juce::jlimit (lowest, 1.0f, v) : 0.0f;
@@ -69,6 +80,7 @@ void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, co
         auto& out = rt.midiSlots[(size_t) i];
         out.loadFailed = slot->loadFailed;
         copyActivity (out.activity, *slot);
+        out.engineHandles.processor = slot->builtInProcessor.get();
         const auto& uid = stored.midiEffects[(size_t) i].uid;
         const auto key = prefix + (uid.isNotEmpty() ? uid : slot->uid);
         seen.insert (key);
@@ -86,6 +98,8 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
         return rt;
     const auto& snapshot = engine.meterBank.newest();
     fillSlots (rt, snapshot.slots[(size_t) trackIndex], effectSlotCount ? effectSlotCount (trackIndex) : 0);
+    auto* track = engine.getTrack (trackIndex);
+    fillProcessors (rt, track->effectSlots, track->effectChainLock);
     // The instrument's meter stands in front of the effects: the track's first peak pair.
     rt.instrumentLevels.peakLeft = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[0]);
     rt.instrumentLevels.peakRight = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[1]);
@@ -104,6 +118,7 @@ Rack::RackRuntime RackRuntimeReadings::masterRuntime()
 {
     Rack::RackRuntime rt;
     fillSlots (rt, engine.meterBank.newest().masterSlots, masterSlotCount ? masterSlotCount() : 0);
+    fillProcessors (rt, engine.masterEffectSlots, engine.masterChainLock);
     return rt;
 }
 } // namespace Virodad

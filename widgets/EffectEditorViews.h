@@ -141,8 +141,8 @@ private:
     float angle = 0.0f, fillLevel = 0.0f;
 };
 
-// One axis of the scratch pad as a mappable control: keys step it, CC and
-// sidechain links set it, -1..1.
+// One scratch axis as a mappable control standing for its button: keys step
+// it, CC and sidechain links set it, -1..1.
 class ScratchMappedAxisControl : public MappedControlHelpers::KeyboardMappedControl
 {
 public:
@@ -156,6 +156,11 @@ public:
     void applyRelativeChange (double amount, bool isPercent) override;
     void setValueFromMapping (double value, double normalised, bool useNormalised) override;
     double getNormalisedValue() const override { return (axisValue + 1.0) * 0.5; }
+    // The standard mapping menu at a screen position; its reset runs onReset.
+    void showMappingMenu (juce::Point<int> screenPosition, std::function<void()> onReset)
+    {
+        showStandardContextMenu (screenPosition, std::move (onReset));
+    }
 
 private:
     void changed();

@@ -51,8 +51,8 @@ void HorizontalSplitter::dragTo (int screenY)
     if (p != position)
     {
         position = p;
-        if (onPositionChanged)
-            onPositionChanged (p);
+        if (onHeightChanged)
+            onHeightChanged (p);
     }
 }
 
@@ -94,8 +94,8 @@ void VerticalSplitter::dragTo (int screenX)
     if (p != position)
     {
         position = p;
-        if (onPositionChanged)
-            onPositionChanged (p);
+        if (onWidthChanged)
+            onWidthChanged (p);
     }
 }
 

@@ -10,9 +10,11 @@
 class HorizontalSplitter : public juce::Component
 {
 public:
-    std::function<void (int)> onPositionChanged;
-    std::function<void()> onClick; // a left click that did not become a drag
-    int minPosition = 0, maxPosition = 0, position = 0;
+    HorizontalSplitter() { setMouseCursor (juce::MouseCursor::UpDownResizeCursor); }
+
+    std::function<void (int)> onHeightChanged; // each new height while dragging
+    std::function<void()> onClick;             // a left click that did not become a drag
+    int minPosition = 100, maxPosition = 600, position = 300;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -34,8 +36,10 @@ private:
 class VerticalSplitter : public juce::Component
 {
 public:
-    std::function<void (int)> onPositionChanged;
-    int minPosition = 0, maxPosition = 0, position = 0;
+    VerticalSplitter() { setMouseCursor (juce::MouseCursor::LeftRightResizeCursor); }
+
+    std::function<void (int)> onWidthChanged; // each new width while dragging
+    int minPosition = 150, maxPosition = 400, position = 256;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

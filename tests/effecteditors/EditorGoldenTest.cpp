@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "effecteditors/Pan3DInternalEffect.h"
+
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/TemporaryHome.h"
@@ -39,6 +41,12 @@ TEST_P (EditorGolden, EachLookMatchesItsGolden)
     VirodadTest::prepareDesktopForWindows();
     ThemePalette::resetToDefaultsForTesting();
     CustomLookAndFeel look;
+    // The head-related data is there, whatever this machine holds (its notice has a golden of its own).
+    const auto savedLookup = Pan3DInternalEffect::hrtfLookup();
+    Pan3DInternalEffect::hrtfLookup().available = [] { return true; };
+    const juce::ScopedValueSetter<Pan3DInternalEffect::HrtfLookup> restore (Pan3DInternalEffect::hrtfLookup(),
+                                                                             Pan3DInternalEffect::hrtfLookup(),
+                                                                             savedLookup);
     for (const auto& l : {Look{"", false, false}, Look{"_muted", true, false}, Look{"_collapsed", false, true}})
     {
         auto m = EditorTest::make (*GetParam());

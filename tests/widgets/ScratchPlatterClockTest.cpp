@@ -1,6 +1,4 @@
-#include "widgets/ScratchInternalEffect.h"
-
-#include "effects/processors/ScratchEffectProcessor.h"
+#include "widgets/EffectEditorViews.h"
 
 #include "support/MouseEvents.h"
 
@@ -198,90 +196,4 @@ TEST (ScratchPlatterClock, TheLevelBarFollowsTheBuffer)
     EXPECT_NEAR (p.advance (1.0, 7.0f, false, 1.0f).fillLevel, 1.0f - std::exp (-2.2f), 1e-5f); // read as full
 }
 
-TEST (ScratchEditorClock, DrivesTheBoundProcessorUnlessBypassed)
-{
-    ScratchEffectProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-    ScratchInternalEffect editor (&processor);
-    double t = 5.0;
-    editor.clockSeconds = [&t] { return t; };
-    processor.lagFraction.store (1.0f);
-    editor.axisX.setValueFromMapping (0.0, 0.75, true); // no-slip axis at +0.5
-    EXPECT_FLOAT_EQ (editor.platter.noSlipValue, 0.5f);
-    editor.advancePlatter();
-    EXPECT_NEAR (processor.playbackRate.load(), 1.75f, 1e-4f);
-
-    editor.setMuted (true);
-    processor.playbackRate.store (0.25f);
-    editor.advancePlatter();
-    EXPECT_EQ (processor.playbackRate.load(), 0.25f);
-    editor.setMuted (false);
-
-    // The speed control sets the motor's speed; the canvas turns.
-    editor.axisX.setValueFromMapping (0.0, 0.5, true);
-    editor.knob.setValue (0.5, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (editor.platter.speedValue, 0.5f);
-    processor.lagFraction.store (0.5f);
-    for (int i = 0; i < 300; ++i)
-    {
-        t += 1.0 / 60.0;
-        editor.advancePlatter();
-    }
-    EXPECT_NEAR (processor.playbackRate.load(), 0.5f, 1e-3f);
-    EXPECT_EQ (editor.turntable.getAngle(), editor.platter.angle);
-    EXPECT_NEAR (editor.turntable.getFillLevel(), 1.0f - std::exp (-1.1f), 1e-5f);
-}
-
-TEST (ScratchEditorClock, ResetStopsTheScratchAndEmptiesTheBuffer)
-{
-    ScratchEffectProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-    ScratchInternalEffect editor (&processor);
-    editor.knob.setValue (2.5, juce::sendNotificationSync);
-    editor.axisY.setValueFromMapping (-0.8, 0.0, false);
-    editor.platter.platterSpeed = editor.platter.platterSpeedSmoothed = -9.0f;
-    editor.platter.activity = 1.0f;
-    processor.playbackRate.store (-2.0f);
-    processor.lagFraction.store (0.6f);
-    editor.resetToDefaults();
-    EXPECT_FLOAT_EQ (editor.platter.speedValue, 1.0f);
-    EXPECT_FLOAT_EQ (editor.knob.getValue(), 1.0);
-    EXPECT_EQ (editor.platter.slipValue, 0.0f);
-    EXPECT_EQ (editor.axisY.axisValue, 0.0f);
-    EXPECT_FLOAT_EQ (editor.platter.platterSpeed, n);
-    EXPECT_EQ (editor.platter.activity, 0.0f);
-    EXPECT_EQ (processor.playbackRate.load(), 1.0f);
-    EXPECT_EQ (processor.lagFraction.load(), 0.0f);
-    EXPECT_TRUE (processor.resetRequest.load());
-    EXPECT_EQ (editor.turntable.getFillLevel(), 0.0f);
-}
-
-TEST (ScratchEditorClock, TheCanvasDrawsTheLevelBarOnlyWithBufferedAudio)
-{
-    TurntableCanvas canvas;
-    canvas.setBounds (0, 0, 200, 120);
-    EXPECT_TRUE (canvas.levelBarFill().isEmpty());
-    canvas.setMotion (0.0f, 0.5f);
-    EXPECT_EQ (canvas.levelBarFill(), juce::Rectangle<float> (8.0f, 114.0f, 92.0f, 5.0f));
-    juce::Image image (juce::Image::ARGB, 200, 120, true);
-    juce::Graphics g (image);
-    canvas.paint (g);
-    const auto filled = image.getPixelAt (40, 116), empty = image.getPixelAt (160, 116);
-    EXPECT_NE (filled, empty);
-
-    // A bypassed slot's turntable is drawn dimmed.
-    ScratchInternalEffect editor;
-    EXPECT_FALSE (editor.turntable.isDimmed());
-    editor.setMuted (true);
-    EXPECT_TRUE (editor.turntable.isDimmed());
-    editor.setMuted (false);
-    EXPECT_FALSE (editor.turntable.isDimmed());
-    if (const auto* dir = std::getenv ("VIRODAD_SCREENSHOT_DIR"))
-    {
-        const auto file = juce::File (dir).getChildFile ("scratch_turntable.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-}
 } // namespace

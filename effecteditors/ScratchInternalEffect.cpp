@@ -1,0 +1,205 @@
+#include "effecteditors/ScratchInternalEffect.h"
+
+#include "theme/ThemePalette.h"
+
+namespace
+{
+double nowSeconds() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
+
+constexpr int buttonRow = 18, buttonInset = 6, buttonGap = 3, noSlipWidth = 90, slipWidth = 80;
+constexpr int speedWidth = 12, speedFromRight = 40, speedTop = 48;
+} // namespace
+
+ScratchInternalEffect::ScratchInternalEffect (ScratchEffectProcessor* p)
+    : AudioRecordEditor ("scratch"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound),
+      processor (p), alive (p != nullptr ? p->aliveToken : nullptr)
+{
+    setAccentColour (juce::Colour (0xff1a1a2e));
+    const auto& palette = ThemePalette::instance();
+
+    // The canvas takes the clicks itself; its children (none) would not.
+    addAndMakeVisible (turntable);
+    turntable.setInterceptsMouseClicks (true, false);
+    turntable.onMouseDown = [this] (const juce::MouseEvent& e)
+    { platter.press (e.position, turntable.getLocalBounds().toFloat(), e.mods.isRightButtonDown(), now()); };
+    turntable.onMouseDrag = [this] (const juce::MouseEvent& e) { handleTurntableDrag (e); };
+    turntable.onMouseUp = [this] (const juce::MouseEvent&) { platter.release(); };
+
+    const std::pair<juce::TextButton*, const char*> buttons[] = {
+        {&noSlipButton, "No-slip scratch"}, {&slipButton, "Slip scratch"}};
+    for (auto [button, text] : buttons)
+    {
+        button->setButtonText (TRANS (text));
+        button->setColour (juce::TextButton::buttonColourId, palette.knob.outerTop);
+        button->setColour (juce::TextButton::buttonOnColourId, palette.accent.primary);
+        button->setColour (juce::TextButton::textColourOffId, palette.text.bright);
+        button->setWantsKeyboardFocus (false);
+        addAndMakeVisible (*button);
+    }
+    noSlipButton.setTooltip (
+        "No-slip scratch - map a controller to scratch the record directly (record stops when input stops)");
+    slipButton.setTooltip ("Slip scratch - map a controller to scratch while the platter keeps spinning underneath");
+    noSlipButton.onClick = [this] { openAxisMenu (axisX, noSlipButton); };
+    slipButton.onClick = [this] { openAxisMenu (axisY, slipButton); };
+    axisX.setControllerTargetId ("scratch.rotation.noslip");
+    axisY.setControllerTargetId ("scratch.rotation.slip");
+    axisX.onAxisChanged = [this] (float v) { platter.noSlipValue = v; };
+    axisY.onAxisChanged = [this] (float v) { platter.slipValue = v; };
+
+    // The speed control: 0.1x to 3x, back to 1x on an Alt double click; not a parameter.
+    addAndMakeVisible (knob);
+    knob.setLookAndFeel (&speedLook);
+    knob.setComponentID ("scratchSpeed");
+    knob.setSliderStyle (juce::Slider::LinearVertical);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.setRange (0.1, 3.0, 0.001);
+    knob.setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
+    knob.setValue (1.0, juce::dontSendNotification);
+    knob.setControllerTargetId ("scratch.playback.speed");
+    knob.notModulatable = true;
+    knob.setTooltip ("Playback speed 0.1x..3.0x. Speeds above 1x replay buffered audio, so they only take effect "
+                     "after you've slowed down or scratched (right-click to map controller)");
+    knob.setColour (juce::Slider::trackColourId, juce::Colour (0xff5cc2ff));
+    knob.setColour (juce::Slider::thumbColourId, palette.accent.primary);
+    knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff3a3a3a));
+    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff6a6a6a));
+    knob.onValueChangedHook = [this] {
+        platter.speedValue = (float) knob.getValue();
+        platter.speedSnapArmed = false;
+    };
+
+    setState (getDefaultState());
+    startTimerHz (60);
+}
+
+ScratchInternalEffect::~ScratchInternalEffect()
+{
+    stopTimer();
+    // A scratch in progress must not outlive its editor.
+    if (auto* p = getProcessor())
+    {
+        p->playbackRate.store (1.0f);
+        p->setHandInput (0.0f, 0.0f, false);
+    }
+    knob.setLookAndFeel (nullptr);
+    knob.onValueChangedHook = nullptr;
+    axisX.onAxisChanged = axisY.onAxisChanged = nullptr;
+    turntable.onMouseDown = turntable.onMouseDrag = turntable.onMouseUp = nullptr;
+}
+
+ScratchEffectProcessor* ScratchInternalEffect::getProcessor() const noexcept
+{
+    if (processorAlive())
+        return processor;
+    return dynamic_cast<ScratchEffectProcessor*> (getLiveProcessor());
+}
+
+double ScratchInternalEffect::now() const { return clockSeconds ? clockSeconds() : nowSeconds(); }
+
+void ScratchInternalEffect::openAxisMenu (ScratchMappedAxisControl& axis, juce::TextButton& button)
+{
+    const auto anchor = button.getScreenBounds();
+    axis.showMappingMenu ({anchor.getCentreX(), anchor.getBottom()}, [&axis] { axis.setValueFromMapping (0.0, 0.5, true); });
+}
+
+void ScratchInternalEffect::advancePlatter()
+{
+    if (isDrawnMuted())
+        return;
+    auto* p = getProcessor();
+    const float fill = p != nullptr ? p->lagFraction.load() : -1.0f;
+    const auto step = platter.advance (now(), fill, knob.isMouseButtonDown(), (float) knob.getValue());
+    if (p != nullptr)
+    {
+        p->playbackRate.store (step.rate);
+        // A reversal sounds the squeak.
+        p->setHandInput (step.scratching ? 1.0f : 0.0f, step.intensity, step.reversal);
+    }
+    if (step.moveSpeedControl)
+        knob.setValue (step.speedControlValue, juce::dontSendNotification);
+    turntable.setMotion (platter.angle, step.fillLevel);
+}
+
+void ScratchInternalEffect::handleTurntableDrag (const juce::MouseEvent& e)
+{
+    platter.drag (e.position, turntable.getLocalBounds().toFloat(), now());
+}
+
+void ScratchInternalEffect::resetToDefaults()
+{
+    InternalEffectComponent::resetToDefaults();
+    platter.resetMotion();
+    knob.setValue (1.0, juce::dontSendNotification);
+    for (auto* axis : {&axisX, &axisY})
+        axis->setValueFromMapping (0.0, 0.5, true);
+    if (auto* p = getProcessor())
+    {
+        p->playbackRate.store (1.0f);
+        p->lagFraction.store (0.0f);
+        p->resetRequest.store (true);
+    }
+    turntable.setMotion (platter.angle, 0.0f);
+    turntable.repaint();
+}
+
+ScratchInternalEffect::Placement ScratchInternalEffect::placeControls (juce::Rectangle<int> c) noexcept
+{
+    const int x = c.getX(), y = c.getY(), w = c.getWidth(), h = c.getHeight();
+    Placement out;
+    const int b = juce::jmin (juce::jmax (h - 2 * buttonInset, 0), buttonRow);
+    const int row = y + buttonInset + juce::jmax (h - 2 * buttonInset, 0) - b;
+    const int first = juce::jmin (juce::jmax (w - 2 * buttonInset, 0), noSlipWidth);
+    out.noSlip = {x + buttonInset, row, first, b};
+    const int rest = juce::jmax (0, w - 2 * buttonInset - first - buttonGap);
+    out.slip = {out.noSlip.getRight() + buttonGap, row, juce::jmin (rest, slipWidth), b};
+    const int m = juce::jmax (h - 12 - 14, 20);
+    const int s = juce::jmax (juce::roundToInt (juce::jmax (m / 2, 20) * 0.81), 20);
+    out.speed = {x + juce::jmax (w - speedWidth, 0) - (speedFromRight - speedWidth), y + speedTop + (m - s) / 2,
+                 speedWidth, s};
+    return out;
+}
+
+void ScratchInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    turntable.setBounds (body);
+    const auto placed = placeControls (body);
+    noSlipButton.setBounds (placed.noSlip);
+    slipButton.setBounds (placed.slip);
+    knob.setBounds (placed.speed);
+}
+
+void ScratchInternalEffect::applyPanelRules()
+{
+    const bool shown = !isCollapsed();
+    for (auto* c : std::initializer_list<juce::Component*>{&turntable, &noSlipButton, &slipButton, &knob})
+        if (c->isVisible() != shown)
+            c->setVisible (shown);
+    turntable.setMutedByPanel (isDrawnMuted());
+}
+
+void ScratchInternalEffect::updateEnabledStates()
+{
+    AudioEditorPanel::updateEnabledStates();
+    turntable.setMutedByPanel (isDrawnMuted());
+}
+
+void ScratchInternalEffect::ScratchSpeedSliderLookAndFeel::drawLinearSlider (
+    juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos,
+    juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    if (style != juce::Slider::LinearVertical)
+    {
+        CustomLookAndFeel::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        return;
+    }
+    const auto bounds = juce::Rectangle<int> (x, y, width, height).toFloat();
+    const auto track = bounds.withSizeKeepingCentre (bounds.getWidth() * 0.5f, bounds.getHeight());
+    g.setColour (slider.findColour (juce::Slider::backgroundColourId));
+    g.fillRoundedRectangle (track, 3.5f);
+    g.setColour (slider.findColour (juce::Slider::textBoxOutlineColourId));
+    g.drawRoundedRectangle (track, 3.5f, 0.65f);
+    const auto thumb = juce::Rectangle<float> (bounds.getWidth() * 0.9f, 12.0f)
+                           .withCentre ({bounds.getCentreX(), sliderPos});
+    g.setColour (slider.findColour (juce::Slider::thumbColourId).withAlpha (0.82f));
+    g.fillRoundedRectangle (thumb, 2.0f);
+}

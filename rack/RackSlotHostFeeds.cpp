@@ -1,0 +1,105 @@
+// The slot host's live feeds: after each view model has filled a built-in
+// panel, the engine's readings of the slot go to it. Message thread; the
+// readings are values the audio thread wrote (atomics or copies made by the
+// runtime provider), so a stale one shows for one refresh only.
+#include "rack/RackSlotHost.h"
+
+#include "effecteditors/MidiRecorderMidiEffect.h"
+#include "effecteditors/MidiRouterMidiEffect.h"
+#include "effecteditors/PitchMidiEffect.h"
+#include "effecteditors/VelocityCurveMidiEffect.h"
+#include "effects/framework/InternalEffectProcessor.h"
+#include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "widgets/InternalEffectComponent.h"
+#include "widgets/MidiEffectPanels.h"
+#include "widgets/MidiMonitorMidiEffect.h"
+
+namespace Virodad::Rack
+{
+namespace
+{
+// The monitor's view of a slot's activity: notes as velocity, aftertouch and
+// channel (the second to fourth arrays), channels as bend, mod wheel, slide
+// and the slide switch.
+MidiMonitorMidiEffect::LiveState monitorLiveState (const MidiActivity& a)
+{
+    MidiMonitorMidiEffect::LiveState live;
+    for (size_t n = 0; n < 128; ++n)
+    {
+        live.velocity[n] = a.notes[1][n];
+        live.aftertouch[n] = a.notes[2][n];
+        live.channel[n] = (int) a.notes[3][n];
+    }
+    for (size_t c = 0; c < 16; ++c)
+    {
+        live.pitchBend[c] = a.channels[0][c];
+        live.modWheel[c] = a.channels[1][c];
+        live.slide[c] = a.channels[2][c];
+        live.slideActive[c] = (int) a.channels[3][c];
+    }
+    return live;
+}
+} // namespace
+
+void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const AudioEffectSlotViewModel& v)
+{
+    // The processor goes in with its alive flag (taken from the processor
+    // itself), so every panel that follows live values (limiter, overdrive,
+    // tube, vinyl, scratch, viber, 2D pan) reads its own class through it and
+    // never touches one the rack removed; a null processor binds nothing.
+    if (v.processor != boundProcessor)
+    {
+        boundProcessor = v.processor;
+        editor.setBoundProcessor (v.processor);
+    }
+    if (auto* live = editor.getLiveProcessor())
+        editor.setTempo (live->getTempo());
+    editor.setSidechainActive (v.hasSidechainSource);
+    editor.setSidechainSourceName (v.sidechainSourceLabel);
+}
+
+void RackSlotHost::bindMidiEditor (InternalMidiEffectComponent& editor, const MidiEffectSlotViewModel& v)
+{
+    // What the processor played since the last refresh.
+    const auto& velocities = v.activity.notes[1];
+    if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (&editor))
+    {
+        monitor->setLiveState (monitorLiveState (v.activity));
+        monitor->appendRawEvents (v.monitorEvents);
+    }
+    else if (auto* scaleChord = dynamic_cast<ScaleChordMidiEffect*> (&editor))
+    {
+        scaleChord->setNoteLevels (velocities.data());
+    }
+    else if (auto* pitch = dynamic_cast<PitchMidiEffect*> (&editor))
+    {
+        // A bypassed slot transposes nothing, so its preview shows no notes.
+        static const std::array<float, 128> silence{};
+        pitch->getPreview().setNoteLevels (editor.isSlotMuted() ? silence : velocities);
+    }
+    else if (auto* velocity = dynamic_cast<VelocityCurveMidiEffect*> (&editor))
+    {
+        velocity->takeNoteMarkers (dynamic_cast<const VelocityCurveMidiProcessor*> (v.engineHandles.processor),
+                                   juce::Time::getMillisecondCounter());
+    }
+    // The router offers the tracks and MIDI outputs the shell lists for this track.
+    else if (auto* router = dynamic_cast<MidiRouterMidiEffect*> (&editor))
+    {
+        router->setAvailableTargets (v.routerTrackTargets, v.routerDeviceTargets);
+    }
+    else if (auto* recorder = dynamic_cast<MidiRecorderMidiEffect*> (&editor))
+    {
+        // The panel holds the processor with its alive token, so a processor
+        // the engine retired is never read.
+        recorder->setProcessor (dynamic_cast<MidiRecorderMidiProcessor*> (v.engineHandles.processor));
+        recorder->setNoteColour (v.colour.getARGB());
+        if (!recorder->onOpenTake)
+        {
+            recorder->onOpenTake = [this] { sendIntent (makeSlotIntent<OpenMidiRecorderTakeIntent> (getSlotRef())); };
+            recorder->onSaveTake = [this] { sendIntent (makeSlotIntent<SaveMidiRecorderTakeIntent> (getSlotRef())); };
+            recorder->onSendTakeToTrack = [this]
+            { sendIntent (makeSlotIntent<SendMidiRecorderTakeToTrackIntent> (getSlotRef())); };
+        }
+    }
+}
+} // namespace Virodad::Rack

@@ -111,6 +111,7 @@ namespace Virodad
 {
 class ArrangementPresenter;
 class BrowserPreviewController;
+class CloudLibrarySamples;
 class ModelCacheCheck;
 class TutorialControlBar;
 class TutorialInputShield;
@@ -453,6 +454,9 @@ public:
     void showWelcomeDialogOnFirstStart();
     // Once after start-up: a session token the cloud service refuses (401) is forgotten.
     void checkCloudSessionExpiry();
+    // A cloud library sample as a local file, found in or downloaded into the
+    // library cache; onReady runs from a later message, not on failure.
+    void ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady);
     // Help documents rendered from their embedded Markdown.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
                                               const juce::String& subtitle, const juce::String& markdown, bool resizable);
@@ -1438,6 +1442,8 @@ private:
     BrowserPanel browserSlot;
     // The browser's auditions, after the panel so they end first; the task after them goes before them.
     std::unique_ptr<Virodad::BrowserPreviewController> browserPreviews;
+    // Made on first use; after the browser, so it ends first.
+    std::unique_ptr<Virodad::CloudLibrarySamples> cloudLibrarySamples;
     Virodad::UiFrameClock::EntryHandle browserPreviewTask;
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;

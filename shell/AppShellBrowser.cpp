@@ -6,6 +6,8 @@
 
 #include "Common/AppLog.h"
 #include "browser/BrowserPreviewController.h"
+#include "cloud/CloudBaseUrl.h"
+#include "cloud/CloudSamplesClient.h"
 #include "Common/NotesJson.h"
 #include "Common/RegularFile.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
@@ -15,6 +17,7 @@
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "shell/FreshEffectState.h"
 #include "shell/TutorialLessonIndex.h"
+#include "shell/ops/CloudLibrarySamples.h"
 #include "store/actions/TrackActions.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "shell/ShellStateListener.h"
@@ -25,6 +28,12 @@
 
 namespace
 {
+// Where library samples are kept: Documents/Virodad/cloud, a file per key.
+juce::File cloudLibraryCacheFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
+}
+
 std::vector<BrowserPanel::DeviceEntry> toEntries (const std::vector<Virodad::Rack::BuiltInDeviceInfo>& devices)
 {
     std::vector<BrowserPanel::DeviceEntry> entries;
@@ -199,10 +208,9 @@ void AppShell::setUpBrowserPreviews()
         return armed;
     };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
-    d.getCloudCacheFolder = []
-    {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
-    };
+    d.getCloudCacheFolder = [] { return cloudLibraryCacheFolder(); };
+    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { ensureCloudSampleCached (key, std::move (done)); };
     d.describeUiContext = [this]
     {
         return " activePanel=" + getActivePanelName() + " selectedTrack=" + juce::String (currentTrackIndex)
@@ -337,5 +345,23 @@ void AppShell::setUpBrowserDrops()
             browserSlot.setProjectSamples (std::move (samples));
         }
     };
+    d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { ensureCloudSampleCached (key, std::move (done)); };
     browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
+}
+
+void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
+{
+    if (cloudLibrarySamples == nullptr)
+    {
+        Virodad::CloudLibrarySamples::Dependencies d;
+        d.client = &CloudSamplesClient::instance();
+        d.cacheFolder = [] { return cloudLibraryCacheFolder(); };
+        d.baseUrl = [] { return Virodad::getCloudBaseUrl(); };
+        d.browser = [this] { return &browserSlot; };
+        d.showMessage = [this] (const juce::String& title, const juce::String& text) { showShellMessage (title, text); };
+        // No library listing gives sizes yet: a cached file is taken as it is.
+        cloudLibrarySamples = std::make_unique<Virodad::CloudLibrarySamples> (std::move (d));
+    }
+    cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
 }

@@ -40,6 +40,9 @@ void AppShell::wireRack()
             handleRackIntent (i);
     };
     rackTab.clipboardKind = [] { return appClipboard().kind; };
+    rackTab.ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+        ensureCloudSampleCached (key, std::move (onReady));
+    };
     // Live readings: every tick while the tab shows, every eighth while hidden.
     rackTask = frameClock.addEntry (
         33, nullptr, false,

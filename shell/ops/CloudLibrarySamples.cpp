@@ -1,0 +1,121 @@
+#include "shell/ops/CloudLibrarySamples.h"
+
+#include "Common/AppLog.h"
+#include "browser/BrowserPanel.h"
+#include "effects/NonstandardCondition.h"
+
+namespace Virodad
+{
+namespace
+{
+constexpr const char* source = "AppShell::ensureCloudSampleCached";
+
+juce::String sampleNameOf (const juce::String& key)
+{
+    return key.containsChar ('/') ? key.fromLastOccurrenceOf ("/", false, false) : key;
+}
+
+bool indicatorShows (BrowserPanel& browser) { return browser.getSamplePreview().isVisible(); }
+} // namespace
+
+CloudLibrarySamples::CloudLibrarySamples (Dependencies dependencies) : deps (std::move (dependencies)) {}
+
+juce::String CloudLibrarySamples::failureMessage (int status, const juce::String& error)
+{
+    if (status == 401 || status == 403 || error.containsIgnoreCase ("Login failed") || error.containsIgnoreCase ("Turnstile"))
+        return "Cloud sample download failed because the cloud service rejected the sign-in request. Open My Account and "
+               "sign in again, then retry the sample.";
+    if (status >= 500)
+        return "Cloud sample download failed because the cloud service returned an error. Please retry later.";
+    if (status >= 1)
+        return "Cloud sample download failed (" + juce::String (status) + ").";
+    return "Cloud sample download failed. Check your internet connection and cloud sample settings.";
+}
+
+void CloudLibrarySamples::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
+{
+    if (key.isEmpty())
+    {
+        reportNonstandardCondition ("cloud_sample_key_empty", "Cloud sample cache request skipped due to empty key.",
+                                    "No cloud sample key was provided to ensureCloudSampleCached.", source);
+        return;
+    }
+    const auto folder = deps.cacheFolder ? deps.cacheFolder() : juce::File();
+    const auto expectedSize = deps.listedSize ? deps.listedSize (key) : juce::int64 (-1);
+    // Only a key that stays inside the cache names a file there.
+    const auto cached = folder != juce::File() ? CloudSamplesClient::cacheTargetForKey (folder, key) : juce::File();
+    if (cached != juce::File() && cached.existsAsFile() && (expectedSize < 0 || cached.getSize() == expectedSize))
+    {
+        juce::MessageManager::callAsync ([cached, onReady = std::move (onReady)] {
+            if (onReady)
+                onReady (cached);
+        });
+        return;
+    }
+    auto* browser = deps.browser ? deps.browser() : nullptr;
+    if (browser == nullptr || deps.client == nullptr)
+    {
+        reportNonstandardCondition ("cloud_sample_browser_panel_missing",
+                                    "Cloud sample cache request skipped because browser panel is unavailable.",
+                                    "Could not start cloud download for key: " + key, source);
+        return;
+    }
+    browser->setCloudSampleDownloading (key, true);
+    if (indicatorShows (*browser))
+        browser->getSamplePreview().setDownloadProgress (0.0f);
+
+    juce::WeakReference<CloudLibrarySamples> self (this);
+    deps.client->downloadFile (
+        deps.baseUrl ? deps.baseUrl() : juce::String(), {}, {}, key, folder,
+        [self, key, onReady = std::move (onReady)] (const CloudSamplesClient::DownloadResult& result) {
+            if (auto* me = self.get())
+                me->downloadFinished (key, result, onReady);
+        },
+        [self] (float fraction) {
+            auto* me = self.get();
+            auto* browser = me != nullptr && me->deps.browser ? me->deps.browser() : nullptr;
+            if (browser != nullptr && indicatorShows (*browser))
+                browser->getSamplePreview().setDownloadProgress (juce::jlimit (0.0f, 1.0f, fraction));
+        },
+        expectedSize);
+}
+
+void CloudLibrarySamples::downloadFinished (const juce::String& key, const CloudSamplesClient::DownloadResult& result,
+                                            const std::function<void (const juce::File&)>& onReady)
+{
+    auto* browser = deps.browser ? deps.browser() : nullptr;
+    if (browser != nullptr)
+    {
+        browser->setCloudSampleDownloading (key, false);
+        if (result.cancelled)
+            return;
+        browser->getSamplePreview().setDownloadProgress (-1.0f);
+        browser->repaint();
+    }
+    if (result.cancelled)
+        return; // superseded by a newer download: nobody waits for this one
+    if (result.file != juce::File() && result.file.existsAsFile())
+    {
+        if (onReady)
+            onReady (result.file);
+        return;
+    }
+    if (result.error.isEmpty())
+    {
+        reportNonstandardCondition ("cloud_sample_download_missing_file",
+                                    "Cloud sample download completed without a usable file.",
+                                    "Key: " + key + ", message: " + result.error
+                                        + ", resolved path: " + result.file.getFullPathName(),
+                                    source);
+        return;
+    }
+    const auto message = failureMessage (result.statusCode, result.error);
+    AppLog::write ("[ERROR] CloudSampleDownload - key='" + key + "' status=" + juce::String (result.statusCode)
+                   + " message='" + result.error + "'");
+    const auto name = sampleNameOf (key);
+    if (browser != nullptr && indicatorShows (*browser))
+        browser->getSamplePreview().showError (name, message);
+    else if (deps.showMessage)
+        deps.showMessage ("Cloud Sample Download Failed", message + "\n\nSample: " + name);
+}
+} // namespace Virodad

@@ -114,6 +114,15 @@ void AppShell::setUpBrowserPanel()
         lessonNames.add (lesson.name);
     panel.setTutorials (std::move (lessonNames));
     panel.endRebuildSuspension();
+    // The cloud library: the service, the account the environment names, the
+    // cache, then the sign-in the settings brought.
+    auto baseUrl = Virodad::getCloudBaseUrl();
+    while (baseUrl.endsWithChar ('/'))
+        baseUrl = baseUrl.dropLastCharacters (1);
+    panel.setCloudCredentials (baseUrl, juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_USERNAME", {}),
+                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_PASSWORD", {}),
+                               cloudLibraryCacheFolder());
+    panel.setCloudAuthToken (CloudSamplesClient::instance().getSessionToken());
 
     panel.onStarsChanged = [this]
     {
@@ -207,7 +216,8 @@ void AppShell::setUpBrowserPreviews()
                 armed.push_back (i);
         return armed;
     };
-    d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
+    // Held like every other status message: the clock's instrument line would replace it at the next tick.
+    d.showStatusMessage = [this] (const juce::String& text) { showStatus (text, 3000); };
     d.getCloudCacheFolder = [] { return cloudLibraryCacheFolder(); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     { ensureCloudSampleCached (key, std::move (done)); };
@@ -355,12 +365,9 @@ void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<v
     if (cloudLibrarySamples == nullptr)
     {
         Virodad::CloudLibrarySamples::Dependencies d;
-        d.client = &CloudSamplesClient::instance();
         d.cacheFolder = [] { return cloudLibraryCacheFolder(); };
-        d.baseUrl = [] { return Virodad::getCloudBaseUrl(); };
         d.browser = [this] { return &browserSlot; };
         d.showMessage = [this] (const juce::String& title, const juce::String& text) { showShellMessage (title, text); };
-        // No library listing gives sizes yet: a cached file is taken as it is.
         cloudLibrarySamples = std::make_unique<Virodad::CloudLibrarySamples> (std::move (d));
     }
     cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));

@@ -23,6 +23,7 @@ void ShellControlHost::setCloudSession (const juce::String& token, const juce::S
     shell.cloudAccount.sessionToken = token;
     shell.cloudAccount.email = email;
     CloudSamplesClient::instance().setSessionToken (token);
+    shell.browserSlot.setCloudAuthToken (token);
 }
 
 juce::String ShellControlHost::getDocumentHash()

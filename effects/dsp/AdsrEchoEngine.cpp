@@ -1,5 +1,6 @@
 #include "effects/dsp/AdsrEchoEngine.h"
 
+#include "Common/EffectRoutines.h"
 #include "effects/dsp/Interpolation.h"
 
 #include <algorithm>
@@ -7,23 +8,21 @@
 
 namespace
 {
-constexpr double divisionBeats[] = {4.0, 2.0, 1.0, 0.5, 0.25, 0.125};
-
 float finiteOrZero (float x) noexcept
 {
     return std::isfinite (x) ? x : 0.0f;
 }
 } // namespace
 
-AdsrEchoEngine::AdsrEchoEngine() = default;
+AdsrEchoEngine::AdsrEchoEngine()
+{
+    colourGroups.colour = &colour;
+    taps.groupProcessor = &colourGroups;
+}
 
 double AdsrEchoEngine::echoDelaySamples (float ms, int division) const noexcept
 {
-    double t = ms / 1000.0;
-    if (tempoSync && tempo > 0.1)
-        t = 60.0 / tempo * divisionBeats[std::clamp (division, 0, 5)];
-    const double upper = capacitySamples > 4 && sampleRate > 0.0 ? (capacitySamples - 4) / sampleRate : 0.001;
-    return sampleRate * std::min (std::max (t, 0.001), upper);
+    return Virodad::delayTimeSamples (sampleRate, ms, tempoSync, tempo, division, capacitySamples);
 }
 
 float AdsrEchoEngine::echoEnvelopeAt (double t) const noexcept
@@ -107,17 +106,17 @@ void AdsrEchoEngine::rebuildTaps() noexcept
     const double right = echoDelaySamples (timeRightMs, divisionRight);
     if (firstBlock)
     {
-        computeEchoTaps (left, current[0]);
-        computeEchoTaps (right, current[1]);
-        previous = current;
-        crossfadePosition = 1.0f;
+        computeEchoTaps (left, taps.current[0]);
+        computeEchoTaps (right, taps.current[1]);
+        taps.previous = taps.current;
+        taps.crossfadePosition = 1.0f;
     }
     else
     {
-        previous = current;
-        computeEchoTaps (left, current[0]);
-        computeEchoTaps (right, current[1]);
-        crossfadePosition = 0.0f;
+        taps.previous = taps.current;
+        computeEchoTaps (left, taps.current[0]);
+        computeEchoTaps (right, taps.current[1]);
+        taps.crossfadePosition = 0.0f;
     }
 }
 
@@ -141,70 +140,18 @@ void AdsrEchoEngine::prepare (double newSampleRate)
     drift.setCurrentAndTargetValue (driftTarget.load());
 
     colour.prepare (sampleRate);
-    crossfadeIncrement = 1.0f / (float)std::max (0.005 * sampleRate, 1.0);
+    taps.crossfadeIncrement = 1.0f / (float)std::max (0.005 * sampleRate, 1.0);
     reset();
 }
 
 void AdsrEchoEngine::reset() noexcept
 {
     writeIndex = 0;
-    filled = 0;
+    taps.filled = 0;
     colour.reset();
-    groupMask.fill (0);
+    taps.groupMask.fill (0);
     firstBlock = true;
     rebuildTaps();
-}
-
-void AdsrEchoEngine::renderTaps (const EchoTapTable& table, int from, int to, const Ring& ring, int start, float* out,
-                                 int count) const noexcept
-{
-    std::fill_n (out, count, 0.0f);
-    const auto* data = ring.data();
-    const int length = ringLength;
-    for (int t = from; t < to; ++t)
-    {
-        const auto& tap = table.taps[(size_t)t];
-        // The tap reads count + 3 samples from offset back; the first `unwritten`
-        // of them predate the reset and are silence, whatever the ring still holds.
-        const int unwritten = tap.offset - filled;
-        if (unwritten >= count + 3)
-            continue;
-        int read = start - tap.offset;
-        while (read < 0)
-            read += length;
-        const float w0 = tap.weights[0], w1 = tap.weights[1], w2 = tap.weights[2], w3 = tap.weights[3];
-        if (unwritten > 0)
-        {
-            std::array<float, chunkSize + 3> window;
-            for (int i = 0; i < count + 3; ++i)
-            {
-                const int k = read + i < length ? read + i : read + i - length;
-                window[(size_t)i] = i < unwritten ? 0.0f : data[k];
-            }
-            const float* p = window.data();
-            for (int i = 0; i < count; ++i)
-                out[i] += p[i] * w0 + p[i + 1] * w1 + p[i + 2] * w2 + p[i + 3] * w3;
-        }
-        else if (read + count + 3 < length)
-        {
-            const float* p = data + read;
-            for (int i = 0; i < count; ++i)
-                out[i] += p[i] * w0 + p[i + 1] * w1 + p[i + 2] * w2 + p[i + 3] * w3;
-        }
-        else
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                int k = read + i;
-                if (k >= length)
-                    k -= length;
-                const int k1 = k + 1 < length ? k + 1 : k + 1 - length;
-                const int k2 = k + 2 < length ? k + 2 : k + 2 - length;
-                const int k3 = k + 3 < length ? k + 3 : k + 3 - length;
-                out[i] += data[k] * w0 + data[k1] * w1 + data[k2] * w2 + data[k3] * w3;
-            }
-        }
-    }
 }
 
 void AdsrEchoEngine::prefetchTaps (int count) const noexcept
@@ -216,7 +163,7 @@ void AdsrEchoEngine::prefetchTaps (int count) const noexcept
     for (int ch = 0; ch < 2; ++ch)
     {
         const auto* data = rings[(size_t)ch].data();
-        const auto& table = current[(size_t)ch];
+        const auto& table = taps.current[(size_t)ch];
         for (int t = 0; t < table.count; ++t)
         {
             int read = writeIndex - table.taps[(size_t)t].offset;
@@ -231,48 +178,6 @@ void AdsrEchoEngine::prefetchTaps (int count) const noexcept
     }
 }
 
-void AdsrEchoEngine::renderEchoGroups (int count, int chunkStart, bool crossfadeRunning) noexcept
-{
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        auto& sum = groupSum[(size_t)ch];
-        std::fill_n (sum.data(), count, 0.0f);
-        int mask = 0;
-        for (int g = 0; g < EchoTapTable::groupCount; ++g)
-        {
-            const auto& cur = current[(size_t)ch];
-            const auto& old = previous[(size_t)ch];
-            const int curFrom = g == 0 ? 0 : cur.groupEnds[(size_t)g - 1], curTo = cur.groupEnds[(size_t)g];
-            const int oldFrom = g == 0 ? 0 : old.groupEnds[(size_t)g - 1], oldTo = old.groupEnds[(size_t)g];
-            if (curTo <= curFrom && (!crossfadeRunning || oldTo <= oldFrom))
-                continue;
-
-            renderTaps (cur, curFrom, curTo, rings[(size_t)ch], chunkStart, groupScratch.data(), count);
-            if (crossfadeRunning)
-            {
-                renderTaps (old, oldFrom, oldTo, rings[(size_t)ch], chunkStart, groupScratchOld.data(), count);
-                float pos = crossfadePosition;
-                for (int i = 0; i < count; ++i)
-                {
-                    groupScratch[(size_t)i] =
-                        groupScratchOld[(size_t)i] + (groupScratch[(size_t)i] - groupScratchOld[(size_t)i]) * pos;
-                    pos = std::min (1.0f, pos + crossfadeIncrement);
-                }
-            }
-            colour.processBand (ch, g, groupScratch.data(), count);
-            for (int i = 0; i < count; ++i)
-                sum[(size_t)i] += groupScratch[(size_t)i];
-            mask |= 1 << g;
-        }
-        for (int g = 0; g < EchoTapTable::groupCount; ++g)
-            if ((groupMask[(size_t)ch] & (1 << g)) != 0 && (mask & (1 << g)) == 0)
-                colour.clearBand (ch, g);
-        groupMask[(size_t)ch] = mask;
-    }
-    if (crossfadeRunning)
-        crossfadePosition = std::min (1.0f, crossfadePosition + (float)count * crossfadeIncrement);
-}
-
 void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     if (rebuildRequested)
@@ -280,7 +185,7 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         rebuildPending = true;
         rebuildRequested = false;
     }
-    if (rebuildPending && crossfadePosition >= 1.0f)
+    if (rebuildPending && taps.crossfadePosition >= 1.0f)
     {
         rebuildPending = false;
         rebuildTaps();
@@ -347,29 +252,32 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         }
 
         const bool grouped = colour.isActive();
-        const bool crossfadeRunning = crossfadePosition < 1.0f;
+        const bool crossfadeRunning = taps.crossfadePosition < 1.0f;
+        taps.buffers = {rings[0].data(), rings[1].data()};
         if (grouped)
-            renderEchoGroups (k, chunkStart, crossfadeRunning);
+            Virodad::renderDelayTaps (taps, k, ringLength, chunkStart, crossfadeRunning);
         else
         {
             for (int ch = 0; ch < 2; ++ch)
             {
-                renderTaps (current[(size_t)ch], 0, current[(size_t)ch].count, rings[(size_t)ch], chunkStart,
-                            newWet[(size_t)ch].data(), k);
+                const auto& cur = taps.current[(size_t)ch];
+                const auto& old = taps.previous[(size_t)ch];
+                Virodad::renderDelayTapRange (cur, 0, cur.count, rings[(size_t)ch].data(), ringLength, taps.filled,
+                                              chunkStart, newWet[(size_t)ch].data(), k);
                 if (crossfadeRunning)
-                    renderTaps (previous[(size_t)ch], 0, previous[(size_t)ch].count, rings[(size_t)ch], chunkStart,
-                                oldWet[(size_t)ch].data(), k);
-                groupMask[(size_t)ch] = 0;
+                    Virodad::renderDelayTapRange (old, 0, old.count, rings[(size_t)ch].data(), ringLength,
+                                                  taps.filled, chunkStart, oldWet[(size_t)ch].data(), k);
+                taps.groupMask[(size_t)ch] = 0;
             }
         }
 
-        float position = crossfadePosition;
+        float position = taps.crossfadePosition;
         if (!echoVolume.isSmoothing() && !dryWet.isSmoothing() && (grouped || position >= 1.0f))
         {
             // Settled levels and no crossfade: the same mix with the levels read once.
             const float g = echoVolume.getTargetValue(), m = dryWet.getTargetValue();
-            const float* wet[2] = {grouped ? groupSum[0].data() : newWet[0].data(),
-                                   grouped ? groupSum[1].data() : newWet[1].data()};
+            const float* wet[2] = {grouped ? taps.output[0].data() : newWet[0].data(),
+                                   grouped ? taps.output[1].data() : newWet[1].data()};
             for (int ch = 0; ch < 2; ++ch)
             {
                 float* o = io[ch] + done;
@@ -377,7 +285,7 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
                 for (int i = 0; i < k; ++i)
                     o[i] = g * w[i] * m + (1.0f - m) * finiteOrZero (o[i]);
             }
-            filled = std::min (ringLength, filled + k);
+            taps.filled = std::min (ringLength, taps.filled + k);
             continue;
         }
         for (int i = 0; i < k; ++i)
@@ -387,8 +295,8 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
             float wetL, wetR;
             if (grouped)
             {
-                wetL = groupSum[0][(size_t)i];
-                wetR = groupSum[1][(size_t)i];
+                wetL = taps.output[0][(size_t)i];
+                wetR = taps.output[1][(size_t)i];
             }
             else if (position >= 1.0f)
             {
@@ -399,14 +307,14 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
             {
                 wetL = oldWet[0][(size_t)i] + (newWet[0][(size_t)i] - oldWet[0][(size_t)i]) * position;
                 wetR = oldWet[1][(size_t)i] + (newWet[1][(size_t)i] - oldWet[1][(size_t)i]) * position;
-                position = std::min (1.0f, position + crossfadeIncrement);
+                position = std::min (1.0f, position + taps.crossfadeIncrement);
             }
             const float inL = finiteOrZero (io[0][done + i]), inR = finiteOrZero (io[1][done + i]);
             io[0][done + i] = g * wetL * m + (1.0f - m) * inL;
             io[1][done + i] = g * wetR * m + (1.0f - m) * inR;
         }
         if (!grouped)
-            crossfadePosition = position;
-        filled = std::min (ringLength, filled + k);
+            taps.crossfadePosition = position;
+        taps.filled = std::min (ringLength, taps.filled + k);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/DelayTaps.h"
 #include "effects/dsp/DelayBandSmear.h"
 #include "effects/dsp/ZeroPageAllocator.h"
 
@@ -9,23 +10,9 @@
 #include <atomic>
 #include <vector>
 
-// Up to 64 echoes of one channel: offsets into the ring and Catmull-Rom weights.
-struct EchoTapTable
-{
-    static constexpr int maxTaps = 64;
-    static constexpr int groupCount = 7;
-
-    struct Tap
-    {
-        int offset = 0;
-        std::array<float, 4> weights{};
-    };
-
-    std::array<Tap, maxTaps> taps{};
-    int count = 0;
-    // Taps in groups 0..k; group 0 is echo 1, group 1 echo 2, group 2 echoes 3-4 ... group 6 echoes 33-64.
-    std::array<int, groupCount> groupEnds{};
-};
+// Up to 64 echoes of one channel: offsets into the ring and Catmull-Rom weights;
+// group 0 is echo 1, group 1 echo 2, group 2 echoes 3-4 ... group 6 echoes 33-64.
+using EchoTapTable = Virodad::DelayTapTable;
 
 // The delay's signal path: two ten-second rings and a table of echoes at
 // whole multiples of the delay period, each weighted by an ADSR envelope at
@@ -53,8 +40,8 @@ public:
     float echoEnvelopeAt (double seconds) const noexcept;
     void computeEchoTaps (double delaySamples, EchoTapTable& table) const noexcept;
 
-    const EchoTapTable& currentTable (int channel) const noexcept { return current[(size_t)channel]; }
-    bool crossfading() const noexcept { return crossfadePosition < 1.0f; }
+    const EchoTapTable& currentTable (int channel) const noexcept { return taps.current[(size_t)channel]; }
+    bool crossfading() const noexcept { return taps.crossfadePosition < 1.0f; }
     int capacity() const noexcept { return capacitySamples; }
     const DelayBandSmear& colourStage() const noexcept { return colour; }
 
@@ -70,9 +57,6 @@ public:
 private:
     using Ring = std::vector<float, ZeroPageAllocator<float>>;
 
-    void renderTaps (const EchoTapTable& table, int from, int to, const Ring& ring, int start, float* out,
-                     int count) const noexcept;
-    void renderEchoGroups (int count, int chunkStart, bool crossfadeRunning) noexcept;
     void prefetchTaps (int count) const noexcept;
 
     double sampleRate = 44100.0;
@@ -80,18 +64,25 @@ private:
     int ringLength = 0;
     std::array<Ring, 2> rings;
     int writeIndex = 0;
-    // Samples written since the reset, up to the ring length; during a chunk's
-    // render it still counts only those before the chunk.
-    int filled = 0;
-    std::array<EchoTapTable, 2> current, previous;
-    float crossfadePosition = 1.0f;
-    float crossfadeIncrement = 1.0f;
+    // The tap tables, the crossfade and the grouped wet signal. Its `filled`
+    // counts the samples written since the reset, up to the ring length;
+    // during a chunk's render only those before the chunk.
+    Virodad::DelayTapState taps;
     juce::SmoothedValue<float> echoVolume, dryWet, darkness, drift;
     float appliedDarkness = 0.0f, appliedDrift = 0.0f;
     bool rebuildPending = false;
     bool firstBlock = true;
-    std::array<int, 2> groupMask{};
     DelayBandSmear colour;
-    std::array<std::array<float, chunkSize>, 2> newWet{}, oldWet{}, groupSum{};
-    std::array<float, chunkSize> groupScratch{}, groupScratchOld{};
+    // The colour stage is each tap group's processor.
+    struct ColourGroups final : Virodad::DelayTapGroupProcessor
+    {
+        DelayBandSmear* colour = nullptr;
+        void processGroup (int channel, int group, float* samples, int count) noexcept override
+        {
+            colour->processBand (channel, group, samples, count);
+        }
+        void resetGroup (int channel, int group) noexcept override { colour->clearBand (channel, group); }
+    } colourGroups;
+    std::array<std::array<float, chunkSize>, 2> newWet{}, oldWet{};
+    static_assert (chunkSize <= Virodad::DelayTapState::maxBlock);
 };

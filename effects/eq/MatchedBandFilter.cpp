@@ -1,5 +1,7 @@
 #include "effects/eq/MatchedBandFilter.h"
 
+#include "Common/EffectRoutines.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -206,25 +208,7 @@ void SvfCascade::clear() noexcept
 
 int MatchedBandFilter::designKindFor (int bandKind) noexcept
 {
-    switch (bandKind)
-    {
-    case bell:
-        return 0;
-    case lowShelf:
-        return 1;
-    case highShelf:
-        return 2;
-    case lowPass:
-        return 3;
-    case highPass:
-        return 4;
-    case bandPass:
-        return 11;
-    case notch:
-        return 12;
-    default:
-        return 9;
-    }
+    return Virodad::filterDesignTypeCode (bandKind);
 }
 
 void MatchedBandFilter::setChannels (int numChannels)

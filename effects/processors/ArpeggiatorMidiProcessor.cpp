@@ -145,12 +145,7 @@ void ArpeggiatorMidiProcessor::endSounding (int at, int n)
 
 void ArpeggiatorMidiProcessor::start (const PatternNote& p, float velocityScale, int at, int n)
 {
-    if (p.note > 127)
-        return;
-    const int v = juce::jlimit (1, 127, (int)std::lround ((float)p.velocity * velocityScale));
-    output.addEvent (juce::MidiMessage::noteOn (p.channel, p.note, (juce::uint8)v), juce::jlimit (0, n - 1, at));
-    if ((int)sounding.size() < maxPattern)
-        sounding.push_back ({p.note, p.channel});
+    Virodad::arpEmitNoteOn (sounding, output, {p.note, p.channel, p.velocity}, velocityScale, at, n);
 }
 
 int ArpeggiatorMidiProcessor::nextIndex (int mode)

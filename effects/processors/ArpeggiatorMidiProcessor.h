@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/MidiEffectRoutines.h"
 #include "effects/framework/NoteReleasingMidiEffect.h"
 #include "effects/processors/ArpeggiatorMidiState.h"
 #include "effects/processors/ArpeggiatorTables.h"
@@ -44,10 +45,6 @@ private:
     {
         int note, channel, velocity;
     };
-    struct Sounding
-    {
-        int note, channel;
-    };
     struct Block
     {
         ArpeggiatorMidiState state;
@@ -64,7 +61,7 @@ private:
     double sampleRate = 44100.0;
     std::vector<Held> held;
     std::vector<PatternNote> pattern;
-    std::vector<Sounding> sounding;
+    std::vector<Virodad::SoundingMidiNote> sounding;
     juce::MidiBuffer output;
     int stepIndex = 0, samplesToNextStep = 0, gateLeft = 0, grooveStep = 0;
     int lastGroove = -1, lastOctaveRange = -1;

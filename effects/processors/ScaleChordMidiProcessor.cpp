@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 ScaleChordMidiProcessor::ScaleChordMidiProcessor() : chords (16 * 128)
 {
-    pending.reserve (maxQueued);
+    voices.pending.reserve (maxQueued);
     nextPending.reserve (maxQueued);
     addModulatableParameter ("richness", &richness, 0.0f, 1.0f);
     addModulatableParameter ("bassOctaves", &bassOctaves, 0.0f, 2.0f);
@@ -34,11 +33,11 @@ void ScaleChordMidiProcessor::reset()
 
 void ScaleChordMidiProcessor::forgetNotes()
 {
-    pending.clear();
+    voices.pending.clear();
     nextPending.clear();
     for (auto& c : chords)
         c = {};
-    sounding.fill (0);
+    voices.sounding.fill (0);
     activeChords = 0;
 }
 
@@ -53,18 +52,9 @@ void ScaleChordMidiProcessor::applyPendingState()
     humanizeMs = s.humanizeMs;
 }
 
-void ScaleChordMidiProcessor::writeNoteOn (const juce::MidiMessage& m, int at, int n)
-{
-    auto& count = soundingCount (m.getChannel(), m.getNoteNumber());
-    if (count == 0)
-        output.addEvent (m, juce::jlimit (0, n - 1, at));
-    if (count < 255)
-        ++count;
-}
-
 void ScaleChordMidiProcessor::renderMidi (juce::MidiBuffer& midi, double, double, int n)
 {
-    if (n <= 0 || (pending.empty() && activeChords == 0 && midi.isEmpty()))
+    if (n <= 0 || (voices.pending.empty() && activeChords == 0 && midi.isEmpty()))
         return;
 
     const auto& st = acquireLatestState();
@@ -105,14 +95,14 @@ void ScaleChordMidiProcessor::renderMidi (juce::MidiBuffer& midi, double, double
     }
 
     nextPending.clear();
-    for (const auto& p : pending)
+    for (const auto& p : voices.pending)
     {
         if (p.due < n)
             writeNoteOn (p.message, p.due, n);
         else
             nextPending.push_back ({p.message, p.due - n, p.id});
     }
-    pending.swap (nextPending);
+    voices.pending.swap (nextPending);
     midi.swapWith (output);
 }
 
@@ -178,33 +168,13 @@ void ScaleChordMidiProcessor::generate (int c, int k, int v, int e, int n, const
                 base = (float)v * 0.85f;
         }
         const float r = noteHashBipolar (noteHashDraw (seed, salt));
-        const float vel = juce::jlimit (1.0f, 127.0f, base + r * 0.1f * base * hf);
-        const int velocity = juce::jlimit (1, 127, (int)std::lround (vel));
+        const float velocity = juce::jlimit (1.0f, 127.0f, base + r * 0.1f * base * hf);
         const float r2 = noteHashUnit (noteHashDraw (seed, salt + 0x5BC377C0u));
         const int delay = (int)std::round (r2 * s.humanizeMs * 0.001 * sampleRate);
         const int due = e + delay + (snapMode ? 0 : j * strumStep);
 
-        if (rec.count >= 8)
+        if (!Virodad::scaleChordEmitNoteOn (voices, rec, c, notes[(size_t)j], velocity, e, due, n, output))
             break;
-        const int tone = notes[(size_t)j];
-        const auto on = juce::MidiMessage::noteOn (c, tone, (juce::uint8)velocity);
-        int id = 0;
-        if (due > e)
-        {
-            if ((int)pending.size() < maxQueued)
-            {
-                id = nextNoteId;
-                nextNoteId = nextNoteId == std::numeric_limits<int>::max() ? 1 : nextNoteId + 1;
-                pending.push_back ({on, due, id});
-            }
-            else
-                id = -1;
-        }
-        else
-            writeNoteOn (on, e, n);
-        rec.notes[(size_t)rec.count] = (std::uint8_t)tone;
-        rec.ids[(size_t)rec.count] = id;
-        ++rec.count;
     }
 }
 
@@ -219,7 +189,9 @@ void ScaleChordMidiProcessor::release (int c, int k, int velocity, int e, int n)
             continue;
         if (id != 0)
         {
-            auto it = std::find_if (pending.begin(), pending.end(), [id] (const Pending& p) { return p.id == id; });
+            auto& pending = voices.pending;
+            auto it = std::find_if (pending.begin(), pending.end(),
+                                    [id] (const Virodad::PendingChordNote& p) { return p.id == id; });
             if (it != pending.end())
             {
                 const bool started = it->due < e;

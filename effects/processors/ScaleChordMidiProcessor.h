@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/framework/NoteReleasingMidiEffect.h"
+#include "Common/MidiEffectRoutines.h"
 #include "effects/processors/ScaleChordMidiState.h"
 
 #include <array>
@@ -14,7 +15,7 @@
 class ScaleChordMidiProcessor : public NoteReleasingMidiEffect<ScaleChordMidiState>
 {
 public:
-    static constexpr int maxQueued = 256;
+    static constexpr int maxQueued = Virodad::ChordVoices::maxPending;
 
     ScaleChordMidiProcessor();
 
@@ -33,18 +34,9 @@ protected:
     void forgetNotes() override;
 
 private:
-    struct Chord
+    struct Chord : Virodad::ChordNoteRecord
     {
         bool active = false;
-        int count = 0;
-        std::array<std::uint8_t, 8> notes{};
-        std::array<int, 8> ids{};
-    };
-    struct Pending
-    {
-        juce::MidiMessage message;
-        int due = 0;
-        int id = 0;
     };
     struct Settings
     {
@@ -54,16 +46,15 @@ private:
 
     void generate (int c, int k, int v, int e, int n, const Settings& s);
     void release (int c, int k, int velocity, int e, int n);
-    void writeNoteOn (const juce::MidiMessage& m, int at, int n);
-    std::uint8_t& soundingCount (int c, int note) noexcept { return sounding[(size_t)((c - 1) * 128 + note)]; }
+    void writeNoteOn (const juce::MidiMessage& m, int at, int n) { Virodad::soundChordNoteOn (voices, m, at, n, output); }
+    std::uint8_t& soundingCount (int c, int note) noexcept { return voices.soundingCount (c, note); }
     Chord& chord (int c, int k) noexcept { return chords[(size_t)((c - 1) * 128 + k)]; }
 
     double sampleRate = 44100.0;
     int noteCounter = 0;
-    int nextNoteId = 1;
     std::vector<Chord> chords; // 16 x 128, sized at construction
-    std::array<std::uint8_t, 16 * 128> sounding{};
+    Virodad::ChordVoices voices;
     int activeChords = 0;
-    std::vector<Pending> pending, nextPending;
+    std::vector<Virodad::PendingChordNote> nextPending;
     juce::MidiBuffer output;
 };

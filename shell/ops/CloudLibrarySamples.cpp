@@ -16,6 +16,17 @@ juce::String sampleNameOf (const juce::String& key)
 }
 
 bool indicatorShows (BrowserPanel& browser) { return browser.getSamplePreview().isVisible(); }
+
+// The size the browser's listing gives the key, -1 when it lists none.
+juce::int64 listedSizeOf (BrowserPanel* browser, const juce::String& key)
+{
+    if (browser == nullptr)
+        return -1;
+    for (const auto& f : browser->getCloudSamplesModel()->files)
+        if (f.key == key && f.size > 0)
+            return f.size;
+    return -1;
+}
 } // namespace
 
 CloudLibrarySamples::CloudLibrarySamples (Dependencies dependencies) : deps (std::move (dependencies)) {}
@@ -40,10 +51,12 @@ void CloudLibrarySamples::ensureCloudSampleCached (const juce::String& key, std:
                                     "No cloud sample key was provided to ensureCloudSampleCached.", source);
         return;
     }
+    auto* panel = browser();
     const auto folder = deps.cacheFolder ? deps.cacheFolder() : juce::File();
-    const auto expectedSize = deps.listedSize ? deps.listedSize (key) : juce::int64 (-1);
-    // Only a key that stays inside the cache names a file there.
+    // Only a key that stays inside the cache names a file there; a file of
+    // another size than the listing's is a stale one and is fetched again.
     const auto cached = folder != juce::File() ? CloudSamplesClient::cacheTargetForKey (folder, key) : juce::File();
+    const auto expectedSize = listedSizeOf (panel, key);
     if (cached != juce::File() && cached.existsAsFile() && (expectedSize < 0 || cached.getSize() == expectedSize))
     {
         juce::MessageManager::callAsync ([cached, onReady = std::move (onReady)] {
@@ -52,45 +65,55 @@ void CloudLibrarySamples::ensureCloudSampleCached (const juce::String& key, std:
         });
         return;
     }
-    auto* browser = deps.browser ? deps.browser() : nullptr;
-    if (browser == nullptr || deps.client == nullptr)
+    if (panel == nullptr)
     {
         reportNonstandardCondition ("cloud_sample_browser_panel_missing",
                                     "Cloud sample cache request skipped because browser panel is unavailable.",
                                     "Could not start cloud download for key: " + key, source);
         return;
     }
-    browser->setCloudSampleDownloading (key, true);
-    if (indicatorShows (*browser))
-        browser->getSamplePreview().setDownloadProgress (0.0f);
+    panel->setCloudSampleDownloading (key, true);
+    if (indicatorShows (*panel))
+        panel->getSamplePreview().setDownloadProgress (0.0f);
 
+    // The client refuses a key that would leave the cache; its error reaches
+    // the user like any other failure.
     juce::WeakReference<CloudLibrarySamples> self (this);
-    deps.client->downloadFile (
-        deps.baseUrl ? deps.baseUrl() : juce::String(), {}, {}, key, folder,
+    panel->downloadCloudSample (
+        key, folder,
         [self, key, onReady = std::move (onReady)] (const CloudSamplesClient::DownloadResult& result) {
             if (auto* me = self.get())
                 me->downloadFinished (key, result, onReady);
         },
-        [self] (float fraction) {
-            auto* me = self.get();
-            auto* browser = me != nullptr && me->deps.browser ? me->deps.browser() : nullptr;
-            if (browser != nullptr && indicatorShows (*browser))
-                browser->getSamplePreview().setDownloadProgress (juce::jlimit (0.0f, 1.0f, fraction));
-        },
-        expectedSize);
+        [self, key] (float fraction) {
+            if (auto* me = self.get())
+                me->downloadProgressed (key, fraction);
+        });
+}
+
+void CloudLibrarySamples::downloadProgressed (const juce::String& key, float fraction)
+{
+    auto* panel = browser();
+    if (panel == nullptr)
+        return;
+    fraction = juce::jlimit (0.0f, 1.0f, fraction);
+    panel->setCloudSampleProgress (key, fraction);
+    if (indicatorShows (*panel))
+        panel->getSamplePreview().setDownloadProgress (fraction);
 }
 
 void CloudLibrarySamples::downloadFinished (const juce::String& key, const CloudSamplesClient::DownloadResult& result,
                                             const std::function<void (const juce::File&)>& onReady)
 {
-    auto* browser = deps.browser ? deps.browser() : nullptr;
-    if (browser != nullptr)
+    auto* panel = browser();
+    if (panel != nullptr)
     {
-        browser->setCloudSampleDownloading (key, false);
-        if (result.cancelled)
-            return;
-        browser->getSamplePreview().setDownloadProgress (-1.0f);
-        browser->repaint();
+        panel->setCloudSampleDownloading (key, false);
+        if (!result.cancelled)
+        {
+            panel->getSamplePreview().setDownloadProgress (-1.0f);
+            panel->repaint();
+        }
     }
     if (result.cancelled)
         return; // superseded by a newer download: nobody waits for this one
@@ -113,8 +136,8 @@ void CloudLibrarySamples::downloadFinished (const juce::String& key, const Cloud
     AppLog::write ("[ERROR] CloudSampleDownload - key='" + key + "' status=" + juce::String (result.statusCode)
                    + " message='" + result.error + "'");
     const auto name = sampleNameOf (key);
-    if (browser != nullptr && indicatorShows (*browser))
-        browser->getSamplePreview().showError (name, message);
+    if (panel != nullptr && indicatorShows (*panel))
+        panel->getSamplePreview().showError (name, message);
     else if (deps.showMessage)
         deps.showMessage ("Cloud Sample Download Failed", message + "\n\nSample: " + name);
 }

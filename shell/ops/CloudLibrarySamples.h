@@ -12,25 +12,21 @@ namespace Virodad
 {
 // A sample of the cloud library made local for whoever asked for it: the
 // file in the library cache when it is there (at the listed size, when the
-// listing gave one), else downloaded there on the client's worker thread,
-// with the browser's row and download indicator kept in step and a failure
-// shown to the user. Keys that would leave the cache name no file.
+// browser's listing gives one), else downloaded there through the browser's
+// sample client, with the browser's row and download indicator kept in step
+// and a failure shown to the user. Keys that would leave the cache name no file.
 //
-// Message thread only. Hand-off: the client runs the download on its own
-// thread and posts the result and progress back to the message thread;
-// retire rule: a result that finds this object gone is dropped (weak
+// Message thread only. Hand-off: the browser's client runs the download on
+// its worker thread and posts the result and progress back to the message
+// thread; retire rule: a result that finds this object gone is dropped (weak
 // reference), and the browser is looked up again before every use.
 class CloudLibrarySamples
 {
 public:
     struct Dependencies
     {
-        CloudSamplesClient* client = nullptr;
         std::function<juce::File()> cacheFolder;
-        std::function<juce::String()> baseUrl;
         std::function<BrowserPanel*()> browser;
-        // The library listing's size of a key, -1 when unknown.
-        std::function<juce::int64 (const juce::String& key)> listedSize;
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
     };
 
@@ -46,6 +42,8 @@ public:
 private:
     void downloadFinished (const juce::String& key, const CloudSamplesClient::DownloadResult& result,
                            const std::function<void (const juce::File&)>& onReady);
+    void downloadProgressed (const juce::String& key, float fraction);
+    BrowserPanel* browser() const { return deps.browser ? deps.browser() : nullptr; }
 
     Dependencies deps;
 

@@ -21,17 +21,31 @@ struct Library
     explicit Library (FakeCloudServer::Handler handler) : server (std::move (handler))
     {
         cache.createDirectory();
-        client.setSessionToken ("tok");
+        browser.setCloudCredentials (server.baseUrl(), {}, {}, cache);
+        browser.setCloudAuthToken ("tok");
         CloudLibrarySamples::Dependencies d;
-        d.client = &client;
         d.cacheFolder = [this] { return cache; };
-        d.baseUrl = [this] { return server.baseUrl(); };
         d.browser = [this] { return &browser; };
-        d.listedSize = [this] (const juce::String& key) { return sizes.count (key) > 0 ? sizes[key] : juce::int64 (-1); };
         d.showMessage = [this] (const juce::String& t, const juce::String& m) { messages.add (t + ": " + m); };
         samples = std::make_unique<CloudLibrarySamples> (std::move (d));
     }
     ~Library() { cache.getParentDirectory().deleteRecursively(); }
+
+    // The browser's listing names the key at this size.
+    void list (const juce::String& key, juce::int64 size)
+    {
+        auto& files = browser.getCloudSamplesModel()->files;
+        for (auto& f : files)
+            if (f.key == key)
+            {
+                f.size = size;
+                return;
+            }
+        CloudSamplesClient::FileEntry entry;
+        entry.key = key;
+        entry.size = size;
+        files.add (entry);
+    }
 
     // The file handed over, or none once the request has settled.
     std::optional<juce::File> fetch (const juce::String& key, int settleMs = 400)
@@ -46,9 +60,7 @@ struct Library
 
     FakeCloudServer server;
     juce::File cache = juce::File::createTempFile ("library").getChildFile ("cloud");
-    CloudSamplesClient client;
     BrowserPanel browser;
-    std::map<juce::String, juce::int64> sizes;
     juce::StringArray messages;
     std::unique_ptr<CloudLibrarySamples> samples;
 };
@@ -103,12 +115,12 @@ TEST (CloudLibrarySamples, ACachedFileIsReusedOnlyAtItsListedSize)
     const auto cached = s.cache.getChildFile ("a.wav");
     ASSERT_TRUE (cached.replaceWithText ("old"));
     EXPECT_EQ (s.fetch ("a.wav").value_or (juce::File()), cached);
-    s.sizes["a.wav"] = 3;
+    s.list ("a.wav", 3);
     EXPECT_EQ (s.fetch ("a.wav").value_or (juce::File()), cached);
     EXPECT_EQ (s.server.requestCount(), 0);
     EXPECT_EQ (cached.loadFileAsString(), "old");
 
-    s.sizes["a.wav"] = body.length();
+    s.list ("a.wav", body.length());
     EXPECT_EQ (s.fetch ("a.wav").value_or (juce::File()), cached);
     EXPECT_EQ (s.server.requestCount(), 1);
     EXPECT_EQ (cached.loadFileAsString(), body);

@@ -45,14 +45,13 @@ juce::DragAndDropTarget::SourceDetails cloudPayload (const juce::String& key)
     return {juce::var (o), nullptr, {}};
 }
 
-// The library's API server for one test: the shell's requests and the
-// client's session go to it until the end.
+// The library's API server for one test: a shell made while it lives sends
+// its requests there; the sign-in made meanwhile ends with it.
 struct LibraryServer
 {
     explicit LibraryServer (FakeCloudServer::Handler handler) : server (std::move (handler))
     {
         setenv ("TAVLUNE_CLOUD_BASE_URL", server.baseUrl().toRawUTF8(), 1);
-        CloudSamplesClient::instance().setSessionToken ("tok");
     }
     ~LibraryServer()
     {
@@ -81,8 +80,11 @@ protected:
                     panel = p;
             return panel != nullptr;
         });
-        if (panel != nullptr)
-            shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) { messages.emplace_back (t, m); };
+        if (panel == nullptr)
+            return nullptr;
+        // Signed in as the session command does it: the browser's client gets the token too.
+        shell->getControlHost()->setCloudSession ("tok", "user@example.com");
+        shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) { messages.emplace_back (t, m); };
         return panel;
     }
 

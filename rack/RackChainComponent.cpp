@@ -140,6 +140,13 @@ void RackChainComponent::addHost (RackSlotKind kind, const char* name)
         host->hasAutomationFor = [this] (const RackOwner& o, const juce::String& id) { return hasAutomationFor (o, id); };
     if (isSelectedClipOnTrack)
         host->isSelectedClipOnTrack = [this] (const RackOwner& o) { return isSelectedClipOnTrack (o); };
+    host->modulatorSourcesFor = [this] (const RackOwner& o) {
+        return modulatorSourcesFor ? modulatorSourcesFor (o) : std::vector<Virodad::ModulatorSourceEntry>{};
+    };
+    host->chooseModulatorSource = [this] (const RackOwner& o, int id) {
+        if (chooseModulatorSource)
+            chooseModulatorSource (o, id);
+    };
     host->setInstrumentPanelController (instrumentPanelController);
     addAndMakeVisible (*host);
     slotHosts.push_back (std::move (host));

@@ -138,6 +138,19 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     return true;
 }
 
+void RackInstrumentPanelController::wireVocoderModulatorSource (Virodad::InstrumentPanelBase& panel)
+{
+    // Copies of the callbacks: the panel may outlive this controller.
+    panel.setModulatorSourceHandlers (
+        [list = deps.listModulatorSources] {
+            return list ? list() : std::vector<Virodad::ModulatorSourceEntry>{};
+        },
+        [choose = deps.setModulatorSource] (int id) {
+            if (choose)
+                choose (id);
+        });
+}
+
 void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel,
                                                        const RackSlotRef& slot)
 {
@@ -155,6 +168,8 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane,
         [this] (int element, juce::Rectangle<int> area) {
             call<void> ("showInstrumentElementEqPopup", deps.showInstrumentElementEqPopup, element, area);
         });
+
+    wireVocoderModulatorSource (panel);
 
     const auto trackIndex = slot.owner.trackIndex;
     makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);

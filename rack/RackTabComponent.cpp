@@ -162,6 +162,13 @@ RackTabComponent::RackTabComponent()
     chain.isSelectedClipOnTrack = [this] (const RackOwner& o) {
         return isSelectedClipOnTrack ? isSelectedClipOnTrack (o) : false;
     };
+    chain.modulatorSourcesFor = [this] (const RackOwner& o) {
+        return modulatorSourcesFor ? modulatorSourcesFor (o) : std::vector<Virodad::ModulatorSourceEntry>{};
+    };
+    chain.chooseModulatorSource = [this] (const RackOwner& o, int id) {
+        if (chooseModulatorSource)
+            chooseModulatorSource (o, id);
+    };
     chain.clipboardKind = [this] { return clipboardKind ? clipboardKind() : 0; };
     setViewModel ({});
 }

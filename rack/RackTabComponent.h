@@ -59,6 +59,10 @@ public:
     std::function<void (const RackIntent&)> onIntent;
     std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
+    // The audio that may feed an owner's instrument modulator input, and a
+    // choice from it (an entry id) for the store.
+    std::function<std::vector<Virodad::ModulatorSourceEntry> (const RackOwner&)> modulatorSourcesFor;
+    std::function<void (const RackOwner&, int entryId)> chooseModulatorSource;
     // The shell's instrument panel controller (not owned), for slots made from now on.
     void setInstrumentPanelController (RackInstrumentPanelController* c) { chain.instrumentPanelController = c; }
     std::function<int()> clipboardKind;

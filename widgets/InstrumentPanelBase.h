@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instruments/InstrumentEngineRef.h"
+#include "widgets/ModulatorSourceEntry.h"
 #include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,6 +41,14 @@ public:
                                        std::function<void (int element, juce::Rectangle<int>)> element)
     {
         juce::ignoreUnused (master, element);
+    }
+
+    // What feeds the instrument's modulator input: the current choices and
+    // where a choice goes. Panels without a source chooser ignore them.
+    virtual void setModulatorSourceHandlers (std::function<std::vector<ModulatorSourceEntry>()> list,
+                                             std::function<void (int id)> chosen)
+    {
+        juce::ignoreUnused (list, chosen);
     }
 
     // The slot's mute: passed to every dimming display below the panel.

@@ -67,7 +67,7 @@ void VocoderPanel::SourceComboBox::showPopup()
 
 void VocoderPanel::SourceComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (onBeforePopup)
+    if (e.eventComponent == this && onBeforePopup)
         onBeforePopup();
     WheelComboBox::mouseWheelMove (e, wheel);
 }

@@ -144,6 +144,13 @@ void RackChainComponent::addHost (RackSlotKind kind, const char* name)
         host->ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
             ensureCloudSampleCached (key, std::move (onReady));
         };
+    host->modulatorSourcesFor = [this] (const RackOwner& o) {
+        return modulatorSourcesFor ? modulatorSourcesFor (o) : std::vector<Virodad::ModulatorSourceEntry>{};
+    };
+    host->chooseModulatorSource = [this] (const RackOwner& o, int id) {
+        if (chooseModulatorSource)
+            chooseModulatorSource (o, id);
+    };
     host->setInstrumentPanelController (instrumentPanelController);
     addAndMakeVisible (*host);
     slotHosts.push_back (std::move (host));

@@ -35,6 +35,10 @@ public:
     std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
     std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)> ensureCloudSampleCached;
+    // The audio that may feed an owner's instrument modulator input, and a
+    // choice from it (an entry id) for the store.
+    std::function<std::vector<Virodad::ModulatorSourceEntry> (const RackOwner&)> modulatorSourcesFor;
+    std::function<void (const RackOwner&, int entryId)> chooseModulatorSource;
     // The owner's instrument panel controller, given to the instrument slot
     // (not owned; null: the slot's own, which answers with rack intents).
     RackInstrumentPanelController* instrumentPanelController = nullptr;

@@ -138,6 +138,19 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     return true;
 }
 
+void RackInstrumentPanelController::wireVocoderModulatorSource (Virodad::InstrumentPanelBase& panel)
+{
+    // Copies of the callbacks: the panel may outlive this controller.
+    panel.setModulatorSourceHandlers (
+        [list = deps.listModulatorSources] {
+            return list ? list() : std::vector<Virodad::ModulatorSourceEntry>{};
+        },
+        [choose = deps.setModulatorSource] (int id) {
+            if (choose)
+                choose (id);
+        });
+}
+
 void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel,
                                                        const RackSlotRef& slot)
 {
@@ -157,6 +170,8 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane,
         });
     // Only with a cache: a panel without one ignores cloud keys.
     panel.setCloudSampleRequestHandler (deps.ensureCloudSampleCached);
+
+    wireVocoderModulatorSource (panel);
 
     const auto trackIndex = slot.owner.trackIndex;
     makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);

@@ -12,14 +12,6 @@
 
 namespace Virodad::Rack
 {
-// One modulator source the instrument may take (a track, an input channel).
-struct InstrumentModulatorSource
-{
-    int id = 0;
-    juce::String label;
-    bool selected = false, header = false;
-};
-
 // Picks the panel of the instrument slot from the registry and the class of
 // the engine the track holds, reuses it while that engine stays (a new engine
 // at the same address is caught by its serial), wires the pane's hooks and
@@ -41,7 +33,7 @@ public:
         std::function<void()> openInWindow;
         std::function<void()> openInSynthTab;
         std::function<void (const juce::String&)> showStatusMessage;
-        std::function<std::vector<InstrumentModulatorSource>()> listModulatorSources;
+        std::function<std::vector<Virodad::ModulatorSourceEntry>()> listModulatorSources;
         std::function<void (int)> setModulatorSource;
         std::function<void()> commitSfzPanelState;
         std::function<void (juce::Rectangle<int>)> showInstrumentEqPopup;
@@ -88,6 +80,9 @@ public:
     PresetBarHooks makePresetBarHooks (RackInstrumentPane& pane);
     // A preset's modulator slots for the store (a value that is no array stores none).
     std::function<void (const juce::var&)> makeModulatorPresetLoadedCallback (const RackSlotRef& slot);
+    // Gives the panel the slot's modulator sources and where a choice goes
+    // (a panel without a source chooser ignores them).
+    void wireVocoderModulatorSource (Virodad::InstrumentPanelBase& panel);
     // Reports a panel's engine state once it differs from the last one seen.
     void onInstrumentParameterChanged (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel,
                                        const RackSlotRef& slot, bool viewOnly);

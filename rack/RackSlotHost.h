@@ -62,6 +62,10 @@ public:
     std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
     std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)> ensureCloudSampleCached;
+    // The audio that may feed an owner's instrument modulator input, and a
+    // choice from it (an entry id) for the store.
+    std::function<std::vector<Virodad::ModulatorSourceEntry> (const RackOwner&)> modulatorSourcesFor;
+    std::function<void (const RackOwner&, int entryId)> chooseModulatorSource;
 
     void setAudioSlot (const AudioEffectSlotViewModel& v);
     void setInstrumentSlot (const InstrumentSlotViewModel& v);

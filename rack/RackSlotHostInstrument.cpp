@@ -53,6 +53,13 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
     d.showInstrumentEqPopup = [eq] (juce::Rectangle<int> area) { eq (-1, area); };
     d.showInstrumentElementEqPopup = eq;
     d.selectedTrackIndex = [this] { return owner.trackIndex; };
+    d.listModulatorSources = [this] {
+        return modulatorSourcesFor ? modulatorSourcesFor (owner) : std::vector<Virodad::ModulatorSourceEntry>{};
+    };
+    d.setModulatorSource = [this] (int id) {
+        if (chooseModulatorSource)
+            chooseModulatorSource (owner, id);
+    };
     auto automation = [this] (const juce::String& id, bool clip) {
         auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
         i.parameterId = id;

@@ -162,6 +162,13 @@ RackTabComponent::RackTabComponent()
     chain.isSelectedClipOnTrack = [this] (const RackOwner& o) {
         return isSelectedClipOnTrack ? isSelectedClipOnTrack (o) : false;
     };
+    chain.modulatorSourcesFor = [this] (const RackOwner& o) {
+        return modulatorSourcesFor ? modulatorSourcesFor (o) : std::vector<Virodad::ModulatorSourceEntry>{};
+    };
+    chain.chooseModulatorSource = [this] (const RackOwner& o, int id) {
+        if (chooseModulatorSource)
+            chooseModulatorSource (o, id);
+    };
     chain.clipboardKind = [this] { return clipboardKind ? clipboardKind() : 0; };
     // Unset in the shell's absence: a cloud key then does nothing.
     chain.ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {

@@ -61,6 +61,10 @@ public:
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
     // The application's cloud sample cache, asked by panels that take cloud samples.
     std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)> ensureCloudSampleCached;
+    // The audio that may feed an owner's instrument modulator input, and a
+    // choice from it (an entry id) for the store.
+    std::function<std::vector<Virodad::ModulatorSourceEntry> (const RackOwner&)> modulatorSourcesFor;
+    std::function<void (const RackOwner&, int entryId)> chooseModulatorSource;
     // The shell's instrument panel controller (not owned), for slots made from now on.
     void setInstrumentPanelController (RackInstrumentPanelController* c) { chain.instrumentPanelController = c; }
     std::function<int()> clipboardKind;

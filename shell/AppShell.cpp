@@ -2,6 +2,7 @@
 
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "browser/BrowserPreviewController.h"
+#include "shell/ops/CloudLibrarySamples.h"
 #include "shell/stems/ModelCacheProbe.h"
 #include "widgets/CommandShortcuts.h"
 #include "widgets/StatusHint.h"

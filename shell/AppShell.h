@@ -113,6 +113,7 @@ namespace Virodad
 {
 class ArrangementPresenter;
 class BrowserPreviewController;
+class CloudLibrarySamples;
 class ModelCacheCheck;
 class TutorialControlBar;
 class TutorialInputShield;
@@ -157,10 +158,6 @@ public:
     Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
     juce::Component& getBrowserSlot() noexcept { return browserSlot; }
     BrowserPanel& getBrowserPanel() noexcept { return browserSlot; }
-    // A cloud sample into the local cache through the browser's client;
-    // done gets the file, or no file when the download failed.
-    void fetchCloudSample (const juce::String& key, std::function<void (const juce::File&)> done);
-    static juce::File cloudSampleCacheFolder();
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreviews.get(); }
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDrops.get(); }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
@@ -481,6 +478,9 @@ public:
     void showWelcomeDialogOnFirstStart();
     // Once after start-up: a session token the cloud service refuses (401) is forgotten.
     void checkCloudSessionExpiry();
+    // A cloud library sample as a local file, found in or downloaded into the
+    // library cache; onReady runs from a later message, not on failure.
+    void ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady);
     // Help documents rendered from their embedded Markdown.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
                                               const juce::String& subtitle, const juce::String& markdown, bool resizable);
@@ -1493,6 +1493,8 @@ private:
     BrowserPanel browserSlot;
     // The browser's auditions, after the panel so they end first; the task after them goes before them.
     std::unique_ptr<Virodad::BrowserPreviewController> browserPreviews;
+    // Made on first use; after the browser, so it ends first.
+    std::unique_ptr<Virodad::CloudLibrarySamples> cloudLibrarySamples;
     Virodad::UiFrameClock::EntryHandle browserPreviewTask;
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;

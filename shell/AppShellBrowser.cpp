@@ -18,6 +18,7 @@
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "shell/FreshEffectState.h"
 #include "shell/TutorialLessonIndex.h"
+#include "shell/ops/CloudLibrarySamples.h"
 #include "store/actions/TrackActions.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "shell/ShellStateListener.h"
@@ -28,6 +29,12 @@
 
 namespace
 {
+// Where library samples are kept: Documents/Virodad/cloud, a file per key.
+juce::File cloudLibraryCacheFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
+}
+
 std::vector<BrowserPanel::DeviceEntry> toEntries (const std::vector<Virodad::Rack::BuiltInDeviceInfo>& devices)
 {
     std::vector<BrowserPanel::DeviceEntry> entries;
@@ -110,11 +117,6 @@ void AppShell::setUpBrowserPanel()
     favouriteKeys = stars;
     panel.setStarredKeys (std::move (stars));
     panel.setStarredOnly (values.browserShowFavourites);
-    panel.setCloudCredentials (Virodad::getCloudBaseUrl(),
-                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_USERNAME", {}),
-                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_PASSWORD", {}),
-                               cloudSampleCacheFolder());
-    panel.setCloudAuthToken (CloudSamplesClient::instance().getSessionToken());
     panel.setAutoPreview (values.autoPreviewSamples, values.autoPreviewInstruments, values.autoPreviewMidi,
                           values.autoPreviewTrackPresets);
     juce::StringArray lessonNames;
@@ -122,6 +124,15 @@ void AppShell::setUpBrowserPanel()
         lessonNames.add (lesson.name);
     panel.setTutorials (std::move (lessonNames));
     panel.endRebuildSuspension();
+    // The cloud library: the service, the account the environment names, the
+    // cache, then the sign-in the settings brought.
+    auto baseUrl = Virodad::getCloudBaseUrl();
+    while (baseUrl.endsWithChar ('/'))
+        baseUrl = baseUrl.dropLastCharacters (1);
+    panel.setCloudCredentials (baseUrl, juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_USERNAME", {}),
+                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_PASSWORD", {}),
+                               cloudLibraryCacheFolder());
+    panel.setCloudAuthToken (CloudSamplesClient::instance().getSessionToken());
 
     panel.onStarsChanged = [this]
     {
@@ -217,9 +228,9 @@ void AppShell::setUpBrowserPreviews()
     };
     // Held like every other status message: the clock's instrument line would replace it at the next tick.
     d.showStatusMessage = [this] (const juce::String& text) { showStatus (text, 3000); };
-    d.getCloudCacheFolder = [] { return cloudSampleCacheFolder(); };
+    d.getCloudCacheFolder = [] { return cloudLibraryCacheFolder(); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
-    { fetchCloudSample (key, std::move (done)); };
+    { ensureCloudSampleCached (key, std::move (done)); };
     d.describeUiContext = [this]
     {
         return " activePanel=" + getActivePanelName() + " selectedTrack=" + juce::String (currentTrackIndex)
@@ -348,7 +359,7 @@ void AppShell::setUpBrowserDrops()
     // Takes, renders and adopted clip files show in the project list too.
     projectSamples.onProjectSample = [this] (const juce::File& file) { listProjectSample (browserSlot, file); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
-    { fetchCloudSample (key, std::move (done)); };
+    { ensureCloudSampleCached (key, std::move (done)); };
     // A device dropped between slots: the automation of the later slots moves up with them.
     d.shiftEffectLanesOnInsert = [this] (int track, int slot)
     { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftEffectLanesOnInsert (track, slot, 1); };
@@ -357,35 +368,15 @@ void AppShell::setUpBrowserDrops()
     browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
 }
 
-juce::File AppShell::cloudSampleCacheFolder()
+void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
-}
-
-void AppShell::fetchCloudSample (const juce::String& key, std::function<void (const juce::File&)> done)
-{
-    // The row shows the download while it runs; a failure names itself on
-    // the status line and hands back no file.
-    browserSlot.setCloudSampleDownloading (key, true);
-    juce::WeakReference<AppShell> safe (this);
-    browserSlot.downloadCloudSample (
-        key, cloudSampleCacheFolder(),
-        [safe, key, done = std::move (done)] (const CloudSamplesClient::DownloadResult& result)
-        {
-            auto* shell = safe.get();
-            if (shell == nullptr)
-                return;
-            shell->browserSlot.setCloudSampleDownloading (key, false);
-            if (result.cancelled)
-                return;
-            if (result.error.isNotEmpty())
-                shell->showStatus (juce::translate ("Cloud download failed") + ": " + result.error, 3000);
-            if (done)
-                done (result.error.isEmpty() ? result.file : juce::File());
-        },
-        [safe, key] (float progress)
-        {
-            if (auto* shell = safe.get())
-                shell->browserSlot.setCloudSampleProgress (key, progress);
-        });
+    if (cloudLibrarySamples == nullptr)
+    {
+        Virodad::CloudLibrarySamples::Dependencies d;
+        d.cacheFolder = [] { return cloudLibraryCacheFolder(); };
+        d.browser = [this] { return &browserSlot; };
+        d.showMessage = [this] (const juce::String& title, const juce::String& text) { showShellMessage (title, text); };
+        cloudLibrarySamples = std::make_unique<Virodad::CloudLibrarySamples> (std::move (d));
+    }
+    cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
 }

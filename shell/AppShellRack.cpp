@@ -78,6 +78,21 @@ void AppShell::wireRack()
             handleRackIntent (i);
     };
     rackTab.clipboardKind = [] { return appClipboard().kind; };
+    rackTab.ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+        ensureCloudSampleCached (key, std::move (onReady));
+    };
+    // A track's instrument modulator input, as the vocoder's source chooser offers it.
+    auto trackOf = [this] (const Virodad::Rack::RackOwner& o) {
+        return o.isMaster() ? -1 : o.trackIndex < 0 ? currentTrackIndex : o.trackIndex;
+    };
+    rackTab.modulatorSourcesFor = [this, trackOf] (const Virodad::Rack::RackOwner& o) {
+        const int t = trackOf (o);
+        return t < 0 ? std::vector<Virodad::ModulatorSourceEntry>{} : listModulatorSources (t);
+    };
+    rackTab.chooseModulatorSource = [this, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
+        if (const int t = trackOf (o); t >= 0)
+            setInstrumentModulatorSource (t, id);
+    };
     // Live readings: every tick while the tab shows, every eighth while hidden.
     rackTask = frameClock.addEntry (
         33, nullptr, false,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instruments/InstrumentEngineRef.h"
+#include "widgets/ModulatorSourceEntry.h"
 #include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,6 +47,13 @@ public:
     // cache; the panel then ignores cloud keys); panels taking none ignore it.
     using CloudSampleRequest = std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)>;
     virtual void setCloudSampleRequestHandler (CloudSampleRequest request) { juce::ignoreUnused (request); }
+    // What feeds the instrument's modulator input: the current choices and
+    // where a choice goes. Panels without a source chooser ignore them.
+    virtual void setModulatorSourceHandlers (std::function<std::vector<ModulatorSourceEntry>()> list,
+                                             std::function<void (int id)> chosen)
+    {
+        juce::ignoreUnused (list, chosen);
+    }
 
     // The slot's mute: passed to every dimming display below the panel.
     void setMuted (bool shouldBeMuted);

@@ -20,9 +20,11 @@ bool WheelComboBox::keyPressed (const juce::KeyPress& key)
     return handleArrowKey (key) || juce::ComboBox::keyPressed (key);
 }
 
-void WheelComboBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void WheelComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (getNumItems() < 2)
+    // Over the text a notch arrives twice: from the label, which the box
+    // listens to, and passed up by the label itself. Only the second counts.
+    if (e.eventComponent != this || getNumItems() < 2)
         return;
     if (const int step = accumulateWheelStep (wheel.deltaY, wheelSum, lastWheelMs, juce::Time::getMillisecondCounter()))
         stepComboSelection (*this, step);

@@ -6,9 +6,16 @@
 
 namespace Virodad
 {
-int seedFactoryPresets (const juce::String& deviceId, const juce::Array<std::pair<juce::String, juce::var>>& presets)
+int seedFactoryPresets (const juce::String& deviceId, const juce::Array<std::pair<juce::String, juce::var>>& presets,
+                        const FactorySeeding& seeding)
 {
-    if (getInternalEffectPresetFolder (deviceId).exists())
+    if (seeding.installedPresetsRoot != juce::File()
+        && seeding.installedPresetsRoot.getChildFile ("internal-" + deviceId).isDirectory())
+        return 0;
+    auto guard = getInternalEffectPresetFolder (deviceId);
+    if (seeding.leftAloneWhenExists == FactorySeedGuard::factoryFolder)
+        guard = guard.getChildFile ("Factory");
+    if (guard.exists())
         return 0;
     int written = 0;
     for (const auto& [name, state] : presets)

@@ -1,7 +1,6 @@
 #include "instrumentpanels/robot/RobotPresetState.h"
 
-#include "effects/editors/PresetFolders.h"
-#include "effects/eq/PresetFile.h"
+#include "instrumentpanels/common/FactoryPresets.h"
 
 #include <cmath>
 
@@ -61,26 +60,18 @@ juce::var make (double pitch, double formantShift, double speed, double reverb, 
 
 int installFactoryPresets (const juce::File& installedPresetsRoot)
 {
-    static constexpr const char* deviceId = "robot";
-    if (installedPresetsRoot != juce::File() && installedPresetsRoot.getChildFile (juce::String ("internal-") + deviceId).isDirectory())
-        return 0;
-    if (getInternalEffectPresetFolder (deviceId).getChildFile ("Factory").exists())
-        return 0;
     struct Factory
     {
         const char* name;
         double pitch, formantShift, speed, reverb, delay, volume;
     };
-    static constexpr Factory presets[] = {{"Init", 80, 1.0, 1.0, 0.3, 0, 0.7},
-                                          {"Deep Voice", 55, 0.7, 0.8, 0.5, 0, 0.8},
-                                          {"Metallic", 100, 1.0, 1.2, 0.2, 0.7, 0.7},
-                                          {"Female", 150, 1.6, 1.0, 0.4, 0, 0.7}};
-    int written = 0;
-    for (const auto& p : presets)
-        if (Virodad::writePresetFile (deviceId, p.name, "Factory",
-                                      make (p.pitch, p.formantShift, p.speed, p.reverb, p.delay, p.volume))
-                .isEmpty())
-            ++written;
-    return written;
+    static constexpr Factory table[] = {{"Init", 80, 1.0, 1.0, 0.3, 0, 0.7},
+                                        {"Deep Voice", 55, 0.7, 0.8, 0.5, 0, 0.8},
+                                        {"Metallic", 100, 1.0, 1.2, 0.2, 0.7, 0.7},
+                                        {"Female", 150, 1.6, 1.0, 0.4, 0, 0.7}};
+    juce::Array<std::pair<juce::String, juce::var>> presets;
+    for (const auto& p : table)
+        presets.add ({p.name, make (p.pitch, p.formantShift, p.speed, p.reverb, p.delay, p.volume)});
+    return Virodad::seedFactoryPresets ("robot", presets, {Virodad::FactorySeedGuard::factoryFolder, installedPresetsRoot});
 }
 } // namespace RobotPresetState

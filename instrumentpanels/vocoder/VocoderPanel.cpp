@@ -67,7 +67,7 @@ void VocoderPanel::SourceComboBox::showPopup()
 
 void VocoderPanel::SourceComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (onBeforePopup)
+    if (e.eventComponent == this && onBeforePopup)
         onBeforePopup();
     WheelComboBox::mouseWheelMove (e, wheel);
 }
@@ -214,23 +214,35 @@ void VocoderPanel::refreshFromProcessor()
     spectral.repaint();
 }
 
+void VocoderPanel::setModulatorSourceHandlers (std::function<std::vector<Virodad::ModulatorSourceEntry>()> list,
+                                               std::function<void (int id)> chosen)
+{
+    sourceListProvider = std::move (list);
+    onSourceChosen = std::move (chosen);
+    rebuildSourceList();
+}
+
 void VocoderPanel::rebuildSourceList()
 {
+    auto entries = sourceListProvider ? sourceListProvider() : std::vector<Virodad::ModulatorSourceEntry>{};
+    int chosen = 1;
+    for (const auto& entry : entries)
+        if (!entry.isHeading && entry.selected)
+            chosen = entry.id;
+    // The rack rewires on every refresh: an unchanged list leaves the chooser alone.
+    if (sourceListShown && entries == shownSources && source.getSelectedId() == chosen)
+        return;
+    shownSources = entries;
+    sourceListShown = true;
     isRebuildingSources = true;
     source.clear (juce::dontSendNotification);
-    int chosen = 1;
-    if (sourceListProvider)
-        for (const auto& entry : sourceListProvider())
-        {
-            if (entry.isHeading)
-            {
-                source.addSectionHeading (entry.name);
-                continue;
-            }
+    for (const auto& entry : entries)
+    {
+        if (entry.isHeading)
+            source.addSectionHeading (entry.name);
+        else
             source.addItem (entry.name, entry.id);
-            if (entry.selected)
-                chosen = entry.id;
-        }
+    }
     if (source.getNumItems() == 0)
         source.addItem (juce::translate ("None"), 1);
     source.setSelectedId (chosen, juce::dontSendNotification);

@@ -14,17 +14,6 @@
 #include <functional>
 #include <vector>
 
-namespace Virodad
-{
-// One line of the vocoder's modulator-source list, as the rack offers it.
-struct VocoderModulatorSource
-{
-    int id = 0;
-    juce::String name;
-    bool selected = false, isHeading = false;
-};
-} // namespace Virodad
-
 // The rack editor of one vocoder: modulator source, character, carrier and
 // band count, twelve knobs, the output fader and the "SPECTRAL SHAPE" band
 // display. The engine is read and written through its state only; every
@@ -68,8 +57,11 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    std::function<std::vector<Virodad::VocoderModulatorSource>()> sourceListProvider;
+    std::function<std::vector<Virodad::ModulatorSourceEntry>()> sourceListProvider;
     std::function<void (int)> onSourceChosen;
+    // The rack's wiring: both callbacks installed, then the list shown afresh.
+    void setModulatorSourceHandlers (std::function<std::vector<Virodad::ModulatorSourceEntry>()> list,
+                                     std::function<void (int id)> chosen) override;
 
     PresetBar presetBar{"vocoder", true};
     juce::Label sourceLabel, characterLabel, carrierLabel, bandsLabel, volLabel;
@@ -93,4 +85,6 @@ private:
     void layoutKnobRow (juce::Rectangle<int> row, std::initializer_list<int> indices);
 
     bool isRebuildingSources = false, refreshing = false;
+    std::vector<Virodad::ModulatorSourceEntry> shownSources; // as the chooser lists them
+    bool sourceListShown = false;
 };

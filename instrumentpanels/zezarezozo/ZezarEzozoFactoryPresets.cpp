@@ -1,8 +1,6 @@
 #include "instrumentpanels/zezarezozo/ZezarEzozoFactoryPresets.h"
 
-#include "Common/AppLog.h"
-#include "effects/eq/PresetFile.h"
-#include "effects/editors/PresetFolders.h"
+#include "instrumentpanels/common/FactoryPresets.h"
 #include "instruments/zezarezozo/ToneImport.h"
 
 namespace Virodad::ZezarEzozo
@@ -19,17 +17,7 @@ Tone initTone()
 
 int installFactoryPresets (const juce::File& installedPresetsRoot)
 {
-    if (installedPresetsRoot != juce::File()
-        && installedPresetsRoot.getChildFile (juce::String ("internal-") + presetId).isDirectory())
-        return 0;
-    if (::getInternalEffectPresetFolder (presetId).getChildFile ("Factory").exists())
-        return 0;
-    if (const auto error = Virodad::writePresetFile (presetId, "Init", "Factory", makeToneState (initTone(), {}));
-        error.isNotEmpty())
-    {
-        Virodad::AppLog::write ("Verezureviv factory preset \"Init\" not written: " + error);
-        return 0;
-    }
-    return 1;
+    return Virodad::seedFactoryPresets (presetId, {{"Init", makeToneState (initTone(), {})}},
+                                        {Virodad::FactorySeedGuard::factoryFolder, installedPresetsRoot});
 }
 } // namespace Virodad::ZezarEzozo

@@ -188,13 +188,13 @@ void AppShell::showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> scr
     }
     for (const auto& entry : listModulatorSources (trackIndex))
     {
-        if (entry.header)
+        if (entry.isHeading)
         {
             menu.addSeparator();
-            menu.addSectionHeader (entry.label);
+            menu.addSectionHeader (entry.name);
             continue;
         }
-        menu.addItem (entry.id, entry.label, true, entry.selected);
+        menu.addItem (entry.id, entry.name, true, entry.selected);
         if (entry.id == 1)
             menu.addSeparator();
     }

@@ -5,6 +5,7 @@
 // the source lists, and what a chosen id stores (one undo step each). Message thread.
 
 #include "store/StateStore.h"
+#include "widgets/ModulatorSourceEntry.h"
 
 #include <functional>
 #include <optional>
@@ -21,13 +22,6 @@ struct AudioInputChoice
 std::optional<AudioInputChoice> decodeAudioInputItem (int itemId);
 // False when the id chose nothing or the track already has that input.
 bool applyAudioInputItem (VirodadStore::StateStore& store, int trackIndex, int itemId);
-
-struct ModulatorSourceEntry
-{
-    int id = 0; // 1 none, 100 + i track i, 1000 + c input channel c, 0 a section header
-    juce::String label;
-    bool selected = false, header = false;
-};
 
 struct InputChannelInfo
 {

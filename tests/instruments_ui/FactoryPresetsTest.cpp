@@ -99,3 +99,45 @@ TEST (FactoryPresets, SeedingWritesOnlyWhereTheDeviceHasNoFolderAndSkipsUnwritab
     EXPECT_FALSE (Virodad::initPresetFromState (state).hasProperty ("presetName"));
     EXPECT_TRUE (state.hasProperty ("presetName")); // the given state is not changed
 }
+
+// The guards the devices choose between: which existing folder stops the
+// seeding, and an installation that brings the device's presets itself.
+TEST (FactoryPresets, TheGuardFolderAndAnInstallationsPresetsStopTheSeeding)
+{
+    VirodadTest::TemporaryHome home;
+    using Virodad::FactorySeedGuard;
+    const juce::Array<std::pair<juce::String, juce::var>> presets{{"Init", juce::JSON::parse (R"({"a":1})")}};
+    const auto installed = home.folder().getChildFile ("installed");
+    ASSERT_TRUE (installed.getChildFile ("internal-shipped").createDirectory());
+    const struct
+    {
+        const char* device;
+        FactorySeedGuard guard;
+        bool ownPreset, factoryFolder, useInstalledRoot;
+        int written;
+    } cases[] = {
+        {"a1", FactorySeedGuard::deviceFolder, false, false, true, 1},
+        {"a2", FactorySeedGuard::deviceFolder, true, false, false, 0},
+        {"a3", FactorySeedGuard::factoryFolder, true, false, false, 1},
+        {"a4", FactorySeedGuard::factoryFolder, false, true, false, 0},
+        {"shipped", FactorySeedGuard::factoryFolder, false, false, true, 0},
+        {"shipped", FactorySeedGuard::deviceFolder, false, false, false, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.device) + " guard " + juce::String ((int) c.guard));
+        const auto folder = getInternalEffectPresetFolder (c.device);
+        folder.deleteRecursively();
+        if (c.ownPreset)
+        {
+            ASSERT_EQ (Virodad::writePresetFile (c.device, "Mine", "", juce::JSON::parse ("{}")), "");
+        }
+        if (c.factoryFolder)
+        {
+            ASSERT_TRUE (folder.getChildFile ("Factory").createDirectory());
+        }
+        const Virodad::FactorySeeding seeding{c.guard, c.useInstalledRoot ? installed : juce::File()};
+        EXPECT_EQ (Virodad::seedFactoryPresets (c.device, presets, seeding), c.written);
+        EXPECT_EQ (folder.getChildFile ("Factory/Init.json").existsAsFile(), c.written == 1);
+    }
+}

@@ -95,7 +95,7 @@ TEST (VocoderPanel, TheSourceListComesFromTheProviderWithHeadings)
     std::vector<int> chosen;
     b.panel->onSourceChosen = [&] (int id) { chosen.push_back (id); };
     b.panel->sourceListProvider = [] {
-        return std::vector<Virodad::VocoderModulatorSource> {
+        return std::vector<Virodad::ModulatorSourceEntry> {
             {0, "Tracks", false, true}, {11, "Voice", false, false}, {12, "Choir", true, false}, {13, "Drums", false, false}};
     };
     b.panel->rebuildSourceList();
@@ -105,7 +105,7 @@ TEST (VocoderPanel, TheSourceListComesFromTheProviderWithHeadings)
     b.panel->source.setSelectedId (13, juce::sendNotificationSync);
     ASSERT_EQ (chosen.size(), 1u);
     EXPECT_EQ (chosen[0], 13);
-    b.panel->sourceListProvider = [] { return std::vector<Virodad::VocoderModulatorSource> {}; };
+    b.panel->sourceListProvider = [] { return std::vector<Virodad::ModulatorSourceEntry> {}; };
     b.panel->rebuildSourceList();
     EXPECT_EQ (b.panel->source.getText(), "None");
     EXPECT_EQ (chosen.size(), 1u);

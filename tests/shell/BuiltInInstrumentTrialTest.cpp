@@ -167,6 +167,19 @@ TEST_F (BuiltInInstrumentTrial, EachInstrumentIsAddedPlayedEditedUndoneSavedAndR
             EXPECT_EQ (terrain->presetBar.getEntries().size(), 5u);
             EXPECT_EQ (terrain->presetBar.getSelectedPresetName(), "Init");
         }
+        // The others write their "Init" on first use too: a fresh home shows it named.
+        if (auto* synth = dynamic_cast<SynthPanel*> (panel))
+        {
+            EXPECT_EQ (synth->presetBar.getSelectedPresetName(), "Init");
+        }
+        if (auto* sub = dynamic_cast<SubPanel*> (panel))
+        {
+            EXPECT_EQ (sub->presetBar.getSelectedPresetName(), "Init");
+        }
+        if (auto* drums = dynamic_cast<AnalogDrumsPanel*> (panel))
+        {
+            EXPECT_EQ (drums->presetBar.getSelectedPresetName(), "Init");
+        }
 
         // A note: the typing keyboard's "q" key (C), or the drum panel's preview.
         renderedPeak (2);

@@ -5,6 +5,7 @@
 #include "widgets/VinylLayout.h"
 #include "widgets/WheelComboBox.h"
 
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 
@@ -63,6 +64,43 @@ TEST (WheelComboBox, ArrowKeysSkipHeadingsAndDisabledItemsAndOthersAreNotHandled
     EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_EQ (box.getSelectedId(), 2); // the disabled item and the heading are skipped
     EXPECT_FALSE (box.handleArrowKey (juce::KeyPress ('a')));
+}
+
+// One notch of the wheel through a real window: over the box's text and over
+// its arrow it steps once (the text's label hands each notch on twice).
+TEST (WheelComboBox, OneNotchThroughTheWindowStepsOnceOverTheTextAndTheArrow)
+{
+    juce::Component window;
+    window.setSize (300, 60);
+    Virodad::WheelComboBox box;
+    for (int id = 1; id <= 4; ++id)
+        box.addItem ("Item " + juce::String (id), id);
+    box.setSelectedId (1, juce::dontSendNotification);
+    box.setBounds (10, 10, 200, 24);
+    window.addAndMakeVisible (box);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return box.isShowing() && window.getPeer() != nullptr; }, 3000));
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+    const struct
+    {
+        const char* where;
+        juce::Point<float> at; // in the box
+        int expectedId;
+    } notches[] = {{"over the text", {40.0f, 12.0f}, 2}, {"over the arrow", {192.0f, 12.0f}, 3}};
+    juce::int64 time = juce::Time::currentTimeMillis();
+    for (const auto& n : notches)
+    {
+        SCOPED_TRACE (n.where);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = -0.5f;
+        time += 1000; // a notch of its own, not summed with the one before
+        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                            box.getBounds().getTopLeft().toFloat() + n.at, time, wheel);
+        EXPECT_EQ (box.getSelectedId(), n.expectedId);
+    }
+    EXPECT_EQ (changes, 2);
 }
 
 TEST (RackCompactButton, ReleaseInsideTogglesAndClicks)

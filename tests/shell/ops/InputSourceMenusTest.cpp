@@ -60,8 +60,8 @@ TEST (InputSourceMenus, ModulatorSourcesListTracksAndInputsWithTheStoredOneSelec
     ASSERT_EQ (list.size(), 6u); // None, two tracks, header, two inputs
     EXPECT_TRUE (list[0].selected);
     EXPECT_EQ (list[1].id, 101);
-    EXPECT_TRUE (list[3].header);
-    EXPECT_EQ (list[4].label, "Mic");
+    EXPECT_TRUE (list[3].isHeading);
+    EXPECT_EQ (list[4].name, "Mic");
 
     ASSERT_TRUE (Virodad::applyModulatorSource (s.store, 0, 1001, names));
     EXPECT_EQ (s.store.getState().tracks[0].instrumentSidechainSourceTrackId, -1001);

@@ -1,0 +1,171 @@
+#include "ShellFakes.h"
+#include "ShellMaker.h"
+
+#include "browser/BrowserPanel.h"
+#include "cloud/CloudSamplesClient.h"
+#include "cloud/FakeCloudServer.h"
+#include "instrumentpanels/sampler/SamplerPanel.h"
+#include "rack/RackSlotHost.h"
+#include "shell/ops/CloudLibrarySamples.h"
+#include "support/MessagePump.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+using VirodadTest::FakeCloudServer;
+using namespace VirodadStore;
+
+// A short stereo WAV file's bytes: what the library serves.
+juce::MemoryBlock wavBytes (int frames)
+{
+    juce::MemoryBlock block;
+    {
+        auto* out = new juce::MemoryOutputStream (block, false);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out, 44100.0, 2, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (2, frames);
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample (0, i, 0.5f * std::sin ((float) i * 0.05f)), buffer.setSample (1, i, 0.25f);
+        writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+    }
+    return block;
+}
+
+juce::DragAndDropTarget::SourceDetails cloudPayload (const juce::String& key)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("type", "cloud_sample");
+    o->setProperty ("name", key.fromLastOccurrenceOf ("/", false, false));
+    o->setProperty ("key", key);
+    return {juce::var (o), nullptr, {}};
+}
+
+// The library's API server for one test: a shell made while it lives sends
+// its requests there; the sign-in made meanwhile ends with it.
+struct LibraryServer
+{
+    explicit LibraryServer (FakeCloudServer::Handler handler) : server (std::move (handler))
+    {
+        setenv ("TAVLUNE_CLOUD_BASE_URL", server.baseUrl().toRawUTF8(), 1);
+    }
+    ~LibraryServer()
+    {
+        CloudSamplesClient::instance().setSessionToken ({});
+        unsetenv ("TAVLUNE_CLOUD_BASE_URL");
+    }
+    FakeCloudServer server;
+};
+
+class CloudSampleDrop : public VirodadTest::DemoShellWindowFixture
+{
+protected:
+    SamplerPanel* openSamplerInRack()
+    {
+        if (!openDemoWindow())
+            return nullptr;
+        store().dispatch (LoadInternalInstrumentAction{1, "sampler", {}, makeActionUndoInfo ("Load instrument", true, false)});
+        store().dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
+        auto& tabs = shell->getBottomTabs();
+        tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+        SamplerPanel* panel = nullptr;
+        VirodadTest::pumpMessagesUntil ([&] {
+            auto& chain = shell->getRackTab().getChain();
+            for (int i = 0; i < chain.getHostCount() && panel == nullptr; ++i)
+                if (auto* p = dynamic_cast<SamplerPanel*> (chain.getHost (i)->getInstrumentPanel()); p != nullptr && p->isShowing())
+                    panel = p;
+            return panel != nullptr;
+        });
+        if (panel == nullptr)
+            return nullptr;
+        // Signed in as the session command does it: the browser's client gets the token too.
+        shell->getControlHost()->setCloudSession ("tok", "user@example.com");
+        shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) { messages.emplace_back (t, m); };
+        return panel;
+    }
+
+    StateStore& store() { return shell->getStore(); }
+    juce::String storedSamplePath() const
+    {
+        const auto& state = shell->getStore().getState().tracks[1].internalInstrumentState;
+        return juce::JSON::toString (state, true);
+    }
+    juce::String loadedPath() const
+    {
+        auto* e = dynamic_cast<SamplerEngine*> (engine.getTrack (1)->builtInInstrument);
+        return e != nullptr ? e->getLayer (e->activeLayerIndex).samplePath : juce::String();
+    }
+    juce::File cacheFolder() const
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/cloud");
+    }
+
+    std::vector<std::pair<juce::String, juce::String>> messages;
+};
+
+// Dropped from the browser's cloud rows onto the sampler's waveform: the
+// sample is downloaded into the library cache on the client's thread and
+// loaded from there as one undoable edit; a failed download leaves the
+// sampler and the project as they were and tells the user; the next drop of
+// a cached sample asks the server nothing.
+TEST_F (CloudSampleDrop, TheSamplerLoadsTheCachedFileReportsAFailureAndReusesTheCache)
+{
+    const auto sample = wavBytes (4410);
+    LibraryServer library ([&] (const FakeCloudServer::Request& r, int) {
+        if (r.path == "/files/Kit%2Fkick%201.wav")
+        {
+            FakeCloudServer::Response ok;
+            ok.body = sample;
+            return ok;
+        }
+        return FakeCloudServer::Response::text (503, "busy");
+    });
+    auto* panel = openSamplerInRack();
+    ASSERT_NE (panel, nullptr);
+    const auto cached = cacheFolder().getChildFile ("Kit/kick 1.wav");
+    ASSERT_FALSE (cached.exists());
+
+    // A download that fails: the sampler keeps its sample, nothing is stored.
+    const auto pathBefore = loadedPath();
+    const auto stateBefore = storedSamplePath();
+    const auto undoBefore = store().getUndoCount();
+    panel->waveform.itemDropped (cloudPayload ("Kit/snare.wav"));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !messages.empty(); }, 30000));
+    EXPECT_EQ (messages[0].first, "Cloud Sample Download Failed");
+    EXPECT_EQ (messages[0].second, "Cloud sample download failed because the cloud service returned an error. Please retry "
+                                   "later.\n\nSample: snare.wav");
+    EXPECT_EQ (loadedPath(), pathBefore);
+    EXPECT_EQ (storedSamplePath(), stateBefore);
+    EXPECT_EQ (store().getUndoCount(), undoBefore);
+    EXPECT_FALSE (shell->getBrowserPanel().isCloudSampleDownloading ("Kit/snare.wav"));
+
+    // A good one: fetched once into the cache, loaded from there, one undo step.
+    panel->waveform.itemDropped (cloudPayload ("Kit/kick 1.wav"));
+    EXPECT_TRUE (shell->getBrowserPanel().isCloudSampleDownloading ("Kit/kick 1.wav"));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return loadedPath() == cached.getFullPathName(); }, 30000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    EXPECT_TRUE (storedSamplePath().contains ("kick 1.wav"));
+    EXPECT_EQ (cached.getSize(), (juce::int64) sample.getSize());
+    EXPECT_FALSE (shell->getBrowserPanel().isCloudSampleDownloading ("Kit/kick 1.wav"));
+    EXPECT_TRUE (panel->waveform.sampleName.contains ("kick 1")) << panel->waveform.sampleName;
+    const int requests = library.server.requestCount();
+    EXPECT_EQ (requests, 2);
+    EXPECT_EQ (messages.size(), 1u);
+
+    // Another sample from disk in between, then the cached one again: no request.
+    const auto local = home.getChildFile ("local.wav");
+    ASSERT_TRUE (local.replaceWithData (sample.getData(), sample.getSize()));
+    ASSERT_TRUE (panel->loadSampleFile (local));
+    EXPECT_EQ (loadedPath(), local.getFullPathName());
+    panel->waveform.itemDropped (cloudPayload ("Kit/kick 1.wav"));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return loadedPath() == cached.getFullPathName(); }));
+    VirodadTest::pumpMessages (100);
+    EXPECT_EQ (library.server.requestCount(), requests);
+    EXPECT_TRUE (library.server.tokenLeaks().isEmpty());
+}
+} // namespace

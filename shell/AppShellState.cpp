@@ -206,6 +206,8 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     };
     h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
     { Virodad::clearStaleBeatsEditorBindings (state, engine, beatsBinding.get()); };
+    h.followRecordArmedTracks = [this] (const VirodadStore::AppState& state)
+    { liveMidiRecording.handleArmedTracksChanged (state); };
     h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)
     { Virodad::postAutoMuteRequests (*this, Virodad::collectAutoMuteRequests (state, engine)); };
     h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)

@@ -4,8 +4,12 @@
 // items read them. Shared so an item never outlives the list it shows.
 // Message thread.
 
-#include <juce_core/juce_core.h>
+#include "cloud/CloudSamplesClient.h"
 
+#include <juce_graphics/juce_graphics.h>
+
+#include <map>
+#include <set>
 #include <vector>
 
 namespace Virodad::Browser
@@ -23,6 +27,20 @@ struct ProjectClipsModel
 struct ProjectSamplesModel
 {
     std::vector<juce::File> samples;
+};
+
+// The cloud sample library as the last list answer gave it, with the
+// folder images and the downloads in flight. Kept across refreshes so the
+// cloud items that hold it stay valid.
+struct CloudSamplesModel
+{
+    juce::Array<CloudSamplesClient::FileEntry> files;
+    std::map<juce::String, CloudSamplesClient::FolderInfo> folders; // by folder key ("Kit/")
+    std::map<juce::String, juce::Image> images;                     // by folder key
+    std::set<juce::String> pendingImages, failedImages;
+    juce::String status; // shown by the root instead of content
+    bool loading = false;
+    std::map<juce::String, float> progress; // by file key; -1 while unknown
 };
 
 struct UndoHistoryModel

@@ -149,7 +149,7 @@ BrowserPanel::BrowserPanel()
     refreshButton.onClick = [this]
     {
         if (mode == Cloud)
-            requestRebuild();
+            requestCloudSamplesRefresh();
         else if (onRefreshRequested)
             onRefreshRequested();
         else
@@ -209,6 +209,9 @@ BrowserPanel::~BrowserPanel()
     tree.setRootItem (nullptr);
     tree.removeMouseListener (hoverListener.get());
     starToggle.setLookAndFeel (nullptr);
+    retireCloudImageClients();
+    if (cloudClient != nullptr)
+        CloudSamplesClient::retire (std::move (cloudClient));
 }
 
 void BrowserPanel::lookAndFeelChanged()
@@ -420,7 +423,10 @@ void BrowserPanel::setMode (int newMode)
     if (newMode < tabs.getNumTabs())
         tabs.setCurrentTabIndex (newMode, false);
     restoreView = true;
-    requestRebuild();
+    if (mode == Cloud && !cloudListRequested)
+        requestCloudSamplesRefresh();
+    else
+        requestRebuild();
     resized();
 }
 
@@ -484,6 +490,7 @@ void BrowserPanel::rebuildTree()
         collapseNext = false;
     }
 
+    rememberedPreviewItem = nullptr;
     tree.setRootItem (nullptr);
     root = makeRoot();
     tree.setRootItem (root.get());
@@ -603,25 +610,6 @@ void BrowserPanel::showSampleDownloading (const juce::String& title)
     resized();
 }
 
-void BrowserPanel::setSamplePreviewPlayhead (double seconds) { samplePreview.setPlayheadSeconds (seconds); }
-
-void BrowserPanel::clearSamplePreviewPlayhead() { samplePreview.clearPlayhead(); }
-
-void BrowserPanel::setCloudSampleDownloading (const juce::String& key, bool downloading)
-{
-    const bool changed = downloading ? downloadingCloudKeys.insert (key).second : downloadingCloudKeys.erase (key) > 0;
-    if (changed)
-        tree.repaint();
-}
-
-void BrowserPanel::setPlayingCloudSample (const juce::String& key, bool playing)
-{
-    const auto next = playing ? key : juce::String();
-    if (next == playingCloudKey)
-        return;
-    playingCloudKey = next;
-    tree.repaint();
-}
 
 void BrowserPanel::showEffectPreview (const juce::String& name, const juce::String& id,
                                       const juce::StringArray& keywords, bool midiEffect)
@@ -682,6 +670,8 @@ void BrowserPanel::activateItem (juce::TreeViewItem* item)
     }
     else if (type == "cloud_sample" && d.getProperty ("key", {}).toString().isNotEmpty())
     {
+        if (cloudPreviewPlaying && cloudPreviewKey == d.getProperty ("key", {}).toString())
+            return;
         if (autoPreviewSamples && onCloudSampleClicked)
             onCloudSampleClicked (d.getProperty ("key", {}).toString());
     }

@@ -8,6 +8,7 @@
 #include "browser/BrowserModels.h"
 #include "browser/BrowserPreviews.h"
 #include "browser/TrackPresetManager.h"
+#include "cloud/CloudSamplesClient.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -126,13 +127,36 @@ public:
     void showSamplePreviewStatus (const juce::String& title);
     void showSampleInPreview (const juce::File& file, const juce::String& title) { showSamplePreview (file, title); }
     void showSampleDownloading (const juce::String& title);
-    void setSamplePreviewPlayhead (double seconds);
-    void clearSamplePreviewPlayhead();
+    // ---- the cloud sample library (BrowserPanelCloud.cpp)
+    // The service, the account from the environment and the cache folder;
+    // in Cloud mode the list is asked for at once.
+    void setCloudCredentials (const juce::String& baseUrl, const juce::String& userName, const juce::String& password,
+                              const juce::File& cacheFolder);
+    void setCloudAuthToken (const juce::String& token);
+    void requestCloudSamplesRefresh();
+    void requestCloudFolderImage (const juce::String& folderKey, const juce::String& imageKey);
+    // Through the panel's list client; both callbacks come on the message thread.
+    void downloadCloudSample (const juce::String& key, const juce::File& destinationFolder,
+                              std::function<void (const CloudSamplesClient::DownloadResult&)> onDone,
+                              std::function<void (float)> onProgress);
     // The cloud rows' states, kept by key so they outlive a rebuild.
     void setCloudSampleDownloading (const juce::String& key, bool downloading);
-    bool isCloudSampleDownloading (const juce::String& key) const { return downloadingCloudKeys.count (key) > 0; }
-    void setPlayingCloudSample (const juce::String& key, bool playing);
-    const juce::String& getPlayingCloudSample() const noexcept { return playingCloudKey; }
+    void setCloudSampleProgress (const juce::String& key, float progress);
+    bool isCloudSampleDownloading (const juce::String& key) const;
+    float cloudSampleProgressFor (const juce::String& key) const; // -2: not downloading
+    void setCloudPreviewState (const juce::String& key, bool playing);
+    void setCloudPreviewPosition (double seconds);
+    void clearPreviewPositions();
+    juce::String getPlayingCloudSample() const { return cloudPreviewPlaying ? cloudPreviewKey : juce::String(); }
+    double cloudPreviewProgressFor (const juce::String& key) const;
+    void requestCloudPreviewSeek (const juce::String& key, double fraction);
+    void setPendingCloudSeek (const juce::String& key, double fraction);
+    bool isCloudFolderPreviewActive (const juce::String& folderKey, const juce::String& fileName) const;
+    void previewCloudFolderFile (const juce::String& folderKey, const juce::String& fileName);
+    std::shared_ptr<Virodad::Browser::CloudSamplesModel> getCloudSamplesModel();
+    const juce::String& getPendingCloudSeekKey() const noexcept { return pendingSeekKey; }
+    double getPendingCloudSeekPosition() const noexcept { return pendingSeekPosition; }
+    int getCloudImageClientCount() const noexcept { return (int) cloudImageClients.size(); }
     void showEffectPreview (const juce::String& name, const juce::String& id, const juce::StringArray& keywords,
                             bool midiEffect);
     void showInstrumentPreview (const juce::String& name, const juce::String& id, const juce::StringArray& keywords,
@@ -160,6 +184,9 @@ public:
     bool isTrackPresetVisible (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
                                bool categoryStarred) const;
     bool pathMatchesSearch (const juce::String& key) const;
+    bool cloudFolderMatchesSearch (const Virodad::Browser::CloudSamplesModel& model, const juce::String& folderKey,
+                                   const juce::String& displayName) const;
+    bool cloudFolderHasStarred (const Virodad::Browser::CloudSamplesModel* model, const juce::String& folderKey) const;
     bool passesStarFilter (bool starred, bool hasStarredContent) const noexcept;
     bool isStarredOnly() const noexcept { return starredOnly; }
     bool isStarred (const juce::String& key) const { return favourites.count (key) > 0; }
@@ -230,8 +257,24 @@ private:
     std::unique_ptr<juce::TreeViewItem> root;
     std::set<juce::String> favourites;
     juce::String hoveredId;
-    std::set<juce::String> downloadingCloudKeys;
-    juce::String playingCloudKey;
+    // Cloud: the client of the list and of sample downloads (made on first
+    // use), one client per folder image in flight, and the preview state.
+    // Clients are retired, never joined here: a stalled request must not
+    // hold the message thread (see CloudSamplesClient::retire).
+    void retireCloudImageClients();
+    void repaintCloudFileItem (const juce::String& key);
+    CloudSamplesClient& cloudListClient();
+    juce::String cloudBaseUrl, cloudUserName, cloudPassword, cloudAuthToken;
+    juce::File cloudCacheFolder;
+    std::shared_ptr<Virodad::Browser::CloudSamplesModel> cloudModel;
+    std::unique_ptr<CloudSamplesClient> cloudClient;
+    std::map<juce::String, std::unique_ptr<CloudSamplesClient>> cloudImageClients; // by image key
+    std::map<juce::String, std::vector<juce::String>> cloudImageWaiters;          // image key -> folder keys
+    bool cloudListRequested = false;
+    juce::String cloudPreviewKey, pendingSeekKey;
+    bool cloudPreviewPlaying = false;
+    double cloudPreviewProgress = -1.0, pendingSeekPosition = -1.0;
+    juce::TreeViewItem* rememberedPreviewItem = nullptr; // until the next rebuild or key change
 
     juce::Point<int> mouseDownPos;
     bool mouseIsDown = false, dragStarted = false;

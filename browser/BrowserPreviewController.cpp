@@ -242,15 +242,15 @@ void BrowserPreviewController::updatePreviewDisplays (bool playing, bool sampleP
     if (sample.isVisible())
     {
         const bool sounding = playing && samplePreviewLoaded;
+        browserPanel->setCloudPreviewState (pendingCloudKey, sounding);
         if (sounding)
-            browserPanel->setSamplePreviewPlayhead (positionSeconds);
+            browserPanel->setCloudPreviewPosition (positionSeconds);
         else
-            browserPanel->clearSamplePreviewPlayhead();
+            browserPanel->clearPreviewPositions();
         sample.setPlaying (sounding);
-        browserPanel->setPlayingCloudSample (pendingCloudKey, sounding);
     }
     else
-        browserPanel->setPlayingCloudSample ({}, false);
+        browserPanel->setCloudPreviewState ({}, false);
 
     auto& midi = browserPanel->getMidiPreview();
     if (midi.isVisible())

@@ -394,6 +394,7 @@ void StarredTreeItem::paintItem (juce::Graphics& g, int width, int height)
     }
     else
         area.removeFromLeft (14);
+    area.removeFromLeft (labelIndent);
 
     const auto star = BrowserPanel::starSquare (width, height);
     const bool starred = starKey.isNotEmpty() && panel.isStarred (starKey);
@@ -550,18 +551,6 @@ std::unique_ptr<StarredTreeItem> makeProjectRootItem (BrowserPanel& panel)
             }
         };
         addItem (self, std::move (history));
-    };
-    return root;
-}
-
-std::unique_ptr<StarredTreeItem> makeCloudSamplesRootItem (BrowserPanel& panel)
-{
-    auto root = std::make_unique<StarredTreeItem> (panel, "cloud-samples-root", "Cloud", "star:folder:cloud-samples", true);
-    root->fill = [&panel] (StarredTreeItem& self)
-    {
-        auto row = std::make_unique<StarredTreeItem> (panel, "cloud-status", juce::translate ("No cloud samples found."), "");
-        row->showsStar = false;
-        addItem (self, std::move (row));
     };
     return root;
 }

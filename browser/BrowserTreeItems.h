@@ -43,6 +43,8 @@ public:
     bool emphasised = false;
     // A row of the current list without a star (status rows).
     bool showsStar = true;
+    // Room left of the label for a picture the item draws itself.
+    int labelIndent = 0;
 
     static constexpr int rowHeight = 22;
 
@@ -67,6 +69,40 @@ public:
 private:
     juce::String tutorialName;
 };
+
+// A cloud file ("cloud-file-" + key): dragged as a "cloud_sample" with its
+// key; shows its download and preview progress from the panel.
+class CloudSampleFileItem : public StarredTreeItem
+{
+public:
+    CloudSampleFileItem (BrowserPanel& panel, const juce::String& key);
+    void paintItem (juce::Graphics&, int width, int height) override;
+    const juce::String& getKey() const noexcept { return key; }
+
+private:
+    juce::String key;
+};
+
+// A cloud folder ("Kit/"): its image is asked for when it is made or opened.
+class CloudSampleFolderItem : public StarredTreeItem
+{
+public:
+    CloudSampleFolderItem (BrowserPanel& panel, std::shared_ptr<CloudSamplesModel> model, const juce::String& folderKey,
+                           bool showAllFiles);
+    void paintItem (juce::Graphics&, int width, int height) override;
+    void itemOpennessChanged (bool isNowOpen) override;
+    const juce::String& getFolderKey() const noexcept { return folderKey; }
+
+private:
+    void askForImage();
+    std::shared_ptr<CloudSamplesModel> model;
+    juce::String folderKey;
+};
+
+// The cloud tree below a folder key ("" for the root): sub-folders first,
+// then files, each through the search and starred-only filters.
+void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesModel>& model, StarredTreeItem& parent,
+                      const juce::String& folderKey, bool showAllFiles);
 
 // The three roots, one per mode.
 std::unique_ptr<StarredTreeItem> makeBrowserRootItem (BrowserPanel& panel);

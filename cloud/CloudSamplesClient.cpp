@@ -1,5 +1,4 @@
 #include "cloud/CloudSamplesClient.h"
-
 #include "cloud/CloudRequest.h"
 
 #include "Common/JsonReaders.h"
@@ -8,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <thread>
 
 namespace
 {
@@ -66,6 +66,37 @@ CloudSamplesClient::~CloudSamplesClient()
     const juce::ScopedLock sl (lock);
     requestQueue.clear();
 }
+
+namespace
+{
+std::atomic<int> retiring{0};
+}
+
+void CloudSamplesClient::retire (std::unique_ptr<CloudSamplesClient> client)
+{
+    if (client == nullptr)
+        return;
+    client->cancelDownload = true;
+    client->signalThreadShouldExit();
+    client->wakeEvent.signal();
+    {
+        const juce::ScopedLock sl (client->lock);
+        client->requestQueue.clear();
+    }
+    if (!client->isThreadRunning())
+        return;
+    // Retire rule: the deleting thread owns the client from here; nothing
+    // else keeps a pointer, and the worker posts nothing once told to exit.
+    ++retiring;
+    std::thread ([c = std::move (client)]() mutable
+                 {
+                     c.reset();
+                     --retiring;
+                 })
+        .detach();
+}
+
+int CloudSamplesClient::retiringCount() noexcept { return retiring.load(); }
 
 CloudSamplesClient& CloudSamplesClient::instance()
 {
@@ -227,13 +258,13 @@ void CloudSamplesClient::run()
             auto result = requestUserInfo (r.baseUrl, getSessionToken());
             if (normalisedBase (r.baseUrl).isEmpty())
                 result.error = "Cloud base URL not configured.";
-            if (r.onUserInfo)
+            if (!threadShouldExit() && r.onUserInfo)
                 post ([done = r.onUserInfo, result] { done (result); });
         }
         else if (r.kind == RequestKind::fileList)
         {
             const auto result = performFileList (r);
-            if (r.onFileList)
+            if (!threadShouldExit() && r.onFileList)
                 post ([done = r.onFileList, result] { done (result); });
         }
         else if (r.kind == RequestKind::download)

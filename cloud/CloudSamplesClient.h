@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 
 // The client of the cloud sample library: the file list, verified downloads
 // into a local cache (with progress, cancellation and a fallback login) and
@@ -57,6 +58,14 @@ public:
     ~CloudSamplesClient() override;
 
     static CloudSamplesClient& instance();
+
+    // Ends a client without waiting for it: its requests are cancelled and
+    // no answer is delivered; a request stalled on the network finishes on
+    // a thread of its own, which then deletes the client. For the message
+    // thread, which must never join a worker held by a slow server.
+    static void retire (std::unique_ptr<CloudSamplesClient> client);
+    // Retired clients whose worker has not ended yet.
+    static int retiringCount() noexcept;
 
     // GET <base>/auth/user with the session cookie, on the calling thread.
     // The token goes only to an https server or one on this computer.

@@ -140,6 +140,10 @@ void RackChainComponent::addHost (RackSlotKind kind, const char* name)
         host->hasAutomationFor = [this] (const RackOwner& o, const juce::String& id) { return hasAutomationFor (o, id); };
     if (isSelectedClipOnTrack)
         host->isSelectedClipOnTrack = [this] (const RackOwner& o) { return isSelectedClipOnTrack (o); };
+    if (ensureCloudSampleCached)
+        host->ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+            ensureCloudSampleCached (key, std::move (onReady));
+        };
     host->setInstrumentPanelController (instrumentPanelController);
     addAndMakeVisible (*host);
     slotHosts.push_back (std::move (host));

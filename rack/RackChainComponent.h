@@ -34,6 +34,7 @@ public:
     std::function<void (const RackIntent&)> onIntent;
     std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
+    std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)> ensureCloudSampleCached;
     // The owner's instrument panel controller, given to the instrument slot
     // (not owned; null: the slot's own, which answers with rack intents).
     RackInstrumentPanelController* instrumentPanelController = nullptr;

@@ -155,6 +155,8 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane,
         [this] (int element, juce::Rectangle<int> area) {
             call<void> ("showInstrumentElementEqPopup", deps.showInstrumentElementEqPopup, element, area);
         });
+    // Only with a cache: a panel without one ignores cloud keys.
+    panel.setCloudSampleRequestHandler (deps.ensureCloudSampleCached);
 
     const auto trackIndex = slot.owner.trackIndex;
     makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);

@@ -59,6 +59,7 @@ public:
     std::function<juce::Colour()> getRackColour;
     std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
+    std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)> ensureCloudSampleCached;
 
     void setAudioSlot (const AudioEffectSlotViewModel& v);
     void setInstrumentSlot (const InstrumentSlotViewModel& v);

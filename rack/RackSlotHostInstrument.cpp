@@ -65,6 +65,10 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
     d.hasAutomationLane = [this] (int, const juce::String& id) {
         return id.isNotEmpty() && hasAutomationFor != nullptr && hasAutomationFor (owner, id);
     };
+    if (ensureCloudSampleCached)
+        d.ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+            ensureCloudSampleCached (key, std::move (onReady));
+        };
     d.recordParameterAutomation = [this] (int, const juce::String& id, float value) {
         auto i = makeSlotIntent<RecordAutomationIntent> (getSlotRef());
         i.parameterId = id;

@@ -163,6 +163,11 @@ RackTabComponent::RackTabComponent()
         return isSelectedClipOnTrack ? isSelectedClipOnTrack (o) : false;
     };
     chain.clipboardKind = [this] { return clipboardKind ? clipboardKind() : 0; };
+    // Unset in the shell's absence: a cloud key then does nothing.
+    chain.ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+        if (ensureCloudSampleCached)
+            ensureCloudSampleCached (key, std::move (onReady));
+    };
     setViewModel ({});
 }
 

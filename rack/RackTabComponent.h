@@ -59,6 +59,8 @@ public:
     std::function<void (const RackIntent&)> onIntent;
     std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
+    // The application's cloud sample cache, asked by panels that take cloud samples.
+    std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)> ensureCloudSampleCached;
     // The shell's instrument panel controller (not owned), for slots made from now on.
     void setInstrumentPanelController (RackInstrumentPanelController* c) { chain.instrumentPanelController = c; }
     std::function<int()> clipboardKind;

@@ -19,10 +19,7 @@ JOBS="${JOBS:-$(nproc)}"
 
 bash scripts/install-deps.sh
 
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+source scripts/ccache-env.sh
 
 BUILD_DIR=build-fuzz
 mkdir -p "$BUILD_DIR"

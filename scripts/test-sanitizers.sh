@@ -14,10 +14,7 @@ RUNS=("$@")
 if [ ${#RUNS[@]} -eq 0 ]; then RUNS=(address thread); fi
 JOBS="${JOBS:-$(nproc)}"
 
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+source scripts/ccache-env.sh
 
 SUPP="$PWD/tests/sanitizers"
 # Set before the build too: test discovery runs the test executables.

@@ -56,6 +56,7 @@
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
+#include "shell/ops/SingerRenderState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "remote/tutorial/TutorialPlayer.h"
 #include "widgets/tutorial/TutorialOverlay.h"
@@ -278,6 +279,7 @@ public:
     // The shown clip's editor follows the transport (the playheads task's step).
     void updateContentEditorPlayheads();
     TracksArrangementPanel& getArrangementPanel() noexcept { return arrangementPanel; }
+    Virodad::ShellMixer& getMixer() noexcept { return *mixer; }
     // Clip operations the arrangement asks for (ClipCallbacks.cpp); each checks
     // the clip and the target and dispatches one undo step, or does nothing.
     // A copy onto the track 0..127 (clamped) at the beat (never below 0);
@@ -516,10 +518,20 @@ public:
     void setKnobValuePopup (bool on, bool save);
     void setLv2EmbedGuis (bool on, bool save);
     void setShowBackgroundLogo (bool on, bool save);
+    // "LUFS", "RMS" or "VU" (any other text "LUFS"): the master loudness
+    // columns of the mixer and the visual mixer.
     void setMasterMeterMode (const juce::String& mode, bool save);
-    void setMasterMeterVuRef (double db, bool save);
+    // The level in dB that the same two columns read as 0 VU.
+    void setMasterMeterVuReference (double db, bool save);
+    // "Peak", "PeakRMS" or "VU" (any other text "Peak"), applied as its index.
+    void setStripMeterMode (const juce::String& mode, bool save);
+    // The track headers, the mixer strips, the visual mixer and the routing graph.
+    void applyStripMeterMode (int index);
     // Source 0 theme, 1 primary, 2 secondary, 3 tertiary, 4 the custom colour.
-    void setPlayheadColor (int source, juce::Colour custom, bool save);
+    void setPlayheadColourPreference (int source, juce::Colour custom, bool save);
+    // The palette takes source and colour (a new palette only when they
+    // differ) and every top-level window repaints.
+    void setPlayheadColour (int source, juce::Colour colour);
     void setPluginWindowsDetached (bool on, bool save);
     void setTrackLaneTintStrength (int percent, bool save);
     // Empty: "Projects" in the Documents folder "Virodad".
@@ -878,6 +890,13 @@ public:
     void followTempoInContentPreview (double bpm);
     int getSingerRenderState (juce::int64 contentId) const;
     juce::String computeSingerRenderSignature (juce::int64 contentId) const;
+    // The singing render (shell/ops/AppShellSingerRender.cpp): a voice change
+    // of the clip that renders restarts its render with the same request.
+    void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
+    void setSingerRenderBusy (bool busy, const juce::String& text);
+    bool isSingerRenderBusy() const noexcept { return singerRenderBusy.load(); }
+    const juce::String& getSingerRenderBusyText() const noexcept { return singerRenderBusyText; }
+    Virodad::SingerRenderState& getSingerRender() noexcept { return singerRender; }
     // Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
     // computer-keyboard piano, and the command bindings' hook (pass 0 the
     // priority bindings, 1 the normal ones); without it the shell's own keys.
@@ -1431,6 +1450,9 @@ private:
     Virodad::UiFrameClock::EntryHandle browserHistoryTask;
     juce::uint64 browserHistoryRevision = 0;
     int rackTaskTicks = 0;
+    Virodad::SingerRenderState singerRender;
+    std::atomic<bool> singerRenderBusy{false}; // read by the render worker's progress
+    juce::String singerRenderBusyText;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     // The "EQ" tab's page and its view; the view goes before the page and the tabs.

@@ -198,7 +198,8 @@ void AppShell::setUpBrowserPreviews()
                 armed.push_back (i);
         return armed;
     };
-    d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
+    // Held like every other status message: the clock's instrument line would replace it at the next tick.
+    d.showStatusMessage = [this] (const juce::String& text) { showStatus (text, 3000); };
     d.getCloudCacheFolder = []
     {
         return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");

@@ -131,8 +131,8 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     g.playheadColorSource = [this] { return values.playheadColorSource; };
     g.playheadCustomColor = [this] { return juce::Colour (values.playheadCustomColor); };
     g.shortcutRegistry = [this] { return &shortcuts; };
-    s.playheadColor = [this] (int source, juce::Colour c) { setPlayheadColor (source, c, true); };
-    s.playheadColorPreview = [this] (int source, juce::Colour c) { setPlayheadColor (source, c, false); };
+    s.playheadColor = [this] (int source, juce::Colour c) { setPlayheadColourPreference (source, c, true); };
+    s.playheadColorPreview = [this] (int source, juce::Colour c) { setPlayheadColourPreference (source, c, false); };
 
     g.typographyPreset = [this] { return values.typographyPreset; };
     s.typographyPreset = [this] (const juce::String& v) { applyTypographyPreset (v, true); };

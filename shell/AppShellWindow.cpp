@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellBackground.h"
 #include "shell/ShellControlHost.h"
+#include "shell/ShellMeterModes.h"
 #include "shell/UiStateValue.h"
 
 #include "Common/AppLog.h"
@@ -41,6 +42,12 @@ void AppShell::buildWindowParts()
 void AppShell::buildPanels()
 {
     mixer = std::make_unique<Virodad::ShellMixer> (*this, engine, store, devices);
+    // The settings were loaded before the mixer existed.
+    mixer->setMasterMeterMode (Virodad::meterModeIndex (values.masterMeterMode, Virodad::masterMeterModeNames));
+    mixer->setMasterMeterVuReference ((float) values.masterMeterVuRef);
+    applyStripMeterMode (Virodad::meterModeIndex (values.stripMeterMode, Virodad::stripMeterModeNames));
+    mixer->getPanel().typingPiano = values.keyboardPianoEnabled;
+    arrangementPanel.keyboardPianoActive = values.keyboardPianoEnabled;
     tracksTabs.addPage ("Tracks", arrangementPanel);
     tracksTabs.addPage ("Routing", mixer->getRoutingPanel());
     addAndMakeVisible (tracksTabs);

@@ -1,6 +1,7 @@
 #include "shell/ShellMixer.h"
 
 #include "shell/AppShell.h"
+#include "shell/ShellMeterModes.h"
 #include "store/Action.h"
 #include "theme/AppearanceChoices.h"
 
@@ -47,15 +48,11 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     };
     hooks.loadTrackPreset = [sh] (int i, const juce::File& file) { sh->loadTrackPreset (i, file); };
     hooks.showStatusMessage = [sh] (const juce::String& text) { sh->showStatus (text, 3000); };
-    // The panel is made after the presenter; these run only once it exists.
-    hooks.setStripMeterMode = [this] (StripMeterMode mode) {
-        panel->meterMode = mode;
-        panel->repaint();
-        if (routing != nullptr)
-            routing->setMeterMode ((int)mode);
-        if (visual != nullptr)
-            visual->setMeterMode ((int)mode);
+    // The choice is the shell's setting: it brings the mode to every view.
+    hooks.setStripMeterMode = [sh] (StripMeterMode mode) {
+        sh->setStripMeterMode (meterModeName ((int)mode, stripMeterModeNames), true);
     };
+    // The panel is made after the presenter; this runs only once it exists.
     hooks.setMasterMuteLook = [this] (bool muted) { panel->masterMuteLook = muted; };
 
     hooks.selectRoutingTrack = selectTrack;
@@ -91,6 +88,11 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     routing->refresh();
     visual = std::make_unique<VisualMixerPanel> (engine, store);
     presenter->attach (*visual);
+    for (auto* meter : {&panel->getLoudnessMeter(), &visual->getLoudnessMeter()})
+    {
+        meter->onModeChanged = [sh] (int mode) { sh->setMasterMeterMode (meterModeName (mode, masterMeterModeNames), true); };
+        meter->onVuReferenceChanged = [sh] (float db) { sh->setMasterMeterVuReference (db, true); };
+    }
 
     inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
     inputs->onTrackClicked = selectTrack;
@@ -103,5 +105,28 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         s->dispatch (S::SetTrackMonitorAction{last, true, undo ("Toggle monitor", true)});
         s->dispatch (S::SelectTrackAction{last, false, undo ("Select track", false)});
     };
+}
+
+void ShellMixer::setMasterMeterMode (int mode)
+{
+    panel->getLoudnessMeter().setMode (mode);
+    visual->getLoudnessMeter().setMode (mode);
+}
+
+void ShellMixer::setMasterMeterVuReference (float referenceDb)
+{
+    panel->getLoudnessMeter().setVuReference (referenceDb);
+    visual->getLoudnessMeter().setVuReference (referenceDb);
+}
+
+void ShellMixer::setStripMeterMode (StripMeterMode mode)
+{
+    if (panel->meterMode != mode)
+    {
+        panel->meterMode = mode;
+        panel->repaint();
+    }
+    routing->setMeterMode ((int)mode);
+    visual->setMeterMode ((int)mode);
 }
 } // namespace Virodad

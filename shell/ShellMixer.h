@@ -28,6 +28,15 @@ public:
     RoutingGraphPanel& getRoutingPanel() noexcept { return *routing; }
     VisualMixerPanel& getVisualMixer() noexcept { return *visual; }
 
+    // The master loudness columns of the mixer and the visual mixer show one
+    // mode (0 LUFS, 1 RMS, 2 VU) and one 0 VU reference; a choice in either
+    // goes to the shell's setters, which bring both here.
+    void setMasterMeterMode (int mode);
+    void setMasterMeterVuReference (float referenceDb);
+    // The mixer strips (stored and repainted only on a change), the visual
+    // mixer and the routing graph.
+    void setStripMeterMode (StripMeterMode mode);
+
     // The 12 track colours a track's colour index picks from.
     static const std::array<juce::Colour, 12>& trackPalette();
 

@@ -4,8 +4,10 @@
 
 #include "shell/AppShell.h"
 
+#include "arrangement/presenter/ArrangementFlags.h"
 #include "Common/RackTitleBarBlend.h"
 #include "Common/TrackColourThemes.h"
+#include "shell/ShellMeterModes.h"
 #include "shell/ShellPreferenceFlags.h"
 #include "shell/ShellTitleBar.h"
 #include "shell/TranslationFiles.h"
@@ -78,10 +80,13 @@ void AppShell::setFlagPreference (FlagPreference which, bool on, bool save)
     case FlagPreference::clipAutoCrossfade:
         values.clipAutoCrossfade = on;
         flags.clipAutoCrossfade = on;
+        Virodad::clipAutoCrossfadeEnabled = on; // what the clip edits read
         break;
     case FlagPreference::colorTrackHeaders:
         values.colorTrackHeaders = on;
         flags.colorTrackHeaders = on;
+        Virodad::colourTrackHeaders = on; // what the headers paint by
+        arrangementPanel.repaintHeaders();
         break;
     case FlagPreference::lv2EmbedGuis:
         values.lv2EmbedGuis = on;
@@ -132,25 +137,49 @@ void AppShell::setShowBackgroundLogo (bool on, bool save)
 
 void AppShell::setMasterMeterMode (const juce::String& mode, bool save)
 {
-    values.masterMeterMode = oneOf (mode, {"LUFS", "RMS", "VU"}, "LUFS");
-    repaint();
+    const int index = Virodad::meterModeIndex (mode, Virodad::masterMeterModeNames);
+    values.masterMeterMode = Virodad::meterModeName (index, Virodad::masterMeterModeNames);
+    if (mixer != nullptr)
+        mixer->setMasterMeterMode (index);
     saveIf (save);
 }
 
-void AppShell::setMasterMeterVuRef (double db, bool save)
+void AppShell::setMasterMeterVuReference (double db, bool save)
 {
     values.masterMeterVuRef = db;
-    repaint();
+    if (mixer != nullptr)
+        mixer->setMasterMeterVuReference ((float) db);
     saveIf (save);
 }
 
-void AppShell::setPlayheadColor (int source, juce::Colour custom, bool save)
+void AppShell::setStripMeterMode (const juce::String& mode, bool save)
+{
+    const int index = Virodad::meterModeIndex (mode, Virodad::stripMeterModeNames);
+    values.stripMeterMode = Virodad::meterModeName (index, Virodad::stripMeterModeNames);
+    applyStripMeterMode (index);
+    saveIf (save);
+}
+
+void AppShell::applyStripMeterMode (int index)
+{
+    index = juce::jlimit (0, 2, index);
+    arrangementPanel.setMeterMode (index);
+    if (mixer != nullptr)
+        mixer->setStripMeterMode (static_cast<Virodad::StripMeterMode> (index));
+}
+
+void AppShell::setPlayheadColourPreference (int source, juce::Colour custom, bool save)
 {
     values.playheadColorSource = juce::jlimit (0, 4, source);
     values.playheadCustomColor = custom.getARGB();
-    ThemePalette::setPlayheadColour (values.playheadColorSource, custom);
-    repaintDesktopWindows();
+    setPlayheadColour (values.playheadColorSource, custom);
     saveIf (save);
+}
+
+void AppShell::setPlayheadColour (int source, juce::Colour colour)
+{
+    ThemePalette::setPlayheadColour (source, colour);
+    repaintDesktopWindows();
 }
 
 void AppShell::setPluginWindowsDetached (bool on, bool save)
@@ -174,7 +203,7 @@ void AppShell::setPluginWindowsDetached (bool on, bool save)
 void AppShell::setTrackLaneTintStrength (int percent, bool save)
 {
     values.trackLaneTintStrength = juce::jlimit (0, 100, percent);
-    repaint();
+    arrangementPanel.setLaneTintStrength (values.trackLaneTintStrength);
     saveIf (save);
 }
 
@@ -210,7 +239,8 @@ void AppShell::applyLoadedPreferences()
     setProjectsFolder (values.projectsFolder, false);
     Virodad::installTranslationsFor (values.language);
     setMasterMeterMode (values.masterMeterMode, false);
-    setMasterMeterVuRef (values.masterMeterVuRef, false);
+    setMasterMeterVuReference (values.masterMeterVuRef, false);
+    setStripMeterMode (values.stripMeterMode, false);
     setAutomationLaneSize (values.automationLaneSize, false);
     setMidiRecordOffsetMs (values.midiRecordOffsetMs, false);
     setTrackLaneTintStrength (values.trackLaneTintStrength, false);
@@ -219,7 +249,7 @@ void AppShell::applyLoadedPreferences()
     setKnobValuePopup (values.knobValuePopup, false);
     setPluginWindowsDetached (values.pluginWindowsDetached, false);
     setLv2EmbedGuis (values.lv2EmbedGuis, false);
-    setPlayheadColor (values.playheadColorSource, juce::Colour (values.playheadCustomColor), false);
+    setPlayheadColourPreference (values.playheadColorSource, juce::Colour (values.playheadCustomColor), false);
     setClipLoopOnEdgeDrag (values.clipLoopOnEdgeDrag, false);
     setClipEdgeSnap (values.clipEdgeSnap, false);
     setClipAutoCrossfade (values.clipAutoCrossfade, false);

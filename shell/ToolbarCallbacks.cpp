@@ -322,6 +322,8 @@ void AppShell::setKeyboardPianoEnabled (bool on)
 {
     values.keyboardPianoEnabled = on;
     arrangementPanel.keyboardPianoActive = on; // S, M and R play notes then
+    if (mixer != nullptr)
+        mixer->getPanel().typingPiano = on; // and the mixer's M, S and A keys rest
     toolbar.keyboardButton.setToggleState (on, juce::dontSendNotification);
     if (!on)
     {

@@ -42,6 +42,11 @@ public:
         juce::ignoreUnused (master, element);
     }
 
+    // Where the panel asks for the local file of a cloud sample (empty: no
+    // cache; the panel then ignores cloud keys); panels taking none ignore it.
+    using CloudSampleRequest = std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)>;
+    virtual void setCloudSampleRequestHandler (CloudSampleRequest request) { juce::ignoreUnused (request); }
+
     // The slot's mute: passed to every dimming display below the panel.
     void setMuted (bool shouldBeMuted);
     bool isMuted() const noexcept { return muted; }

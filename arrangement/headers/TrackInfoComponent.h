@@ -89,6 +89,7 @@ public:
     void setFreezeState (int state);
     void setIconName (const juce::String& fileName);
     void setStripMeterMode (int mode);
+    Virodad::StripMeterMode getStripMeterMode() const noexcept { return meterMode; }
     void setSurroundPannerAvailable (bool available);
     void setTrackName (const juce::String& name);
     void setMuteSolo (bool muted, bool soloed);

@@ -47,6 +47,17 @@ public:
     // Owner callback: the parameters a track offers for automation (empty: volume and pan).
     std::function<std::vector<Virodad::AutomatableParam> (int track)> getAutomatableParameters;
     void setInteractionSuspended (bool suspended);
+    // The strip meter mode (0 Peak, 1 Peak + RMS, 2 VU) of every header, the
+    // master's and those made later included.
+    void setMeterMode (int mode);
+    int getMeterMode() const noexcept { return meterMode; }
+    // "trackLaneTintStrength" (0..100) of every lane, later ones included.
+    void setLaneTintStrength (int percent);
+    int getLaneTintStrength() const noexcept { return laneTintStrength; }
+    // After a display preference the lanes or headers draw by: their cached
+    // pictures are made again.
+    void repaintAllLanes();
+    void repaintHeaders();
 
     // ---- applying state (never echoed as intents)
     struct TrackRow
@@ -218,6 +229,8 @@ private:
     double playheadBeat = -1.0;
     bool playing = false;
     int followMode = 1;
+    int meterMode = 0;
+    int laneTintStrength = 30;
     int followReference = -1;
     bool userScrolledAway = false;
     int selectedTrack = -1;

@@ -29,6 +29,7 @@ void TracksArrangementPanel::collectSnapCandidates (TrackLaneComponent& asking, 
 void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
 {
     lane.tileCache = &laneTiles;
+    lane.tintStrength = laneTintStrength;
     auto* l = &lane;
     lane.trackIndexAtY = [this, l] (int y) { return rows.trackIndexAtY (l->getY() + y); };
     lane.collectSnapBeats = [this, l] (const std::vector<juce::int64>& ids) { collectSnapCandidates (*l, ids); };
@@ -200,6 +201,8 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
 
 void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
+    header.setStripMeterMode (meterMode);
+    header.onStripMeterModeChanged = [this] (Virodad::StripMeterMode mode) { send (Arr::SetStripMeterModeIntent{mode}); };
     // Headers are translucent over the column's plain fill: kept as opaque pictures.
     header.setCachedComponentImage (
         new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.laneBgDark; }));
@@ -300,6 +303,36 @@ void TracksArrangementPanel::setTrackCount (int count)
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     resizeRowCount (count);
     updateContentLayout();
+}
+
+void TracksArrangementPanel::setMeterMode (int mode)
+{
+    meterMode = juce::jlimit (0, 2, mode);
+    masterHeader->setStripMeterMode (meterMode);
+    for (auto& header : headers)
+        header->setStripMeterMode (meterMode);
+}
+
+void TracksArrangementPanel::setLaneTintStrength (int percent)
+{
+    percent = juce::jlimit (0, 100, percent);
+    if (percent == laneTintStrength)
+        return;
+    laneTintStrength = percent;
+    forEachLane ([percent] (TrackLaneComponent& lane) { lane.tintStrength = percent; });
+    repaintAllLanes();
+}
+
+void TracksArrangementPanel::repaintAllLanes()
+{
+    forEachLane ([] (TrackLaneComponent& lane) { lane.repaint(); });
+}
+
+void TracksArrangementPanel::repaintHeaders()
+{
+    masterHeader->repaint();
+    for (auto& header : headers)
+        header->repaint();
 }
 
 void TracksArrangementPanel::setInteractionSuspended (bool s)

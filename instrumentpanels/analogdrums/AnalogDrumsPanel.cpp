@@ -1,6 +1,8 @@
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 
 #include "instrumentpanels/common/EnginePresetBar.h"
+#include "instrumentpanels/common/FactoryPresets.h"
+#include "effects/editors/PresetFolders.h"
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
@@ -123,6 +125,7 @@ AnalogDrumsPanel::AnalogDrumsPanel()
         return e != nullptr ? AnalogDrumsEngine::stateWithoutOutputTargets (e->getState()) : juce::var();
     };
     addAndMakeVisible (presetBar);
+    seedFactoryPresets();
     presetBar.loadSelectedPreset();
     refreshThemedKnobColours();
     setSize (panelWidth, 300);
@@ -356,4 +359,15 @@ void AnalogDrumsPanel::loadInitPresetIfUnnamed()
         return;
     initPresetRequested = true;
     presetBar.selectPresetByName ("Init");
+}
+
+void AnalogDrumsPanel::seedFactoryPresets()
+{
+    if (getInternalEffectPresetFolder ("analogdrums").exists())
+        return; // no engine is made when there is nothing to write
+    // Without a preset folder the engine finds no "Init" to read: its built-in defaults.
+    AnalogDrumsEngine defaults;
+    Virodad::seedFactoryPresets (
+        "analogdrums",
+        {{"Init", Virodad::initPresetFromState (AnalogDrumsEngine::stateWithoutOutputTargets (defaults.getState()))}});
 }

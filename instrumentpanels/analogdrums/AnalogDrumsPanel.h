@@ -39,6 +39,9 @@ public:
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void loadInitPresetIfUnnamed();
+    // The "Init" preset (the engine's defaults) into the device's "Factory"
+    // preset folder, the first time there is no preset folder for the device at all.
+    static void seedFactoryPresets();
     void onMadeForNewInstrument() override { loadInitPresetIfUnnamed(); }
     void refreshThemedKnobColours();
     void setOutputTargetChoices (std::vector<OutputTargetChoice> busTracks, std::vector<OutputTargetChoice> audioOutputs);

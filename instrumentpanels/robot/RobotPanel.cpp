@@ -209,6 +209,9 @@ RobotPanel::RobotPanel()
         label->setFont (juce::Font (9.0f));
         label->setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.5f));
         label->setJustificationType (juce::Justification::centred);
+        // As wide as the slider under it: the label's usual inner margins would leave "VOL" no room.
+        label->setBorderSize ({});
+        label->setMinimumHorizontalScale (0.7f);
         label->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*label);
     }

@@ -39,6 +39,7 @@ public:
     void openFileBrowser();
     bool loadSampleFile (const juce::File& file);
     void requestCloudSampleLoad (const juce::String& key);
+    void setCloudSampleRequestHandler (CloudSampleRequest request) override { requestCloudSample = std::move (request); }
     void setSampleGain (float gain);
     void toggleFilterSwitch();
     void chooseRootNote (int note);

@@ -1,6 +1,8 @@
 #include "instrumentpanels/sub/SubPanel.h"
 
 #include "instrumentpanels/common/EnginePresetBar.h"
+#include "instrumentpanels/common/FactoryPresets.h"
+#include "effects/editors/PresetFolders.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -28,6 +30,7 @@ SubPanel::SubPanel()
         notifyStateChanged();
     });
     addAndMakeVisible (presetBar);
+    seedFactoryPresets();
     presetBar.loadSelectedPreset();
 
     waveform.onChange = [this] {
@@ -359,4 +362,12 @@ void SubPanel::selectInitPresetIfUnnamed()
         return;
     initPresetRequested = true;
     presetBar.selectPresetByName ("Init");
+}
+
+void SubPanel::seedFactoryPresets()
+{
+    if (getInternalEffectPresetFolder ("sub").exists())
+        return; // no engine is made when there is nothing to write
+    SubEngine defaults;
+    Virodad::seedFactoryPresets ("sub", {{"Init", Virodad::initPresetFromState (defaults.getState())}});
 }

@@ -1,6 +1,8 @@
 #include "instrumentpanels/synth/SynthPanel.h"
 
 #include "instrumentpanels/common/EnginePresetBar.h"
+#include "instrumentpanels/common/FactoryPresets.h"
+#include "effects/editors/PresetFolders.h"
 #include "widgets/WaveformCatalogue.h"
 #include "widgets/WaveformPickerPopup.h"
 #include "instrumentpanels/common/PanelControls.h"
@@ -302,6 +304,7 @@ SynthPanel::SynthPanel()
         notifyStateChanged();
     });
     addAndMakeVisible (presetBar);
+    seedFactoryPresets();
     presetBar.loadSelectedPreset();
     settingsButton.setButtonText (juce::String::fromUTF8 ("\xe2\x89\xa1"));
     settingsButton.setTooltip ("Settings");
@@ -803,4 +806,12 @@ void SynthPanel::selectInitPresetIfUnnamed()
         return;
     initPresetRequested = true;
     presetBar.selectPresetByName ("Init");
+}
+
+void SynthPanel::seedFactoryPresets()
+{
+    if (getInternalEffectPresetFolder ("synth").exists())
+        return; // no engine is made when there is nothing to write
+    SynthEngine defaults;
+    Virodad::seedFactoryPresets ("synth", {{"Init", Virodad::initPresetFromState (defaults.getState())}});
 }

@@ -48,6 +48,9 @@ public:
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void selectInitPresetIfUnnamed();
+    // The "Init" preset (the engine's defaults) into the device's "Factory"
+    // preset folder, the first time there is no preset folder for the device at all.
+    static void seedFactoryPresets();
     void onMadeForNewInstrument() override { selectInitPresetIfUnnamed(); }
     void pushToEngine();
     void openWaveformPicker (int oscillatorIndex);

@@ -1,10 +1,8 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
 #include "instrumentpanels/common/EnginePresetBar.h"
-#include "Common/AppLog.h"
+#include "instrumentpanels/common/FactoryPresets.h"
 #include "browser/ResourceImages.h"
-#include "effects/editors/PresetFolders.h"
-#include "effects/eq/PresetFile.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -71,12 +69,7 @@ void TerrainInstrumentPanel::WaveformPreviewComponent::paintContent (juce::Graph
 
 void TerrainInstrumentPanel::seedFactoryPresets()
 {
-    // A folder the user already has (own presets, or factory ones deleted) is left as it is.
-    if (getInternalEffectPresetFolder ("terrain").exists())
-        return;
-    for (const auto& [name, state] : TerrainInstrumentEngine::factoryPresets())
-        if (const auto error = Virodad::writePresetFile ("terrain", name, "Factory", state); error.isNotEmpty())
-            Virodad::AppLog::write ("Terrain factory preset \"" + name + "\" not written: " + error);
+    Virodad::seedFactoryPresets ("terrain", TerrainInstrumentEngine::factoryPresets());
 }
 
 TerrainInstrumentPanel::TerrainInstrumentPanel()

@@ -7,7 +7,8 @@ namespace
 constexpr int knobSize = 30, labelHeight = 10;
 
 // n labelled knobs across a row, the outer ones 15 pixels in from its ends.
-void layoutKnobRow (juce::Rectangle<int> row, std::initializer_list<std::pair<juce::Component*, juce::Component*>> knobs)
+void layoutKnobRow (juce::Rectangle<int> row, std::initializer_list<std::pair<juce::Component*, juce::Component*>> knobs,
+                    int size)
 {
     const int n = (int) knobs.size();
     if (n == 0)
@@ -19,7 +20,7 @@ void layoutKnobRow (juce::Rectangle<int> row, std::initializer_list<std::pair<ju
     {
         const int centre = row.getX() + 15 + (n == 1 ? s / 2 : k * s / (n - 1));
         const juce::Rectangle<int> cell (centre - cellWidth / 2, row.getY(), cellWidth, row.getHeight());
-        MappedControlHelpers::layoutLabelledControlCentred (cell, *knob, *label, knobSize, labelHeight, 0);
+        MappedControlHelpers::layoutLabelledControlCentred (cell, *knob, *label, size, labelHeight, 0);
         ++k;
     }
 }
@@ -80,26 +81,43 @@ void WaterInstrumentComponent::resized()
 
 void WaterInstrumentComponent::layoutControlColumn (juce::Rectangle<int> column)
 {
-    layoutKnobRow (takeTop (column, 40), {{&voices, &voicesLabel}, {&spread, &spreadLabel}, {&stereo, &stereoLabel},
-                                          {&feedback, &feedbackLabel}});
-    takeTop (column, 6);
+    // Four knob rows and three displays want 290 pixels. A shorter column (the
+    // rack's pane) shrinks the displays first, then the rows, so that every
+    // control keeps a place inside the panel.
+    constexpr int fullNeed = 290;
+    int rowHeight = 40, displayHeight = 38, firstGap = 6;
+    if (column.getHeight() < fullNeed)
+    {
+        const int h = column.getHeight();
+        firstGap = 4;
+        const int gaps = firstGap + 3 * 2 + 2 * 2;
+        displayHeight = (h - gaps - 4 * rowHeight) / 3;
+        if (displayHeight < 24)
+        {
+            rowHeight = juce::jmax (32, (h - gaps - 3 * 24) / 4);
+            displayHeight = juce::jmax (12, (h - gaps - 4 * rowHeight) / 3);
+        }
+    }
+    const auto knobRow = [&column, rowHeight] (std::initializer_list<std::pair<juce::Component*, juce::Component*>> knobs) {
+        layoutKnobRow (takeTop (column, rowHeight), knobs, juce::jmin (knobSize, rowHeight - labelHeight));
+    };
+    knobRow ({{&voices, &voicesLabel}, {&spread, &spreadLabel}, {&stereo, &stereoLabel}, {&feedback, &feedbackLabel}});
+    takeTop (column, firstGap);
     const int h = column.getHeight();
-    const int flexible = juce::jmax (2, (h - 240) / 2);
-    filterDisplay.setBounds (takeTop (column, 38));
+    const int flexible = juce::jmax (2, (h - 3 * displayHeight - 3 * rowHeight - 6) / 2);
+    filterDisplay.setBounds (takeTop (column, displayHeight));
     takeTop (column, 2);
-    layoutKnobRow (takeTop (column, 40), {{&cutoff, &cutoffLabel}, {&resonance, &resonanceLabel}, {&tone, &toneLabel},
-                                          {&drive, &driveLabel}});
+    knobRow ({{&cutoff, &cutoffLabel}, {&resonance, &resonanceLabel}, {&tone, &toneLabel}, {&drive, &driveLabel}});
     takeTop (column, flexible);
-    filterEnvDisplay.setBounds (takeTop (column, 38));
+    filterEnvDisplay.setBounds (takeTop (column, displayHeight));
     takeTop (column, 2);
-    layoutKnobRow (takeTop (column, 40), {{&filterEnv[0], &filterEnvLabels[0]}, {&filterEnv[1], &filterEnvLabels[1]},
-                                          {&filterEnv[2], &filterEnvLabels[2]}, {&filterEnv[3], &filterEnvLabels[3]},
-                                          {&filterEnv[4], &filterEnvLabels[4]}});
+    knobRow ({{&filterEnv[0], &filterEnvLabels[0]}, {&filterEnv[1], &filterEnvLabels[1]}, {&filterEnv[2], &filterEnvLabels[2]},
+              {&filterEnv[3], &filterEnvLabels[3]}, {&filterEnv[4], &filterEnvLabels[4]}});
     takeTop (column, flexible);
-    ampEnvDisplay.setBounds (takeTop (column, 38));
+    ampEnvDisplay.setBounds (takeTop (column, displayHeight));
     takeTop (column, 2);
-    layoutKnobRow (takeTop (column, 40), {{&ampEnv[0], &ampEnvLabels[0]}, {&ampEnv[1], &ampEnvLabels[1]},
-                                          {&ampEnv[2], &ampEnvLabels[2]}, {&ampEnv[3], &ampEnvLabels[3]}});
+    knobRow ({{&ampEnv[0], &ampEnvLabels[0]}, {&ampEnv[1], &ampEnvLabels[1]}, {&ampEnv[2], &ampEnvLabels[2]},
+              {&ampEnv[3], &ampEnvLabels[3]}});
 }
 
 juce::Component* WaterInstrumentComponent::findControlByName (const juce::String& name)

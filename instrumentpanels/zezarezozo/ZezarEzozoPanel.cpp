@@ -2,6 +2,8 @@
 
 #include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/PanelControls.h"
+#include "instrumentpanels/zezarezozo/ZezarEzozoFactoryPresets.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
@@ -73,6 +75,7 @@ Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound), aftertouch (
                                         changed();
                                 });
     addAndMakeVisible (presetBar);
+    installFactoryPresets (getInstalledPresetsRootFolder());
     presetBar.loadSelectedPreset();
 
     int size = 0;

@@ -30,7 +30,8 @@ void Panel::resized()
 
     auto faderArea = content.removeFromRight (14);
     output.setBounds (faderArea.withHeight (juce::jmax (0, H - 14)));
-    outputLabel.setBounds (output.getX() - 9, output.getBottom(), 32, 14);
+    // Centred under the fader, 9 pixels left of it, but never past the panel's edge.
+    outputLabel.setBounds (juce::jmin (output.getX() - 9, getWidth() - 32), output.getBottom(), 32, 14);
     content.removeFromRight (8);
 
     // Right column: filter, envelope and VCA.

@@ -16,6 +16,20 @@ void RackPanel::bindProcessor (InternalInstrumentProcessor* processor)
     panel.setEngine (dynamic_cast<Engine*> (processor));
 }
 
+void RackPanel::resized()
+{
+    const auto area = getLocalBounds();
+    panel.setTransform ({});
+    if (area.getHeight() >= minimumHeight || area.getHeight() <= 0)
+    {
+        panel.setBounds (area);
+        return;
+    }
+    const float scale = (float) area.getHeight() / (float) minimumHeight;
+    panel.setBounds (0, 0, juce::roundToInt ((float) area.getWidth() / scale), minimumHeight);
+    panel.setTransform (juce::AffineTransform::scale (scale));
+}
+
 void RackPanel::onMutedChanged (bool muted)
 {
     setVisualizersMuted (muted);

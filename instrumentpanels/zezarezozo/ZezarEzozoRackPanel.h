@@ -18,7 +18,10 @@ public:
     InternalInstrumentProcessor* getBoundProcessor() const override { return panel.liveEngine(); }
     void refreshFromEngine() override { panel.refreshFromProcessor(); }
     void onMadeForNewInstrument() override { panel.loadInitPresetIfUnnamed(); }
-    void resized() override { panel.setBounds (getLocalBounds()); }
+    // The panel's pixel geometry is the hardware's and needs this height; a
+    // shorter slot (the rack's pane) shows the whole panel scaled down to fit.
+    static constexpr int minimumHeight = 300;
+    void resized() override;
     void paint (juce::Graphics& g) override;
 
     Panel panel;

@@ -7,7 +7,7 @@ namespace Virodad
 void MixerPresenter::attach (VisualMixerPanel& panel)
 {
     panel.onIntent = [this] (const Mixer::MixerIntent& intent) { handleIntent (intent); };
-    panel.viewModel = &viewModel;
-    panel.refreshViewModel = [this] { return refreshViewModel(); };
+    panel.channelSource = &viewModel;
+    panel.refreshChannels = [this] { return refreshViewModel(); };
 }
 } // namespace Virodad

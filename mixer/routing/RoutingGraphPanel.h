@@ -67,6 +67,7 @@ public:
 
     void refresh();
     void setMeterMode (int mode);
+    int getMeterMode() const noexcept { return meterMode; }
     Canvas& getCanvas() noexcept { return *canvas; }
     SidechainToggleButton& getSidechainToggle() noexcept { return *sidechainToggle; }
 

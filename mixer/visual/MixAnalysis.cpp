@@ -22,6 +22,59 @@ MixAnalysisSettings clampedSettings (MixAnalysisSettings s)
     return s;
 }
 
+namespace
+{
+MixAnalysisSettings current;
+int generation = 0;
+
+void store (const MixAnalysisSettings& wanted)
+{
+    const auto clamped = clampedSettings (wanted);
+    if (clamped.bandsPerOctave == current.bandsPerOctave && clamped.smoothingSeconds == current.smoothingSeconds
+        && clamped.silenceTimeoutSeconds == current.silenceTimeoutSeconds && clamped.silenceThresholdDb == current.silenceThresholdDb)
+        return;
+    current = clamped;
+    ++generation;
+}
+} // namespace
+
+const MixAnalysisSettings& mixAnalysisSettings() { return current; }
+
+void setBandsPerOctave (int v)
+{
+    auto s = current;
+    s.bandsPerOctave = v;
+    store (s);
+}
+
+void setSmoothingSeconds (double v)
+{
+    auto s = current;
+    s.smoothingSeconds = v;
+    store (s);
+}
+
+void setSilenceTimeoutSeconds (double v)
+{
+    auto s = current;
+    s.silenceTimeoutSeconds = v;
+    store (s);
+}
+
+void setSilenceThresholdDb (double v)
+{
+    auto s = current;
+    s.silenceThresholdDb = v;
+    store (s);
+}
+
+int getBandsPerOctave() { return current.bandsPerOctave; }
+double getSmoothingSeconds() { return current.smoothingSeconds; }
+double getSilenceTimeoutSeconds() { return current.silenceTimeoutSeconds; }
+double getSilenceThresholdDb() { return current.silenceThresholdDb; }
+void resetMixAnalysisSettings() { store ({}); }
+int mixAnalysisSettingsGeneration() { return generation; }
+
 int bandCount (const MixAnalysisSettings& s) { return 10 * juce::jlimit (1, 6, s.bandsPerOctave); }
 
 double bandLowerHz (int b, const MixAnalysisSettings& s)
@@ -59,7 +112,7 @@ float spreadOf (float pan, float width) { return (1.0f - std::min (std::abs (pan
 
 StereoBandAnalyzer::StereoBandAnalyzer (int windowOrder)
     : n (1 << juce::jlimit (10, 13, windowOrder)), fft (std::make_unique<juce::dsp::FFT> (juce::jlimit (10, 13, windowOrder))), window ((size_t)n), in ((size_t)n),
-      out ((size_t)n)
+      out ((size_t)n), left ((size_t)(n / 2 + 1)), right ((size_t)(n / 2 + 1))
 {
     double sumSquares = 0.0;
     for (int i = 0; i < n; ++i)
@@ -86,10 +139,7 @@ void StereoBandAnalyzer::accumulatePanEnergy (double rate, float* curve, float c
             break;
         if (centre < lowestHz)
             continue;
-        const auto zk = out[(size_t)k], zm = out[(size_t)(n - k)];
-        const float lr = 0.5f * (zk.real() + zm.real()), li = 0.5f * (zk.imag() - zm.imag());
-        const float rr = 0.5f * (zk.imag() + zm.imag()), ri = -0.5f * (zk.real() - zm.real());
-        const float l = (lr * lr + li * li) * normalisation, r = (rr * rr + ri * ri) * normalisation;
+        const float l = std::norm (left[(size_t)k]) * normalisation, r = std::norm (right[(size_t)k]) * normalisation;
         const float e = 0.5f * (l + r);
         if (e > 0)
             h[(size_t)juce::jlimit (0, panEnergyBins - 1, (int)((panFromPowers (l, r) * 0.5f + 0.5f) * panEnergyBins))] += e;
@@ -104,14 +154,21 @@ void StereoBandAnalyzer::accumulatePanEnergy (double rate, float* curve, float c
     }
 }
 
-void StereoBandAnalyzer::analyse (const float* left, const float* right, double rate, const MixAnalysisSettings& s, BandPowers& bands)
+void StereoBandAnalyzer::analyse (const float* leftIn, const float* rightIn, double rate, BandPowers& bands, const MixAnalysisSettings& s)
 {
     bands.fill ({});
-    if (left == nullptr || right == nullptr || rate <= 0)
+    if (leftIn == nullptr || rightIn == nullptr || rate <= 0)
         return;
     for (int i = 0; i < n; ++i)
-        in[(size_t)i] = {window[(size_t)i] * left[i], window[(size_t)i] * right[i]};
+        in[(size_t)i] = {window[(size_t)i] * leftIn[i], window[(size_t)i] * rightIn[i]};
     fft->perform (in.data(), out.data(), false);
+    // Left and right apart: XL = (Z[k] + conj Z[N-k]) / 2, XR = (Z[k] - conj Z[N-k]) / 2j.
+    for (int k = 0; k <= n / 2; ++k)
+    {
+        const auto zk = out[(size_t)k], zm = out[(size_t)((n - k) % n)];
+        left[(size_t)k] = {0.5f * (zk.real() + zm.real()), 0.5f * (zk.imag() - zm.imag())};
+        right[(size_t)k] = {0.5f * (zk.imag() + zm.imag()), -0.5f * (zk.real() - zm.real())};
+    }
     const int count = bandCount (s);
     const int perOctave = juce::jlimit (1, 6, s.bandsPerOctave);
     const double df = rate / n;
@@ -125,10 +182,8 @@ void StereoBandAnalyzer::analyse (const float* left, const float* right, double 
             continue;
         if (binLow >= highestHz)
             break;
-        // Left and right apart: XL = (Z[k] + conj Z[N-k]) / 2, XR = (Z[k] - conj Z[N-k]) / 2j.
-        const auto zk = out[(size_t)k], zm = out[(size_t)(n - k)];
-        const float lr = 0.5f * (zk.real() + zm.real()), li = 0.5f * (zk.imag() - zm.imag());
-        const float rr = 0.5f * (zk.imag() + zm.imag()), ri = -0.5f * (zk.real() - zm.real());
+        const float lr = left[(size_t)k].real(), li = left[(size_t)k].imag();
+        const float rr = right[(size_t)k].real(), ri = right[(size_t)k].imag();
         const float l = (lr * lr + li * li) * normalisation, r = (rr * rr + ri * ri) * normalisation;
         const float x = (lr * rr + li * ri) * normalisation;
         const double f = std::max (lowestHz, binLow);
@@ -223,7 +278,7 @@ MixAnalysisResult computeResult (const BandPowers& bands, const MixAnalysisSetti
     return r;
 }
 
-bool TrackMixAnalysis::update (const BandPowers& bands, double now, const MixAnalysisSettings& s)
+bool updateTrackAnalysis (TrackMixAnalysis& a, const BandPowers& bands, double now, const MixAnalysisSettings& s)
 {
     const int count = bandCount (s);
     double total = 0;
@@ -231,21 +286,23 @@ bool TrackMixAnalysis::update (const BandPowers& bands, double now, const MixAna
         total += std::max (bands[(size_t)b].leftPower, 0.0f) + std::max (bands[(size_t)b].rightPower, 0.0f);
     if (toDb (total) < s.silenceThresholdDb)
         return false;
-    const double k = lastUpdateSeconds < 0 || !result.valid
+    const double k = a.lastUpdateSeconds < 0 || !a.result.valid
                          ? 1.0
-                         : 1.0 - std::exp (-std::max (now - lastUpdateSeconds, 0.0) / juce::jlimit (0.1, 2.0, s.smoothingSeconds));
+                         : 1.0 - std::exp (-std::max (now - a.lastUpdateSeconds, 0.0) / juce::jlimit (0.1, 2.0, s.smoothingSeconds));
     for (int b = 0; b < count; ++b)
     {
-        auto& to = smoothed[(size_t)b];
+        auto& to = a.smoothed[(size_t)b];
         const auto& from = bands[(size_t)b];
         to.leftPower += (float)((from.leftPower - to.leftPower) * k);
         to.rightPower += (float)((from.rightPower - to.rightPower) * k);
         to.crossPower += (float)((from.crossPower - to.crossPower) * k);
     }
-    result = computeResult (smoothed, s);
-    lastUpdateSeconds = now;
+    a.result = computeResult (a.smoothed, s);
+    a.lastUpdateSeconds = now;
     return true;
 }
+
+void resetTrackAnalysis (TrackMixAnalysis& a) { a = {}; }
 
 double TrackMixAnalysis::ageSeconds (double now) const
 {
@@ -273,7 +330,7 @@ MixAnalysisResult analyseMix (const float* left, const float* right, int n, doub
     StereoBandAnalyzer analyzer (order);
     BandPowers bands;
     const int offset = n - analyzer.size();
-    analyzer.analyse (left + offset, right + offset, rate, settings, bands);
+    analyzer.analyse (left + offset, right + offset, rate, bands, settings);
     return computeResult (bands, settings);
 }
 } // namespace Virodad::VisualMixer

@@ -32,11 +32,27 @@ struct MixAnalysisSettings
 // The settings with every value inside its range.
 MixAnalysisSettings clampedSettings (MixAnalysisSettings settings);
 
-int bandCount (const MixAnalysisSettings&);
+// The settings of the whole program, shared by every visual mixer: not saved, so each run
+// starts at the defaults. Plain values, message thread only. A setter stores its value clamped;
+// the functions below analyse with these unless given others.
+const MixAnalysisSettings& mixAnalysisSettings();
+void setBandsPerOctave (int);
+void setSmoothingSeconds (double);
+void setSilenceTimeoutSeconds (double);
+void setSilenceThresholdDb (double);
+int getBandsPerOctave();
+double getSmoothingSeconds();
+double getSilenceTimeoutSeconds();
+double getSilenceThresholdDb();
+void resetMixAnalysisSettings(); // every value back to its default
+// Counts the changes, so a panel sees one made from another panel and measures afresh.
+int mixAnalysisSettingsGeneration();
+
+int bandCount (const MixAnalysisSettings& = mixAnalysisSettings());
 // Band b covers 20 x 2^(b / bands per octave) Hz up to the next; b is clamped to the bands.
-double bandLowerHz (int b, const MixAnalysisSettings&);
-double bandUpperHz (int b, const MixAnalysisSettings&);
-double bandCentreHz (int b, const MixAnalysisSettings&);
+double bandLowerHz (int b, const MixAnalysisSettings& = mixAnalysisSettings());
+double bandUpperHz (int b, const MixAnalysisSettings& = mixAnalysisSettings());
+double bandCentreHz (int b, const MixAnalysisSettings& = mixAnalysisSettings());
 
 // -1 fully left .. 1 fully right, from the two channels' powers.
 float panFromPowers (float left, float right);
@@ -73,21 +89,25 @@ public:
     ~StereoBandAnalyzer();
     int size() const noexcept { return n; }
     // Zeroes all bands, then with both inputs and a positive rate adds each bin's powers
-    // to the bands it overlaps, in proportion to the overlap.
-    void analyse (const float* left, const float* right, double sampleRate, const MixAnalysisSettings&, BandPowers& out);
+    // to the bands it overlaps, in proportion to the overlap; keeps both channels' spectra.
+    void analyse (const float* left, const float* right, double sampleRate, BandPowers& out,
+                  const MixAnalysisSettings& = mixAnalysisSettings());
     // Folds the last analysis's spectra into a 96-value curve of energy by pan (left to
     // right, 0 at -75 dB, 1 at -20 dB), each value moving toward the new one by the coefficient.
     void accumulatePanEnergy (double sampleRate, float* curve96, float coefficient) const;
+    // Bins 0 .. N/2 of each channel from the last analysis (zeros before the first).
+    const std::vector<std::complex<float>>& leftSpectrum() const noexcept { return left; }
+    const std::vector<std::complex<float>>& rightSpectrum() const noexcept { return right; }
 
 private:
     int n;
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> window;
-    std::vector<std::complex<float>> in, out;
+    std::vector<std::complex<float>> in, out, left, right;
     float normalisation;
 };
 
-MixAnalysisResult computeResult (const BandPowers&, const MixAnalysisSettings&);
+MixAnalysisResult computeResult (const BandPowers&, const MixAnalysisSettings& = mixAnalysisSettings());
 
 // A track's bands smoothed over time and the result made from them.
 struct TrackMixAnalysis
@@ -96,20 +116,22 @@ struct TrackMixAnalysis
     MixAnalysisResult result;
     double lastUpdateSeconds = -1.0; // never
 
-    // Moves the smoothed bands toward new ones (at once the first time or after an invalid
-    // result) and remakes the result; false, changing nothing, for bands below the threshold.
-    bool update (const BandPowers&, double nowSeconds, const MixAnalysisSettings&);
-    void reset() { *this = {}; }
     double ageSeconds (double nowSeconds) const;
     bool isStale (double nowSeconds) const; // never updated, or older than 3 s
 };
 
+// Moves the smoothed bands toward new ones (at once the first time or after an invalid
+// result) and remakes the result; false, changing nothing, for bands below the threshold.
+bool updateTrackAnalysis (TrackMixAnalysis&, const BandPowers&, double nowSeconds,
+                          const MixAnalysisSettings& = mixAnalysisSettings());
+void resetTrackAnalysis (TrackMixAnalysis&);
+
 // How strongly a measurement of this age is drawn: kept (dimmed after 3 s) while stopped,
 // fading out over the silence timeout while playing.
-float fadeFor (double ageSeconds, bool playing, const MixAnalysisSettings&);
+float fadeFor (double ageSeconds, bool playing, const MixAnalysisSettings& = mixAnalysisSettings());
 
 // n frames of both channels at the given rate in one go: the band analysis of the latest
 // power of two frames (at least 1024, at most 8192) and its result.
 MixAnalysisResult analyseMix (const float* left, const float* right, int n, double sampleRate,
-                              const MixAnalysisSettings& settings = {});
+                              const MixAnalysisSettings& settings = mixAnalysisSettings());
 } // namespace Virodad::VisualMixer

@@ -26,17 +26,17 @@ void VisualMixerPanel::wireCcUndoGroup (MixerMappedControl& control, const juce:
 void VisualMixerPanel::applyControllerValue (int trackIndex, bool pan, float value)
 {
     if (pan)
-        send (M::SetTrackPanIntent{trackIndex, value});
+        sendTrackPan (trackIndex, value);
     else
-        send (M::SetTrackVolumeIntent{trackIndex, value});
+        sendTrackVolume (trackIndex, value);
 }
 
 void VisualMixerPanel::updateTrackMappedControls()
 {
     getChannels();
-    if (viewModel == nullptr || viewModel->version == lastControlsRevision)
+    if (channelSource == nullptr || channelSource->version == lastControlsRevision)
         return;
-    lastControlsRevision = viewModel->version;
+    lastControlsRevision = channelSource->version;
 
     std::set<int> seen;
     for (const auto& t : store.getState().tracks)
@@ -89,7 +89,7 @@ MixerMappedControl* VisualMixerPanel::trackPanControl (int trackIndex)
 
 std::optional<juce::int64> VisualMixerPanel::trackIdAtIndex (int trackIndex)
 {
-    if (viewModel == nullptr)
+    if (channelSource == nullptr)
     {
         const auto& tracks = store.getState().tracks;
         if (trackIndex >= 0 && trackIndex < (int)tracks.size())

@@ -139,7 +139,7 @@ void VisualMixerPanel::handlePuckMenuResult (juce::int64 trackId, int result)
 juce::PopupMenu VisualMixerPanel::makeAnalysisSettingsMenu() const
 {
     const double sr = engine.getSampleRate() > 0 ? engine.getSampleRate() : 48000.0;
-    const auto& a = analysisSettings;
+    const auto& a = V::mixAnalysisSettings();
     juce::PopupMenu m;
     if (cameraMode >= 1 && cameraMode <= 4)
     {
@@ -215,6 +215,7 @@ void VisualMixerPanel::showAnalysisSettingsMenu (juce::Point<int> screenPoint)
 
 void VisualMixerPanel::resetAnalysis()
 {
+    analysisSettingsSeen = V::mixAnalysisSettingsGeneration();
     trackAnalyses.clear();
     analyzer.reset();
     masterWindowLeft.clear();
@@ -249,28 +250,26 @@ void VisualMixerPanel::handleAnalysisSettingsResult (int result)
         invertVerticalDrag = !invertVerticalDrag;
         return;
     }
-    auto& a = analysisSettings;
     if (result >= 100 && result <= 106)
-        a.smoothingSeconds = smoothingChoices[result - 100];
+        V::setSmoothingSeconds (smoothingChoices[result - 100]);
     else if (result >= 200 && result <= 204)
         updateInterval = intervalChoices[result - 200];
     else if (result >= 300 && result <= 303)
-        a.bandsPerOctave = bandChoices[result - 300];
+        V::setBandsPerOctave (bandChoices[result - 300]);
     else if (result >= 400 && result <= 409)
         windowOrder = 10;
     else if (result >= 410 && result <= 499)
         windowOrder = std::min (result - 400, 13);
     else if (result == 500)
     {
-        a = {};
+        V::resetMixAnalysisSettings();
         updateInterval = 2048;
         windowOrder = 12;
     }
     else if (result >= 800 && result <= 804)
-        a.silenceTimeoutSeconds = timeoutChoices[result - 800];
+        V::setSilenceTimeoutSeconds (timeoutChoices[result - 800]);
     else if (result >= 900 && result <= 905)
-        a.silenceThresholdDb = thresholdChoices[result - 900];
-    a = V::clampedSettings (a);
+        V::setSilenceThresholdDb (thresholdChoices[result - 900]);
     resetAnalysis();
 }
 

@@ -158,8 +158,8 @@ void VisualMixerPanel::moveSelectedPucks (float pan, float gain)
     for (const auto& m : movedTracks)
         if (const int at = positionOf (m.trackId); at >= 0)
         {
-            send (M::SetTrackPanIntent{at, m.pan + dp});
-            send (M::SetTrackVolumeIntent{at, m.gain + dg});
+            sendTrackPan (at, m.pan + dp);
+            sendTrackVolume (at, m.gain + dg);
         }
 }
 
@@ -260,8 +260,8 @@ void VisualMixerPanel::mouseDrag (const juce::MouseEvent& e)
             {
                 const auto [pan, volume] = V::panAndVolumeAt (plotBounds(), e.position);
                 beginGesture ("Move track in mixer");
-                send (M::SetTrackPanIntent{at, pan});
-                send (M::SetTrackVolumeIntent{at, volume});
+                sendTrackPan (at, pan);
+                sendTrackVolume (at, volume);
             }
             else
                 endGesture();
@@ -340,8 +340,8 @@ void VisualMixerPanel::mouseDoubleClick (const juce::MouseEvent& e)
         if (const int at = positionOf (c->trackId); at >= 0)
         {
             beginGesture ("Reset track to center");
-            send (M::SetTrackPanIntent{at, 0.0f});
-            send (M::SetTrackVolumeIntent{at, 1.0f});
+            sendTrackPan (at, 0.0f);
+            sendTrackVolume (at, 1.0f);
             endGesture();
         }
 }

@@ -52,9 +52,9 @@ VisualMixerPanel::~VisualMixerPanel()
 
 const std::vector<VisualMixerPanel::ChannelVM>& VisualMixerPanel::getChannels()
 {
-    if (refreshViewModel && modelPins == 0)
-        refreshViewModel();
-    return viewModel != nullptr ? viewModel->channels : noChannels;
+    if (refreshChannels && modelPins == 0)
+        refreshChannels();
+    return channelSource != nullptr ? channelSource->channels : noChannels;
 }
 
 const VisualMixerPanel::ChannelVM* VisualMixerPanel::channelOf (juce::int64 trackId)
@@ -252,7 +252,7 @@ void VisualMixerPanel::updateAnalysisTaps (bool showing)
     if (arm)
     {
         engine.analysisTap.ensureRings ((int)store.getState().tracks.size());
-        const auto thresholdDb = (float)analysisSettings.silenceThresholdDb;
+        const auto thresholdDb = (float)V::getSilenceThresholdDb();
         engine.analysisTap.setActivityThreshold (thresholdDb > -100.0f ? std::pow (10.0f, thresholdDb / 20.0f) : 0.0f);
     }
     if (arm != tapsArmed)
@@ -307,8 +307,8 @@ bool VisualMixerPanel::analyseTracks (double now)
             return;
         engine.analysisTap.readLatest (c.trackIndex, n, scratchLeft.data(), scratchRight.data());
         slot.lastReadPosition = w;
-        analyzer->analyse (scratchLeft.data(), scratchRight.data(), rate, analysisSettings, bandPowers);
-        slot.analysis.update (bandPowers, now, analysisSettings);
+        analyzer->analyse (scratchLeft.data(), scratchRight.data(), rate, bandPowers);
+        V::updateTrackAnalysis (slot.analysis, bandPowers, now);
         ++ran;
         ++analysisCount;
     };
@@ -343,12 +343,12 @@ bool VisualMixerPanel::analyseTracks (double now)
             const double quiet = w > a ? (double)(w - a) / rate : 0.0;
             age = std::max (now - slot.lastWriteChangeSeconds, quiet);
         }
-        const float fade = V::fadeFor (age, playing, analysisSettings);
+        const float fade = V::fadeFor (age, playing);
         const auto before = std::make_tuple (slot.displayed.valid, slot.stale, slot.fade);
         slot.fade = fade;
         if (playing && age > 3.0)
         {
-            slot.analysis.reset();
+            V::resetTrackAnalysis (slot.analysis);
             slot.displayed = {};
             slot.stale = true;
         }
@@ -400,7 +400,7 @@ bool VisualMixerPanel::runMasterAnalysis (double rate)
     if (pendingFrames < std::max (updateInterval, 1))
         return false;
     pendingFrames = 0;
-    analyzer->analyse (masterWindowLeft.data(), masterWindowRight.data(), rate, analysisSettings, bandPowers);
+    analyzer->analyse (masterWindowLeft.data(), masterWindowRight.data(), rate, bandPowers);
     return true;
 }
 
@@ -455,7 +455,7 @@ bool VisualMixerPanel::analyseSelectedTrack (double rate, bool masterRan)
         return false;
     selectedLastRead = w;
     engine.analysisTap.readLatest (one->trackIndex, n, scratchLeft.data(), scratchRight.data());
-    analyzer->analyse (scratchLeft.data(), scratchRight.data(), rate, analysisSettings, bandPowers);
+    analyzer->analyse (scratchLeft.data(), scratchRight.data(), rate, bandPowers);
     analyzer->accumulatePanEnergy (rate, selectedTrackPanEnergy.data(), 0.3f);
     selectedCurveValid = true;
     return true;
@@ -520,9 +520,9 @@ void VisualMixerPanel::timerCallback()
 void VisualMixerPanel::keepControlsAndHiddenSetCurrent()
 {
     updateTrackMappedControls();
-    if (viewModel != nullptr && viewModel->version != captionRevision)
+    if (channelSource != nullptr && channelSource->version != captionRevision)
     {
-        captionRevision = viewModel->version;
+        captionRevision = channelSource->version;
         pruneHiddenTracks();
         updateTracksButtonCaption();
     }
@@ -532,6 +532,9 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
 {
     const ModelPin pin (*this);
     keepControlsAndHiddenSetCurrent();
+    // Settings changed from another panel: what was measured with the old ones goes.
+    if (analysisSettingsSeen != V::mixAnalysisSettingsGeneration())
+        resetAnalysis();
     updateAnalysisTaps (showing);
     pushTrackWidthsToEngine();
     lastTickRepaint.clear();
@@ -549,8 +552,7 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
         repaintBudget = repaintTicks;
     }
     const double now = nowMs / 1000.0;
-    collectGhostLooks();
-    levelGhosts.update (store.getState(), engine, now);
+    updateLevelGhosts (now);
     meterTime = now;
     // The whole plot repaints when the model, a measurement or the camera moved; otherwise only
     // the meters, trails and marker that moved do.
@@ -576,7 +578,7 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
     lastTickRepaintedStrip = feedMasterMeters (now);
     if (lastTickRepaintedStrip)
         masterStrip->repaint();
-    const auto version = viewModel != nullptr ? viewModel->version : -1;
+    const auto version = channelSource != nullptr ? channelSource->version : -1;
     whole = whole || version != paintedVersion;
     paintedVersion = version;
     const bool playing = store.getState().transport.playing;
@@ -676,6 +678,13 @@ void addMotionLineArea (juce::RectangleList<int>& areas, const V::MotionLine& m)
     }
 }
 } // namespace
+
+// Meters and trails of every track and the master's marker, from the engine's peaks.
+void VisualMixerPanel::updateLevelGhosts (double now)
+{
+    collectGhostLooks();
+    levelGhosts.update (store.getState(), engine, now);
+}
 
 void VisualMixerPanel::collectGhostLooks()
 {

@@ -53,8 +53,8 @@ public:
 
     // Filled by the presenter when it attaches.
     std::function<void (const Virodad::Mixer::Intent&)> onIntent;
-    Virodad::Mixer::MixerViewModel* viewModel = nullptr;
-    std::function<bool()> refreshViewModel;
+    Virodad::Mixer::MixerViewModel* channelSource = nullptr;
+    std::function<bool()> refreshChannels;
 
     void setCameraMode (int mode); // 0 the volume plot, 1 "Front", 2 "Top", 3 "Side", 4 "Orbit"
     int getCameraMode() const noexcept { return cameraMode; }
@@ -131,11 +131,15 @@ public:
     void handleGuideMenuResult (int result);
     void handlePuckMenuResult (juce::int64 trackId, int result);
     void handleAnalysisSettingsResult (int result);
-    const Virodad::VisualMixer::MixAnalysisSettings& getAnalysisSettings() const noexcept { return analysisSettings; }
+    // The program's settings, shared with every other visual mixer.
+    const Virodad::VisualMixer::MixAnalysisSettings& getAnalysisSettings() const noexcept { return Virodad::VisualMixer::mixAnalysisSettings(); }
     int getWindowOrder() const noexcept { return windowOrder; }
     int getUpdateInterval() const noexcept { return updateInterval; }
     int getRangeSetting() const noexcept { return rangeSetting; }
     int getBandSetting() const noexcept { return bandSetting; }
+    // The room's last name layout: each puck's square with its name's width, nearest first, and where each name went.
+    const std::vector<Virodad::VisualMixer::PuckName>& getRoomNamePucks() const noexcept { return roomLaidOutNames; }
+    const std::vector<juce::Rectangle<int>>& getRoomNameAreas() const noexcept { return roomNameAreas; }
     bool isVerticalDragInverted() const noexcept { return invertVerticalDrag; }
 
     // Visibility of tracks in both views (VisualMixerVisibility.cpp).
@@ -262,6 +266,8 @@ private:
         if (onIntent)
             onIntent (intent);
     }
+    void sendTrackPan (int position, float pan) const { send (Virodad::Mixer::SetTrackPanIntent{position, pan}); }
+    void sendTrackVolume (int position, float gain) const { send (Virodad::Mixer::SetTrackVolumeIntent{position, gain}); }
     bool analyseTracks (double nowSeconds);
     bool ensureAnalyzer();
     bool runMasterAnalysis (double sampleRate);
@@ -303,7 +309,12 @@ private:
         const ChannelVM* c = nullptr;
         Virodad::VisualMixer::Projected p;
         float fade = 1.0f;
+        juce::Rectangle<int> nameArea; // where its name goes; empty before the names are laid out
     };
+    void layoutRoomNames (std::vector<RoomPuck>&, juce::Rectangle<int> area);
+    std::vector<Virodad::VisualMixer::PuckName> roomLaidOutNames;
+    juce::Rectangle<int> roomLaidOutArea;
+    std::vector<juce::Rectangle<int>> roomNameAreas;
     // The measured, shown tracks projected into the room, farthest first; `unheard` counts the rest.
     std::vector<RoomPuck> buildRoomPucks (juce::Rectangle<float> room, int* unheard);
     juce::Rectangle<float> roomBounds() const;
@@ -320,7 +331,7 @@ private:
     juce::String guideId{"none"};
     float guideOpacity = 0.7f;
     juce::uint32 kindFilter = 15;
-    Virodad::VisualMixer::MixAnalysisSettings analysisSettings;
+    int analysisSettingsSeen = Virodad::VisualMixer::mixAnalysisSettingsGeneration(); // measured with these
     int windowOrder = 12, updateInterval = 2048;
     int rangeSetting = 2, bandSetting = 1;
     bool invertVerticalDrag = false;
@@ -345,6 +356,7 @@ private:
     std::vector<GhostLook> ghostLooks;
     juce::Rectangle<int> masterMarkerArea() const;
     juce::Rectangle<int> masterMarkerShown;
+    void updateLevelGhosts (double nowSeconds);
     void collectGhostLooks();
     void addGhostRepaints (juce::RectangleList<int>& areas);
     bool mouseActivity();

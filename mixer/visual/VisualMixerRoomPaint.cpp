@@ -34,7 +34,8 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     g.reduceClipRegion (plot.reduced (2));
     const auto room = roomBounds();
     int unheard = 0;
-    const auto pucks = buildRoomPucks (room, &unheard);
+    auto pucks = buildRoomPucks (room, &unheard);
+    layoutRoomNames (pucks, plot.reduced (2));
     // The chips at the top: short of the buttons beside the camera chip, so neither covers the other.
     int chipWidth = std::max (std::min (plot.getWidth() - 16, 430), 0);
     for (const auto* b : {&tracksButton, &guideButton})
@@ -211,6 +212,35 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     }
 }
 
+namespace
+{
+// The radius a room puck is drawn at, to the whole pixel its picture is placed by.
+int roomPuckRadius (const V::Projected& p) { return juce::roundToInt ((float)juce::roundToInt (11.0f * std::max (p.scale, 0.35f) * 4.0f) / 4.0f); }
+} // namespace
+
+// The pucks in front first: they keep the places a reader looks at. Laid out again only when a
+// puck, a name or the room moved.
+void VisualMixerPanel::layoutRoomNames (std::vector<RoomPuck>& pucks, juce::Rectangle<int> area)
+{
+    std::vector<V::PuckName> names;
+    names.reserve (pucks.size());
+    for (auto it = pucks.rbegin(); it != pucks.rend(); ++it)
+    {
+        const int r = roomPuckRadius (it->p);
+        const auto centre = juce::Point<float> (it->p.screen.x, it->p.screen.y).roundToInt();
+        names.push_back ({{centre.x - r, centre.y - r, 2 * r, 2 * r}, nameWidth (*it->c)});
+    }
+    if (names != roomLaidOutNames || area != roomLaidOutArea)
+    {
+        // Right of the puck, as wide as the room's name picture.
+        roomNameAreas = V::layoutPuckNames (names, area, {true, 5, 130});
+        roomLaidOutNames = std::move (names);
+        roomLaidOutArea = area;
+    }
+    for (size_t i = 0; i < pucks.size(); ++i)
+        pucks[pucks.size() - 1 - i].nameArea = roomNameAreas[i];
+}
+
 void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> room, const RoomPuck& puck)
 {
     const auto& c = *puck.c;
@@ -283,8 +313,8 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
             if (db < top - 30.0f)
                 continue;
             const float h = std::max (V::spreadOf (r.bandPan[(size_t)i], r.bandWidth[(size_t)i]), 0.02f);
-            const float lo = V::frequencyToRoomHeight ((float)V::bandLowerHz (i, analysisSettings));
-            const float hi = V::frequencyToRoomHeight ((float)V::bandUpperHz (i, analysisSettings));
+            const float lo = V::frequencyToRoomHeight ((float)V::bandLowerHz (i));
+            const float hi = V::frequencyToRoomHeight ((float)V::bandUpperHz (i));
             const float pan = r.bandPan[(size_t)i];
             juce::Path box;
             const auto p0 = at (pan - h, lo), p1 = at (pan + h, lo), p2 = at (pan + h, hi), p3 = at (pan - h, hi);
@@ -303,8 +333,12 @@ void VisualMixerPanel::paintRoomPuck (juce::Graphics& g, juce::Rectangle<float> 
     g.drawImage (sprite.image, (sprite.drawn.toFloat() / scale).translated ((float)(centre.x - sprite.originX), (float)(centre.y - sprite.originY)));
     const auto& name = sprite.name;
     if (name.image.isValid())
-        // At a whole pixel, so the picture is copied rather than resampled.
-        g.drawImage (name.image, (name.drawn.toFloat() / scale).translated ((float)(centre.x + juce::roundToInt ((float)sprite.key.quarterRadius / 4.0f) + 5), (float)centre.y - 7.0f));
+    {
+        // At a whole pixel, so the picture is copied rather than resampled; right of the puck
+        // unless that place would cover another name or puck.
+        const auto at = puck.nameArea.isEmpty() ? juce::Point<int> (centre.x + roomPuckRadius (puck.p) + 5, centre.y - 7) : puck.nameArea.getPosition();
+        g.drawImage (name.image, (name.drawn.toFloat() / scale).translated ((float)at.x, (float)at.y));
+    }
     if (r.lowEndOffCentre)
     {
         const float b = std::max (6.0f * d, 5.0f);

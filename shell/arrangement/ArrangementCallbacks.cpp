@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
+#include "shell/ShellMeterModes.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "sync/TransportCoordinator.h"
@@ -50,6 +51,14 @@ void AppShell::buildArrangement()
     };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };
+    // A header's meter menu: the setting, which every view then shows.
+    d.setStripMeterMode = [this] (Virodad::StripMeterMode mode)
+    { setStripMeterMode (Virodad::meterModeName ((int) mode, Virodad::stripMeterModeNames), true); };
+    d.setAutomationLaneSize = [this] (Virodad::AutomationLaneSize size)
+    {
+        static constexpr const char* names[] = {"Small", "Medium", "Large"};
+        setAutomationLaneSize (names[juce::jlimit (0, 2, (int) size)], true);
+    };
     d.showAddTrackDialog = [this] { showAddTrackDialog(); };
     // The mixer's track-preset form, from the header's "Save as preset...".
     d.showTrackPresetSavePopup = [this] (int track, juce::Rectangle<int> screenAnchor)

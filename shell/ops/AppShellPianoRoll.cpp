@@ -75,6 +75,12 @@ void AppShell::wirePianoRollStoreBinding()
         };
     }
     pianoRoll.onNotesReplaced = [this] { syncPianoRollLiveNotes(); };
+    pianoRoll.onSingerVoiceModeChanged = [this] (juce::int64 id, const juce::String& voice)
+    {
+        store.dispatch (VirodadStore::SetContentSingerSubbankAction{
+            id, voice, VirodadStore::makeActionUndoInfo ("Set singer voice mode", true, true)});
+        restartSingerRenderAfterVoiceChange (id);
+    };
     pianoRoll.getSingerRenderState = [this] (juce::int64 id) { return getSingerRenderState (id); };
 }
 

@@ -25,6 +25,7 @@ struct BoundDrums
         panel.onStateChanged = [this] { ++notifications; };
         panel.bindEngine (engine.get());
     }
+    PanelTest::HomeUnlessGiven home; // first: the engine reads "Init" there and the panel seeds it
     std::unique_ptr<AnalogDrumsEngine> engine = std::make_unique<AnalogDrumsEngine>();
     AnalogDrumsPanel panel;
     int notifications = 0;

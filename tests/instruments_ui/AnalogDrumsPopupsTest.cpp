@@ -50,6 +50,7 @@ struct DrumsRig
         return dynamic_cast<Content*> (boxes.back()->getChildComponent (0));
     }
 
+    PanelTest::HomeUnlessGiven home; // first: the engine reads "Init" there and the panel seeds it
     std::unique_ptr<AnalogDrumsEngine> engine = std::make_unique<AnalogDrumsEngine>();
     std::unique_ptr<AnalogDrumsPanel> panel = std::make_unique<AnalogDrumsPanel>();
     int notifications = 0;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "support/TemporaryHome.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 namespace PanelTest
 {
@@ -17,4 +21,17 @@ inline juce::File goldenFile (const char* name)
 {
     return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden").getChildFile (name);
 }
+
+// Panels seed factory presets into the Documents folder: a fixture takes a
+// home of its own unless the test made one (a home in the temporary folder) already.
+struct HomeUnlessGiven
+{
+    HomeUnlessGiven()
+    {
+        const juce::File current (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+        if (!current.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)))
+            home.emplace();
+    }
+    std::optional<VirodadTest::TemporaryHome> home;
+};
 } // namespace PanelTest

@@ -27,6 +27,7 @@ struct BoundSub
         };
         panel->bindEngine (engine.get());
     }
+    PanelTest::HomeUnlessGiven home; // first: the panel seeds its presets there
     std::unique_ptr<SubEngine> engine = std::make_unique<SubEngine>();
     std::unique_ptr<SubPanel> panel;
     int notifications = 0;

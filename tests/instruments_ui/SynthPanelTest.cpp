@@ -32,6 +32,7 @@ struct BoundPanel
         panel->onStateChanged = [this] { ++notifications; };
         panel->bindEngine (engine.get());
     }
+    PanelTest::HomeUnlessGiven home; // first: the panel seeds its presets there
     std::unique_ptr<SynthEngine> engine = std::make_unique<SynthEngine>();
     std::unique_ptr<SynthPanel> panel;
     int notifications = 0;

@@ -1,5 +1,8 @@
 #include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 
+#include "effects/editors/PresetFolders.h"
+#include "instrumentpanels/zezarezozo/ZezarEzozoFactoryPresets.h"
+
 #include "Common/RememberedPaths.h"
 #include "PanelTestSupport.h"
 #include "effects/eq/PresetFile.h"
@@ -322,6 +325,67 @@ TEST (ZezarEzozoPanel, AnUnnamedEngineWithoutAToneGetsInit)
     EXPECT_EQ (b.notifications, 1);
     EXPECT_EQ (b.engine->getPresetName(), "Init");
     EXPECT_EQ (b.panel().presetBar.getSelectedPresetName(), "Init");
+}
+
+namespace
+{
+// The loudest sample of a held middle C, half a second of it.
+float peakOfANote (Engine& engine)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    float peak = 0.0f;
+    for (int block = 0; block < 94; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        buffer.clear();
+        engine.syncParameters(); // as the host does before each block
+        engine.render (buffer, midi);
+        peak = juce::jmax (peak, buffer.getMagnitude (0, buffer.getNumSamples()));
+    }
+    return peak;
+}
+} // namespace
+
+// A fresh engine has no tone and plays nothing; the panel the rack makes for
+// a new instrument gives it the factory "Init", which sounds at once. The
+// preset is written once: a user's own "Factory" folder, or presets that
+// come with the installation, are left alone.
+TEST (ZezarEzozoPanel, ANewInstrumentStartsFromTheFactoryInitAndSounds)
+{
+    VirodadTest::TemporaryHome home;
+    {
+        Engine silent;
+        silent.prepare (48000.0, 256);
+        EXPECT_FALSE (silent.hasTone());
+        EXPECT_EQ (peakOfANote (silent), 0.0f);
+    }
+    BoundPanel b;
+    const auto factory = getInternalEffectPresetFolder ("verezureviv").getChildFile ("Factory");
+    const auto init = juce::JSON::parse (factory.getChildFile ("Init.json"));
+    ASSERT_TRUE (init.isObject());
+    EXPECT_EQ (init["presetType"].toString(), "virodad/verezureviv");
+    EXPECT_EQ ((int) init["toneFormat"], 2);
+
+    b.rack->onMadeForNewInstrument();
+    EXPECT_EQ (b.engine->getPresetName(), "Init");
+    EXPECT_TRUE (b.engine->hasTone());
+    EXPECT_EQ (b.notifications, 1) << "the store hears the loaded preset";
+    EXPECT_EQ (b.panel().saw.getPosition(), 1);
+    EXPECT_GT (peakOfANote (*b.engine), 0.05f);
+    EXPECT_EQ (b.lastReported["presetName"].toString(), "Init");
+
+    ASSERT_TRUE (factory.getChildFile ("Init.json").deleteFile());
+    EXPECT_EQ (installFactoryPresets ({}), 0) << "a Factory folder the user has stays as it is";
+    EXPECT_FALSE (factory.getChildFile ("Init.json").exists());
+    ASSERT_TRUE (factory.deleteRecursively());
+    const auto installed = home.folder().getChildFile ("installed");
+    ASSERT_TRUE (installed.getChildFile ("internal-verezureviv").createDirectory());
+    EXPECT_EQ (installFactoryPresets (installed), 0);
+    EXPECT_FALSE (factory.exists());
+    EXPECT_EQ (installFactoryPresets (home.folder().getChildFile ("elsewhere")), 1);
+    EXPECT_TRUE (factory.getChildFile ("Init.json").existsAsFile());
 }
 
 // Muting the rack slot dims every visualizer of the panel; unmuting restores them.

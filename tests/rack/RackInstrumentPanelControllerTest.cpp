@@ -53,6 +53,13 @@ public:
     }
     void refreshFromEngine() override { ++refreshes; }
     void onMadeForNewInstrument() override { ++madeForNew; }
+    void setCloudSampleRequestHandler (CloudSampleRequest r) override
+    {
+        cloudRequest = std::move (r);
+        ++cloudHandlerSets;
+    }
+    CloudSampleRequest cloudRequest;
+    int cloudHandlerSets = 0;
     void edit (float v)
     {
         if (auto* e = liveEngine())
@@ -209,6 +216,38 @@ TEST (RackInstrumentPanelController, OnlyAPanelMadeForAnInstrumentWithoutStoredS
         ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
         ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
         EXPECT_EQ (dynamic_cast<Panel&> (*pane.panel).madeForNew, c.expected);
+    }
+}
+
+// A panel taking cloud samples gets the application's cache only when there
+// is one; its requests reach the cache with their key and completion.
+TEST (RackInstrumentPanelController, ThePanelsCloudSampleHookIsTheCacheWhenThereIsOne)
+{
+    Registered r;
+    for (const bool withCache : {false, true})
+    {
+        SCOPED_TRACE (withCache);
+        juce::String asked;
+        juce::File handed;
+        RackInstrumentPanelController::Dependencies d;
+        if (withCache)
+            d.ensureCloudSampleCached = [&] (const juce::String& key, std::function<void (const juce::File&)> done) {
+                asked = key;
+                done (juce::File ("/cache/" + key));
+            };
+        RackInstrumentPanelController controller (d);
+        Pane pane;
+        Engine engine;
+        ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
+        auto& panel = dynamic_cast<Panel&> (*pane.panel);
+        EXPECT_GE (panel.cloudHandlerSets, 1);
+        ASSERT_EQ ((bool) panel.cloudRequest, withCache);
+        if (withCache)
+        {
+            panel.cloudRequest ("Kit/a.wav", [&] (const juce::File& f) { handed = f; });
+            EXPECT_EQ (asked, "Kit/a.wav");
+            EXPECT_EQ (handed.getFullPathName(), "/cache/Kit/a.wav");
+        }
     }
 }
 

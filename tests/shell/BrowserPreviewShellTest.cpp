@@ -199,8 +199,36 @@ TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelecte
     beats.deleteRecursively();
     ASSERT_TRUE (started) << "the status line says: " << shell->getStatusLabel().getText();
     EXPECT_EQ (shell->getStatusLabel().getText(), "Previewing MIDI: Groove.mid");
+    // The preview changes the instrument line the clock shows; the message is held over it.
+    VirodadTest::pumpMessages (600);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Previewing MIDI: Groove.mid");
     TrackSet mask;
     ASSERT_TRUE (engine.readPreviewTrackMask (mask));
     EXPECT_TRUE (mask.test (0)) << "the selected instrument track plays it";
+}
+
+TEST_F (BrowserPreviewShellTest, ABrowserMessageStaysOverTheClocksInstrumentLine)
+{
+    // The clock's instrument line first, as after any start.
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStatusLabel().getText().startsWith ("Instrument:"); },
+                                                 10000));
+    ASSERT_TRUE (shell->getStore().getState().tracks.empty()) << "no instrument track to preview through";
+    const auto file = juce::File::createTempFile (".mid");
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    juce::MidiFile midi;
+    midi.addTrack (seq);
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    EXPECT_FALSE (shell->getBrowserPreviews()->previewMidiFile (file));
+    file.deleteFile();
+    ASSERT_EQ (shell->getStatusLabel().getText(), "No instrument track available for MIDI preview.");
+
+    // The instrument line changes (the transport starts): the message is still held.
+    TransportCoordinator (engine, shell->getStore()).startEngineOnly();
+    VirodadTest::pumpMessages (500);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "No instrument track available for MIDI preview.");
 }
 } // namespace

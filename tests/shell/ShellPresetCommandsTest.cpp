@@ -157,13 +157,23 @@ TEST_F (ShellPresetCommands, ABuiltInInstrumentListsAndLoadsItsDevicePresets)
                                          juce::JSON::parse (R"({"device": {"marker": 2}, "modulators": [1]})")),
                "");
 
+    // Beside the two written here, the synth's factory "Init" that a fresh home is given.
     const auto info = run ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"];
-    EXPECT_EQ (static_cast<int> (info["presetCount"]), 2);
+    ASSERT_EQ (static_cast<int> (info["presetCount"]), 3);
     EXPECT_EQ (info["presets"][0]["name"].toString(), "Init");
-    EXPECT_EQ (info["presets"][1]["name"].toString(), "Deep");
+    int deep = -1, inits = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto name = info["presets"][i]["name"].toString();
+        deep = name == "Deep" ? i : deep;
+        inits += name == "Init" ? 1 : 0;
+    }
+    ASSERT_GE (deep, 0);
+    EXPECT_EQ (inits, 2);
 
     const auto labelsBefore = shell->getStore().getUndoLabels();
-    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 1})")["ok"]));
+    EXPECT_TRUE (static_cast<bool> (
+        run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": )" + juce::String (deep) + "}")["ok"]));
     const auto state = shell->getStore().getState().tracks[0].internalInstrumentState;
     EXPECT_EQ (static_cast<int> (state["marker"]), 2);
     EXPECT_EQ (state["presetName"].toString(), "Deep");

@@ -138,6 +138,59 @@ TEST (PuckNameLayout, NamesDoNotHideEachOther)
     EXPECT_EQ (alone[0], juce::Rectangle<int> (115 - 22, 132, 44, 14));
 }
 
+// The room writes a name right of its puck, 5 pixels off; crowded, no name goes over another
+// name or over another puck while a place near it is free.
+TEST (PuckNameLayout, TheRoomsNamesSitRightOfTheirPucksAndApart)
+{
+    const juce::Rectangle<int> area (0, 0, 600, 400);
+    const V::PuckNameStyle room{true, 5, 130};
+    auto at = [] (int x, int y, int r = 11, int width = 40) { return V::PuckName{{x - r, y - r, 2 * r, 2 * r}, width}; };
+    std::vector<V::PuckName> cluster, row;
+    for (int i = 0; i < 8; ++i)
+    {
+        cluster.push_back (at (300 + (i % 3) * 4, 200 + i * 3, 8 + i % 4));
+        row.push_back (at (100 + i * 30, 150));
+    }
+    struct Case
+    {
+        const char* what;
+        std::vector<V::PuckName> names;
+    };
+    const Case cases[] = {
+        {"apart", {at (100, 100), at (300, 300, 20)}},
+        {"eight in a cluster", cluster},
+        {"a row closer than a name", row},
+        {"on one spot", {at (200, 200), at (200, 200), at (200, 200), at (200, 200)}},
+        {"at the right edge", {at (590, 100), at (585, 104)}},
+        {"long names", {at (200, 200, 11, 300), at (210, 204, 11, 300)}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto placed = V::layoutPuckNames (c.names, area, room);
+        ASSERT_EQ (placed.size(), c.names.size()) << c.what;
+        for (size_t i = 0; i < placed.size(); ++i)
+        {
+            EXPECT_LE (placed[i].getWidth(), 130) << c.what;
+            EXPECT_TRUE (area.contains (placed[i])) << c.what << " " << i;
+            EXPECT_LT (placed[i].getCentre().getDistanceFrom (c.names[i].puck.getCentre()), 120) << c.what << ": near its puck";
+            for (size_t j = 0; j < placed.size(); ++j)
+            {
+                if (j < i)
+                {
+                    EXPECT_FALSE (placed[i].intersects (placed[j])) << c.what << " " << i << " over the name of " << j;
+                }
+                if (j != i)
+                {
+                    EXPECT_FALSE (placed[i].intersects (c.names[j].puck)) << c.what << " " << i << " over the puck of " << j;
+                }
+            }
+        }
+    }
+    // Alone, where the room always put it.
+    EXPECT_EQ (V::layoutPuckNames ({at (100, 100)}, area, room)[0], juce::Rectangle<int> (116, 93, 44, 14));
+    EXPECT_EQ (V::layoutPuckNames ({at (100, 100, 20, 200)}, area, room)[0], juce::Rectangle<int> (125, 93, 130, 14));
+}
+
 // Two tracks at one pan, the second a little quieter: the first one's name is written where it shows.
 TEST (PuckNameLayout, TheNameOfAPuckAboveANeighbourShows)
 {

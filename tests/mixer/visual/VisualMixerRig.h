@@ -13,6 +13,8 @@ struct VisualRig : MixerTest::Rig
 {
     VisualRig() : Rig (4)
     {
+        // The analysis settings are the program's: each rig starts from the defaults, as a run does.
+        Virodad::VisualMixer::resetMixAnalysisSettings();
         auto s = state();
         const char* names[] = {"Kick", "Bass", "Keys", "Vox"};
         for (size_t i = 0; i < 4; ++i)
@@ -33,6 +35,7 @@ struct VisualRig : MixerTest::Rig
     {
         return panel->puckBounds (state().tracks[(size_t)index].trackId)->toFloat().getCentre();
     }
+    ~VisualRig() { Virodad::VisualMixer::resetMixAnalysisSettings(); }
     std::unique_ptr<VisualMixerPanel> panel;
 };
 } // namespace VisualMixerTest

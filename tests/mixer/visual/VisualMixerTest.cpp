@@ -308,3 +308,58 @@ TEST (VisualMixerRoom, TheCeilingsLabelStaysClearOfTheChips)
             bright += image.getPixelAt (x, y).getBrightness() > 0.4f ? 1 : 0;
     EXPECT_GT (bright, 25) << "\"FREQUENCY\" written under the chip, not hidden by it";
 }
+
+// Eight tracks crowded at one pan, close in pitch and level: in the room no name covers another
+// name or another puck, and each stays near its own.
+TEST (VisualMixerRoom, ACrowdedRoomWritesEveryNameApart)
+{
+    MixerTest::Rig rig (8);
+    auto s = rig.state();
+    const char* names[] = {"Kick", "Snare", "Hats", "Bass", "Keys", "Pad", "Lead", "Vox"};
+    for (size_t i = 0; i < 8; ++i)
+    {
+        s.tracks[i].name = names[i];
+        s.tracks[i].pan = 0.3f + 0.02f * (float)(i % 3);
+    }
+    rig.store.replaceState (s, true);
+    rig.engine.setRateAndBufferSizeDetails (48000.0, 512);
+    VisualMixerPanel panel (rig.engine, rig.store);
+    rig.presenter().attach (panel);
+    panel.setSize (900, 420);
+    panel.setCameraMode (1);
+    panel.updateAnalysisTaps (true);
+    std::vector<float> part (1600);
+    for (int tick = 0; tick < 120; ++tick)
+    {
+        for (int t = 0; t < 8; ++t)
+        {
+            const double hz = 500.0 * std::pow (2.0, t / 24.0);
+            const float level = 0.3f + 0.02f * (float)((t * 3) % 8);
+            for (size_t k = 0; k < part.size(); ++k)
+                part[k] = level * (float)std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double)(tick * 1600 + (int)k) / 48000.0);
+            rig.engine.analysisTap.push (t, part.data(), part.data(), (int)part.size(), 1.0f, 1.0f);
+        }
+        panel.tick (1000.0 + tick * 33.0, true); // the camera settles on "Front"
+    }
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+    const auto& pucks = panel.getRoomNamePucks();
+    const auto& areas = panel.getRoomNameAreas();
+    ASSERT_EQ (pucks.size(), 8u) << "every track measured";
+    ASSERT_EQ (areas.size(), pucks.size());
+    for (size_t i = 0; i < areas.size(); ++i)
+    {
+        EXPECT_LT (areas[i].getCentre().getDistanceFrom (pucks[i].puck.getCentre()), 120) << i;
+        for (size_t j = 0; j < areas.size(); ++j)
+            if (j != i)
+            {
+                EXPECT_FALSE (areas[i].intersects (areas[j])) << i << " and " << j;
+                EXPECT_FALSE (areas[i].intersects (pucks[j].puck)) << i << " over the puck of " << j;
+            }
+    }
+    const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/mixer/visual/golden");
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, folder.getChildFile ("room-crowded.png")));
+}

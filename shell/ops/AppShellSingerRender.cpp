@@ -1,0 +1,20 @@
+// The shell's side of the singing render: the busy state it shows and the
+// restart after a voice change. The render itself is not part of this build:
+// no render request ever starts one, so these act only on a render that a
+// caller has begun through the render state.
+
+#include "shell/AppShell.h"
+
+void AppShell::setSingerRenderBusy (bool busy, const juce::String& text)
+{
+    singerRenderBusy.store (busy);
+    singerRenderBusyText = busy && text.isEmpty() ? juce::String ("Rendering...") : text;
+}
+
+void AppShell::restartSingerRenderAfterVoiceChange (juce::int64 contentId)
+{
+    if (!singerRender.restartFor (contentId))
+        return;
+    setSingerRenderBusy (true, "Switching voice...");
+    showStatus ("Singer voice changed - switching render...");
+}

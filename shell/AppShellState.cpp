@@ -14,6 +14,7 @@
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AutoMuteFailedPlugins.h"
 #include "shell/ProjectLoadErrorsDialog.h"
+#include "shell/RecordingPianoRoll.h"
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlHost.h"
 #include "shell/StateSyncCallbacks.h"
@@ -176,6 +177,7 @@ void AppShell::buildContentEditors()
     parts.beatsEditor = beatsEditor.get();
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
+    parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, liveMidiRecording); };
     parts.currentTrackIndex = &currentTrackIndex;
     parts.syncEditorTrackColour = [this] { syncEditorTrackColour(); };
     parts.updateContentSidePanelToggle = [this] (const VirodadStore::AppState& state)

@@ -1,5 +1,7 @@
 // The piano roll following a take's recording clip (AppShell).
 
+#include "shell/RecordingPianoRoll.h"
+
 #include "shell/AppShell.h"
 
 namespace
@@ -30,11 +32,16 @@ void showLane (Virodad::PianoRollContainer& pianoRoll, const Virodad::LiveMidiRe
 }
 } // namespace
 
+void Virodad::showRecordingTake (PianoRollContainer& pianoRoll, const LiveMidiRecording& live)
+{
+    if (const auto* lane = shownLane (live.getRecorder(), pianoRoll.resolveShownContent()))
+        showLane (pianoRoll, live, *lane);
+}
+
 void AppShell::refreshRecordingPianoRoll()
 {
     refreshArrangementAndMixerViews();
-    if (const auto* lane = shownLane (liveMidiRecording.getRecorder(), pianoRoll.resolveShownContent()))
-        showLane (pianoRoll, liveMidiRecording, *lane);
+    Virodad::showRecordingTake (pianoRoll, liveMidiRecording);
 }
 
 void AppShell::refreshHeldNotesInPianoRoll()

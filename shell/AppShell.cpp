@@ -95,6 +95,12 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         auto* device = devices.getCurrentAudioDevice();
         return device != nullptr ? device->getOutputLatencyInSamples() : 0;
     };
+    // Posted after each recorded note: the shell may be gone by then.
+    liveMidiRecording.onNoteCommitted = [shell = juce::Component::SafePointer<AppShell> (this)]
+    {
+        if (shell != nullptr)
+            shell->refreshRecordingPianoRoll();
+    };
 
     // The application look-and-feel, the default for every window of the program.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

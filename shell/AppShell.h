@@ -674,6 +674,10 @@ public:
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept { return liveMidiRecording; }
     void drainTrackMidiInputRecording() { liveMidiRecording.drainTrackMidiInputRecording(); }
+    // While a take records, the piano roll showing one of its clips follows
+    // it: the clip's range looped, the held notes growing with the playhead.
+    void refreshRecordingPianoRoll();
+    void refreshHeldNotesInPianoRoll();
 
     // Dropped project files (ShellInputHandling.cpp): the first one opens
     // after the unsaved-changes question.

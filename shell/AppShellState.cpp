@@ -14,6 +14,7 @@
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AutoMuteFailedPlugins.h"
 #include "shell/ProjectLoadErrorsDialog.h"
+#include "shell/RecordingPianoRoll.h"
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellControlHost.h"
 #include "shell/StateSyncCallbacks.h"
@@ -176,6 +177,7 @@ void AppShell::buildContentEditors()
     parts.beatsEditor = beatsEditor.get();
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
+    parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, liveMidiRecording); };
     parts.currentTrackIndex = &currentTrackIndex;
     parts.syncEditorTrackColour = [this] { syncEditorTrackColour(); };
     parts.updateContentSidePanelToggle = [this] (const VirodadStore::AppState& state)
@@ -206,6 +208,8 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     };
     h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
     { Virodad::clearStaleBeatsEditorBindings (state, engine, beatsBinding.get()); };
+    h.followRecordArmedTracks = [this] (const VirodadStore::AppState& state)
+    { liveMidiRecording.handleArmedTracksChanged (state); };
     h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)
     { Virodad::postAutoMuteRequests (*this, Virodad::collectAutoMuteRequests (state, engine)); };
     h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)

@@ -109,6 +109,8 @@ void ContentStateApplier::applyContentStateToEditors (const VirodadStore::AppSta
                 // Guides, tints and chord labels follow the project's harmony lists (unchanged lists cost a compare).
                 roll.setHarmony (state.project.harmonyScaleEvents, state.project.harmonyChordEvents);
                 applyToPianoRoll (content, parsed, automationChanged);
+                if (clip.isRecording && parts.showRecordingTake)
+                    parts.showRecordingTake();
             }
         }
         else if (content.type == ContentState::Type::Beats && clip.type == TrackContent::beatsKind && &clip == shown &&

@@ -41,6 +41,9 @@ public:
         IContentEditor* beatsEditor = nullptr;
         ContentEditorContainer* contentEditors = nullptr;
         std::function<TrackContent*()> shownClip; // the engine clip in the bottom editor
+        // A take being recorded lives in its engine clip, not yet in the state:
+        // the roll showing it is given the take again after the state's notes.
+        std::function<void()> showRecordingTake;
         const int* currentTrackIndex = nullptr;
 
         std::function<void()> refreshClipAutomationParameters;

@@ -113,4 +113,44 @@ void LiveMidiRecording::stop (double endBeat)
     recorder.active = false;
     recorder.lanes.clear();
 }
+
+void LiveMidiRecording::handleArmedTracksChanged (const VirodadStore::AppState& state)
+{
+    std::bitset<128> current;
+    const auto& tracks = state.tracks;
+    for (size_t i = 0; i < tracks.size() && i < current.size(); ++i)
+        current[i] = tracks[i].armed;
+    if (!armedTracksKnown)
+    {
+        armedTracks = current;
+        armedTracksKnown = true;
+        return;
+    }
+    const auto lost = armedTracks & ~current;
+    armedTracks = current;
+    if (lost.none() || !recorder.active)
+        return;
+    const auto held = recorder.getHeldNotes();
+    if (held.empty())
+        return;
+
+    for (int t = 0; t < (int)lost.size(); ++t)
+        if (lost[(size_t)t])
+            for (const auto& h : held)
+                engine.sendTrackNote (t, 0, juce::MidiMessage::noteOff (h.channel, h.note, (juce::uint8)0));
+
+    bool lostALane = false, laneStillArmed = false;
+    for (const auto& lane : recorder.lanes)
+        if (lane.trackIndex >= 0 && lane.trackIndex < 128)
+        {
+            lostALane = lostALane || lost[(size_t)lane.trackIndex];
+            laneStillArmed = laneStillArmed || current[(size_t)lane.trackIndex];
+        }
+    if (lostALane && !laneStillArmed)
+    {
+        recorder.flushHeldNotes (getTransportBeat());
+        if (onNoteCommitted)
+            onNoteCommitted();
+    }
+}
 } // namespace Virodad

@@ -3,9 +3,11 @@
 #include "app/LiveMidiInputReader.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/MidiRecordingController.h"
+#include "store/AppState.h"
 #include "widgets/UiFrameClock.h"
 
 #include <array>
+#include <bitset>
 #include <functional>
 
 namespace Virodad
@@ -43,8 +45,15 @@ public:
     void stop (double endBeat);
     void resetMidiInputReadCursors();
 
+    // Every state change: a track that lost its arm gets note-offs for the
+    // notes held, so its monitoring stops sounding them; when no recording
+    // track stays armed the held notes end at the playhead. The first call
+    // only takes note of the armed tracks.
+    void handleArmedTracksChanged (const VirodadStore::AppState& state);
+
     bool isActive() const noexcept { return recorder.active; }
     MidiRecordingController& getRecorder() noexcept { return recorder; }
+    const MidiRecordingController& getRecorder() const noexcept { return recorder; }
     const MidiTimingStats& getTimingStats() const noexcept { return stats; }
 
 private:
@@ -55,5 +64,7 @@ private:
     std::array<uint32_t, 128> midiInputReadCursors{};
     MidiTimingStats stats;
     int offsetMs = 0;
+    std::bitset<128> armedTracks; // among the first 128 tracks, at the last state change
+    bool armedTracksKnown = false;
 };
 } // namespace Virodad

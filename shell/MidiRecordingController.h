@@ -65,6 +65,7 @@ public:
     void notePerNoteExpression (int trackIndex, int channel);
 
     std::vector<HeldNoteInfo> getHeldNotes() const;
+    bool hasHeldNotes() const noexcept { return !heldNotes.empty(); }
     std::vector<HeldNoteInfo> getHeldNotesForTrack (int trackIndex) const;
 
 private:

@@ -131,6 +131,7 @@ void AppShell::uiTickAutosaveSchedule()
 void AppShell::uiTickRecordingAndStartup()
 {
     drainTrackMidiInputRecording();
+    refreshHeldNotesInPianoRoll();
     if (recorderTakes != nullptr)
         recorderTakes->service ([this] (const Virodad::RecorderVisitor& visit) { Virodad::forEachRecorderEffect (engine, visit); });
     serviceMidiRecorderEffects();

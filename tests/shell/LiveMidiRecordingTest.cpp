@@ -169,6 +169,57 @@ TEST_F (LiveMidiRecordingFixture, StoppingEndsEveryHeldNoteAndTheCapture)
     EXPECT_EQ (track->midiRecordWriteCount.load(), written);
 }
 
+namespace
+{
+VirodadStore::AppState armedState (std::initializer_list<bool> armed)
+{
+    VirodadStore::AppState state;
+    auto& tracks = state.tracks.edit();
+    for (const bool a : armed)
+    {
+        VirodadStore::TrackState t;
+        t.index = (int)tracks.size();
+        t.armed = a;
+        tracks.push_back (t);
+    }
+    return state;
+}
+} // namespace
+
+TEST_F (LiveMidiRecordingFixture, DisarmingTheRecordingTrackClosesItsHeldNotesAtThePlayhead)
+{
+    start();
+    recording.handleArmedTracksChanged (armedState ({true, true})); // the first call only looks
+    playLate (juce::MidiMessage::noteOn (3, 64, (juce::uint8)90));
+    renderBlocks (engine, 4, block);
+    recording.drainTrackMidiInputRecording();
+    ASSERT_EQ (instrument->held[64], 90);
+    ASSERT_EQ (recording.getRecorder().getHeldNotes().size(), 1u);
+    int refreshes = 0;
+    recording.onNoteCommitted = [&refreshes] { ++refreshes; };
+
+    recording.handleArmedTracksChanged (armedState ({true, false}));
+    EXPECT_EQ (recording.getRecorder().getHeldNotes().size(), 1u) << "another track lost its arm: the take goes on";
+    EXPECT_TRUE (clipNotes().empty());
+
+    renderBlocks (engine, 8, block);
+    const double playhead = recording.getTransportBeat();
+    recording.handleArmedTracksChanged (armedState ({false, false}));
+    EXPECT_TRUE (recording.getRecorder().getHeldNotes().empty());
+    const auto notes = clipNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].note, 64);
+    EXPECT_DOUBLE_EQ (notes[0].end, playhead) << "closed at the transport position";
+    EXPECT_EQ (refreshes, 1) << "the piano roll follows";
+
+    renderBlocks (engine, 1, block);
+    EXPECT_EQ (instrument->held[64], 0) << "the note-off reached the track";
+
+    recording.handleArmedTracksChanged (armedState ({true, false}));
+    recording.handleArmedTracksChanged (armedState ({false, false}));
+    EXPECT_EQ (refreshes, 1) << "nothing held: nothing to close";
+}
+
 TEST (MidiRecordingController, NotesPairNewestFirstAndKeepToTheClip)
 {
     Track track;

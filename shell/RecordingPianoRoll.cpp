@@ -1,0 +1,55 @@
+// The piano roll following a take's recording clip (AppShell).
+
+#include "shell/RecordingPianoRoll.h"
+
+#include "shell/AppShell.h"
+
+namespace
+{
+const Virodad::MidiRecordingController::RecordingLane* shownLane (const Virodad::MidiRecordingController& recorder,
+                                                                  const TrackContent* shown)
+{
+    if (shown == nullptr)
+        return nullptr;
+    for (const auto& lane : recorder.lanes)
+        if (lane.content != nullptr && lane.content->uniqueId == shown->uniqueId)
+            return &lane;
+    return nullptr;
+}
+
+void showLane (Virodad::PianoRollContainer& pianoRoll, const Virodad::LiveMidiRecording& live,
+               const Virodad::MidiRecordingController::RecordingLane& lane)
+{
+    const auto& clip = *lane.content;
+    double end = clip.contentStartOffset + clip.lengthBeats;
+    if (clip.loopLengthBeats >= 1.0 / 16.0 && clip.lengthBeats > clip.loopLengthBeats + 1e-9)
+        end = clip.contentStartOffset + clip.loopLengthBeats;
+    pianoRoll.getRoll().setLoopRange (clip.contentStartOffset, end);
+    const auto& recorder = live.getRecorder();
+    pianoRoll.replaceNotes (Virodad::buildLiveRecordingSequence (clip.notes, recorder.getHeldNotesForTrack (lane.trackIndex),
+                                                                 lane.startBeat, live.getTransportBeat()),
+                            false);
+}
+} // namespace
+
+void Virodad::showRecordingTake (PianoRollContainer& pianoRoll, const LiveMidiRecording& live)
+{
+    if (const auto* lane = shownLane (live.getRecorder(), pianoRoll.resolveShownContent()))
+        showLane (pianoRoll, live, *lane);
+}
+
+void AppShell::refreshRecordingPianoRoll()
+{
+    refreshArrangementAndMixerViews();
+    Virodad::showRecordingTake (pianoRoll, liveMidiRecording);
+}
+
+void AppShell::refreshHeldNotesInPianoRoll()
+{
+    auto& recorder = liveMidiRecording.getRecorder();
+    if (!recorder.active || !recorder.hasHeldNotes())
+        return;
+    if (const auto* lane = shownLane (recorder, pianoRoll.resolveShownContent()))
+        if (!recorder.getHeldNotesForTrack (lane->trackIndex).empty())
+            showLane (pianoRoll, liveMidiRecording, *lane);
+}

@@ -418,7 +418,10 @@ bool CloudSamplesClient::downloadToFile (const juce::String& url, const juce::St
                 failureText = "Failed to create download directory.";
                 return;
             }
-            const auto temp = target.getSiblingFile (target.getFileName() + ".tmp");
+            // A name of this download's own: another client may fetch the same key.
+            const auto temp = target.getSiblingFile (target.getFileName() + "."
+                                                     + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
+                                                     + ".tmp");
             temp.deleteFile();
             juce::int64 written = 0;
             {
@@ -557,7 +560,6 @@ CloudSamplesClient::DownloadResult CloudSamplesClient::performDownload (const Re
     }
     if (cancelDownload)
     {
-        target.getSiblingFile (target.getFileName() + ".tmp").deleteFile();
         result = {};
         result.cancelled = true;
     }

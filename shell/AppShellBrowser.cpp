@@ -35,6 +35,31 @@ juce::File cloudLibraryCacheFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
 }
 
+// The cloud library's service and the account the environment names.
+Virodad::CloudLibrarySamples::Access cloudLibraryAccess()
+{
+    Virodad::CloudLibrarySamples::Access a;
+    a.baseUrl = Virodad::getCloudBaseUrl();
+    while (a.baseUrl.endsWithChar ('/'))
+        a.baseUrl = a.baseUrl.dropLastCharacters (1);
+    a.userName = juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_USERNAME", {});
+    a.password = juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_PASSWORD", {});
+    a.token = CloudSamplesClient::instance().getSessionToken();
+    return a;
+}
+
+// The shell's one cloud library cache, made when first asked for.
+std::unique_ptr<Virodad::CloudLibrarySamples> makeCloudLibrarySamples (
+    std::function<BrowserPanel*()> browser, std::function<void (const juce::String&, const juce::String&)> showMessage)
+{
+    Virodad::CloudLibrarySamples::Dependencies d;
+    d.cacheFolder = [] { return cloudLibraryCacheFolder(); };
+    d.browser = std::move (browser);
+    d.showMessage = std::move (showMessage);
+    d.access = [] { return cloudLibraryAccess(); };
+    return std::make_unique<Virodad::CloudLibrarySamples> (std::move (d));
+}
+
 std::vector<BrowserPanel::DeviceEntry> toEntries (const std::vector<Virodad::Rack::BuiltInDeviceInfo>& devices)
 {
     std::vector<BrowserPanel::DeviceEntry> entries;
@@ -126,13 +151,9 @@ void AppShell::setUpBrowserPanel()
     panel.endRebuildSuspension();
     // The cloud library: the service, the account the environment names, the
     // cache, then the sign-in the settings brought.
-    auto baseUrl = Virodad::getCloudBaseUrl();
-    while (baseUrl.endsWithChar ('/'))
-        baseUrl = baseUrl.dropLastCharacters (1);
-    panel.setCloudCredentials (baseUrl, juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_USERNAME", {}),
-                               juce::SystemStats::getEnvironmentVariable ("TAVLUNE_CLOUD_PASSWORD", {}),
-                               cloudLibraryCacheFolder());
-    panel.setCloudAuthToken (CloudSamplesClient::instance().getSessionToken());
+    const auto access = cloudLibraryAccess();
+    panel.setCloudCredentials (access.baseUrl, access.userName, access.password, cloudLibraryCacheFolder());
+    panel.setCloudAuthToken (access.token);
 
     panel.onStarsChanged = [this]
     {
@@ -359,7 +380,14 @@ void AppShell::setUpBrowserDrops()
     // Takes, renders and adopted clip files show in the project list too.
     projectSamples.onProjectSample = [this] (const juce::File& file) { listProjectSample (browserSlot, file); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
-    { ensureCloudSampleCached (key, std::move (done)); };
+    {
+        // A drop keeps its download: a preview clicked meanwhile must not cancel it.
+        if (cloudLibrarySamples == nullptr)
+            cloudLibrarySamples = makeCloudLibrarySamples ([this] { return &browserSlot; },
+                                                           [this] (const juce::String& title, const juce::String& text)
+                                                           { showShellMessage (title, text); });
+        cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
+    };
     // A device dropped between slots: the automation of the later slots moves up with them.
     d.shiftEffectLanesOnInsert = [this] (int track, int slot)
     { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftEffectLanesOnInsert (track, slot, 1); };
@@ -371,12 +399,8 @@ void AppShell::setUpBrowserDrops()
 void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
 {
     if (cloudLibrarySamples == nullptr)
-    {
-        Virodad::CloudLibrarySamples::Dependencies d;
-        d.cacheFolder = [] { return cloudLibraryCacheFolder(); };
-        d.browser = [this] { return &browserSlot; };
-        d.showMessage = [this] (const juce::String& title, const juce::String& text) { showShellMessage (title, text); };
-        cloudLibrarySamples = std::make_unique<Virodad::CloudLibrarySamples> (std::move (d));
-    }
+        cloudLibrarySamples = makeCloudLibrarySamples ([this] { return &browserSlot; },
+                                                       [this] (const juce::String& title, const juce::String& text)
+                                                       { showShellMessage (title, text); });
     cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
 }

@@ -31,6 +31,12 @@ juce::int64 listedSizeOf (BrowserPanel* browser, const juce::String& key)
 
 CloudLibrarySamples::CloudLibrarySamples (Dependencies dependencies) : deps (std::move (dependencies)) {}
 
+CloudLibrarySamples::~CloudLibrarySamples()
+{
+    for (auto& [key, kept] : keptDownloads)
+        CloudSamplesClient::retire (std::move (kept.client));
+}
+
 juce::String CloudLibrarySamples::failureMessage (int status, const juce::String& error)
 {
     if (status == 401 || status == 403 || error.containsIgnoreCase ("Login failed") || error.containsIgnoreCase ("Turnstile"))
@@ -43,7 +49,8 @@ juce::String CloudLibrarySamples::failureMessage (int status, const juce::String
     return "Cloud sample download failed. Check your internet connection and cloud sample settings.";
 }
 
-void CloudLibrarySamples::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
+void CloudLibrarySamples::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady,
+                                                   Request request)
 {
     if (key.isEmpty())
     {
@@ -76,6 +83,12 @@ void CloudLibrarySamples::ensureCloudSampleCached (const juce::String& key, std:
     if (indicatorShows (*panel))
         panel->getSamplePreview().setDownloadProgress (0.0f);
 
+    if (request == Request::kept)
+    {
+        startKeptDownload (key, folder, expectedSize, std::move (onReady));
+        return;
+    }
+
     // The client refuses a key that would leave the cache; its error reaches
     // the user like any other failure.
     juce::WeakReference<CloudLibrarySamples> self (this);
@@ -89,6 +102,45 @@ void CloudLibrarySamples::ensureCloudSampleCached (const juce::String& key, std:
             if (auto* me = self.get())
                 me->downloadProgressed (key, fraction);
         });
+}
+
+void CloudLibrarySamples::startKeptDownload (const juce::String& key, const juce::File& folder, juce::int64 expectedSize,
+                                             std::function<void (const juce::File&)> onReady)
+{
+    // Two downloads of one key would write one cache file: a second request
+    // waits for the first one's file.
+    auto& kept = keptDownloads[key];
+    kept.waiters.push_back (std::move (onReady));
+    if (kept.client != nullptr)
+        return;
+    const auto access = deps.access ? deps.access() : Access{};
+    kept.client = std::make_unique<CloudSamplesClient>();
+    if (access.token.isNotEmpty())
+        kept.client->setSessionToken (access.token);
+    juce::WeakReference<CloudLibrarySamples> self (this);
+    kept.client->downloadFile (
+        access.baseUrl, access.userName, access.password, key, folder,
+        [self, key] (const CloudSamplesClient::DownloadResult& result) {
+            auto* me = self.get();
+            if (me == nullptr)
+                return;
+            auto it = me->keptDownloads.find (key);
+            if (it == me->keptDownloads.end())
+                return;
+            auto waiters = std::move (it->second.waiters);
+            CloudSamplesClient::retire (std::move (it->second.client));
+            me->keptDownloads.erase (it);
+            me->downloadFinished (key, result, [waiters] (const juce::File& file) {
+                for (const auto& waiter : waiters)
+                    if (waiter)
+                        waiter (file);
+            });
+        },
+        [self, key] (float fraction) {
+            if (auto* me = self.get())
+                me->downloadProgressed (key, fraction);
+        },
+        expectedSize);
 }
 
 void CloudLibrarySamples::downloadProgressed (const juce::String& key, float fraction)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 namespace
@@ -27,6 +28,7 @@ struct Library
         d.cacheFolder = [this] { return cache; };
         d.browser = [this] { return &browser; };
         d.showMessage = [this] (const juce::String& t, const juce::String& m) { messages.add (t + ": " + m); };
+        d.access = [this] { return CloudLibrarySamples::Access { server.baseUrl(), {}, {}, "tok" }; };
         samples = std::make_unique<CloudLibrarySamples> (std::move (d));
     }
     ~Library() { cache.getParentDirectory().deleteRecursively(); }
@@ -105,6 +107,44 @@ TEST (CloudLibrarySamples, ADownloadLandsInTheCacheAndIsHandedOverWithTheRowMark
     EXPECT_FALSE (s.browser.isCloudSampleDownloading ("Kit/kick 1.wav"));
     EXPECT_EQ (s.server.requestCount(), 1);
     EXPECT_TRUE (s.messages.isEmpty());
+}
+
+// A drop's download is kept: a preview clicked while it runs supersedes only
+// other previews, and two drops of one key share one download.
+TEST (CloudLibrarySamples, AKeptDownloadSurvivesALaterPreviewAndIsSharedByItsKey)
+{
+    juce::WaitableEvent release;
+    std::atomic<int> dropRequests { 0 };
+    Library s ([&] (const FakeCloudServer::Request& r, int) {
+        if (r.path.contains ("slow"))
+        {
+            ++dropRequests;
+            release.wait (20000);
+            return FakeCloudServer::Response::text (200, body + " slow");
+        }
+        return FakeCloudServer::Response::text (200, body);
+    });
+    std::optional<juce::File> dropped, droppedAgain, previewed;
+    s.samples->ensureCloudSampleCached ("Kit/slow.wav", [&] (const juce::File& f) { dropped = f; },
+                                        CloudLibrarySamples::Request::kept);
+    s.samples->ensureCloudSampleCached ("Kit/slow.wav", [&] (const juce::File& f) { droppedAgain = f; },
+                                        CloudLibrarySamples::Request::kept);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return dropRequests.load() == 1; }, 30000));
+    // The server answers one request at a time: the preview waits behind the drop.
+    s.samples->ensureCloudSampleCached ("Kit/fast.wav", [&] (const juce::File& f) { previewed = f; });
+    VirodadTest::pumpMessages (300);
+    release.signal();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return dropped.has_value() && droppedAgain.has_value() && previewed.has_value(); }, 30000));
+    EXPECT_EQ (*dropped, s.cache.getChildFile ("Kit/slow.wav"));
+    EXPECT_EQ (*droppedAgain, *dropped);
+    EXPECT_EQ (dropped->loadFileAsString(), body + " slow");
+    EXPECT_EQ (previewed->loadFileAsString(), body);
+    EXPECT_EQ (dropRequests.load(), 1);
+    EXPECT_FALSE (s.browser.isCloudSampleDownloading ("Kit/slow.wav"));
+    EXPECT_TRUE (s.messages.isEmpty());
+    // No download leaves a temporary file behind.
+    EXPECT_EQ (s.cache.getChildFile ("Kit").getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
 // A cached file is reused without a request (from a later message), unless

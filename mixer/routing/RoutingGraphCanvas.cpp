@@ -13,7 +13,7 @@ RoutingGraphPanel::Canvas::Canvas()
 
 RoutingGraphPanel::Canvas::~Canvas() = default;
 
-bool RoutingGraphPanel::Canvas::MeterFrame::sameLevels (const MeterFrame& o) const
+bool RoutingGraphPanel::ActivityFrame::sameLevels (const ActivityFrame& o) const
 {
     if (flows.size() != o.flows.size() || levels.size() != o.levels.size())
         return false;

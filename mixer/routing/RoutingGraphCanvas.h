@@ -20,30 +20,7 @@ public:
         bool operator== (const PortRef&) const = default;
     };
 
-    struct MeterFrame
-    {
-        struct ConnectionLevel
-        {
-            juce::String source, target;
-            Virodad::RoutingGraph::EdgeRole role = Virodad::RoutingGraph::EdgeRole::mainOutput;
-            int slotIndex = -1;
-            float level = 0.0f;
-        };
-        struct NodeLevel
-        {
-            juce::String nodeId;
-            float level = 0.0f;
-        };
-        struct NodeMeter
-        {
-            juce::String nodeId;
-            StereoMeterState meter;
-        };
-        std::vector<ConnectionLevel> flows;
-        std::vector<NodeLevel> levels;
-        std::vector<NodeMeter> meters;
-        bool sameLevels (const MeterFrame& other) const;
-    };
+    using MeterFrame = RoutingGraphPanel::ActivityFrame;
 
     struct ConnectionDrag
     {
@@ -73,6 +50,7 @@ public:
 
     void setSnapshot (Snapshot&& snapshot, const std::array<juce::Colour, 12>& colours);
     void setMeterFrame (MeterFrame&& frame, bool forceRepaint);
+    const MeterFrame& getMeterFrame() const noexcept { return meterFrame; }
     void fitToView();
     juce::Point<float> screenToContent (juce::Point<float> p) const;
     juce::AffineTransform viewTransform() const { return juce::AffineTransform::scale (zoom).translated (panX, panY); }

@@ -2,8 +2,11 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
+#include "mixer/routing/RoutingSnapshotBuilder.h"
 #include "store/StateStore.h"
 #include "theme/ThemePalette.h"
+
+#include <cmath>
 
 namespace RG = Virodad::RoutingGraph;
 namespace M = Virodad::Mixer;
@@ -157,51 +160,88 @@ void RoutingGraphPanel::timerCallback()
 void RoutingGraphPanel::refreshActivity()
 {
     const auto now = PeakMeterBallistics::nowMs();
-    const auto& snap = canvas->getSnapshot();
-    Canvas::MeterFrame frame;
-    bool meterMoved = !primed;
-    auto feed = [&] (StereoMeterState& m, std::pair<float, float> peak, std::pair<float, float> secondary) {
-        m.left.update (peak.first, now);
-        m.right.update (peak.second, now);
-        if (std::abs (peak.first - m.lastLeft) > 0.001f || std::abs (peak.second - m.lastRight) > 0.001f)
-            meterMoved = true;
-        m.lastLeft = peak.first;
-        m.lastRight = peak.second;
-        m.secondaryLeft = secondary.first;
-        m.secondaryRight = secondary.second;
+    const auto& state = store.getState();
+    ActivityFrame frame;
+    bool moved = false;
+    // Node glow follows the loudest channel, lifted so that quiet tracks still show.
+    auto glow = [&frame] (const juce::String& id, std::pair<float, float> peak) {
+        if (const float v = std::max (peak.first, peak.second); v > 0.00005f)
+            if (const float a = juce::jlimit (0.0f, 1.0f, std::pow (v, 0.35f)); a > 0.01f)
+                frame.levels.push_back ({id, a});
     };
-    for (const auto& n : snap.nodes)
+    for (const auto& t : state.tracks)
     {
-        if (n.kind == RG::NodeKind::master)
+        if (t.index < 0 || t.index >= 128)
+            continue;
+        const auto i = (size_t)t.index;
+        const auto id = RG::trackNodeId (t);
+        const auto peak = engine.getTrackMeterLevels (t.index);
+        const auto secondary = meterMode == 0   ? std::pair<float, float>{}
+                               : meterMode == 2 ? engine.getTrackVuLevels (t.index)
+                                                : engine.getTrackRmsLevels (t.index);
+        moved = trackMeters[i].update (peak, secondary, now) || moved;
+        frame.meters.push_back ({id, trackMeters[i]});
+        glow (id, peak);
+        // MIDI flow: a moving counter lights the track's MIDI input, then fades. Unprimed, the
+        // counters are only recorded, so MIDI that came while hidden does not flash.
+        const int counter = engine.getTrackMidiActivity (t.index);
+        if (!primed)
         {
-            const auto secondary = meterMode == 2 ? engine.getMasterVuLevels() : engine.getMasterRmsLevels();
-            feed (masterMeter, engine.getMasterMeterLevels(), meterMode == 0 ? std::pair<float, float>{} : secondary);
-            frame.meters.push_back ({n.id, masterMeter});
-            frame.levels.push_back ({n.id, std::max (masterMeter.lastLeft, masterMeter.lastRight)});
-            continue;
+            midiCounters[i] = counter;
+            midiFlow[i] = 0.0f;
         }
-        if ((n.kind != RG::NodeKind::track && n.kind != RG::NodeKind::bus) || n.trackIndex < 0 || n.trackIndex >= 128)
-            continue;
-        const auto i = (size_t)n.trackIndex;
-        const auto secondary = meterMode == 2 ? engine.getTrackVuLevels (n.trackIndex) : engine.getTrackRmsLevels (n.trackIndex);
-        feed (trackMeters[i], engine.getTrackMeterLevels (n.trackIndex), meterMode == 0 ? std::pair<float, float>{} : secondary);
-        frame.meters.push_back ({n.id, trackMeters[i]});
-        frame.levels.push_back ({n.id, std::max (trackMeters[i].lastLeft, trackMeters[i].lastRight)});
-        // MIDI flow: a moving counter lights the track's MIDI input, then fades.
-        const int counter = engine.getTrackMidiActivity (n.trackIndex);
-        midiFlow[i] = primed && counter != midiCounters[i] ? 1.0f : midiFlow[i] * 0.8f;
-        midiCounters[i] = counter;
-        if (midiFlow[i] > 0.01f)
-            frame.flows.push_back ({"midi-in", n.id, RG::EdgeRole::midiInput, -1, midiFlow[i]});
+        else if (counter != midiCounters[i])
+        {
+            midiCounters[i] = counter;
+            midiFlow[i] = 1.0f;
+            frame.flows.push_back ({"midi-in", id, RG::EdgeRole::midiInput, -1, 1.0f});
+        }
+        else if ((midiFlow[i] *= 0.82f) > 0.01f)
+            frame.flows.push_back ({"midi-in", id, RG::EdgeRole::midiInput, -1, midiFlow[i]});
+        collectRouterFlows (frame, state, t, id);
     }
-    if (routerActivityProvider)
-        for (const auto& e : snap.edges)
-            if (e.role == RG::EdgeRole::midiRouter)
-                if (const auto* from = snap.findNode (e.source); from != nullptr && from->trackIndex >= 0)
-                    if (const float level = routerActivityProvider (from->trackIndex, e.slotIndex); level > 0.0f)
-                        frame.flows.push_back ({e.source, e.target, e.role, e.slotIndex, level});
     primed = true;
-    canvas->setMeterFrame (std::move (frame), meterMoved);
+    const auto peak = engine.getMasterMeterLevels();
+    const auto secondary = meterMode == 0 ? std::pair<float, float>{} : meterMode == 2 ? engine.getMasterVuLevels() : engine.getMasterRmsLevels();
+    moved = masterMeter.update (peak, secondary, now) || moved;
+    frame.meters.push_back ({"master", masterMeter});
+    glow ("master", peak);
+    canvas->setMeterFrame (std::move (frame), moved);
+}
+
+void RoutingGraphPanel::collectRouterFlows (ActivityFrame& frame, const VirodadStore::AppState& state, const VirodadStore::TrackState& track,
+                                            const juce::String& nodeId) const
+{
+    if (!routerActivityProvider)
+        return;
+    for (size_t j = 0; j < track.midiEffects.size(); ++j)
+    {
+        const auto& slot = track.midiEffects[j];
+        if (slot.bypass || slot.internalPluginId != "midi_router")
+            continue;
+        const float level = routerActivityProvider (track.index, (int)j);
+        if (level <= 0.01f)
+            continue;
+        const auto* outputs = slot.state.getProperty ("outputs", {}).getArray();
+        if (outputs == nullptr)
+            continue;
+        for (const auto& o : *outputs)
+        {
+            // An output without the flag is on, as its wire is.
+            const auto targetId = o.getProperty ("targetId", {}).toString();
+            if (!(bool)o.getProperty ("enabled", true) || targetId.isEmpty())
+                continue;
+            juce::String target;
+            if (const int type = (int)o.getProperty ("type", 0); type == 1)
+                target = "midi-out:" + targetId;
+            else if (type == 0)
+                for (const auto& other : state.tracks)
+                    if (other.trackUid == targetId)
+                        target = RG::trackNodeId (other);
+            if (target.isNotEmpty() && target != nodeId)
+                frame.flows.push_back ({nodeId, target, RG::EdgeRole::midiRouter, (int)j, level});
+        }
+    }
 }
 
 void RoutingGraphPanel::performConnection (const Request& r, Area area)

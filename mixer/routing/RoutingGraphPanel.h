@@ -6,6 +6,7 @@
 #include "mixer/routing/RoutingGraph.h"
 #include "mixer/routing/RoutingLayout.h"
 #include "theme/PeakMeter.h"
+#include "theme/StereoMeterState.h"
 #include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +21,7 @@ namespace VirodadStore
 {
 class StateStore;
 struct AppState;
+struct TrackState;
 } // namespace VirodadStore
 
 // The routing graph view: every input, track, bus, the master and the
@@ -37,12 +39,31 @@ public:
     using Request = Virodad::RoutingEditRules::ConnectionRequest;
     using Area = juce::Rectangle<int>;
 
-    // Left and right peak ballistics and the secondary (RMS or VU) pair.
-    struct StereoMeterState
+    using StereoMeterState = ::StereoMeterState;
+    // What the canvas shows of the project playing: wire flows, node glow and card meters.
+    struct ActivityFrame
     {
-        PeakMeterBallistics left, right;
-        float secondaryLeft = 0.0f, secondaryRight = 0.0f;
-        float lastLeft = 0.0f, lastRight = 0.0f;
+        struct ConnectionLevel
+        {
+            juce::String source, target;
+            Virodad::RoutingGraph::EdgeRole role = Virodad::RoutingGraph::EdgeRole::mainOutput;
+            int slotIndex = -1;
+            float level = 0.0f;
+        };
+        struct NodeLevel
+        {
+            juce::String nodeId;
+            float level = 0.0f;
+        };
+        struct NodeMeter
+        {
+            juce::String nodeId;
+            StereoMeterState meter;
+        };
+        std::vector<ConnectionLevel> flows;
+        std::vector<NodeLevel> levels;
+        std::vector<NodeMeter> meters;
+        bool sameLevels (const ActivityFrame& other) const;
     };
 
     class Canvas;
@@ -120,6 +141,9 @@ public:
     // The 30 Hz tick; public so tests can drive it.
     void timerCallback() override;
     void refreshActivity();
+    // The flows of the track's MIDI routers that pass something now, from its node to where each output goes.
+    void collectRouterFlows (ActivityFrame& frame, const VirodadStore::AppState& state, const VirodadStore::TrackState& track,
+                             const juce::String& nodeId) const;
     bool isActivityPrimed() const noexcept { return primed; }
     int getRebuildCount() const noexcept { return rebuilds; }
 

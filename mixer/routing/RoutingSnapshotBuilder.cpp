@@ -24,12 +24,13 @@ juce::String joinLabels (const juce::StringArray& texts)
     return texts[0] + ", " + texts[1] + " +" + juce::String (texts.size() - 2);
 }
 
-namespace
-{
 juce::String trackNodeId (const S::TrackState& t)
 {
     return (t.type == S::TrackState::Type::Bus ? "bus:" : "track:") + juce::String (t.index);
 }
+
+namespace
+{
 
 juce::String typeDetail (int type)
 {

@@ -27,6 +27,9 @@ struct SnapshotInputs
 // Pure: the graph of the given state. Message thread or any thread that owns the state.
 Snapshot buildSnapshot (const VirodadStore::AppState& state, const SnapshotInputs& inputs);
 
+// The node of a track or bus: "track:" or "bus:" and its index.
+juce::String trackNodeId (const VirodadStore::TrackState& track);
+
 // A send level as the wire shows it: empty near 1, else a rounded percentage.
 juce::String sendLevelLabel (float level);
 // Two texts joined, more shown as the first two and " +" the rest's count.

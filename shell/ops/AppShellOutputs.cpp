@@ -219,13 +219,13 @@ juce::PopupMenu AppShell::buildSidechainSourceMenu (int trackIndex, int slotInde
     for (const auto& entry : Virodad::listEffectSidechainSources (store.getState(), trackIndex, slotIndex,
                                                                   activeInputChannels (devices, values.inputChannels)))
     {
-        if (entry.header)
+        if (entry.isHeading)
         {
             menu.addSeparator();
-            menu.addSectionHeader (entry.label);
+            menu.addSectionHeader (entry.name);
             continue;
         }
-        menu.addItem (entry.id, entry.label, true, entry.selected);
+        menu.addItem (entry.id, entry.name, true, entry.selected);
         if (entry.id == 1)
             menu.addSeparator();
     }

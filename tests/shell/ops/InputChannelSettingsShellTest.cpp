@@ -39,7 +39,7 @@ TEST_F (InputChannelSettingsShell, TheInputsPanelsNamesAndTrimsAreKeptPerDevice)
     const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
     juce::StringArray labels;
     for (const auto& entry : shell->listModulatorSources (track))
-        labels.add (entry.label);
+        labels.add (entry.name);
     EXPECT_TRUE (labels.contains ("Vox")) << labels.joinIntoString (", ");
 
     // A trim dragged is kept; the device opened again gets it back from the settings.

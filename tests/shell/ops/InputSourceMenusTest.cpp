@@ -98,10 +98,10 @@ TEST (InputSourceMenus, AnEffectsSidechainKeyIsListedTickedAndStoredAsOneStep)
     ASSERT_EQ (list.size(), 6u); // None, tracks 1 and 3, header, two inputs
     EXPECT_EQ (list[1].id, 100);
     EXPECT_EQ (list[2].id, 102);
-    EXPECT_EQ (list[2].label, "Track 3");
-    EXPECT_TRUE (list[3].header);
-    EXPECT_EQ (list[3].label, "Audio inputs");
-    EXPECT_EQ (list[5].label, "In 4");
+    EXPECT_EQ (list[2].name, "Track 3");
+    EXPECT_TRUE (list[3].isHeading);
+    EXPECT_EQ (list[3].name, "Audio inputs");
+    EXPECT_EQ (list[5].name, "In 4");
     EXPECT_EQ (ticked(), std::vector<int> ({1}));
     EXPECT_TRUE (Virodad::listEffectSidechainSources (s.store.getState(), 1, 1, inputs).empty()) << "no such slot";
     EXPECT_TRUE (Virodad::listEffectSidechainSources (s.store.getState(), -1, 0, inputs).empty());

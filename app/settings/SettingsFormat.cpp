@@ -285,14 +285,14 @@ void readHiddenTabs (const juce::String& text, juce::StringArray& out)
             out.add (tab);
 }
 
-void readInputChannels (const juce::XmlElement* list, std::vector<InputChannelEntry>& out)
+void readInputChannels (const juce::XmlElement* list, std::vector<InputChannelSettingsEntry>& out)
 {
     out.clear();
     if (list == nullptr)
         return;
     for (auto* c : list->getChildWithTagNameIterator ("channel"))
     {
-        InputChannelEntry entry;
+        InputChannelSettingsEntry entry;
         entry.device = c->getStringAttribute ("device");
         entry.channel = c->getStringAttribute ("channel");
         entry.name = c->getStringAttribute ("name");
@@ -302,7 +302,7 @@ void readInputChannels (const juce::XmlElement* list, std::vector<InputChannelEn
             continue;
         if (entry.name.isEmpty() && entry.colour == 0 && std::abs (entry.trimDb) < 0.005)
             continue;
-        const auto same = std::find_if (out.begin(), out.end(), [&] (const InputChannelEntry& e)
+        const auto same = std::find_if (out.begin(), out.end(), [&] (const InputChannelSettingsEntry& e)
                                         { return e.device == entry.device && e.channel == entry.channel; });
         if (same != out.end())
             *same = entry;

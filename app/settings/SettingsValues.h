@@ -42,7 +42,7 @@ struct PianoRollQuantize
     int swing = 50;                // 50..75
 };
 
-struct InputChannelEntry
+struct InputChannelSettingsEntry
 {
     juce::String device;
     juce::String channel;
@@ -193,7 +193,7 @@ struct SettingsValues
     std::vector<KeyBindingEntry> keyBindings;
     std::vector<WindowPosition> windowPositions;
     juce::StringArray poppedOutTabs; // "bottom:" or "tracks:" and the tab name
-    std::vector<InputChannelEntry> inputChannels;
+    std::vector<InputChannelSettingsEntry> inputChannels;
     std::shared_ptr<juce::XmlElement> deviceSetup; // "DEVICESETUP"; null when none
 
     // Credentials found in an older file; moved into the credential store by the load.

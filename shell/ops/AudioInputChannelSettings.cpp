@@ -7,7 +7,7 @@ namespace Virodad
 {
 namespace
 {
-bool before (const InputChannelEntry& e, const juce::String& device, const juce::String& channel)
+bool before (const InputChannelSettingsEntry& e, const juce::String& device, const juce::String& channel)
 {
     return e.device != device ? e.device < device : e.channel < channel;
 }
@@ -18,7 +18,7 @@ InputChannelSettingsList::iterator lowerBound (InputChannelSettingsList& list, c
     return std::find_if (list.begin(), list.end(), [&] (const auto& e) { return !before (e, device, channel); });
 }
 
-bool holdsNothing (const InputChannelEntry& e)
+bool holdsNothing (const InputChannelSettingsEntry& e)
 {
     return e.name.isEmpty() && e.colour == 0 && std::abs (e.trimDb) < 0.005;
 }
@@ -33,7 +33,7 @@ bool editEntry (InputChannelSettingsList& list, const juce::String& device, cons
     auto it = std::find_if (list.begin(), list.end(),
                             [&] (const auto& e) { return e.device == device && e.channel == channel; });
     if (it == list.end())
-        it = list.insert (lowerBound (list, device, channel), InputChannelEntry{device, channel, {}, 0.0, 0});
+        it = list.insert (lowerBound (list, device, channel), InputChannelSettingsEntry{device, channel, {}, 0.0, 0});
     change (*it);
     if (holdsNothing (*it))
         list.erase (it);
@@ -64,19 +64,19 @@ bool setAudioInputChannelLabel (InputChannelSettingsList& list, const juce::Stri
 {
     const auto trimmed = label.trim();
     return editEntry (list, device, channel,
-                      [&] (InputChannelEntry& e) { e.name = trimmed == channel ? juce::String() : trimmed; });
+                      [&] (InputChannelSettingsEntry& e) { e.name = trimmed == channel ? juce::String() : trimmed; });
 }
 
 bool setAudioInputChannelColour (InputChannelSettingsList& list, const juce::String& device,
                                  const juce::String& channel, juce::uint32 colour)
 {
-    return editEntry (list, device, channel, [colour] (InputChannelEntry& e) { e.colour = colour; });
+    return editEntry (list, device, channel, [colour] (InputChannelSettingsEntry& e) { e.colour = colour; });
 }
 
 bool setAudioInputChannelTrim (InputChannelSettingsList& list, const juce::String& device, const juce::String& channel,
                                float trimDb)
 {
-    return editEntry (list, device, channel, [trimDb] (InputChannelEntry& e) { e.trimDb = trimDb; });
+    return editEntry (list, device, channel, [trimDb] (InputChannelSettingsEntry& e) { e.trimDb = trimDb; });
 }
 
 bool resetAudioInputChannels (InputChannelSettingsList& list, const juce::String& device)

@@ -18,7 +18,7 @@ struct AudioInputChannelSettings
     juce::uint32 colour = 0; // ARGB, 0 none
 };
 
-using InputChannelSettingsList = std::vector<InputChannelEntry>;
+using InputChannelSettingsList = std::vector<InputChannelSettingsEntry>;
 
 // Defaults when the device or the channel has no entry (or either name is empty).
 AudioInputChannelSettings findAudioInputChannelSettings (const InputChannelSettingsList& list, const juce::String& device,

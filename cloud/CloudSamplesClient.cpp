@@ -413,7 +413,8 @@ bool CloudSamplesClient::downloadToFile (const juce::String& url, const juce::St
                 say ("CloudSamples: download status " + juce::String (replyStatus) + " error: " + failureText);
                 return;
             }
-            if (!target.getParentDirectory().createDirectory())
+            // Another download may make the same folder at the same moment.
+            if (const auto folder = target.getParentDirectory(); !folder.createDirectory() && !folder.isDirectory())
             {
                 failureText = "Failed to create download directory.";
                 return;

@@ -1,5 +1,7 @@
 #include "effecteditors/EQBandDrawing.h"
 
+#include <algorithm>
+
 #include "theme/ThemePalette.h"
 
 #include <array>
@@ -161,4 +163,23 @@ void smoothSpectrumBins (float* stored, const float* incoming, float rise, float
         const float d = incoming[i] - stored[i];
         stored[i] += d * (d > 0.0f ? rise : fall);
     }
+}
+
+bool takeSpectrumFrame (float* stored, const float* incoming, bool& held) noexcept
+{
+    if (!held)
+    {
+        std::copy (incoming, incoming + 96, stored);
+        held = true;
+        return true;
+    }
+    bool changed = false;
+    for (int i = 0; i < 96; ++i)
+    {
+        const float d = incoming[i] - stored[i];
+        const float next = stored[i] + d * (d > 0.0f ? 0.5f : 0.25f);
+        changed = changed || next != stored[i];
+        stored[i] = next;
+    }
+    return changed;
 }

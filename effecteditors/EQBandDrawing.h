@@ -23,3 +23,6 @@ void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Co
                         double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
                         float labelWidth);
 void smoothSpectrumBins (float* stored96, const float* new96, float rise, float fall) noexcept;
+// A new analyser frame into the shown spectrum: the first one as it is, later
+// ones smoothed (quick rise, slower fall). True when a shown bin changed.
+bool takeSpectrumFrame (float* stored96, const float* new96, bool& held) noexcept;

@@ -188,12 +188,7 @@ void EQCurveInternalEffect::loadPreset (const juce::var& preset)
     state.vizExtraWidth = width;
     if (presetBar != nullptr)
         state.presetName = presetBar->getSelectedPresetName();
-    refreshGraph();
-    refreshBandRow();
-    if (presetBar != nullptr)
-        presetBar->syncSelectionToState (state.presetName);
-    resizeToState();
-    publishStateToOwner();
+    afterBandEdit();
 }
 
 void EQCurveInternalEffect::refreshBandRow()

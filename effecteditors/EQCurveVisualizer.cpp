@@ -146,19 +146,7 @@ void EQCurveVisualizer::updateSpectrum (const float* bins, bool available)
     available = available && bins != nullptr;
     bool changed = false;
     if (available)
-    {
-        if (spectrum.valid)
-        {
-            const auto before = spectrum.values;
-            smoothSpectrumBins (spectrum.values.data(), bins, 0.5f, 0.25f);
-            changed = before != spectrum.values;
-        }
-        else
-        {
-            std::copy (bins, bins + EqSpectrumFrame::bins, spectrum.values.begin());
-            spectrum.valid = changed = true;
-        }
-    }
+        changed = takeSpectrumFrame (spectrum.values.data(), bins, spectrum.valid);
     else
         spectrum.valid = false;
     if (available != spectrumLive)

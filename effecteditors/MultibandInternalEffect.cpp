@@ -272,19 +272,7 @@ void MultibandInternalEffect::updateSpectrum (const float* bins96, bool newFrame
 {
     bool changed = false;
     if (newFrame)
-    {
-        if (graph.spectrumHeld)
-        {
-            const auto before = graph.spectrum;
-            smoothSpectrumBins (graph.spectrum.data(), bins96, 0.5f, 0.25f);
-            changed = before != graph.spectrum;
-        }
-        else
-        {
-            std::copy (bins96, bins96 + 96, graph.spectrum.begin());
-            graph.spectrumHeld = changed = true;
-        }
-    }
+        changed = takeSpectrumFrame (graph.spectrum.data(), bins96, graph.spectrumHeld);
     else if (graph.spectrumHeld)
     {
         graph.spectrumHeld = false;

@@ -3,6 +3,7 @@
 // registry) and the floating-window set (bindings only).
 
 #include "shell/AppShell.h"
+#include "shell/ShellMeterModes.h"
 
 #include "Common/AppLog.h"
 #include "store/actions/ProjectSettingsActions.h"
@@ -151,7 +152,11 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { arrangementPanel.zoomToFitAll(); }));
     mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, nothing);
     mc.add ({"view.cycleMonitorMode", "Cycle Surround Monitor Mode", "View"}, {}, nothing);
-    registerNumberedCommand (856, {"view.cycleStripMeterMode", "Strip Meters: Peak / RMS / VU", "View"}, nothing);
+    registerNumberedCommand (856, {"view.cycleStripMeterMode", "Strip Meters: Peak / RMS / VU", "View"}, run ([this] {
+                                 // Peak, Peak + RMS, VU and round; an unknown stored name counts as Peak.
+                                 const int next = (Virodad::meterModeIndex (values.stripMeterMode, Virodad::stripMeterModeNames) + 1) % 3;
+                                 setStripMeterMode (Virodad::meterModeName (next, Virodad::stripMeterModeNames), true);
+                             }));
     registerLaneToggle (865, "view.toggleTimeSignatureLane", "Toggle Time Signature Lane", 2);
     registerLaneToggle (866, "view.toggleRuler", "Toggle Ruler", 0);
     registerLaneToggle (867, "view.toggleMarkerLane", "Toggle Marker Lane", 1);

@@ -236,6 +236,15 @@ TEST_F (MeterModesShellFixture, TheStripMeterModeReachesEveryStripMeter)
     header->onStripMeterModeChanged (Virodad::StripMeterMode::peakRms);
     EXPECT_TRUE (all (1));
     EXPECT_EQ (savedAttribute ("stripMeterMode"), "PeakRMS");
+
+    // The "Strip Meters: Peak / RMS / VU" command goes round the three and saves each.
+    for (const auto& c : {Case{"", 2, "VU"}, Case{"", 0, "Peak"}, Case{"", 1, "PeakRMS"}})
+    {
+        SCOPED_TRACE (c.stored);
+        shell->getMainCommands().execute ("view.cycleStripMeterMode");
+        EXPECT_TRUE (all (c.mode));
+        EXPECT_EQ (savedAttribute ("stripMeterMode"), c.stored);
+    }
 }
 
 // The playhead colour preference goes to the palette (a new one only on a

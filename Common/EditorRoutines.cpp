@@ -11,8 +11,8 @@ std::vector<juce::String> formatBadgesForDuplicateNames (const std::vector<Selec
 {
     std::map<juce::String, std::set<juce::String>> formats;
     for (const auto& e : entries)
-        if (e.isPlugin)
-            formats[e.name.trim().toLowerCase()].insert (pluginFormatNameForPath (e.path));
+        if (const auto format = pluginFormatNameForPath (e.path); e.isPlugin && format.isNotEmpty())
+            formats[e.name.trim().toLowerCase()].insert (format); // a path of no known format is none
     std::vector<juce::String> badges;
     badges.reserve (entries.size());
     for (const auto& e : entries)

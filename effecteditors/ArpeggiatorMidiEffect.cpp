@@ -1,4 +1,5 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
+#include "widgets/SyncButton.h"
 
 #include "effects/editors/PanelControlValues.h"
 #include "effects/processors/ArpeggiatorTables.h"
@@ -66,8 +67,9 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
     c.addChoice ("Mode", {"Up", "Down", "Up & Down", "Random"}, [this] { return record.mode; },
                  [this] (double v) { record.mode = juce::jlimit (0, 3, (int) v); })
         .enabledWhen = [this] { return !grooveIsChordPattern(); };
-    c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
-                 [this] (double v) { record.tempoSync = v >= 0.5; });
+    Virodad::configureSyncButton (*c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
+                                                [this] (double v) { record.tempoSync = v >= 0.5; })
+                                       .toggle);
     // One knob, two ranges: milliseconds free, a division index synced.
     auto& rate = c.addKnob (
         "Arp Rate", 10.0, 1000.0, 150.0, "", 0,

@@ -4,6 +4,7 @@
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/StatusHint.h"
 
 #include <cmath>
 
@@ -204,6 +205,33 @@ void RecorderInternalEffect::wireEditor()
         auto* p = bound();
         return p != nullptr ? p->getTempo() : fallbackTempo;
     };
+    // A paste over the take, or a file dropped or opened in the editor, becomes the take.
+    e.onReplaceSampleSource = [this] (const Virodad::SampleSourceReplacement& r)
+    {
+        if (auto* p = bound())
+        {
+            p->adoptSourceBuffer (r.audio, r.sampleRate, r.name);
+            takeAdopted();
+        }
+    };
+    e.onAudioFileDropped = [this] (juce::int64, const juce::File& file)
+    {
+        if (auto* p = bound(); p != nullptr && p->adoptSourceFile (file, {}))
+            takeAdopted();
+    };
+    e.onStatusMessage = [this] (const juce::String& text)
+    {
+        if (bound() != nullptr && text.isNotEmpty())
+            Virodad::showStatusHint (text);
+    };
+}
+
+void RecorderInternalEffect::takeAdopted()
+{
+    copyProcessorState();
+    refreshTakeView();
+    publishStateToOwner();
+    refreshStatus();
 }
 
 void RecorderInternalEffect::pullTakeEdits()

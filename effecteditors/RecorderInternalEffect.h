@@ -94,6 +94,7 @@ private:
     void copyProcessorState();
     void refreshTakeView();
     void pullTakeEdits();
+    void takeAdopted();
     void showTools (bool shown);
     void applyEditorBackground();
     juce::String takeName() const { return state.name.isNotEmpty() ? state.name : juce::String ("Take"); }

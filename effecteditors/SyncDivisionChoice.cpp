@@ -1,4 +1,5 @@
 #include "effecteditors/SyncDivisionChoice.h"
+#include "widgets/SyncButton.h"
 
 EditorControls::Control& addSyncDivisionBox (EditorControls& controls, std::function<double()> read,
                                              std::function<void (double)> write)
@@ -29,6 +30,7 @@ SyncPair addSyncPair (EditorControls& controls, bool& tempoSync, int& syncDivisi
     auto& box = addBox (controls, [&syncDivision] { return syncDivision; },
                         [&syncDivision] (double v) { syncDivision = (int) v; });
     box.shownWhen = [&tempoSync] { return tempoSync; };
+    Virodad::configureSyncButton (*toggle.toggle);
     return {toggle, box};
 }
 } // namespace

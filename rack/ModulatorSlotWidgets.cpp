@@ -1,4 +1,5 @@
 #include "rack/ModulatorSlotWidgets.h"
+#include "widgets/SyncButton.h"
 
 #include "rack/ModulatorMidiSources.h"
 #include "theme/ThemePalette.h"
@@ -113,7 +114,8 @@ ModulatorSlotWidgets::ModulatorSlotWidgets (int slotIndex)
 
     waveform.allowedIds = modulatorWaveformIds();
     waveform.setWaveform (9);
-    toggle (sync, "Sync", "Lock the rate to the project tempo instead of setting it in hertz.", true);
+    sync.setToggleState (true, juce::dontSendNotification);
+    Virodad::configureSyncButton (sync);
     toggle (retrigger, "Retrigger", "Reset LFO phase on note-on (off = free-running)", false);
     toggle (polarity, "Bipolar",
             "Swing both ways around the setting the target already has. Off, the modulator only pushes it one way.",

@@ -154,7 +154,7 @@ RackModulatorPanelController::resolveTarget (const ModulatorConnection& connecti
 void RackModulatorPanelController::publishTargets()
 {
     auto* e = engine.get();
-    if (e == nullptr)
+    if (e == nullptr || !publishesTargets)
         return;
 
     auto* ownBridge = modulationBridge.get();

@@ -160,6 +160,10 @@ public:
     std::function<void()> onLayoutChanged;
     std::function<void()> onSlotDisplayChanged; // after a restore: knobs and slot controls refresh
 
+    // False where the owner binds the engine's targets itself from the
+    // reported array; the strip then still writes settings and reads outputs.
+    bool publishesTargets = true;
+
     int learnSlot = -1;
     uint64_t learnBaseline = 0;
     int instanceId = 0;

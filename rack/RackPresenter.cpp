@@ -62,12 +62,12 @@ AudioEffectSlotViewModel makeAudioSlot (const VirodadStore::AppState& state, con
         s.loadFailed = rt->loadFailed;
         s.loadError = rt->loadError;
         s.runtimeFlag = rt->editorOpen;
-        s.modulatorsOpen = rt->modulatorsOpen;
         s.hostedSidechainInput = rt->hostedSidechainInput;
         static_cast<EffectSlotReadings&> (s) = *rt;
         s.engineValueA = rt->modulatedMix;
         s.engineValueB = rt->modulatedPan;
         s.modulatorEngine = rt->modulatorEngine;
+        s.modulationBridge = rt->modulationBridge;
         s.processor = rt->processor;
         s.engineAux = rt->engineAux;
     }
@@ -140,8 +140,7 @@ InstrumentSlotViewModel makeInstrumentSlot (const RackOwner& owner, const Viroda
     s.engineValueB = rt.instrumentModulatedPan;
     s.internalState = track.internalInstrumentState;
     s.modulatorSlots = track.instrumentModulatorSlots;
-    s.modulatorsOpen = rt.instrumentHandles.modulatorEngine != nullptr ? rt.instrumentModulatorsOpen
-                                                                       : track.instrumentModulatorsPanelOpen;
+    s.modulatorsOpen = track.instrumentModulatorsPanelOpen; // a view flag: the store holds it
     s.outputGroupCount = juce::jlimit (0, 16, rt.outputGroupCount);
     s.instrumentHandles = rt.instrumentHandles;
 

@@ -328,7 +328,8 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = 0;
     lastAudio = v;
-    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr);
+    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr,
+                    v.isInternal ? nullptr : v.modulationBridge);
     if (installAudioPanel (v))
         return;
     editorOpen = v.runtimeFlag;
@@ -355,7 +356,8 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     lastMidi = v;
     hostedMidiPlugin = !v.isInternal;
     bindModulators (v.modulatorSlots, v.modulatorsOpen, v.engineHandles.modulatorEngine,
-                    v.isInternal ? v.engineHandles.processor : nullptr);
+                    v.isInternal ? v.engineHandles.processor : nullptr,
+                    v.isInternal ? nullptr : v.engineHandles.modulationBridge);
     if (installMidiPanel (v))
         return;
     editorOpen = v.isInternal ? false : v.hostedFlag;
@@ -388,6 +390,11 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
         head.collapsed = collapsed;
     showPluginSidebar (head, v.trackMuted, v.trackSoloed, false);
     installInstrumentPanel (v);
+    // An empty instrument slot has nothing to modulate.
+    if (v.instrumentKind != 0)
+        bindModulators (v.modulatorSlots, v.modulatorsOpen, v.instrumentHandles.modulatorEngine,
+                        v.instrumentKind == 2 ? v.instrumentHandles.processor : nullptr,
+                        v.instrumentKind == 1 ? v.instrumentHandles.modulationBridge : nullptr);
 }
 
 int RackSlotHost::getPanelWidth() const
@@ -556,7 +563,7 @@ int RackSlotHost::getSlotWidth() const
 void RackSlotHost::resized()
 {
     if (modulators != nullptr)
-        modulators->layoutSlots (getLocalBounds(), 0);
+        modulators->layoutSlots (getLocalBounds(), modStripX0());
     auto area = getLocalBounds();
     if (panel != nullptr)
     {
@@ -636,7 +643,8 @@ void RackSlotHost::paintBody (juce::Graphics& g)
         // The device's name over the cell's header.
         g.setColour (ThemePalette::instance().text.bright.withAlpha (0.9f));
         g.setFont (juce::Font (12.0f, juce::Font::bold));
-        g.drawFittedText (shownName, getLocalBounds().withTrimmedLeft (column + 6).withTrimmedRight (4).removeFromTop (24),
+        g.drawFittedText (shownName,
+                          getLocalBounds().withTrimmedLeft (column + modStripWidth() + 6).withTrimmedRight (4).removeFromTop (24),
                           juce::Justification::centredLeft, 1);
     }
     if (shownLoadFailed)
@@ -715,7 +723,7 @@ void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 {
     dragArmed = false;
     dragging = false;
-    if (forwardMouseDownToModStrip (e))
+    if (forwardMouseDownToModStrip (e, modStripX0()))
     {
         repaint();
         return;

@@ -112,6 +112,8 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     RackModulatorPanelController* getModulatorStrip() const noexcept { return modulators.get(); }
+    // The strip's kind menu for a slot button, as a click on an empty one opens it.
+    void showModulatorKindMenu (int slot);
 
 private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
@@ -137,8 +139,10 @@ private:
     // The strip of the slot's device: restored from the slot's array, fed its
     // engine and sources, its edits sent as intents.
     template <typename Processor>
-    void bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor);
+    void bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor,
+                         VstModulationBridge* bridge);
     std::vector<juce::Component*> modulatorRoots();
+    int modStripX0() const;
     bool handleRightClick (juce::Point<int> screen);
     void showHostedInstrumentContextMenu (juce::Point<int> screen);
     int dropIndexAt (int screenX) const;

@@ -5,16 +5,24 @@
 
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/framework/InternalMidiEffectProcessor.h"
+#include "instruments/InternalInstrumentProcessor.h"
 
 namespace Virodad::Rack
 {
+constexpr int column = RackSidebarComponent::columnWidth;
+
 template <typename Processor>
-void RackSlotHost::bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor)
+void RackSlotHost::bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor,
+                                   VstModulationBridge* bridge)
 {
     if (modulators == nullptr)
     {
         modulators = std::make_unique<RackModulatorPanelController> (this);
         modStrip = modulators.get();
+        // The sync binds the engine's targets from every reported array, with
+        // what the rack cannot reach (the instrument's output gain and pan,
+        // later slots of the track); a table of the strip's own would drop them.
+        modulators->publishesTargets = false;
         modulators->setExpanded (areModulatorsOpen());
         modulators->onModulatorsChanged = [this] (const juce::var& array)
         {
@@ -41,16 +49,24 @@ void RackSlotHost::bindModulators (const juce::var& slotsArray, bool open, Modul
     }
     if (open != areModulatorsOpen())
         setModulatorsOpen (open);
-    if (modulators->getEngine() != engine)
-        modulators->setModulationHost (engine);
+    // A host may be handed another device: the old engine is let go before the
+    // new array is restored, and the new one attached after, so neither
+    // engine ever sees the other device's slots.
+    const bool engineChanged = modulators->getEngine() != engine;
+    if (engineChanged)
+        modulators->setModulationHost (nullptr);
     if (processor != modulatorProcessor)
     {
         modulatorProcessor = processor;
         if constexpr (std::is_base_of_v<InternalEffectProcessor, Processor>)
             modulators->effectProcessor = {processor, processor != nullptr ? processor->aliveToken : nullptr};
+        else if constexpr (std::is_base_of_v<InternalInstrumentProcessor, Processor>)
+            modulators->instrumentProcessor = {processor, processor != nullptr ? processor->getAliveFlag() : nullptr};
         else
             modulators->midiEffectProcessor = {processor, processor != nullptr ? processor->aliveToken : nullptr};
     }
+    if (bridge != modulators->modulationBridge.object)
+        modulators->modulationBridge = {bridge, bridge != nullptr ? bridge->aliveToken : nullptr};
     // Our own reports come back through the store: only a different array restores.
     const auto text = juce::JSON::toString (slotsArray, true);
     if (text != shownModulatorsText)
@@ -58,22 +74,42 @@ void RackSlotHost::bindModulators (const juce::var& slotsArray, bool open, Modul
         shownModulatorsText = text;
         modulators->setModulatorsFromVar (slotsArray);
     }
+    if (engineChanged)
+        modulators->setModulationHost (engine);
     modulators->rebindConnectionTargets (modulatorRoots());
 }
 
-template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalEffectProcessor*);
-template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalMidiEffectProcessor*);
+template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalEffectProcessor*,
+                                            VstModulationBridge*);
+template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalMidiEffectProcessor*,
+                                            VstModulationBridge*);
+template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalInstrumentProcessor*,
+                                            VstModulationBridge*);
 
 std::vector<juce::Component*> RackSlotHost::modulatorRoots()
 {
     if (panel != nullptr)
         return {panel.get()};
+    // An instrument's cell is one root: its panel and its output gain and pan
+    // knobs (roots after the first stand for later slots of the track).
     return {this};
 }
 
-void RackSlotHost::paintOverChildren (juce::Graphics& g) { paintModStrip (g); }
+int RackSlotHost::modStripX0() const
+{
+    // A drawn cell keeps its sidebar column at the left edge; a panel has none.
+    return panel != nullptr ? 0 : column;
+}
 
-void RackSlotHost::mouseMove (const juce::MouseEvent& e) { forwardMouseMoveToModStrip (e); }
+void RackSlotHost::showModulatorKindMenu (int slot)
+{
+    if (modulators != nullptr && modulators->isExpanded())
+        modulators->showSlotMenu (slot, getLocalBounds(), modStripX0());
+}
+
+void RackSlotHost::paintOverChildren (juce::Graphics& g) { paintModStrip (g, modStripX0()); }
+
+void RackSlotHost::mouseMove (const juce::MouseEvent& e) { forwardMouseMoveToModStrip (e, modStripX0()); }
 
 void RackSlotHost::mouseExit (const juce::MouseEvent&)
 {
@@ -83,7 +119,7 @@ void RackSlotHost::mouseExit (const juce::MouseEvent&)
 
 void RackSlotHost::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (!forwardWheelToModStrip (e, wheel, collapsed, 0))
+    if (!forwardWheelToModStrip (e, wheel, collapsed, modStripX0()))
         ModulatableSlotComponent::mouseWheelMove (e, wheel);
 }
 } // namespace Virodad::Rack

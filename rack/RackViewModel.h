@@ -19,6 +19,7 @@ class InternalEffectProcessor;
 class InternalMidiEffectProcessor;
 class InternalInstrumentProcessor;
 class Track;
+class VstModulationBridge;
 
 namespace Virodad::Rack
 {
@@ -95,6 +96,7 @@ struct AudioEffectSlotViewModel : SlotViewModelHead, EffectSlotReadings
     bool hostedSidechainInput = false, hasSidechainSource = false;
     juce::String sidechainSourceLabel;
     ModulatorEngine* modulatorEngine = nullptr;
+    VstModulationBridge* modulationBridge = nullptr; // a hosted plug-in's
     InternalEffectProcessor* processor = nullptr;
     Track* engineAux = nullptr;
     std::vector<RackRoutingTargetViewModel> routerTargets;
@@ -103,6 +105,7 @@ struct AudioEffectSlotViewModel : SlotViewModelHead, EffectSlotReadings
 struct InstrumentHandles
 {
     ModulatorEngine* modulatorEngine = nullptr;
+    VstModulationBridge* modulationBridge = nullptr; // a hosted instrument's
     InternalInstrumentProcessor* processor = nullptr;
     juce::int64 processorIdentity = 0; // only compared
     Track* track = nullptr;
@@ -123,6 +126,7 @@ struct InstrumentSlotViewModel : SlotViewModelHead
 struct MidiEngineHandles
 {
     ModulatorEngine* modulatorEngine = nullptr;
+    VstModulationBridge* modulationBridge = nullptr; // a hosted plug-in's
     InternalMidiEffectProcessor* processor = nullptr;
     Track* track = nullptr;
 };
@@ -168,9 +172,10 @@ struct EffectSlotRuntime : EffectSlotReadings
 {
     bool loadFailed = false;
     juce::String loadError;
-    bool editorOpen = false, modulatorsOpen = false, hostedSidechainInput = false;
+    bool editorOpen = false, hostedSidechainInput = false;
     float modulatedMix = -1.0f, modulatedPan = -1.0f;
     ModulatorEngine* modulatorEngine = nullptr;
+    VstModulationBridge* modulationBridge = nullptr;
     InternalEffectProcessor* processor = nullptr;
     Track* engineAux = nullptr;
 };
@@ -187,7 +192,7 @@ struct RackRuntime
 {
     bool hasInstrument = false, instrumentLoadFailed = false;
     juce::String instrumentText;
-    bool instrumentEditorOpen = false, instrumentModulatorsOpen = false;
+    bool instrumentEditorOpen = false;
     juce::String instrumentDisplayName;
     float instrumentModulatedGain = -1.0f, instrumentModulatedPan = -1.0f;
     int outputGroupCount = 0;

@@ -354,6 +354,9 @@ public:
     // stars and the stored filter choices; the choice goes to onChosen once.
     void showInstrumentPicker (juce::Rectangle<int> anchor,
                                std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
+    // The same, pointing at the component's screen bounds when the area is empty.
+    void showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
+                               std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
     // Built-in effect detail views (AppShellEffectDetail.cpp): the "EQ" tab's view
     // and detail windows keep their slot by chain and slot name; every edit finds

@@ -7,6 +7,8 @@
 
 #include "instrumentpanels/common/InstrumentPanels.h"
 #include "rack/BuiltInDeviceCatalogue.h"
+#include "rack/RackChainComponent.h"
+#include "rack/RackSlotHost.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
@@ -220,8 +222,9 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             showRackDeviceChooser (replace->owner, replace->slotKind, replace->slotIndex, replace->anchor, true);
             return;
         }
-        // A chosen instrument loads as a dropped one would, in one undo step.
-        showInstrumentPicker (replace->anchor,
+        // A chosen instrument loads as a dropped one would, in one undo step;
+        // a request without an area (a key or a command) points at the slot.
+        showInstrumentPicker (replace->anchor, rackTab.getChain().findSlotHost (RackSlotKind::Instrument, 0),
                               [safe = juce::WeakReference<AppShell> (this),
                                owner = replace->owner] (const InstrumentSelectorComponent::Selection& c)
                               {

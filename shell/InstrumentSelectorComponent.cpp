@@ -1,5 +1,6 @@
 #include "shell/InstrumentSelectorComponent.h"
 
+#include "Common/EditorRoutines.h"
 #include "shell/PluginSelectorLists.h"
 
 #include <utility>
@@ -14,6 +15,12 @@ InstrumentSelectorComponent::InstrumentSelectorComponent (std::vector<Option> o,
                                    std::move (onStarToggled), std::move (onHiddenTypesChanged)),
       onSelection (std::move (selection))
 {
+    // A plug-in installed in two formats shows beside its name which copy each row is.
+    std::vector<Virodad::SelectorEntryForBadge> forBadges;
+    forBadges.reserve (options.size());
+    for (const auto& option : options)
+        forBadges.push_back ({option.kind == 1, option.name, option.path});
+    badges = Virodad::formatBadgesForDuplicateNames (forBadges);
     initTypeFilter (hiddenTypes);
     resetLayoutAndRebuild();
 }
@@ -59,6 +66,11 @@ void InstrumentSelectorComponent::rebuildEntries()
     if (entries.empty())
         entries.push_back ({0, -1, "(no matches)"});
     updateColumnCount();
+}
+
+juce::String InstrumentSelectorComponent::getItemTag (int item)
+{
+    return item >= 0 && item < (int) badges.size() ? badges[(size_t) item] : juce::String();
 }
 
 bool InstrumentSelectorComponent::isItemEmphasised (int item)

@@ -31,6 +31,7 @@ public:
 
     void rebuildEntries() override;
     bool isItemEmphasised (int item) override;
+    juce::String getItemTag (int item) override;
     void itemChosen (int item) override;
     bool isBuiltInOption (int item) const override;
 
@@ -39,4 +40,5 @@ public:
 
 private:
     std::function<void (const Selection&)> onSelection;
+    std::vector<juce::String> badges; // per option, fixed with the options
 };

@@ -1,30 +1,20 @@
+#include "Common/EditorRoutines.h"
 #include "shell/MidiController.h"
-
-namespace
-{
-bool offered (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier)
-{
-    for (const auto& d : devices)
-        if (d.identifier == identifier)
-            return true;
-    return false;
-}
-} // namespace
 
 void MidiController::refreshMissingDevices()
 {
     // The system is asked before either lock is taken: only the walks hold them.
-    const auto ins = availableInputs ? availableInputs() : juce::Array<juce::MidiDeviceInfo>();
-    const auto outs = availableOutputs ? availableOutputs() : juce::Array<juce::MidiDeviceInfo>();
+    const auto ins = Virodad::midiDeviceIdentifiers (availableInputs ? availableInputs() : juce::Array<juce::MidiDeviceInfo>());
+    const auto outs = Virodad::midiDeviceIdentifiers (availableOutputs ? availableOutputs() : juce::Array<juce::MidiDeviceInfo>());
     {
         const juce::SpinLock::ScopedLockType hold (inputLock);
         for (auto& entry : inputs)
-            if (!offered (ins, entry.identifier))
+            if (!ins.contains (entry.identifier))
                 entry.missing = true;
     }
     const juce::SpinLock::ScopedLockType hold (outputLock);
     for (auto& entry : outputs)
-        if (!offered (outs, entry->identifier))
+        if (!outs.contains (entry->identifier))
             entry->missing = true;
 }
 

@@ -1,16 +1,13 @@
 #include "shell/MidiDeviceListWatcher.h"
 
+#include "Common/EditorRoutines.h"
 #include "shell/MidiController.h"
 
 namespace
 {
 juce::StringArray identifiersOf (const std::function<juce::Array<juce::MidiDeviceInfo>()>& source)
 {
-    juce::StringArray ids;
-    if (source)
-        for (const auto& device : source())
-            ids.add (device.identifier);
-    return ids;
+    return source ? Virodad::midiDeviceIdentifiers (source()) : juce::StringArray();
 }
 } // namespace
 

@@ -26,15 +26,26 @@ void fillSlots (Rack::RackRuntime& rt, const std::array<SlotMeterRecord, MeterSn
         rt.effectSlots[n].levelRight = readLevel (slots[n].value1);
     }
 }
-// The built-in processor of each shown slot, for the editors' live feeds. The
-// chain changes only under its lock, in short sections (the sync swaps slots on
-// this thread), so waiting for it here is brief.
-void fillProcessors (Rack::RackRuntime& rt, const juce::OwnedArray<EffectSlot>& chain, juce::SpinLock& lock)
+// The built-in processor of each shown slot, for the editors' live feeds, and
+// the modulators (with a hosted plug-in's bridge) its strip drives. The chain
+// changes only under its lock, in short sections (the sync swaps and deletes
+// slots on this thread, so the handles stay valid until it next runs), so
+// waiting for it here is brief.
+void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain, juce::SpinLock& lock)
 {
     const juce::SpinLock::ScopedLockType held (lock);
     for (int n = 0; n < (int) rt.effectSlots.size() && n < chain.size(); ++n)
-        if (const auto* slot = chain[n]; slot != nullptr && slot->isBuiltIn)
-            rt.effectSlots[(size_t) n].processor = slot->builtInProcessor.get();
+    {
+        auto* slot = chain[n];
+        if (slot == nullptr)
+            continue;
+        auto& out = rt.effectSlots[(size_t) n];
+        out.modulatorEngine = &slot->modulators;
+        if (slot->isBuiltIn)
+            out.processor = slot->builtInProcessor.get();
+        else
+            out.modulationBridge = slot->bridge.get();
+    }
 }
 
 float unitReading (float v, float lowest = 0.0f)
@@ -74,13 +85,15 @@ void RackRuntimeReadings::fillMidiSlots (Rack::RackRuntime& rt, Track& track, co
     std::set<juce::String> seen;
     for (int i = 0; i < (int) stored.midiEffects.size() && i < track.midiEffectSlots.size(); ++i)
     {
-        const auto* slot = track.midiEffectSlots[i];
+        auto* slot = track.midiEffectSlots[i];
         if (slot == nullptr)
             continue;
         auto& out = rt.midiSlots[(size_t) i];
         out.loadFailed = slot->loadFailed;
         copyActivity (out.activity, *slot);
         out.engineHandles.processor = slot->builtInProcessor.get();
+        out.engineHandles.modulatorEngine = &slot->modulators;
+        out.engineHandles.modulationBridge = slot->bridge.get();
         const auto& uid = stored.midiEffects[(size_t) i].uid;
         const auto key = prefix + (uid.isNotEmpty() ? uid : slot->uid);
         seen.insert (key);
@@ -103,8 +116,11 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
     // The instrument's meter stands in front of the effects: the track's first peak pair.
     rt.instrumentLevels.peakLeft = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[0]);
     rt.instrumentLevels.peakRight = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[1]);
-    // The built-in engine the instrument panel edits; the sync swaps it on this thread.
-    if (auto* instrument = engine.getTrack (trackIndex)->builtInInstrument)
+    // The built-in engine the instrument panel edits and the modulators its
+    // strip drives; the sync swaps both on this thread.
+    rt.instrumentHandles.modulatorEngine = &track->modulators;
+    rt.instrumentHandles.modulationBridge = track->instrumentBridge.get();
+    if (auto* instrument = track->builtInInstrument)
     {
         rt.instrumentHandles.processor = instrument;
         rt.instrumentHandles.processorIdentity = (juce::int64) instrument->getInstanceSerial();

@@ -93,6 +93,9 @@ public:
     juce::var getInternalInstrumentState (int trackIndex) override;
     void setInternalInstrumentState (int trackIndex, const juce::var& state) override;
     void closeAllPopupMenus() override;
+    void showInstrumentModulators (int trackIndex, const juce::var& modulators, bool open, int expandSlot) override;
+    void showModulatorTypeMenu (int trackIndex, int slot) override;
+    void setModulatorWireVisible (int trackIndex, int slot, bool visible) override;
     PluginDatabaseListing listPluginDatabase (const juce::String& type) override;
     bool findPluginInDatabase (const juce::String& path, int uid, bool midiEffect, juce::String& name) override;
 

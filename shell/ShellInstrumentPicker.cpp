@@ -42,3 +42,11 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
         });
     InstrumentSelectorComponent::launch (std::move (picker), anchor);
 }
+
+void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
+                                     std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
+{
+    if (anchor.isEmpty() && anchorComponent != nullptr && anchorComponent->isShowing())
+        anchor = anchorComponent->getScreenBounds();
+    showInstrumentPicker (anchor, std::move (onChosen));
+}

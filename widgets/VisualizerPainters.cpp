@@ -227,6 +227,44 @@ float reverbDisplaySpan (const ReverbModeView& v) noexcept
     return juce::jmax (decayTime (v) / holdFactor (v) * 1.25f, 0.5f);
 }
 
+void reverbModeDecayCurve (juce::Graphics& g, juce::Rectangle<float> area, float span, int points, float decay,
+                           juce::Colour colour, float fillOpacity, const ReverbModeView& v)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    if (points <= 0 || w <= 0.0f || h <= 0.0f || !(span > 0.0f))
+        return;
+    const int mode = juce::jlimit (0, 9, v.mode);
+    const float gateTime = mode == gatedMode ? 0.55f * decayTime (v) : 10.0f * span;
+    const float T = juce::jmax (decay, 0.1f);
+    const float d60 = T / holdFactor (v);
+    juce::Path line, fill;
+    fill.startNewSubPath (x, y + h);
+    for (int i = 0; i <= points; ++i)
+    {
+        const float t = (float) i / (float) points * span;
+        float level = d60 > 9000.0f ? 0.0f : juce::jlimit (-60.0f, 0.0f, -60.0f * t / d60);
+        const float fade = std::exp (-t / T);
+        if (mode == modulatedMode)
+            level += 1.8f * std::sin (1.8f * v.time + 3.5f * t) * fade;
+        else if (mode == springMode)
+            level += 1.2f * std::sin (18.0f * t) * fade;
+        level = juce::jlimit (-60.0f, 0.0f, level);
+        const float shown = t > gateTime ? 60.0f : -level;
+        const juce::Point<float> p (x + (float) i / (float) points * w, y + h * juce::jlimit (0.0f, 1.0f, shown / 60.0f));
+        if (i == 0)
+            line.startNewSubPath (p);
+        else
+            line.lineTo (p);
+        fill.lineTo (p);
+    }
+    fill.lineTo (x + w, y + h);
+    fill.closeSubPath();
+    g.setColour (colour.withAlpha (fillOpacity));
+    g.fillPath (fill);
+    g.setColour (colour.withAlpha (0.65f));
+    g.strokePath (line, juce::PathStrokeType (1.1f));
+}
+
 void paintReverbModeCurves (juce::Graphics& g, juce::Rectangle<float> area, const ReverbModeView& v)
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -235,43 +273,13 @@ void paintReverbModeCurves (juce::Graphics& g, juce::Rectangle<float> area, cons
         return;
     const int mode = juce::jlimit (0, 9, v.mode);
     const auto accent = ThemePalette::instance().accent.primary;
-    const float T = decayTime (v), span = reverbDisplaySpan (v), hf = holdFactor (v);
-    const float gateTime = mode == gatedMode ? 0.55f * T : 10.0f * span;
+    const float T = decayTime (v), span = reverbDisplaySpan (v);
 
-    auto curve = [&] (float decay, juce::Colour colour, float fillAlpha)
-    {
-        juce::Path line, fill;
-        fill.startNewSubPath (x, y + h);
-        const float d60 = decay / hf;
-        for (int i = 0; i <= n; ++i)
-        {
-            const float t = (float)i / (float)n * span;
-            float level = d60 > 9000.0f ? 0.0f : juce::jlimit (-60.0f, 0.0f, -60.0f * t / d60);
-            const float fade = std::exp (-t / juce::jmax (decay, 0.1f));
-            if (mode == modulatedMode)
-                level += 1.8f * std::sin (1.8f * v.time + 3.5f * t) * fade;
-            else if (mode == springMode)
-                level += 1.2f * std::sin (18.0f * t) * fade;
-            level = juce::jlimit (-60.0f, 0.0f, level);
-            const float shown = t > gateTime ? 60.0f : -level;
-            const juce::Point<float> p (x + (float)i / (float)n * w, y + h * juce::jlimit (0.0f, 1.0f, shown / 60.0f));
-            if (i == 0)
-                line.startNewSubPath (p);
-            else
-                line.lineTo (p);
-            fill.lineTo (p);
-        }
-        fill.lineTo (x + w, y + h);
-        fill.closeSubPath();
-        g.setColour (colour.withAlpha (fillAlpha));
-        g.fillPath (fill);
-        g.setColour (colour.withAlpha (0.65f));
-        g.strokePath (line, juce::PathStrokeType (1.1f));
-    };
-    const auto loColour = accent.darker (0.45f), hiColour = juce::Colour (0xff9bb1c7);
-    curve (T * (1.0f + 0.2f * (1.0f - v.damping)), loColour, 0.12f);
-    curve (T * juce::jmax (1.0f - 0.75f * v.damping, 0.15f), hiColour, 0.12f);
-    curve (T, accent, 0.22f);
+    // The darker-sounding tail first, then the brighter one, the plain decay on top.
+    const auto loColour = accent.brighter (0.45f), hiColour = juce::Colour (0xff9bb1c7);
+    reverbModeDecayCurve (g, area, span, n, T * (1.0f + 0.2f * (1.0f - v.damping)), loColour, 0.12f, v);
+    reverbModeDecayCurve (g, area, span, n, T * juce::jmax (1.0f - 0.75f * v.damping, 0.15f), hiColour, 0.12f, v);
+    reverbModeDecayCurve (g, area, span, n, T, accent, 0.22f, v);
 
     if (mode == gatedMode)
     {
@@ -320,7 +328,7 @@ void paintReverbModeCurves (juce::Graphics& g, juce::Rectangle<float> area, cons
         g.drawRoundedRectangle (area, 2.0f, 1.0f);
     }
 
-    const float dx = x + T / hf / span * w;
+    const float dx = x + T / holdFactor (v) / span * w;
     if (dx < x + w - 2.0f)
     {
         g.setColour (accent.withAlpha (0.35f));

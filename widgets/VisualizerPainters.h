@@ -43,6 +43,10 @@ struct ReverbModeView
 };
 // The seconds shown across the width.
 float reverbDisplaySpan (const ReverbModeView& v) noexcept;
+// One tail of the view's mode over `span` seconds (points + 1 points): filled at the
+// opacity, outlined 1.1 px at 65 % of the colour; 0 dB at the top, -60 dB at the bottom.
+void reverbModeDecayCurve (juce::Graphics& g, juce::Rectangle<float> area, float span, int points, float decay,
+                           juce::Colour colour, float fillOpacity, const ReverbModeView& v);
 void paintReverbModeCurves (juce::Graphics& g, juce::Rectangle<float> area, const ReverbModeView& v);
 
 struct Reverb2View

@@ -574,6 +574,51 @@ void RecorderEffectProcessor::clearTake()
     publishTake (nullptr, currentRate);
 }
 
+void RecorderEffectProcessor::beginAdoptedTake (const juce::String& name)
+{
+    if (armed.load())
+        stopRecording();
+    setAuditionPlaying (false);
+    discardTakeStreamFile (true);
+    const std::lock_guard<std::mutex> lock (stateLock);
+    state.sampleFilePath = {};
+    state.recordStartBeat = -1.0;
+    state.clearTakeEdits();
+    if (name.isNotEmpty())
+        state.name = name;
+}
+
+void RecorderEffectProcessor::adoptSourceBuffer (std::shared_ptr<const juce::AudioBuffer<float>> buffer,
+                                                 double sampleRate, const juce::String& name)
+{
+    if (buffer == nullptr || buffer->getNumChannels() <= 0 || buffer->getNumSamples() <= 0 || !(sampleRate > 0.0))
+        return;
+    beginAdoptedTake (name);
+    setCounted (takeUnsaved, unsavedCount, true);
+    setCounted (documentNeedsUpdate, documentCount, false);
+    ++takeGeneration;
+    publishTake (std::move (buffer), sampleRate);
+}
+
+bool RecorderEffectProcessor::adoptSourceFile (const juce::File& file, const juce::String& name)
+{
+    if (!file.existsAsFile())
+        return false;
+    beginAdoptedTake (name);
+    const bool loaded = loadTakeFile (file);
+    if (!loaded)
+        publishTake (nullptr, currentRate);
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state.sampleFilePath = loaded ? file.getFullPathName() : juce::String();
+    }
+    // The file is on disk already: nothing waits to be written.
+    setCounted (takeUnsaved, unsavedCount, false);
+    setCounted (documentNeedsUpdate, documentCount, false);
+    ++takeGeneration;
+    return loaded;
+}
+
 void RecorderEffectProcessor::markTakePersisted (const juce::File& file)
 {
     {

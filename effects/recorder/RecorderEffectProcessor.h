@@ -59,6 +59,13 @@ public:
     void pumpCaptureChunks();
     void releaseCaptureChunksFrom (int count);
     void clearTake();
+    // Audio from elsewhere (a paste over the whole take, an opened file)
+    // becomes the take: a recording stops, edits reset, the name changes only
+    // to a non-empty one. A buffer is unsaved until the shell writes it; a
+    // file is the take's file (false, and nothing changed, when missing).
+    void adoptSourceBuffer (std::shared_ptr<const juce::AudioBuffer<float>> buffer, double sampleRate,
+                            const juce::String& name);
+    bool adoptSourceFile (const juce::File& file, const juce::String& name);
     void markTakePersisted (const juce::File& file);
     void setDocumentNeedsUpdate (bool needsUpdate);
 
@@ -130,6 +137,7 @@ private:
     // Applies the state's edits to the source when they changed since the last build (always when forced).
     void rebuildProcessedTake (bool force);
     void discardEmptyTake();
+    void beginAdoptedTake (const juce::String& name);
     bool loadTakeFile (const juce::File& file);
     // The first `frames` captured frames, copied out of the chunk table.
     std::shared_ptr<juce::AudioBuffer<float>> copyCapturedFrames (int frames) const;

@@ -2,6 +2,7 @@
 #include "effects/framework/InternalEffectRegistry.h"
 #include "effects/processors/GainEffectProcessor.h"
 #include "widgets/EffectDetailView.h"
+#include "widgets/StatusHint.h"
 #include "effecteditors/EffectEditorFactories.h"
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
@@ -391,4 +392,79 @@ TEST (RecorderEditor, GoldensIdleAndRecording)
         EXPECT_FALSE (child->isVisible()) << "collapsed";
     EditorTest::saveShot (panel, "RecorderInternalEffect_collapsed");
     panel.setLookAndFeel (nullptr);
+}
+
+// A file dropped on the take's view, or audio pasted over the whole take,
+// becomes the take: edits reset, a recording stops, a missing file changes
+// nothing; the editor's short messages go to the hint line.
+TEST (RecorderEditor, ADroppedFileOrAPastedBufferBecomesTheTake)
+{
+    Bound b;
+    auto& panel = b.panel;
+    panel.getRecordButton().onClick();
+    feed (b.processor, 100);
+    panel.getStopButton().onClick();
+    auto& reverse = panel.getSampleEditor().getPlaybackToggle (0);
+    reverse.setToggleState (true, juce::dontSendNotification);
+    reverse.onClick();
+    ASSERT_TRUE (panel.getStateCopy().reverse);
+    auto& editor = panel.getSampleEditor();
+    ASSERT_NE (editor.getContent(), 0);
+
+    const juce::TemporaryFile temp (".wav");
+    const auto missing = temp.getFile().getSiblingFile ("never-written.wav");
+    int before = b.published;
+    editor.filesDropped ({missing.getFullPathName()}, 10, 10);
+    EXPECT_EQ (b.published, before) << "a missing file changes nothing";
+    EXPECT_EQ (b.processor.getSourceTake()->getNumSamples(), 48000);
+    EXPECT_TRUE (panel.getStateCopy().reverse);
+
+    {
+        juce::AudioBuffer<float> tone (2, 12000);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+        {
+            tone.setSample (0, i, 0.25f * std::sin ((float) i * 0.05f));
+            tone.setSample (1, i, 0.1f);
+        }
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (temp.getFile().createOutputStream().release(), 24000.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    }
+    editor.filesDropped ({temp.getFile().getFullPathName()}, 10, 10);
+    EXPECT_GT (b.published, before);
+    ASSERT_NE (b.processor.getSourceTake(), nullptr);
+    EXPECT_EQ (b.processor.getSourceTake()->getNumSamples(), 12000);
+    EXPECT_DOUBLE_EQ (b.processor.getSourceTakeSampleRate(), 24000.0);
+    EXPECT_EQ (panel.getStateCopy().sampleFilePath, temp.getFile().getFullPathName());
+    EXPECT_FALSE (panel.getStateCopy().reverse) << "the old take's edits go with it";
+    EXPECT_FALSE (b.processor.isTakeUnsaved()) << "the file is on disk already";
+    ASSERT_NE (editor.getShownAudio(), nullptr);
+    EXPECT_EQ (editor.getShownAudio()->getNumSamples(), 12000);
+
+    // A paste while a new recording runs: the recording stops, the buffer is the unsaved take.
+    panel.getRecordButton().onClick();
+    feed (b.processor, 20);
+    ASSERT_TRUE (b.processor.isArmed());
+    auto pasted = std::make_shared<juce::AudioBuffer<float>> (2, 4800);
+    pasted->clear();
+    before = b.published;
+    editor.onReplaceSampleSource ({editor.getContent(), pasted, 48000.0, "Pasted"});
+    EXPECT_FALSE (b.processor.isArmed());
+    EXPECT_EQ (b.processor.getSourceTake(), pasted);
+    EXPECT_TRUE (b.processor.isTakeUnsaved());
+    EXPECT_EQ (panel.getStateCopy().name, "Pasted");
+    EXPECT_TRUE (panel.getStateCopy().sampleFilePath.isEmpty());
+    EXPECT_GT (b.published, before);
+    // An empty buffer is no take.
+    editor.onReplaceSampleSource ({editor.getContent(), std::make_shared<juce::AudioBuffer<float>>(), 48000.0, "Empty"});
+    EXPECT_EQ (b.processor.getSourceTake(), pasted);
+
+    juce::StringArray hints;
+    Virodad::statusHintHandler() = [&hints] (const juce::String& text) { hints.add (text); };
+    editor.onStatusMessage ("Pitch edits moved");
+    editor.onStatusMessage ({});
+    Virodad::statusHintHandler() = nullptr;
+    EXPECT_EQ (hints, juce::StringArray ("Pitch edits moved"));
 }

@@ -3,10 +3,15 @@
 #include "rack/RackModulatorPanelController.h"
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/WaveformPickerPopup.h"
+#include "widgets/WaveformSelectorBar.h"
+#include "rack/ModulatorSlotWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +199,70 @@ TEST (ModulatorColumn, StripGoldensWithOpenColumns)
         {
             EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("strip_oscillator.png")));
         }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+namespace
+{
+WaveformPickerPopup* findOpenWaveformPicker()
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* picker = dynamic_cast<WaveformPickerPopup*> (child))
+                    return picker;
+    return nullptr;
+}
+} // namespace
+
+// A click in the middle of an oscillator's waveform bar opens the picker in a
+// call-out at the bar, on the slot's waveform with only the modulators'
+// shapes; a choice reaches the slot and its report; a choice after the strip
+// has gone does nothing.
+TEST (ModulatorColumn, TheWaveformBarOpensThePickerAndAChoiceReachesTheSlot)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    CustomLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        auto host = std::make_unique<StripHost>();
+        host->addToDesktop (0);
+        host->open (0, Oscillator);
+        int reports = 0;
+        host->strip.onModulatorsChanged = [&reports] (const juce::var&) { ++reports; };
+        auto* bar = dynamic_cast<WaveformSelectorBar*> (host->strip.findSlotControl (0, "waveform"));
+        ASSERT_NE (bar, nullptr);
+        ASSERT_TRUE (bar->isShowing());
+        const int opened = host->strip.getSlots()[0].waveformId;
+
+        const auto middle = juce::Point<float> ((float) bar->getWidth() / 2.0f, (float) bar->getHeight() / 2.0f);
+        bar->mouseDown (VirodadTest::mouseEventOn (*bar, middle));
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() != nullptr; }));
+        auto* picker = findOpenWaveformPicker();
+        EXPECT_EQ (picker->getCurrentWaveform(), opened);
+        const auto& allowed = Virodad::Rack::modulatorWaveformIds();
+        for (int id : picker->getFilteredIds())
+            EXPECT_NE (std::find (allowed.begin(), allowed.end(), id), allowed.end()) << id;
+        EXPECT_EQ (picker->getFilteredIds().size(), allowed.size());
+        const auto box = picker->getParentComponent()->getScreenBounds();
+        EXPECT_TRUE (box.expanded (24).intersects (bar->getScreenBounds())) << "the call-out points at the bar";
+
+        const int chosen = allowed.front() == opened ? allowed.back() : allowed.front();
+        picker->chooseWaveform (chosen, true);
+        EXPECT_EQ (host->strip.getSlots()[0].waveformId, chosen);
+        EXPECT_EQ (bar->getWaveform(), chosen);
+        EXPECT_EQ (reports, 1);
+        VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() == nullptr; });
+
+        // Opened again, then the host goes before the choice.
+        bar->mouseDown (VirodadTest::mouseEventOn (*bar, middle));
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() != nullptr; }));
+        picker = findOpenWaveformPicker();
+        host.reset();
+        picker->chooseWaveform (opened, true); // must not touch the strip that is gone
+        VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() == nullptr; });
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

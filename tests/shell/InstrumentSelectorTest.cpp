@@ -182,3 +182,21 @@ TEST (InstrumentSelector, GoldenImageAtItsDefaultSize)
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden/instrumentPicker.png")));
 }
+
+// A plug-in installed both as VST3 and as CLAP (its names differing in case
+// and trailing blanks) shows each row's format beside its name; a plug-in in
+// one format, or two copies of one format, shows none.
+TEST (InstrumentSelector, OnlyNamesInSeveralFormatsShowTheirFormat)
+{
+    SortPreference grouped (false);
+    std::vector<Option> options{plugin ("Pad Machine", "/p/Pad.vst3", {}), plugin ("pad machine  ", "/p/Pad.CLAP", {}),
+                                plugin ("Grand", "/p/Grand.vst3", {}), plugin ("Grand", "/q/Grand.vst3", {}),
+                                builtIn ("pad machine", "Pad Machine", "Keys")};
+    InstrumentSelectorComponent picker (options, false, nullptr, nullptr, nullptr, {}, nullptr);
+    EXPECT_EQ (picker.getItemTag (0), "VST3");
+    EXPECT_EQ (picker.getItemTag (1), "CLAP");
+    EXPECT_EQ (picker.getItemTag (2), "");
+    EXPECT_EQ (picker.getItemTag (3), "");
+    EXPECT_EQ (picker.getItemTag (4), "");
+    EXPECT_EQ (picker.getItemTag (9), "");
+}

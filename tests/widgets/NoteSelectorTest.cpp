@@ -1,6 +1,9 @@
 #include "widgets/EQBandButtons.h"
 #include "widgets/NoteSelector.h"
 
+#include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -105,4 +108,68 @@ TEST (EQBandButtons, NamesAndToggle)
     EXPECT_EQ (listen.getName(), "listen");
     listen.setToggleState (false, juce::dontSendNotification);
     listen.triggerClick();
+}
+
+namespace
+{
+// Presses and releases one key on the X display as the user's keyboard does.
+bool typeOnDisplay (const juce::String& key)
+{
+    for (const char* step : {"keydown", "keyup"})
+    {
+        juce::ChildProcess xdotool;
+        juce::StringArray command;
+        command.add ("xdotool");
+        command.add (step);
+        command.add (key);
+        if (!xdotool.start (command, 0) || !xdotool.waitForProcessToFinish (5000)
+            || xdotool.getExitCode() != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// The computer keys play from the shell's octave setting: with octave 3 "q"
+// is note 60, "m" the key below it and "p" 16 semitones above; unmapped
+// keys are left to others. Real key presses on the window's display.
+TEST (NoteSelector, ComputerKeysPlayFromTheOctaveSetting)
+{
+    NoteSelector::setComputerKeyboardOctave (3);
+    Scheduler scheduler;
+    std::vector<int> committed;
+    NoteSelector picker (-1, [&] (int n) { committed.push_back (n); }, scheduler.options());
+    auto& keys = picker.getKeyboard();
+    EXPECT_TRUE (keys.keyPressed (juce::KeyPress ('q')));
+    EXPECT_TRUE (keys.keyPressed (juce::KeyPress ('s')));
+    EXPECT_FALSE (keys.keyPressed (juce::KeyPress ('x')));
+    EXPECT_FALSE (keys.keyPressed (juce::KeyPress ('a')));
+
+    const bool haveDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+                             && juce::File ("/usr/bin/xdotool").existsAsFile();
+    if (!haveDisplay)
+        GTEST_SKIP() << "no X display or xdotool for real key presses";
+    VirodadTest::prepareDesktopForWindows();
+    picker.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    picker.setVisible (true);
+    picker.toFront (true);
+    keys.grabKeyboardFocus();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return keys.hasKeyboardFocus (false); }));
+
+    struct Case
+    {
+        const char* key;
+        int note;
+    };
+    for (const auto& c : {Case{"q", 60}, Case{"m", 59}, Case{"p", 76}, Case{"s", 49}})
+    {
+        ASSERT_TRUE (typeOnDisplay (c.key)) << c.key;
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return picker.getCurrentNote() == c.note; }, 3000))
+            << c.key << " gave " << picker.getCurrentNote();
+    }
+    EXPECT_TRUE (picker.getLabelText().endsWith ("(49)"));
+    picker.removeFromDesktop();
+    scheduler.runAll();
+    EXPECT_EQ (committed, std::vector<int> ({49})) << "the last pick is the one committed";
+    NoteSelector::setComputerKeyboardOctave (3);
 }

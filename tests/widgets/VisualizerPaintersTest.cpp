@@ -143,6 +143,33 @@ TEST (ReverbModeCurves, HoldOfOneIsTreatedAsAlmostOne)
     EXPECT_STREQ (reverbModeInfo (-3).name, "Hall");
 }
 
+// A 2 s Hall tail over 2.5 s on 100 x 60: -60 dB at the bottom, so half-way
+// (1.25 s, -37.5 dB) the curve is 37.5 px down; under it the colour at the
+// fill opacity, above it nothing; the Gated mode cuts the tail at 0.55 x its decay.
+TEST (ReverbModeCurves, OneTailFallsLinearlyInDecibelsAndFillsBelow)
+{
+    ReverbModeView hall;
+    hall.mode = 0;
+    hall.hold = 0.0f;
+    const auto colour = juce::Colour (0xff40a0ff);
+    const auto image = paintInto (100, 60, [&] (juce::Graphics& g) {
+        reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 2.5f, 100, 2.0f, colour, 0.22f, hall);
+    });
+    EXPECT_NEAR (image.getPixelAt (50, 50).getAlpha(), 0.22f * 255.0f, 3.0f);
+    EXPECT_EQ (image.getPixelAt (50, 30).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (50, 37).getAlpha(), image.getPixelAt (50, 50).getAlpha()) << "the outline";
+    EXPECT_GT (image.getPixelAt (2, 3).getAlpha(), 0) << "0 dB at the top at t = 0";
+
+    ReverbModeView gated = hall;
+    gated.mode = 5;
+    gated.size = 0.5f; // decay 1.3 s: the gate at 0.715 s, x 28.6
+    const auto cut = paintInto (100, 60, [&] (juce::Graphics& g) {
+        reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 2.5f, 100, 1.3f, colour, 0.22f, gated);
+    });
+    EXPECT_GT (cut.getPixelAt (20, 50).getAlpha(), 0);
+    EXPECT_EQ (cut.getPixelAt (40, 50).getAlpha(), 0);
+}
+
 TEST (ReverbModeCurves, GatedModeDrawsTheGateMarker)
 {
     ThemePalette::resetToDefaultsForTesting();

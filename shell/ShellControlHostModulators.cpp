@@ -1,0 +1,51 @@
+// The control commands that drive an instrument's modulator strip in the
+// rack: open or close it, open one slot's column, the kind menu and the
+// lines to a slot's targets. They act only while the rack shows the track.
+
+#include "rack/RackChainComponent.h"
+#include "rack/RackSlotHost.h"
+#include "shell/AppShell.h"
+#include "shell/ShellControlHost.h"
+
+namespace Virodad
+{
+namespace
+{
+Rack::RackSlotHost* shownInstrumentHost (AppShell& shell, int trackIndex)
+{
+    auto* host = shell.getRackTab().getChain().findSlotHost (Rack::RackSlotKind::Instrument, 0);
+    if (host == nullptr || host->getSlotRef().owner.trackIndex != trackIndex || host->getModulatorStrip() == nullptr)
+        return nullptr;
+    return host;
+}
+} // namespace
+
+void ShellControlHost::showInstrumentModulators (int trackIndex, const juce::var&, bool open, int expandSlot)
+{
+    shell.getStore().dispatch (VirodadStore::SetInstrumentModulatorsOpenAction{
+        trackIndex, open, VirodadStore::makeActionUndoInfo ("Toggle instrument modulator panel", false, false)});
+    auto* host = shownInstrumentHost (shell, trackIndex);
+    if (host == nullptr)
+        return;
+    // The rack may apply the store's change later; the strip opens now.
+    if (host->areModulatorsOpen() != open)
+        host->setModulatorsOpen (open);
+    if (open && expandSlot >= 0 && expandSlot < RackSlotStyle::modulatorSlotCount)
+        host->getModulatorStrip()->setSlotSelected (expandSlot, true);
+    host->resized();
+    if (auto* parent = host->getParentComponent())
+        parent->resized();
+}
+
+void ShellControlHost::showModulatorTypeMenu (int trackIndex, int slot)
+{
+    if (auto* host = shownInstrumentHost (shell, trackIndex))
+        host->showModulatorKindMenu (slot);
+}
+
+void ShellControlHost::setModulatorWireVisible (int trackIndex, int slot, bool visible)
+{
+    if (auto* host = shownInstrumentHost (shell, trackIndex))
+        host->getModulatorStrip()->onTargetButtonHover (slot, visible);
+}
+} // namespace Virodad

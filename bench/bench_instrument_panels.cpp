@@ -5,11 +5,14 @@
 // the terrain mesh rebuild with its view paint, the slicer strip with 128
 // slices of a ten-minute sample, the water view's tick, the
 // ambient 3D view with 24 objects, the ZezarEzozo panel's full paint (777 px)
-// and the idle cost of shown panels. Run under xvfb-run.
+// and the idle cost of shown panels (synth, Sub, terrain, drums, sampler,
+// slicer, water, ambient, ZezarEzozo, vocoder). Run under xvfb-run.
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/slicer/SlicerPanel.h"
 #include "instrumentpanels/slicer/SlicerWaveformDisplay.h"
+#include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/vocoder/VocoderPanel.h"
@@ -463,5 +466,29 @@ static void BM_VocoderPanelShownIdleCpu (benchmark::State& state)
     shownIdle<VocoderPanel, VocoderEngine> (state, VocoderPanel::panelWidth);
 }
 BENCHMARK (BM_VocoderPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_SubPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<SubPanel, SubEngine> (state, SubPanel::panelWidth);
+}
+BENCHMARK (BM_SubPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_TerrainPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<TerrainInstrumentPanel, TerrainInstrumentEngine> (state, TerrainInstrumentPanel::panelWidth);
+}
+BENCHMARK (BM_TerrainPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_SamplerPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<SamplerPanel, SamplerEngine> (state, SamplerPanel::panelWidth);
+}
+BENCHMARK (BM_SamplerPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_SlicerPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<SlicerPanel, SlicerEngine> (state, SlicerPanel::panelWidth);
+}
+BENCHMARK (BM_SlicerPanelShownIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -43,19 +43,3 @@ juce::Colour drumKitPaletteColourAt (float t)
     return palette()[(size_t) i].interpolatedWith (palette()[(size_t) i + 1], x - (float) i);
 }
 
-void showNoteMenu (juce::Component& target, int current, std::function<void (int note)> onChosen)
-{
-    juce::PopupMenu menu;
-    for (int octave = 0; octave < 11; ++octave)
-    {
-        juce::PopupMenu notes;
-        for (int n = octave * 12; n < juce::jmin (128, octave * 12 + 12); ++n)
-            notes.addItem (n + 1, midiNoteName (n), true, n == current);
-        menu.addSubMenu (midiNoteName (octave * 12) + " ...", notes, true, nullptr, current / 12 == octave);
-    }
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [onChosen = std::move (onChosen)] (int result) {
-                            if (result > 0 && onChosen)
-                                onChosen (result - 1);
-                        });
-}

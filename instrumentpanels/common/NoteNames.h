@@ -3,7 +3,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
-#include <functional>
 
 // A MIDI note's name under the user's octave numbering ("--" outside
 // 0..127), and the drum kit palette that follows the track-colour theme.
@@ -14,12 +13,3 @@ const std::array<juce::Colour, 12>& drumKitPalette();
 void setDrumKitPalette (const std::array<juce::Colour, 12>& colours);
 // Along the palette, t in 0..1.
 juce::Colour drumKitPaletteColourAt (float t);
-
-namespace juce
-{
-class Component;
-}
-// A menu of the 128 notes by octave at the component, the current one ticked;
-// the choice goes to onChosen unless the menu is dismissed. The menu's
-// callback holds only what onChosen captures.
-void showNoteMenu (juce::Component& target, int current, std::function<void (int note)> onChosen);

@@ -3,6 +3,7 @@
 #include "instrumentpanels/common/NoteNames.h"
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
+#include "widgets/NoteSelector.h"
 #include "widgets/ThemedButtons.h"
 
 PhraseRow::PlayIconButton::PlayIconButton() : juce::Button ("playIcon")
@@ -107,11 +108,21 @@ void PhraseRow::commitEdit()
 
 void PhraseRow::showNoteSelector()
 {
-    // The picker may outlive the row: its choice comes back through a safe pointer.
-    showNoteMenu (noteButton, triggerNote, [safe = juce::Component::SafePointer<PhraseRow> (this)] (int note) {
-        if (safe != nullptr)
-            safe->applyChosenTriggerNote (note);
-    });
+    NoteSelector::Options options;
+    if (midiNoteSource)
+        options.pollNotes = midiNoteSource;
+    if (usedNotesProvider)
+        options.markedNotes = usedNotesProvider();
+    // The pick is committed after the picker may have closed: a row gone by
+    // then is not touched.
+    auto picker = std::make_unique<NoteSelector> (
+        triggerNote,
+        [safe = juce::Component::SafePointer<PhraseRow> (this)] (int note) {
+            if (safe != nullptr)
+                safe->applyChosenTriggerNote (note);
+        },
+        std::move (options));
+    juce::CallOutBox::launchAsynchronously (std::move (picker), noteButton.getScreenBounds(), nullptr);
 }
 
 void PhraseRow::applyChosenTriggerNote (int note)

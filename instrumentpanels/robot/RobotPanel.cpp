@@ -332,8 +332,9 @@ void RobotPanel::onEngineBound (RobotEngine* engine)
     {
         auto& row = rows[(size_t) i];
         if (engine != nullptr)
-            row.midiNoteSource = [this] (std::function<void (int, float)> callback) {
-                auto* e = liveEngine();
+            // An open picker may outlive the panel: the source holds the engine's ref, not the panel.
+            row.midiNoteSource = [ref = makeInstrumentEngineRef (engine)] (std::function<void (int, float)> callback) {
+                auto* e = ref.get();
                 if (e == nullptr)
                     return;
                 RobotEngine::NoteEvent event;

@@ -7,6 +7,7 @@
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/MappedKnobSync.h"
+#include "widgets/NoteSelector.h"
 
 #include <cmath>
 
@@ -629,12 +630,30 @@ void SamplerPanel::chooseRootNote (int note)
 
 void SamplerPanel::showRootNoteChooser()
 {
-    // A note menu until the shared note picker exists.
+    auto* engine = liveEngine();
+    NoteSelector::Options options;
+    // The notes the engine played, oldest first, while the engine lives; the
+    // picker may outlive the panel, so this holds the engine's ref only.
+    options.pollNotes = [ref = makeInstrumentEngineRef (engine)] (const NoteSelector::NoteSink& sink) {
+        auto* e = ref.get();
+        if (e == nullptr)
+            return;
+        auto& queue = e->getNoteActivity();
+        const int ready = queue.getNumReady();
+        for (int i = 0; i < ready; ++i)
+            if (sink)
+                sink (queue.peek (i).note, queue.peek (i).velocity);
+        queue.markRead (ready);
+    };
     juce::WeakReference<SamplerPanel> self (this);
-    showNoteMenu (rootButton, liveEngine() != nullptr ? liveEngine()->fixed.rootNote : 60, [self] (int note) {
-        if (auto* panel = self.get())
-            panel->chooseRootNote (note);
-    });
+    auto picker = std::make_unique<NoteSelector> (
+        engine != nullptr ? engine->fixed.rootNote : 60,
+        [self] (int note) {
+            if (auto* panel = self.get())
+                panel->chooseRootNote (note);
+        },
+        std::move (options));
+    juce::CallOutBox::launchAsynchronously (std::move (picker), rootButton.getScreenBounds(), nullptr);
 }
 
 void SamplerPanel::paint (juce::Graphics& g)

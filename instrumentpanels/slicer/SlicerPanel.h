@@ -27,6 +27,8 @@ public:
 
     std::function<void()> onBeforeSlicePreview;
     std::function<void (const juce::String&, std::function<void (const juce::File&)>)> resolveCloudSample;
+    // The rack's cloud sample cache, when it has one.
+    void setCloudSampleRequestHandler (CloudSampleRequest request) override { resolveCloudSample = std::move (request); }
 
     void setAccentColour (juce::Colour colour);
     void syncControlsFromEngine();

@@ -445,14 +445,28 @@ void TerrainInstrumentPanel::onEngineTick (TerrainInstrumentEngine& engine)
     ++tickCounter;
     if (tickCounter % juce::jmax (1, Virodad::animationDivider.load (std::memory_order_relaxed)) != 0)
         return;
-    rebuildTerrainView();
+    // Camera moves and theme changes rebuild the view where they happen; the
+    // tick redraws only when the engine moved what the view shows.
+    const std::array<float, 8> inputs{(float) engine.algorithmA, (float) engine.algorithmB, engine.getWorkerMorph(),
+                                      engine.getWorkerHeight(),   engine.getWorkerRadius(),   engine.getWorkerStereo(),
+                                      engine.getOrbitX(),         engine.getOrbitY()};
+    if (!tickInputsDrawn || inputs != drawnTickInputs)
+    {
+        drawnTickInputs = inputs;
+        tickInputsDrawn = true;
+        rebuildTerrainView();
+        repaint (viewArea.expanded (2));
+    }
     if (tickCounter % 2 == 0)
     {
-        preview.points = engine.getWaveformSnapshot (256);
-        preview.repaint();
+        auto points = engine.getWaveformSnapshot (256);
+        if (points != preview.points)
+        {
+            preview.points = std::move (points);
+            preview.repaint();
+        }
     }
     Virodad::syncMappedKnobsFromProcessor (*this, &engine);
-    repaint (viewArea.expanded (2));
 }
 
 void TerrainInstrumentPanel::updateCamera()

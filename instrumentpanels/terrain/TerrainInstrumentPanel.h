@@ -82,6 +82,9 @@ public:
     juce::Point<float> lastMouse;
     bool syncing = false, dragInProgress = false, changedDuringDrag = false;
     int tickCounter = 0, gridBuilds = 0;
+    // What the last tick drew the view from: an unchanged engine repaints nothing.
+    std::array<float, 8> drawnTickInputs{};
+    bool tickInputsDrawn = false;
 
     Scene3D scene;
     Scene3D::Mesh* terrain = nullptr;

@@ -1,6 +1,9 @@
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 
+#include "effects/editors/InternalEffectPresetManager.h"
+#include "effects/editors/PresetFolders.h"
 #include "instrumentpanels/common/EnginePresetBar.h"
+#include "instrumentpanels/common/FactoryPresets.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -86,6 +89,7 @@ VocoderPanel::VocoderPanel()
                                     notifyStateChanged();
                                 });
     addAndMakeVisible (presetBar);
+    seedFactoryPresets();
     presetBar.loadSelectedPreset();
 
     const struct
@@ -261,6 +265,16 @@ void VocoderPanel::onEngineBound (VocoderEngine* engine)
     }
     if (engine != nullptr && !isTimerRunning())
         startTimerHz (30);
+}
+
+void VocoderPanel::seedFactoryPresets()
+{
+    if (getInternalEffectPresetFolder ("vocoder").exists())
+        return; // no engine is made when there is nothing to write
+    // A new vocoder's "Init" is the engine's defaults, so loading it changes no sound.
+    VocoderEngine defaults;
+    Virodad::seedFactoryPresets ("vocoder", {{"Init", Virodad::initPresetFromState (defaults.getState())}},
+                                 {Virodad::FactorySeedGuard::deviceFolder, Virodad::getInstalledPresetsRootFolder()});
 }
 
 void VocoderPanel::loadInitPresetIfUnnamed()

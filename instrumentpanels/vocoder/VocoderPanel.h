@@ -54,6 +54,8 @@ public:
     // Once, right after the rack made the panel: a new vocoder starts from "Init".
     void loadInitPresetIfUnnamed();
     void onMadeForNewInstrument() override { loadInitPresetIfUnnamed(); }
+    // Writes the "Init" preset on a home (and installation) without vocoder presets.
+    static void seedFactoryPresets();
     void resized() override;
     void paint (juce::Graphics&) override;
 

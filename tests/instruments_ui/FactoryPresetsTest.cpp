@@ -1,6 +1,7 @@
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
+#include "instrumentpanels/vocoder/VocoderPanel.h"
 
 #include "PanelTestSupport.h"
 #include "effects/editors/PresetFolders.h"
@@ -19,6 +20,7 @@ namespace
 juce::String presetNameOf (SynthEngine& e) { return e.presetName.get(); }
 juce::String presetNameOf (SubEngine& e) { return e.presetName.get(); }
 juce::String presetNameOf (AnalogDrumsEngine& e) { return e.presetName; }
+juce::String presetNameOf (VocoderEngine& e) { return e.getState()["presetName"].toString(); }
 
 juce::String withoutPresetName (const juce::var& state)
 {
@@ -79,6 +81,7 @@ TEST (FactoryPresets, AFreshHomeGivesEachPanelAnInitPresetThatIsTheEnginesDefaul
     checkFreshHomeShowsInit<SynthPanel, SynthEngine> ("synth");
     checkFreshHomeShowsInit<SubPanel, SubEngine> ("sub");
     checkFreshHomeShowsInit<AnalogDrumsPanel, AnalogDrumsEngine> ("analogdrums");
+    checkFreshHomeShowsInit<VocoderPanel, VocoderEngine> ("vocoder");
 }
 
 TEST (FactoryPresets, SeedingWritesOnlyWhereTheDeviceHasNoFolderAndSkipsUnwritablePresets)

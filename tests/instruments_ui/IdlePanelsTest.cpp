@@ -2,6 +2,7 @@
 #include "instrumentpanels/sampler/SamplerPanel.h"
 #include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "theme/CustomLookAndFeel.h"
@@ -62,7 +63,8 @@ template <typename Panel, typename Engine> IdleResult measureIdle (int width, co
 } // namespace
 
 // Shown and idle, the clocked panels repaint nothing: their ticks only look
-// for changes. After a drum strip's trigger flash the panel goes quiet again.
+// for changes. After a drum strip's trigger flash, or the terrain's redraw
+// for a new algorithm, the panel goes quiet again.
 TEST (IdlePanels, AShownPanelWithASilentEngineRepaintsNothing)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -77,6 +79,8 @@ TEST (IdlePanels, AShownPanelWithASilentEngineRepaintsNothing)
         {"synth", measureIdle<SynthPanel, SynthEngine> (SynthPanel::panelWidth)},
         {"sub", measureIdle<SubPanel, SubEngine> (SubPanel::panelWidth)},
         {"sampler", measureIdle<SamplerPanel, SamplerEngine> (SamplerPanel::panelWidth)},
+        {"terrain", measureIdle<TerrainInstrumentPanel, TerrainInstrumentEngine> (
+                        TerrainInstrumentPanel::panelWidth, [] (TerrainInstrumentEngine& e) { e.algorithmA = 3; })},
         {"analogdrums", measureIdle<AnalogDrumsPanel, AnalogDrumsEngine> (
                             AnalogDrumsPanel::panelWidth, [] (AnalogDrumsEngine& e) {
                             e.previewStrip (3);
@@ -92,5 +96,6 @@ TEST (IdlePanels, AShownPanelWithASilentEngineRepaintsNothing)
         EXPECT_EQ (c.result.framesWhileIdle, 0);
         EXPECT_EQ (c.result.framesAfterFlash, 0);
     }
-    EXPECT_GT (cases[3].result.framesDuringFlash, 0);
+    EXPECT_GT (cases[3].result.framesDuringFlash, 0); // the terrain redrawn for its new algorithm
+    EXPECT_GT (cases[4].result.framesDuringFlash, 0);
 }

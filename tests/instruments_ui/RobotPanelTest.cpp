@@ -4,8 +4,12 @@
 #include "instruments/PronouncingDictionary.h"
 #include "effects/editors/PresetFolders.h"
 #include "effects/eq/PresetFile.h"
+#include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/robot/RobotPresetState.h"
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
+#include "support/MessagePump.h"
+#include "widgets/NoteSelector.h"
 #include "support/TemporaryHome.h"
 #include "theme/ThemePalette.h"
 
@@ -266,4 +270,67 @@ TEST (RobotPanel, FactoryPresetsAreWrittenOnceAndInitIsTheirs)
     EXPECT_EQ (RobotPresetState::installFactoryPresets (installed), 0);
     EXPECT_FALSE (factory.exists());
     EXPECT_EQ (RobotPresetState::installFactoryPresets (b.home->folder().getChildFile ("elsewhere")), 4);
+}
+
+namespace
+{
+NoteSelector* openNotePicker()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i));
+            box != nullptr && box->isVisible() && box->getNumChildComponents() > 0)
+            if (auto* picker = dynamic_cast<NoteSelector*> (box->getChildComponent (0)))
+                return picker;
+    return nullptr;
+}
+
+void closeNotePicker (NoteSelector* picker)
+{
+    if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    VirodadTest::pumpMessagesUntil ([] { return openNotePicker() == nullptr; });
+}
+} // namespace
+
+// A row's note button opens the shared note picker with the other rows'
+// trigger notes marked; a note the robot hears while it is open becomes the
+// row's trigger note, once; a pick arriving after the panel went is dropped.
+TEST (RobotPanel, TheNotePickerMarksTheOtherRowsAndANotePlayedIntoTheRobotPicks)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    BoundRobot b;
+    b.panel->wholeSentence.setToggleState (true, juce::sendNotificationSync);
+    b.panel->rows[5].onTriggerNoteChanged (30); // a row whose note the table would not give
+    b.panel->rows[5].setTriggerNote (30);
+    const int before = b.notifications;
+
+    auto& row = b.panel->rows[2];
+    row.noteButton.triggerClick();
+    NoteSelector* picker = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (picker = openNotePicker()) != nullptr; }));
+    EXPECT_EQ (picker->getKeyboard().markedNotes, (std::vector<int>{60, 61, 63, 64, 30, 66, 67}));
+    EXPECT_EQ (picker->getCurrentNote(), 62);
+
+    juce::AudioBuffer<float> out (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 0);
+    b.engine.render (out, midi);
+    picker->tick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return row.triggerNote == 45; }));
+    EXPECT_EQ (row.noteButton.getButtonText(), midiNoteName (45));
+    EXPECT_EQ ((int) b.engine.getState()["phraseNote2"], 45);
+    EXPECT_EQ (b.notifications, before + 1);
+    closeNotePicker (picker);
+
+    // Picked, then the panel destroyed before the commit: nothing is touched.
+    const auto storedBefore = b.engine.getState()["phraseNote4"];
+    b.panel->rows[4].noteButton.triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (picker = openNotePicker()) != nullptr; }));
+    picker->getKeyboardState().noteOn (1, 50, 1.0f);
+    b.panel.reset();
+    VirodadTest::pumpMessages (300);
+    EXPECT_EQ (b.engine.getState()["phraseNote4"], storedBefore);
+    if ((picker = openNotePicker()) != nullptr)
+        closeNotePicker (picker);
 }

@@ -1,11 +1,14 @@
 #include "instrumentpanels/sampler/SamplerPanel.h"
 
 #include "PanelTestSupport.h"
+#include "instrumentpanels/common/NoteNames.h"
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
+#include "widgets/NoteSelector.h"
 
 #include <gtest/gtest.h>
 
@@ -275,4 +278,45 @@ TEST (SamplerPanel, GoldenImagesFreshAndEdited)
     b.panel.semitones.setValue (-7.0, juce::sendNotificationSync);
     EXPECT_TRUE (VirodadTest::matchesGolden (paint (b.panel), folder.getChildFile ("samplerPanelEdited.png")));
     b.panel.setLookAndFeel (nullptr);
+}
+
+// The root button opens the shared note picker at the engine's root note; a
+// key played into the sampler while it is open becomes the root note, once.
+TEST (SamplerPanel, TheRootPickerStartsAtTheRootAndAPlayedNoteBecomesIt)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    const auto openPicker = [] () -> NoteSelector* {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i));
+                box != nullptr && box->isVisible() && box->getNumChildComponents() > 0)
+                if (auto* picker = dynamic_cast<NoteSelector*> (box->getChildComponent (0)))
+                    return picker;
+        return nullptr;
+    };
+    auto b = std::make_unique<BoundSampler>();
+    b->panel.chooseRootNote (53);
+    const int before = b->notifications;
+    b->panel.rootButton.triggerClick();
+    NoteSelector* picker = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (picker = openPicker()) != nullptr; }));
+    EXPECT_EQ (picker->getCurrentNote(), 53);
+
+    juce::AudioBuffer<float> out (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 90), 0);
+    b->engine->render (out, midi);
+    picker->tick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return b->engine->fixed.rootNote == 41; }));
+    EXPECT_EQ (b->panel.rootButton.getButtonText(), midiNoteName (41));
+    EXPECT_EQ (b->notifications, before + 1);
+
+    // The panel and engine gone while the picker is open: its polls and a late pick touch nothing.
+    b.reset();
+    picker->tick();
+    picker->getKeyboardState().noteOn (1, 50, 1.0f);
+    VirodadTest::pumpMessages (300);
+    if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openPicker() == nullptr; }));
 }

@@ -127,3 +127,42 @@ TEST (SlicerPanel, GoldenImagesFreshAndEdited)
         juce::PNGImageFormat().writeImageToStream (edited, out);
     }
 }
+
+// A cloud sample dropped on the strip asks the rack's cache for its file and
+// loads it; without a cache the key is ignored; a file arriving after the
+// panel went is dropped.
+TEST (SlicerPanel, ADroppedCloudSampleLoadsTheFileTheRacksCacheGives)
+{
+    BoundSlicer b;
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("type", "cloud_sample");
+    o->setProperty ("key", "loops/break.wav");
+    const juce::DragAndDropTarget::SourceDetails drop (juce::var (o), nullptr, {});
+
+    ASSERT_TRUE (b.panel->waveformDisplay.isInterestedInDragSource (drop));
+    b.panel->waveformDisplay.itemDropped (drop); // no cache yet
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (b.engine.getSliceCount(), 0);
+
+    juce::StringArray asked;
+    std::function<void (const juce::File&)> pending;
+    Virodad::InstrumentPanelBase& base = *b.panel;
+    base.setCloudSampleRequestHandler ([&] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+        asked.add (key);
+        pending = std::move (onReady);
+    });
+    b.panel->waveformDisplay.itemDropped (drop);
+    ASSERT_EQ (asked, juce::StringArray ("loops/break.wav"));
+    pending (writeLoop (b.temp.getFile()));
+    VirodadTest::pumpMessages (50);
+    b.panel->tickNow();
+    EXPECT_GT (b.engine.getSliceCount(), 0);
+    EXPECT_EQ (b.panel->fileLabel.getText(), b.temp.getFile().getFileName());
+    EXPECT_EQ (b.notifications, 1);
+
+    b.panel->waveformDisplay.itemDropped (drop);
+    b.panel.reset();
+    pending (b.temp.getFile());
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (asked.size(), 2);
+}

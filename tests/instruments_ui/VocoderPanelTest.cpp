@@ -1,6 +1,8 @@
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 
 #include "PanelTestSupport.h"
+#include "effects/editors/InternalEffectPresetManager.h"
+#include "effects/editors/PresetFolders.h"
 #include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
 #include "support/TemporaryHome.h"
@@ -170,4 +172,21 @@ TEST (VocoderPanel, TheWholeStateIsSavedAndAPresetLoadsOnce)
     EXPECT_NEAR ((double) b.state()["mix"], 0.25, 1.0e-6);
     b.panel->loadInitPresetIfUnnamed();
     EXPECT_EQ (b.notifications, 1);
+}
+
+TEST (VocoderPanel, AnInstallationThatBringsVocoderPresetsGetsNoInitWritten)
+{
+    VirodadTest::TemporaryHome home;
+    const auto installed = home.folder().getChildFile ("installed");
+    ASSERT_TRUE (installed.getChildFile ("internal-vocoder").createDirectory());
+    {
+        const Virodad::ScopedInstalledPresetsRoot root (installed);
+        BoundVocoder b;
+        EXPECT_FALSE (getInternalEffectPresetFolder ("vocoder").exists());
+        b.panel->loadInitPresetIfUnnamed(); // no "Init" listed: nothing applied, nothing reported
+        EXPECT_EQ (b.notifications, 0);
+        EXPECT_EQ (b.state()["presetName"].toString(), "");
+    }
+    BoundVocoder elsewhere;
+    EXPECT_TRUE (getInternalEffectPresetFolder ("vocoder").getChildFile ("Factory/Init.json").existsAsFile());
 }

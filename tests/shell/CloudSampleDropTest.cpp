@@ -5,6 +5,7 @@
 #include "cloud/CloudSamplesClient.h"
 #include "cloud/FakeCloudServer.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/slicer/SlicerPanel.h"
 #include "rack/RackSlotHost.h"
 #include "shell/ops/CloudLibrarySamples.h"
 #include "support/MessagePump.h"
@@ -64,19 +65,21 @@ struct LibraryServer
 class CloudSampleDrop : public VirodadTest::DemoShellWindowFixture
 {
 protected:
-    SamplerPanel* openSamplerInRack()
+    SamplerPanel* openSamplerInRack() { return openInRack<SamplerPanel> ("sampler"); }
+
+    template <typename Panel> Panel* openInRack (const juce::String& instrumentId)
     {
         if (!openDemoWindow())
             return nullptr;
-        store().dispatch (LoadInternalInstrumentAction{1, "sampler", {}, makeActionUndoInfo ("Load instrument", true, false)});
+        store().dispatch (LoadInternalInstrumentAction{1, instrumentId, {}, makeActionUndoInfo ("Load instrument", true, false)});
         store().dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
         auto& tabs = shell->getBottomTabs();
         tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
-        SamplerPanel* panel = nullptr;
+        Panel* panel = nullptr;
         VirodadTest::pumpMessagesUntil ([&] {
             auto& chain = shell->getRackTab().getChain();
             for (int i = 0; i < chain.getHostCount() && panel == nullptr; ++i)
-                if (auto* p = dynamic_cast<SamplerPanel*> (chain.getHost (i)->getInstrumentPanel()); p != nullptr && p->isShowing())
+                if (auto* p = dynamic_cast<Panel*> (chain.getHost (i)->getInstrumentPanel()); p != nullptr && p->isShowing())
                     panel = p;
             return panel != nullptr;
         });
@@ -167,5 +170,38 @@ TEST_F (CloudSampleDrop, TheSamplerLoadsTheCachedFileReportsAFailureAndReusesThe
     VirodadTest::pumpMessages (100);
     EXPECT_EQ (library.server.requestCount(), requests);
     EXPECT_TRUE (library.server.tokenLeaks().isEmpty());
+}
+
+// The slicer takes the same cache: a dropped cloud sample is fetched once and
+// cut into slices as one undoable edit.
+TEST_F (CloudSampleDrop, TheSlicerLoadsTheCachedFileAsOneUndoStep)
+{
+    const auto sample = wavBytes (4410);
+    LibraryServer library ([&] (const FakeCloudServer::Request& r, int) {
+        if (r.path == "/files/Loops%2Fbreak.wav")
+        {
+            FakeCloudServer::Response ok;
+            ok.body = sample;
+            return ok;
+        }
+        return FakeCloudServer::Response::text (404, "missing");
+    });
+    auto* panel = openInRack<SlicerPanel> ("slicer");
+    ASSERT_NE (panel, nullptr);
+    const auto cached = cacheFolder().getChildFile ("Loops/break.wav");
+    const auto slicerPath = [this] {
+        auto* e = dynamic_cast<SlicerEngine*> (engine.getTrack (1)->builtInInstrument);
+        return e != nullptr ? e->getSamplePath() : juce::String();
+    };
+    const auto undoBefore = store().getUndoCount();
+    ASSERT_TRUE (panel->waveformDisplay.isInterestedInDragSource (cloudPayload ("Loops/break.wav")));
+    panel->waveformDisplay.itemDropped (cloudPayload ("Loops/break.wav"));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return slicerPath() == cached.getFullPathName(); }, 30000))
+        << slicerPath() << " / requests " << library.server.requestCount() << " / cached " << (int) cached.existsAsFile() << " " << (messages.empty() ? juce::String() : messages[0].second);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    EXPECT_TRUE (storedSamplePath().contains ("break.wav"));
+    EXPECT_EQ (library.server.requestCount(), 1);
+    EXPECT_TRUE (messages.empty());
 }
 } // namespace

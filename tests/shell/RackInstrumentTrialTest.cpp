@@ -202,7 +202,7 @@ TEST_P (RackInstrumentTrial, AddPlayEditUndoSaveAndReopen)
 
 INSTANTIATE_TEST_SUITE_P (PanelsOfTheRack, RackInstrumentTrial,
                           ::testing::Values (Trial{"zezar-ezozo", true, true}, Trial{"durediv", true}, Trial{"ambient", false},
-                                             Trial{"water", false}, Trial{"robot", true, true}, Trial{"vocoder", true},
+                                             Trial{"water", false}, Trial{"robot", true, true}, Trial{"vocoder", true, true},
                                              Trial{"slicer", false}),
                           [] (const auto& info) { return juce::String (info.param.id).removeCharacters ("-").toStdString(); });
 } // namespace

@@ -979,6 +979,10 @@ public:
     void applyTuningMenuChoice (int itemId);
     void applyCustomTuning (const juce::String& text);
     void setupTuningForkButton();
+    // The reference tone on or off (a restart from phase 0 only when it was
+    // off); the toolbar button follows, posted and without a notification.
+    void setTuningForkActive (bool on);
+    bool isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
     void mouseDown (const juce::MouseEvent& event) override;
     // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp): as asked, or
     // the tab bar plus the current tab's natural height; the arrangement above

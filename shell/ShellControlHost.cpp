@@ -10,6 +10,7 @@
 #include "shell/ComponentPngCapture.h"
 #include "shell/ShellControlSurface.h"
 #include "shell/ShellRoutingControl.h"
+#include "shell/ops/TakeRecorder.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "sync/TransportCoordinator.h"
 
@@ -67,6 +68,18 @@ void ShellControlHost::stopPlaybackLater()
                                      });
 }
 
+// As the record button does: a take starts, after the count-in when that is on.
+void ShellControlHost::toggleRecordingWithCountInLater()
+{
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<AppShell> (&shell)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->toggleRecordingWithCountIn();
+                                     });
+}
+
+bool ShellControlHost::isCountingIn() { return shell.takeRecorder != nullptr && shell.takeRecorder->isCountingIn(); }
+
 double ShellControlHost::getPlayPositionSeconds()
 {
     const auto rate = juce::jmax (1.0, shell.engine.getEngineSampleRate());
@@ -82,6 +95,9 @@ void ShellControlHost::movePlayheadTo (double beats)
     shell.clearPianoRollActiveKeys();
 }
 
+bool ShellControlHost::isTuningForkActive() { return shell.isTuningForkActive(); }
+void ShellControlHost::setTuningForkActive (bool active) { shell.setTuningForkActive (active); }
+double ShellControlHost::getTuningForkFrequency() { return shell.engine.testToneFrequency.load(); }
 bool ShellControlHost::isCountInEnabled() { return shell.values.countInEnabled; }
 void ShellControlHost::setCountInEnabled (bool enabled) { shell.setCountInEnabled (enabled); }
 bool ShellControlHost::performUndo() { return shell.performUndo(); }

@@ -53,8 +53,13 @@ public:
 
     bool isRecording() override;
     void stopPlaybackLater() override;
+    void toggleRecordingWithCountInLater() override;
+    bool isCountingIn() override;
     double getPlayPositionSeconds() override;
     void movePlayheadTo (double beats) override;
+    bool isTuningForkActive() override;
+    void setTuningForkActive (bool active) override;
+    double getTuningForkFrequency() override;
     bool isCountInEnabled() override;
     void setCountInEnabled (bool enabled) override;
     bool performUndo() override;

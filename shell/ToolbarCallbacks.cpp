@@ -75,6 +75,7 @@ void AppShell::wireToolbarCallbacks()
     t.newsButton->onClick = [this] { showNewsDialog(); };
     t.redoButton.onClick = [this] { performRedo(); };
     t.keyboardButton.onClick = [this] { setKeyboardPianoEnabled (toolbar.keyboardButton.getToggleState()); };
+    t.tuningForkButton.onClick = [this] { setTuningForkActive (toolbar.tuningForkButton.getToggleState()); };
     t.musicalSettingsButton.onClick = [this] { showMusicalSettingsPopup(); };
 
     t.bpmKnob.textFromValueFunction = [] (double v) { return Text::tempoText (v) + " BPM"; };

@@ -121,6 +121,18 @@ void AppShell::applyCustomTuning (const juce::String& text)
     setupTuningForkButton();
 }
 
+void AppShell::setTuningForkActive (bool on)
+{
+    if (on && ! isTuningForkActive())
+        engine.startTestTone();
+    else if (! on && isTuningForkActive())
+        engine.stopTestTone();
+    juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this)] {
+        if (safe != nullptr)
+            safe->toolbar.tuningForkButton.setToggleState (safe->isTuningForkActive(), juce::dontSendNotification);
+    });
+}
+
 void AppShell::setupTuningForkButton()
 {
     toolbar.tuningForkButton.setTooltip ("Tuning Fork (A" + juce::String (engine.testToneFrequency.load(), 1)

@@ -7,6 +7,7 @@
 #include "Common/AppLog.h"
 #include "remote/ControlReplies.h"
 #include "remote/tutorial/TutorialLessons.h"
+#include "widgets/PoppableTabSet.h"
 
 juce::var AppShell::prepareTutorialLayout (const juce::var& params)
 {
@@ -57,11 +58,20 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
     // Docking a tab must not change the tab the user sees.
     const auto selectedTab = bottomTabs.getCurrentTabName();
     for (const auto& tab : needs.bottomTabs)
+    {
         if (bottomTabs.poppedOutTabNames().contains (tab))
         {
             bottomTabs.dock (tab);
             changed.add ("dock " + tab);
         }
+        // Only the tabs a user can close come back; other names are never made up.
+        if (Virodad::isHideableBottomTab (tab) && ! isBottomTabOpen (tab))
+        {
+            setBottomTabClosed (tab, false);
+            if (isBottomTabOpen (tab))
+                changed.add ("show " + tab);
+        }
+    }
     if (const auto index = bottomTabs.indexOfTab (selectedTab); index >= 0 && bottomTabs.getCurrentTabIndex() != index)
         bottomTabs.setCurrentTabIndex (index);
 

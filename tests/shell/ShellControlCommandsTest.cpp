@@ -253,6 +253,31 @@ TEST_F (ShellControlCommands, ASeekClearsThePianoRollsLitKeys)
     EXPECT_EQ (roll.getActiveKeys(), std::vector<int> {67});
 }
 
+// The reference tone is the engine's; the command and the toolbar button
+// switch the same tone, and the button shows what plays.
+TEST_F (ShellControlCommands, TheTuningForkCommandAndButtonSwitchTheEnginesTone)
+{
+    auto& button = shell->getToolbar().tuningForkButton;
+    ASSERT_TRUE (static_cast<bool> (run ("tuningFork.setActive", R"({"value": true})")["ok"]));
+    EXPECT_TRUE (engine.testToneEnabled.load());
+    EXPECT_TRUE (static_cast<bool> (run ("tuningFork.getState")["data"]["active"]));
+    pumpMessages (20);
+    EXPECT_TRUE (button.getToggleState());
+
+    // Already on: the tone's phase is not restarted.
+    engine.testTonePhase.store (1.5);
+    run ("tuningFork.setActive", R"({"value": true})");
+    EXPECT_DOUBLE_EQ (engine.testTonePhase.load(), 1.5);
+
+    button.triggerClick();
+    pumpMessages (20);
+    EXPECT_FALSE (engine.testToneEnabled.load());
+    EXPECT_FALSE (static_cast<bool> (run ("tuningFork.getState")["data"]["active"]));
+    ASSERT_TRUE (static_cast<bool> (run ("tuningFork.toggle")["ok"]));
+    EXPECT_TRUE (engine.testToneEnabled.load());
+    EXPECT_DOUBLE_EQ (engine.testTonePhase.load(), 0.0) << "a fresh start";
+}
+
 TEST_F (ShellControlCommands, AServerThreadsCommandRunsOnTheMessageThread)
 {
     juce::var reply;

@@ -113,6 +113,31 @@ TEST_F (TutorialLayout, TheObjectFormDocksTabsAndLeavesUnneededPanelsAlone)
     EXPECT_EQ (shell->getBrowserPanel().getSearchText(), "kick");
 }
 
+// A closed tab the lesson needs comes back without taking the user's tab away;
+// a tab that cannot be closed is never made up.
+TEST_F (TutorialLayout, AClosedTabTheLessonNeedsIsReopenedBehindTheSelectedTab)
+{
+    shell->setBottomTabClosed ("Mixer", true);
+    shell->setBottomTabClosed ("Inputs", true);
+    ASSERT_FALSE (shell->isBottomTabOpen ("Mixer"));
+    auto& tabs = shell->getBottomTabs();
+    ASSERT_GE (tabs.indexOfTab ("Rack"), 0);
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    const auto before = tabs.getTabNames().size();
+
+    const auto lesson = Virodad::loadTutorialLessonIndex()[1].json;
+    EXPECT_EQ (changedBy ("{\"lesson\": " + lesson + "}").joinIntoString ("; "), "show Mixer");
+    EXPECT_TRUE (shell->isBottomTabOpen ("Mixer"));
+    EXPECT_FALSE (shell->isBottomTabOpen ("Inputs")) << "not needed, stays closed";
+    EXPECT_EQ (tabs.getCurrentTabName(), "Rack");
+    EXPECT_EQ (tabs.getTabNames().size(), before + 1);
+
+    EXPECT_EQ (changedBy (R"({"bottomTabs": ["Inputs", "Routing", "Nowhere"]})").joinIntoString ("; "), "show Inputs");
+    EXPECT_EQ (tabs.getCurrentTabName(), "Rack");
+    EXPECT_EQ (tabs.indexOfTab ("Nowhere"), -1);
+    EXPECT_EQ (changedBy (R"({"bottomTabs": ["Inputs", "Mixer"]})").joinIntoString ("; "), "");
+}
+
 TEST_F (TutorialLayout, ResettingTheTutorialStopsTheGestureAndClearsItsMarks)
 {
     shell->resetTutorialUi();

@@ -79,8 +79,9 @@ MidiPreviewData readMidiPreviewNotes (const juce::MidiFile& file)
                 if (!m.isNoteOnOrOff())
                     continue;
                 const double time = m.getTimeStamp() * scale;
-                events.push_back ({std::isfinite (time) ? time : 0.0, m.getChannel(), m.getNoteNumber(), m.getVelocity(),
-                                   m.isNoteOn()});
+                // A damaged file can carry data bytes above 127; they are kept in range.
+                events.push_back ({std::isfinite (time) ? time : 0.0, m.getChannel(), std::clamp (m.getNoteNumber(), 0, 127),
+                                   std::clamp ((int)m.getVelocity(), 1, 127), m.isNoteOn()});
             }
     std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.time < b.time; });
 

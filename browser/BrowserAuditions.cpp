@@ -232,9 +232,6 @@ bool BrowserPreviewController::previewMidiFile (const juce::File& midiFile)
     const double bar = beatsPerBar(), loopLength = midiLoopLengthBeats (last, bar);
     deps.engine->setPreviewTrackMask (targets);
     deps.engine->startPreviewPlayback (std::move (events), loopLength);
-    // The panel's playhead runs over the same loop the engine repeats.
-    if (browserPanel != nullptr)
-        browserPanel->getMidiPreview().setLengthBeats (loopLength);
     if (deps.showStatusMessage)
         deps.showStatusMessage ("Previewing MIDI: " + midiFile.getFileName());
     return true;

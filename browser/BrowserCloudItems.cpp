@@ -3,23 +3,14 @@
 // the shared cloud model and ask the panel for everything else.
 
 #include "browser/BrowserTreeItems.h"
+#include "browser/CloudFolderListing.h"
 
-#include "Common/NaturalSortKey.h"
 #include "theme/ThemePalette.h"
-
-#include <algorithm>
-#include <map>
 
 namespace Virodad::Browser
 {
 namespace
 {
-juce::String lastSegment (const juce::String& path)
-{
-    const auto trimmed = path.endsWithChar ('/') ? path.dropLastCharacters (1) : path;
-    return trimmed.fromLastOccurrenceOf ("/", false, false);
-}
-
 std::unique_ptr<StarredTreeItem> statusRow (BrowserPanel& panel, const juce::String& text)
 {
     auto row = std::make_unique<StarredTreeItem> (panel, "cloud-status", text, "");
@@ -31,17 +22,17 @@ std::unique_ptr<StarredTreeItem> statusRow (BrowserPanel& panel, const juce::Str
 // ---- files
 
 CloudSampleFileItem::CloudSampleFileItem (BrowserPanel& p, const juce::String& k)
-    : StarredTreeItem (p, "cloud-file-" + k, lastSegment (k), "star:cloud:" + k), key (k)
+    : StarredTreeItem (p, "cloud-file-" + k, cloudKeyName (k), "star:cloud:" + k), key (k)
 {
     auto* o = new juce::DynamicObject();
     o->setProperty ("type", "cloud_sample");
-    o->setProperty ("name", lastSegment (k));
+    o->setProperty ("name", cloudKeyName (k));
     o->setProperty ("key", k);
     setDragDescription (juce::var (o));
     onDoubleClick = [&p, k]
     {
         if (p.onCloudSampleDoubleClicked)
-            p.onCloudSampleDoubleClicked (k, lastSegment (k));
+            p.onCloudSampleDoubleClicked (k, cloudKeyName (k));
     };
 }
 
@@ -73,7 +64,7 @@ void CloudSampleFileItem::paintItem (juce::Graphics& g, int width, int height)
 
 CloudSampleFolderItem::CloudSampleFolderItem (BrowserPanel& p, std::shared_ptr<CloudSamplesModel> m,
                                               const juce::String& key, bool showAllFiles)
-    : StarredTreeItem (p, "cloud-folder-" + key, lastSegment (key), "star:cloud-folder:" + key, true),
+    : StarredTreeItem (p, "cloud-folder-" + key, cloudKeyName (key), "star:cloud-folder:" + key, true),
       model (std::move (m)), folderKey (key)
 {
     labelIndent = 20;
@@ -110,35 +101,11 @@ void CloudSampleFolderItem::paintItem (juce::Graphics& g, int width, int height)
 void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesModel>& model, StarredTreeItem& parent,
                       const juce::String& folderKey, bool showAllFiles)
 {
-    // Sub-folders by their next key segment, from the files and the listed folders.
-    std::map<juce::String, bool> subfolders;
-    std::vector<std::pair<NaturalSortKey, juce::String>> files;
-    const auto consider = [&] (const juce::String& key, bool isFile)
-    {
-        if (!key.startsWith (folderKey) || key.length() == folderKey.length())
-            return;
-        const auto rest = key.substring (folderKey.length());
-        if (rest.containsChar ('/'))
-            subfolders[folderKey + rest.upToFirstOccurrenceOf ("/", true, false)] = true;
-        else if (isFile)
-            files.emplace_back (NaturalSortKey (rest), key);
-    };
-    for (const auto& f : model->files)
-        consider (f.key, true);
-    for (const auto& [key, info] : model->folders)
-        consider (key, false);
-
-    std::vector<std::pair<NaturalSortKey, juce::String>> folders;
-    for (const auto& [key, unused] : subfolders)
-        folders.emplace_back (NaturalSortKey (lastSegment (key)), key);
-    const auto byName = [] (const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort (folders.begin(), folders.end(), byName);
-    std::sort (files.begin(), files.end(), byName);
-
+    const auto listing = listCloudFolder (model->files, model->folders, folderKey);
     const auto& search = panel.getSearchText();
-    for (const auto& [name, key] : folders)
+    for (const auto& key : listing.folders)
     {
-        const auto label = lastSegment (key);
+        const auto label = cloudKeyName (key);
         if (!showAllFiles && !panel.cloudFolderMatchesSearch (*model, key, label))
             continue;
         if (!panel.passesStarFilter (panel.isStarred ("star:cloud-folder:" + key), panel.cloudFolderHasStarred (model.get(), key)))
@@ -153,7 +120,7 @@ void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesMod
         }
         parent.addSubItem (new CloudSampleFolderItem (panel, model, key, ownMatch && search.isNotEmpty()));
     }
-    for (const auto& [name, key] : files)
+    for (const auto& key : listing.files)
         if ((showAllFiles || panel.pathMatchesSearch (key)) && panel.passesStarFilter (panel.isStarred ("star:cloud:" + key), false))
             parent.addSubItem (new CloudSampleFileItem (panel, key));
 }

@@ -133,7 +133,6 @@ BrowserPanel::BrowserPanel()
       projectSamples (std::make_shared<ProjectSamplesModel>()),
       undoHistory (std::make_shared<UndoHistoryModel>()),
       trackPresetPreview (120),
-      midiPreview (120),
       devicePreview (150)
 {
     const auto background = ThemePalette::instance().browser.background;
@@ -183,6 +182,7 @@ BrowserPanel::BrowserPanel()
     for (auto* preview : std::initializer_list<juce::Component*>{&samplePreview, &trackPresetPreview, &midiPreview, &devicePreview})
         addChildComponent (preview);
     samplePreview.setButtonImages (transportGlyph (false), transportGlyph (true));
+    midiPreview.setButtonImages (transportGlyph (false), transportGlyph (true));
 
     SelectorComponentBase::styleSearchBox (searchBox, juce::translate ("Search..."));
     searchBox.onTextChange = [this] { scheduleSearchRebuild(); };
@@ -243,7 +243,9 @@ void BrowserPanel::resized()
     }
     if (samplePreview.isVisible())
         samplePreview.setBounds (body.removeFromBottom (juce::jmin (samplePreview.getPreferredHeight(), body.getHeight())));
-    for (auto* preview : std::initializer_list<TextPreviewPanel*>{&trackPresetPreview, &midiPreview, &devicePreview})
+    if (midiPreview.isVisible())
+        midiPreview.setBounds (body.removeFromBottom (juce::jmin (midiPreview.getPreferredHeight(), body.getHeight())));
+    for (auto* preview : std::initializer_list<TextPreviewPanel*>{&trackPresetPreview, &devicePreview})
         if (preview->isVisible())
             preview->setBounds (body.removeFromBottom (juce::jmin (preview->getPreferredHeight(), body.getHeight())));
     const auto scroll = tree.getViewport()->getViewPositionY();
@@ -679,7 +681,7 @@ void BrowserPanel::activateItem (juce::TreeViewItem* item)
     {
         hideAllPreviews (true, false, true, true);
         const juce::File file (path);
-        midiPreview.show (file.getFileNameWithoutExtension(), {juce::translate ("MIDI file") + ", 120 BPM"});
+        midiPreview.showFile (file, 120.0);
         midiPreview.setVisible (true);
         resized();
         if (autoPreviewMidi && onMidiClicked)

@@ -7,6 +7,7 @@
 
 #include "browser/BrowserModels.h"
 #include "browser/BrowserPreviews.h"
+#include "browser/MidiPreviewPanel.h"
 #include "browser/TrackPresetManager.h"
 #include "cloud/CloudSamplesClient.h"
 
@@ -211,7 +212,7 @@ public:
     juce::Button& getRefreshButton() noexcept { return refreshButton; }
     juce::TabbedButtonBar& getTabs() noexcept { return tabs; }
     Virodad::Browser::SamplePreviewPanel& getSamplePreview() noexcept { return samplePreview; }
-    Virodad::Browser::TextPreviewPanel& getMidiPreview() noexcept { return midiPreview; }
+    Virodad::Browser::MidiPreviewPanel& getMidiPreview() noexcept { return midiPreview; }
     Virodad::Browser::TextPreviewPanel& getTrackPresetPreview() noexcept { return trackPresetPreview; }
     Virodad::Browser::TextPreviewPanel& getDevicePreview() noexcept { return devicePreview; }
     juce::TreeViewItem* findItem (const juce::String& text, bool openAlongPath);
@@ -252,7 +253,8 @@ private:
     std::shared_ptr<Virodad::Browser::UndoHistoryModel> undoHistory;
 
     Virodad::Browser::SamplePreviewPanel samplePreview;
-    Virodad::Browser::TextPreviewPanel trackPresetPreview, midiPreview, devicePreview;
+    Virodad::Browser::TextPreviewPanel trackPresetPreview, devicePreview;
+    Virodad::Browser::MidiPreviewPanel midiPreview;
 
     std::unique_ptr<juce::TreeViewItem> root;
     std::set<juce::String> favourites;

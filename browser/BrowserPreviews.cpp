@@ -47,19 +47,6 @@ void TextPreviewPanel::setPlayheadFraction (double fraction)
         repaint (newX - 2, 0, 4, getHeight());
 }
 
-void TextPreviewPanel::setPlayheadBeats (double beats)
-{
-    setPlayheadFraction (lengthBeats > 0.0 && beats >= 0.0 ? std::fmod (beats, lengthBeats) / lengthBeats : -1.0);
-}
-
-void TextPreviewPanel::setHint (const juce::String& text)
-{
-    if (text == hint)
-        return;
-    hint = text;
-    repaint();
-}
-
 void TextPreviewPanel::paint (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
@@ -76,11 +63,6 @@ void TextPreviewPanel::paint (juce::Graphics& g)
         if (area.getHeight() < 16)
             break;
         g.drawFittedText (line, area.removeFromTop (18).reduced (4, 0), juce::Justification::centredLeft, 1);
-    }
-    if (hint.isNotEmpty() && area.getHeight() >= 16)
-    {
-        g.setColour (palette.accent.primary.withAlpha (0.8f));
-        g.drawFittedText (hint, area.removeFromBottom (18).reduced (4, 0), juce::Justification::centredLeft, 1);
     }
     if (playhead >= 0.0)
     {

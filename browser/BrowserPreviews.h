@@ -50,12 +50,6 @@ public:
     void setPlayheadFraction (double fraction);
     void clearPlayhead() { setPlayheadFraction (-1.0); }
     double getPlayheadFraction() const noexcept { return playhead; }
-    // A note under the details (empty: none), e.g. how to make a preview sound.
-    void setHint (const juce::String& text);
-    const juce::String& getHint() const noexcept { return hint; }
-    // The MIDI panel's play position; drawn against setLengthBeats.
-    void setPlayheadBeats (double beats);
-    void setLengthBeats (double beats) noexcept { lengthBeats = beats; }
     // Stops a running preview (the owner marks it stopped).
     std::function<void()> onStop;
     std::function<void (const juce::File&)> onPlayFile;
@@ -67,9 +61,8 @@ private:
     int height;
     juce::String title;
     juce::StringArray lines;
-    juce::String hint;
     bool playing = false;
-    double playhead = -1.0, lengthBeats = 0.0;
+    double playhead = -1.0;
 };
 
 // The strip that shows the sample last clicked: its name, a one- or

@@ -2,6 +2,7 @@
 
 #include "effects/framework/InternalEffectProcessor.h"
 #include "realtime/ModulatorEngine.h"
+#include "engine/EngineSerials.h"
 #include "engine/VstModulationBridge.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,9 +71,9 @@ public:
     juce::AudioPluginInstance* hostedPlugin = nullptr; // owned; freed through destroyPluginInstance
     juce::PluginDescription description;
     juce::String uid = juce::Uuid().toString();
-    int64_t serial = 0; // the slot id that track commands name
-    juce::String name;
-    uint32_t colour = 0;
+    int64_t serial = (int64_t)takeEngineSerial(); // the slot id that track commands name
+    juce::String name = "Effect";
+    uint32_t colour = 0xff808080;
     float mix = 1.0f; // wet amount 0..1, set by command
     float pan = 0.0f; // wet pan -1..1, set by command
     float lastSentMix = 1.0f;

@@ -68,7 +68,7 @@ PitchRenderPlan parsePitchEdits (const juce::var& v)
     return plan;
 }
 
-bool PitchRenderPlan::hasAudibleEdits() const noexcept
+bool PitchRenderPlan::hasActiveEdits() const noexcept
 {
     if (!enabled)
         return false;
@@ -111,6 +111,58 @@ int snapToScale (double midi, int scaleMask) noexcept
         }
     }
     return best;
+}
+
+int pickScaleNoteWithHysteresis (double midi, int scaleMask, int previous, double margin) noexcept
+{
+    const int nearest = snapToScale (midi, scaleMask);
+    if (previous >= 0 && (scaleMask & (1 << (previous % 12))) != 0 &&
+        std::abs (midi - nearest) + std::abs (margin) >= std::abs (midi - previous))
+        return previous;
+    return nearest;
+}
+
+juce::var PitchRenderPlan::toVar() const
+{
+    auto* object = new juce::DynamicObject();
+    juce::var result (object);
+    object->setProperty ("version", version);
+    object->setProperty ("enabled", enabled);
+    object->setProperty ("renderSignature", renderSignature);
+    object->setProperty ("keyRoot", keyRoot);
+    object->setProperty ("scaleId", scaleId);
+    object->setProperty ("strength", strength);
+    object->setProperty ("retuneMs", retuneMs);
+    object->setProperty ("flatten", flatten);
+    if (vibratoKeep > 1.0e-4f)
+        object->setProperty ("vibratoKeep", vibratoKeep);
+    object->setProperty ("correctAll", correctAll);
+    if (notes.empty())
+        return result;
+
+    juce::Array<juce::var> list;
+    for (const auto& n : notes)
+    {
+        auto* note = new juce::DynamicObject();
+        note->setProperty ("id", n.id);
+        note->setProperty ("startSample", n.startSample);
+        note->setProperty ("endSample", n.endSample);
+        note->setProperty ("medianF0", n.medianF0);
+        note->setProperty ("targetMidi", n.targetMidi);
+        if (n.autoTargetMidi >= 0)
+            note->setProperty ("autoTargetMidi", n.autoTargetMidi);
+        note->setProperty ("offsetCents", n.offsetCents);
+        note->setProperty ("strength", n.strength);
+        if (n.flatten >= 0.0f)
+            note->setProperty ("flatten", n.flatten);
+        if (n.vibratoKeep >= 0.0f)
+            note->setProperty ("vibratoKeep", n.vibratoKeep);
+        if (n.detectionOctaveShift != 0)
+            note->setProperty ("detectionOctaveShift", n.detectionOctaveShift);
+        list.add (juce::var (note));
+    }
+    object->setProperty ("notes", list);
+    return result;
 }
 
 double PitchRenderPlan::Note::targetPitch (int scaleMask) const noexcept

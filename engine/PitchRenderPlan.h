@@ -40,7 +40,11 @@ struct PitchRenderPlan
     std::vector<Note> notes;
 
     // Whether rendering the plan would change anything audible.
-    bool hasAudibleEdits() const noexcept;
+    bool hasActiveEdits() const noexcept;
+
+    // The JSON object parsePitchEdits reads back to this plan; keys that
+    // hold their unset value are left out.
+    juce::var toVar() const;
 };
 
 // A value that is not an object gives a disabled plan; an object is read key
@@ -53,4 +57,9 @@ int pitchScaleMask (const juce::String& scaleId, int keyRoot) noexcept;
 
 // The in-scale semitone nearest a MIDI pitch (ties to the lower one).
 int snapToScale (double midi, int scaleMask) noexcept;
+
+// The scale note for a pitch, keeping the previous choice (when it is still
+// in the scale) until the nearest note is closer by more than the margin, so
+// an automatic target does not flip on a pitch near half-way.
+int pickScaleNoteWithHysteresis (double midi, int scaleMask, int previous, double margin) noexcept;
 } // namespace Virodad

@@ -40,7 +40,7 @@ bool applyPitchEdits (const TrackContent& clip, juce::AudioBuffer<float>& audio,
         return false;
 
     const auto plan = Virodad::parsePitchEdits (clip.pitchEdits);
-    if (!plan.hasAudibleEdits() || plan.renderSignature != clip.processingSignature())
+    if (!plan.hasActiveEdits() || plan.renderSignature != clip.processingSignature())
         return false;
 
     auto* backend = Virodad::getPitchRenderBackend();
@@ -98,7 +98,7 @@ std::shared_ptr<const juce::AudioBuffer<float>> sharedCopy (const juce::AudioBuf
 
 juce::String TrackContent::processingSignature() const
 {
-    return makeProcessingSignature (sampleEditOpsToVar(), sampleReverse, sampleRemoveDc, sampleReversePolarity,
+    return pitchSourceSignature (sampleEditOpsToVar(), sampleReverse, sampleRemoveDc, sampleReversePolarity,
                                     sampleNormalize, sampleFilePath, sourceAudio->getNumSamples());
 }
 
@@ -261,7 +261,7 @@ bool TrackContent::adoptPitchRender (juce::uint64 ticket, const juce::String& si
         return false;
 
     const auto plan = Virodad::parsePitchEdits (pitchEdits);
-    if (!plan.hasAudibleEdits() || plan.renderSignature != signature)
+    if (!plan.hasActiveEdits() || plan.renderSignature != signature)
         return false;
 
     if (pitched != nullptr)

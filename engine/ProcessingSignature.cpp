@@ -40,7 +40,7 @@ juce::String signatureText (const juce::var& editOps, bool reverse, bool removeD
 }
 } // namespace
 
-juce::String makeProcessingSignature (const juce::var& editOps, bool reverse, bool removeDc, bool reversePolarity,
+juce::String pitchSourceSignature (const juce::var& editOps, bool reverse, bool removeDc, bool reversePolarity,
                                       bool normalize, const juce::String& samplePath, juce::int64 sourceSampleCount)
 {
     const auto text =

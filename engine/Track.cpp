@@ -1,4 +1,5 @@
 #include "engine/Track.h"
+#include "engine/EngineSerials.h"
 #include "engine/SlotRetirement.h"
 
 #include "Common/RenderPathGuard.h"
@@ -9,13 +10,17 @@
 
 namespace
 {
-std::atomic<uint64_t> nextEngineId{2};
-
 template <typename T> void storeRelaxed (T& value, T newValue) noexcept
 {
     std::atomic_ref<T> (value).store (newValue, std::memory_order_relaxed);
 }
 } // namespace
+
+uint64_t takeEngineSerial() noexcept
+{
+    static std::atomic<uint64_t> next{2};
+    return next.fetch_add (1);
+}
 
 void stopAllBeatsVoices (BeatsEngine& beats) noexcept
 {
@@ -109,7 +114,7 @@ Track::ClipSnapshotBatch::~ClipSnapshotBatch()
 }
 
 //==============================================================================
-Track::Track() : uid (juce::Uuid().toString()), engineId (nextEngineId.fetch_add (1))
+Track::Track() : uid (juce::Uuid().toString()), engineId (takeEngineSerial())
 {
     delayLine.clear();
 }

@@ -304,6 +304,7 @@ void AppShell::setUpBrowserPreviews()
             });
     };
     panel.getMidiPreview().onStop = [this] { browserPreviews->stopMidiPreview(); };
+    panel.getMidiPreview().onPlay = [this] (const juce::File& file) { browserPreviews->previewMidiFile (file); };
     panel.getDevicePreview().onPlayDevice = [this] (const juce::String& id, int uniqueId)
     { browserPreviews->previewInstrument (id, uniqueId); };
     panel.getDevicePreview().onStop = [this] { browserPreviews->stopInstrumentPreview(); };

@@ -56,7 +56,7 @@ void adoptProcessedClipAudio (TrackContent& clip, const ProcessedClipAudio& proc
 
 bool pitchEditsActive (const juce::var& pitchEdits)
 {
-    return Virodad::parsePitchEdits (pitchEdits).hasAudibleEdits();
+    return Virodad::parsePitchEdits (pitchEdits).hasActiveEdits();
 }
 
 juce::uint64 beginClipPitchRender (TrackContent& clip)

@@ -51,12 +51,6 @@ void HostedInstanceDeleter::operator() (juce::AudioPluginInstance* instance) con
     destroyPluginInstance (instance);
 }
 
-int64_t EffectChainRepository::nextSlotId() noexcept
-{
-    static std::atomic<int64_t> counter{1};
-    return counter.fetch_add (1);
-}
-
 EffectChainRepository::EffectChainRepository (HostAudioProcessor& e, juce::AudioPluginFormatManager& f)
     : engine (e), formats (f)
 {
@@ -126,7 +120,6 @@ void EffectChainRepository::rebuild (Chain& chain, const std::vector<EffectSlotS
         {
             slot = std::make_unique<EffectSlot>();
             slot->uid = slots[i].uid.isNotEmpty() ? slots[i].uid : juce::Uuid().toString();
-            slot->serial = nextSlotId();
             slot->mix = slot->lastSentMix = slots[i].mixLevel;
             slot->pan = slot->lastSentPan = slots[i].pan;
         }
@@ -261,7 +254,6 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     {
         auto fresh = std::make_unique<EffectSlot>();
         fresh->uid = slot->uid;
-        fresh->serial = nextSlotId();
         fresh->name = slot->name;
         fresh->colour = slot->colour;
         fresh->mix = slot->mix;

@@ -47,9 +47,6 @@ public:
     // one they are created directly.
     void setInstanceSource (HostedInstanceSource* source) noexcept { instanceSource = source; }
 
-    // Process-wide ids that effect-slot commands name.
-    static int64_t nextSlotId() noexcept;
-
 private:
     using Chain = juce::OwnedArray<EffectSlot>;
     using Retired = std::vector<std::unique_ptr<EffectSlot>>;

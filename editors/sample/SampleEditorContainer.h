@@ -307,9 +307,6 @@ public:
     bool splitPitchNoteAt (int noteId, juce::int64 sample);
     static juce::PopupMenu makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
                                               bool laterNoteExists);
-    // Moves the edits of old notes onto new ones; the number that found no note.
-    static int carryOverPitchEdits (const std::vector<PitchRenderPlan::Note>& from,
-                                    std::vector<PitchRenderPlan::Note>& to);
     bool isPitchKnobDragging() const noexcept { return pitchKnobDragging; }
     juce::Slider& getPitchKnob (int index) { return *pitchKnobs[(size_t)juce::jlimit (0, 3, index)]; }
     juce::ComboBox& getKeySelector() noexcept { return keySelector; }

@@ -1,7 +1,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 
 #include "editors/pitch/PitchAnalysisCache.h"
-#include "editors/pitch/PitchNoteSegmenter.h"
+#include "editors/pitch/PitchNoteOperations.h"
 #include "engine/TrackContent.h"
 
 #include <algorithm>
@@ -104,64 +104,16 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
             pitchNotes = plan.notes; // made for this very audio: used as they are
         else if (shownContour != nullptr)
         {
-            int id = 1;
-            for (const auto& segment : PitchNoteSegmenter::segment (*shownContour, {}))
-            {
-                PitchRenderPlan::Note note;
-                note.id = id++;
-                // Frame centres, so the render and the lane map the note back to its own frames.
-                const juce::int64 hop = shownContour->hopSize, half = shownContour->windowSize / 2;
-                note.startSample = segment.startFrame * hop + half;
-                note.endSample = (segment.endFrame - 1) * hop + half + hop / 2;
-                note.medianF0 = segment.frequencyHz;
-                pitchNotes.push_back (note);
-            }
-            if (const int lost = carryOverPitchEdits (previous, pitchNotes); lost > 0 && onStatusMessage)
+            int lost = 0;
+            pitchNotes = carryOverNoteEdits (notesFromSegments (*shownContour, PitchNoteSegmenter::segment (*shownContour, {})),
+                                             previous, &lost);
+            if (lost > 0 && onStatusMessage)
                 onStatusMessage ("Pitch: " + juce::String (lost) + " note edit(s) could not be carried over to the new analysis");
         }
     }
     waveform.setPitchContour (shownContour);
     waveform.setPitchProgress (-1.0f);
     refreshPitchPreview();
-}
-
-int SampleEditorContainer::carryOverPitchEdits (const std::vector<PitchRenderPlan::Note>& from,
-                                                std::vector<PitchRenderPlan::Note>& to)
-{
-    // An edit goes to the new note it overlaps most, when that covers more
-    // than half of both notes; the count of edits that found none comes back.
-    int lost = 0;
-    for (const auto& old : from)
-    {
-        const bool edited = old.targetMidi >= 0 || std::abs (old.offsetCents) > 1.0e-4f || old.strength >= 0.0f ||
-                            old.flatten >= 0.0f || old.vibratoKeep >= 0.0f || old.detectionOctaveShift != 0;
-        if (!edited)
-            continue;
-        PitchRenderPlan::Note* best = nullptr;
-        juce::int64 bestOverlap = 0;
-        for (auto& n : to)
-        {
-            const auto overlap = std::min (old.endSample, n.endSample) - std::max (old.startSample, n.startSample);
-            if (overlap > bestOverlap)
-            {
-                bestOverlap = overlap;
-                best = &n;
-            }
-        }
-        if (best == nullptr || bestOverlap * 2 <= old.endSample - old.startSample ||
-            bestOverlap * 2 <= best->endSample - best->startSample)
-        {
-            ++lost;
-            continue;
-        }
-        best->targetMidi = old.targetMidi;
-        best->offsetCents = old.offsetCents;
-        best->strength = old.strength;
-        best->flatten = old.flatten;
-        best->vibratoKeep = old.vibratoKeep;
-        best->detectionOctaveShift = old.detectionOctaveShift;
-    }
-    return lost;
 }
 
 void SampleEditorContainer::loadPitchControls (const PitchRenderPlan& plan)

@@ -8,20 +8,6 @@
 
 namespace Virodad
 {
-namespace
-{
-// The scale tone nearest a pitch; the previous choice stays while the pitch
-// is within the hysteresis of half-way to another tone.
-int nearestScaleTone (double pitch, int mask, int previous, double hysteresis)
-{
-    const int nearest = snapToScale (pitch, mask);
-    if (previous >= 0 && previous != nearest && (mask & (1 << (previous % 12))) != 0 &&
-        std::abs (pitch - previous) < std::abs (pitch - nearest) + hysteresis)
-        return previous;
-    return nearest;
-}
-} // namespace
-
 void SampleEditorContainer::selectAllPitchNotes()
 {
     std::vector<int> ids;
@@ -73,51 +59,31 @@ int SampleEditorContainer::currentScaleMask() const
 
 juce::var SampleEditorContainer::makePitchEditsRecord (const juce::String& signature) const
 {
-    auto* record = new juce::DynamicObject();
-    juce::var result (record);
+    PitchRenderPlan plan;
     const int scale = scaleSelector.getSelectedId();
-    record->setProperty ("enabled", true);
-    record->setProperty ("version", 1);
-    record->setProperty ("renderSignature", signature);
-    record->setProperty ("keyRoot", juce::jlimit (0, 11, keySelector.getSelectedId() - 1));
-    record->setProperty ("scaleId", scale == 2 ? "major" : scale == 3 ? "minor" : "chromatic");
-    record->setProperty ("retuneMs", pitchKnobs[1]->getValue());
-    double strength = 1.0, flatten = 0.15, vibratoKeep = 1.0;
+    plan.renderSignature = signature;
+    plan.keyRoot = juce::jlimit (0, 11, keySelector.getSelectedId() - 1);
+    plan.scaleId = scale == 2 ? "major" : scale == 3 ? "minor" : "chromatic";
+    plan.retuneMs = (float)pitchKnobs[1]->getValue();
     if (const auto* clip = const_cast<SampleEditorContainer*> (this)->getShownClip(); clip != nullptr && clip->pitchEdits.isObject())
     {
         // The clip-wide values stay as stored; the knobs work per note.
-        strength = clip->pitchEdits.getProperty ("strength", strength);
-        flatten = clip->pitchEdits.getProperty ("flatten", flatten);
-        vibratoKeep = clip->pitchEdits.getProperty ("vibratoKeep", vibratoKeep);
+        plan.strength = (float)(double)clip->pitchEdits.getProperty ("strength", plan.strength);
+        plan.flatten = (float)(double)clip->pitchEdits.getProperty ("flatten", plan.flatten);
+        plan.vibratoKeep = (float)(double)clip->pitchEdits.getProperty ("vibratoKeep", plan.vibratoKeep);
     }
-    record->setProperty ("strength", strength);
-    record->setProperty ("flatten", flatten);
-    record->setProperty ("vibratoKeep", vibratoKeep);
-    record->setProperty ("correctAll", correctAll);
-    juce::Array<juce::var> notes;
+    plan.correctAll = correctAll;
     if (signature == analysedSignature && shownContour != nullptr)
     {
         const int mask = currentScaleMask();
-        for (const auto& n : pitchNotes)
+        plan.notes = pitchNotes;
+        for (auto& n : plan.notes)
         {
             const double detected = 12.0 * std::log2 (std::max (n.medianF0 * std::pow (2.0, n.detectionOctaveShift), 1.0) / 440.0) + 69.0;
-            auto* note = new juce::DynamicObject();
-            note->setProperty ("id", n.id);
-            note->setProperty ("startSample", n.startSample);
-            note->setProperty ("endSample", n.endSample);
-            note->setProperty ("medianF0", n.medianF0);
-            note->setProperty ("targetMidi", n.targetMidi);
-            note->setProperty ("autoTargetMidi", nearestScaleTone (detected, mask, n.autoTargetMidi, 0.15));
-            note->setProperty ("offsetCents", n.offsetCents);
-            note->setProperty ("strength", n.strength);
-            note->setProperty ("flatten", n.flatten);
-            note->setProperty ("vibratoKeep", n.vibratoKeep);
-            note->setProperty ("detectionOctaveShift", n.detectionOctaveShift);
-            notes.add (juce::var (note));
+            n.autoTargetMidi = pickScaleNoteWithHysteresis (detected, mask, n.autoTargetMidi, 0.15);
         }
     }
-    record->setProperty ("notes", notes);
-    return result;
+    return plan.toVar();
 }
 
 void SampleEditorContainer::commitPitchEdits()

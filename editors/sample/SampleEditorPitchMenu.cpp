@@ -3,6 +3,7 @@
 // alone when it was not selected).
 #include "editors/sample/SampleEditorContainer.h"
 
+#include "editors/pitch/PitchNoteOperations.h"
 #include "engine/TrackContent.h"
 #include "widgets/NoteNaming.h"
 
@@ -20,43 +21,6 @@ int detectedNote (const PitchRenderPlan::Note& n)
                              + 69.0);
 }
 
-// The median pitch of the contour's voiced frames centred inside [a, b).
-double medianF0 (const PitchContour& contour, juce::int64 a, juce::int64 b, double fallback)
-{
-    std::vector<float> f0;
-    for (size_t k = 0; k < contour.frames.size(); ++k)
-    {
-        const auto centre = (juce::int64)k * contour.hopSize + contour.windowSize / 2;
-        if (centre >= a && centre < b && contour.frames[k].f0Hz > 0.0f)
-            f0.push_back (contour.frames[k].f0Hz);
-    }
-    if (f0.empty())
-        return fallback;
-    std::nth_element (f0.begin(), f0.begin() + (std::ptrdiff_t)(f0.size() / 2), f0.end());
-    return f0[f0.size() / 2];
-}
-
-// Where a note splits best: the largest pitch step between voiced frames at
-// least `margin` samples from either end; -1 when there is none.
-juce::int64 splitPosition (const PitchContour& contour, const PitchRenderPlan::Note& note, juce::int64 margin)
-{
-    juce::int64 best = -1;
-    double bestStep = -1.0;
-    for (size_t k = 1; k < contour.frames.size(); ++k)
-    {
-        const auto centre = (juce::int64)k * contour.hopSize + contour.windowSize / 2;
-        if (centre < note.startSample + margin || centre > note.endSample - margin)
-            continue;
-        const float a = contour.frames[k - 1].f0Hz, b = contour.frames[k].f0Hz;
-        const double step = a > 0.0f && b > 0.0f ? std::abs (std::log2 (b / a)) : 0.0;
-        if (step > bestStep)
-        {
-            bestStep = step;
-            best = centre;
-        }
-    }
-    return best;
-}
 } // namespace
 
 juce::PopupMenu SampleEditorContainer::makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
@@ -95,7 +59,7 @@ void SampleEditorContainer::showPitchNoteContextMenu (int noteId, juce::Point<in
     if (std::find (selectedPitchNotes.begin(), selectedPitchNotes.end(), noteId) == selectedPitchNotes.end())
         setSelectedPitchNotes ({noteId});
     const bool later = std::any_of (pitchNotes.begin(), pitchNotes.end(), [&] (const PitchRenderPlan::Note& n)
-                                    { return n.startSample > clicked->startSample; });
+                                    { return n.id != noteId && n.startSample >= clicked->endSample; });
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     makePitchNoteMenu (*clicked, (int)selectedPitchNotes.size(), later)
         .showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({screenPoint.x, screenPoint.y, 1, 1}),
@@ -109,25 +73,15 @@ void SampleEditorContainer::showPitchNoteContextMenu (int noteId, juce::Point<in
 bool SampleEditorContainer::splitPitchNoteAt (int noteId, juce::int64 at)
 {
     auto* clip = getShownClip();
-    const auto note = std::find_if (pitchNotes.begin(), pitchNotes.end(),
-                                    [noteId] (const PitchRenderPlan::Note& n) { return n.id == noteId; });
-    if (clip == nullptr || note == pitchNotes.end() || shownContour == nullptr || pitchEditsBlocked())
+    if (clip == nullptr || shownContour == nullptr || pitchEditsBlocked())
         return false;
-    const auto margin = (juce::int64)std::llround (clip->sampleRate * 0.05);
-    if (at < note->startSample + margin || at > note->endSample - margin)
+    if (!splitNote (pitchNotes, noteId, at, (juce::int64)std::llround (clip->sampleRate * 0.05), *shownContour))
     {
-        if (onStatusMessage)
+        if (onStatusMessage && std::any_of (pitchNotes.begin(), pitchNotes.end(),
+                                            [noteId] (const PitchRenderPlan::Note& n) { return n.id == noteId; }))
             onStatusMessage ("Pitch: note too short to split");
         return false;
     }
-    auto second = *note;
-    second.id = 1 + std::max_element (pitchNotes.begin(), pitchNotes.end(), [] (const auto& a, const auto& b)
-                                      { return a.id < b.id; })->id;
-    second.startSample = at;
-    note->endSample = at;
-    note->medianF0 = medianF0 (*shownContour, note->startSample, at, note->medianF0);
-    second.medianF0 = medianF0 (*shownContour, at, second.endSample, second.medianF0);
-    pitchNotes.insert (note + 1, second);
     commitPitchEdits();
     return true;
 }
@@ -213,10 +167,10 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
     case 3:
     {
         auto* clip = getShownClip();
-        const auto note = clicked();
-        if (clip == nullptr || note == pitchNotes.end() || shownContour == nullptr)
+        if (clip == nullptr || clicked() == pitchNotes.end() || shownContour == nullptr)
             return;
-        const auto at = splitPosition (*shownContour, *note, (juce::int64)std::llround (clip->sampleRate * 0.05));
+        const auto at = findNoteSplitPoint (pitchNotes, noteId, *shownContour,
+                                            (juce::int64)std::llround (clip->sampleRate * 0.05));
         if (at < 0)
         {
             if (onStatusMessage)
@@ -228,20 +182,12 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
     }
     case 4:
     {
-        auto note = clicked();
-        if (note == pitchNotes.end() || shownContour == nullptr)
+        if (shownContour == nullptr || !mergeNoteWithNext (pitchNotes, noteId, *shownContour))
             return;
-        auto next = pitchNotes.end();
-        for (auto it = pitchNotes.begin(); it != pitchNotes.end(); ++it)
-            if (it->startSample > note->startSample && (next == pitchNotes.end() || it->startSample < next->startSample))
-                next = it;
-        if (next == pitchNotes.end())
-            return;
-        note->endSample = std::max (note->endSample, next->endSample);
-        note->medianF0 = medianF0 (*shownContour, note->startSample, note->endSample, note->medianF0);
-        const int gone = next->id;
-        pitchNotes.erase (next);
-        selectedPitchNotes.erase (std::remove (selectedPitchNotes.begin(), selectedPitchNotes.end(), gone),
+        // The merged-away note leaves the selection.
+        selectedPitchNotes.erase (std::remove_if (selectedPitchNotes.begin(), selectedPitchNotes.end(), [this] (int id)
+                                                  { return std::none_of (pitchNotes.begin(), pitchNotes.end(),
+                                                                         [id] (const PitchRenderPlan::Note& n) { return n.id == id; }); }),
                                   selectedPitchNotes.end());
         commitPitchEdits();
         return;
@@ -250,9 +196,11 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
     case 6:
     {
         const int step = item == 5 ? 1 : -1;
-        applyToSelectedPitchNotes ([step] (PitchRenderPlan::Note& n)
-                                   { n.detectionOctaveShift = juce::jlimit (-3, 3, n.detectionOctaveShift + step); },
-                                   true);
+        bool changed = false;
+        for (int id : selected)
+            changed = shiftNoteOctave (pitchNotes, id, step) || changed;
+        if (changed)
+            commitPitchEdits();
         return;
     }
     default:

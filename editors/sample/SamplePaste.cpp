@@ -17,7 +17,7 @@ juce::AudioBuffer<float> spliceClipboardAudio (const juce::AudioBuffer<float>& p
         return {};
     juce::AudioBuffer<float> inserted;
     if (std::abs (clipboardRate - rate) > 1.0e-6)
-        inserted = resampleHighQuality (
+        inserted = resampleBufferToLength (
             clipboard, juce::jmax (1, (int)std::llround (clipboard.getNumSamples() * rate / clipboardRate)));
     else
         inserted.makeCopyOf (clipboard);

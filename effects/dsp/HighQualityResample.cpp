@@ -28,7 +28,7 @@ void filterForwardThenBackward (float* samples, int n, double cutoff)
 }
 } // namespace
 
-juce::AudioBuffer<float> resampleHighQuality (const juce::AudioBuffer<float>& input, int count)
+juce::AudioBuffer<float> resampleBufferToLength (const juce::AudioBuffer<float>& input, int count)
 {
     const int channels = input.getNumChannels();
     const int n = input.getNumSamples();

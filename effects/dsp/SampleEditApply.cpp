@@ -238,7 +238,7 @@ void replaceSegmentWithNewLength (Buffer& work, const SampleEditOp& op, double s
 void applyResample (Buffer& work, const SampleEditOp& op, double sr)
 {
     replaceSegmentWithNewLength (work, op, sr, [&op] (const Buffer& segment, int newLength) {
-        return op.algorithm == 1 ? resampleHighQuality (segment, newLength) : resampleLinear (segment, newLength);
+        return op.algorithm == 1 ? resampleBufferToLength (segment, newLength) : resampleLinear (segment, newLength);
     });
 }
 
@@ -246,7 +246,7 @@ void applyTimeStretch (Buffer& work, const SampleEditOp& op, double sr)
 {
     replaceSegmentWithNewLength (work, op, sr, [&op, sr] (const Buffer& segment, int newLength) {
         Buffer stretched;
-        if (op.algorithm != 1 || !timeStretchToLength (segment, sr, newLength, stretched))
+        if (op.algorithm != 1 || !timeStretchBuffer (segment, sr, newLength, stretched))
             stretched = stretchOverlapAdd (segment, newLength);
         return stretched;
     });
@@ -270,7 +270,7 @@ void applyPitchShift (Buffer& work, const SampleEditOp& op, double sr)
     if (op.algorithm == 1)
     {
         Buffer shifted;
-        if (pitchShiftSemitones (segment, sr, (double)op.value, shifted))
+        if (pitchShiftBuffer (segment, sr, (double)op.value, shifted))
         {
             work = spliceSamples (work, r.start, len, shifted);
             return;

@@ -76,7 +76,7 @@ bool runStretcher (const juce::AudioBuffer<float>& input, double sampleRate, dou
 }
 } // namespace
 
-bool timeStretchToLength (const juce::AudioBuffer<float>& input, double sampleRate, int targetSamples,
+bool timeStretchBuffer (const juce::AudioBuffer<float>& input, double sampleRate, int targetSamples,
                           juce::AudioBuffer<float>& output)
 {
     if (input.getNumChannels() <= 0 || input.getNumSamples() <= 0 || targetSamples <= 0 || !(sampleRate > 0.0))
@@ -87,7 +87,7 @@ bool timeStretchToLength (const juce::AudioBuffer<float>& input, double sampleRa
     return runStretcher (input, sampleRate, ratio, 1.0, output);
 }
 
-bool pitchShiftSemitones (const juce::AudioBuffer<float>& input, double sampleRate, double semitones,
+bool pitchShiftBuffer (const juce::AudioBuffer<float>& input, double sampleRate, double semitones,
                           juce::AudioBuffer<float>& output)
 {
     if (input.getNumChannels() <= 0 || input.getNumSamples() <= 0 || !(sampleRate > 0.0) || !std::isfinite (semitones))

@@ -7,9 +7,9 @@
 // their own methods.
 
 // Stretches the whole input to targetSamples, pitch kept.
-bool timeStretchToLength (const juce::AudioBuffer<float>& input, double sampleRate, int targetSamples,
+bool timeStretchBuffer (const juce::AudioBuffer<float>& input, double sampleRate, int targetSamples,
                           juce::AudioBuffer<float>& output);
 
 // Shifts the whole input by semitones, length kept.
-bool pitchShiftSemitones (const juce::AudioBuffer<float>& input, double sampleRate, double semitones,
+bool pitchShiftBuffer (const juce::AudioBuffer<float>& input, double sampleRate, double semitones,
                           juce::AudioBuffer<float>& output);

@@ -431,13 +431,14 @@ TEST_F (BrowserPreviewControllerTest, AMidiFilePlaysOnTheArmedTracksOrTheSelecte
     ASSERT_TRUE (engine.readPreviewTrackMask (mask));
     EXPECT_TRUE (mask.test (0) && mask.test (2) && !mask.test (1));
 
-    // The panel's playhead follows the engine's position over the 4-beat loop.
+    // The panel's playhead follows the engine's position over the file's notes.
     controller->setBrowserPanel (&panel);
     ASSERT_TRUE (controller->previewMidiFile (file));
     panel.getMidiPreview().setSize (200, 100);
+    panel.getMidiPreview().showFile (file, 120.0);
     panel.getMidiPreview().setVisible (true);
-    controller->updatePreviewDisplays (false, false, 0.0, true, 5.0);
-    EXPECT_DOUBLE_EQ (panel.getMidiPreview().getPlayheadFraction(), 0.25);
+    controller->updatePreviewDisplays (false, false, 0.0, true, 0.375);
+    EXPECT_DOUBLE_EQ (panel.getMidiPreview().getPlayheadFraction(), 0.25) << "over the file's 1.5 beats of notes";
     EXPECT_TRUE (panel.getMidiPreview().isPlaying());
     controller->updatePreviewDisplays (false, false, 0.0, false, -1.0);
     EXPECT_LT (panel.getMidiPreview().getPlayheadFraction(), 0.0);

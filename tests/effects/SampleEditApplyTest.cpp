@@ -364,10 +364,10 @@ TEST (SampleBufferPrimitives, OverlapAddKeepsAConstantSignal)
 TEST (SampleBufferPrimitives, HighQualityResample)
 {
     const auto src = generate (1, 64, [] (int, int i) { return std::sin ((float)i * 0.3f); });
-    const auto same = resampleHighQuality (src, 64);
+    const auto same = resampleBufferToLength (src, 64);
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ (same.getSample (0, i), src.getSample (0, i));
-    const auto one = resampleHighQuality (src, 1);
+    const auto one = resampleBufferToLength (src, 1);
     EXPECT_EQ (one.getNumSamples(), 1);
     EXPECT_EQ (one.getSample (0, 0), src.getSample (0, 0));
 
@@ -377,8 +377,8 @@ TEST (SampleBufferPrimitives, HighQualityResample)
         generate (1, n, [] (int, int i) { return std::sin (2.0f * juce::MathConstants<float>::pi * 0.1f * (float)i); });
     const auto high = generate (
         1, n, [] (int, int i) { return std::sin (2.0f * juce::MathConstants<float>::pi * 0.45f * (float)i); });
-    const auto lowOut = resampleHighQuality (low, n / 2);
-    const auto highOut = resampleHighQuality (high, n / 2);
+    const auto lowOut = resampleBufferToLength (low, n / 2);
+    const auto highOut = resampleBufferToLength (high, n / 2);
     EXPECT_NEAR (lowOut.getRMSLevel (0, 256, n / 2 - 512), std::sqrt (0.5f), 0.03f);
     EXPECT_LT (highOut.getRMSLevel (0, 256, n / 2 - 512), 0.01f);
 }

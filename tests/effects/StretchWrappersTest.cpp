@@ -46,7 +46,7 @@ TEST (StretchWrappers, StretchingKeepsThePitchAndHitsTheLength)
     for (const int target : {72000, 30000})
     {
         juce::AudioBuffer<float> out;
-        ASSERT_TRUE (timeStretchToLength (sine (440.0, 48000), rate, target, out));
+        ASSERT_TRUE (timeStretchBuffer (sine (440.0, 48000), rate, target, out));
         EXPECT_EQ (out.getNumChannels(), 2);
         EXPECT_EQ (out.getNumSamples(), target);
         expectFinite (out);
@@ -61,7 +61,7 @@ TEST (StretchWrappers, PitchShiftKeepsTheLength)
     for (const auto& [semitones, expected] : {std::pair{12.0, 880.0}, {-12.0, 220.0}, {7.0, 440.0 * std::pow (2.0, 7.0 / 12.0)}})
     {
         juce::AudioBuffer<float> out;
-        ASSERT_TRUE (pitchShiftSemitones (sine (440.0, 48000, 1), rate, semitones, out));
+        ASSERT_TRUE (pitchShiftBuffer (sine (440.0, 48000, 1), rate, semitones, out));
         EXPECT_EQ (out.getNumSamples(), 48000);
         EXPECT_EQ (out.getNumChannels(), 1);
         expectFinite (out);
@@ -73,18 +73,18 @@ TEST (StretchWrappers, NothingToDoReportsNothingProduced)
 {
     juce::AudioBuffer<float> out;
     const auto input = sine (440.0, 1000);
-    EXPECT_FALSE (timeStretchToLength (juce::AudioBuffer<float>(), rate, 100, out));
-    EXPECT_FALSE (timeStretchToLength (input, rate, 0, out));
-    EXPECT_FALSE (timeStretchToLength (input, 0.0, 100, out));
-    EXPECT_FALSE (pitchShiftSemitones (juce::AudioBuffer<float> (2, 0), rate, 3.0, out));
-    EXPECT_FALSE (pitchShiftSemitones (input, -1.0, 3.0, out));
-    EXPECT_FALSE (pitchShiftSemitones (input, rate, std::nan (""), out));
+    EXPECT_FALSE (timeStretchBuffer (juce::AudioBuffer<float>(), rate, 100, out));
+    EXPECT_FALSE (timeStretchBuffer (input, rate, 0, out));
+    EXPECT_FALSE (timeStretchBuffer (input, 0.0, 100, out));
+    EXPECT_FALSE (pitchShiftBuffer (juce::AudioBuffer<float> (2, 0), rate, 3.0, out));
+    EXPECT_FALSE (pitchShiftBuffer (input, -1.0, 3.0, out));
+    EXPECT_FALSE (pitchShiftBuffer (input, rate, std::nan (""), out));
 
     // Below the stretcher's lowest rate the output is silent, not stale.
     juce::AudioBuffer<float> stale (1, 1000);
     for (int i = 0; i < 1000; ++i)
         stale.setSample (0, i, 0.7f);
-    EXPECT_FALSE (pitchShiftSemitones (input, 4000.0, 3.0, stale));
+    EXPECT_FALSE (pitchShiftBuffer (input, 4000.0, 3.0, stale));
     EXPECT_EQ (stale.getNumSamples(), 1000);
     EXPECT_EQ (stale.getMagnitude (0, 1000), 0.0f);
 }

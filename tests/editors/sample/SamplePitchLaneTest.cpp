@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorFixture.h"
+#include "editors/pitch/PitchNoteOperations.h"
 #include "editors/pitch/PitchNoteSegmenter.h"
 #include "editors/sample/SamplePitchLane.h"
 #include "support/GoldenImages.h"
@@ -346,11 +347,13 @@ TEST (SamplePitchLane, StoredEditsComeBackWithTheClipAndReDetectKeepsThem)
     from[0].offsetCents = 50.0f;
     to[0].startSample = 900;
     to[0].endSample = 3000;
-    EXPECT_EQ (Virodad::SampleEditorContainer::carryOverPitchEdits (from, to), 1);
+    int lost = -1;
+    Virodad::carryOverNoteEdits (to, from, &lost);
+    EXPECT_EQ (lost, 1);
     to[0].startSample = 200;
     to[0].endSample = 1100;
-    EXPECT_EQ (Virodad::SampleEditorContainer::carryOverPitchEdits (from, to), 0);
-    EXPECT_FLOAT_EQ (to[0].offsetCents, 50.0f);
+    EXPECT_FLOAT_EQ (Virodad::carryOverNoteEdits (to, from, &lost)[0].offsetCents, 50.0f);
+    EXPECT_EQ (lost, 0);
 }
 
 TEST (SamplePitchLane, EscapeLeavesTheWaveformsHandleDragsAlone)

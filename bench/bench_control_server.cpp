@@ -1,13 +1,21 @@
 // The control server on loopback through an Mbed TLS WebSocket client that
 // trusts only the server's own certificate: "ping" round trips (p50, p99),
-// one connection pipelining pings, and connect-to-hello time. Commands go to
-// a stand-in handler that answers at once.
+// one and sixteen connections pipelining pings, and connect-to-hello time.
+// Commands go to a stand-in handler that answers at once, or, for
+// "transport.getState", the program's road: posted to the message thread
+// (with a window open there when a display is set) and run on a store.
+#include "remote/ControlCommandBridge.h"
+#include "remote/ControlCommandExecutor.h"
 #include "remote/ControlReplies.h"
+#include "remote/commands/TransportCommands.h"
+#include "store/StateStore.h"
+#include "support/DesktopWindows.h"
 #include "remote/server/TlsCredentials.h"
 #include "remote/server/WebSocketControlServer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>
 #include <mbedtls/net_sockets.h>
@@ -20,6 +28,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -186,11 +196,10 @@ void reportPercentiles (benchmark::State& state, std::vector<double>& ms)
 }
 
 // One request at a time: each waits for its reply before the next goes.
-void roundTrips (benchmark::State& state, const char* request)
+void roundTrips (benchmark::State& state, int port, const juce::String& certificate, const char* request)
 {
-    auto& s = BenchServer::get();
     TlsClient client;
-    if (! client.connect (s.port, s.certificate))
+    if (! client.connect (port, certificate))
         return state.SkipWithError ("connect failed");
     std::vector<double> ms;
     std::string reply;
@@ -205,34 +214,118 @@ void roundTrips (benchmark::State& state, const char* request)
     reportPercentiles (state, ms);
 }
 
-void BM_PingRoundTrip (benchmark::State& state) { roundTrips (state, R"({"type":"ping","id":"p"})"); }
+void BM_PingRoundTrip (benchmark::State& state)
+{
+    auto& s = BenchServer::get();
+    roundTrips (state, s.port, s.certificate, R"({"type":"ping","id":"p"})");
+}
 BENCHMARK (BM_PingRoundTrip)->UseRealTime();
 
 void BM_CommandRoundTrip (benchmark::State& state)
 {
-    roundTrips (state, R"({"id":"c","method":"transport.getState","params":{}})");
+    auto& s = BenchServer::get();
+    roundTrips (state, s.port, s.certificate, R"({"id":"c","method":"transport.getState","params":{}})");
 }
 BENCHMARK (BM_CommandRoundTrip)->UseRealTime();
 
+// The program's command road: the connection thread posts the command to the
+// message thread and waits; the executor answers from the store there.
+class MessageThreadHost final : public Virodad::ControlCommandHost
+{
+public:
+    MessageThreadHost()
+    {
+        store.replaceState (VirodadStore::makeDefaultAppState (8), true);
+        Virodad::addTransportCommands (executor);
+    }
+    ~MessageThreadHost() override { revokeControlCommandReferences(); }
+
+    VirodadStore::StateStore& getControlStore() override { return store; }
+    int getSelectedTrackIndex() override { return 0; }
+    bool isAudioExportRunning() override { return false; }
+    bool isShuttingDown() const override { return shuttingDown.load(); }
+    juce::var executeControlCommand (const juce::String& method, const juce::var& params) override
+    {
+        return executor.execute (method, params);
+    }
+
+    std::atomic<bool> shuttingDown {false};
+    VirodadStore::StateStore store;
+    Virodad::ControlCommandExecutor executor {*this};
+};
+
+// Made by main on the message thread before the benchmarks run, stopped after.
+struct MessageThreadBench
+{
+    MessageThreadBench()
+    {
+        folder = juce::File::createTempFile ("benchcontrolmt");
+        folder.createDirectory();
+        server.credentialsFolder = folder;
+        server.commandHandler = [this] (const juce::String& method, const juce::var& params)
+        { return Virodad::executeControlCommandOnMessageThread (host, method, params); };
+        certificate = Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {})
+                          .certificatePem;
+        for (port = 45200; port < 45300 && ! server.startListening (port); ++port) {}
+    }
+    ~MessageThreadBench()
+    {
+        host.shuttingDown = true;
+        server.stop();
+        folder.deleteRecursively();
+    }
+    MessageThreadHost host;
+    juce::File folder;
+    Virodad::WebSocketControlServer server;
+    juce::String certificate;
+    int port = 0;
+};
+MessageThreadBench* messageThreadBench = nullptr;
+
+void BM_CommandThroughTheMessageThread (benchmark::State& state)
+{
+    if (messageThreadBench == nullptr)
+        return state.SkipWithError ("no message thread");
+    roundTrips (state, messageThreadBench->port, messageThreadBench->certificate,
+                R"({"id":"c","method":"transport.getState","params":{}})");
+}
+BENCHMARK (BM_CommandThroughTheMessageThread)->UseRealTime();
+
+// The server takes at most eight handshakes at a time and closes the rest at
+// once, so clients that start together try again a little later.
+std::unique_ptr<TlsClient> connectPatiently (const BenchServer& s)
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        auto client = std::make_unique<TlsClient>();
+        if (client->connect (s.port, s.certificate))
+            return client;
+        juce::Thread::sleep (20);
+    }
+    return nullptr;
+}
+
+// Each thread is one connection sending batches of pings before it reads the
+// replies; with several threads the rate is that of all of them together.
 void BM_PipelinedPings (benchmark::State& state)
 {
     auto& s = BenchServer::get();
-    TlsClient client;
-    if (! client.connect (s.port, s.certificate))
+    auto client = connectPatiently (s);
+    if (client == nullptr)
         return state.SkipWithError ("connect failed");
     constexpr int batch = 1000;
     std::string reply;
     for (auto _ : state)
     {
         for (int i = 0; i < batch; ++i)
-            client.sendText (R"({"type":"ping"})");
+            client->sendText (R"({"type":"ping"})");
         for (int i = 0; i < batch; ++i)
-            if (! client.readMessage (reply))
+            if (! client->readMessage (reply))
                 return state.SkipWithError ("read failed");
     }
     state.SetItemsProcessed (state.iterations() * batch);
 }
-BENCHMARK (BM_PipelinedPings)->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PipelinedPings)->UseRealTime()->Unit (benchmark::kMillisecond)->Threads (1)->Threads (16);
 
 void BM_ConnectToHello (benchmark::State& state)
 {
@@ -252,4 +345,34 @@ void BM_ConnectToHello (benchmark::State& state)
 BENCHMARK (BM_ConnectToHello)->UseRealTime()->Iterations (50)->Unit (benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+// The benchmarks run on a thread of their own while this one is the message
+// thread, as in the program.
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    const bool display = VirodadTest::prepareDesktopForWindows();
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::DocumentWindow> window;
+    if (display && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    {
+        window = std::make_unique<juce::DocumentWindow> ("bench", juce::Colours::black, juce::DocumentWindow::allButtons);
+        window->setSize (800, 600);
+        window->setVisible (true);
+    }
+    auto bench = std::make_unique<MessageThreadBench>();
+    messageThreadBench = bench.get();
+    std::thread runner ([]
+    {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    runner.join();
+    messageThreadBench = nullptr;
+    bench.reset();
+    window.reset();
+    return 0;
+}

@@ -7,6 +7,40 @@
 
 namespace Virodad
 {
+namespace
+{
+// Property names made once: making an Identifier from text takes the
+// framework's process-wide string-pool lock, on which every connection
+// thread would otherwise queue for every message.
+struct PropertyNames
+{
+    const juce::Identifier authRequired {"authRequired"};
+    const juce::Identifier authenticated {"authenticated"};
+    const juce::Identifier code {"code"};
+    const juce::Identifier data {"data"};
+    const juce::Identifier error {"error"};
+    const juce::Identifier id {"id"};
+    const juce::Identifier message {"message"};
+    const juce::Identifier method {"method"};
+    const juce::Identifier name {"name"};
+    const juce::Identifier ok {"ok"};
+    const juce::Identifier params {"params"};
+    const juce::Identifier password {"password"};
+    const juce::Identifier port {"port"};
+    const juce::Identifier protocolVersion {"protocolVersion"};
+    const juce::Identifier server {"server"};
+    const juce::Identifier subscribed {"subscribed"};
+    const juce::Identifier topics {"topics"};
+    const juce::Identifier type {"type"};
+};
+
+const PropertyNames& propertyNames()
+{
+    static const PropertyNames made;
+    return made;
+}
+} // namespace
+
 bool constantTimeEquals (const juce::String& a, const juce::String& b)
 {
     const auto* x = a.toRawUTF8();
@@ -27,34 +61,34 @@ bool constantTimeEquals (const juce::String& a, const juce::String& b)
 juce::var ControlSession::makeResult (const juce::String& id, const juce::var& data)
 {
     auto* object = new juce::DynamicObject();
-    object->setProperty ("type", "result");
+    object->setProperty (propertyNames().type, "result");
     if (id.isNotEmpty())
-        object->setProperty ("id", id);
-    object->setProperty ("ok", true);
-    object->setProperty ("data", data);
+        object->setProperty (propertyNames().id, id);
+    object->setProperty (propertyNames().ok, true);
+    object->setProperty (propertyNames().data, data);
     return juce::var (object);
 }
 
 juce::var ControlSession::makeError (const juce::String& id, const juce::String& code, const juce::String& message)
 {
     auto* error = new juce::DynamicObject();
-    error->setProperty ("code", code);
-    error->setProperty ("message", message);
+    error->setProperty (propertyNames().code, code);
+    error->setProperty (propertyNames().message, message);
     auto* object = new juce::DynamicObject();
-    object->setProperty ("type", "error");
+    object->setProperty (propertyNames().type, "error");
     if (id.isNotEmpty())
-        object->setProperty ("id", id);
-    object->setProperty ("ok", false);
-    object->setProperty ("error", juce::var (error));
+        object->setProperty (propertyNames().id, id);
+    object->setProperty (propertyNames().ok, false);
+    object->setProperty (propertyNames().error, juce::var (error));
     return juce::var (object);
 }
 
 juce::var ControlSession::makeEvent (const juce::String& topic, const juce::var& value)
 {
     auto* object = new juce::DynamicObject();
-    object->setProperty ("type", "event");
-    object->setProperty ("method", topic);
-    object->setProperty ("params", value);
+    object->setProperty (propertyNames().type, "event");
+    object->setProperty (propertyNames().method, topic);
+    object->setProperty (propertyNames().params, value);
     return juce::var (object);
 }
 
@@ -69,7 +103,7 @@ juce::StringArray ControlSession::normaliseTopics (const juce::var& topics)
             if (entry.isString())
                 name = entry.toString();
             else if (entry.getDynamicObject() != nullptr)
-                name = entry["name"].toString();
+                name = entry[propertyNames().name].toString();
             name = name.trim();
             if (name.isNotEmpty() && ! names.contains (name))
                 names.add (name);
@@ -98,10 +132,10 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
         return {makeError ({}, "INVALID_MESSAGE", "JSON root must be an object")};
 
     const auto* object = message.getDynamicObject();
-    const auto type = object->hasProperty ("type") ? message["type"].toString() : juce::String ("cmd");
-    const auto id = object->hasProperty ("id") ? message["id"].toString() : juce::String();
-    const auto method = message["method"].toString();
-    const auto params = message["params"];
+    const auto type = object->hasProperty (propertyNames().type) ? message[propertyNames().type].toString() : juce::String ("cmd");
+    const auto id = object->hasProperty (propertyNames().id) ? message[propertyNames().id].toString() : juce::String();
+    const auto method = message[propertyNames().method].toString();
+    const auto params = message[propertyNames().params];
 
     if (type == "ping")
         return {makeResult (id, "pong")};
@@ -110,11 +144,11 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
     {
         const bool required = hooks.isAuthRequired();
         auto* data = new juce::DynamicObject();
-        data->setProperty ("protocolVersion", 1);
-        data->setProperty ("server", "virodad-control");
-        data->setProperty ("port", hooks.getPort());
-        data->setProperty ("authRequired", required);
-        data->setProperty ("authenticated", ! required || authenticated);
+        data->setProperty (propertyNames().protocolVersion, 1);
+        data->setProperty (propertyNames().server, "virodad-control");
+        data->setProperty (propertyNames().port, hooks.getPort());
+        data->setProperty (propertyNames().authRequired, required);
+        data->setProperty (propertyNames().authenticated, ! required || authenticated);
         hooks.log ("[WS CONTROL] hello received (authRequired=" + juce::String (required ? "1" : "0") + ")");
         return {makeResult (id, juce::var (data))};
     }
@@ -122,10 +156,10 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
     if (type == "auth" || method == "auth")
     {
         juce::String candidate;
-        if (params.getDynamicObject() != nullptr && params["password"].isString())
-            candidate = params["password"].toString();
-        if (candidate.isEmpty() && message["password"].isString())
-            candidate = message["password"].toString();
+        if (params.getDynamicObject() != nullptr && params[propertyNames().password].isString())
+            candidate = params[propertyNames().password].toString();
+        if (candidate.isEmpty() && message[propertyNames().password].isString())
+            candidate = message[propertyNames().password].toString();
         const bool ok = ! hooks.isAuthRequired() || hooks.passwordMatches (candidate);
         if (ok)
             authenticated = true;
@@ -133,7 +167,7 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
         if (! ok)
             return {makeError (id, "AUTH_FAILED", "Incorrect password"), true};
         auto* data = new juce::DynamicObject();
-        data->setProperty ("authenticated", true);
+        data->setProperty (propertyNames().authenticated, true);
         return {makeResult (id, juce::var (data))};
     }
 
@@ -142,7 +176,7 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
 
     if (method == "state.subscribe")
     {
-        const auto topics = normaliseTopics (params["topics"]);
+        const auto topics = normaliseTopics (params[propertyNames().topics]);
         subscriptions.clear();
         juce::Array<juce::var> list;
         for (const auto& topic : topics)
@@ -152,13 +186,13 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
         }
         hooks.log ("[WS CONTROL] state.subscribe topics=" + topics.joinIntoString (", "));
         auto* data = new juce::DynamicObject();
-        data->setProperty ("subscribed", list);
+        data->setProperty (propertyNames().subscribed, list);
         return {makeResult (id, juce::var (data))};
     }
 
     if (method == "state.unsubscribe")
     {
-        const auto topics = normaliseTopics (params["topics"]);
+        const auto topics = normaliseTopics (params[propertyNames().topics]);
         if (topics.isEmpty())
         {
             subscriptions.clear();
@@ -215,14 +249,14 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
 
     if (reply.getDynamicObject() == nullptr)
         return {makeError (id, "INTERNAL_ERROR", "Command handler returned invalid result")};
-    const auto ok = reply["ok"];
+    const auto ok = reply[propertyNames().ok];
     const bool succeeded = ok.isBool() ? static_cast<bool> (ok)
                          : (ok.isInt() || ok.isInt64() || ok.isDouble()) ? static_cast<double> (ok) != 0.0
                                                                          : false;
     if (succeeded)
-        return {makeResult (id, reply["data"])};
-    auto code = reply["error"]["code"].toString();
-    auto text = reply["error"]["message"].toString();
+        return {makeResult (id, reply[propertyNames().data])};
+    auto code = reply[propertyNames().error][propertyNames().code].toString();
+    auto text = reply[propertyNames().error][propertyNames().message].toString();
     return {makeError (id, code.isNotEmpty() ? code : juce::String ("COMMAND_FAILED"),
                        text.isNotEmpty() ? text : juce::String ("Command failed"))};
 }

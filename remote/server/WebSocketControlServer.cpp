@@ -327,9 +327,8 @@ private:
             const auto frame = makeWebSocketFrame (10, message.payload.data(), message.payload.size());
             if (! writeAll (frame.data(), frame.size()))
                 return false;
-            auto* pong = new juce::DynamicObject();
-            pong->setProperty ("type", "pong");
-            return sendText (serialise (juce::var (pong)));
+            static const juce::String pong = serialise (juce::JSON::parse (R"({"type":"pong"})"));
+            return sendText (pong);
         }
 
         const auto outcome = session.handlePayload (message.payload.data(), message.payload.size(), *this);

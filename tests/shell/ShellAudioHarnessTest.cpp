@@ -1,7 +1,6 @@
 #include "ShellMaker.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
-#include "remote/server/TlsCredentials.h"
 #include "shell/AppShell.h"
 #include "support/MessagePump.h"
 
@@ -82,29 +81,6 @@ std::pair<float, float> fileLevels (const juce::File& file, double fromSeconds, 
     return {buffer.getMagnitude (0, 0, count), buffer.getRMSLevel (0, 0, count)};
 }
 
-// The largest difference of interleaved frames from the tuning fork's tone
-// (0.3 x sin at 440 Hz, its phase fitted), each channel the same; -1 when the
-// frames are not that tone at all.
-double toneError (const std::vector<float>& frames, int channels, double rate)
-{
-    const auto count = frames.size() / (size_t) channels;
-    if (count < 64)
-        return -1.0;
-    const auto step = juce::MathConstants<double>::twoPi * 440.0 / rate;
-    double a = 0.0, b = 0.0;
-    for (size_t k = 0; k < count; ++k)
-    {
-        a += frames[k * (size_t) channels] * std::cos ((double) k * step);
-        b += frames[k * (size_t) channels] * std::sin ((double) k * step);
-    }
-    const auto phase = std::atan2 (a, b);
-    double worst = 0.0;
-    for (size_t k = 0; k < count; ++k)
-        for (int c = 0; c < channels; ++c)
-            worst = std::max (worst, std::abs (frames[k * (size_t) channels + (size_t) c] - 0.3 * std::sin (phase + (double) k * step)));
-    return worst > 0.15 ? -1.0 : worst;
-}
-
 TEST_F (ShellAudioHarness, ASineRecordedForTwoSecondsIsTheTakeFilesLevel)
 {
     ASSERT_NO_FATAL_FAILURE (startShell());
@@ -163,66 +139,5 @@ TEST_F (ShellAudioHarness, ASineRecordedForTwoSecondsIsTheTakeFilesLevel)
     EXPECT_NEAR (fileRate, rate, 0.5);
     EXPECT_NEAR (peak, 0.5f, 0.01f) << take.getFullPathName();
     EXPECT_NEAR (rms, 0.5f / std::sqrt (2.0f), 0.01f);
-}
-
-// A listener in the browser hears the master output: through the real server
-// over TLS, the stream's frames are the engine's tone frame for frame, as the
-// sound card played it.
-TEST_F (ShellAudioHarness, TheMonitorStreamCarriesTheMasterOutputsToneFrameForFrame)
-{
-    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
-    ASSERT_NO_FATAL_FAILURE (startShell (wanted, true));
-    const auto port = shell->getControlServerPort();
-    ASSERT_GE (port, wanted);
-    // Made before the first connection, so the client trusts only this certificate.
-    const auto folder = Virodad::settingsFile().getParentDirectory();
-    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
-
-    ASSERT_TRUE (ok (run ("tuningFork.setActive", R"({"value": true})")));
-    ASSERT_TRUE (ok (run ("test.audio.clearCapture")));
-
-    constexpr int frames = 9600;
-    const auto out = home.getChildFile ("monitor.f32");
-    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/monitor_stream_client.py");
-    juce::ChildProcess client;
-    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
-                                folder.getChildFile ("control-cert.pem").getFullPathName(), out.getFullPathName(),
-                                juce::String (frames)},
-                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    // Its commands wait for the message thread, which this one pumps.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! client.isRunning(); }, 30000));
-    if (client.isRunning())
-        client.kill();
-    const auto output = client.readAllProcessOutput();
-    ASSERT_EQ (client.getExitCode(), 0u) << output;
-    const auto format = juce::JSON::parse (output.upToFirstOccurrenceOf ("\n", false, false));
-    EXPECT_EQ (format["format"].toString(), "f32le-interleaved") << output;
-    EXPECT_EQ (static_cast<int> (format["channels"]), 2);
-    EXPECT_DOUBLE_EQ (static_cast<double> (format["sampleRate"]), engine.getSampleRate());
-
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (out.loadFileAsData (bytes));
-    ASSERT_GE (bytes.getSize(), (size_t) frames * 8);
-    std::vector<float> heard (bytes.getSize() / sizeof (float));
-    std::memcpy (heard.data(), bytes.getData(), heard.size() * sizeof (float));
-
-    ASSERT_TRUE (static_cast<bool> (run ("tuningFork.getState")["data"]["active"]));
-    const auto played = Virodad::TestHostIo::getBus().readCapture (4096);
-    ASSERT_TRUE (ok (run ("tuningFork.setActive", R"({"value": false})")));
-    EXPECT_FALSE (static_cast<bool> (run ("tuningFork.getState")["data"]["active"]));
-
-    // The fork's tone, frame after frame: a lost, doubled or reordered frame
-    // moves the phase by 0.058 rad, an error of 0.017, far above the tolerance.
-    const auto rate = engine.getSampleRate();
-    const auto streamedError = toneError (heard, 2, rate);
-    EXPECT_GE (streamedError, 0.0) << "not the tone";
-    EXPECT_LT (streamedError, 2.0e-3);
-    ASSERT_GE (played.size(), 2u);
-    std::vector<float> card;
-    for (size_t i = 0; i < played[0].size(); ++i)
-        card.insert (card.end(), {played[0][i], played[1][i]});
-    const auto cardError = toneError (card, 2, rate);
-    EXPECT_GE (cardError, 0.0) << "the sound card played no tone";
-    EXPECT_LT (cardError, 2.0e-3) << "the sound card played the same tone";
 }
 } // namespace

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 // Control commands reaching the running program: a project written by hand
 // (ids unlike the program's own), opened from the user's folder, driven by
 // commands and heard on the engine's output.
@@ -386,6 +391,157 @@ TEST_F (ShellRemoteControl, UiStateEventsReachASubscribedClient)
     EXPECT_EQ (client.getExitCode(), 0u) << output;
     EXPECT_FALSE (shell->isBrowserVisible()) << "shown by the panel command, hidden by the toggle";
     EXPECT_EQ (shell->getActivePanelName(), "tracks");
+}
+
+// The monitor stream carries what the master puts out: a test tone rendered
+// block by block arrives in a standard client's binary frames sample for sample.
+TEST_F (ShellRemoteControl, MonitorFramesAreTheMasterOutputOfATone)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({"/usr/bin/python3", "-c", "import websockets"}) || ! probe.waitForProcessToFinish (10000)
+        || probe.getExitCode() != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, wanted);
+    const auto folder = Virodad::settingsFile().getParentDirectory();
+    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    constexpr int wantedFloats = 2 * 9600; // 200 ms of stereo
+    engine.prepareToPlay (rate, block);
+    engine.startTestTone();
+
+    const auto output = home.getChildFile ("monitor.bin");
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/monitor_stream_client.py");
+    juce::ChildProcess client;
+    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
+                                folder.getChildFile ("control-cert.pem").getFullPathName(), output.getFullPathName(),
+                                juce::String (wantedFloats)},
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+
+    // This thread stands in for the audio device: blocks at about the real
+    // rate, a stall of the loop owing at most 50 ms more (the tap's FIFO drops
+    // what the pump has not taken yet).
+    std::vector<float> rendered;
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    auto lastMs = juce::Time::getMillisecondCounterHiRes();
+    double owedFrames = 0.0;
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&]
+    {
+        const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+        owedFrames += juce::jmin (nowMs - lastMs, 50.0) * rate / 1000.0;
+        lastMs = nowMs;
+        for (; owedFrames >= block; owedFrames -= block)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+            for (int i = 0; i < block; ++i)
+            {
+                rendered.push_back (buffer.getSample (0, i));
+                rendered.push_back (buffer.getSample (1, i));
+            }
+        }
+        return ! client.isRunning();
+    }, 30000));
+    if (client.isRunning())
+        client.kill();
+    const auto log = client.readAllProcessOutput();
+    ASSERT_EQ (client.getExitCode(), 0u) << log;
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (output.loadFileAsData (bytes));
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    const auto* newline = std::find (begin, begin + bytes.getSize(), '\n');
+    ASSERT_NE (newline, begin + bytes.getSize());
+    const auto format = juce::JSON::parse (juce::String (begin, (size_t) (newline - begin)));
+    EXPECT_EQ ((double) format["sampleRate"], rate);
+    EXPECT_EQ ((int) format["channels"], 2);
+    EXPECT_EQ (format["format"].toString(), "f32le-interleaved");
+    ASSERT_EQ ((size_t) (begin + bytes.getSize() - newline - 1), (size_t) wantedFloats * sizeof (float));
+    std::vector<float> received ((size_t) wantedFloats);
+    std::memcpy (received.data(), newline + 1, received.size() * sizeof (float));
+
+    float peak = 0.0f;
+    for (auto v : received)
+        peak = juce::jmax (peak, std::abs (v));
+    EXPECT_GT (peak, 0.1f) << "the tone, not silence";
+    // The stream starts at some block; from there on it is the output itself.
+    bool found = false;
+    for (auto it = rendered.begin(); ! found && rendered.end() - it >= (std::ptrdiff_t) received.size(); it += 2 * block)
+        found = std::equal (received.begin(), received.end(), it);
+    EXPECT_TRUE (found) << "no run of the rendered output equals the stream";
+}
+
+// The browser interface in Chromium against the running program: the web
+// folder found beside where it was started, the generated password, the
+// program's own commands behind the page.
+TEST_F (ShellRemoteControl, TheBrowserInterfaceDrivesTheRunningProgram)
+{
+    const auto source = juce::File (VIRODAD_SOURCE_DIR);
+    const auto script = source.getChildFile ("tests/remote/browser/browser_remote.mjs");
+    if (! juce::File ("/usr/bin/chromium").existsAsFile() || ! juce::File ("/usr/bin/node").existsAsFile()
+        || ! source.getChildFile ("tests/remote/browser/node_modules/playwright-core").isDirectory())
+        GTEST_SKIP() << "chromium, node or playwright-core (npm ci in tests/remote/browser) is missing";
+
+    const auto started = home.getChildFile ("started");
+    ASSERT_TRUE (source.getChildFile ("remote/web").copyDirectoryTo (started.getChildFile ("web")));
+    // Put back however the test ends.
+    struct Restore
+    {
+        juce::File folder = juce::File::getCurrentWorkingDirectory();
+        juce::File log = Virodad::AppLog::getLogFile();
+        ~Restore()
+        {
+            Virodad::AppLog::setLogFile (log);
+            folder.setAsCurrentWorkingDirectory();
+        }
+    } restore;
+    ASSERT_TRUE (started.setAsCurrentWorkingDirectory());
+    const auto logFile = home.getChildFile ("log.txt");
+    Virodad::AppLog::setLogFile (logFile);
+
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    {
+        // outside test mode, so the page has to sign in
+        auto shell = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+        const auto port = shell->getControlServerPort();
+        ASSERT_GE (port, wanted);
+        const auto password = shell->getRemotePassword();
+        ASSERT_GE (password.length(), 22);
+        const auto folder = Virodad::settingsFile().getParentDirectory();
+        ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+        auto& host = *shell->getControlHost();
+        while (shell->getStore().getState().tracks.size() < 2)
+            ASSERT_TRUE (static_cast<bool> (Virodad::executeControlCommandOnMessageThread (host, "track.create", {})["ok"]));
+        ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u) << "the page expects two tracks";
+
+        juce::ChildProcess node;
+        ASSERT_TRUE (node.start ({"/usr/bin/node", script.getFullPathName(), juce::String (port),
+                                  folder.getChildFile ("control-cert.pem").getFullPathName(), password},
+                                 juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        // The page's commands wait for this thread's message loop.
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! node.isRunning(); }, 90000));
+        if (node.isRunning())
+            node.kill();
+        const auto output = node.readAllProcessOutput();
+        EXPECT_EQ (node.getExitCode(), 0u) << output;
+        EXPECT_NEAR (shell->getStore().getState().tracks[1].volume, 1.5f, 1e-6f) << "the second client's fader";
+        EXPECT_TRUE (shell->getStore().getState().transport.playing) << "the page's Play";
+        Virodad::executeControlCommandOnMessageThread (host, "transport.stop", {});
+        VirodadTest::pumpMessages (50);
+        const auto log = logFile.loadFileAsString();
+        EXPECT_FALSE (log.contains (password));
+        EXPECT_TRUE (log.contains ("foreign Host or Origin")) << "the other origin was refused by the server";
+    }
+    VirodadTest::pumpMessages (20);
 }
 
 TEST_F (ShellRemoteControl, WithoutRemoteAccessNothingListens)

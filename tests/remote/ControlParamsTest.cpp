@@ -1,0 +1,64 @@
+#include "remote/ControlParams.h"
+
+#include <gtest/gtest.h>
+
+// The kind names and note lists that many commands read the same way.
+namespace
+{
+using namespace Virodad;
+
+TEST (ControlParams, KindNamesAndNumbers)
+{
+    struct Case
+    {
+        const char* json; // a params value; "null" stands for an absent kind
+        bool trackOk;
+        int track;
+        bool clipOk;
+        int clip;
+    };
+    const Case cases[] = {
+        {"null", true, 0, true, 0},
+        {R"(" Drums ")", true, 2, true, 3},
+        {R"("AUDIO")", true, 1, true, 1},
+        {R"("midi")", true, 0, true, 0},
+        {R"("bus")", true, 3, false, 0},
+        {R"("automation")", false, 0, true, 2},
+        {"3", true, 3, true, 3},
+        {"4", false, 0, false, 0},
+        {"-1", false, 0, false, 0},
+        {"true", false, 0, false, 0},
+        {R"("")", false, 0, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto value = juce::JSON::fromString (c.json);
+        int track = -7, clip = -7;
+        EXPECT_EQ (readTrackKindParam (value, track), c.trackOk) << c.json;
+        EXPECT_EQ (readClipKindParam (value, clip), c.clipOk) << c.json;
+        if (c.trackOk)
+        {
+            EXPECT_EQ (track, c.track) << c.json;
+        }
+        if (c.clipOk)
+        {
+            EXPECT_EQ (clip, c.clip) << c.json;
+        }
+    }
+}
+
+TEST (ControlParams, NoteListsAreLimitedAndDefaulted)
+{
+    const auto notes = readNoteListParam (juce::JSON::parse (
+        R"([{"note": 64, "velocity": 0, "duration": 0.01}, 5, "x",
+            {"note": 300, "velocity": 400, "start": -2, "pan": -3},
+            {}])"));
+    ASSERT_TRUE (notes.isArray());
+    EXPECT_EQ (juce::JSON::toString (notes, true),
+               R"([{"note": 64, "velocity": 1, "start": 0.0, "duration": 0.03125, "pan": 0.0}, )"
+               R"({"note": 127, "velocity": 127, "start": 0.0, "duration": 1.0, "pan": -1.0}, )"
+               R"({"note": 60, "velocity": 100, "start": 0.0, "duration": 1.0, "pan": 0.0}])");
+    EXPECT_EQ (readNoteListParam (juce::JSON::parse (R"({"note": 60})")).size(), 0);
+    EXPECT_TRUE (readNoteListParam (juce::var()).isArray());
+}
+} // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 // The running program on the test sound card, driven only by control
 // commands: what a test client feeds in and reads back is what the engine

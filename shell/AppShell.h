@@ -790,6 +790,10 @@ public:
     std::vector<std::pair<juce::String, juce::String>>
     buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups);
     void refreshPianoRollClipAutomationParameters();
+    // Whether the clip shown in the editors is a notes clip on this track.
+    bool isSelectedNotesClipOnTrack (int trackIndex) const;
+    // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
+    void addClipAutomationLane (int trackIndex, const juce::String& id);
     // Makes a lane visible (one undo step); nothing before the arrangement exists or on an empty slot.
     void showAutomationLane (int trackIndex, const juce::String& id);
     // "Bass Volume moved: 0.0 dB at beat 4.00" on the status line after a lane edit.

@@ -12,6 +12,8 @@
 #include "engine/TrackContent.h"
 #include "shell/ops/AutomationTargetTexts.h"
 #include "store/actions/AutomationActions.h"
+#include "store/actions/ClipDataActions.h"
+#include "store/json/AutomationLaneJson.h"
 #include "widgets/HostedParameterList.h"
 
 namespace Texts = Virodad::AutomationTargetTexts;
@@ -475,4 +477,41 @@ void AppShell::refreshPianoRollClipAutomationParameters()
                               + juce::String (clip->uniqueId) + " params=" + juce::String ((int) list.size())
                               + " withData=" + juce::String ((int) withData.size()));
     pianoRoll.setClipAutomationParameters (std::move (list), std::move (withData), std::move (groups));
+}
+
+bool AppShell::isSelectedNotesClipOnTrack (int trackIndex) const
+{
+    if (trackIndex < 0 || activeContent == nullptr || activeContent->type != TrackContent::notesKind)
+        return false;
+    const auto* content = store.getState().findContent (activeContent->uniqueId);
+    return content != nullptr && content->trackIndex == trackIndex;
+}
+
+void AppShell::addClipAutomationLane (int trackIndex, const juce::String& id)
+{
+    if (id.isEmpty())
+        return;
+    if (!isSelectedNotesClipOnTrack (trackIndex))
+    {
+        showStatus ("Select a pianoroll clip on this track to add clip automation", 3000);
+        return;
+    }
+    const auto* content = store.getState().findContent (activeContent->uniqueId);
+    if (content == nullptr)
+        return;
+    auto lanes = VirodadStore::automationLanesFromVar (content->clipAutomationData);
+    // A hidden lane of this target comes back rather than a second one.
+    const auto it = std::find_if (lanes.begin(), lanes.end(), [&id] (const AutomationLane& l) { return l.parameterId == id; });
+    if (it != lanes.end())
+        it->enabled = true;
+    else
+    {
+        AutomationLane lane;
+        lane.parameterId = id;
+        lanes.push_back (std::move (lane));
+    }
+    store.dispatch (VirodadStore::SetContentClipAutomationAction{
+        content->id, VirodadStore::automationLanesToVar (lanes),
+        VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false)});
+    refreshPianoRollClipAutomationParameters();
 }

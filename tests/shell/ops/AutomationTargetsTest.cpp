@@ -277,6 +277,7 @@ TEST_F (AutomationTargets, ANotesClipOffersItsTracksDeviceTargetsThenItsOwnLanes
     {
         AutomationLane l;
         l.parameterId = id;
+        l.enabled = withPoint;
         if (withPoint)
             l.points.push_back ({1.0, 0.3f, 0.0f, 0});
         return l;
@@ -319,6 +320,29 @@ TEST_F (AutomationTargets, ANotesClipOffersItsTracksDeviceTargetsThenItsOwnLanes
     ASSERT_NE (target ("instrument:midi:cc:74"), nullptr);
     EXPECT_TRUE (target ("instrument:midi:cc:74")->hasData);
     EXPECT_FALSE (target ("effect:0:gainDb")->hasData);
+
+    // Picking a target: a hidden lane comes back, a new one is added, each one step.
+    const auto clipLanes = [&]
+    {
+        std::vector<std::pair<juce::String, bool>> out;
+        for (const auto& l : S::automationLanesFromVar (store.getState().findContent (clipId)->clipAutomationData))
+            out.emplace_back (l.parameterId, l.enabled);
+        return out;
+    };
+    const auto steps = store.getUndoLabels().size();
+    ASSERT_TRUE (shell->isSelectedNotesClipOnTrack (track));
+    EXPECT_FALSE (shell->isSelectedNotesClipOnTrack (0));
+    shell->addClipAutomationLane (track, "effect:0:gainDb");
+    shell->addClipAutomationLane (track, "effect:1:timeL");
+    EXPECT_EQ (clipLanes(), (std::vector<std::pair<juce::String, bool>>{{"effect:0:gainDb", true},
+                                                                       {"instrument:midi:cc:74", true},
+                                                                       {"singer:energy", true},
+                                                                       {"effect:1:timeL", true}}));
+    ASSERT_EQ (store.getUndoLabels().size(), steps + 2);
+    EXPECT_EQ (store.getUndoLabels()[0], "Edit clip automation");
+    shell->addClipAutomationLane (0, "effect:0:gainDb");
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Select a pianoroll clip on this track to add clip automation");
+    EXPECT_EQ (store.getUndoLabels().size(), steps + 2) << "nothing dispatched for a track without the clip";
 
     // A new project leaves the piano roll without clip targets.
     shell->newProject();

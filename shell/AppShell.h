@@ -821,6 +821,10 @@ public:
     void loadInstrument (juce::Rectangle<int> screenArea, int trackIndex);
     void loadInternalInstrument (int trackIndex, const juce::String& instrumentId);
     void browseForInstrument (int trackIndex);
+    // A plug-in file chosen by the user: checked, then the track's instrument
+    // (replaced as a replacement is) or an effect at the slot.
+    void loadPluginEffectFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
+                                   int pluginUniqueId);
     void removeInstrument();
     void removeInstrumentFromTrack (int trackIndex);
     // A hosted plug-in in place of the track's instrument, after the user agrees to

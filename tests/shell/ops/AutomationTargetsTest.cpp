@@ -183,6 +183,9 @@ TEST_F (AutomationTargets, ATrackListsItsOwnTargetsThenEachDevicesParameters)
     EXPECT_EQ (time->groupKey, "Effect:1");
     EXPECT_EQ (time->deviceIndex, 2);
     EXPECT_EQ (find (params, "surround:az"), nullptr) << "a stereo project";
+    // The track headers' automation menus ask the arrangement, which asks the shell.
+    ASSERT_TRUE (shell->getArrangementPanel().getAutomatableParameters != nullptr);
+    EXPECT_EQ (ids (shell->getArrangementPanel().getAutomatableParameters (track)), ids (params));
 
     // A surround master adds its four targets after the pan; an audio track has no MIDI targets.
     shell->getStore().dispatch (VirodadStore::SetMasterLayoutAction{1, VirodadStore::makeActionUndoInfo ("Set layout", true, false)});

@@ -192,6 +192,12 @@ void appendEffectChainParams (std::vector<Virodad::AutomatableParam>& out, const
     }
 }
 
+// The engine keeps every slot; one the project does not use is empty here.
+Track* usedTrack (HostAudioProcessor& engine, const VirodadStore::AppState& state, int trackIndex)
+{
+    return trackIndex >= 0 && (size_t) trackIndex < state.tracks.size() ? engine.getTrack (trackIndex) : nullptr;
+}
+
 template <typename Lanes> void collectLaneIds (const Lanes& lanes, LaneIdSets& sets, bool countPoints)
 {
     for (const auto& lane : lanes)
@@ -225,7 +231,7 @@ std::vector<Virodad::AutomatableParam> AppShell::getAutomatableParamsForTrack (i
         return out;
     }
 
-    auto* track = engine.getTrack (trackIndex);
+    auto* track = usedTrack (engine, store.getState(), trackIndex);
     if (track == nullptr)
         return out;
     {
@@ -311,7 +317,7 @@ juce::String AppShell::getAutomationParamName (int trackIndex, const juce::Strin
     };
     if (id.startsWith ("master_effect:"))
         return named (slotParameter (engine.masterEffectSlots, id), true);
-    auto* track = engine.getTrack (trackIndex);
+    auto* track = usedTrack (engine, store.getState(), trackIndex);
     if (track == nullptr)
         return id;
     if (id.startsWith ("instrument:"))
@@ -338,7 +344,7 @@ juce::String AppShell::formatAutomationValue (int trackIndex, const juce::String
     {
         if (trackIndex == -1 && id.startsWith ("master_effect:"))
             p = slotParameter (engine.masterEffectSlots, id);
-        else if (auto* track = trackIndex >= 0 ? engine.getTrack (trackIndex) : nullptr)
+        else if (auto* track = usedTrack (engine, store.getState(), trackIndex))
             p = id.startsWith ("instrument:") ? instrumentParameter (*track, id)
                 : id.startsWith ("effect:")   ? slotParameter (track->effectSlots, id)
                                               : DeviceParameter{};
@@ -367,7 +373,7 @@ std::optional<float> AppShell::parseAutomationValueText (int trackIndex, const j
         DeviceParameter p;
         if (trackIndex == -1 && id.startsWith ("master_effect:"))
             p = slotParameter (engine.masterEffectSlots, id);
-        else if (auto* track = trackIndex >= 0 ? engine.getTrack (trackIndex) : nullptr)
+        else if (auto* track = usedTrack (engine, store.getState(), trackIndex))
             p = id.startsWith ("instrument:") ? instrumentParameter (*track, id)
                 : id.startsWith ("effect:")   ? slotParameter (track->effectSlots, id)
                                               : DeviceParameter{};
@@ -389,7 +395,7 @@ float AppShell::getAutomationBaselineValue (int trackIndex, const juce::String& 
     DeviceParameter p;
     if (id.startsWith ("master_effect:"))
         p = slotParameter (engine.masterEffectSlots, id);
-    else if (auto* track = engine.getTrack (trackIndex))
+    else if (auto* track = usedTrack (engine, store.getState(), trackIndex))
         p = id.startsWith ("instrument:") ? instrumentParameter (*track, id) : slotParameter (track->effectSlots, id);
     if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p.hosted))
         return hostedParameterBaseline (*ranged);
@@ -402,7 +408,7 @@ void AppShell::showAutomationLane (int trackIndex, const juce::String& id)
 {
     if (arrangementPresenter == nullptr)
         return;
-    if (trackIndex != -1 && engine.getTrack (trackIndex) == nullptr)
+    if (trackIndex != -1 && usedTrack (engine, store.getState(), trackIndex) == nullptr)
         return;
     store.dispatch (VirodadStore::SetAutomationLaneEnabledAction{
         trackIndex, id, true, VirodadStore::makeActionUndoInfo ("Toggle automation lane", true, false)});

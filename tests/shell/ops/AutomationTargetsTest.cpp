@@ -169,7 +169,8 @@ TEST_F (AutomationTargets, ATrackListsItsOwnTargetsThenEachDevicesParameters)
 {
     auto params = shell->getAutomatableParamsForTrack (track);
     ASSERT_GE (params.size(), 6u);
-    EXPECT_EQ (std::vector<juce::String> (ids (params).begin(), ids (params).begin() + 5),
+    auto listed = ids (params);
+    EXPECT_EQ (std::vector<juce::String> (listed.begin(), listed.begin() + 5),
                (std::vector<juce::String>{"track:volume", "track:pan", "instrument:midi:pitch", "instrument:midi:modwheel",
                                           "instrument:midi:aftertouch"}));
     const auto* gain = find (params, "effect:0:gainDb");
@@ -190,7 +191,9 @@ TEST_F (AutomationTargets, ATrackListsItsOwnTargetsThenEachDevicesParameters)
     // A surround master adds its four targets after the pan; an audio track has no MIDI targets.
     shell->getStore().dispatch (VirodadStore::SetMasterLayoutAction{1, VirodadStore::makeActionUndoInfo ("Set layout", true, false)});
     params = shell->getAutomatableParamsForTrack (track);
-    EXPECT_EQ (std::vector<juce::String> (ids (params).begin() + 2, ids (params).begin() + 6),
+    listed = ids (params);
+    ASSERT_GE (listed.size(), 6u);
+    EXPECT_EQ (std::vector<juce::String> (listed.begin() + 2, listed.begin() + 6),
                (std::vector<juce::String>{"surround:az", "surround:el", "surround:width", "surround:lfe"}));
     for (const auto& p : shell->getAutomatableParamsForTrack (0))
         EXPECT_FALSE (p.id.startsWith ("instrument:midi:")) << p.id;
@@ -347,9 +350,15 @@ TEST_F (AutomationTargets, ANotesClipOffersItsTracksDeviceTargetsThenItsOwnLanes
     EXPECT_EQ (shell->getStatusLabel().getText(), "Select a pianoroll clip on this track to add clip automation");
     EXPECT_EQ (store.getUndoLabels().size(), steps + 2) << "nothing dispatched for a track without the clip";
 
-    // A new project leaves the piano roll without clip targets.
-    shell->newProject();
+    // Emptying the clip editors (a project change, the control API) leaves no
+    // clip targets and puts the default tab in front of the empty "Content" tab.
+    auto& tabs = shell->getBottomTabs();
+    EXPECT_EQ (tabs.getCurrentTabName(), "Content");
+    shell->clearActiveContentEditors();
     VirodadTest::pumpMessages (10);
+    EXPECT_EQ (shell->getActiveContent(), nullptr);
     EXPECT_EQ (target ("effect:0:gainDb"), nullptr);
+    EXPECT_EQ (tabs.getCurrentTabName(), "Rack");
+    EXPECT_GE (tabs.indexOfTab ("Content"), 0) << "the tab stays for the next clip";
 }
 } // namespace

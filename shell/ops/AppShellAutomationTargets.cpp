@@ -154,7 +154,7 @@ Virodad::AutomatableParam fixedParam (const char* id, const char* name, const ch
     return p;
 }
 
-// Step 7 of the track list and step 3 of the master's: each filled slot's parameters.
+// Each filled slot's parameters, for a track's chain and the master's alike.
 void appendEffectChainParams (std::vector<Virodad::AutomatableParam>& out, const juce::OwnedArray<EffectSlot>& slots,
                               const juce::String& prefix, const LaneIdSets& lanes)
 {

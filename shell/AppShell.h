@@ -103,6 +103,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -779,6 +780,28 @@ public:
     // Live controller data outside a MIDI take: onto the lanes that use its controller target.
     void recordControllerAsParameterAutomation (const juce::MidiMessage& message);
     Virodad::AutomationRecordBuffer& getAutomationRecordBuffer() noexcept { return automationBuffer; }
+    // What can be automated (shell/ops/AppShellAutomationTargets.cpp): the
+    // targets a track (-1: the master) offers, their names, value texts, typed
+    // values and fill baselines. Read afresh from the engine and the store.
+    std::vector<Virodad::AutomatableParam> getAutomatableParamsForTrack (int trackIndex);
+    juce::String getAutomationParamName (int trackIndex, const juce::String& id);
+    juce::String formatAutomationValue (int trackIndex, const juce::String& id, float normalised);
+    std::optional<float> parseAutomationValueText (int trackIndex, const juce::String& id, const juce::String& text);
+    float getAutomationBaselineValue (int trackIndex, const juce::String& id);
+    // The piano roll's clip-automation targets: the track's instrument and
+    // effect targets, then the clip's own other lanes (controllers, gone devices).
+    std::vector<std::pair<juce::String, juce::String>>
+    buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups);
+    void refreshPianoRollClipAutomationParameters();
+    // Whether the clip shown in the editors is a notes clip on this track.
+    bool isSelectedNotesClipOnTrack (int trackIndex) const;
+    // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
+    void addClipAutomationLane (int trackIndex, const juce::String& id);
+    // Makes a lane visible (one undo step); nothing before the arrangement exists or on an empty slot.
+    void showAutomationLane (int trackIndex, const juce::String& id);
+    // "Bass Volume moved: 0.0 dB at beat 4.00" on the status line after a lane edit.
+    void showAutomationEditStatus (int trackIndex, const juce::String& id, const juce::String& actionText, double beat,
+                                   std::optional<float> value);
     Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriter; }
     // The one history list over store steps and plug-in gestures; the browser's
     // history view takes it through the hook.
@@ -801,6 +824,10 @@ public:
     void loadInstrument (juce::Rectangle<int> screenArea, int trackIndex);
     void loadInternalInstrument (int trackIndex, const juce::String& instrumentId);
     void browseForInstrument (int trackIndex);
+    // A plug-in file chosen by the user: checked, then the track's instrument
+    // (replaced as a replacement is) or an effect at the slot.
+    void loadPluginEffectFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
+                                   int pluginUniqueId);
     void removeInstrument();
     void removeInstrumentFromTrack (int trackIndex);
     // A hosted plug-in in place of the track's instrument, after the user agrees to

@@ -168,8 +168,11 @@ void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Vir
             shell->handleRackIntent (drop);
         };
         const auto lanePrefix = Virodad::slotLanePrefix (track, midi, insertIndex);
-        const auto lanes = VirodadStore::EffectAutomationLaneKeeper (engine, store).collectLanes (
+        auto lanes = VirodadStore::EffectAutomationLaneKeeper (engine, store).collectLanes (
             track, [lanePrefix] (const AutomationLane& l) { return l.parameterId.startsWith (lanePrefix); });
+        // The user reads the parameters' names, not their lane ids; the old device is still there to name them.
+        for (auto& lane : lanes)
+            lane.displayName = getAutomationParamName (track, lane.parameterId);
         if (lanes.empty())
         {
             replace();

@@ -179,6 +179,7 @@ void AppShell::buildContentEditors()
     parts.shownClip = [this] { return activeContent; };
     parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, liveMidiRecording); };
     parts.currentTrackIndex = &currentTrackIndex;
+    parts.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
     parts.syncEditorTrackColour = [this] { syncEditorTrackColour(); };
     parts.updateContentSidePanelToggle = [this] (const VirodadStore::AppState& state)
     {
@@ -189,6 +190,16 @@ void AppShell::buildContentEditors()
     pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (pianoRoll, store,
                                                                          [this] { return contentApplier.get(); });
     wirePianoRollStoreBinding();
+    // Clip-automation values read and typed as the track's targets read them.
+    const auto clipTrack = [this]
+    {
+        const int owner = activeContent != nullptr ? findTrackIndexForContent (activeContent) : -1;
+        return owner >= 0 ? owner : currentTrackIndex;
+    };
+    pianoRoll.getLane().formatAutomationValue = [this, clipTrack] (const juce::String& id, float value)
+    { return formatAutomationValue (clipTrack(), id, value); };
+    pianoRoll.getLane().parseAutomationValue = [this, clipTrack] (const juce::String& id, const juce::String& text)
+    { return parseAutomationValueText (clipTrack(), id, text); };
 }
 
 void AppShell::forgetRemovedContent (const TrackContent* identity)
@@ -452,11 +463,21 @@ void AppShell::clearActiveContentEditors()
         editor->setTitle ({});
     }
     contentEditors.clearActiveEditor();
+    // The arrangement no longer marks a clip as the one being edited.
+    refreshArrangement();
+    // An empty "Content" tab is not what the user is left looking at. The tab
+    // itself stays: opening a clip and the control API select it by name.
+    if (bottomTabs.getCurrentTabName() == "Content" && !bottomTabs.poppedOutTabNames().contains ("Content"))
+        if (const int index = bottomTabs.indexOfTab (getDefaultBottomTabName()); index >= 0)
+            bottomTabs.setCurrentTabIndex (index, false);
     if (beatsBinding != nullptr)
     {
         beatsBinding->bindContent (nullptr);
         beatsBinding->setEngine (nullptr);
     }
+    // The piano roll shows no clip: no placement and no clip-automation targets.
+    pianoRoll.getRoll().setClipPlacement (0.0, 0.0, 0.0, 0.0);
+    refreshPianoRollClipAutomationParameters();
     syncEditorTrackColour();
 }
 

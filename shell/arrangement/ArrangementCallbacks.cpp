@@ -153,9 +153,20 @@ void AppShell::buildArrangement()
         if (contentPresenter != nullptr)
             contentPresenter->handleIntent (intent);
     };
+    // Automation lanes: their names and fill baselines, the lanes shown from a
+    // header's menu, the status line after an edit and the knob moves recorded.
+    d.automationParameterName = [this] (int track, const juce::String& id) { return getAutomationParamName (track, id); };
+    d.automationDefaultValue = [this] (int track, const juce::String& id) { return getAutomationBaselineValue (track, id); };
+    d.showAutomationLane = [this] (int track, const juce::String& id) { showAutomationLane (track, id); };
+    d.showAutomationPointStatus = [this] (int track, const juce::String& id, const juce::String& action, double beat,
+                                          std::optional<float> value)
+    { showAutomationEditStatus (track, id, action, beat, value); };
+    d.recordParameterAutomation = [this] (int track, const juce::String& id, float value)
+    { recordParameterAutomation (track, id, value); };
     buildContentEditorPresenter();
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
+    arrangementPanel.getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
     // Delete and Backspace go to the sample editor while it is the bottom editor.
     arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
     for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony

@@ -8,6 +8,7 @@
 #include "Common/AppLog.h"
 #include "platform/ProcessMemory.h"
 #include "plugins/PluginGestureUndo.h"
+#include "remote/ControlSnapshots.h"
 #include "shell/ops/EngineNoticeScan.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
@@ -161,7 +162,40 @@ void AppShell::uiTickStatusTitle()
 
 void AppShell::uiTickWsPublish()
 {
-    // "transport.state" and "mixer.peaks" are published once the control server exists.
+    // Control-server topics, each built only while some client subscribed to it.
+    if (controlServer == nullptr || controlHost == nullptr)
+        return;
+    auto& server = controlServer->getServer();
+    const auto& state = store.getState();
+    if (engineTelemetry().playing && server.hasSubscribers ("transport.state"))
+    {
+        auto& host = *controlHost;
+        const Virodad::TransportFacts facts{host.getPlayPositionSeconds(), host.isCountInEnabled(),
+                                            host.isTuningForkActive(), host.getTuningForkFrequency(),
+                                            host.isAudioExportRunning()};
+        server.setNamedValue ("transport.state", Virodad::transportStateToVar (state, facts));
+    }
+    if (server.hasSubscribers ("mixer.peaks"))
+    {
+        juce::Array<juce::var> tracks;
+        for (const auto& track : state.tracks)
+        {
+            if (track.index < 0 || track.index >= HostAudioProcessor::maxTracks)
+                continue;
+            const auto [left, right] = engine.getTrackMeterLevels (track.index);
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("trackIndex", track.index);
+            entry->setProperty ("peakL", left);
+            entry->setProperty ("peakR", right);
+            tracks.add (juce::var (entry));
+        }
+        const auto [masterLeft, masterRight] = engine.getMasterMeterLevels();
+        auto* peaks = new juce::DynamicObject();
+        peaks->setProperty ("tracks", tracks);
+        peaks->setProperty ("masterPeakL", masterLeft);
+        peaks->setProperty ("masterPeakR", masterRight);
+        server.setNamedValue ("mixer.peaks", juce::var (peaks));
+    }
 }
 
 void AppShell::uiTickFloatingWindows()

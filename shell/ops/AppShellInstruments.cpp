@@ -90,12 +90,37 @@ void AppShell::browseForInstrument (int trackIndex)
                                   const auto file = chooser.getResult();
                                   if (file == juce::File())
                                       return;
-                                  VirodadStore::LoadInstrumentAction load;
-                                  load.trackIndex = trackIndex;
-                                  load.pluginPath = file.getFullPathName();
-                                  load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
-                                  safe->store.dispatch (load);
+                                  safe->loadPluginEffectFromFile (file.getFullPathName(), true, 0, trackIndex, 0);
                               });
+}
+
+void AppShell::loadPluginEffectFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
+                                         int pluginUniqueId)
+{
+    const juce::File file (path);
+    if (path.isEmpty() || !file.exists())
+    {
+        showStatus ("Plugin not found: " + path, 3000);
+        return;
+    }
+    // A plug-in is a ".vst3" bundle or file or a ".clap" file; anything else holds none.
+    if (!file.hasFileExtension ("vst3;clap"))
+    {
+        showStatus ("No plugin found in: " + path, 3000);
+        return;
+    }
+    if (asInstrument)
+    {
+        // The instrument's automation is asked about first, and the swap is one undo step.
+        replaceInstrumentOnTrack (trackIndex, file.getFullPathName(), pluginUniqueId);
+        return;
+    }
+    const auto& tracks = store.getState().tracks;
+    if (trackIndex < 0 || (size_t) trackIndex >= tracks.size())
+        return;
+    handleRackIntent (Virodad::Rack::DropBrowserPluginIntent{
+        Virodad::Rack::RackOwner::track (tracks[(size_t) trackIndex].trackId, trackIndex),
+        Virodad::Rack::RackSlotKind::AudioEffect, file.getFullPathName(), file.getFileNameWithoutExtension(), slotIndex});
 }
 
 void AppShell::removeInstrument()
@@ -180,7 +205,10 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
     };
 
     const VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);
-    const auto lanes = keeper.collectLanes (trackIndex, targetsInstrument);
+    auto lanes = keeper.collectLanes (trackIndex, targetsInstrument);
+    // Named as the user knows them; the old instrument is still there to name them.
+    for (auto& lane : lanes)
+        lane.displayName = getAutomationParamName (trackIndex, lane.parameterId);
     if (lanes.empty())
     {
         replace (lanes);

@@ -141,14 +141,14 @@ TEST_F (SlotReplacementWarning, AutomatedTrackEffectsAskFirstAndReplaceInOneStep
     EXPECT_EQ (store.getUndoLabels()[0], "Replace effect...");
 
     // Slot 1: twelve points on the track, one in the clip "Verse"; slots 0 and 2 have lanes of their own.
-    point (track, "effect:1:mix", 12);
+    point (track, "effect:1:dryWet", 12);
     point (track, "effect:0:gain", 1);
     point (track, "effect:2:ratio", 2);
     clipId = store.nextEntityId();
     store.dispatch (S::CreateContentAction{track, 0, 0.0, 8.0, "Verse", {}, 0.0, 0.0, false, clipId, 0,
                                            S::makeActionUndoInfo ("Create clip", true, false)});
     AutomationLane curve;
-    curve.parameterId = "effect:1:time";
+    curve.parameterId = "effect:1:timeL";
     curve.points.push_back ({1.0, 0.3f, 0.0f, 0});
     AutomationLane other;
     other.parameterId = "effect:2:ratio";
@@ -173,9 +173,10 @@ TEST_F (SlotReplacementWarning, AutomatedTrackEffectsAskFirstAndReplaceInOneStep
         ASSERT_TRUE (pumpMessagesUntil ([] { return openQuestion() != nullptr; }, 3000));
         auto* question = openQuestion();
         EXPECT_EQ (question->getTopLevelComponent()->getName(), "Replace effect");
+        // The delay's parameters by name, not by their lane ids.
         EXPECT_EQ (question->message.getText(), "These automations target the current effect (slot 2) and will be removed:\n\n"
-                                                "  - Track: effect:1:mix (12 points)\n"
-                                                "  - Clip \"Verse\": effect:1:time (1 point)\n"
+                                                "  - Track: Dry Wet (12 points)\n"
+                                                "  - Clip \"Verse\": Time L (1 point)\n"
                                                 "\nContinue with replacement?");
         EXPECT_EQ (question->okButton.getButtonText(), "Replace");
         EXPECT_EQ (question->cancelButton.getButtonText(), "Cancel");
@@ -208,7 +209,7 @@ TEST_F (SlotReplacementWarning, AutomatedTrackEffectsAskFirstAndReplaceInOneStep
     EXPECT_EQ (types (store.getState().tracks[(size_t) track].effects),
                (std::vector<juce::String>{"limiter", "delay", "compressor"}));
     EXPECT_EQ (trackLanes(), lanesBefore);
-    EXPECT_EQ (clipLaneIds(), (std::vector<juce::String>{"effect:1:time", "effect:2:ratio"}));
+    EXPECT_EQ (clipLaneIds(), (std::vector<juce::String>{"effect:1:timeL", "effect:2:ratio"}));
 }
 
 TEST_F (SlotReplacementWarning, AnAutomatedMasterEffectNamesTheMaster)
@@ -217,14 +218,14 @@ TEST_F (SlotReplacementWarning, AnAutomatedMasterEffectNamesTheMaster)
     const auto master = RackOwner::master();
     for (const auto* id : {"internal-effect:gain", "internal-effect:delay"})
         shell->handleRackIntent (DropBrowserPluginIntent{master, RackSlotKind::AudioEffect, id, "", -1});
-    point (-1, "master_effect:1:time", 1);
+    point (-1, "master_effect:1:timeL", 1);
     point (-1, "master_effect:0:gain", 3);
     chooseReplacement (master, 1, "reverb");
     ASSERT_TRUE (pumpMessagesUntil ([] { return openQuestion() != nullptr; }, 3000));
     auto* question = openQuestion();
     EXPECT_EQ (question->getTopLevelComponent()->getName(), "Replace master effect");
     EXPECT_EQ (question->message.getText(), "These automations target the current master effect (slot 2) and will be removed:\n\n"
-                                            "  - Master: master_effect:1:time (1 point)\n"
+                                            "  - Master: Time L (1 point)\n"
                                             "\nContinue with replacement?");
     question->okButton.triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return store.getState().project.masterEffects.size() == 2

@@ -18,7 +18,7 @@ constexpr int maximumBands = 4;
 // Rows [top, top + rows) of the target, through its pixels opened once for writing
 // by the caller; the bands touch disjoint rows.
 void paintBand (const juce::Image::BitmapData& pixels, juce::Image::PixelFormat format, int top, int rows,
-                const std::function<void (juce::Graphics&)>& painter, bool overTarget)
+                const BandPainter& painter, bool overTarget)
 {
     juce::Image band (format, pixels.width, rows, false, juce::SoftwareImageType());
     juce::Image::BitmapData bandPixels (band, juce::Image::BitmapData::readWrite);
@@ -29,7 +29,7 @@ void paintBand (const juce::Image::BitmapData& pixels, juce::Image::PixelFormat 
     {
         juce::Graphics g (band);
         g.setOrigin ({0, -top});
-        painter (g);
+        painter (g, band, top);
     }
     for (int y = 0; y < rows; ++y)
         std::memcpy (pixels.getLinePointer (top + y), bandPixels.getLinePointer (y), rowBytes);
@@ -44,11 +44,16 @@ int bandCountFor (int imageHeight)
 
 void paint (juce::Image& target, const std::function<void (juce::Graphics&)>& painter, bool overTarget)
 {
+    paintBands (target, [&painter] (juce::Graphics& g, juce::Image&, int) { painter (g); }, overTarget);
+}
+
+void paintBands (juce::Image& target, const BandPainter& painter, bool overTarget)
+{
     const int bands = bandCountFor (target.getHeight());
     if (bands <= 1)
     {
         juce::Graphics g (target);
-        painter (g);
+        painter (g, target, 0);
         return;
     }
     const juce::Image::BitmapData pixels (target, juce::Image::BitmapData::readWrite);

@@ -24,4 +24,9 @@ int bandCountFor (int imageHeight);
 // A software image in the RGB or ARGB format. The painter draws over what the target
 // holds when `overTarget` is set, else over undefined pixels it must cover.
 void paint (juce::Image& target, const std::function<void (juce::Graphics&)>& painter, bool overTarget);
+
+// The same, the painter also given the image its band draws into and the target row
+// where that image starts (for drawing straight into the band's pixels).
+using BandPainter = std::function<void (juce::Graphics&, juce::Image& band, int top)>;
+void paintBands (juce::Image& target, const BandPainter& painter, bool overTarget);
 } // namespace Virodad::BandedImagePaint

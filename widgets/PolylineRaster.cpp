@@ -177,9 +177,12 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
     const float reach = ink.reach;
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     bool alongX = true;
+    float run = 0.0f, rise = 0.0f;
     for (int i = 1; i < n; ++i)
     {
         alongX = alongX && p[i].x >= p[i - 1].x;
+        run += p[i].x - p[i - 1].x;
+        rise += std::abs (p[i].y - p[i - 1].y);
         minX = juce::jmin (minX, p[i].x), maxX = juce::jmax (maxX, p[i].x);
         minY = juce::jmin (minY, p[i].y), maxY = juce::jmax (maxY, p[i].y);
     }
@@ -190,7 +193,7 @@ void PolylineRaster::stroke (const Target& t, const juce::Point<float>* p, int n
                 juce::jmin (area.getBottom(), (int) std::floor (maxY + reach) + 1)};
     if (b.empty())
         return;
-    if (alongX)
+    if (alongX && (std::isinf (steepLimit) || rise <= steepLimit * run))
         return strokeAlongX (t, p, n, ink, b.x0, b.y0, b.x1, b.y1);
     if (b.x1 - b.x0 > 0xffff || b.y1 - b.y0 > 0xffff) // the touched list packs x and y in 16 bits
         return;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace Virodad
@@ -53,6 +54,11 @@ public:
         float width;
         juce::Colour colour;
     };
+    // A column of a steep trace meets many segments over many rows (the column walk's work grows
+    // with the square of the slope): a trace that climbs more than `riseOverRun` times what it
+    // runs is walked segment by segment. No limit unless set (traces of a point a pixel).
+    void setSteepLimit (float riseOverRun) noexcept { steepLimit = riseOverRun; }
+
     void stroke (const Target& target, const juce::Point<float>* points, int count, float width, juce::Colour colour);
     void stroke (const Target& target, const juce::Point<float>* points, int count, const Layer* layers, int layerCount);
     // Fills between the trace (x rising point by point) and the line y = level, each pixel
@@ -74,6 +80,7 @@ public:
                       juce::Colour c2, float y2);
 
 private:
+    float steepLimit = std::numeric_limits<float>::infinity();
     std::vector<juce::uint8> cover;
     std::vector<float> edges, otherEdges;
     std::vector<juce::Point<float>> scaled, otherScaled;

@@ -51,6 +51,7 @@ void RoutingGraphPanel::Canvas::setSnapshot (Snapshot&& next, const std::array<j
         nodeIndex.emplace (snapshot.nodes[i].id, i);
     layoutCache.reset();
     parallelEdgeSlots = RG::computeParallelEdgeSlots (snapshot);
+    updateEdgeActivity();
 
     std::set<juce::String> keys;
     for (const auto& n : snapshot.nodes)
@@ -107,6 +108,7 @@ void RoutingGraphPanel::Canvas::setMeterFrame (MeterFrame&& frame, bool forceRep
     if (!same)
         ++activitySerial;
     meterFrame = std::move (frame);
+    updateEdgeActivity();
     if (!meterRepaintPending && same && !forceRepaint)
         return;
     meterRepaintPending = true;
@@ -217,13 +219,56 @@ RoutingGraphPanel::Canvas::EdgeGeometry RoutingGraphPanel::Canvas::edgeGeometry 
                              RG::layoutBoundsOf (layout, edge.target), edge.source == edge.target ? 0.0f : parallelEdgeOffset (edge));
 }
 
-RoutingGraphPanel::Canvas::EdgeGeometry RoutingGraphPanel::Canvas::edgeGeometryAt (size_t k)
+const RoutingGraphPanel::Canvas::EdgeGeometry& RoutingGraphPanel::Canvas::edgeGeometryAt (size_t k)
 {
-    const auto& e = snapshot.edges[k];
+    prepareEdgeGeometries();
+    return edgeGeometries[k];
+}
+
+void RoutingGraphPanel::Canvas::prepareEdgeGeometries()
+{
     const auto& layout = getLayout();
-    const float q = e.source == e.target || k >= parallelEdgeSlots.size() ? 0.0f : RG::parallelOffsetFor (parallelEdgeSlots[k]);
-    return RG::edgeGeometry (e, nodeOfEntry (e.source), nodeOfEntry (e.target), RG::layoutBoundsOf (layout, e.source),
-                             RG::layoutBoundsOf (layout, e.target), q);
+    if (edgeGeometriesFor != std::make_pair (snapshotSerial, layoutSerial) || edgeGeometries.size() != snapshot.edges.size())
+    {
+        edgeGeometries.clear();
+        edgeGeometries.reserve (snapshot.edges.size());
+        for (size_t i = 0; i < snapshot.edges.size(); ++i)
+        {
+            const auto& e = snapshot.edges[i];
+            const float q = e.source == e.target || i >= parallelEdgeSlots.size() ? 0.0f : RG::parallelOffsetFor (parallelEdgeSlots[i]);
+            edgeGeometries.push_back (RG::edgeGeometry (e, nodeOfEntry (e.source), nodeOfEntry (e.target), RG::layoutBoundsOf (layout, e.source),
+                                                        RG::layoutBoundsOf (layout, e.target), q));
+        }
+        edgeGeometriesFor = {snapshotSerial, layoutSerial};
+    }
+}
+
+void RoutingGraphPanel::Canvas::updateEdgeActivity()
+{
+    // Each edge's flow found once a frame: paint asks for it many times over.
+    std::map<std::pair<juce::String, juce::String>, std::vector<const MeterFrame::ConnectionLevel*>> flowsByEnds;
+    for (const auto& f : meterFrame.flows)
+        flowsByEnds[{f.source, f.target}].push_back (&f);
+    std::map<juce::String, float> levelOf;
+    for (const auto& l : meterFrame.levels)
+        levelOf.emplace (l.nodeId, l.level); // the first reading of a node counts
+    // In steps of 1/64 (a colour step of about one in 255, a width step of 0.05 pixel), so a
+    // wire whose level barely moved draws as before.
+    auto stepped = [] (float level) { return std::round (level * 64.0f) / 64.0f; };
+    edgeActivity.assign (snapshot.edges.size(), 0.0f);
+    for (size_t k = 0; k < snapshot.edges.size(); ++k)
+    {
+        const auto& e = snapshot.edges[k];
+        float best = 0.0f;
+        if (const auto it = flowsByEnds.find ({e.source, e.target}); it != flowsByEnds.end())
+            for (const auto* f : it->second)
+                if (f->role == e.role && (f->slotIndex == -1 || f->slotIndex == e.slotIndex))
+                    best = std::max (best, f->level);
+        if (best <= 0.0f && (e.role == RG::EdgeRole::mainOutput || e.role == RG::EdgeRole::masterOutput))
+            if (const auto it = levelOf.find (e.source); it != levelOf.end())
+                best = it->second * juce::jlimit (0.0f, 1.0f, e.level);
+        edgeActivity[k] = stepped (best);
+    }
 }
 
 std::optional<RoutingGraphPanel::Edge> RoutingGraphPanel::Canvas::hitTestEdge (juce::Point<float> p)
@@ -236,7 +281,7 @@ std::optional<RoutingGraphPanel::Edge> RoutingGraphPanel::Canvas::hitTestEdge (j
         const auto& e = snapshot.edges[k];
         if (e.type == RG::EdgeType::sidechain && !showSidechains)
             continue;
-        const auto g = edgeGeometryAt (k);
+        const auto& g = edgeGeometryAt (k);
         if (!g.valid)
             continue;
         juce::Point<float> nearest;

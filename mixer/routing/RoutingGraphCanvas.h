@@ -2,6 +2,11 @@
 
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/routing/WireStrokeCache.h"
+#include "widgets/PolylineRaster.h"
+
+#include <map>
+#include <mutex>
+#include <tuple>
 
 // The node-and-wire editor inside the routing panel. It changes only its
 // own view, hover, selection, drags and user-placed node positions (kept
@@ -75,8 +80,10 @@ public:
     std::optional<PortRef> hitTestPort (juce::Point<float> p, float radius);
     std::optional<Edge> hitTestEdge (juce::Point<float> p);
     EdgeGeometry edgeGeometry (const Edge& edge);
-    // The geometry of the snapshot's edge k, with its parallel slot.
-    EdgeGeometry edgeGeometryAt (size_t k);
+    // The geometry of the snapshot's edge k, with its parallel slot (kept for the snapshot and layout).
+    const EdgeGeometry& edgeGeometryAt (size_t k);
+    // Makes the kept geometries current; paint does so before its bands start, which only read them.
+    void prepareEdgeGeometries();
     float parallelEdgeOffset (const Edge& edge) const;
     Area nodeScreenArea (const juce::String& nodeId);
     std::optional<juce::Point<float>> edgeClickPoint (const Edge& edge);
@@ -114,13 +121,31 @@ private:
         return it == nodeIndex.end() ? nullptr : &snapshot.nodes[it->second];
     }
     float wireActivity (const Edge& edge) const;
+    // Each edge's activity from the meter frame, by its index in the snapshot.
+    void updateEdgeActivity();
+    std::vector<float> edgeActivity;
+    std::vector<EdgeGeometry> edgeGeometries;
+    std::pair<juce::uint64, juce::uint64> edgeGeometriesFor{~juce::uint64{0}, ~juce::uint64{0}};
     Emphasis wireEmphasis (const Edge& edge) const;
     juce::Colour wireColour (Virodad::RoutingGraph::EdgeType type, bool dimmed, float activity) const;
     juce::Colour nodeColour (const Node& node) const;
     void drawHeader (juce::Graphics&);
-    // k: the edge's index in the snapshot, whose strokes the cache keeps (none past the end).
-    void drawWire (juce::Graphics&, size_t k, const Edge&, const EdgeGeometry&);
-    void drawSidechainWire (juce::Graphics&, size_t k, const Edge&, const EdgeGeometry&);
+    // Where one band of a layer draws its wires straight into pixels: the image it paints
+    // (placed at its rows of the layer, clipped as its Graphics is) and a raster of its own.
+    struct WirePixels
+    {
+        Virodad::PolylineRaster* raster = nullptr;
+        Virodad::PolylineRaster::Target target;
+    };
+    // Lends each band a raster of its own (its scratch memory) while it paints.
+    class RasterLoan;
+    // k: the edge's index in the snapshot, whose flattened line the cache keeps.
+    void drawWire (juce::Graphics&, const WirePixels&, size_t k, const Edge&, const EdgeGeometry&);
+    void drawSidechainWire (juce::Graphics&, const WirePixels&, size_t k, const Edge&, const EdgeGeometry&);
+    // The line's pieces (content coordinates) stroked in up to two layers (widths in content units),
+    // each end carried on by capReach (content units) as a round cap would reach.
+    void strokePieces (const WirePixels&, const WireStrokeCache::Pieces&, std::initializer_list<Virodad::PolylineRaster::Layer>,
+                       float capReach);
     // The flattening accuracy Graphics::strokePath would use in this context.
     static float strokeAccuracy (const juce::Graphics& g) { return g.getInternalContext().getPhysicalPixelScaleFactor(); }
     const juce::Image& backgroundImage();
@@ -134,13 +159,13 @@ private:
         dimmed
     };
     struct LayerKey;
-    void paintRestingWires (juce::Graphics&);
+    void paintRestingWires (juce::Graphics&, const WirePixels&);
     void paintRestingCards (juce::Graphics&);
     struct RestingLayer;
     // Runs on several threads at once (one per band of the layer): reads only.
-    void paintLayer (juce::Graphics&, const LayerKey&, const RestingLayer&);
+    void paintLayer (juce::Graphics&, const WirePixels&, const LayerKey&, const RestingLayer&);
     // Draws the snapshot's edge k when it is shown and within `visible`; gives the area it may cover.
-    juce::Rectangle<float> drawEdgeAt (juce::Graphics&, size_t k, juce::Rectangle<int> visible);
+    juce::Rectangle<float> drawEdgeAt (juce::Graphics&, const WirePixels&, size_t k, juce::Rectangle<int> visible);
     bool differsFromRest (const Edge&, Pass rest) const;
     // Nothing hovered, lit, selected or active: the layer would be the picture at rest.
     bool atRest() const;
@@ -148,6 +173,26 @@ private:
     void drawStatusChips (juce::Graphics&, const Node&, juce::Colour, juce::Rectangle<float>);
     void drawNodeBadges (juce::Graphics&, const Node&, juce::Colour, Area);
     void drawPorts (juce::Graphics&, const Node&, Area);
+    // How a port shows now: its dot, the ground ring around it and the drop ring (none when clear).
+    struct PortLook
+    {
+        juce::Colour colour, ring;
+        float radius = 4.5f, alpha = 0.32f;
+    };
+    PortLook portLook (const Node&, PortKind) const;
+    static void drawPortLook (juce::Graphics&, const PortLook&, juce::Point<float> centre);
+    // Every visible card's ports from kept pictures; g in the canvas's pixels, `visible` in content coordinates.
+    void drawPortsFromPictures (juce::Graphics&, juce::Rectangle<int> visible);
+    struct PortPictureKey
+    {
+        juce::uint32 colour, ring;
+        float radius, alpha, fx, fy;
+        auto tie() const { return std::tie (colour, ring, radius, alpha, fx, fy); }
+        bool operator< (const PortPictureKey& o) const { return tie() < o.tie(); }
+    };
+    std::map<PortPictureKey, juce::Image> portPictures;
+    float portPicturesZoom = 0.0f;
+    juce::uint64 portPicturesPalette = 0;
     void drawAddTrackButton (juce::Graphics&, Area);
     // The dragged wire as paint draws it; its bounds (content coordinates) are what a drag frame repaints.
     struct DragPreview
@@ -192,6 +237,11 @@ private:
     };
     std::array<RestingLayer, 2> restingLayers;
     WireStrokeCache wireStrokes; // an entry serves only an equal path, so it outlives snapshots
+    // Rasters for the bands of a paint, lent one to a band. Hand-off: a band takes a free one under
+    // the lock and gives it back when its painter returns; all are back when the paint returns.
+    std::array<Virodad::PolylineRaster, 6> rasters;
+    std::array<bool, 6> rasterLent{};
+    std::mutex rasterLock;
     Pass pass = Pass::live;
     int restingRenders = 0;
     bool layerValid = false;

@@ -3,6 +3,8 @@
 #include "theme/ThemePalette.h"
 #include "widgets/BandedImagePaint.h"
 
+#include <cstring>
+
 // The canvas's cached layers: the wires and cards at rest, the layer composed over them
 // for hover, selection, activity and the drop target, and what paint puts on top.
 
@@ -13,7 +15,53 @@ namespace
 const ThemePalette& pal() { return ThemePalette::instance(); }
 } // namespace
 
-void RoutingGraphPanel::Canvas::paintRestingWires (juce::Graphics& g)
+// Wires cross the columns steeply; past this slope the raster walks them segment by segment.
+constexpr float wireSteepLimit = 2.0f;
+
+class RoutingGraphPanel::Canvas::RasterLoan
+{
+public:
+    explicit RasterLoan (Canvas& c) : canvas (c)
+    {
+        spare.setSteepLimit (wireSteepLimit);
+        const std::scoped_lock l (canvas.rasterLock);
+        for (size_t i = 0; i < canvas.rasters.size(); ++i)
+            if (!canvas.rasterLent[i])
+            {
+                canvas.rasterLent[i] = true;
+                index = i;
+                return;
+            }
+    }
+    ~RasterLoan()
+    {
+        if (index < canvas.rasters.size())
+        {
+            const std::scoped_lock l (canvas.rasterLock);
+            canvas.rasterLent[index] = false;
+        }
+    }
+    Virodad::PolylineRaster* get()
+    {
+        if (index >= canvas.rasters.size())
+            return &spare;
+        canvas.rasters[index].setSteepLimit (wireSteepLimit);
+        return &canvas.rasters[index];
+    }
+
+    // What a band (an image at `top` in the layer's pixels) draws its wires with.
+    WirePixels pixelsFor (juce::Image& band, int top, float scale)
+    {
+        return {get(), {&band, {0, top}, band.getBounds().translated (0, top), scale}};
+    }
+
+private:
+    Canvas& canvas;
+    size_t index = ~size_t{0};
+    Virodad::PolylineRaster spare; // more bands than rasters: one of its own
+};
+
+void RoutingGraphPanel::Canvas::paintRestingWires (juce::Graphics& g, const WirePixels& px)
 {
     const auto& p = pal();
     g.drawImageAt (backgroundImage(), 0, 0);
@@ -28,7 +76,7 @@ void RoutingGraphPanel::Canvas::paintRestingWires (juce::Graphics& g)
         g.drawHorizontalLine (y, 0.0f, (float)gw);
     const auto visible = g.getClipBounds();
     for (size_t k = 0; k < snapshot.edges.size(); ++k)
-        drawEdgeAt (g, k, visible);
+        drawEdgeAt (g, px, k, visible);
 }
 
 void RoutingGraphPanel::Canvas::paintRestingCards (juce::Graphics& g)
@@ -41,12 +89,12 @@ void RoutingGraphPanel::Canvas::paintRestingCards (juce::Graphics& g)
             drawNode (g, *n, r, false);
 }
 
-juce::Rectangle<float> RoutingGraphPanel::Canvas::drawEdgeAt (juce::Graphics& g, size_t k, juce::Rectangle<int> visible)
+juce::Rectangle<float> RoutingGraphPanel::Canvas::drawEdgeAt (juce::Graphics& g, const WirePixels& px, size_t k, juce::Rectangle<int> visible)
 {
     const auto& e = snapshot.edges[k];
     if (e.type == RG::EdgeType::sidechain && !showSidechains)
         return {};
-    const auto geo = edgeGeometryAt (k);
+    const auto& geo = edgeGeometryAt (k);
     if (!geo.valid)
         return {};
     // The stroke's glow, the arrow head and the label all lie within this.
@@ -54,9 +102,9 @@ juce::Rectangle<float> RoutingGraphPanel::Canvas::drawEdgeAt (juce::Graphics& g,
     if (!bounds.toNearestIntEdges().intersects (visible))
         return {};
     if (e.type == RG::EdgeType::sidechain)
-        drawSidechainWire (g, k, e, geo);
+        drawSidechainWire (g, px, k, e, geo);
     else
-        drawWire (g, k, e, geo);
+        drawWire (g, px, k, e, geo);
     return bounds;
 }
 
@@ -87,16 +135,29 @@ const RoutingGraphPanel::Canvas::RestingLayer& RoutingGraphPanel::Canvas::restin
         // The bands draw at once: what they read is made before they start.
         backgroundImage();
         getLayout();
+        prepareEdgeGeometries();
         cached.wires = juce::Image (juce::Image::RGB, w, h, false);
-        Virodad::BandedImagePaint::paint (cached.wires, [this, &key] (juce::Graphics& wg) {
-            wg.addTransform (juce::AffineTransform::scale (key.scale));
-            paintRestingWires (wg);
+        cached.image = juce::Image (juce::Image::RGB, w, h, false);
+        // One pass: each band draws its wires, keeps them as its rows of the wires at rest, then
+        // draws the cards over them. Hand-off: the bands write disjoint rows of the wires' pixels,
+        // opened here and closed after the last band is joined.
+        const juce::Image::BitmapData wirePixels (cached.wires, juce::Image::BitmapData::writeOnly);
+        Virodad::BandedImagePaint::paintBands (cached.image, [this, &key, &wirePixels] (juce::Graphics& bg, juce::Image& band, int top) {
+            {
+                RasterLoan loan (*this);
+                juce::Graphics::ScopedSaveState saved (bg);
+                bg.addTransform (juce::AffineTransform::scale (key.scale));
+                paintRestingWires (bg, loan.pixelsFor (band, top, key.scale));
+            }
+            {
+                const juce::Image::BitmapData bandPixels (band, juce::Image::BitmapData::readOnly);
+                const auto rowBytes = (size_t)(bandPixels.width * bandPixels.pixelStride);
+                for (int y = 0; y < bandPixels.height; ++y)
+                    std::memcpy (wirePixels.getLinePointer (top + y), bandPixels.getLinePointer (y), rowBytes);
+            }
+            bg.addTransform (juce::AffineTransform::scale (key.scale));
+            paintRestingCards (bg);
         }, false);
-        cached.image = cached.wires.createCopy();
-        Virodad::BandedImagePaint::paint (cached.image, [this, &key] (juce::Graphics& cg) {
-            cg.addTransform (juce::AffineTransform::scale (key.scale));
-            paintRestingCards (cg);
-        }, true);
         cached.key = restKey;
         ++restingRenders;
     }
@@ -110,7 +171,7 @@ bool RoutingGraphPanel::Canvas::atRest() const
     return std::none_of (snapshot.edges.begin(), snapshot.edges.end(), [this] (const Edge& e) { return differsFromRest (e, Pass::resting); });
 }
 
-void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g, const LayerKey& key, const RestingLayer& resting)
+void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g, const WirePixels& px, const LayerKey& key, const RestingLayer& resting)
 {
     // The wires and cards at rest (or dimmed beside a hovered card) come from their own image;
     // a card drawn otherwise now first gets back the wires under it, then the wires that look
@@ -123,7 +184,7 @@ void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g, const LayerKey& k
     for (size_t k = 0; k < snapshot.edges.size(); ++k)
         if (differsFromRest (snapshot.edges[k], rest))
         {
-            const auto geo = edgeGeometryAt (k);
+            const auto& geo = edgeGeometryAt (k);
             if (const auto b = geo.path.getBounds().expanded (40.0f); geo.valid && b.toNearestIntEdges().intersects (contentVisible))
             {
                 changedEdges.push_back (k);
@@ -157,7 +218,7 @@ void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g, const LayerKey& k
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (viewTransform());
     for (const auto k : changedEdges)
-        drawEdgeAt (g, k, contentVisible);
+        drawEdgeAt (g, px, k, contentVisible);
     for (const auto& [n, r] : cards)
         drawNode (g, *n, r, false);
 }
@@ -174,6 +235,7 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
         return -1;
     };
     const auto& layout = getLayout();
+    prepareEdgeGeometries(); // the bands below only read them
     LayerKey key;
     key.width = getWidth();
     key.height = getHeight();
@@ -208,7 +270,10 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
                 juce::Graphics lg (layer);
                 lg.reduceClipRegion (area);
                 lg.addTransform (juce::AffineTransform::scale (key.scale));
-                paintLayer (lg, key, resting);
+                RasterLoan loan (*this);
+                auto px = loan.pixelsFor (layer, 0, key.scale);
+                px.target.clip = area.getIntersection (layer.getBounds());
+                paintLayer (lg, px, key, resting);
             }
         layerKey = key;
         ++layerPatches;
@@ -228,9 +293,10 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
         if (layer.getWidth() != w || layer.getHeight() != h || layerIsResting)
             layer = juce::Image (juce::Image::RGB, w, h, false);
         const auto& resting = restingLayer (hoveredNodeId.isNotEmpty() ? Pass::dimmed : Pass::resting, key);
-        Virodad::BandedImagePaint::paint (layer, [this, &key, &resting] (juce::Graphics& lg) {
+        Virodad::BandedImagePaint::paintBands (layer, [this, &key, &resting] (juce::Graphics& lg, juce::Image& band, int top) {
+            RasterLoan loan (*this);
             lg.addTransform (juce::AffineTransform::scale (key.scale));
-            paintLayer (lg, key, resting);
+            paintLayer (lg, loan.pixelsFor (band, top, key.scale), key, resting);
         }, false);
         layerKey = key;
         layerValid = true;
@@ -238,15 +304,25 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
     }
     g.drawImage (layer, getLocalBounds().toFloat());
     {
+        // Ports come from kept pictures when the canvas's pixels are the display's (else drawn as paths).
+        const bool portPicturesFit = std::abs (key.scale - 1.0f) < 1.0e-6f;
+        juce::Rectangle<int> visible;
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (viewTransform());
+            visible = g.getClipBounds();
+            for (const auto& [id, r] : layout.entries)
+                if (const auto* n = nodeOfEntry (id); n != nullptr && r.expanded (12).intersects (visible))
+                {
+                    drawNodeMeter (g, *n, r);
+                    if (!portPicturesFit)
+                        drawPorts (g, *n, r);
+                }
+        }
+        if (portPicturesFit)
+            drawPortsFromPictures (g, visible);
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (viewTransform());
-        const auto visible = g.getClipBounds();
-        for (const auto& [id, r] : layout.entries)
-            if (const auto* n = nodeOfEntry (id); n != nullptr && r.expanded (12).intersects (visible))
-            {
-                drawNodeMeter (g, *n, r);
-                drawPorts (g, *n, r);
-            }
         drawAddTrackButton (g, layout.addTrackButton);
         drawDragPreview (g);
     }

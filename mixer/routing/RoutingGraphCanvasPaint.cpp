@@ -121,18 +121,13 @@ float RoutingGraphPanel::Canvas::wireActivity (const Edge& e) const
 {
     if (pass != Pass::live)
         return 0.0f;
-    // In steps of 1/64 (a colour step of about one in 255, a width step of 0.05 pixel), so a
-    // wire whose level barely moved keeps its strokes from the cache.
-    auto stepped = [] (float level) { return std::round (level * 64.0f) / 64.0f; };
-    float best = 0.0f;
-    for (const auto& f : meterFrame.flows)
-        if (f.source == e.source && f.target == e.target && f.role == e.role && (f.slotIndex == -1 || f.slotIndex == e.slotIndex))
-            best = std::max (best, f.level);
-    if (best > 0.0f || (e.role != RG::EdgeRole::mainOutput && e.role != RG::EdgeRole::masterOutput))
-        return stepped (best);
-    for (const auto& l : meterFrame.levels)
-        if (l.nodeId == e.source)
-            return stepped (l.level * juce::jlimit (0.0f, 1.0f, e.level));
+    // Paint asks for the snapshot's own edges; their flows are found once a frame.
+    const auto k = (size_t)(&e - snapshot.edges.data());
+    if (&e >= snapshot.edges.data() && k < edgeActivity.size())
+        return edgeActivity[k];
+    for (size_t i = 0; i < snapshot.edges.size() && i < edgeActivity.size(); ++i)
+        if (snapshot.edges[i].sameRoute (e))
+            return edgeActivity[i];
     return 0.0f;
 }
 
@@ -198,40 +193,6 @@ juce::Colour RoutingGraphPanel::Canvas::wireColour (RG::EdgeType type, bool dimm
 
 namespace
 {
-// One wire's outline, from the canvas's stroke cache when it has an edge index.
-void fillStroke (juce::Graphics& g, WireStrokeCache* cache, size_t k, WireStrokeCache::Stroke which, const juce::Path& path,
-                 const juce::PathStrokeType& type, float accuracy, const std::vector<float>& dashes = {})
-{
-    if (cache != nullptr)
-    {
-        g.fillPath (*cache->get (k, which, path, type, accuracy, dashes));
-        return;
-    }
-    juce::Path outline;
-    if (dashes.empty())
-        type.createStrokedPath (outline, path, {}, accuracy);
-    else
-        type.createDashedStroke (outline, path, dashes.data(), (int)dashes.size(), {}, accuracy);
-    g.fillPath (outline);
-}
-
-void strokeWire (juce::Graphics& g, WireStrokeCache* cache, size_t k, float accuracy, const juce::Path& path, juce::Colour colour,
-                 float base, float activity, float extra, float glow)
-{
-    const float gl = juce::jlimit (0.0f, 1.0f, activity + glow);
-    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-    using Stroke = WireStrokeCache::Stroke;
-    if (gl > 0.01f)
-    {
-        g.setColour (colour.withMultipliedAlpha (0.34f * gl));
-        fillStroke (g, cache, k, Stroke::glow, path, juce::PathStrokeType (base + extra + 8 * gl, joint, juce::PathStrokeType::rounded),
-                    accuracy);
-    }
-    g.setColour (colour);
-    fillStroke (g, cache, k, Stroke::core, path, juce::PathStrokeType (base + extra + 3.2f * activity, joint, juce::PathStrokeType::rounded),
-                accuracy);
-}
-
 juce::Colour emphasise (juce::Colour c, bool emphasised, bool selected, float alphaScale)
 {
     if (emphasised)
@@ -255,7 +216,44 @@ void RoutingGraphPanel::Canvas::drawWireLabel (juce::Graphics& g, const juce::St
     fitText (g, text, r.reduced (4.0f, 0.0f), juce::Justification::centred);
 }
 
-void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, size_t k, const Edge& e, const EdgeGeometry& geo)
+void RoutingGraphPanel::Canvas::strokePieces (const WirePixels& px, const WireStrokeCache::Pieces& pieces,
+                                              std::initializer_list<Virodad::PolylineRaster::Layer> layers, float capReach)
+{
+    if (px.raster == nullptr)
+        return;
+    // Widths from content units to view units (the raster takes them on to pixels).
+    std::array<Virodad::PolylineRaster::Layer, 2> inView{};
+    int used = 0;
+    for (const auto& l : layers)
+        if (l.width > 0.0f && l.colour.getAlpha() > 0 && used < (int)inView.size())
+            inView[(size_t)used++] = {l.width * zoom, l.colour};
+    if (used == 0)
+        return;
+    const auto toView = viewTransform();
+    std::vector<juce::Point<float>> points;
+    for (const auto& piece : pieces)
+    {
+        if (piece.size() < 2)
+            continue;
+        points.resize (piece.size());
+        for (size_t i = 0; i < piece.size(); ++i)
+            points[i] = piece[i].transformedBy (toView);
+        // Carried on along the line's first and last directions, as far as a round cap reaches.
+        auto carry = [&points, capReach, this] (size_t end, size_t inner) {
+            const auto d = points[end] - points[inner];
+            if (const float length = d.getDistanceFromOrigin(); length > 1.0e-4f)
+                points[end] += d * (capReach * zoom / length);
+        };
+        if (capReach > 0.0f)
+        {
+            carry (0, 1);
+            carry (points.size() - 1, points.size() - 2);
+        }
+        px.raster->stroke (px.target, points.data(), (int)points.size(), inView.data(), used);
+    }
+}
+
+void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const WirePixels& px, size_t k, const Edge& e, const EdgeGeometry& geo)
 {
     if (!geo.valid)
         return;
@@ -280,14 +278,21 @@ void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, size_t k, const Edg
         const float my = std::trunc (geo.start.y + (geo.end.y - geo.start.y) / 2 + 0.75f * geo.parallelOffset);
         label = {mx - 38, my - 9, 76, 18};
     }
-    strokeWire (g, k < snapshot.edges.size() ? &wireStrokes : nullptr, k, strokeAccuracy (g), geo.path, colour, base, activity,
-                m.extraWidth, m.glow);
+    const auto pieces = wireStrokes.get (k, WireStrokeCache::Stroke::plain, geo.path, strokeAccuracy (g));
+    const float gl = juce::jlimit (0.0f, 1.0f, activity + m.glow);
+    // The glow and the line in one pass; both ends carried on as the line's round cap reaches
+    // (the glow's wider cap lies under the port and the arrow head).
+    const float core = base + m.extraWidth + 3.2f * activity;
+    if (gl > 0.01f)
+        strokePieces (px, *pieces, {{base + m.extraWidth + 8 * gl, colour.withMultipliedAlpha (0.34f * gl)}, {core, colour}}, 0.5f * core);
+    else
+        strokePieces (px, *pieces, {{core, colour}}, 0.5f * core);
     g.setColour (colour);
     g.fillPath (head);
     drawWireLabel (g, e.label, label, colour, m);
 }
 
-void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, size_t k, const Edge& e, const EdgeGeometry& geo)
+void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, const WirePixels& px, size_t k, const Edge& e, const EdgeGeometry& geo)
 {
     if (!geo.valid)
         return;
@@ -295,17 +300,15 @@ void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, size_t k, 
     const auto m = wireEmphasis (e);
     const auto colour = emphasise (wireColour (e.type, e.dimmed, activity), m.emphasised, m.selected, m.alphaScale);
     const float gl = juce::jlimit (0.0f, 1.0f, activity + m.glow);
-    auto* cache = k < snapshot.edges.size() ? &wireStrokes : nullptr;
     const float accuracy = strokeAccuracy (g);
     if (gl > 0.01f)
-    {
-        g.setColour (colour.withMultipliedAlpha (0.3f * gl));
-        fillStroke (g, cache, k, WireStrokeCache::Stroke::glow, geo.path, juce::PathStrokeType (3 + 6 * gl), accuracy);
-    }
+        strokePieces (px, *wireStrokes.get (k, WireStrokeCache::Stroke::plain, geo.path, accuracy),
+                      {{3 + 6 * gl, colour.withMultipliedAlpha (0.3f * gl)}}, 0.0f);
     static const std::vector<float> dashes{5.0f, 4.0f};
+    const float dashWidth = m.extraWidth + 1.5f;
+    strokePieces (px, *wireStrokes.get (k, WireStrokeCache::Stroke::dashed, geo.path, accuracy, dashes), {{dashWidth, colour}},
+                  0.5f * dashWidth);
     g.setColour (colour);
-    fillStroke (g, cache, k, WireStrokeCache::Stroke::core, geo.path,
-                juce::PathStrokeType (m.extraWidth + 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded), 1.0f, dashes);
     juce::Path head;
     head.addTriangle (geo.end, {geo.end.x - 4, geo.end.y - 8}, {geo.end.x + 4, geo.end.y - 8});
     g.fillPath (head);
@@ -456,52 +459,100 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     }
 }
 
+RoutingGraphPanel::Canvas::PortLook RoutingGraphPanel::Canvas::portLook (const Node& n, PortKind kind) const
+{
+    PortLook look;
+    look.colour = kind == PortKind::output    ? pal().text.bright
+                  : kind == PortKind::audioIn ? audioColour()
+                  : kind == PortKind::midiIn  ? midiColour()
+                                              : sidechainColour();
+    const PortRef self{n.id, kind};
+    const bool hovered = hoveredPort && *hoveredPort == self;
+    const bool dragSource = connectionDrag && kind == PortKind::output && connectionDrag->sourceNodeId == n.id;
+    const bool dropTarget = connectionDrag && connectionDrag->target && *connectionDrag->target == self;
+    const bool candidate = connectionDrag
+                           && std::find (connectionDrag->candidates.begin(), connectionDrag->candidates.end(), self)
+                                  != connectionDrag->candidates.end();
+    if (hovered || dragSource)
+    {
+        look.radius = 5.5f;
+        look.alpha = 0.95f;
+    }
+    if (connectionDrag)
+    {
+        if (dropTarget)
+        {
+            look.radius = 7.0f;
+            look.alpha = 1.0f;
+            look.ring = (connectionDrag->request.kind == Request::Kind::rejected ? warning : look.colour).withAlpha (0.9f);
+        }
+        else if (candidate)
+        {
+            look.radius = 5.0f;
+            look.alpha = 0.85f;
+        }
+        else if (!dragSource)
+            look.alpha = 0.14f;
+    }
+    return look;
+}
+
+void RoutingGraphPanel::Canvas::drawPortLook (juce::Graphics& g, const PortLook& look, juce::Point<float> p)
+{
+    const float radius = look.radius, a = look.alpha;
+    g.setColour (canvasBase().withAlpha (std::min (a + 0.2f, 1.0f)));
+    g.fillEllipse (juce::Rectangle<float> (2 * (radius + 1.5f), 2 * (radius + 1.5f)).withCentre (p));
+    g.setColour (look.colour.withAlpha (a));
+    g.fillEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (p));
+    if (look.ring.getAlpha() > 0)
+    {
+        g.setColour (look.ring);
+        g.drawEllipse (juce::Rectangle<float> (2 * (radius + 4), 2 * (radius + 4)).withCentre (p), 1.6f);
+    }
+}
+
 void RoutingGraphPanel::Canvas::drawPorts (juce::Graphics& g, const Node& n, Area r)
 {
     for (auto kind : RG::portsOf (n))
+        drawPortLook (g, portLook (n, kind), RG::portPosition (r, n, kind));
+}
+
+void RoutingGraphPanel::Canvas::drawPortsFromPictures (juce::Graphics& g, juce::Rectangle<int> visible)
+{
+    // g in the canvas's own pixels. Each look at each place within a pixel is drawn once into a
+    // picture of its own and kept; a frame puts the pictures at whole pixels.
+    constexpr float reach = 7.0f + 4.0f + 1.6f; // the drop ring's outer edge
+    const int half = (int)std::ceil (reach * zoom) + 2, size = 2 * half + 1;
+    if (portPictures.size() > 4096 || portPicturesZoom != zoom || portPicturesPalette != pal().generation)
     {
-        const auto p = RG::portPosition (r, n, kind);
-        const auto colour = kind == PortKind::output  ? pal().text.bright
-                            : kind == PortKind::audioIn ? audioColour()
-                            : kind == PortKind::midiIn  ? midiColour()
-                                                        : sidechainColour();
-        const PortRef self{n.id, kind};
-        const bool hovered = hoveredPort && *hoveredPort == self;
-        const bool dragSource = connectionDrag && kind == PortKind::output && connectionDrag->sourceNodeId == n.id;
-        const bool dropTarget = connectionDrag && connectionDrag->target && *connectionDrag->target == self;
-        const bool candidate = connectionDrag
-                               && std::find (connectionDrag->candidates.begin(), connectionDrag->candidates.end(), self)
-                                      != connectionDrag->candidates.end();
-        float radius = 4.5f, a = 0.32f;
-        if (hovered || dragSource)
+        portPictures.clear();
+        portPicturesZoom = zoom;
+        portPicturesPalette = pal().generation;
+    }
+    const auto toView = viewTransform();
+    for (const auto& [id, r] : getLayout().entries)
+    {
+        const auto* n = nodeOfEntry (id);
+        if (n == nullptr || !r.expanded (12).intersects (visible))
+            continue;
+        for (auto kind : RG::portsOf (*n))
         {
-            radius = 5.5f;
-            a = 0.95f;
-        }
-        if (connectionDrag)
-        {
-            if (dropTarget)
+            const auto look = portLook (*n, kind);
+            const auto at = RG::portPosition (r, *n, kind).transformedBy (toView);
+            const float ix = std::floor (at.x), iy = std::floor (at.y);
+            const PortPictureKey key{look.colour.getARGB(), look.ring.getARGB(), look.radius, look.alpha, at.x - ix, at.y - iy};
+            auto it = portPictures.find (key);
+            if (it == portPictures.end())
             {
-                radius = 7.0f;
-                a = 1.0f;
+                juce::Image picture (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+                {
+                    juce::Graphics pg (picture);
+                    pg.addTransform (juce::AffineTransform::scale (zoom).translated ((float)half + key.fx, (float)half + key.fy));
+                    drawPortLook (pg, look, {});
+                }
+                it = portPictures.emplace (key, std::move (picture)).first;
             }
-            else if (candidate)
-            {
-                radius = 5.0f;
-                a = 0.85f;
-            }
-            else if (!dragSource)
-                a = 0.14f;
-        }
-        g.setColour (canvasBase().withAlpha (std::min (a + 0.2f, 1.0f)));
-        g.fillEllipse (juce::Rectangle<float> (2 * (radius + 1.5f), 2 * (radius + 1.5f)).withCentre (p));
-        g.setColour (colour.withAlpha (a));
-        g.fillEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (p));
-        if (dropTarget)
-        {
-            const bool refused = connectionDrag->request.kind == Request::Kind::rejected;
-            g.setColour ((refused ? warning : colour).withAlpha (0.9f));
-            g.drawEllipse (juce::Rectangle<float> (2 * (radius + 4), 2 * (radius + 4)).withCentre (p), 1.6f);
+            g.drawImageAt (it->second, (int)ix - half, (int)iy - half);
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "mixer/visual/MixGuideProfiles.h"
-#include "mixer/visual/VisualMixerMasterStrip.h"
+#include "mixer/visual/MasterStrip.h"
 #include "store/StateStore.h"
 
 #include <cmath>

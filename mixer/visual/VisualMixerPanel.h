@@ -40,7 +40,7 @@ class VisualMixerPanel : public juce::Component, public juce::TooltipClient, pri
 {
 public:
     using ChannelVM = Virodad::Mixer::ChannelVM;
-    class MasterStrip; // VisualMixerMasterStrip.h
+    class MasterStrip; // MasterStrip.h
     static constexpr int masterStripWidth = 209; // the strip's 109 and the loudness meter's 100
     static constexpr int historyLength = TrackGhostTrail::historyLength;
     static constexpr int analysesPerTick = 8;

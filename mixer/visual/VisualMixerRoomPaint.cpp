@@ -207,7 +207,8 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         chipBackground (g, unheardChip.toFloat());
         g.setColour (white (0.55f));
         g.setFont (juce::Font (10.0f));
-        g.drawText (juce::String (unheard) + " not heard yet - they wait in the No signal lane.", plot.getX() + 16, plot.getY() + 34,
+        g.drawText (juce::translate ("%N% not heard yet - they wait in the No signal lane.").replace ("%N%", juce::String (unheard)),
+                    plot.getX() + 16, plot.getY() + 34,
                     std::max (chipWidth - 16, 0), 18, juce::Justification::centredLeft, true);
     }
 }

@@ -1,7 +1,7 @@
 #include "VisualMixerRig.h"
 #include "engine/HostAudioProcessor.h"
 #include "mixer/visual/LevelGhosts.h"
-#include "mixer/visual/VisualMixerMasterStrip.h"
+#include "mixer/visual/MasterStrip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "VisualMixerRig.h"
-#include "mixer/visual/VisualMixerMasterStrip.h"
+#include "mixer/visual/MasterStrip.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace V = Virodad::VisualMixer;
 using VisualMixerTest::VisualRig;
 
-TEST (VisualMixerMasterStrip, FaderTaperAndPanText)
+TEST (MasterStrip, FaderTaperAndPanText)
 {
     struct Row
     {
@@ -61,7 +61,7 @@ struct StripRig : VisualRig
 };
 } // namespace
 
-TEST (VisualMixerMasterStrip, TheStripSitsLeftOfTheLoudnessMeter)
+TEST (MasterStrip, TheStripSitsLeftOfTheLoudnessMeter)
 {
     StripRig rig;
     EXPECT_EQ (rig.strip.getBounds(), juce::Rectangle<int> (900 - 209, 0, 109, 420));
@@ -75,7 +75,7 @@ TEST (VisualMixerMasterStrip, TheStripSitsLeftOfTheLoudnessMeter)
 }
 
 // The fader follows the taper, its drag keeps moving the volume off the fader, and it is one undo step.
-TEST (VisualMixerMasterStrip, FaderAndPanDragsSendMasterIntents)
+TEST (MasterStrip, FaderAndPanDragsSendMasterIntents)
 {
     StripRig rig;
     auto& s = rig.strip;
@@ -122,7 +122,7 @@ TEST (VisualMixerMasterStrip, FaderAndPanDragsSendMasterIntents)
     EXPECT_EQ (rig.store.getUndoCount(), before);
 }
 
-TEST (VisualMixerMasterStrip, StatusTextOnlyWhileStoppedAndACutOffDragClosesItsGroup)
+TEST (MasterStrip, StatusTextOnlyWhileStoppedAndACutOffDragClosesItsGroup)
 {
     StripRig rig;
     auto& s = rig.strip;

@@ -1,4 +1,4 @@
-#include "mixer/visual/VisualMixerMasterStrip.h"
+#include "mixer/visual/MasterStrip.h"
 
 #include "engine/HostAudioProcessor.h"
 #include "store/StateStore.h"

@@ -26,15 +26,35 @@ void fillSlots (Rack::RackRuntime& rt, const std::array<SlotMeterRecord, MeterSn
         rt.effectSlots[n].levelRight = readLevel (slots[n].value1);
     }
 }
-// The built-in processor of each shown slot, for the editors' live feeds. The
-// chain changes only under its lock, in short sections (the sync swaps slots on
-// this thread), so waiting for it here is brief.
+float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
+
+// The built-in processor of each shown slot with its live gain and dynamics
+// meter (atomics the processor stores after each block), and every slot's
+// automated mix and pan, for the editors' live feeds. The chain changes only
+// under its lock, in short sections (the sync swaps slots on this thread), so
+// waiting for it here is brief.
 void fillProcessors (Rack::RackRuntime& rt, const juce::OwnedArray<EffectSlot>& chain, juce::SpinLock& lock)
 {
     const juce::SpinLock::ScopedLockType held (lock);
     for (int n = 0; n < (int) rt.effectSlots.size() && n < chain.size(); ++n)
-        if (const auto* slot = chain[n]; slot != nullptr && slot->isBuiltIn)
-            rt.effectSlots[(size_t) n].processor = slot->builtInProcessor.get();
+    {
+        const auto* slot = chain[n];
+        if (slot == nullptr)
+            continue;
+        auto& out = rt.effectSlots[(size_t) n];
+        out.modulatedMix = finiteOr (slot->reportedMix.load (std::memory_order_relaxed), -1.0f);
+        out.modulatedPan = finiteOr (slot->reportedPan.load (std::memory_order_relaxed), -1.0f);
+        if (!slot->isBuiltIn || slot->builtInProcessor == nullptr)
+            continue;
+        auto* processor = slot->builtInProcessor.get();
+        out.processor = processor;
+        out.currentGain = finiteOr (processor->getCurrentGain(), 1.0f);
+        const auto meter = processor->getDynamicsMeter();
+        out.dynamicsInputDb = finiteOr (meter.inputDb, -60.0f);
+        out.dynamicsOutputDb = finiteOr (meter.outputDb, -60.0f);
+        out.dynamicsExtraValue = finiteOr (meter.reductionDb, 0.0f);
+        out.dynamicsExtraFlag = meter.valid;
+    }
 }
 
 float unitReading (float v, float lowest = 0.0f)

@@ -5,7 +5,7 @@
 // pan and parameters). The figure is the whole refresh of the chain, so it
 // bounds what the feeds cost.
 
-#include "RackTestModels.h"
+#include "rack/RackTestModels.h"
 
 #include "effecteditors/EffectEditorFactories.h"
 #include "effects/framework/InternalEffectRegistry.h"

@@ -165,6 +165,19 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     {
         panelKnobsPanel = editor;
         panelKnobsSlot = getSlotRef();
+        // The panel's knobs offer automation lanes of the slot's parameters.
+        const auto prefix = automationPrefix();
+        MappedKnob::setAddTrackAutomationCallback (*editor, [this, prefix] (const juce::String& id) {
+            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+            i.parameterId = prefix + id;
+            sendIntent (i);
+        });
+        MappedKnob::setAddClipAutomationCallback (*editor, [this, prefix] (const juce::String& id) {
+            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+            i.parameterId = prefix + id;
+            i.clipAutomation = true;
+            sendIntent (i);
+        });
         mapEffectMixPanKnobs (*own);
         editor->onMixChanged = [this] (float mix) {
             if (applyingViewModel)

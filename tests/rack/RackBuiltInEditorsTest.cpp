@@ -387,6 +387,12 @@ TEST (RackBuiltInEditors, LiveReadingsReachTheKnobsMarkersAndTheLimiter)
     EXPECT_FLOAT_EQ (pans[0].pan, -0.5f);
     EXPECT_EQ (pans[0].slotIndex, 0);
     EXPECT_TRUE (intentsOf<SetAudioEffectMixIntent> (sent).empty());
+    // Its parameter knobs offer the slot's automation lanes.
+    ASSERT_TRUE (cutoff.onAddTrackAutomation);
+    cutoff.onAddTrackAutomation (cutoff.parameterId);
+    const auto lanes = intentsOf<AddAutomationIntent> (sent);
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].parameterId, "effect:0:cutoff");
 
     // The limiter's bar and dot take the slot's readings.
     v.audioSlots[1].currentGain = 0.25f;

@@ -88,6 +88,8 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
     c.addKnob ("Arp Range", 1.0, 4.0, 2.0, " oct", 0, [this] { return record.octaveRange; },
                [this] (double v) { record.octaveRange = juce::jlimit (1, 4, (int) v); });
     setVisualizer (pattern, 50);
+    rate.parameterFor = [this] { return juce::String (record.tempoSync ? "syncDivision" : "rateMs"); };
+    c.nameParameters ({{"Arp Range", "octaveRange"}});
     setState (getDefaultState());
 }
 

@@ -34,5 +34,6 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
     c.addKnob ("Jitter", 0.0, 100.0, 0.0, "%", 0, [this] { return record.jitter * 100.0; },
                [this] (double v) { record.jitter = (float) (v / 100.0); });
     setVisualizer (display, 46);
+    c.nameParameters ({{"Bit Depth", "bitDepth"}, {"Sample Rate", "sampleRate"}, {"Noise", "noise"}, {"Jitter", "jitter"}});
     setState (getDefaultState());
 }

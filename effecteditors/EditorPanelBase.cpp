@@ -14,9 +14,11 @@ const EditorFamily::Row& rowOf (const char* typeId, bool midi)
 } // namespace
 
 EditorPanelParts::EditorPanelParts (ModulatableSlotComponent& panel, const char* typeId, bool midi)
-    : row (rowOf (typeId, midi)), controls (panel)
+    : row (rowOf (typeId, midi)), controls (panel), midi (midi)
 {
     sidebar.setShowLabels (false);
+    // The slot's own mix and pan: no modulator reaches them.
+    sidebar.mixKnob.notModulatable = sidebar.panKnob.notModulatable = true;
     sidebar.setComponentID ("slotSidebar");
     sidebar.attachTo (panel);
     panel.setPanelWidth (row.width);
@@ -24,7 +26,15 @@ EditorPanelParts::EditorPanelParts (ModulatableSlotComponent& panel, const char*
 
 juce::Rectangle<int> EditorPanelParts::layout (ModulatableSlotComponent& panel, bool collapsed)
 {
-    sidebar.layoutForMidiEffect (panel);
+    // An audio slot's mix and pan sit under the top buttons while expanded.
+    if (midi)
+        sidebar.layoutForMidiEffect (panel);
+    else
+    {
+        sidebar.setShowMixPan (!collapsed);
+        sidebar.setShowLabels (false);
+        sidebar.layoutWithKnobs (panel);
+    }
     sidebar.collapseButton.text = collapsed ? ">" : "<";
     sidebar.collapseButton.repaint();
     auto body = panel.getLocalBounds().withTrimmedLeft (RackSidebarComponent::columnWidth + 4).reduced (0, 4);
@@ -98,6 +108,11 @@ void EditorPanelParts::layoutBody (juce::Rectangle<int> body, int columns, int r
 AudioEditorPanel::AudioEditorPanel (const char* typeId) : parts (*this, typeId, false)
 {
     parts.sidebar.muteButton.toggledOn = false;
+    // The slot's mix and pan, in the accent made a little stronger.
+    const auto fill = ThemePalette::instance().accent.primary.withMultipliedSaturation (1.25f);
+    parts.sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
+    parts.sidebar.configureMixKnob ("Effect Mix", [this] (double v) { mixEditedByUser ((float) v); });
+    parts.sidebar.configurePanKnob ("Effect Pan", [this] (double v) { panEditedByUser ((float) v); });
     parts.controls.onEdited = [this] {
         if (mirrorsEnabled())
             mirrorEnabled (!isDrawnMuted());

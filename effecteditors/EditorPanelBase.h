@@ -22,6 +22,7 @@ public:
     EditorControls controls;
     RackSidebarComponent sidebar;
     EditorVisualizer* visualizer = nullptr;
+    const bool midi;
 
     // Sidebar, then (expanded) the body below the header; collapsed hides the body.
     juce::Rectangle<int> layout (ModulatableSlotComponent& panel, bool collapsed);

@@ -92,5 +92,6 @@ FilterInternalEffect::FilterInternalEffect() : AudioRecordEditor ("filter")
     c.addKnob ("Drive", 0.0, 100.0, 0.0, "%", 0, [this] { return record.drive * 100.0; },
                [this] (double v) { record.drive = (float) (v / 100.0); });
     setVisualizer (response, 60);
+    c.nameParameters ({{"Cutoff", "cutoff"}, {"Resonance", "resonance"}, {"Drive", "drive"}});
     setState (getDefaultState());
 }

@@ -1,11 +1,14 @@
 #include "effecteditors/LimiterInternalEffect.h"
 
+#include "effects/dsp/LevelMatch.h"
 #include "effects/framework/InternalEffectProcessor.h"
+#include "effects/processors/LimiterEffectProcessor.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
 
-LimiterCurveVisualizer::LimiterCurveVisualizer() : EditorVisualizer (30) {}
+// No clock of its own: the rack pushes the live values.
+LimiterCurveVisualizer::LimiterCurveVisualizer() : EditorVisualizer (0) {}
 
 void LimiterCurveVisualizer::setTargets (const EditorDisplay::LimiterCurveSettings& s)
 {
@@ -16,15 +19,28 @@ void LimiterCurveVisualizer::setTargets (const EditorDisplay::LimiterCurveSettin
     repaint();
 }
 
-bool LimiterCurveVisualizer::advance()
+bool LimiterCurveVisualizer::showCurrentGain (float linearGain)
 {
-    float live = 0.0f;
-    if (readLiveReduction == nullptr || !readLiveReduction (live) || !std::isfinite (live))
+    const float gain = std::isfinite (linearGain) ? juce::jlimit (0.001f, 1.0f, linearGain) : 1.0f;
+    const float db = std::max (-60.0f, 20.0f * std::log10 (gain));
+    if (std::abs (db - gainReductionDb) < 0.1f)
         return false;
-    live = juce::jlimit (0.0f, 60.0f, std::abs (live));
-    if (std::abs (live - shownReductionDb) <= 0.05f)
+    gainReductionDb = db;
+    if (meterArea.isEmpty())
+        repaint();
+    else
+        repaint (meterArea);
+    return true;
+}
+
+bool LimiterCurveVisualizer::showInputLevel (float inputDb, bool active)
+{
+    const float db = std::isfinite (inputDb) ? juce::jlimit (-120.0f, 24.0f, inputDb) : -60.0f;
+    if (active == inputLevelActive && std::abs (db - inputLevelDb) < 0.1f)
         return false;
-    shownReductionDb = live;
+    inputLevelDb = db;
+    inputLevelActive = active;
+    repaint();
     return true;
 }
 
@@ -34,17 +50,37 @@ void LimiterCurveVisualizer::paintPicture (juce::Graphics& g)
     auto area = getLocalBounds().toFloat().reduced (4.0f);
     auto bar = area.removeFromRight (6.0f);
     area.removeFromRight (4.0f);
+    meterArea = bar.getSmallestIntegerContainer().expanded (1);
     juce::Path line, fill;
     EditorDisplay::buildLimiterCurvePaths (settings, area, -60.0f, 0.0f, -60.0f, 0.0f, line, fill);
     g.setColour (p.accent.primary.withAlpha (0.18f));
     g.fillPath (fill);
     g.setColour (p.accent.primary);
     g.strokePath (line, juce::PathStrokeType (1.5f));
-    // The reduction grows down from the top, 24 dB over the full height.
+    // The reduction grows down from the top, 30 dB over the full height,
+    // warmer the deeper it reaches.
     g.setColour (p.app.visualizer.centerLine);
-    g.fillRect (bar);
-    g.setColour (p.accent.secondary);
-    g.fillRect (bar.withHeight (bar.getHeight() * juce::jlimit (0.0f, 1.0f, shownReductionDb / 24.0f)));
+    g.fillRoundedRectangle (bar, 2.0f);
+    const float depth = bar.getHeight() * juce::jlimit (0.0f, 1.0f, -gainReductionDb / 30.0f);
+    if (depth > 0.0f)
+    {
+        g.setColour (gainReductionDb < -12.0f ? juce::Colour (0xffff4444)
+                     : gainReductionDb < -6.0f ? juce::Colour (0xffffaa44)
+                                               : juce::Colour (0xffaaff44));
+        g.fillRoundedRectangle (bar.withHeight (depth), 2.0f);
+    }
+    // Where the input sits on the curve.
+    if (inputLevelActive && inputLevelDb > -59.5f && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+    {
+        const float in = juce::jlimit (-60.0f, 0.0f, inputLevelDb);
+        const float out = juce::jlimit (-60.0f, 0.0f, EditorDisplay::limiterCurveOutputDb (settings, in, -60.0f));
+        const float x = area.getX() + (in + 60.0f) / 60.0f * area.getWidth();
+        const float y = area.getBottom() - (out + 60.0f) / 60.0f * area.getHeight();
+        g.setColour (juce::Colours::white.withAlpha (0.25f));
+        g.fillEllipse (x - 6.0f, y - 6.0f, 12.0f, 12.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.95f));
+        g.fillEllipse (x - 3.0f, y - 3.0f, 6.0f, 6.0f);
+    }
 }
 
 LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
@@ -80,22 +116,46 @@ LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
     c.addKnob ("Color", 0.0, 100.0, 50.0, "%", 0, [this] { return record.colour * 100.0; },
                [this] (double v) { record.colour = (float) (v / 100.0); })
         .shownWhen = [this] { return engineMode() == 1; };
-    curve.readLiveReduction = [this] (float& db) {
-        auto* p = getLiveProcessor();
-        if (p == nullptr)
-            return false;
-        const auto m = p->getDynamicsMeter();
-        if (!m.valid)
-            return false;
-        db = m.reductionDb;
-        return true;
-    };
     setVisualizer (curve, 64);
+    c.nameParameters ({{"Reduction", "threshold"}, {"Makeup Gain", "gain"}, {"Ceiling", "ceiling"}, {"Color", "colour"}});
+    for (const char* fixed : {"Lookahead", "Release"})
+        if (auto* k = c.find (fixed))
+            k->knob->notModulatable = true;
     setState (getDefaultState());
+}
+
+float LimiterInternalEffect::levelMatchedGain (int mode) const
+{
+    juce::AudioBuffer<float> captured;
+    double rate = 0.0;
+    bool copied = false;
+    if (auto* p = dynamic_cast<LimiterEffectProcessor*> (getLiveProcessor()))
+    {
+        rate = p->inputHistory().getSampleRate();
+        copied = rate > 0.0 && p->inputHistory().readLatest (captured, (int) std::lround (rate));
+    }
+    juce::AudioBuffer<float> probe;
+    LevelMatch::chooseProbeSignal (probe, std::move (captured), copied, rate);
+    if (!(rate > 0.0))
+        rate = 48000.0;
+    auto candidate = record;
+    candidate.brickwall = mode == 2;
+    if (mode != 2)
+        candidate.optoVersion = mode == 0 ? 1 : 2;
+    auto stateForGain = [candidate] (float g) {
+        auto s = candidate;
+        s.gain = g;
+        return s.toVar();
+    };
+    auto factory = [] { return std::unique_ptr<InternalEffectProcessor> (std::make_unique<LimiterEffectProcessor>()); };
+    return LevelMatch::findLevelMatchedGainDb (factory, record.toVar(), stateForGain, record.gain, probe, rate);
 }
 
 void LimiterInternalEffect::setEngineMode (int mode)
 {
+    if (mode == engineMode())
+        return;
+    record.gain = levelMatchedGain (mode);
     record.brickwall = mode == 2;
     if (mode != 2)
         record.optoVersion = mode == 0 ? 1 : 2;

@@ -4,8 +4,10 @@
 #include "effects/framework/EditorDisplay.h"
 #include "effects/processors/LimiterEffectState.h"
 
-// The limiter's transfer curve with the live gain reduction as a bar beside
-// it. Redrawn when its targets change or the reduction moves (30 Hz check).
+// The limiter's transfer curve with the live gain-reduction bar beside it
+// and a dot at the input level. The rack's feed pushes the live values on
+// each refresh; a change repaints the bar alone, or the picture when the dot
+// moved.
 class LimiterCurveVisualizer : public EditorVisualizer
 {
 public:
@@ -13,16 +15,25 @@ public:
     void setTargets (const EditorDisplay::LimiterCurveSettings& s);
     const EditorDisplay::LimiterCurveSettings& getTargets() const noexcept { return settings; }
 
-    // The live reduction in dB (0 or positive), or false when unbound.
-    std::function<bool (float&)> readLiveReduction;
-    float shownReductionDb = 0.0f;
+    // The processor's current gain (linear) as a reduction of -60..0 dB;
+    // true when it moved by 0.1 dB or more (and the bar was repainted).
+    bool showCurrentGain (float linearGain);
+    // The processor's input level and whether its meter is live; true when
+    // the flag changed or the level moved by 0.1 dB or more (and repainted).
+    bool showInputLevel (float inputDb, bool active);
+
+    float gainReductionDb = 0.0f; // 0 or below
+    float inputLevelDb = -60.0f;
+    bool inputLevelActive = false;
+    // The bar's rectangle in whole pixels, grown by one; empty before the first paint.
+    juce::Rectangle<int> getMeterArea() const noexcept { return meterArea; }
 
 protected:
-    bool advance() override;
     void paintPicture (juce::Graphics& g) override;
 
 private:
     EditorDisplay::LimiterCurveSettings settings;
+    juce::Rectangle<int> meterArea;
 };
 
 // "limiter": three engine modes ("Legacy" only while the state is one),
@@ -35,6 +46,10 @@ public:
 
     // 0 "Legacy", 1 "Opto", 2 "Brick".
     int engineMode() const noexcept { return record.brickwall ? 2 : (record.optoVersion == 1 ? 0 : 1); }
+    // The makeup gain (0..40 dB in 0.1 dB steps) with which engine mode m
+    // sounds as loud as the current state does now, measured on the slot's
+    // last second of input (or a test signal when there is none or it is quiet).
+    float levelMatchedGain (int mode) const;
 
 protected:
     void pushTargets() override;

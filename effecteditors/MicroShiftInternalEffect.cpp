@@ -15,5 +15,7 @@ MicroShiftInternalEffect::MicroShiftInternalEffect() : AudioRecordEditor ("micro
     addValueKnob (c, record, "Rate", &S::modRate, 0.05, 2.0, 0.18, " Hz", 2);
     addPercentKnob (c, record, "Feed", &S::feedback, 10, 60);
     addPercentKnob (c, record, "Tone", &S::tone, 65);
+    c.nameParameters ({{"Mix", "mix"}, {"Detune", "detune"}, {"Delay", "delayMs"}, {"Width", "width"}, {"Mod", "mod"},
+                       {"Rate", "modRate"}, {"Feed", "feedback"}, {"Tone", "tone"}});
     setState (getDefaultState());
 }

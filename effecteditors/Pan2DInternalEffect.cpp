@@ -99,6 +99,7 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
         return true;
     };
     setVisualizer (picture, 56);
+    c.nameParameters ({{"Depth", "spread"}, {"Speed", "speed"}, {"Roundness", "roundness"}, {"Phase", "phase"}});
     setState (getDefaultState());
 }
 

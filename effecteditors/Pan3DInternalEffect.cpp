@@ -31,6 +31,7 @@ Pan3DInternalEffect::Pan3DInternalEffect() : AudioRecordEditor ("pan3d")
     addValueKnob (c, record, "Speed", &S::speed, 0.01, 10.0, 0.1, " Hz", 2).shownWhen = [this] { return !record.tempoSync; };
     c.addKnob ("Strength", 0.0, 100.0, 100.0, " %", 0, [this] { return record.strength * 100.0; },
                [this] (double v) { record.strength = (float) (v / 100.0); });
+    c.nameParameters ({{"Speed", "speed"}, {"Strength", "strength"}});
     setState (getDefaultState());
 }
 

@@ -21,6 +21,8 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     down.onClick = [this] { step (-1); };
     up.onClick = [this] { step (1); };
     setVisualizer (preview, 46);
+    if (auto* amount = c.find ("Amount"))
+        amount->parameterFor = [this] { return juce::String (record.mode == 1 ? "scaleDegrees" : "amount"); };
     setState (getDefaultState());
 }
 

@@ -10,5 +10,6 @@ RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
                [this] (double v) { record.probability = (float) v; });
     c.addKnob ("Interval", 1.0, 48.0, 7.0, "", 0, [this] { return record.interval; },
                [this] (double v) { record.interval = juce::jlimit (1, 48, (int) v); });
+    c.nameParameters ({{"Probability", "probability"}, {"Interval", "interval"}});
     setState (getDefaultState());
 }

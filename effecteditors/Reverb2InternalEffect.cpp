@@ -77,6 +77,17 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
                                 [this, k] { return EditorDisplay::aeroKnobPosition (k, record); },
                                 [this, k] (double v) { writeSlot (k, (float) v); });
         knob.shownWhen = [this, k] { return reverb2SlotAvailable (k, record.mode, false); };
+        // The key a slot drives in the current mode (none where the slot is hidden).
+        knob.parameterFor = [this, k] {
+            static const char* const keys[12][3] = {
+                {"bhSize", "jpSize", "bhSize"},           {"decay", "decay", "decay"},
+                {"mix", "mix", "mix"},                    {"damping", "damping", "damping"},
+                {"bhGravity", "jpEarlyDiff", "bhGravity"}, {"", "", ""},
+                {"bhModDepth", "jpModDepth", "bhModDepth"}, {"shimmer", "", ""},
+                {"modRate", "modRate", "modRate"},        {"", "jpLow", ""},
+                {"", "jpHigh", ""},                       {"", "", "bhSpread"}};
+            return juce::String (keys[k][juce::jlimit (0, 2, record.mode)]);
+        };
         if (k == 8 || k == 11)
             knob.enabledWhen = [this] { return EditorDisplay::aeroKnobPosition (6, record) > 0.0f; };
     }
@@ -84,6 +95,7 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
                [this] (double v) { record.maximize = (float) (v * 0.01); });
     c.addKnob ("Vol", -60.0, 6.0, -0.0, " dB", 1, [this] { return juce::jlimit (0.0f, 1.0f, record.boost) * 66.0 - 60.0; },
                [this] (double v) { record.boost = (float) juce::jlimit (0.0, 1.0, (v + 60.0) / 66.0); });
+    c.nameParameters ({{"Maximize", "maximize"}, {"Vol", "boost"}});
     setVisualizer (picture, 44);
     setState (getDefaultState());
 }

@@ -1,5 +1,7 @@
 #include "effecteditors/ReverbInternalEffect.h"
 
+#include "theme/ThemePalette.h"
+
 #include <cstring>
 
 void ReverbModeVisualizer::setTargets (const ReverbState& s)
@@ -21,12 +23,34 @@ bool ReverbModeVisualizer::advance()
     cyclePhase += 0.00952381f;
     if (cyclePhase > 1.0f)
         cyclePhase -= 1.0f;
-    return true;
+    // Only the modulated hall, shimmer and expanse pictures move with time.
+    return view.mode >= 7;
 }
 
 void ReverbModeVisualizer::paintPicture (juce::Graphics& g)
 {
-    Virodad::paintReverbModeCurves (g, getLocalBounds().toFloat().reduced (3.0f), view);
+    const auto area = getLocalBounds().toFloat().reduced (3.0f);
+    // The modulated hall's curves, shimmer's arrows and the expanse's rings
+    // move with time; the other algorithms' pictures stand still.
+    if (view.mode >= 7)
+    {
+        Virodad::paintReverbModeCurves (g, area, view);
+        return;
+    }
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const LayerKey key{getWidth(), getHeight(), view.mode, view.size, view.damping, view.hold, scale,
+                       view.decayLabel, ThemePalette::instance().accent.primary};
+    if (!(key == layerKey) || !layer.isValid())
+    {
+        layerKey = key;
+        ++layerRenders;
+        const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
+        layer = juce::Image (juce::Image::ARGB, juce::jmax (1, w), juce::jmax (1, h), true, juce::SoftwareImageType());
+        juce::Graphics lg (layer);
+        lg.addTransform (juce::AffineTransform::scale (scale));
+        Virodad::paintReverbModeCurves (lg, area, view);
+    }
+    g.drawImage (layer, getLocalBounds().toFloat());
 }
 
 const char* ReverbInternalEffect::extraKnobKey (int mode) noexcept
@@ -72,6 +96,12 @@ ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
                 (std::strcmp (key, "warp") == 0 ? record.warp : record.shimmerAmount) = (float) (v * 0.01);
         });
     extra.shownWhen = [this] { return extraKnobKey (record.mode) != nullptr; };
+    c.nameParameters ({{"Room", "roomSize"}, {"Damping", "damping"}, {"Width", "width"}, {"Wet", "wet"}, {"Dry", "dry"},
+                       {"Freeze", "freeze"}});
+    extra.parameterFor = [this] {
+        const char* key = extraKnobKey (record.mode);
+        return key != nullptr ? juce::String (key) : juce::String();
+    };
     setVisualizer (picture, 56);
     setState (getDefaultState());
 }

@@ -13,9 +13,27 @@ public:
     Virodad::ReverbModeView view;
     float cyclePhase = 0.0f;
 
+    // How often the still curves were drawn again into their layer (for tests).
+    int getLayerRenderCount() const noexcept { return layerRenders; }
+
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
+
+private:
+    // The algorithms whose curves do not move keep them in a layer that is
+    // drawn again only when what it shows changes.
+    struct LayerKey
+    {
+        int width = 0, height = 0, mode = -1;
+        float size = 0.0f, damping = 0.0f, hold = 0.0f, scale = 0.0f;
+        juce::String label;
+        juce::Colour accent;
+        bool operator== (const LayerKey&) const = default;
+    };
+    juce::Image layer;
+    LayerKey layerKey;
+    int layerRenders = 0;
 };
 
 // "reverb": the mode box, six knobs and one knob whose meaning follows the

@@ -116,6 +116,8 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
         c.addKnob (k.name, 0.0, 100.0, k.byDefault, "%", 0, [this, field] { return record.*field * 100.0; },
                    [this, field] (double v) { record.*field = (float) (v / 100.0); });
     }
+    c.nameParameters ({{"Wow", "wow"}, {"Flutter", "flutter"}, {"Drive", "drive"}, {"Tone", "tone"}, {"Age", "age"},
+                       {"Noise", "noise"}});
     setVisualizer (picture, 56);
     setState (getDefaultState());
 }

@@ -34,5 +34,6 @@ TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
         return true;
     };
     setVisualizer (curve, 70);
+    c.nameParameters ({{"Drive", "drive"}, {"Sag", "sag"}, {"Presence", "presence"}});
     setState (getDefaultState());
 }

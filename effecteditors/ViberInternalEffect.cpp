@@ -82,6 +82,8 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
         return true;
     };
     setVisualizer (sweep, 36);
+    c.nameParameters ({{"Rate", "speed"}, {"Depth", "depth"}, {"Intensity", "intensity"}, {"Stereo Width", "stereoWidth"},
+                       {"Volume", "volume"}, {"Vintage", "vintage"}});
     setState (getDefaultState());
 }
 

@@ -173,5 +173,7 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
         return true;
     };
     setVisualizer (record3d, 60);
+    c.nameParameters ({{"Wow", "wow"}, {"Drive", "drive"}, {"Age", "age"}, {"Wear", "wear"}, {"Dust", "dust"},
+                       {"Noise", "noise"}});
     setState (getDefaultState());
 }

@@ -92,8 +92,8 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     panOverride = std::numeric_limits<float>::quiet_NaN();
     p = std::isnan (p) ? 0.0f : std::clamp (p, -1.0f, 1.0f);
 
-    reportedMix = mixAutomated ? wet : -1.0f;
-    reportedPan = panAutomated ? (p + 1.0f) * 0.5f : -1.0f;
+    reportedMix.store (mixAutomated ? wet : -1.0f, std::memory_order_relaxed);
+    reportedPan.store (panAutomated ? (p + 1.0f) * 0.5f : -1.0f, std::memory_order_relaxed);
 
     const bool delayDry = dryDelaySamples > 0 && dryDelayLine.getNumSamples() >= 2;
 

@@ -83,8 +83,11 @@ public:
     int32_t dryDelaySamples = 0; // the latency the dry line applies
     float mixOverride = std::numeric_limits<float>::quiet_NaN(); // automation, this block only
     float panOverride = std::numeric_limits<float>::quiet_NaN();
-    float reportedMix = -1.0f; // -1: not automated in the last block
-    float reportedPan = -1.0f; // 0..1, -1: not automated
+    // The mix and pan (0..1) that automation gave the last block, -1 when it
+    // gave none: stored by the audio thread, loaded by the rack's readings on
+    // the message thread, each value whole on its own (relaxed).
+    std::atomic<float> reportedMix{-1.0f};
+    std::atomic<float> reportedPan{-1.0f};
     std::atomic<bool> muted{false};
     std::atomic<bool> soloed{false};
     juce::String slotText;

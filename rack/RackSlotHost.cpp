@@ -160,6 +160,40 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     // Wired once per panel; the slot reference is read at call time.
     if (auto* own = editor->getSlotSidebar(); own != nullptr && !own->onCollapseClicked)
         wirePanelSidebar (*own, *editor);
+    if (auto* own = editor->getSlotSidebar();
+        own != nullptr && (panelKnobsPanel != editor || !(panelKnobsSlot == getSlotRef())))
+    {
+        panelKnobsPanel = editor;
+        panelKnobsSlot = getSlotRef();
+        // The panel's knobs offer automation lanes of the slot's parameters.
+        const auto prefix = automationPrefix();
+        MappedKnob::setAddTrackAutomationCallback (*editor, [this, prefix] (const juce::String& id) {
+            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+            i.parameterId = prefix + id;
+            sendIntent (i);
+        });
+        MappedKnob::setAddClipAutomationCallback (*editor, [this, prefix] (const juce::String& id) {
+            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+            i.parameterId = prefix + id;
+            i.clipAutomation = true;
+            sendIntent (i);
+        });
+        mapEffectMixPanKnobs (*own);
+        editor->onMixChanged = [this] (float mix) {
+            if (applyingViewModel)
+                return;
+            auto i = makeSlotIntent<SetAudioEffectMixIntent> (getSlotRef());
+            i.mix = mix;
+            sendIntent (i);
+        };
+        editor->onPanChanged = [this] (float pan) {
+            if (applyingViewModel)
+                return;
+            auto i = makeSlotIntent<SetAudioEffectPanIntent> (getSlotRef());
+            i.pan = pan;
+            sendIntent (i);
+        };
+    }
     bindAudioEditor (*editor, v);
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {
@@ -340,6 +374,8 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
         FlagScope quiet (suppressKnobCallbacks);
         sidebar.mixKnob.setValue (v.mix, juce::dontSendNotification);
         sidebar.panKnob.setValue (v.pan, juce::dontSendNotification);
+        sidebar.mixKnob.setModulatedValue (v.engineValueA);
+        sidebar.panKnob.setModulatedValue (v.engineValueB);
     }
     shownChainBypass = v.chainBypassed;
     showPluginSidebar (v, v.muted, v.soloed, false);
@@ -383,6 +419,8 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
         FlagScope quiet (suppressKnobCallbacks);
         sidebar.mixKnob.setValue (v.outputGainDb, juce::dontSendNotification);
         sidebar.panKnob.setValue (v.outputPan, juce::dontSendNotification);
+        sidebar.mixKnob.setModulatedValue (v.engineValueA);
+        sidebar.panKnob.setModulatedValue (v.engineValueB);
     }
     // A hosted instrument keeps the collapsed flag the user set on the cell.
     auto head = static_cast<const SlotViewModelHead&> (v);
@@ -502,36 +540,64 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
     }
     else
     {
-        sidebar.configureMixKnob ("Effect Mix", [this] (double value) {
-            if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
-                return;
-            auto i = makeSlotIntent<SetAudioEffectMixIntent> (getSlotRef());
-            i.mix = (float) value;
-            sendIntent (i);
-        });
-        sidebar.configurePanKnob ("Effect Pan", [this] (double value) {
-            if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
-                return;
-            auto i = makeSlotIntent<SetAudioEffectPanIntent> (getSlotRef());
-            i.pan = (float) value;
-            sendIntent (i);
-        });
+        configureEffectMixPanKnobs (sidebar);
         if (mode == PrimaryKnobMode::EffectMixPan)
         {
-            const auto prefix = (owner.isMaster() ? "master_effect:" : "effect:") + juce::String (slotIndex);
-            sidebar.setKnobMapping (0, prefix + "/volume", "slot_mix");
-            sidebar.setKnobMapping (1, prefix + "/pan", "slot_pan");
+            updateHeaderButtons();
+            resized();
+            repaint();
+            return;
         }
-        else
-        {
-            sidebar.setKnobMapping (0, {}, {});
-            sidebar.setKnobMapping (1, {}, {});
-        }
+        sidebar.setKnobMapping (0, {}, {});
+        sidebar.setKnobMapping (1, {}, {});
     }
-
-    // Knob automation menus carry the slot's prefix (none for the instrument).
-    const auto prefix = mode == PrimaryKnobMode::EffectMixPan ? automationPrefix() : juce::String();
+    // Without a slot prefix (the instrument's, or no parameters) the ids stand alone.
     for (auto* knob : {&sidebar.mixKnob, &sidebar.panKnob})
+    {
+        knob->onAddTrackAutomation = [this] (const juce::String& id) {
+            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+            i.parameterId = id;
+            sendIntent (i);
+        };
+        knob->onAddClipAutomation = [this] (const juce::String& id) {
+            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+            i.parameterId = id;
+            i.clipAutomation = true;
+            sendIntent (i);
+        };
+    }
+    updateHeaderButtons();
+    resized();
+    repaint();
+}
+
+void RackSlotHost::configureEffectMixPanKnobs (RackSidebarComponent& target)
+{
+    target.configureMixKnob ("Effect Mix", [this] (double value) {
+        if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
+            return;
+        auto i = makeSlotIntent<SetAudioEffectMixIntent> (getSlotRef());
+        i.mix = (float) value;
+        sendIntent (i);
+    });
+    target.configurePanKnob ("Effect Pan", [this] (double value) {
+        if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
+            return;
+        auto i = makeSlotIntent<SetAudioEffectPanIntent> (getSlotRef());
+        i.pan = (float) value;
+        sendIntent (i);
+    });
+    mapEffectMixPanKnobs (target);
+}
+
+void RackSlotHost::mapEffectMixPanKnobs (RackSidebarComponent& target)
+{
+    const auto mapping = (owner.isMaster() ? "master_effect:" : "effect:") + juce::String (slotIndex);
+    target.setKnobMapping (0, mapping + "/volume", "slot_mix");
+    target.setKnobMapping (1, mapping + "/pan", "slot_pan");
+    // Knob automation menus carry the slot's prefix.
+    const auto prefix = automationPrefix();
+    for (auto* knob : {&target.mixKnob, &target.panKnob})
     {
         knob->onAddTrackAutomation = [this, prefix] (const juce::String& id) {
             auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
@@ -545,9 +611,6 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
             sendIntent (i);
         };
     }
-    updateHeaderButtons();
-    resized();
-    repaint();
 }
 
 int RackSlotHost::getSlotWidth() const

@@ -132,6 +132,11 @@ private:
     void sendSolo (bool on);
     void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
     void setPrimaryKnobMode (PrimaryKnobMode mode);
+    // The slot's "Effect Mix" and "Effect Pan" on a sidebar (the host's own or
+    // a built-in panel's): their edits leave as the slot's mix and pan
+    // requests, their mapping and automation ids carry the slot's prefix.
+    void configureEffectMixPanKnobs (RackSidebarComponent& target);
+    void mapEffectMixPanKnobs (RackSidebarComponent& target);
     void refreshSidebar();
     void updateHeaderButtons();
     void updatePluginButtonText();
@@ -167,6 +172,8 @@ private:
     PrimaryKnobMode primaryKnobMode = PrimaryKnobMode::NoParameters;
     bool knobModeConfigured = false;
     RackSlotRef knobModeSlot;
+    RackSlotRef panelKnobsSlot; // the slot the panel's own mix and pan knobs were wired for
+    const juce::Component* panelKnobsPanel = nullptr;
     bool pluginSidebarValid = false;
     juce::String panelKey;
     juce::var cachedState;

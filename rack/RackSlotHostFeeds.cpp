@@ -4,13 +4,16 @@
 // runtime provider), so a stale one shows for one refresh only.
 #include "rack/RackSlotHost.h"
 
+#include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/MidiRecorderMidiEffect.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
+#include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "widgets/InternalEffectComponent.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
 
@@ -52,14 +55,28 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
         boundProcessor = v.processor;
         editor.setBoundProcessor (v.processor);
     }
-    if (auto* live = editor.getLiveProcessor())
+    auto* live = editor.getLiveProcessor();
+    MappedKnob::showProcessorModulation (editor, live);
+    if (live != nullptr)
         editor.setTempo (live->getTempo());
+    editor.setMixPanModulation (v.engineValueA, v.engineValueB);
     editor.setSidechainActive (v.hasSidechainSource);
     editor.setSidechainSourceName (v.sidechainSourceLabel);
+
+    // The limiter's bar and dot follow the slot's readings, not the processor.
+    if (auto* limiter = dynamic_cast<LimiterInternalEffect*> (&editor))
+    {
+        limiter->curve.showCurrentGain (v.currentGain);
+        limiter->curve.showInputLevel (v.dynamicsInputDb, v.dynamicsExtraFlag);
+        // The level match reads every channel the input uses.
+        if (auto* processor = dynamic_cast<LimiterEffectProcessor*> (live))
+            processor->inputHistory().allocateExtraChannels();
+    }
 }
 
 void RackSlotHost::bindMidiEditor (InternalMidiEffectComponent& editor, const MidiEffectSlotViewModel& v)
 {
+    MappedKnob::showMidiProcessorModulation (editor, v.engineHandles.processor);
     // What the processor played since the last refresh.
     const auto& velocities = v.activity.notes[1];
     if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (&editor))

@@ -26,11 +26,15 @@ void fillSlots (Rack::RackRuntime& rt, const std::array<SlotMeterRecord, MeterSn
         rt.effectSlots[n].levelRight = readLevel (slots[n].value1);
     }
 }
-// The built-in processor of each shown slot, for the editors' live feeds, and
-// the modulators (with a hosted plug-in's bridge) its strip drives. The chain
-// changes only under its lock, in short sections (the sync swaps and deletes
-// slots on this thread, so the handles stay valid until it next runs), so
-// waiting for it here is brief.
+float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
+
+// The built-in processor of each shown slot with its live gain and dynamics
+// meter (atomics the processor stores after each block), every slot's
+// automated mix and pan, and the modulators (with a hosted plug-in's bridge)
+// its strip drives, for the editors' live feeds. The chain changes only under
+// its lock, in short sections (the sync swaps and deletes slots on this
+// thread, so the handles stay valid until it next runs), so waiting for it
+// here is brief.
 void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain, juce::SpinLock& lock)
 {
     const juce::SpinLock::ScopedLockType held (lock);
@@ -41,10 +45,23 @@ void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain,
             continue;
         auto& out = rt.effectSlots[(size_t) n];
         out.modulatorEngine = &slot->modulators;
-        if (slot->isBuiltIn)
-            out.processor = slot->builtInProcessor.get();
-        else
+        out.modulatedMix = finiteOr (slot->reportedMix.load (std::memory_order_relaxed), -1.0f);
+        out.modulatedPan = finiteOr (slot->reportedPan.load (std::memory_order_relaxed), -1.0f);
+        if (!slot->isBuiltIn)
+        {
             out.modulationBridge = slot->bridge.get();
+            continue;
+        }
+        if (slot->builtInProcessor == nullptr)
+            continue;
+        auto* processor = slot->builtInProcessor.get();
+        out.processor = processor;
+        out.currentGain = finiteOr (processor->getCurrentGain(), 1.0f);
+        const auto meter = processor->getDynamicsMeter();
+        out.dynamicsInputDb = finiteOr (meter.inputDb, -60.0f);
+        out.dynamicsOutputDb = finiteOr (meter.outputDb, -60.0f);
+        out.dynamicsExtraValue = finiteOr (meter.reductionDb, 0.0f);
+        out.dynamicsExtraFlag = meter.valid;
     }
 }
 

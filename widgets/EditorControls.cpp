@@ -160,6 +160,13 @@ void EditorControls::changed (Control& c, double value)
         onEdited();
 }
 
+void EditorControls::nameParameters (std::initializer_list<std::pair<const char*, const char*>> namesAndIds)
+{
+    for (const auto& [name, id] : namesAndIds)
+        if (auto* c = find (name))
+            c->withParameter (id);
+}
+
 void EditorControls::pull()
 {
     const juce::ScopedValueSetter<bool> quiet (pulling, true);
@@ -169,6 +176,8 @@ void EditorControls::pull()
         switch (c->kind)
         {
         case Kind::knob:
+            if (c->parameterFor)
+                c->knob->parameterId = c->parameterFor();
             c->knob->setValueFromHost (v, juce::dontSendNotification);
             break;
         case Kind::choice:

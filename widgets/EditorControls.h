@@ -5,7 +5,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The controls of one effect editor, each bound to one value of the editor's
@@ -44,6 +46,17 @@ public:
         std::vector<int> ids; // a coded box's item ids
         int fallbackId = 0;
 
+        // The state key a knob stands for: modulation, automation and
+        // controller links name the knob by it.
+        // A knob whose key follows the state (a mode) asks parameterFor at each pull.
+        std::function<juce::String()> parameterFor;
+        Control& withParameter (const juce::String& id)
+        {
+            parameterFor = nullptr;
+            if (knob != nullptr)
+                knob->parameterId = id;
+            return *this;
+        }
         // The control's components (knob, box, toggle or buttons, and its label).
         std::vector<juce::Component*> parts() const;
         bool isShownNow() const;
@@ -76,6 +89,8 @@ public:
     void applyRules (bool muted, bool collapsed);
 
     Control* find (const juce::String& name) const;
+    // Gives the named knobs their parameter ids (names not found are skipped).
+    void nameParameters (std::initializer_list<std::pair<const char*, const char*>> namesAndIds);
     const std::vector<std::unique_ptr<Control>>& all() const noexcept { return controls; }
 
     // Lays the shown controls out: full-row controls `rowColumns` to a row of

@@ -1,6 +1,7 @@
 #include "widgets/InternalEffectComponent.h"
 
 #include "widgets/PresetBar.h"
+#include "widgets/RackSidebarComponent.h"
 
 void InternalEffectComponent::setLayoutFlag (bool large)
 {
@@ -36,8 +37,47 @@ void InternalEffectComponent::setChainBypassed (bool value)
     repaint();
 }
 void InternalEffectComponent::setSoloed (bool value) { if (changeTo (soloed, value)) repaint(); }
-void InternalEffectComponent::setMix (float value) { if (changeTo (mix, value)) repaint(); }
-void InternalEffectComponent::setPan (float value) { if (changeTo (pan, value)) repaint(); }
+// The panel's own knob follows unless the user holds it.
+void InternalEffectComponent::setMix (float value)
+{
+    if (!changeTo (mix, value))
+        return;
+    if (auto* own = getSlotSidebar(); own != nullptr && !own->mixKnob.isMouseButtonDown())
+        own->mixKnob.setValue (value, juce::dontSendNotification);
+    repaint();
+}
+
+void InternalEffectComponent::setPan (float value)
+{
+    if (!changeTo (pan, value))
+        return;
+    if (auto* own = getSlotSidebar(); own != nullptr && !own->panKnob.isMouseButtonDown())
+        own->panKnob.setValue (value, juce::dontSendNotification);
+    repaint();
+}
+void InternalEffectComponent::mixEditedByUser (float value)
+{
+    mix = value;
+    if (onMixChanged)
+        onMixChanged (value);
+}
+
+void InternalEffectComponent::panEditedByUser (float value)
+{
+    pan = value;
+    if (onPanChanged)
+        onPanChanged (value);
+}
+
+void InternalEffectComponent::setMixPanModulation (float mixValue, float panValue)
+{
+    if (auto* own = getSlotSidebar())
+    {
+        own->mixKnob.setModulatedValue (mixValue);
+        own->panKnob.setModulatedValue (panValue);
+    }
+}
+
 void InternalEffectComponent::setAccentColour (juce::Colour value) { if (changeTo (accent, value)) repaint(); }
 void InternalEffectComponent::setSelected (bool value) { if (changeTo (selected, value)) repaint(); }
 

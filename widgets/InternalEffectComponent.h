@@ -46,6 +46,9 @@ public:
     void setSoloed (bool);
     void setMix (float);
     void setPan (float);
+    // The engine's modulated mix and pan (0..1; negative for none) as markers
+    // on the panel's own sidebar knobs, when it has them.
+    void setMixPanModulation (float mixValue, float panValue);
     void setAccentColour (juce::Colour);
     // The slot is in the rack's selection.
     void setSelected (bool);
@@ -92,6 +95,8 @@ public:
     virtual juce::var getState() const { return {}; }
 
     std::function<void()> onLayoutChanged;
+    // The user turned the panel's own mix (0..1) or pan (-1..1) knob.
+    std::function<void (float)> onMixChanged, onPanChanged;
     std::function<void (const juce::var&)> onStateChanged;
     // The project tempo as the slot's processor last saw it, pushed by the rack; nothing here.
     virtual void setTempo (double bpm) { juce::ignoreUnused (bpm); }
@@ -102,6 +107,9 @@ public:
     std::function<void()> onOpenInWindow;
 
 protected:
+    // A panel's own mix and pan knobs report the user's edits through these.
+    void mixEditedByUser (float value);
+    void panEditedByUser (float value);
     // Called after the large-layout flag changed; the panel lays itself out again.
     virtual void layoutFlagChanged() { resized(); }
     // Called after the slot's mute or the chain bypass changed.

@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+class InternalEffectProcessor;
+class InternalMidiEffectProcessor;
+
 // The knob (and fader) of the device panels: a slider that controller links
 // drive, with a ghost of a pending value (a sidechain link or the live
 // automated value), the depth of an owned modulator (Ctrl or Alt drag and
@@ -69,7 +72,11 @@ public:
 
     double getEffectiveValue() const;
     void setValueFromHost (double value, juce::NotificationType notification);
-    void showParameterDisplayValue (float normalisedParameterValue);
+    // The parameter's current modulated value (0..1 through the knob's
+    // scale) as a marker on the knob; none when negative or within 0.001 of
+    // the knob's own position.
+    void setModulatedValue (float normalisedParameterValue);
+    void showParameterDisplayValue (float normalisedParameterValue) { setModulatedValue (normalisedParameterValue); }
     void setPendingDisplay (float proportion);
     float getPendingProportion() const noexcept { return pendingProportion; }
     int getPendingMode() const noexcept { return pendingMode; }
@@ -118,6 +125,12 @@ public:
     static void setCanAddClipAutomationPredicate (juce::Component& root, std::function<bool()> predicate);
     static void setParameterChangeCallback (juce::Component& root,
                                             std::function<void (const juce::String&, float)> callback);
+    // Every knob with a parameter id under root shows the processor's current
+    // modulated value of it (none when the processor is null or does not
+    // list the id among its first 256 parameters); on first use a knob takes
+    // its scale from the processor's table. Message thread.
+    static void showProcessorModulation (juce::Component& root, InternalEffectProcessor* processor);
+    static void showMidiProcessorModulation (juce::Component& root, InternalMidiEffectProcessor* processor);
     // Every knob under root (children in order, depth first) that has a parameter id.
     static void forEachParameterKnob (juce::Component& root, const std::function<void (MappedKnob&)>& fn);
 

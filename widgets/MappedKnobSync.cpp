@@ -29,9 +29,13 @@ template <typename Effect> void syncFromEffectTable (juce::Component& root, Effe
         root,
         [processor] (MappedKnob& knob)
         {
+            // A knob no modulation reaches (the slot's own mix and pan) keeps
+            // the marker its owner gives it.
+            if (knob.notModulatable)
+                return;
             if (processor == nullptr)
             {
-                knob.showParameterDisplayValue (-1.0f);
+                knob.setModulatedValue (-1.0f);
                 return;
             }
             const auto& table = processor->getModulatableParameters();
@@ -41,7 +45,7 @@ template <typename Effect> void syncFromEffectTable (juce::Component& root, Effe
                 knob.parameterScaleKind = table[(size_t)index].flags == ModulatableParameter::logarithmic ? 1 : 0;
                 knob.parameterInfoCached = true;
             }
-            knob.showParameterDisplayValue (index >= 0 ? processor->modulationValues[(size_t)index] : -1.0f);
+            knob.setModulatedValue (index >= 0 ? processor->modulationValues.load ((size_t)index) : -1.0f);
         });
 }
 } // namespace
@@ -53,7 +57,7 @@ void syncMappedKnobsFromProcessor (juce::Component& root, InternalInstrumentProc
                                       {
                                           if (processor == nullptr)
                                           {
-                                              knob.showParameterDisplayValue (-1.0f);
+                                              knob.setModulatedValue (-1.0f);
                                               return;
                                           }
                                           if (!knob.parameterInfoCached)
@@ -66,7 +70,7 @@ void syncMappedKnobsFromProcessor (juce::Component& root, InternalInstrumentProc
                                                       break;
                                                   }
                                           }
-                                          knob.showParameterDisplayValue (
+                                          knob.setModulatedValue (
                                               processor->getModulationValue (knob.parameterId));
                                       });
 }
@@ -80,6 +84,20 @@ void syncMappedKnobsFromMidiEffect (juce::Component& root, InternalMidiEffectPro
 {
     syncFromEffectTable (root, processor);
 }
+} // namespace Virodad
+
+void MappedKnob::showProcessorModulation (juce::Component& root, InternalEffectProcessor* processor)
+{
+    Virodad::syncMappedKnobsFromEffect (root, processor);
+}
+
+void MappedKnob::showMidiProcessorModulation (juce::Component& root, InternalMidiEffectProcessor* processor)
+{
+    Virodad::syncMappedKnobsFromMidiEffect (root, processor);
+}
+
+namespace Virodad
+{
 void bindKnobsToModulationTargets (juce::Component& root, const InternalInstrumentProcessor* instrument)
 {
     if (instrument == nullptr)

@@ -51,6 +51,9 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
     controls.onEdited = [this] { publish (*this, record); };
     onResetToDefaults = [this] { resetWith (*this); };
     onCollapsedChanged = [this] (bool) { resized(); };
+    controls.nameParameters ({{"Timing Randomness", "timingAmount"}, {"Timing Shift", "timingShift"},
+                              {"Velocity Randomness", "velocityAmount"}, {"Velocity Shift", "velocityShift"},
+                              {"Length Randomness", "lengthAmount"}, {"Length Shift", "lengthShift"}});
     setState (getDefaultState());
 }
 
@@ -128,6 +131,8 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
     };
     onResetToDefaults = [this] { resetWith (*this); };
     onCollapsedChanged = [this] (bool) { resized(); };
+    controls.nameParameters ({{"Richness", "richness"}, {"Bass", "bassOctaves"}, {"Strum", "strumMs"},
+                              {"Humanize", "humanizeMs"}});
     setState (getDefaultState());
 }
 

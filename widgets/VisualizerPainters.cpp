@@ -411,8 +411,10 @@ void paintReverb2Ribbon (juce::Graphics& g, juce::Rectangle<float> area, const R
             g.drawLine (sx, c + 0.12f * h, sx + 0.06f * w, y + (0.04f * (float)u + 0.08f) * h, 1.2f);
         }
     }
+    // Both curves in one path: three strokes a frame instead of six (the
+    // rasteriser is most of a frame's cost).
+    upper.addPath (lower);
     strokeGlowPath (g, upper, accent, 1.0f);
-    strokeGlowPath (g, lower, accent, 1.0f);
 }
 
 // ---- bitcrusher ---------------------------------------------------------------------

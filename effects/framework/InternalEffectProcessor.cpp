@@ -85,7 +85,7 @@ ParameterRamp* InternalEffectProcessor::addModulatableParameter (const juce::Str
     if (n >= (size_t)maxModulatableParameters)
         return &spareRamp;
 
-    modulationValues[n] = -1.0f;
+    modulationValues.store (n, -1.0f);
     auto& ramp = parameterRamps.emplace_back();
     modulatableParameters.push_back ({id, value, minimum, maximum, &ramp, flags});
     return &ramp;

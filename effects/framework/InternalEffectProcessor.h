@@ -83,7 +83,7 @@ public:
     std::deque<ParameterRamp> parameterRamps; // a deque: ramp addresses stay valid
     ParameterRamp spareRamp;
     // Normalised value that automation wrote this block, -1 when not automated.
-    std::array<float, maxModulatableParameters> modulationValues;
+    ModulationValueTable modulationValues;
     ParameterBitSet modulatedNow;
     ParameterBitSet modulatedLastBlock;
     // Editors keep a copy and test it before touching the processor; the

@@ -30,6 +30,6 @@ void InternalMidiEffectProcessor::addModulatableParameter (const juce::String& i
     if (n >= (size_t)maxModulatableParameters)
         return;
 
-    modulationValues[n] = -1.0f;
+    modulationValues.store (n, -1.0f);
     modulatableParameters.push_back ({id, value, minimum, maximum, nullptr, ModulatableParameter::linear});
 }

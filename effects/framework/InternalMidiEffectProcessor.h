@@ -47,7 +47,7 @@ public:
     std::function<void()> onRoutingChanged; // the MIDI router calls it on the message thread
     std::vector<ModulatableParameter> modulatableParameters;
     std::atomic<bool> pendingStateDirty{true};
-    std::array<float, maxModulatableParameters> modulationValues;
+    ModulationValueTable modulationValues;
     ParameterBitSet modulatedNow;
     ParameterBitSet modulatedLastBlock;
     std::shared_ptr<std::atomic<bool>> aliveToken;

@@ -35,6 +35,8 @@ public:
     double getSampleRate() const override { return sampleRate > 0.0 ? sampleRate : 44100.0; }
 
     const InputHistoryRing& inputHistory() const noexcept { return history; }
+    // The editor's level match makes the channels beyond the first two here (message thread).
+    InputHistoryRing& inputHistory() noexcept { return history; }
     const LegacyOptoKernel& legacyKernel() const noexcept { return legacy; }
 
 private:

@@ -75,14 +75,14 @@ template <typename Processor> void markAutomatedParameter (Processor& processor,
     if (parameter < 0 || parameter >= maxModulatableParameters)
         return;
     processor.modulatedNow.set (parameter);
-    processor.modulationValues[(size_t)parameter] = std::clamp (value, 0.0f, 1.0f);
+    processor.modulationValues.store ((size_t)parameter, std::clamp (value, 0.0f, 1.0f));
 }
 
 template <typename Processor> void endAutomationMarks (Processor& processor) noexcept
 {
     for (int p = 0; p < maxModulatableParameters; ++p)
         if (processor.modulatedLastBlock.test (p) && !processor.modulatedNow.test (p))
-            processor.modulationValues[(size_t)p] = -1.0f;
+            processor.modulationValues.store ((size_t)p, -1.0f);
     processor.modulatedLastBlock = processor.modulatedNow;
 }
 

@@ -2,6 +2,7 @@
 #include "effects/editors/PanelControlValues.h"
 #include "effects/processors/ArpeggiatorTables.h"
 #include "effecteditors/LimiterInternalEffect.h"
+#include "effects/processors/LimiterEffectProcessor.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/TapeInternalEffect.h"
@@ -64,6 +65,47 @@ TEST_F (EditorRules, LimiterShowsEachEngineModesControls)
     EXPECT_EQ (e.engineMode(), 2);
     EXPECT_FALSE (shown (e.getControls(), "Legacy"));
     EXPECT_TRUE ((bool) e.getState()["brickwall"]);
+}
+
+// A mode change keeps the loudness: the makeup gain becomes the level-matched
+// one (0..40 dB in 0.1 dB steps), on the slot's recent input when the panel is
+// bound to a processor that heard some, else on the test signal; the change
+// leaves as one whole state.
+TEST_F (EditorRules, LimiterModeChangeMatchesTheLevel)
+{
+    LimiterEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.setState (parsed (R"({"optoVersion": 2, "gain": 15})"));
+    juce::AudioBuffer<float> block (2, 512);
+    for (int b = 0; b < 120; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                block.setSample (c, i, 0.3f * std::sin (0.05f * (float) (i + 512 * b)));
+        processor.applyPendingState();
+        processor.processBlock (block);
+    }
+    for (const bool bound : {false, true})
+    {
+        LimiterInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 240);
+        e.setState (parsed (R"({"optoVersion": 2, "gain": 15})"));
+        if (bound)
+            e.setBoundProcessor (&processor);
+        std::vector<juce::var> sent;
+        e.onStateChanged = [&] (const juce::var& v) { sent.push_back (v); };
+        const float expected = e.levelMatchedGain (2);
+        e.getControls().find ("Brick")->buttons[0]->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_EQ (sent.size(), 1u) << bound;
+        const float gain = (float) sent[0]["gain"];
+        EXPECT_FLOAT_EQ (gain, expected) << bound;
+        EXPECT_GE (gain, 0.0f);
+        EXPECT_LE (gain, 40.0f);
+        EXPECT_NEAR (gain * 10.0f, std::round (gain * 10.0f), 1e-3f) << gain;
+        EXPECT_DOUBLE_EQ (e.getControls().find ("Makeup Gain")->knob->getValue(), (double) gain);
+        EXPECT_TRUE ((bool) sent[0]["brickwall"]);
+    }
 }
 
 // Tape and Vinyl report "enabled" false as soon as the slot is muted; the

@@ -2,6 +2,7 @@
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/OverdriveInternalEffect.h"
 #include "effecteditors/Pan2DInternalEffect.h"
+#include "effecteditors/ReverbInternalEffect.h"
 #include "effecteditors/TapeInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
@@ -97,17 +98,88 @@ TEST (EditorVisualizers, Pan2DRepaintsOnlyWhenTheLiveReadingMoved)
     EXPECT_NEAR (own.shown.phase, 0.1f, 1e-6f);
 }
 
+// The rack pushes the limiter's current gain and input meter; the bar moves
+// only by 0.1 dB or more, the gain is read within 0.001..1 (never below
+// -60 dB), and a bad reading shows no reduction.
 TEST (EditorVisualizers, LimiterShowsTheLiveGainReduction)
 {
-    Probe<LimiterCurveVisualizer> v;
-    float live = 6.0f;
-    v.readLiveReduction = [&] (float& db) {
-        db = live;
-        return true;
+    struct Case
+    {
+        float gain;
+        bool moves;
+        float shownDb;
     };
+    const Case cases[] = {
+        {0.5f, true, -6.0206f},         // half the gain: 6 dB of reduction
+        {0.4945f, false, -6.0206f},     // under 0.1 dB further: nothing moves
+        {0.49f, true, -6.1960f},        // 0.18 dB: it moves
+        {0.0f, true, -60.0f},           // silence floors at -60 dB
+        {1.5f, true, 0.0f},             // above unity reads as no reduction
+        {std::nanf (""), false, 0.0f},  // a bad reading is no reduction
+    };
+    Probe<LimiterCurveVisualizer> v;
+    v.setSize (200, 64);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (v.showCurrentGain (c.gain), c.moves) << c.gain;
+        EXPECT_NEAR (v.gainReductionDb, c.shownDb, 1e-3f) << c.gain;
+    }
+
+    // The dot follows the meter's flag and level by 0.1 dB steps.
+    EXPECT_FALSE (v.showInputLevel (-60.0f, false));
+    EXPECT_TRUE (v.showInputLevel (-12.0f, true));
+    EXPECT_FALSE (v.showInputLevel (-12.05f, true));
+    EXPECT_TRUE (v.showInputLevel (-12.05f, false));
+    EXPECT_FALSE (v.inputLevelActive);
+}
+
+// A reverb whose picture stands still draws its curves once into a layer and
+// then only shows it; the layer is drawn again when what it shows changes, and
+// the editor's golden shows it looks as drawn directly. The modulated hall
+// draws live.
+TEST (EditorVisualizers, StillReverbCurvesComeFromTheirLayer)
+{
+    Probe<ReverbModeVisualizer> v;
+    v.setSize (220, 60);
+    ReverbState s;
+    v.setTargets (s);
+    const auto paint = [&v] {
+        juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        v.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto first = paint();
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_FALSE (v.advance()) << "a still picture asks for no repaint";
+        paint();
+    }
+    EXPECT_EQ (v.getLayerRenderCount(), 1);
+
+    // Drawn from the layer, the picture is what it was.
+    const auto again = paint();
+    int differing = 0;
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            if (first.getPixelAt (x, y) != again.getPixelAt (x, y))
+                ++differing;
+    EXPECT_EQ (differing, 0);
+    EXPECT_EQ (v.getLayerRenderCount(), 1);
+
+    s.damping = 0.9f;
+    v.setTargets (s);
+    paint();
+    EXPECT_EQ (v.getLayerRenderCount(), 2);
+    v.setSize (240, 60);
+    paint();
+    EXPECT_EQ (v.getLayerRenderCount(), 3);
+
+    s.mode = 7;
+    v.setTargets (s);
     EXPECT_TRUE (v.advance());
-    EXPECT_FLOAT_EQ (v.shownReductionDb, 6.0f);
-    EXPECT_FALSE (v.advance());
+    paint();
+    EXPECT_EQ (v.getLayerRenderCount(), 3);
 }
 
 TEST (EditorVisualizers, VinylPlatterMarksAndStillRecord)

@@ -3,6 +3,11 @@
 #include "effecteditors/EffectEditorFactories.h"
 #include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/DelayInternalEffect.h"
+#include "effecteditors/FilterInternalEffect.h"
+#include "effecteditors/LimiterInternalEffect.h"
+#include "effecteditors/RandomMidiEffect.h"
+#include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/MidiRecorderMidiEffect.h"
@@ -305,4 +310,96 @@ TEST (RackBuiltInEditors, RouterTargetsAndMidiRecorderTakesReachTheirPanels)
     v.midiSlots[2].engineHandles.processor = nullptr;
     chain.setViewModel (v);
     EXPECT_FALSE (recorder->getPlayButton().isEnabled());
+}
+
+// What one refresh carries reaches the panels: the processor's automated
+// values as markers on the knobs that name them (and none where it names
+// nothing or goes away), the slot's modulated mix and pan on the panel's own
+// sidebar knobs, the MIDI processor's values on its panel's knobs, and the
+// limiter's gain and input meter from the slot's readings, not its processor.
+TEST (RackBuiltInEditors, LiveReadingsReachTheKnobsMarkersAndTheLimiter)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1600, 260);
+    FilterEffectProcessor filter;
+    RandomMidiProcessor random;
+    auto v = trackWithBuiltIns ({"filter", "limiter"}, {"midi_random"});
+    v.audioSlots[0].processor = &filter;
+    v.midiSlots[0].engineHandles.processor = &random;
+    chain.setViewModel (v);
+    auto* filterPanel = dynamic_cast<FilterInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getPanel());
+    auto* limiterPanel = dynamic_cast<LimiterInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 1)->getPanel());
+    auto* randomPanel = dynamic_cast<RandomMidiEffect*> (chain.findSlotHost (RackSlotKind::MidiEffect, 0)->getPanel());
+    ASSERT_NE (filterPanel, nullptr);
+    ASSERT_NE (limiterPanel, nullptr);
+    ASSERT_NE (randomPanel, nullptr);
+    auto& cutoff = *filterPanel->getControls().find ("Cutoff")->knob;
+    auto& drive = *filterPanel->getControls().find ("Drive")->knob;
+    EXPECT_EQ (cutoff.parameterId, "cutoff");
+    EXPECT_LT (cutoff.getPendingProportion(), 0.0f) << "nothing automated: no marker";
+
+    // Automation holds the cutoff halfway up its logarithmic range (632 Hz).
+    filter.modulationValues[0] = 0.5f;
+    v.audioSlots[0].engineValueA = 0.25f; // the mix, modulated down to a quarter
+    v.audioSlots[0].engineValueB = 1.0f;  // the pan, hard right
+    chain.setViewModel (v);
+    EXPECT_NEAR (cutoff.getPendingProportion(), (float) cutoff.valueToProportionOfLength (20.0 * std::sqrt (1000.0)), 1e-3f);
+    EXPECT_LT (drive.getPendingProportion(), 0.0f);
+    auto& sidebar = *filterPanel->getSlotSidebar();
+    EXPECT_NEAR (sidebar.mixKnob.getPendingProportion(), 0.25f, 1e-4f);
+    EXPECT_NEAR (sidebar.panKnob.getPendingProportion(), 1.0f, 1e-4f);
+
+    // The same refresh again repaints nothing.
+    const int renders = cutoff.getBodyRenderCount();
+    chain.setViewModel (v);
+    EXPECT_EQ (cutoff.getBodyRenderCount(), renders);
+
+    // Automation lets go, and the slot's processor goes: no markers are left.
+    filter.modulationValues[0] = -1.0f;
+    v.audioSlots[0].engineValueA = v.audioSlots[0].engineValueB = -1.0f;
+    chain.setViewModel (v);
+    EXPECT_LT (cutoff.getPendingProportion(), 0.0f);
+    EXPECT_LT (sidebar.mixKnob.getPendingProportion(), 0.0f);
+    filter.modulationValues[0] = 0.5f;
+    v.audioSlots[0].processor = nullptr;
+    chain.setViewModel (v);
+    EXPECT_LT (cutoff.getPendingProportion(), 0.0f);
+
+    // The MIDI processor's table marks the random panel's knob.
+    auto& probability = *randomPanel->getControls().find ("Probability")->knob;
+    EXPECT_EQ (probability.parameterId, "probability");
+    random.modulationValues[0] = 0.75f;
+    chain.setViewModel (v);
+    EXPECT_NEAR (probability.getPendingProportion(), 0.75f, 1e-4f);
+
+    // The panel's own mix and pan knobs show the slot's values and edit them.
+    v.audioSlots[0].mix = 0.6f;
+    chain.setViewModel (v);
+    EXPECT_TRUE (sidebar.mixKnob.isVisible());
+    EXPECT_DOUBLE_EQ (sidebar.mixKnob.getValue(), 0.6);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    sidebar.panKnob.setValue (-0.5, juce::sendNotificationSync);
+    const auto pans = intentsOf<SetAudioEffectPanIntent> (sent);
+    ASSERT_EQ (pans.size(), 1u);
+    EXPECT_FLOAT_EQ (pans[0].pan, -0.5f);
+    EXPECT_EQ (pans[0].slotIndex, 0);
+    EXPECT_TRUE (intentsOf<SetAudioEffectMixIntent> (sent).empty());
+    // Its parameter knobs offer the slot's automation lanes.
+    ASSERT_TRUE (cutoff.onAddTrackAutomation);
+    cutoff.onAddTrackAutomation (cutoff.parameterId);
+    const auto lanes = intentsOf<AddAutomationIntent> (sent);
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].parameterId, "effect:0:cutoff");
+
+    // The limiter's bar and dot take the slot's readings.
+    v.audioSlots[1].currentGain = 0.25f;
+    v.audioSlots[1].dynamicsInputDb = -9.0f;
+    v.audioSlots[1].dynamicsExtraFlag = true;
+    chain.setViewModel (v);
+    EXPECT_NEAR (limiterPanel->curve.gainReductionDb, -12.04f, 0.01f);
+    EXPECT_FLOAT_EQ (limiterPanel->curve.inputLevelDb, -9.0f);
+    EXPECT_TRUE (limiterPanel->curve.inputLevelActive);
 }

@@ -116,3 +116,39 @@ TEST (RackRuntimeReadings, ALaggingMonitorResumesWithTheNewestEvents)
     EXPECT_EQ (rt.midiSlots[0].monitorEvents.back().data2, 299 % 128);
     EXPECT_TRUE (t.readings.trackRuntime (0).midiSlots[0].monitorEvents.empty());
 }
+
+#include "effects/processors/LimiterEffectProcessor.h"
+
+// A master chain of a built-in limiter and a hosted slot: every slot reads the
+// mix and pan automation gave its last block (-1 where none, and where a bad
+// value was left), the built-in one also its processor, current gain and
+// dynamics meter.
+TEST (RackRuntimeReadings, SlotsCarryTheirAutomatedMixPanAndTheLimitersGain)
+{
+    HostAudioProcessor engine;
+    Virodad::RackRuntimeReadings readings (engine);
+    readings.masterSlotCount = [] { return 2; };
+    auto* limiter = new EffectSlot();
+    limiter->isBuiltIn = true;
+    limiter->builtInProcessor = std::make_unique<LimiterEffectProcessor>();
+    limiter->reportedMix.store (0.25f);
+    limiter->reportedPan.store (std::numeric_limits<float>::quiet_NaN());
+    auto* hosted = new EffectSlot();
+    hosted->reportedPan.store (0.75f);
+    {
+        const juce::SpinLock::ScopedLockType held (engine.masterChainLock);
+        engine.masterEffectSlots.add (limiter);
+        engine.masterEffectSlots.add (hosted);
+    }
+    const auto rt = readings.masterRuntime();
+    ASSERT_EQ (rt.effectSlots.size(), 2u);
+    EXPECT_EQ (rt.effectSlots[0].processor, limiter->builtInProcessor.get());
+    EXPECT_FLOAT_EQ (rt.effectSlots[0].modulatedMix, 0.25f);
+    EXPECT_FLOAT_EQ (rt.effectSlots[0].modulatedPan, -1.0f);
+    EXPECT_FLOAT_EQ (rt.effectSlots[0].currentGain, limiter->builtInProcessor->getCurrentGain());
+    EXPECT_EQ (rt.effectSlots[0].dynamicsExtraFlag, limiter->builtInProcessor->getDynamicsMeter().valid);
+    EXPECT_EQ (rt.effectSlots[1].processor, nullptr);
+    EXPECT_FLOAT_EQ (rt.effectSlots[1].modulatedMix, -1.0f);
+    EXPECT_FLOAT_EQ (rt.effectSlots[1].modulatedPan, 0.75f);
+    EXPECT_FLOAT_EQ (rt.effectSlots[1].currentGain, 1.0f);
+}

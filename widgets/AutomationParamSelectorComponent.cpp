@@ -30,6 +30,8 @@ void AutomationParamSelectorComponent::rebuildEntries()
     entries.clear();
     for (const auto& row : Virodad::buildAutomationParamRows (options, getSearchText()))
         entries.push_back ({row.kind, row.optionIndex, row.text});
+    // Rows, hit tests and the picker's size all come from the laid-out entries.
+    updateColumnCount();
 }
 
 bool AutomationParamSelectorComponent::isItemEmphasised (int item)

@@ -26,8 +26,9 @@ std::optional<ModulatableParameterDescriptor> describe (const ModulatableParamet
     return ModulatableParameterDescriptor{p.id, p.value != nullptr ? *p.value : 0.0f, p.minimum, p.maximum, (int) p.flags};
 }
 
-std::optional<ModulatableParameterDescriptor> findInternalEffectParameter (const InternalEffectProcessor* effect,
-                                                                          const juce::String& id)
+// Built-in audio and MIDI effects list their parameters the same way.
+template <typename Effect>
+std::optional<ModulatableParameterDescriptor> findEffectParameter (const Effect* effect, const juce::String& id)
 {
     if (effect != nullptr)
         for (const auto& p : effect->getModulatableParameters())
@@ -36,14 +37,16 @@ std::optional<ModulatableParameterDescriptor> findInternalEffectParameter (const
     return std::nullopt;
 }
 
+std::optional<ModulatableParameterDescriptor> findInternalEffectParameter (const InternalEffectProcessor* effect,
+                                                                          const juce::String& id)
+{
+    return findEffectParameter (effect, id);
+}
+
 std::optional<ModulatableParameterDescriptor> findMidiEffectParameter (const InternalMidiEffectProcessor* effect,
                                                                       const juce::String& id)
 {
-    if (effect != nullptr)
-        for (const auto& p : effect->getModulatableParameters())
-            if (p.id == id)
-                return describe (p);
-    return std::nullopt;
+    return findEffectParameter (effect, id);
 }
 
 std::vector<ModulatableParameterDescriptor> instrumentParameters (InternalInstrumentProcessor* instrument)

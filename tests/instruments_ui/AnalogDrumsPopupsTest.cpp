@@ -282,16 +282,7 @@ TEST_F (AnalogDrumsEqPopups, PopUpsCloseWithTheirEngineAndAStalePopUpWritesNothi
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return box == nullptr; }));
 }
 
-NoteSelector* openNotePicker()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i));
-            box != nullptr && box->isVisible() && box->getNumChildComponents() > 0)
-            if (auto* picker = dynamic_cast<NoteSelector*> (box->getChildComponent (0)))
-                return picker;
-    return nullptr;
-}
+using PanelTest::openNotePicker;
 
 // The strip's note button opens the picker with the other voices' notes
 // marked; a note the engine plays while it is open picks it for the voice.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TemporaryHome.h"
+#include "widgets/NoteSelector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,4 +35,15 @@ struct HomeUnlessGiven
     }
     std::optional<VirodadTest::TemporaryHome> home;
 };
+// The shared note picker when one is open in a call-out on the desktop.
+inline NoteSelector* openNotePicker()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i));
+            box != nullptr && box->isVisible() && box->getNumChildComponents() > 0)
+            if (auto* picker = dynamic_cast<NoteSelector*> (box->getChildComponent (0)))
+                return picker;
+    return nullptr;
+}
 } // namespace PanelTest

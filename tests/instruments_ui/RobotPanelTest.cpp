@@ -274,16 +274,7 @@ TEST (RobotPanel, FactoryPresetsAreWrittenOnceAndInitIsTheirs)
 
 namespace
 {
-NoteSelector* openNotePicker()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i));
-            box != nullptr && box->isVisible() && box->getNumChildComponents() > 0)
-            if (auto* picker = dynamic_cast<NoteSelector*> (box->getChildComponent (0)))
-                return picker;
-    return nullptr;
-}
+using PanelTest::openNotePicker;
 
 void closeNotePicker (NoteSelector* picker)
 {

@@ -285,15 +285,7 @@ TEST (SamplerPanel, GoldenImagesFreshAndEdited)
 TEST (SamplerPanel, TheRootPickerStartsAtTheRootAndAPlayedNoteBecomesIt)
 {
     ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
-    const auto openPicker = [] () -> NoteSelector* {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i));
-                box != nullptr && box->isVisible() && box->getNumChildComponents() > 0)
-                if (auto* picker = dynamic_cast<NoteSelector*> (box->getChildComponent (0)))
-                    return picker;
-        return nullptr;
-    };
+    const auto openPicker = PanelTest::openNotePicker;
     auto b = std::make_unique<BoundSampler>();
     b->panel.chooseRootNote (53);
     const int before = b->notifications;

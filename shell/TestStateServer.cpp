@@ -1,6 +1,7 @@
 #include "shell/TestStateServer.h"
 
 #include "Common/AppLog.h"
+#include "Common/SocketWrites.h"
 #include "shell/TestRequestLines.h"
 
 namespace Virodad
@@ -61,7 +62,7 @@ void TestStateServer::serveClient (juce::StreamingSocket& client)
                 if (auto answer = answerCommand (*command); answer.isNotEmpty())
                     reply = answer;
             reply << "\n";
-            if (client.write (reply.toRawUTF8(), (int)reply.getNumBytesAsUTF8()) < 0)
+            if (!writeWholeToSocket (client, reply))
                 return;
         }
         if (lines.overflowed())

@@ -1,5 +1,7 @@
 #include "cloud/FakeCloudServer.h"
 
+#include "Common/SocketWrites.h"
+
 namespace VirodadTest
 {
 juce::String FakeCloudServer::Request::header (const juce::String& name) const
@@ -106,8 +108,9 @@ void FakeCloudServer::serve (juce::StreamingSocket& client)
     const auto declared = response.declaredLength >= 0 ? response.declaredLength : (juce::int64)response.body.getSize();
     const auto replyHead = "HTTP/1.1 " + juce::String (response.status) + " X\r\nContent-Length: " + juce::String (declared)
                            + "\r\nConnection: close\r\n\r\n";
-    client.write (replyHead.toRawUTF8(), (int)replyHead.getNumBytesAsUTF8());
+    if (!Virodad::writeWholeToSocket (client, replyHead))
+        return;
     if (request.verb != "HEAD" && !response.body.isEmpty())
-        client.write (response.body.getData(), (int)response.body.getSize());
+        Virodad::writeWholeToSocket (client, response.body.getData(), response.body.getSize());
 }
 } // namespace VirodadTest

@@ -109,6 +109,30 @@ TEST (TestStateServer, ALineInPiecesIsOneRequestWithItsCharactersWhole)
                juce::String::fromUTF8 ("got SELECT_TAB Pi\xc3\xa4no"));
 }
 
+// A state reply far larger than a socket's buffer arrives whole.
+TEST (TestStateServer, ALongReplyArrivesWhole)
+{
+    const int port = freePort();
+    Virodad::TestStateServer server (port);
+    const auto longReply = juce::String::repeatedString ("0123456789", 60000);
+    server.answerCommand = [&] (const juce::String&) { return longReply; };
+    ASSERT_TRUE (server.start());
+    juce::StreamingSocket client;
+    ASSERT_TRUE (client.connect ("127.0.0.1", port, 1000));
+    client.write ("STATE\n", 6);
+    juce::MemoryBlock got;
+    char buffer[65536];
+    while (got.getSize() < (size_t) longReply.length() + 1 && client.waitUntilReady (true, 4000) == 1)
+    {
+        const int n = client.read (buffer, (int) sizeof (buffer), false);
+        if (n <= 0)
+            break;
+        got.append (buffer, (size_t) n);
+    }
+    EXPECT_EQ (got.getSize(), (size_t) longReply.length() + 1);
+    EXPECT_TRUE (got.toString().trim() == longReply);
+}
+
 TEST (TestRequestLines, CutsAtLineEndsAndNulsAndDropsAnEndlessLine)
 {
     Virodad::TestRequestLines lines;

@@ -1,5 +1,7 @@
 #include "support/LoopbackHttpServer.h"
 
+#include "Common/SocketWrites.h"
+
 namespace VirodadTest
 {
 LoopbackHttpServer::LoopbackHttpServer (int statusToSend, juce::String bodyToSend, juce::int64 declaredLength)
@@ -54,7 +56,7 @@ void LoopbackHttpServer::run()
         "HTTP/1.1 " + juce::String (status) +
         " X\r\nContent-Type: application/json\r\nContent-Length: " + juce::String (declared >= 0 ? declared : (juce::int64) body.getNumBytesAsUTF8()) +
         "\r\nConnection: close\r\n\r\n" + body;
-    client->write (reply.toRawUTF8(), static_cast<int> (reply.getNumBytesAsUTF8()));
+    Virodad::writeWholeToSocket (*client, reply);
 }
 
 int closedLoopbackPort()

@@ -161,11 +161,25 @@ TEST (NoteSelector, ComputerKeysPlayFromTheOctaveSetting)
         const char* key;
         int note;
     };
+    // Another test's window on a shared display can take the focus between
+    // presses: the window is brought back and the key pressed again.
+    const auto focusPicker = [&]
+    {
+        picker.toFront (true);
+        keys.grabKeyboardFocus();
+        return VirodadTest::pumpMessagesUntil (
+            [&] { return keys.hasKeyboardFocus (false) && picker.getPeer() != nullptr && picker.getPeer()->isFocused(); }, 1000);
+    };
     for (const auto& c : {Case{"q", 60}, Case{"m", 59}, Case{"p", 76}, Case{"s", 49}})
     {
-        ASSERT_TRUE (typeOnDisplay (c.key)) << c.key;
-        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return picker.getCurrentNote() == c.note; }, 3000))
-            << c.key << " gave " << picker.getCurrentNote();
+        bool played = false;
+        for (int attempt = 0; attempt < 3 && ! played; ++attempt)
+        {
+            focusPicker();
+            ASSERT_TRUE (typeOnDisplay (c.key)) << c.key;
+            played = VirodadTest::pumpMessagesUntil ([&] { return picker.getCurrentNote() == c.note; }, 1500);
+        }
+        EXPECT_TRUE (played) << c.key << " gave " << picker.getCurrentNote();
     }
     EXPECT_TRUE (picker.getLabelText().endsWith ("(49)"));
     picker.removeFromDesktop();

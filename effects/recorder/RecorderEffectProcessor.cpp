@@ -558,16 +558,21 @@ bool RecorderEffectProcessor::collectCompletedTake()
     return true;
 }
 
-void RecorderEffectProcessor::clearTake()
+void RecorderEffectProcessor::forgetTakeSource (const juce::String& name)
 {
     setAuditionPlaying (false);
     discardTakeStreamFile (true);
-    {
-        const std::lock_guard<std::mutex> lock (stateLock);
-        state.sampleFilePath = {};
-        state.recordStartBeat = -1.0;
-        state.clearTakeEdits();
-    }
+    const std::lock_guard<std::mutex> lock (stateLock);
+    state.sampleFilePath = {};
+    state.recordStartBeat = -1.0;
+    state.clearTakeEdits();
+    if (name.isNotEmpty())
+        state.name = name;
+}
+
+void RecorderEffectProcessor::clearTake()
+{
+    forgetTakeSource ({});
     setCounted (takeUnsaved, unsavedCount, false);
     setCounted (documentNeedsUpdate, documentCount, false);
     ++takeGeneration;
@@ -578,14 +583,7 @@ void RecorderEffectProcessor::beginAdoptedTake (const juce::String& name)
 {
     if (armed.load())
         stopRecording();
-    setAuditionPlaying (false);
-    discardTakeStreamFile (true);
-    const std::lock_guard<std::mutex> lock (stateLock);
-    state.sampleFilePath = {};
-    state.recordStartBeat = -1.0;
-    state.clearTakeEdits();
-    if (name.isNotEmpty())
-        state.name = name;
+    forgetTakeSource (name);
 }
 
 void RecorderEffectProcessor::adoptSourceBuffer (std::shared_ptr<const juce::AudioBuffer<float>> buffer,

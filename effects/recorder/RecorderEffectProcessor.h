@@ -138,6 +138,9 @@ private:
     void rebuildProcessedTake (bool force);
     void discardEmptyTake();
     void beginAdoptedTake (const juce::String& name);
+    // Stops the audition, drops the streamed take file and the take's source
+    // and edits; a non-empty name renames the take.
+    void forgetTakeSource (const juce::String& name);
     bool loadTakeFile (const juce::File& file);
     // The first `frames` captured frames, copied out of the chunk table.
     std::shared_ptr<juce::AudioBuffer<float>> copyCapturedFrames (int frames) const;

@@ -201,6 +201,20 @@ Track* usedTrack (HostAudioProcessor& engine, const VirodadStore::AppState& stat
     return trackIndex >= 0 && (size_t) trackIndex < state.tracks.size() ? engine.getTrack (trackIndex) : nullptr;
 }
 
+// The parameter a device target id names: a master slot's for the master
+// (track -1), else the track's instrument or effect slot; none for other ids.
+DeviceParameter findDeviceParameter (HostAudioProcessor& engine, const VirodadStore::AppState& state, int trackIndex,
+                                     const juce::String& id)
+{
+    if (trackIndex == -1 && id.startsWith ("master_effect:"))
+        return slotParameter (engine.masterEffectSlots, id);
+    if (auto* track = usedTrack (engine, state, trackIndex))
+        return id.startsWith ("instrument:") ? instrumentParameter (*track, id)
+               : id.startsWith ("effect:")   ? slotParameter (track->effectSlots, id)
+                                             : DeviceParameter{};
+    return {};
+}
+
 template <typename Lanes> void collectLaneIds (const Lanes& lanes, LaneIdSets& sets, bool countPoints)
 {
     for (const auto& lane : lanes)
@@ -342,16 +356,8 @@ juce::String AppShell::getAutomationParamName (int trackIndex, const juce::Strin
 juce::String AppShell::formatAutomationValue (int trackIndex, const juce::String& id, float normalised)
 {
     const float v = juce::jlimit (0.0f, 1.0f, normalised);
-    DeviceParameter p;
-    if (Texts::isDeviceParameterId (id))
-    {
-        if (trackIndex == -1 && id.startsWith ("master_effect:"))
-            p = slotParameter (engine.masterEffectSlots, id);
-        else if (auto* track = usedTrack (engine, store.getState(), trackIndex))
-            p = id.startsWith ("instrument:") ? instrumentParameter (*track, id)
-                : id.startsWith ("effect:")   ? slotParameter (track->effectSlots, id)
-                                              : DeviceParameter{};
-    }
+    const auto p = Texts::isDeviceParameterId (id) ? findDeviceParameter (engine, store.getState(), trackIndex, id)
+                                                   : DeviceParameter{};
     if (p.hosted != nullptr)
     {
         const auto text = trimmedName (p.hosted->getText (v, 64), 64);
@@ -373,13 +379,7 @@ std::optional<float> AppShell::parseAutomationValueText (int trackIndex, const j
         return *fixed;
     if (Texts::isDeviceParameterId (id))
     {
-        DeviceParameter p;
-        if (trackIndex == -1 && id.startsWith ("master_effect:"))
-            p = slotParameter (engine.masterEffectSlots, id);
-        else if (auto* track = usedTrack (engine, store.getState(), trackIndex))
-            p = id.startsWith ("instrument:") ? instrumentParameter (*track, id)
-                : id.startsWith ("effect:")   ? slotParameter (track->effectSlots, id)
-                                              : DeviceParameter{};
+        const auto p = findDeviceParameter (engine, store.getState(), trackIndex, id);
         if (p.hosted != nullptr)
             return juce::jlimit (0.0f, 1.0f, p.hosted->getValueForText (text));
         if (p.builtIn)
@@ -395,11 +395,8 @@ float AppShell::getAutomationBaselineValue (int trackIndex, const juce::String& 
 {
     if (!Texts::isDeviceParameterId (id))
         return Texts::fixedTargetBaseline (id);
-    DeviceParameter p;
-    if (id.startsWith ("master_effect:"))
-        p = slotParameter (engine.masterEffectSlots, id);
-    else if (auto* track = usedTrack (engine, store.getState(), trackIndex))
-        p = id.startsWith ("instrument:") ? instrumentParameter (*track, id) : slotParameter (track->effectSlots, id);
+    // A master slot's id names the master whatever track asks.
+    const auto p = findDeviceParameter (engine, store.getState(), id.startsWith ("master_effect:") ? -1 : trackIndex, id);
     if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p.hosted))
         return hostedParameterBaseline (*ranged);
     if (p.builtIn)

@@ -1,3 +1,4 @@
+#include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/ThemedButtons.h"
 
@@ -63,6 +64,29 @@ const WidgetState states[] = {
          b->setToggleState (true, juce::dontSendNotification);
          b->setBounds (0, 0, 48, 24);
          return std::unique_ptr<juce::Component> (std::move (b));
+     },
+     {},
+     0},
+    // The master header's automation picker: its heading and rows are laid
+    // out and drawn (it once opened with only its search box).
+    {"automationPickerMaster",
+     []
+     {
+         std::vector<Virodad::AutomationParamOption> options (3);
+         options[0].id = "master:volume";
+         options[0].name = "Volume";
+         options[0].group = "TRACK";
+         options[0].highlighted = true;
+         options[1].id = "master:pan";
+         options[1].name = "Pan";
+         options[1].group = "TRACK";
+         options[1].ticked = true;
+         options[2].id = "cc";
+         options[2].name = "CC number...";
+         auto p = std::make_unique<AutomationParamSelectorComponent> (std::move (options), nullptr);
+         if (p->getWidth() <= 0 || p->getHeight() <= 0)
+             p->setSize (220, 110);
+         return std::unique_ptr<juce::Component> (std::move (p));
      },
      {},
      0},

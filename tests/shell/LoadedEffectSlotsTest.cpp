@@ -1,0 +1,113 @@
+#include "ShellMaker.h"
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// A project file written by hand (track ids, uids and the order of the
+// tracks unlike the program's own) loaded the way the program loads it: each slot reaches
+// the engine with its own name, colour and mix, and every slot of every track
+// carries a number no other slot has, which is what track commands address.
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* handWrittenProject = R"({
+  "version": 1, "projectTitle": "Slots by hand", "nextContentId": 900, "nextTrackId": 9100,
+  "global": {"bpm": 97.0, "beatsPerBar": 3, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0},
+  "tracks": [
+    {"trackId": 77, "index": 0, "type": 1, "name": "Second", "volume": 0.5, "pan": 0.0,
+     "effects": [
+       {"uid": "zz-1", "name": "Last Gain", "color": "ff112233", "mixLevel": 0.25, "pan": 0.0,
+        "isInternal": true, "internalPluginId": "gain", "internalState": {}},
+       {"uid": "aa-2", "name": "", "mixLevel": 1.0, "pan": 0.0,
+        "isInternal": true, "internalPluginId": "limiter", "internalState": {}}]},
+    {"trackId": 9001, "index": 1, "type": 1, "name": "First", "volume": 0.8, "pan": 0.0,
+     "effects": [
+       {"uid": "mm-3", "name": "Only Limiter", "mixLevel": 0.6, "pan": 0.0,
+        "isInternal": true, "internalPluginId": "limiter", "internalState": {}}]}
+  ],
+  "contents": []
+})";
+
+class LoadedEffectSlots : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        engine.prepareToPlay (48000.0, 512);
+        shell = VirodadTest::makeShell (engine, devices, false);
+        shell->setSize (1200, 800);
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    int slotCount (int trackIndex)
+    {
+        auto* track = engine.getTrack (trackIndex);
+        return track == nullptr ? -1 : track->effectSlots.size();
+    }
+};
+} // namespace
+
+TEST_F (LoadedEffectSlots, EachSlotReachesTheEngineWithItsOwnFieldsAndANumberOfItsOwn)
+{
+    // Where the program keeps songs: the control command opens only from there.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Songs");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("slots.kelv");
+    ASSERT_TRUE (file.replaceWithText (handWrittenProject));
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("path", file.getFullPathName());
+    const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! shell->getProjectController().isLoading()
+                                                 && shell->getStore().getState().tracks.size() == 2
+                                                 && slotCount (0) == 2 && slotCount (1) == 1; }))
+        << slotCount (0) << " " << slotCount (1);
+
+    const auto& state = shell->getStore().getState();
+    EXPECT_EQ (state.tracks[0].trackId, 77) << "the tracks keep the file's order";
+    EXPECT_EQ (state.tracks[1].trackId, 9001);
+
+    struct Expected
+    {
+        int track, slot;
+        const char* name;
+        float mix;
+        const char* typeId;
+    };
+    std::set<int64_t> serials;
+    for (const auto& e : {Expected{1, 0, "Only Limiter", 0.6f, "limiter"}, Expected{0, 0, "Last Gain", 0.25f, "gain"},
+                          Expected{0, 1, "", 1.0f, "limiter"}})
+    {
+        SCOPED_TRACE (juce::String (e.track) + "/" + juce::String (e.slot));
+        auto* slot = engine.getTrack (e.track)->effectSlots[e.slot];
+        ASSERT_NE (slot, nullptr);
+        if (juce::String (e.name).isNotEmpty())
+        {
+            EXPECT_EQ (slot->name, e.name);
+        }
+        EXPECT_NEAR (slot->mix, e.mix, 1.0e-6f);
+        EXPECT_TRUE (slot->isBuiltIn);
+        EXPECT_EQ (slot->builtInTypeId, e.typeId);
+        EXPECT_GE (slot->serial, 2) << "1 is the master";
+        serials.insert (slot->serial);
+    }
+    EXPECT_EQ (serials.size(), 3u) << "no two slots share a number";
+    EXPECT_EQ (engine.getTrack (0)->effectSlots[0]->colour, 0xff112233u);
+}

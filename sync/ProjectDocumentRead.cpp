@@ -8,6 +8,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <vector>
+
 namespace VirodadStore
 {
 namespace
@@ -19,6 +21,46 @@ int countObjects (const juce::var& array)
         for (const auto& e : *a)
             n += e.getDynamicObject() != nullptr ? 1 : 0;
     return n;
+}
+
+// The saved plug-in states are keyed by the file's "index" of their track.
+// The store takes a track's position as its index, so where the file's
+// indices are the positions in another order the keys follow their tracks;
+// indices that repeat or leave gaps name no track for sure and stay as read.
+juce::var pluginStatesByPosition (const juce::var& root, const juce::var& plugins)
+{
+    auto* object = plugins.getDynamicObject();
+    const auto* tracks = root["tracks"].getArray();
+    if (object == nullptr || tracks == nullptr)
+        return plugins;
+
+    const auto count = tracks->size();
+    std::vector<int> stored;
+    std::vector<bool> seen ((size_t)count, false);
+    bool reordered = false;
+    for (int position = 0; position < count; ++position)
+    {
+        const auto index = juce::jmax (0, Virodad::readJsonInt (tracks->getReference (position), "index", 0));
+        if (index >= count || seen[(size_t)index])
+            return plugins;
+        seen[(size_t)index] = true;
+        stored.push_back (index);
+        reordered = reordered || index != position;
+    }
+    if (!reordered)
+        return plugins;
+
+    auto* moved = new juce::DynamicObject();
+    for (const auto& property : object->getProperties())
+        if (!property.name.toString().containsOnly ("0123456789"))
+            moved->setProperty (property.name, property.value);
+    for (int position = 0; position < count; ++position)
+    {
+        const juce::Identifier key (juce::String (stored[(size_t)position]));
+        if (object->hasProperty (key))
+            moved->setProperty (juce::String (position), object->getProperty (key));
+    }
+    return juce::var (moved);
 }
 } // namespace
 
@@ -74,7 +116,7 @@ juce::Result readProjectDocument (const juce::String& text, const juce::File& fi
                         state.tracks[i].customColor = colour;
 
     // The plug-ins the file names, and those it saved a state for.
-    out.plugins = root["plugins"];
+    out.plugins = pluginStatesByPosition (root, root["plugins"]);
     const bool hasPlugins = out.plugins.getDynamicObject() != nullptr;
     out.namedPlugins = out.savedPlugins = 0;
     for (const auto& s : state.tracks)

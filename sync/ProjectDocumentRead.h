@@ -15,7 +15,7 @@ struct ProjectDocument
 {
     juce::var root;       // paths already resolved against the file's folder
     AppState state;       // selections cleared, legacy colours applied
-    juce::var plugins;    // the "plugins" section as stored (anything)
+    juce::var plugins;    // the "plugins" section (anything), keyed by the tracks' positions
     int namedPlugins = 0; // hosted instruments and effects the tracks name
     int savedPlugins = 0; // entries of "plugins" that a track can take
 };

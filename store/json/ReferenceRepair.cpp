@@ -27,6 +27,15 @@ template <typename Used> Id freshId (Id& counter, Used&& isUsed)
     return id;
 }
 
+// A track's position in the list is its index: the engine slot, the mixer's
+// and the controllers' key. A document whose "index" fields disagree (written
+// by hand or by another program) keeps its list order.
+void repairTrackPositions (AppState& state)
+{
+    for (size_t position = 0; position < state.tracks.size(); ++position)
+        state.tracks[position].index = (int)position;
+}
+
 void repairTrackIds (AppState& state)
 {
     std::unordered_set<Id> used;
@@ -168,6 +177,7 @@ void repairRoutes (AppState& state)
 
 void repairReferences (AppState& state)
 {
+    repairTrackPositions (state);
     repairTrackIds (state);
     repairClipIds (state);
     repairClipOwners (state);

@@ -7,6 +7,8 @@ namespace VirodadStore
 // Makes the references of a state read from a document consistent, so that it
 // passes validateStateInvariants once normalised; a sound state is left as it
 // is. Each repair keeps as much of the document as it can:
+// - the tracks keep their order in the list, and each track's index becomes
+//   its position there (a stored index that disagrees is not followed);
 // - a track without a usable id, or with the id of an earlier track, gets one
 //   from nextTrackId (the lowest free id once that is exhausted), and
 //   nextTrackId ends above every track id;

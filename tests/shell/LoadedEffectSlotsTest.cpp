@@ -34,6 +34,27 @@ constexpr const char* handWrittenProject = R"({
   "contents": []
 })";
 
+// The same kind of file, its tracks' "index" fields in another order than the
+// list (2, 0, 1). The list's order holds, in the store and in the engine.
+constexpr const char* reorderedProject = R"({
+  "version": 1, "projectTitle": "Indices by hand", "nextContentId": 900, "nextTrackId": 9100,
+  "global": {"bpm": 110.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0},
+  "tracks": [
+    {"trackId": 501, "index": 2, "type": 1, "name": "Listed First", "volume": 0.25, "pan": 0.0,
+     "effects": [
+       {"uid": "f-1", "name": "First Gain", "mixLevel": 0.5, "pan": 0.0,
+        "isInternal": true, "internalPluginId": "gain", "internalState": {}}]},
+    {"trackId": 42, "index": 0, "type": 1, "name": "Listed Second", "volume": 0.5, "pan": 0.0, "effects": []},
+    {"trackId": 3000, "index": 1, "type": 1, "name": "Listed Third", "volume": 0.75, "pan": 0.0,
+     "effects": [
+       {"uid": "t-1", "name": "Third Limiter", "mixLevel": 1.0, "pan": 0.0,
+        "isInternal": true, "internalPluginId": "limiter", "internalState": {}},
+       {"uid": "t-2", "name": "Third Gain", "mixLevel": 0.75, "pan": 0.0,
+        "isInternal": true, "internalPluginId": "gain", "internalState": {}}]}
+  ],
+  "contents": []
+})";
+
 class LoadedEffectSlots : public VirodadTest::ShellHomeFixture
 {
 protected:
@@ -54,6 +75,21 @@ protected:
         shell.reset();
         pumpMessages (20);
         ShellHomeFixture::TearDown();
+    }
+
+    // Writes the text where the program keeps songs (the control command opens
+    // only from there) and loads it as the program does.
+    void load (const char* text)
+    {
+        const auto folder =
+            juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Songs");
+        ASSERT_TRUE (folder.createDirectory());
+        const auto file = folder.getChildFile ("by-hand.kelv");
+        ASSERT_TRUE (file.replaceWithText (text));
+        auto* params = new juce::DynamicObject();
+        params->setProperty ("path", file.getFullPathName());
+        const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
+        ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
     }
 
     int slotCount (int trackIndex)
@@ -110,4 +146,50 @@ TEST_F (LoadedEffectSlots, EachSlotReachesTheEngineWithItsOwnFieldsAndANumberOfI
     }
     EXPECT_EQ (serials.size(), 3u) << "no two slots share a number";
     EXPECT_EQ (engine.getTrack (0)->effectSlots[0]->colour, 0xff112233u);
+}
+
+TEST_F (LoadedEffectSlots, TracksWhoseStoredIndicesDisagreeWithTheListKeepTheListsOrderInStoreAndEngine)
+{
+    load (reorderedProject);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! shell->getProjectController().isLoading()
+                                                 && shell->getStore().getState().tracks.size() == 3
+                                                 && slotCount (0) == 1 && slotCount (1) == 0 && slotCount (2) == 2; }))
+        << slotCount (0) << " " << slotCount (1) << " " << slotCount (2);
+
+    const auto& state = shell->getStore().getState();
+    const std::vector<juce::int64> ids{501, 42, 3000};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE ("track " + juce::String (i));
+        const auto& stored = state.tracks[(size_t)i];
+        EXPECT_EQ (stored.trackId, ids[(size_t)i]) << "the list's order holds";
+        EXPECT_EQ (stored.index, i);
+        auto* track = engine.getTrack (i);
+        ASSERT_NE (track, nullptr);
+        EXPECT_NEAR (track->volume, stored.volume, 1.0e-6f) << "the engine's track is the store's";
+        ASSERT_EQ (track->effectSlots.size(), (int)stored.effects.size());
+        for (int k = 0; k < track->effectSlots.size(); ++k)
+        {
+            EXPECT_EQ (track->effectSlots[k]->name, stored.effects[(size_t)k].name);
+            EXPECT_EQ (track->effectSlots[k]->builtInTypeId, stored.effects[(size_t)k].internalPluginId);
+        }
+    }
+
+    // A command addressed to track 0 reaches the track listed first, in both.
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("trackIndex", 0);
+    params->setProperty ("value", 0.125);
+    const auto set = shell->executeControlCommand ("track.setVolume", juce::var (params));
+    ASSERT_TRUE (static_cast<bool> (set["ok"])) << juce::JSON::toString (set);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+    {
+        engine.processBlock (block, midi); // the engine takes its track commands at a block
+        return std::abs (engine.getTrack (0)->volume - 0.125f) < 1.0e-6f;
+    }));
+    EXPECT_EQ (shell->getStore().getState().tracks[0].trackId, 501);
+    EXPECT_NEAR (shell->getStore().getState().tracks[0].volume, 0.125f, 1.0e-6f);
+    EXPECT_NEAR (engine.getTrack (1)->volume, 0.5f, 1.0e-6f);
+    EXPECT_NEAR (engine.getTrack (2)->volume, 0.75f, 1.0e-6f);
 }

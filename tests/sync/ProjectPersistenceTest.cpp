@@ -96,6 +96,47 @@ SyncTest::StatePlugin* statePlugin (juce::AudioPluginInstance* p)
 }
 } // namespace
 
+// The fixture's tracks listed in reverse, each keeping its "index" field and
+// its saved plug-in states keyed by it: the list's order holds, and the states
+// go with their tracks.
+TEST_F (ProjectFixture, TracksListedAgainstTheirIndicesKeepTheListsOrderAndTheirPluginStates)
+{
+    auto input = fixtureDocument();
+    auto* tracks = input["tracks"].getArray();
+    ASSERT_NE (tracks, nullptr);
+    std::reverse (tracks->begin(), tracks->end());
+    const auto file = write ("reversed.kelv", juce::JSON::toString (input, true));
+
+    AppState state;
+    ASSERT_TRUE (load (file, engine, state).wasOk());
+    ASSERT_EQ (state.tracks.size(), 3u);
+    const char* const names[] = {"Bus", "Keys", "Lead"};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (state.tracks[(size_t)i].name, names[i]);
+        EXPECT_EQ (state.tracks[(size_t)i].index, i);
+    }
+
+    auto* synth = statePlugin (engine.getTrack (2)->hostedInstrument);
+    ASSERT_NE (synth, nullptr) << "the instrument is on the track listed last";
+    EXPECT_EQ (engine.getTrack (0)->hostedInstrument, nullptr);
+    ASSERT_EQ (engine.getTrack (1)->effectSlots.size(), 2);
+    auto* echo = statePlugin (engine.getTrack (1)->effectSlots[1]->hostedPlugin);
+    ASSERT_NE (echo, nullptr);
+    EXPECT_NEAR (engine.getTrack (1)->volume, 0.5f, 1.0e-6f);
+
+    Persistence::applyDeferredPluginStates (deferred);
+    EXPECT_EQ (synth->state, "synth-state");
+    EXPECT_EQ (echo->state, "echo-state");
+
+    // Saved again, the file is in the program's own form: indices are positions.
+    const auto saved = folder.getChildFile ("saved.kelv");
+    ASSERT_TRUE (Persistence::saveProject (saved, state, engine, nullptr).wasOk());
+    const auto reread = juce::JSON::parse (saved);
+    EXPECT_EQ (static_cast<int> (reread["tracks"][2]["index"]), 2);
+    EXPECT_EQ (base64Text (reread["plugins"]["2"]["instrument"]["state"]), "synth-state");
+}
+
 TEST_F (ProjectFixture, AFixtureLoadsWithItsPluginsAndSavesAgainUnchanged)
 {
     const auto input = fixtureDocument();

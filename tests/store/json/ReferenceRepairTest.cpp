@@ -40,6 +40,27 @@ TEST (ReferenceRepair, TracksWithoutUsableOrWithRepeatedIdsGetFreshOnes)
     EXPECT_EQ (state.nextTrackId, 10);
 }
 
+TEST (ReferenceRepair, TracksKeepTheirListOrderAndTheirIndexIsTheirPosition)
+{
+    // Stored indices that disagree with the list, repeat or are missing; each
+    // clip names its track by the stored index, which the listing overrides.
+    const auto state = readSound (R"({"tracks": [
+        {"trackId": 7, "index": 2, "name": "A", "contentIds": [10]},
+        {"trackId": 8, "index": 0, "name": "B", "contentIds": [11]},
+        {"trackId": 9, "index": 2, "name": "C"},
+        {"trackId": 6, "name": "D"}],
+      "contents": [{"id": 10, "trackIndex": 2}, {"id": 11, "trackIndex": 0}]})");
+
+    ASSERT_EQ (state.tracks.size(), 4u);
+    EXPECT_EQ (trackIds (state), (Ids{7, 8, 9, 6}));
+    for (size_t i = 0; i < state.tracks.size(); ++i)
+        EXPECT_EQ (state.tracks[i].index, (int)i) << state.tracks[i].name;
+    EXPECT_EQ (state.contents.at (10).trackIndex, 0);
+    EXPECT_EQ (state.contents.at (11).trackIndex, 1);
+    EXPECT_EQ (state.tracks[0].contentIds, (Ids{10}));
+    EXPECT_EQ (state.tracks[1].contentIds, (Ids{11}));
+}
+
 TEST (ReferenceRepair, WithTheCounterExhaustedTracksGetTheLowestFreeIds)
 {
     const auto state = readSound (R"({"nextTrackId": 9223372036854775807, "tracks": [{"trackId": 2}, {}, {}]})");

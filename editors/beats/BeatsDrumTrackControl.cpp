@@ -2,6 +2,7 @@
 
 #include "editors/beats/BeatsButtonLooks.h"
 #include "editors/beats/BeatsRowPalette.h"
+#include "editors/beats/KitBeatsEngine.h"
 #include "theme/ThemePalette.h"
 #include "widgets/NoteSelector.h"
 
@@ -450,6 +451,12 @@ void BeatsDrumTrackControl::showNoteSelector()
 {
     NoteSelector::Options options;
     options.deviceManager = deviceManager;
+    if (engine != nullptr && engineAlive != nullptr && *engineAlive)
+        options.pollNotes = [kit = engine, alive = engineAlive] (const NoteSelector::NoteSink& sink)
+        {
+            if (*alive)
+                kit->drainMidiEvents (sink);
+        };
     if (getUsedNotes)
         options.markedNotes = getUsedNotes (row);
     auto picker = std::make_unique<NoteSelector> (midiNote,
@@ -460,6 +467,12 @@ void BeatsDrumTrackControl::showNoteSelector()
                                                   },
                                                   std::move (options));
     juce::CallOutBox::launchAsynchronously (std::move (picker), noteButton.getScreenBounds(), nullptr);
+}
+
+void BeatsDrumTrackControl::setEngine (KitBeatsEngine* kit, std::shared_ptr<bool> alive) noexcept
+{
+    engine = kit;
+    engineAlive = std::move (alive);
 }
 
 void BeatsDrumTrackControl::commitNote (int note)

@@ -7,7 +7,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class KitBeatsEngine;
 
 // One drum row of the beats editor's row column: category strip, name with
 // its menu arrow, MIDI note, pitch, volume and pan knobs, mute and solo.
@@ -91,6 +94,8 @@ public:
     void commitNote (int note);
     // Where the note picker hears played notes; null for the picker's default.
     void setDeviceManager (juce::AudioDeviceManager* manager) noexcept { deviceManager = manager; }
+    // The engine whose heard notes the note picker drains, with its alive flag.
+    void setEngine (KitBeatsEngine* kit, std::shared_ptr<bool> alive) noexcept;
 
     int getRow() const noexcept { return row; }
     void setHighlighted (bool on);
@@ -131,6 +136,8 @@ private:
     std::vector<juce::int64> outputTargets{-1};
     std::vector<OutputChoice> busChoices, interfaceChoices;
     juce::AudioDeviceManager* deviceManager = nullptr;
+    KitBeatsEngine* engine = nullptr;
+    std::shared_ptr<bool> engineAlive;
     // After the note button: a numbering change renames the row's note.
     Virodad::NoteNaming::ScopedSubscription noteNaming{[this] { noteButton.setButtonText (beatsNoteText (midiNote)); }};
 };

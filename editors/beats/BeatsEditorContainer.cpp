@@ -119,6 +119,7 @@ BeatsEditorContainer::BeatsEditorContainer()
         clearPatternOrSelection();
     };
     setUpImageButton (savePatternButton, "save_png", "Save pattern", 0.7f);
+    savePatternButton.onClick = [this] { handleSavePattern(); };
     setUpImageButton (clearButton, "delete_png", "Clear pattern / delete selection", 0.7f);
     clearButton.onClick = [this] { clearPatternOrSelection(); };
     setUpImageButton (settingsButton, "hamburger_png", "Settings", 0.7f);
@@ -518,6 +519,7 @@ void BeatsEditorContainer::rebuildTrackControls()
         control->soloButton.onClick = edit ("solo", [control] { return control->soloButton.getToggleState() ? 1.0f : 0.0f; });
         control->onAudition = [this] (int row) { auditionRow (row); };
         control->setDeviceManager (deviceManager);
+        control->setEngine (engine, engineAlive);
         control->onNoteChanged = [this] (int row, int note)
         {
             if (!engineLive() || row < 0 || row >= maxRows)
@@ -591,7 +593,7 @@ void BeatsEditorContainer::rebuildTrackControls()
 void BeatsEditorContainer::auditionRow (int row)
 {
     if (engineLive())
-        engine->queueTrigger (row, 0.8f, 0.0f);
+        engine->queueTrigger (row, 1.0f, 0.0f);
 }
 
 void BeatsEditorContainer::highlightRow (int row)

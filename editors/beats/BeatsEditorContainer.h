@@ -51,6 +51,7 @@ private:
 class BeatsEditorContainer : public juce::Component,
                              public Virodad::IContentEditor,
                              public juce::FileDragAndDropTarget,
+                             public juce::DragAndDropTarget,
                              private Virodad::UiClockedTimer
 {
 public:
@@ -79,6 +80,9 @@ public:
     std::function<Track* (TrackContent*)> trackForContent;
     // A MIDI device chosen as the kit's MIDI output, before the engine is pointed at it.
     std::function<void (const juce::String& deviceId, const juce::String& name)> onMidiOutputDeviceChosen;
+    // A cloud sample dropped on the rows: the owner fetches it into its cache
+    // and hands back the cached file (a missing one counts as a failure).
+    std::function<void (const juce::String& key, std::function<void (const juce::File&)> done)> onCloudSampleRequested;
 
     void setContentLookup (std::function<TrackContent* (juce::int64)> lookup);
     // Attaches the track's drum engine (null, or one that is not a kit engine, detaches).
@@ -153,6 +157,12 @@ public:
     void startRowReorder (int row);
     void moveRowReorder (int y);
     void finishRowReorder();
+    // The toolbar's save-pattern button: asks for a name (and before
+    // overwriting one of the kit's patterns), then saves.
+    void handleSavePattern();
+    // Saves the clip's grid as the kit's pattern of that name; a pattern file
+    // that could not be read is set aside first, and the user is told.
+    void savePatternNamed (const juce::String& name);
     int getReorderDropIndex() const noexcept { return reorderDrop; }
     // The bus tracks and audio-interface outputs the rows' output menus offer.
     void setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
@@ -181,6 +191,12 @@ public:
     void fileDragMove (const juce::StringArray&, int x, int y) override;
     void fileDragExit (const juce::StringArray&) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // Samples dragged from the browser ("browser_sample") or the cloud library ("cloud_sample").
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
     void paintOverChildren (juce::Graphics&) override;
 
     BeatsSequencerGrid& getGrid() noexcept { return grid; }
@@ -235,6 +251,7 @@ private:
     void reportEditorSettings();
     juce::Component* componentForAnchorName (const juce::String& name);
     int dropRowAt (int x, int y) const;
+    void setDropHover (bool hover, int row);
     void openSampleChooser (const juce::String& title, std::function<void (const juce::File&)> picked);
     TrackContent* checkBoundClip();
     void reportPattern (TrackContent& clip);

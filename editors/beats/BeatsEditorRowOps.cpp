@@ -5,9 +5,11 @@
 
 #include "editors/beats/BeatsEditorContainer.h"
 
+#include "Common/SampleDragPayloads.h"
 #include "editors/beats/BeatsGridRows.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
+#include "effects/NonstandardCondition.h"
 #include "engine/TrackContent.h"
 
 using namespace BeatsGridGeometry;
@@ -16,7 +18,7 @@ namespace
 {
 bool isBeatsAudioFile (const juce::String& path)
 {
-    return juce::File::createFileWithoutCheckingPath (path).hasFileExtension ("wav;mp3;aif;aiff;flac");
+    return juce::File::createFileWithoutCheckingPath (path).hasFileExtension ("wav;mp3;aif;aiff;flac;ogg");
 }
 } // namespace
 
@@ -178,6 +180,16 @@ bool BeatsEditorContainer::isInterestedInFileDrag (const juce::StringArray& file
     return false;
 }
 
+void BeatsEditorContainer::setDropHover (bool hover, int row)
+{
+    if (hover != fileDragHover || row != fileDropRow)
+    {
+        fileDragHover = hover;
+        fileDropRow = row;
+        repaint();
+    }
+}
+
 void BeatsEditorContainer::fileDragEnter (const juce::StringArray& files, int x, int y)
 {
     fileDragMove (files, x, y);
@@ -185,28 +197,18 @@ void BeatsEditorContainer::fileDragEnter (const juce::StringArray& files, int x,
 
 void BeatsEditorContainer::fileDragMove (const juce::StringArray&, int x, int y)
 {
-    const int row = dropRowAt (x, y);
-    if (!fileDragHover || row != fileDropRow)
-    {
-        fileDragHover = true;
-        fileDropRow = row;
-        repaint();
-    }
+    setDropHover (true, dropRowAt (x, y));
 }
 
 void BeatsEditorContainer::fileDragExit (const juce::StringArray&)
 {
-    fileDragHover = false;
-    fileDropRow = -1;
-    repaint();
+    setDropHover (false, -1);
 }
 
 void BeatsEditorContainer::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    fileDragHover = false;
     const int row = dropRowAt (x, y);
-    fileDropRow = -1;
-    repaint();
+    setDropHover (false, -1);
     for (const auto& path : files)
         if (isBeatsAudioFile (path))
         {
@@ -214,6 +216,55 @@ void BeatsEditorContainer::filesDropped (const juce::StringArray& files, int x, 
                 addOrReplaceDrumFromFile (file, row);
             return;
         }
+}
+
+bool BeatsEditorContainer::isInterestedInDragSource (const SourceDetails& details)
+{
+    return samplePathFromBrowserDrag (details.description).isNotEmpty()
+           || cloudSampleKeyFromDrag (details.description).isNotEmpty();
+}
+
+void BeatsEditorContainer::itemDragEnter (const SourceDetails& details)
+{
+    itemDragMove (details);
+}
+
+void BeatsEditorContainer::itemDragMove (const SourceDetails& details)
+{
+    setDropHover (true, dropRowAt (details.localPosition.x, details.localPosition.y));
+}
+
+void BeatsEditorContainer::itemDragExit (const SourceDetails&)
+{
+    setDropHover (false, -1);
+}
+
+void BeatsEditorContainer::itemDropped (const SourceDetails& details)
+{
+    const int row = dropRowAt (details.localPosition.x, details.localPosition.y);
+    setDropHover (false, -1);
+    if (const auto path = samplePathFromBrowserDrag (details.description); path.isNotEmpty())
+    {
+        if (const juce::File file (path); file.existsAsFile())
+            addOrReplaceDrumFromFile (file, row);
+        return;
+    }
+    const auto key = cloudSampleKeyFromDrag (details.description);
+    if (key.isEmpty() || !onCloudSampleRequested)
+        return;
+    onCloudSampleRequested (key,
+                            [safe = juce::Component::SafePointer<BeatsEditorContainer> (this), key, row] (const juce::File& file)
+                            {
+                                if (safe == nullptr)
+                                    return;
+                                if (file.existsAsFile())
+                                    safe->addOrReplaceDrumFromFile (file, row);
+                                else
+                                    reportNonstandardCondition ("cloud_sample_cache_missing_beats",
+                                                                "Cloud sample cache returned missing file for Beats drop.",
+                                                                "Cloud key: " + key + ", resolved path: " + file.getFullPathName(),
+                                                                "BeatsEditorContainer::itemDropped");
+                            });
 }
 
 void BeatsEditorContainer::paintOverChildren (juce::Graphics& g)
@@ -245,9 +296,13 @@ void BeatsEditorContainer::paintOverChildren (juce::Graphics& g)
     }
     if (reorderSource >= 0 && reorderDrop >= 0)
     {
-        // The gap the dragged row would drop into.
-        const int y = rowViewport.getY() + reorderDrop * rowHeight - rowViewport.getViewPositionY();
-        g.setColour (green);
-        g.fillRect (rowViewport.getX(), y - 1, right - rowViewport.getX(), 2);
+        // The gap the dragged row would drop into: a bar with a pointer at its left end.
+        const int x = rowViewport.getX();
+        const int y = rowViewport.getY() + reorderDrop * rowHeight - rowViewport.getViewPositionY() - 1;
+        g.setColour (juce::Colour (0xff00aaff));
+        g.fillRect (x, y - 1, right - x, 3);
+        juce::Path pointer;
+        pointer.addTriangle ((float)x, (float)y - 5.0f, (float)x, (float)y + 5.0f, (float)x + 6.0f, (float)y);
+        g.fillPath (pointer);
     }
 }

@@ -576,6 +576,19 @@ void KitBeatsEngine::queueTrigger (int row, float gain, float pan) noexcept
         triggerQueue[(size_t)scope.startIndex1] = {row, gain, pan};
 }
 
+void KitBeatsEngine::drainMidiEvents (const std::function<void (int note, float velocity)>& sink)
+{
+    const auto scope = midiEventFifo.read (midiEventFifo.getNumReady());
+    const auto hand = [&] (int start, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            if (sink)
+                sink (midiEvents[(size_t)(start + i)].note, midiEvents[(size_t)(start + i)].velocity);
+    };
+    hand (scope.startIndex1, scope.blockSize1);
+    hand (scope.startIndex2, scope.blockSize2);
+}
+
 int KitBeatsEngine::getHitCounter (int row) const noexcept
 {
     return row >= 0 && row < rowCount ? hitCounters[(size_t)row].load (std::memory_order_relaxed) : 0;

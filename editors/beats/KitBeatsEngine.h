@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,10 @@ public:
     // Audition hits from the editor, taken by the next render; a full queue
     // drops the hit. Message thread.
     void queueTrigger (int row, float gain, float pan) noexcept;
+    // The notes the render heard on the track's MIDI, oldest first: note-ons
+    // with their velocity 0..1, note-offs with 0. The rows' note pickers
+    // learn a played note from them. Message thread.
+    void drainMidiEvents (const std::function<void (int note, float velocity)>& sink);
     // Hits per row since the engine was made (audio thread writes, editor reads).
     int getHitCounter (int row) const noexcept;
     // Output peaks of the last rendered block, linear (0 while nothing sounds).
@@ -256,6 +261,18 @@ private:
     static constexpr int triggerQueueSize = 32;
     std::array<QueuedTrigger, triggerQueueSize> triggerQueue{};
     juce::AbstractFifo triggerFifo{triggerQueueSize};
+
+    // Render pushes the notes it heard, the message thread drains them:
+    // single producer, single consumer; a full queue drops the event.
+    // Retire rule: a slot is rewritten only after the drain moved the read index past it.
+    struct DrumMidiEvent
+    {
+        int note = 0;
+        float velocity = 0.0f; // 0 for a note-off
+    };
+    static constexpr int midiEventQueueSize = 64;
+    std::array<DrumMidiEvent, midiEventQueueSize> midiEvents{};
+    juce::AbstractFifo midiEventFifo{midiEventQueueSize};
 
     juce::AudioFormatManager formats;
     int maxVoices = 4;

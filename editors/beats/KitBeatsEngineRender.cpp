@@ -170,9 +170,14 @@ void KitBeatsEngine::handleMidiInput (const juce::MidiBuffer& midi) noexcept
     for (const auto metadata : midi)
     {
         const auto message = metadata.getMessage();
-        if (!message.isNoteOn())
+        const bool on = message.isNoteOn();
+        if (!on && !message.isNoteOff())
             continue;
-        const float velocity = message.getFloatVelocity();
+        const float velocity = on ? message.getFloatVelocity() : 0.0f;
+        if (const auto scope = midiEventFifo.write (1); scope.blockSize1 > 0)
+            midiEvents[(size_t)scope.startIndex1] = {message.getNoteNumber(), velocity};
+        if (!on)
+            continue;
         for (int row = 0; row < numRows; ++row)
             if (rowParams[(size_t)row].midiNote.load (std::memory_order_relaxed) == message.getNoteNumber())
                 triggerDrum (row, velocity, 0.0f, metadata.samplePosition);
@@ -199,11 +204,15 @@ void KitBeatsEngine::renderVoices (juce::AudioBuffer<float>& trackBuffer, const 
             continue;
 
         // A row with targets of its own plays into its row output, which the
-        // mixdown sends there (and to the track too when -1 is among them).
-        bool ownOutputOnly = true;
+        // mixdown sends there; with -1 among them it plays into the track too
+        // (the mixdown sends row outputs to their other targets only).
+        bool ownOutputOnly = true, alsoToTrack = false;
         if (routes != nullptr && outputs.buffers != nullptr && outputs.wroteAudio != nullptr)
             for (const auto id : routes->rows[(size_t)row])
+            {
                 ownOutputOnly = ownOutputOnly && id == -1;
+                alsoToTrack = alsoToTrack || id == -1;
+            }
         auto& out = ownOutputOnly ? trackBuffer : (*outputs.buffers)[(size_t)row];
         if (!ownOutputOnly)
         {
@@ -212,9 +221,12 @@ void KitBeatsEngine::renderVoices (juce::AudioBuffer<float>& trackBuffer, const 
                 out.clear();
             wrote = 1;
         }
-        renderDrumRow (row, out, std::min (numSamples, out.getNumSamples()),
-                       p.volume.load (std::memory_order_relaxed) * outputGain, p.pan.load (std::memory_order_relaxed),
-                       peaks);
+        const int rendered = std::min (numSamples, out.getNumSamples());
+        renderDrumRow (row, out, rendered, p.volume.load (std::memory_order_relaxed) * outputGain,
+                       p.pan.load (std::memory_order_relaxed), peaks);
+        if (!ownOutputOnly && alsoToTrack)
+            for (int ch = 0; ch < std::min (trackBuffer.getNumChannels(), out.getNumChannels()); ++ch)
+                trackBuffer.addFrom (ch, 0, out, ch, 0, std::min (rendered, trackBuffer.getNumSamples()));
     }
 
     const double rate = sampleRate;

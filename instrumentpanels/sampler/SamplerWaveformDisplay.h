@@ -1,16 +1,12 @@
 #pragma once
 
+#include "Common/SampleDragPayloads.h"
 #include "widgets/SectionSwitches.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
-
-// The sample path of a "browser_sample" drag description, the key of a
-// "cloud_sample" one; empty for anything else.
-juce::String samplePathFromBrowserDrag (const juce::var& description);
-juce::String cloudSampleKeyFromDrag (const juce::var& description);
 
 // The sampler's waveform strip: the active layer's overview with the played
 // and loop regions, four draggable markers, the playhead, wheel zoom about the

@@ -1,6 +1,7 @@
 #include "DrumSampleFiles.h"
 #include "KitFolders.h"
 
+#include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/routing/EngineRouting.h"
 #include "engine/support/ArmedRender.h"
@@ -239,11 +240,13 @@ TEST (KitBeatsEngineVoices, PitchAndTheFilesOwnRateSetThePlaybackSpeed)
     }
 }
 
-TEST (KitBeatsEngineVoices, RowsWithTargetsPlayIntoTheirRowOutputsOnly)
+TEST (KitBeatsEngineVoices, RowsWithTargetsPlayIntoTheirRowOutputsAndTheTrackOnlyWithMinusOne)
 {
     GeneratedKit kit;
     kit.sample ("a.wav", clickSample (64, {{3, 1.0f}}));
-    auto engine = engineWith (kit.list (R"({"name": "A", "file": "a.wav"}, {"name": "B", "file": "a.wav"})"));
+    auto engine = engineWith (
+        kit.list (R"({"name": "A", "file": "a.wav"}, {"name": "B", "file": "a.wav"}, {"name": "C", "file": "a.wav"})"));
+    engine->setDrumOutputTargets (2, {7});
     engine->setDrumOutputTargets (1, {5, 5, -1, 5});
     EXPECT_EQ (engine->getDrumOutputTargets (1), (std::vector<int64_t>{5, -1}));
     EXPECT_EQ (engine->getDrumOutputTargets (0), (std::vector<int64_t>{-1}));
@@ -262,16 +265,21 @@ TEST (KitBeatsEngineVoices, RowsWithTargetsPlayIntoTheirRowOutputsOnly)
     track.clear();
     engine->triggerVoice (0, 1.0f, 0.0f, 0);
     engine->triggerVoice (1, 1.0f, 0.0f, 10);
+    engine->triggerVoice (2, 1.0f, 0.0f, 20);
     engine->renderRowsRouted (track, {&rows, &wrote}, block);
     EXPECT_EQ (wrote[0], 0);
     EXPECT_EQ (wrote[1], 1);
+    EXPECT_EQ (wrote[2], 1);
     EXPECT_GT (track.getSample (0, 3), 0.1f);
-    EXPECT_EQ (track.getSample (0, 13), 0.0f);
+    // Row B sends to 5 and plays through the track as well; row C sends to 7 only.
     EXPECT_GT (rows[1].getSample (0, 13), 0.1f);
     EXPECT_EQ (rows[1].getSample (0, 3), 0.0f);
+    EXPECT_FLOAT_EQ (track.getSample (0, 13), rows[1].getSample (0, 13));
+    EXPECT_GT (rows[2].getSample (0, 23), 0.1f);
+    EXPECT_EQ (track.getSample (0, 23), 0.0f);
 
     // The stored state carries the routes, and a kit load drops them.
-    EXPECT_EQ (juce::JSON::toString (engine->toKitJson()["drumOutputTargets"], true), "[[-1], [5, -1]]");
+    EXPECT_EQ (juce::JSON::toString (engine->toKitJson()["drumOutputTargets"], true), "[[-1], [5, -1], [7]]");
     engine->loadKit (0);
     EXPECT_EQ (engine->getDrumOutputTargets (1), (std::vector<int64_t>{-1}));
 }
@@ -493,4 +501,127 @@ TEST (KitBeatsEngineTrack, StepsPlayTheKitOnTheirSamplesAndRoutedRowsLeaveTheTra
     const auto counts = VirodadTest::renderArmed (rig.engine, 800, 128, 4);
     EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     EXPECT_GE (rig.drums->getHitCounter (0), 4);
+}
+
+TEST (KitBeatsEngineVoices, NotesTheRenderHeardWaitInOrderForTheEditor)
+{
+    GeneratedKit kit;
+    kit.sample ("a.wav", clickSample (64, {{0, 1.0f}}));
+    auto engine = engineWith (kit.list (R"({"name": "Kick", "file": "a.wav", "note": 36})"));
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    for (int i = 0; i < 40; ++i)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8)64), 2 * i);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 40 + i), 2 * i + 1);
+    }
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 90); // not a note
+    juce::AudioBuffer<float> track (2, block);
+    {
+        VirodadTest::RealtimeChecker checker;
+        engine->renderRowsRouted (track, {nullptr, nullptr, &midi, nullptr, false}, block);
+        const auto counts = checker.counts();
+        EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    }
+    std::vector<std::pair<int, float>> heard;
+    engine->drainMidiEvents ([&] (int note, float velocity) { heard.emplace_back (note, velocity); });
+    // The queue holds 63: the rest of the block's notes are dropped, the oldest kept.
+    ASSERT_EQ (heard.size(), 63u);
+    EXPECT_EQ (heard[0].first, 40);
+    EXPECT_NEAR (heard[0].second, 64.0f / 127.0f, 1e-6f);
+    EXPECT_EQ (heard[1], std::make_pair (40, 0.0f));
+    EXPECT_EQ (heard[62].first, 71);
+    heard.clear();
+    engine->drainMidiEvents ([&] (int note, float velocity) { heard.emplace_back (note, velocity); });
+    EXPECT_TRUE (heard.empty()) << "drained once";
+
+    // Drained, the queue takes new notes again, across its end.
+    for (int round = 0; round < 3; ++round)
+    {
+        juce::MidiBuffer two;
+        two.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8)127), 0);
+        two.addEvent (juce::MidiMessage::noteOn (1, 37 + round, (juce::uint8)127), 5);
+        engine->renderRowsRouted (track, {nullptr, nullptr, &two, nullptr, false}, block);
+        engine->drainMidiEvents ([&] (int note, float) { heard.emplace_back (note, 0.0f); });
+    }
+    ASSERT_EQ (heard.size(), 6u);
+    EXPECT_EQ (heard[5].first, 39);
+    EXPECT_EQ (engine->getHitCounter (0), 3) << "the row of note 36 played each time";
+}
+
+TEST (KitBeatsEngineTrack, TheRowsMuteSoloAndOutputMenuDecideWhatTheTrackPlays)
+{
+    GeneratedKit kit;
+    kit.sample ("kick.wav", clickSample (64, {{5, 1.0f}}));
+    kit.sample ("hat.wav", clickSample (64, {{9, 0.5f}}));
+    kit.sample ("tom.wav", clickSample (64, {{13, 0.25f}}));
+    const auto kits = kit.list (R"({"name": "Kick", "file": "kick.wav", "volume": 1},
+                                   {"name": "Hat", "file": "hat.wav", "volume": 1},
+                                   {"name": "Tom", "file": "tom.wav", "volume": 1})");
+    const juce::int64 pair = Virodad::RouteTargetId::firstDeviceOutput - 1; // outputs 3/4
+    using Gesture = std::function<void (BeatsEditorContainer&)>;
+    enum Flag { mute, solo };
+    const auto click = [] (int row, Flag flag)
+    {
+        return Gesture ([row, flag] (BeatsEditorContainer& editor)
+                        {
+                            auto* control = editor.getRowControl (row);
+                            (flag == mute ? control->muteButton : control->soloButton).triggerClick();
+                        });
+    };
+    const auto output = [] (int row, std::vector<int> items)
+    {
+        return Gesture ([row, items] (BeatsEditorContainer& editor)
+                        {
+                            for (const int item : items)
+                                editor.getRowControl (row)->handleOutputResult (item);
+                        });
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Gesture> gestures;
+        std::vector<int> main, pair; // where the clicks sound on outputs 1 and 3
+    } cases[] = {
+        {"as loaded", {}, {5, 24009, 48013}, {}},
+        {"hat muted", {click (1, mute)}, {5, 48013}, {}},
+        {"tom soloed", {click (2, solo)}, {48013}, {}},
+        {"kick and hat soloed, hat muted",
+         {click (0, solo), click (1, solo),
+          click (1, mute)},
+         {5}, {}},
+        {"hat sent to 3/4 as well", {output (1, {400})}, {5, 24009, 48013}, {24009}},
+        {"hat sent to 3/4 only", {output (1, {400, 100})}, {5, 48013}, {24009}},
+        {"hat muted after its send", {output (1, {400, 100}), click (1, mute)}, {5, 48013}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        DrumsTrackRig rig (kits);
+        // Kick on beat 0, hat on beat 1, tom on beat 2 (24000 samples a beat).
+        rig.clip (16, {{0, 0, 1.0f}, {1, 4, 1.0f}, {2, 8, 1.0f}});
+        BeatsEditorContainer editor;
+        editor.setSize (1100, 300);
+        editor.setRoutingChoices ({}, {{pair, "Out 3/4"}});
+        editor.setEngine (rig.drums);
+        for (const auto& gesture : c.gestures)
+        {
+            gesture (editor);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        rig.build.graph();
+        rig.build.play();
+
+        const auto out = VirodadTest::renderBlocks (rig.engine, 800, 128, 4); // past beat 2
+        std::vector<int> main, sent;
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            if (std::abs (out.getSample (0, i)) > 1e-6f)
+                main.push_back (i);
+            if (std::abs (out.getSample (2, i)) > 1e-6f)
+                sent.push_back (i);
+        }
+        EXPECT_EQ (main, c.main);
+        EXPECT_EQ (sent, c.pair);
+    }
 }

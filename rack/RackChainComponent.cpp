@@ -151,6 +151,7 @@ void RackChainComponent::addHost (RackSlotKind kind, const char* name)
         if (chooseModulatorSource)
             chooseModulatorSource (o, id);
     };
+    host->instrumentServices = instrumentServices;
     host->setInstrumentPanelController (instrumentPanelController);
     addAndMakeVisible (*host);
     slotHosts.push_back (std::move (host));

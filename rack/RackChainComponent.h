@@ -42,6 +42,8 @@ public:
     // The owner's instrument panel controller, given to the instrument slot
     // (not owned; null: the slot's own, which answers with rack intents).
     RackInstrumentPanelController* instrumentPanelController = nullptr;
+    // The owner's services for instrument slots (not owned; see RackSlotHost).
+    const RackInstrumentPanelController::Dependencies* instrumentServices = nullptr;
     // The application clipboard's content kind: 4 audio-effect slots, 5 MIDI-effect slots.
     std::function<int()> clipboardKind;
     // Shows a menu and calls back with the chosen id (0 when dismissed);

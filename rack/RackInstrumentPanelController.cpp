@@ -172,6 +172,13 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane,
     panel.setCloudSampleRequestHandler (deps.ensureCloudSampleCached);
 
     wireVocoderModulatorSource (panel);
+    // Copies again: the stars and the status line belong to the owner.
+    panel.setSfzStarHandlers ({deps.starredSfzKeys, deps.toggleSfzStar, deps.showStarredSfzOnly,
+                               deps.setShowStarredSfzOnly});
+    panel.setStatusMessageHandler ([show = deps.showStatusMessage] (const juce::String& text) {
+        if (show)
+            show (text);
+    });
 
     const auto trackIndex = slot.owner.trackIndex;
     makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);

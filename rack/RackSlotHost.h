@@ -66,6 +66,11 @@ public:
     // choice from it (an entry id) for the store.
     std::function<std::vector<Virodad::ModulatorSourceEntry> (const RackOwner&)> modulatorSourcesFor;
     std::function<void (const RackOwner&, int entryId)> chooseModulatorSource;
+    // What the owner answers for any instrument slot (status line, stars,
+    // preset steps, rack refresh): the start of the slot's own controller,
+    // whose slot requests then leave as intents. Not owned; read when that
+    // controller is made, so it is set before the first instrument slot.
+    const RackInstrumentPanelController::Dependencies* instrumentServices = nullptr;
 
     void setAudioSlot (const AudioEffectSlotViewModel& v);
     void setInstrumentSlot (const InstrumentSlotViewModel& v);

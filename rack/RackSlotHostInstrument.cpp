@@ -24,14 +24,16 @@ RackInstrumentPanelController& RackSlotHost::getInstrumentPanelController()
 
 RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies()
 {
-    // What the slot can answer itself; the rest stays unset (logged once).
-    RackInstrumentPanelController::Dependencies d;
+    // The owner's services, with what the slot answers itself on top; what
+    // neither answers stays unset (logged once).
+    auto d = instrumentServices != nullptr ? *instrumentServices : RackInstrumentPanelController::Dependencies{};
     d.sendIntent = [this] (const RackIntent& i) { sendIntent (i); };
     d.togglePluginWindow = [this] {
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = true;
         sendIntent (i);
     };
+    d.openInWindow = d.togglePluginWindow;
     d.removeInstrument = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
     d.chooseInstrumentAt = [this] (juce::Rectangle<int> area) {
         auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());

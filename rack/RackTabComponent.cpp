@@ -154,6 +154,7 @@ RackTabComponent::RackTabComponent()
     };
     freezePill.onPreferredWidthChanged = [this] { placeFreezePill(); };
 
+    chain.instrumentServices = &instrumentServices;
     chain.setViewModel ({});
     chain.onIntent = [this] (const RackIntent& i) { sendIntent (i); };
     chain.hasAutomationFor = [this] (const RackOwner& o, const juce::String& id) {

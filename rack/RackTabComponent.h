@@ -68,6 +68,11 @@ public:
     // The shell's instrument panel controller (not owned), for slots made from now on.
     void setInstrumentPanelController (RackInstrumentPanelController* c) { chain.instrumentPanelController = c; }
     std::function<int()> clipboardKind;
+    // What the shell answers for the instrument slot beside the slot's own
+    // intents: the status line, the SFZ stars and their filter, preset
+    // steps, the modulator source menu, a rack refresh. Filled before the
+    // first view model; the slot's controller copies it when it is made.
+    RackInstrumentPanelController::Dependencies instrumentServices;
 
     void setViewModel (RackViewModel v);
     const RackViewModel& getViewModel() const noexcept { return viewModel; }

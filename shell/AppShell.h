@@ -1317,6 +1317,8 @@ private:
     void buildWindowParts();
     void buildPanels();
     void wireRack();
+    // The shell's answers for the rack's instrument slot (shell/AppShellRackInstrumentServices.cpp).
+    void wireRackInstrumentServices();
     void wireToolbarCallbacks();
     void wireToolbarIndicators();
     // The playheads task's step for the toolbar's MIDI lights.

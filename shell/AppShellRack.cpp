@@ -18,6 +18,7 @@
 void AppShell::wireRack()
 {
     registerInstrumentPanels();
+    wireRackInstrumentServices();
     Virodad::Rack::RackPresenter::Dependencies d;
     d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
     d.trackColour = [] (const VirodadStore::TrackState& t) { return Virodad::trackColourFor (t.customColor, t.colorIndex); };

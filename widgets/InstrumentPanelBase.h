@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Virodad
@@ -54,6 +55,20 @@ public:
     {
         juce::ignoreUnused (list, chosen);
     }
+
+    // The favourite stars of an SFZ chooser, kept by the owner: the starred
+    // keys, a key toggled, and the "starred only" filter read and stored.
+    // Panels without an SFZ chooser ignore them.
+    struct SfzStarHandlers
+    {
+        std::function<std::set<juce::String>()> starredKeys;
+        std::function<void (const juce::String&)> toggleStar;
+        std::function<bool()> starredOnly;
+        std::function<void (bool)> setStarredOnly;
+    };
+    virtual void setSfzStarHandlers (SfzStarHandlers handlers) { juce::ignoreUnused (handlers); }
+    // Where a panel's short status texts go (the shell's status line).
+    virtual void setStatusMessageHandler (std::function<void (const juce::String&)> show) { juce::ignoreUnused (show); }
 
     // The slot's mute: passed to every dimming display below the panel.
     void setMuted (bool shouldBeMuted);

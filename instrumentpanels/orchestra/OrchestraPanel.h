@@ -45,6 +45,13 @@ public:
     std::function<void (const juce::String&)> onStarToggled;
     std::function<bool()> getStarFilter;
     std::function<void (bool)> onStarFilterChanged;
+    void setSfzStarHandlers (SfzStarHandlers handlers) override
+    {
+        getStarredKeys = std::move (handlers.starredKeys);
+        onStarToggled = std::move (handlers.toggleStar);
+        getStarFilter = std::move (handlers.starredOnly);
+        onStarFilterChanged = std::move (handlers.setStarredOnly);
+    }
 
     void selectRow (int layer);
     int getSelectedRow() const noexcept { return selectedRow; }

@@ -169,6 +169,8 @@ void SfzInstrumentPanel::onEngineBound (SfzInstrumentProcessor* p)
             createMixerStrips (config);
         else
             createGroupKnobs (config);
+        if (instrumentId != config.id || ownPresetBar == nullptr)
+            makePresetBar (config.id);
         instrumentId = config.id;
         masterLevelSlider.getSlider().setControllerTargetId ("instrument." + instrumentId + ".masterLevel");
     }
@@ -176,6 +178,17 @@ void SfzInstrumentPanel::onEngineBound (SfzInstrumentProcessor* p)
     hasGroups = !p->getConfig().groups.empty();
     timerHz = hasGroups ? 30 : 4;
     startTimer (1000 / timerHz);
+}
+
+void SfzInstrumentPanel::makePresetBar (const juce::String& deviceId)
+{
+    auto bar = std::make_unique<PresetBar> (deviceId, true);
+    // A rebuilt list never loads "Init" over the instrument's own sound.
+    bar->selectInitWhenEmpty = false;
+    bar->getCurrentState = [this] { return getPresetBarState(); };
+    bar->onLoadState = [this] (const juce::var& preset) { applyPresetState (preset); };
+    setPresetBar (bar.get());
+    ownPresetBar = std::move (bar); // the old bar goes after it left the panel
 }
 
 void SfzInstrumentPanel::onEngineLost()
@@ -207,6 +220,8 @@ void SfzInstrumentPanel::refreshFromProcessor()
     PanelControls::showEngineValue (exciterKnob, s.exciter);
     PanelControls::showFaderDb (masterLevelSlider, s.masterGainDb);
     presetName = s.presetName;
+    if (ownPresetBar != nullptr)
+        ownPresetBar->showPresetForState (presetName.isEmpty() ? juce::String ("Init") : presetName);
 
     for (size_t i = 0; i < strips.size() && i < config.groups.size(); ++i)
     {
@@ -303,7 +318,11 @@ void SfzInstrumentPanel::applyPresetState (const juce::var& v)
                 groupKnobs[i]->knob.setValue (g != nullptr ? *g : groups[i].defaultLevel, juce::dontSendNotification);
             }
         }
-        presetName = preset.presetName;
+        // The bar's name for the preset it loaded; the file's own otherwise.
+        const auto chosen = ownPresetBar != nullptr && ownPresetBar->getSelectedIndex() >= 0
+                                ? ownPresetBar->getSelectedPresetName()
+                                : juce::String();
+        presetName = chosen.isNotEmpty() ? chosen : preset.presetName;
     }
     if (p == nullptr)
         return;

@@ -4,6 +4,7 @@
 #include "theme/PeakMeter.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 #include "widgets/VerticalDbVolumeSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -89,7 +90,9 @@ public:
 
     // Where the preset bar goes (not owned; null leaves the row empty). The
     // bar asks getPresetBarState and applies a chosen preset through applyPresetState.
+    // Binding a processor gives the panel its own bar for that instrument's presets.
     void setPresetBar (juce::Component* bar);
+    PresetBar* getOwnPresetBar() const noexcept { return ownPresetBar.get(); }
     juce::var getPresetBarState() { return instrumentFxStateToVar (captureState()); }
     void applyPresetState (const juce::var& preset);
 
@@ -139,6 +142,7 @@ private:
     void clearGroupControls();
     void refreshStripTooltip (MixerStrip& strip);
     void refreshStatus (SfzInstrumentProcessor& processor);
+    void makePresetBar (const juce::String& deviceId);
     void edited();
     void layoutWithoutStrips (juce::Rectangle<int> content);
     void layoutWithStrips (juce::Rectangle<int> content);
@@ -149,6 +153,8 @@ private:
     std::vector<std::unique_ptr<MixerStrip>> strips;
     std::vector<RouteTarget> busTargets, interfaceTargets;
     juce::Component* presetBar = nullptr;
+    // Made for the bound instrument's id (a bar reads one device's presets).
+    std::unique_ptr<PresetBar> ownPresetBar;
     bool hasGroups = false, refreshing = false;
     int timerHz = 0, tickRepaints = 0;
 

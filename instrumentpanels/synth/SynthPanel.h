@@ -43,6 +43,7 @@ public:
 
     std::function<void()> onMatrixClick;
     std::function<void (const juce::String&)> onHintText;
+    void setStatusMessageHandler (std::function<void (const juce::String&)> show) override { onHintText = std::move (show); }
 
     void refreshFromEngine() override;
 

@@ -4,6 +4,7 @@
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
+#include "support/TemporaryHome.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -159,6 +160,54 @@ TEST (SfzInstrumentPanel, CaptureRefreshAndAPresetApply)
     EXPECT_EQ (b.panel.polyBox.getSelectedId(), 32);
     EXPECT_EQ (b.panel.variantBox.getSelectedItemIndex(), 1);
     EXPECT_NEAR (b.panel.reverbKnob.getValue(), 0.9, 1e-6);
+}
+
+// The panel's own preset bar lists the bound instrument's presets: the
+// stored preset name shows without loading, a chosen preset is applied once
+// and the processor keeps the bar's name for it.
+TEST (SfzInstrumentPanel, ItsPresetBarListsTheInstrumentsPresetsAndAChoiceIsOneEdit)
+{
+    VirodadTest::TemporaryHome home;
+    const auto installed = home.folder().getChildFile ("installed");
+    const auto device = installed.getChildFile ("internal-piano_test");
+    ASSERT_TRUE (device.createDirectory());
+    SfzInstrumentState hall;
+    hall.reverb = 0.85f;
+    hall.groupGains = {{"Resonance", 0.2f}};
+    device.getChildFile ("Bright Hall.json").replaceWithText (juce::JSON::toString (instrumentFxStateToVar (hall)));
+    device.getChildFile ("Dry Room.json").replaceWithText (juce::JSON::toString (instrumentFxStateToVar ({})));
+    const Virodad::ScopedInstalledPresetsRoot root (installed);
+
+    Bound b (knobsConfig());
+    auto* bar = b.panel.getOwnPresetBar();
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (bar->getParentComponent(), &b.panel);
+    EXPECT_FALSE (bar->getBounds().isEmpty());
+    ASSERT_EQ (bar->getEntries().size(), 2u);
+
+    // A stored name is shown, nothing is loaded.
+    SfzInstrumentState stored;
+    stored.presetName = "Dry Room";
+    stored.reverb = 0.33f;
+    b.processor.setState (instrumentFxStateToVar (stored));
+    b.panel.refreshFromProcessor();
+    EXPECT_EQ (bar->getSelectedPresetName(), "Dry Room");
+    EXPECT_NEAR (b.panel.reverbKnob.getValue(), 0.33, 1e-6);
+    EXPECT_EQ (b.reports, 0);
+
+    ASSERT_TRUE (bar->selectPresetByName ("Bright Hall"));
+    EXPECT_EQ (b.reports, 1);
+    EXPECT_NEAR (b.panel.reverbKnob.getValue(), 0.85, 1e-6);
+    EXPECT_NEAR (b.panel.getGroupKnobs()[1]->knob.getValue(), 0.2, 1e-6);
+    EXPECT_EQ (b.processor.getState()["presetName"].toString(), "Bright Hall");
+    EXPECT_EQ (b.panel.captureState().presetName, "Bright Hall");
+
+    // Another instrument class bound: a bar of its own presets (none here).
+    SfzInstrumentProcessor other (stripsConfig());
+    b.panel.bindProcessor (&other);
+    ASSERT_NE (b.panel.getOwnPresetBar(), nullptr);
+    EXPECT_TRUE (b.panel.getOwnPresetBar()->getEntries().empty());
+    b.panel.bindProcessor (&b.processor);
 }
 
 TEST (SfzInstrumentPanel, ASingleVariantHidesTheTypeBoxAndAGoneProcessorStopsTheClock)

@@ -1,0 +1,91 @@
+// What the shell answers for the rack's instrument slot beside the slot's own
+// rack intents: the status line, the SFZ choosers' stars and filter, preset
+// steps, the modulator source menu and a rack refresh.
+
+#include "shell/AppShell.h"
+#include "shell/ShellControlHost.h"
+
+#include "instrumentpanels/sfz/SfzInstrumentPanel.h"
+#include "rack/RackChainComponent.h"
+#include "rack/RackSlotHost.h"
+#include "remote/commands/PresetCommands.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
+
+void AppShell::wireRackInstrumentServices()
+{
+    using Services = Virodad::Rack::RackInstrumentPanelController::Dependencies;
+    juce::WeakReference<AppShell> safe (this);
+    Services s;
+
+    // The slot answers its own requests (window, remove, replace, outputs,
+    // EQ, automation, mute and solo) with rack intents; these are the rest.
+    s.stepPreset = [safe] (int direction) {
+        auto* shell = safe.get();
+        auto* host = shell != nullptr ? shell->getControlHost() : nullptr;
+        if (host == nullptr || shell->currentTrackIndex < 0)
+            return;
+        // A built-in instrument steps through its device presets (wrapping),
+        // a hosted plug-in through its programs.
+        const auto listing = host->listInstrumentPresets (shell->currentTrackIndex);
+        if (!listing.builtIn)
+        {
+            host->stepInstrumentPreset (direction);
+            return;
+        }
+        const int count = listing.names.size();
+        if (count < 1)
+            return;
+        const int from = listing.current >= 0 ? listing.current : (direction > 0 ? count - 1 : 0);
+        host->chooseInstrumentPreset (shell->currentTrackIndex, Virodad::stepProgramIndex (from, count, direction));
+    };
+    s.showModulatorSourceMenu = [safe] (juce::Rectangle<int> area) {
+        if (auto* shell = safe.get(); shell != nullptr && shell->currentTrackIndex >= 0)
+            shell->showModulatorSourceMenu (shell->currentTrackIndex, area);
+    };
+    // The instrument's editor lives in the Rack tab.
+    s.openInSynthTab = [safe] {
+        if (auto* shell = safe.get())
+            if (const int index = shell->bottomTabs.indexOfTab ("Rack"); index >= 0)
+                shell->bottomTabs.setCurrentTabIndex (index);
+    };
+    s.showStatusMessage = [safe] (const juce::String& text) {
+        if (auto* shell = safe.get())
+            shell->showStatus (text, 3000);
+    };
+    s.commitSfzPanelState = [safe] {
+        auto* shell = safe.get();
+        if (shell == nullptr || shell->currentTrackIndex < 0 || shell->rackShowsMaster)
+            return;
+        auto* host = shell->rackTab.findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
+        auto* panel = host != nullptr ? dynamic_cast<SfzInstrumentPanel*> (host->getInstrumentPanel()) : nullptr;
+        if (panel == nullptr || panel->liveEngine() == nullptr)
+            return;
+        VirodadStore::SetInternalInstrumentStateAction commit;
+        commit.trackIndex = shell->currentTrackIndex;
+        commit.newState = instrumentFxStateToVar (panel->captureState());
+        commit.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
+        shell->store.dispatch (commit);
+    };
+    // Later: the request may come from inside a panel the refresh replaces.
+    s.refreshRack = [safe] {
+        juce::MessageManager::callAsync ([safe] {
+            if (auto* shell = safe.get())
+                shell->refreshRack();
+        });
+    };
+    // The SFZ choosers' stars are the browser's; the filter is a setting.
+    s.starredSfzKeys = [safe] { return safe != nullptr ? safe->browserSlot.getStarredKeys() : std::set<juce::String>{}; };
+    s.toggleSfzStar = [safe] (const juce::String& key) {
+        if (auto* shell = safe.get(); shell != nullptr && key.isNotEmpty())
+            shell->browserSlot.toggleStar (key); // the browser saves its stars
+    };
+    s.showStarredSfzOnly = [safe] { return safe != nullptr && safe->values.sfzMenuShowStarredOnly; };
+    s.setShowStarredSfzOnly = [safe] (bool on) {
+        if (auto* shell = safe.get())
+        {
+            shell->values.sfzMenuShowStarredOnly = on;
+            shell->saveSettings();
+        }
+    };
+    rackTab.instrumentServices = std::move (s);
+}

@@ -1,0 +1,249 @@
+#include "ShellMaker.h"
+
+#include "app/settings/SettingsFile.h"
+#include "instrumentpanels/orchestra/OrchestraPanel.h"
+#include "instrumentpanels/sfz/SfzInstrumentPanel.h"
+#include "instrumentpanels/synth/SynthPanel.h"
+#include "rack/RackSlotHost.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "support/MessagePump.h"
+#include "support/RoutedProjects.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// A hand-written project whose second track plays a small SFZ set of its
+// own through the built-in piano, opened the way the program opens a project
+// named on its command line, and shown in the Rack tab.
+namespace
+{
+using namespace VirodadStore;
+using VirodadTest::pumpMessagesUntil;
+
+void writeTone (const juce::File& file)
+{
+    constexpr double rate = 44100.0;
+    juce::AudioBuffer<float> tone (1, 8820);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), rate, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+}
+
+class SfzProjectRack : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
+    AppShell* shell = nullptr;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        ThemePalette::resetToDefaultsForTesting();
+        // Two groups the piano knows ("Notes", "Pedal") and one it does not.
+        const auto kit = home.getChildFile ("My Kit");
+        kit.createDirectory();
+        writeTone (kit.getChildFile ("tone.wav"));
+        const auto sfz = kit.getChildFile ("soft keys.sfz");
+        sfz.replaceWithText ("<group> group_label=Notes\n<region> sample=tone.wav lokey=21 hikey=108 pitch_keycenter=69\n"
+                             "<group> group_label=Pedal\n<region> sample=tone.wav key=20\n"
+                             "<group> group_label=Other\n<region> sample=tone.wav key=19\n");
+
+        using VirodadTest::RoutedProjects::TrackFile;
+        TrackFile audio{70071, 1};
+        audio.plays = false;
+        TrackFile keys{5003, 0};
+        keys.plays = false;
+        keys.extra = R"(, "name": "Keys", "internalInstrumentId": "piano", "internalInstrumentState": {"sfzFile": )"
+                     + juce::JSON::toString (sfz.getFullPathName()) + R"(, "reverb": 0.42, "numVoices": 32})";
+        const auto project = home.getChildFile ("keys.kelv");
+        project.replaceWithText (VirodadTest::RoutedProjects::projectJson ({audio, keys}));
+
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                        project.getFullPathName())
+                    .release();
+        window.setContentOwned (shell, false);
+        window.setBounds (0, 0, 1600, 1000);
+        window.setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getState().filePath == project.getFullPathName(); }));
+        ASSERT_EQ (store().getState().tracks.size(), 2u);
+        selectTrack (1);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window.clearContentComponent();
+        VirodadTest::pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    StateStore& store() { return shell->getStore(); }
+
+    void selectTrack (int index)
+    {
+        store().dispatch (SelectTracksAction{index, {index}, makeActionUndoInfo ("Select track", false, false)});
+        auto& tabs = shell->getBottomTabs();
+        tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    }
+
+    Virodad::Rack::RackSlotHost* instrumentHost()
+    {
+        return shell->getRackTab().findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
+    }
+
+    template <typename Panel> Panel* shown()
+    {
+        auto* host = instrumentHost();
+        auto* panel = host != nullptr ? dynamic_cast<Panel*> (host->getInstrumentPanel()) : nullptr;
+        return panel != nullptr && panel->isShowing() ? panel : nullptr;
+    }
+
+    void loadInstrument (const juce::String& id)
+    {
+        store().dispatch (LoadInternalInstrumentAction{1, id, {}, makeActionUndoInfo ("Load instrument", true, false)});
+    }
+};
+
+// The project's own sample set plays: the panel counts its voices, shows the
+// stored values and the piano's four group knobs, and offers the piano's
+// presets. A knob turned is one "Update internal instrument" step that undo
+// takes back on the panel.
+TEST_F (SfzProjectRack, TheProjectsSampleSetLoadsIntoThePanelAndAnEditIsOneUndoStep)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+    })) << "status: " << (shown<SfzInstrumentPanel>() != nullptr ? shown<SfzInstrumentPanel>()->statusLabel.getText() : "no panel");
+    auto* panel = shown<SfzInstrumentPanel>();
+    ASSERT_NE (panel->liveEngine(), nullptr);
+    EXPECT_TRUE (panel->liveEngine()->isSoundInstalled());
+    EXPECT_TRUE (panel->liveEngine()->getFailedSfzName().isEmpty());
+    EXPECT_EQ (panel->getInstrumentId(), "piano");
+    EXPECT_EQ (panel->getGroupKnobs().size(), 4u);
+    EXPECT_NEAR (panel->reverbKnob.getValue(), 0.42, 1.0e-6);
+    EXPECT_EQ (panel->polyBox.getSelectedId(), 32);
+    ASSERT_NE (panel->getOwnPresetBar(), nullptr);
+    EXPECT_TRUE (panel->getOwnPresetBar()->isShowing());
+    EXPECT_TRUE (panel->getOwnPresetBar()->getBounds().intersects (panel->getLocalBounds()));
+    EXPECT_TRUE (store().getState().tracks[1].internalInstrumentState["sfzFile"].toString().endsWith ("soft keys.sfz"));
+
+    const auto undoBefore = store().getUndoCount();
+    panel->reverbKnob.setValue (0.7, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    EXPECT_NEAR ((double) store().getState().tracks[1].internalInstrumentState["reverb"], 0.7, 1.0e-6);
+    // The set stays the project's, not the piano's default variant.
+    EXPECT_TRUE (store().getState().tracks[1].internalInstrumentState["sfzFile"].toString().endsWith ("soft keys.sfz"));
+
+    store().dispatch (UndoAction{});
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && std::abs (p->reverbKnob.getValue() - 0.42) < 1.0e-6;
+    }));
+}
+
+// The instrument slot's controller in the running program has every one of
+// its callbacks, so none of its requests is dropped.
+TEST_F (SfzProjectRack, EveryCallbackOfTheInstrumentSlotsControllerIsAnswered)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<SfzInstrumentPanel>() != nullptr; }));
+    const auto& d = instrumentHost()->getInstrumentPanelController().getDependencies();
+    const std::pair<const char*, bool> callbacks[] = {
+        {"togglePluginWindow", (bool) d.togglePluginWindow},
+        {"stepPreset", (bool) d.stepPreset},
+        {"removeInstrument", (bool) d.removeInstrument},
+        {"chooseInstrumentAt", (bool) d.chooseInstrumentAt},
+        {"chooseInstrument", (bool) d.chooseInstrument},
+        {"showInstrumentOutputsMenu", (bool) d.showInstrumentOutputsMenu},
+        {"showModulatorSourceMenu", (bool) d.showModulatorSourceMenu},
+        {"openInWindow", (bool) d.openInWindow},
+        {"openInSynthTab", (bool) d.openInSynthTab},
+        {"showStatusMessage", (bool) d.showStatusMessage},
+        {"listModulatorSources", (bool) d.listModulatorSources},
+        {"setModulatorSource", (bool) d.setModulatorSource},
+        {"commitSfzPanelState", (bool) d.commitSfzPanelState},
+        {"showInstrumentEqPopup", (bool) d.showInstrumentEqPopup},
+        {"showInstrumentElementEqPopup", (bool) d.showInstrumentElementEqPopup},
+        {"refreshRack", (bool) d.refreshRack},
+        {"selectedTrackIndex", (bool) d.selectedTrackIndex},
+        {"ensureCloudSampleCached", (bool) d.ensureCloudSampleCached},
+        {"toggleAutomationLane", (bool) d.toggleAutomationLane},
+        {"addClipAutomation", (bool) d.addClipAutomation},
+        {"canAddClipAutomation", (bool) d.canAddClipAutomation},
+        {"hasAutomationLane", (bool) d.hasAutomationLane},
+        {"recordParameterAutomation", (bool) d.recordParameterAutomation},
+        {"starredSfzKeys", (bool) d.starredSfzKeys},
+        {"toggleSfzStar", (bool) d.toggleSfzStar},
+        {"showStarredSfzOnly", (bool) d.showStarredSfzOnly},
+        {"setShowStarredSfzOnly", (bool) d.setShowStarredSfzOnly},
+        {"sendIntent", (bool) d.sendIntent},
+    };
+    for (const auto& [name, set] : callbacks)
+        EXPECT_TRUE (set) << name;
+
+    // Two of them through the program: the status line and the SFZ commit.
+    d.showStatusMessage ("Reverb 70 %");
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Reverb 70 %");
+    auto* panel = shown<SfzInstrumentPanel>();
+    const auto undoBefore = store().getUndoCount();
+    {
+        const juce::ScopedValueSetter<std::function<void()>> quiet (panel->onStateChanged, nullptr);
+        panel->exciterKnob.setValue (0.3, juce::sendNotificationSync); // the engine hears it, the store not yet
+    }
+    d.commitSfzPanelState();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    EXPECT_NEAR ((double) store().getState().tracks[1].internalInstrumentState["exciter"], 0.3, 1.0e-6);
+    EXPECT_TRUE (instrumentHost()->getInstrumentPanelController().getUnsetCallbacksSeen().empty());
+}
+
+// The orchestra's SFZ chooser stars what the browser stars, and its "starred
+// only" filter is the setting, saved in the settings file.
+TEST_F (SfzProjectRack, TheOrchestrasStarsAreTheBrowsersAndItsFilterIsASavedSetting)
+{
+    loadInstrument ("orchestra");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<OrchestraPanel>() != nullptr; }));
+    auto* panel = shown<OrchestraPanel>();
+    ASSERT_TRUE (panel->getStarredKeys && panel->onStarToggled && panel->getStarFilter && panel->onStarFilterChanged);
+
+    const juce::String key = "star:sfz:Strings/Violins/legato.sfz";
+    panel->onStarToggled (key);
+    EXPECT_EQ (shell->getBrowserPanel().getStarredKeys().count (key), 1u);
+    EXPECT_EQ (panel->getStarredKeys().count (key), 1u);
+    EXPECT_TRUE (shell->settingsValues().browserStars.contains (key));
+    panel->onStarToggled (key);
+    EXPECT_EQ (panel->getStarredKeys().count (key), 0u);
+    panel->onStarToggled ({}); // an empty key stars nothing
+    EXPECT_TRUE (panel->getStarredKeys().empty());
+
+    EXPECT_FALSE (panel->getStarFilter());
+    panel->onStarFilterChanged (true);
+    EXPECT_TRUE (panel->getStarFilter());
+    EXPECT_TRUE (shell->settingsValues().sfzMenuShowStarredOnly);
+    ASSERT_TRUE (pumpMessagesUntil ([] {
+        const auto saved = juce::parseXML (Virodad::settingsFile());
+        return saved != nullptr && saved->getStringAttribute ("sfzMenuShowStarredOnly") == "1";
+    })) << Virodad::settingsFile().loadFileAsString();
+}
+
+// The synth panel's read-outs reach the status line.
+TEST_F (SfzProjectRack, TheSynthPanelsReadOutsReachTheStatusLine)
+{
+    loadInstrument ("synth");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<SynthPanel>() != nullptr; }));
+    auto* panel = shown<SynthPanel>();
+    ASSERT_TRUE (panel->onHintText);
+    panel->onHintText ("Env 1 > Cutoff: 40 %");
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Env 1 > Cutoff: 40 %");
+}
+} // namespace

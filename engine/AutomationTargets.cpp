@@ -242,3 +242,15 @@ bool automationTargetNameEquals (const juce::String& id, int nameStart, const ju
         return false;
     return text.substr ((size_t)nameStart) == bytesOf (name);
 }
+
+juce::String trackTargetAlias (const juce::String& id)
+{
+    static constexpr const char* bareTrackTargets[] = {"volume", "pan", "surround:az", "surround:el", "surround:width",
+                                                       "surround:lfe"};
+    const bool prefixed = id.startsWith ("track:");
+    const auto bare = prefixed ? id.substring (6) : id;
+    for (const auto* name : bareTrackTargets)
+        if (bare == name)
+            return prefixed ? bare : "track:" + bare;
+    return {};
+}

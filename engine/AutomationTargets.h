@@ -62,3 +62,7 @@ bool parseDecimalRange (const juce::String& text, int begin, int end, int& value
 
 // Whether the id text from nameStart to its end equals the name.
 bool automationTargetNameEquals (const juce::String& id, int nameStart, const juce::String& name) noexcept;
+
+// The other spelling of a track's own target: "volume" and "track:volume" drive
+// the same thing, as do pan and the surround targets; empty for any other id.
+juce::String trackTargetAlias (const juce::String& id);

@@ -219,14 +219,17 @@ public:
     void setScaleRootFromToolbar (int itemId);
     void setScaleTypeFromToolbar (int itemId);
     void setTimeSignatureFromToolbar (int itemId);
+    // Read when writing, else the writing mode last chosen (Latch at first).
     void toggleAutomationWriting();
+    // Dispatches the mode (one undo step) and says so in the status line.
     void setAutomationMode (int mode);
     void openTempoEntry();
     void showMusicalSettingsPopup();
     // The toolbar's musical settings button shows the key, scale and signature boxes' texts.
     void updateMusicalSettingsButton();
     void toggleTempoAndSignatureLanes();
-    void showAutomationModeMenu();
+    // The Read / Touch / Latch / Write chooser under the toolbar's arrow.
+    void showAutomationModePopup();
     // The typing keyboard piano's octave, transpose and velocity call-out; its
     // changes run as the Settings menu's items.
     void showKeyboardSettingsPopup();
@@ -796,6 +799,9 @@ public:
     // Whether the clip shown in the editors is a notes clip on this track.
     bool isSelectedNotesClipOnTrack (int trackIndex) const;
     // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
+    // A header's "Hide all automation" (shown false) and the track's automation
+    // switch: hiding is one undo step "Hide automation"; -1 is the master.
+    void setAutomationShown (int trackIndex, bool shown);
     void addClipAutomationLane (int trackIndex, const juce::String& id);
     // Makes a lane visible (one undo step); nothing before the arrangement exists or on an empty slot.
     void showAutomationLane (int trackIndex, const juce::String& id);
@@ -1581,6 +1587,7 @@ private:
     Virodad::FreezeStatusCache freezeStatusCache;
     Virodad::AutomationRecordBuffer automationBuffer;
     Virodad::AutomationWriteEngine automationWriter;
+    int lastAutomationWriteMode = 2; // the writing mode the toggle brings back
     void buildShellOperations();
     // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).
     Track* creationTrack (int trackIndex, int kind) const;

@@ -7,7 +7,7 @@
 #include "dialogs/MusicalSettingsPopup.h"
 
 #include "Common/AppLog.h"
-#include "arrangement/headers/AutomationModePopup.h"
+#include "arrangement/lanes/AutomationModePopup.h"
 #include "shell/ToolbarText.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -64,7 +64,7 @@ void AppShell::wireToolbarCallbacks()
     t.metronomeButton.onClick = [this] { setMetronomeFromToolbar (toolbar.metronomeButton.getToggleState()); };
     t.countInButton.onClick = [this] { setCountInEnabled (toolbar.countInButton.getToggleState()); };
     t.automationModeButton.onClick = [this] { toggleAutomationWriting(); };
-    t.automationModeArrow.onClick = [this] { showAutomationModeMenu(); };
+    t.automationModeArrow.onClick = [this] { showAutomationModePopup(); };
     t.keyboardSettingsArrow.onClick = [this] { showKeyboardSettingsPopup(); };
     t.systemMeters.memBreakdownProvider = [this]
     {
@@ -233,7 +233,7 @@ void AppShell::setTimeSignatureFromToolbar (int itemId)
 
 void AppShell::toggleAutomationWriting()
 {
-    setAutomationMode (store.getState().project.automationMode == 0 ? 2 : 0);
+    setAutomationMode (store.getState().project.automationMode == 0 ? lastAutomationWriteMode : 0);
 }
 
 void AppShell::setAutomationMode (int mode)
@@ -242,6 +242,7 @@ void AppShell::setAutomationMode (int mode)
     a.mode = juce::jlimit (0, 3, mode);
     a.undo = undoInfo ("Set automation mode", false);
     store.dispatch (a);
+    showStatus ("Automation mode: " + Text::automationModeName (a.mode), 3000);
 }
 
 void AppShell::openTempoEntry()
@@ -283,7 +284,7 @@ void AppShell::toggleTempoAndSignatureLanes()
     menuItemsChanged();
 }
 
-void AppShell::showAutomationModeMenu()
+void AppShell::showAutomationModePopup()
 {
     auto popup = std::make_unique<Virodad::AutomationModePopup> (store.getState().project.automationMode);
     popup->onModeChosen = [safe = juce::WeakReference<AppShell> (this)] (int mode)
@@ -343,4 +344,11 @@ void AppShell::setCountInEnabled (bool on)
 void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
 {
     toolbar.updateFromState (state, engine.playing.load());
+    // The writer follows every mode change at once: leaving a writing mode
+    // ends its open passes and lifts their write mask, even with no knob moving.
+    const int mode = juce::jlimit (0, 3, state.project.automationMode);
+    if (mode != 0)
+        lastAutomationWriteMode = mode;
+    automationWriter.setMode (mode);
+    automationWriter.publishWriteMask();
 }

@@ -65,6 +65,13 @@ void ArrangementIntentVisitor::operator() (const ShowAutomationLaneIntent& i) co
         p.deps.showAutomationLane (i.trackIndex, i.parameterId);
 }
 
+void ArrangementIntentVisitor::operator() (const ShowClipAutomationLaneIntent& i) const
+{
+    // Clip lanes belong to a track's clip: never the master's.
+    if (i.trackIndex >= 0 && i.trackIndex < 128 && i.parameterId.isNotEmpty() && p.deps.showClipAutomationLane)
+        p.deps.showClipAutomationLane (i.trackIndex, i.parameterId);
+}
+
 void ArrangementIntentVisitor::operator() (const PromptMidiCcLaneIntent& i) const
 {
     if (laneTrackOk (i.trackIndex))

@@ -8,12 +8,69 @@
 
 #include "arrangement/view/ArrangementGrid.h"
 #include "arrangement/view/TracksArrangementPanelParts.h"
+#include "engine/AutomationTargets.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Arr = Virodad::Arrangement;
+
+namespace
+{
+template <typename T>
+bool assignIfDifferent (T& target, T&& value)
+{
+    if (target == value)
+        return false;
+    target = std::move (value);
+    return true;
+}
+
+// What a header's automation picker marks: the track's lanes and those shown
+// under its row, each under both spellings of a track's own target (the picker
+// offers "track:volume" for a lane stored as "volume").
+bool giveHeaderTrackLanes (TrackInfoComponent& header, const Arr::TrackAutomationVM& vm)
+{
+    std::set<juce::String> has, shown;
+    const auto add = [] (std::set<juce::String>& set, const juce::String& id)
+    {
+        set.insert (id);
+        if (const auto alias = trackTargetAlias (id); alias.isNotEmpty())
+            set.insert (alias);
+    };
+    for (const auto& id : vm.parametersWithPoints)
+        add (has, id);
+    for (const auto& lane : vm.lanes)
+    {
+        add (has, lane.parameterId);
+        add (shown, lane.parameterId);
+    }
+    const bool a = assignIfDifferent (header.automationLaneIds, std::move (has));
+    const bool b = assignIfDifferent (header.visibleTrackLaneIds, std::move (shown));
+    return a || b;
+}
+
+// Whether one of the track's clips is selected, and the lanes such a clip shows.
+bool giveHeaderSelectedClip (TrackInfoComponent& header, const Arr::TrackClipsVM& entry)
+{
+    bool selected = false;
+    std::set<juce::String> shown;
+    for (const auto& clip : entry.clips)
+    {
+        if (! clip.selected)
+            continue;
+        selected = true;
+        if (clip.clipAutomation != nullptr)
+            for (const auto& lane : *clip.clipAutomation)
+                if (lane.enabled && lane.parameterId.isNotEmpty())
+                    shown.insert (lane.parameterId);
+    }
+    const bool changed = header.hasSelectedClip != selected;
+    header.hasSelectedClip = selected;
+    return assignIfDifferent (header.visibleClipLaneIds, std::move (shown)) || changed;
+}
+} // namespace
 
 // ---- the lanes' and headers' callbacks
 
@@ -255,6 +312,8 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     };
     header.onShowTrackAutomationLane = [this] (int track, const juce::String& id)
     { send (Arr::ShowAutomationLaneIntent{track, id}); };
+    header.onShowClipAutomationLane = [this] (int track, const juce::String& id)
+    { send (Arr::ShowClipAutomationLaneIntent{track, id}); };
     header.onSetAutomationLanesVisible = [this] (int track, bool show)
     { send (Arr::ToggleTrackAutomationLanesIntent{track, show}); };
     header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
@@ -393,6 +452,8 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
             lanes[i]->clearClips();
         else
             lanes[i]->setClips (entry.clips, entry.signature); // an unchanged signature is skipped there
+        if (i < headers.size() && giveHeaderSelectedClip (*headers[i], entry))
+            headers[i]->refreshAutomationButton();
     }
     if (model.automationChanged)
     {
@@ -417,7 +478,12 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
             auto shown = i < model.trackLanes.size() ? rowsOf (model.trackLanes[i]) : std::vector<TrackLaneComponent::AutomationRow>{};
             rows.rows[i].automationRows = (int) shown.size();
             lanes[i]->setAutomationRows (std::move (shown));
+            static const Arr::TrackAutomationVM none;
+            if (i < headers.size() && giveHeaderTrackLanes (*headers[i], i < model.trackLanes.size() ? model.trackLanes[i] : none))
+                headers[i]->refreshAutomationButton();
         }
+        if (masterHeader != nullptr && giveHeaderTrackLanes (*masterHeader, model.masterLanes))
+            masterHeader->refreshAutomationButton();
         auto master = rowsOf (model.masterLanes);
         rows.masterAutomationRows = (int) master.size();
         masterLane->setAutomationRows (std::move (master));

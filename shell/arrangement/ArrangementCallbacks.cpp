@@ -158,6 +158,8 @@ void AppShell::buildArrangement()
     d.automationParameterName = [this] (int track, const juce::String& id) { return getAutomationParamName (track, id); };
     d.automationDefaultValue = [this] (int track, const juce::String& id) { return getAutomationBaselineValue (track, id); };
     d.showAutomationLane = [this] (int track, const juce::String& id) { showAutomationLane (track, id); };
+    d.showClipAutomationLane = [this] (int track, const juce::String& id) { addClipAutomationLane (track, id); };
+    d.toggleAutomationLanes = [this] (int track, bool shown) { setAutomationShown (track, shown); };
     d.showAutomationPointStatus = [this] (int track, const juce::String& id, const juce::String& action, double beat,
                                           std::optional<float> value)
     { showAutomationEditStatus (track, id, action, beat, value); };

@@ -8,6 +8,7 @@
 #include "Common/AppLog.h"
 #include "Common/DeviceDisplayNames.h"
 #include "Common/ParameterDisplayNames.h"
+#include "engine/AutomationTargets.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "shell/ops/AutomationTargetTexts.h"
@@ -15,6 +16,8 @@
 #include "store/actions/ClipDataActions.h"
 #include "store/json/AutomationLaneJson.h"
 #include "widgets/HostedParameterList.h"
+
+#include <algorithm>
 
 namespace Texts = Virodad::AutomationTargetTexts;
 using Virodad::ModulatableParameterDescriptor;
@@ -408,10 +411,62 @@ void AppShell::showAutomationLane (int trackIndex, const juce::String& id)
 {
     if (arrangementPresenter == nullptr)
         return;
-    if (trackIndex != -1 && usedTrack (engine, store.getState(), trackIndex) == nullptr)
+    const auto& state = store.getState();
+    if (trackIndex != -1 && usedTrack (engine, state, trackIndex) == nullptr)
         return;
+    // A lane kept under the other spelling of the target is the one shown, not a second, empty one.
+    auto laneId = id;
+    if (const auto alias = trackTargetAlias (id); alias.isNotEmpty() && trackIndex >= 0
+                                                  && (size_t) trackIndex < state.tracks.size())
+    {
+        const auto& lanes = state.tracks[(size_t) trackIndex].automationLanes;
+        const auto has = [&lanes] (const juce::String& wanted)
+        { return std::any_of (lanes.begin(), lanes.end(), [&] (const auto& l) { return l.parameterId == wanted; }); };
+        if (! has (id) && has (alias))
+            laneId = alias;
+    }
     store.dispatch (VirodadStore::SetAutomationLaneEnabledAction{
-        trackIndex, id, true, VirodadStore::makeActionUndoInfo ("Toggle automation lane", true, false)});
+        trackIndex, laneId, true, VirodadStore::makeActionUndoInfo ("Toggle automation lane", true, false)});
+}
+
+void AppShell::setAutomationShown (int trackIndex, bool shown)
+{
+    if (trackIndex < -1 || trackIndex >= HostAudioProcessor::maxTracks)
+        return;
+    const auto& state = store.getState();
+    if (trackIndex >= (int) state.tracks.size() || (trackIndex == -1 && shown))
+        return;
+    if (trackIndex >= 0 && shown)
+    {
+        store.dispatch (VirodadStore::SetAutomationVisibleAction{
+            trackIndex, true, VirodadStore::makeActionUndoInfo ("Toggle automation", false, false)});
+        return;
+    }
+    // Ids first: every dispatch below replaces the state they came from.
+    juce::StringArray laneIds;
+    for (const auto& lane : trackIndex < 0 ? state.project.masterAutomationLanes : state.tracks[(size_t) trackIndex].automationLanes)
+        if (lane.enabled)
+            laneIds.add (lane.parameterId);
+    const VirodadStore::StateStore::ScopedTransaction step (store, "Hide automation");
+    if (trackIndex >= 0)
+        store.dispatch (VirodadStore::SetAutomationVisibleAction{
+            trackIndex, false, VirodadStore::makeActionUndoInfo ("Toggle automation", false, false)});
+    for (const auto& id : laneIds)
+        store.dispatch (VirodadStore::SetAutomationLaneEnabledAction{
+            trackIndex, id, false, VirodadStore::makeActionUndoInfo ("Toggle automation lane", true, false)});
+    // The header counts the shown lanes of the track's selected clip too: they go with the rest.
+    if (isSelectedNotesClipOnTrack (trackIndex))
+        if (const auto* content = store.getState().findContent (activeContent->uniqueId))
+        {
+            auto lanes = VirodadStore::automationLanesFromVar (content->clipAutomationData);
+            bool changed = false;
+            for (auto& lane : lanes)
+                changed = std::exchange (lane.enabled, false) || changed;
+            if (changed)
+                store.dispatch (VirodadStore::SetContentClipAutomationAction{
+                    content->id, VirodadStore::automationLanesToVar (lanes),
+                    VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false)});
+        }
 }
 
 void AppShell::showAutomationEditStatus (int trackIndex, const juce::String& id, const juce::String& actionText,

@@ -1,6 +1,6 @@
 // The header's automation picker rows and choices, and the automation mode popup.
 
-#include "arrangement/headers/AutomationModePopup.h"
+#include "arrangement/lanes/AutomationModePopup.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 
 #include "support/GoldenImages.h"

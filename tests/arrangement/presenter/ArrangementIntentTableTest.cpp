@@ -316,3 +316,29 @@ TEST (ArrangementServices, IntentsNeedingUnsetServicesDoNothing)
         EXPECT_NO_THROW (presenter.handleIntent (intent));
     EXPECT_EQ (store.getState().tracks.size(), 3u);
 }
+
+// A header's lane choices go to the shell's services unchanged: hiding all of a
+// track's or the master's lanes, and a clip row, which only a track has.
+TEST (ArrangementServices, HeaderLaneChoicesReachTheirServices)
+{
+    using namespace Virodad::Arrangement;
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    store.replaceState (VirodadStore::makeDefaultAppState (3), true);
+    std::vector<std::string> calls;
+    Virodad::ArrangementPresenter::Dependencies deps{engine, store};
+    deps.toggleAutomationLanes = [&calls] (int t, bool shown)
+    { calls.push_back ("lanes " + std::to_string (t) + (shown ? " shown" : " hidden")); };
+    deps.showClipAutomationLane = [&calls] (int t, const juce::String& id)
+    { calls.push_back ("clip " + std::to_string (t) + " " + id.toStdString()); };
+    Virodad::ArrangementPresenter presenter (std::move (deps));
+    const ArrangementIntent intents[] = {
+        ToggleTrackAutomationLanesIntent{2, false}, ToggleTrackAutomationLanesIntent{-1, false},
+        ShowClipAutomationLaneIntent{1, "instrument:cutoff"}, ShowClipAutomationLaneIntent{127, "effect:0:mix"},
+        ShowClipAutomationLaneIntent{-1, "instrument:cutoff"}, ShowClipAutomationLaneIntent{128, "instrument:cutoff"},
+        ShowClipAutomationLaneIntent{0, ""}};
+    for (const auto& intent : intents)
+        presenter.handleIntent (intent);
+    EXPECT_EQ (calls, (std::vector<std::string>{"lanes 2 hidden", "lanes -1 hidden", "clip 1 instrument:cutoff",
+                                                "clip 127 effect:0:mix"}));
+}

@@ -1,4 +1,4 @@
-#include "arrangement/headers/AutomationModePopup.h"
+#include "arrangement/lanes/AutomationModePopup.h"
 
 #include "theme/ThemePalette.h"
 

@@ -1,0 +1,339 @@
+// The toolbar's automation mode chooser and a track header's automation picker
+// as the running window answers them: a project written by hand (track ids,
+// clip ids and lanes unlike the program's own) loaded the way the program
+// loads it, each choice reaching the store, the undo history and the live
+// automation writer.
+
+#include "ShellMaker.h"
+#include "arrangement/headers/TrackInfoComponent.h"
+#include "arrangement/lanes/AutomationModePopup.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/json/AutomationLaneJson.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* handWrittenProject = R"({
+  "version": 1, "projectTitle": "Lanes by hand", "nextContentId": 990, "nextTrackId": 9100,
+  "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0,
+             "automationMode": 2},
+  "tracks": [
+    {"trackId": 77, "index": 0, "type": 0, "name": "Pads", "volume": 0.8, "pan": 0.0,
+     "automationLanes": [
+       {"parameterId": "volume", "enabled": true,
+        "points": [{"beatPosition": 0.0, "value": 0.5}, {"beatPosition": 8.0, "value": 0.9}]},
+       {"parameterId": "pan", "enabled": true, "points": [{"beatPosition": 2.0, "value": 0.2}]},
+       {"parameterId": "instrument:midi:cc:74", "enabled": false, "points": []}]},
+    {"trackId": 9001, "index": 1, "type": 0, "name": "Lead", "volume": 0.7, "pan": 0.0,
+     "internalInstrumentId": "durediv", "internalInstrumentState": {}, "contentIds": [905]}
+  ],
+  "contents": [
+    {"id": 905, "trackIndex": 1, "type": 0, "name": "Riff", "startBeat": 2.0, "lengthBeats": 4.0,
+     "notesData": [{"note": 64, "start": 0.0, "duration": 1.0, "velocity": 100}]}
+  ]
+})";
+
+class AutomationPopupsShell : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<juce::DocumentWindow> window;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        engine.prepareToPlay (48000.0, 512);
+        shell = VirodadTest::makeShell (engine, devices, true);
+        // The call-out boxes point at controls on the screen.
+        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
+        window->setUsingNativeTitleBar (false);
+        window->setTitleBarHeight (0);
+        window->setContentNonOwned (shell.get(), false);
+        window->setBounds (0, 0, 1400, 900);
+        window->setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        dismissCallOuts();
+        window->clearContentComponent();
+        window.reset();
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    bool loadProject()
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Songs");
+        const auto file = folder.getChildFile ("lanes.kelv");
+        if (! folder.createDirectory() || ! file.replaceWithText (handWrittenProject))
+            return false;
+        auto* params = new juce::DynamicObject();
+        params->setProperty ("path", file.getFullPathName());
+        if (! static_cast<bool> (shell->executeControlCommand ("project.load", juce::var (params))["ok"]))
+            return false;
+        return pumpMessagesUntil ([&] {
+            return ! shell->getProjectController().isLoading() && store().getState().tracks.size() == 2
+                   && engine.getTrack (1) != nullptr && engine.getTrack (1)->contents.size() == 1
+                   && shell->getArrangementPanel().getHeader (1) != nullptr;
+        });
+    }
+
+    VirodadStore::StateStore& store() { return shell->getStore(); }
+
+    // A click through the button's own mouse handlers, as JUCE delivers it.
+    static void click (juce::Button& button)
+    {
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        auto& c = static_cast<juce::Component&> (button);
+        c.mouseDown (VirodadTest::mouseEventOn (button, centre, juce::ModifierKeys::leftButtonModifier));
+        c.mouseUp (VirodadTest::mouseEventOn (button, centre));
+    }
+
+    static Virodad::AutomationModePopup* openModePopup()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                for (auto* child : box->getChildren())
+                    if (auto* popup = dynamic_cast<Virodad::AutomationModePopup*> (child))
+                        return popup;
+        return nullptr;
+    }
+
+    static void dismissCallOuts()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                box->dismiss();
+        pumpMessages (20);
+    }
+
+    Virodad::AutomationModePopup* clickModeArrow()
+    {
+        click (shell->getToolbar().automationModeArrow);
+        pumpMessagesUntil ([] { return openModePopup() != nullptr && openModePopup()->isShowing(); });
+        return openModePopup();
+    }
+
+    int selectedRow (Virodad::AutomationModePopup& popup)
+    {
+        for (int i = 0; i < popup.getNumRows(); ++i)
+            if (popup.getRow (i)->selected)
+                return i;
+        return -1;
+    }
+
+    const VirodadStore::AutomationLaneState* trackLane (int track, const juce::String& id)
+    {
+        for (const auto& lane : store().getState().tracks[(size_t) track].automationLanes)
+            if (lane.parameterId == id)
+                return &lane;
+        return nullptr;
+    }
+
+    std::vector<AutomationLane> clipLanes (juce::int64 contentId)
+    {
+        const auto* content = store().getState().findContent (contentId);
+        return content != nullptr ? VirodadStore::automationLanesFromVar (content->clipAutomationData)
+                                  : std::vector<AutomationLane>{};
+    }
+
+    static std::optional<Virodad::TrackAutomationOption> option (const TrackInfoComponent& header,
+                                                                  const juce::String& label, bool clip = false)
+    {
+        for (const auto& row : header.automationOptions())
+            if (row.label == label && row.isClip == clip)
+                return row;
+        return std::nullopt;
+    }
+};
+} // namespace
+
+// The arrow opens the chooser on the file's mode; each row sets its mode as one
+// undo step and says so; leaving Latch for Read ends the pass a moved knob had
+// opened (its lane plays again) without waiting for the next knob move; the
+// toolbar's button then brings back the writing mode last chosen.
+TEST_F (AutomationPopupsShell, TheModeChooserSetsTheModeAndTheWriterFollowsAtOnce)
+{
+    ASSERT_TRUE (loadProject());
+    auto& writer = shell->getAutomationWriter();
+    EXPECT_EQ (writer.getMode(), 2);
+
+    auto* popup = clickModeArrow();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (selectedRow (*popup), 2) << "the file's Latch";
+    EXPECT_TRUE (popup->getScreenBounds().intersects (window->getScreenBounds()));
+
+    // A knob moved while playing in Latch: the pass is open and masks the lane.
+    writer.recordValue (0, "volume", 1.0, 0.25f, juce::Time::getMillisecondCounter(), 77);
+    writer.recordValue (0, "volume", 2.0, 0.3f, juce::Time::getMillisecondCounter(), 77);
+    ASSERT_EQ (writer.openPassCount(), 1u);
+    const auto undoBefore = store().getUndoCount();
+
+    click (*popup->getRow (0));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openModePopup() == nullptr; })) << "the box closes";
+    EXPECT_EQ (store().getState().project.automationMode, 0);
+    EXPECT_EQ (writer.getMode(), 0);
+    EXPECT_EQ (writer.openPassCount(), 0u) << "Read ends the open pass";
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 2);
+    EXPECT_EQ (store().getUndoLabels()[1], "Set automation mode");
+    EXPECT_EQ (store().getUndoLabels()[0], "Write automation");
+    const auto* volume = trackLane (0, "volume");
+    ASSERT_NE (volume, nullptr);
+    const auto& points = *volume->points;
+    EXPECT_TRUE (std::any_of (points.begin(), points.end(),
+                              [] (const auto& p) { return std::abs (p.value - 0.3f) < 1.0e-4f; }));
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Automation mode: Read");
+
+    // Choosing the row already marked still sets it and closes the box.
+    struct Case
+    {
+        int row;
+        const char* status;
+    };
+    for (const auto& c : {Case{1, "Automation mode: Touch"}, Case{1, "Automation mode: Touch"}, Case{3, "Automation mode: Write"},
+                          Case{1, "Automation mode: Touch"}})
+    {
+        SCOPED_TRACE (c.row);
+        popup = clickModeArrow();
+        ASSERT_NE (popup, nullptr);
+        click (*popup->getRow (c.row));
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openModePopup() == nullptr; }));
+        EXPECT_EQ (store().getState().project.automationMode, c.row);
+        EXPECT_EQ (writer.getMode(), c.row);
+        EXPECT_EQ (store().getUndoLabels()[0], "Set automation mode");
+        EXPECT_EQ (shell->getStatusLabel().getText(), c.status);
+    }
+
+    // The button: off to Read, then back to Touch (not a fixed Latch).
+    auto& button = shell->getToolbar().automationModeButton;
+    click (button);
+    EXPECT_EQ (store().getState().project.automationMode, 0);
+    EXPECT_FALSE (button.getToggleState());
+    click (button);
+    EXPECT_EQ (store().getState().project.automationMode, 1);
+    EXPECT_TRUE (button.getToggleState());
+    EXPECT_EQ (button.getTooltip(), "Automation mode: Touch (click to toggle writing)");
+
+    // Undo goes back through the store: the writer follows it too.
+    shell->performUndo();
+    pumpMessagesUntil ([&] { return writer.getMode() == 0; });
+    EXPECT_EQ (store().getState().project.automationMode, 0);
+    EXPECT_EQ (writer.getMode(), 0);
+}
+
+// A header's picker marks the track's lanes; "Hide all automation" hides them as
+// one undo step; "Show all automation" brings back those with points; a clip
+// row adds the lane to the selected clip, and hiding all hides it too.
+TEST_F (AutomationPopupsShell, TheHeaderPickerShowsAndHidesTrackAndClipLanes)
+{
+    ASSERT_TRUE (loadProject());
+    auto& panel = shell->getArrangementPanel();
+    auto* pads = panel.getHeader (0);
+    ASSERT_NE (pads, nullptr);
+    // Under both spellings: the picker's rows are "track:volume" and "track:pan".
+    const std::set<juce::String> both{"pan", "track:pan", "track:volume", "volume"};
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pads->visibleTrackLaneIds == both; }));
+    EXPECT_TRUE (pads->automationButton.getToggleState());
+    EXPECT_EQ (option (*pads, "Show all automation"), std::nullopt) << "every lane with points is shown";
+    ASSERT_TRUE (option (*pads, "Hide all automation").has_value());
+
+    const auto undoBefore = store().getUndoCount();
+    pads->handleAutomationChoice (*option (*pads, "Hide all automation"));
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Hide automation");
+    EXPECT_FALSE (trackLane (0, "volume")->enabled);
+    EXPECT_FALSE (trackLane (0, "pan")->enabled);
+    EXPECT_FALSE (store().getState().tracks[0].automationVisible);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pads->visibleTrackLaneIds.empty(); }));
+    EXPECT_FALSE (option (*pads, "Hide all automation").has_value());
+    ASSERT_TRUE (option (*pads, "Show all automation").has_value());
+
+    // Undo brings both rows back at once.
+    shell->performUndo();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pads->visibleTrackLaneIds == both; }));
+    pads->handleAutomationChoice (*option (*pads, "Hide all automation"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pads->visibleTrackLaneIds.empty(); }));
+
+    pads->handleAutomationChoice (*option (*pads, "Show all automation"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pads->visibleTrackLaneIds == both; }));
+    EXPECT_FALSE (trackLane (0, "instrument:midi:cc:74")->enabled) << "an empty hidden lane stays hidden";
+    EXPECT_EQ (trackLane (0, "track:volume"), nullptr) << "the file's own lane came back, no second one";
+    EXPECT_EQ (store().getState().tracks[0].automationLanes.size(), 3u);
+
+    // The picker's own Volume row shows the lane stored as "volume" too.
+    pads->handleAutomationChoice (*option (*pads, "Hide all automation"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pads->visibleTrackLaneIds.empty(); }));
+    const auto volumeRow = option (*pads, "Volume");
+    ASSERT_TRUE (volumeRow.has_value());
+    EXPECT_EQ (volumeRow->id, "track:volume");
+    EXPECT_TRUE (volumeRow->hasAutomation);
+    EXPECT_FALSE (volumeRow->shown);
+    pads->handleAutomationChoice (*volumeRow);
+    EXPECT_TRUE (trackLane (0, "volume")->enabled);
+    EXPECT_EQ (trackLane (0, "track:volume"), nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return option (*pads, "Volume")->shown; }));
+
+    // The lead's clip: selected, its header offers the clip sections.
+    auto* lead = panel.getHeader (1);
+    ASSERT_NE (lead, nullptr);
+    EXPECT_FALSE (lead->hasSelectedClip);
+    VirodadStore::SelectContentAction select;
+    select.contentId = 905;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+    store().dispatch (select);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return lead->hasSelectedClip && shell->getActiveContent() != nullptr && shell->getActiveContent()->uniqueId == 905;
+    }));
+    std::optional<Virodad::TrackAutomationOption> clipRow;
+    for (const auto& row : lead->automationOptions())
+        if (row.isClip && row.id.startsWith ("instrument:"))
+        {
+            clipRow = row;
+            break;
+        }
+    ASSERT_TRUE (clipRow.has_value()) << "no clip row for the instrument's parameters";
+    const auto clipId = clipRow->id;
+
+    lead->handleAutomationChoice (*clipRow);
+    EXPECT_EQ (store().getUndoLabels()[0], "Edit clip automation");
+    auto lanes = clipLanes (905);
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].parameterId, clipId);
+    EXPECT_TRUE (lanes[0].enabled);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lead->visibleClipLaneIds.count (clipId) == 1; }));
+    EXPECT_TRUE (lead->automationButton.getToggleState());
+    EXPECT_TRUE (lead->visibleTrackLaneIds.empty());
+
+    const auto undoBeforeHide = store().getUndoCount();
+    lead->handleAutomationChoice (*option (*lead, "Hide all automation"));
+    EXPECT_EQ (store().getUndoCount(), undoBeforeHide + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Hide automation");
+    lanes = clipLanes (905);
+    ASSERT_EQ (lanes.size(), 1u) << "hidden, not removed";
+    EXPECT_FALSE (lanes[0].enabled);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lead->visibleClipLaneIds.empty(); }));
+
+    // The master has no clip lanes and nothing to hide.
+    auto* master = panel.getHeader (-1);
+    if (master != nullptr)
+    {
+        EXPECT_TRUE (master->visibleClipLaneIds.empty());
+        EXPECT_FALSE (option (*master, "Hide all automation").has_value());
+    }
+}

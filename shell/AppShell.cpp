@@ -350,6 +350,7 @@ void AppShell::loadSettings()
     context.testMode = testMode;
     context.midiDeviceHandler = midiController != nullptr;
     context.browser = true; // the browser column is a member: its favourites and links are kept
+    context.arrangement = true; // so is the arrangement: its header column width is kept
     const auto report = settings.load (values, context);
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
@@ -417,6 +418,7 @@ void AppShell::saveSettings()
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
     values.tempoLaneHeight = arrangementPanel.getTempoLaneHeight();
+    values.trackInfoWidth = arrangementPanel.getInfoColumnWidth();
     storeTrackPresetPickerSettings();
     settings.save (values, context);
 }

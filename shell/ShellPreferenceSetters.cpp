@@ -60,6 +60,7 @@ void AppShell::saveIf (bool save)
 void AppShell::setAutomationLaneSize (const juce::String& size, bool save)
 {
     values.automationLaneSize = oneOf (size, {"Small", "Medium", "Large"}, "Medium");
+    arrangementPanel.setAutomationLaneSize (juce::StringArray {"Small", "Medium", "Large"}.indexOf (values.automationLaneSize));
     repaint();
     saveIf (save);
 }

@@ -121,7 +121,7 @@ struct SettingsValues
     bool bottomPanelVisible = true;
     int tracksPanelHeight = 400;
     int bottomPanelHeight = 300;
-    int trackInfoWidth = 200;
+    int trackInfoWidth = 280;
     juce::StringArray hiddenBottomTabs;
     int focusDimPercent = 5;
     bool showFps = false;

@@ -104,6 +104,7 @@ public:
     int getTrackIndex() const noexcept { return trackIndex; }
     int getTrackKind() const noexcept { return trackKind; }
     bool isArmed() const noexcept { return armed; }
+    int getFreezeState() const noexcept { return freezeState; }
     bool isCollapsed() const noexcept { return collapsed; }
     int getMeterRepaintCount() const noexcept { return meterRepaints; }
     juce::Rectangle<int> getIconBounds() const noexcept { return iconBounds; }

@@ -167,6 +167,8 @@ public:
     // Commits the stretches that finished already, without waiting for the rest.
     void drainFinishedStretches();
 
+    // A copied automation lane waits to be pasted.
+    bool hasAutomationClipboard() const noexcept { return automationClipboardParameterId.isNotEmpty(); }
     int getTransactionDepth() const noexcept { return transactionDepth; }
     const std::vector<int>& getPendingCrossfadeTracks() const noexcept { return pendingCrossfadeTracks; }
     int getCrossfadePassCount() const noexcept { return crossfadePasses; }

@@ -210,6 +210,14 @@ public:
     std::function<void (const std::vector<juce::int64>& clipIds)> onConvertAliasClips;
     std::function<void (int track, juce::int64 clipId, double contentBeats, bool loopWasDisabled)> onToggleClipLoop;
 
+    // ---- the automation row menu (a track row's lane by its parameter id)
+    std::function<void (int track, const juce::String& parameterId)> onAutomationLaneHidden, onAutomationLaneCleared,
+        onAutomationLaneDeleted, onAutomationCopy, onAutomationPaste, onAutomationSimplify;
+    std::function<void (int track, const juce::String& parameterId, double gridBeats)> onAutomationQuantize;
+    std::function<void (int size)> onAutomationLaneSizeChanged; // 0 small, 1 medium, 2 large
+    std::function<bool()> hasAutomationClipboard;
+    int automationLaneSize = 1; // the process-wide choice, ticked in the menu
+
     // One item of a context menu as built from the lane's state.
     struct MenuItem
     {
@@ -217,6 +225,7 @@ public:
         juce::String text;
         bool enabled = true, ticked = false, separatorBefore = false;
         int action = 0; // what the track menu's item does (its id is handed out by position)
+        juce::String subMenu; // items with the same name in a row form one sub-menu
     };
     struct TrackMenuContext
     {
@@ -237,6 +246,12 @@ public:
     ClipMenuContext clipMenuContext (const ClipVM& clip) const;
     std::vector<MenuItem> clipMenuItems (const ClipVM& clip, const ClipMenuContext& context) const;
     void handleClipMenuResult (int result, const ClipMenuContext& context);
+    // The automation row under a lane y, or -1.
+    int automationRowAt (int y) const;
+    std::vector<MenuItem> automationMenuItems (int row) const;
+    void handleAutomationMenuResult (int result, const juce::String& parameterId);
+    void showAutomationContextMenu (int row, juce::Point<int> screenPosition);
+    static juce::PopupMenu makePopupMenu (const std::vector<MenuItem>& items);
     void showTrackContextMenu (float x, juce::Point<int> screenPosition);
     void showClipContextMenu (const ClipVM& clip, juce::Point<int> screenPosition);
 

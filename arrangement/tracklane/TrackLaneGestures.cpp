@@ -311,6 +311,14 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const bool shift = mods.isShiftDown(), ctrl = mods.isCtrlDown() || mods.isCommandDown();
 
+    // Below the clips a right press belongs to the automation row under it.
+    if (mods.isRightButtonDown())
+        if (const int row = automationRowAt ((int) p.y); row >= 0)
+        {
+            showAutomationContextMenu (row, e.getScreenPosition());
+            return;
+        }
+
     const auto beginGesture = [&] (const ClipVM& c, int kind)
     {
         gesture = {};

@@ -33,19 +33,34 @@ constexpr int instrumentKind = 0, drumsKind = 2, busKind = 3;
 
 juce::PopupMenu toPopupMenu (const std::vector<TrackLaneComponent::MenuItem>& items)
 {
-    juce::PopupMenu menu;
-    for (const auto& item : items)
-    {
-        if (item.separatorBefore)
-            menu.addSeparator();
-        menu.addItem (item.id, item.text, item.enabled, item.ticked);
-    }
-    return menu;
+    return TrackLaneComponent::makePopupMenu (items);
 }
 
 juce::String lockKeyOfTrack (int track) { return "track/" + juce::String (track); }
 juce::String lockKeyOfClip (juce::int64 id) { return "content/" + juce::String (id); }
 } // namespace
+
+juce::PopupMenu TrackLaneComponent::makePopupMenu (const std::vector<MenuItem>& items)
+{
+    juce::PopupMenu menu;
+    for (size_t i = 0; i < items.size();)
+    {
+        const auto& item = items[i];
+        if (item.separatorBefore)
+            menu.addSeparator();
+        if (item.subMenu.isEmpty())
+        {
+            menu.addItem (item.id, item.text, item.enabled, item.ticked);
+            ++i;
+            continue;
+        }
+        juce::PopupMenu sub;
+        for (; i < items.size() && items[i].subMenu == item.subMenu; ++i)
+            sub.addItem (items[i].id, items[i].text, items[i].enabled, items[i].ticked);
+        menu.addSubMenu (item.subMenu, sub);
+    }
+    return menu;
+}
 
 // ---- track menu
 

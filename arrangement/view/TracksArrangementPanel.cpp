@@ -56,6 +56,17 @@ TracksArrangementPanel::TracksArrangementPanel()
     zoomFitButton.onClick = [this] { zoomToFitAll(); };
     addAndMakeVisible (zoomFitButton);
 
+    columnSplitter.minPosition = minInfoColumnWidth;
+    columnSplitter.maxPosition = maxInfoColumnWidth;
+    columnSplitter.position = infoColumnWidth;
+    columnSplitter.onWidthChanged = [this] (int width)
+    {
+        setInfoColumnWidth (width);
+        if (onInfoColumnWidthChanged)
+            onInfoColumnWidthChanged (infoColumnWidth);
+    };
+    addAndMakeVisible (columnSplitter);
+
     snapLabel.setText (TRANS ("Snap:"), juce::dontSendNotification);
     snapLabel.setFont (juce::Font (12.0f));
     headerBar->addAndMakeVisible (snapLabel);

@@ -9,6 +9,7 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "browser/TrackPresetManager.h"
 #include "widgets/CommandSet.h"
+#include "widgets/Splitters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,6 +47,16 @@ public:
     void setTrackCount (int count);
     // Owner callback: the parameters a track offers for automation (empty: volume and pan).
     std::function<std::vector<Virodad::AutomatableParam> (int track)> getAutomatableParameters;
+    // Owner callbacks the lanes' menus ask (missing: their items stay hidden):
+    // a clip on the clipboard, a track whose instrument takes a modulator source.
+    std::function<bool()> hasClipboardClip;
+    std::function<bool (int track)> canChooseModulatorSource;
+    // A copied automation lane that a row's "Paste automation" can take.
+    std::function<bool()> hasAutomationClipboard;
+    // The process-wide automation row size (0 small, 1 medium, 2 large) the rows' menus tick.
+    void setAutomationLaneSize (int size);
+    // The selected tracks in row order (the menus act on them all).
+    std::vector<int> getSelectedTrackIndices() const;
     void setInteractionSuspended (bool suspended);
     // The strip meter mode (0 Peak, 1 Peak + RMS, 2 VU) of every header, the
     // master's and those made later included.
@@ -115,7 +126,14 @@ public:
     int getLaneWatermarkMaskBuilds() const;
     juce::Component& getInfoContent();
     int getSelectedTrack() const { return selectedTrack; }
-    int infoColumnWidth = 200;
+    // The track-info column: dragged by the column splitter within 150..400.
+    static constexpr int minInfoColumnWidth = 150, maxInfoColumnWidth = 400, defaultInfoColumnWidth = 280;
+    int getInfoColumnWidth() const noexcept { return infoColumnWidth; }
+    // Clamped, laid out and repainted; no owner callback (it is the owner asking).
+    void setInfoColumnWidth (int width);
+    // Owner callback: the user dragged the column to a new width.
+    std::function<void (int width)> onInfoColumnWidthChanged;
+    VerticalSplitter& getColumnSplitter() noexcept { return columnSplitter; }
     static constexpr int headerHeight = 30, rulerHeight = 20, zoomStripHeight = 16;
 
     // ---- ruler lanes (rows 0 ruler, 1 markers, 2 time signature, 3 tempo, 4 harmony)
@@ -220,6 +238,8 @@ private:
     juce::ComboBox snapBox;
     juce::Label snapLabel;
     juce::TextButton addTrackButton{"+"};
+    VerticalSplitter columnSplitter;
+    int infoColumnWidth = defaultInfoColumnWidth;
 
     double pixelsPerBeat = 20.0;
     double selectedSnapBeats = 1.0, snapBeats = 1.0;
@@ -231,6 +251,7 @@ private:
     int followMode = 1;
     int meterMode = 0;
     int laneTintStrength = 30;
+    int automationLaneSize = 1;
     int followReference = -1;
     bool userScrolledAway = false;
     int selectedTrack = -1;

@@ -226,6 +226,43 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
                      });
         return items;
     };
+    lane.hasClipboardClip = [this] { return hasClipboardClip && hasClipboardClip(); };
+    lane.canChooseModulatorSource = [this] (int track)
+    { return canChooseModulatorSource && canChooseModulatorSource (track); };
+    lane.isTrackFrozen = [this] (int track)
+    {
+        const auto* header = getHeader (track);
+        return header != nullptr && header->getFreezeState() != 0;
+    };
+    lane.getSelectedTrackCount = [this] { return (int) getSelectedTrackIndices().size(); };
+    lane.getSelectedTrackIndices = [this] { return getSelectedTrackIndices(); };
+    lane.onDeleteSelectedTracks = [this]
+    {
+        Arr::RemoveTracksIntent intent;
+        intent.trackIndices = getSelectedTrackIndices();
+        for (int t : intent.trackIndices)
+            intent.trackIds.push_back (rows.trackIdAt (t));
+        if (! intent.trackIndices.empty())
+            send (intent);
+    };
+    // The automation rows' menu; the master's rows are track -1.
+    lane.automationLaneSize = automationLaneSize;
+    lane.hasAutomationClipboard = [this] { return hasAutomationClipboard && hasAutomationClipboard(); };
+    lane.onAutomationLaneHidden = [this] (int track, const juce::String& id)
+    { send (Arr::ToggleAutomationLaneIntent{track, id}); };
+    lane.onAutomationLaneCleared = [this] (int track, const juce::String& id)
+    { send (Arr::ClearAutomationLaneIntent{track, id}); };
+    lane.onAutomationLaneDeleted = [this] (int track, const juce::String& id)
+    { send (Arr::RemoveAutomationLaneIntent{track, id}); };
+    lane.onAutomationCopy = [this] (int track, const juce::String& id) { send (Arr::CopyAutomationLaneIntent{track, id}); };
+    lane.onAutomationPaste = [this] (int track, const juce::String& id)
+    { send (Arr::PasteAutomationLaneIntent{track, id}); };
+    lane.onAutomationSimplify = [this] (int track, const juce::String& id)
+    { send (Arr::SimplifyAutomationIntent{track, id}); };
+    lane.onAutomationQuantize = [this] (int track, const juce::String& id, double grid)
+    { send (Arr::QuantizeAutomationIntent{track, id, grid}); };
+    lane.onAutomationLaneSizeChanged = [this] (int size)
+    { send (Arr::SetAutomationLaneSizeIntent{static_cast<Virodad::AutomationLaneSize> (juce::jlimit (0, 2, size))}); };
     lane.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
     { send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)}); };
     lane.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
@@ -254,6 +291,21 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.onExportClipAsMidi = [this] (int, juce::int64 id) { send (Arr::ExportClipsAsMidiIntent{id}); };
     lane.onExtractStems = [this] (int track, juce::int64 id) { send (Arr::ExtractStemsIntent{track, id}); };
     lane.onCreatePianoRollTrack = [this] (int track, juce::int64 id) { send (Arr::ConvertClipToNotesIntent{track, id}); };
+}
+
+void TracksArrangementPanel::setAutomationLaneSize (int size)
+{
+    automationLaneSize = juce::jlimit (0, 2, size);
+    forEachLane ([this] (TrackLaneComponent& lane) { lane.automationLaneSize = automationLaneSize; });
+}
+
+std::vector<int> TracksArrangementPanel::getSelectedTrackIndices() const
+{
+    std::vector<int> selection;
+    for (int t = 0; t < (int) headers.size(); ++t)
+        if (headers[(size_t) t]->selected)
+            selection.push_back (t);
+    return selection;
 }
 
 void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)

@@ -13,7 +13,7 @@
 class TracksArrangementPanel::HeaderBar : public juce::Component
 {
 public:
-    int infoWidth = 200;
+    int infoWidth = TracksArrangementPanel::defaultInfoColumnWidth;
     void paint (juce::Graphics& g) override
     {
         const auto& theme = ThemePalette::instance();

@@ -241,6 +241,10 @@ void TracksArrangementPanel::resized()
     rulerLanes->layout (infoColumnWidth + 5, getWidth(), rulerRow.getY());
     area.removeFromTop (std::min (rulerLanes->heightBelowRuler(), area.getHeight()));
 
+    // The column splitter runs down to the panel's bottom, beside the zoom strip too.
+    auto splitterColumn = area.withTrimmedLeft (std::min (infoColumnWidth, area.getWidth()));
+    columnSplitter.setBounds (splitterColumn.withWidth (std::min (splitterColumn.getWidth(), 5)));
+    columnSplitter.position = infoColumnWidth;
     auto zoomStrip = area.removeFromBottom (std::min (zoomStripHeight, area.getHeight()));
     infoViewport.setBounds (area.removeFromLeft (std::min (infoColumnWidth, area.getWidth())));
     area.removeFromLeft (std::min (area.getWidth(), 5));
@@ -252,6 +256,18 @@ void TracksArrangementPanel::resized()
     zoomFitButton.setBounds (zoomStrip.removeFromRight (std::min (zoomStrip.getWidth(), 16)));
     horizontalScrollBar.setBounds (zoomStrip.getX(), zoomStrip.getY() + 3, zoomStrip.getWidth(), 10);
     updateContentLayout();
+}
+
+void TracksArrangementPanel::setInfoColumnWidth (int width)
+{
+    width = juce::jlimit ((int) minInfoColumnWidth, (int) maxInfoColumnWidth, width);
+    columnSplitter.position = width;
+    if (width == infoColumnWidth)
+        return;
+    infoColumnWidth = width;
+    resized();
+    headerBar->repaint();
+    repaint();
 }
 
 void TracksArrangementPanel::updateContentLayout()

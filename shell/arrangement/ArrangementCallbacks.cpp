@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
+#include "shell/AppClipboard.h"
 #include "shell/ShellMeterModes.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
@@ -169,11 +170,24 @@ void AppShell::buildArrangement()
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
     arrangementPanel.getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
+    // What the lanes' menus offer: paste with clips on the clipboard, a modulator
+    // source for an instrument with a modulator input, paste of a copied automation lane.
+    arrangementPanel.hasClipboardClip = []
+    { return appClipboard().kind == 1 && ! appClipboard().clipReferences.empty(); };
+    arrangementPanel.canChooseModulatorSource = [this] (int track)
+    {
+        auto* t = engine.getTrack (track);
+        return track >= 0 && t != nullptr && t->builtInInstrument != nullptr && t->builtInInstrument->usesModulatorInput();
+    };
+    arrangementPanel.hasAutomationClipboard = [this]
+    { return arrangementPresenter != nullptr && arrangementPresenter->hasAutomationClipboard(); };
     // Delete and Backspace go to the sample editor while it is the bottom editor.
     arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
     for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony
         arrangementPanel.setRulerLaneVisible (row, isLaneVisible (row));
     arrangementPanel.setTempoLaneHeight (values.tempoLaneHeight);
+    arrangementPanel.setInfoColumnWidth (values.trackInfoWidth);
+    arrangementPanel.onInfoColumnWidthChanged = [this] (int width) { values.trackInfoWidth = width; };
     // The lane's own "Hide" item: the panel has hidden it already.
     arrangementPanel.onRulerLaneHidden = [this] (int row) { setLaneVisible (row, false); };
 }

@@ -324,4 +324,82 @@ TEST (LaneHandles, StretchStopsAtEightTimesAndAtTheGridAndNeverBeforeBeatZero)
     EXPECT_EQ (f.lane.hitTestClipEdge ({119.0f, 30.0f}, true).clip, nullptr);
     EXPECT_NE (f.lane.hitTestClipEdge ({119.0f, 30.0f}, false).clip, nullptr);
 }
+
+// A track automation row's menu: its items follow the points, the grid, the
+// clipboard and the row size; each choice names the row's parameter.
+TEST (LaneAutomationMenu, ItemsFollowPointsGridAndClipboardAndChoicesNameTheRow)
+{
+    const auto rowWith = [] (const char* id, int points)
+    {
+        Lane::AutomationRow row;
+        row.parameterId = id;
+        for (int i = 0; i < points; ++i)
+            row.lane.points.push_back ({(double) i, 0.5f});
+        return row;
+    };
+    struct Case
+    {
+        const char* name;
+        int points;
+        double grid;
+        bool clipboard;
+        int size;
+        const char* expected;
+    };
+    const Case cases[]{
+        {"empty row, no clipboard", 0, 1.0, false, 1,
+         "20:Hide automation|1:Clear automation|2:Delete automation|6:Quantize-|5:Simplify-|3:Copy automation|4:Paste automation-|10:Small|11:Medium*|12:Large"},
+        {"two points", 2, 1.0, true, 0,
+         "20:Hide automation|1:Clear automation|2:Delete automation|6:Quantize|5:Simplify-|3:Copy automation|4:Paste automation|10:Small*|11:Medium|12:Large"},
+        {"three points, no grid", 3, 0.0, false, 2,
+         "20:Hide automation|1:Clear automation|2:Delete automation|6:Quantize-|5:Simplify|3:Copy automation|4:Paste automation-|10:Small|11:Medium|12:Large*"},
+    };
+    for (const auto& c : cases)
+    {
+        LaneRig f;
+        f.lane.gridBeats = c.grid;
+        f.lane.automationLaneSize = c.size;
+        f.lane.hasAutomationClipboard = [&c] { return c.clipboard; };
+        f.lane.setAutomationRows ({rowWith ("volume", c.points)});
+        EXPECT_EQ (texts (f.lane.automationMenuItems (0)), juce::String (c.expected)) << c.name;
+    }
+
+    // Rows sit below the clip area, 50 px each; a stale row has no menu.
+    LaneRig f;
+    f.lane.setSize (1000, 60 + 2 * Lane::automationRowHeight);
+    f.lane.gridBeats = 0.5;
+    f.lane.setAutomationRows ({rowWith ("volume", 3), rowWith ("fx:1:mix", 1)});
+    EXPECT_EQ (f.lane.automationRowAt (59), -1);
+    EXPECT_EQ (f.lane.automationRowAt (60), 0);
+    EXPECT_EQ (f.lane.automationRowAt (115), 1);
+    EXPECT_EQ (f.lane.automationRowAt (160), -1);
+    EXPECT_TRUE (f.lane.automationMenuItems (2).empty());
+
+    std::vector<juce::String> got;
+    const auto record = [&got] (const char* what)
+    { return [&got, what] (int t, const juce::String& id) { got.push_back (juce::String (what) + " " + juce::String (t) + " " + id); }; };
+    f.lane.onAutomationLaneHidden = record ("hide");
+    f.lane.onAutomationLaneCleared = record ("clear");
+    f.lane.onAutomationLaneDeleted = record ("delete");
+    f.lane.onAutomationCopy = record ("copy");
+    f.lane.onAutomationPaste = record ("paste");
+    f.lane.onAutomationSimplify = record ("simplify");
+    f.lane.onAutomationQuantize = [&got] (int t, const juce::String& id, double grid)
+    { got.push_back ("quantize " + juce::String (t) + " " + id + " " + juce::String (grid)); };
+    f.lane.onAutomationLaneSizeChanged = [&got] (int size) { got.push_back ("size " + juce::String (size)); };
+    for (int id : {20, 1, 2, 6, 5, 3, 4, 12, 0, 99})
+        f.lane.handleAutomationMenuResult (id, "fx:1:mix");
+    EXPECT_EQ (juce::StringArray (got.data(), (int) got.size()).joinIntoString ("; "),
+               "hide 2 fx:1:mix; clear 2 fx:1:mix; delete 2 fx:1:mix; quantize 2 fx:1:mix 0.5; simplify 2 fx:1:mix; "
+               "copy 2 fx:1:mix; paste 2 fx:1:mix; size 2");
+
+    // The size items form their own sub-menu.
+    const auto menu = Lane::makePopupMenu (f.lane.automationMenuItems (0));
+    juce::StringArray top;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            top.add (it.getItem().text + (it.getItem().subMenu != nullptr ? ">" : ""));
+    EXPECT_EQ (top.joinIntoString ("|"), "Hide automation|Clear automation|Delete automation|Quantize|Simplify|Copy "
+                                         "automation|Paste automation|Automation lane size>");
+}
 } // namespace

@@ -54,6 +54,29 @@ struct Recorder
     void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
     void record (const Arr::DropInstrumentOnTrackIntent& x) { add ("dropInstrument " + n (x.trackIndex) + " " + x.path + " preset " + n (x.presetIndex) + " uid " + n (x.uid)); }
     void record (const Arr::DropEffectOnTrackIntent& x) { add ("dropEffect " + n (x.trackIndex) + " " + x.path + " " + x.name); }
+    void record (const Arr::CommitClipFadesIntent& x) { add ("commitFades " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::StretchSampleClipIntent& x) { add ("stretch " + n (x.trackIndex) + " " + n ((double) x.contentId) + " by " + n (x.ratio) + (x.keepEnd ? " keepEnd" : "")); }
+    void record (const Arr::FreezeTracksIntent& x) { add ("freeze " + list (x.trackIndices)); }
+    void record (const Arr::UnfreezeTracksIntent& x) { add ("unfreeze " + list (x.trackIndices)); }
+    void record (const Arr::RemoveTrackIntent& x) { add ("removeTrack " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
+    void record (const Arr::RemoveTracksIntent& x) { add ("removeTracks " + list (x.trackIndices) + " ids " + list (x.trackIds)); }
+    void record (const Arr::PasteClipsIntent& x) { add ("paste " + n (x.trackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::ShowModulatorSourceMenuIntent& x) { add ("modulatorSource " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
+    void record (const Arr::DeleteClipIntent& x) { add ("deleteClip " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::DeleteSelectedClipsIntent&) { add ("deleteSelectedClips"); }
+    void record (const Arr::MergeSelectedClipsIntent& x) { add ("merge " + n (x.trackIndex)); }
+    void record (const Arr::ToggleAutomationLaneIntent& x) { add ("toggleAutomation " + n (x.trackIndex) + " " + x.parameterId); }
+    void record (const Arr::QuantizeAutomationIntent& x) { add ("quantizeAutomation " + n (x.trackIndex) + " " + x.parameterId + " " + n (x.snapBeats)); }
+    void record (const Arr::PasteAutomationLaneIntent& x) { add ("pasteAutomation " + n (x.trackIndex) + " " + x.parameterId); }
+    void record (const Arr::SetAutomationLaneSizeIntent& x) { add ("automationSize " + n ((int) x.size)); }
+    template <typename T>
+    static juce::String list (const std::vector<T>& v)
+    {
+        juce::StringArray a;
+        for (auto x : v)
+            a.add (juce::String ((juce::int64) x));
+        return a.joinIntoString (",");
+    }
     template <typename Other>
     void record (const Other&) { add ("other"); }
     void add (const juce::String& s) { lines.push_back (s); }
@@ -335,5 +358,150 @@ TEST_F (PanelFixture, AltDragOnAnAudioClipSetsItsGain)
     EXPECT_NEAR (20.0 * std::log10 (gains[0]), -10.0, 1e-4);
     EXPECT_TRUE (recorder.text().endsWith ("commitGain 2 31")) << recorder.text();
     EXPECT_FALSE (recorder.text().contains ("split")) << "a drag is no split";
+}
+
+juce::String menuTexts (const std::vector<TrackLaneComponent::MenuItem>& items)
+{
+    juce::StringArray a;
+    for (const auto& i : items)
+        a.add (juce::String (i.id) + ":" + i.text.upToFirstOccurrenceOf ("\t", false, false) + (i.enabled ? "" : "-"));
+    return a.joinIntoString ("|");
+}
+
+// The lanes' menus as the panel fills them: the items follow the rows' kinds,
+// freeze states, selection and the owner's clipboard answers, and each choice
+// leaves as its intent with the row's track id.
+TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
+{
+    std::vector<TracksArrangementPanel::TrackRow> rows (3);
+    const int kinds[]{0, 1, 3};
+    for (int i = 0; i < 3; ++i)
+    {
+        rows[(size_t) i].trackId = 701 + i;
+        rows[(size_t) i].kind = kinds[i];
+    }
+    rows[1].freezeState = 1;
+    panel.setTrackRows (rows);
+    auto twoClips = std::vector<Clip>{clip (11, 2.0, 4.0), clip (12, 8.0, 4.0)};
+    panel.setTrackClips (0, twoClips, 9);
+    bool clipboard = true;
+    panel.hasClipboardClip = [&clipboard] { return clipboard; };
+    panel.canChooseModulatorSource = [] (int track) { return track == 0; };
+    panel.hasAutomationClipboard = [] { return false; };
+    AutomationLane volume;
+    volume.points = {{1.0, 0.2f}, {3.0, 0.8f}};
+    lane (0).setAutomationRows ({{"volume", "Volume", volume, 0.7f}});
+
+    const auto trackMenu = [this] (int t, float x) { return lane (t).trackMenuItems (lane (t).trackMenuContext (x, {})); };
+    EXPECT_EQ (menuTexts (trackMenu (0, 65.0f)),
+               "1:Add clip|2:Replace Instrument...|3:Modulator source...|4:Paste clip|5:Paste clip as alias|6:Load clip "
+               "from file...|7:Export track as audio...|95:Freeze track|97:Bounce in place|98:Bounce to new track|99:Delete Track");
+    EXPECT_EQ (menuTexts (trackMenu (1, 65.0f)),
+               "1:Paste clip|2:Paste clip as alias|3:Load clip from file...|4:Export track as audio...|95:Refreeze "
+               "track|96:Unfreeze track|97:Bounce in place|98:Bounce to new track|99:Delete Track");
+    EXPECT_EQ (menuTexts (trackMenu (2, 65.0f)), "99:Delete Track") << "a bus track";
+    clipboard = false;
+    EXPECT_EQ (menuTexts (trackMenu (1, 65.0f)).upToFirstOccurrenceOf ("|", false, false), "1:Load clip from file...");
+    clipboard = true;
+
+    struct Case
+    {
+        const char* target;
+        std::function<void()> choose;
+        const char* sent;
+    };
+    const Case cases[]{
+        {"empty lane: add clip at the quarter beat", [&] { lane (0).handleTrackMenuResult (1, lane (0).trackMenuContext (65.0f, {})); }, "addClip 0 at 3.25"},
+        {"empty lane: modulator source", [&] { lane (0).handleTrackMenuResult (3, lane (0).trackMenuContext (65.0f, {})); }, "modulatorSource 0 id 701"},
+        {"empty lane: paste", [&] { lane (0).handleTrackMenuResult (4, lane (0).trackMenuContext (65.0f, {})); }, "paste 0 at 3.25"},
+        {"frozen lane: unfreeze", [&] { lane (1).handleTrackMenuResult (96, lane (1).trackMenuContext (10.0f, {})); }, "unfreeze 1"},
+        {"bus lane: delete", [&] { lane (2).handleTrackMenuResult (99, lane (2).trackMenuContext (10.0f, {})); }, "removeTrack 2 id 703"},
+        {"clip: delete", [&] { lane (0).handleClipMenuResult (1, lane (0).clipMenuContext (lane (0).getClips()[0])); }, "deleteClip 0 11"},
+        {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, "volume"); }, "quantizeAutomation 0 volume 1"},
+        {"automation row: hide", [&] { lane (0).handleAutomationMenuResult (20, "volume"); }, "toggleAutomation 0 volume"},
+        {"automation row: size", [&] { lane (0).handleAutomationMenuResult (12, "volume"); }, "automationSize 2"},
+    };
+    for (const auto& c : cases)
+    {
+        recorder.lines.clear();
+        c.choose();
+        EXPECT_EQ (recorder.text(), juce::String (c.sent)) << c.target;
+    }
+    EXPECT_EQ (menuTexts (lane (0).automationMenuItems (0)),
+               "20:Hide automation|1:Clear automation|2:Delete automation|6:Quantize|5:Simplify-|3:Copy "
+               "automation|4:Paste automation-|10:Small|11:Medium|12:Large");
+
+    // A selection: two selected clips give the plural items acting on the selection,
+    // two selected tracks the plural track items.
+    twoClips[0].selected = twoClips[1].selected = true;
+    panel.setTrackClips (0, twoClips, 10);
+    const auto clipContext = lane (0).clipMenuContext (lane (0).getClips()[0]);
+    EXPECT_TRUE (menuTexts (lane (0).clipMenuItems (lane (0).getClips()[0], clipContext)).startsWith ("1:Delete clips|3:Merge clips"));
+    panel.getHeader (0)->selected = panel.getHeader (1)->selected = true;
+    lane (0).selected = true;
+    EXPECT_TRUE (menuTexts (trackMenu (0, 10.0f)).endsWith ("95:Freeze tracks|96:Unfreeze tracks|97:Bounce in place|98:Bounce to new "
+                                                          "track|99:Delete Tracks"));
+    recorder.lines.clear();
+    lane (0).handleClipMenuResult (1, clipContext);
+    lane (0).handleClipMenuResult (3, clipContext);
+    lane (0).handleTrackMenuResult (95, lane (0).trackMenuContext (10.0f, {}));
+    lane (0).handleTrackMenuResult (99, lane (0).trackMenuContext (10.0f, {}));
+    EXPECT_EQ (recorder.text(), "deleteSelectedClips; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702");
+}
+
+// The fade, gain and stretch handles of an audio clip through the panel: the
+// previews carry the live values and one commit closes each gesture.
+TEST_F (PanelFixture, FadeGainAndStretchDragsSendTheirIntents)
+{
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (1, 48000 * 8);
+    buffer->clear();
+    auto audio = clip (31, 2.0, 4.0); // x 40..120 at 20 px per beat
+    audio.kind = TrackLaneComponent::audioKind;
+    audio.audio = buffer;
+    audio.sampleRate = 48000.0;
+    audio.sampleLoaded = true;
+    audio.sampleLengthSeconds = 8.0;
+    const auto alt = left.withFlags (juce::ModifierKeys::altModifier);
+
+    struct Case
+    {
+        const char* gesture;
+        double fadeIn;
+        juce::Point<float> down, up;
+        juce::ModifierKeys mods;
+        const char* sent;
+        const char* lastPreview;
+    };
+    const Case cases[]{
+        {"fade-in handle to beat 4", 0.0, {41, 10}, {80, 10}, left, "commitFades 2 31", "in 2 out 0 curve 0.5 gain 0 dB"},
+        {"fade-out handle one beat in", 0.0, {119, 10}, {100, 10}, left, "commitFades 2 31", "in 0 out 1 curve 0.5 gain 0 dB"},
+        {"fade-in past the clip stops at its length", 0.0, {41, 10}, {300, 10}, left, "commitFades 2 31", "in 4 out 0 curve 0.5 gain 0 dB"},
+        {"alt drag down sets the gain", 0.0, {80, 10}, {80, 50}, alt, "commitGain 2 31", "in 0 out 0 curve 0.5 gain -10 dB"},
+        {"alt right edge stretches to twice", 0.0, {119, 30}, {199, 30}, alt, "stretch 2 31 by 2", ""},
+        {"alt left edge stretches keeping the end", 0.0, {41, 30}, {1, 30}, alt, "stretch 2 31 by 1.5 keepEnd", ""},
+    };
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        auto a = audio;
+        a.fadeInBeats = c.fadeIn;
+        f.panel.setTrackClips (2, {a}, 7);
+        juce::String preview;
+        auto previous = f.panel.onIntent;
+        f.panel.onIntent = [&] (const Arr::ArrangementIntent& intent)
+        {
+            if (const auto* p = std::get_if<Arr::PreviewClipEditIntent> (&intent))
+                preview = "in " + juce::String (p->fadeInBeats) + " out " + juce::String (p->fadeOutBeats) + " curve "
+                          + juce::String (p->fadeInCurveY) + " gain " + juce::String (juce::roundToInt (juce::Decibels::gainToDecibels (p->sampleGain))) + " dB";
+            else
+                previous (intent);
+        };
+        gesture (f.lane (2), c.down, c.up, c.mods);
+        const auto sent = f.recorder.text();
+        EXPECT_TRUE (sent.endsWith (c.sent)) << c.gesture << ": " << sent;
+        EXPECT_EQ (juce::StringArray::fromTokens (sent, ";", "").size(), sent.contains ("selectClip") ? 3 : 1)
+            << c.gesture << ": one commit and no other edit: " << sent;
+        EXPECT_EQ (preview, juce::String (c.lastPreview)) << c.gesture;
+    }
 }
 } // namespace

@@ -84,7 +84,7 @@ TEST (TracksArrangementPanel, RulerLanesStackUnderTheHeaderAndHiddenOnesTakeNoRo
     EXPECT_EQ (top (lanes.tempo), 92);
     EXPECT_EQ (top (lanes.harmony), 136);
     EXPECT_EQ (panel.getLanesViewport().getY(), 176);
-    EXPECT_EQ (lanes.markers.getParentComponent()->getParentComponent()->getX(), panel.infoColumnWidth + 5);
+    EXPECT_EQ (lanes.markers.getParentComponent()->getParentComponent()->getX(), panel.getInfoColumnWidth() + 5);
 
     panel.setRulerLaneVisible (0, false);
     EXPECT_EQ (top (lanes.markers), 30) << "hiding the ruler moves the markers up";
@@ -107,4 +107,112 @@ TEST (TracksArrangementPanel, RulerLanesStackUnderTheHeaderAndHiddenOnesTakeNoRo
     lanes.markers.onHideRequested();
     EXPECT_EQ (hidden, 1);
     EXPECT_FALSE (panel.isRulerLaneVisible (1));
+}
+
+namespace
+{
+juce::MouseEvent pointerEvent (juce::Component& c, juce::Point<int> at, juce::Point<int> down)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                             down.toFloat(), now, 1, at != down);
+}
+
+// The component the pointer would reach at a panel position.
+juce::Component* hitAt (TracksArrangementPanel& panel, juce::Point<int> p)
+{
+    return panel.getComponentAt (p);
+}
+
+// Drags whatever is under `from` (panel coordinates) by dx, as the mouse would.
+void dragAcross (TracksArrangementPanel& panel, juce::Point<int> from, int dx)
+{
+    auto* target = hitAt (panel, from);
+    ASSERT_NE (target, nullptr);
+    // Each event is relative to where the component is now, as JUCE sends it:
+    // the splitter moves under the pointer while the panel lays out again.
+    const auto at = [&] (juce::Point<int> p) { return target->getLocalPoint (&panel, p); };
+    const auto downAt = at (from);
+    target->mouseDown (pointerEvent (*target, downAt, downAt));
+    for (int step = 1; step <= 4; ++step)
+        target->mouseDrag (pointerEvent (*target, at (from + juce::Point<int> (dx * step / 4, 0)), downAt));
+    target->mouseUp (pointerEvent (*target, at (from + juce::Point<int> (dx, 0)), downAt));
+}
+
+// Every shown button of every track header is reachable by the pointer.
+juce::StringArray unreachableHeaderButtons (TracksArrangementPanel& panel)
+{
+    juce::StringArray missing;
+    for (int t = 0; t < panel.getTrackCount(); ++t)
+    {
+        auto& h = *panel.getHeader (t);
+        const std::pair<const char*, juce::Component*> buttons[]{
+            {"mute", &h.muteButton}, {"solo", &h.soloButton},     {"arm", &h.armButton},
+            {"monitor", &h.monitorButton}, {"fx", &h.fxButton}, {"automation", &h.automationButton}};
+        for (const auto& [name, b] : buttons)
+        {
+            if (! b->isVisible())
+                continue;
+            const auto centre = panel.getLocalPoint (b, b->getLocalBounds().getCentre());
+            if (b->getWidth() < 10 || hitAt (panel, centre) != b)
+                missing.add (juce::String (t) + ":" + name + " " + b->getBounds().toString());
+        }
+    }
+    return missing;
+}
+} // namespace
+
+// The column splitter sits between the headers and the lanes; dragging it
+// resizes the header column within 150..400 and reports the new width.
+TEST (TracksArrangementPanel, TheColumnSplitterResizesTheHeadersWithinItsLimits)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1400, 700);
+    panel.setVisible (true); // hit tests find only shown components
+    std::vector<TracksArrangementPanel::TrackRow> rows (3);
+    rows[0].kind = 0;
+    rows[1].kind = 1; // audio: also the monitor button
+    rows[2].kind = 2;
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].trackId = 900 + (juce::int64) i * 7;
+    panel.setTrackRows (rows);
+    panel.resized();
+
+    EXPECT_EQ (panel.getInfoColumnWidth(), 280);
+    const int rowsTop = panel.getLanesViewport().getY();
+    EXPECT_EQ (hitAt (panel, {282, rowsTop + 100}), &panel.getColumnSplitter());
+    EXPECT_EQ (panel.getColumnSplitter().getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    EXPECT_TRUE (unreachableHeaderButtons (panel).isEmpty()) << unreachableHeaderButtons (panel).joinIntoString (", ");
+
+    std::vector<int> reported;
+    panel.onInfoColumnWidthChanged = [&] (int w) { reported.push_back (w); };
+
+    struct Case
+    {
+        int dx, width;
+    };
+    const Case cases[]{{-80, 200}, {-300, 150}, {+400, 400}, {+50, 400}, {-60, 340}};
+    for (const auto& c : cases)
+    {
+        const int before = panel.getInfoColumnWidth();
+        dragAcross (panel, {before + 2, rowsTop + 100}, c.dx);
+        EXPECT_EQ (panel.getInfoColumnWidth(), c.width) << c.dx;
+        EXPECT_EQ (panel.getLanesViewport().getX(), c.width + 5) << c.dx;
+        EXPECT_EQ (panel.getHeader (1)->getWidth(), c.width) << c.dx;
+        EXPECT_EQ (panel.getColumnSplitter().getX(), c.width) << c.dx;
+    }
+    EXPECT_EQ (reported, (std::vector<int>{260, 240, 220, 200, 150, 250, 350, 400, 385, 370, 355, 340}))
+        << "each step while dragging; a drag against a limit reports nothing new";
+    EXPECT_TRUE (unreachableHeaderButtons (panel).isEmpty()) << unreachableHeaderButtons (panel).joinIntoString (", ");
+
+    // The owner's width (a saved setting) is clamped and reports nothing back.
+    reported.clear();
+    panel.setInfoColumnWidth (90);
+    EXPECT_EQ (panel.getInfoColumnWidth(), 150);
+    panel.setInfoColumnWidth (280);
+    EXPECT_EQ (panel.getLanesViewport().getX(), 285);
+    EXPECT_TRUE (reported.empty());
+    EXPECT_TRUE (unreachableHeaderButtons (panel).isEmpty()) << unreachableHeaderButtons (panel).joinIntoString (", ");
 }

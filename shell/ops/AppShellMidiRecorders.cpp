@@ -2,6 +2,7 @@
 
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
+#include "store/actions/ClipActions.h"
 #include "widgets/ThemedDialog.h"
 
 // The MIDI recorders' project side: the service pass, the backups, and the
@@ -12,9 +13,10 @@ namespace
 constexpr const char* nothingRecorded = "There is nothing recorded in this slot.";
 constexpr const char* stopFirst = "Stop the recording before opening a file.";
 
-void tell (const juce::String& title, const juce::String& text)
+// The refusals are the shell's own messages (tests read them through its hook).
+void tell (AppShell& shell, const juce::String& title, const juce::String& text)
 {
-    Virodad::ThemedDialog::showMessage (TRANS (title), TRANS (text));
+    shell.showShellMessage (TRANS (title), TRANS (text));
 }
 } // namespace
 
@@ -79,7 +81,7 @@ void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)
     if (recorder == nullptr || fileChooserActive)
         return;
     if (recorder->isArmed())
-        return tell (title, stopFirst);
+        return tell (*this, title, stopFirst);
 
     const auto patterns = Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().importExtensions (
         Virodad::ImportExportFormatRegistry::importMidi));
@@ -107,16 +109,16 @@ void AppShell::loadMidiRecorderTakeFile (int trackIndex, int slotIndex, const ju
     juce::MidiFile midi;
     juce::FileInputStream in (file);
     if (!in.openedOk() || !midi.readFrom (in, true))
-        return tell (title, "Could not read the MIDI file.");
+        return tell (*this, title, "Could not read the MIDI file.");
     const double bpm = engine.getTempoMap().tempoAtBeat (std::max (0.0, store.getState().transport.positionBeats));
     auto notes = Virodad::MidiRecorder::readMidiFileNotes (midi, bpm / 60.0);
     if (notes.empty())
-        return tell (title, "The file contains no notes.");
+        return tell (*this, title, "The file contains no notes.");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
     if (recorder == nullptr)
         return;
     if (!recorder->loadTake (std::move (notes), file.getFileNameWithoutExtension()))
-        return tell (title, stopFirst);
+        return tell (*this, title, stopFirst);
     recorder->setStateDirty (false);
     dispatchMidiRecorderState (trackIndex, slotIndex, recorder->getState());
     showStatus (TRANS ("Opened") + " " + file.getFileName(), 3000);
@@ -130,7 +132,7 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
         return;
     recorder->finishRecordingIfPending();
     if (recorder->getTake()->empty())
-        return tell (title, nothingRecorded);
+        return tell (*this, title, nothingRecorded);
 
     const auto name = midiRecorders->defaultTakeName (trackIndex, *recorder);
     const auto initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
@@ -164,10 +166,10 @@ void AppShell::writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const j
     const juce::String title ("Save MIDI Take As");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
     if (recorder == nullptr || midiRecorders == nullptr || recorder->getTake()->empty())
-        return tell (title, nothingRecorded);
+        return tell (*this, title, nothingRecorded);
     juce::String error;
     if (!midiRecorders->saveTake (*recorder, name, target, error))
-        return tell (title, error.isNotEmpty() ? error : juce::String ("Could not save the MIDI file."));
+        return tell (*this, title, error.isNotEmpty() ? error : juce::String ("Could not save the MIDI file."));
     showStatus (TRANS ("Saved") + " " + target.getFileName(), 3000);
 }
 
@@ -180,9 +182,9 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
         return;
     recorder->finishRecordingIfPending();
     if (recorder->getTake()->empty())
-        return tell (title, nothingRecorded);
+        return tell (*this, title, nothingRecorded);
     if (store.getState().tracks.size() >= 128)
-        return tell (title, "This project already has the maximum number of tracks.");
+        return tell (*this, title, "This project already has the maximum number of tracks.");
 
     const auto& state = store.getState();
     const auto plan = Virodad::planPianoRollTrack (*recorder, state.project.buildMeterMap(), state.transport.positionBeats);
@@ -215,6 +217,17 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
         clip.undo = makeActionUndoInfo ("Create clip", true, false);
         store.dispatch (clip);
         store.dispatch (SetContentNotesAction{clipId, notes, makeActionUndoInfo ("Edit notes", true, true)});
+        // The notes fit the clip to whole beats; the take's whole bars are kept as set by hand.
+        if (const auto* made = store.getState().findContent (clipId); made != nullptr && made->lengthBeats != plan.lengthBeats)
+        {
+            ResizeContentAction keep;
+            keep.contentId = clipId;
+            keep.newStartBeat = made->startBeat;
+            keep.newLengthBeats = plan.lengthBeats;
+            keep.newLoopLengthBeats = -1.0;
+            keep.undo = makeActionUndoInfo ("Resize clip", true, false);
+            store.dispatch (keep);
+        }
     }
     refreshArrangement();
     showStatus (TRANS ("Created") + " " + plan.name, 3000);

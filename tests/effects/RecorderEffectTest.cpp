@@ -329,3 +329,39 @@ TEST (RecorderEffect, EditsApplyToPlaybackAndPlacementButNotTheSource)
     recorder.setState (state);
     EXPECT_EQ (recorder.getTake(), source);
 }
+
+// Takes replaced while the audio thread plays them (more of them than a small
+// retire array would hold, with and without blocks between) are freed by the
+// message thread once the blocks that could read them have ended; the audio
+// thread frees nothing.
+TEST (RecorderEffect, ReplacedTakesAreFreedOnTheMessageThreadOnly)
+{
+    RecorderEffectProcessor recorder;
+    recorder.prepareToPlay (48000.0, block);
+    Render render{recorder};
+    std::vector<std::weak_ptr<const juce::AudioBuffer<float>>> takes;
+    const auto adopt = [&] (float level)
+    {
+        auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, 4 * block);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer->getWritePointer (c), level, buffer->getNumSamples());
+        takes.push_back (buffer);
+        recorder.adoptSourceBuffer (std::move (buffer), 48000.0, "Take");
+        recorder.setAuditionPlaying (true);
+    };
+    for (int k = 0; k < 12; ++k) // each one heard for a block
+    {
+        adopt (0.01f * (float) (k + 1));
+        const auto out = render.blocks (1, 2, 0.0f);
+        ASSERT_NEAR (out.getSample (0, 5), 0.01f * (float) (k + 1), 1.0e-6f) << k;
+    }
+    for (int k = 0; k < 12; ++k) // replaced before a block ran
+        adopt (0.5f);
+    render.blocks (3, 2, 0.0f);
+    EXPECT_EQ (render.dirty, 0) << "the audio thread allocated, freed or waited";
+
+    recorder.prepareToPlay (48000.0, block); // a message-thread pass
+    for (size_t k = 0; k + 1 < takes.size(); ++k)
+        EXPECT_TRUE (takes[k].expired()) << k;
+    EXPECT_FALSE (takes.back().expired()) << "the take in use stays";
+}

@@ -247,3 +247,61 @@ TEST_F (RecorderPlacementShell, ATakeHandleDroppedOnALanePlacesTheTake)
     EXPECT_FALSE (recorder->isTakeUnsaved()) << "saved before it was placed";
     panel.bindProcessor (nullptr);
 }
+
+// Each placement is one step back: the clip, and for a master take its new track too.
+TEST_F (RecorderPlacementShell, ASentTakeOrExcerptIsUndoneInOneStep)
+{
+    auto& store = shell->getStore();
+    const int audio = addTrack (VirodadStore::TrackState::Type::Audio);
+    store.dispatch (VirodadStore::AddInternalEffectAction{audio, "recorder", -1, {},
+                                                          VirodadStore::makeActionUndoInfo ("Add effect", true, false)});
+    auto* recorder = recorderAt (audio);
+    ASSERT_NE (recorder, nullptr);
+    record (*recorder, true);
+    // The shell's own pass writes the take and its state first, as it does within 50 ms of the stop.
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !recorder->isTakeUnsaved() && !recorder->needsDocumentUpdate(); },
+                                                 3000));
+    using Virodad::Rack::RackOwner;
+    const auto owner = RackOwner::track (store.getState().tracks[(size_t) audio].trackId, audio);
+
+    const auto undoOnce = [&] (const char* what, size_t tracks)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_EQ (store.getState().contents.size(), 1u);
+        ASSERT_TRUE (shell->performUndo());
+        EXPECT_TRUE (store.getState().contents.empty());
+        EXPECT_EQ (store.getState().tracks.size(), tracks);
+    };
+    const auto tracks = store.getState().tracks.size();
+    auto steps = store.getUndoLabels().size();
+    send<Virodad::Rack::SendRecorderTakeToTrackIntent> (owner);
+    EXPECT_EQ (store.getUndoLabels().size(), steps + 1);
+    undoOnce ("take", tracks);
+
+    juce::AudioBuffer<float> piece (2, 4800);
+    piece.clear();
+    recorder->setPendingExcerpt (piece, 48000.0, "Chorus");
+    steps = store.getUndoLabels().size();
+    send<Virodad::Rack::SendRecorderExcerptToTrackIntent> (owner);
+    EXPECT_EQ (store.getUndoLabels().size(), steps + 1);
+    ASSERT_EQ (store.getState().contents.size(), 1u);
+    EXPECT_TRUE (juce::File (store.getState().contents.begin()->second.sampleFilePath).getFileName().startsWith ("Chorus_r"));
+    undoOnce ("excerpt", tracks);
+
+    VirodadStore::AddMasterEffectAction master;
+    master.isInternal = true;
+    master.internalPluginId = "recorder";
+    master.insertIndex = -1;
+    master.undo = VirodadStore::makeActionUndoInfo ("Add effect", true, false);
+    store.dispatch (master);
+    auto* onMaster = recorderAt (-1);
+    ASSERT_NE (onMaster, nullptr);
+    record (*onMaster, false);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !onMaster->isTakeUnsaved() && !onMaster->needsDocumentUpdate(); },
+                                                 3000));
+    steps = store.getUndoLabels().size();
+    send<Virodad::Rack::SendRecorderTakeToTrackIntent> (RackOwner::master());
+    EXPECT_EQ (store.getUndoLabels().size(), steps + 1);
+    EXPECT_EQ (store.getState().tracks.size(), tracks + 1);
+    undoOnce ("master take on a new track", tracks);
+}

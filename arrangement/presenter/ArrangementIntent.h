@@ -148,6 +148,8 @@ struct ToggleTrackAutomationLanesIntent { int trackIndex = -1; bool show = true;
 struct PromptMidiCcLaneIntent { int trackIndex = -1; };
 struct ToggleAutomationLaneIntent { int trackIndex = -1; juce::String parameterId; };
 struct ShowAutomationLaneIntent { int trackIndex = -1; juce::String parameterId; };
+// A clip row of the header's automation picker: a lane on the selected notes clip.
+struct AddClipAutomationLaneIntent { int trackIndex = -1; juce::String parameterId; };
 struct AddAutomationPointIntent { int trackIndex = -1; juce::String parameterId; double beatPosition = 0.0; float value = 0.5f; };
 struct MoveAutomationPointIntent { int trackIndex = -1; juce::String parameterId; int pointIndex = -1; double newBeatPosition = 0.0; float newValue = 0.5f; };
 struct SetAutomationCurveIntent { int trackIndex = -1; juce::String parameterId; int pointIndex = -1; float curve = 0.0f; };
@@ -257,7 +259,7 @@ using ArrangementIntent = std::variant<
     SplitClipIntent,
     // automation
     ToggleTrackAutomationLanesIntent, PromptMidiCcLaneIntent, ToggleAutomationLaneIntent,
-    ShowAutomationLaneIntent, AddAutomationPointIntent, MoveAutomationPointIntent, SetAutomationCurveIntent,
+    ShowAutomationLaneIntent, AddClipAutomationLaneIntent, AddAutomationPointIntent, MoveAutomationPointIntent, SetAutomationCurveIntent,
     SetAutomationPointShapeIntent, MergeAutomationPointIntent, DeleteAutomationPointIntent,
     ClearAutomationLaneIntent, RemoveAutomationLaneIntent, SimplifyAutomationIntent, QuantizeAutomationIntent,
     CopyAutomationLaneIntent, PasteAutomationLaneIntent, EditAutomationPointsIntent,

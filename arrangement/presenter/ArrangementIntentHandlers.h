@@ -136,6 +136,7 @@ struct ArrangementIntentVisitor
     void operator() (const Arrangement::PromptMidiCcLaneIntent&) const;
     void operator() (const Arrangement::ToggleAutomationLaneIntent&) const;
     void operator() (const Arrangement::ShowAutomationLaneIntent&) const;
+    void operator() (const Arrangement::AddClipAutomationLaneIntent&) const;
     void operator() (const Arrangement::AddAutomationPointIntent&) const;
     void operator() (const Arrangement::MoveAutomationPointIntent&) const;
     void operator() (const Arrangement::SetAutomationCurveIntent&) const;

@@ -65,6 +65,12 @@ void ArrangementIntentVisitor::operator() (const ShowAutomationLaneIntent& i) co
         p.deps.showAutomationLane (i.trackIndex, i.parameterId);
 }
 
+void ArrangementIntentVisitor::operator() (const AddClipAutomationLaneIntent& i) const
+{
+    if (p.deps.addClipAutomationLane)
+        p.deps.addClipAutomationLane (i.trackIndex, i.parameterId);
+}
+
 void ArrangementIntentVisitor::operator() (const PromptMidiCcLaneIntent& i) const
 {
     if (laneTrackOk (i.trackIndex))

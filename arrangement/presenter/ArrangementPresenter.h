@@ -105,6 +105,8 @@ public:
         Service<void (int64_t, float)> setSampleGain;
         Service<void (int, bool)> toggleAutomationLanes;
         Service<void (int, const juce::String&)> showAutomationLane;
+        // A lane of that target on the track's selected notes clip (the shell checks the clip).
+        Service<void (int, const juce::String&)> addClipAutomationLane;
         Service<void (int, const juce::String&, const juce::String&, double, std::optional<float>)> showAutomationPointStatus;
         Service<void()> refreshClipAutomationParameters;
         Service<void (int, const juce::String&)> revealAutomationLane;

@@ -255,8 +255,14 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     };
     header.onShowTrackAutomationLane = [this] (int track, const juce::String& id)
     { send (Arr::ShowAutomationLaneIntent{track, id}); };
+    header.onShowClipAutomationLane = [this] (int track, const juce::String& id)
+    { send (Arr::AddClipAutomationLaneIntent{track, id}); };
     header.onSetAutomationLanesVisible = [this] (int track, bool show)
-    { send (Arr::ToggleTrackAutomationLanesIntent{track, show}); };
+    {
+        if (! show)
+            forgetShownClipLanes (track);
+        send (Arr::ToggleTrackAutomationLanesIntent{track, show});
+    };
     header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
     header.onSaveTrackPreset = [this] (int track, juce::Rectangle<int> screenAnchor)
     { send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)}); };
@@ -393,6 +399,14 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
             lanes[i]->clearClips();
         else
             lanes[i]->setClips (entry.clips, entry.signature); // an unchanged signature is skipped there
+        // The header offers clip automation while one of the row's clips is selected.
+        const bool clipSelected = entry.valid && std::any_of (entry.clips.begin(), entry.clips.end(),
+                                                              [] (const auto& c) { return c.selected; });
+        if (i < headers.size() && headers[i]->hasSelectedClip != clipSelected)
+        {
+            headers[i]->hasSelectedClip = clipSelected;
+            headers[i]->repaint();
+        }
     }
     if (model.automationChanged)
     {
@@ -415,6 +429,7 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
         for (size_t i = 0; i < lanes.size(); ++i)
         {
             auto shown = i < model.trackLanes.size() ? rowsOf (model.trackLanes[i]) : std::vector<TrackLaneComponent::AutomationRow>{};
+            appendShownClipLanes ((int) i, shown);
             rows.rows[i].automationRows = (int) shown.size();
             lanes[i]->setAutomationRows (std::move (shown));
         }

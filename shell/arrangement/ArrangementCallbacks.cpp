@@ -158,6 +158,7 @@ void AppShell::buildArrangement()
     d.automationParameterName = [this] (int track, const juce::String& id) { return getAutomationParamName (track, id); };
     d.automationDefaultValue = [this] (int track, const juce::String& id) { return getAutomationBaselineValue (track, id); };
     d.showAutomationLane = [this] (int track, const juce::String& id) { showAutomationLane (track, id); };
+    d.addClipAutomationLane = [this] (int track, const juce::String& id) { addClipAutomationLane (track, id); };
     d.showAutomationPointStatus = [this] (int track, const juce::String& id, const juce::String& action, double beat,
                                           std::optional<float> value)
     { showAutomationEditStatus (track, id, action, beat, value); };

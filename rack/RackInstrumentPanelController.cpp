@@ -99,6 +99,8 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
         && current->getBoundProcessor() == engine)
     {
         installPanelHooks (pane, *current, ref);
+        // A recoloured track recolours its open panel (nothing when unchanged).
+        current->setTrackColour (slot.colour);
         if (stateText != pane.lastInstrumentStateText)
         {
             // Undo, a preset or a remote edit changed the stored state; the sync
@@ -128,6 +130,7 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     pane.lastInstrumentStateText = stateText;
     pane.customPanelId = slot.internalInstrumentId;
     installPanelHooks (pane, panel, ref);
+    panel.setTrackColour (slot.colour); // the instrument slot's colour is its track's
     panel.refreshFromEngine();
     if (slot.internalState.isVoid())
     {
@@ -170,6 +173,11 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane,
         });
     // Only with a cache: a panel without one ignores cloud keys.
     panel.setCloudSampleRequestHandler (deps.ensureCloudSampleCached);
+    // A copy of the sink: the panel may outlive this controller.
+    panel.setBeforeAuditionHandler ([sink = deps.sendIntent, slot] {
+        if (sink)
+            sink (makeSlotIntent<StopLoopPreviewIntent> (slot));
+    });
 
     wireVocoderModulatorSource (panel);
     // Copies again: the stars and the status line belong to the owner.

@@ -65,6 +65,9 @@ struct SendRecorderExcerptToTrackIntent : RackSlotRef {};
 struct OpenMidiRecorderTakeIntent : RackSlotRef {};
 struct SaveMidiRecorderTakeIntent : RackSlotRef {};
 struct SendMidiRecorderTakeToTrackIntent : RackSlotRef {};
+// A panel is about to audition a sound of its own: a running loop preview
+// stops, and the transport with it.
+struct StopLoopPreviewIntent : RackSlotRef {};
 
 using RackIntent = std::variant<AddSlotIntent, DropBrowserPluginIntent, RemoveSlotIntent, MoveSlotIntent,
                                 ReplaceSlotIntent, ShowSlotContextMenuIntent, SelectSlotIntent,
@@ -80,7 +83,8 @@ using RackIntent = std::variant<AddSlotIntent, DropBrowserPluginIntent, RemoveSl
                                 ShowInstrumentOutputsIntent, RefreezeTrackIntent, UnfreezeTrackIntent,
                                 PreviewMidiNoteIntent, SendRecorderTakeToTrackIntent,
                                 SendRecorderExcerptToTrackIntent, OpenMidiRecorderTakeIntent,
-                                SaveMidiRecorderTakeIntent, SendMidiRecorderTakeToTrackIntent>;
+                                SaveMidiRecorderTakeIntent, SendMidiRecorderTakeToTrackIntent,
+                                StopLoopPreviewIntent>;
 
 // Builds a slot intent with its reference filled in.
 template <typename Intent>

@@ -709,6 +709,10 @@ public:
     Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectController; }
     // Stops the transport through the one channel for it, the store told.
     void stopPlayback();
+    // Before a panel auditions a sound of its own: a playing loop preview
+    // (a clip's or the browser's) stops with the transport; anything else
+    // plays on (AppShellTransport.cpp).
+    void stopLoopPreviewBeforeAudition();
 
     // The project commands; each does nothing while a file chooser is open.
     void newProject();
@@ -758,6 +762,9 @@ public:
     void selectTrack (int trackIndex);
     int resolveTargetTrackIndex() const;
     int findTrackIndexForContent (const TrackContent* clip) const;
+    // After a tempo change: audio clips keep their samples' lengths in seconds
+    // (AppShellTempoRefit.cpp).
+    void refitAudioClipLengthsToTempo();
     // The colour of the clip's track, else of the selected track, else the
     // palette's first colour; the editors get it (AppShellEditorColour.cpp).
     juce::Colour getTrackColourForContent (const TrackContent* clip) const;

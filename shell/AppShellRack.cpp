@@ -336,6 +336,11 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             saveMidiRecorderTake (track, save->slotIndex);
         return;
     }
+    if (std::holds_alternative<StopLoopPreviewIntent> (intent))
+    {
+        stopLoopPreviewBeforeAudition();
+        return;
+    }
     if (const auto* send = std::get_if<SendMidiRecorderTakeToTrackIntent> (&intent))
     {
         if (const int track = midiRecorderTrack (send->owner); track >= 0)

@@ -177,6 +177,9 @@ void AppShell::commitTempo (double bpm)
     a.bpm = bpm;
     a.undo = undoInfo ("Set BPM", true);
     store.dispatch (a);
+    // The sync has given the engine the new tempo map by now.
+    refitAudioClipLengthsToTempo();
+    refreshArrangementAndMixerViews();
 }
 
 void AppShell::setMasterVolumeFromToolbar (double gain)

@@ -69,6 +69,12 @@ public:
     virtual void setSfzStarHandlers (SfzStarHandlers handlers) { juce::ignoreUnused (handlers); }
     // Where a panel's short status texts go (the shell's status line).
     virtual void setStatusMessageHandler (std::function<void (const juce::String&)> show) { juce::ignoreUnused (show); }
+    // The track's colour, for panels drawn in it; the others ignore it.
+    virtual void setTrackColour (juce::Colour colour) { juce::ignoreUnused (colour); }
+    // Called before the panel auditions a sound of its own, so that a running
+    // loop preview and the transport stop first; panels without auditions
+    // ignore it.
+    virtual void setBeforeAuditionHandler (std::function<void()> handler) { juce::ignoreUnused (handler); }
 
     // The slot's mute: passed to every dimming display below the panel.
     void setMuted (bool shouldBeMuted);

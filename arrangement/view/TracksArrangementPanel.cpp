@@ -144,6 +144,45 @@ bool TracksArrangementPanel::isAutomationLaneShown (int trackIndex, const juce::
     return lane != nullptr && lane->showsAutomationLane (parameterId);
 }
 
+void TracksArrangementPanel::showAutomationLane (int trackIndex, const juce::String& parameterId,
+                                                 const juce::String& displayName, float baseline)
+{
+    if (trackIndex < 0 || trackIndex >= rows.trackCount() || (size_t) trackIndex >= lanes.size()
+        || parameterId.isEmpty() || isAutomationLaneShown (trackIndex, parameterId))
+        return;
+    TrackLaneComponent::AutomationRow row;
+    row.parameterId = parameterId;
+    row.displayName = displayName;
+    row.lane.parameterId = parameterId;
+    row.lane.enabled = true;
+    row.defaultValue = baseline;
+    shownClipLanes[rows.trackIdAt (trackIndex)].push_back (row);
+
+    auto& lane = *lanes[(size_t) trackIndex];
+    auto shown = lane.getAutomationRows();
+    shown.push_back (std::move (row));
+    rows.rows[(size_t) trackIndex].automationRows = (int) shown.size();
+    lane.setAutomationRows (std::move (shown));
+    updateContentLayout();
+}
+
+void TracksArrangementPanel::appendShownClipLanes (int trackIndex,
+                                                   std::vector<TrackLaneComponent::AutomationRow>& shown) const
+{
+    const auto found = shownClipLanes.find (rows.trackIdAt (trackIndex));
+    if (found == shownClipLanes.end())
+        return;
+    for (const auto& extra : found->second)
+        if (std::none_of (shown.begin(), shown.end(), [&extra] (const auto& r) { return r.parameterId == extra.parameterId; }))
+            shown.push_back (extra);
+}
+
+void TracksArrangementPanel::forgetShownClipLanes (int trackIndex)
+{
+    if (trackIndex >= 0 && trackIndex < rows.trackCount())
+        shownClipLanes.erase (rows.trackIdAt (trackIndex));
+}
+
 void TracksArrangementPanel::resizeRowCount (int count)
 {
     count = juce::jlimit (0, Arr::maxTracks, count);

@@ -16,6 +16,7 @@
 class RulerLaneStack;
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -153,6 +154,16 @@ public:
 
     // First form of the automation question: an open lane of exactly that id.
     bool isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const;
+    bool hasAutomationLaneShown (int trackIndex, const juce::String& parameterId) const
+    {
+        return isAutomationLaneShown (trackIndex, parameterId);
+    }
+    // Shows a lane for a clip-automation target under the row, named and
+    // filled from its baseline; the view's own (the store has no track lane
+    // for it), kept by the track's id until that row's lanes are hidden.
+    // Nothing for an index outside the rows or a lane already shown.
+    void showAutomationLane (int trackIndex, const juce::String& parameterId, const juce::String& displayName,
+                             float baseline);
 
     // Adds a row of that kind and asks for the track; false at the limit.
     bool addTrack (int kind);
@@ -221,6 +232,9 @@ private:
     LaneTileCache laneTiles; // before the lanes, which forget their tiles when they go
     std::vector<std::unique_ptr<TrackInfoComponent>> headers;
     std::vector<std::unique_ptr<TrackLaneComponent>> lanes;
+    std::map<juce::int64, std::vector<TrackLaneComponent::AutomationRow>> shownClipLanes; // by track id
+    void appendShownClipLanes (int trackIndex, std::vector<TrackLaneComponent::AutomationRow>& shown) const;
+    void forgetShownClipLanes (int trackIndex);
     std::unique_ptr<TrackInfoComponent> masterHeader;
     std::unique_ptr<TrackLaneComponent> masterLane;
 

@@ -367,7 +367,11 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onShowClipAutomationLane = [this] (int track, const juce::String& id)
     { send (Arr::ShowClipAutomationLaneIntent{track, id}); };
     header.onSetAutomationLanesVisible = [this] (int track, bool show)
-    { send (Arr::ToggleTrackAutomationLanesIntent{track, show}); };
+    {
+        if (! show)
+            forgetShownClipLanes (track);
+        send (Arr::ToggleTrackAutomationLanesIntent{track, show});
+    };
     header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
     header.onSaveTrackPreset = [this] (int track, juce::Rectangle<int> screenAnchor)
     { send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)}); };
@@ -528,6 +532,7 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
         for (size_t i = 0; i < lanes.size(); ++i)
         {
             auto shown = i < model.trackLanes.size() ? rowsOf (model.trackLanes[i]) : std::vector<TrackLaneComponent::AutomationRow>{};
+            appendShownClipLanes ((int) i, shown);
             rows.rows[i].automationRows = (int) shown.size();
             lanes[i]->setAutomationRows (std::move (shown));
             static const Arr::TrackAutomationVM none;

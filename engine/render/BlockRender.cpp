@@ -541,7 +541,9 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         if (loopOn && (loopEndSamples >= startPosition || moved))
             boundary = loopEnd;
 
-        const double songEndAt = songEndValid.load (std::memory_order_relaxed) ? songEnd.load() : 0.0;
+        // A take runs past the song's end (the song grows with it); the loop still wraps.
+        const bool takeRunning = recording.load (std::memory_order_relaxed);
+        const double songEndAt = songEndValid.load (std::memory_order_relaxed) && !takeRunning ? songEnd.load() : 0.0;
         if (songEndAt > 0.0)
         {
             const int64_t e = std::llround (songEndAt * rate);

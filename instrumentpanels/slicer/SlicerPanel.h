@@ -31,6 +31,8 @@ public:
     void setCloudSampleRequestHandler (CloudSampleRequest request) override { resolveCloudSample = std::move (request); }
 
     void setAccentColour (juce::Colour colour);
+    void setTrackColour (juce::Colour colour) override { setAccentColour (colour); }
+    void setBeforeAuditionHandler (std::function<void()> handler) override { onBeforeSlicePreview = std::move (handler); }
     void syncControlsFromEngine();
     void refreshFromEngine() override { syncControlsFromEngine(); }
     void loadSampleFile (const juce::File& file);

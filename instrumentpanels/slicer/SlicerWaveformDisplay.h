@@ -43,6 +43,7 @@ public:
     void setSelectedSlice (int index);
     void setPlayPosition (float position);
     void setAccentColour (juce::Colour colour);
+    juce::Colour getAccentColour() const noexcept { return accent; }
     void resetZoom();
 
     int getSelectedSlice() const noexcept { return selectedSlice; }

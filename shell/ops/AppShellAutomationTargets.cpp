@@ -574,5 +574,9 @@ void AppShell::addClipAutomationLane (int trackIndex, const juce::String& id)
     store.dispatch (VirodadStore::SetContentClipAutomationAction{
         content->id, VirodadStore::automationLanesToVar (lanes),
         VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false)});
+    // The arrangement shows a lane for the target under the track's row.
+    if (arrangementPresenter != nullptr && !arrangementPanel.hasAutomationLaneShown (trackIndex, id))
+        arrangementPanel.showAutomationLane (trackIndex, id, getAutomationParamName (trackIndex, id),
+                                             getAutomationBaselineValue (trackIndex, id));
     refreshPianoRollClipAutomationParameters();
 }

@@ -99,13 +99,22 @@ void AppShell::uiTickTransportFollowups()
     // Playback ended by itself: the store follows.
     if (!status.playing && store.getState().transport.playing && !engine.playing.load())
     {
-        const TransportCoordinator transport (engine, store);
-        VirodadStore::StopAction stop;
-        stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
-        stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
-        store.dispatch (stop);
-        TransportCoordinator (engine, store).stopEngineOnly();
-        automationWriter.onTransportStopped (store.getState().transport.positionBeats);
+        // A take the transport left behind ends as a stop ends it (committed
+        // or discarded, with its status line), never silently.
+        if (takeRecorder != nullptr && (takeRecorder->isActive() || takeRecorder->isCountingIn()))
+        {
+            stopPlayback();
+        }
+        else
+        {
+            const TransportCoordinator transport (engine, store);
+            VirodadStore::StopAction stop;
+            stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
+            stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+            store.dispatch (stop);
+            TransportCoordinator (engine, store).stopEngineOnly();
+            automationWriter.onTransportStopped (store.getState().transport.positionBeats);
+        }
     }
     if (takeRecorder != nullptr && takeRecorder->isCountingIn())
         takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());

@@ -157,3 +157,12 @@ void AppShell::stopRecordingAndCommitTakes()
     if (takeRecorder != nullptr && takeRecorder->isActive())
         takeRecorder->stop();
 }
+
+void AppShell::stopLoopPreviewBeforeAudition()
+{
+    if (!engine.playing.load() || !engine.loopState.isPreviewMode())
+        return;
+    Virodad::AppLog::write ("[Preview] an instrument audition stops the loop preview");
+    stopPlayback();
+    engine.loopState.stopPreview();
+}

@@ -344,6 +344,26 @@ TEST_F (RenderFixture, TransportStopsAtTheSongEnd)
     EXPECT_EQ (engine.positionSamples.load(), 24000);
 }
 
+TEST_F (RenderFixture, ATakeRunsPastTheSongEndAndTheTransportStopsThereOnceItEnds)
+{
+    dcTrack (0);
+    engine.songEnd.store (0.5);
+    engine.songEndValid.store (true);
+    build.play();
+    engine.setRecordingActive (true);
+    renderBlocks (engine, 200);
+    EXPECT_TRUE (engine.playing.load()) << "recording goes on past the song's end";
+    EXPECT_FALSE (engine.stoppedAtEnd.load());
+    const auto past = engine.positionSamples.load();
+    EXPECT_GT (past, 24000);
+
+    // The take over, the next block is past the end: the transport stops where it is.
+    engine.setRecordingActive (false);
+    renderBlocks (engine, 1);
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_TRUE (engine.stoppedAtEnd.load());
+}
+
 TEST_F (RenderFixture, HostedInstrumentWithOneOutputIsHeardOnBothChannels)
 {
     auto* plugin = new FakePluginInstance (FakePluginInstance::Buses().withOutput ("Out", juce::AudioChannelSet::mono()));

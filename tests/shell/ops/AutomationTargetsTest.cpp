@@ -1,6 +1,8 @@
 #include "OpsShellFixture.h"
 
 #include "Common/ParameterDisplayNames.h"
+#include "arrangement/headers/TrackInfoComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "engine/Track.h"
 #include "shell/ops/AutomationTargetTexts.h"
 #include "store/actions/AutomationActions.h"
@@ -12,6 +14,8 @@
 #include "widgets/NoteNaming.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 // What a track offers for automation and how each target reads: the lists
 // from a shell's real device chains, the texts as tables.
@@ -362,3 +366,77 @@ TEST_F (AutomationTargets, ANotesClipOffersItsTracksDeviceTargetsThenItsOwnLanes
     EXPECT_GE (tabs.indexOfTab ("Content"), 0) << "the tab stays for the next clip";
 }
 } // namespace
+
+// The header's automation picker offers clip rows while one of the row's
+// clips is selected; picking one adds the lane to that notes clip as one step
+// and shows a lane for it under the row, which outlives the next lane rebuild.
+TEST_F (AutomationTargets, TheHeadersClipRowsAddALaneToTheSelectedNotesClipAndShowItUnderTheRow)
+{
+    namespace S = VirodadStore;
+    auto& store = shell->getStore();
+    auto& panel = shell->getArrangementPanel();
+    const auto clipId = store.nextEntityId();
+    store.dispatch (S::CreateContentAction{track, 0, 4.0, 8.0, "Hook", {}, 0.0, 0.0, false, clipId, 0,
+                                           S::makeActionUndoInfo ("Create clip", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->contents.size() == 1; }, 5000));
+    auto* header = panel.getHeader (track);
+    auto* other = panel.getHeader (0);
+    ASSERT_NE (header, nullptr);
+    ASSERT_NE (other, nullptr);
+    const auto clipRow = [] (TrackInfoComponent& h, const juce::String& id) -> std::optional<Virodad::TrackAutomationOption>
+    {
+        for (const auto& r : h.automationOptions())
+            if (r.isClip && r.id == id)
+                return r;
+        return std::nullopt;
+    };
+    const juce::String id = "effect:0:gainDb";
+    // A new clip comes selected: nothing selected first.
+    store.dispatch (S::DeselectAllAction{S::makeActionUndoInfo ("Deselect all", false, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !header->hasSelectedClip; }, 5000));
+    EXPECT_FALSE (clipRow (*header, id).has_value()) << "no clip selected";
+
+    S::SelectContentAction select;
+    select.contentId = clipId;
+    store.dispatch (select);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return header->hasSelectedClip; }, 5000));
+    EXPECT_FALSE (other->hasSelectedClip);
+    EXPECT_FALSE (clipRow (*other, id).has_value());
+    const auto row = clipRow (*header, id);
+    ASSERT_TRUE (row.has_value());
+    EXPECT_FALSE (clipRow (*header, "track:volume").has_value()) << "track volume is never a clip target";
+
+    const auto steps = store.getUndoLabels().size();
+    header->handleAutomationChoice (*row);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store.getUndoLabels().size() == steps + 1; }, 5000));
+    EXPECT_EQ (store.getUndoLabels()[0], "Edit clip automation");
+    const auto lanes = S::automationLanesFromVar (store.getState().findContent (clipId)->clipAutomationData);
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].parameterId, id);
+    EXPECT_TRUE (lanes[0].enabled);
+    EXPECT_TRUE (store.getState().tracks[(size_t) track].automationLanes.empty()) << "no track lane is made";
+
+    ASSERT_TRUE (panel.isAutomationLaneShown (track, id));
+    const auto shownName = [&]
+    {
+        for (const auto& r : panel.getLane (track)->getAutomationRows())
+            if (r.parameterId == id)
+                return r.displayName;
+        return juce::String();
+    };
+    EXPECT_EQ (shownName(), shell->getAutomationParamName (track, id));
+
+    // A track lane shown afterwards rebuilds the row's lanes: the clip's stays.
+    shell->showAutomationLane (track, "track:pan");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.isAutomationLaneShown (track, "track:pan"); }, 5000));
+    EXPECT_TRUE (panel.isAutomationLaneShown (track, id));
+
+    // Picking it again adds no second lane and no second row.
+    header->handleAutomationChoice (*row);
+    VirodadTest::pumpMessages (20);
+    EXPECT_EQ (S::automationLanesFromVar (store.getState().findContent (clipId)->clipAutomationData).size(), 1u);
+    int rows = 0;
+    for (const auto& r : panel.getLane (track)->getAutomationRows())
+        rows += r.parameterId == id ? 1 : 0;
+    EXPECT_EQ (rows, 1);
+}

@@ -113,6 +113,21 @@ TEST (TakeRecorder, AnAudioTakeAtBeatZeroWithTenMillisecondsOfLatencyKeepsBeatZe
     EXPECT_FALSE (rig.engine.recording.load());
 }
 
+// An empty song ends after its first bar (2 s at 120 BPM): a take goes on past it.
+TEST (TakeRecorder, ATakeInAnEmptySongRecordsPastItsFirstBar)
+{
+    TakeRig rig ({Type::Audio}, {true});
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    const auto id = rig.recorder->getAudioTargets()[0].contentId;
+    rig.render (1125, 0.5f); // 3 s
+    EXPECT_TRUE (rig.engine.playing.load()) << "the song's end does not end the take";
+    EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed);
+    const auto* clip = rig.store.getState().findContent (id);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_NEAR (clip->sampleLengthSeconds, 3.0, 0.01);
+}
+
 TEST (TakeRecorder, SeventeenArmedAudioTracksRecordOnSixteen)
 {
     TakeRig rig (std::vector<Type> (17, Type::Audio), std::vector<bool> (17, true));

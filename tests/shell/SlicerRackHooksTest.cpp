@@ -1,0 +1,150 @@
+#include "ShellMaker.h"
+
+#include "browser/BrowserPreviewController.h"
+#include "instrumentpanels/slicer/SlicerPanel.h"
+#include "rack/RackSlotHost.h"
+#include "store/actions/TrackActions.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <gtest/gtest.h>
+
+// The slicer in the real rack of the demo project: drawn in its track's
+// colour, and a slice audition stops a running loop preview (the browser's)
+// with the transport first, while the song playing is left alone.
+namespace
+{
+using namespace VirodadStore;
+using VirodadTest::pumpMessagesUntil;
+
+// A two-second mono loop with an onset every quarter second.
+juce::File writeLoop (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+    juce::AudioBuffer<float> b (1, 88200);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, 0.8f * std::exp (-(float) (i % 11025) / 800.0f) * std::sin ((float) i * 0.3f));
+    writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    return file;
+}
+
+class SlicerInTheRack : public VirodadTest::DemoShellWindowFixture
+{
+protected:
+    SlicerPanel* openSlicer() { return openDemoWindow() ? showSlicer() : nullptr; }
+
+    // The slicer on the demo's second track, shown in the rack.
+    SlicerPanel* showSlicer()
+    {
+        store().dispatch (LoadInternalInstrumentAction{1, "slicer", {}, makeActionUndoInfo ("Load instrument", true, false)});
+        store().dispatch (SelectTracksAction{1, {1}, makeActionUndoInfo ("Select track", false, false)});
+        auto& tabs = shell->getBottomTabs();
+        tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+        SlicerPanel* panel = nullptr;
+        pumpMessagesUntil ([&] {
+            auto& chain = shell->getRackTab().getChain();
+            for (int i = 0; i < chain.getHostCount() && panel == nullptr; ++i)
+                if (auto* p = dynamic_cast<SlicerPanel*> (chain.getHost (i)->getInstrumentPanel()); p != nullptr && p->isShowing())
+                    panel = p;
+            return panel != nullptr;
+        });
+        if (panel == nullptr)
+        {
+            auto& chain = shell->getRackTab().getChain();
+            ADD_FAILURE() << "no slicer panel shown: hosts " << chain.getHostCount() << ", tab "
+                          << tabs.getCurrentTabName() << ", rack showing " << (int) shell->getRackTab().isShowing()
+                          << ", engine instrument " << (engine.getTrack (1) != nullptr && engine.getTrack (1)->builtInInstrument != nullptr);
+            for (int i = 0; i < chain.getHostCount(); ++i)
+                if (auto* p = chain.getHost (i)->getInstrumentPanel())
+                    ADD_FAILURE() << "host " << i << " panel showing " << (int) p->isShowing() << " visible " << (int) p->isVisible();
+        }
+        return panel;
+    }
+
+    void colourTrack (const juce::String& hex)
+    {
+        store().dispatch (SetTrackColorAction{1, 0, hex, makeActionUndoInfo ("Set track colour", true, false)});
+    }
+
+    // Loads the loop into the panel's engine and waits until the display shows its slices.
+    bool loadLoop (SlicerPanel& panel)
+    {
+        panel.loadSampleFile (writeLoop (loop.getFile()));
+        return pumpMessagesUntil ([&] { return panel.waveformDisplay.getMarkers().size() > 2; });
+    }
+
+    // A press inside the first slice, away from its markers: the slice sounds while held.
+    static juce::Point<float> firstSlice (SlicerPanel& panel)
+    {
+        auto& display = panel.waveformDisplay;
+        const auto markers = display.getMarkers();
+        return {(float) display.getWidth() * 0.5f * (markers[0] + markers[1]), (float) display.getHeight() * 0.5f};
+    }
+    static void pressFirstSlice (SlicerPanel& panel)
+    {
+        panel.waveformDisplay.mouseDown (VirodadTest::mouseEventOn (panel.waveformDisplay, firstSlice (panel)));
+    }
+    static void releaseSlice (SlicerPanel& panel)
+    {
+        panel.waveformDisplay.mouseUp (VirodadTest::mouseEventOn (panel.waveformDisplay, firstSlice (panel)));
+    }
+
+    StateStore& store() { return shell->getStore(); }
+    juce::TemporaryFile loop{".wav"}, preview{".wav"};
+};
+} // namespace
+
+TEST_F (SlicerInTheRack, ItIsDrawnInItsTracksColourAndFollowsARecolour)
+{
+    // The demo's second track, coloured before the slicer arrives.
+    ASSERT_TRUE (openDemoWindow());
+    colourTrack ("ff22aa66");
+    auto* panel = showSlicer();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->waveformDisplay.getAccentColour(), juce::Colour (0xff22aa66));
+    EXPECT_EQ (panel->sliceDetailPanel.accentColour, juce::Colour (0xff22aa66));
+
+    colourTrack ("ffcc3311");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel->waveformDisplay.getAccentColour() == juce::Colour (0xffcc3311); }))
+        << panel->waveformDisplay.getAccentColour().toDisplayString (true);
+    EXPECT_EQ (panel->sliceDetailPanel.accentColour, juce::Colour (0xffcc3311));
+}
+
+TEST_F (SlicerInTheRack, ASliceAuditionStopsAPlayingLoopPreviewButNotTheSong)
+{
+    auto* panel = openSlicer();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (loadLoop (*panel));
+
+    // The song plays on under an audition.
+    shell->startPlayback ("test");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load() && store().getState().transport.playing; }));
+    ASSERT_FALSE (engine.loopState.isPreviewMode());
+    pressFirstSlice (*panel);
+    EXPECT_EQ (panel->getPreviewNote(), SlicerPanel::firstNote + panel->getSelectedSlice());
+    EXPECT_GE (panel->getSelectedSlice(), 0) << "the press auditioned a slice";
+    EXPECT_TRUE (engine.playing.load());
+    EXPECT_TRUE (store().getState().transport.playing);
+    releaseSlice (*panel);
+    EXPECT_EQ (panel->getPreviewNote(), -1) << "the release ends the audition";
+    shell->stopPlayback();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load() && !store().getState().transport.playing; }));
+
+    // A sample auditioned in the browser loops through the engine's loop preview.
+    auto* previews = shell->getBrowserPreviews();
+    ASSERT_NE (previews, nullptr);
+    previews->playBrowserSampleFile (writeLoop (preview.getFile()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load() && engine.loopState.isPreviewMode(); }));
+
+    pressFirstSlice (*panel);
+    EXPECT_EQ (panel->getPreviewNote(), SlicerPanel::firstNote + panel->getSelectedSlice());
+    EXPECT_GE (panel->getSelectedSlice(), 0) << "the press auditioned a slice";
+    EXPECT_FALSE (engine.playing.load()) << "the transport stops before the slice sounds";
+    EXPECT_FALSE (engine.loopState.isPreviewMode());
+    EXPECT_FALSE (store().getState().transport.playing);
+    releaseSlice (*panel);
+}

@@ -1253,6 +1253,7 @@ public:
     // when nothing was selected, or nothing of track content can be pasted.
     bool copySelectedTrackContent (bool cut);
     bool pasteTrackContent (bool asAlias);
+    bool hasPasteableTrackContent() const;
     void selectAllTrackContent();
     // Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
     // chooser; the completions take the chosen file, as the chooser would.

@@ -5,7 +5,6 @@
 #include "shell/AppShell.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
-#include "shell/AppClipboard.h"
 #include "shell/ShellMeterModes.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
@@ -172,8 +171,7 @@ void AppShell::buildArrangement()
     arrangementPanel.getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
     // source for an instrument with a modulator input, paste of a copied automation lane.
-    arrangementPanel.hasClipboardClip = []
-    { return appClipboard().kind == 1 && ! appClipboard().clipReferences.empty(); };
+    arrangementPanel.hasClipboardClip = [this] { return hasPasteableTrackContent(); };
     arrangementPanel.canChooseModulatorSource = [this] (int track)
     {
         auto* t = engine.getTrack (track);

@@ -56,9 +56,14 @@ bool AppShell::copySelectedTrackContent (bool cut)
     return true;
 }
 
+bool AppShell::hasPasteableTrackContent() const
+{
+    return appClipboard().kind == 1 && ! store.getState().editorView.clipboardContents.empty();
+}
+
 bool AppShell::pasteTrackContent (bool asAlias)
 {
-    if (arrangementPresenter == nullptr || appClipboard().kind != 1 || store.getState().editorView.clipboardContents.empty())
+    if (arrangementPresenter == nullptr || ! hasPasteableTrackContent())
         return false;
     if (asAlias)
         arrangementPresenter->handleIntent (A::PasteClipsAtPlayheadAsAliasIntent{currentTrackIndex});

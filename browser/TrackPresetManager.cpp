@@ -230,6 +230,17 @@ std::vector<std::pair<juce::String, juce::String>> TrackPresetManager::describeD
     return rows;
 }
 
+juce::File TrackPresetManager::userPresetFile (const juce::String& name, const juce::String& category,
+                                               const juce::File& userFolder)
+{
+    auto folder = userFolder.getFullPathName().isNotEmpty() ? userFolder : getUserPresetsFolder();
+    if (folder.getFullPathName().isEmpty())
+        return {};
+    if (category.isNotEmpty())
+        folder = folder.getChildFile (category);
+    return folder.getChildFile (name + ".json");
+}
+
 juce::Result TrackPresetManager::savePreset (const juce::String& name, const juce::String& category,
                                              const juce::StringArray& tags, const juce::String& description,
                                              const juce::String& trackType, const juce::var& track,
@@ -240,12 +251,10 @@ juce::Result TrackPresetManager::savePreset (const juce::String& name, const juc
     if (category.isNotEmpty())
         if (const auto problem = validateCategoryPath (category); problem.code != 0)
             return juce::Result::fail ("Invalid preset category: " + describeNameProblem (problem));
-    auto folder = userFolder.getFullPathName().isNotEmpty() ? userFolder : getUserPresetsFolder();
-    if (folder.getFullPathName().isEmpty())
+    const auto target = userPresetFile (name, category, userFolder);
+    if (target.getFullPathName().isEmpty())
         return juce::Result::fail ("Failed to write preset file");
-    if (category.isNotEmpty())
-        folder = folder.getChildFile (category);
-    if (!folder.isDirectory() && folder.createDirectory().failed())
+    if (const auto folder = target.getParentDirectory(); !folder.isDirectory() && folder.createDirectory().failed())
         return juce::Result::fail ("Failed to write preset file");
 
     const auto now = juce::Time::getCurrentTime().toISO8601 (true);
@@ -261,7 +270,6 @@ juce::Result TrackPresetManager::savePreset (const juce::String& name, const juc
     meta->setProperty ("createdAt", now);
     meta->setProperty ("modifiedAt", now);
 
-    const auto target = folder.getChildFile (name + ".json");
     if (target.existsAsFile())
     {
         juce::var old;

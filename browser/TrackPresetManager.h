@@ -45,6 +45,11 @@ public:
     // (kind, label) rows: "inst", "midi-fx", "int-fx", "fx".
     static std::vector<std::pair<juce::String, juce::String>> describeDevices (const juce::var& track);
 
+    // Where savePreset writes a user preset: `userFolder` (the user folder when
+    // empty), the category's folder, then name + ".json"; empty when there is no user folder.
+    static juce::File userPresetFile (const juce::String& name, const juce::String& category,
+                                      const juce::File& userFolder = {});
+
     // Writes a user preset below `userFolder` (the user folder when empty),
     // through a temporary sibling moved into place.
     static juce::Result savePreset (const juce::String& name, const juce::String& category,

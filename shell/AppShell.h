@@ -741,7 +741,7 @@ public:
     juce::int64 getStateGeneration() const override;
     void applyStateWithUiApplier (const VirodadStore::AppState& state) override;
     void refreshRunningSamplePreview() override {}
-    void showStateInContentEditorPresenter (const VirodadStore::AppState&) override {}
+    void showStateInContentEditorPresenter (const VirodadStore::AppState& state) override;
     void setReconcileTimeMs (double milliseconds) override { reconcileMs = milliseconds; }
     Virodad::ContentEditorContainer* getContentEditorContainer() override { return &contentEditors; }
     void forgetRemovedContent (const TrackContent* identity) override;
@@ -1452,6 +1452,7 @@ private:
     Virodad::PendingInstrumentPrograms pendingInstrumentPrograms;
     std::multimap<int, int> pendingEffectEditors;
     TrackContent* activeContent = nullptr;
+    bool activeContentRecording = false; // its recording flag when it was bound to the editors
     std::vector<Virodad::RecordingTakeClip> recordingNoteClips, recordingAudioClips;
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;

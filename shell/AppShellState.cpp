@@ -483,44 +483,46 @@ void AppShell::clearActiveContentEditors()
 
 void AppShell::showClipInContentEditors (TrackContent* clip)
 {
+    // Runs after every state change that leaves a clip selected: the editors
+    // are bound again only when the clip or its recording flag changed, so an
+    // edit elsewhere neither reloads nor scrolls them.
+    const bool fresh = clip == nullptr || clip != activeContent || clip->isRecording != activeContentRecording;
     activeContent = clip;
+    activeContentRecording = clip != nullptr && clip->isRecording;
     syncEditorTrackColour();
-    const auto& state = store.getState();
-    const VirodadStore::ContentState* shown = nullptr;
-    for (const auto id : state.editorView.selectedContentIds)
-        if ((shown = state.findContent (id)) != nullptr)
-            break;
-    if (clip == nullptr || shown == nullptr)
+    // The roll scrolls to a newly shown clip's notes once they are there (a
+    // new clip's notes may come with a later change), and never again for it.
+    static const juce::Identifier scrollPending ("scrollToNotesPending");
+    auto& rollProperties = pianoRoll.getProperties();
+    const auto scrollOnceNotesAreThere = [this, &rollProperties]
     {
-        contentEditors.clearActiveEditor();
+        if ((bool)rollProperties[scrollPending] && !pianoRoll.getRoll().getNotes().empty())
+        {
+            rollProperties.set (scrollPending, false);
+            pianoRoll.autoScrollToNotes();
+        }
+    };
+    if (!fresh)
+    {
+        if (auto* editor = contentEditors.getActiveEditor(); editor != nullptr && clip != nullptr)
+            editor->setTitle (clip->name); // a rename
+        scrollOnceNotesAreThere();
         return;
     }
-    Virodad::IContentEditor* editor = nullptr;
-    if (shown->type == VirodadStore::ContentState::Type::Notes)
-        editor = &pianoRoll;
-    else if (shown->type == VirodadStore::ContentState::Type::Sample)
-        editor = &sampleEditor;
-    else if (shown->type == VirodadStore::ContentState::Type::Beats && beatsBinding != nullptr)
-    {
-        beatsBinding->show (clip);
-        editor = beatsEditor.get();
-        refreshBeatsEditorTrackChoices();
-    }
-    if (editor == nullptr)
-    {
-        contentEditors.clearActiveEditor();
+    if (contentPresenter != nullptr)
+        contentPresenter->showContentInEditors (clip);
+    rollProperties.set (scrollPending, clip != nullptr && clip->type == TrackContent::notesKind);
+    if (clip == nullptr)
         return;
-    }
-    editor->setContent (shown->id);
-    editor->setTitle (shown->name);
-    contentEditors.setActiveEditor (editor);
     if (contentApplier != nullptr)
-        contentApplier->applyContentStateToEditors (state);
-    // The clip's editor is what the user asked to see.
-    bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Content"), false);
-    // The roll scrolled to the notes while it had no size yet; once laid out in the tab it scrolls again.
-    if (editor == &pianoRoll)
-        pianoRoll.autoScrollToNotes();
+        contentApplier->applyContentStateToEditors (store.getState());
+    scrollOnceNotesAreThere();
+}
+
+void AppShell::showStateInContentEditorPresenter (const VirodadStore::AppState& state)
+{
+    if (contentPresenter != nullptr && !shuttingDown)
+        contentPresenter->showBeatsContent (state);
 }
 
 juce::var AppShell::executeControlCommand (const juce::String& method, const juce::var& params)

@@ -1,8 +1,10 @@
 #include "shell/ContentEditorPresenter.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "engine/TrackContent.h"
 #include "editors/IContentEditor.h"
 #include "shell/ContentEditorContainer.h"
+#include "store/AppState.h"
 #include "store/StateStore.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
@@ -61,6 +63,123 @@ void ContentEditorPresenter::selectContent (int trackIndex, juce::int64 contentI
     stopLoopPreview();
     if (deps.ensureContentTab)
         deps.ensureContentTab();
+}
+
+juce::Colour ContentEditorPresenter::colourFor (TrackContent* clip) const
+{
+    return deps.trackColourForContent ? deps.trackColourForContent (clip) : juce::Colour (0xff4488ff);
+}
+
+void ContentEditorPresenter::showContentInEditors (TrackContent* clip)
+{
+    const auto kind = clip != nullptr ? clip->type : -1;
+    const auto call = [] (const auto& f, auto&&... args) {
+        if (f)
+            f (std::forward<decltype (args)> (args)...);
+    };
+
+    if (auto* sample = deps.sampleEditor)
+    {
+        if (kind == TrackContent::sampleKind)
+        {
+            const bool changed = lastSampleContentId != 0 && lastSampleContentId != clip->uniqueId;
+            if (changed)
+                call (deps.setSampleContentChanged, true);
+            sample->setTrackColour (colourFor (clip));
+            if (sample->getContent() == clip->uniqueId)
+                call (deps.reloadSampleContent);
+            else
+                sample->setContent (clip->uniqueId);
+            sample->setActive (true);
+            sample->setTitle (clip->name);
+            lastSampleContentId = clip->uniqueId;
+        }
+        else
+        {
+            sample->setContent (0);
+            sample->setActive (false);
+            lastSampleContentId = 0;
+        }
+    }
+
+    if (auto* roll = deps.pianoRoll)
+    {
+        const bool notes = kind == TrackContent::notesKind;
+        if (notes)
+            roll->setTrackColour (colourFor (clip));
+        roll->setContent (notes ? clip->uniqueId : 0);
+        roll->setActive (notes);
+        if (notes)
+            roll->setTitle (clip->name);
+        // A take being recorded is written by the recorder, not by hand.
+        call (deps.setNotesInteractionLocked, notes && clip->isRecording);
+        call (deps.refreshClipAutomationParameters);
+    }
+
+    if (auto* beats = deps.beatsEditor)
+    {
+        const bool pattern = kind == TrackContent::beatsKind;
+        if (pattern)
+            beats->setTrackColour (colourFor (clip));
+        call (deps.bindBeatsContent, pattern ? clip : nullptr);
+        beats->setActive (pattern);
+        if (pattern)
+            beats->setTitle (clip->name);
+        call (deps.refreshBeatsTrackChoices);
+        call (deps.refreshInstrumentOutputChoices);
+    }
+}
+
+void ContentEditorPresenter::showBeatsContent (const VirodadStore::AppState& state)
+{
+    if (deps.refreshSelectionViews)
+        deps.refreshSelectionViews();
+    auto* container = deps.container;
+    if (container == nullptr)
+        return;
+
+    using Type = VirodadStore::ContentState::Type;
+    const VirodadStore::ContentState* selected = nullptr;
+    for (const auto id : state.editorView.selectedContentIds)
+        if ((selected = state.findContent (id)) != nullptr)
+            break;
+
+    if (selected != nullptr && selected->type == Type::Automation)
+        selected = nullptr; // a kind no editor follows
+
+    if (selected == nullptr)
+    {
+        // Nothing to edit: no editor, and no empty "Content" tab left in front
+        // (the tab is put aside once, when the selection goes; a user may open it again).
+        if (container->getActiveEditor() != nullptr)
+            container->clearActiveEditor();
+        if (lastSelectedContentId != 0 && deps.hideContentTab)
+            deps.hideContentTab();
+        lastSelectedContentId = 0;
+        return;
+    }
+
+    IContentEditor* editor = nullptr;
+    if (selected->type == Type::Notes)
+        editor = deps.pianoRoll;
+    else if (selected->type == Type::Sample)
+        editor = deps.sampleEditor;
+    else if (selected->type == Type::Beats)
+        for (auto* e : container->getEditors())
+            if (e->getEditorId() == "beatseditor")
+                editor = e;
+    // Laying the container out again only when another editor takes its place.
+    if (editor != nullptr && container->getActiveEditor() != editor)
+        container->setActiveEditor (editor);
+
+    const auto id = selected->id;
+    if (pendingContentId == 0 || pendingContentId != id)
+    {
+        pendingContentId = 0;
+        if (deps.revealContentTab)
+            deps.revealContentTab (id != lastSelectedContentId);
+    }
+    lastSelectedContentId = id;
 }
 
 void ContentEditorPresenter::stopLoopPreview()

@@ -13,16 +13,21 @@ struct TrackContent;
 namespace VirodadStore
 {
 class StateStore;
-}
+struct AppState;
+} // namespace VirodadStore
 
 namespace Virodad
 {
 class ContentEditorContainer;
+class IContentEditor;
 
-// What the views' clip picks do: a selected clip becomes the store's
-// selection (the state's apply then binds it to its editor), its track
-// the selected track, and a running loop preview stops; "deselect all"
-// empties the bottom editors. Message thread only.
+// What the bottom clip editors show. A clip picked in a view becomes the
+// store's selection, its track the selected track, and a running loop preview
+// stops; "deselect all" empties the editors. The shell hands every newly
+// selected engine clip to showContentInEditors, which binds it to the editor
+// of its kind and empties the others, and after every state change calls
+// showBeatsContent, which brings the clip's editor forward and the "Content"
+// tab only when the selection moved to another clip. Message thread only.
 class ContentEditorPresenter
 {
 public:
@@ -41,6 +46,22 @@ public:
         std::function<void()> ensureContentTab;
         std::function<void()> showContentTab;
         std::function<void (juce::int64)> setArrangementActiveContent;
+
+        // The three editors; each may be absent.
+        IContentEditor* pianoRoll = nullptr;
+        IContentEditor* sampleEditor = nullptr;
+        IContentEditor* beatsEditor = nullptr;
+        std::function<juce::Colour (TrackContent*)> trackColourForContent;
+        std::function<void()> reloadSampleContent;          // the sample editor reads its clip again
+        std::function<void (TrackContent*)> bindBeatsContent; // with its track's drum engine; null unbinds
+        std::function<void (bool)> setNotesInteractionLocked; // while the shown notes clip records
+        std::function<void (bool)> setSampleContentChanged;
+        std::function<void()> refreshClipAutomationParameters;
+        std::function<void()> refreshBeatsTrackChoices;
+        std::function<void()> refreshInstrumentOutputChoices;
+        std::function<void()> refreshSelectionViews;
+        std::function<void (bool changed)> revealContentTab; // selects the tab only when `changed`
+        std::function<void()> hideContentTab;
     };
 
     explicit ContentEditorPresenter (Dependencies deps) : deps (std::move (deps)) {}
@@ -48,9 +69,22 @@ public:
     void handleIntent (const ContentEditor::ContentEditorIntent& intent);
     void selectContent (int trackIndex, juce::int64 contentId);
 
+    // Binds the clip (null: none) to the editor of its kind and empties the others.
+    void showContentInEditors (TrackContent* clip);
+    // Follows the state's selected clip after a change.
+    void showBeatsContent (const VirodadStore::AppState& state);
+    // A clip that recording is creating: its selection does not bring the tab forward.
+    void setPendingContent (juce::int64 contentId) noexcept { pendingContentId = contentId; }
+
+    juce::int64 getPendingContent() const noexcept { return pendingContentId; }
+
 private:
     void stopLoopPreview();
+    juce::Colour colourFor (TrackContent* clip) const;
 
     Dependencies deps;
+    juce::int64 lastSampleContentId = 0;   // clip last bound to the sample editor
+    juce::int64 lastSelectedContentId = 0; // clip whose editor was last brought forward
+    juce::int64 pendingContentId = 0;      // clip that recording is creating
 };
 } // namespace Virodad

@@ -250,7 +250,6 @@ private:
     void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
     void updateStripMetrics();
     double nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
-    juce::File trackPresetFileFor (const juce::String& name, const juce::String& category) const;
     void writeTrackPreset (juce::int64 trackId, const juce::String& name, const juce::String& category,
                            const juce::StringArray& tags, const juce::String& description);
     void status (const juce::String& text) const

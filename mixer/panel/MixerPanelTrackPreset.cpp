@@ -59,20 +59,10 @@ void MixerPanel::showTrackPresetSavePopup (int trackIndex, juce::Rectangle<int> 
     juce::CallOutBox::launchAsynchronously (makeTrackPresetSavePopup (trackIndex), screenAnchor, nullptr);
 }
 
-juce::File MixerPanel::trackPresetFileFor (const juce::String& name, const juce::String& category) const
-{
-    auto folder = trackPresetsFolder;
-    if (folder.getFullPathName().isEmpty())
-        folder = Virodad::TrackPresetManager::getUserPresetsFolder();
-    if (category.isNotEmpty())
-        folder = folder.getChildFile (category);
-    return folder.getChildFile (name + ".json");
-}
-
 void MixerPanel::saveTrackPreset (juce::int64 trackId, const juce::String& name, const juce::String& category,
                                   const juce::StringArray& tags, const juce::String& description)
 {
-    if (!trackPresetFileFor (name, category).existsAsFile())
+    if (!Virodad::TrackPresetManager::userPresetFile (name, category, trackPresetsFolder).existsAsFile())
     {
         writeTrackPreset (trackId, name, category, tags, description);
         return;

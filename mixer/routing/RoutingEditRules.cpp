@@ -61,6 +61,16 @@ std::vector<int> successors (const S::AppState& state, int from)
                         next.push_back ((int)i);
             }
     }
+    // A drum track's pattern played into another track, read as the engine reads it.
+    if (track.type == S::TrackState::Type::Drums && track.beatsEngineState.isObject())
+    {
+        const auto& b = track.beatsEngineState;
+        const auto uid = b.getProperty ("midiOutTargetId", {}).toString();
+        if ((int)b.getProperty ("midiOutTargetKind", 0) == 2 && uid.isNotEmpty())
+            for (size_t i = 0; i < tracks.size(); ++i)
+                if (tracks[i].trackUid == uid)
+                    next.push_back ((int)i);
+    }
     // Keys: the source of a sidechain feeds the keyed track.
     const auto myId = track.trackId;
     for (size_t i = 0; i < tracks.size(); ++i)

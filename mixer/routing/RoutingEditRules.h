@@ -98,8 +98,8 @@ ConnectionRequest rejectedRequest (Rejection rejection);
 std::vector<OutputChoice> outputChoices (const VirodadStore::AppState& state, juce::int64 trackId, juce::int64 targetId,
                                          const std::vector<AuxOutputInfo>& auxOutputs);
 
-// The mixer's stricter test: also counts MIDI router routes between tracks,
-// so its menus and keys never close a circle of MIDI either.
+// The mixer's stricter test: also counts MIDI router routes and drum patterns
+// played into tracks, so its menus and keys never close a circle of MIDI either.
 bool wouldCreateRoutingCycle (const VirodadStore::AppState& state, juce::int64 sourceTrackId,
                               juce::int64 targetTrackId);
 CheckResult canSetSidechain (const VirodadStore::AppState& state, juce::int64 keyedTrackId, juce::int64 sourceTrackId);

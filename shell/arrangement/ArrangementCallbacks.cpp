@@ -216,6 +216,40 @@ void AppShell::buildContentEditorPresenter()
                 bottomTabs.setCurrentTabIndex (tab);
     };
     c.showContentTab = [this] { showContentTab(); };
+    c.pianoRoll = &pianoRoll;
+    c.sampleEditor = &sampleEditor;
+    c.beatsEditor = beatsEditor.get();
+    c.trackColourForContent = [this] (TrackContent* clip) { return getTrackColourForContent (clip); };
+    c.reloadSampleContent = [this] { sampleEditor.reloadContent(); };
+    c.bindBeatsContent = [this] (TrackContent* clip)
+    {
+        if (beatsBinding == nullptr)
+            return;
+        if (clip != nullptr)
+            beatsBinding->show (clip);
+        else if (beatsBinding->getShownContentId() != 0)
+        {
+            beatsBinding->bindContent (nullptr);
+            beatsBinding->setEngine (nullptr);
+        }
+    };
+    c.setNotesInteractionLocked = [this] (bool locked) { pianoRoll.getRoll().setInteractionLocked (locked); };
+    c.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
+    c.refreshBeatsTrackChoices = [this] { refreshBeatsEditorTrackChoices(); };
+    c.revealContentTab = [this] (bool changed)
+    {
+        if (changed && !bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = bottomTabs.indexOfTab ("Content"); tab >= 0)
+                bottomTabs.setCurrentTabIndex (tab, false);
+    };
+    // The tab stays (opening a clip and the control API select it by name);
+    // an empty one is not left in front.
+    c.hideContentTab = [this]
+    {
+        if (bottomTabs.getCurrentTabName() == "Content" && !bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = bottomTabs.indexOfTab (getDefaultBottomTabName()); tab >= 0)
+                bottomTabs.setCurrentTabIndex (tab, false);
+    };
     contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
 }
 

@@ -42,6 +42,12 @@ void AppShell::buildShellOperations()
     services.clearAutomation = [this] { automationBuffer.clear(); };
     services.commitAutomation = [this] { automationBuffer.commit (store); };
     services.holdHistoryTrims = [this] (bool held) { undoUpkeep->setTrimsHeld (held); };
+    // The take is selected as it is made; the user keeps the view they record from.
+    services.takeClipCreating = [this] (juce::int64 id)
+    {
+        if (contentPresenter != nullptr)
+            contentPresenter->setPendingContent (id);
+    };
     services.bitDepth = values.recordingBitDepth;
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
 

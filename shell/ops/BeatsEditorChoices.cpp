@@ -1,5 +1,6 @@
 #include "shell/ops/BeatsEditorChoices.h"
 
+#include "mixer/routing/RoutingEditRules.h"
 #include "shell/ops/AuxOutputRouting.h"
 
 #include <algorithm>
@@ -20,12 +21,22 @@ BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, 
         out.interfaceOutputs.push_back ({output.id, output.name});
 
     using Type = VirodadStore::TrackState::Type;
-    const auto& ownUid = state.tracks[(size_t)drumsTrack].trackUid;
+    const auto& drums = state.tracks[(size_t)drumsTrack];
+    const auto& ownUid = drums.trackUid;
+    const auto& beats = drums.beatsEngineState;
+    const auto playedTrack = beats.isObject() && (int)beats.getProperty ("midiOutTargetKind", 0) == 2
+                                 ? beats.getProperty ("midiOutTargetId", {}).toString()
+                                 : juce::String();
     for (int i = 0; i < (int)state.tracks.size(); ++i)
     {
         const auto& track = state.tracks[(size_t)i];
         if (i == drumsTrack || (track.type != Type::Instrument && track.type != Type::Drums)
             || track.trackUid.isEmpty() || track.trackUid == ownUid)
+            continue;
+        // A track that already plays into this one would echo the notes back;
+        // the current target stays listed so that it can be seen and changed.
+        if (track.trackUid != playedTrack && drums.trackId != 0 && track.trackId != 0
+            && RoutingEditRules::wouldCreateRoutingCycle (state, drums.trackId, track.trackId))
             continue;
         out.midiDestinations.push_back (
             {2, track.trackUid, track.name.isNotEmpty() ? track.name : "Track " + juce::String (i + 1), true});

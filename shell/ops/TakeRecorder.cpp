@@ -139,6 +139,8 @@ juce::int64 TakeRecorder::createTakeClip (int trackIndex, int type, double start
     clip.sampleRate = 44100.0;
     clip.contentId = s.store.nextEntityId();
     clip.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+    if (s.takeClipCreating)
+        s.takeClipCreating (clip.contentId);
     s.store.dispatch (clip);
     if (auto* engineClip = s.findEngineClip ? s.findEngineClip (clip.contentId) : nullptr)
         engineClip->isRecording = true;

@@ -43,6 +43,8 @@ public:
         std::function<void (const juce::String&)> log;
         int bitDepth = 24;
         double maxTakeSeconds = 600.0;
+        // Told a take clip's id just before the clip is made (and selected).
+        std::function<void (juce::int64)> takeClipCreating;
     };
 
     enum class Outcome

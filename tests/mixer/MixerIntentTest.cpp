@@ -1,5 +1,7 @@
 #include "MixerTestSupport.h"
 
+#include "store/json/ProjectJson.h"
+
 #include <gtest/gtest.h>
 
 using namespace Virodad::Mixer;
@@ -250,4 +252,71 @@ TEST (RoutingEdits, RefusalsAndLoopsAsATable)
     // Disconnecting the only output leaves "None" instead.
     rig.send (RoutingDisconnectAudioRouteIntent{id (3), 0});
     EXPECT_EQ (rig.state().tracks[3].effectOutputBusTargets, std::vector<juce::int64>{-1});
+}
+
+namespace
+{
+// Kit plays its pattern into Keys; Old kit names its device the old way;
+// Pad kit's device id happens to be Lead's uid. Ids and uids unlike the
+// program's own, read the way a project file is read.
+constexpr const char* drumPatternProject = R"({
+  "version": 1, "nextTrackId": 9000,
+  "tracks": [
+    {"trackId": 5005, "index": 0, "type": 2, "name": "Kit", "trackUid": "kit-x",
+     "beatsEngineState": {"midiOutTargetKind": 2, "midiOutTargetId": "keys-y", "midiOutTargetName": "Keys"},
+     "effects": [{"uid": "c-1", "name": "Comp", "isInternal": true, "internalPluginId": "compressor",
+                  "internalState": {}, "mixLevel": 1.0, "pan": 0.0}]},
+    {"trackId": 4004, "index": 1, "type": 0, "name": "Keys", "trackUid": "keys-y"},
+    {"trackId": 3003, "index": 2, "type": 2, "name": "Old kit", "trackUid": "kit-z",
+     "beatsEngineState": {"midiOutDeviceId": "keys-y", "midiOutDeviceName": "Port"}},
+    {"trackId": 2002, "index": 3, "type": 2, "name": "Pad kit", "trackUid": "kit-w",
+     "beatsEngineState": {"midiOutTargetKind": 1, "midiOutTargetId": "lead-v"}},
+    {"trackId": 1001, "index": 4, "type": 0, "name": "Lead", "trackUid": "lead-v"}
+  ],
+  "contents": []
+})";
+} // namespace
+
+// A drum track playing its pattern into another track is a MIDI route like a
+// router's: a route back to it would let notes echo between the two.
+TEST (RoutingEdits, ADrumPatternPlayedIntoATrackClosesLoopsLikeAnyMidiRoute)
+{
+    Rig rig;
+    rig.store.replaceState (VirodadStore::appStateFromVar (juce::JSON::parse (drumPatternProject)), true);
+    ASSERT_EQ (rig.state().tracks.size(), 5u);
+    ASSERT_EQ (rig.state().tracks[0].trackUid, "kit-x");
+
+    const struct
+    {
+        const char* name;
+        MixerIntent intent;
+        const char* refusal; // null: made
+    } rows[] = {
+        {"Keys back into the kit that plays it", RoutingConnectMidiRouteIntent{4004, "kit-x", {}, {}},
+         "That route would create a feedback loop"},
+        {"the kit's compressor keyed from the track it plays", RoutingSetSidechainSourceIntent{5005, 0, 4004, {}},
+         "That route would create a feedback loop"},
+        {"a device output is no track", RoutingConnectMidiRouteIntent{4004, "kit-z", {}, {}}, nullptr},
+        {"a device id equal to a uid is no track", RoutingConnectMidiRouteIntent{1001, "kit-w", {}, {}}, nullptr},
+        {"a track the kit does not play", RoutingConnectMidiRouteIntent{1001, "kit-x", {}, {}}, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto before = rig.actions.size();
+        rig.statusTexts.clear();
+        rig.send (row.intent);
+        if (row.refusal == nullptr)
+        {
+            EXPECT_TRUE (rig.statusTexts.isEmpty()) << rig.statusTexts.joinIntoString ("|");
+            EXPECT_GT (rig.actions.size(), before);
+            continue;
+        }
+        EXPECT_EQ (rig.actions.size(), before);
+        ASSERT_EQ (rig.statusTexts.size(), 1);
+        EXPECT_EQ (rig.statusTexts[0], row.refusal);
+    }
+    for (const auto& slot : rig.state().tracks[1].midiEffects)
+        for (const auto& o : *slot.state.getProperty ("outputs", {}).getArray())
+            EXPECT_NE (o.getProperty ("targetId", {}).toString(), "kit-x") << "Keys never plays the kit";
 }

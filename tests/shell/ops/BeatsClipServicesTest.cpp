@@ -99,6 +99,55 @@ TEST (BeatsEditorChoices, SendTargetsAreTheOtherNoteTracksByUidThenTheDevices)
         << "no beats clip shown: nothing to offer";
 }
 
+// A track whose notes already reach the kit is not offered: the pattern would
+// echo back. The kit's current target stays, even inside a loop read from a file.
+TEST (BeatsEditorChoices, TracksThatAlreadyPlayIntoTheKitAreNotOffered)
+{
+    VirodadStore::AppState state;
+    const auto add = [&] (juce::int64 id, TrackState::Type type, const juce::String& name)
+    {
+        TrackState t;
+        t.trackId = id;
+        t.index = (int)state.tracks.size();
+        t.type = type;
+        t.name = name;
+        t.trackUid = name.toLowerCase();
+        state.tracks.push_back (t);
+    };
+    const auto routeTo = [] (TrackState& from, const juce::String& uid)
+    {
+        VirodadStore::MidiEffectSlotState router;
+        router.internalPluginId = "midi_router";
+        auto* output = new juce::DynamicObject();
+        output->setProperty ("type", 0);
+        output->setProperty ("targetId", uid);
+        auto* routerState = new juce::DynamicObject();
+        routerState->setProperty ("outputs", juce::Array<juce::var> (juce::var (output)));
+        router.state = juce::var (routerState);
+        from.midiEffects.push_back (router);
+    };
+    add (71, TrackState::Type::Drums, "Kit");
+    add (45, TrackState::Type::Instrument, "Keys");
+    add (93, TrackState::Type::Instrument, "Lead");
+    add (12, TrackState::Type::Drums, "Pads");
+    routeTo (state.tracks[1], "kit");  // Keys plays the kit
+    routeTo (state.tracks[3], "keys"); // Pads reach the kit through Keys
+    const auto offered = [&state]
+    {
+        juce::StringArray uids;
+        for (const auto& d : Virodad::makeBeatsEditorChoices (state, 0, {}, {}, {}).midiDestinations)
+            uids.add (d.id);
+        return uids.joinIntoString (",");
+    };
+    EXPECT_EQ (offered(), "lead");
+
+    auto played = juce::var (new juce::DynamicObject());
+    played.getDynamicObject()->setProperty ("midiOutTargetKind", 2);
+    played.getDynamicObject()->setProperty ("midiOutTargetId", "pads");
+    state.tracks[0].beatsEngineState = played;
+    EXPECT_EQ (offered(), "lead,pads");
+}
+
 TEST (BeatsEditorChoices, ADeviceChosenForASendIsEnabledOnceKeepingItsEntry)
 {
     using Entry = Virodad::MidiPortEntry;

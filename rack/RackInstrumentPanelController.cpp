@@ -1,5 +1,6 @@
 #include "rack/RackInstrumentPanelController.h"
 
+#include "instruments/InternalInstrumentRegistry.h"
 #include "widgets/MappedKnob.h"
 
 namespace Virodad::Rack
@@ -38,8 +39,11 @@ void RackInstrumentPanelController::wire (RackInstrumentPane& pane)
 {
     pane.onTogglePluginWindow = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
     pane.onRemoveInstrument = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
-    // Reset waits for the preset bar's "Init"; until then it is an unset request.
-    pane.onResetToDefaults = [this] { call<void> ("resetToDefaults", std::function<void()>()); };
+    pane.onResetToDefaults = [this, paneRef = juce::Component::SafePointer<juce::Component> (&pane.getPaneComponent()),
+                              p = &pane] {
+        if (paneRef != nullptr)
+            resetInstrumentToDefaults (*p);
+    };
     pane.onLoadInstrument = [this] { call<void> ("chooseInstrument", deps.chooseInstrument); };
     pane.onReplaceInstrument = [this] (juce::Rectangle<int> area) {
         call<void> ("chooseInstrumentAt", deps.chooseInstrumentAt, area);
@@ -212,6 +216,30 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
     auto i = makeSlotIntent<SetInternalPluginStateIntent> (slot);
     i.state = state;
     i.viewOnly = viewOnly || loadingInitPreset;
+    send (i);
+}
+
+void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPane& pane)
+{
+    auto* panel = pane.getCustomPanel();
+    auto* engine = panel != nullptr ? panel->getBoundProcessor() : nullptr;
+    if (engine == nullptr || pane.customPanelId.isEmpty())
+        return;
+    // A new engine's state, as one undoable step; a sample set the track
+    // plays stays (the defaults are of the sound, not of the samples).
+    const auto fresh = InternalInstrumentRegistry::instance().create (pane.customPanelId);
+    if (fresh == nullptr)
+        return;
+    auto state = fresh->getState();
+    if (state.getDynamicObject() != nullptr)
+    {
+        state = state.clone();
+        const auto current = engine->getState();
+        if (current.hasProperty ("sfzFile"))
+            state.getDynamicObject()->setProperty ("sfzFile", current["sfzFile"]);
+    }
+    auto i = makeSlotIntent<SetInternalPluginStateIntent> (pane.getPaneSlot());
+    i.state = state;
     send (i);
 }
 

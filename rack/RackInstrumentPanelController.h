@@ -75,6 +75,8 @@ public:
     void wire (RackInstrumentPane& pane);
     // After undo and redo: the last wired pane's panel reads its engine again.
     void refreshCustomPanel();
+    // "Reset to defaults": the panel's instrument takes a new engine's state.
+    void resetInstrumentToDefaults (RackInstrumentPane& pane);
 
     AutomationLaneBinder makeAutomationLaneBinder (std::function<int()> trackIndex) const;
     PresetBarHooks makePresetBarHooks (RackInstrumentPane& pane);

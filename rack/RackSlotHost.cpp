@@ -758,28 +758,66 @@ bool RackSlotHost::handleRightClick (juce::Point<int> p)
     }
     if (kind == RackSlotKind::Instrument && panel == nullptr)
     {
-        showHostedInstrumentContextMenu (p);
+        showInstrumentContextMenu (p);
         return true;
     }
     return false;
 }
 
-void RackSlotHost::showHostedInstrumentContextMenu (juce::Point<int> p)
+juce::PopupMenu RackSlotHost::buildInstrumentMenu() const
 {
     juce::PopupMenu menu;
+    if (lastInstrument.instrumentKind == 0)
+    {
+        menu.addItem (4, "Load Instrument...");
+        return menu;
+    }
     menu.addItem (1, "Replace instrument...");
-    menu.addSeparator();
-    menu.addItem (2, "Instrument outputs...");
+    if (lastInstrument.instrumentKind == 2)
+    {
+        if (usesModulatorInput && onShowModulatorSource)
+        {
+            menu.addSeparator();
+            menu.addItem (6, "Modulator source...");
+        }
+    }
+    else if (onShowInstrumentOutputs)
+    {
+        menu.addSeparator();
+        menu.addItem (5, "Instrument outputs...");
+    }
+    if (onResetToDefaults && lastInstrument.instrumentKind == 2)
+    {
+        menu.addSeparator();
+        menu.addItem (2, "Reset to defaults");
+    }
+    return menu;
+}
+
+void RackSlotHost::applyInstrumentMenuResult (int result, juce::Rectangle<int> anchor)
+{
+    // Each hook as it is now: a rebind may have replaced it while the menu was open.
+    if (result == 1 && onReplaceInstrument)
+        onReplaceInstrument (anchor);
+    else if (result == 2 && onResetToDefaults)
+        onResetToDefaults();
+    else if (result == 4 && onLoadInstrument)
+        onLoadInstrument();
+    else if (result == 5 && onShowInstrumentOutputs)
+        onShowInstrumentOutputs (anchor);
+    else if (result == 6 && onShowModulatorSource)
+        onShowModulatorSource (anchor);
+}
+
+void RackSlotHost::showInstrumentContextMenu (juce::Point<int> p)
+{
     juce::WeakReference<RackSlotHost> self (this);
     const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor), [self, anchor] (int result) {
-        if (self == nullptr)
-            return;
-        if (result == 1 && self->onReplaceInstrument)
-            self->onReplaceInstrument (anchor);
-        else if (result == 2 && self->onShowInstrumentOutputs)
-            self->onShowInstrumentOutputs (anchor);
-    });
+    buildInstrumentMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor),
+                                         [self, anchor] (int result) {
+                                             if (self != nullptr)
+                                                 self->applyInstrumentMenuResult (result, anchor);
+                                         });
 }
 
 void RackSlotHost::mouseDown (const juce::MouseEvent& e)

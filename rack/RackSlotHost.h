@@ -119,6 +119,10 @@ public:
     RackModulatorPanelController* getModulatorStrip() const noexcept { return modulators.get(); }
     // The strip's kind menu for a slot button, as a click on an empty one opens it.
     void showModulatorKindMenu (int slot);
+    // The instrument slot's menu by what it holds, and what a chosen item does
+    // (1 replace, 2 reset to defaults, 4 load, 5 outputs, 6 modulator source).
+    juce::PopupMenu buildInstrumentMenu() const;
+    void applyInstrumentMenuResult (int result, juce::Rectangle<int> anchor);
 
 private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
@@ -154,7 +158,7 @@ private:
     std::vector<juce::Component*> modulatorRoots();
     int modStripX0() const;
     bool handleRightClick (juce::Point<int> screen);
-    void showHostedInstrumentContextMenu (juce::Point<int> screen);
+    void showInstrumentContextMenu (juce::Point<int> screen);
     int dropIndexAt (int screenX) const;
     void paintBody (juce::Graphics& g);
     void paintLoadError (juce::Graphics& g);

@@ -2,6 +2,7 @@
 #include "rack/RackSlotHost.h"
 
 #include "RackTestModels.h"
+#include "instruments/InternalInstrumentRegistry.h"
 #include "support/CapturingLogger.h"
 #include "widgets/MappedKnob.h"
 
@@ -127,7 +128,6 @@ TEST (RackInstrumentPanelController, EveryUnsetCallbackIsIgnoredAndLoggedOnce)
     const std::vector<std::pair<const char*, std::function<void()>>> presses{
         {"togglePluginWindow", [&] { pane.onTogglePluginWindow(); }},
         {"removeInstrument", [&] { pane.onRemoveInstrument(); }},
-        {"resetToDefaults", [&] { pane.onResetToDefaults(); }},
         {"chooseInstrument", [&] { pane.onLoadInstrument(); }},
         {"chooseInstrumentAt", [&] { pane.onReplaceInstrument (area); }},
         {"selectedTrackIndex", [&] { pane.onMuteToggled (true); }},
@@ -144,6 +144,51 @@ TEST (RackInstrumentPanelController, EveryUnsetCallbackIsIgnoredAndLoggedOnce)
     pane.onShowInstrumentOutputs (area);
     pane.onShowModulatorSource (area);
     EXPECT_EQ (log.linesContaining ("showInstrumentOutputsMenu").size(), 0);
+}
+
+// "Reset to defaults" gives the instrument a new engine's state as one
+// undoable edit of its slot, keeping the sample set it plays; without a
+// panel, or for an instrument the registry cannot make, nothing is sent.
+TEST (RackInstrumentPanelController, ResetToDefaultsSendsANewEnginesStateKeepingTheSampleSet)
+{
+    Registered r;
+    InternalInstrumentRegistry::instance().add ({"ctl_test", "Ctl", {}, "Other", {}, false, 0, [] {
+                                                      auto e = std::make_unique<Engine>();
+                                                      e->value = 0.5f;
+                                                      return e;
+                                                  }});
+    std::vector<RackIntent> sent;
+    RackInstrumentPanelController::Dependencies d;
+    d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    controller.wire (pane);
+    pane.onResetToDefaults(); // no panel yet
+    EXPECT_TRUE (sent.empty());
+
+    struct SampleEngine : Engine
+    {
+        juce::var getState() override
+        {
+            auto s = Engine::getState();
+            s.getDynamicObject()->setProperty ("sfzFile", "/my/kit.sfz");
+            return s;
+        }
+    } engine;
+    engine.value = 0.9f;
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
+    pane.onResetToDefaults();
+    const auto resets = intentsOf<SetInternalPluginStateIntent> (sent);
+    ASSERT_EQ (resets.size(), 1u);
+    EXPECT_FALSE (resets[0].viewOnly);
+    EXPECT_EQ (resets[0].owner.trackIndex, 3);
+    EXPECT_FLOAT_EQ ((float) resets[0].state["v"], 0.5f);
+    EXPECT_EQ (resets[0].state["sfzFile"].toString(), "/my/kit.sfz");
+    EXPECT_FLOAT_EQ (engine.value, 0.9f); // the store, not the rack, changes the engine
+
+    InternalInstrumentRegistry::instance().add ({"ctl_test", "Ctl", {}, "Other", {}, false, 0, nullptr});
+    pane.onResetToDefaults();
+    EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (sent).size(), 1u);
 }
 
 TEST (RackInstrumentPanelController, MuteAndSoloActOnTheSelectedTrackOnly)

@@ -162,3 +162,60 @@ TEST (RackInstrumentPanel, AHostedOrUnregisteredInstrumentHasNoPanel)
     EXPECT_EQ (f.panel(), nullptr);
     EXPECT_EQ (f.host.getPanelWidth(), 168);
 }
+
+namespace
+{
+juce::StringArray itemTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (!it.getItem().isSeparator)
+            texts.add (it.getItem().text);
+    return texts;
+}
+} // namespace
+
+// The slot's menu follows what it holds: an empty slot only loads; a hosted
+// plug-in offers its outputs; a built-in instrument its reset, and its
+// modulator source when it takes one. Each item reaches its hook.
+TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
+{
+    struct Case
+    {
+        int instrumentKind;
+        bool modulatorInput;
+        const char* items;
+    };
+    const Case cases[] = {
+        {0, false, "Load Instrument..."},
+        {1, false, "Replace instrument...|Instrument outputs..."},
+        {2, false, "Replace instrument...|Reset to defaults"},
+        {2, true, "Replace instrument...|Modulator source...|Reset to defaults"},
+    };
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        auto engine = std::make_unique<FakeEngine>();
+        auto v = f.slot (*engine, {});
+        v.instrumentKind = c.instrumentKind;
+        if (c.instrumentKind != 2)
+            v.instrumentHandles = {};
+        f.host.setInstrumentSlot (v);
+        f.host.usesModulatorInput = c.modulatorInput;
+        EXPECT_EQ (itemTexts (f.host.buildInstrumentMenu()).joinIntoString ("|"), c.items) << c.instrumentKind;
+        f.host.setInstrumentSlot ({});
+    }
+
+    Fixture f;
+    auto engine = std::make_unique<FakeEngine>();
+    f.host.setInstrumentSlot (f.slot (*engine, {}));
+    std::vector<int> called;
+    f.host.onReplaceInstrument = [&] (juce::Rectangle<int>) { called.push_back (1); };
+    f.host.onResetToDefaults = [&] { called.push_back (2); };
+    f.host.onLoadInstrument = [&] { called.push_back (4); };
+    f.host.onShowInstrumentOutputs = [&] (juce::Rectangle<int>) { called.push_back (5); };
+    f.host.onShowModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
+    for (int result : {0, 1, 2, 4, 5, 6, 99})
+        f.host.applyInstrumentMenuResult (result, {10, 10, 1, 1});
+    EXPECT_EQ (called, (std::vector<int>{1, 2, 4, 5, 6}));
+}

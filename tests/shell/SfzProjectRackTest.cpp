@@ -152,6 +152,38 @@ TEST_F (SfzProjectRack, TheProjectsSampleSetLoadsIntoThePanelAndAnEditIsOneUndoS
     }));
 }
 
+// "Reset to defaults" from the slot's menu: the piano's own defaults as one
+// undo step, still playing the project's sample set.
+TEST_F (SfzProjectRack, ResetToDefaultsKeepsTheProjectsSampleSetAndIsOneUndoStep)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+    }));
+    const auto undoBefore = store().getUndoCount();
+    ASSERT_TRUE (juce::StringArray ({"Replace instrument...", "Reset to defaults"}).joinIntoString ("|")
+                 == [&] {
+                        juce::StringArray texts;
+                        const auto menu = instrumentHost()->buildInstrumentMenu();
+                        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                            if (!it.getItem().isSeparator)
+                                texts.add (it.getItem().text);
+                        return texts.joinIntoString ("|");
+                    }());
+    instrumentHost()->applyInstrumentMenuResult (2, {});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    const auto& stored = store().getState().tracks[1].internalInstrumentState;
+    EXPECT_NEAR ((double) stored["reverb"], 0.3, 1.0e-6);
+    EXPECT_EQ ((int) stored["numVoices"], 64);
+    EXPECT_TRUE (stored["sfzFile"].toString().endsWith ("soft keys.sfz"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && std::abs (p->reverbKnob.getValue() - 0.3) < 1.0e-6 && p->polyBox.getSelectedId() == 64;
+    }));
+    EXPECT_TRUE (shown<SfzInstrumentPanel>()->liveEngine()->isSoundInstalled());
+}
+
 // The instrument slot's controller in the running program has every one of
 // its callbacks, so none of its requests is dropped.
 TEST_F (SfzProjectRack, EveryCallbackOfTheInstrumentSlotsControllerIsAnswered)

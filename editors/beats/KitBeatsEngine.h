@@ -2,6 +2,7 @@
 
 #include "editors/beats/DrumPatterns.h"
 #include "editors/beats/DrumSamples.h"
+#include "editors/beats/DrumStepKernel.h"
 #include "editors/beats/DrumkitLibrary.h"
 #include "engine/BeatsEngine.h"
 #include "realtime/PublishedPayload.h"
@@ -278,6 +279,9 @@ private:
     int maxVoices = 4;
     std::array<DrumRowLayers, rowCount> rowLayers{};
     std::array<std::array<DrumVoice, voicesPerRow>, rowCount> voices{};
+    // Per row, the read weights of its last step above 1 (render only; made
+    // with the engine, so the render allocates nothing).
+    std::unique_ptr<std::array<DrumStepKernel, rowCount>> stepKernels = std::make_unique<std::array<DrumStepKernel, rowCount>>();
 
     // Steps the clip scheduler fired for the segment about to render; audio
     // thread only (filled by triggerVoice, emptied by the render).

@@ -332,10 +332,34 @@ void KitBeatsEngine::renderDrumRow (int row, juce::AudioBuffer<float>& out, int 
         }
         else
         {
+            // Faster than the file: the row's kernel rows for this step, made once.
+            auto* kernel = step > 1.0 ? &(*stepKernels)[(size_t)row] : nullptr;
+            if (kernel != nullptr && channels <= 2 && dst0 != nullptr && dst1 != nullptr)
+            {
+                kernel->prepare (step);
+                float peak0 = peaks[0], peak1 = peaks[1];
+                for (; i < numSamples && position < frames; ++i, position += step)
+                {
+                    float a = 0.0f, b = 0.0f;
+                    kernel->readStereo (src0, src1, frames, position, a, b);
+                    a *= left;
+                    b *= right;
+                    dst0[i] += a;
+                    dst1[i] += b;
+                    peak0 = std::max (peak0, std::abs (a));
+                    peak1 = std::max (peak1, std::abs (b));
+                }
+                peaks = {peak0, peak1};
+            }
+            else if (kernel != nullptr)
+                kernel->prepare (step);
             for (; i < numSamples && position < frames; ++i, position += step)
             {
                 float a = 0.0f, b = 0.0f;
-                SampleInterpolation::readAtStereo (src0, src1, frames, position, step, a, b);
+                if (kernel != nullptr)
+                    kernel->readStereo (src0, src1, frames, position, a, b);
+                else
+                    SampleInterpolation::readAtStereo (src0, src1, frames, position, step, a, b);
                 a *= left;
                 b *= right;
                 if (dst0 != nullptr)

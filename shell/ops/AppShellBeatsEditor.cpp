@@ -1,7 +1,7 @@
 // The beats editor's side in the shell: where its rows and MIDI out may
 // send, a MIDI device chosen there switched on in the program's settings,
 // a beats clip described for the songwriting partner, and the play button's
-// solo preview of the shown clip.
+// solo preview of the shown clip, and the cloud samples dropped on its rows.
 
 #include "shell/AppShell.h"
 
@@ -19,6 +19,8 @@ void AppShell::wireBeatsEditorShellCallbacks()
         refreshBeatsEditorTrackChoices();
     };
     beatsEditor->onPlaySoloToggled = [this] (juce::int64 clipId) { toggleBeatsClipSolo (clipId); };
+    beatsEditor->onCloudSampleRequested = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
+    { ensureCloudSampleCached (key, std::move (done)); };
     beatsBinding->onPatternRecorded = [this] (juce::int64 clipId, int steps) { rearmBeatsSoloPreview (clipId, steps); };
 }
 

@@ -128,7 +128,7 @@ TEST (BeatsDrumRowControl, PressesClicksAndDragsRaiseTheirCallbacks)
     recorded.row.mouseDown (mouseEventOn (recorded.row, strip, left));
     recorded.row.mouseDrag (dragEventOn (recorded.row, strip, {3.0f, 60.0f}, left));
     recorded.row.mouseUp (dragEventOn (recorded.row, strip, {3.0f, 60.0f}, left));
-    VirodadTest::pumpMessages (50);
+    // Asked at once: a menu whose process loses the focus on a shared display closes itself.
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the category picker was open";
     EXPECT_EQ (recorded.calls.joinIntoString (";"), "drag end");
     VirodadTest::pumpMessages (20);

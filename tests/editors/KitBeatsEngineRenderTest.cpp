@@ -2,7 +2,9 @@
 #include "KitFolders.h"
 
 #include "editors/beats/BeatsEditorContainer.h"
+#include "editors/beats/DrumStepKernel.h"
 #include "editors/beats/KitBeatsEngine.h"
+#include "effects/dsp/SampleInterpolation.h"
 #include "engine/routing/EngineRouting.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
@@ -623,5 +625,33 @@ TEST (KitBeatsEngineTrack, TheRowsMuteSoloAndOutputMenuDecideWhatTheTrackPlays)
         }
         EXPECT_EQ (main, c.main);
         EXPECT_EQ (sent, c.pair);
+    }
+}
+
+TEST (DrumStepKernel, ReadsAsTheStretchedKernelDoesAtEveryStepAndNearTheEnds)
+{
+    juce::Random random (11);
+    std::vector<float> left (4000), right (4000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = random.nextFloat() * 2.0f - 1.0f;
+        right[i] = std::sin ((float)i * 0.05f);
+    }
+    const int count = (int)left.size();
+    for (const double step : {1.0001, 1.029302, 1.5, 2.0, 3.7, 8.0, 12.0})
+    {
+        DrumStepKernel kernel;
+        kernel.prepare (step);
+        double worst = 0.0;
+        for (int n = 0; n < 600; ++n)
+        {
+            // Near both ends too, where the kernel reads past the frames.
+            const double position = n < 200 ? n * 0.37 : (n < 400 ? 1500.0 + n * 1.61 : count - 1 - (n - 400) * 0.29);
+            float a = 0.0f, b = 0.0f, wantA = 0.0f, wantB = 0.0f;
+            kernel.readStereo (left.data(), right.data(), count, position, a, b);
+            SampleInterpolation::readAtStereo (left.data(), right.data(), count, position, std::min (step, 8.0), wantA, wantB);
+            worst = std::max ({worst, (double)std::abs (a - wantA), (double)std::abs (b - wantB)});
+        }
+        EXPECT_LT (worst, 2e-3) << step;
     }
 }

@@ -9,12 +9,10 @@
 #include "cloud/CloudBaseUrl.h"
 #include "cloud/CloudSamplesClient.h"
 #include "sync/EffectAutomationLaneKeeper.h"
-#include "Common/NotesJson.h"
-#include "Common/RegularFile.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "editors/beats/DrumkitLibrary.h"
 #include "instruments/InternalInstrumentRegistry.h"
-#include "interchange/midi/MidiNoteClip.h"
+#include "shell/ops/MidiFileImport.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "shell/FreshEffectState.h"
 #include "shell/TutorialLessonIndex.h"
@@ -76,19 +74,15 @@ std::vector<BrowserPanel::DeviceEntry> toEntries (const std::vector<Virodad::Rac
     return entries;
 }
 
-// MIDI files are small; a bigger file is not read whole.
-constexpr juce::int64 maxMidiFileBytes = 32 * 1024 * 1024;
-
+// A dropped MIDI file through the import's one reader.
 bool readMidiFileNotes (const juce::File& file, double bpm, juce::var& notes, double& lengthBeats)
 {
-    if (!Virodad::isRegularFile (file) || file.getSize() > maxMidiFileBytes)
+    Virodad::MidiReadFailure failure;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure);
+    if (!midi.has_value())
         return false;
-    juce::FileInputStream in (file);
-    juce::MidiFile midi;
-    if (!in.openedOk() || !midi.readFrom (in, true))
-        return false;
-    const auto clip = Virodad::convertMidiFileToNoteContent (midi, bpm / 60.0);
-    notes = Virodad::notesToJson (clip.sequence, {});
+    const auto clip = Virodad::midiFileClipNotes (*midi, bpm / 60.0);
+    notes = clip.notes;
     lengthBeats = clip.lengthBeats;
     return true;
 }

@@ -211,7 +211,7 @@ juce::MidiMessageSequence buildConductorTrack (const VirodadStore::ProjectState&
 }
 
 MidiClipExport buildMidiExportFromClips (const VirodadStore::AppState& state, const std::vector<juce::int64>& contentIds,
-                                       int ticksPerQuarterNote)
+                                       int ticksPerQuarterNote, const DrumRowLookup& drumRows)
 {
     MidiClipExport result;
     std::vector<const VirodadStore::ContentState*> clips;
@@ -251,7 +251,10 @@ MidiClipExport buildMidiExportFromClips (const VirodadStore::AppState& state, co
         DrumRowNotes rows;
         rows.fill (-1);
         if (drums)
-            rows = drumNoteMapForTrack (track);
+        {
+            const auto fromEngine = drumRows ? drumRows (index) : std::nullopt;
+            rows = fromEngine.has_value() ? *fromEngine : drumNoteMapForTrack (track);
+        }
 
         MidiExportTrack out;
         out.channel = drums ? 10 : midiChannelForTrack (index);

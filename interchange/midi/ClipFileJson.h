@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,12 +41,16 @@ struct MidiClipExport
     juce::String singleClipName; // the clip's trimmed name when exactly one went out
 };
 
+// The row notes a drums track's engine plays, by track index; nothing sends
+// the export to the notes the track's state keeps.
+using DrumRowLookup = std::function<std::optional<DrumRowNotes> (int trackIndex)>;
+
 // One MIDI track per source track (drums on channel 10), times from the
 // earliest clip's start; the conductor track carries the tempo and meter in
 // force there and every change after it, so later clips keep their times in
 // seconds.
 MidiClipExport buildMidiExportFromClips (const VirodadStore::AppState& state, const std::vector<juce::int64>& contentIds,
-                                       int ticksPerQuarterNote);
+                                       int ticksPerQuarterNote, const DrumRowLookup& drumRows = {});
 
 // The conductor track from a beat on: tempo and meter there, then each
 // change after it, at ticks counted from that beat. Ramps are written as

@@ -1,5 +1,6 @@
 #include "interchange/midi/SongMidiExport.h"
 
+#include "interchange/midi/DrumEngineRows.h"
 #include "interchange/midi/MidiClipFile.h"
 #include "widgets/ThemedDialog.h"
 
@@ -36,14 +37,11 @@ juce::MidiFile buildSongMidiFile (const VirodadStore::AppState& state, const Bea
         const auto index = (int) i;
         const bool drums = track.type == VirodadStore::TrackState::Type::Drums;
 
-        // The beats engine interface names no row notes, so a drum track's
-        // rows come from its state either way.
-        if (beatsEngines)
-            juce::ignoreUnused (beatsEngines (index));
+        // The engine's rows first: the state keeps row notes only once a row was edited.
         DrumRowNotes drumRows;
         drumRows.fill (-1);
         if (drums)
-            drumRows = drumNoteMapForTrack (track);
+            drumRows = drumEngineRowNotes (beatsEngines ? beatsEngines (index) : nullptr).value_or (drumNoteMapForTrack (track));
 
         MidiExportTrack out;
         out.name = track.name.trim();

@@ -8,6 +8,7 @@
 #include "effects/NonstandardCondition.h"
 #include "engine/export/ClipAudioFileWriter.h"
 #include "interchange/midi/ClipFileJson.h"
+#include "interchange/midi/DrumEngineRows.h"
 #include "platform/DurableFileReplace.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "widgets/ThemedDialog.h"
@@ -179,8 +180,9 @@ void AppShell::completeSaveSampleClipAs (juce::int64 contentId, const juce::File
         showShellMessage ("Save Clip As", "Sample clip is no longer available.");
         return;
     }
+    // The question names the file that is written: take.mp4 is saved as take.wav.
     Virodad::ThemedDialog::confirmOverwrite (
-        chosen,
+        withAudioClipExportExtension (chosen),
         [safe = juce::WeakReference<AppShell> (this), usable, chosen] (bool yes)
         {
             if (! yes || safe == nullptr)
@@ -256,7 +258,7 @@ void AppShell::completeExportClipsAsMidi (const std::vector<juce::int64>& ids, c
                 return;
             juce::String error;
             if (safe->writeClipsToMidiFile (target, ids, error))
-                safe->statusLabel.setText ("MIDI file saved: " + target.getFileName(), juce::dontSendNotification);
+                safe->showStatus ("MIDI file saved: " + target.getFileName(), 3000);
             else
                 safe->showShellMessage ("Export Clips as MIDI", error.isNotEmpty() ? error : "Failed to write MIDI file.");
         },
@@ -265,7 +267,12 @@ void AppShell::completeExportClipsAsMidi (const std::vector<juce::int64>& ids, c
 
 bool AppShell::writeClipsToMidiFile (const juce::File& target, const std::vector<juce::int64>& ids, juce::String& error)
 {
-    const auto built = Virodad::buildMidiExportFromClips (store.getState(), ids, 960);
+    // Beats clips become notes through their track's kit; the engine holds it for tracks 0..127.
+    const auto built = Virodad::buildMidiExportFromClips (store.getState(), ids, 960, [this] (int index)
+    {
+        const auto* track = index >= 0 && index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
+        return Virodad::drumEngineRowNotes (track != nullptr ? track->beatsEngine : nullptr);
+    });
     if (built.exportedClipCount == 0)
     {
         error = "There is no MIDI or drum clip to export.";

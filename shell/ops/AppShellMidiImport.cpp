@@ -118,7 +118,12 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
         id = ids[(size_t) covering];
         const auto* existing = state.findContent (id);
         const auto start = ranges[(size_t) covering].first;
-        const auto notes = Virodad::appendShiftedNotes (existing->notesData, content.notes, juce::jmax (beat - start, 0.0));
+        // A clip the store keeps no note list for plays the engine's notes: those are kept.
+        auto kept = existing->notesData;
+        if (! kept.isArray())
+            if (const auto* playing = findEngineClip (id))
+                kept = Virodad::notesToJson (playing->notes, {});
+        const auto notes = Virodad::appendShiftedNotes (kept, content.notes, juce::jmax (beat - start, 0.0));
         const VirodadStore::StateStore::ScopedTransaction step (store, "Import MIDI clip");
         store.dispatch (VirodadStore::SetContentNotesAction{id, notes, VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
         store.dispatch (VirodadStore::RenameContentAction{id, name, VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});

@@ -1,7 +1,6 @@
 #include "shell/ops/ClipArchive.h"
 
 #include "interchange/midi/ClipFileJson.h"
-#include "platform/DurableFileReplace.h"
 
 #include <cstring>
 
@@ -68,59 +67,131 @@ juce::String jsonText (const juce::var& object, bool oneLine)
 }
 
 juce::String nowText() { return juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S"); }
+
+constexpr juce::uint64 signatureSeed = 0xA4C11A11EEDull;
+
+// The clips' parts are summed, so a pass needs no id order; each part is
+// spread over all bits first (the SplitMix64 finaliser) so sums do not cancel.
+juce::uint64 spread (juce::uint64 x)
+{
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+bool archived (const VirodadStore::ContentState& clip) { return clip.type == Kind::Notes || clip.type == Kind::Beats; }
+
+bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+
+// Lists and objects by identity: the store replaces them, never changes one in place.
+bool sameValue (const juce::var& a, const juce::var& b)
+{
+    if (a.isArray() || b.isArray())
+        return a.getArray() == b.getArray();
+    if (a.isObject() || b.isObject())
+        return a.getDynamicObject() == b.getDynamicObject();
+    return a.hasSameTypeAs (b) && a == b;
+}
+
+// Every field the clip file and the signature read, compared exactly: equal
+// fields give the same fingerprint and the same signature part.
+bool sameArchivedFields (const VirodadStore::ContentState& a, const VirodadStore::ContentState& b)
+{
+    return a.id == b.id && a.type == b.type && a.name == b.name && sameBits (a.startBeat, b.startBeat)
+           && sameBits (a.lengthBeats, b.lengthBeats) && a.lengthIsManual == b.lengthIsManual
+           && sameBits (a.contentStartOffset, b.contentStartOffset) && sameBits (a.loopLengthBeats, b.loopLengthBeats)
+           && a.loopDisabled == b.loopDisabled && a.generatorType == b.generatorType && a.generatorMode == b.generatorMode
+           && sameValue (a.generatorState, b.generatorState) && sameValue (a.notesData, b.notesData)
+           && sameValue (a.clipAutomationData, b.clipAutomationData) && a.beatsGridData == b.beatsGridData
+           && a.beatsVelocityData == b.beatsVelocityData && a.beatsPanData == b.beatsPanData
+           && a.beatsNumSteps == b.beatsNumSteps;
+}
 } // namespace
+
+juce::uint64 clipArchivePart (const VirodadStore::ContentState& clip)
+{
+    juce::uint64 h = signatureSeed;
+    mix (h, fnv (&clip.id, sizeof (clip.id)));
+    mix (h, fnvText (clip.name));
+    mix (h, fnvDouble (clip.startBeat));
+    mix (h, fnvDouble (clip.lengthBeats));
+    const auto kind = (juce::int64) clip.type;
+    mix (h, fnv (&kind, sizeof (kind)));
+    if (clip.type == Kind::Notes)
+        mixVar (h, clip.notesData);
+    else
+    {
+        mix (h, fnvText (clip.beatsGridData));
+        mix (h, fnvText (clip.beatsVelocityData));
+        mix (h, fnvText (clip.beatsPanData));
+        const auto steps = (juce::int64) clip.beatsNumSteps;
+        mix (h, fnv (&steps, sizeof (steps)));
+    }
+    return h;
+}
 
 juce::uint64 clipArchiveSignature (const VirodadStore::AppState& state)
 {
-    std::map<juce::int64, const VirodadStore::ContentState*> ordered;
+    juce::uint64 h = signatureSeed;
     for (const auto& [id, clip] : state.contents)
-        if (clip.type == Kind::Notes || clip.type == Kind::Beats)
-            ordered.emplace (id, &clip);
-    juce::uint64 h = 0xA4C11A11EEDull;
-    for (const auto& [id, clip] : ordered)
-    {
-        mix (h, fnv (&id, sizeof (id)));
-        mix (h, fnvText (clip->name));
-        mix (h, fnvDouble (clip->startBeat));
-        mix (h, fnvDouble (clip->lengthBeats));
-        const auto kind = (juce::int64) clip->type;
-        mix (h, fnv (&kind, sizeof (kind)));
-        if (clip->type == Kind::Notes)
-            mixVar (h, clip->notesData);
-        else
-        {
-            mix (h, fnvText (clip->beatsGridData));
-            mix (h, fnvText (clip->beatsVelocityData));
-            mix (h, fnvText (clip->beatsPanData));
-            const auto steps = (juce::int64) clip->beatsNumSteps;
-            mix (h, fnv (&steps, sizeof (steps)));
-        }
-    }
+        if (archived (clip))
+            h += spread (clipArchivePart (clip));
     return h;
 }
 
 void ClipArchive::persist (const VirodadStore::AppState& state)
 {
-    const auto s = clipArchiveSignature (state);
+    // The very clip table of the last pass: no clip changed.
+    auto table = std::static_pointer_cast<const void> (state.contents.storageToken());
+    if (signatureValid && table != nullptr && table == lastTable)
+        return;
+    lastTable = std::move (table);
+
+    const auto pass = ++passes;
+    size_t present = 0;
+    for (const auto& [id, clip] : state.contents)
+    {
+        if (! archived (clip))
+            continue;
+        ++present;
+        auto& entry = seen[id];
+        if (entry.pass == 0 || ! sameArchivedFields (entry.clip, clip))
+        {
+            entry.clip = clip;
+            entry.part = clipArchivePart (clip);
+            entry.fingerprinted = false;
+        }
+        entry.pass = pass;
+    }
+    if (present < seen.size())
+        for (auto it = seen.begin(); it != seen.end();)
+            it = it->second.pass != pass ? seen.erase (it) : std::next (it); // deleted, or no longer archived
+    juce::uint64 s = signatureSeed;
+    for (const auto& [id, entry] : seen)
+        s += spread (entry.part);
     if (signatureValid && s == signature)
         return;
-    for (const auto& [id, clip] : state.contents)
-        persistClip (clip);
+    // A clip whose fingerprint was taken from these very fields would compare equal: it is skipped.
+    for (auto& [id, entry] : seen)
+        if (! entry.fingerprinted)
+            entry.fingerprinted = archiveClip (entry.clip);
     signature = s;
     signatureValid = true;
 }
 
-void ClipArchive::persistClip (const VirodadStore::ContentState& clip)
+void ClipArchive::persistClip (const VirodadStore::ContentState& clip) { archiveClip (clip); }
+
+bool ClipArchive::archiveClip (const VirodadStore::ContentState& clip)
 {
-    if (clip.type != Kind::Notes && clip.type != Kind::Beats)
-        return;
+    if (! archived (clip))
+        return false;
     const auto folder = clipsFolder ? clipsFolder() : juce::File();
     if (folder == juce::File())
-        return;
+        return false;
     auto object = clipToJson (clip);
     const auto fingerprint = jsonText (object, false);
     if (const auto found = fingerprints.find (clip.id); found != fingerprints.end() && found->second == fingerprint)
-        return;
+        return true;
 
     if (files.count (clip.id) == 0)
     {
@@ -140,22 +211,28 @@ void ClipArchive::persistClip (const VirodadStore::ContentState& clip)
     const auto text = jsonText (object, true);
     fingerprints[clip.id] = fingerprint;
 
-    const auto written = replaceFileDurably (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    // A temporary sibling renamed over the file, without a flush to the disk:
+    // the archive is a copy of what the project holds, and this runs on the
+    // message thread after every change.
+    const auto written = file.replaceWithText (text, false, false, "\r\n");
     ++writes;
-    if (written.wasOk())
+    if (written)
     {
         if (onWritten)
             onWritten ({archiveId, clip.name, contentTypeName ((int) clip.type), clip.id, file});
-        return;
+        return true;
     }
     if (onWriteFailed)
         onWriteFailed ("project_clip_archive_write_failed", "Could not write the project clip archive file.",
                        "Clip: " + clip.name + " (id " + juce::String (clip.id) + "), path: " + file.getFullPathName(),
                        "AppShell::persistProjectClipSnapshot");
+    return true; // the fingerprint is kept: a failed write waits for the clip's next change
 }
 
 void ClipArchive::reset()
 {
+    seen.clear();
+    lastTable.reset();
     fingerprints.clear();
     files.clear();
     archiveIds.clear();

@@ -5,6 +5,12 @@
 // clip changed, a per-clip fingerprint rewrites only changed clips, and each
 // clip keeps its file and archive id until the storage is reset. Files are
 // never deleted here. Message thread.
+//
+// The pass runs after every state change, so it remembers what it saw: a
+// clip table shared with the last pass has no change at all, and a clip
+// whose archived fields are the very values seen before (the same texts and
+// the same note lists) keeps its part of the signature and its fingerprint
+// without being hashed or serialised again.
 
 #include "store/AppState.h"
 
@@ -12,12 +18,17 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
+#include <memory>
 
 namespace Virodad
 {
-// Over every notes and beats clip in id order: id, name, start, length,
-// kind, and the notes or the step texts. Only equality matters.
+// Over every notes and beats clip: id, name, start, length, kind, and the
+// notes or the step texts, each clip's part mixed on its own and the parts
+// summed. Only equality matters; the value is never stored.
 juce::uint64 clipArchiveSignature (const VirodadStore::AppState& state);
+// One clip's part of that signature.
+juce::uint64 clipArchivePart (const VirodadStore::ContentState& clip);
 
 class ClipArchive
 {
@@ -43,6 +54,23 @@ public:
     juce::File fileFor (juce::int64 contentId) const;
 
 private:
+    // What the last passes saw of one clip: the clip (its texts and lists
+    // are shared, not copied), its signature part, and whether the stored
+    // fingerprint was made from exactly this clip.
+    struct Seen
+    {
+        VirodadStore::ContentState clip;
+        juce::uint64 part = 0;
+        bool fingerprinted = false;
+        juce::uint64 pass = 0;
+    };
+    std::unordered_map<juce::int64, Seen> seen;
+    std::shared_ptr<const void> lastTable; // the clip table of the last pass
+    juce::uint64 passes = 0;
+
+    // False when no fingerprint was taken (not archived, or no storage).
+    bool archiveClip (const VirodadStore::ContentState& clip);
+
     std::map<juce::int64, juce::String> fingerprints;
     std::map<juce::int64, juce::File> files;
     std::map<juce::int64, juce::String> archiveIds;

@@ -1,5 +1,6 @@
 #include "interchange/midi/MidiClipFile.h"
 #include "interchange/midi/SongMidiExport.h"
+#include "editors/beats/KitBeatsEngine.h"
 
 #include "store/json/ProjectJson.h"
 
@@ -222,4 +223,32 @@ TEST (SongMidiExport, NameWithoutExtensionGetsMid)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     EXPECT_EQ (Virodad::ExportManager::withMidiExtension (folder.getChildFile ("tune")).getFileName(), "tune.mid");
     EXPECT_EQ (Virodad::ExportManager::withMidiExtension (folder.getChildFile ("tune.txt")).getFileName(), "tune.txt");
+}
+
+TEST (SongMidiExport, ADrumTrackPlaysTheNotesOfItsEnginesKitWhenItsStateKeepsNone)
+{
+    auto state = loadDocument (songDocument);
+    state.tracks[2].beatsEngineState = juce::var(); // a kit as loaded, no row edited
+    KitBeatsEngine kit;
+    DrumKitEntry entry;
+    entry.name = "Pair";
+    entry.drumNames = {"Kick", "Rim"};
+    entry.midiNotes = {35, 37};
+    kit.setKitList ({entry});
+    kit.loadKit (0);
+    ASSERT_EQ (kit.getNumRows(), 2);
+
+    const auto drumNotes = [&] (const Virodad::BeatsEngineProvider& engines)
+    {
+        std::vector<int> notes;
+        const auto file = writtenAndReadBack (Virodad::buildSongMidiFile (state, engines));
+        for (int t = 0; t < file.getNumTracks(); ++t)
+            for (const auto& e : notesOf (*file.getTrack (t)))
+                if (e.on && e.channel == 10)
+                    notes.push_back (e.note);
+        return notes;
+    };
+    EXPECT_EQ (drumNotes ([&] (int index) -> const BeatsEngine* { return index == 2 ? &kit : nullptr; }),
+               (std::vector<int>{35, 37, 35}));
+    EXPECT_TRUE (drumNotes ({}).empty()) << "without the engine the state names no notes";
 }

@@ -3,6 +3,10 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "widgets/ThemedDialogContents.h"
+
+#include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,50 @@ TEST (ClipArchiveFiles, OnlyChangedClipsAreRewrittenUnderTheirFirstName)
     folder.deleteRecursively();
 }
 
+TEST (ClipArchiveFiles, AChangeOutsideTheSignatureCatchesUpAtTheNextChangeOfAnyClip)
+{
+    const auto folder = juce::File::createTempFile ("clips");
+    folder.createDirectory();
+    Virodad::ClipArchive archive;
+    archive.clipsFolder = [&] { return folder; };
+    auto state = stateWithClips();
+    state.releaseEdits();
+    archive.persist (state);
+    ASSERT_EQ (archive.getWriteCount(), 2);
+    const auto text = [&] (juce::int64 id) { return juce::JSON::parse (archive.fileFor (id).loadFileAsString()); };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void (VirodadStore::AppState&)> change;
+        int writes;
+    };
+    const std::vector<Step> steps{
+        {"a tempo edit shares the clip table", [] (auto& s) { s.project.bpm = 97.0; }, 0},
+        {"a loop edit is outside the signature", [] (auto& s) { s.contents[1042].loopLengthBeats = 2.0; }, 0},
+        {"a selection copies the table, no archived field", [] (auto& s) { s.contents[7].selected = true; }, 0},
+        {"new notes of one clip: it and the waiting loop edit", [] (auto& s)
+         { s.contents[7].notesData = juce::JSON::parse (R"([{"note": 40, "start": 0, "duration": 1}])"); }, 2},
+        {"the same notes as a new list", [] (auto& s)
+         { s.contents[7].notesData = juce::JSON::parse (R"([{"note": 40, "start": 0, "duration": 1}])"); }, 0},
+        {"a sample clip moved", [] (auto& s) { s.contents[9].startBeat = 3.0; }, 0},
+        {"a clip deleted", [] (auto& s) { s.contents.erase (1042); }, 0},
+        {"the other one renamed", [] (auto& s) { s.contents[7].name = "Named"; }, 1},
+    };
+    for (const auto& step : steps)
+    {
+        const auto before = archive.getWriteCount();
+        step.change (state);
+        state.releaseEdits();
+        archive.persist (state);
+        archive.persist (state);
+        EXPECT_EQ (archive.getWriteCount() - before, step.writes) << step.what;
+    }
+    EXPECT_DOUBLE_EQ ((double) text (1042)["loopLengthBeats"], 2.0) << "the loop edit reached the file";
+    EXPECT_EQ (text (7)["name"].toString(), "Named");
+    folder.deleteRecursively();
+}
+
 TEST_F (ClipFilesShell, SavedClipsAreClipFilesOrMidiByTheChosenExtension)
 {
     const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
@@ -163,4 +211,63 @@ TEST_F (ClipFilesShell, EveryStateChangeArchivesTheChangedClipsIntoTheStoragesCl
     shell->getStore().dispatch (VirodadStore::SetContentNotesAction{
         id, juce::JSON::parse (R"([{"note": 70, "start": 0, "duration": 2}])"), VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
     EXPECT_EQ (shell->getClipArchive().getWriteCount(), writes + 1);
+}
+
+TEST_F (ClipFilesShell, ASampleClipIsSavedAsAnAudioFileAndTheQuestionNamesTheFileWritten)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    VirodadStore::CreateContentAction create;
+    create.trackIndex = track;
+    create.type = (int) Kind::Sample;
+    create.lengthBeats = 4.0;
+    create.name = "Take";
+    create.contentId = shell->getStore().nextEntityId();
+    create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+    shell->getStore().dispatch (create);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClipById (create.contentId) != nullptr; }, 2000));
+    // The audio as a loaded sample clip holds it.
+    auto* clip = shell->findEngineClipById (create.contentId);
+    auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4800);
+    for (int i = 0; i < audio->getNumSamples(); ++i)
+        audio->setSample (0, i, 0.5f * std::sin ((float) i * 0.05f));
+    clip->type = TrackContent::sampleKind;
+    clip->processedAudio = audio;
+    clip->sampleRate = 48000.0;
+    clip->sampleLoaded = true;
+
+    const auto folder = home.getChildFile ("audio");
+    const auto readBack = [] (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        return reader == nullptr ? juce::String() : reader->getFormatName() + " " + juce::String (reader->lengthInSamples);
+    };
+    shell->completeSaveSampleClipAs (create.contentId, folder.getChildFile ("take.mp4"));
+    EXPECT_FALSE (folder.getChildFile ("take.mp4").exists());
+    EXPECT_EQ (readBack (folder.getChildFile ("take.wav")), "WAV file 4800");
+    shell->completeSaveSampleClipAs (create.contentId, folder.getChildFile ("take.flac"));
+    EXPECT_EQ (readBack (folder.getChildFile ("take.flac")), "FLAC file 4800");
+    EXPECT_TRUE (messages.empty());
+
+    // An existing keep.wav is not overwritten unasked when keep.mp4 is chosen.
+    folder.getChildFile ("keep.wav").replaceWithText ("mine");
+    shell->completeSaveSampleClipAs (create.contentId, folder.getChildFile ("keep.mp4"));
+    Virodad::ThemedDialog::detail::OkCancelDialogContent* question = nullptr;
+    VirodadTest::pumpMessagesUntil ([&]
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent()))
+                    question = c;
+        return question != nullptr;
+    }, 2000);
+    ASSERT_NE (question, nullptr) << "the overwrite question comes for keep.wav";
+    EXPECT_EQ (folder.getChildFile ("keep.wav").loadFileAsString(), "mine");
+    question->finish (false);
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (folder.getChildFile ("keep.wav").loadFileAsString(), "mine") << "No keeps the file";
+
+    shell->completeSaveSampleClipAs (424242, folder.getChildFile ("gone.wav"));
+    EXPECT_EQ (messages, std::vector<juce::String>{"Sample clip is no longer available."});
 }

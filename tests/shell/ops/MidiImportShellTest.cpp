@@ -5,6 +5,9 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
 #include "engine/support/EngineBuilder.h"
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
@@ -407,4 +410,65 @@ TEST_F (MidiImportShell, ChordsAreReadFromTheClickedOrSelectedClipsIntoTheHarmon
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Edit harmony chords");
     shell->performUndo();
     EXPECT_TRUE (state().project.harmonyChordEvents.empty());
+}
+
+TEST_F (MidiImportShell, ChordsAreReadFromTheKeptSelectedClipsAndReplaceOnlyTheChordsInsideTheirBeats)
+{
+    make();
+    for (int t = 0; t < 3; ++t)
+        shell->addInstrumentTrackForImport();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (2) != nullptr; }, 2000));
+    const auto clipOnTrack = [&] (int track, double start, std::initializer_list<int> pitches)
+    {
+        VirodadStore::CreateContentAction create;
+        create.trackIndex = track;
+        create.startBeat = start;
+        create.lengthBeats = 4.0;
+        create.contentId = shell->getStore().nextEntityId();
+        create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+        shell->getStore().dispatch (create);
+        juce::Array<juce::var> notes;
+        for (const auto p : pitches)
+            notes.add (juce::JSON::parse ("{\"note\": " + juce::String (p) + ", \"start\": 0, \"duration\": 4}"));
+        shell->getStore().dispatch (VirodadStore::SetContentNotesAction{
+            create.contentId, juce::var (notes), VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        return create.contentId;
+    };
+    const auto cMajor = clipOnTrack (0, 0.0, {60, 64, 67});
+    const auto aMinor = clipOnTrack (1, 4.0, {57, 60, 64});
+    const auto fMajor = clipOnTrack (2, 8.0, {53, 57, 60});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClipById (fMajor) != nullptr; }, 2000));
+    // A chord inside the clips' beats (to be replaced) and one far after them (kept).
+    shell->getStore().dispatch (VirodadStore::SetHarmonyChordEventsAction{
+        {{1, 0.0, 4.0, 5, "maj", -1, 0}, {2, 20.0, 4.0, 7, "maj", -1, 0}},
+        VirodadStore::makeActionUndoInfo ("Edit harmony chords", true, false)});
+    shell->getStore().dispatch (VirodadStore::SetTrackMuteAction{1, true, VirodadStore::makeActionUndoInfo ("Mute", true, false)});
+    shell->getStore().dispatch (VirodadStore::SelectContentsAction{{cMajor, aMinor, fMajor},
+                                                                   VirodadStore::makeActionUndoInfo ("Select", false, false)});
+    const auto chords = [&]
+    {
+        juce::StringArray out;
+        for (const auto& c : state().project.harmonyChordEvents)
+            out.add (juce::String (c.beat, 1) + ":" + juce::String (c.root) + c.qualityId);
+        return out.joinIntoString (" ");
+    };
+
+    // The clicked clip is one of the selection: every selected clip is read but the muted track's.
+    shell->detectChordsForClip (2, shell->findEngineClipById (fMajor));
+    const auto read = state().project.harmonyChordEvents;
+    EXPECT_FALSE (chords().contains (":9min")) << chords();
+    ASSERT_GE (read.size(), 3u) << chords();
+    EXPECT_EQ (read.front().root, 0) << chords();
+    EXPECT_DOUBLE_EQ (read.front().beat, 0.0) << "the old chord at beat 0 is gone: " << chords();
+    EXPECT_TRUE (chords().contains ("8.0:5maj")) << chords();
+    EXPECT_TRUE (chords().endsWith ("20.0:7maj")) << "outside the read beats: kept, " << chords();
+    const auto before = chords();
+
+    // An unselected clip on the muted track is read alone, the track checks left aside.
+    shell->getStore().dispatch (VirodadStore::SelectContentsAction{{}, VirodadStore::makeActionUndoInfo ("Select", false, false)});
+    shell->detectChordsForClip (1, shell->findEngineClipById (aMinor));
+    EXPECT_TRUE (chords().contains ("4.0:9min")) << chords();
+    EXPECT_TRUE (chords().contains ("8.0:5maj")) << chords();
+    shell->performUndo();
+    EXPECT_EQ (chords(), before) << "one undo step";
 }

@@ -1,0 +1,120 @@
+// The clip archive's pass after a state change, on a 128-track project of
+// 20 notes clips a track (16 notes each), every clip archived once before:
+// after an edit of one clip (that clip's file is rewritten), after a change
+// that leaves the clip table shared (a tempo edit), and after one that copies
+// the table but changes no archived field (a clip selected).
+#include "shell/ops/ClipArchive.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+using namespace VirodadStore;
+
+namespace
+{
+juce::var noteList (int count, int shift)
+{
+    juce::Array<juce::var> notes;
+    for (int n = 0; n < count; ++n)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("note", 48 + (n * 7 + shift) % 24);
+        o->setProperty ("velocity", 100);
+        o->setProperty ("start", n * 0.25);
+        o->setProperty ("duration", 0.25);
+        notes.add (juce::var (o));
+    }
+    return notes;
+}
+
+struct Project
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bench_clip_archive");
+    AppState state = makeDefaultAppState (128);
+    Virodad::ClipArchive archive;
+
+    Project()
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        juce::int64 id = 1;
+        const auto notes = noteList (16, 0);
+        for (auto& t : state.tracks)
+            for (int c = 0; c < 20; ++c)
+            {
+                ContentState clip;
+                clip.id = id++;
+                clip.trackIndex = t.index;
+                clip.name = "Clip " + juce::String (c + 1);
+                clip.startBeat = c * 4.0;
+                clip.lengthBeats = 4.0;
+                clip.notesData = notes;
+                state.contents[clip.id] = clip;
+                t.contentIds.push_back (clip.id);
+            }
+        state.nextContentId = id;
+        state.releaseEdits();
+        archive.clipsFolder = [this] { return folder; };
+        archive.persist (state);
+    }
+    ~Project() { folder.deleteRecursively(); }
+};
+
+Project& project()
+{
+    static Project p;
+    return p;
+}
+
+// Two states that differ in one clip's notes, passed in turn.
+void BM_ClipArchiveAfterOneClipEdit (benchmark::State& st)
+{
+    auto& p = project();
+    AppState edited[2] = {p.state, p.state};
+    for (int i = 0; i < 2; ++i)
+    {
+        edited[i].contents[1300].notesData = noteList (16, i + 1);
+        edited[i].releaseEdits();
+    }
+    const auto writesBefore = p.archive.getWriteCount();
+    int n = 0;
+    for (auto _ : st)
+        p.archive.persist (edited[n++ & 1]);
+    st.counters["files written per pass"] = (double) (p.archive.getWriteCount() - writesBefore) / (double) n;
+    p.archive.persist (p.state);
+}
+BENCHMARK (BM_ClipArchiveAfterOneClipEdit)->Unit (benchmark::kMillisecond);
+
+void BM_ClipArchiveAfterATempoEdit (benchmark::State& st)
+{
+    auto& p = project();
+    AppState tempo[2] = {p.state, p.state};
+    tempo[0].project.bpm = 100.0;
+    tempo[1].project.bpm = 101.0;
+    p.archive.persist (tempo[0]);
+    int n = 0;
+    for (auto _ : st)
+        p.archive.persist (tempo[n++ & 1]);
+}
+BENCHMARK (BM_ClipArchiveAfterATempoEdit)->Unit (benchmark::kMillisecond);
+
+void BM_ClipArchiveAfterASelectionThatCopiesTheClipTable (benchmark::State& st)
+{
+    auto& p = project();
+    AppState selected[2] = {p.state, p.state};
+    for (int i = 0; i < 2; ++i)
+    {
+        selected[i].contents[1300].selected = i == 0;
+        selected[i].releaseEdits();
+    }
+    const auto writesBefore = p.archive.getWriteCount();
+    int n = 0;
+    for (auto _ : st)
+        p.archive.persist (selected[n++ & 1]);
+    st.counters["files written"] = (double) (p.archive.getWriteCount() - writesBefore);
+}
+BENCHMARK (BM_ClipArchiveAfterASelectionThatCopiesTheClipTable)->Unit (benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

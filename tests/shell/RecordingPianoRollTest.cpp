@@ -2,6 +2,7 @@
 // it in the real window: held notes grow with the playhead, finished notes
 // land, and the roll loops the clip's range.
 
+#include "Common/AppLog.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "shell/AppShell.h"
 #include "shell/ShellMaker.h"
@@ -407,5 +408,49 @@ TEST_F (RecordingFromAKeyboard, AControllerPlayedWhileTheTransportRunsWritesTheL
     { return std::any_of (points.begin(), points.end(), [v] (const auto& p) { return std::abs (p.value - v) < 1.0e-4f && p.beatPosition > 0.0; }); };
     EXPECT_TRUE (near (1.0f)) << "the wheel's top is not in the lane";
     EXPECT_TRUE (near (0.0f)) << "the wheel's return is not in the lane";
+}
+
+// An expressive controller bending on a second channel: its expression is left
+// out of the take, the notes and plain controllers stay, and the stop says why.
+TEST_F (RecordingFromAKeyboard, ExpressionOnSeveralChannelsIsLeftOutOfTheTakeAndItsNotesKept)
+{
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = juce::File::createTempFile (".log");
+    Virodad::AppLog::setLogFile (log);
+    engine.prepareToPlay (48000.0, 512);
+    auto& store = shell->getStore();
+    constexpr int lead = 2;
+    armOnly (lead, true);
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getLiveMidiRecording().isActive() && recordingClipOn (lead) != 0; }, 5000));
+    const auto take = recordingClipOn (lead);
+    play (4);
+    for (const auto* message : {R"({"type": "pitchBend", "value": 12000, "channel": 2})",
+                                R"({"type": "pitchBend", "value": 4000, "channel": 3})",
+                                R"({"type": "noteOn", "note": 60, "velocity": 90, "channel": 3})",
+                                R"({"type": "noteOff", "note": 60, "channel": 3})",
+                                R"({"type": "pitchBend", "value": 16383, "channel": 2})",
+                                R"({"type": "cc", "controller": 74, "value": 99, "channel": 2})",
+                                R"({"type": "cc", "controller": 1, "value": 100, "channel": 2})"})
+    {
+        inject (message);
+        play (4);
+    }
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shell->getLiveMidiRecording().isActive(); }, 5000));
+    Virodad::AppLog::setLogFile (previousLog);
+
+    const auto* kept = store.getState().findContent (take);
+    ASSERT_NE (kept, nullptr);
+    ASSERT_NE (kept->notesData.getArray(), nullptr);
+    EXPECT_EQ (kept->notesData.getArray()->size(), 1) << "the note was lost";
+    juce::StringArray ids;
+    for (const auto& lane : VirodadStore::automationLanesFromVar (kept->clipAutomationData))
+        ids.add (lane.parameterId + " x" + juce::String ((int)lane.points.size()));
+    EXPECT_EQ (ids.joinIntoString (", "), "instrument:midi:modwheel x1");
+    EXPECT_TRUE (log.loadFileAsString().contains (
+        "[RECORDING] track 2: per-note expression (pitch bend, pressure, CC74) arrived on several MIDI channels"))
+        << log.loadFileAsString().getLastCharacters (2000);
+    log.deleteFile();
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "store/json/AutomationLaneJson.h"
 
 #include <cmath>
 
@@ -27,6 +28,26 @@ float peakOf (const juce::AudioBuffer<float>& audio)
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
     return peak;
+}
+
+bool holdsRecordedData (const TrackContent& clip)
+{
+    if (clip.notes.getNumEvents() > 0)
+        return true;
+    for (const auto& lane : clip.clipAutomationLanes)
+        if (!lane.points.empty())
+            return true;
+    return false;
+}
+
+// The whole beat past the last controller point, as the clip grew while recording.
+double latestControllerPoint (const TrackContent& clip)
+{
+    double end = 0.0;
+    for (const auto& lane : clip.clipAutomationLanes)
+        for (const auto& p : lane.points)
+            end = juce::jmax (end, std::ceil (p.beatPosition + 0.001));
+    return end;
 }
 } // namespace
 
@@ -282,8 +303,9 @@ TakeRecorder::Outcome TakeRecorder::stop()
         {
             updateMatchedNotePairs (clip->notes);
             clip->fitLengthToNotes();
-            clip->lengthBeats = juce::jmax (1.0, clip->lengthBeats);
-            recorded = recorded || clip->notes.getNumEvents() > 0;
+            // The fit knows only notes: recorded controller points keep their room.
+            clip->lengthBeats = juce::jmax (1.0, clip->lengthBeats, latestControllerPoint (*clip));
+            recorded = recorded || holdsRecordedData (*clip);
         }
 
     std::vector<juce::AudioBuffer<float>> takes (audioTargets.size());
@@ -323,20 +345,28 @@ void TakeRecorder::commit (std::vector<juce::AudioBuffer<float>>& takes, const s
     for (const auto& target : midiTargets)
     {
         auto* clip = s.findEngineClip ? s.findEngineClip (target.contentId) : nullptr;
-        if (clip == nullptr || clip->notes.getNumEvents() == 0)
+        if (clip == nullptr || !holdsRecordedData (*clip))
         {
             deleteClip (target.contentId, true);
             continue;
         }
+        // Copied before the notes go in: the store's update rebuilds the engine clip.
+        const auto automation = VirodadStore::automationLanesToVar (clip->clipAutomationLanes);
+        const double lengthBeats = clip->lengthBeats;
         VirodadStore::SetContentNotesAction notes;
         notes.contentId = target.contentId;
         notes.notesData = notesToJson (clip->notes, {});
         notes.undo = VirodadStore::makeActionUndoInfo ("Edit notes", true, true);
         s.store.dispatch (notes);
+        VirodadStore::SetContentClipAutomationAction lanes;
+        lanes.contentId = target.contentId;
+        lanes.clipAutomationData = automation;
+        lanes.undo = VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false);
+        s.store.dispatch (lanes);
         VirodadStore::ResizeContentAction resize;
         resize.contentId = target.contentId;
         resize.newStartBeat = target.clipStartBeat;
-        resize.newLengthBeats = clip->lengthBeats;
+        resize.newLengthBeats = lengthBeats;
         resize.newContentStartOffset = 0.0;
         resize.newLoopLengthBeats = -1.0;
         resize.undo = VirodadStore::makeActionUndoInfo ("Resize clip", true, true);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using EffectTest::object;
 
@@ -102,6 +104,56 @@ TEST (IRState, ReadsBothFormsAndRoundTrips)
     for (const auto& s : {defaults, older, slotted})
         EXPECT_EQ (juce::JSON::toString (IRState::fromVar (s.toVar()).toVar()), juce::JSON::toString (s.toVar()));
     EXPECT_FALSE (slotted.toVar().hasProperty ("presetName"));
+}
+
+TEST (IRState, EachFormsEdgeCasesReadByTheirRules)
+{
+    struct Case
+    {
+        const char* json;
+        std::function<bool (const IRState&)> holds;
+    };
+    const auto allEmpty = [] (const IRState& s)
+    {
+        return std::all_of (s.slots.begin(), s.slots.end(),
+                            [] (const IRSlotState& slot) { return !slot.enabled && slot.presetName.isEmpty(); });
+    };
+    const std::vector<Case> cases{
+        {R"({"slots":[]})", allEmpty},
+        {R"({"slots":[{"enabled":true},{"enabled":true},{"enabled":true},{"enabled":true},{"enabled":false,"presetName":"Fifth"}]})",
+         [] (const IRState& s) { return s.slots[3].enabled; }},
+        {R"({"slots":[{"presetName":"Room"}]})", [] (const IRState& s) { return !s.slots[0].enabled && s.slots[0].presetName == "Room"; }},
+        {R"({"presetName":"cabs/Green"})",
+         [] (const IRState& s)
+         { return s.slots[0].enabled && s.slots[0].presetName == "cabs/Green" && s.slots[0].level == 1.0f && !s.slots[1].enabled; }},
+        {R"("not an object")", [] (const IRState& s) { return s.slots[0].enabled && s.slots[0].presetName == "Default"; }},
+        {R"({"slots":"no array","level":3,"mix":1.5})",
+         [] (const IRState& s) { return s.slots[0].presetName == "Default" && s.level == 2.0f && s.mix == 1.0f; }},
+        {R"({"slots":[{"level":5,"pan":-2,"delayMs":50,"eq":{"b2Gain":24,"b2Q":0.01}}]})",
+         [] (const IRState& s)
+         {
+             const auto& slot = s.slots[0];
+             return slot.level == 4.0f && slot.pan == -1.0f && slot.delayMs == 20.0f && slot.eq.b2Gain == 18.0f
+                    && std::abs (slot.eq.b2Q - 0.1f) < 1.0e-6f;
+         }},
+        {R"({"slots":[{"eq":7}]})", [] (const IRState& s) { return s.slots[0].eq == IREqSettings{}; }},
+        {R"({"hpfEnabled":false,"hpfHz":120})", [] (const IRState& s) { return s.eq.hpFreq == 20.0f; }},
+        {R"({"hpfEnabled":true,"hpfHz":5})", [] (const IRState& s) { return s.eq.hpFreq == 20.0f; }},
+        {R"({"lpfEnabled":true,"lpfHz":30000})", [] (const IRState& s) { return s.eq.lpFreq == 20000.0f; }},
+        {R"({"lpfEnabled":false,"lpfHz":500,"lowShelfDb":-40,"midBellQ":50})",
+         [] (const IRState& s) { return s.eq.lpFreq == 20000.0f && s.eq.b1Gain == -18.0f && s.eq.b2Q == 10.0f; }},
+        {R"({"eq1Freq":300,"hpfEnabled":true,"hpfHz":150})",
+         [] (const IRState& s) { return s.eq.b1Freq == 300.0f && s.eq.hpFreq == 20.0f; }},
+    };
+    for (const auto& c : cases)
+    {
+        const auto v = juce::JSON::parse (c.json);
+        const auto state = IRState::fromVar (v.isVoid() ? juce::var (juce::String (c.json)) : v);
+        EXPECT_TRUE (c.holds (state)) << c.json << " read as " << juce::JSON::toString (state.toVar(), true);
+        const auto written = state.toVar();
+        ASSERT_NE (written["slots"].getArray(), nullptr);
+        EXPECT_EQ (written["slots"].getArray()->size(), 4) << c.json;
+    }
 }
 
 TEST (ImpulseResponseFiles, FindsPresetsInSubfoldersAndSurvivesLinkCycles)

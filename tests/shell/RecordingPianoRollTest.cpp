@@ -2,10 +2,14 @@
 // it in the real window: held notes grow with the playhead, finished notes
 // land, and the roll loops the clip's range.
 
+#include "Common/AppLog.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "shell/AppShell.h"
 #include "shell/ShellMaker.h"
+#include "store/actions/AutomationActions.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/TrackActions.h"
+#include "store/json/AutomationLaneJson.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "support/MessagePump.h"
 
@@ -184,6 +188,26 @@ protected:
         ASSERT_TRUE ((bool)reply["ok"]) << juce::JSON::toString (reply);
     }
 
+    void inject (const juce::String& json)
+    {
+        const auto reply = shell->executeControlCommand ("test.midi.inject", juce::JSON::parse (json));
+        ASSERT_TRUE ((bool)reply["ok"]) << juce::JSON::toString (reply);
+    }
+
+    // Every other track disarmed; the lead armed or not through its header's button.
+    void armOnly (int trackIndex, bool armed)
+    {
+        auto& store = shell->getStore();
+        for (int t = 0; t < (int)store.getState().tracks.size(); ++t)
+            if (t != trackIndex && store.getState().tracks[(size_t)t].armed)
+                store.dispatch (VirodadStore::SetTrackArmedAction{t, false, VirodadStore::makeActionUndoInfo ("Arm", false, false)});
+        auto* header = headerOf (trackIndex);
+        ASSERT_NE (header, nullptr);
+        if (store.getState().tracks[(size_t)trackIndex].armed != armed)
+            click (header->armButton);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return store.getState().tracks[(size_t)trackIndex].armed == armed; }, 5000));
+    }
+
     const Virodad::PianoRollNote* rollNote (int note) const
     {
         for (const auto& n : shell->getPianoRoll().getEditedNotes())
@@ -296,5 +320,137 @@ TEST_F (RecordingFromAKeyboard, NotesShowInThePianoRollWhileTheyAreRecordedAndDi
     ASSERT_NE (kept, nullptr) << "the take was not kept";
     ASSERT_NE (kept->notesData.getArray(), nullptr);
     EXPECT_EQ (kept->notesData.getArray()->size(), 2) << "both notes are in the take";
+}
+
+// A mod wheel and a pitch bend played into the armed track while it records
+// land in the take as clip automation, read back from the project.
+TEST_F (RecordingFromAKeyboard, ControllersPlayedIntoATakeBecomeItsClipAutomationInTheProject)
+{
+    engine.prepareToPlay (48000.0, 512);
+    auto& store = shell->getStore();
+    constexpr int lead = 2;
+    armOnly (lead, true);
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getLiveMidiRecording().isActive() && recordingClipOn (lead) != 0; }, 5000));
+    const auto take = recordingClipOn (lead);
+    play (4);
+
+    inject (R"({"type": "cc", "controller": 1, "value": 127, "channel": 2, "source": "Keys"})");
+    play (8);
+    inject (R"({"type": "pitchBend", "value": 16383, "channel": 2, "source": "Keys"})");
+    play (8);
+    inject (R"({"type": "cc", "controller": 1, "value": 0, "channel": 2, "source": "Keys"})");
+    play (8);
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shell->getLiveMidiRecording().isActive(); }, 5000));
+
+    const auto* kept = store.getState().findContent (take);
+    ASSERT_NE (kept, nullptr) << "a take of controllers alone was thrown away";
+    const auto lanes = VirodadStore::automationLanesFromVar (kept->clipAutomationData);
+    const auto laneOf = [&] (const char* id) -> const AutomationLane*
+    {
+        for (const auto& lane : lanes)
+            if (lane.parameterId == id)
+                return &lane;
+        return nullptr;
+    };
+    const auto* mod = laneOf ("instrument:midi:modwheel");
+    ASSERT_NE (mod, nullptr) << juce::JSON::toString (kept->clipAutomationData);
+    ASSERT_EQ (mod->points.size(), 2u);
+    EXPECT_FLOAT_EQ (mod->points[0].value, 1.0f);
+    EXPECT_FLOAT_EQ (mod->points[1].value, 0.0f);
+    EXPECT_GT (mod->points[1].beatPosition, mod->points[0].beatPosition);
+    EXPECT_EQ (mod->points[0].shape, AutomationPoint::holdShape);
+    const auto* pitch = laneOf ("instrument:midi:pitch");
+    ASSERT_NE (pitch, nullptr);
+    ASSERT_EQ (pitch->points.size(), 1u);
+    EXPECT_FLOAT_EQ (pitch->points[0].value, 1.0f);
+    EXPECT_EQ (pitch->points[0].shape, AutomationPoint::curveShape);
+    EXPECT_GT (pitch->points[0].beatPosition, mod->points[0].beatPosition);
+    EXPECT_LT (pitch->points[0].beatPosition, mod->points[1].beatPosition);
+    EXPECT_GE (kept->lengthBeats, std::ceil (mod->points[1].beatPosition + 0.001));
+}
+
+// Without a MIDI take, a controller played while the transport runs writes
+// the lanes that use its id: the track's lane in the project gets the moves.
+TEST_F (RecordingFromAKeyboard, AControllerPlayedWhileTheTransportRunsWritesTheLaneWithItsId)
+{
+    engine.prepareToPlay (48000.0, 512);
+    auto& store = shell->getStore();
+    constexpr int lead = 2;
+    armOnly (lead, false);
+    const juce::String modWheel ("instrument:midi:modwheel");
+    store.dispatch (VirodadStore::AddAutomationPointAction{lead, modWheel, 0.0, 0.5f,
+                                                            VirodadStore::makeActionUndoInfo ("Add automation point", true, false)});
+    store.dispatch (VirodadStore::SetAutomationModeAction{2, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    const auto lanePoints = [&]
+    {
+        for (const auto& lane : store.getState().tracks[(size_t)lead].automationLanes)
+            if (lane.parameterId == modWheel)
+                return std::vector<VirodadStore::AutomationPointState> (lane.points->begin(), lane.points->end());
+        return std::vector<VirodadStore::AutomationPointState>{};
+    };
+    ASSERT_EQ (lanePoints().size(), 1u);
+
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 5000));
+    play (8);
+    inject (R"({"type": "cc", "controller": 1, "value": 127, "channel": 2, "source": "Keys"})");
+    play (8);
+    inject (R"({"type": "cc", "controller": 1, "value": 0, "channel": 2, "source": "Keys"})");
+    play (8);
+    click (shell->getToolbar().stopButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load() && lanePoints().size() > 1; }, 5000))
+        << "the lane has " << lanePoints().size() << " point(s)";
+
+    const auto points = lanePoints();
+    const auto near = [&] (float v)
+    { return std::any_of (points.begin(), points.end(), [v] (const auto& p) { return std::abs (p.value - v) < 1.0e-4f && p.beatPosition > 0.0; }); };
+    EXPECT_TRUE (near (1.0f)) << "the wheel's top is not in the lane";
+    EXPECT_TRUE (near (0.0f)) << "the wheel's return is not in the lane";
+}
+
+// An expressive controller bending on a second channel: its expression is left
+// out of the take, the notes and plain controllers stay, and the stop says why.
+TEST_F (RecordingFromAKeyboard, ExpressionOnSeveralChannelsIsLeftOutOfTheTakeAndItsNotesKept)
+{
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = juce::File::createTempFile (".log");
+    Virodad::AppLog::setLogFile (log);
+    engine.prepareToPlay (48000.0, 512);
+    auto& store = shell->getStore();
+    constexpr int lead = 2;
+    armOnly (lead, true);
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getLiveMidiRecording().isActive() && recordingClipOn (lead) != 0; }, 5000));
+    const auto take = recordingClipOn (lead);
+    play (4);
+    for (const auto* message : {R"({"type": "pitchBend", "value": 12000, "channel": 2})",
+                                R"({"type": "pitchBend", "value": 4000, "channel": 3})",
+                                R"({"type": "noteOn", "note": 60, "velocity": 90, "channel": 3})",
+                                R"({"type": "noteOff", "note": 60, "channel": 3})",
+                                R"({"type": "pitchBend", "value": 16383, "channel": 2})",
+                                R"({"type": "cc", "controller": 74, "value": 99, "channel": 2})",
+                                R"({"type": "cc", "controller": 1, "value": 100, "channel": 2})"})
+    {
+        inject (message);
+        play (4);
+    }
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shell->getLiveMidiRecording().isActive(); }, 5000));
+    Virodad::AppLog::setLogFile (previousLog);
+
+    const auto* kept = store.getState().findContent (take);
+    ASSERT_NE (kept, nullptr);
+    ASSERT_NE (kept->notesData.getArray(), nullptr);
+    EXPECT_EQ (kept->notesData.getArray()->size(), 1) << "the note was lost";
+    juce::StringArray ids;
+    for (const auto& lane : VirodadStore::automationLanesFromVar (kept->clipAutomationData))
+        ids.add (lane.parameterId + " x" + juce::String ((int)lane.points.size()));
+    EXPECT_EQ (ids.joinIntoString (", "), "instrument:midi:modwheel x1");
+    EXPECT_TRUE (log.loadFileAsString().contains (
+        "[RECORDING] track 2: per-note expression (pitch bend, pressure, CC74) arrived on several MIDI channels"))
+        << log.loadFileAsString().getLastCharacters (2000);
+    log.deleteFile();
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "effects/processors/VinylEffectProcessor.h"
 #include "effects/processors/ThreeBandEQState.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
+#include "effects/recorder/RecorderState.h"
 
 #include <cmath>
 
@@ -195,6 +196,17 @@ const std::vector<EffectCase>& effectCases()
                  checkRange (slot.eq.b2Gain, -18.0f, 18.0f, "slot gain");
              }
              checkRange (s.eq.lpFreq, 20.0f, 20000.0f, "global lp");
+         }),
+         {}},
+        // The recorder's processor needs the take machinery; its record is checked here.
+        {"recorder", stateCheck<RecorderState> ("recorder", [] (const RecorderState& s)
+         {
+             checkRange ((float)s.recordMode, 0.0f, 2.0f, "recorder mode");
+             checkRange (s.signalThresholdDb, -80.0f, 0.0f, "recorder threshold");
+             checkRange ((float)s.maxSeconds, 0.0f, 3600.0f, "recorder limit");
+             checkRange ((float)s.extraWidth, 0.0f, 900.0f, "recorder width");
+             checkRange (s.gain, 0.0f, 16.0f, "recorder gain");
+             VirodadFuzz::check (std::isfinite (s.recordStartBeat), "recorder start beat");
          }),
          {}},
     };

@@ -3,6 +3,7 @@
 #include "shell/ops/MidiTakeBackupWriter.h"
 #include "shell/ops/OpsShellFixture.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/TrackActions.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,16 @@ TEST_F (MidiRecorderShell, ATakeBecomesAPianoRollTrackAfterItsOwnInOneUndoStep)
     EXPECT_EQ (store.getState().tracks[1].trackId, otherId);
     for (const auto& [id, c] : store.getState().contents)
         EXPECT_NE (c.name, "Riff") << "the clip went with its track";
+
+    // In 3/4 the same take fills two bars of three beats.
+    store.dispatch (VirodadStore::SetTimeSignatureAction{3, 4, makeActionUndoInfo ("Time signature", true, false)});
+    send<Virodad::Rack::SendMidiRecorderTakeToTrackIntent> (0);
+    clip = nullptr;
+    for (const auto& [id, c] : store.getState().contents)
+        if (c.name == "Riff")
+            clip = &c;
+    ASSERT_NE (clip, nullptr);
+    EXPECT_DOUBLE_EQ (clip->lengthBeats, 6.0);
     EXPECT_TRUE (messages.empty());
 }
 

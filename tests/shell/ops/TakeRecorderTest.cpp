@@ -2,6 +2,7 @@
 
 #include "engine/recording/TakeDiskStream.h"
 #include "store/actions/TrackActions.h"
+#include "store/json/AutomationLaneJson.h"
 #include "sync/StateStoreSync.h"
 #include "sync/TransportCoordinator.h"
 
@@ -181,6 +182,56 @@ TEST (TakeRecorder, AMidiTakeBecomesANamedNotesClip)
     ASSERT_NE (clip->notesData.getArray(), nullptr);
     EXPECT_EQ (clip->notesData.getArray()->size(), 1);
     EXPECT_DOUBLE_EQ (clip->lengthBeats, 3.0);
+}
+
+TEST (TakeRecorder, RecordedControllerPointsReachTheStoreWithOrWithoutNotes)
+{
+    struct Case
+    {
+        const char* name;
+        bool withNote;
+        double expectedLength;
+    };
+    // The note ends at 2.5; the last point sits at 4.2, past the note's fit.
+    for (const auto& c : {Case{"notes and controllers", true, 5.0}, Case{"controllers only", false, 5.0}})
+    {
+        TakeRig rig ({Type::Instrument}, {true});
+        TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+        ASSERT_TRUE (rig.recorder->start()) << c.name;
+        const auto id = rig.recorder->getMidiTargets().at (0).contentId;
+        auto* engineClip = rig.sync.findEngineContent (id);
+        ASSERT_NE (engineClip, nullptr);
+        if (c.withNote)
+        {
+            engineClip->notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0.0);
+            engineClip->notes.addEvent (juce::MidiMessage::noteOff (1, 60), 2.5);
+        }
+        auto* mod = engineClip->getOrCreateClipAutomationLane ("instrument:midi:modwheel");
+        mod->setPointAtBeat (0.5, 0.25f, true);
+        mod->setPointAtBeat (4.2, 1.0f, true);
+        engineClip->getOrCreateClipAutomationLane ("instrument:midi:pitch")->setPointAtBeat (1.0, 0.75f, false);
+
+        EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed) << c.name;
+        const auto* clip = rig.store.getState().findContent (id);
+        ASSERT_NE (clip, nullptr) << c.name << ": the take was dropped";
+        EXPECT_DOUBLE_EQ (clip->lengthBeats, c.expectedLength) << c.name;
+        const auto lanes = VirodadStore::automationLanesFromVar (clip->clipAutomationData);
+        ASSERT_EQ (lanes.size(), 2u) << c.name;
+        EXPECT_EQ (lanes[0].parameterId, "instrument:midi:modwheel");
+        ASSERT_EQ (lanes[0].points.size(), 2u);
+        EXPECT_DOUBLE_EQ (lanes[0].points[1].beatPosition, 4.2);
+        EXPECT_FLOAT_EQ (lanes[0].points[1].value, 1.0f);
+        EXPECT_EQ (lanes[0].points[1].shape, AutomationPoint::holdShape);
+        EXPECT_EQ (lanes[1].parameterId, "instrument:midi:pitch");
+        ASSERT_EQ (lanes[1].points.size(), 1u);
+        EXPECT_EQ (lanes[1].points[0].shape, AutomationPoint::curveShape);
+
+        // Reloading the project from the store gives the engine the same lanes back.
+        rig.sync.syncToEngine (rig.store.getState());
+        const auto* reloaded = rig.sync.findEngineContent (id);
+        ASSERT_NE (reloaded, nullptr);
+        ASSERT_NE (reloaded->findClipAutomationLane ("instrument:midi:pitch"), nullptr) << c.name;
+    }
 }
 
 TEST (TakeRecorder, CountInLastsOneBarAndNothingArmedSaysSo)

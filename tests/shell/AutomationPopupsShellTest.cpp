@@ -337,3 +337,15 @@ TEST_F (AutomationPopupsShell, TheHeaderPickerShowsAndHidesTrackAndClipLanes)
         EXPECT_FALSE (option (*master, "Hide all automation").has_value());
     }
 }
+
+// A row chosen after the window and its shell have gone does nothing.
+TEST_F (AutomationPopupsShell, AChoiceAfterTheShellIsGoneIsIgnored)
+{
+    ASSERT_TRUE (loadProject());
+    auto* popup = clickModeArrow();
+    ASSERT_NE (popup, nullptr);
+    window->clearContentComponent();
+    shell.reset();
+    click (*popup->getRow (3));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return openModePopup() == nullptr; })) << "the box still closes";
+}

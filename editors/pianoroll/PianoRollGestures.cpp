@@ -134,6 +134,26 @@ void PianoRollComponent::cancelGesture()
     stopClickPreview();
     stopDragPreview();
     stopKeyPreview();
+    // A drag in progress is undone here: the owner still has the notes as they were.
+    if (dragMode == moveDrag || dragMode == resizeDrag || dragMode == newNoteDrag)
+    {
+        for (const auto& [i, s] : snapshot)
+            if (i >= 0 && i < (int)notes.size())
+            {
+                notes[(size_t)i].start = s.start;
+                notes[(size_t)i].end = s.end;
+                notes[(size_t)i].noteNumber = s.pitch;
+            }
+        if (anchorNote >= 0 && anchorNote < (int)notes.size() && snapshot.count (anchorNote) == 0)
+        {
+            auto& n = notes[(size_t)anchorNote];
+            n.start = anchorStart;
+            n.end = anchorEnd;
+            if (dragMode == moveDrag)
+                n.noteNumber = anchorPitch;
+        }
+    }
+    gestureLabel = {};
     if (std::exchange (eraseTransaction, false) | std::exchange (muteTransaction, false) |
         std::exchange (addTransaction, false))
         if (onEndUndoTransaction)

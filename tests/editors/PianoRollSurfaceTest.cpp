@@ -332,6 +332,31 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     previews.clear();
     roll.cancelGesture();
     EXPECT_EQ (previews, (std::vector<juce::String>{"63 off", "64 off", "67 off", "62 off"}));
+    EXPECT_EQ (roll.getNotes()[1].noteNumber, 64) << "the cancelled group move is put back";
+    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+
+    // A cancelled single move or resize puts its note back and reports nothing.
+    const auto notesBefore = roll.getNotes();
+    const auto eventsBefore = rec.joined();
+    roll.setSelectedNotes ({});
+    const auto lone = at (roll, 67, 4.5);
+    pointer.press (lone);
+    pointer.drag (lone, lone + juce::Point<float> ((float)roll.pixelsPerBeat(), -row));
+    ASSERT_NE (roll.getNotes()[2].noteNumber, 67);
+    roll.cancelGesture();
+    pointer.release (lone, lone + juce::Point<float> ((float)roll.pixelsPerBeat(), -row));
+    const auto edge = juce::Point<float> ((float)roll.xForBeat (5.0) - 1.0f, lone.y);
+    pointer.press (edge);
+    pointer.drag (edge, edge + juce::Point<float> (2.0f * (float)roll.pixelsPerBeat(), 0.0f));
+    ASSERT_GT (roll.getNotes()[2].end, 5.5) << "the right edge was dragged";
+    roll.cancelGesture();
+    for (size_t i = 0; i < notesBefore.size(); ++i)
+    {
+        EXPECT_DOUBLE_EQ (roll.getNotes()[i].start, notesBefore[i].start) << i;
+        EXPECT_DOUBLE_EQ (roll.getNotes()[i].end, notesBefore[i].end) << i;
+        EXPECT_EQ (roll.getNotes()[i].noteNumber, notesBefore[i].noteNumber) << i;
+    }
+    EXPECT_EQ (rec.joined(), eventsBefore);
 
     // More than four selected: a press in them stays silent.
     previews.clear();

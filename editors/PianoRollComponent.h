@@ -248,6 +248,12 @@ public:
     void setEngineAccess (PianoRollEngineAccess access) { engine = std::move (access); }
     // A note of fixed length, its stop posted after the duration (50..2000 ms).
     void playNotePreview (int pitch, int velocity, int durationMs);
+    // The pressed note, or up to four selected notes with it; stops on release or after 5 s.
+    void playClickPreview (int noteIndex);
+    void stopClickPreview();
+    // A dragged note's new pitch for 150 ms; a newer one replaces it.
+    void playDragPreview (int pitch, int velocity);
+    void stopDragPreview();
 
     // The lane edits velocity and pan of these notes in place.
     PianoRollNoteList& notesForLane() noexcept { return notes; }
@@ -414,6 +420,9 @@ private:
     juce::Point<float> knifeFrom, knifeTo;
     bool muteTarget = true;
     int previewKey = -1;
+    // Each delayed stop carries the generation it belongs to; a newer preview makes it a no-op.
+    std::vector<int> clickPreviewPitches;
+    int clickPreviewGeneration = 0, dragPreviewPitch = -1, dragPreviewGeneration = 0, lastDragPreviewPitch = -1;
     bool eraseTransaction = false, muteTransaction = false, addTransaction = false;
 };
 } // namespace Virodad

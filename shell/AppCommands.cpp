@@ -150,7 +150,10 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (873, {"view.uiScaleDecrease", "Zoom Out", "View"},
                              run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0); }));
     registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { arrangementPanel.zoomToFitAll(); }));
-    mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, nothing);
+    mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, run ([this] {
+               // Read, Touch, Latch, Write and round; a stored mode out of range counts from Read.
+               setAutomationMode ((juce::jlimit (0, 3, store.getState().project.automationMode) + 1) % 4);
+           }));
     mc.add ({"view.cycleMonitorMode", "Cycle Surround Monitor Mode", "View"}, {}, nothing);
     registerNumberedCommand (856, {"view.cycleStripMeterMode", "Strip Meters: Peak / RMS / VU", "View"}, run ([this] {
                                  // Peak, Peak + RMS, VU and round; an unknown stored name counts as Peak.

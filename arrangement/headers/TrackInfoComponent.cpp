@@ -73,6 +73,9 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     automationButton.setTooltip ("Automation - pick which parameter's lane is shown beneath this track.");
     muteButton.setClickingTogglesState (true);
     soloButton.setClickingTogglesState (true);
+    // These show state the owner sets: a click asks, it does not flip them.
+    for (auto* b : {&armButton, &monitorButton, &fxButton, &automationButton})
+        b->setClickingTogglesState (false);
     if (! isMaster)
     {
         muteButton.getProperties().set ("commandId", "arrangement.toggleMute");

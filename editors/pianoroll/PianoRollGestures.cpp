@@ -46,6 +46,62 @@ void PianoRollComponent::playNotePreview (int pitch, int velocity, int durationM
     });
 }
 
+void PianoRollComponent::playClickPreview (int noteIndex)
+{
+    if (noteIndex < 0 || noteIndex >= (int)notes.size() || (engine.isPlaying && engine.isPlaying()))
+        return;
+    stopClickPreview();
+    std::vector<int> chosen{noteIndex};
+    if (selected.size() >= 2 && isSelected (noteIndex))
+    {
+        // A large selection would sound as a cluster: a press in it stays silent.
+        if (selected.size() > 4)
+            return;
+        chosen = selected;
+        std::sort (chosen.begin(), chosen.end());
+    }
+    for (const int i : chosen)
+    {
+        if (i < 0 || i >= (int)notes.size())
+            continue;
+        clickPreviewPitches.push_back (notes[(size_t)i].noteNumber);
+        preview (notes[(size_t)i].noteNumber, notes[(size_t)i].velocity, true);
+    }
+    const int generation = ++clickPreviewGeneration;
+    juce::Component::SafePointer<PianoRollComponent> safe (this);
+    juce::Timer::callAfterDelay (5000, [safe, generation] {
+        if (safe != nullptr && safe->clickPreviewGeneration == generation)
+            safe->stopClickPreview();
+    });
+}
+
+void PianoRollComponent::stopClickPreview()
+{
+    for (const int pitch : std::exchange (clickPreviewPitches, {}))
+        preview (pitch, 0, false);
+}
+
+void PianoRollComponent::playDragPreview (int pitch, int velocity)
+{
+    if (engine.isPlaying && engine.isPlaying())
+        return;
+    stopDragPreview();
+    dragPreviewPitch = pitch;
+    preview (pitch, velocity, true);
+    const int generation = ++dragPreviewGeneration;
+    juce::Component::SafePointer<PianoRollComponent> safe (this);
+    juce::Timer::callAfterDelay (150, [safe, generation] {
+        if (safe != nullptr && safe->dragPreviewGeneration == generation)
+            safe->stopDragPreview();
+    });
+}
+
+void PianoRollComponent::stopDragPreview()
+{
+    if (const int pitch = std::exchange (dragPreviewPitch, -1); pitch >= 0)
+        preview (pitch, 0, false);
+}
+
 void PianoRollComponent::previewKeyAt (juce::Point<float> p)
 {
     int key = pitchForY (p.y);
@@ -75,7 +131,29 @@ void PianoRollComponent::stopKeyPreview()
 
 void PianoRollComponent::cancelGesture()
 {
+    stopClickPreview();
+    stopDragPreview();
     stopKeyPreview();
+    // A drag in progress is undone here: the owner still has the notes as they were.
+    if (dragMode == moveDrag || dragMode == resizeDrag || dragMode == newNoteDrag)
+    {
+        for (const auto& [i, s] : snapshot)
+            if (i >= 0 && i < (int)notes.size())
+            {
+                notes[(size_t)i].start = s.start;
+                notes[(size_t)i].end = s.end;
+                notes[(size_t)i].noteNumber = s.pitch;
+            }
+        if (anchorNote >= 0 && anchorNote < (int)notes.size() && snapshot.count (anchorNote) == 0)
+        {
+            auto& n = notes[(size_t)anchorNote];
+            n.start = anchorStart;
+            n.end = anchorEnd;
+            if (dragMode == moveDrag)
+                n.noteNumber = anchorPitch;
+        }
+    }
+    gestureLabel = {};
     if (std::exchange (eraseTransaction, false) | std::exchange (muteTransaction, false) |
         std::exchange (addTransaction, false))
         if (onEndUndoTransaction)
@@ -117,8 +195,9 @@ void PianoRollComponent::beginNoteMove (int index, const juce::MouseEvent& e)
     anchorPitch = n.noteNumber;
     clickPending = true;
     dragMoved = false;
+    lastDragPreviewPitch = -1;
+    playClickPreview (index);
     takeSnapshotOfSelection (index);
-    preview (n.noteNumber, n.velocity, true);
 }
 
 void PianoRollComponent::beginNoteResize (int index, int edge, const juce::MouseEvent& e)
@@ -346,12 +425,22 @@ void PianoRollComponent::dragSelectedNotes (float dx, float dy)
     for (const auto& [i, s] : snapshot)
         earliest = std::min (earliest, s.start);
     delta = std::max (delta, -earliest);
+    int previewPitch = -1;
     for (const auto& [i, s] : snapshot)
     {
         auto& n = notes[(size_t)i];
         n.start = std::max (s.start + delta, 0.0);
         n.end = s.end - s.start + n.start;
-        n.noteNumber = juce::jlimit (0, 127, s.pitch - rows);
+        const int pitch = juce::jlimit (0, 127, s.pitch - rows);
+        if (pitch != n.noteNumber && previewPitch < 0)
+            previewPitch = pitch;
+        n.noteNumber = pitch;
+    }
+    if (previewPitch >= 0 && previewPitch != lastDragPreviewPitch)
+    {
+        lastDragPreviewPitch = previewPitch;
+        const int lowest = selected.empty() ? -1 : *std::min_element (selected.begin(), selected.end());
+        playDragPreview (previewPitch, lowest >= 0 && lowest < (int)notes.size() ? notes[(size_t)lowest].velocity : 100);
     }
     if (onNotesDragged)
         onNotesDragged();
@@ -472,10 +561,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
             const int rows = (int)((e.position.y - downPos.y) / rowHeight());
             const int pitch = juce::jlimit (0, 127, anchorPitch - rows);
             if (pitch != n.noteNumber)
-            {
-                preview (n.noteNumber, 0, false);
-                preview (pitch, n.velocity, true);
-            }
+                playDragPreview (pitch, n.velocity);
             n.end = n.end - n.start + start;
             n.start = start;
             n.noteNumber = pitch;
@@ -596,8 +682,8 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (mode == moveDrag && anchorNote >= 0 && anchorNote < (int)notes.size())
-        preview (notes[(size_t)anchorNote].noteNumber, 0, false);
+    stopClickPreview();
+    stopDragPreview();
 
     if (mode == bandDrag && clickDrawsPending && !dragMoved && !pointerMoved (e))
     {

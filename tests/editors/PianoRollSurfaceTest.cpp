@@ -299,6 +299,84 @@ TEST_F (RollFixture, LockedOrVetoedRollsEditNothingButTheKeysStillPlay)
     EXPECT_EQ (previews, (std::vector<juce::String>{"60 on 100", "60 off"}));
 }
 
+// What a press and a move sound: the pressed note, or the selection with it up
+// to four notes, held until the release; each new pitch of a drag briefly; a
+// cancelled gesture leaves nothing sounding; nothing while the transport plays.
+TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
+{
+    std::vector<juce::String> previews;
+    roll.onPreviewNote = [&] (int pitch, int velocity, bool on)
+    { previews.push_back (juce::String (pitch) + (on ? " on " + juce::String (velocity) : " off")); };
+    const auto row = (float)roll.rowHeight();
+    roll.setNotes ({note (60, 1.0, 2.0, 90), note (64, 2.0, 3.0, 70), note (67, 4.0, 5.0, 50)});
+
+    // One note dragged up two rows, then a third.
+    const auto from = at (roll, 60, 1.5);
+    pointer.press (from);
+    pointer.drag (from, from - juce::Point<float> (0.0f, 2.0f * row));
+    pointer.drag (from, from - juce::Point<float> (0.0f, 3.0f * row));
+    pointer.release (from, from - juce::Point<float> (0.0f, 3.0f * row));
+    EXPECT_EQ (previews, (std::vector<juce::String>{"60 on 90", "62 on 90", "62 off", "63 on 90", "60 off", "63 off"}));
+    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+
+    // A press inside a selection of three sounds all three in index order; the
+    // group's drag sounds the first moved note's pitch with the lowest index's velocity.
+    previews.clear();
+    roll.setSelectedNotes ({2, 0, 1});
+    const auto second = at (roll, 64, 2.5);
+    pointer.press (second);
+    pointer.drag (second, second + juce::Point<float> (0.0f, row));
+    EXPECT_EQ (previews, (std::vector<juce::String>{"63 on 90", "64 on 70", "67 on 50", "62 on 90"}));
+
+    // Escape mid-drag: everything sounding stops.
+    previews.clear();
+    roll.cancelGesture();
+    EXPECT_EQ (previews, (std::vector<juce::String>{"63 off", "64 off", "67 off", "62 off"}));
+    EXPECT_EQ (roll.getNotes()[1].noteNumber, 64) << "the cancelled group move is put back";
+    EXPECT_EQ (roll.getNotes()[0].noteNumber, 63);
+
+    // A cancelled single move or resize puts its note back and reports nothing.
+    const auto notesBefore = roll.getNotes();
+    const auto eventsBefore = rec.joined();
+    roll.setSelectedNotes ({});
+    const auto lone = at (roll, 67, 4.5);
+    pointer.press (lone);
+    pointer.drag (lone, lone + juce::Point<float> ((float)roll.pixelsPerBeat(), -row));
+    ASSERT_NE (roll.getNotes()[2].noteNumber, 67);
+    roll.cancelGesture();
+    pointer.release (lone, lone + juce::Point<float> ((float)roll.pixelsPerBeat(), -row));
+    const auto edge = juce::Point<float> ((float)roll.xForBeat (5.0) - 1.0f, lone.y);
+    pointer.press (edge);
+    pointer.drag (edge, edge + juce::Point<float> (2.0f * (float)roll.pixelsPerBeat(), 0.0f));
+    ASSERT_GT (roll.getNotes()[2].end, 5.5) << "the right edge was dragged";
+    roll.cancelGesture();
+    for (size_t i = 0; i < notesBefore.size(); ++i)
+    {
+        EXPECT_DOUBLE_EQ (roll.getNotes()[i].start, notesBefore[i].start) << i;
+        EXPECT_DOUBLE_EQ (roll.getNotes()[i].end, notesBefore[i].end) << i;
+        EXPECT_EQ (roll.getNotes()[i].noteNumber, notesBefore[i].noteNumber) << i;
+    }
+    EXPECT_EQ (rec.joined(), eventsBefore);
+
+    // More than four selected: a press in them stays silent.
+    previews.clear();
+    roll.setNotes ({note (60, 0.0, 1.0), note (62, 1.0, 2.0), note (64, 2.0, 3.0), note (65, 3.0, 4.0), note (67, 4.0, 5.0)});
+    roll.setSelectedNotes ({0, 1, 2, 3, 4});
+    pointer.click (at (roll, 64, 2.5));
+    EXPECT_TRUE (previews.empty());
+
+    // While playing neither a press nor a drag sounds.
+    Virodad::PianoRollEngineAccess access;
+    access.isPlaying = [] { return true; };
+    roll.setEngineAccess (access);
+    roll.setSelectedNotes ({});
+    const auto third = at (roll, 67, 4.5);
+    pointer.press (third);
+    pointer.drag (third, third - juce::Point<float> (0.0f, row));
+    pointer.release (third, third - juce::Point<float> (0.0f, row));
+    EXPECT_TRUE (previews.empty());
+}
+
 namespace
 {
 juce::Image paintRoll (PianoRollComponent& roll, juce::Rectangle<int> area)

@@ -337,3 +337,51 @@ TEST_F (AutomationPopupsShell, TheHeaderPickerShowsAndHidesTrackAndClipLanes)
         EXPECT_FALSE (option (*master, "Hide all automation").has_value());
     }
 }
+
+// A row chosen after the window and its shell have gone does nothing.
+TEST_F (AutomationPopupsShell, AChoiceAfterTheShellIsGoneIsIgnored)
+{
+    ASSERT_TRUE (loadProject());
+    auto* popup = clickModeArrow();
+    ASSERT_NE (popup, nullptr);
+    window->clearContentComponent();
+    shell.reset();
+    click (*popup->getRow (3));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return openModePopup() == nullptr; })) << "the box still closes";
+}
+
+// The main command set's "Cycle Automation Mode" steps on from the file's Latch
+// through Write, Read, Touch and back, each step one undo entry with its status
+// text, the toolbar and the live writer following; undo steps back one mode.
+TEST_F (AutomationPopupsShell, TheCycleCommandStepsToTheNextModeAsOneUndoStep)
+{
+    ASSERT_TRUE (loadProject());
+    auto& writer = shell->getAutomationWriter();
+    auto& button = shell->getToolbar().automationModeButton;
+    ASSERT_EQ (store().getState().project.automationMode, 2);
+
+    struct Case
+    {
+        int mode;
+        const char* status;
+    };
+    for (const auto& c : {Case{3, "Automation mode: Write"}, Case{0, "Automation mode: Read"},
+                          Case{1, "Automation mode: Touch"}, Case{2, "Automation mode: Latch"}})
+    {
+        SCOPED_TRACE (c.mode);
+        const auto undoBefore = store().getUndoCount();
+        ASSERT_TRUE (shell->getMainCommands().execute ("transport.cycleAutomationMode").succeeded);
+        pumpMessagesUntil ([&] { return writer.getMode() == c.mode; });
+        EXPECT_EQ (store().getState().project.automationMode, c.mode);
+        EXPECT_EQ (writer.getMode(), c.mode);
+        EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+        EXPECT_EQ (store().getUndoLabels()[0], "Set automation mode");
+        EXPECT_EQ (shell->getStatusLabel().getText(), c.status);
+        EXPECT_EQ (button.getToggleState(), c.mode != 0);
+    }
+
+    shell->performUndo();
+    pumpMessagesUntil ([&] { return writer.getMode() == 1; });
+    EXPECT_EQ (store().getState().project.automationMode, 1);
+    EXPECT_EQ (writer.getMode(), 1);
+}

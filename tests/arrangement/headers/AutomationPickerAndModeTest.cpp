@@ -4,6 +4,8 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 
 #include "support/GoldenImages.h"
+#include "support/MessagePump.h"
+#include "widgets/AutomationParamSelectorComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -121,5 +123,48 @@ TEST (AutomationModePopup, Golden)
     }
     const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/arrangement/golden");
     EXPECT_TRUE (VirodadTest::matchesGolden (image, folder.getChildFile ("automationModePopup.png")));
+}
+// R, L, FX and A show what the owner sets: a click reports, it flips nothing.
+// (A clicked A went dark while its lanes were still shown.)
+TEST (TrackInfoComponent, ClicksOnTheStateSwitchesReportWithoutFlippingThem)
+{
+    TrackInfoComponent header (2, false);
+    header.setSize (300, 60);
+    header.setTrackKind (1);
+    header.visibleTrackLaneIds = {"volume"};
+    header.refreshAutomationButton();
+    int racks = 0, monitors = 0;
+    header.onOpenRack = [&racks] (int) { ++racks; };
+    header.onMonitorChanged = [&monitors] (int, bool) { ++monitors; };
+    // A click as the button takes it, off screen: its own click path. A opens
+    // its picker, which is closed again so that it takes no later test's mouse.
+    const auto click = [] (juce::Button& b)
+    {
+        b.triggerClick();
+        VirodadTest::pumpMessages (20);
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                box->dismiss();
+        VirodadTest::pumpMessages (50);
+    };
+
+    click (header.automationButton);
+    EXPECT_TRUE (header.automationButton.getToggleState()) << "its lanes are still shown";
+    click (header.fxButton);
+    EXPECT_EQ (racks, 1);
+    EXPECT_FALSE (header.fxButton.getToggleState());
+    click (header.monitorButton);
+    EXPECT_EQ (monitors, 1);
+    EXPECT_TRUE (header.monitorButton.getToggleState()) << "monitoring as the header now shows it";
+    click (header.armButton);
+    EXPECT_TRUE (header.isArmed());
+    EXPECT_TRUE (header.armButton.getToggleState());
+
+    header.visibleTrackLaneIds.clear();
+    header.refreshAutomationButton();
+    click (header.automationButton);
+    EXPECT_FALSE (header.automationButton.getToggleState());
+    EXPECT_EQ (AutomationParamSelectorComponent::getOpenPicker(), nullptr);
 }
 } // namespace

@@ -549,7 +549,7 @@ std::vector<double> paintedBarLines (Virodad::PianoRollComponent& roll)
     }
     std::vector<double> beats;
     for (int x = roll.xForBeat (1.0); x < roll.xForBeat (9.0); ++x)
-        if (image.getPixelAt (x, 0) == Virodad::PianoRollColours::barLine)
+        if (image.getPixelAt (x, 0) == PianoRollColours::barLine)
             beats.push_back (roll.beatForX (x));
     return beats;
 }

@@ -171,7 +171,7 @@ double PianoRollComponent::gridStepBeats() const
 {
     if (std::abs (gridStep + 1.0) >= 1e-9)
         return gridStep;
-    const double barBeats = beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
+    const double barBeats = getBarLengthBeats();
     const double ppb = pixelsPerBeat();
     if (ppb > 15.0)
     {
@@ -192,17 +192,35 @@ double PianoRollComponent::gridStepBeats() const
     return barBeats;
 }
 
+double PianoRollComponent::timelineOrigin() const
+{
+    const double effLen = loops() ? geometry.loopLengthBeats : geometry.lengthBeats;
+    return loopIteration * effLen + geometry.startBeat - geometry.offsetBeats;
+}
+
+std::int32_t PianoRollComponent::barAtTimelineBeat (double beat) const
+{
+    // Before the song's start the first meter runs backwards.
+    if (beat < 0.0)
+        return (std::int32_t) std::max (-2147483647.0, std::floor (beat / std::max (meters.beatsPerBarAt (0), 1e-3)));
+    return meters.beatToBarPosition (beat).bar;
+}
+
+double PianoRollComponent::getBarLengthBeats() const
+{
+    return std::max (0.0625, meters.beatsPerBarAt (barAtTimelineBeat (timelineOrigin() + geometry.offsetBeats)));
+}
+
 double PianoRollComponent::barPhaseOffset() const
 {
-    const double barBeats = beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
-    const double effLen = loops() ? geometry.loopLengthBeats : geometry.lengthBeats;
-    const double origin = loopIteration * effLen + geometry.startBeat - geometry.offsetBeats;
-    double phase = std::fmod (-origin, barBeats);
-    if (phase < 0.0)
-        phase += barBeats;
-    if (phase < 1e-9 || std::abs (phase - barBeats) < 1e-9)
+    // Content beats from 0 to the first bar line at or after it.
+    const double origin = timelineOrigin();
+    const auto bar = barAtTimelineBeat (origin);
+    const double start = meters.barToBeat (bar);
+    if (origin - start < 1e-9)
         return 0.0;
-    return phase;
+    const double phase = meters.barToBeat (bar + 1) - origin;
+    return phase < 1e-9 ? 0.0 : phase;
 }
 
 double PianoRollComponent::snapBeat (double beat) const
@@ -222,7 +240,14 @@ double PianoRollComponent::minDragLength() const
 
 void PianoRollComponent::setBeatsPerBar (int beats)
 {
-    beatsPerBar = std::max (beats, 1);
+    setMeterMap (MeterMap (std::max (beats, 1), 4));
+}
+
+void PianoRollComponent::setMeterMap (const MeterMap& map)
+{
+    if (map.getPoints() == meters.getPoints())
+        return;
+    meters = map;
     updateContentLength();
     repaint();
 }
@@ -383,7 +408,7 @@ int PianoRollComponent::scrollX() const noexcept
 
 void PianoRollComponent::updateContentLength()
 {
-    const double barBeats = beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
+    const double barBeats = getBarLengthBeats();
     double end = loopShown ? loopEnd : 0.0;
     for (const auto& n : notes)
         end = std::max (end, n.end);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/MusicalTime.h"
 #include "editors/PianoRollNotes.h"
 #include "editors/pianoroll/PianoRollEngineAccess.h"
 #include "editors/pianoroll/QuantizeSettings.h"
@@ -8,7 +9,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -146,8 +149,17 @@ public:
     double gridStepBeats() const;
     double barPhaseOffset() const;
     double snapBeat (double beat) const;
+    // The project's meter: bar lines, the bar grid and the content length follow it,
+    // placed on the timeline the way the arrangement ruler places them.
+    void setMeterMap (const MeterMap& map);
+    const MeterMap& getMeterMap() const noexcept { return meters; }
+    // A single meter of that many quarter notes.
     void setBeatsPerBar (int beats);
-    int getBeatsPerBar() const noexcept { return beatsPerBar; }
+    // Quarter notes in the bar the clip starts in (at least 1), and that rounded.
+    double getBarLengthBeats() const;
+    int getBeatsPerBar() const { return std::max (1, (int) std::lround (getBarLengthBeats())); }
+    // Content beat 0 on the project's timeline (the loop pass shown included).
+    double timelineOrigin() const;
 
     // Project key: root pitch class and scale-type number (0 major, 1 minor, ...).
     int keyRoot = 0;
@@ -380,7 +392,8 @@ private:
 
     int tool = multiTool;
     double zoomX = 1.0, zoomY = 1.0;
-    int beatsPerBar = 4;
+    MeterMap meters;
+    std::int32_t barAtTimelineBeat (double beat) const;
     int projectScaleType = 0;
     double contentLength = 1.0;
     int loopIteration = 0;

@@ -106,6 +106,8 @@ void ContentStateApplier::applyContentStateToEditors (const VirodadStore::AppSta
                     roll.repaint();
                 }
                 roll.setProjectScaleType (state.project.scaleType);
+                // Bar lines follow the project's meter and its changes, as the arrangement ruler does.
+                roll.setMeterMap (state.project.buildMeterMap());
                 // Guides, tints and chord labels follow the project's harmony lists (unchanged lists cost a compare).
                 roll.setHarmony (state.project.harmonyScaleEvents, state.project.harmonyChordEvents);
                 applyToPianoRoll (content, parsed, automationChanged);

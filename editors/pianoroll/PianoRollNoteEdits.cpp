@@ -76,7 +76,7 @@ juce::var PianoRollComponent::shiftSelection (double step, bool earlier, const c
 
 juce::var PianoRollComponent::shiftSelectionByBar (const juce::var& direction)
 {
-    return shiftSelection ((double)std::max (beatsPerBar, 1), isLeft (direction, "left"), "Shift Bar");
+    return shiftSelection (getBarLengthBeats(), isLeft (direction, "left"), "Shift Bar");
 }
 
 juce::var PianoRollComponent::nudgeSelectionByGrid (const juce::var& direction)
@@ -269,7 +269,7 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
 juce::var PianoRollComponent::quantizeSelection()
 {
     const auto value = quantizeSettings.value;
-    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar) : getEffectiveSnapBeats());
+    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, getBeatsPerBar()) : getEffectiveSnapBeats());
 }
 } // namespace Virodad
 

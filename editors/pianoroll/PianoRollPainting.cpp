@@ -113,10 +113,10 @@ void PianoRollComponent::paint (juce::Graphics& g)
         }
     }
 
-    // Grid: step lines, beat lines and bar lines, aligned with the timeline's bars.
+    // Grid: step lines, beat lines and bar lines, placed by the project's meter on the timeline.
     const double step = gridStepBeats();
-    const double barBeats = beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
     const double phase = barPhaseOffset();
+    const double origin = timelineOrigin();
     const double firstBeat = std::max (beatForX (clip.getX()), 0.0);
     const double lastBeat = std::min (beatForX (clip.getRight()), contentLength);
     if (step > 0.0 && step * pixelsPerBeat() >= 4.0)
@@ -126,19 +126,27 @@ void PianoRollComponent::paint (juce::Graphics& g)
         {
             if (b < 0.0)
                 continue;
-            const double inBar = std::fmod (b - phase + barBeats * 1024.0, barBeats);
-            const bool bar = inBar < 1e-6 || barBeats - inBar < 1e-6;
-            const bool beat = std::abs (inBar - std::round (inBar)) < 1e-6;
-            g.setColour (bar ? C::barLine : (beat ? C::beatLine : C::gridLine));
+            const auto bar = barAtTimelineBeat (b + origin);
+            const double fromBar = b + origin - meters.barToBeat (bar);
+            const double toNext = meters.barToBeat (bar + 1) - (b + origin);
+            // Beats count in the meter's own note value, as the ruler ticks them.
+            const double inBeats = fromBar * meters.meterAtBar (bar).denominator / 4.0;
+            const bool onBar = std::abs (fromBar) < 1e-6 || toNext < 1e-6;
+            const bool onBeat = std::abs (inBeats - std::round (inBeats)) < 1e-6;
+            g.setColour (onBar ? C::barLine : (onBeat ? C::beatLine : C::gridLine));
             g.fillRect (xForBeat (b), clip.getY(), 1, clip.getHeight());
         }
     }
-    for (double b = std::floor ((firstBeat - phase) / barBeats) * barBeats + phase; b <= lastBeat; b += barBeats)
+    g.setColour (C::barLine);
+    const std::int64_t firstBar = barAtTimelineBeat (firstBeat + origin - 1e-6);
+    for (auto bar = firstBar; bar < firstBar + 100000 && bar < 2147483647; ++bar)
+    {
+        const double b = meters.barToBeat ((std::int32_t) bar) - origin;
+        if (b > lastBeat)
+            break;
         if (b >= 0.0)
-        {
-            g.setColour (C::barLine);
             g.fillRect (xForBeat (b), clip.getY(), 1, clip.getHeight());
-        }
+    }
 
     // Outside the clip's material the roll is shaded.
     if (geometry.lengthBeats > 0.0)

@@ -282,14 +282,8 @@ void PlaybackLoopBarComponent::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<int>::leftTopRightBottom (keys + (int)(from * ppb), 0, keys + (int)(to * ppb), h));
     }
 
-    auto beatsPerBar = std::max (engine.getBeatsPerBar ? engine.getBeatsPerBar() : 4, 1);
-    if (beatsPerBar != cachedBeatsPerBar)
-    {
-        cachedBeatsPerBar = beatsPerBar;
-        meterMap.setSingleMeter (beatsPerBar, 4);
-    }
-    const auto& geometry = roll.getClipGeometry();
-    drawBarRuler (g, {keys, w, ppb, geometry.startBeat - geometry.offsetBeats, &meterMap}, {strip, h - strip});
+    // The roll's meter, so the ruler's bars sit on the roll's bar lines.
+    drawBarRuler (g, {keys, w, ppb, roll.timelineOrigin(), &roll.getMeterMap()}, {strip, h - strip});
 
     if (strip > 0)
     {

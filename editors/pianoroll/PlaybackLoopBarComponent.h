@@ -80,8 +80,6 @@ private:
     int anchorX = 0;
     bool showLoop = true;
     std::vector<ChordRegion> chordRegions;
-    MeterMap meterMap;
-    int cachedBeatsPerBar = 4;
     int loopIteration = 0, loopIterationCount = 1;
 };
 } // namespace Virodad

@@ -443,7 +443,7 @@ void VelocityEditorComponent::paintGrid (juce::Graphics& g)
 {
     const auto& tracks = ThemePalette::instance().app.tracks;
     const auto ppb = pixelsPerBeat();
-    const int m = std::max (roll != nullptr ? roll->getBeatsPerBar() : 4, 1);
+    const double m = roll != nullptr ? roll->getBarLengthBeats() : 4.0;
     const double o = roll != nullptr ? roll->barPhaseOffset() : 0.0;
     g.setColour (tracks.editorGridBgAlt);
     for (int k = o > 0.0 ? -1 : 0;; ++k)
@@ -476,7 +476,10 @@ void VelocityEditorComponent::paintGrid (juce::Graphics& g)
         auto rel = beat - o;
         float brighten = 0.05f;
         if (std::abs (rel - std::round (rel)) < 0.01)
-            brighten = ((int)std::round (rel)) % m == 0 ? 0.15f : 0.08f;
+        {
+            const double inBar = std::fmod (rel, m);
+            brighten = std::abs (inBar) < 0.01 || std::abs (std::abs (inBar) - m) < 0.01 ? 0.15f : 0.08f;
+        }
         g.setColour (tracks.editorGridBg.brighter (brighten));
         g.fillRect (x, 0, 1, getHeight());
     }

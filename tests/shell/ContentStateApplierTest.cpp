@@ -5,6 +5,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ShellFakes.h"
+#include "theme/SharedColours.h"
 #include "store/StateStore.h"
 #include "sync/StateStoreSync.h"
 
@@ -531,4 +532,62 @@ TEST (ContentStateApplier, TheUiApplyRunsTheContentStepAfterTheTrackProperties)
     ui.apply (w.state);
     EXPECT_EQ (currentTrack, 2);
     EXPECT_EQ (colourPushes, 2);
+}
+
+namespace
+{
+// The clip's content beats in [1, 9) where the painted roll has a bar line, read off one empty row.
+std::vector<double> paintedBarLines (Virodad::PianoRollComponent& roll)
+{
+    const int y = roll.rowTop (50) + 3;
+    juce::Image image (juce::Image::ARGB, roll.xForBeat (10.0), 1, true);
+    {
+        juce::Graphics g (image);
+        g.setOrigin ({0, -y});
+        g.reduceClipRegion ({0, y, image.getWidth(), 1});
+        roll.paintEntireComponent (g, true);
+    }
+    std::vector<double> beats;
+    for (int x = roll.xForBeat (1.0); x < roll.xForBeat (9.0); ++x)
+        if (image.getPixelAt (x, 0) == PianoRollColours::barLine)
+            beats.push_back (roll.beatForX (x));
+    return beats;
+}
+} // namespace
+
+TEST (ContentStateApplier, ThePianoRollsBarLinesFollowTheProjectsMeter)
+{
+    // Clip 101 starts at timeline beat 4 from content beat 1: content beat b is timeline beat b + 3.
+    struct Case
+    {
+        const char* name;
+        int numerator, denominator;
+        std::vector<Virodad::MeterPoint> changes;
+        std::vector<double> bars; // content beats
+    };
+    const Case cases[] = {
+        {"4/4", 4, 4, {}, {1.0, 5.0}},
+        {"6/8", 6, 8, {}, {3.0, 6.0}},
+        {"3/4", 3, 4, {}, {3.0, 6.0}},
+        {"7/8", 7, 8, {}, {4.0, 7.5}},
+        {"4/4 then 3/4 from bar 2", 4, 4, {{0, 4, 4, 0}, {1, 3, 4, 0}}, {1.0, 4.0, 7.0}},
+    };
+    for (const auto& c : cases)
+    {
+        World w;
+        auto& roll = w.pianoRoll.getRoll();
+        roll.gridStep = 0.5;
+        w.shownState().loopLengthBeats = 0.0;
+        w.state.project.beatsPerBar = c.numerator;
+        w.state.project.beatUnit = c.denominator;
+        w.state.project.meterPoints = c.changes;
+        w.applier->applyContentStateToEditors (w.state);
+        ASSERT_GE (roll.getWidth(), roll.xForBeat (10.0)) << c.name;
+
+        std::vector<double> expected;
+        for (const double b : c.bars)
+            expected.push_back (roll.beatForX (roll.xForBeat (b)));
+        EXPECT_EQ (paintedBarLines (roll), expected) << c.name;
+        EXPECT_NEAR (roll.getBarLengthBeats(), c.bars[1] - c.bars[0], 1e-9) << c.name;
+    }
 }

@@ -65,17 +65,26 @@ TEST_F (HeaderAutomationPicker, TheMasterAndATrackShowTheirRowsAndTheSearchNarro
     for (const int track : {-1, 1})
     {
         SCOPED_TRACE (track);
-        auto* picker = openPickerOf (track);
-        ASSERT_NE (picker, nullptr);
-        EXPECT_GT (picker->getViewport().getHeight(), 0);
-        const auto items = visibleItems (*picker);
-        EXPECT_EQ (items.indexOf ("Volume"), 0) << items.joinIntoString ("|");
-        EXPECT_GE (items.indexOf ("Pan"), 1) << items.joinIntoString ("|");
+        // Other programs' windows on a shared display can take the focus and
+        // close the call-out under the test: the picker is held safely and
+        // opened again once if that happens.
+        juce::Component::SafePointer<AutomationParamSelectorComponent> picker;
+        bool narrowed = false;
+        for (int attempt = 0; attempt < 2 && ! narrowed; ++attempt)
+        {
+            picker = openPickerOf (track);
+            ASSERT_NE (picker.getComponent(), nullptr);
+            EXPECT_GT (picker->getViewport().getHeight(), 0);
+            const auto items = visibleItems (*picker);
+            EXPECT_EQ (items.indexOf ("Volume"), 0) << items.joinIntoString ("|");
+            EXPECT_GE (items.indexOf ("Pan"), 1) << items.joinIntoString ("|");
 
-        picker->getSearchBox().grabKeyboardFocus();
-        picker->getSearchBox().insertTextAtCaret ("vol");
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return visibleItems (*picker).size() == 1; }))
-            << visibleItems (*picker).joinIntoString ("|");
+            picker->getSearchBox().grabKeyboardFocus();
+            picker->getSearchBox().insertTextAtCaret ("vol");
+            narrowed = pumpMessagesUntil ([&] { return picker == nullptr || visibleItems (*picker).size() == 1; })
+                       && picker != nullptr;
+        }
+        ASSERT_TRUE (narrowed);
         EXPECT_EQ (visibleItems (*picker)[0], "Volume");
         dismiss (*picker);
     }

@@ -2,6 +2,7 @@
 // per track, 16 hosted stand-in plug-ins with 16 KB states each): the share
 // the message thread does (the state copy and the plug-in entries), and the
 // job's share (the document, its text, the digest and the write).
+#include "BenchStoreProject.h"
 #include "engine/EffectStandIns.h"
 #include "shell/ops/AutosaveBackups.h"
 #include "sync/StateStoreProjectPersistence.h"
@@ -24,64 +25,14 @@ struct StatefulPlugin : VirodadTest::FakePluginInstance
     }
 };
 
-juce::var noteList (int count)
-{
-    juce::Array<juce::var> notes;
-    for (int n = 0; n < count; ++n)
-    {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("note", 48 + (n * 7) % 24);
-        o->setProperty ("velocity", 100);
-        o->setProperty ("start", n * 0.25);
-        o->setProperty ("duration", 0.25);
-        notes.add (juce::var (o));
-    }
-    return notes;
-}
-
-AutomationLaneState lane (const juce::String& id, int points)
-{
-    AutomationPointList list;
-    for (int p = 0; p < points; ++p)
-    {
-        AutomationPointState point;
-        point.beatPosition = p * 2.0;
-        point.value = (float)((p % 8) / 8.0);
-        list.push_back (point);
-    }
-    AutomationLaneState l;
-    l.parameterId = id;
-    l.points = makeSharedAutomationPoints (std::move (list));
-    return l;
-}
-
 struct Project
 {
     juce::ScopedJuceInitialiser_GUI juce;
     HostAudioProcessor engine;
-    AppState state = makeDefaultAppState (128);
+    AppState state = VirodadBench::makeStoreProject128 (true);
 
     Project()
     {
-        juce::int64 id = 1;
-        const auto notes = noteList (16);
-        for (auto& t : state.tracks)
-        {
-            for (int c = 0; c < 20; ++c)
-            {
-                ContentState clip;
-                clip.id = id++;
-                clip.trackIndex = t.index;
-                clip.name = "Clip " + juce::String (c + 1);
-                clip.startBeat = c * 4.0;
-                clip.lengthBeats = 4.0;
-                clip.notesData = notes;
-                state.contents[clip.id] = clip;
-                t.contentIds.push_back (clip.id);
-            }
-            t.automationLanes = {lane ("volume", 64), lane ("pan", 32)};
-        }
-        state.nextContentId = id;
         state.isDirty = true;
         for (int t = 0; t < 16; ++t)
         {

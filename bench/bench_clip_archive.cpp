@@ -3,6 +3,7 @@
 // after an edit of one clip (that clip's file is rewritten), after a change
 // that leaves the clip table shared (a tempo edit), and after one that copies
 // the table but changes no archived field (a clip selected).
+#include "BenchStoreProject.h"
 #include "shell/ops/ClipArchive.h"
 
 #include <benchmark/benchmark.h>
@@ -12,48 +13,17 @@ using namespace VirodadStore;
 
 namespace
 {
-juce::var noteList (int count, int shift)
-{
-    juce::Array<juce::var> notes;
-    for (int n = 0; n < count; ++n)
-    {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("note", 48 + (n * 7 + shift) % 24);
-        o->setProperty ("velocity", 100);
-        o->setProperty ("start", n * 0.25);
-        o->setProperty ("duration", 0.25);
-        notes.add (juce::var (o));
-    }
-    return notes;
-}
-
 struct Project
 {
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bench_clip_archive");
-    AppState state = makeDefaultAppState (128);
+    AppState state = VirodadBench::makeStoreProject128 (false);
     Virodad::ClipArchive archive;
 
     Project()
     {
         folder.deleteRecursively();
         folder.createDirectory();
-        juce::int64 id = 1;
-        const auto notes = noteList (16, 0);
-        for (auto& t : state.tracks)
-            for (int c = 0; c < 20; ++c)
-            {
-                ContentState clip;
-                clip.id = id++;
-                clip.trackIndex = t.index;
-                clip.name = "Clip " + juce::String (c + 1);
-                clip.startBeat = c * 4.0;
-                clip.lengthBeats = 4.0;
-                clip.notesData = notes;
-                state.contents[clip.id] = clip;
-                t.contentIds.push_back (clip.id);
-            }
-        state.nextContentId = id;
         state.releaseEdits();
         archive.clipsFolder = [this] { return folder; };
         archive.persist (state);
@@ -74,7 +44,7 @@ void BM_ClipArchiveAfterOneClipEdit (benchmark::State& st)
     AppState edited[2] = {p.state, p.state};
     for (int i = 0; i < 2; ++i)
     {
-        edited[i].contents[1300].notesData = noteList (16, i + 1);
+        edited[i].contents[1300].notesData = VirodadBench::storeNoteList (16, i + 1);
         edited[i].releaseEdits();
     }
     const auto writesBefore = p.archive.getWriteCount();

@@ -1,6 +1,7 @@
 // Project file load (into a fresh engine) and save of a generated 128-track
 // project with 20 note clips per track and two automation lanes per track,
 // without plug-ins.
+#include "BenchStoreProject.h"
 #include "Common/JsonTextReader.h"
 #include "store/json/ProjectJson.h"
 #include "sync/ProjectDocumentRead.h"
@@ -19,69 +20,12 @@ struct JuceScope
     juce::ScopedJuceInitialiser_GUI juce;
 };
 
-juce::var noteList (int count, double length)
-{
-    juce::Array<juce::var> notes;
-    for (int n = 0; n < count; ++n)
-    {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("note", 48 + (n * 7) % 24);
-        o->setProperty ("velocity", 100);
-        o->setProperty ("start", length * n / count);
-        o->setProperty ("duration", 0.25);
-        notes.add (juce::var (o));
-    }
-    return notes;
-}
-
-AutomationLaneState lane (const juce::String& id, int points)
-{
-    AutomationPointList list;
-    for (int p = 0; p < points; ++p)
-    {
-        AutomationPointState point;
-        point.beatPosition = p * 2.0;
-        point.value = (float)((p % 8) / 8.0);
-        list.push_back (point);
-    }
-    AutomationLaneState l;
-    l.parameterId = id;
-    l.points = makeSharedAutomationPoints (std::move (list));
-    return l;
-}
-
-AppState project128()
-{
-    auto state = makeDefaultAppState (128);
-    juce::int64 id = 1;
-    const auto notes = noteList (16, 4.0);
-    for (auto& t : state.tracks)
-    {
-        for (int c = 0; c < 20; ++c)
-        {
-            ContentState clip;
-            clip.id = id++;
-            clip.trackIndex = t.index;
-            clip.type = ContentState::Type::Notes;
-            clip.name = "Clip " + juce::String (c + 1);
-            clip.startBeat = c * 4.0;
-            clip.lengthBeats = 4.0;
-            clip.notesData = notes;
-            state.contents[clip.id] = clip;
-            t.contentIds.push_back (clip.id);
-        }
-        t.automationLanes = {lane ("volume", 64), lane ("pan", 32)};
-    }
-    state.nextContentId = id;
-    return state;
-}
-
 juce::File projectFile()
 {
     static const auto file = []
     {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bench_project_128.kelv");
-        f.replaceWithText (juce::JSON::toString (appStateToVar (project128()), true, 15));
+        f.replaceWithText (juce::JSON::toString (appStateToVar (VirodadBench::makeStoreProject128 (true)), true, 15));
         return f;
     }();
     return file;
@@ -119,7 +63,7 @@ void BM_Save (benchmark::State& st)
 {
     JuceScope scope;
     HostAudioProcessor engine;
-    const auto state = project128();
+    const auto state = VirodadBench::makeStoreProject128 (true);
     const auto target =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bench_project_128_saved.kelv");
     for (auto _ : st)
@@ -161,7 +105,7 @@ void BM_SaveParts (benchmark::State& st)
 {
     JuceScope scope;
     HostAudioProcessor engine;
-    const auto state = project128();
+    const auto state = VirodadBench::makeStoreProject128 (true);
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x.kelv");
     for (auto _ : st)
     {

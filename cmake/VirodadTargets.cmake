@@ -33,7 +33,10 @@ function(virodad_test_exe name folder)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   virodad_warnings(${name})
   # Parameter values can hold pointers: name cases by index so names stay stable.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 LABELS ${name})
+  # Each case takes one display of the pool that scripts/with-displays.sh
+  # gives ctest (ignored when ctest runs without a resource spec).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES TIMEOUT 300 LABELS ${name} RESOURCE_GROUPS "displays:1")
 endfunction()
 
 # One libFuzzer executable, fuzz_<name>, for the VIRODAD_FUZZ build:

@@ -7,6 +7,7 @@
 # suppressions for JUCE and system libraries live in tests/sanitizers/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT="$PWD"
 
 bash scripts/install-deps.sh
 
@@ -25,10 +26,13 @@ export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
 export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:second_deadlock_stack=1:history_size=4"
 
-# GUI tests need a display; xvfb-run gives one when none is there.
+# GUI tests need displays; with-displays.sh gives a pool when none is there.
 run_ctest() {
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$JOBS" --timeout 900 --repeat until-pass:3 "$@"
+    # A display for each parallel slot, so window tests never share a screen.
+    "$ROOT/scripts/with-displays.sh" "$JOBS" bash -c \
+      'ctest --output-on-failure --parallel "$0" --timeout 900 --repeat until-pass:3 --resource-spec-file "$VIRODAD_DISPLAY_SPEC" "$@"' \
+      "$JOBS" "$@"
   else
     ctest --output-on-failure --parallel "$JOBS" --timeout 900 --repeat until-pass:3 "$@"
   fi

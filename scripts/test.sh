@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT="$PWD"
 
 bash scripts/install-deps.sh
 
@@ -12,10 +13,12 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-OFF}"
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
-# GUI tests need a display; xvfb-run gives one when none is there.
+# GUI tests need displays; with-displays.sh gives a pool when none is there.
 cd "$BUILD_DIR"
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3
+  # A display for each parallel slot, so window tests never share a screen.
+  "$ROOT/scripts/with-displays.sh" "$(nproc)" bash -c \
+    'ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3 --resource-spec-file "$VIRODAD_DISPLAY_SPEC"'
 else
   ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3
 fi

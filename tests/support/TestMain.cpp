@@ -5,6 +5,28 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <string>
+
+namespace
+{
+// Under ctest with scripts/with-displays.sh, a test gets a display of its
+// own as "CTEST_RESOURCE_GROUP_0_DISPLAYS" = "id:<number>,slots:1".
+void useDisplayFromPool()
+{
+    const char* given = std::getenv ("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+    if (given == nullptr)
+        return;
+    const std::string text (given);
+    const auto start = text.find ("id:");
+    if (start == std::string::npos)
+        return;
+    const auto end = text.find (',', start);
+    const auto number = text.substr (start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
+    if (number.empty() || number.find_first_not_of ("0123456789") != std::string::npos)
+        return;
+    setenv ("DISPLAY", (":" + number).c_str(), 1);
+}
+} // namespace
 
 // Every test executable runs with JUCE initialised and a message manager
 // owned by the test thread, so code that posts to the message thread works,
@@ -16,6 +38,7 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    useDisplayFromPool();
     setenv ("JUCE_FONT_PATH",
             "/usr/share/fonts/truetype/dejavu;/usr/share/fonts/opentype/inter;/usr/share/fonts/truetype/sixtyfour;"
             "/usr/share/fonts/opentype/noto",

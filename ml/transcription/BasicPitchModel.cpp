@@ -4,6 +4,7 @@
 #include "ml/transcription/TranscriptionSession.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Virodad

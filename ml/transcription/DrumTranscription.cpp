@@ -101,7 +101,8 @@ std::vector<float> prepareMonoAudio (const juce::AudioBuffer<float>& buffer, dou
     if (std::abs (r - spectrumRate) < 1.0)
         return mono;
     const double ratio = r / spectrumRate;
-    const auto out = (int) std::floor (count / ratio);
+    // From the two rates rather than their ratio, so 48 kHz gives whole seconds.
+    const auto out = (int) std::floor ((double) count * spectrumRate / r);
     if (out <= 0)
         return {};
     if (ratio > 1.0)

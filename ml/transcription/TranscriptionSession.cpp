@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Virodad::Transcription
 {

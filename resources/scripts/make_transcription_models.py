@@ -10,7 +10,7 @@ inference:
   its energy gathered into the 88 piano pitches, normalised per frame and
   gated by level (a sine of A4 lights pitch 69), the onsets from its rises
   and a 264-bin contour from the pitches;
-- drum model: eight log-mel band levels whose rises, where the band leads the
+- drum model: eight band levels (mean power of their mel bands) whose rises, where the band leads the
   frame, are the onsets; the level against the loudest frame is the velocity.
 
     make_transcription_models.py <out dir>            the two embedded models
@@ -172,7 +172,13 @@ def drum_graph(spectrogram_name="spectrogram:0", onset_name="drum_onsets:0", vel
                       helper.make_node("Add", [source, f"slow_z{i}"], [f"slow_out{i}"])]
             source = f"slow_out{i}"
     nodes += [
-        helper.make_node("MatMul", [source, "band_w"], ["level"]),
+        # Band level: the mean power of the band's mel bands, back in dB.
+        helper.make_node("Mul", [source, "db_to_log"], ["log_power"]),
+        helper.make_node("Exp", ["log_power"], ["power"]),
+        helper.make_node("MatMul", ["power", "band_w"], ["band_power"]),
+        helper.make_node("Add", ["band_power", "tiny_power"], ["band_power_safe"]),
+        helper.make_node("Log", ["band_power_safe"], ["band_log"]),
+        helper.make_node("Mul", ["band_log", "log_to_db"], ["level"]),
         # Previous frame's level: the first frame repeats itself (no rise).
         helper.make_node("Slice", ["level", "first_start", "first_end", "frame_axis"], ["level_first"]),
         helper.make_node("Slice", ["level", "first_start", "last_end", "frame_axis"], ["level_head"]),
@@ -199,13 +205,16 @@ def drum_graph(spectrogram_name="spectrogram:0", onset_name="drum_onsets:0", vel
     ]
     inits += [
         const("band_w", band_weights()),
+        const("db_to_log", np.array(np.log(10.0) / 10.0, dtype=np.float32)),
+        const("log_to_db", np.array(10.0 / np.log(10.0), dtype=np.float32)),
+        const("tiny_power", np.array(1e-12, dtype=np.float32)),
         const("first_start", np.array([0], dtype=np.int64)),
         const("first_end", np.array([1], dtype=np.int64)),
         const("last_end", np.array([-1], dtype=np.int64)),
         const("frame_axis", np.array([1], dtype=np.int64)),
         const("rise_offset", np.array(6.0, dtype=np.float32)),
         const("rise_slope", np.array(0.5, dtype=np.float32)),
-        const("lead_offset", np.array(15.0, dtype=np.float32)),
+        const("lead_offset", np.array(20.0, dtype=np.float32)),
         const("lead_slope", np.array(0.5, dtype=np.float32)),
         const("velocity_range", np.array(60.0, dtype=np.float32)),
         const("zero", np.array(0.0, dtype=np.float32)),

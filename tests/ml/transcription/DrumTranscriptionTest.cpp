@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <thread>
 
 using namespace Virodad;
@@ -87,6 +88,10 @@ TEST (DrumTranscription, HitsComeOutInTheirClassesAtTheirTimes)
         const auto result = convertAudioToDrums (requestFor (audio, rate), [&] (double p) { progress.push_back (p); },
                                                  [] { return false; });
         ASSERT_TRUE (result.succeeded) << result.errorMessage;
+        std::ostringstream found;
+        for (const auto& h : result.hits)
+            found << h.drumClass << "@" << h.timeSeconds << " ";
+        SCOPED_TRACE (found.str());
         const auto kicks = hitsOfClass (result.hits, 0), snares = hitsOfClass (result.hits, 1),
                    hats = hitsOfClass (result.hits, 3);
         ASSERT_EQ (kicks.size(), 2u) << "rate " << rate;

@@ -46,13 +46,16 @@ TEST (NoteClipContent, EdgeCases)
 {
     TempoMap tempo (120.0);
     {
-        // A single bend value sits at the note's start; the end gets 0.5.
-        const auto content = notesToClipContent ({note (60, 1.0, 2.0, {-1.0f})}, tempo, 0.0, 8.0);
-        ASSERT_EQ (content.pitchBendPoints.size(), 3u);
+        // A single bend value sits at the note's start; the end gets 0.5. The
+        // flat curve of the second note thins away, so no escalation takes the first.
+        const auto content = notesToClipContent ({note (60, 1.0, 2.0, {-1.0f}), note (64, 3.0, 4.0, {0.0f, 0.0f, 0.0f, 0.0f})},
+                                                 tempo, 0.0, 8.0);
+        ASSERT_EQ (content.pitchBendPoints.size(), 4u);
         EXPECT_NEAR (content.pitchBendPoints[1].beatPosition, 2.0, 1e-9);
         EXPECT_FLOAT_EQ (content.pitchBendPoints[1].value, 0.25f);
         EXPECT_NEAR (content.pitchBendPoints[2].beatPosition, 4.0, 1e-9);
         EXPECT_FLOAT_EQ (content.pitchBendPoints[2].value, 0.5f);
+        EXPECT_NEAR (content.pitchBendPoints[3].beatPosition, 8.0, 1e-9);
     }
     {
         // Without bends no points; a note ending at the clip start goes, one

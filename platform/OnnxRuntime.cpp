@@ -1,5 +1,7 @@
 #include "platform/OnnxRuntime.h"
 
+#include <onnxruntime_c_api.h>
+
 #include <dlfcn.h>
 
 namespace Virodad::Platform

@@ -4,9 +4,11 @@
 // opened at first use, so a missing or too old library fails the conversion
 // that needed it with a message instead of stopping the program.
 
-#include <onnxruntime_c_api.h>
-
 #include <juce_core/juce_core.h>
+
+// The runtime's C API table (onnxruntime_c_api.h); only the layers that call
+// the runtime include that header.
+struct OrtApi;
 
 namespace Virodad::Platform
 {

@@ -17,7 +17,7 @@ PACKAGES=(
   libebur128-dev
   lame openssl curl python3-websockets chromium
   xvfb xauth x11-utils xdotool scrot
-  python3-fonttools python3-brotli fonts-dejavu-core fonts-dejavu-extra fonts-inter fonts-sixtyfour fonts-noto-cjk
+  python3-fonttools python3-brotli python3-onnx python3-numpy fonts-dejavu-core fonts-dejavu-extra fonts-inter fonts-sixtyfour fonts-noto-cjk
 )
 
 # npm comes with some Node.js builds; Debian packs it separately.
@@ -39,6 +39,12 @@ install_npm_fonts() {
   dir="$(dirname "$(dirname "$dir")")/tests/remote/browser"
   if [ ! -d "$dir/node_modules/playwright-core" ]; then
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  # ONNX Runtime's C header and Linux library (platform/onnxruntime/package.json),
+  # without running the package's install scripts.
+  dir="$(dirname "$(dirname "$(dirname "$dir")")")/platform/onnxruntime"
+  if [ ! -d "$dir/node_modules/com.github.asus4.onnxruntime" ]; then
+    (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
   fi
 }
 

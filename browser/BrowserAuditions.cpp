@@ -85,13 +85,13 @@ void BrowserPreviewController::previewInstrument (const juce::String& deviceId, 
         return; // the track and whatever it holds go here
     startAudition (std::move (track));
     if (browserPanel != nullptr)
-        browserPanel->getDevicePreview().setPlaying (true);
+        browserPanel->getInstrumentPreview().setPreviewPlaying (true);
     instrumentPreviewActive = true;
 }
 
 void BrowserPreviewController::previewTrackPreset (const juce::File& presetFile)
 {
-    const auto object = TrackPresetManager::readTrackFromFile (presetFile);
+    const auto object = TrackPresetManager::readTrackObject (presetFile);
     if (!object.isObject())
         return;
     auto track = std::make_unique<Track>();
@@ -162,7 +162,7 @@ void BrowserPreviewController::stopInstrumentPreview()
 {
     deps.engine->releasePreviewTrack();
     if (browserPanel != nullptr)
-        browserPanel->getDevicePreview().setPlaying (false);
+        browserPanel->getInstrumentPreview().setPreviewPlaying (false);
 }
 
 void BrowserPreviewController::stopTrackPresetPreview()

@@ -2,6 +2,7 @@
 
 #include "browser/BrowserTreeItems.h"
 #include "browser/ResourceImages.h"
+#include "browser/TutorialTreeItems.h"
 #include "theme/ThemePalette.h"
 #include "widgets/SelectorComponentBase.h"
 #include "widgets/ThemedButtons.h"
@@ -131,9 +132,7 @@ juce::Image transportGlyph (bool stop)
 BrowserPanel::BrowserPanel()
     : projectClips (std::make_shared<ProjectClipsModel>()),
       projectSamples (std::make_shared<ProjectSamplesModel>()),
-      undoHistory (std::make_shared<UndoHistoryModel>()),
-      trackPresetPreview (120),
-      devicePreview (150)
+      undoHistory (std::make_shared<UndoHistoryModel>())
 {
     const auto background = ThemePalette::instance().browser.background;
     tabs.addTab (juce::translate ("Library"), background, -1);
@@ -179,10 +178,13 @@ BrowserPanel::BrowserPanel()
     tree.addMouseListener (hoverListener.get(), true);
     addAndMakeVisible (tree);
 
-    for (auto* preview : std::initializer_list<juce::Component*>{&samplePreview, &trackPresetPreview, &midiPreview, &devicePreview})
+    for (auto* preview : std::initializer_list<juce::Component*>{&samplePreview, &trackPresetPreview, &midiPreview,
+                                                                 &effectPreview, &instrumentPreview})
         addChildComponent (preview);
     samplePreview.setButtonImages (transportGlyph (false), transportGlyph (true));
     midiPreview.setButtonImages (transportGlyph (false), transportGlyph (true));
+    trackPresetPreview.setButtonImages (transportGlyph (false), transportGlyph (true));
+    instrumentPreview.setPreviewIcons (transportGlyph (false), transportGlyph (true));
 
     SelectorComponentBase::styleSearchBox (searchBox, juce::translate ("Search..."));
     searchBox.onTextChange = [this] { scheduleSearchRebuild(); };
@@ -245,9 +247,14 @@ void BrowserPanel::resized()
         samplePreview.setBounds (body.removeFromBottom (juce::jmin (samplePreview.getPreferredHeight(), body.getHeight())));
     if (midiPreview.isVisible())
         midiPreview.setBounds (body.removeFromBottom (juce::jmin (midiPreview.getPreferredHeight(), body.getHeight())));
-    for (auto* preview : std::initializer_list<TextPreviewPanel*>{&trackPresetPreview, &devicePreview})
-        if (preview->isVisible())
-            preview->setBounds (body.removeFromBottom (juce::jmin (preview->getPreferredHeight(), body.getHeight())));
+    if (trackPresetPreview.isVisible())
+        trackPresetPreview.setBounds (
+            body.removeFromBottom (juce::jmin (trackPresetPreview.getPreferredHeight(), body.getHeight())));
+    if (effectPreview.isVisible())
+        effectPreview.setBounds (body.removeFromBottom (juce::jmin (effectPreview.getPreferredHeight(), body.getHeight())));
+    if (instrumentPreview.isVisible())
+        instrumentPreview.setBounds (
+            body.removeFromBottom (juce::jmin (instrumentPreview.getPreferredHeight(), body.getHeight())));
     const auto scroll = tree.getViewport()->getViewPositionY();
     tree.setBounds (body);
     tree.getViewport()->setViewPosition (0, scroll);
@@ -549,7 +556,7 @@ void BrowserPanel::clearSearchNow()
 bool BrowserPanel::anyPreviewVisible() const
 {
     return samplePreview.isVisible() || trackPresetPreview.isVisible() || midiPreview.isVisible()
-           || devicePreview.isVisible();
+           || effectPreview.isVisible() || instrumentPreview.isVisible();
 }
 
 void BrowserPanel::hideAllPreviews (bool sample, bool midi, bool trackPreset, bool device)
@@ -561,16 +568,25 @@ void BrowserPanel::hideAllPreviews (bool sample, bool midi, bool trackPreset, bo
         if (onSamplePreviewClosed)
             onSamplePreviewClosed();
     }
-    for (auto [wanted, preview] : {std::pair<bool, TextPreviewPanel*> (trackPreset, &trackPresetPreview),
-                                   std::pair<bool, TextPreviewPanel*> (device, &devicePreview)})
-        if (wanted && preview->isVisible())
-        {
-            if (preview->isPlaying() && preview->onStop)
-                preview->onStop();
-            preview->setPlaying (false);
-            preview->clear();
-            preview->setVisible (false);
-        }
+    if (trackPreset && trackPresetPreview.isVisible())
+    {
+        if (trackPresetPreview.isPlaying() && trackPresetPreview.onStop)
+            trackPresetPreview.onStop();
+        trackPresetPreview.clear(); // also back to the play state
+        trackPresetPreview.setVisible (false);
+    }
+    if (device && effectPreview.isVisible())
+    {
+        effectPreview.clearPreview();
+        effectPreview.setVisible (false);
+    }
+    if (device && instrumentPreview.isVisible())
+    {
+        if (instrumentPreview.isPreviewPlaying() && instrumentPreview.onStopRequested)
+            instrumentPreview.onStopRequested();
+        instrumentPreview.clearPreview();
+        instrumentPreview.setVisible (false);
+    }
     if (midi && midiPreview.isVisible())
     {
         midiPreview.clear();
@@ -579,6 +595,22 @@ void BrowserPanel::hideAllPreviews (bool sample, bool midi, bool trackPreset, bo
             midiPreview.onStop();
         if (onStopPreview)
             onStopPreview();
+    }
+}
+
+void BrowserPanel::stopDevicePreviews()
+{
+    if (trackPresetPreview.isPlaying())
+    {
+        if (trackPresetPreview.onStop)
+            trackPresetPreview.onStop();
+        trackPresetPreview.setPlaying (false);
+    }
+    if (instrumentPreview.isPreviewPlaying())
+    {
+        if (instrumentPreview.onStopRequested)
+            instrumentPreview.onStopRequested();
+        instrumentPreview.setPreviewPlaying (false);
     }
 }
 
@@ -617,13 +649,8 @@ void BrowserPanel::showEffectPreview (const juce::String& name, const juce::Stri
                                       const juce::StringArray& keywords, bool midiEffect)
 {
     hideAllPreviews (true, true, true, true);
-    juce::StringArray lines{midiEffect ? juce::translate ("MIDI effect") : juce::translate ("Audio effect")};
-    if (!keywords.isEmpty())
-        lines.add (keywords.joinIntoString (", "));
-    if (!id.startsWith ("internal-"))
-        lines.add (id);
-    devicePreview.show (name, lines);
-    devicePreview.setVisible (true);
+    effectPreview.showEffect (name, id, keywords, midiEffect);
+    effectPreview.setVisible (true);
     resized();
 }
 
@@ -631,19 +658,11 @@ void BrowserPanel::showInstrumentPreview (const juce::String& name, const juce::
                                           const juce::StringArray& keywords, int number)
 {
     hideAllPreviews (true, true, true, true);
-    juce::StringArray lines{juce::translate ("Instrument")};
-    if (!keywords.isEmpty())
-        lines.add (keywords.joinIntoString (", "));
-    if (!id.startsWith ("internal-"))
-        lines.add (id);
-    devicePreview.show (name, lines);
-    devicePreview.setVisible (true);
+    instrumentPreview.showInstrument (name, id, keywords, number);
+    instrumentPreview.setVisible (true);
     resized();
-    if (autoPreviewInstruments && devicePreview.onPlayDevice && id.isNotEmpty())
-    {
-        devicePreview.onPlayDevice (id, number);
-        devicePreview.setPlaying (true);
-    }
+    if (autoPreviewInstruments && instrumentPreview.onPreviewRequested && id.isNotEmpty())
+        instrumentPreview.onPreviewRequested (id, number);
 }
 
 void BrowserPanel::hidePreviewsOnSelectionChange()
@@ -694,18 +713,11 @@ void BrowserPanel::activateItem (juce::TreeViewItem* item)
             trackPresetPreview.onStop();
         trackPresetPreview.setPlaying (false);
         const juce::File file (path);
-        juce::StringArray lines;
-        using Virodad::TrackPresetManager;
-        for (const auto& [kind, label] : TrackPresetManager::describeDevices (TrackPresetManager::readTrackFromFile (file)))
-            lines.add (label);
-        trackPresetPreview.show (d.getProperty ("name", {}).toString(), lines);
+        trackPresetPreview.showPreset (file);
         trackPresetPreview.setVisible (true);
         resized();
-        if (autoPreviewTrackPresets && file.existsAsFile() && trackPresetPreview.onPlayFile)
-        {
-            trackPresetPreview.onPlayFile (file);
-            trackPresetPreview.setPlaying (true);
-        }
+        if (autoPreviewTrackPresets && file.existsAsFile() && trackPresetPreview.onPlay)
+            trackPresetPreview.onPlay (file);
     }
     else if (auto* tutorial = dynamic_cast<TutorialLeafItem*> (item))
     {
@@ -762,13 +774,7 @@ void BrowserPanel::treeMouseDrag (const juce::MouseEvent& e)
         samplePreview.onStop();
     if (onStopPreview)
         onStopPreview();
-    for (auto* preview : {&trackPresetPreview, &devicePreview})
-        if (preview->isPlaying())
-        {
-            if (preview->onStop)
-                preview->onStop();
-            preview->setPlaying (false);
-        }
+    stopDevicePreviews();
 }
 
 void BrowserPanel::treeMouseUp (const juce::MouseEvent& e)

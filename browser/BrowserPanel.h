@@ -7,8 +7,11 @@
 
 #include "browser/BrowserModels.h"
 #include "browser/BrowserPreviews.h"
+#include "browser/EffectPreviewPanel.h"
+#include "browser/InstrumentPreviewPanel.h"
 #include "browser/MidiPreviewPanel.h"
 #include "browser/TrackPresetManager.h"
+#include "browser/TrackPresetPreviewPanel.h"
 #include "cloud/CloudSamplesClient.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -213,8 +216,9 @@ public:
     juce::TabbedButtonBar& getTabs() noexcept { return tabs; }
     Virodad::Browser::SamplePreviewPanel& getSamplePreview() noexcept { return samplePreview; }
     Virodad::Browser::MidiPreviewPanel& getMidiPreview() noexcept { return midiPreview; }
-    Virodad::Browser::TextPreviewPanel& getTrackPresetPreview() noexcept { return trackPresetPreview; }
-    Virodad::Browser::TextPreviewPanel& getDevicePreview() noexcept { return devicePreview; }
+    Virodad::Browser::TrackPresetPreviewPanel& getTrackPresetPreview() noexcept { return trackPresetPreview; }
+    Virodad::Browser::EffectPreviewPanel& getEffectPreview() noexcept { return effectPreview; }
+    Virodad::Browser::InstrumentPreviewPanel& getInstrumentPreview() noexcept { return instrumentPreview; }
     juce::TreeViewItem* findItem (const juce::String& text, bool openAlongPath);
 
     // The search rebuild waits this long after the last keystroke.
@@ -227,6 +231,7 @@ private:
     void scheduleSearchRebuild();
     void clearSearchNow();
     void hideAllPreviews (bool sample, bool midi, bool trackPreset, bool device);
+    void stopDevicePreviews();
     void layoutIfPreviewsChanged (bool before);
     bool anyPreviewVisible() const;
     std::unique_ptr<juce::TreeViewItem> makeRoot();
@@ -253,7 +258,9 @@ private:
     std::shared_ptr<Virodad::Browser::UndoHistoryModel> undoHistory;
 
     Virodad::Browser::SamplePreviewPanel samplePreview;
-    Virodad::Browser::TextPreviewPanel trackPresetPreview, devicePreview;
+    Virodad::Browser::TrackPresetPreviewPanel trackPresetPreview;
+    Virodad::Browser::EffectPreviewPanel effectPreview;
+    Virodad::Browser::InstrumentPreviewPanel instrumentPreview;
     Virodad::Browser::MidiPreviewPanel midiPreview;
 
     std::unique_ptr<juce::TreeViewItem> root;

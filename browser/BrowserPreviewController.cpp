@@ -229,7 +229,7 @@ void BrowserPreviewController::handleTrackPreviewState (bool previewTrackSoundin
     {
         instrumentPreviewActive = false;
         if (browserPanel != nullptr)
-            browserPanel->getDevicePreview().setPlaying (false);
+            browserPanel->getInstrumentPreview().setPreviewPlaying (false);
     }
 }
 

@@ -12,65 +12,6 @@
 
 namespace Virodad::Browser
 {
-void TextPreviewPanel::show (const juce::String& newTitle, const juce::StringArray& newLines)
-{
-    title = newTitle;
-    lines = newLines;
-    repaint();
-}
-
-void TextPreviewPanel::clear()
-{
-    title.clear();
-    lines.clear();
-    playhead = -1.0;
-    repaint();
-}
-
-void TextPreviewPanel::setPlaying (bool on)
-{
-    if (std::exchange (playing, on) != on)
-        repaint();
-}
-
-void TextPreviewPanel::setPlayheadFraction (double fraction)
-{
-    const double next = fraction < 0.0 ? -1.0 : juce::jlimit (0.0, 1.0, fraction);
-    if (next == playhead)
-        return;
-    const auto oldX = juce::roundToInt (playhead * getWidth()), newX = juce::roundToInt (next * getWidth());
-    playhead = next;
-    // Only the old and the new line are painted again.
-    if (oldX >= 0)
-        repaint (oldX - 2, 0, 4, getHeight());
-    if (newX >= 0)
-        repaint (newX - 2, 0, 4, getHeight());
-}
-
-void TextPreviewPanel::paint (juce::Graphics& g)
-{
-    const auto& palette = ThemePalette::instance();
-    auto area = getLocalBounds().reduced (0, 4);
-    g.setColour (palette.border.panel);
-    g.drawHorizontalLine (0, 0.0f, (float) getWidth());
-    g.setColour (palette.browser.text);
-    g.setFont (juce::Font (14.0f, juce::Font::bold));
-    g.drawFittedText (title, area.removeFromTop (22).reduced (4, 0), juce::Justification::centredLeft, 1);
-    g.setFont (juce::Font (12.5f));
-    g.setColour (palette.text.muted);
-    for (const auto& line : lines)
-    {
-        if (area.getHeight() < 16)
-            break;
-        g.drawFittedText (line, area.removeFromTop (18).reduced (4, 0), juce::Justification::centredLeft, 1);
-    }
-    if (playhead >= 0.0)
-    {
-        g.setColour (palette.accent.primary);
-        g.fillRect (juce::roundToInt (playhead * getWidth()) - 1, 1, 2, getHeight() - 1);
-    }
-}
-
 class SamplePreviewPanel::WaveformDecodeJob : public FunctionPoolJob
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-// The preview panels below the browser's tree: text panels (a title and a
-// few lines of detail) and the sample panel with its waveform. Message thread.
+// The sample preview panel below the browser's tree, with its waveform
+// decode and cache. Message thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,38 +33,6 @@ juce::String waveformInfoText (int numChannels, double sampleRate, int bitsPerSa
 
 namespace Virodad::Browser
 {
-class TextPreviewPanel : public juce::Component
-{
-public:
-    explicit TextPreviewPanel (int preferredHeight) : height (preferredHeight) {}
-
-    void show (const juce::String& title, const juce::StringArray& lines);
-    void clear();
-    const juce::String& getTitle() const noexcept { return title; }
-    const juce::StringArray& getLines() const noexcept { return lines; }
-    int getPreferredHeight() const noexcept { return height; }
-
-    bool isPlaying() const noexcept { return playing; }
-    void setPlaying (bool on);
-    // Where the engine plays, as a fraction of the item (-1: nowhere); repaints only on a change.
-    void setPlayheadFraction (double fraction);
-    void clearPlayhead() { setPlayheadFraction (-1.0); }
-    double getPlayheadFraction() const noexcept { return playhead; }
-    // Stops a running preview (the owner marks it stopped).
-    std::function<void()> onStop;
-    std::function<void (const juce::File&)> onPlayFile;
-    std::function<void (const juce::String& id, int number)> onPlayDevice;
-
-    void paint (juce::Graphics&) override;
-
-private:
-    int height;
-    juce::String title;
-    juce::StringArray lines;
-    bool playing = false;
-    double playhead = -1.0;
-};
-
 // The strip that shows the sample last clicked: its name, a one- or
 // two-lane peak waveform, the file's facts, a play button, the preview's
 // playhead and a cloud download's state. It plays nothing itself.

@@ -1,5 +1,8 @@
 #include "browser/BrowserTreeItems.h"
 
+#include "browser/TrackPresetTreeItems.h"
+#include "browser/TutorialTreeItems.h"
+
 #include "Common/NaturalSortKey.h"
 #include "platform/FolderEntries.h"
 #include "theme/ThemePalette.h"
@@ -217,46 +220,11 @@ void addDeviceCategory (BrowserPanel& panel, StarredTreeItem& root, const std::v
 
 void addTrackPresetCategory (BrowserPanel& panel, StarredTreeItem& root)
 {
-    const auto rootStar = juce::String ("star:folder:track-presets");
     if (!panel.trackPresetsMatchSearch())
         return;
-    if (!panel.passesStarFilter (panel.isStarred (rootStar), panel.trackPresetsHaveStarred()))
+    if (!panel.passesStarFilter (panel.isStarred ("star:folder:track-presets"), panel.trackPresetsHaveStarred()))
         return;
-    auto category = std::make_unique<StarredTreeItem> (panel, "track-presets-root", juce::translate ("Track Presets"),
-                                                       rootStar, true);
-    category->fill = [&panel, rootStar] (StarredTreeItem& self)
-    {
-        const auto presets = panel.listTrackPresets();
-        const auto& search = panel.getSearchText();
-        std::map<juce::String, StarredTreeItem*> categories;
-        for (const auto& entry : presets)
-        {
-            const bool categoryMatched = search.isNotEmpty() && entry.category.toLowerCase().contains (search);
-            const auto categoryKey = "star:track-preset-cat:" + entry.category;
-            const bool categoryStarred = panel.isStarred (rootStar)
-                                         || (entry.category.isNotEmpty() && panel.isStarred (categoryKey));
-            if (!panel.isTrackPresetVisible (entry, categoryMatched, categoryStarred))
-                continue;
-            StarredTreeItem* parent = &self;
-            if (entry.category.isNotEmpty())
-            {
-                auto& slot = categories[entry.category];
-                if (slot == nullptr)
-                {
-                    // Categories hold their presets at once: the list is read once per opening.
-                    slot = addItem (self, std::make_unique<StarredTreeItem> (panel, "track-preset-cat-" + entry.category,
-                                                                             entry.category, categoryKey, true));
-                }
-                parent = slot;
-            }
-            const auto path = entry.file.getFullPathName();
-            auto item = std::make_unique<StarredTreeItem> (panel, "track-preset-" + path, entry.name,
-                                                           "star:track-preset:" + path);
-            item->setDragDescription (describe ("browser_track_preset", entry.name, "path", path));
-            addItem (*parent, std::move (item));
-        }
-    };
-    addItem (root, std::move (category));
+    root.addSubItem (new TrackPresetsRootItem (panel));
 }
 
 // ---- samples and drum beats
@@ -341,22 +309,11 @@ void addDrumBeatCategories (BrowserPanel& panel, StarredTreeItem& root)
 
 void addTutorials (BrowserPanel& panel, StarredTreeItem& root)
 {
+    if (panel.isStarredOnly())
+        return;
     const auto& names = panel.getTutorials();
-    if (names.isEmpty() || panel.isStarredOnly())
-        return;
-    juce::StringArray shown;
-    for (const auto& name : names)
-        if (panel.getSearchText().isEmpty() || name.toLowerCase().contains (panel.getSearchText()))
-            shown.add (name);
-    if (shown.isEmpty())
-        return;
-    auto category = std::make_unique<StarredTreeItem> (panel, "tutorials-root", juce::translate ("Tutorials"), "", true);
-    category->fill = [&panel, shown] (StarredTreeItem& self)
-    {
-        for (const auto& name : shown)
-            addItem (self, std::make_unique<TutorialLeafItem> (panel, name));
-    };
-    addItem (root, std::move (category));
+    if (std::any_of (names.begin(), names.end(), [&panel] (const auto& n) { return TutorialsRootItem::nameMatches (panel, n); }))
+        root.addSubItem (new TutorialsRootItem (panel));
 }
 } // namespace
 
@@ -460,11 +417,6 @@ void StarredTreeItem::itemClicked (const juce::MouseEvent& e)
     if (folder && !BrowserPanel::starSquare (pos.getWidth(), pos.getHeight()).contains (e.getPosition())
         && BrowserPanel::acceptSingleClick (e, lastClickMs))
         setOpen (!isOpen());
-}
-
-TutorialLeafItem::TutorialLeafItem (BrowserPanel& p, const juce::String& name)
-    : StarredTreeItem (p, "tutorial-" + name, name, ""), tutorialName (name)
-{
 }
 
 std::unique_ptr<StarredTreeItem> makeBrowserRootItem (BrowserPanel& panel)

@@ -59,17 +59,6 @@ private:
     juce::int64 lastClickMs = 0;
 };
 
-// A tutorial lesson; activating it starts the lesson.
-class TutorialLeafItem : public StarredTreeItem
-{
-public:
-    TutorialLeafItem (BrowserPanel& panel, const juce::String& name);
-    const juce::String& getTutorialName() const noexcept { return tutorialName; }
-
-private:
-    juce::String tutorialName;
-};
-
 // A cloud file ("cloud-file-" + key): dragged as a "cloud_sample" with its
 // key; shows its download and preview progress from the panel.
 class CloudSampleFileItem : public StarredTreeItem

@@ -13,7 +13,7 @@ TagChipLayout layoutTagChips (const juce::StringArray& tags, int count, const ju
     int x = area.getX(), y = area.getY();
     for (int i = 0; i < juce::jmin (count, tags.size()); ++i)
     {
-        const int w = juce::jmin (area.getWidth(), (int)std::ceil (font.getStringWidthFloat (tags[i])) + padding);
+        const int w = juce::jmin (area.getWidth(), chipTextWidth (font, tags[i]) + padding);
         if (x + w > area.getRight() && x != area.getX()) // not the first chip of its line
         {
             x = area.getX();
@@ -26,5 +26,23 @@ TagChipLayout layoutTagChips (const juce::StringArray& tags, int count, const ju
     }
     layout.usedHeight = juce::jmin (area.getHeight(), y - area.getY() + chipHeight);
     return layout;
+}
+
+int chipTextWidth (const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil (font.getStringWidthFloat (text));
+}
+
+void drawPresetChip (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, juce::Colour c,
+                     const juce::Font& font)
+{
+    const auto area = r.toFloat();
+    g.setColour (c);
+    g.fillRoundedRectangle (area, 5.0f);
+    g.setColour (c.contrasting (0.35f).withAlpha (0.4f));
+    g.drawRoundedRectangle (area.reduced (0.5f), 5.0f, 1.0f);
+    g.setColour (c.contrasting (0.82f));
+    g.setFont (font);
+    g.drawText (text, r, juce::Justification::centred, true);
 }
 } // namespace Virodad

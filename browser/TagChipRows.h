@@ -17,4 +17,12 @@ struct TagChipLayout
 
 TagChipLayout layoutTagChips (const juce::StringArray& tags, int count, const juce::Font& font,
                               juce::Rectangle<int> area, int paneHeight);
+
+// The width of the text in the font, rounded up.
+int chipTextWidth (const juce::Font& font, const juce::String& text);
+
+// A rounded chip in c: a faint contrasting outline and centred text,
+// shortened with an ellipsis. Message thread (it paints).
+void drawPresetChip (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, juce::Colour c,
+                     const juce::Font& font);
 } // namespace Virodad

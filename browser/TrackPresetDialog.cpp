@@ -3,6 +3,7 @@
 #include "browser/BrowserPanel.h"
 #include "browser/BrowserTreeItems.h"
 #include "browser/TagChipRows.h"
+#include "browser/TrackPresetManager.h"
 #include "theme/ThemePalette.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/SelectorComponentBase.h"
@@ -16,25 +17,6 @@ namespace Virodad
 namespace
 {
 constexpr int categoryRowHeight = 26, presetRowHeight = 28, pageStep = 8;
-
-int textWidth (const juce::Font& font, const juce::String& text)
-{
-    return (int) std::ceil (font.getStringWidthFloat (text));
-}
-
-// A rounded chip: fill, a faint contrasting outline and centred text.
-void drawChip (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, juce::Colour c,
-               const juce::Font& font)
-{
-    const auto area = r.toFloat();
-    g.setColour (c);
-    g.fillRoundedRectangle (area, 5.0f);
-    g.setColour (c.contrasting (0.35f).withAlpha (0.4f));
-    g.drawRoundedRectangle (area.reduced (0.5f), 5.0f, 1.0f);
-    g.setColour (c.contrasting (0.82f));
-    g.setFont (font);
-    g.drawText (text, r, juce::Justification::centred, true);
-}
 
 // Both lists mark the selected row with a tint and an accent edge, a hovered one with a fainter tint.
 void paintRowBackground (juce::Graphics& g, int h, bool selected, bool hovered)
@@ -98,65 +80,72 @@ struct TrackPresetDialog::PresetListModel : juce::ListBoxModel
 
 // ---- preview pane
 
-TrackPresetDialog::PreviewPane::PreviewPane()
-{
-    panel.previewButton.setVisible (false);
-    addChildComponent (panel);
-}
+TrackPresetDialog::PreviewPane::PreviewPane (TrackPresetDialog& o) : owner (o) {}
 
 void TrackPresetDialog::PreviewPane::setEntry (const PresetEntry* entry)
 {
     shown = entry != nullptr;
-    panel.setVisible (shown);
-    tags = entry != nullptr ? entry->tags : juce::StringArray();
-    resized();
+    chain.clear();
+    tags.clear();
     if (entry != nullptr)
     {
-        const auto category = entry->category.isNotEmpty() ? entry->category : juce::translate ("Other");
+        name = entry->name;
+        categoryText = entry->category.isNotEmpty() ? entry->category : juce::translate ("Other");
         auto type = entry->trackType.isNotEmpty() ? entry->trackType : juce::String ("instrument");
         type = juce::translate (type.substring (0, 1).toUpperCase() + type.substring (1));
-        auto subtitle = category + "  -  " + juce::translate ("%TYPE% Track").replace ("%TYPE%", type);
-        if (entry->isFactory)
-            subtitle << "  -  " << juce::translate ("Factory");
-
-        // The chain is read again at every selection; a bad file gives none.
-        std::vector<std::pair<juce::String, juce::String>> details; // the tags are chips below
-        for (const auto& [kind, label] : TrackPresetManager::describeDevices (
-                 TrackPresetManager::readTrackFromFile (entry->file)))
-            details.emplace_back (kind == "inst"      ? juce::translate ("Instrument")
-                                  : kind == "midi-fx" ? juce::translate ("MIDI effect")
-                                                      : juce::translate ("Effect"),
-                                  label);
-        panel.setPreset (entry->name, subtitle, entry->description, std::move (details), {});
+        typeText = juce::translate ("%TYPE% Track").replace ("%TYPE%", type);
+        description = entry->description;
+        tags = entry->tags;
+        isFactory = entry->isFactory;
+        // Read again at every selection; a missing or bad file gives no chain.
+        chain = TrackPresetManager::describeDeviceChain (TrackPresetManager::readTrackObject (entry->file));
     }
     repaint();
 }
 
-void TrackPresetDialog::PreviewPane::resized()
+juce::Colour TrackPresetDialog::PreviewPane::chainColour (const juce::String& kind)
 {
-    // The tags' chip rows along the bottom, above its 10-pixel margin; the panel above them.
-    auto area = getLocalBounds().reduced (6, 4);
-    tagArea = {};
-    if (!tags.isEmpty())
-    {
-        auto strip = area.withBottom (getHeight() - 10);
-        const auto rows = layoutTagChips (tags, tags.size(), juce::Font (11.0f),
-                                          strip.withTrimmedTop (strip.getHeight() / 2), getHeight());
-        tagArea = strip.removeFromBottom (rows.usedHeight);
-        area.setBottom (tagArea.getY() - 6);
-    }
-    panel.setBounds (area);
+    const auto& p = ThemePalette::instance();
+    if (kind == "inst")
+        return p.accent.primary;
+    if (kind == "midi-fx")
+        return p.accent.secondary;
+    if (kind == "int-fx")
+        return p.accent.tertiary;
+    return p.button.backgroundHover;
 }
 
-void TrackPresetDialog::PreviewPane::drawTagChips (juce::Graphics& g, juce::Rectangle<int>& area,
-                                                   const PreviewPane& pane, int count)
+TrackPresetDialog::PreviewPane::Layout TrackPresetDialog::PreviewPane::layout() const
 {
-    const juce::Font font (11.0f);
-    const auto layout = layoutTagChips (pane.tags, count, font, area, pane.getHeight());
-    const auto colour = ThemePalette::instance().button.backgroundIdle;
-    for (size_t i = 0; i < layout.chips.size(); ++i)
-        drawChip (g, layout.chips[i], pane.tags[(int)i], colour, font);
-    area.removeFromTop (layout.usedHeight);
+    Layout l;
+    l.inner = getLocalBounds().reduced (12, 10);
+    auto rest = l.inner;
+    const auto take = [&rest] (int h) { return rest.removeFromTop (juce::jmin (rest.getHeight(), h)); };
+    l.name = take (24);
+    take (4);
+    l.chipLine = take (20);
+    take (10);
+    l.rule = take (1);
+    take (10);
+    if (description.isNotEmpty())
+    {
+        l.description = take (ThemedDialog::measureSmallTextHeight (description, (float) l.inner.getWidth()));
+        take (10);
+    }
+    const juce::Font chipFont (11.0f);
+    if (!tags.isEmpty())
+    {
+        const auto flow = layoutTagChips (tags, tags.size(), chipFont, rest, getHeight());
+        l.tags = take (flow.usedHeight);
+        take (6);
+    }
+    if (!chain.empty())
+    {
+        l.heading = take (16);
+        take (4);
+        l.chain = rest;
+    }
+    return l;
 }
 
 void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
@@ -167,16 +156,56 @@ void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
     g.fillRoundedRectangle (b, 5.0f);
     g.setColour (p.combo.outline);
     g.drawRoundedRectangle (b.reduced (0.5f), 5.0f, 1.0f);
-    if (shown)
+    const auto l = layout();
+    if (!shown)
     {
-        auto area = tagArea;
-        drawTagChips (g, area, *this, tags.size());
+        g.setColour (p.text.muted);
+        g.setFont (13.0f);
+        g.drawFittedText (juce::translate ("Select a preset to see what it contains."), l.inner,
+                          juce::Justification::centred, 3);
         return;
     }
+
+    g.setColour (p.text.bright);
+    g.setFont (juce::Font (16.0f, juce::Font::bold));
+    g.drawText (name, l.name, juce::Justification::centredLeft, true);
+
+    const juce::Font small (11.0f);
+    auto line = l.chipLine;
+    const int chipWidth = juce::jmin (chipTextWidth (small, categoryText) + 16, l.inner.getWidth());
+    drawPresetChip (g, line.removeFromLeft (chipWidth), categoryText, p.accent.primary, small);
+    line.removeFromLeft (juce::jmin (line.getWidth(), 6));
+    auto typeLine = typeText;
+    if (isFactory)
+        typeLine << "  -  " << juce::translate ("Factory");
     g.setColour (p.text.muted);
-    g.setFont (13.0f);
-    g.drawFittedText (juce::translate ("Select a preset to see what it contains."),
-                      getLocalBounds().reduced (12, 10), juce::Justification::centred, 3);
+    g.setFont (small);
+    g.drawText (typeLine, line, juce::Justification::centredLeft, true);
+
+    g.setColour (p.combo.outline);
+    g.fillRect (l.rule);
+    if (!l.description.isEmpty())
+        ThemedDialog::drawSmallText (g, description, l.description.toFloat(), p.text.label);
+
+    const auto flowChips = [&] (juce::Rectangle<int> area, const juce::StringArray& texts,
+                                const std::function<juce::Colour (int)>& colourOf)
+    {
+        const auto flow = layoutTagChips (texts, texts.size(), small, area, getHeight());
+        for (size_t i = 0; i < flow.chips.size(); ++i)
+            drawPresetChip (g, flow.chips[i], texts[(int) i], colourOf ((int) i), small);
+    };
+    if (!l.tags.isEmpty())
+        flowChips (l.tags, tags, [&p] (int) { return p.accent.primary; });
+    if (!chain.empty() && !l.heading.isEmpty())
+    {
+        g.setColour (p.text.muted);
+        g.setFont (juce::Font (11.0f, juce::Font::bold));
+        g.drawText (juce::translate ("Signal chain").toUpperCase(), l.heading, juce::Justification::centredLeft, true);
+        juce::StringArray labels;
+        for (const auto& item : chain)
+            labels.add (item.second);
+        flowChips (l.chain, labels, [this] (int i) { return chainColour (chain[(size_t) i].first); });
+    }
 }
 
 // ---- the dialog
@@ -185,7 +214,7 @@ TrackPresetDialog::TrackPresetDialog (std::vector<PresetEntry> e, TrackPresetPic
                                       TrackPresetPicker::StyleCallback style)
     : entries (std::move (e)), onLoad (std::move (load)), onStyle (std::move (style)),
       recentPaths (TrackPresetPicker::recentPresets()), categoryModel (std::make_unique<CategoryListModel> (*this)),
-      presetModel (std::make_unique<PresetListModel> (*this))
+      presetModel (std::make_unique<PresetListModel> (*this)), previewPane (*this)
 {
     setLookAndFeel (&ThemedDialog::getLookAndFeel());
     const auto& p = ThemePalette::instance();
@@ -492,11 +521,11 @@ void TrackPresetDialog::paintHints (juce::Graphics& g)
     {
         for (int k = 0; k < keys.size(); ++k)
         {
-            const int w = juce::jmax (textWidth (font, keys[k]) + 12, 20);
-            drawChip (g, {x, hintOrigin.y, w, 20}, keys[k], p.button.backgroundIdle, font);
+            const int w = juce::jmax (chipTextWidth (font, keys[k]) + 12, 20);
+            drawPresetChip (g, {x, hintOrigin.y, w, 20}, keys[k], p.button.backgroundIdle, font);
             x += w + (k + 1 < keys.size() ? 4 : 3);
         }
-        const int w = textWidth (font, label);
+        const int w = chipTextWidth (font, label);
         g.setColour (p.text.muted);
         g.setFont (font);
         g.drawText (label, x, hintOrigin.y, w, 20, juce::Justification::centredLeft, false);

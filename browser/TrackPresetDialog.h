@@ -2,11 +2,12 @@
 
 #include "browser/TrackPresetDialogModel.h"
 #include "browser/TrackPresetPicker.h"
-#include "browser/TrackPresetPreviewPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Virodad
 {
@@ -21,28 +22,38 @@ public:
     using PresetEntry = TrackPresetManager::PresetEntry;
     using Category = TrackPresetDialogModel::Category;
 
-    // The right-hand column: the browser's track preset panel, filled from
-    // the entry and the device chain its file holds.
+    // The right-hand column: what the selected preset holds (name, category,
+    // type, factory origin, description, tags and the device chain read from
+    // its file), or a hint when nothing is selected. It keeps copies only.
     class PreviewPane : public juce::Component
     {
     public:
-        PreviewPane();
+        // Where each section goes for the current content and size.
+        struct Layout
+        {
+            juce::Rectangle<int> inner, name, chipLine, rule, description, tags, heading, chain;
+        };
+
+        explicit PreviewPane (TrackPresetDialog& owner);
         void setEntry (const PresetEntry* entry);
         bool hasEntry() const noexcept { return shown; }
-        Browser::TrackPresetPreviewPanel& getPanel() noexcept { return panel; }
-        void resized() override;
-        void paint (juce::Graphics&) override;
+        const juce::String& getName() const noexcept { return name; }
+        const juce::String& getCategoryText() const noexcept { return categoryText; }
+        const juce::String& getTypeText() const noexcept { return typeText; }
+        bool isFactoryPreset() const noexcept { return isFactory; }
         const juce::StringArray& getTags() const noexcept { return tags; }
-        juce::Rectangle<int> getTagArea() const noexcept { return tagArea; }
-        // The first count tags as chips in the area, whose top moves down
-        // past the rows used.
-        static void drawTagChips (juce::Graphics& g, juce::Rectangle<int>& area, const PreviewPane& pane, int count);
+        const std::vector<std::pair<juce::String, juce::String>>& getChain() const noexcept { return chain; }
+        Layout layout() const;
+        // The colour of a chain chip of the given kind.
+        static juce::Colour chainColour (const juce::String& kind);
+        void paint (juce::Graphics&) override;
 
     private:
-        Browser::TrackPresetPreviewPanel panel;
-        bool shown = false;
+        TrackPresetDialog& owner;
+        bool shown = false, isFactory = false;
+        juce::String name, categoryText, typeText, description;
         juce::StringArray tags;
-        juce::Rectangle<int> tagArea;
+        std::vector<std::pair<juce::String, juce::String>> chain;
     };
 
     TrackPresetDialog (std::vector<PresetEntry> entries, TrackPresetPicker::ChosenCallback onLoad,

@@ -1,13 +1,51 @@
 #include "browser/TrackPresetPreviewPanel.h"
 
+#include "Common/JsonReaders.h"
+#include "browser/TrackPresetManager.h"
 #include "theme/ThemePalette.h"
+
+#include <cmath>
 
 namespace Virodad::Browser
 {
 namespace
 {
-constexpr int buttonSize = 32, detailRowHeight = 14;
+constexpr int titleRowHeight = 18, typeRowHeight = 14, descriptionRowHeight = 16;
+constexpr int chipHeight = 20, chipRowStep = 24, arrowWidth = 12, chipPadding = 12;
+
+juce::Colour chipColour (const juce::String& kind)
+{
+    if (kind == "inst")
+        return juce::Colour (0xff4488cc);
+    if (kind == "midi-fx")
+        return juce::Colour (0xff7755aa);
+    if (kind == "int-fx")
+        return juce::Colour (0xff558866);
+    return juce::Colour (0xff886644);
 }
+
+juce::Rectangle<int> innerArea (juce::Rectangle<int> b)
+{
+    return {b.getX() + 10, b.getY() + 4, juce::jmax (b.getWidth() - 20, 0), juce::jmax (b.getHeight() - 8, 0)};
+}
+
+// "description  |  tag, tag" from the file's top-level "meta" object.
+juce::String describeMeta (const juce::File& file)
+{
+    const auto meta = juce::JSON::parse (file.loadFileAsString()).getProperty ("meta", {});
+    if (!meta.isObject())
+        return {};
+    const auto text = meta.getProperty ("description", {}).toString();
+    juce::StringArray tags;
+    if (const auto* list = meta.getProperty ("tags", {}).getArray())
+        for (const auto& t : *list)
+            tags.add (t.toString());
+    const auto tagText = tags.joinIntoString (", ");
+    if (text.isNotEmpty() && tagText.isNotEmpty())
+        return text + "  |  " + tagText;
+    return text.isNotEmpty() ? text : tagText;
+}
+} // namespace
 
 TrackPresetPreviewPanel::TrackPresetPreviewPanel()
 {
@@ -15,94 +53,169 @@ TrackPresetPreviewPanel::TrackPresetPreviewPanel()
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setColour (juce::Label::textColourId, text);
     titleLabel.setFont (juce::Font (12.0f, juce::Font::bold));
-    subtitleLabel.setJustificationType (juce::Justification::centredLeft);
-    subtitleLabel.setColour (juce::Label::textColourId, text.withAlpha (0.5f));
-    subtitleLabel.setFont (juce::Font (10.0f));
+    typeLabel.setJustificationType (juce::Justification::centredLeft);
+    typeLabel.setColour (juce::Label::textColourId, text.withAlpha (0.5f));
+    typeLabel.setFont (juce::Font (10.0f));
     descriptionLabel.setJustificationType (juce::Justification::topLeft);
     descriptionLabel.setColour (juce::Label::textColourId, text.withAlpha (0.6f));
     descriptionLabel.setFont (juce::Font (10.0f));
-    for (auto* l : {&titleLabel, &subtitleLabel, &descriptionLabel})
+    for (auto* l : {&titleLabel, &typeLabel, &descriptionLabel})
+    {
+        l->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*l);
-    previewButton.setTooltip ("Preview preset audio");
-    previewButton.onClick = [this] { previewClicked(); };
-    addAndMakeVisible (previewButton);
+    }
+    playButton.onClick = [this] { playClicked(); };
+    addAndMakeVisible (playButton);
+    refreshPlayButton();
 }
 
-void TrackPresetPreviewPanel::previewClicked()
+void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 {
-    if (previewPlaying)
+    currentFile = file;
+    const auto track = TrackPresetManager::readTrackObject (file);
+    if (!track.isObject())
     {
-        // Back to the play state also when nobody listens for the stop.
-        if (onStopPreview)
-            onStopPreview();
-        setPreviewPlaying (false);
+        clear();
         return;
     }
-    if (onPreviewRequested && previewFile.existsAsFile())
-        onPreviewRequested (previewFile);
-}
-
-void TrackPresetPreviewPanel::setPreset (const juce::String& title, const juce::String& subtitle,
-                                         const juce::String& description,
-                                         std::vector<std::pair<juce::String, juce::String>> newDetails,
-                                         const juce::File& file)
-{
-    titleLabel.setText (title, juce::dontSendNotification);
-    subtitleLabel.setText (subtitle, juce::dontSendNotification);
-    descriptionLabel.setText (description, juce::dontSendNotification);
-    details = std::move (newDetails);
-    previewFile = file;
+    titleLabel.setText (readJsonString (track, "name", file.getFileNameWithoutExtension()), juce::dontSendNotification);
+    auto type = readJsonString (track, "type", "instrument");
+    type = juce::translate (type.substring (0, 1).toUpperCase() + type.substring (1));
+    typeLabel.setText (juce::translate ("%TYPE% Track").replace ("%TYPE%", type), juce::dontSendNotification);
+    chips.clearQuick();
+    for (const auto& [kind, name] : TrackPresetManager::describeDeviceChain (track))
+        chips.add ({kind, name});
+    descriptionLabel.setText (describeMeta (file), juce::dontSendNotification);
     resized();
     repaint();
 }
 
-void TrackPresetPreviewPanel::setPreviewImages (const juce::Image& play, const juce::Image& stop)
+void TrackPresetPreviewPanel::clear()
+{
+    currentFile = juce::File();
+    for (auto* l : {&titleLabel, &typeLabel, &descriptionLabel})
+        l->setText ({}, juce::dontSendNotification);
+    chips.clearQuick();
+    drawnChips.clearQuick();
+    if (playing)
+    {
+        playing = false;
+        refreshPlayButton();
+    }
+    resized();
+    repaint();
+}
+
+void TrackPresetPreviewPanel::setPlaying (bool shouldPlay)
+{
+    if (playing == shouldPlay)
+        return;
+    playing = shouldPlay;
+    refreshPlayButton();
+}
+
+void TrackPresetPreviewPanel::setButtonImages (const juce::Image& play, const juce::Image& stop)
 {
     playImage = play;
     stopImage = stop;
-    showButtonState();
+    refreshPlayButton();
 }
 
-void TrackPresetPreviewPanel::setPreviewPlaying (bool playing)
+void TrackPresetPreviewPanel::playClicked()
 {
-    if (previewPlaying == playing)
+    if (playing)
+    {
+        // Back to play at once, even when the controller never reports.
+        if (onStop)
+            onStop();
+        if (playing)
+        {
+            playing = false;
+            refreshPlayButton();
+        }
         return;
-    previewPlaying = playing;
-    showButtonState();
+    }
+    if (onPlay && currentFile.existsAsFile())
+        onPlay (currentFile);
 }
 
-void TrackPresetPreviewPanel::showButtonState()
+void TrackPresetPreviewPanel::refreshPlayButton()
 {
-    const auto& image = previewPlaying ? stopImage : playImage;
-    previewButton.setImages (false, true, true, image, 0.8f, {}, image, 1.0f, {}, image, 0.6f, {});
-    previewButton.setTooltip (previewPlaying ? "Stop preview" : "Preview preset audio");
+    const auto& image = playing ? stopImage : playImage;
+    if (image.isValid())
+        playButton.setImages (false, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
+    playButton.setTooltip (juce::translate (playing ? "Stop preview" : "Preview preset audio"));
 }
 
 void TrackPresetPreviewPanel::resized()
 {
-    auto area = getLocalBounds().reduced (6);
-    auto top = area.removeFromTop (buttonSize);
-    previewButton.setBounds (top.removeFromRight (buttonSize));
-    titleLabel.setBounds (top.removeFromTop (18));
-    subtitleLabel.setBounds (top);
-    area.removeFromTop (4);
-    const int detailsHeight = (int) details.size() * detailRowHeight;
-    descriptionLabel.setBounds (area.withTrimmedBottom (juce::jmin (area.getHeight(), detailsHeight)));
+    const auto inner = innerArea (getLocalBounds());
+    auto rest = inner;
+    auto titleRow = rest.removeFromTop (juce::jmin (rest.getHeight(), titleRowHeight));
+    const auto buttonBox = titleRow.removeFromRight (juce::jmin (inner.getWidth(), 18));
+    playButton.setBounds (juce::Rectangle<int> (16, 16).withCentre (buttonBox.getCentre()));
+    titleLabel.setBounds (titleRow);
+    typeLabel.setBounds (rest.removeFromTop (juce::jmin (rest.getHeight(), typeRowHeight)));
+    descriptionLabel.setVisible (descriptionLabel.getText().isNotEmpty());
+    if (descriptionLabel.isVisible())
+        descriptionLabel.setBounds (rest.removeFromBottom (juce::jmin (rest.getHeight(), descriptionRowHeight)));
+}
+
+juce::Rectangle<int> TrackPresetPreviewPanel::chipArea() const
+{
+    auto rest = innerArea (getLocalBounds());
+    rest.removeFromTop (juce::jmin (rest.getHeight(), titleRowHeight));
+    rest.removeFromTop (juce::jmin (rest.getHeight(), typeRowHeight));
+    if (descriptionLabel.getText().isNotEmpty())
+        rest.removeFromBottom (juce::jmin (rest.getHeight(), descriptionRowHeight));
+    return rest;
 }
 
 void TrackPresetPreviewPanel::paint (juce::Graphics& g)
 {
-    const auto text = ThemePalette::instance().browser.text;
-    auto area = getLocalBounds().reduced (6);
-    area = area.removeFromBottom (juce::jmin (area.getHeight(), (int) details.size() * detailRowHeight));
-    g.setFont (10.0f);
-    for (const auto& [label, value] : details)
+    const auto& palette = ThemePalette::instance();
+    const int w = getWidth();
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawHorizontalLine (0, 4.0f, (float) (w - 4));
+    g.setColour (palette.browser.background.darker (0.05f));
+    g.fillRoundedRectangle (juce::Rectangle<int> (0, 1, w, getHeight() - 1).toFloat(), 6.0f);
+
+    drawnChips.clearQuick();
+    if (chips.isEmpty())
+        return;
+    const auto area = chipArea();
+    const juce::Font font (10.0f);
+    g.setFont (font);
+    const int x0 = area.getX(), right = area.getRight(), bottom = area.getBottom();
+    int x = x0, y = area.getY() + 2;
+    for (int i = 0; i < chips.size(); ++i)
     {
-        auto row = area.removeFromTop (detailRowHeight);
-        g.setColour (text.withAlpha (0.5f));
-        g.drawText (label, row.removeFromLeft (row.getWidth() / 3), juce::Justification::centredLeft, true);
-        g.setColour (text);
-        g.drawText (value, row, juce::Justification::centredLeft, true);
+        const auto& chip = chips.getReference (i);
+        if (i > 0)
+        {
+            g.setColour (palette.browser.text.withAlpha (0.3f));
+            g.drawText (juce::String::charToString ((juce::juce_wchar) 0x2192), x, y, arrowWidth, chipHeight,
+                        juce::Justification::centred, false);
+            x += arrowWidth;
+        }
+        const int cw = (int) std::ceil (font.getStringWidthFloat (chip.name)) + chipPadding;
+        if (i > 0 && x + cw > right)
+        {
+            x = x0;
+            y += chipRowStep;
+        }
+        if (y + chipHeight > bottom)
+            break; // this and the rest do not fit
+        const juce::Rectangle<int> r (x, y, cw, chipHeight);
+        const auto c = chipColour (chip.kind);
+        g.setColour (c.withAlpha (0.35f));
+        g.fillRoundedRectangle (r.toFloat(), 4.0f);
+        g.setColour (c.brighter (0.4f));
+        g.drawRoundedRectangle (r.toFloat().reduced (0.5f), 4.0f, 0.5f);
+        g.setColour (palette.browser.text.withAlpha (0.9f));
+        g.drawText (chip.name, r, juce::Justification::centred, false);
+        drawnChips.add (r);
+        x += cw;
     }
 }
 } // namespace Virodad::Browser

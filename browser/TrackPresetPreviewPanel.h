@@ -3,45 +3,56 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 namespace Virodad::Browser
 {
-// The browser's panel for a selected track preset: title, second line,
-// description, details and the round button that plays or stops the
-// preset's preview audio. The browser fills it; playing is the owner's.
-// Message thread only.
+// The browser's strip for a selected track preset file: its name, track
+// type, the devices of its chain as coloured chips joined by arrows, its
+// description and tags, and a button that asks for (or stops) an audition.
+// It plays nothing itself: the preview controller reports through
+// setPlaying. Message thread only; the file is read in showPreset.
 class TrackPresetPreviewPanel : public juce::Component
 {
 public:
+    struct DeviceChip
+    {
+        juce::String kind; // "inst", "midi-fx", "int-fx" or "fx"
+        juce::String name;
+    };
+
     TrackPresetPreviewPanel();
 
-    std::function<void (const juce::File&)> onPreviewRequested;
-    std::function<void()> onStopPreview;
+    void showPreset (const juce::File& file);
+    void clear();
+    void setPlaying (bool shouldPlay);
+    bool isPlaying() const noexcept { return playing; }
+    void setButtonImages (const juce::Image& play, const juce::Image& stop);
 
-    void setPreset (const juce::String& title, const juce::String& subtitle, const juce::String& description,
-                    std::vector<std::pair<juce::String, juce::String>> details, const juce::File& previewFile);
-    void setPreviewImages (const juce::Image& play, const juce::Image& stop);
-    // The owner's word that playback started or ended: image and tooltip follow.
-    void setPreviewPlaying (bool playing);
-    bool isPreviewPlaying() const noexcept { return previewPlaying; }
-    const juce::File& getPreviewFile() const noexcept { return previewFile; }
-    const std::vector<std::pair<juce::String, juce::String>>& getDetails() const noexcept { return details; }
+    const juce::File& getCurrentFile() const noexcept { return currentFile; }
+    const juce::Array<DeviceChip>& getChips() const noexcept { return chips; }
+    // The chips painted last, in order: fewer than getChips() when the area is short.
+    const juce::Array<juce::Rectangle<int>>& getDrawnChipBounds() const noexcept { return drawnChips; }
+    int getPreferredHeight() const noexcept { return 120; }
+
+    std::function<void (const juce::File&)> onPlay;
+    std::function<void()> onStop;
+
+    juce::Label titleLabel, typeLabel, descriptionLabel;
+    juce::ImageButton playButton;
 
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    juce::Label titleLabel, subtitleLabel, descriptionLabel;
-    juce::ImageButton previewButton;
-
 private:
-    void previewClicked();
-    void showButtonState();
+    void playClicked();
+    void refreshPlayButton();
+    // The inner area's width and the chip area below the title and type rows.
+    juce::Rectangle<int> chipArea() const;
 
     juce::Image playImage, stopImage;
-    bool previewPlaying = false;
-    juce::File previewFile;
-    std::vector<std::pair<juce::String, juce::String>> details;
+    bool playing = false;
+    juce::File currentFile;
+    juce::Array<DeviceChip> chips;
+    juce::Array<juce::Rectangle<int>> drawnChips;
 };
 } // namespace Virodad::Browser

@@ -299,10 +299,10 @@ void AppShell::setUpBrowserPreviews()
     };
     panel.getMidiPreview().onStop = [this] { browserPreviews->stopMidiPreview(); };
     panel.getMidiPreview().onPlay = [this] (const juce::File& file) { browserPreviews->previewMidiFile (file); };
-    panel.getDevicePreview().onPlayDevice = [this] (const juce::String& id, int uniqueId)
+    panel.getInstrumentPreview().onPreviewRequested = [this] (const juce::String& id, int uniqueId)
     { browserPreviews->previewInstrument (id, uniqueId); };
-    panel.getDevicePreview().onStop = [this] { browserPreviews->stopInstrumentPreview(); };
-    panel.getTrackPresetPreview().onPlayFile = [this] (const juce::File& file) { browserPreviews->previewTrackPreset (file); };
+    panel.getInstrumentPreview().onStopRequested = [this] { browserPreviews->stopInstrumentPreview(); };
+    panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserPreviews->previewTrackPreset (file); };
     panel.getTrackPresetPreview().onStop = [this] { browserPreviews->stopTrackPresetPreview(); };
     panel.onStopPreview = [this] { browserPreviews->stopSamplePreview(); };
     panel.onPreviewSeek = [this] (double seconds) { browserPreviews->seekSamplePreview (seconds); };

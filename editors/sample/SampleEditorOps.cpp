@@ -1,6 +1,7 @@
 #include "editors/sample/SampleAudioClipboard.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/SampleValuePopup.h"
+#include "editors/sample/SelectionSnap.h"
 
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
@@ -374,30 +375,26 @@ void SampleEditorContainer::commitSliceMarkers()
 
 std::pair<double, double> SampleEditorContainer::snapSelection (double start, double end) const
 {
-    if (shownAudio == nullptr || !(shownRate > 0.0) || shownAudio->getNumChannels() == 0)
+    if (shownAudio == nullptr || shownAudio->getNumChannels() == 0 || shownAudio->getNumSamples() == 0)
         return {start, end};
-    const int n = shownAudio->getNumSamples();
-    const auto snapOne = [&] (double t)
+    SelectionSnap::Input in;
+    in.mode = snapMode;
+    in.samples = shownAudio->getReadPointer (0);
+    in.sampleCount = shownAudio->getNumSamples();
+    in.sampleRate = shownRate;
+    in.lengthSeconds = shownLengthSeconds;
+    in.markers = &sliceMarkers;
+    if (snapMode == 2)
     {
-        const auto s = (int)juce::jlimit<juce::int64> (0, n - 1, (juce::int64)std::llround (t * shownRate));
-        if (snapMode == 2 && projectTempoProvider) // the beat grid
-        {
-            const double beat = 60.0 / juce::jmax (1.0, projectTempoProvider());
-            return std::round (t / beat) * beat;
-        }
-        if (snapMode == 3) // the nearest sign change within 512 samples
-        {
-            const float* x = shownAudio->getReadPointer (0);
-            for (int d = 0; d <= 512; ++d)
-                for (int k : {s - d, s + d})
-                    if (k > 0 && k < n && ((x[k - 1] <= 0.0f) != (x[k] <= 0.0f)))
-                        return k / shownRate;
-            return t;
-        }
-        if (snapMode == 4)
-            return nearestMarker (s, n, sliceMarkers) / shownRate;
-        return t;
-    };
-    return {snapOne (start), snapOne (end)};
+        const double tempo = projectTempoProvider ? projectTempoProvider() : 0.0;
+        in.bpm = tempo > 1.0e-6 ? tempo : 120.0;
+        const double pixelsPerSecond = waveform.getWidth() >= 1 && shownLengthSeconds > 0.0
+                                           ? waveform.getWidth() / shownLengthSeconds
+                                           : waveViewport.getZoom() * 100.0;
+        in.gridBeats = SelectionSnap::gridStepBeats (pixelsPerSecond * 60.0 / in.bpm, beatsPerBar());
+        if (auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr)
+            in.originBeats = clip->startBeat - clip->contentStartOffset;
+    }
+    return SelectionSnap::snap (in, start, end);
 }
 } // namespace Virodad

@@ -1,5 +1,6 @@
 #include "browser/BrowserPanel.h"
 #include "browser/BrowserTreeItems.h"
+#include "browser/TrackPresetTreeItems.h"
 
 #include "support/MessagePump.h"
 
@@ -13,6 +14,7 @@
 namespace
 {
 using Virodad::Browser::StarredTreeItem;
+using Virodad::Browser::TrackPresetsRootItem;
 
 juce::TreeViewItem* child (juce::TreeViewItem* item, const juce::String& id)
 {
@@ -562,3 +564,116 @@ TEST_F (BrowserPanelTest, ShowInOsPassesThePathAsOneArgument)
     EXPECT_EQ (opened, juce::File());
 }
 } // namespace
+
+TEST_F (BrowserPanelTest, SelectingRowsShowsOneDevicePanelOrTheTrackPresetStrip)
+{
+    auto& tree = panel->getTree();
+    const auto clickOn = [&] (juce::TreeViewItem* item)
+    {
+        const auto at = item->getItemPosition (true).getPosition().toFloat() + juce::Point<float> (40.0f, 5.0f);
+        item->setSelected (true, true);
+        item->itemClicked (VirodadTest::mouseEventOn (tree, at, juce::ModifierKeys::leftButtonModifier));
+    };
+    auto* presetsRoot = child (root(), "track-presets-root");
+    presetsRoot->setOpen (true);
+    auto* leads = child (presetsRoot, "track-preset-cat-Leads");
+    ASSERT_NE (leads, nullptr);
+    leads->setOpen (true);
+    ASSERT_EQ (leads->getNumSubItems(), 1);
+    panel->activateItem (leads->getSubItem (0));
+    auto& strip = panel->getTrackPresetPreview();
+    EXPECT_TRUE (strip.isVisible());
+    EXPECT_EQ (strip.getCurrentFile(), presets.getChildFile ("Leads/Bright.json"));
+    ASSERT_EQ (strip.getChips().size(), 1);
+    EXPECT_EQ (strip.getChips()[0].name, "Synth");
+    EXPECT_EQ (strip.typeLabel.getText(), "Instrument Track");
+    EXPECT_EQ (strip.getBottom(), panel->getHeight() - 6) << "below the tree";
+
+    auto* effects = child (root(), "effects-root");
+    effects->setOpen (true);
+    clickOn (child (effects, "effect-internal-effect:delay-Delay"));
+    EXPECT_FALSE (strip.isVisible());
+    EXPECT_TRUE (strip.getCurrentFile() == juce::File());
+    auto& effect = panel->getEffectPreview();
+    ASSERT_TRUE (effect.isVisible());
+    EXPECT_EQ (effect.nameLabel.getText(), "Delay");
+    EXPECT_EQ (effect.subtitleLabel.getText(), "Internal Audio Effect");
+    EXPECT_TRUE (effect.descriptionLabel.getText().startsWith ("Stereo tap delay"));
+
+    std::vector<std::pair<juce::String, int>> auditions;
+    panel->getInstrumentPreview().onPreviewRequested = [&] (const juce::String& id, int uid)
+    { auditions.emplace_back (id, uid); };
+    auto* instruments = child (root(), "instruments-root");
+    instruments->setOpen (true);
+    clickOn (instruments->getSubItem (1)); // the hosted one
+    auto& instrument = panel->getInstrumentPreview();
+    EXPECT_FALSE (effect.isVisible());
+    ASSERT_TRUE (instrument.isVisible());
+    EXPECT_EQ (instrument.subtitleLabel.getText(), "CLAP Instrument");
+    EXPECT_TRUE (auditions.empty()) << "instruments are not auditioned on selection by default";
+    instrument.previewButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_EQ (auditions.size(), 1u);
+    EXPECT_EQ (auditions[0], std::make_pair (juce::String ("/plugins/alpha.clap"), 7));
+}
+
+TEST_F (BrowserPanelTest, TrackPresetsGroupByCategoryInTextOrderAndAStarredCategoryShowsAll)
+{
+    const auto write = [&] (const char* relative, const char* name)
+    {
+        const auto file = presets.getChildFile (relative);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (juce::String (R"({"format":"virodad-track-preset","name":")") + name
+                              + R"(","track":{"internalInstrumentId":"sub"}})");
+    };
+    write ("Drums/Kit.json", "Kit");
+    write ("bass/Low.json", "Low");
+    write ("Bass/Sub/Deep.json", "Deep");
+    write ("Bass/Sub/Wide.json", "Wide");
+    write ("Loose.json", "Loose");
+    Virodad::TrackPresetManager::clearEntryCache();
+    panel->setTutorials ({"Basics", "Bass lines"});
+    panel->rebuildTree();
+
+    auto* presetsRoot = child (root(), "track-presets-root");
+    ASSERT_NE (dynamic_cast<TrackPresetsRootItem*> (presetsRoot), nullptr);
+    presetsRoot->setOpen (true);
+    const auto loose = "track-preset-" + presets.getChildFile ("Loose.json").getFullPathName();
+    EXPECT_EQ (childIds (presetsRoot).joinIntoString (","),
+               loose + ",track-preset-cat-Bass/Sub,track-preset-cat-Drums,track-preset-cat-Leads,track-preset-cat-bass");
+    auto* sub = child (presetsRoot, "track-preset-cat-Bass/Sub");
+    sub->setOpen (true);
+    ASSERT_EQ (sub->getNumSubItems(), 2);
+    const auto drag = sub->getSubItem (0)->getDragSourceDescription();
+    EXPECT_EQ (propertyNames (drag), "type,name,path");
+    EXPECT_EQ (drag["type"].toString(), "browser_track_preset");
+    EXPECT_EQ (drag["name"].toString(), "Deep");
+    EXPECT_EQ (drag["path"].toString(), presets.getChildFile ("Bass/Sub/Deep.json").getFullPathName());
+
+    // Starred only: the starred category shows every preset, another only its starred one.
+    panel->setStarredKeys ({"star:track-preset-cat:Bass/Sub",
+                            "star:track-preset:" + presets.getChildFile ("Drums/Kit.json").getFullPathName()});
+    panel->setStarredOnly (true);
+    presetsRoot = child (root(), "track-presets-root");
+    ASSERT_NE (presetsRoot, nullptr);
+    presetsRoot->setOpen (true);
+    EXPECT_EQ (childIds (presetsRoot).joinIntoString (","), "track-preset-cat-Bass/Sub,track-preset-cat-Drums");
+    sub = child (presetsRoot, "track-preset-cat-Bass/Sub");
+    sub->setOpen (true);
+    EXPECT_EQ (sub->getNumSubItems(), 2);
+    EXPECT_EQ (child (root(), "tutorials-root"), nullptr) << "no tutorials under the star filter";
+
+    // A search keeps the tutorials root only when some lesson matches.
+    panel->setStarredOnly (false);
+    panel->getSearchBox().setText ("bass", true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel->getSearchText() == "bass"; }, 2000));
+    panel->rebuildTree();
+    auto* tutorials = child (root(), "tutorials-root");
+    ASSERT_NE (tutorials, nullptr);
+    tutorials->setOpen (true);
+    EXPECT_EQ (childIds (tutorials).joinIntoString (","), "tutorial-Bass lines");
+    panel->getSearchBox().setText ("zzz", true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel->getSearchText() == "zzz"; }, 2000));
+    panel->rebuildTree();
+    EXPECT_EQ (child (root(), "tutorials-root"), nullptr);
+}

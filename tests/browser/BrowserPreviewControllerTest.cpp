@@ -286,18 +286,18 @@ TEST_F (BrowserPreviewControllerTest, AnInstrumentAuditionSoundsItsChordForThree
     controller->previewInstrument ("", 0);
     EXPECT_FALSE (engine.previewTrack.active.load()) << "no plug-in host: nothing to make";
 
-    panel.getDevicePreview().setVisible (true);
+    panel.getInstrumentPreview().setVisible (true);
     controller->previewInstrument ("internal-instrument:synth", 0);
     ASSERT_TRUE (engine.previewTrack.active.load());
     EXPECT_TRUE (controller->instrumentPreviewActive);
-    EXPECT_TRUE (panel.getDevicePreview().isPlaying());
+    EXPECT_TRUE (panel.getInstrumentPreview().isPreviewPlaying());
     EXPECT_GT (renderPeak (engine, 1.0), 0.01f);
     renderPeak (engine, 2.1);
     EXPECT_FALSE (engine.previewTrack.active.load()) << "over after three seconds";
     engine.releasePreviewTrack();
     EXPECT_LT (renderPeak (engine, 0.5), 1.0e-6f);
     controller->handleTrackPreviewState (false);
-    EXPECT_FALSE (panel.getDevicePreview().isPlaying());
+    EXPECT_FALSE (panel.getInstrumentPreview().isPreviewPlaying());
     EXPECT_FALSE (controller->instrumentPreviewActive);
 }
 

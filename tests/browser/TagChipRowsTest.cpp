@@ -74,11 +74,13 @@ TEST (TagChipRows, ThePreviewPaneDrawsTheSelectedPresetsTags)
     d.selectPresetRow (0);
     auto& pane = d.getPreviewPane();
     ASSERT_EQ (pane.getTags().size(), 6);
-    EXPECT_FALSE (pane.getTagArea().isEmpty());
-    EXPECT_LE (pane.getPanel().getBottom(), pane.getTagArea().getY()) << "the chips sit below the panel";
+    const auto l = pane.layout();
+    EXPECT_FALSE (l.tags.isEmpty());
+    EXPECT_GE (l.tags.getY(), l.description.getBottom() + 10) << "the chips follow the description";
+    EXPECT_LE (l.tags.getBottom(), pane.getHeight() - 10);
     const auto image = pane.createComponentSnapshot (pane.getLocalBounds(), true, 1.0f);
-    const auto chip = layoutTagChips (pane.getTags(), 1, juce::Font (11.0f), pane.getTagArea(), pane.getHeight()).chips[0];
-    EXPECT_EQ (image.getPixelAt (chip.getX() + 3, chip.getCentreY()), ThemePalette::instance().button.backgroundIdle);
+    const auto chip = layoutTagChips (pane.getTags(), 1, juce::Font (11.0f), l.tags, pane.getHeight()).chips[0];
+    EXPECT_EQ (image.getPixelAt (chip.getX() + 3, chip.getCentreY()), ThemePalette::instance().accent.primary);
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/browser/golden/trackPresetTags.png")));
 }

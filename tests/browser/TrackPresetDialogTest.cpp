@@ -207,21 +207,28 @@ TEST (TrackPresetDialog, PreviewShowsTypeFactoryAndTheChainReadFromTheFile)
     folder.createDirectory();
     const auto file = folder.getChildFile ("Lead.json");
     file.replaceWithText (R"({"format":"virodad-track-preset","name":"Lead","track":{"internalInstrumentId":"synth",
-        "effects":[{"type":"reverb","name":"Reverb"}]}})");
+        "effects":[{"type":"reverb","name":"Reverb"},{"isInternal":true,"internalPluginId":"delay"}]}})");
     auto withFile = entry ("Lead", "", {}, {}, "audio");
     withFile.file = file;
     withFile.isFactory = true;
     TrackPresetDialog d ({withFile, entry ("Missing", "Keys")}, nullptr, nullptr);
-    auto& panel = d.getPreviewPane().getPanel();
+    auto& pane = d.getPreviewPane();
     d.selectCategory ((int) d.getCategories().size() - 1); // "Other"
-    EXPECT_EQ (panel.subtitleLabel.getText(), "Other  -  Audio Track  -  Factory");
+    EXPECT_EQ (pane.getCategoryText(), "Other");
+    EXPECT_EQ (pane.getTypeText(), "Audio Track");
+    EXPECT_TRUE (pane.isFactoryPreset());
     using Rows = std::vector<std::pair<juce::String, juce::String>>;
-    EXPECT_EQ (panel.getDetails(), (Rows{{"Instrument", "synth"}, {"Effect", "Reverb"}}));
+    EXPECT_EQ (pane.getChain(), (Rows{{"inst", "synth"}, {"fx", "Reverb"}, {"int-fx", "delay"}}));
+    const auto& p = ThemePalette::instance();
+    EXPECT_EQ (pane.chainColour ("fx"), p.button.backgroundHover) << "a hosted plug-in";
+    EXPECT_EQ (pane.chainColour ("int-fx"), p.accent.tertiary) << "a built-in effect";
     d.selectCategory (0);
     d.selectPresetRow (1); // the file does not exist: no chain, no failure
-    EXPECT_EQ (panel.titleLabel.getText(), "Missing");
-    EXPECT_EQ (panel.subtitleLabel.getText(), "Keys  -  Instrument Track");
-    EXPECT_TRUE (panel.getDetails().empty());
+    EXPECT_EQ (pane.getName(), "Missing");
+    EXPECT_EQ (pane.getCategoryText(), "Keys");
+    EXPECT_EQ (pane.getTypeText(), "Instrument Track");
+    EXPECT_TRUE (pane.getChain().empty());
+    EXPECT_TRUE (pane.layout().heading.isEmpty()) << "no chain: no heading";
     folder.deleteRecursively();
 }
 

@@ -162,7 +162,8 @@ TEST_F (CloudProjectWorkflowTest, SaveAsOpenAndEditAcrossTwoStores)
         state.contents.emplace (id, sampleClip (id, file));
         state.tracks[id == 77 ? 1 : 0].contentIds.push_back (id);
     }
-    owner.store.resetState (state);
+    // As a project file gives it: through its JSON form.
+    owner.store.replaceState (VirodadStore::appStateFromVar (VirodadStore::appStateToVar (state)), true);
 
     owner.workflow->saveProjectToCloudAs();
     EXPECT_EQ (owner.proposedName, "Local title");
@@ -176,6 +177,15 @@ TEST_F (CloudProjectWorkflowTest, SaveAsOpenAndEditAcrossTwoStores)
     EXPECT_FALSE (owner.workflow->isSaveUnconfirmed());
     ASSERT_TRUE (collab.snapshotRefHash.isNotEmpty());
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return cloud.keptPaths().contains ("/v1/assets/blob/" + kickHash); }));
+
+    // The owner's own sync pass records the hash in its clip, as the snapshot carries it.
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            owner.clock += 2000;
+            owner.workflow->tick();
+            return owner.store.getState().contents.at (9041).sampleHash == kickHash;
+        }));
 
     // The second user's machine has no copy of the sample.
     ASSERT_TRUE (kick.moveFileTo (owner.folder.getChildFile ("kick-moved.wav")));
@@ -208,7 +218,8 @@ TEST_F (CloudProjectWorkflowTest, SaveAsOpenAndEditAcrossTwoStores)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return std::abs (owner.store.getState().tracks[0].volume - 0.31f) < 1.0e-6f; }));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
         [&] { return owner.workflow->getSession()->getLastSeq() == collab.seq && editor.workflow->getSession()->getLastSeq() == collab.seq; }));
-    EXPECT_EQ (owner.workflow->getSession()->currentDocHash().docHashText(), editor.workflow->getSession()->currentDocHash().docHashText());
+    EXPECT_EQ (owner.workflow->getSession()->currentDocHash().docHashText(), editor.workflow->getSession()->currentDocHash().docHashText())
+        << owner.workflow->getSession()->currentDocHash().partsText() << "\n" << editor.workflow->getSession()->currentDocHash().partsText();
 
     // A later save of the cloud project asks the running session for a new snapshot.
     const auto firstSnapshot = collab.snapshotRefHash;
@@ -289,12 +300,13 @@ TEST_F (CloudProjectWorkflowTest, AProjectWithoutSnapshotIsRefusedAndTheLocalOne
 // The session's events as the user sees them.
 TEST_F (CloudProjectWorkflowTest, SessionEventsBecomeToastsAndTexts)
 {
+    owner.workflow->cloudProjectId = "proj-x";
     owner.workflow->startCloudCollab ("proj-x", true);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.synced(); }));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.synced() && owner.toasts.contains ("Saved to cloud|FF4CAF50"); }));
     auto& s = *owner.workflow->getSession();
     EXPECT_EQ (owner.statuses[owner.statuses.size() - 1], juce::String::fromUTF8 ("Cloud: live \xc2\xb7 1 user"));
 
-    editor.workflow->startCloudCollab ("proj-x", false);
+    editor.workflow->openRecentCloudProject ("proj-x", "X");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.toasts.contains ("ed joined|FF808080"); }));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
         [&] { return owner.statuses[owner.statuses.size() - 1] == juce::String::fromUTF8 ("Cloud: live \xc2\xb7 2 users"); }));

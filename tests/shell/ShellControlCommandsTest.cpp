@@ -3,6 +3,7 @@
 #include "cloud/FakeCollabServer.h"
 #include "cloud/collab/PrivateFiles.h"
 #include "shell/ops/CloudProjectWorkflow.h"
+#include "widgets/CollabIndicators.h"
 #include "ShellMaker.h"
 #include "remote/ControlCommandBridge.h"
 #include "remote/server/TlsCredentials.h"
@@ -270,13 +271,19 @@ TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
     ASSERT_TRUE (static_cast<bool> (run ("track.setName", R"({"trackIndex": 0, "name": "Shared lead 2"})")["ok"]));
     ASSERT_TRUE (static_cast<bool> (run ("cloud.save")["ok"]));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return collab.snapshotRefHash != firstSnapshot; }));
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStatusLabel().getText() == "Saved to cloud"; }));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        const auto& toasts = shell->getCollabToasts()->getToasts();
+        return std::any_of (toasts.begin(), toasts.end(), [] (const auto& t) { return t.text == "Saved to cloud"; })
+               && !static_cast<bool> (run ("collab.status")["data"]["unconfirmedSave"]);
+    }));
 
     // Opened again, the cloud copy comes through a private file and the project loader.
     ASSERT_TRUE (static_cast<bool> (run ("cloud.openProject", R"({"projectId": "proj-1"})")["ok"]));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
         const auto& tracks = shell->getStore().getState().tracks;
-        return !tracks.empty() && tracks[0].name == "Shared lead 2" && static_cast<bool> (run ("collab.status")["data"]["active"]);
+        const auto status = run ("collab.status")["data"];
+        return shell->findCloudProjects()->getCloudOpenFile().existsAsFile() && !tracks.empty() && tracks[0].name == "Shared lead 2"
+               && static_cast<bool> (status["active"]) && status["connectionState"].toString() == "live" && !static_cast<bool> (status["syncing"]);
     }));
     EXPECT_TRUE (shell->getStore().getState().filePath.isEmpty()) << "a later local save asks for a file";
     const auto opened = shell->findCloudProjects()->getCloudOpenFile();
@@ -284,6 +291,9 @@ TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
     EXPECT_TRUE (opened.existsAsFile());
     EXPECT_TRUE (rest.tokenLeaks().isEmpty());
     EXPECT_FALSE (Virodad::AppLog::getLogFile().loadFileAsString().contains ("tok-shell-9"));
+    // The session ends with its shell, before the servers it talks to.
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
 }
 
 TEST_F (ShellControlCommands, InjectedMidiArrivesAsFromADevice)

@@ -118,22 +118,25 @@ TEST (ShellLobbyRecords, CardsRowsAndChatFollowTheirRules)
 
 TEST (ShellLobby, CatalogFailuresToastOncePerFourSecondsAndLogEachTime)
 {
-    VirodadTest::FakeCloudServer server{[] (const VirodadTest::FakeCloudServer::Request&, int)
-                                        { return VirodadTest::FakeCloudServer::Response::text (503, "{\"error\":\"down\"}"); }};
+    // A text of this run's own, so other processes writing the same log do not count.
+    const auto reason = "down " + juce::Uuid().toString();
+    VirodadTest::FakeCloudServer server{[reason] (const VirodadTest::FakeCloudServer::Request&, int)
+                                        { return VirodadTest::FakeCloudServer::Response::text (503, "{\"error\":\"" + reason + "\"}"); }};
     Lobby l (server.baseUrl());
-    const auto logBefore = Virodad::AppLog::getLogFile().loadFileAsString().length();
     l.lobby->fetchLobbyCatalog ("trending", {});
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return l.toasts.size() == 1; }));
     l.clock += 1000;
     l.lobby->fetchLobbyCatalog ("trending", {});
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return server.requestCount() == 2; }));
-    VirodadTest::pumpMessages (100);
+    const auto logged = [&]
+    {
+        int lines = 0;
+        for (const auto& line : juce::StringArray::fromLines (Virodad::AppLog::getLogFile().loadFileAsString()))
+            lines += line.contains ("Lobby catalog fetch failed: " + reason) ? 1 : 0;
+        return lines;
+    };
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return logged() == 2; }));
     EXPECT_EQ (l.toasts, juce::StringArray ("Couldn't load the lobby. Check your connection."));
-    const auto log = Virodad::AppLog::getLogFile().loadFileAsString().substring (logBefore);
-    int lines = 0;
-    for (const auto& line : juce::StringArray::fromLines (log))
-        lines += line.contains ("Lobby catalog fetch failed: down") ? 1 : 0;
-    EXPECT_EQ (lines, 2);
     EXPECT_FALSE (l.view.isCatalogLoading());
 }
 

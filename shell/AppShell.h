@@ -100,6 +100,7 @@
 #include "widgets/TooltipProvider.h"
 #include "widgets/UiFrameClock.h"
 #include "widgets/ToastNotification.h"
+#include "cloud/collab/CollabSocket.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <array>
@@ -110,11 +111,18 @@
 #include <juce_opengl/juce_opengl.h>
 
 class TransportCoordinator;
+namespace VirodadCollab
+{
+class CollabToastStack;
+class CollabBlockFlash;
+}
 namespace Virodad
 {
 class ArrangementPresenter;
 class BrowserPreviewController;
 class CloudLibrarySamples;
+class CloudProjectWorkflow;
+class ShellLobby;
 class ModelCacheCheck;
 class TutorialControlBar;
 class TutorialInputShield;
@@ -1228,6 +1236,26 @@ public:
     // runs it at once (shell/ops/AppShellCloudSaveGuard.cpp).
     std::function<bool()> isCloudSaveUnconfirmed;
     void guardUnconfirmedCloudSave (std::function<void()> continuation);
+    // Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
+    // The workflow is made on first use and kept; find answers null before that.
+    Virodad::CloudProjectWorkflow& cloudProjects();
+    Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept { return cloudWorkflow.get(); }
+    // The save command's cloud branch, the dialog and opening a cloud project.
+    void saveProjectToCloud();
+    void saveProjectToCloudAs();
+    void openRecentCloudProject (const juce::String& projectId, const juce::String& title);
+    // The lobby (shell/ops/AppShellCloudProjects.cpp): acts only once a lobby view is attached.
+    Virodad::ShellLobby& lobbyOps();
+    void refreshLobbyView();
+    // The audio export's cloud-preview step: nothing unless a cloud project is open.
+    void saveExportedMp3AsCloudPreview (const juce::File& exported);
+    // The token of this run's account: the one the commands set, else the settings' one.
+    juce::String cloudSessionToken() const;
+    const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept { return collabToasts.get(); }
+    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept { return collabFlash.get(); }
+    // Tests join sessions through an in-process server; empty: the TLS socket.
+    std::function<std::unique_ptr<VirodadCollab::CollabSocket> (const juce::String&, int, VirodadCollab::CollabSocket::Events)>
+        collabSocketFactory;
     void completeProjectImportChoice (ProjectImportKind kind, const juce::File& chosen);
     void completeDawProjectExportChoice (const juce::File& chosen);
     // The save chooser's first proposal: the project's name in its folder.
@@ -1550,6 +1578,12 @@ private:
     std::unique_ptr<Virodad::BrowserPreviewController> browserPreviews;
     // Made on first use; after the browser, so it ends first.
     std::unique_ptr<Virodad::CloudLibrarySamples> cloudLibrarySamples;
+    // The toasts and the flash sit over every panel; the workflow that pushes them goes first.
+    std::unique_ptr<VirodadCollab::CollabToastStack> collabToasts;
+    std::unique_ptr<VirodadCollab::CollabBlockFlash> collabFlash;
+    std::unique_ptr<Virodad::CloudProjectWorkflow> cloudWorkflow;
+    std::unique_ptr<Virodad::ShellLobby> lobby;
+    void layoutCollabOverlays();
     Virodad::UiFrameClock::EntryHandle browserPreviewTask;
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;

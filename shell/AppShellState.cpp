@@ -2,6 +2,8 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/ops/CloudProjectWorkflow.h"
+#include "shell/ops/ShellLobby.h"
 
 #include "Common/AudioFormats.h"
 #include "shell/ops/InstrumentPanelOutputTargets.h"
@@ -45,6 +47,9 @@ void AppShell::shutDownStateStore()
 {
     shuttingDown = true;
     controlHost.reset();
+    // The session leaves the store's middleware before the store's listeners go.
+    cloudWorkflow.reset();
+    lobby.reset();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
     // The loader thread uses the engine and the sync's format manager to its
@@ -280,7 +285,13 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
 Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
 {
     Virodad::ProjectLifecycleController::Callbacks c;
-    c.onResetEditors = [this] (bool) { clearActiveContentEditors(); };
+    c.onResetEditors = [this] (bool keepCollaborationSession)
+    {
+        // A new project or a local load ends the collaboration.
+        if (!keepCollaborationSession && cloudWorkflow != nullptr)
+            cloudWorkflow->leaveCloudCollab();
+        clearActiveContentEditors();
+    };
     c.onStopTransport = [this] { stopPlayback(); };
     c.onRewatchPluginGestures = [this] { watchHostedPlugins(); };
     c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
@@ -408,6 +419,12 @@ void AppShell::openProject()
 
 void AppShell::saveProject()
 {
+    // A cloud project saves to the cloud.
+    if (cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty())
+    {
+        saveProjectToCloud();
+        return;
+    }
     if (!fileChooserActive && !shuttingDown)
         projectController->saveProject (testMode, fileChooser);
 }

@@ -250,6 +250,7 @@ void AppShell::resized()
         projectController->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())
         toast->show (toast->getMessage());
+    layoutCollabOverlays();
     layoutTutorialPlayer();
 }
 

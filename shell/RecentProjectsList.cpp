@@ -24,6 +24,20 @@ void RecentProjectsList::addFile (const juce::File& file)
         onChange();
 }
 
+void RecentProjectsList::addCloudProject (const juce::String& cloudId, const juce::String& title)
+{
+    if (cloudId.isEmpty())
+        return;
+    entries.erase (std::remove_if (entries.begin(), entries.end(), [&] (const Entry& e) { return e.cloudId == cloudId; }),
+                   entries.end());
+    entries.insert (entries.begin(), Entry{{}, cloudId, title});
+    while ((int)entries.size() > maxEntries)
+        entries.pop_back();
+    save();
+    if (onChange)
+        onChange();
+}
+
 bool RecentProjectsList::save() const
 {
     juce::Array<juce::var> list;

@@ -23,6 +23,8 @@ public:
     explicit RecentProjectsList (juce::File storage = {});
 
     void addFile (const juce::File& file);
+    // A cloud project by id; an empty id adds nothing.
+    void addCloudProject (const juce::String& cloudId, const juce::String& title);
     bool save() const;
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }

@@ -50,6 +50,12 @@ public:
     CloudAccountFacts getCloudAccount() override;
     void setCloudSession (const juce::String& token, const juce::String& email) override;
     juce::String getDocumentHash() override;
+    bool startCloudSaveAs (const juce::String& name, const juce::String& visibility, const juce::String& description,
+                           const juce::String& tags, juce::String& error) override;
+    bool startCloudSave (juce::String& error) override;
+    bool startCloudOpen (const juce::String& projectId, const juce::String& title, juce::String& error) override;
+    std::optional<CollabSessionFacts> getActiveCollabSession() override;
+    bool applyCollabActionLocally (const VirodadStore::Action& action) override;
 
     bool isRecording() override;
     void stopPlaybackLater() override;

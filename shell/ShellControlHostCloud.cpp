@@ -1,20 +1,23 @@
-// The cloud account and the shared document's fingerprint for the cloud
-// commands. Saving and opening cloud projects and the collaboration session
-// belong to the cloud workflows; until the shell has them the host's
-// defaults answer that they are not available.
+// The cloud account, the cloud project workflows and the collaboration
+// session for the cloud commands, and the shared document's fingerprint.
 
 #include "cloud/CloudSamplesClient.h"
 #include "cloud/collab/SharedDocHash.h"
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
+#include "shell/ops/CloudProjectWorkflow.h"
 
 namespace Virodad
 {
 CloudAccountFacts ShellControlHost::getCloudAccount()
 {
     auto account = shell.cloudAccount;
-    if (account.sessionToken.isEmpty())
-        account.sessionToken = shell.settings.cloudSessionToken;
+    account.sessionToken = shell.cloudSessionToken();
+    if (const auto* cloud = shell.findCloudProjects())
+    {
+        account.projectId = cloud->cloudProjectId;
+        account.lastError = cloud->lastCloudError;
+    }
     return account;
 }
 
@@ -29,5 +32,57 @@ void ShellControlHost::setCloudSession (const juce::String& token, const juce::S
 juce::String ShellControlHost::getDocumentHash()
 {
     return VirodadCollab::computeSharedDocHash (shell.store.getState()).docHashText();
+}
+
+bool ShellControlHost::startCloudSaveAs (const juce::String& name, const juce::String& visibility,
+                                         const juce::String& description, const juce::String& tags, juce::String&)
+{
+    shell.cloudProjects().createCloudProjectAndPublish (name, visibility, description, tags);
+    return true;
+}
+
+bool ShellControlHost::startCloudSave (juce::String&)
+{
+    shell.saveProjectToCloud();
+    return true;
+}
+
+bool ShellControlHost::startCloudOpen (const juce::String& projectId, const juce::String& title, juce::String&)
+{
+    shell.openRecentCloudProject (projectId, title);
+    return true;
+}
+
+std::optional<CollabSessionFacts> ShellControlHost::getActiveCollabSession()
+{
+    const auto* cloud = shell.findCloudProjects();
+    const auto* session = cloud != nullptr ? cloud->getSession() : nullptr;
+    if (session == nullptr || !session->isActive())
+        return std::nullopt;
+    const auto& s = *session;
+    CollabSessionFacts facts;
+    facts.connectionState = VirodadCollab::connectionStateName (s.getClient().getState());
+    facts.role = s.getProjectRole();
+    facts.connId = s.getConnId();
+    facts.userId = s.getUserId();
+    facts.serverSeq = s.getLastSeq();
+    facts.syncing = s.isLoading() || s.isResyncPending();
+    facts.peers = static_cast<int> (s.getPeers().size());
+    facts.divergenceDetected = s.getDivergenceCount();
+    facts.unconfirmedSave = s.isCloudSaveUnconfirmed();
+    facts.editBlocked = s.getVetoCount();
+    facts.lockDenied = s.getLockDeniedCount();
+    facts.nestedVetoed = s.getNestedVetoCount();
+    facts.outOfOrderAcks = s.getOutOfOrderAcks();
+    for (const auto& [scope, lock] : s.getLocks())
+        facts.locks.push_back ({lock.scope, lock.ownerUser, lock.ownerConn, lock.mode});
+    return facts;
+}
+
+bool ShellControlHost::applyCollabActionLocally (const VirodadStore::Action& action)
+{
+    auto* cloud = shell.findCloudProjects();
+    auto* session = cloud != nullptr ? cloud->getSession() : nullptr;
+    return session != nullptr && session->isActive() && session->applyWithoutBroadcast (action);
 }
 } // namespace Virodad

@@ -46,6 +46,8 @@ ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
         b->setTooltip (b->getName());
         addAndMakeVisible (*b);
     }
+    // Hidden until a cloud project is open.
+    addChildComponent (cloudBadge);
     browserToggle.onClick = [this]
     {
         if (onToggleBrowser)
@@ -105,6 +107,7 @@ void ShellTitleBar::resized()
     area.removeFromRight (8);
     bottomToggle.setBounds (area.removeFromRight (28));
     browserToggle.setBounds (area.removeFromRight (28));
+    cloudBadge.setBounds (area.removeFromRight (24).withSizeKeepingCentre (20, 20));
     int menuWidth = 0;
     if (auto* model = menuBar.getModel())
     {

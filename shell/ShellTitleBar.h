@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/CustomLookAndFeel.h"
+#include "widgets/CollabIndicators.h"
 #include "widgets/Splitters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,6 +26,9 @@ public:
     juce::MenuBarComponent& getMenuBar() noexcept { return menuBar; }
     juce::Button& getBrowserToggle() noexcept { return browserToggle; }
     juce::Button& getBottomToggle() noexcept { return bottomToggle; }
+    // 0 hides the cloud badge left of the panel toggles; 1 connected, 2 syncing, 3 disconnected.
+    void setCloudBadgeState (int state) { cloudBadge.setStatus (state); }
+    const CloudStatusBadge& getCloudBadge() const noexcept { return cloudBadge; }
     // The minimise, maximise and close buttons.
     bool isWindowButton (const juce::Component* c) const noexcept
     {
@@ -76,5 +80,6 @@ private:
     WindowButton minimiseButton{"Minimise", WindowButton::minimise};
     WindowButton maximiseButton{"Maximise", WindowButton::maximise};
     WindowButton closeButton{"Close", WindowButton::close};
+    CloudStatusBadge cloudBadge;
 };
 } // namespace Virodad

@@ -303,6 +303,17 @@ void CollabSession::stop()
 
 bool CollabSession::filterDispatch (const Action& action)
 {
+    if (decideDispatch (action))
+        return true;
+    if (applyingRemote && store.getDispatchDepth() > 1)
+        ++nestedVetoCount;
+    else
+        ++vetoCount;
+    return false;
+}
+
+bool CollabSession::decideDispatch (const Action& action)
+{
     const bool nested = applyingRemote && store.getDispatchDepth() > 1;
     if (applyingRemote && !nested)
         return true;
@@ -1057,6 +1068,7 @@ void CollabSession::releaseLock (const juce::String& scope)
 
 void CollabSession::handleLockDenied (const juce::String& scope, const juce::String&, const juce::String& ownerUser)
 {
+    ++lockDeniedCount;
     if (onEditConflict)
         onEditConflict (ownerUser, scope);
     const auto found = std::find_if (pending.begin(), pending.end(), [&] (const PendingSend& p) { return p.lockScope == scope; });

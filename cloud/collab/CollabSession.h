@@ -131,6 +131,8 @@ public:
     void requestCloudSave();
     void tryCheckpoint();
     bool hasUnsyncedWork() const;
+    // A save's snapshot (published or requested) not yet acknowledged by the server.
+    bool isCloudSaveUnconfirmed() const { return active && (publishPending || requestedPending); }
     bool isLoading() const { return loading; }
 
     // The session's own undo and redo: false when nothing was done.
@@ -142,10 +144,18 @@ public:
     void setClock (std::function<juce::int64()> clock) { nowMs = std::move (clock); }
 
     CloudCollabClient& getClient() { return client; }
+    const CloudCollabClient& getClient() const { return client; }
     juce::int64 getLastSeq() const { return lastSeq; }
     bool isResyncPending() const { return resyncPending; }
     bool isForcedViewOnly() const { return forcedViewOnly; }
     const juce::String& getConnId() const { return connId; }
+    const juce::String& getUserId() const { return userId; }
+    const juce::String& getProjectRole() const { return projectRole; }
+    // Edits the session refused (nested ones during a remote apply apart) and locks the server denied.
+    int getVetoCount() const { return vetoCount; }
+    int getNestedVetoCount() const { return nestedVetoCount; }
+    int getLockDeniedCount() const { return lockDeniedCount; }
+    int getOutOfOrderAcks() const { return outOfOrderAcks; }
     const std::vector<PendingSend>& getPendingSends() const { return pending; }
     const std::map<juce::String, Lock>& getLocks() const { return locks; }
     const std::map<juce::String, Peer>& getPeers() const { return peers; }
@@ -160,6 +170,7 @@ public:
 private:
     void wireClientCallbacks();
     bool filterDispatch (const VirodadStore::Action& action);
+    bool decideDispatch (const VirodadStore::Action& action);
     void onLocalAction (const VirodadStore::Action& action, const VirodadStore::AppState& before,
                         const VirodadStore::AppState& after);
     void sendContentDiff (const VirodadStore::AppState& before, const VirodadStore::AppState& after);
@@ -209,6 +220,7 @@ private:
     std::vector<VirodadStore::Action> offlineQueue;
     juce::int64 lastSeq = 0, lastAckedClientSeq = 0, resumeSeq = -1;
     int reconnectAttempts = 0, outOfOrderAcks = 0, divergenceCount = 0;
+    int vetoCount = 0, nestedVetoCount = 0, lockDeniedCount = 0;
 
     juce::String docHash, docHashParts;
     juce::int64 docSeq = 0, lastHashMs = 0, lastCompareMs = 0, lastDumpMs = 0, lastResyncMs = 0;

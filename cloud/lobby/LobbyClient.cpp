@@ -63,6 +63,21 @@ void LobbyClient::requestAsync (const juce::String& method, const juce::String& 
     requestJsonAsync (baseUrl, sessionToken, aliveFlag, method, path, body, std::move (callback));
 }
 
+juce::String LobbyClient::previewRecord (const juce::String& audioHash, int durationMs)
+{
+    auto* record = new juce::DynamicObject();
+    record->setProperty ("audio_hash", audioHash);
+    record->setProperty ("audio_duration_ms", durationMs);
+    return juce::JSON::toString (juce::var (record));
+}
+
+void LobbyClient::setProjectPreview (const juce::String& projectId, const juce::String& audioHash, int durationMs,
+                                     std::function<void (const SimpleResult&)> callback)
+{
+    simpleRequest ("POST", "/v1/projects/" + percentEncodePath (projectId) + "/preview", previewRecord (audioHash, durationMs),
+                   std::move (callback));
+}
+
 void LobbyClient::simpleRequest (const juce::String& method, const juce::String& path, const juce::String& body,
                                  std::function<void (const SimpleResult&)> callback)
 {

@@ -52,6 +52,11 @@ public:
     void simpleRequest (const juce::String& method, const juce::String& path, const juce::String& body,
                         std::function<void (const SimpleResult&)> callback);
 
+    // Names the stored blob that collaborators hear as the project's preview.
+    void setProjectPreview (const juce::String& projectId, const juce::String& audioHash, int durationMs,
+                            std::function<void (const SimpleResult&)> callback);
+    static juce::String previewRecord (const juce::String& audioHash, int durationMs);
+
     static juce::String catalogPath (const juce::String& sort, const juce::String& query, const juce::String& genre, int page, int limit);
     // The reader of a catalog reply.
     static CatalogResult readCatalogReply (int status, const juce::String& replyText);
@@ -98,6 +103,8 @@ public:
     void connect (const juce::String& baseUrl, const juce::String& token);
     void disconnect();
     bool isConnected() const { return connected; }
+    // A socket exists and its worker still runs (connected or still connecting).
+    bool hasRunningSocket() const { return socket != nullptr && socket->isRunning(); }
     void sendPresence (const juce::String& status, const juce::String& activity);
     void handleText (const juce::String& text);
 

@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "shell/ops/CloudProjectWorkflow.h"
 
 #include "Common/AppLog.h"
 #include "platform/ProcessMemory.h"
@@ -69,7 +70,19 @@ void AppShell::uiTickEngineDrains()
 
 void AppShell::uiTickCollab()
 {
-    // Presence and cloud sample sync come with the collaboration client.
+    if (cloudWorkflow == nullptr || shuttingDown)
+        return;
+    cloudWorkflow->tick();
+    cloudWorkflow->publishCollabPresence ([this]
+                                          {
+                                              auto* presence = new juce::DynamicObject();
+                                              const auto& transport = store.getState().transport;
+                                              if (transport.playing)
+                                                  presence->setProperty ("playhead", transport.positionBeats);
+                                              if (transport.recording)
+                                                  presence->setProperty ("isRecording", true);
+                                              return juce::var (presence);
+                                          });
 }
 
 void AppShell::uiTickFpsHud()
@@ -152,6 +165,9 @@ void AppShell::uiTickRecordingAndStartup()
 void AppShell::uiTickStatusTitle()
 {
     updateTitle();
+    // The badge repaints only when its state changes.
+    if (titleBar != nullptr)
+        titleBar->setCloudBadgeState (cloudWorkflow != nullptr ? cloudWorkflow->cloudBadgeState() : 0);
     const auto now = juce::Time::getMillisecondCounter();
     if (statusHoldUntil != 0 && now < statusHoldUntil)
         return;

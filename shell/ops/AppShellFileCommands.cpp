@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "interchange/audio/ExportWavDialog.h"
+#include "shell/ops/CloudProjectWorkflow.h"
 #include "interchange/midi/SongMidiExport.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 
@@ -75,6 +76,13 @@ void AppShell::showAudioExportDialog (int trackIndex)
             else
                 safe->showShellMessage ("Export Audio", message);
         }
+    };
+    // An MP3 export of a cloud project may become the project's preview.
+    dialog->cloudPreviewAvailable = cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty();
+    dialog->onUploadCloudPreview = [safe = juce::WeakReference<AppShell> (this)] (const juce::File& exported)
+    {
+        if (safe != nullptr)
+            safe->saveExportedMp3AsCloudPreview (exported);
     };
     launchDialog (std::move (dialog), "Export Audio", false, this);
 }

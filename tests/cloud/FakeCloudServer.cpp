@@ -113,4 +113,60 @@ void FakeCloudServer::serve (juce::StreamingSocket& client)
     if (request.verb != "HEAD" && !response.body.isEmpty())
         Virodad::writeWholeToSocket (client, response.body.getData(), response.body.getSize());
 }
+
+FakeCloudServer::Handler FakeCloudStore::handler()
+{
+    return [this] (const FakeCloudServer::Request& request, int) { return answer (request); };
+}
+
+FakeCloudServer::Response FakeCloudStore::answer (const FakeCloudServer::Request& request)
+{
+    const juce::ScopedLock hold (lock);
+    if (request.verb == "POST" && request.path == "/v1/projects")
+    {
+        const auto asked = juce::JSON::parse (request.body.toString());
+        auto* project = new juce::DynamicObject();
+        project->setProperty ("id", "proj-" + juce::String (++projects));
+        for (auto* field : {"title", "visibility", "description", "tags"})
+            project->setProperty (field, asked.getProperty (field, {}));
+        project->setProperty ("role", "owner");
+        return FakeCloudServer::Response::text (201, juce::JSON::toString (juce::var (project)));
+    }
+    if (request.verb == "PUT" || request.verb == "POST")
+    {
+        bodies[request.path] = request.body;
+        return FakeCloudServer::Response::text (201, "{}");
+    }
+    const auto found = bodies.find (request.path);
+    if (found == bodies.end())
+        return FakeCloudServer::Response::text (404, "");
+    FakeCloudServer::Response reply;
+    reply.body = found->second;
+    return reply;
+}
+
+bool FakeCloudStore::find (const juce::String& path, juce::MemoryBlock& body) const
+{
+    const juce::ScopedLock hold (lock);
+    const auto found = bodies.find (path);
+    if (found == bodies.end())
+        return false;
+    body = found->second;
+    return true;
+}
+
+juce::StringArray FakeCloudStore::keptPaths() const
+{
+    const juce::ScopedLock hold (lock);
+    juce::StringArray paths;
+    for (const auto& [path, body] : bodies)
+        paths.add (path);
+    return paths;
+}
+
+int FakeCloudStore::projectsCreated() const
+{
+    const juce::ScopedLock hold (lock);
+    return projects;
+}
 } // namespace VirodadTest

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <map>
 
 namespace VirodadTest
 {
@@ -49,5 +50,23 @@ private:
     mutable juce::CriticalSection lock;
     std::vector<Request> seen;
     juce::StringArray leaks;
+};
+// The cloud in miniature, as a handler: "POST /v1/projects" creates a
+// project, any other PUT or POST keeps its body under its path, GET and HEAD answer from
+// what was kept (404 otherwise).
+class FakeCloudStore
+{
+public:
+    FakeCloudServer::Handler handler();
+    // The kept body of a path; false when none.
+    bool find (const juce::String& path, juce::MemoryBlock& body) const;
+    juce::StringArray keptPaths() const;
+    int projectsCreated() const;
+
+private:
+    FakeCloudServer::Response answer (const FakeCloudServer::Request& request);
+    mutable juce::CriticalSection lock;
+    std::map<juce::String, juce::MemoryBlock> bodies;
+    int projects = 0;
 };
 } // namespace VirodadTest

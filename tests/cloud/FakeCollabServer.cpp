@@ -145,7 +145,12 @@ void FakeCollabServer::sendSync (Connection& c, juce::int64 since)
         if (whole ? s > snapshotSeq : s > since)
             actions.add (obj ({{"seq", s}, {"payload", payload}}));
     auto message = obj ({{"t", "sync"}, {"seq", seq}, {"actions", actions}});
-    if (whole && snapshot.isNotEmpty())
+    if (whole && snapshotRefHash.isNotEmpty())
+    {
+        message.getDynamicObject()->setProperty ("stateRef", obj ({{"hash", snapshotRefHash}, {"bytes", snapshotRefBytes}}));
+        message.getDynamicObject()->setProperty ("snapshotSeq", snapshotSeq);
+    }
+    else if (whole && snapshot.isNotEmpty())
     {
         message.getDynamicObject()->setProperty ("state", snapshot);
         message.getDynamicObject()->setProperty ("snapshotSeq", snapshotSeq);
@@ -190,6 +195,16 @@ void FakeCollabServer::onText (Connection& c, const juce::String& text)
     else if (t == "snapshot")
     {
         snapshot = m["state"].toString();
+        snapshotSeq = Virodad::readJsonInt64 (m, "seq", 0);
+        std::erase_if (log, [this] (auto& e) { return e.first <= snapshotSeq; });
+        sendTo (c, obj ({{"t", "snapshotAck"}, {"seq", snapshotSeq}}));
+    }
+    else if (t == "snapshotRef")
+    {
+        // The body went to the asset store; the channel keeps only its name.
+        snapshotRefHash = m["hash"].toString();
+        snapshotRefBytes = Virodad::readJsonInt64 (m, "bytes", 0);
+        snapshot.clear();
         snapshotSeq = Virodad::readJsonInt64 (m, "seq", 0);
         std::erase_if (log, [this] (auto& e) { return e.first <= snapshotSeq; });
         sendTo (c, obj ({{"t", "snapshotAck"}, {"seq", snapshotSeq}}));

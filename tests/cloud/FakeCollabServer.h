@@ -28,6 +28,8 @@ public:
     juce::StringArray received;    // every text from any client
     juce::int64 seq = 0;
     juce::String snapshot;
+    juce::String snapshotRefHash; // a snapshot stored by reference
+    juce::int64 snapshotRefBytes = 0;
     juce::int64 snapshotSeq = -1;
     std::vector<std::pair<juce::int64, juce::var>> log; // actions after the snapshot
 

@@ -1,4 +1,9 @@
 #include "Common/AppLog.h"
+#include "cloud/FakeCloudServer.h"
+#include "cloud/FakeCollabServer.h"
+#include "cloud/collab/PrivateFiles.h"
+#include "shell/ops/CloudProjectWorkflow.h"
+#include "widgets/CollabIndicators.h"
 #include "ShellMaker.h"
 #include "remote/ControlCommandBridge.h"
 #include "remote/server/TlsCredentials.h"
@@ -218,15 +223,77 @@ TEST_F (ShellControlCommands, CloudCommandsSignInOnlyInTestModeAndReportTheDocum
     shell = VirodadTest::makeShell (engine, devices, true);
     reply = run ("cloud.setSessionToken", R"({"token": "tok-1"})");
     ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
-    reply = run ("cloud.saveAs", R"({"name": "Song"})");
-    EXPECT_EQ (reply["error"]["code"].toString(), "COMMAND_FAILED") << "no cloud workflow in this build";
-
     const auto before = run ("collab.status")["data"];
     EXPECT_FALSE (static_cast<bool> (before["active"]));
     EXPECT_TRUE (before["docHash"].toString().isNotEmpty());
     ASSERT_TRUE (static_cast<bool> (run ("track.setName", R"({"trackIndex": 0, "name": "Renamed"})")["ok"]));
     EXPECT_NE (run ("collab.status")["data"]["docHash"].toString(), before["docHash"].toString());
     EXPECT_EQ (run ("test.collab.injectDivergence")["error"]["message"].toString(), "no active collab session");
+    EXPECT_EQ (run ("cloud.save")["error"]["message"].toString(), "no cloud project open (cloud.saveAs / cloud.openProject)");
+}
+
+// The cloud commands reach the shell's workflows: a project saved as a cloud
+// project collaborates at once, saves again, and opens again from its snapshot
+// through the project loader.
+TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
+{
+    VirodadTest::FakeCloudStore cloud;
+    VirodadTest::FakeCloudServer rest{cloud.handler()};
+    VirodadTest::FakeCollabServer collab;
+    setenv ("TAVLUNE_CLOUD_BASE_URL", rest.baseUrl().toRawUTF8(), 1);
+    struct Unset
+    {
+        ~Unset() { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
+    } unset;
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
+    shell->collabSocketFactory = collab.factory ("owner", "owner");
+    const auto run = [this] (const juce::String& method, const juce::String& json = "{}") {
+        return shell->executeControlCommand (method, juce::JSON::parse (json));
+    };
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.setSessionToken", R"({"token": "tok-shell-9"})")["ok"]));
+    ASSERT_TRUE (static_cast<bool> (run ("track.setName", R"({"trackIndex": 0, "name": "Shared lead"})")["ok"]));
+
+    auto reply = run ("cloud.saveAs", R"({"name": "Song", "visibility": "public"})");
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        const auto status = run ("collab.status")["data"];
+        return static_cast<bool> (status["active"]) && status["connectionState"].toString() == "live"
+               && !static_cast<bool> (status["unconfirmedSave"]) && collab.snapshotRefHash.isNotEmpty();
+    }));
+    auto status = run ("collab.status")["data"];
+    EXPECT_EQ (status["projectId"].toString(), "proj-1");
+    EXPECT_EQ (status["role"].toString(), "owner");
+    EXPECT_EQ (status["lastCloudError"].toString(), "");
+    EXPECT_TRUE (shell->getStatusLabel().getText().startsWith ("Cloud: live"));
+
+    const auto firstSnapshot = collab.snapshotRefHash;
+    ASSERT_TRUE (static_cast<bool> (run ("track.setName", R"({"trackIndex": 0, "name": "Shared lead 2"})")["ok"]));
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.save")["ok"]));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return collab.snapshotRefHash != firstSnapshot; }));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        const auto& toasts = shell->getCollabToasts()->getToasts();
+        return std::any_of (toasts.begin(), toasts.end(), [] (const auto& t) { return t.text == "Saved to cloud"; })
+               && !static_cast<bool> (run ("collab.status")["data"]["unconfirmedSave"]);
+    }));
+
+    // Opened again, the cloud copy comes through a private file and the project loader.
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.openProject", R"({"projectId": "proj-1"})")["ok"]));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        const auto& tracks = shell->getStore().getState().tracks;
+        const auto status = run ("collab.status")["data"];
+        return shell->findCloudProjects()->getCloudOpenFile().existsAsFile() && !tracks.empty() && tracks[0].name == "Shared lead 2"
+               && static_cast<bool> (status["active"]) && status["connectionState"].toString() == "live" && !static_cast<bool> (status["syncing"]);
+    }));
+    EXPECT_TRUE (shell->getStore().getState().filePath.isEmpty()) << "a later local save asks for a file";
+    const auto opened = shell->findCloudProjects()->getCloudOpenFile();
+    EXPECT_EQ (opened.getParentDirectory(), VirodadCollab::privateCloudFolder());
+    EXPECT_TRUE (opened.existsAsFile());
+    EXPECT_TRUE (rest.tokenLeaks().isEmpty());
+    EXPECT_FALSE (Virodad::AppLog::getLogFile().loadFileAsString().contains ("tok-shell-9"));
+    // The session ends with its shell, before the servers it talks to.
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
 }
 
 TEST_F (ShellControlCommands, InjectedMidiArrivesAsFromADevice)

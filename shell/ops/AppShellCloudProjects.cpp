@@ -1,0 +1,186 @@
+// The shell's side of cloud projects: the workflow bound to the status
+// label, the collaboration toasts and flash, the dialogs, the recent list and
+// the project loader. Message thread.
+
+#include "shell/AppShell.h"
+#include "shell/ops/CloudProjectWorkflow.h"
+#include "shell/ops/ShellLobby.h"
+#include "shell/ProjectLifecycleController.h"
+
+#include "store/json/ProjectJson.h"
+#include "theme/ThemePalette.h"
+#include "widgets/CloudSaveAsDialog.h"
+#include "widgets/CollabIndicators.h"
+#include "widgets/ThemedDialog.h"
+
+namespace
+{
+// Samples fetched by hash for cloud projects: "SampleCache" of the application data.
+juce::File projectSampleCache()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Virodad").getChildFile ("SampleCache");
+}
+
+juce::File libraryCache()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
+}
+} // namespace
+
+juce::String AppShell::cloudSessionToken() const
+{
+    return cloudAccount.sessionToken.isNotEmpty() ? cloudAccount.sessionToken : settings.cloudSessionToken;
+}
+
+Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
+{
+    if (cloudWorkflow != nullptr)
+        return *cloudWorkflow;
+
+    collabToasts = std::make_unique<VirodadCollab::CollabToastStack>();
+    collabFlash = std::make_unique<VirodadCollab::CollabBlockFlash>();
+    // Shown from their first use on; empty, they paint nothing and take no clicks.
+    addChildComponent (*collabFlash);
+    addChildComponent (*collabToasts);
+    layoutCollabOverlays();
+
+    Virodad::CloudProjectWorkflow::Dependencies d;
+    d.store = &store;
+    d.socketFactory = collabSocketFactory;
+    d.sessionToken = [this] { return cloudSessionToken(); };
+    d.sampleCache = [] { return projectSampleCache(); };
+    d.shareableRoots = [this]
+    {
+        juce::Array<juce::File> roots{libraryCache()};
+        const auto path = store.getState().filePath;
+        if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
+            roots.add (juce::File (path).getParentDirectory());
+        return roots;
+    };
+    d.projectDocument = [this] { return juce::JSON::toString (VirodadStore::appStateToVar (store.getState()), true, 15); };
+    d.localProjectTitle = [this] { return store.getState().projectTitle; };
+    d.loadProjectFile = [this] (const juce::File& file, std::function<void()> done)
+    {
+        if (projectController == nullptr)
+            return;
+        ProjectLoadRequest request;
+        request.file = file;
+        request.resetClipboard = false;
+        request.notifyOpened = false;
+        request.applyLegacyTrackColors = false;
+        request.onFinished = std::move (done);
+        request.adoptAsProjectFile = false; // a later local save asks for a file
+        request.fromCollaboration = true;
+        projectController->startProjectLoad (std::move (request));
+    };
+    d.setStatus = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
+    d.pushToast = [this] (const juce::String& text, juce::Colour colour)
+    {
+        if (collabToasts == nullptr)
+            return;
+        collabToasts->setVisible (true);
+        collabToasts->post (text, colour);
+    };
+    d.flash = [this]
+    {
+        if (collabFlash == nullptr)
+            return;
+        collabFlash->setVisible (true);
+        collabFlash->flash();
+    };
+    d.refreshUndoRedo = [this] { updateUndoRedoButtons(); };
+    d.recentProjectsChanged = [this] { menuItemsChanged(); };
+    d.addRecentCloudProject = [this] (const juce::String& id, const juce::String& title) { recentProjects.addCloudProject (id, title); };
+    d.showMessage = [this] (const juce::String& title, const juce::String& text)
+    { Virodad::ThemedDialog::showMessage (juce::translate (title), juce::translate (text), this); };
+    d.guardUnconfirmedSave = [this] (std::function<void()> proceed) { guardUnconfirmedCloudSave (std::move (proceed)); };
+    d.showSaveAsDialog = [this] (const Virodad::CloudProjectWorkflow::SaveAsFields& proposed,
+                                 std::function<void (const Virodad::CloudProjectWorkflow::SaveAsFields&)> onSave)
+    {
+        auto dialog = std::make_unique<VirodadCollab::CloudSaveAsDialog> (proposed.name, proposed.description, proposed.tags,
+                                                                          proposed.isPublic);
+        dialog->onSave = [onSave] (const juce::String& name, const juce::String& description, const juce::String& tags, bool isPublic)
+        { onSave ({name, description, tags, isPublic}); };
+        launchDialog (std::move (dialog), juce::translate ("Save Project to Cloud As"), false, this);
+    };
+    d.offerLocalCopy = [this] (std::function<void (bool)> done)
+    {
+        Virodad::ThemedDialog::showOkCancel (
+            juce::translate ("Still reconnecting"),
+            juce::translate ("The cloud connection has been down for a while. The project stays read-only until it "
+                             "reconnects.\n\nSave a local copy of the project now? (Reconnection keeps retrying in the "
+                             "background either way.)"),
+            std::move (done), this, juce::translate ("Save a copy..."), juce::translate ("Keep waiting"));
+    };
+    d.saveLocalCopyAs = [safe = juce::WeakReference<AppShell> (this)]
+    {
+        // After the offer has closed, so the chooser is not opened from inside it.
+        juce::MessageManager::callAsync ([safe]
+                                         {
+                                             if (safe != nullptr && !safe->shuttingDown && safe->projectController != nullptr)
+                                                 safe->projectController->saveProjectAs (safe->fileChooser);
+                                         });
+    };
+    d.isShuttingDown = [this] { return shuttingDown; };
+    cloudWorkflow = std::make_unique<Virodad::CloudProjectWorkflow> (std::move (d));
+    isCloudSaveUnconfirmed = [this] { return cloudWorkflow != nullptr && cloudWorkflow->isSaveUnconfirmed(); };
+    return *cloudWorkflow;
+}
+
+void AppShell::layoutCollabOverlays()
+{
+    if (collabFlash != nullptr)
+        collabFlash->setBounds (getLocalBounds());
+    if (collabToasts != nullptr)
+    {
+        // The lower right corner, above the status bar.
+        const int width = juce::jmin (380, getWidth());
+        const int height = juce::jmin (7 * 34 + 8, getHeight());
+        collabToasts->setBounds (getWidth() - width - 8, getHeight() - height - 36, width, height);
+    }
+}
+
+void AppShell::saveProjectToCloud()
+{
+    if (!shuttingDown)
+        cloudProjects().saveProjectToCloud();
+}
+
+void AppShell::saveProjectToCloudAs()
+{
+    if (!shuttingDown)
+        cloudProjects().saveProjectToCloudAs();
+}
+
+void AppShell::openRecentCloudProject (const juce::String& projectId, const juce::String& title)
+{
+    if (!shuttingDown)
+        cloudProjects().openRecentCloudProject (projectId, title);
+}
+
+void AppShell::saveExportedMp3AsCloudPreview (const juce::File& exported)
+{
+    if (!shuttingDown && cloudWorkflow != nullptr)
+        cloudWorkflow->saveExportedAsCloudPreview (exported);
+}
+
+Virodad::ShellLobby& AppShell::lobbyOps()
+{
+    if (lobby == nullptr)
+    {
+        Virodad::ShellLobby::Dependencies d;
+        d.sessionToken = [this] { return cloudSessionToken(); };
+        d.accountEmail = [this] { return cloudAccount.email; };
+        d.accent = [] { return ThemePalette::instance().accent.primary; };
+        d.showToast = [this] (const juce::String& text) { showToast (text); };
+        d.socketFactory = collabSocketFactory;
+        lobby = std::make_unique<Virodad::ShellLobby> (std::move (d));
+    }
+    return *lobby;
+}
+
+void AppShell::refreshLobbyView()
+{
+    if (lobby != nullptr && !shuttingDown)
+        lobby->refreshLobbyView();
+}

@@ -1,0 +1,280 @@
+#include "shell/ops/ShellLobby.h"
+
+#include "cloud/CloudBaseUrl.h"
+#include "cloud/collab/CollabStatus.h"
+#include "cloud/collab/TlsWebSocket.h"
+
+#include "Common/AppLog.h"
+
+namespace Virodad
+{
+namespace
+{
+juce::String localPart (const juce::String& email)
+{
+    return email.upToFirstOccurrenceOf ("@", false, false);
+}
+
+juce::uint32 fnv1a (const juce::String& text)
+{
+    juce::uint32 h = 0x811c9dc5u;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        h = (h ^ (juce::uint32)p.getAndAdvance()) * 16777619u;
+    return h;
+}
+} // namespace
+
+ShellLobby::ShellLobby (Dependencies d) : deps (std::move (d)) {}
+
+ShellLobby::~ShellLobby()
+{
+    *alive = false;
+}
+
+juce::String ShellLobby::token() const
+{
+    return deps.sessionToken ? deps.sessionToken() : juce::String();
+}
+
+juce::String ShellLobby::baseUrl() const
+{
+    auto base = deps.baseUrl ? deps.baseUrl() : getCloudBaseUrl();
+    while (base.endsWithChar ('/'))
+        base = base.dropLastCharacters (1);
+    return base;
+}
+
+juce::Colour ShellLobby::accent() const
+{
+    return deps.accent ? deps.accent() : juce::Colour (0xff3d8bfd);
+}
+
+void ShellLobby::setView (LobbyViewState* newView, std::function<bool()> isShowing)
+{
+    view = newView;
+    viewShowing = std::move (isShowing);
+}
+
+//==============================================================================
+LobbyProjectCard ShellLobby::makeProjectCard (const VirodadCollab::LobbyClient::CatalogEntry& e, juce::Colour accentColour)
+{
+    LobbyProjectCard card;
+    card.id = e.id;
+    card.ownerId = e.ownerId;
+    card.title = e.title;
+    card.ownerLabel = e.ownerName.isNotEmpty() ? e.ownerName : localPart (e.ownerEmail);
+    card.colour = VirodadCollab::identityColour (e.ownerId.isNotEmpty() ? e.ownerId : e.ownerEmail, accentColour);
+    card.genreLabel = e.genre.isNotEmpty() ? e.genre : juce::String ("Project");
+    card.bpm = e.bpm > 0 ? e.bpm : 120;
+    card.description = e.description;
+    card.complete = e.status == "complete";
+    card.previewFileName = e.audioHash.isNotEmpty() ? juce::String ("latest-export.mp3") : juce::String();
+    card.durationSeconds = e.audioDurationMs / 1000;
+    card.coverHash = e.coverHash;
+    card.audioHash = e.audioHash;
+    card.ownerAvatarHash = e.ownerAvatarHash;
+    card.commentCount = e.commentCount;
+    card.rating = (float)e.rating;
+    card.ratingCount = e.ratingCount;
+    card.myRating = e.myRating;
+    card.upvotes = e.upvotes;
+    card.downvotes = e.downvotes;
+    card.myVote = e.myVote;
+    card.favorited = e.favorited;
+    card.favorites = e.favorites;
+    card.date = e.publishedAt > 0 ? e.publishedAt : e.updatedAt;
+    card.coverSeed = (int)(fnv1a (e.id) % 100000u);
+    return card;
+}
+
+LobbyOnlineRow ShellLobby::makeOnlineRow (const VirodadCollab::LobbyRealtimeClient::OnlineUser& user, juce::Colour accentColour)
+{
+    LobbyOnlineRow row;
+    row.name = user.nick.isNotEmpty() ? user.nick : juce::String ("user");
+    row.tagline = user.tagline;
+    row.colour = VirodadCollab::identityColour (user.userId.isNotEmpty() ? user.userId : user.nick, accentColour);
+    row.statusKind = user.status == "producing" ? 1 : user.status == "idle" ? 2 : 0;
+    static const char* const kindTexts[] = {"Online", "Producing", "Idle"};
+    row.statusText = user.activity.isNotEmpty() ? user.activity : juce::String (kindTexts[row.statusKind]);
+    row.avatarHash = user.avatarHash;
+    row.userId = user.userId;
+    return row;
+}
+
+LobbyChatRow ShellLobby::makeChatRow (const VirodadCollab::LobbyRealtimeClient::ChatMsg& m, const juce::String& selfUserId,
+                                      bool admin, juce::Colour accentColour)
+{
+    LobbyChatRow row;
+    row.author = m.author;
+    if (m.userId.isNotEmpty())
+    {
+        const auto c = VirodadCollab::identityColour (m.userId, accentColour);
+        row.colourText = juce::String::formatted ("#%02x%02x%02x", c.getRed(), c.getGreen(), c.getBlue());
+    }
+    else
+        row.colourText = m.color.isNotEmpty() ? m.color : juce::String ("#8a9096");
+    row.text = m.text;
+    row.time = m.ts;
+    row.messageId = m.id;
+    row.mine = m.userId.isNotEmpty() && m.userId == selfUserId;
+    row.mayEdit = m.id != 0 && (row.mine || admin);
+    return row;
+}
+
+//==============================================================================
+void ShellLobby::refreshLobbyView()
+{
+    if (view == nullptr || (viewShowing && !viewShowing()))
+        return;
+    const bool signedIn = token().isNotEmpty();
+    view->setSignedOut (!signedIn);
+    view->setCatalog ({});
+    view->setCatalogLoading (true);
+    if (signedIn)
+    {
+        view->setOnlineUsers ({});
+        view->setChatMessages ({});
+        fetchLobbyCatalog ("trending", {});
+        ensureLobbyRealtimeConnected();
+        return;
+    }
+    fetchLobbyCatalog ("trending", {});
+    disconnectLobbyRealtime();
+}
+
+void ShellLobby::ensurePublicLobbyClient()
+{
+    if (client == nullptr)
+        client = std::make_unique<VirodadCollab::LobbyClient> (baseUrl(), token());
+    else
+        client->setSessionToken (token());
+}
+
+void ShellLobby::fetchLobbyCatalog (const juce::String& sort, const juce::String& query)
+{
+    if (view == nullptr)
+        return;
+    ensurePublicLobbyClient();
+    client->getCatalog (sort, query, {}, 0, 50, [this, token = alive] (const VirodadCollab::LobbyClient::CatalogResult& result)
+                        {
+                            if (!*token || view == nullptr)
+                                return;
+                            if (!result.ok)
+                            {
+                                AppLog::write ("Lobby catalog fetch failed: " + result.error);
+                                view->setCatalogLoading (false);
+                                const auto now = deps.nowMs ? deps.nowMs() : juce::Time::getMillisecondCounter();
+                                if (now - lastErrorToastMs >= 4000)
+                                {
+                                    lastErrorToastMs = now;
+                                    if (deps.showToast)
+                                        deps.showToast ("Couldn't load the lobby. Check your connection.");
+                                }
+                                return;
+                            }
+                            std::vector<LobbyProjectCard> cards;
+                            for (const auto& entry : result.projects)
+                                cards.push_back (makeProjectCard (entry, accent()));
+                            view->setCatalog (std::move (cards));
+                        });
+}
+
+void ShellLobby::ensureLobbyRealtimeConnected()
+{
+    if (token().isEmpty())
+        return;
+    if (realtime == nullptr)
+    {
+        realtime = std::make_unique<VirodadCollab::LobbyRealtimeClient> (
+            deps.socketFactory ? deps.socketFactory : VirodadCollab::TlsWebSocket::factory());
+        wireRealtime();
+    }
+    // A socket still connecting is left alone.
+    if (realtime->isConnected() || realtime->hasRunningSocket())
+        return;
+    realtime->connect (baseUrl(), token());
+}
+
+void ShellLobby::wireRealtime()
+{
+    auto& r = *realtime;
+    r.onConnectionChanged = [this] (bool connected)
+    {
+        if (connected && realtime != nullptr)
+            realtime->sendPresence ("online", {});
+    };
+    r.onWelcome = [this] (const std::vector<VirodadCollab::LobbyRealtimeClient::OnlineUser>& others, const juce::String& userId,
+                          const juce::String& nick, const juce::String& color, bool admin)
+    {
+        selfUserId = userId;
+        isAdmin = admin;
+        onlineUsers.clear();
+        VirodadCollab::LobbyRealtimeClient::OnlineUser self;
+        self.userId = userId;
+        self.nick = nick.isNotEmpty() ? nick : localPart (deps.accountEmail ? deps.accountEmail() : juce::String());
+        self.color = color;
+        self.status = "online";
+        onlineUsers[userId] = self;
+        for (const auto& other : others)
+            onlineUsers[other.userId] = other;
+        refreshLobbyOnlineList();
+    };
+    r.onPresence = [this] (const VirodadCollab::LobbyRealtimeClient::OnlineUser& user)
+    {
+        onlineUsers[user.userId] = user;
+        refreshLobbyOnlineList();
+    };
+    r.onPeerLeft = [this] (const juce::String& userId)
+    {
+        if (userId != selfUserId)
+            onlineUsers.erase (userId);
+        refreshLobbyOnlineList();
+    };
+    r.onChatHistory = [this] (const std::vector<VirodadCollab::LobbyRealtimeClient::ChatMsg>& messages)
+    {
+        if (view == nullptr)
+            return;
+        std::vector<LobbyChatRow> rows;
+        for (const auto& m : messages)
+            rows.push_back (makeChatRow (m, selfUserId, isAdmin, accent()));
+        view->setChatMessages (std::move (rows));
+    };
+    r.onChat = [this] (const VirodadCollab::LobbyRealtimeClient::ChatMsg& m)
+    {
+        if (view != nullptr)
+            view->appendChatMessage (makeChatRow (m, selfUserId, isAdmin, accent()));
+    };
+    r.onChatEdited = [this] (juce::int64 id, const juce::String& text)
+    {
+        if (view != nullptr)
+            view->editChatMessage (id, text);
+    };
+    r.onChatDeleted = [this] (juce::int64 id)
+    {
+        if (view != nullptr)
+            view->deleteChatMessage (id);
+    };
+    r.onError = [this] (const juce::String&, const juce::String& message)
+    {
+        if (message.isNotEmpty() && deps.showToast)
+            deps.showToast (message);
+    };
+}
+
+void ShellLobby::disconnectLobbyRealtime()
+{
+    if (realtime != nullptr)
+        realtime->disconnect();
+    onlineUsers.clear();
+}
+
+void ShellLobby::refreshLobbyOnlineList()
+{
+    if (view == nullptr)
+        return;
+    std::vector<LobbyOnlineRow> rows;
+    for (const auto& [id, user] : onlineUsers)
+        rows.push_back (makeOnlineRow (user, accent()));
+    view->setOnlineUsers (std::move (rows));
+}
+} // namespace Virodad

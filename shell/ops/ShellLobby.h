@@ -1,0 +1,72 @@
+#pragma once
+
+// The shell's lobby: the public catalog loaded into a lobby view, the users
+// online in the lobby and its chat fed from the lobby channel, and the
+// user's own presence. Everything acts only while a lobby view exists.
+//
+// Message thread only. Hand-offs: the catalog request runs on a thread of
+// its own and the channel's socket on its worker, both posting back; retire
+// rule: results hold a weak reference to this object and are dropped once it
+// is gone, and destroying a client silences its outstanding replies.
+
+#include "cloud/lobby/LobbyClient.h"
+#include "widgets/LobbyViewState.h"
+
+#include <map>
+#include <memory>
+
+namespace Virodad
+{
+class ShellLobby
+{
+public:
+    struct Dependencies
+    {
+        std::function<juce::String()> baseUrl; // empty: the configured API server
+        std::function<juce::String()> sessionToken;
+        std::function<juce::String()> accountEmail;
+        std::function<juce::Colour()> accent;
+        std::function<void (const juce::String&)> showToast;
+        VirodadCollab::CollabSocketFactory socketFactory; // empty: the socket over TLS
+        std::function<juce::uint32()> nowMs;             // empty: the system millisecond counter
+    };
+
+    explicit ShellLobby (Dependencies dependencies);
+    ~ShellLobby();
+
+    // The view the lobby feeds; null: none (nothing is fetched or fed).
+    void setView (LobbyViewState* view, std::function<bool()> isShowing);
+
+    void refreshLobbyView();
+    void fetchLobbyCatalog (const juce::String& sort, const juce::String& query);
+    void ensureLobbyRealtimeConnected();
+    void disconnectLobbyRealtime();
+    void ensurePublicLobbyClient();
+    void refreshLobbyOnlineList();
+
+    static LobbyProjectCard makeProjectCard (const VirodadCollab::LobbyClient::CatalogEntry& entry, juce::Colour accent);
+    static LobbyOnlineRow makeOnlineRow (const VirodadCollab::LobbyRealtimeClient::OnlineUser& user, juce::Colour accent);
+    static LobbyChatRow makeChatRow (const VirodadCollab::LobbyRealtimeClient::ChatMsg& message, const juce::String& selfUserId,
+                                     bool isAdmin, juce::Colour accent);
+
+    VirodadCollab::LobbyRealtimeClient* getRealtime() const { return realtime.get(); }
+    const std::map<juce::String, VirodadCollab::LobbyRealtimeClient::OnlineUser>& getOnlineUsers() const { return onlineUsers; }
+
+private:
+    void wireRealtime();
+    juce::String token() const;
+    juce::String baseUrl() const;
+    juce::Colour accent() const;
+
+    Dependencies deps;
+    LobbyViewState* view = nullptr;
+    std::function<bool()> viewShowing;
+    std::unique_ptr<VirodadCollab::LobbyClient> client;
+    std::unique_ptr<VirodadCollab::LobbyRealtimeClient> realtime;
+    std::map<juce::String, VirodadCollab::LobbyRealtimeClient::OnlineUser> onlineUsers;
+    juce::String selfUserId;
+    bool isAdmin = false;
+    juce::uint32 lastErrorToastMs = 0;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};
+} // namespace Virodad

@@ -176,8 +176,8 @@ void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
     };
     c.showMessage = [weak] (const juce::String& title, const juce::String& text)
     {
-        if (weak != nullptr && !weak->testMode)
-            Virodad::ThemedDialog::showMessage (title, text, weak.get());
+        if (weak != nullptr)
+            weak->showShellMessage (title, text);
     };
     c.askOkCancel = [weak] (const juce::String& title, const juce::String& text, std::function<void (bool)> answer,
                             const juce::String& ok, const juce::String& cancel)

@@ -7,6 +7,8 @@
 #include "ml/stems/PythonPackagesPath.h"
 #include "ml/stems/StemWrapperScript.h"
 
+#include <cmath>
+
 namespace Virodad
 {
 namespace

@@ -258,7 +258,11 @@ juce::StringArray StemRuntimeInstaller::pipInstall (const juce::StringArray& pac
     juce::StringArray command{interpreter.getFullPathName(), "-m", "pip", "install", "--upgrade", "--no-warn-script-location",
                               "--disable-pip-version-check", "--progress-bar", "off", "--target", packagesFolder.getFullPathName()};
     if (withTorchIndex)
-        command.addArray ({"--extra-index-url", sources.torchIndexUrl, "--no-build-isolation"});
+    {
+        command.add ("--extra-index-url");
+        command.add (sources.torchIndexUrl);
+        command.add ("--no-build-isolation");
+    }
     command.addArray (packages);
     return command;
 }

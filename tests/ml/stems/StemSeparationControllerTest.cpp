@@ -69,8 +69,8 @@ protected:
             consent = text;
             answers.push_back (std::move (answer));
         };
-        c.showInstallProgress = [this] (const juce::String& t, double p) { events.add ("install:" + t + "|" + juce::String (p)); };
-        c.showExtractionProgress = [this] (const juce::String& t, double p) { events.add ("extract:" + t + "|" + juce::String (p)); };
+        c.showInstallProgress = [this] (const juce::String& t, double p) { events.add ("install:" + t + "|" + juce::String (p, 2)); };
+        c.showExtractionProgress = [this] (const juce::String& t, double p) { events.add ("extract:" + t + "|" + juce::String (p, 2)); };
         c.hideProgress = [this] { events.add ("hide"); };
         c.onCompleted = [this] (const Virodad::StemSeparationCompletion& d)
         {
@@ -155,7 +155,7 @@ TEST_F (StemController, RequestsEndInTheirSituations)
         else
         {
             EXPECT_EQ (events.joinIntoString ("\n"), "status:Preparing stem extraction...\n"
-                                                     "extract:Checking stem separation runtime...|-1\nhide\n"
+                                                     "extract:Checking stem separation runtime...|-1.00\nhide\n"
                                                      "ask:Install Stem Separation|Download|Cancel");
             EXPECT_EQ (consent, StemSeparationController::consentText());
             EXPECT_TRUE (consent.startsWith ("Stem separation needs extra runtime files.\n\nOne-time download (about 500 MB):\n"));
@@ -204,15 +204,15 @@ TEST_F (StemController, ConsentInstallsTheRuntimeAndTheSeparationFollows)
     answers[1] (true);
     EXPECT_TRUE (has ("message:Stem Extraction|Stem separation setup is already running."));
     request(); // while installing
-    EXPECT_TRUE (has ("install:Setup is still running...|-1"));
+    EXPECT_TRUE (has ("install:Setup is still running...|-1.00"));
 
     ASSERT_TRUE (waitFor ("completed")) << events.joinIntoString ("\n");
     EXPECT_TRUE (has ("install:Checking required files...|0.05"));
-    EXPECT_TRUE (has ("install:Installing audio processing files...|0.7"));
-    EXPECT_TRUE (has ("install:Ready to extract stems.|1"));
+    EXPECT_TRUE (has ("install:Installing audio processing files...|0.70"));
+    EXPECT_TRUE (has ("install:Ready to extract stems.|1.00"));
     EXPECT_TRUE (has ("status:Stem separation is ready."));
-    EXPECT_TRUE (has ("extract:Starting stem extraction...|-1"));
-    EXPECT_TRUE (events.indexOf ("install:Ready to extract stems.|1") < events.indexOf ("status:Extracting stems..."));
+    EXPECT_TRUE (has ("extract:Starting stem extraction...|-1.00"));
+    EXPECT_TRUE (events.indexOf ("install:Ready to extract stems.|1.00") < events.indexOf ("status:Extracting stems..."));
     ASSERT_TRUE (completion.success) << completion.error << "\n" << completion.details;
     ASSERT_EQ (completion.stems.size(), 4u);
     EXPECT_EQ (completion.trackIndex, 1);
@@ -250,7 +250,7 @@ TEST_F (StemController, ACancelledInstallSaysSoInTheStatusLineOnly)
     controller->cancelRuntimeInstall();
     controller->cancelRuntimeInstall();
     EXPECT_EQ (count ("status:Cancelling setup..."), 1);
-    EXPECT_TRUE (has ("install:Cancelling installation...|-1"));
+    EXPECT_TRUE (has ("install:Cancelling installation...|-1.00"));
     ASSERT_TRUE (waitFor ("status:Stem separation setup cancelled."));
     EXPECT_EQ (count ("message:"), 0);
     EXPECT_TRUE (idle());
@@ -278,7 +278,7 @@ TEST_F (StemController, ACancelledExtractionIsNotHandedOver)
     request();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return controller->isStemExtractionRunning(); }, 30000));
     request(); // while extracting
-    EXPECT_TRUE (has ("extract:Stem extraction is still running...|-1"));
+    EXPECT_TRUE (has ("extract:Stem extraction is still running...|-1.00"));
     EXPECT_TRUE (has ("message:Stem Extraction|A stem extraction job is already running."));
     controller->cancelStemExtraction();
     EXPECT_TRUE (has ("status:Cancelling stem extraction..."));

@@ -2,6 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/PythonChildProcess.h"
+#include "ml/stems/PipProgressLines.h"
 #include "ml/stems/PrivateFolder.h"
 #include "ml/stems/PythonPackagesPath.h"
 
@@ -18,10 +19,6 @@ void log (const char* level, const juce::String& message)
 // path (an apostrophe in a user's name) can change what runs.
 constexpr const char* downloadCode = "import sys, urllib.request; urllib.request.urlretrieve(sys.argv[1], sys.argv[2])";
 
-juce::String firstAfter (const juce::String& line, const juce::String& word)
-{
-    return line.fromFirstOccurrenceOf (word, false, false);
-}
 } // namespace
 
 StemRuntimeInstaller::StemRuntimeInstaller (juce::File python, StemRuntimeSources s, Hooks h)
@@ -60,31 +57,6 @@ void StemRuntimeInstaller::addToCombinedOutput (const juce::String& text)
     if (combinedOutput.isNotEmpty())
         combinedOutput << "\n";
     combinedOutput << text;
-}
-
-juce::String StemRuntimeInstaller::describePipProgressLine (const juce::String& line)
-{
-    if (line.startsWith ("Downloading ") || line.startsWith ("  Downloading "))
-    {
-        auto rest = firstAfter (line, "Downloading ").trim();
-        if (rest.containsChar ('/'))
-            rest = rest.fromLastOccurrenceOf ("/", false, false);
-        const auto name = rest.upToFirstOccurrenceOf ("-", false, false).trim();
-        const auto size = rest.containsChar ('(') ? rest.fromLastOccurrenceOf ("(", true, false).trim() : juce::String();
-        if (name.isEmpty())
-            return "Downloading files...";
-        return "Downloading " + name + (size.isNotEmpty() ? " " + size : juce::String()) + "...";
-    }
-    if (line.startsWith ("Collecting ") || line.startsWith ("  Collecting "))
-    {
-        const auto name = firstAfter (line, "Collecting ").upToFirstOccurrenceOf (" ", false, false).trim();
-        return name.isNotEmpty() ? "Resolving " + name + "..." : juce::String();
-    }
-    if (line.startsWith ("Installing collected packages"))
-        return "Installing packages...";
-    if (line.startsWith ("Building wheel") || line.startsWith ("  Building wheel"))
-        return "Building packages...";
-    return {};
 }
 
 void StemRuntimeInstaller::handleInstallOutput (const juce::String& piece)

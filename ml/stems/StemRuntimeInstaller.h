@@ -33,8 +33,6 @@ public:
 
     Result run();
 
-    // A status from one line of pip's output, or empty for no change.
-    static juce::String describePipProgressLine (const juce::String& line);
     // The status with "  (m:ss)" once 10 seconds have passed.
     static juce::String withElapsed (const juce::String& status, juce::int64 elapsedSeconds);
 

@@ -1,3 +1,4 @@
+#include "ml/stems/PipProgressLines.h"
 #include "ml/stems/StemRuntimeInstaller.h"
 
 #include "ml/stems/StemTestSupport.h"
@@ -28,7 +29,7 @@ TEST (StemRuntimeInstaller, PipLinesBecomeStatuses)
         {"Successfully installed demucs-4.0.1", ""},
     };
     for (const auto& [line, status] : cases)
-        EXPECT_EQ (StemRuntimeInstaller::describePipProgressLine (line), juce::String (status)) << line;
+        EXPECT_EQ (Virodad::describePipProgressLine (line), juce::String (status)) << line;
 }
 
 TEST (StemRuntimeInstaller, ElapsedTimeJoinsTheStatusFromTenSeconds)

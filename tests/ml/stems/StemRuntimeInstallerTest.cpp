@@ -3,6 +3,8 @@
 
 #include "ml/stems/StemTestSupport.h"
 
+#include "Common/PythonChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>

@@ -4,6 +4,8 @@
 #include "ml/stems/StemTestSupport.h"
 #include "support/MessagePump.h"
 
+#include "Common/PythonChildProcess.h"
+
 #include <gtest/gtest.h>
 
 using Virodad::StemSeparationController;
@@ -150,7 +152,9 @@ TEST_F (StemController, RequestsEndInTheirSituations)
             EXPECT_EQ (events[events.size() - 1], "message:Stem Extraction|" + juce::String (c.message));
             EXPECT_EQ (count ("ask:"), 0);
             if (c.python != Python::none && c.python != Python::folder)
+            {
                 EXPECT_EQ (events[events.size() - 2], "hide") << "the probe's overlay goes first";
+            }
         }
         else
         {

@@ -22,7 +22,16 @@ if args[:1] != ["install"]:
     sys.exit(1)
 
 target = args[args.index("--target") + 1]
-names = [a for a in args[1:] if not a.startswith("-") and a != target]
+with_value = {"--target", "--progress-bar", "--extra-index-url", "--index-url"}
+names = []
+i = 1
+while i < len(args):
+    if args[i] in with_value:
+        i += 2
+        continue
+    if not args[i].startswith("-"):
+        names.append(args[i])
+    i += 1
 for name in names:
     print("Collecting %s" % name)
 print("  Downloading https://files.example/packages/torchaudio-2.1.0-cp311-linux_x86_64.whl (2.4 MB)")

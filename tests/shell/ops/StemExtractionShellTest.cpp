@@ -80,3 +80,39 @@ TEST_F (StemExtractionShell, AClipSplitsIntoFourTracksBelowItsOwn)
     EXPECT_FALSE (shell->getStemController()->isStemExtractionRunning());
 }
 } // namespace
+
+namespace
+{
+// The overlay the runtime installation shows: title, status, bar and Cancel,
+// Cancel wired to the controller only while an installation runs.
+TEST_F (StemExtractionShell, TheInstallOverlayShowsItsStepAndHides)
+{
+    shell->setSize (1200, 800);
+    shell->showDemucsInstallOverlay ("Downloading torchaudio (2.4 MB)...", 0.7);
+    auto* overlay = shell->getStemOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_TRUE (overlay->isVisible());
+    EXPECT_EQ (overlay->getBounds(), shell->getLocalBounds());
+    EXPECT_EQ (overlay->getTitleText(), "Preparing Stem Separation");
+    EXPECT_EQ (overlay->getStatusText(), "Downloading torchaudio (2.4 MB)...");
+    EXPECT_DOUBLE_EQ (overlay->getProgress(), 0.7);
+    EXPECT_FALSE (overlay->cancelButton.isVisible()) << "no installation runs";
+    shell->showDemucsSeparationOverlay ("Separating audio...", 1.5);
+    EXPECT_EQ (overlay->getTitleText(), "Extracting Stems");
+    EXPECT_DOUBLE_EQ (overlay->getProgress(), 1.0);
+
+    const auto image = shell->createComponentSnapshot (shell->getLocalBounds());
+    const auto folder = juce::File ("/tmp/look/h54c");
+    folder.createDirectory();
+    juce::FileOutputStream out (folder.getChildFile ("stemOverlay.png"));
+    if (out.openedOk())
+    {
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    shell->hideLoadingOverlay();
+    EXPECT_FALSE (overlay->isVisible());
+    EXPECT_EQ (overlay->cancelButton.getButtonText(), "Cancel");
+}
+} // namespace

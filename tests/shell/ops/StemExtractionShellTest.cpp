@@ -102,9 +102,8 @@ TEST_F (StemExtractionShell, TheInstallOverlayShowsItsStepAndHides)
     EXPECT_DOUBLE_EQ (overlay->getProgress(), 1.0);
 
     const auto image = shell->createComponentSnapshot (shell->getLocalBounds());
-    const auto folder = juce::File ("/tmp/look/h54c");
-    folder.createDirectory();
-    juce::FileOutputStream out (folder.getChildFile ("stemOverlay.png"));
+    // A picture to look at.
+    juce::FileOutputStream out (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("stemOverlay.png"));
     if (out.openedOk())
     {
         out.setPosition (0);

@@ -221,6 +221,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         write ("[STARTUP] --midi " + midiFile);
         importMidiFileAsClip (juce::File::getCurrentWorkingDirectory().getChildFile (midiFile), 0, 0.0);
     }
+    createStemController ({});
     constructed = true;
 
     // Phase 8: follow-ups, after the window shows.
@@ -288,6 +289,9 @@ void AppShell::tearDown()
     if (tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
     modelCacheCheck.reset(); // kills a running probe and joins its thread
+    // Its workers kill their children and end; what they posted finds it shut down.
+    if (stemController != nullptr)
+        stemController->shutdown();
     clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
     shutdownMidiRecorderBackups();

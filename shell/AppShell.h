@@ -75,6 +75,8 @@
 #include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/StemImport.h"
+#include "ml/stems/StemSeparationController.h"
+#include "shell/LoadingOverlay.h"
 #include "shell/ops/SampleImportDecode.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/ops/InputSourceMenus.h"
@@ -1017,6 +1019,19 @@ public:
     void checkDemucsModelCache (juce::Component::SafePointer<juce::Component> dialog);
     bool createStemTrack (const Virodad::StemSeparationCompletion::Stem& stem,
                           const Virodad::StemSeparationCompletion& completion, int insertIndex);
+    // The stem separation's progress overlay ("Preparing Stem Separation" /
+    // "Extracting Stems"); a progress below 0 is indeterminate.
+    void showDemucsInstallOverlay (const juce::String& text, double progress);
+    void showDemucsSeparationOverlay (const juce::String& text, double progress);
+    void hideLoadingOverlay();
+    LoadingOverlay* getStemOverlay() const noexcept { return stemOverlay.get(); }
+    Virodad::StemSeparationController* getStemController() const noexcept { return stemController.get(); }
+    // Where pip and the bootstrap download from (the settings' values).
+    void setStemRuntimeSources (const Virodad::StemRuntimeSources& sources);
+    // The clip's own audio file, else its decoded audio written into the
+    // project's samples; an empty file when it has none.
+    juce::File clipSourceAudioFile (const TrackContent& clip);
+    bool ensureProjectSampleFolders() { return projectStorage.ensure(); }
     juce::File findPythonExecutable() const;
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
     // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
@@ -1554,6 +1569,10 @@ private:
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
     std::unique_ptr<Virodad::ModelCacheCheck> modelCacheCheck;
+    void createStemController (const Virodad::StemRuntimeSources& sources);
+    void showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install);
+    std::unique_ptr<LoadingOverlay> stemOverlay;
+    std::unique_ptr<Virodad::StemSeparationController> stemController; // shut down in tearDown
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;

@@ -78,6 +78,7 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
 {
     if (!completion.success)
     {
+        hideLoadingOverlay();
         const auto message = Virodad::stemFailureMessage (completion.error, completion.details);
         showStatus ("Stem extraction failed.");
         Virodad::AppLog::write ("[ERROR] DemucsExtract - "
@@ -86,15 +87,19 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
             Virodad::ThemedDialog::showMessage ("Stem Extraction", message, this);
         return;
     }
+    showDemucsSeparationOverlay ("Importing generated stems into the project...", 0.92);
     int imported = 0, firstTrack = -1;
+    const auto count = (double)juce::jmax ((size_t)1, completion.stems.size());
     for (const auto& stem : completion.stems)
         if (const int at = completion.trackIndex + imported + 1; createStemTrack (stem, completion, at))
         {
             if (imported++ == 0)
                 firstTrack = at;
+            showDemucsSeparationOverlay ("Importing generated stems into the project...", 0.92 + 0.07 * imported / count);
         }
     if (imported == 0)
     {
+        hideLoadingOverlay();
         showStatus ("Stem extraction failed.");
         if (!testMode)
             Virodad::ThemedDialog::showMessage ("Stem Extraction",
@@ -104,6 +109,8 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
     refreshArrangement();
     if (firstTrack >= 0)
         selectTrack (firstTrack);
+    showDemucsSeparationOverlay ("Stem extraction complete.", 1.0);
+    hideLoadingOverlay();
     showStatus (Virodad::stemsImportedStatus (imported));
     Virodad::AppLog::write ("[INFO] DemucsExtract - Imported " + juce::String (imported) + " stem track(s).");
 }
@@ -112,16 +119,19 @@ void AppShell::showDemucsStemExtractionDialog (int trackIndex, const TrackConten
 {
     if (clip == nullptr || clip->type != TrackContent::sampleKind)
         return;
+    if (stemController != nullptr && stemController->isStemExtractionRunning())
+    {
+        showDemucsSeparationOverlay ("Stem extraction is still running...", -1.0);
+        Virodad::ThemedDialog::showMessage ("Stem Extraction", "A stem extraction job is already running.", this);
+        return;
+    }
     auto dialog = std::make_unique<DemucsStemSelectionDialog>();
     const juce::Component::SafePointer<juce::Component> shown (dialog.get());
-    dialog->onConfirm = [safe = juce::WeakReference<AppShell> (this), trackIndex] (const DemucsStemSelectionDialog::Selection&)
+    dialog->onConfirm = [safe = juce::WeakReference<AppShell> (this), trackIndex, contentId = clip->uniqueId] (
+                            const DemucsStemSelectionDialog::Selection& selection)
     {
-        if (safe == nullptr)
-            return;
-        // The separation run time is not part of this build: say so instead of starting nothing.
-        Virodad::AppLog::write ("[INFO] DemucsExtract - stems asked for on track " + juce::String (trackIndex)
-                                + " without a separation run time");
-        Virodad::ThemedDialog::showMessage ("Stem Extraction", "Stem separation is not installed on this computer.", safe.get());
+        if (safe != nullptr && safe->stemController != nullptr)
+            safe->stemController->requestStemSeparation (trackIndex, contentId, selection);
     };
     launchDialog (std::move (dialog), "Extract Stems", false, this);
     checkDemucsModelCache (shown);
@@ -142,4 +152,139 @@ void AppShell::checkDemucsModelCache (juce::Component::SafePointer<juce::Compone
     }
     // A newer check replaces a running one (its process is killed).
     modelCacheCheck = std::make_unique<Virodad::ModelCacheCheck> (python, answer);
+}
+
+void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
+{
+    // Every callback holds the shell weakly and does nothing once it is gone.
+    const juce::WeakReference<AppShell> weak (this);
+    Virodad::StemSeparationController::Callbacks c;
+    c.pythonExecutable = [weak] { return weak != nullptr ? weak->findPythonExecutable() : juce::File(); };
+    c.sourceAudioFile = [weak] (const TrackContent& clip) { return weak != nullptr ? weak->clipSourceAudioFile (clip) : juce::File(); };
+    c.findClip = [weak] (juce::int64 id) -> const TrackContent* { return weak != nullptr ? weak->findEngineClip (id) : nullptr; };
+    c.ensureSampleCacheFolder = [weak] { return weak != nullptr && weak->ensureProjectSampleFolders(); };
+    c.trackName = [weak] (int index)
+    {
+        if (weak != nullptr && juce::isPositiveAndBelow (index, (int)weak->store.getState().tracks.size()))
+            return weak->store.getState().tracks[(size_t)index].name;
+        return "Track " + juce::String (index + 1);
+    };
+    c.setStatusText = [weak] (const juce::String& text)
+    {
+        if (weak != nullptr)
+            weak->statusLabel.setText (text, juce::dontSendNotification);
+    };
+    c.showMessage = [weak] (const juce::String& title, const juce::String& text)
+    {
+        if (weak != nullptr)
+            weak->showShellMessage (title, text);
+    };
+    c.askOkCancel = [weak] (const juce::String& title, const juce::String& text, std::function<void (bool)> answer,
+                            const juce::String& ok, const juce::String& cancel)
+    {
+        if (weak != nullptr)
+            Virodad::ThemedDialog::showOkCancel (title, text, std::move (answer), weak.get(), ok, cancel);
+    };
+    c.showInstallProgress = [weak] (const juce::String& text, double progress)
+    {
+        if (weak != nullptr)
+            weak->showDemucsInstallOverlay (text, progress);
+    };
+    c.showExtractionProgress = [weak] (const juce::String& text, double progress)
+    {
+        if (weak != nullptr)
+            weak->showDemucsSeparationOverlay (text, progress);
+    };
+    c.hideProgress = [weak]
+    {
+        if (weak != nullptr)
+            weak->hideLoadingOverlay();
+    };
+    c.onCompleted = [weak] (const Virodad::StemSeparationCompletion& done)
+    {
+        if (weak != nullptr)
+            weak->importSeparatedStems (done);
+    };
+    c.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
+    stemController = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
+}
+
+void AppShell::setStemRuntimeSources (const Virodad::StemRuntimeSources& sources)
+{
+    // Taken by the next installation; a running one keeps its own.
+    if (stemController != nullptr && (stemController->isRuntimeInstallRunning() || stemController->isStemExtractionRunning()))
+        return;
+    if (stemController != nullptr)
+        stemController->shutdown();
+    createStemController (sources);
+}
+
+void AppShell::showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install)
+{
+    if (stemOverlay == nullptr)
+    {
+        stemOverlay = std::make_unique<LoadingOverlay>();
+        addChildComponent (*stemOverlay, -1);
+    }
+    stemOverlay->setTitle (title);
+    stemOverlay->setStatus (text);
+    stemOverlay->setProgress (progress < 0.0 ? -1.0 : juce::jmin (1.0, progress), progress < 0.0);
+    stemOverlay->setProgressBarVisible (true);
+    stemOverlay->cancelButton.onClick = [weak = juce::WeakReference<AppShell> (this), install]
+    {
+        if (weak == nullptr || weak->stemController == nullptr)
+            return;
+        if (install)
+            weak->stemController->cancelRuntimeInstall();
+        else
+            weak->stemController->cancelStemExtraction();
+    };
+    const bool running = stemController != nullptr
+                         && (install ? stemController->isRuntimeInstallRunning() : stemController->isStemExtractionRunning());
+    const bool cancelAsked = stemController != nullptr
+                             && (install ? stemController->isRuntimeInstallCancelRequested()
+                                         : stemController->isStemExtractionCancelRequested());
+    stemOverlay->cancelButton.setVisible (running);
+    stemOverlay->cancelButton.setEnabled (!cancelAsked);
+    stemOverlay->setBounds (getLocalBounds());
+    stemOverlay->setVisible (true);
+    stemOverlay->toFront (false);
+    stemOverlay->repaint();
+}
+
+void AppShell::showDemucsInstallOverlay (const juce::String& text, double progress)
+{
+    showStemOverlay ("Preparing Stem Separation", text, progress, true);
+}
+
+void AppShell::showDemucsSeparationOverlay (const juce::String& text, double progress)
+{
+    showStemOverlay ("Extracting Stems", text, progress, false);
+}
+
+void AppShell::hideLoadingOverlay()
+{
+    if (stemOverlay == nullptr)
+        return;
+    stemOverlay->setVisible (false);
+    stemOverlay->cancelButton.onClick = nullptr;
+    stemOverlay->cancelButton.setButtonText ("Cancel");
+}
+
+juce::File AppShell::clipSourceAudioFile (const TrackContent& clip)
+{
+    if (clip.sampleFilePath.isNotEmpty() && juce::File::isAbsolutePath (clip.sampleFilePath))
+        if (const juce::File own (clip.sampleFilePath); own.existsAsFile())
+            return own;
+    const auto name = clip.name.isNotEmpty() ? clip.name : juce::String ("Clip");
+    const std::pair<const juce::AudioBuffer<float>*, double> decoded[] = {{clip.sourceAudio.get(), clip.sourceSampleRate},
+                                                                           {clip.processedAudio.get(), clip.sampleRate}};
+    const char* suffixes[] = {"_Source", "_Rendered"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto* audio = decoded[i].first;
+        if (audio != nullptr && audio->getNumChannels() > 0 && audio->getNumSamples() > 0 && decoded[i].second > 0.0)
+            return projectSamples.writeClipSampleFile (clip.uniqueId, name + suffixes[i], *audio, decoded[i].second, 16);
+    }
+    return {};
 }

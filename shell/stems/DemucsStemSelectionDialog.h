@@ -3,6 +3,8 @@
 // The choice of stems and quality before a stem extraction, with a note on
 // whether the chosen model still has to be downloaded. Message thread only.
 
+#include "ml/stems/StemSeparationTypes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -10,10 +12,8 @@
 class DemucsStemSelectionDialog : public juce::Component
 {
 public:
-    struct Selection
-    {
-        bool vocals = false, drums = false, bass = false, instruments = false, highQuality = false;
-    };
+    // The stems and quality the separation takes.
+    using Selection = Virodad::StemSelection;
 
     DemucsStemSelectionDialog();
 

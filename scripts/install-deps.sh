@@ -16,6 +16,7 @@ PACKAGES=(
   libmysofa1 libmysofa-dev
   libebur128-dev
   lame openssl curl python3-websockets chromium
+  python3-fastapi python3-uvicorn python3-numpy
   xvfb xauth x11-utils xdotool scrot
   python3-fonttools python3-brotli fonts-dejavu-core fonts-dejavu-extra fonts-inter fonts-sixtyfour fonts-noto-cjk
 )

@@ -795,6 +795,8 @@ public:
     // values and fill baselines. Read afresh from the engine and the store.
     std::vector<Virodad::AutomatableParam> getAutomatableParamsForTrack (int trackIndex);
     juce::String getAutomationParamName (int trackIndex, const juce::String& id);
+    // Whether the track (-1: the master) has an automation lane for the id.
+    bool hasAutomationFor (int trackIndex, const juce::String& parameterId) const;
     juce::String formatAutomationValue (int trackIndex, const juce::String& id, float normalised);
     std::optional<float> parseAutomationValueText (int trackIndex, const juce::String& id, const juce::String& text);
     float getAutomationBaselineValue (int trackIndex, const juce::String& id);

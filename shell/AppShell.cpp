@@ -218,6 +218,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         write ("[STARTUP] --midi " + midiFile);
         importMidiFileAsClip (juce::File::getCurrentWorkingDirectory().getChildFile (midiFile), 0, 0.0);
     }
+    createSoulXRuntime();
     constructed = true;
 
     // Phase 8: follow-ups, after the window shows.
@@ -285,6 +286,8 @@ void AppShell::tearDown()
     if (tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};
     modelCacheCheck.reset(); // kills a running probe and joins its thread
+    if (soulXRuntime != nullptr)
+        soulXRuntime->shutdown();
     clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
     shutdownMidiRecorderBackups();

@@ -56,6 +56,7 @@
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
 #include "shell/ops/SingerRenderState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "remote/tutorial/TutorialPlayer.h"
@@ -1012,6 +1013,9 @@ public:
     bool createStemTrack (const Virodad::StemSeparationCompletion::Stem& stem,
                           const Virodad::StemSeparationCompletion& completion, int insertIndex);
     juce::File findPythonExecutable() const;
+    // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
+    void createSoulXRuntime();
+    Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept { return soulXRuntime.get(); }
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
     // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
     // what their choices do (item ids as the menus number them).
@@ -1528,6 +1532,9 @@ private:
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
     std::unique_ptr<Virodad::ModelCacheCheck> modelCacheCheck;
+    // The local singing runtime's state, from construction to tear-down
+    // (shell/ops/AppShellSoulXRuntime.cpp); its shutdown joins its workers.
+    std::unique_ptr<Virodad::SoulXLocalRuntimeController> soulXRuntime;
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;

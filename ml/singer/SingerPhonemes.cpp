@@ -7,6 +7,7 @@
 #include "resources/BinaryData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <unordered_map>

@@ -122,7 +122,9 @@ TEST (PythonDownload, ChecksumDecidesWhetherTheFileIsKept)
         EXPECT_EQ (destination.existsAsFile(), c.kept);
         EXPECT_FALSE (destination.getSiblingFile (destination.getFileName() + ".part").exists());
         if (c.kept)
+        {
             EXPECT_EQ (destination.getSize(), (juce::int64) content.getSize());
+        }
     }
     folder.deleteRecursively();
 }

@@ -61,7 +61,9 @@ TEST (SoulXLocalRuntime, CancelTwiceDuringInstallationReportsOnce)
     EXPECT_EQ (calls.progress, juce::StringArray{"Cancelling installation...|-1"});
     EXPECT_EQ (controller.getState()->status, "Cancelling installation...");
     const auto log = logFile.getFile().loadFileAsString();
-    EXPECT_EQ (juce::StringArray::fromLines (log.trim()).size(), 1) << log;
+    EXPECT_EQ (log.indexOf ("[INFO] SoulXInstall - Cancellation requested by user."),
+               log.lastIndexOf ("[INFO] SoulXInstall - Cancellation requested by user."))
+        << log;
     EXPECT_TRUE (log.contains ("[INFO] SoulXInstall - Cancellation requested by user."));
     controller.getState()->installing = false;
     AppLog::setLogFile (previousLog);

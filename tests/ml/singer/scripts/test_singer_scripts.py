@@ -492,8 +492,18 @@ class Server(Fixture):
         self.assertEqual(self.call("GET", "/v1/singer/capabilities", headers={"Host": "evil.example:%d" % self.port})[0],
                          421)
         self.assertEqual(self.call("GET", "/v1/singer/capabilities", headers={"Origin": "http://127.0.0.1"})[0], 403)
-        big = json.dumps(self.render_request([{"startSeconds": 0, "notes": [self.note(0, 1, lyric="a" * (1 << 20))]}]))
-        self.assertEqual(self.call("POST", "/v1/singer/renders", raw=big.encode())[0], 413)
+        # A body announced over 1 MiB is refused before any of it is read (the
+        # answer comes while the body is still unsent).
+        import http.client
+
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+        connection.putrequest("POST", "/v1/singer/renders")
+        connection.putheader("Authorization", "Bearer " + self.token)
+        connection.putheader("Content-Type", "application/json")
+        connection.putheader("Content-Length", str((1 << 20) + 1))
+        connection.endheaders()
+        self.assertEqual(connection.getresponse().status, 413)
+        connection.close()
         code, capabilities = self.json_call("GET", "/v1/singer/capabilities")
         self.assertEqual(code, 200)
         self.assertEqual(capabilities["protocolVersion"], 1)

@@ -1,6 +1,8 @@
 #include "Common/PythonChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>

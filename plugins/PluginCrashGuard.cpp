@@ -83,44 +83,14 @@ bool processPluginBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<
 }
 } // namespace Virodad
 
-namespace
-{
-struct DestroyListeners
-{
-    std::mutex mutex;
-    std::vector<std::pair<int, std::function<void (juce::AudioProcessor*)>>> list;
-    int nextId = 1;
-};
-
-DestroyListeners& destroyListeners()
-{
-    static DestroyListeners listeners;
-    return listeners;
-}
-} // namespace
-
-int addPluginDestroyListener (std::function<void (juce::AudioProcessor*)> listener)
-{
-    auto& listeners = destroyListeners();
-    const std::lock_guard<std::mutex> lock (listeners.mutex);
-    const int id = listeners.nextId++;
-    listeners.list.emplace_back (id, std::move (listener));
-    return id;
-}
-
 void destroyPluginInstance (juce::AudioProcessor* instance)
 {
     if (instance == nullptr)
         return;
-    decltype (DestroyListeners::list) copy;
-    {
-        auto& listeners = destroyListeners();
-        const std::lock_guard<std::mutex> lock (listeners.mutex);
-        copy = listeners.list;
-    }
-    for (auto& [id, listener] : copy)
-        if (listener)
-            listener (instance);
+    if (auto* hosted = dynamic_cast<juce::AudioPluginInstance*> (instance))
+        for (auto& listener : pluginCrashListenersSnapshot())
+            if (listener)
+                listener (hosted);
     if (Virodad::isCrashedInstance (instance))
     {
         juce::Logger::writeToLog ("[PluginCrash] quarantining crashed plugin instance '" + instance->getName() + "'");

@@ -35,7 +35,7 @@ PluginGestureUndo& PluginGestureUndo::instance()
 PluginGestureUndo::PluginGestureUndo()
 {
     // A destroyed instance must not stay in the maps under an address that a new one may reuse.
-    addPluginDestroyListener ([this] (juce::AudioProcessor* plugin) {
+    addPluginCrashListener ([this] (juce::AudioPluginInstance* plugin) {
         const std::lock_guard<std::mutex> lock (mutex);
         forget (plugin);
     });

@@ -4,11 +4,10 @@
 
 #include <functional>
 
-// The one deleter of hosted plug-in instances (null allowed). It first tells
-// every destroy listener about the instance; an instance in the
-// crashed-instance table is then logged and kept alive, never deleted.
-void destroyPluginInstance (juce::AudioProcessor* instance);
+#include "Common/PluginCrashListeners.h"
 
-// Registers a callback called with every instance about to be destroyed (on
-// the destroying thread, outside the listeners' lock). Returns its id.
-int addPluginDestroyListener (std::function<void (juce::AudioProcessor*)> listener);
+// The one deleter of hosted plug-in instances (null allowed). It first tells
+// every plug-in crash listener (addPluginCrashListener) about a hosted
+// instance, on the destroying thread outside the list's lock; an instance in
+// the crashed-instance table is then logged and kept alive, never deleted.
+void destroyPluginInstance (juce::AudioProcessor* instance);

@@ -16,9 +16,9 @@ PACKAGES=(
   libmysofa1 libmysofa-dev
   libebur128-dev
   lame openssl curl python3-websockets chromium
-  python3-numpy python3-soundfile python3-tqdm
+  python3-numpy python3-soundfile python3-tqdm python3-fastapi python3-uvicorn
   xvfb xauth x11-utils xdotool scrot
-  python3-fonttools python3-brotli python3-onnx python3-numpy fonts-dejavu-core fonts-dejavu-extra fonts-inter fonts-sixtyfour fonts-noto-cjk
+  python3-fonttools python3-brotli python3-onnx fonts-dejavu-core fonts-dejavu-extra fonts-inter fonts-sixtyfour fonts-noto-cjk
 )
 
 # npm comes with some Node.js builds; Debian packs it separately.

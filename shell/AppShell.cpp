@@ -222,6 +222,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         importMidiFileAsClip (juce::File::getCurrentWorkingDirectory().getChildFile (midiFile), 0, 0.0);
     }
     createStemController ({});
+    createSoulXRuntime();
     constructed = true;
 
     // Phase 8: follow-ups, after the window shows.
@@ -292,6 +293,8 @@ void AppShell::tearDown()
     // Its workers kill their children and end; what they posted finds it shut down.
     if (stemController != nullptr)
         stemController->shutdown();
+    if (soulXRuntime != nullptr)
+        soulXRuntime->shutdown();
     clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
     shutdownMidiRecorderBackups();

@@ -56,6 +56,7 @@
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
 #include "shell/ops/SingerRenderState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "remote/tutorial/TutorialPlayer.h"
@@ -805,6 +806,8 @@ public:
     // values and fill baselines. Read afresh from the engine and the store.
     std::vector<Virodad::AutomatableParam> getAutomatableParamsForTrack (int trackIndex);
     juce::String getAutomationParamName (int trackIndex, const juce::String& id);
+    // Whether the track (-1: the master) has an automation lane for the id.
+    bool hasAutomationFor (int trackIndex, const juce::String& parameterId) const;
     juce::String formatAutomationValue (int trackIndex, const juce::String& id, float normalised);
     std::optional<float> parseAutomationValueText (int trackIndex, const juce::String& id, const juce::String& text);
     float getAutomationBaselineValue (int trackIndex, const juce::String& id);
@@ -1033,6 +1036,9 @@ public:
     juce::File clipSourceAudioFile (const TrackContent& clip);
     bool ensureProjectSampleFolders() { return projectStorage.ensure(); }
     juce::File findPythonExecutable() const;
+    // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
+    void createSoulXRuntime();
+    Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept { return soulXRuntime.get(); }
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
     // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
     // what their choices do (item ids as the menus number them).
@@ -1573,6 +1579,9 @@ private:
     void showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install);
     std::unique_ptr<LoadingOverlay> stemOverlay;
     std::unique_ptr<Virodad::StemSeparationController> stemController; // shut down in tearDown
+    // The local singing runtime's state, from construction to tear-down
+    // (shell/ops/AppShellSoulXRuntime.cpp); its shutdown joins its workers.
+    std::unique_ptr<Virodad::SoulXLocalRuntimeController> soulXRuntime;
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;

@@ -92,6 +92,9 @@ void AppShell::wireRack()
         const int t = trackOf (o);
         return t < 0 ? std::vector<Virodad::ModulatorSourceEntry>{} : listModulatorSources (t);
     };
+    rackTab.hasAutomationFor = [this, trackOf] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
+        return hasAutomationFor (trackOf (o), id);
+    };
     rackTab.chooseModulatorSource = [this, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
         if (const int t = trackOf (o); t >= 0)
             setInstrumentModulatorSource (t, id);

@@ -135,6 +135,12 @@ def main():
             shutil.copyfile(os.path.join(docs, name), os.path.join(files_dir, name))
             present.add(name)
 
+    # The local singing runtime's scripts live beside their C++ side.
+    singer = os.path.join(os.path.dirname(os.path.abspath(source_dir)), "ml", "singer", "scripts")
+    for name in ("soulx_local.py", "server.py"):
+        shutil.copyfile(os.path.join(singer, name), os.path.join(files_dir, name))
+        present.add(name)
+
     lessons = os.path.join(source_dir, "tutorials")
     for name in resource_list.LESSONS:
         shutil.copyfile(os.path.join(lessons, name), os.path.join(files_dir, name))

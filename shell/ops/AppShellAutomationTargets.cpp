@@ -188,7 +188,7 @@ void appendEffectChainParams (std::vector<Virodad::AutomatableParam>& out, const
         {
             Virodad::AutomatableParam p;
             p.id = slotPrefix + mp.id;
-            p.displayName = Virodad::humaniseParameterId (mp.id);
+            p.displayName = Virodad::automationParamDisplayName (mp.id);
             p.groupKey = category;
             p.groupLabel = name;
             p.deviceIndex = i + 1;
@@ -302,7 +302,7 @@ std::vector<Virodad::AutomatableParam> AppShell::getAutomatableParamsForTrack (i
         {
             Virodad::AutomatableParam p;
             p.id = "instrument:" + d.id;
-            p.displayName = Virodad::humaniseParameterId (d.id);
+            p.displayName = Virodad::automationParamDisplayName (d.id);
             p.groupKey = "Instrument";
             p.groupLabel = name;
             p.deviceIndex = 0;
@@ -332,7 +332,7 @@ juce::String AppShell::getAutomationParamName (int trackIndex, const juce::Strin
                 return name;
         }
         if (builtInNamed && p.builtIn)
-            return Virodad::humaniseParameterId (p.builtIn->id);
+            return Virodad::automationParamDisplayName (p.builtIn->id);
         return id;
     };
     if (id.startsWith ("master_effect:"))
@@ -348,7 +348,7 @@ juce::String AppShell::getAutomationParamName (int trackIndex, const juce::Strin
         if (parts.size() >= 3 && parts[1].isNotEmpty() && parts[1].containsOnly ("0123456789"))
             if (const auto* slot = track->midiEffectSlots[parts[1].getIntValue()])
                 if (const auto d = findMidiEffectParameter (slot->builtInProcessor.get(), parts[2]))
-                    return Virodad::humaniseParameterId (d->id);
+                    return Virodad::automationParamDisplayName (d->id);
         return id;
     }
     if (id.startsWith ("effect:"))
@@ -403,7 +403,7 @@ float AppShell::getAutomationBaselineValue (int trackIndex, const juce::String& 
     if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p.hosted))
         return hostedParameterBaseline (*ranged);
     if (p.builtIn)
-        return Virodad::zeroBaselineForRange (p.builtIn->minimum, p.builtIn->maximum);
+        return Virodad::normalisedZeroOfRange (p.builtIn->minimum, p.builtIn->maximum);
     return 0.0f;
 }
 
@@ -579,4 +579,16 @@ void AppShell::addClipAutomationLane (int trackIndex, const juce::String& id)
         arrangementPanel.showAutomationLane (trackIndex, id, getAutomationParamName (trackIndex, id),
                                              getAutomationBaselineValue (trackIndex, id));
     refreshPianoRollClipAutomationParameters();
+}
+
+bool AppShell::hasAutomationFor (int trackIndex, const juce::String& parameterId) const
+{
+    if (parameterId.isEmpty())
+        return false;
+    if (trackIndex == -1)
+        return engine.hasMasterAutomation (parameterId);
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks)
+        return false;
+    const auto* track = engine.getTrack (trackIndex);
+    return track != nullptr && track->hasAutomation (parameterId);
 }

@@ -128,15 +128,27 @@ TEST (PythonChildProcessTest, CancelOfAChildThatExitsZeroGivesMinusOne)
 TEST (PythonChildProcessTest, CancelStopsAChildThatIgnoresTheStopRequestAndItsChildren)
 {
     const auto marker = juce::File::createTempFile (".alive");
-    auto r = runPython ("import signal, subprocess, sys, time\n"
-                        "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
-                        "subprocess.Popen([sys.executable, '-c', 'import time, sys; time.sleep(3); open(sys.argv[1], \"w\").write(\"x\")', '"
-                            + marker.getFullPathName() + "'])\n"
-                                                         "time.sleep(30)\n",
-                        [] { return true; });
-    ASSERT_TRUE (r.started);
-    EXPECT_NE (r.exitCode, 0);
-    EXPECT_TRUE (r.output.endsWith ("\nCancelled by user."));
+    const juce::String program = "import signal, subprocess, sys, time\n"
+                                 "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+                                 "subprocess.Popen([sys.executable, '-c', 'import time, sys; time.sleep(3); "
+                                 "open(sys.argv[1], \"w\").write(\"x\")', sys.argv[1]])\n"
+                                 "print('started', flush=True)\n"
+                                 "time.sleep(30)\n";
+    std::atomic<bool> started{false};
+    juce::String output;
+    int32_t code = 0;
+    const auto began = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (PythonChildProcess::run (
+        {python(), "-c", program, marker.getFullPathName()}, output, code,
+        [&] (const juce::String& piece) {
+            if (piece.contains ("started"))
+                started = true;
+        },
+        [&] { return started.load(); }));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - began, 6000u);
+    EXPECT_NE (code, 0);
+    EXPECT_NE (code, -1);
+    EXPECT_TRUE (output.endsWith ("\nCancelled by user."));
     std::this_thread::sleep_for (std::chrono::milliseconds (3500));
     EXPECT_FALSE (marker.existsAsFile()) << "the grandchild survived the cancel";
     marker.deleteFile();

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto text = VirodadFuzz::textFromBytes (data + 1, size - 1);
 
     juce::String joined;
-    ChildOutputLines lines (
-        [&] (const ChildOutputLines::Line& line) {
+    Virodad::ChildOutputLines lines (
+        [&] (const Virodad::ChildOutputLines::Line& line) {
             VirodadFuzz::check (line.text.length() <= 32, "a line beyond the limit");
             VirodadFuzz::check (! line.progress || (*line.progress >= 0 && *line.progress <= 100), "progress out of range");
             VirodadFuzz::check (line.status.has_value() == Virodad::parseStatusLine (line.text).has_value(), "status disagrees");

@@ -116,14 +116,14 @@ TEST (ParameterDisplayNames, HumanisedIdsAndZeroBaselines)
     for (const auto& [id, name] : {std::pair{"gainDb", "Gain Db"}, std::pair{"attack_time", "Attack time"},
                                    std::pair{"timeL", "Time L"}, std::pair{"band1Low", "Band1 Low"},
                                    std::pair{"a__B", "A  B"}, std::pair{"", ""}, std::pair{"x", "X"}})
-        EXPECT_EQ (Virodad::humaniseParameterId (id), name) << id;
+        EXPECT_EQ (Virodad::automationParamDisplayName (id), name) << id;
     struct Case
     {
         float minimum, maximum, baseline;
     };
     for (const auto& c : {Case{-60.0f, 20.0f, 0.75f}, Case{0.0f, 1.0f, 0.0f}, Case{-1.0f, -0.5f, 1.0f},
                           Case{-1.0f, 1.0f, 0.5f}, Case{-3.0f, -3.0f, 0.0f}, Case{5.0f, 1.0f, 0.0f}})
-        EXPECT_FLOAT_EQ (Virodad::zeroBaselineForRange (c.minimum, c.maximum), c.baseline)
+        EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (c.minimum, c.maximum), c.baseline)
             << c.minimum << ".." << c.maximum;
 }
 
@@ -228,6 +228,16 @@ TEST_F (AutomationTargets, LanesWithPointsAreMarkedTheLegacyVolumeIdToo)
     EXPECT_FALSE (find (params, "track:pan")->hasTrackAutomation);
     EXPECT_TRUE (find (params, "effect:1:timeL")->hasTrackAutomation);
     EXPECT_FALSE (find (params, "effect:1:timeR")->hasTrackAutomation);
+
+    // The rack's question, by index: the master, an empty slot and indices outside the engine say no.
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->hasAutomationFor (track, "effect:1:timeL"); }, 5000));
+    EXPECT_FALSE (shell->hasAutomationFor (track, "effect:1:timeR"));
+    EXPECT_FALSE (shell->hasAutomationFor (track, ""));
+    EXPECT_FALSE (shell->hasAutomationFor (-1, ""));
+    EXPECT_FALSE (shell->hasAutomationFor (-1, "master:volume"));
+    EXPECT_FALSE (shell->hasAutomationFor (100, "effect:1:timeL"));
+    EXPECT_FALSE (shell->hasAutomationFor (128, "effect:1:timeL"));
+    EXPECT_FALSE (shell->hasAutomationFor (-2, "effect:1:timeL"));
 }
 
 TEST_F (AutomationTargets, BuiltInParametersReadInTheirOwnRange)

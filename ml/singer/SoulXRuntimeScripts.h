@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad
+{
+// Documents/Virodad/SoulXSinger: the local singing runtime's root.
+juce::File soulXRuntimeRoot();
+
+// Writes the embedded "soulx_local.py" and "server.py" into the root (made
+// when missing), so the copies on disk always match the program. False when
+// a script is missing from the build or cannot be written.
+bool writeSoulXRuntimeScripts (const juce::File& root);
+} // namespace Virodad

@@ -1,0 +1,26 @@
+// A voice bank's pronunciation dictionary on any bytes: it never crashes, and
+// every entry it keeps has a lower-case word and phonemes without blanks at
+// either end or any that an alias should have replaced.
+
+#include "fuzz/FuzzInput.h"
+
+#include "ml/singer/SingerPhonemes.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto dictionary = Virodad::parseSingerDictionaryText (VirodadFuzz::textFromBytes (data, size));
+    for (const auto& [word, phonemes] : dictionary)
+    {
+        VirodadFuzz::check (! word.empty(), "an empty word");
+        VirodadFuzz::check (juce::String (juce::CharPointer_UTF8 (word.c_str())).toLowerCase().toStdString() == word,
+                            "a word not in lower case");
+        VirodadFuzz::check (! phonemes.empty(), "a word without phonemes");
+        for (const auto& p : phonemes)
+        {
+            VirodadFuzz::check (! p.empty(), "an empty phoneme");
+            VirodadFuzz::check (juce::String (p).trim().toStdString() == p, "a phoneme with blanks");
+            VirodadFuzz::check (Virodad::singerPhonemeAlias (p) == nullptr, "an alias left in place");
+        }
+    }
+    return 0;
+}

@@ -18,6 +18,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
+#include "shell/ops/ModelTranscriptionBackend.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -68,6 +69,8 @@ public:
                                     options.autoPlay, options.replayFile, options.testMode, options.wsControl,
                                     options.wsControlPort, options.gpuOverride, options.projectFile);
         write ("[STARTUP] MainWindow: creating MainComponent DONE");
+        // Audio to notes and drums on the embedded models (the runtime opens when first used).
+        shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
         setContentOwned (shell, true);
         write ("[STARTUP] MainWindow: content set; configuring resize limits...");
         setResizable (true, true);

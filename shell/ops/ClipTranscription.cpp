@@ -25,7 +25,7 @@ DecodeOptions makeDecodeOptions (DecodePreset preset, bool includePitchBends)
             o.onsetThreshold = 0.6f;
             o.frameThreshold = 0.35f;
             o.minNoteFrames = 5;
-            o.inferOnsets = false;
+            o.melodiaTrick = false;
             break;
         case DecodePreset::general:
         default:

@@ -2,10 +2,10 @@
 
 // Audio clips to notes: the requests and results of the two transcription
 // paths (pitched notes, drum hits), their option makers, the clip notes
-// built from a result, and the back end they run through. ONNX Runtime is
-// not in this build, so the shell's back end answers "not available" until
-// one is installed (tests install stand-ins). Pure functions; the
-// conversions run on the calling thread.
+// built from a result, and the back end they run through. The program
+// installs the model back end (ModelTranscriptionBackend); without one the
+// shell answers "not available". Pure functions; the conversions run on the
+// calling thread.
 
 #include "Common/MusicalTime.h"
 
@@ -30,7 +30,7 @@ struct DecodeOptions
 {
     float onsetThreshold = 0.5f, frameThreshold = 0.3f;
     int minNoteFrames = 11, minGapFrames = 11;
-    bool melodiaTrick = true, inferOnsets = true, includePitchBends = true;
+    bool inferOnsets = true, melodiaTrick = true, includePitchBends = true; // melodiaTrick: sweep the remaining energy
     int energyTolerance = 25;
     int lowestNote = 21, highestNote = 108;
 };

@@ -74,7 +74,10 @@ TEST (TranscriptionRules, PresetsAndNoteMapsAreTheDecodersOwn)
     EXPECT_EQ (vocals.lowestNote, 36);
     EXPECT_FALSE (vocals.includePitchBends);
     EXPECT_EQ (AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::bass, true).highestNote, 67);
-    EXPECT_FALSE (AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::percussive, true).inferOnsets);
+    const auto percussive = AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::percussive, true);
+    EXPECT_TRUE (percussive.inferOnsets);
+    EXPECT_FALSE (percussive.melodiaTrick) << "short notes: no sweep of the remaining energy";
+    EXPECT_EQ (percussive.minNoteFrames, 5);
     EXPECT_FLOAT_EQ (DrumAudioToMidi::makeDetectionOptions (DrumAudioToMidi::SensitivityPreset::low).thresholds[3], 0.65f);
     EXPECT_EQ (DrumAudioToMidi::analogDrumsNoteForClass (2), 47);
     EXPECT_EQ (DrumAudioToMidi::drumKitNoteForClass (7), 37);

@@ -49,8 +49,9 @@ public:
     // Owner callback: the parameters a track offers for automation (empty: volume and pan).
     std::function<std::vector<Virodad::AutomatableParam> (int track)> getAutomatableParameters;
     // Owner callbacks the lanes' menus ask (missing: their items stay hidden):
-    // a clip on the clipboard, a track whose instrument takes a modulator source.
-    std::function<bool()> hasClipboardClip;
+    // a clip on the clipboard, a track whose instrument takes a modulator source,
+    // a conversion of audio clips to notes or drums.
+    std::function<bool()> hasClipboardClip, canTranscribeAudio;
     std::function<bool (int track)> canChooseModulatorSource;
     // A copied automation lane that a row's "Paste automation" can take.
     std::function<bool()> hasAutomationClipboard;

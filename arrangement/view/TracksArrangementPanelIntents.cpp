@@ -227,6 +227,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
         return items;
     };
     lane.hasClipboardClip = [this] { return hasClipboardClip && hasClipboardClip(); };
+    lane.canTranscribeAudio = [this] { return canTranscribeAudio && canTranscribeAudio(); };
     lane.canChooseModulatorSource = [this] (int track)
     { return canChooseModulatorSource && canChooseModulatorSource (track); };
     lane.isTrackFrozen = [this] (int track)

@@ -170,8 +170,12 @@ void AppShell::buildArrangement()
     arrangementPresenter->attach (arrangementPanel);
     arrangementPanel.getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
-    // source for an instrument with a modulator input, paste of a copied automation lane.
+    // source for an instrument with a modulator input, paste of a copied automation lane,
+    // a conversion of an audio clip.
     arrangementPanel.hasClipboardClip = [this] { return hasPasteableTrackContent(); };
+    // Audio clips offer a conversion only where a back end can run one.
+    arrangementPanel.canTranscribeAudio = [this]
+    { return transcriptionBackend.notes != nullptr || transcriptionBackend.drums != nullptr; };
     arrangementPanel.canChooseModulatorSource = [this] (int track)
     {
         auto* t = engine.getTrack (track);

@@ -112,3 +112,31 @@ TEST_F (ModelTranscription, ADrumClipBecomesATrackOfKitNotesAndSilenceIsReported
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! messages.empty(); }, 20000));
     EXPECT_EQ (messages[0], "No drum hits were detected in this clip.");
 }
+
+TEST_F (ModelTranscription, AnAudioClipsMenuOffersTheConversionOnlyWithABackEnd)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    VirodadStore::CreateContentAction create;
+    create.trackIndex = track;
+    create.type = (int) VirodadStore::ContentState::Type::Sample;
+    create.startBeat = 0.0;
+    create.lengthBeats = 4.0;
+    create.name = "Take";
+    create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+    shell->getStore().dispatch (create);
+
+    auto* lane = shell->getArrangementPanel().getLane (track);
+    ASSERT_NE (lane, nullptr);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return lane->getClips().size() == 1; }));
+    const auto offers = [&]
+    {
+        const auto& clip = lane->getClips()[0];
+        for (const auto& item : lane->clipMenuItems (clip, lane->clipMenuContext (clip)))
+            if (item.text == "Create a pianoroll track...")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (offers());
+    shell->transcriptionBackend = {};
+    EXPECT_FALSE (offers());
+}

@@ -85,6 +85,15 @@ BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, Virod
     };
     editor.onOutputGainChanged = [this] (juce::int64 clipId, float) { recordEngineState (clipId, true); };
     editor.onKitEdited = [this] (juce::int64 clipId) { recordEngineState (clipId, true); };
+    // A saved kit: every other drums track lists the kits afresh.
+    editor.onKitListChanged = [this]
+    {
+        const auto kits = DrumkitLibrary::listKits();
+        for (const auto& track : store.getState().tracks)
+            if (auto* t = engine.getTrack (track.index))
+                if (auto* kit = kitBeatsEngineOf (*t); kit != nullptr && kit != editor.getBoundEngine())
+                    kit->rescanKits (kits, track.beatsKitName);
+    };
     editor.onEditorSettingsChanged = [this] (int scheme, int cellWidth, int voices)
     {
         VirodadStore::SetBeatsEditorSettingsAction action;
@@ -107,6 +116,7 @@ BeatsEditorStoreBinding::~BeatsEditorStoreBinding()
     editor.onKitChosen = nullptr;
     editor.onOutputGainChanged = nullptr;
     editor.onKitEdited = nullptr;
+    editor.onKitListChanged = nullptr;
     editor.onEditorSettingsChanged = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/MusicalTime.h"
 #include "Common/PeakPyramid.h"
 #include "arrangement/tracklane/LaneTileCache.h"
 #include "arrangement/presenter/ArrangementViewModel.h"
@@ -33,7 +34,8 @@ public:
     bool selected = false;
     juce::Colour trackColour;
     double pixelsPerBeat = 20.0;
-    int beatsPerBar = 4;
+    // The project's meter: bar and beat lines stand where the ruler puts them.
+    Virodad::MeterMap meters;
     double gridBeats = 1.0; // 0 = no snap
     bool adaptiveGrid = false;
     int clickLocateMode = 1;

@@ -230,7 +230,9 @@ juce::uint64 TrackLaneComponent::tileKey() const
     real (loopStartBeat);
     real (loopEndBeat);
     mix ((juce::uint64) (juce::uint32) trackIndex << 32 | (juce::uint32) trackKind);
-    mix ((juce::uint64) (juce::uint32) beatsPerBar << 32 | (juce::uint32) tintStrength);
+    mix ((juce::uint64) (juce::uint32) tintStrength);
+    for (const auto& m : meters.getPoints())
+        mix ((juce::uint64) (juce::uint32) m.bar << 32 | (juce::uint32) (m.numerator << 8 | m.denominator));
     mix (trackColour.getARGB());
     mix ((selected ? 1u : 0u) | (adaptiveGrid ? 2u : 0u) | (suspended ? 4u : 0u) | (collapsed ? 8u : 0u)
          | (greyedOut ? 16u : 0u));
@@ -260,19 +262,24 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
     const auto clip = g.getClipBounds();
     const float h = (float) getHeight();
     const double left = std::max (0, clip.getX()), visibleRight = std::min ((double) right, (double) clip.getRight());
-    const double bar = std::max (1, beatsPerBar);
+    const double leftBeat = left / z;
+    const int firstBar = std::max (0, meters.beatToBarPosition (leftBeat).bar);
+    // Bars narrower than 8 px: every second, fourth, ... bar line only.
     int thinning = 1;
-    if (bar * z < 8.0)
+    if (const double bar = meters.beatsPerBarAt (firstBar); bar * z < 8.0)
         while (bar * z * thinning < 8.0 && thinning < (1 << 20))
             thinning *= 2;
 
     // The song area in one pass: even bars plain, odd bars shaded.
     const auto shaded = r.brighter (0.01f);
-    for (double b = std::floor (left / z / bar) * bar; b * z < visibleRight; b += bar)
+    for (int index = firstBar; index < firstBar + 1000000; ++index)
     {
-        const auto index = (juce::int64) std::llround (b / bar);
+        const double b = meters.barToBeat (index);
+        if (b * z >= visibleRight)
+            break;
         const int x0 = std::max ((int) std::round (b * z), (int) left);
-        const int x1 = std::min ((int) std::round (std::min ((double) right, (b + bar) * z)), (int) std::ceil (visibleRight));
+        const int x1 = std::min ((int) std::round (std::min ((double) right, meters.barToBeat (index + 1) * z)),
+                                 (int) std::ceil (visibleRight));
         if (x1 <= x0)
             continue;
         g.setColour ((index & 1) == 1 ? shaded : songAreaColour);
@@ -284,37 +291,44 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
         g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, right, h));
     }
 
+    // Per bar: its line, the meter's beats (in its own note value, as the
+    // ruler ticks them) when 15 px apart, and the quarter-beat subdivisions.
     const int s = subdivisions (z, adaptiveGrid);
-    const double step = s >= 2 ? 1.0 / s : (z > 15.0 ? 1.0 : bar);
+    const double sub = s >= 2 ? 1.0 / s : 0.0;
     const auto barColour = r.brighter (0.15f), beatColour = r.brighter (0.08f), subColour = r.brighter (0.05f);
-    const double first = left > 0.0 ? std::floor (left / z / step) * step : 0.0;
-    for (juce::int64 i = 0;; ++i)
+    for (int index = firstBar; index < firstBar + 1000000; ++index)
     {
-        const double pos = first + (double) i * step;
-        const double x = pos * z;
-        if (x >= visibleRight || i > 1000000)
+        const double start = meters.barToBeat (index);
+        if (start * z >= visibleRight)
             break;
-        const double inBar = std::fmod (pos, bar);
-        if (inBar < 0.001 || bar - inBar < 0.001)
+        const double end = meters.barToBeat (index + 1);
+        if (end * z < left)
+            continue;
+        if (thinning == 1 || index % thinning == 0)
         {
-            if (thinning == 1 || std::llround (pos / bar) % thinning == 0)
-            {
-                g.setColour (barColour);
-                vline (g, (float) x, h);
-            }
+            g.setColour (barColour);
+            vline (g, (float) (start * z), h);
         }
-        else if (const double frac = pos - std::floor (pos); frac < 0.001 || 1.0 - frac < 0.001)
-        {
-            if (z > 15.0)
-            {
-                g.setColour (beatColour);
-                vline (g, (float) x, h);
-            }
-        }
-        else if (s >= 2)
+        const double beat = 4.0 / std::max (1, (int) meters.meterAtBar (index).denominator);
+        const bool beatsShown = beat * z > 15.0;
+        if (sub > 0.0)
         {
             g.setColour (subColour);
-            vline (g, (float) x, h);
+            for (double pos = std::ceil (start / sub + 1e-6) * sub; pos < end - 1e-6; pos += sub)
+            {
+                const double inBar = pos - start;
+                if (beatsShown && std::abs (inBar / beat - std::round (inBar / beat)) < 1e-6)
+                    continue;
+                if (pos * z >= left && pos * z < visibleRight)
+                    vline (g, (float) (pos * z), h);
+            }
+        }
+        if (beatsShown)
+        {
+            g.setColour (beatColour);
+            for (double pos = start + beat; pos < end - 1e-6; pos += beat)
+                if (pos * z >= left && pos * z < visibleRight)
+                    vline (g, (float) (pos * z), h);
         }
     }
 }

@@ -309,7 +309,7 @@ void TracksArrangementPanel::pushTimeToLane (TrackLaneComponent& lane) const
     lane.pixelsPerBeat = pixelsPerBeat;
     lane.gridBeats = snapBeats;
     lane.adaptiveGrid = selectedSnapBeats < 0.0;
-    lane.beatsPerBar = beatsPerBar;
+    lane.meters = meters;
     lane.setTempoBpm (tempoBpm);
     lane.setLoopRange (loopStart, loopEnd);
     lane.setSongEndBeat (songEndBeat);
@@ -333,7 +333,7 @@ void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
         meters.setPoints (points);
     forEachLane ([this] (TrackLaneComponent& l)
                  {
-                     l.beatsPerBar = beatsPerBar;
+                     l.meters = meters;
                      l.repaint();
                  });
     rulerLanes->signatures.setTimeSignature (numerator, denominator, points);

@@ -111,7 +111,9 @@ BeatsEditorContainer::BeatsEditorContainer()
             onPlaySoloToggled (boundId);
     };
     setUpImageButton (newKitButton, "new_png", "New drumkit", 0.7f);
+    newKitButton.onClick = [this] { handleNewDrumkit(); };
     setUpImageButton (saveKitButton, "save_png", "Save drumkit", 0.7f);
+    saveKitButton.onClick = [this] { handleSaveDrumkit(); };
     setUpImageButton (newPatternButton, "new_png", "New (clear) pattern", 0.7f);
     newPatternButton.onClick = [this]
     {

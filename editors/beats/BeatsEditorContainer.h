@@ -72,6 +72,8 @@ public:
     std::function<void (int colourScheme, int cellWidth, int voicesPerDrum)> onEditorSettingsChanged;
     std::function<void (juce::int64 clipId, float gainDb)> onOutputGainChanged;
     std::function<void (juce::int64 clipId)> onKitEdited;
+    // A kit was saved: the other drums tracks list the kits afresh.
+    std::function<void()> onKitListChanged;
     // A row operation changed the kit and the grid together: "Add drum row",
     // "Replace drum sample", "Delete drum row" or "Reorder drum rows".
     std::function<void (juce::int64 clipId, const juce::String& label, int steps, const juce::String& stepsText,
@@ -163,6 +165,14 @@ public:
     // Saves the clip's grid as the kit's pattern of that name; a pattern file
     // that could not be read is set aside first, and the user is told.
     void savePatternNamed (const juce::String& name);
+    // The toolbar's kit buttons: a name for an empty kit; a name for the
+    // rows as a user kit (and a question before one of that name is
+    // replaced), then the save.
+    void handleNewDrumkit();
+    void handleSaveDrumkit();
+    // Saves the rows as the user kit of that name; a failed save says so
+    // and changes nothing the editor shows.
+    void saveDrumkitNamed (const juce::String& name);
     int getReorderDropIndex() const noexcept { return reorderDrop; }
     // The bus tracks and audio-interface outputs the rows' output menus offer.
     void setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
@@ -213,6 +223,8 @@ public:
     juce::Button& getRemoveStepsButton() noexcept { return removeSteps; }
     juce::Button& getClearButton() noexcept { return clearButton; }
     juce::Button& getPlayButton() noexcept { return playButton; }
+    juce::Button& getNewKitButton() noexcept { return newKitButton; }
+    juce::Button& getSaveKitButton() noexcept { return saveKitButton; }
     const BeatsOutputMeter& getMeter() const noexcept { return meter; }
 
     // The lit 16th step (-1 none); only the old and new columns repaint.

@@ -147,13 +147,25 @@ void readDrum (const juce::var& drum, DrumKitEntry& kit)
 }
 } // namespace
 
-juce::File userPatternsFile (const juce::String& kitName)
+juce::File userKitFolder (const juce::String& kitName)
 {
     const auto name = juce::File::createLegalFileName (kitName.trim());
-    // A kit name comes from a kit file: "." or ".." would leave the user kits folder.
+    // A kit name comes from a kit file or the user: "." or ".." would leave the user kits folder.
     if (name.isEmpty() || name.containsOnly ("."))
         return {};
-    return userKitsFolder().getChildFile (name).getChildFile ("patterns_user.json");
+    return userKitsFolder().getChildFile (name);
+}
+
+juce::File userPatternsFile (const juce::String& kitName)
+{
+    const auto folder = userKitFolder (kitName);
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("patterns_user.json");
+}
+
+bool userDrumkitExists (const juce::String& kitName)
+{
+    const auto folder = userKitFolder (kitName);
+    return folder != juce::File() && folder.getChildFile ("drumkit.json").existsAsFile();
 }
 
 juce::File resolveSamplePath (const juce::String& kitFolder, const juce::String& file)

@@ -69,9 +69,27 @@ bool readKitDocument (const juce::String& text, const juce::String& folderName, 
 // the kit folder; nothing for an empty text or a kit without a folder.
 juce::File resolveSamplePath (const juce::String& kitFolder, const juce::String& file);
 
-// The user kits folder / the trimmed kit name made a legal file name /
-// "patterns_user.json"; none when the name gives no file name.
+// The user kits folder / the trimmed kit name made a legal file name; none
+// when the name gives no file name, or one that would leave the folder.
+juce::File userKitFolder (const juce::String& kitName);
+// That folder / "patterns_user.json"; none when the folder is none.
 juce::File userPatternsFile (const juce::String& kitName);
+// Whether the user kit folder of that name holds a "drumkit.json".
+bool userDrumkitExists (const juce::String& kitName);
+
+// The layers a drum of the kit is written with: its layer list, else one
+// layer {0, [its single file]} when that file is not empty, else none.
+std::vector<DrumLayerSpec> rowLayers (const DrumKitEntry& kit, int drum);
+// `fileName` when no name in `taken` equals it ignoring case, else base +
+// "_" + n + extension for the first free n from 2.
+juce::String makeUniqueSampleName (const juce::String& fileName, const juce::StringArray& taken);
+// Writes the kit into `target`: its samples copied beside a new
+// "drumkit.json" (a sample already directly in `target` keeps its name,
+// others get unused names there), and the kit file in JUCE's multi-line
+// layout. Samples that are missing or cannot be copied are written as they
+// stood and added to `missingFiles` (each text once). Empty on success, else
+// the message to show. Message thread: it copies files.
+juce::String writeKitFolder (const DrumKitEntry& kit, const juce::File& target, juce::StringArray& missingFiles);
 
 // The one-row kit used when no kit is installed.
 DrumKitEntry emptyKit();

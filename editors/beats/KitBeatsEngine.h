@@ -135,6 +135,18 @@ public:
     void rescanKits (std::vector<DrumKitEntry> newKits, const juce::String& wantedKit);
     // The user picked a kit: loads it and stores its rows in the settings.
     void chooseKit (int index);
+    // Starts an empty kit of that name: every row goes, and the active kit
+    // entry (if any) becomes that empty kit in place, without a folder.
+    void newKit (const juce::String& name);
+    // The rows as a kit entry of that name: their names, categories, notes
+    // and knob values, with the active kit's sends, files, layers, folder and
+    // patterns.
+    DrumKitEntry makeKitEntry (const juce::String& name) const;
+    // Saves the rows as the user kit of that (trimmed) name, with its
+    // samples and patterns, then lists the kits afresh and makes the saved
+    // one active (the rows already match it). Empty on success, else the
+    // message to show; samples that could not be copied go to `missingFiles`.
+    juce::String saveDrumkit (const juce::String& name, juce::StringArray& missingFiles);
 
     float getOutputGainDb() const noexcept { return outputGainDb; }
     void setOutputGainDb (float gainDb);

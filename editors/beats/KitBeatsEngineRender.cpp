@@ -203,16 +203,14 @@ void KitBeatsEngine::renderVoices (juce::AudioBuffer<float>& trackBuffer, const 
         if (!audible || std::none_of (rowVoices.begin(), rowVoices.end(), [] (const DrumVoice& v) { return v.playing(); }))
             continue;
 
-        // A row with targets of its own plays into its row output, which the
-        // mixdown sends there; with -1 among them it plays into the track too
-        // (the mixdown sends row outputs to their other targets only).
-        bool ownOutputOnly = true, alsoToTrack = false;
+        // A row with targets of its own plays into its row output only: the
+        // mixdown sends it there, and with -1 among them the track render
+        // adds it to the track buffer too (once, in one place for every
+        // extra output).
+        bool ownOutputOnly = true;
         if (routes != nullptr && outputs.buffers != nullptr && outputs.wroteAudio != nullptr)
             for (const auto id : routes->rows[(size_t)row])
-            {
                 ownOutputOnly = ownOutputOnly && id == -1;
-                alsoToTrack = alsoToTrack || id == -1;
-            }
         auto& out = ownOutputOnly ? trackBuffer : (*outputs.buffers)[(size_t)row];
         if (!ownOutputOnly)
         {
@@ -224,9 +222,6 @@ void KitBeatsEngine::renderVoices (juce::AudioBuffer<float>& trackBuffer, const 
         const int rendered = std::min (numSamples, out.getNumSamples());
         renderDrumRow (row, out, rendered, p.volume.load (std::memory_order_relaxed) * outputGain,
                        p.pan.load (std::memory_order_relaxed), peaks);
-        if (!ownOutputOnly && alsoToTrack)
-            for (int ch = 0; ch < std::min (trackBuffer.getNumChannels(), out.getNumChannels()); ++ch)
-                trackBuffer.addFrom (ch, 0, out, ch, 0, std::min (rendered, trackBuffer.getNumSamples()));
     }
 
     const double rate = sampleRate;

@@ -7,6 +7,7 @@
 #include "engine/playback/ClipAudioPlayback.h"
 #include "engine/render/BeatsRender.h"
 #include "engine/render/EffectChainRender.h"
+#include "engine/render/ExtraOutputsToMain.h"
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
 
@@ -467,6 +468,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     const bool instrumentRendered = e.hasSoundSource && !idleSkipped && !frozenPlayback;
     if (instrumentRendered)
         Virodad::renderInstrument (job, state, stage.sourceBuffer (track.instrumentSidechainIndex));
+    Virodad::addExtraOutputsToMain (job, stage.graph);
 
     // 14. Nothing after the loop end belongs to this segment.
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && t.loopWrapOffset < buffer.getNumSamples())

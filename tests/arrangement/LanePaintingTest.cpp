@@ -211,6 +211,72 @@ TEST (LanePainting, GridLinesFollowTheZoom)
     EXPECT_EQ (thin, (std::vector<int>{0, 10, 20, 30, 40}));
 }
 
+TEST (LanePainting, BarAndBeatLinesStandWhereTheProjectsMeterPutsThem)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    using Meter = Virodad::MeterPoint;
+    const auto lines = [] (const std::vector<Meter>& points, double z, int width)
+    {
+        TrackLaneComponent lane (0);
+        lane.tintStrength = 0;
+        lane.pixelsPerBeat = z;
+        lane.meters.setPoints (points);
+        lane.setBounds (0, 0, width, 30);
+        const auto image = paintLane (lane);
+        const auto b = [&] (int x) { return image.getPixelAt (juce::jlimit (0, width - 1, x), 15).getBrightness(); };
+        std::vector<std::pair<int, float>> found; // x and brightness of each line
+        for (int x = 0; x < width; ++x)
+            if ((x == 0 || b (x) > b (x - 1) + 0.005f) && (x == width - 1 || b (x) > b (x + 1) + 0.005f))
+                found.emplace_back (x, b (x));
+        return found;
+    };
+    // Where the ruler puts the bars: the meter map's bar starts, in pixels.
+    const auto barXs = [] (const std::vector<Meter>& points, double z, int width)
+    {
+        Virodad::MeterMap meters;
+        meters.setPoints (points);
+        std::vector<int> xs;
+        for (int bar = 0; meters.barToBeat (bar) * z < width; ++bar)
+            xs.push_back ((int) std::lround (meters.barToBeat (bar) * z));
+        return xs;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Meter> points;
+        std::vector<int> bars; // at 10 px a quarter, where no beat line shows
+    } cases[] = {
+        {"6/8", {{0, 6, 8}}, {0, 30, 60, 90, 120, 150}},
+        {"3/4", {{0, 3, 4}}, {0, 30, 60, 90, 120, 150}},
+        {"7/8", {{0, 7, 8}}, {0, 35, 70, 105, 140}},
+        {"4/4, then 6/8 from bar 3", {{0, 4, 4}, {2, 6, 8}}, {0, 40, 80, 110, 140}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<int> xs;
+        for (const auto& [x, brightness] : lines (c.points, 10.0, 170))
+            xs.push_back (x);
+        EXPECT_EQ (xs, c.bars);
+        EXPECT_EQ (xs, barXs (c.points, 10.0, 170));
+    }
+
+    // At 40 px a quarter the 6/8 beats (eighths, 20 px) show, dimmer than the bar lines every 120 px.
+    const auto sixEight = lines ({{0, 6, 8}}, 40.0, 250);
+    std::vector<int> xs, brightest;
+    float top = 0.0f;
+    for (const auto& [x, brightness] : sixEight)
+        top = std::max (top, brightness);
+    for (const auto& [x, brightness] : sixEight)
+    {
+        xs.push_back (x);
+        if (brightness > top - 0.01f)
+            brightest.push_back (x);
+    }
+    EXPECT_EQ (xs, (std::vector<int>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240}));
+    EXPECT_EQ (brightest, (std::vector<int>{0, 120, 240}));
+}
+
 TEST (LanePainting, LoopRepetitionsAndIgnoredShortLoops)
 {
     ThemePalette::resetToDefaultsForTesting();

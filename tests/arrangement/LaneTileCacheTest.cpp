@@ -137,7 +137,7 @@ TEST (LaneTileCache, EveryChangeButThePlayheadRedrawsTheTiles)
         {"zoom", [&] { lane.pixelsPerBeat = 27.0; lane.repaint(); }},
         {"row selected", [&] { lane.selected = true; lane.repaint(); }},
         {"colour", [&] { lane.trackColour = juce::Colour (0xffa519a5); lane.repaint(); }},
-        {"meter", [&] { lane.beatsPerBar = 3; lane.repaint(); }},
+        {"meter", [&] { lane.meters.setSingleMeter (3, 4); lane.repaint(); }},
         {"loop range", [&] { lane.setLoopRange (2.0, 6.0); }},
         {"song end", [&] { lane.setSongEndBeat (20.0); }},
         {"tempo", [&] { lane.setTempoBpm (90.0); }},

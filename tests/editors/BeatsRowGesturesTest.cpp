@@ -1,4 +1,5 @@
 #include "BeatsEditorRig.h"
+#include "DialogProbes.h"
 
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
@@ -36,32 +37,6 @@ struct RecordedRow
 };
 
 const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
-
-// The newest open themed dialog whose contents are a T, else null.
-template <typename T> T* openDialog()
-{
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
-        if (auto* w = dynamic_cast<Virodad::ThemedDialog::GuardableDialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            if (auto* c = dynamic_cast<T*> (w->getContentComponent()))
-                return c;
-    return nullptr;
-}
-
-template <typename T> T* waitForDialog()
-{
-    T* found = nullptr;
-    VirodadTest::pumpMessagesUntil ([&] { return (found = openDialog<T>()) != nullptr; }, 3000);
-    return found;
-}
-
-void closeMessage (Virodad::ThemedDialog::detail::MessageDialogContent* message)
-{
-    if (message == nullptr)
-        return;
-    message->okButton.triggerClick();
-    VirodadTest::pumpMessagesUntil ([message] { return openDialog<Virodad::ThemedDialog::detail::MessageDialogContent>() != message; },
-                                    3000);
-}
 } // namespace
 
 TEST (BeatsDrumRowControl, PressesClicksAndDragsRaiseTheirCallbacks)

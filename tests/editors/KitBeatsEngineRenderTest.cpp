@@ -5,6 +5,7 @@
 #include "editors/beats/DrumStepKernel.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "effects/dsp/SampleInterpolation.h"
+#include "engine/EffectStandIns.h"
 #include "engine/routing/EngineRouting.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
@@ -273,10 +274,12 @@ TEST (KitBeatsEngineVoices, RowsWithTargetsPlayIntoTheirRowOutputsAndTheTrackOnl
     EXPECT_EQ (wrote[1], 1);
     EXPECT_EQ (wrote[2], 1);
     EXPECT_GT (track.getSample (0, 3), 0.1f);
-    // Row B sends to 5 and plays through the track as well; row C sends to 7 only.
+    // Row B sends to 5 and -1, row C to 7 only: both leave through their row outputs.
     EXPECT_GT (rows[1].getSample (0, 13), 0.1f);
     EXPECT_EQ (rows[1].getSample (0, 3), 0.0f);
-    EXPECT_FLOAT_EQ (track.getSample (0, 13), rows[1].getSample (0, 13));
+    // The track render adds a row with -1 to the track buffer, once for
+    // every kind of extra output (KitBeatsEngineTrack.*HeardOnceOnTheMain).
+    EXPECT_EQ (track.getSample (0, 13), 0.0f);
     EXPECT_GT (rows[2].getSample (0, 23), 0.1f);
     EXPECT_EQ (track.getSample (0, 23), 0.0f);
 
@@ -503,6 +506,57 @@ TEST (KitBeatsEngineTrack, StepsPlayTheKitOnTheirSamplesAndRoutedRowsLeaveTheTra
     const auto counts = VirodadTest::renderArmed (rig.engine, 800, 128, 4);
     EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     EXPECT_GE (rig.drums->getHitCounter (0), 4);
+}
+
+TEST (KitBeatsEngineTrack, ARowSentToABusAndTheTrackIsHeardOnceOnTheMainThroughTheTracksChain)
+{
+    GeneratedKit kit;
+    kit.sample ("kick.wav", clickSample (64, {{5, 1.0f}}));
+    kit.sample ("snare.wav", clickSample (64, {{9, 1.0f}}));
+    kit.sample ("hat.wav", clickSample (64, {{13, 1.0f}}));
+    // The kit's rows in an order of their own: the routed rows are not the first.
+    DrumsTrackRig rig (kit.list (R"({"name": "Hat", "file": "hat.wav", "volume": 1},
+                                    {"name": "Snare", "file": "snare.wav", "volume": 1},
+                                    {"name": "Kick", "file": "kick.wav", "volume": 1})"));
+    // Kick on beat 0, snare on beat 1, hat on beat 2 (24000 samples a beat).
+    rig.clip (16, {{2, 0, 1.0f}, {1, 4, 1.0f}, {0, 8, 1.0f}});
+    // Slot 3 is a bus panned all right; the drums track is panned all left
+    // and halves its level in its chain, so the two paths stay apart.
+    rig.build.bus (3);
+    const auto bus = (int64_t)rig.engine.getTrack (3)->engineId;
+    rig.build.effect (0, std::make_unique<VirodadTest::GainEffect> (0.5f));
+    {
+        const juce::ScopedLock sl (rig.engine.getEngineLock());
+        rig.engine.getTrack (0)->pan = -1.0f;
+        rig.engine.getTrack (3)->pan = 1.0f;
+    }
+    rig.drums->setDrumOutputTargets (1, {bus, -1}); // snare: the bus and the track
+    rig.drums->setDrumOutputTargets (0, {bus});     // hat: the bus only
+    rig.build.graph();
+    rig.build.play();
+
+    const auto out = VirodadTest::renderBlocks (rig.engine, 800, 128, 2); // past beat 2
+    std::vector<int> left, right;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        if (std::abs (out.getSample (0, i)) > 1e-6f)
+            left.push_back (i);
+        if (std::abs (out.getSample (1, i)) > 1e-6f)
+            right.push_back (i);
+    }
+    EXPECT_EQ (left, (std::vector<int>{5, 24009}));
+    EXPECT_EQ (right, (std::vector<int>{24009, 48013}));
+    // The snare once on the main, halved by the track's chain like the kick
+    // (twice would be centre); the bus takes the row as it left the row.
+    EXPECT_NEAR (out.getSample (0, 5), 0.5f * centre, 1e-4f);
+    EXPECT_NEAR (out.getSample (0, 24009), 0.5f * centre, 1e-4f);
+    EXPECT_NEAR (out.getSample (1, 24009), centre, 1e-4f);
+    EXPECT_NEAR (out.getSample (1, 48013), centre, 1e-4f);
+
+    // Playing on, the render allocates, locks and waits for nothing.
+    rig.build.play();
+    const auto counts = VirodadTest::renderArmed (rig.engine, 800, 128, 2);
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
 }
 
 TEST (KitBeatsEngineVoices, NotesTheRenderHeardWaitInOrderForTheEditor)

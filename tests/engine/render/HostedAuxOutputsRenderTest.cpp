@@ -96,6 +96,9 @@ TEST (HostedAuxOutputs, AuxBusesReachTheirTargetsFromTheSampleTheyStart)
     } cases[] = {
         {"unrouted", {}, 0.5f, 0.0f, 0.0f, 0.0f},
         {"stereo aux into the master", {{master}}, 0.6f, 0.2f, 0.0f, 0.0f},
+        // Also into the main output: through the track's pan (all left) as well.
+        {"stereo aux into the master and the main", {{-1, master}}, 0.7f, 0.2f, 0.0f, 0.0f},
+        {"mono aux through the bus and the main", {{}, {toBus, -1}}, 0.8f, 0.3f, 0.0f, 0.0f},
         {"mono aux to device pair 1", {{}, {firstDeviceOutput - 1}}, 0.5f, 0.0f, 0.3f, 0.3f},
         {"mono aux through the bus", {{}, {toBus}}, 0.5f, 0.3f, 0.0f, 0.0f},
     };

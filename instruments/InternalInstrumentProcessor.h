@@ -75,6 +75,8 @@ public:
     {
         for (auto& pair : boundPairs)
             *pair.live = *pair.base;
+        for (auto& pair : sharedBoundPairs)
+            *pair.live = pair.base->load (std::memory_order_relaxed);
     }
 
     virtual void startPreviewNote() {}
@@ -195,6 +197,18 @@ protected:
         return addModulationTarget (id, live, minimum, maximum, mapping);
     }
 
+    // A base the message thread writes while the engine renders: the block
+    // start takes it with a relaxed load (each value stands alone; nothing
+    // else is published with it). The engine owns both values for its life;
+    // the live one is the rendering thread's only.
+    ModulationRamp& addBoundModulationTarget (const juce::String& id, std::atomic<float>* base, float* live,
+                                              float minimum, float maximum, int mapping = 0)
+    {
+        *live = base->load (std::memory_order_relaxed);
+        sharedBoundPairs.push_back ({base, live});
+        return addModulationTarget (id, live, minimum, maximum, mapping);
+    }
+
     float displayValues[maxModulationTargets];
     bool currentBlockFlags[maxModulationTargets] {};
     bool previousBlockFlags[maxModulationTargets] {};
@@ -212,7 +226,14 @@ private:
         return counter.fetch_add (1);
     }
 
+    struct SharedBoundPair
+    {
+        std::atomic<float>* base;
+        float* live;
+    };
+
     std::vector<BoundPair> boundPairs;
+    std::vector<SharedBoundPair> sharedBoundPairs;
     std::vector<ModulationTarget> targets;
     std::deque<ModulationRamp> ramps; // never relocates, so handed-out references stay valid
     ModulationRamp spareRamp;

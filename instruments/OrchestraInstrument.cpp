@@ -118,7 +118,7 @@ void OrchestraInstrument::render (juce::AudioBuffer<float>& output, juce::MidiBu
     for (int k = 0; k < numSlots; ++k)
     {
         auto& s = slots[(size_t)k];
-        if (!s.active)
+        if (!s.active.load (std::memory_order_relaxed))
         {
             for (int w = 0; w < 2; ++w)
             {
@@ -216,13 +216,13 @@ juce::var OrchestraInstrument::getState()
     {
         auto* o = new juce::DynamicObject();
         o->setProperty ("sfzFile", s.sfzName);
-        o->setProperty ("volume", s.volumeBase);
-        o->setProperty ("pan", s.panBase);
+        o->setProperty ("volume", s.volumeBase.load (std::memory_order_relaxed));
+        o->setProperty ("pan", s.panBase.load (std::memory_order_relaxed));
         channels.add (o);
     }
     auto* state = new juce::DynamicObject();
     state->setProperty ("channels", channels);
-    state->setProperty ("masterLevelDb", masterLevelBase);
+    state->setProperty ("masterLevelDb", masterLevelBase.load (std::memory_order_relaxed));
     return state;
 }
 
@@ -230,7 +230,7 @@ void OrchestraInstrument::setState (const juce::var& state)
 {
     // Out-of-range values are kept as they are; only values that are not numbers at all are refused.
     const auto finiteOr = [] (float v, float fallback) { return std::isfinite (v) ? v : fallback; };
-    masterLevelBase = finiteOr (Virodad::readJsonFloat (state, "masterLevelDb", 0.0f), 0.0f);
+    masterLevelBase.store (finiteOr (Virodad::readJsonFloat (state, "masterLevelDb", 0.0f), 0.0f), std::memory_order_relaxed);
     const auto* channels = state["channels"].getArray();
     if (channels == nullptr)
         return;
@@ -239,8 +239,8 @@ void OrchestraInstrument::setState (const juce::var& state)
         const auto& entry = channels->getReference (k);
         auto& s = slots[(size_t)k];
         const auto name = Virodad::readJsonString (entry, "sfzFile", {});
-        s.volumeBase = finiteOr (Virodad::readJsonFloat (entry, "volume", 1.0f), 1.0f);
-        s.panBase = finiteOr (Virodad::readJsonFloat (entry, "pan", 0.0f), 0.0f);
+        s.volumeBase.store (finiteOr (Virodad::readJsonFloat (entry, "volume", 1.0f), 1.0f), std::memory_order_relaxed);
+        s.panBase.store (finiteOr (Virodad::readJsonFloat (entry, "pan", 0.0f), 0.0f), std::memory_order_relaxed);
         if (name != s.sfzName)
         {
             s.sfzName = name;

@@ -16,8 +16,10 @@
 // flags are atomic bytes the panel reads and clears. A random preview's
 // half-second countdown is the render's own: the panel only posts the note
 // (or a cancel) in `previewRequest`, which the render exchanges with "none".
-// Base values are plain values written by the message thread and picked up by
-// the next block.
+// Volumes, pans, the master level and each slot's active flag are atomics:
+// the message thread stores them (setState, the panel), the next block's
+// syncParameters loads them relaxed into the live values, which only the
+// render touches. The engine owns all of them for its life.
 class OrchestraInstrument : public InternalInstrumentProcessor
 {
 public:
@@ -42,23 +44,26 @@ public:
     void previewSlot (int slot);
     void readHeldNotes (int slot, bool held[128]) const;
     bool takeActivity (int slot);
-    void setMasterLevelDb (float db) { masterLevelBase = db; }
+    void setMasterLevelDb (float db) { masterLevelBase.store (db, std::memory_order_relaxed); }
     bool loadSlotSfz (int slot, const juce::String& name);
 
     SfzInstrumentProcessor* getSlotPlayer (int slot) const
     {
         return slot >= 0 && slot < numSlots ? slots[(size_t)slot].player.get() : nullptr;
     }
-    bool isSlotActive (int slot) const { return slot >= 0 && slot < numSlots && slots[(size_t)slot].active; }
+    bool isSlotActive (int slot) const
+    {
+        return slot >= 0 && slot < numSlots && slots[(size_t)slot].active.load (std::memory_order_relaxed);
+    }
 
 private:
     struct Slot
     {
         std::unique_ptr<SfzInstrumentProcessor> player;
         juce::String sfzName;
-        bool active = false;
-        float volumeBase = 1.0f, volumeLive = 1.0f;
-        float panBase = 0.0f, panLive = 0.0f;
+        std::atomic<bool> active {false};
+        std::atomic<float> volumeBase {1.0f}, panBase {0.0f};
+        float volumeLive = 1.0f, panLive = 0.0f; // render thread only
         juce::MidiBuffer midi;
         std::atomic<std::uint64_t> held[2] {};
         std::atomic<std::uint64_t> pendingOn[2] {};
@@ -73,7 +78,8 @@ private:
     static constexpr int noPreviewRequest = -1, cancelPreview = -2;
 
     std::array<Slot, numSlots> slots;
-    float masterLevelBase = 0.0f, masterLevelLive = 0.0f;
+    std::atomic<float> masterLevelBase {0.0f};
+    float masterLevelLive = 0.0f; // render thread only
     float lastMasterGain = 1.0f;
     juce::AudioBuffer<float> scratch;
     double sampleRate = 44100.0;

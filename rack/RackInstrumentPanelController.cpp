@@ -2,6 +2,7 @@
 
 #include "instruments/InternalInstrumentRegistry.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 
 namespace Virodad::Rack
 {
@@ -192,6 +193,15 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane,
             show (text);
     });
 
+    // The slot's modulators travel with the panel's presets.
+    if (auto* bar = panel.getPresetBar())
+    {
+        auto hooks = makePresetBarHooks (pane);
+        bar->getModulatorState = std::move (hooks.modulatorStateProvider);
+        bar->onLoadModulatorState = std::move (hooks.onModulatorStateLoaded);
+        bar->onPresetLoaded = std::move (hooks.onPresetApplied);
+    }
+
     const auto trackIndex = slot.owner.trackIndex;
     makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);
     if (deps.recordParameterAutomation)
@@ -275,8 +285,12 @@ RackInstrumentPanelController::PresetBarHooks RackInstrumentPanelController::mak
     auto* p = &pane;
     PresetBarHooks hooks;
     hooks.modulatorStateProvider = [paneRef, p] { return paneRef != nullptr ? p->getModulatorState() : juce::var(); };
-    hooks.onModulatorStateLoaded = [paneRef, p, stored = makeModulatorPresetLoadedCallback (pane.getPaneSlot())] (
+    hooks.onModulatorStateLoaded = [this, paneRef, p, stored = makeModulatorPresetLoadedCallback (pane.getPaneSlot())] (
                                        const juce::var& v) {
+        // A new instrument's "Init" leaves the slot's modulators as they are:
+        // adding the instrument stays one step.
+        if (loadingInitPreset)
+            return;
         if (paneRef != nullptr)
             p->restoreModulatorState (v);
         stored (v);

@@ -124,6 +124,7 @@ void RackSlotHost::replacePanel (std::unique_ptr<juce::Component> newPanel, cons
 {
     panel = std::move (newPanel);
     panelKey = key;
+    wiredPanel = nullptr; // a new panel may sit at the old one's address
     boundProcessor = nullptr;
     stateCached = false;
     cachedState = juce::var();
@@ -160,25 +161,13 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     // Wired once per panel; the slot reference is read at call time.
     if (auto* own = editor->getSlotSidebar(); own != nullptr && !own->onCollapseClicked)
         wirePanelSidebar (*own, *editor);
-    if (auto* own = editor->getSlotSidebar();
-        own != nullptr && (panelKnobsPanel != editor || !(panelKnobsSlot == getSlotRef())))
+    if (auto* own = editor->getSlotSidebar(); own != nullptr && needsWiring (*editor, *editor))
     {
-        panelKnobsPanel = editor;
-        panelKnobsSlot = getSlotRef();
-        // The panel's knobs offer automation lanes of the slot's parameters.
-        const auto prefix = automationPrefix();
-        MappedKnob::setAddTrackAutomationCallback (*editor, [this, prefix] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = prefix + id;
-            sendIntent (i);
-        });
-        MappedKnob::setAddClipAutomationCallback (*editor, [this, prefix] (const juce::String& id) {
-            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
-            i.parameterId = prefix + id;
-            i.clipAutomation = true;
-            sendIntent (i);
-        });
+        // The panel's knobs (the sidebar's mix and pan named first) offer
+        // and record automation of the slot's parameters.
         mapEffectMixPanKnobs (*own);
+        wireAutomationIntents (*editor, automationPrefix());
+        wiredKnobSignature = knobSignature (*editor); // the mix and pan knobs have their ids now
         editor->onMixChanged = [this] (float mix) {
             if (applyingViewModel)
                 return;
@@ -281,6 +270,8 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         };
         editor->onSlotSelected = [this] { sendIntent (makeSlotIntent<SelectSlotIntent> (getSlotRef())); };
     }
+    if (needsWiring (*editor, *editor))
+        wireAutomationIntents (*editor, "midi_effect:" + juce::String (slotIndex) + ":");
     if (!stateCached || !(cachedState == v.state))
     {
         cachedState = v.state;
@@ -419,7 +410,10 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
         FlagScope quiet (suppressKnobCallbacks);
         sidebar.mixKnob.setValue (v.outputGainDb, juce::dontSendNotification);
         sidebar.panKnob.setValue (v.outputPan, juce::dontSendNotification);
-        sidebar.mixKnob.setModulatedValue (v.engineValueA);
+        // The engine reports the gain over its whole -60..20 dB; the knob spans less.
+        sidebar.mixKnob.setModulatedValue (
+            v.engineValueA < 0.0f ? -1.0f
+                                  : (float) sidebar.mixKnob.normaliseParameterValue (80.0 * v.engineValueA - 60.0));
         sidebar.panKnob.setModulatedValue (v.engineValueB);
     }
     // A hosted instrument keeps the collapsed flag the user set on the cell.

@@ -163,6 +163,13 @@ private:
     void paintBody (juce::Graphics& g);
     void paintLoadError (juce::Graphics& g);
     juce::String automationPrefix() const;
+    // A hash over every knob under the root, in tree order: each one's
+    // identity and parameter id.
+    static std::uint64_t knobSignature (juce::Component& root);
+    bool needsWiring (const juce::Component& panel, juce::Component& root);
+    // Every knob with a parameter id under the root offers and records
+    // automation of prefix + id for this slot.
+    void wireAutomationIntents (juce::Component& root, const juce::String& prefix);
 
     RackSlotKind kind;
     RackOwner owner;
@@ -181,8 +188,13 @@ private:
     PrimaryKnobMode primaryKnobMode = PrimaryKnobMode::NoParameters;
     bool knobModeConfigured = false;
     RackSlotRef knobModeSlot;
-    RackSlotRef panelKnobsSlot; // the slot the panel's own mix and pan knobs were wired for
-    const juce::Component* panelKnobsPanel = nullptr;
+    // What a built-in panel's callbacks were last wired for: another panel,
+    // slot, set of knobs (their ids included: a mode may name a knob later)
+    // or automation service wires them again on the next refresh.
+    const juce::Component* wiredPanel = nullptr;
+    RackSlotRef wiredPanelSlot;
+    std::uint64_t wiredKnobSignature = 0;
+    int wiredCallbacks = -1;
     bool pluginSidebarValid = false;
     juce::String panelKey;
     juce::var cachedState;

@@ -262,6 +262,23 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             toggleInstrumentEditor (track);
         return;
     }
+    // A device knob's automation menu and its moves (the master is track -1).
+    const auto intentTrack = [this] (const RackOwner& o) {
+        return o.isMaster() ? -1 : o.trackIndex < 0 ? currentTrackIndex : o.trackIndex;
+    };
+    if (const auto* lane = std::get_if<AddAutomationIntent> (&intent))
+    {
+        if (lane->clipAutomation)
+            addClipAutomationLane (intentTrack (lane->owner), lane->parameterId);
+        else
+            showAutomationLane (intentTrack (lane->owner), lane->parameterId);
+        return;
+    }
+    if (const auto* moved = std::get_if<RecordAutomationIntent> (&intent))
+    {
+        recordParameterAutomation (intentTrack (moved->owner), moved->parameterId, moved->value);
+        return;
+    }
     if (const auto* eq = std::get_if<ShowInstrumentEqIntent> (&intent))
     {
         if (eq->element < 0)

@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+class PresetBar;
+
 namespace Virodad
 {
 // What the rack knows of a built-in instrument's panel: it binds the track's
@@ -35,6 +37,9 @@ public:
     // preset bar start an unnamed engine from "Init". Never for a restored
     // one, whose sound it is.
     virtual void onMadeForNewInstrument() {}
+    // The panel's preset bar, or null: the rack keeps the slot's modulators
+    // with the presets it saves and restores them with the presets it loads.
+    virtual PresetBar* getPresetBar() { return nullptr; }
 
     // Where the panel's EQ buttons go (the instrument's master EQ, or one
     // output group's); panels without EQ buttons ignore them.

@@ -287,6 +287,16 @@ void SelectorComponentBase::updateColumnCount()
         setSize (width, heightWanted);
 }
 
+void SelectorComponentBase::setExtraMargin (int pixels)
+{
+    lockedScrollbarWidth = juce::jmax (0, pixels);
+    const int width = layoutColumns * cellWidth + 16 + lockedScrollbarWidth;
+    if (getWidth() == width)
+        resized();
+    else
+        setSize (width, getHeight());
+}
+
 void SelectorComponentBase::resized()
 {
     resizeEdge.setBounds (getWidth() - 8, 0, 8, getHeight());

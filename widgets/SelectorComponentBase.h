@@ -71,6 +71,9 @@ public:
     int entryAt (int x, int y) const;
     juce::Rectangle<int> entryBounds (int entry) const;
     int getColumnsUsed() const noexcept { return columnsUsed; }
+    // The room kept right of the list for its scroll bar; the picker's width
+    // includes it.
+    int getExtraMargin() const noexcept { return scrollbarAllowance(); }
     int getContentHeight() const noexcept { return contentHeight; }
     int getVisibleHeight() const noexcept { return visibleHeight; }
     int getHoveredEntry() const noexcept { return hoveredEntry; }
@@ -103,6 +106,8 @@ protected:
                            bool showSortMenu);
 
     void updateColumnCount();
+    // Fixes that room until the next explicit relayout (a filter or column change).
+    void setExtraMargin (int pixels);
 
     std::vector<Entry> entries;
     bool starFilterOn;

@@ -36,6 +36,7 @@ public:
     ~AnalogDrumsPanel() override;
 
     void refreshFromEngine() override;
+    PresetBar* getPresetBar() override { return &presetBar; }
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void loadInitPresetIfUnnamed();

@@ -30,6 +30,7 @@ public:
     ~RobotPanel() override;
 
     void refreshFromEngine() override { refreshFromProcessor(); }
+    PresetBar* getPresetBar() override { return &presetBar; }
     void refreshFromProcessor();
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -99,6 +99,7 @@ public:
     SfzInstrumentState captureState();
     void refreshFromProcessor();
     void refreshFromEngine() override { refreshFromProcessor(); }
+    PresetBar* getPresetBar() override { return ownPresetBar.get(); }
 
     void setRouteTargets (std::vector<RouteTarget> busTargets, std::vector<RouteTarget> interfaceTargets);
     void showDrumOutputMenu (int stripIndex);

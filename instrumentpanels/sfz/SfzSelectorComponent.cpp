@@ -10,6 +10,11 @@ SfzSelectorComponent::SfzSelectorComponent (std::vector<Entry> entries, bool sho
       sfzEntries (std::move (entries)), onChosen (std::move (chosen)), onStarToggled (std::move (starToggled))
 {
     rebuildEntries();
+    // A list lower than it is wide keeps a margin at its right; so does one
+    // that scrolls, or its scroll bar would cover the last column's stars.
+    const int listWidth = getColumnsUsed() * cellWidth;
+    const bool scrolls = getContentHeight() > getVisibleHeight();
+    setExtraMargin (getContentHeight() < listWidth || scrolls ? 10 : 0);
 }
 
 void SfzSelectorComponent::rebuildEntries()

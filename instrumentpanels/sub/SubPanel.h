@@ -26,6 +26,7 @@ public:
     ~SubPanel() override;
 
     void refreshFromEngine() override;
+    PresetBar* getPresetBar() override { return &presetBar; }
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void selectInitPresetIfUnnamed();

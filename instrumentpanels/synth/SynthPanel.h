@@ -46,6 +46,7 @@ public:
     void setStatusMessageHandler (std::function<void (const juce::String&)> show) override { onHintText = std::move (show); }
 
     void refreshFromEngine() override;
+    PresetBar* getPresetBar() override { return &presetBar; }
 
     // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
     void selectInitPresetIfUnnamed();

@@ -49,6 +49,7 @@ public:
     ~VocoderPanel() override;
 
     void refreshFromEngine() override { refreshFromProcessor(); }
+    PresetBar* getPresetBar() override { return &presetBar; }
     void refreshFromProcessor();
     void rebuildSourceList();
     // Once, right after the rack made the panel: a new vocoder starts from "Init".

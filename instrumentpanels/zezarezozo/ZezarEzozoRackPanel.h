@@ -18,6 +18,7 @@ public:
     InternalInstrumentProcessor* getBoundProcessor() const override { return panel.liveEngine(); }
     void refreshFromEngine() override { panel.refreshFromProcessor(); }
     void onMadeForNewInstrument() override { panel.loadInitPresetIfUnnamed(); }
+    PresetBar* getPresetBar() override { return &panel.presetBar; }
     // The panel's pixel geometry is the hardware's and needs this height; a
     // shorter slot (the rack's pane) shows the whole panel scaled down to fit.
     static constexpr int minimumHeight = 300;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace VirodadTest;
 
 namespace
@@ -220,4 +223,48 @@ TEST_F (Orchestra, RenderNeitherAllocatesNorBlocks)
         counts = checker.counts();
     }
     EXPECT_TRUE (counts.clean()) << counts.allocations << " " << counts.frees << " " << counts.blockingLocks;
+}
+
+// The panel and the sync write volumes, pans and the master while a block
+// renders on another thread: the block start takes them whole (the sanitizer
+// run checks the hand-off), and the last values written are what the next
+// block plays and what the state reports.
+TEST_F (Orchestra, LevelsWrittenDuringRenderingReachTheNextBlock)
+{
+    setSlots ({{0, clickSfz, 1.0f, 0.0f}});
+    std::atomic<bool> stop {false};
+    std::atomic<int> blocks {0};
+    std::thread render ([&] {
+        juce::AudioBuffer<float> block (2, 64);
+        juce::MidiBuffer midi;
+        while (!stop.load())
+        {
+            block.clear();
+            orchestra.syncParameters();
+            orchestra.render (block, midi);
+            blocks.fetch_add (1);
+        }
+    });
+    for (int i = 0; i < 400 || blocks.load() < 50; ++i)
+    {
+        const float v = (float) (i % 7) / 6.0f;
+        setSlots ({{0, clickSfz, v, v * 2.0f - 1.0f}}, -6.0f * v);
+        orchestra.setMasterLevelDb (-1.0f * (float) (i % 5));
+    }
+    stop.store (true);
+    render.join();
+
+    setSlots ({{0, clickSfz, 1.0f, -1.0f}}, 0.0f);
+    const float full = play ({{0, on (60, 127, 1)}}).getSample (0, 400);
+    ASSERT_GT (std::abs (full), 0.1f);
+    setSlots ({{0, clickSfz, 0.5f, -1.0f}}, 0.0f);
+    const auto state = orchestra.getState();
+    EXPECT_EQ ((float) state["channels"][0]["volume"], 0.5f);
+    EXPECT_EQ ((float) state["channels"][0]["pan"], -1.0f);
+    auto out = play ({{0, on (60, 127, 1)}});
+    EXPECT_NEAR (out.getSample (0, 400), 0.5f * full, 1.0e-4f);
+    EXPECT_EQ (out.getSample (1, 400), 0.0f);
+    orchestra.setMasterLevelDb (-100.0f); // below the floor: silence
+    play ({}, 512);                      // the ramp down to it
+    EXPECT_EQ (play ({{0, on (61, 127, 1)}}).getMagnitude (0, 2048), 0.0f);
 }

@@ -234,6 +234,43 @@ TEST (SfzSelector, UnstarringUnderTheFilterRemovesTheRowAndChoosingRunsOnce)
     EXPECT_FALSE (plain.canStarItem (0));
 }
 
+// The room right of the list: a short list keeps a 10-px margin, a list as
+// high as it is wide none, and a list that scrolls keeps its scroll bar clear
+// of the last column (where the stars are); the picker's width follows.
+TEST (SfzSelector, TheMarginRightOfTheListFollowsItsHeight)
+{
+    SelectorComponentBase::setDisplayWidthForTesting (1920);
+    const int savedColumns = SelectorComponentBase::getColumnsPreference();
+    SelectorComponentBase::setColumnsPreference (1);
+    struct Case
+    {
+        int items, margin;
+        bool scrolls;
+    };
+    for (const auto& c : {Case{3, 10, false}, Case{18, 0, false}, Case{60, 10, true}})
+    {
+        SCOPED_TRACE (c.items);
+        std::vector<SfzSelectorComponent::Entry> entries{{"", "(None)", "", "", false, true}};
+        for (int i = 0; i < c.items; ++i)
+            entries.push_back ({"Strings", "Item " + juce::String (i), "s/" + juce::String (i) + ".sfz", "", false, false});
+        SfzSelectorComponent s (entries, false, nullptr, nullptr, nullptr);
+        ASSERT_EQ (s.getContentHeight() > s.getVisibleHeight(), c.scrolls) << s.getContentHeight();
+        if (!c.scrolls)
+        {
+            ASSERT_EQ (s.getContentHeight() < SelectorComponentBase::cellWidth, c.margin == 10) << s.getContentHeight();
+        }
+        EXPECT_EQ (s.getExtraMargin(), c.margin);
+        EXPECT_EQ (s.getWidth(), SelectorComponentBase::cellWidth + 16 + c.margin);
+        EXPECT_EQ (s.getViewport().getWidth(), SelectorComponentBase::cellWidth + c.margin);
+        // Typing keeps the width.
+        s.setSearchText ("item 1");
+        s.rebuildEntries();
+        EXPECT_EQ (s.getWidth(), SelectorComponentBase::cellWidth + 16 + c.margin);
+    }
+    SelectorComponentBase::setColumnsPreference (savedColumns);
+    SelectorComponentBase::setDisplayWidthForTesting (0);
+}
+
 TEST (PianoKeyboardView, TheVisibleRangeFollowsTheMappedKeys)
 {
     struct Case

@@ -18,6 +18,7 @@
 #include "rack/RackSlotHost.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/EditorControls.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/MidiEffectPanels.h"
 
 #include "support/DesktopWindows.h"
@@ -402,4 +403,112 @@ TEST (RackBuiltInEditors, LiveReadingsReachTheKnobsMarkersAndTheLimiter)
     EXPECT_NEAR (limiterPanel->curve.gainReductionDb, -12.04f, 0.01f);
     EXPECT_FLOAT_EQ (limiterPanel->curve.inputLevelDb, -9.0f);
     EXPECT_TRUE (limiterPanel->curve.inputLevelActive);
+}
+
+namespace
+{
+MappedKnob* firstNamedKnob (juce::Component& root, bool sidebarToo = false)
+{
+    if (auto* knob = dynamic_cast<MappedKnob*> (&root); knob != nullptr && knob->parameterId.isNotEmpty()
+                                                      && (sidebarToo || !knob->parameterId.startsWith ("slot_")))
+        return knob;
+    for (auto* child : root.getChildren())
+        if (auto* found = firstNamedKnob (*child, sidebarToo))
+            return found;
+    return nullptr;
+}
+
+RackSlotHost* hostOf (RackChainComponent& chain, RackSlotKind kind, int slotIndex)
+{
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (auto* host = chain.getHost (h); host->getKind() == kind && host->getSlotRef().slotIndex == slotIndex)
+            return host;
+    return nullptr;
+}
+} // namespace
+
+// Built-in panels' knobs offer and record automation of their slot's
+// parameters: MIDI panels under "midi_effect:" and the slot index, audio ones
+// under "effect:"; a knob that a mode names (or adds) later is wired on the
+// next refresh, and applying a view model records nothing.
+TEST (RackBuiltInEditors, PanelKnobsOfferAndRecordTheirSlotsAutomation)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    CustomLookAndFeel look;
+    RackChainComponent chain;
+    chain.setLookAndFeel (&look);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    chain.setSize (2400, 260);
+    const auto v = trackWithBuiltIns ({"overdrive", "tape"}, {"midi_arpeggiator", "midi_random"});
+    chain.setViewModel (v);
+    chain.resized();
+
+    struct Case
+    {
+        RackSlotKind kind;
+        int slotIndex;
+        const char* prefix;
+    };
+    for (const auto& c : {Case{RackSlotKind::MidiEffect, 1, "midi_effect:1:"}, Case{RackSlotKind::AudioEffect, 1, "effect:1:"}})
+    {
+        SCOPED_TRACE (c.prefix);
+        auto* host = hostOf (chain, c.kind, c.slotIndex);
+        ASSERT_NE (host, nullptr);
+        ASSERT_NE (host->getPanel(), nullptr);
+        auto& panel = *host->getPanel();
+        auto* knob = firstNamedKnob (panel);
+        ASSERT_NE (knob, nullptr);
+        sent.clear();
+
+        ASSERT_TRUE (knob->onAddTrackAutomation);
+        knob->onAddTrackAutomation (knob->parameterId);
+        ASSERT_TRUE (knob->onAddClipAutomation);
+        knob->onAddClipAutomation (knob->parameterId);
+        auto lanes = intentsOf<AddAutomationIntent> (sent);
+        ASSERT_EQ (lanes.size(), 2u);
+        EXPECT_EQ (lanes[0].parameterId, c.prefix + knob->parameterId);
+        EXPECT_EQ (lanes[0].slotKind, c.kind);
+        EXPECT_EQ (lanes[0].slotIndex, c.slotIndex);
+        EXPECT_FALSE (lanes[0].clipAutomation);
+        EXPECT_TRUE (lanes[1].clipAutomation);
+
+        const double target = knob->getValue() > knob->getMinimum() ? knob->getMinimum() : knob->getMaximum();
+        knob->setValue (target, juce::sendNotificationSync);
+        auto moves = intentsOf<RecordAutomationIntent> (sent);
+        ASSERT_EQ (moves.size(), 1u);
+        EXPECT_EQ (moves[0].parameterId, c.prefix + knob->parameterId);
+        EXPECT_FLOAT_EQ (moves[0].value, (float) knob->normaliseParameterValue (knob->getValue()));
+
+        // A control the panel shows only in another mode.
+        MappedKnob later;
+        later.setRange (0.0, 1.0);
+        panel.addChildComponent (later);
+        chain.setViewModel (v);
+        EXPECT_FALSE (later.onAddTrackAutomation) << "no id yet: nothing to automate";
+        later.parameterId = "later";
+        chain.setViewModel (v);
+        ASSERT_TRUE (later.onAddTrackAutomation);
+        later.onAddTrackAutomation (later.parameterId);
+        lanes = intentsOf<AddAutomationIntent> (sent);
+        ASSERT_EQ (lanes.size(), 3u);
+        EXPECT_EQ (lanes[2].parameterId, juce::String (c.prefix) + "later");
+        panel.removeChildComponent (&later);
+    }
+    // The audio slot's own mix knob records under the slot's prefix too.
+    auto* mix = firstNamedKnob (*hostOf (chain, RackSlotKind::AudioEffect, 1)->getPanel(), true);
+    ASSERT_NE (mix, nullptr);
+    ASSERT_EQ (mix->parameterId, "slot_mix");
+    sent.clear();
+    mix->setValue (mix->getValue() > mix->getMinimum() ? mix->getMinimum() : mix->getMaximum(), juce::sendNotificationSync);
+    ASSERT_EQ (intentsOf<RecordAutomationIntent> (sent).size(), 1u);
+    EXPECT_EQ (intentsOf<RecordAutomationIntent> (sent)[0].parameterId, "effect:1:slot_mix");
+
+    // Restoring a state moves knobs without recording.
+    sent.clear();
+    auto restored = v;
+    restored.audioSlots[1].internalState = juce::JSON::parse (R"({"wow": 0.9, "drive": 0.1})");
+    chain.setViewModel (restored);
+    EXPECT_TRUE (intentsOf<RecordAutomationIntent> (sent).empty());
 }

@@ -415,6 +415,35 @@ TEST (RackChain, HostedCellButtonsAndIds)
     EXPECT_FALSE (c.chain.getHost (2)->openPluginButton.isVisible());
 }
 
+// The instrument's output gain and pan as the engine applied them (gain
+// normalised over -60..20 dB) mark the sidebar's knobs where they differ from
+// the stored values; -1 or the stored value itself marks nothing.
+TEST (RackChain, TheInstrumentsAppliedGainAndPanMarkItsKnobs)
+{
+    Chain c;
+    auto v = instrumentTrack (0, 0);
+    v.instrument->outputGainDb = -6.0f;
+    v.instrument->outputPan = 0.0f;
+    struct Case
+    {
+        const char* name;
+        float gain, pan, gainProportion, panProportion; // -1: no marker
+    };
+    const float zeroDb = 24.0f / 36.0f; // the knob spans -24..12 dB
+    for (const auto& k : {Case{"none", -1.0f, -1.0f, -1.0f, -1.0f}, Case{"at rest", 54.0f / 80.0f, 0.5f, -1.0f, -1.0f},
+                          Case{"moved", 0.75f, 0.25f, zeroDb, 0.25f}, Case{"below the knob", 0.1f, 1.0f, 0.0f, 1.0f}})
+    {
+        SCOPED_TRACE (k.name);
+        v.instrument->engineValueA = k.gain;
+        v.instrument->engineValueB = k.pan;
+        c.show (v);
+        auto* inst = c.chain.getHost (0);
+        ASSERT_NE (inst, nullptr);
+        EXPECT_NEAR (inst->sidebar.mixKnob.getPendingProportion(), k.gainProportion, 1e-3f);
+        EXPECT_NEAR (inst->sidebar.panKnob.getPendingProportion(), k.panProportion, 1e-3f);
+    }
+}
+
 TEST (RackChain, CellPicturesAreRedrawnOnlyWhenTheyChange)
 {
     Chain c;

@@ -1,7 +1,13 @@
 #include "rack/RackSlotHost.h"
 
 #include "RackTestModels.h"
+#include "effects/editors/InternalEffectPresetManager.h"
+#include "effects/editors/PresetFileReading.h"
+#include "realtime/ModulatorEngine.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
 #include "widgets/InstrumentPanelBase.h"
+#include "widgets/PresetBar.h"
 
 #include <gtest/gtest.h>
 
@@ -218,4 +224,152 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
     for (int result : {0, 1, 2, 4, 5, 6, 99})
         f.host.applyInstrumentMenuResult (result, {10, 10, 1, 1});
     EXPECT_EQ (called, (std::vector<int>{1, 2, 4, 5, 6}));
+}
+
+namespace
+{
+// A panel with a preset bar wired to its engine the way the built-in panels
+// wire theirs; a new instrument starts from "Init".
+class PresetPanel : public Virodad::RackHostedInstrumentPanel<FakeEngine>
+{
+public:
+    PresetPanel()
+    {
+        addAndMakeVisible (presetBar);
+        presetBar.getCurrentState = [this] { return liveEngine() != nullptr ? liveEngine()->getState() : juce::var(); };
+        presetBar.onLoadState = [this] (const juce::var& preset) {
+            if (auto* e = liveEngine())
+            {
+                e->setState (preset);
+                notifyStateChanged();
+            }
+        };
+        presetBar.selectInitWhenEmpty = false;
+        presetBar.loadSelectedPreset();
+    }
+    void refreshFromEngine() override {}
+    void onMadeForNewInstrument() override { presetBar.selectPresetByName ("Init"); }
+    PresetBar* getPresetBar() override { return &presetBar; }
+    PresetBar presetBar{"test_preset_instrument", true};
+
+private:
+    void onEngineBound (FakeEngine*) override {}
+    void onEngineTick (FakeEngine&) override {}
+};
+
+struct PresetFixture
+{
+    PresetFixture()
+    {
+        Virodad::InstrumentPanelRegistry::instance().add (
+            {"test_preset_instrument", fakeWidth, [] { return std::make_unique<PresetPanel>(); }});
+        // Written before any panel lists them.
+        folder.createDirectory();
+        folder.getChildFile ("Init.json").replaceWithText (R"({"v": 0.25})");
+        folder.getChildFile ("Bare.json").replaceWithText (R"({"v": 0.75})");
+        host.onIntent = [this] (const RackIntent& i) { sent.push_back (i); };
+        host.setSize (700, 300);
+    }
+    InstrumentSlotViewModel slot (FakeEngine& engine, const juce::var& state, const char* modulators)
+    {
+        InstrumentSlotViewModel v;
+        v.owner = RackOwner::track (4, 2);
+        v.kind = RackSlotKind::Instrument;
+        v.slotId = "instrument";
+        v.name = "Fake";
+        v.instrumentKind = 2;
+        v.internalInstrumentId = "test_preset_instrument";
+        v.internalState = state;
+        v.modulatorsOpen = true;
+        v.modulatorSlots = juce::JSON::parse (modulators);
+        v.instrumentHandles.processor = &engine;
+        v.instrumentHandles.modulatorEngine = &modulatorEngine;
+        v.instrumentHandles.processorIdentity = (juce::int64) engine.getInstanceSerial();
+        return v;
+    }
+    PresetPanel* panel() const { return dynamic_cast<PresetPanel*> (host.getInstrumentPanel()); }
+    std::vector<SetModulatorStateIntent> modulatorIntents() const { return intentsOf<SetModulatorStateIntent> (sent); }
+    int stripType (int slotIndex) const { return host.getModulatorStrip()->getSlots()[(size_t) slotIndex].type; }
+
+    VirodadTest::TemporaryHome home;
+    Virodad::ScopedInstalledPresetsRoot root{home.folder().getChildFile ("install/presets")};
+    juce::File folder = getInternalEffectPresetFolder (InternalEffectPresetManager{"test_preset_instrument"});
+    ModulatorEngine modulatorEngine;
+    RackSlotHost host{RackSlotKind::Instrument};
+    std::vector<RackIntent> sent;
+};
+} // namespace
+
+// The built-in panels' preset bars keep the slot's modulators: a saved preset
+// holds the strip beside the device state, loading it restores the strip and
+// stores the array for the instrument slot, and a preset without modulators
+// empties both.
+TEST (RackInstrumentPanel, APanelsPresetsCarryTheSlotsModulators)
+{
+    PresetFixture f;
+    auto engine = std::make_unique<FakeEngine>();
+    engine->value = 0.5f;
+    f.host.setInstrumentSlot (f.slot (*engine, engine->getState(), R"([{"slot": 2, "type": 1}])"));
+    ASSERT_NE (f.panel(), nullptr);
+    ASSERT_NE (f.host.getModulatorStrip(), nullptr);
+    ASSERT_EQ (f.stripType (2), 1);
+    auto& bar = f.panel()->presetBar;
+
+    bar.savePreset ("Wobble", {});
+    const auto saved = Virodad::readPresetFile (f.folder.getChildFile ("Wobble.json"));
+    ASSERT_TRUE (saved.hasProperty ("modulators")) << juce::JSON::toString (saved);
+    EXPECT_FLOAT_EQ ((float) saved["device"]["v"], 0.5f);
+    ASSERT_TRUE (saved["modulators"].isArray());
+    EXPECT_EQ ((int) saved["modulators"][0]["slot"], 2);
+
+    // The user empties the strip and edits the sound; the store answers with both.
+    engine->value = 0.1f;
+    f.host.setInstrumentSlot (f.slot (*engine, engine->getState(), "[]"));
+    ASSERT_EQ (f.stripType (2), 0);
+    f.sent.clear();
+
+    ASSERT_TRUE (bar.selectPresetByName ("Wobble"));
+    EXPECT_FLOAT_EQ (engine->value, 0.5f);
+    EXPECT_EQ (f.stripType (2), 1);
+    auto stored = f.modulatorIntents();
+    ASSERT_EQ (stored.size(), 1u);
+    EXPECT_EQ (stored[0].slotKind, RackSlotKind::Instrument);
+    EXPECT_EQ (stored[0].owner.trackIndex, 2);
+    ASSERT_TRUE (stored[0].state.isArray());
+    EXPECT_EQ ((int) stored[0].state[0]["type"], 1);
+    EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (f.sent).size(), 1u);
+
+    ASSERT_TRUE (bar.selectPresetByName ("Bare"));
+    EXPECT_EQ (f.stripType (2), 0);
+    stored = f.modulatorIntents();
+    ASSERT_EQ (stored.size(), 2u);
+    EXPECT_TRUE (stored[1].state.isArray());
+    EXPECT_EQ (stored[1].state.size(), 0);
+    VirodadTest::pumpMessages (20); // the posted rebinding finds its host
+}
+
+// A new instrument's "Init" is part of adding it: the slot's modulators stay
+// and nothing but the instrument's state is reported; a preset bar of a
+// panel that the rack let go no longer reaches the store.
+TEST (RackInstrumentPanel, ANewInstrumentsInitLeavesTheModulatorsAlone)
+{
+    PresetFixture f;
+    auto first = std::make_unique<FakeEngine>();
+    f.host.setInstrumentSlot (f.slot (*first, first->getState(), R"([{"slot": 1, "type": 1}])"));
+    ASSERT_EQ (f.stripType (1), 1);
+    f.sent.clear();
+
+    auto second = std::make_unique<FakeEngine>();
+    f.host.setInstrumentSlot (f.slot (*second, {}, R"([{"slot": 1, "type": 1}])"));
+    ASSERT_NE (f.panel(), nullptr);
+    EXPECT_FLOAT_EQ (second->value, 0.25f); // "Init" was loaded
+    EXPECT_EQ (f.stripType (1), 1);
+    EXPECT_TRUE (f.modulatorIntents().empty());
+    const auto edits = intentsOf<SetInternalPluginStateIntent> (f.sent);
+    ASSERT_EQ (edits.size(), 1u);
+    EXPECT_TRUE (edits[0].viewOnly);
+
+    // Loaded by the user afterwards, "Init" is a preset like any other.
+    ASSERT_TRUE (f.panel()->presetBar.selectPresetByName ("Init"));
+    EXPECT_EQ (f.modulatorIntents().size(), 1u);
 }

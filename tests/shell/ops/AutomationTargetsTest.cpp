@@ -4,6 +4,7 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "engine/Track.h"
+#include "rack/RackSlotHost.h"
 #include "shell/ops/AutomationTargetTexts.h"
 #include "store/actions/AutomationActions.h"
 #include "store/actions/ClipActions.h"
@@ -11,6 +12,7 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/json/AutomationLaneJson.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/NoteNaming.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +288,58 @@ TEST_F (AutomationTargets, ALaneEditIsTheStatusLineAndShowingALaneIsOneStep)
     EXPECT_EQ (lanes[0].parameterId, "effect:0:gainDb");
     EXPECT_TRUE (lanes[0].enabled);
 }
+// A knob of a device panel in the rack: "Add track automation" shows its
+// slot's lane in one undo step, and a move while nothing plays records nothing.
+TEST_F (AutomationTargets, ARackPanelsKnobShowsItsSlotsLane)
+{
+    shell->refreshRack();
+    auto* host = shell->getRackTab().getChain().findSlotHost (RackSlotKind::AudioEffect, 1);
+    ASSERT_NE (host, nullptr);
+    ASSERT_NE (host->getPanel(), nullptr) << "the delay's panel";
+    MappedKnob* knob = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        if (auto* k = dynamic_cast<MappedKnob*> (&c); k != nullptr && knob == nullptr && k->parameterId.isNotEmpty()
+                                                      && k->parameterId != "slot_mix" && k->parameterId != "slot_pan")
+            knob = k;
+        for (auto* child : c.getChildren())
+            find (*child);
+    };
+    find (*host->getPanel());
+    ASSERT_NE (knob, nullptr);
+    ASSERT_TRUE (knob->onAddTrackAutomation);
+
+    auto& store = shell->getStore();
+    const auto before = store.getUndoLabels().size();
+    knob->onAddTrackAutomation (knob->parameterId);
+    ASSERT_EQ (store.getUndoLabels().size(), before + 1);
+    EXPECT_EQ (store.getUndoLabels()[0], "Toggle automation lane");
+    const auto& lanes = store.getState().tracks[(size_t) track].automationLanes;
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].parameterId, "effect:1:" + knob->parameterId);
+    EXPECT_TRUE (lanes[0].enabled);
+
+    const auto move = [&] {
+        knob->setValue (knob->getValue() > knob->getMinimum() ? knob->getMinimum() : knob->getMaximum(),
+                        juce::sendNotificationSync);
+    };
+    move();
+    EXPECT_TRUE (shell->getAutomationRecordBuffer().isEmpty()) << "automation writing is off";
+
+    // Writing on and the take running: the move lands in the take's buffer.
+    store.dispatch (VirodadStore::SetAutomationModeAction{2, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    engine.positionSamples.store ((int64_t) (2.0 * engine.getEngineSampleRate()));
+    engine.recording.store (true);
+    move();
+    engine.recording.store (false);
+    const auto& entries = shell->getAutomationRecordBuffer().getEntries();
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries.begin()->first, std::make_pair (track, "effect:1:" + knob->parameterId));
+    ASSERT_EQ (entries.begin()->second.size(), 1u);
+    EXPECT_FLOAT_EQ (entries.begin()->second[0].value, (float) knob->normaliseParameterValue (knob->getValue()));
+    shell->getAutomationRecordBuffer().clear();
+}
+
 TEST_F (AutomationTargets, ANotesClipOffersItsTracksDeviceTargetsThenItsOwnLanes)
 {
     namespace S = VirodadStore;

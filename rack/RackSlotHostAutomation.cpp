@@ -1,0 +1,82 @@
+// A built-in panel's knobs and the slot's automation: what the knob menus
+// offer and what a moved knob records leave as the slot's rack intents.
+#include "rack/RackSlotHost.h"
+
+#include "widgets/MappedKnob.h"
+
+#include <functional>
+
+namespace Virodad::Rack
+{
+namespace
+{
+void fold (std::uint64_t& seed, std::uint64_t h) noexcept
+{
+    seed ^= h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+void foldKnobs (juce::Component& c, std::uint64_t& seed)
+{
+    if (auto* knob = dynamic_cast<MappedKnob*> (&c))
+    {
+        fold (seed, (std::uint64_t) std::hash<const void*>{}(knob));
+        fold (seed, (std::uint64_t) knob->parameterId.hashCode64());
+    }
+    for (auto* child : c.getChildren())
+        foldKnobs (*child, seed);
+}
+} // namespace
+
+std::uint64_t RackSlotHost::knobSignature (juce::Component& root)
+{
+    std::uint64_t seed = 0;
+    foldKnobs (root, seed);
+    return seed;
+}
+
+bool RackSlotHost::needsWiring (const juce::Component& panelToWire, juce::Component& root)
+{
+    const auto slot = getSlotRef();
+    const auto signature = knobSignature (root);
+    const int callbacks = (hasAutomationFor ? 1 : 0) | (isSelectedClipOnTrack ? 2 : 0);
+    const bool differs = wiredPanel != &panelToWire || !(wiredPanelSlot == slot) || wiredKnobSignature != signature
+                         || wiredCallbacks != callbacks;
+    wiredPanel = &panelToWire;
+    wiredPanelSlot = slot;
+    wiredKnobSignature = signature;
+    wiredCallbacks = callbacks;
+    return differs;
+}
+
+void RackSlotHost::wireAutomationIntents (juce::Component& root, const juce::String& prefix)
+{
+    // Each knob holds the host and the prefix; the slot is read at the call.
+    MappedKnob::setAddTrackAutomationCallback (root, [this, prefix] (const juce::String& id) {
+        auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+        i.parameterId = prefix + id;
+        sendIntent (i);
+    });
+    MappedKnob::setAddClipAutomationCallback (root, [this, prefix] (const juce::String& id) {
+        auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+        i.parameterId = prefix + id;
+        i.clipAutomation = true;
+        sendIntent (i);
+    });
+    MappedKnob::setParameterChangeCallback (root, [this, prefix] (const juce::String& id, float value) {
+        if (applyingViewModel || suppressKnobCallbacks)
+            return;
+        auto i = makeSlotIntent<RecordAutomationIntent> (getSlotRef());
+        i.parameterId = prefix + id;
+        i.value = value;
+        sendIntent (i);
+    });
+    if (hasAutomationFor)
+        MappedKnob::setHasAutomationPredicate (root, [this, prefix] (const juce::String& id) {
+            return hasAutomationFor && hasAutomationFor (owner, prefix + id);
+        });
+    if (isSelectedClipOnTrack)
+        MappedKnob::setCanAddClipAutomationPredicate (root, [this] {
+            return isSelectedClipOnTrack && isSelectedClipOnTrack (owner);
+        });
+}
+} // namespace Virodad::Rack

@@ -430,6 +430,8 @@ Track::DetachedInstrument Track::resetAndDetach()
     storeRelaxed (effectChainOutputGainDb, 0.0f);
     storeRelaxed (instrumentOutputGainDb, 0.0f);
     storeRelaxed (instrumentOutputPan, 0.0f);
+    reportedInstrumentGain.store (-1.0f, std::memory_order_relaxed);
+    reportedInstrumentPan.store (-1.0f, std::memory_order_relaxed);
 
     {
         const juce::SpinLock::ScopedLockType sl (lanesLock);

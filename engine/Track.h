@@ -343,6 +343,11 @@ public:
     std::atomic<float> automatedSurroundElevation{-1000.0f};
     std::atomic<float> automatedSurroundWidth{-1000.0f};
     std::atomic<float> automatedSurroundLfe{-1000.0f};
+    // The instrument's output gain and pan the last block applied (with
+    // automation and modulators), normalised: gain over -60..20 dB, pan over
+    // -1..1; -1 before an instrument rendered.
+    std::atomic<float> reportedInstrumentGain{-1.0f};
+    std::atomic<float> reportedInstrumentPan{-1.0f};
 
     // The channel volume, pan and expression that MIDI controllers 7, 10 and
     // 11 set: stored by the MIDI input thread, read when a block is planned.

@@ -135,6 +135,8 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
     rt.instrumentLevels.peakRight = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[1]);
     // The built-in engine the instrument panel edits and the modulators its
     // strip drives; the sync swaps both on this thread.
+    rt.instrumentModulatedGain = finiteOr (track->reportedInstrumentGain.load (std::memory_order_relaxed), -1.0f);
+    rt.instrumentModulatedPan = finiteOr (track->reportedInstrumentPan.load (std::memory_order_relaxed), -1.0f);
     rt.instrumentHandles.modulatorEngine = &track->modulators;
     rt.instrumentHandles.modulationBridge = track->instrumentBridge.get();
     if (auto* instrument = track->builtInInstrument)

@@ -358,6 +358,11 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
     { setArmForGesture (track, armed, mods); };
     header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
+    header.onIconChosen = [this] (int track, const juce::String& icon)
+    {
+        if (track >= 0)
+            send (Arr::SetTrackIconIntent{track, icon, rows.trackIdAt (track)});
+    };
     header.getAutomatableParams = [this] (int track)
     {
         return getAutomatableParameters ? getAutomatableParameters (track) : std::vector<Virodad::AutomatableParam>{};

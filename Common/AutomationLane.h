@@ -39,6 +39,12 @@ struct AutomationLane
 
     // Snaps points to a grid; returns how many points were merged away.
     int quantizePoints (double grid);
+    // The same snap under the name the automation intents use; a grid of 0 or less does nothing.
+    void quantizeToGrid (double gridBeats)
+    {
+        if (gridBeats > 0.0)
+            quantizePoints (gridBeats);
+    }
 
     static AutomationLane fromVar (const juce::var& v);
     juce::var toVar() const;

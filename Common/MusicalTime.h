@@ -61,6 +61,8 @@ public:
     explicit TempoMap (double bpm);
 
     void setConstantTempo (double bpm);
+    // One point at beat 0 with the sanitised BPM (the ruler lanes' name for it).
+    void setSingleTempo (double bpm) { setConstantTempo (bpm); }
     // Sanitises, sorts and merges the list, installs it and rebuilds the tables.
     void setPoints (std::vector<TempoPoint> newPoints);
 

@@ -6,6 +6,7 @@
 #include "editors/pianoroll/QuantizeSettings.h"
 #include "editors/pianoroll/harmony/HarmonyGuides.h"
 #include "widgets/CommandSet.h"
+#include "widgets/NoteNaming.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -234,6 +235,8 @@ public:
     void setQuantizeSettings (const QuantizeSettings& settings) { quantizeSettings = Quantize::sanitize (settings); }
     const QuantizeSettings& getQuantizeSettings() const noexcept { return quantizeSettings; }
     static bool clipboardHasNotes();
+    // Fills the process's note clipboard (copies of the records and their reference beat).
+    static void setClipboardNotes (const std::vector<PianoRollNote>& records, double referenceBeat);
 
     enum StretchAnchor
     {
@@ -312,12 +315,30 @@ public:
     std::function<void (int tool)> onToolChanged;
     std::function<void()> onZoomChanged;
     std::function<void (int index)> onHoveredNoteChanged;
+    // A note was double-clicked; true means the owner handled it.
+    std::function<bool (int index)> onNoteDoubleClicked;
+
+    // Stretch grips beside a selection with a span: 1 left, 2 right.
+    juce::Rectangle<int> stretchGripBounds (int grip) const;
+    int hitTestStretchGrip (juce::Point<float> p) const;
+    double getStretchRatio() const noexcept { return stretchRatio; }
+    int getActiveGrip() const noexcept { return activeGrip; }
+    // Starts and ends of the snapshot scaled about the anchor; a drag calls it again and again.
+    void stretchSnapshotAbout (double anchor, double ratio);
+    // The preferences read at every press (the defaults without a provider).
+    PianoRollInteractionSettings interactionPrefs() const;
+    bool barePressDraws() const;
+    void updateMouseCursor (juce::Point<float> p);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    // The framework reports a double-click at the second release; the roll
+    // acts at the second press instead (see mouseDown), so a held press can drag.
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void paint (juce::Graphics& g) override;
     void parentSizeChanged() override { updateSize(); }
 
@@ -331,7 +352,8 @@ private:
         eraseDrag,
         muteDrag,
         newNoteDrag,
-        knifeDrag = 8
+        stretchDrag,
+        knifeDrag
     };
 
     struct Snapshot
@@ -418,6 +440,8 @@ private:
     bool editingSuspended = false;
     QuantizeSettings quantizeSettings;
     CommandSet commands{false};
+    // Note names follow the octave numbering preference; a change repaints.
+    NoteNaming::ScopedSubscription namingSubscription{[this] { repaint(); }};
 
     // Gesture state, cleared when a gesture ends.
     int dragMode = noDrag;
@@ -426,16 +450,30 @@ private:
     juce::Point<float> downPos;
     std::map<int, Snapshot> snapshot;
     juce::String gestureLabel;
-    bool clickPending = false, dragMoved = false, clickDrawsPending = false, ctrlDuplicate = false;
+    bool clickPending = false, dragMoved = false, clickDrawsPending = false, dragDrawsPending = false,
+         ctrlDuplicate = false;
     juce::Rectangle<float> bandRect;
     int bandMode = 0;
     std::vector<int> bandStartSelection;
     juce::Point<float> knifeFrom, knifeTo;
     bool muteTarget = true;
     int previewKey = -1;
+    // Calls `stop` after the delay unless a newer preview moved `generation` on meanwhile.
+    void stopPreviewAfter (int delayMs, int PianoRollComponent::*generation, void (PianoRollComponent::*stop)());
     // Each delayed stop carries the generation it belongs to; a newer preview makes it a no-op.
     std::vector<int> clickPreviewPitches;
     int clickPreviewGeneration = 0, dragPreviewPitch = -1, dragPreviewGeneration = 0, lastDragPreviewPitch = -1;
     bool eraseTransaction = false, muteTransaction = false, addTransaction = false;
+    int justCreatedNote = -1, multiAnchor = -1;
+    int activeGrip = 0;
+    double stretchAnchor = 0.0, stretchGrabbed = 0.0, stretchRatio = 1.0;
+    juce::Image stretchGripImage;
+    bool stretchGripImageLoaded = false;
+    void autoScrollForDrag (const juce::MouseEvent& e);
+    void press (const juce::MouseEvent& e);
+    void doubleClickAt (const juce::MouseEvent& e);
+    void beginStretch (int grip, const juce::MouseEvent& e);
+    void dragStretch (const juce::MouseEvent& e, bool moved);
+    void paintStretchGrips (juce::Graphics& g, int clipLeft, int clipRight);
 };
 } // namespace Virodad

@@ -1,5 +1,6 @@
 #include "shell/AppShell.h"
 
+#include "arrangement/TrackIconCaches.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "browser/BrowserPreviewController.h"
 #include "shell/ops/CloudLibrarySamples.h"
@@ -62,6 +63,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     transportCoordinator = std::make_unique<TransportCoordinator> (engine, store);
     // The rack's slots show the built-in effects' panels.
     registerBuiltInEffectEditors();
+    // Track headers read their custom icons from here.
+    Virodad::setTrackIconsFolder (findIconsResourcesFolder());
     // The shell's own defaults; a key missing from the settings keeps them.
     values.countInEnabled = true;
     values.loopEnabled = true;

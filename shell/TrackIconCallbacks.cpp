@@ -1,5 +1,5 @@
 #include "shell/AppShell.h"
-#include "shell/IconPickerPopup.h"
+#include "widgets/IconPickerPopup.h"
 
 #include "platform/InstallPath.h"
 #include "store/actions/TrackActions.h"

@@ -78,6 +78,10 @@ public:
     void setModulatedValue (float normalisedParameterValue);
     void showParameterDisplayValue (float normalisedParameterValue) { setModulatedValue (normalisedParameterValue); }
     void setPendingDisplay (float proportion);
+    // A live value (the engine's current gain or pan) as a marker at a
+    // proportion 0..1 of the knob's travel; negative hides it. Ignored while
+    // the knob is held.
+    void setLiveValueMarker (float proportion) { setPendingDisplay (proportion); }
     float getPendingProportion() const noexcept { return pendingProportion; }
     int getPendingMode() const noexcept { return pendingMode; }
 

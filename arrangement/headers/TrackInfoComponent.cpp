@@ -2,8 +2,10 @@
 
 #include "arrangement/headers/TrackHeaderMenu.h"
 #include "arrangement/headers/TrackVolumeText.h"
+#include "arrangement/TrackIconCaches.h"
 #include "arrangement/presenter/ArrangementFlags.h"
 #include "theme/ThemePalette.h"
+#include "widgets/IconPickerPopup.h"
 
 namespace
 {
@@ -31,6 +33,17 @@ juce::String kindLetter (int kind)
         case 2: return "B";
         case 3: return "Bu";
         default: return "P";
+    }
+}
+juce::Image kindImage (int kind)
+{
+    const auto& icons = Virodad::loadBuiltInHeaderIcons();
+    switch (kind)
+    {
+        case 1: return icons.sample;
+        case 2: return icons.beats;
+        case 3: return icons.bus;
+        default: return icons.pianoRoll;
     }
 }
 } // namespace
@@ -217,6 +230,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     updateControllerTargetIds();
     trackColour = palette().app.defaultTrackColor;
     applyThemeColours();
+    refreshMonitorButton();
     setTrackKind (trackKind);
 }
 
@@ -278,7 +292,16 @@ void TrackInfoComponent::setArmed (bool shouldBeArmed)
 void TrackInfoComponent::setMonitoring (bool shouldMonitor)
 {
     monitoring = shouldMonitor;
+    refreshMonitorButton();
+}
+
+void TrackInfoComponent::refreshMonitorButton()
+{
+    const auto& icons = Virodad::loadBuiltInHeaderIcons();
+    monitorButton.onImage = icons.monitorOn;
+    monitorButton.offImage = icons.monitorOff;
     monitorButton.setToggleState (monitoring, juce::dontSendNotification);
+    monitorButton.repaint();
 }
 
 void TrackInfoComponent::setHasEffects (bool hasFx)
@@ -376,11 +399,13 @@ void TrackInfoComponent::updateMeter (float peakL, float peakR, float rmsL, floa
 void TrackInfoComponent::setLiveVolume (float gain)
 {
     liveVolumePosition = gain < 0.0f ? -1.0 : juce::jlimit (0.0, 1.0, Virodad::TrackVolume::gainToPosition (gain));
+    volumeKnob.setLiveValueMarker ((float) liveVolumePosition);
 }
 
 void TrackInfoComponent::setLivePan (float pan)
 {
     livePanPosition = pan < -1.5f ? -1.0 : juce::jlimit (0.0, 1.0, (pan + 1.0) / 2.0);
+    panKnob.setLiveValueMarker ((float) livePanPosition);
 }
 
 bool TrackInfoComponent::isOverKnob (juce::Point<int> p) const
@@ -406,8 +431,7 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
 
     if (onSelf && ! right && ! modifierPress && iconBounds.contains (e.getPosition()))
     {
-        if (onIconAreaClicked)
-            onIconAreaClicked (trackIndex, localAreaToGlobal (iconBounds));
+        showIconPicker();
         return;
     }
     const bool stripPress = onSelf && ! modifierPress && e.x <= 7 && ! right;
@@ -645,8 +669,22 @@ void TrackInfoComponent::paint (juce::Graphics& g)
     if (g.getClipBounds().intersects (iconBounds.expanded (2)))
     {
         g.setColour (dimmed ? dimmedColour (c1.brighter (0.69f)) : c1.brighter (0.69f));
-        g.setFont (juce::Font (10.0f));
-        g.drawText (kindLetter (trackKind), iconBounds, juce::Justification::centred, false);
+        auto image = iconName.isNotEmpty() ? Virodad::loadCustomIcon (iconName) : juce::Image();
+        if (! image.isValid())
+            image = kindImage (trackKind);
+        if (image.isValid())
+        {
+            // Drawn as a mask, so every icon takes the row's colour.
+            const juce::Graphics::ScopedSaveState state (g);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageWithin (image, iconBounds.getX(), iconBounds.getY(), iconBounds.getWidth(),
+                               iconBounds.getHeight(), juce::RectanglePlacement::centred, true);
+        }
+        else
+        {
+            g.setFont (juce::Font (10.0f));
+            g.drawText (kindLetter (trackKind), iconBounds, juce::Justification::centred, false);
+        }
     }
 
     if (freezeState > 0)
@@ -689,6 +727,34 @@ void TrackInfoComponent::paintOverChildren (juce::Graphics& g)
     g.fillRect (getWidth() - 2, 0, 1, getHeight());
     g.setColour (juce::Colours::white.withAlpha (dragging ? 0.16f : 0.10f));
     g.fillRect (10, 2, getWidth() - 10, 1);
+}
+
+//==============================================================================
+void TrackInfoComponent::showIconPicker()
+{
+    auto popup = std::make_unique<IconPickerPopup> (Virodad::getTrackIconsFolder());
+    popup->loadIcons();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    popup->setSize (IconPickerPopup::popupWidth,
+                    IconPickerPopup::heightFor ((int) popup->getGrid().buttons.size(),
+                                                display != nullptr ? display->userArea.getHeight() : 0));
+    juce::Component::SafePointer<TrackInfoComponent> self (this);
+    popup->onIconChosen = [self] (const juce::String& fileName)
+    {
+        if (self != nullptr)
+            self->handleIconChosen (fileName);
+    };
+    juce::CallOutBox::launchAsynchronously (std::move (popup), localAreaToGlobal (iconBounds), nullptr);
+}
+
+void TrackInfoComponent::handleIconChosen (const juce::String& fileName)
+{
+    iconName = fileName;
+    repaint (iconBounds.expanded (2));
+    if (onIconChosen)
+        onIconChosen (trackIndex, fileName);
+    else if (onIconChanged)
+        onIconChanged (trackIndex, fileName);
 }
 
 //==============================================================================
@@ -752,7 +818,7 @@ void TrackInfoComponent::handleContextMenuChoice (int chosen, juce::Point<int> a
     };
     switch (action)
     {
-        case changeIcon: call (onIconAreaClicked, trackIndex, localAreaToGlobal (iconBounds)); break;
+        case changeIcon: showIconPicker(); break;
         case replaceInstrument: call (onReplaceInstrument, trackIndex, anchor); break;
         case modulatorSource: call (onChooseModulatorSource, trackIndex, anchor); break;
         case changeColour: call (onChangeSelectedTracksColour, trackIndex, anchor); break;

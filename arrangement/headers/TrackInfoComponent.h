@@ -37,8 +37,6 @@ public:
     std::function<void (int, bool, juce::ModifierKeys)> onArmToggled;
     std::function<void (int, juce::Rectangle<int>)> onShowMidiInputMenu, onShowAudioInputMenu;
     std::function<void (int, const juce::String&)> onIconChosen, onIconChanged;
-    // A plain press on the icon: the owner opens the icon picker at that screen area.
-    std::function<void (int, juce::Rectangle<int>)> onIconAreaClicked;
     std::function<void (int, float)> onVolumeChanged, onPanChanged;
     std::function<void (int)> onVolumeGestureStart, onVolumeGestureEnd, onPanGestureStart, onPanGestureEnd;
     std::function<void (int, juce::Rectangle<int>)> onShowSurroundPanner;
@@ -72,6 +70,12 @@ public:
     std::function<bool (int)> isTrackFrozen, supportsModulatorSource;
     std::function<std::vector<int>()> getSelectedTrackIndices;
 
+    // The icon picker: a call-out of the custom icons pointing at the icon;
+    // a choice shows at once and goes to onIconChosen (else onIconChanged).
+    void showIconPicker();
+    void handleIconChosen (const juce::String& fileName);
+    const juce::String& getIconName() const noexcept { return iconName; }
+
     // The row's context menu at a screen position; answered through the callbacks above.
     void showContextMenu (juce::Point<int> screenPosition);
     void handleContextMenuChoice (int chosenId, juce::Point<int> screenPosition, bool multi,
@@ -84,6 +88,7 @@ public:
     void setCollapsed (bool shouldCollapse);
     void setArmed (bool shouldBeArmed);
     void setMonitoring (bool shouldMonitor);
+    void refreshMonitorButton();
     void setHasEffects (bool hasFx);
     void setDimmed (bool shouldDim);
     void setFreezeState (int state);

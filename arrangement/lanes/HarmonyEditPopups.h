@@ -1,60 +1,77 @@
 #pragma once
 
 // The call-outs that edit one chord or one scale change of the harmony lane:
-// choosers for root and quality (or scale) and, for chords, the bass; the
-// working copy leaves only through Apply, and Delete asks for the item's
-// removal. Message thread.
+// choosers, a circle of fifths and a keyboard that shows the result. The
+// working copy leaves only through Apply; Delete asks for the item's removal.
+// Message thread.
 
-#include "arrangement/lanes/HarmonyLaneNaming.h"
+#include "arrangement/lanes/HarmonyKeyViews.h"
+#include "store/HarmonyEvents.h"
+#include "widgets/TutorialAnchorProvider.h"
 #include "widgets/WheelComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace Virodad::HarmonyEditors
 {
-class ChordEditPopup : public juce::Component
+class ChordEditPopup : public juce::Component, public TutorialAnchorProvider
 {
 public:
-    ChordEditPopup (const HarmonyChordEvent& chord, const HarmonyLaneNaming& naming, bool existing);
+    ChordEditPopup (const HarmonyChordEvent& chord, std::optional<HarmonyScaleEvent> scaleInForce, bool existing);
     ~ChordEditPopup() override;
 
     std::function<void (const HarmonyChordEvent&)> onApply;
     std::function<void()> onDelete;
 
-    WheelComboBox rootBox, qualityBox, bassBox;
-    juce::Label rootLabel{{}, "Root:"}, qualityLabel{{}, "Quality:"}, bassLabel{{}, "Bass:"}, symbolLabel;
-    juce::TextButton applyButton{"Apply"}, deleteButton{"Delete"};
+    juce::Label rootLabel{{}, "Root:"}, qualityLabel{{}, "Quality:"}, inversionLabel{{}, "Inversion:"},
+        bassLabel{{}, "Bass:"}, symbolLabel, numeralLabel;
+    WheelComboBox rootBox, qualityBox, inversionBox, bassBox;
+    MiniKeyboard keyboard;
+    CircleOfFifths circle;
+    juce::TextButton applyButton{"Apply"};
+    juce::ImageButton deleteButton;
     const HarmonyChordEvent& getWorkingChord() const noexcept { return working; }
 
+    void fillInversionChoices();
+    void readControls();
+    void refresh();
+
     void resized() override;
+    bool findTutorialAnchor (const juce::String& name, juce::Component*& component, juce::Rectangle<int>& bounds) override;
 
 private:
-    void readControls();
+    void keyClicked (int pitchClass, bool minor);
     HarmonyChordEvent working;
-    HarmonyLaneNaming naming;
-    std::vector<std::pair<juce::String, juce::String>> qualities;
+    std::optional<HarmonyScaleEvent> scale;
 };
 
-class ScaleEditPopup : public juce::Component
+class ScaleEditPopup : public juce::Component, public TutorialAnchorProvider
 {
 public:
-    ScaleEditPopup (const HarmonyScaleEvent& scale, const HarmonyLaneNaming& naming, bool existing);
+    ScaleEditPopup (const HarmonyScaleEvent& scale, bool existing);
     ~ScaleEditPopup() override;
 
     std::function<void (const HarmonyScaleEvent&)> onApply;
     std::function<void()> onDelete;
 
-    WheelComboBox rootBox, scaleBox;
     juce::Label rootLabel{{}, "Root:"}, scaleLabel{{}, "Scale:"}, nameLabel;
-    juce::TextButton applyButton{"Apply"}, deleteButton{"Delete"};
+    WheelComboBox rootBox, scaleBox;
+    MiniKeyboard keyboard;
+    CircleOfFifths circle;
+    juce::TextButton applyButton{"Apply"};
+    juce::ImageButton deleteButton;
     const HarmonyScaleEvent& getWorkingScale() const noexcept { return working; }
 
+    void readControls();
+    void refresh();
+
     void resized() override;
+    bool findTutorialAnchor (const juce::String& name, juce::Component*& component, juce::Rectangle<int>& bounds) override;
 
 private:
-    void readControls();
+    void keyClicked (int pitchClass, bool minor);
     HarmonyScaleEvent working;
-    HarmonyLaneNaming naming;
-    std::vector<std::pair<juce::String, juce::String>> rows;
 };
 } // namespace Virodad::HarmonyEditors

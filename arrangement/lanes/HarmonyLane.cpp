@@ -4,6 +4,7 @@
 #include "arrangement/lanes/RulerLaneSupport.h"
 #include "widgets/CallOutBoxes.h"
 #include "store/HarmonyLists.h"
+#include "editors/pianoroll/harmony/HarmonyTables.h"
 #include "theme/ThemePalette.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
@@ -530,7 +531,7 @@ void HarmonyLane::openChordEditor (juce::int64 id, const HarmonyChordEvent& chor
     }
     if (! isShowing())
         return;
-    auto popup = std::make_unique<Virodad::HarmonyEditors::ChordEditPopup> (chord, naming, id != 0);
+    auto popup = std::make_unique<Virodad::HarmonyEditors::ChordEditPopup> (chord, scaleAt (chord.beat), id != 0);
     juce::Component::SafePointer<HarmonyLane> self (this);
     popup->onApply = [self, id] (const HarmonyChordEvent& edited)
     {
@@ -558,7 +559,7 @@ void HarmonyLane::openScaleEditor (double beat, const HarmonyScaleEvent& scale)
     }
     if (! isShowing())
         return;
-    auto popup = std::make_unique<Virodad::HarmonyEditors::ScaleEditPopup> (scale, naming, beat >= 0.0);
+    auto popup = std::make_unique<Virodad::HarmonyEditors::ScaleEditPopup> (scale, beat >= 0.0);
     juce::Component::SafePointer<HarmonyLane> self (this);
     popup->onApply = [self, beat] (const HarmonyScaleEvent& edited)
     {
@@ -648,6 +649,38 @@ void HarmonyLane::showScaleMenu (int index, juce::Point<int> position)
 }
 
 //==============================================================================
+juce::var HarmonyLane::chordClipDescription (const HarmonyChordEvent& chord)
+{
+    juce::Array<juce::var> notes;
+    for (const int pitch : Virodad::Harmony::chordVoicing (chord, 48))
+    {
+        auto* note = new juce::DynamicObject();
+        note->setProperty ("note", juce::jlimit (0, 127, pitch));
+        note->setProperty ("velocity", 96);
+        note->setProperty ("start", 0.0);
+        note->setProperty ("duration", juce::jmax (chord.length, 0.03125));
+        notes.add (juce::var (note));
+    }
+    auto* description = new juce::DynamicObject();
+    description->setProperty ("type", "harmony_chord_clip");
+    description->setProperty ("name", Virodad::Harmony::chordSymbol (chord, false));
+    description->setProperty ("notes", notes);
+    description->setProperty ("lengthBeats", chord.length);
+    return juce::var (description);
+}
+
+bool HarmonyLane::startChordClipDrag (int index)
+{
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+    if (container == nullptr || container->isDragAndDropActive() || ! juce::isPositiveAndBelow (index, (int) chords.size()))
+        return false;
+    const auto& chord = chords[(size_t) index];
+    const auto chip = chordBlockBounds (chord).getIntersection (getLocalBounds());
+    const auto image = chip.isEmpty() ? juce::Image() : createComponentSnapshot (chip, true, 1.0f);
+    container->startDragging (chordClipDescription (chord), this, juce::ScaledImage (image), false);
+    return true;
+}
+
 void HarmonyLane::resetGesture()
 {
     pressed = dragging = copying = false;
@@ -804,6 +837,15 @@ void HarmonyLane::mouseDrag (const juce::MouseEvent& e)
         dragging = true;
     }
     const double b = e.x / pixelsPerBeat;
+    if (kind == 1 && grabZone == 1 && e.y > getHeight() + 8)
+    {
+        // Pulled down out of the lane: the chord leaves as a clip instead.
+        const int index = grabbedIndex;
+        resetGesture();
+        startChordClipDrag (index);
+        repaint();
+        return;
+    }
     if (kind == 2)
     {
         scaleDragBeat = juce::jmax (0.0, snapBeat (b - grabOffset));

@@ -69,6 +69,10 @@ public:
     void clearAllChords();
     void deleteScaleChangeAt (double beat);
     void splitChordAt (juce::int64 id, double beat);
+    // Drags the chord out of the lane as a "harmony_chord_clip" (a MIDI clip
+    // of its voicing); only under a drag container with no drag running.
+    bool startChordClipDrag (int index);
+    static juce::var chordClipDescription (const Virodad::HarmonyChordEvent& chord);
     std::vector<int> chordTargetIndices (int index) const;
     // Chord-row menu choices: 1 add, 2 paste, 3 hide, 4 edit, 5 duplicate, 6 copy, 7 split, 8 delete, 9 clear.
     void handleChordMenuResult (int itemId, juce::int64 clickedId, double clickBeat, const std::vector<juce::int64>& targets);

@@ -1,6 +1,7 @@
 #include "arrangement/lanes/MarkerLane.h"
 
 #include "arrangement/lanes/MarkerEditPopup.h"
+#include "widgets/ColourSwatch.h"
 #include "arrangement/lanes/RulerLaneSupport.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CallOutBoxes.h"
@@ -181,6 +182,7 @@ void MarkerLane::mouseDown (const juce::MouseEvent& e)
         else if (kind == 1)
         {
             menu.addItem (3, "Edit...");
+            menu.addItem (4, "Set color...");
             menu.addItem (5, "Delete");
         }
         else if (kind == 2)
@@ -312,6 +314,10 @@ void MarkerLane::handleMenuResult (int itemId, int markerIndex, double beat)
                 openEditor (markerIndex, m.beat, m.name, m.comment, (juce::uint32) m.color);
             }
             break;
+        case 4:
+            if (valid)
+                openColorPicker (markerIndex);
+            break;
         case 5:
             if (valid)
             {
@@ -350,6 +356,25 @@ void MarkerLane::openEditor (int index, double beat, const juce::String& name, c
                 anchor = itemBounds (item);
     if (isShowing())
         Virodad::launchAnchoredCallOut (std::move (popup), localAreaToGlobal (anchor), nullptr, 12.0f);
+}
+
+void MarkerLane::openColorPicker (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) markers.size()))
+        return;
+    juce::Rectangle<int> anchor;
+    for (const auto& item : buildItems())
+        if (item.kind == 1 && item.markerIndex == index)
+            anchor = itemBounds (item);
+    juce::Component::SafePointer<MarkerLane> self (this);
+    Virodad::showSwatchColourPicker (localAreaToGlobal (anchor), (juce::uint32) markers[(size_t) index].color,
+                                     [self, index] (juce::uint32 argb)
+                                     {
+                                         if (self == nullptr || ! juce::isPositiveAndBelow (index, (int) self->markers.size()))
+                                             return;
+                                         self->markers[(size_t) index].color = (int) argb;
+                                         self->sortAndReportMarkers();
+                                     });
 }
 
 void MarkerLane::applyMarkerEdit (int index, double beat, const juce::String& name, const juce::String& comment,

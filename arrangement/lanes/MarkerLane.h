@@ -59,6 +59,8 @@ public:
     void handleMenuResult (int itemId, int markerIndex, double beat);
     void applyMarkerEdit (int index, double beat, const juce::String& name, const juce::String& comment,
                           juce::uint32 colour);
+    // The standard colours at the marker's chip; a choice recolours it.
+    void openColorPicker (int index);
 
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;

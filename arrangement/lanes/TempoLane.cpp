@@ -114,7 +114,9 @@ void TempoLane::setTempo (double bpm, const std::vector<TempoPoint>& list)
     std::vector<TempoPoint> next;
     if (list.empty())
     {
-        next = sanitised ({{0.0, bpm, false, 0.0f, false}});
+        Virodad::TempoMap single;
+        single.setSingleTempo (bpm);
+        next = single.getPoints();
     }
     else
     {

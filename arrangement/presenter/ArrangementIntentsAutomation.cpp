@@ -415,8 +415,7 @@ void ArrangementIntentVisitor::operator() (const QuantizeClipAutomationIntent& i
                           [&] (std::vector<AutomationLane>& lanes)
                           {
                               if (auto* lane = findLane (lanes, i.parameterId))
-                                  if (i.snapBeats > 0.0)
-                                      lane->quantizePoints (i.snapBeats);
+                                  lane->quantizeToGrid (i.snapBeats);
                           });
     refreshClipParams (p);
 }

@@ -276,6 +276,9 @@ public:
     static bool isBrowserDragDescription (const juce::var& description);
     // A recorder's take handle: its take id, the drop beat and the highlighted range (seconds, -1 for none).
     std::function<void (int track, juce::int64 takeId, double beat, double selStart, double selEnd)> onRecorderTakeDropped;
+    // A chord dragged out of the harmony lane ("harmony_chord_clip"): its name, notes and length.
+    std::function<void (int track, double beat, const juce::var& description)> onChordClipDropped;
+    static bool isChordClipDescription (const juce::var& description);
     static bool isRecorderTakeDescription (const juce::var& description);
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails& details) override;

@@ -112,6 +112,12 @@ bool TrackLaneComponent::isBrowserDragDescription (const juce::var& d)
            && d.getProperty ("path", {}).toString().isNotEmpty();
 }
 
+bool TrackLaneComponent::isChordClipDescription (const juce::var& d)
+{
+    return d.isObject() && d.getProperty ("type", {}).toString() == "harmony_chord_clip"
+           && d.getProperty ("notes", {}).isArray();
+}
+
 bool TrackLaneComponent::isRecorderTakeDescription (const juce::var& d)
 {
     return d.isObject() && d.getProperty ("type", {}).toString() == "recorder_take"
@@ -121,7 +127,8 @@ bool TrackLaneComponent::isRecorderTakeDescription (const juce::var& d)
 bool TrackLaneComponent::isInterestedInDragSource (const SourceDetails& details)
 {
     return ! suspended && trackIndex >= 0
-           && (isBrowserDragDescription (details.description) || isRecorderTakeDescription (details.description));
+           && (isBrowserDragDescription (details.description) || isRecorderTakeDescription (details.description)
+               || isChordClipDescription (details.description));
 }
 
 void TrackLaneComponent::itemDragEnter (const SourceDetails& details)
@@ -160,6 +167,12 @@ void TrackLaneComponent::itemDropped (const SourceDetails& details)
                                    snapBeatAtX ((float) details.localPosition.x),
                                    d.hasProperty ("selStart") ? (double) d.getProperty ("selStart", -1.0) : -1.0,
                                    d.hasProperty ("selEnd") ? (double) d.getProperty ("selEnd", -1.0) : -1.0);
+        return;
+    }
+    if (isChordClipDescription (d))
+    {
+        if (onChordClipDropped)
+            onChordClipDropped (trackIndex, snapBeatAtX ((float) details.localPosition.x), d);
         return;
     }
     if (onBrowserItemDropped)

@@ -205,6 +205,12 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.onRecorderTakeDropped = [this] (int track, juce::int64 id, double beat, double selStart, double selEnd)
     { send (Arr::PlaceRecorderTakeIntent{id, track, beat, selStart, selEnd}); };
+    lane.onChordClipDropped = [this] (int track, double beat, const juce::var& d)
+    {
+        const double length = d.getProperty ("lengthBeats", 4.0);
+        send (Arr::DropChordClipIntent{track, beat, d.getProperty ("name", {}).toString(), d.getProperty ("notes", {}),
+                                       length > 0.0 ? length : 4.0});
+    };
     lane.onAddClipAt = [this] (int track, double beat)
     {
         send (Arr::AddClipAtBeatIntent{track, beat});
@@ -359,6 +365,11 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
     { setArmForGesture (track, armed, mods); };
     header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
+    header.onIconChosen = [this] (int track, const juce::String& icon)
+    {
+        if (track >= 0)
+            send (Arr::SetTrackIconIntent{track, icon, rows.trackIdAt (track)});
+    };
     header.getAutomatableParams = [this] (int track)
     {
         return getAutomatableParameters ? getAutomatableParameters (track) : std::vector<Virodad::AutomatableParam>{};

@@ -67,12 +67,7 @@ void PianoRollComponent::playClickPreview (int noteIndex)
         clickPreviewPitches.push_back (notes[(size_t)i].noteNumber);
         preview (notes[(size_t)i].noteNumber, notes[(size_t)i].velocity, true);
     }
-    const int generation = ++clickPreviewGeneration;
-    juce::Component::SafePointer<PianoRollComponent> safe (this);
-    juce::Timer::callAfterDelay (5000, [safe, generation] {
-        if (safe != nullptr && safe->clickPreviewGeneration == generation)
-            safe->stopClickPreview();
-    });
+    stopPreviewAfter (5000, &PianoRollComponent::clickPreviewGeneration, &PianoRollComponent::stopClickPreview);
 }
 
 void PianoRollComponent::stopClickPreview()
@@ -88,11 +83,17 @@ void PianoRollComponent::playDragPreview (int pitch, int velocity)
     stopDragPreview();
     dragPreviewPitch = pitch;
     preview (pitch, velocity, true);
-    const int generation = ++dragPreviewGeneration;
+    stopPreviewAfter (150, &PianoRollComponent::dragPreviewGeneration, &PianoRollComponent::stopDragPreview);
+}
+
+void PianoRollComponent::stopPreviewAfter (int delayMs, int PianoRollComponent::*generation,
+                                           void (PianoRollComponent::*stop)())
+{
+    const int mine = ++(this->*generation);
     juce::Component::SafePointer<PianoRollComponent> safe (this);
-    juce::Timer::callAfterDelay (150, [safe, generation] {
-        if (safe != nullptr && safe->dragPreviewGeneration == generation)
-            safe->stopDragPreview();
+    juce::Timer::callAfterDelay (delayMs, [safe, mine, generation, stop] {
+        if (safe != nullptr && safe.getComponent()->*generation == mine)
+            (safe.getComponent()->*stop)();
     });
 }
 
@@ -135,7 +136,7 @@ void PianoRollComponent::cancelGesture()
     stopDragPreview();
     stopKeyPreview();
     // A drag in progress is undone here: the owner still has the notes as they were.
-    if (dragMode == moveDrag || dragMode == resizeDrag || dragMode == newNoteDrag)
+    if (dragMode == moveDrag || dragMode == resizeDrag || dragMode == newNoteDrag || dragMode == stretchDrag)
     {
         for (const auto& [i, s] : snapshot)
             if (i >= 0 && i < (int)notes.size())
@@ -161,8 +162,11 @@ void PianoRollComponent::cancelGesture()
     dragMode = noDrag;
     snapshot.clear();
     bandRect = {};
-    clickPending = dragMoved = clickDrawsPending = ctrlDuplicate = false;
+    clickPending = dragMoved = clickDrawsPending = dragDrawsPending = ctrlDuplicate = false;
     anchorNote = -1;
+    anchorEdge = activeGrip = 0;
+    stretchRatio = 1.0;
+    justCreatedNote = multiAnchor = -1;
     repaint();
 }
 
@@ -195,6 +199,7 @@ void PianoRollComponent::beginNoteMove (int index, const juce::MouseEvent& e)
     anchorPitch = n.noteNumber;
     clickPending = true;
     dragMoved = false;
+    multiAnchor = index;
     lastDragPreviewPitch = -1;
     playClickPreview (index);
     takeSnapshotOfSelection (index);
@@ -311,19 +316,25 @@ void PianoRollComponent::applyMuteGestureTo (int index)
 void PianoRollComponent::mouseMove (const juce::MouseEvent& e)
 {
     setHoveredNote (hitTestNote (e.position).index);
-    const auto hit = hitTestNote (e.position);
-    setMouseCursor (hit.index >= 0 && hit.part != 0 && (tool == pencilTool || tool == multiTool)
-                        ? juce::MouseCursor::LeftRightResizeCursor
-                        : juce::MouseCursor::NormalCursor);
+    updateMouseCursor (e.position);
 }
 
 void PianoRollComponent::mouseExit (const juce::MouseEvent&)
 {
+    setMouseCursor (juce::MouseCursor::NormalCursor);
     stopKeyPreview();
     setHoveredNote (-1);
+    multiAnchor = -1;
 }
 
 void PianoRollComponent::mouseDown (const juce::MouseEvent& e)
+{
+    press (e);
+    if (e.getNumberOfClicks() >= 2)
+        doubleClickAt (e);
+}
+
+void PianoRollComponent::press (const juce::MouseEvent& e)
 {
     ctrlDuplicate = false;
     if (e.position.x - (float)scrollX() < (float)keyboardWidth && e.position.x >= (float)scrollX())
@@ -348,6 +359,13 @@ void PianoRollComponent::mouseDown (const juce::MouseEvent& e)
             deselectAll();
         return;
     }
+
+    if (tool == pencilTool || tool == multiTool)
+        if (const int grip = hitTestStretchGrip (e.position); grip != 0)
+        {
+            beginStretch (grip, e);
+            return;
+        }
 
     switch (tool)
     {
@@ -402,22 +420,41 @@ void PianoRollComponent::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    // Multitool on empty space: a click draws on release, a drag selects;
-    // Ctrl turns a bare press into drawing at once.
-    if (e.mods.isCommandDown())
+    // Multitool on empty space, as the user's preferences say: with the
+    // defaults a click draws on release and a drag selects; Ctrl turns round
+    // whatever a bare press does.
+    const auto prefs = interactionPrefs();
+    const bool clickDraws = prefs.bareClickEmpty == 0, dragDraws = prefs.dragEmpty == 1;
+    const bool draws = clickDraws || dragDraws, ctrl = e.mods.isCommandDown();
+    if (clickDraws != dragDraws && !ctrl)
     {
-        addNoteAndDragLength (e.position);
+        beginRubberBand (e);
+        if (!e.mods.isShiftDown() && !e.mods.isAltDown())
+            (dragDraws ? dragDrawsPending : clickDrawsPending) = true;
         return;
     }
-    beginRubberBand (e);
-    clickDrawsPending = !e.mods.isShiftDown() && !e.mods.isAltDown();
+    clickDrawsPending = dragDrawsPending = false;
+    if (ctrl != draws)
+        addNoteAndDragLength (e.position);
+    else if (prefs.bareClickEmpty == 2)
+    {
+        if (!selected.empty())
+            deselectAll();
+        dragMode = noDrag;
+        bandRect = {};
+        repaint();
+    }
+    else
+        beginRubberBand (e);
 }
 
 void PianoRollComponent::dragSelectedNotes (float dx, float dy)
 {
     if (snapshot.empty())
         return;
-    const int followed = snapshot.count (anchorNote) != 0 ? anchorNote : snapshot.begin()->first;
+    const int followed = snapshot.count (anchorNote) != 0    ? anchorNote
+                         : snapshot.count (multiAnchor) != 0 ? multiAnchor
+                                                             : snapshot.begin()->first;
     const auto& f = snapshot[followed];
     const int rows = (int)(dy / rowHeight());
     double delta = std::max (snapBeat (dx / pixelsPerBeat() + f.start), 0.0) - f.start;
@@ -512,11 +549,22 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
     }
     if (clickDrawsPending && moved)
         clickDrawsPending = false;
+    if (dragDrawsPending && dragMode == bandDrag && moved)
+    {
+        // The band was only in case this stayed a click: the drag draws.
+        dragDrawsPending = false;
+        bandRect = {};
+        selected.clear();
+        addNoteAndDragLength (downPos);
+    }
 
     const double ppb = pixelsPerBeat();
     const double minLen = minDragLength();
     switch (dragMode)
     {
+        case stretchDrag:
+            dragStretch (e, moved);
+            break;
         case resizeDrag:
         {
             if (anchorNote < 0 || anchorNote >= (int)notes.size())
@@ -554,6 +602,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
             if (!snapshot.empty())
             {
                 dragSelectedNotes (e.position.x - downPos.x, e.position.y - downPos.y);
+                autoScrollForDrag (e);
                 return;
             }
             auto& n = notes[(size_t)anchorNote];
@@ -573,7 +622,11 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
                 return;
             dragMoved = dragMoved || moved;
             if (!dragMoved)
+            {
+                autoScrollForDrag (e);
                 return;
+            }
+            commitGestureLabel();
             const double f = snapBeat (beatForX (e.position.x));
             // A stamped chord's notes are the selection; they all take the dragged length.
             for (auto i : selected)
@@ -599,6 +652,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
                     std::erase_if (result, [&] (int i) { return std::find (hits.begin(), hits.end(), i) != hits.end(); });
                 selectOnly (std::move (result));
             }
+            autoScrollForDrag (e);
             repaint();
             return;
         }
@@ -607,6 +661,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
     }
     if (onNotesDragged)
         onNotesDragged();
+    autoScrollForDrag (e);
     repaint();
 }
 
@@ -684,6 +739,8 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
     }
     stopClickPreview();
     stopDragPreview();
+    justCreatedNote = -1;
+    beginDragAutoRepeat (0);
 
     if (mode == bandDrag && clickDrawsPending && !dragMoved && !pointerMoved (e))
     {
@@ -694,14 +751,17 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
         dragMode = noDrag;
         if (onBeginUndoTransaction)
             onBeginUndoTransaction ("Add Note");
+        const auto before = notes.size();
         addNoteAt (downPos);
+        if (notes.size() > before)
+            justCreatedNote = (int) before; // a double-click that follows drags its length
         afterEdit (true);
         if (onEndUndoTransaction)
             onEndUndoTransaction();
         return;
     }
 
-    const bool changedNotes = (mode == moveDrag || mode == resizeDrag || mode == newNoteDrag) &&
+    const bool changedNotes = (mode == moveDrag || mode == resizeDrag || mode == newNoteDrag || mode == stretchDrag) &&
                               (dragMoved || pendingUndoLabel.isNotEmpty());
     if (mode == bandDrag && onSelectionChanged)
         onSelectionChanged (selected);
@@ -729,8 +789,11 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
     snapshot.clear();
     bandRect = {};
     anchorNote = -1;
+    anchorEdge = activeGrip = 0;
+    stretchRatio = 1.0;
+    multiAnchor = -1;
     gestureLabel = {};
-    clickPending = dragMoved = clickDrawsPending = ctrlDuplicate = false;
+    clickPending = dragMoved = clickDrawsPending = dragDrawsPending = ctrlDuplicate = false;
     repaint();
     if (hadTransaction && onEndUndoTransaction)
         onEndUndoTransaction();

@@ -35,6 +35,13 @@ bool PianoRollComponent::clipboardHasNotes()
     return !clipboard().notes.empty();
 }
 
+void PianoRollComponent::setClipboardNotes (const std::vector<PianoRollNote>& records, double referenceBeat)
+{
+    auto& board = clipboard();
+    board.notes = records;
+    board.referenceBeat = referenceBeat;
+}
+
 std::vector<int> PianoRollComponent::validSelection() const
 {
     std::vector<int> valid;
@@ -141,14 +148,14 @@ juce::var PianoRollComponent::copySelectedNotes()
     auto valid = validSelection();
     if (valid.empty())
         return {};
-    auto& board = clipboard();
-    board.notes.clear();
-    board.referenceBeat = notes[(size_t)valid.front()].start;
+    std::vector<PianoRollNote> records;
+    double referenceBeat = notes[(size_t)valid.front()].start;
     for (auto i : valid)
     {
-        board.notes.push_back (notes[(size_t)i]);
-        board.referenceBeat = std::min (board.referenceBeat, notes[(size_t)i].start);
+        records.push_back (notes[(size_t)i]);
+        referenceBeat = std::min (referenceBeat, notes[(size_t)i].start);
     }
+    setClipboardNotes (records, referenceBeat);
     pasteRepeatCount = 0;
     return {};
 }

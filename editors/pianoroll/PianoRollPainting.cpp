@@ -3,6 +3,7 @@
 // band and knife line, the keyboard strip and the playhead. Only what lies in
 // the clip region is drawn, so a small repaint stays cheap.
 #include "editors/PianoRollComponent.h"
+#include "widgets/NoteNaming.h"
 #include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
@@ -225,11 +226,11 @@ void PianoRollComponent::paint (juce::Graphics& g)
         }
         if (drawNames && r.getWidth() > 24)
         {
-            static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
             g.setColour (body.contrasting (0.8f));
             g.setFont (nameFont);
-            g.drawText (juce::String (names[n.noteNumber % 12]) + juce::String (n.noteNumber / 12 - 2),
-                        r.reduced (3, 0).withTrimmedTop (1), juce::Justification::centredLeft, false);
+            // The octave follows the "Display middle C as" preference.
+            g.drawText (NoteNaming::noteName (n.noteNumber), r.reduced (3, 0).withTrimmedTop (1),
+                        juce::Justification::centredLeft, false);
         }
     }
 
@@ -249,6 +250,8 @@ void PianoRollComponent::paint (juce::Graphics& g)
         g.setColour (C::knife);
         g.drawLine ({knifeFrom, knifeTo}, 1.5f);
     }
+    if (dragMode != bandDrag)
+        paintStretchGrips (g, clip.getX(), clip.getRight());
 
     // Keyboard strip, kept at the visible left edge.
     const int kx = scrollX();

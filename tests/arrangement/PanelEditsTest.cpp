@@ -54,6 +54,11 @@ struct Recorder
     void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
     void record (const Arr::DropInstrumentOnTrackIntent& x) { add ("dropInstrument " + n (x.trackIndex) + " " + x.path + " preset " + n (x.presetIndex) + " uid " + n (x.uid)); }
     void record (const Arr::DropEffectOnTrackIntent& x) { add ("dropEffect " + n (x.trackIndex) + " " + x.path + " " + x.name); }
+    void record (const Arr::DropChordClipIntent& x)
+    {
+        add ("dropChord " + n (x.trackIndex) + " " + x.name + " at " + n (x.beat) + " notes " + n (x.notes.size()) + " length "
+             + n (x.lengthBeats));
+    }
     void record (const Arr::CommitClipFadesIntent& x) { add ("commitFades " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
     void record (const Arr::StretchSampleClipIntent& x) { add ("stretch " + n (x.trackIndex) + " " + n ((double) x.contentId) + " by " + n (x.ratio) + (x.keepEnd ? " keepEnd" : "")); }
     void record (const Arr::FreezeTracksIntent& x) { add ("freeze " + list (x.trackIndices)); }
@@ -303,6 +308,20 @@ TEST_F (PanelFixture, BrowserItemsDroppedOnALane)
     l.itemDropped (details (R"({"type":"effect","path":"internal-effect:delay","name":"Delay"})"));
     EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 7; dropInstrument 1 internal-instrument:synth preset 2 uid 0; "
                                               "dropEffect 1 internal-effect:delay Delay"));
+}
+
+TEST_F (PanelFixture, AChordFromTheHarmonyLaneDropsAsAClipAtTheSnappedBeat)
+{
+    auto& l = lane (1);
+    juce::Component source;
+    const auto details = [&source] (const char* json)
+    { return juce::DragAndDropTarget::SourceDetails (juce::JSON::parse (json), &source, {131, 20}); };
+    const char* chord = R"({"type":"harmony_chord_clip","name":"G/B","lengthBeats":2.0,
+        "notes":[{"note":59,"velocity":96,"start":0.0,"duration":2.0},{"note":62,"velocity":96,"start":0.0,"duration":2.0}]})";
+    EXPECT_TRUE (l.isInterestedInDragSource (details (chord)));
+    EXPECT_FALSE (l.isInterestedInDragSource (details (R"({"type":"harmony_chord_clip","name":"C"})"))) << "no notes";
+    l.itemDropped (details (chord));
+    EXPECT_EQ (recorder.text(), juce::String ("dropChord 1 G/B at 7 notes 2 length 2"));
 }
 
 TEST_F (PanelFixture, ScreenshotOfThePanelWithAFileDragGhost)

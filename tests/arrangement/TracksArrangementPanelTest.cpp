@@ -216,3 +216,26 @@ TEST (TracksArrangementPanel, TheColumnSplitterResizesTheHeadersWithinItsLimits)
     EXPECT_TRUE (reported.empty());
     EXPECT_TRUE (unreachableHeaderButtons (panel).isEmpty()) << unreachableHeaderButtons (panel).joinIntoString (", ");
 }
+
+namespace
+{
+TEST (TracksArrangementPanel, AnIconChosenInAHeaderBecomesTheSetIconIntentOfThatTrack)
+{
+    TracksArrangementPanel panel;
+    std::vector<TracksArrangementPanel::TrackRow> rows (3);
+    rows[2].trackId = 9001;
+    panel.setTrackRows (rows);
+    std::vector<Virodad::Arrangement::ArrangementIntent> sent;
+    panel.onIntent = [&] (const Virodad::Arrangement::ArrangementIntent& i) { sent.push_back (i); };
+    auto* header = panel.getHeader (2);
+    ASSERT_NE (header, nullptr);
+    header->handleIconChosen ("guitar.png");
+    ASSERT_EQ (sent.size(), 1u);
+    const auto* icon = std::get_if<Virodad::Arrangement::SetTrackIconIntent> (&sent[0]);
+    ASSERT_NE (icon, nullptr);
+    EXPECT_EQ (icon->trackIndex, 2);
+    EXPECT_EQ (icon->trackId, 9001);
+    EXPECT_EQ (icon->iconFileName, "guitar.png");
+    EXPECT_EQ (header->getIconName(), "guitar.png"); // shown at once, before the store answers
+}
+} // namespace

@@ -1,5 +1,5 @@
 #include "shell/AppShell.h"
-#include "shell/IconPickerPopup.h"
+#include "widgets/IconPickerPopup.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/MouseEvents.h"
@@ -76,7 +76,7 @@ TEST (IconPickerPopup, AClickHandsTheIconNameOn)
     button.mouseEnter (VirodadTest::mouseEventOn (button, {10.0f, 10.0f}));
     EXPECT_TRUE (button.isHovered());
     button.mouseDown (VirodadTest::mouseEventOn (button, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
-    EXPECT_EQ (chosen, "icon01");
+    EXPECT_EQ (chosen, "icon01.png");
     root.getFile().deleteRecursively();
 }
 

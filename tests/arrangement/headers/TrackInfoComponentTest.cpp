@@ -210,3 +210,21 @@ TEST (TrackInfoComponent, HeaderRowGoldens)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (TrackInfoComponent, LiveValuesShowAsKnobMarkersAndNegativeOnesHideThem)
+{
+    TrackInfoComponent header (0, false);
+    header.setBounds (0, 0, 240, 60);
+    header.setLiveVolume (1.0f);
+    EXPECT_NEAR (header.volumeKnob.getPendingProportion(), header.getLiveVolumePosition(), 1e-6);
+    EXPECT_GT (header.volumeKnob.getPendingProportion(), 0.5f);
+    header.setLiveVolume (-1.0f);
+    EXPECT_LT (header.volumeKnob.getPendingProportion(), 0.0f);
+    header.setLivePan (0.5f);
+    EXPECT_NEAR (header.panKnob.getPendingProportion(), 0.75f, 1e-6);
+    header.setLivePan (-2.0f);
+    EXPECT_LT (header.panKnob.getPendingProportion(), 0.0f);
+}
+} // namespace

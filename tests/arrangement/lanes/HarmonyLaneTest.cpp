@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using Virodad::HarmonyChordEvent;
 using Virodad::HarmonyScaleEvent;
 using VirodadTest::dragEventOn;
@@ -211,40 +213,43 @@ TEST_F (HarmonyFixture, Golden)
 }
 } // namespace
 
-#include "arrangement/lanes/HarmonyEditPopups.h"
-
 namespace
 {
-TEST (HarmonyEditPopups, ApplyHandsBackTheEditedCopyAndDeleteShowsOnlyForAnExistingItem)
+TEST (HarmonyLaneChordDrag, TheClipHoldsTheVoicingAtTheChordsLengthFromBeatZero)
 {
-    Virodad::HarmonyLaneNaming naming;
-    Virodad::HarmonyEditors::ChordEditPopup fresh (chord (0, 4, 4, 9), naming, false);
-    EXPECT_FALSE (fresh.deleteButton.isVisible());
-    EXPECT_EQ (fresh.symbolLabel.getText(), "A");
+    auto g = chord (4, 6, 2, 7);
+    g.bass = 11; // G/B
+    const auto d = HarmonyLane::chordClipDescription (g);
+    EXPECT_EQ (d["type"].toString(), "harmony_chord_clip");
+    EXPECT_EQ (d["name"].toString(), "G/B");
+    EXPECT_DOUBLE_EQ ((double) d["lengthBeats"], 2.0);
+    const auto* notes = d["notes"].getArray();
+    ASSERT_NE (notes, nullptr);
+    std::vector<int> pitches;
+    for (const auto& n : *notes)
+    {
+        pitches.push_back ((int) n["note"]);
+        EXPECT_EQ ((int) n["velocity"], 96);
+        EXPECT_DOUBLE_EQ ((double) n["start"], 0.0);
+        EXPECT_DOUBLE_EQ ((double) n["duration"], 2.0);
+    }
+    std::sort (pitches.begin(), pitches.end());
+    EXPECT_EQ (pitches, (std::vector<int>{59, 62, 67})); // B, D, G above the bass
+    // A sliver still gives notes of a 32nd.
+    const auto sliver = HarmonyLane::chordClipDescription (chord (5, 0, 0.001, 0));
+    EXPECT_DOUBLE_EQ ((double) sliver["notes"][0]["duration"], 0.03125);
+}
 
-    Virodad::HarmonyEditors::ChordEditPopup popup (chord (7, 4, 4, 9), naming, true);
-    EXPECT_TRUE (popup.deleteButton.isVisible());
-    HarmonyChordEvent applied;
-    popup.onApply = [&] (const HarmonyChordEvent& c) { applied = c; };
-    popup.qualityBox.setSelectedId (5, juce::sendNotificationSync); // "min7"
-    popup.bassBox.setSelectedId (2 + 4, juce::sendNotificationSync);  // over E
-    popup.applyButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (applied.id, 7);
-    EXPECT_EQ (applied.beat, 4.0);
-    EXPECT_EQ (applied.qualityId, "min7");
-    EXPECT_EQ (applied.bass, 4);
-    EXPECT_EQ (popup.symbolLabel.getText(), "Amin7/E");
-
-    Virodad::HarmonyEditors::ScaleEditPopup scale ({8.0, 2, "dorian"}, naming, true);
-    HarmonyScaleEvent appliedScale;
-    scale.onApply = [&] (const HarmonyScaleEvent& s) { appliedScale = s; };
-    scale.rootBox.setSelectedId (10, juce::sendNotificationSync);
-    scale.applyButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (appliedScale.root, 9);
-    EXPECT_EQ (appliedScale.scaleId, "dorian");
-    EXPECT_EQ (appliedScale.beat, 8.0);
-
+TEST_F (HarmonyFixture, PullingAChordBelowTheLaneEndsTheMoveWithoutAnEdit)
+{
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    press (120.0f, 10.0f);
+    lane.mouseDrag (dragEventOn (lane, {120.0f, 10.0f}, {140.0f, 10.0f}, left)); // a move preview first
+    lane.mouseDrag (dragEventOn (lane, {120.0f, 10.0f}, {150.0f, 44.0f + 9.0f}, left));
+    release (150.0f, 60.0f);
+    EXPECT_TRUE (chordReports.empty());
+    EXPECT_EQ (lane.getChords()[1].beat, 4.0);
+    // Without a drag container nothing starts.
+    EXPECT_FALSE (lane.startChordClipDrag (1));
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell/IconPickerPopup.h"
+#include "widgets/IconPickerPopup.h"
 
 #include "theme/ThemePalette.h"
 
@@ -82,7 +82,7 @@ void IconPickerPopup::loadIcons()
     std::printf ("[IconPickerPopup] Found %d icon files\n", files.size());
     for (const auto& file : files)
         if (const auto image = juce::ImageCache::getFromFile (file); image.isValid())
-            addIconButton (file.getFileNameWithoutExtension(), image);
+            addIconButton (file.getFileName(), image);
     resized();
 }
 

@@ -5,7 +5,8 @@ namespace Virodad
 void StemExtractionProgress::applyProgress (int value)
 {
     const double p = juce::jlimit (0, 100, value) / 100.0;
-    const double candidate = downloading ? 0.02 + 0.28 * p : base() + (0.88 - base()) * p;
+    // Clamped: 0.32 + 0.56 comes out a hair above 0.88 in doubles.
+    const double candidate = juce::jmin (0.88, downloading ? 0.02 + 0.28 * p : base() + (0.88 - base()) * p);
     progress = juce::jmax (progress, candidate);
 }
 

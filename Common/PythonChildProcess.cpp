@@ -1,20 +1,19 @@
 #include "Common/PythonChildProcess.h"
 
+#include "Common/ChildSpawn.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace Virodad
 {
@@ -106,23 +105,6 @@ struct SpawnedChild
     int readFd = -1;
 };
 
-std::vector<std::string> mergedEnvironment (const juce::StringPairArray& extra)
-{
-    std::vector<std::string> result;
-    for (char** e = environ; e != nullptr && *e != nullptr; ++e)
-    {
-        const std::string entry (*e);
-        const auto eq = entry.find ('=');
-        const auto name = juce::String (entry.substr (0, eq));
-        if (extra.getAllKeys().contains (name, false))
-            continue;
-        result.push_back (entry);
-    }
-    for (const auto& key : extra.getAllKeys())
-        result.push_back ((key + "=" + extra[key]).toStdString());
-    return result;
-}
-
 std::optional<SpawnedChild> spawnChild (const juce::StringArray& command, const juce::StringPairArray& extra)
 {
     if (command.isEmpty() || command[0].isEmpty())
@@ -132,64 +114,18 @@ std::optional<SpawnedChild> spawnChild (const juce::StringArray& command, const 
     if (::pipe2 (fds, O_CLOEXEC) != 0)
         return std::nullopt;
 
-    std::vector<std::string> args;
-    for (const auto& a : command)
-        args.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
-
-    auto env = mergedEnvironment (extra);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back (e.data());
-    envp.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2 (&actions, fds[1], 2);
-
     // Its own process group, so a cancel also stops what the child started
     // (pip runs builds in grandchildren).
-    posix_spawnattr_t attr;
-    posix_spawnattr_init (&attr);
-    posix_spawnattr_setpgroup (&attr, 0);
-    sigset_t defaults;
-    sigemptyset (&defaults);
-    sigaddset (&defaults, SIGTERM);
-    sigaddset (&defaults, SIGINT);
-    sigaddset (&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault (&attr, &defaults);
-    sigset_t none;
-    sigemptyset (&none);
-    posix_spawnattr_setsigmask (&attr, &none);
-    posix_spawnattr_setflags (&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    const auto rc = ::posix_spawn (&pid, argv[0], &actions, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-    posix_spawnattr_destroy (&attr);
+    const pid_t pid = spawnInOwnProcessGroup (command, extra, fds[1]);
     ::close (fds[1]);
 
-    if (rc != 0)
+    if (pid < 0)
     {
         ::close (fds[0]);
         return std::nullopt;
     }
     ::fcntl (fds[0], F_SETFL, ::fcntl (fds[0], F_GETFL) | O_NONBLOCK);
     return SpawnedChild{pid, fds[0]};
-}
-
-int32_t exitCodeOf (int status)
-{
-    if (WIFEXITED (status))
-        return WEXITSTATUS (status);
-    if (WIFSIGNALED (status))
-        return 128 + WTERMSIG (status); // as a shell reports a killed command
-    return -1;
 }
 
 // True once the child has ended; its exit code is stored then.
@@ -201,7 +137,7 @@ bool reap (pid_t pid, int32_t& exitCode)
         const auto r = ::waitpid (pid, &status, WNOHANG);
         if (r == pid)
         {
-            exitCode = exitCodeOf (status);
+            exitCode = exitCodeOfWaitStatus (status); // 128 + signal for a killed child
             return true;
         }
         if (r < 0 && errno == EINTR)

@@ -118,7 +118,16 @@ TEST (ShellLobbyRecords, CardsRowsAndChatFollowTheirRules)
 
 TEST (ShellLobby, CatalogFailuresToastOncePerFourSecondsAndLogEachTime)
 {
-    // A text of this run's own, so other processes writing the same log do not count.
+    // A log of this test's own: the shared test log is renamed when it grows,
+    // which could part the two lines the test counts.
+    const juce::TemporaryFile log (".log");
+    const auto sharedLog = Virodad::AppLog::getLogFile();
+    Virodad::AppLog::setLogFile (log.getFile());
+    struct Restore
+    {
+        juce::File file;
+        ~Restore() { Virodad::AppLog::setLogFile (file); }
+    } restore{sharedLog};
     const auto reason = "down " + juce::Uuid().toString();
     VirodadTest::FakeCloudServer server{[reason] (const VirodadTest::FakeCloudServer::Request&, int)
                                         { return VirodadTest::FakeCloudServer::Response::text (503, "{\"error\":\"" + reason + "\"}"); }};

@@ -13,6 +13,7 @@ import os
 import platform
 import secrets
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -371,11 +372,18 @@ class Installer:
         env = self.child_environment()
         env[TOKEN_VARIABLE] = token
         sys.stdout.flush()
+        # A stop request or a lost parent ends the server with this launcher,
+        # never leaving it running on its own.
+        signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
+        child = None
         try:
             child = subprocess.Popen(command, cwd=self.root, env=env, stdout=sys.stdout, stderr=subprocess.STDOUT,
                                      stdin=subprocess.DEVNULL)
+            SERVER_CHILD.append(child)
             return child.wait()
         finally:
+            if child is not None and child.poll() is None:
+                stop_child(child)
             remove_quietly(token_path)
 
 
@@ -556,12 +564,23 @@ def watch_parent(parent_pid):
         handle = kernel.OpenProcess(0x00100000, False, parent_pid)  # SYNCHRONIZE
         if handle:
             kernel.WaitForSingleObject(handle, 0xFFFFFFFF)
-        os._exit(0)
+        stop_server_and_exit()
     original = os.getppid()
     while True:
         time.sleep(1.0)
         if os.getppid() != original:
-            os._exit(0)
+            stop_server_and_exit()
+
+
+# The server this launcher started, for the parent watch to stop.
+SERVER_CHILD = []
+
+
+def stop_server_and_exit():
+    for child in SERVER_CHILD:
+        if child.poll() is None:
+            stop_child(child)
+    os._exit(0)
 
 
 def stop_child(child):

@@ -574,6 +574,18 @@ class Server(Fixture):
         self.assertEqual(self.json_call("DELETE", "/v1/singer/renders/sr_missing")[0], 404)
         self.assertEqual(self.json_call("GET", "/v1/singer/renders/sr_missing/audio")[0], 404)
 
+    def test_stopping_the_launcher_stops_its_server(self):
+        self.serve()
+        self.stop()
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            try:
+                self.call("GET", "/v1/singer/capabilities")
+            except OSError:
+                return
+            time.sleep(0.1)
+        self.fail("the server kept running after its launcher stopped")
+
     def test_serve_without_a_profile_exits_3(self):
         self.assertEqual(self.install(), 0)
         shutil.rmtree(os.path.join(self.root, "SoulX-Singer", "example"))

@@ -34,7 +34,7 @@ function(virodad_test_exe name folder)
   virodad_warnings(${name})
   # Parameter values can hold pointers: name cases by index so names stay stable.
   # Each case takes one display of the pool that scripts/with-displays.sh
-  # gives ctest (ignored when ctest runs without a resource spec).
+  # gives ctest (ignored when ctest runs without its resource file).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES TIMEOUT 300 LABELS ${name} RESOURCE_GROUPS "displays:1")
 endfunction()

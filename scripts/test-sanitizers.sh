@@ -31,7 +31,7 @@ run_ctest() {
   if [ -z "${DISPLAY:-}" ]; then
     # A display for each parallel slot, so window tests never share a screen.
     "$ROOT/scripts/with-displays.sh" "$JOBS" bash -c \
-      'ctest --output-on-failure --parallel "$0" --timeout 900 --repeat until-pass:3 --resource-spec-file "$VIRODAD_DISPLAY_SPEC" "$@"' \
+      'ctest --output-on-failure --parallel "$0" --timeout 900 --repeat until-pass:3 --resource-spec-file "$VIRODAD_DISPLAY_RESOURCES" "$@"' \
       "$JOBS" "$@"
   else
     ctest --output-on-failure --parallel "$JOBS" --timeout 900 --repeat until-pass:3 "$@"

@@ -18,7 +18,7 @@ cd "$BUILD_DIR"
 if [ -z "${DISPLAY:-}" ]; then
   # A display for each parallel slot, so window tests never share a screen.
   "$ROOT/scripts/with-displays.sh" "$(nproc)" bash -c \
-    'ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3 --resource-spec-file "$VIRODAD_DISPLAY_SPEC"'
+    'ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3 --resource-spec-file "$VIRODAD_DISPLAY_RESOURCES"'
 else
   ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3
 fi

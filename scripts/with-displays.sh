@@ -5,8 +5,8 @@
 # window would take another's focus and close its call-outs). One more
 # display is DISPLAY for everything outside the pool.
 #   scripts/with-displays.sh <count> <command> [args...]
-# The command sees VIRODAD_DISPLAY_SPEC, a ctest resource spec file
-# (ctest --resource-spec-file "$VIRODAD_DISPLAY_SPEC").
+# The command sees VIRODAD_DISPLAY_RESOURCES, the file that lists them for ctest
+# (ctest --resource-spec-file "$VIRODAD_DISPLAY_RESOURCES").
 set -euo pipefail
 count="${1:?count}"; shift
 work="$(mktemp -d)"
@@ -35,7 +35,7 @@ for ((i = 0; i <= count; i++)); do
 done
 
 export DISPLAY=":${numbers[0]}"
-spec="$work/displays.json"
+resources="$work/displays.json"
 {
   printf '{"version":{"major":1,"minor":0},"local":[{"displays":['
   for ((i = 1; i <= count; i++)); do
@@ -43,6 +43,6 @@ spec="$work/displays.json"
     printf '{"id":"%s","slots":1}' "${numbers[$i]}"
   done
   printf ']}]}\n'
-} >"$spec"
-export VIRODAD_DISPLAY_SPEC="$spec"
+} >"$resources"
+export VIRODAD_DISPLAY_RESOURCES="$resources"
 "$@"

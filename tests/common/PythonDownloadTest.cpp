@@ -72,9 +72,10 @@ TEST (PythonDownload, PrivateFoldersAreFreshAndOwnerOnly)
 
 TEST (PythonDownload, ChecksumDecidesWhetherTheFileIsKept)
 {
-    juce::MemoryBlock content;
+    // Sized once: 300,000 appends reallocate every time under AddressSanitizer.
+    juce::MemoryBlock content ((size_t) 300000 * 7);
     for (int i = 0; i < 300000; ++i)
-        content.append ("virodad", 7);
+        content.copyFrom ("virodad", i * 7, 7);
     LocalHttps https (content);
     ASSERT_GT (https.port, 0);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 // A project file written by hand (track ids, uids and the order of the
 // tracks unlike the program's own) loaded the way the program loads it: each slot reaches
@@ -192,4 +193,31 @@ TEST_F (LoadedEffectSlots, TracksWhoseStoredIndicesDisagreeWithTheListKeepTheLis
     EXPECT_NEAR (shell->getStore().getState().tracks[0].volume, 0.125f, 1.0e-6f);
     EXPECT_NEAR (engine.getTrack (1)->volume, 0.5f, 1.0e-6f);
     EXPECT_NEAR (engine.getTrack (2)->volume, 0.75f, 1.0e-6f);
+}
+
+// A file written by hand whose meter changes from 4/4 to 6/8 at bar 3 and
+// whose track ids run backwards: the arrangement's lanes take the file's
+// meter, so their bars fall where the ruler's do (3 quarters in 6/8).
+TEST_F (LoadedEffectSlots, TheLanesBarsFollowTheMeterOfAHandWrittenFile)
+{
+    load (R"({
+      "version": 1, "projectTitle": "Meter by hand", "nextContentId": 500, "nextTrackId": 800,
+      "global": {"bpm": 110.0, "beatsPerBar": 4, "beatUnit": 4,
+                 "meterPoints": [{"bar": 2, "numerator": 6, "denominator": 8}, {"bar": 0, "numerator": 4, "denominator": 4}]},
+      "tracks": [
+        {"trackId": 700, "index": 0, "type": 1, "name": "Late", "volume": 0.8, "pan": 0.0},
+        {"trackId": 12, "index": 1, "type": 1, "name": "Early", "volume": 0.8, "pan": 0.0}
+      ],
+      "contents": []
+    })");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! shell->getProjectController().isLoading()
+                                                 && shell->getStore().getState().tracks.size() == 2; }));
+    pumpMessages (20);
+    for (int track : {0, 1})
+    {
+        auto* lane = shell->getArrangementPanel().getLane (track);
+        ASSERT_NE (lane, nullptr);
+        for (const auto& [bar, beat] : {std::pair{1, 4.0}, {2, 8.0}, {3, 11.0}, {4, 14.0}})
+            EXPECT_DOUBLE_EQ (lane->meters.barToBeat (bar), beat) << "track " << track << ", bar " << bar;
+    }
 }

@@ -283,6 +283,9 @@ public:
     // The engine side of a seek: releases held keyboard keys, marks the jump
     // for the next block and moves the engine's play position.
     virtual void movePlayheadTo (double beats) { juce::ignoreUnused (beats); }
+    // After "transport.setTempo" changed the tempo: audio clips that follow
+    // the tempo are refitted, as after the toolbar's own tempo change.
+    virtual void fitClipsToNewTempo() {}
 
     virtual RegisteredCommandOutcome runRegisteredCommand (const juce::String& id, const juce::var& params,
                                                            juce::var& value)

@@ -782,6 +782,10 @@ public:
     void syncEditorTrackColour();
     bool canUndo() const;
     bool canRedo() const;
+    // A collaboration session exists and is live: undo and redo are the session's own.
+    bool isCollabSessionActive() const;
+    void stopCollabSession();
+    bool stepCollabHistory (bool undoing);
     // Transport: what a play command plays, the stop button's second meaning, panic.
     Virodad::PlaySource resolvePlaySource() const;
     void togglePlayback (const char* source);

@@ -1,6 +1,8 @@
+#include "cloud/collab/CollabSession.h"
 #include "engine/HostedPluginLookup.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AppShell.h"
+#include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/UndoHistoryList.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
@@ -25,8 +27,22 @@ juce::int64 nextRedoTime (const VirodadStore::StateStore& store)
 }
 } // namespace
 
+// The store's middleware vetoes undo and redo while a session is live: the
+// session's own history steps instead, and a refusal there refreshes nothing.
+bool AppShell::stepCollabHistory (bool undoing)
+{
+    auto* session = cloudWorkflow->getSession();
+    if (!(undoing ? session->undo() : session->redo()))
+        return false;
+    updateUndoRedoButtons();
+    refreshArrangementAndMixerViews();
+    return true;
+}
+
 bool AppShell::performUndo()
 {
+    if (isCollabSessionActive())
+        return stepCollabHistory (true);
     auto& gestures = Virodad::PluginGestureUndo::instance();
     switch (Virodad::chooseUndoSide (store.canUndo(), newestUndoTime (store), gestures.canUndo(), gestures.peekUndoSerial()))
     {
@@ -49,6 +65,8 @@ bool AppShell::performUndo()
 
 bool AppShell::performRedo()
 {
+    if (isCollabSessionActive())
+        return stepCollabHistory (false);
     auto& gestures = Virodad::PluginGestureUndo::instance();
     switch (Virodad::chooseRedoSide (store.canRedo(), nextRedoTime (store), gestures.canRedo(), gestures.peekRedoSerial()))
     {

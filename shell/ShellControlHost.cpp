@@ -97,6 +97,12 @@ void ShellControlHost::movePlayheadTo (double beats)
 
 bool ShellControlHost::isTuningForkActive() { return shell.isTuningForkActive(); }
 void ShellControlHost::setTuningForkActive (bool active) { shell.setTuningForkActive (active); }
+
+void ShellControlHost::fitClipsToNewTempo()
+{
+    shell.refitAudioClipLengthsToTempo();
+    shell.refreshArrangementAndMixerViews();
+}
 double ShellControlHost::getTuningForkFrequency() { return shell.engine.testToneFrequency.load(); }
 bool ShellControlHost::isCountInEnabled() { return shell.values.countInEnabled; }
 void ShellControlHost::setCountInEnabled (bool enabled) { shell.setCountInEnabled (enabled); }

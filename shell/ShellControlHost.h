@@ -63,6 +63,7 @@ public:
     bool isCountingIn() override;
     double getPlayPositionSeconds() override;
     void movePlayheadTo (double beats) override;
+    void fitClipsToNewTempo() override;
     bool isTuningForkActive() override;
     void setTuningForkActive (bool active) override;
     double getTuningForkFrequency() override;

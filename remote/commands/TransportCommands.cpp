@@ -123,12 +123,15 @@ void addTransportCommands (ControlCommandExecutor& executor)
         return makeControlResult (juce::var (data));
     });
 
-    executor.add ("transport.setTempo", [&store] (const ControlCall& call)
+    executor.add ("transport.setTempo", [&store, &host] (const ControlCall& call)
     {
         double bpm = 0.0;
         if (! readStrictNumber (call.params, "bpm", bpm))
             return makeControlError ("INVALID_PARAM", "bpm must be numeric");
+        const auto before = store.getState().project.bpm;
         dispatchSetBpmAction (store, {juce::jlimit (20.0, 300.0, bpm), makeActionUndoInfo ("Set BPM", true, true)});
+        if (store.getState().project.bpm != before)
+            host.fitClipsToNewTempo();
         return makeControlResult();
     });
 }

@@ -3,7 +3,9 @@
 
 #include "shell/AppShell.h"
 
+#include "cloud/collab/CollabSession.h"
 #include "plugins/PluginGestureUndo.h"
+#include "shell/ops/CloudProjectWorkflow.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
 void AppShell::selectTrack (int trackIndex)
@@ -52,12 +54,28 @@ int AppShell::findTrackIndexForContent (const TrackContent* clip) const
     return -1;
 }
 
+bool AppShell::isCollabSessionActive() const
+{
+    const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+    return session != nullptr && session->isActive();
+}
+
+void AppShell::stopCollabSession()
+{
+    if (cloudWorkflow != nullptr && cloudWorkflow->getSession() != nullptr)
+        cloudWorkflow->leaveCloudCollab();
+}
+
 bool AppShell::canUndo() const
 {
+    if (isCollabSessionActive())
+        return !cloudWorkflow->getSession()->getHistory().undoStack.empty();
     return store.canUndo() || Virodad::PluginGestureUndo::instance().canUndo();
 }
 
 bool AppShell::canRedo() const
 {
+    if (isCollabSessionActive())
+        return !cloudWorkflow->getSession()->getHistory().redoStack.empty();
     return store.canRedo() || Virodad::PluginGestureUndo::instance().canRedo();
 }

@@ -296,6 +296,56 @@ TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
     shell = VirodadTest::makeShell (engine, devices, true);
 }
 
+// While a session is live the store refuses its own undo: the shell's undo
+// and redo step the session's history, and stopping the session gives the
+// store's history back.
+TEST_F (ShellControlCommands, UndoInALiveSessionStepsTheSessionsHistory)
+{
+    VirodadTest::FakeCloudStore cloud;
+    VirodadTest::FakeCloudServer rest{cloud.handler()};
+    VirodadTest::FakeCollabServer collab;
+    setenv ("TAVLUNE_CLOUD_BASE_URL", rest.baseUrl().toRawUTF8(), 1);
+    struct Unset
+    {
+        ~Unset() { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
+    } unset;
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
+    shell->collabSocketFactory = collab.factory ("owner", "owner");
+    const auto run = [this] (const juce::String& method, const juce::String& json = "{}") {
+        return shell->executeControlCommand (method, juce::JSON::parse (json));
+    };
+    const auto name = [this] { return shell->getStore().getState().tracks[0].name; };
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.setSessionToken", R"({"token": "tok-undo"})")["ok"]));
+    ASSERT_TRUE (static_cast<bool> (run ("track.setName", R"({"trackIndex": 0, "name": "Before"})")["ok"]));
+    ASSERT_FALSE (shell->isCollabSessionActive());
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.saveAs", R"({"name": "Undo song"})")["ok"]));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        return shell->isCollabSessionActive() && run ("collab.status")["data"]["connectionState"].toString() == "live";
+    }));
+    EXPECT_FALSE (shell->canUndo()) << "the session's history starts empty";
+
+    ASSERT_TRUE (static_cast<bool> (run ("track.setName", R"({"trackIndex": 0, "name": "During"})")["ok"]));
+    ASSERT_TRUE (shell->canUndo());
+    EXPECT_FALSE (shell->canRedo());
+    ASSERT_TRUE (shell->performUndo());
+    EXPECT_EQ (name(), "Before");
+    EXPECT_TRUE (shell->canRedo());
+    EXPECT_FALSE (shell->performUndo()) << "nothing older in the session";
+    EXPECT_EQ (name(), "Before");
+    ASSERT_TRUE (shell->performRedo());
+    EXPECT_EQ (name(), "During");
+
+    shell->stopCollabSession();
+    EXPECT_FALSE (shell->isCollabSessionActive());
+    EXPECT_FALSE (static_cast<bool> (run ("collab.status")["data"]["active"]));
+    EXPECT_TRUE (shell->canUndo()) << "the store's own history again";
+    ASSERT_TRUE (shell->performUndo());
+    EXPECT_NE (name(), "During");
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
+}
+
 TEST_F (ShellControlCommands, InjectedMidiArrivesAsFromADevice)
 {
     EXPECT_EQ (run ("test.midi.inject", R"({"note": 60})")["error"]["code"].toString(), "METHOD_NOT_FOUND");

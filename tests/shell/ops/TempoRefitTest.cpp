@@ -112,39 +112,53 @@ protected:
 };
 } // namespace
 
-TEST_F (TempoRefitShell, SetBpmFromTheToolbarRefitsTheLoadedClipThatStartsAtItsSample)
+// The toolbar's knob and the control command are the two ways a tempo is
+// set by hand; both refit the clip that plays its sample from the start.
+TEST_F (TempoRefitShell, SetBpmFromTheToolbarOrTheControlCommandRefitsTheLoadedClipThatStartsAtItsSample)
 {
     ASSERT_TRUE (songs().createDirectory());
     const auto file = songs().getChildFile ("refit.kelv");
     ASSERT_TRUE (file.replaceWithText (project (writeSample())));
-    auto* params = new juce::DynamicObject();
-    params->setProperty ("path", file.getFullPathName());
-    const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
-    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
-        auto* a = engineClip (512);
-        auto* b = engineClip (404);
-        return !shell->getProjectController().isLoading() && a != nullptr && b != nullptr && a->sampleLoaded
-               && b->sampleLoaded;
-    }, 10000));
-    ASSERT_NEAR (engineClip (512)->sampleLengthSeconds, 2.0, 1.0e-6);
+    const std::function<void()> doors[] = {
+        [this] { shell->getToolbar().bpmKnob.setValue (60.0, juce::sendNotificationSync); },
+        [this] {
+            auto* p = new juce::DynamicObject();
+            p->setProperty ("bpm", 60);
+            const auto reply = shell->executeControlCommand ("transport.setTempo", juce::var (p));
+            ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+        },
+    };
+    for (size_t door = 0; door < std::size (doors); ++door)
+    {
+        SCOPED_TRACE (door == 0 ? "toolbar knob" : "transport.setTempo");
+        auto* params = new juce::DynamicObject();
+        params->setProperty ("path", file.getFullPathName());
+        const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
+        ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+            auto* a = engineClip (512);
+            auto* b = engineClip (404);
+            return !shell->getProjectController().isLoading() && shell->getStore().getState().project.bpm == 120.0
+                   && a != nullptr && b != nullptr && a->sampleLoaded && b->sampleLoaded;
+        }, 10000));
+        ASSERT_NEAR (engineClip (512)->sampleLengthSeconds, 2.0, 1.0e-6);
 
-    // Typed or dragged, the knob's value goes out as "Set BPM".
-    shell->getToolbar().bpmKnob.setValue (60.0, juce::sendNotificationSync);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().project.bpm == 60.0; }));
+        doors[door]();
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().project.bpm == 60.0; }));
 
-    const auto& state = shell->getStore().getState();
-    const auto* fromStart = state.findContent (512);
-    const auto* trimmed = state.findContent (404);
-    ASSERT_NE (fromStart, nullptr);
-    ASSERT_NE (trimmed, nullptr);
-    EXPECT_NEAR (fromStart->lengthBeats, 2.0, 1.0e-6) << "2 s at 60 BPM";
-    EXPECT_DOUBLE_EQ (fromStart->startBeat, 4.0);
-    EXPECT_DOUBLE_EQ (trimmed->lengthBeats, 3.0) << "a trimmed clip keeps the user's length";
-    const auto labels = shell->getStore().getUndoLabels();
-    ASSERT_GE (labels.size(), 2);
-    EXPECT_EQ (labels[0], "Resize clip");
-    EXPECT_EQ (labels[1], "Set BPM");
-    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return std::abs (engineClip (512)->lengthBeats - 2.0) < 1.0e-6; }))
-        << "the engine's clip follows the store";
+        const auto& state = shell->getStore().getState();
+        const auto* fromStart = state.findContent (512);
+        const auto* trimmed = state.findContent (404);
+        ASSERT_NE (fromStart, nullptr);
+        ASSERT_NE (trimmed, nullptr);
+        EXPECT_NEAR (fromStart->lengthBeats, 2.0, 1.0e-6) << "2 s at 60 BPM";
+        EXPECT_DOUBLE_EQ (fromStart->startBeat, 4.0);
+        EXPECT_DOUBLE_EQ (trimmed->lengthBeats, 3.0) << "a trimmed clip keeps the user's length";
+        const auto labels = shell->getStore().getUndoLabels();
+        ASSERT_GE (labels.size(), 2);
+        EXPECT_EQ (labels[0], "Resize clip");
+        EXPECT_EQ (labels[1], "Set BPM");
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return std::abs (engineClip (512)->lengthBeats - 2.0) < 1.0e-6; }))
+            << "the engine's clip follows the store";
+    }
 }

@@ -144,6 +144,8 @@ private:
     void drawSidechainWire (juce::Graphics&, const WirePixels&, size_t k, const Edge&, const EdgeGeometry&);
     // The line's pieces (content coordinates) stroked in up to two layers (widths in content units),
     // each end carried on by capReach (content units) as a round cap would reach.
+    // A wire's glow (when lit or emphasised) and its line, wider with its activity.
+    void strokeWire (const WirePixels&, const WireStrokeCache::Pieces&, juce::Colour, float base, float activity, const Emphasis&);
     void strokePieces (const WirePixels&, const WireStrokeCache::Pieces&, std::initializer_list<Virodad::PolylineRaster::Layer>,
                        float capReach);
     // The flattening accuracy Graphics::strokePath would use in this context.

@@ -253,6 +253,19 @@ void RoutingGraphPanel::Canvas::strokePieces (const WirePixels& px, const WireSt
     }
 }
 
+void RoutingGraphPanel::Canvas::strokeWire (const WirePixels& px, const WireStrokeCache::Pieces& pieces, juce::Colour colour,
+                                            float base, float activity, const Emphasis& m)
+{
+    const float gl = juce::jlimit (0.0f, 1.0f, activity + m.glow);
+    // The glow and the line in one pass; both ends carried on as the line's round cap reaches
+    // (the glow's wider cap lies under the port and the arrow head).
+    const float core = base + m.extraWidth + 3.2f * activity;
+    if (gl > 0.01f)
+        strokePieces (px, pieces, {{base + m.extraWidth + 8 * gl, colour.withMultipliedAlpha (0.34f * gl)}, {core, colour}}, 0.5f * core);
+    else
+        strokePieces (px, pieces, {{core, colour}}, 0.5f * core);
+}
+
 void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const WirePixels& px, size_t k, const Edge& e, const EdgeGeometry& geo)
 {
     if (!geo.valid)
@@ -278,15 +291,7 @@ void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const WirePixels& p
         const float my = std::trunc (geo.start.y + (geo.end.y - geo.start.y) / 2 + 0.75f * geo.parallelOffset);
         label = {mx - 38, my - 9, 76, 18};
     }
-    const auto pieces = wireStrokes.get (k, WireStrokeCache::Stroke::plain, geo.path, strokeAccuracy (g));
-    const float gl = juce::jlimit (0.0f, 1.0f, activity + m.glow);
-    // The glow and the line in one pass; both ends carried on as the line's round cap reaches
-    // (the glow's wider cap lies under the port and the arrow head).
-    const float core = base + m.extraWidth + 3.2f * activity;
-    if (gl > 0.01f)
-        strokePieces (px, *pieces, {{base + m.extraWidth + 8 * gl, colour.withMultipliedAlpha (0.34f * gl)}, {core, colour}}, 0.5f * core);
-    else
-        strokePieces (px, *pieces, {{core, colour}}, 0.5f * core);
+    strokeWire (px, *wireStrokes.get (k, WireStrokeCache::Stroke::plain, geo.path, strokeAccuracy (g)), colour, base, activity, m);
     g.setColour (colour);
     g.fillPath (head);
     drawWireLabel (g, e.label, label, colour, m);

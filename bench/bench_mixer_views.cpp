@@ -22,6 +22,13 @@ namespace
 {
 namespace S = VirodadStore;
 
+// What an opaque window paints into: the platform's window peers back an opaque
+// window with an RGB image (an ARGB one only for per-pixel transparency).
+juce::Image windowImage()
+{
+    return juce::Image (juce::Image::RGB, 1920, 1080, true);
+}
+
 S::AppState bigProject()
 {
     auto state = S::makeDefaultAppState (128);
@@ -138,7 +145,7 @@ BENCHMARK (BM_RoutingSnapshotAndLayout)->Unit (benchmark::kMillisecond);
 static void BM_RoutingCanvasFullPaint (benchmark::State& state)
 {
     Views v;
-    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    juce::Image image = windowImage();
     for (auto _ : state)
     {
         v.routing->getCanvas().invalidateLayer();
@@ -152,7 +159,7 @@ BENCHMARK (BM_RoutingCanvasFullPaint)->Unit (benchmark::kMillisecond);
 static void BM_RoutingCanvasColdPaint (benchmark::State& state)
 {
     Views v;
-    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    juce::Image image = windowImage();
     for (auto _ : state)
     {
         v.routing->getCanvas().invalidateAllLayers();
@@ -167,7 +174,7 @@ static void BM_RoutingCanvasHoverFrame (benchmark::State& state)
 {
     Views v;
     auto& c = v.routing->getCanvas();
-    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    juce::Image image = windowImage();
     int t = 0;
     for (auto _ : state)
     {
@@ -186,7 +193,7 @@ BENCHMARK (BM_RoutingCanvasHoverFrame)->Unit (benchmark::kMillisecond);
 static void BM_RoutingCanvasMeterFrame (benchmark::State& state)
 {
     Views v;
-    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    juce::Image image = windowImage();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -212,7 +219,7 @@ static void BM_RoutingWireDragFrame (benchmark::State& state)
     const auto from = screen ("track:3", RoutingGraphPanel::PortKind::output);
     const auto top = screen ("bus:112", RoutingGraphPanel::PortKind::audioIn), bottom = screen ("bus:127", RoutingGraphPanel::PortKind::audioIn);
     c.mouseDown (VirodadTest::mouseEventOn (c, from));
-    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    juce::Image image = windowImage();
     float t = 0.0f;
     for (auto _ : state)
     {

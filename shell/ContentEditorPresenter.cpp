@@ -41,6 +41,8 @@ void ContentEditorPresenter::handleIntent (const ContentEditor::ContentEditorInt
             deps.setArrangementActiveContent (0);
         if (deps.container != nullptr)
             deps.container->clearActiveEditor();
+        if (deps.hideContentTab)
+            deps.hideContentTab();
     }
 }
 

@@ -208,3 +208,31 @@ TEST (ContentEditorPresenter, AClipThatRecordingCreatesDoesNotPullTheTabForward)
     EXPECT_EQ (rig.calls.joinIntoString ("|"), "reveal changed");
     EXPECT_EQ (rig.presenter->getPendingContent(), 0) << "another clip's selection ends the wait";
 }
+
+TEST (ContentEditorPresenter, DeselectAllEmptiesTheEditorsAndHidesTheTabWithoutAnUndoEntry)
+{
+    Rig r;
+    VirodadStore::StateStore store;
+    store.replaceState (stateWith ({Type::Notes}, {41}), true);
+    juce::int64 arrangementActive = -1;
+    int selectedCleared = 0;
+    ContentEditorPresenter::Dependencies d;
+    d.store = &store;
+    d.container = &r.container;
+    d.pianoRoll = &r.roll;
+    d.setSelectedContent = [&] (TrackContent* c) { selectedCleared += c == nullptr ? 1 : 0; };
+    d.setArrangementActiveContent = [&] (juce::int64 id) { arrangementActive = id; };
+    d.hideContentTab = [&r] { r.calls.add ("hide"); };
+    ContentEditorPresenter presenter (std::move (d));
+    r.container.setActiveEditor (&r.roll);
+    const auto undoBefore = store.getUndoHistory().size();
+
+    presenter.handleIntent (Virodad::ContentEditor::DeselectAllContentIntent{});
+
+    EXPECT_TRUE (store.getState().editorView.selectedContentIds.empty());
+    EXPECT_EQ (store.getUndoHistory().size(), undoBefore) << "deselecting makes no undo entry";
+    EXPECT_EQ (selectedCleared, 1);
+    EXPECT_EQ (arrangementActive, 0);
+    EXPECT_EQ (r.container.getActiveEditor(), nullptr);
+    EXPECT_EQ (r.calls, juce::StringArray ("hide"));
+}

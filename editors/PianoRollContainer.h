@@ -62,6 +62,10 @@ public:
     const PianoRollComponent& getRoll() const noexcept { return roll; }
     // The singing controls, which the piano roll keeps but never shows.
     std::vector<juce::Component*> getSingingControls();
+    // The singer's availability from the shell: the render status reads the
+    // text; the render controls follow the flag.
+    void setSingerStatus (bool available, const juce::String& text);
+    juce::String getSingerStatusText() const { return renderStatus.getText(); }
     PlaybackLoopBarComponent& getLoopBar() noexcept { return loopBar; }
     VelocityEditorComponent& getLane() noexcept { return lane; }
     juce::Button& getToolButton (int tool) { return *toolButtons[(size_t)juce::jlimit (0, 4, tool)]; }

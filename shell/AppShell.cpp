@@ -224,8 +224,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         write ("[STARTUP] --midi " + midiFile);
         importMidiFileAsClip (juce::File::getCurrentWorkingDirectory().getChildFile (midiFile), 0, 0.0);
     }
-    createStemController ({});
+    createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
+    refreshSingerStatus();
     constructed = true;
 
     // Phase 8: follow-ups, after the window shows.

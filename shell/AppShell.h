@@ -812,6 +812,12 @@ public:
     juce::String getAutomationParamName (int trackIndex, const juce::String& id);
     // Whether the track (-1: the master) has an automation lane for the id.
     bool hasAutomationFor (int trackIndex, const juce::String& parameterId) const;
+    // Built on it in the constructor; the rack's owner-keyed one goes through it.
+    std::function<bool (int trackIndex, const juce::String& parameterId)> trackHasAutomation;
+    // -1 for the master; the owner's index inside the track list, else the
+    // index of its track id; a negative index without an id: the selected
+    // track; -2 when it names no track.
+    int automationTrackOf (const Virodad::Rack::RackOwner& owner) const;
     juce::String formatAutomationValue (int trackIndex, const juce::String& id, float normalised);
     std::optional<float> parseAutomationValueText (int trackIndex, const juce::String& id, const juce::String& text);
     float getAutomationBaselineValue (int trackIndex, const juce::String& id);
@@ -1030,11 +1036,17 @@ public:
     // "Extracting Stems"); a progress below 0 is indeterminate.
     void showDemucsInstallOverlay (const juce::String& text, double progress);
     void showDemucsSeparationOverlay (const juce::String& text, double progress);
+    // Hides the overlay, forgets its cancel action, restores "Cancel".
     void hideLoadingOverlay();
-    LoadingOverlay* getStemOverlay() const noexcept { return stemOverlay.get(); }
+    // The overlay both of them and the local singing runtime show (shell/ops/AppShellProgressOverlay.cpp).
+    void showProgressOverlay (const juce::String& title, const juce::String& text, double progress,
+                              std::function<void()> onCancel, bool cancelShown, bool cancelEnabled);
+    LoadingOverlay* getProgressOverlay() const noexcept { return progressOverlay.get(); }
     Virodad::StemSeparationController* getStemController() const noexcept { return stemController.get(); }
     // Where pip and the bootstrap download from (the settings' values).
     void setStemRuntimeSources (const Virodad::StemRuntimeSources& sources);
+    // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
+    Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
     // The clip's own audio file, else its decoded audio written into the
     // project's samples; an empty file when it has none.
     juce::File clipSourceAudioFile (const TrackContent& clip);
@@ -1043,6 +1055,13 @@ public:
     // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
     void createSoulXRuntime();
     Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept { return soulXRuntime.get(); }
+    // "Preparing SoulX Singer": Cancel shows while the runtime installs or
+    // starts its server and calls its cancel once.
+    void showSoulXProgressOverlay (const juce::String& text, double progress);
+    // The singer's availability in the shell and the piano roll's singing controls.
+    void refreshSingerStatus();
+    bool isSingerAvailable() const noexcept { return singerAvailable; }
+    const juce::String& getSingerStatusText() const noexcept { return singerStatusText; }
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
     // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
     // what their choices do (item ids as the menus number them).
@@ -1581,11 +1600,13 @@ private:
     std::unique_ptr<Virodad::ModelCacheCheck> modelCacheCheck;
     void createStemController (const Virodad::StemRuntimeSources& sources);
     void showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install);
-    std::unique_ptr<LoadingOverlay> stemOverlay;
+    std::unique_ptr<LoadingOverlay> progressOverlay;
     std::unique_ptr<Virodad::StemSeparationController> stemController; // shut down in tearDown
     // The local singing runtime's state, from construction to tear-down
     // (shell/ops/AppShellSoulXRuntime.cpp); its shutdown joins its workers.
     std::unique_ptr<Virodad::SoulXLocalRuntimeController> soulXRuntime;
+    bool singerAvailable = false;
+    juce::String singerStatusText;
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;

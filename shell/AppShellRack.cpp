@@ -92,8 +92,12 @@ void AppShell::wireRack()
         const int t = trackOf (o);
         return t < 0 ? std::vector<Virodad::ModulatorSourceEntry>{} : listModulatorSources (t);
     };
-    rackTab.hasAutomationFor = [this, trackOf] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
-        return hasAutomationFor (trackOf (o), id);
+    // The two has-automation questions: by track index, and by rack owner
+    // (the master, else its index while it lies in the track list, else the
+    // track its id names; an owner naming no track has none).
+    trackHasAutomation = [this] (int index, const juce::String& id) { return hasAutomationFor (index, id); };
+    rackTab.hasAutomationFor = [this] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
+        return trackHasAutomation (automationTrackOf (o), id);
     };
     rackTab.chooseModulatorSource = [this, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
         if (const int t = trackOf (o); t >= 0)

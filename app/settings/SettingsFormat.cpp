@@ -579,6 +579,19 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     if (v.recordingBitDepth != 16 && v.recordingBitDepth != 24 && v.recordingBitDepth != 32)
         v.recordingBitDepth = 24;
 
+    if (const auto* stems = root.getChildByName ("StemRuntimeSources"))
+    {
+        auto& d = v.stemDownloads;
+        d.bootstrapUrl = stems->getStringAttribute ("bootstrapUrl");
+        d.bootstrapSha256 = stems->getStringAttribute ("bootstrapSha256");
+        d.perVersionBaseUrl = stems->getStringAttribute ("perVersionBaseUrl");
+        d.torchIndexUrl = stems->getStringAttribute ("torchIndexUrl");
+        d.perVersionSha256.clear();
+        for (const auto* entry : stems->getChildWithTagNameIterator ("PipBootstrap"))
+            if (entry->getStringAttribute ("version").isNotEmpty())
+                d.perVersionSha256.set (entry->getStringAttribute ("version"), entry->getStringAttribute ("sha256"));
+    }
+
     if (const auto* device = root.getChildByName ("DEVICESETUP"))
         v.deviceSetup = std::make_shared<juce::XmlElement> (*device);
 }
@@ -803,6 +816,24 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const 
         auto* c = tabs->createNewChildElement ("Tab");
         c->setAttribute ("strip", strip);
         c->setAttribute ("name", name);
+    }
+    if (const auto& d = v.stemDownloads; d.bootstrapUrl.isNotEmpty() || d.bootstrapSha256.isNotEmpty()
+                                         || d.perVersionBaseUrl.isNotEmpty() || d.torchIndexUrl.isNotEmpty()
+                                         || d.perVersionSha256.size() > 0)
+    {
+        auto* stems = e.createNewChildElement ("StemRuntimeSources");
+        for (const auto& [name, value] : {std::pair<const char*, const juce::String*> {"bootstrapUrl", &d.bootstrapUrl},
+                                          {"bootstrapSha256", &d.bootstrapSha256},
+                                          {"perVersionBaseUrl", &d.perVersionBaseUrl},
+                                          {"torchIndexUrl", &d.torchIndexUrl}})
+            if (value->isNotEmpty())
+                stems->setAttribute (name, *value);
+        for (int i = 0; i < d.perVersionSha256.size(); ++i)
+        {
+            auto* entry = stems->createNewChildElement ("PipBootstrap");
+            entry->setAttribute ("version", d.perVersionSha256.getAllKeys()[i]);
+            entry->setAttribute ("sha256", d.perVersionSha256.getAllValues()[i]);
+        }
     }
     if (v.deviceSetup != nullptr)
         e.addChildElement (new juce::XmlElement (*v.deviceSetup));

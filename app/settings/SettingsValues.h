@@ -188,6 +188,13 @@ struct SettingsValues
     juce::String cloudAccountCoverHash;
     juce::String duRedivLastSysExFile, duRedivLastRomDirectory, zezarEzozoLastProfileFile, zezarEzozoLastSysExFile;
     bool gpuAcceleration = false;
+    // Where the stem runtime's installation downloads from ("StemRuntimeSources");
+    // empty texts keep the built-in values. Checked where they are used.
+    struct StemDownloads
+    {
+        juce::String bootstrapUrl, bootstrapSha256, perVersionBaseUrl, torchIndexUrl;
+        juce::StringPairArray perVersionSha256; // "3.8" -> hex
+    } stemDownloads;
 
     // Lists of other owners, kept as the file holds them.
     std::vector<KeyBindingEntry> keyBindings;

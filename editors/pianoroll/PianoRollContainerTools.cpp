@@ -578,4 +578,12 @@ void PianoRollContainer::buildSingingControls()
         addChildComponent (*c); // the piano roll never shows lyrics
     }
 }
+
+void PianoRollContainer::setSingerStatus (bool available, const juce::String& text)
+{
+    renderStatus.setText (text.isNotEmpty() ? text : juce::String (available ? "Singer available" : ""), juce::dontSendNotification);
+    renderStatus.setTooltip (text);
+    for (juce::Component* c : {(juce::Component*) &autoRenderButton, (juce::Component*) &createSampleButton})
+        c->setEnabled (available);
+}
 } // namespace Virodad

@@ -28,6 +28,19 @@ struct StemRuntimeSources
     juce::String perVersionDigest (const juce::String& version) const;
 };
 
+// The sources as the settings file gives them, before they are checked.
+struct StemSourceSettings
+{
+    juce::String bootstrapUrl, bootstrapSha256, perVersionBaseUrl, torchIndexUrl;
+    std::map<juce::String, juce::String> perVersionSha256; // "3.8" -> hex
+};
+
+// The built-in sources with what the settings may change: an address must be
+// accepted below, a digest must be 64 hexadecimal digits and a version
+// "major.minor"; an address without a valid digest is dropped with it (its
+// download would run unchecked). Each refused value adds a line to refused.
+StemRuntimeSources stemRuntimeSourcesFrom (const StemSourceSettings& settings, juce::StringArray& refused);
+
 // Only https reaches the network; plain http is taken for the loopback
 // interface alone (a local mirror).
 bool isAcceptedDownloadAddress (const juce::String& address);

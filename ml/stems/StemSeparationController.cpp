@@ -317,6 +317,11 @@ void ensureRuntimeReady (const StatePtr& state, int trackIndex, juce::int64 cont
 }
 } // namespace
 
+StemRuntimeSources StemSeparationController::getRuntimeSources() const
+{
+    return state != nullptr ? state->sources : StemRuntimeSources{};
+}
+
 StemSeparationController::StemSeparationController (Callbacks callbacks, StemRuntimeSources sources)
     : state (std::make_shared<State>())
 {

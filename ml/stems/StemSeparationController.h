@@ -57,6 +57,9 @@ public:
     // Stops the workers and waits for them; later posts do nothing. Repeatable.
     void shutdown();
 
+    // Where the next installation downloads from (fixed at construction).
+    StemRuntimeSources getRuntimeSources() const;
+
     // The consent dialog's text.
     static const char* consentText();
 

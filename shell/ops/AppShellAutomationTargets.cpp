@@ -592,3 +592,19 @@ bool AppShell::hasAutomationFor (int trackIndex, const juce::String& parameterId
     const auto* track = engine.getTrack (trackIndex);
     return track != nullptr && track->hasAutomation (parameterId);
 }
+
+int AppShell::automationTrackOf (const Virodad::Rack::RackOwner& owner) const
+{
+    if (owner.isMaster())
+        return -1;
+    const auto& state = store.getState();
+    if (juce::isPositiveAndBelow (owner.trackIndex, (int) state.tracks.size()))
+        return owner.trackIndex;
+    if (owner.trackId != 0)
+    {
+        const int found = state.findTrackIndex (owner.trackId);
+        return found >= 0 ? found : -2;
+    }
+    // The rack's convention: a negative index without an id is the selected track.
+    return owner.trackIndex < 0 && currentTrackIndex >= 0 ? currentTrackIndex : -2;
+}

@@ -1,10 +1,13 @@
-// The shell's side of the local singing runtime: the controller it owns and
-// the resources folder the singer's dictionary look-up searches.
+// The shell's side of the local singing runtime: the controller it owns with
+// its eight callbacks, the "Preparing SoulX Singer" overlay, the singer's
+// status as the shell and the piano roll show it, and the resources folder
+// the singer's dictionary look-up searches.
 
 #include "shell/AppShell.h"
 
 #include "ml/singer/SingerPhonemes.h"
 #include "shell/ResourcesDirectory.h"
+#include "widgets/ThemedDialog.h"
 
 void AppShell::createSoulXRuntime()
 {
@@ -12,13 +15,66 @@ void AppShell::createSoulXRuntime()
 
     // Every callable holds a weak reference: once the shell is gone it does
     // nothing (or answers "shutting down").
-    juce::WeakReference<AppShell> weak (this);
+    const juce::WeakReference<AppShell> weak (this);
     Virodad::SoulXLocalRuntimeController::Callbacks cb;
     cb.pythonExecutable = [weak] { return weak != nullptr ? weak->findPythonExecutable() : juce::File(); };
-    cb.setStatusText = [weak] (const juce::String& text) {
+    cb.setStatusText = [weak] (const juce::String& text)
+    {
         if (weak != nullptr)
-            weak->showStatus (text);
+            weak->statusLabel.setText (text, juce::dontSendNotification);
+    };
+    cb.showMessage = [weak] (const juce::String& title, const juce::String& text)
+    {
+        if (weak != nullptr)
+            weak->showShellMessage (title, text);
+    };
+    cb.askOkCancel = [weak] (const juce::String& title, const juce::String& text, std::function<void (bool)> answer,
+                             const juce::String& ok, const juce::String& cancel)
+    {
+        if (weak != nullptr)
+            Virodad::ThemedDialog::showOkCancel (title, text, std::move (answer), weak.get(), ok, cancel);
+    };
+    cb.showProgress = [weak] (const juce::String& text, double progress)
+    {
+        if (weak != nullptr)
+            weak->showSoulXProgressOverlay (text, progress);
+    };
+    cb.hideProgress = [weak]
+    {
+        if (weak != nullptr)
+            weak->hideLoadingOverlay();
+    };
+    cb.stateChanged = [weak]
+    {
+        if (weak != nullptr)
+            weak->refreshSingerStatus();
     };
     cb.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
     soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
+}
+
+void AppShell::showSoulXProgressOverlay (const juce::String& text, double progress)
+{
+    const auto* runtime = soulXRuntime.get();
+    const bool running = runtime != nullptr && (runtime->isInstalling() || runtime->isStartingServer());
+    const bool cancelAsked = runtime != nullptr && runtime->isCancelRequested();
+    showProgressOverlay ("Preparing SoulX Singer", text, progress,
+                         [weak = juce::WeakReference<AppShell> (this)]
+                         {
+                             if (weak != nullptr && weak->soulXRuntime != nullptr)
+                                 weak->soulXRuntime->cancel();
+                         },
+                         running, ! cancelAsked);
+}
+
+void AppShell::refreshSingerStatus()
+{
+    // The answer is not shown; asking keeps the runtime's own view current.
+    if (soulXRuntime != nullptr && ! soulXRuntime->isReady())
+        soulXRuntime->isRuntimeAvailable();
+    // This build renders no singing voice: the singer stays unavailable, with
+    // the pronouncing dictionary's complaint when it is missing.
+    singerStatusText = Virodad::checkCmuDictResource();
+    singerAvailable = false;
+    pianoRoll.setSingerStatus (singerAvailable, singerStatusText);
 }

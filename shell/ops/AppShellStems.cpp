@@ -209,6 +209,19 @@ void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
     stemController = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
 }
 
+Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const
+{
+    const auto& d = values.stemDownloads;
+    Virodad::StemSourceSettings texts{d.bootstrapUrl, d.bootstrapSha256, d.perVersionBaseUrl, d.torchIndexUrl, {}};
+    for (int i = 0; i < d.perVersionSha256.size(); ++i)
+        texts.perVersionSha256[d.perVersionSha256.getAllKeys()[i]] = d.perVersionSha256.getAllValues()[i];
+    juce::StringArray refused;
+    auto sources = Virodad::stemRuntimeSourcesFrom (texts, refused);
+    for (const auto& line : refused)
+        Virodad::AppLog::write ("[WARN] DemucsInstall - Setting ignored: " + line + ".");
+    return sources;
+}
+
 void AppShell::setStemRuntimeSources (const Virodad::StemRuntimeSources& sources)
 {
     // Taken by the next installation; a running one keeps its own.
@@ -221,35 +234,20 @@ void AppShell::setStemRuntimeSources (const Virodad::StemRuntimeSources& sources
 
 void AppShell::showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install)
 {
-    if (stemOverlay == nullptr)
-    {
-        stemOverlay = std::make_unique<LoadingOverlay>();
-        addChildComponent (*stemOverlay, -1);
-    }
-    stemOverlay->setTitle (title);
-    stemOverlay->setStatus (text);
-    stemOverlay->setProgress (progress < 0.0 ? -1.0 : juce::jmin (1.0, progress), progress < 0.0);
-    stemOverlay->setProgressBarVisible (true);
-    stemOverlay->cancelButton.onClick = [weak = juce::WeakReference<AppShell> (this), install]
-    {
-        if (weak == nullptr || weak->stemController == nullptr)
-            return;
-        if (install)
-            weak->stemController->cancelRuntimeInstall();
-        else
-            weak->stemController->cancelStemExtraction();
-    };
-    const bool running = stemController != nullptr
-                         && (install ? stemController->isRuntimeInstallRunning() : stemController->isStemExtractionRunning());
-    const bool cancelAsked = stemController != nullptr
-                             && (install ? stemController->isRuntimeInstallCancelRequested()
-                                         : stemController->isStemExtractionCancelRequested());
-    stemOverlay->cancelButton.setVisible (running);
-    stemOverlay->cancelButton.setEnabled (!cancelAsked);
-    stemOverlay->setBounds (getLocalBounds());
-    stemOverlay->setVisible (true);
-    stemOverlay->toFront (false);
-    stemOverlay->repaint();
+    const auto* c = stemController.get();
+    const bool running = c != nullptr && (install ? c->isRuntimeInstallRunning() : c->isStemExtractionRunning());
+    const bool cancelAsked = c != nullptr && (install ? c->isRuntimeInstallCancelRequested() : c->isStemExtractionCancelRequested());
+    showProgressOverlay (title, text, progress,
+                         [weak = juce::WeakReference<AppShell> (this), install]
+                         {
+                             if (weak == nullptr || weak->stemController == nullptr)
+                                 return;
+                             if (install)
+                                 weak->stemController->cancelRuntimeInstall();
+                             else
+                                 weak->stemController->cancelStemExtraction();
+                         },
+                         running, ! cancelAsked);
 }
 
 void AppShell::showDemucsInstallOverlay (const juce::String& text, double progress)
@@ -260,15 +258,6 @@ void AppShell::showDemucsInstallOverlay (const juce::String& text, double progre
 void AppShell::showDemucsSeparationOverlay (const juce::String& text, double progress)
 {
     showStemOverlay ("Extracting Stems", text, progress, false);
-}
-
-void AppShell::hideLoadingOverlay()
-{
-    if (stemOverlay == nullptr)
-        return;
-    stemOverlay->setVisible (false);
-    stemOverlay->cancelButton.onClick = nullptr;
-    stemOverlay->cancelButton.setButtonText ("Cancel");
 }
 
 juce::File AppShell::clipSourceAudioFile (const TrackContent& clip)

@@ -6,6 +6,7 @@
 #include "shell/AppShell.h"
 
 #include "instruments/InternalInstrumentRegistry.h"
+#include "shell/ops/ClipToMidiOptionsContent.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
@@ -65,14 +66,14 @@ bool hasInstrument (const juce::String& id)
     return found != registry.end() && found->second.available;
 }
 
-// The two new ids, the track after the source (or at the end), named base + " (MIDI)".
+// The two new ids and the named track after the source (or at the end).
 struct NewTrack
 {
     juce::int64 trackId = 0, clipId = 0;
     int index = -1;
 };
 
-NewTrack addTranscribedTrack (VirodadStore::StateStore& store, juce::int64 sourceTrackId, const juce::String& base)
+NewTrack addTranscribedTrack (VirodadStore::StateStore& store, juce::int64 sourceTrackId, const juce::String& name)
 {
     NewTrack made;
     made.trackId = store.nextEntityId();
@@ -87,13 +88,13 @@ NewTrack addTranscribedTrack (VirodadStore::StateStore& store, juce::int64 sourc
     store.dispatch (add);
     made.index = store.getState().findTrackIndex (made.trackId);
     if (made.index >= 0)
-        store.dispatch (VirodadStore::SetTrackNameAction{made.index, base + " (MIDI)",
+        store.dispatch (VirodadStore::SetTrackNameAction{made.index, name,
                                                          VirodadStore::makeActionUndoInfo ("Rename track", true, false)});
     return made;
 }
 
 void addTranscribedClip (VirodadStore::StateStore& store, const NewTrack& track, const VirodadStore::ContentState& source,
-                         const juce::String& base, const juce::var& notes)
+                         const juce::String& name, const juce::var& notes)
 {
     VirodadStore::CreateContentAction create;
     create.trackIndex = track.index;
@@ -101,7 +102,7 @@ void addTranscribedClip (VirodadStore::StateStore& store, const NewTrack& track,
     create.type = 0;
     create.startBeat = source.startBeat;
     create.lengthBeats = source.lengthBeats;
-    create.name = base + " (MIDI)";
+    create.name = name;
     create.sampleRate = 44100.0;
     create.contentId = track.clipId;
     create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
@@ -164,17 +165,17 @@ void AppShell::convertClipToNotesClip (int trackIndex, TrackContent* clip)
         if (safe != nullptr && ! safe->shuttingDown)
             safe->startClipTranscription (source, choice);
     };
-    auto remembered = rememberedTranscription;
-    if (! transcriptionBackend.notes)
-        remembered.drums = true;
-    else if (! transcriptionBackend.drums)
-        remembered.drums = false;
-    if (remembered.drumTarget == DrumAudioToMidi::DrumMidiTarget::drumKit && ! hasInstrument ("drums"))
-        remembered.drumTarget = DrumAudioToMidi::DrumMidiTarget::analogDrums;
     if (transcriptionOptionsPrompt)
+    {
         transcriptionOptionsPrompt (source, std::move (answer));
-    else
-        answer (remembered); // the options dialog is not part of this build: the last choice stands
+        return;
+    }
+    auto options = std::make_unique<Virodad::ClipToMidiOptionsContent> (
+        rememberedTranscription, Virodad::ClipToMidiOptionsContent::Availability{static_cast<bool> (transcriptionBackend.notes),
+                                                                                 static_cast<bool> (transcriptionBackend.drums),
+                                                                                 hasInstrument ("drums")});
+    options->onConvert = std::move (answer);
+    launchDialog (std::move (options), title, false, this);
 }
 
 void AppShell::startClipTranscription (const Virodad::TranscriptionSource& source, const Virodad::TranscriptionChoice& choice)
@@ -263,13 +264,13 @@ void AppShell::createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce:
     const auto base = baseNameOf (clip);
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, title);
-        const auto made = addTranscribedTrack (store, sourceTrackId, base);
+        const auto made = addTranscribedTrack (store, sourceTrackId, base + " (MIDI)");
         if (made.index < 0)
             return;
         store.dispatch (VirodadStore::LoadInternalInstrumentAction{
             made.index, hasInstrument ("piano") ? "piano" : "synth", {},
             VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false)});
-        addTranscribedClip (store, made, clip, base, built.notes);
+        addTranscribedClip (store, made, clip, base + " (MIDI)", built.notes);
         if (! bendLanes.isVoid())
             store.dispatch (VirodadStore::SetContentClipAutomationAction{
                 made.clipId, bendLanes, VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false)});
@@ -295,14 +296,14 @@ void AppShell::createTrackFromTranscribedDrums (juce::int64 sourceTrackId, juce:
     const auto base = baseNameOf (clip);
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, title);
-        const auto made = addTranscribedTrack (store, sourceTrackId, base);
+        const auto made = addTranscribedTrack (store, sourceTrackId, base + " (Drums)");
         if (made.index < 0)
             return;
         if (target != DrumAudioToMidi::DrumMidiTarget::generalMidi)
             store.dispatch (VirodadStore::LoadInternalInstrumentAction{
                 made.index, target == DrumAudioToMidi::DrumMidiTarget::analogDrums ? "analogdrums" : "drums", {},
                 VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false)});
-        addTranscribedClip (store, made, clip, base, notes);
+        addTranscribedClip (store, made, clip, base + " (Drums)", notes);
     }
     refreshArrangement();
 }

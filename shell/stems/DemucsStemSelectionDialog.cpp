@@ -20,7 +20,12 @@ DemucsStemSelectionDialog::DemucsStemSelectionDialog()
     drums.setTooltip ("Separate the drums into their own track.");
     bass.setTooltip ("Separate the bass into its own track.");
     instruments.setTooltip ("Separate everything else into its own track.");
-    vocals.setToggleState (true, juce::dontSendNotification);
+    // The selection's own defaults: all four stems.
+    const Selection defaults;
+    vocals.setToggleState (defaults.vocals, juce::dontSendNotification);
+    drums.setToggleState (defaults.drums, juce::dontSendNotification);
+    bass.setToggleState (defaults.bass, juce::dontSendNotification);
+    instruments.setToggleState (defaults.instruments, juce::dontSendNotification);
     for (auto* t : {&vocals, &drums, &bass, &instruments})
         addAndMakeVisible (*t);
     quality.addItem ("Fast", 1);

@@ -194,6 +194,10 @@ TEST_F (SettingsFileFixture, EveryPreferenceSurvivesASaveAndALoad)
     v.deviceSetup = std::make_shared<juce::XmlElement> ("DEVICESETUP");
     v.deviceSetup->setAttribute ("deviceType", "ALSA");
     v.gpuAcceleration = true;
+    v.stemDownloads.bootstrapUrl = "https://mirror.example/get-pip.py";
+    v.stemDownloads.bootstrapSha256 = juce::String::repeatedString ("ab", 32);
+    v.stemDownloads.perVersionSha256.set ("3.8", juce::String::repeatedString ("cd", 32));
+    v.stemDownloads.perVersionSha256.set ("3.7", juce::String::repeatedString ("ef", 32));
     settings.remotePassword = "s3cret";
 
     ASSERT_TRUE (settings.save (v, context));
@@ -257,6 +261,11 @@ TEST_F (SettingsFileFixture, EveryPreferenceSurvivesASaveAndALoad)
     ASSERT_NE (back.deviceSetup, nullptr);
     EXPECT_EQ (back.deviceSetup->getStringAttribute ("deviceType"), "ALSA");
     EXPECT_TRUE (back.gpuAcceleration);
+    EXPECT_EQ (back.stemDownloads.bootstrapUrl, v.stemDownloads.bootstrapUrl);
+    EXPECT_EQ (back.stemDownloads.bootstrapSha256, v.stemDownloads.bootstrapSha256);
+    EXPECT_TRUE (back.stemDownloads.torchIndexUrl.isEmpty()) << "an unset address stays unset";
+    EXPECT_EQ (back.stemDownloads.perVersionSha256.size(), 2);
+    EXPECT_EQ (back.stemDownloads.perVersionSha256["3.7"], juce::String::repeatedString ("ef", 32));
 
     // A second save of what was loaded writes the same bytes.
     const auto first = file.loadFileAsString();

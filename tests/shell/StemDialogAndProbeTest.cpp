@@ -69,10 +69,14 @@ TEST (DemucsStemSelectionDialog, TheNoteFollowsTheChosenModelAndNoStemKeepsItOpe
     dialog.quality.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (dialog.getInformationText(), "First use downloads the model (~300 MB, one time).");
 
+    // It opens with all four stems and the fast model.
+    const auto opened = dialog.currentSelection();
+    EXPECT_TRUE (opened.vocals && opened.drums && opened.bass && opened.instruments);
     int confirmed = 0;
     DemucsStemSelectionDialog::Selection chosen;
     dialog.onConfirm = [&] (const DemucsStemSelectionDialog::Selection& s) { ++confirmed; chosen = s; };
-    dialog.vocals.setToggleState (false, juce::dontSendNotification);
+    for (auto* t : {&dialog.vocals, &dialog.drums, &dialog.bass, &dialog.instruments})
+        t->setToggleState (false, juce::dontSendNotification);
     dialog.confirm();
     EXPECT_EQ (confirmed, 0);
     EXPECT_TRUE (dialog.extractButton.isEnabled());

@@ -225,6 +225,20 @@ TEST_F (StemExtraction, FailuresExplainThemselves)
     }
 }
 
+// 400 lines of 61 characters: the captured log is cut back to its last 4000
+// characters whenever it passes 8000, so the output keeps the newest lines only.
+TEST_F (StemExtraction, AChattyRunKeepsOnlyTheTailOfItsLog)
+{
+    const auto done = separate ({}, "export FAKE_DEMUCS_CHATTER=400\nexport FAKE_DEMUCS_SOURCES=vocals");
+    EXPECT_FALSE (done.success) << "three stems are missing, so the log is the user's to read";
+    EXPECT_LE (done.details.length(), 8000);
+    EXPECT_GT (done.details.length(), 4000 - 61);
+    EXPECT_FALSE (done.details.contains ("chatter 00000 ")) << "the oldest lines went";
+    EXPECT_TRUE (done.details.contains ("chatter 00399 " + juce::String::repeatedString ("x", 46)));
+    EXPECT_FALSE (done.details.contains ("chatter 00200 ")) << "cut again and again: the last cut keeps about 65 lines";
+    EXPECT_TRUE (log.contains ("[VERBOSE] DemucsExtract - chatter 00000 ")) << "every line still reaches the application log";
+}
+
 TEST_F (StemExtraction, CancelKillsTheChildWithinAFewPolls)
 {
     std::atomic<juce::uint32> cancelledAt{0};

@@ -59,6 +59,55 @@ TEST (StemRuntimeSources, OnlyHttpsOrTheLoopbackIsDownloadedFrom)
         EXPECT_EQ (Virodad::isAcceptedDownloadAddress (address), accepted) << address;
 }
 
+// The settings' sources: each case changes one value and names what comes out
+// (an address, its digest) or the refusal that keeps the built-in one.
+TEST (StemRuntimeSources, SettingsAreTakenOnlyWithHttpsAndADigest)
+{
+    const juce::String hex (juce::String::repeatedString ("ab", 32)), upper = hex.toUpperCase();
+    struct Case
+    {
+        const char* name;
+        Virodad::StemSourceSettings settings;
+        juce::String bootstrapUrl, bootstrapSha256, perVersionBase, digest38, torchIndex;
+        int refusals;
+    };
+    const Virodad::StemRuntimeSources builtIn;
+    const Case cases[] = {
+        {"nothing set", {}, builtIn.bootstrapUrl, "", builtIn.perVersionBaseUrl, "", builtIn.torchIndexUrl, 0},
+        {"a mirror with its digest", {"https://mirror.example/get-pip.py", upper, "https://mirror.example/", "", {{"3.8", hex}}},
+         "https://mirror.example/get-pip.py", hex, "https://mirror.example/", hex, builtIn.torchIndexUrl, 0},
+        {"the built-in address with a digest", {"", hex, "", "", {}}, builtIn.bootstrapUrl, hex, builtIn.perVersionBaseUrl, "",
+         builtIn.torchIndexUrl, 0},
+        {"plain http elsewhere", {"http://mirror.example/get-pip.py", hex, "", "", {}}, builtIn.bootstrapUrl, "",
+         builtIn.perVersionBaseUrl, "", builtIn.torchIndexUrl, 1},
+        {"an address without a digest", {"https://mirror.example/get-pip.py", "", "", "", {}}, builtIn.bootstrapUrl, "",
+         builtIn.perVersionBaseUrl, "", builtIn.torchIndexUrl, 1},
+        {"a short digest", {"https://mirror.example/get-pip.py", "abc123", "", "", {}}, builtIn.bootstrapUrl, "",
+         builtIn.perVersionBaseUrl, "", builtIn.torchIndexUrl, 1},
+        {"a digest of other letters", {"", juce::String::repeatedString ("zz", 32), "", "", {}}, builtIn.bootstrapUrl, "",
+         builtIn.perVersionBaseUrl, "", builtIn.torchIndexUrl, 1},
+        {"per-version digests under an http base go with it", {"", "", "http://mirror.example/", "", {{"3.8", hex}}},
+         builtIn.bootstrapUrl, "", builtIn.perVersionBaseUrl, "", builtIn.torchIndexUrl, 1},
+        {"a version that is no version", {"", "", "", "", {{"3.8/../../x", hex}, {"3.9", "nope"}, {"3.8", hex}}},
+         builtIn.bootstrapUrl, "", builtIn.perVersionBaseUrl, hex, builtIn.torchIndexUrl, 2},
+        {"a wheel index on the loopback", {"", "", "", "http://127.0.0.1:9000/whl", {}}, builtIn.bootstrapUrl, "",
+         builtIn.perVersionBaseUrl, "", "http://127.0.0.1:9000/whl", 0},
+        {"a wheel index over http", {"", "", "", "http://download.example/whl", {}}, builtIn.bootstrapUrl, "",
+         builtIn.perVersionBaseUrl, "", builtIn.torchIndexUrl, 1},
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray refused;
+        const auto s = Virodad::stemRuntimeSourcesFrom (c.settings, refused);
+        EXPECT_EQ (s.bootstrapUrl, c.bootstrapUrl) << c.name;
+        EXPECT_EQ (s.bootstrapSha256, c.bootstrapSha256) << c.name;
+        EXPECT_EQ (s.perVersionBaseUrl, c.perVersionBase) << c.name;
+        EXPECT_EQ (s.perVersionDigest ("3.8"), c.digest38) << c.name;
+        EXPECT_EQ (s.torchIndexUrl, c.torchIndex) << c.name;
+        EXPECT_EQ (refused.size(), c.refusals) << c.name << ": " << refused.joinIntoString ("; ");
+    }
+}
+
 juce::String pythonVersion()
 {
     juce::ChildProcess p;

@@ -240,6 +240,30 @@ TEST_F (AutomationTargets, LanesWithPointsAreMarkedTheLegacyVolumeIdToo)
     EXPECT_FALSE (shell->hasAutomationFor (100, "effect:1:timeL"));
     EXPECT_FALSE (shell->hasAutomationFor (128, "effect:1:timeL"));
     EXPECT_FALSE (shell->hasAutomationFor (-2, "effect:1:timeL"));
+
+    // The same question as the rack asks it, by owner: an index outside the
+    // track list falls back to the owner's track id; an owner naming no track says no.
+    const auto trackId = shell->getStore().getState().tracks[(size_t) track].trackId;
+    const struct
+    {
+        const char* name;
+        RackOwner owner;
+        bool has;
+    } owners[] = {
+        {"by index", RackOwner::track (0, track), true},
+        {"by id past the list", RackOwner::track (trackId, 90), true},
+        {"a stale index, then a gone id", RackOwner::track (trackId + 999, 90), false},
+        {"the master", RackOwner::master(), false},
+    };
+    auto& ask = shell->getRackTab().hasAutomationFor;
+    ASSERT_TRUE (ask != nullptr);
+    ASSERT_TRUE (shell->trackHasAutomation != nullptr);
+    EXPECT_TRUE (shell->trackHasAutomation (track, "effect:1:timeL"));
+    for (const auto& o : owners)
+        EXPECT_EQ (ask (o.owner, "effect:1:timeL"), o.has) << o.name;
+    EXPECT_EQ (shell->automationTrackOf (RackOwner::track (trackId, 90)), track);
+    EXPECT_EQ (shell->automationTrackOf (RackOwner::master()), -1);
+    EXPECT_EQ (shell->automationTrackOf (RackOwner::track (trackId + 999, 90)), -2);
 }
 
 TEST_F (AutomationTargets, BuiltInParametersReadInTheirOwnRange)

@@ -1,5 +1,9 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/ClipTranscription.h"
+#include "shell/ops/ClipToMidiOptionsContent.h"
+#include "support/GoldenImages.h"
+#include "theme/ThemePalette.h"
+#include "widgets/DialogTestWindows.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "store/actions/ClipActions.h"
 
@@ -190,3 +194,195 @@ TEST_F (Transcription, DrumHitsBecomeATrackOfTheChosenKitAndNothingWhenNoHitFall
     EXPECT_EQ ((int) shell->getStore().getState().trackContents (track + 1)[0]->notesData[0]["note"], 36);
     EXPECT_TRUE (messages.empty());
 }
+
+namespace
+{
+using Options = Virodad::ClipToMidiOptionsContent;
+
+// The form as the user sets it: each row picks the three lists and the
+// toggle and names the choice Convert hands back.
+TEST (ClipToMidiOptions, ConvertHandsBackWhatTheFormShows)
+{
+    struct Case
+    {
+        int material, sensitivity, create;
+        bool bends;
+        bool drums;
+        AudioToMidi::DecodePreset preset;
+        DrumAudioToMidi::SensitivityPreset level;
+        DrumAudioToMidi::DrumMidiTarget target;
+    };
+    using P = AudioToMidi::DecodePreset;
+    using S = DrumAudioToMidi::SensitivityPreset;
+    using T = DrumAudioToMidi::DrumMidiTarget;
+    const Case cases[] = {
+        {1, 2, 1, true, false, P::general, S::normal, T::analogDrums},
+        {2, 1, 3, false, false, P::vocals, S::low, T::generalMidi},
+        {3, 3, 2, true, false, P::bass, S::high, T::drumKit},
+        {4, 2, 1, false, false, P::percussive, S::normal, T::analogDrums},
+        {5, 3, 2, true, true, P::percussive, S::high, T::drumKit},
+        {5, 1, 3, false, true, P::percussive, S::low, T::generalMidi},
+    };
+    for (const auto& c : cases)
+    {
+        Options form ({}, {});
+        form.material.setSelectedId (c.material);
+        form.sensitivity.setSelectedId (c.sensitivity);
+        form.create.setSelectedId (c.create);
+        form.pitchBends.setToggleState (c.bends, juce::dontSendNotification);
+        std::vector<Virodad::TranscriptionChoice> got;
+        form.onConvert = [&got] (const Virodad::TranscriptionChoice& choice) { got.push_back (choice); };
+        form.convertButton.triggerClick();
+        VirodadTest::pumpMessages (5);
+        ASSERT_EQ (got.size(), 1u) << c.material;
+        EXPECT_EQ (got[0].drums, c.drums) << c.material;
+        if (! c.drums)
+        {
+            EXPECT_EQ (got[0].decodePreset, c.preset) << c.material;
+        }
+        EXPECT_EQ (got[0].includePitchBends, c.bends) << c.material;
+        EXPECT_EQ (got[0].sensitivity, c.level) << c.material;
+        EXPECT_EQ (got[0].drumTarget, c.target) << c.material;
+        // The options of the other path stay visible but cannot be changed.
+        EXPECT_EQ (form.pitchBends.isEnabled(), ! c.drums) << c.material;
+        EXPECT_EQ (form.sensitivity.isEnabled(), c.drums) << c.material;
+        EXPECT_EQ (form.create.isEnabled(), c.drums) << c.material;
+    }
+}
+
+TEST (ClipToMidiOptions, TheRememberedChoiceStaysInsideWhatThisBuildCanDo)
+{
+    Virodad::TranscriptionChoice remembered;
+    remembered.drums = false;
+    remembered.decodePreset = AudioToMidi::DecodePreset::bass;
+    remembered.includePitchBends = false;
+    remembered.sensitivity = DrumAudioToMidi::SensitivityPreset::high;
+    remembered.drumTarget = DrumAudioToMidi::DrumMidiTarget::drumKit;
+    {
+        const Options form (remembered, {});
+        EXPECT_EQ (form.material.getSelectedId(), 3);
+        EXPECT_FALSE (form.pitchBends.getToggleState());
+        EXPECT_EQ (form.sensitivity.getSelectedId(), 3);
+        EXPECT_EQ (form.create.getSelectedId(), 2);
+        EXPECT_EQ (form.material.getItemText (4), "Drums (kick, snare, cymbals)");
+        EXPECT_EQ (form.create.getItemText (1), "Salamander Drumkit track");
+    }
+    {
+        // Without the "drums" instrument its item is off and the analog kit stands in.
+        const Options form (remembered, {true, true, false});
+        EXPECT_FALSE (form.create.isItemEnabled (2));
+        EXPECT_EQ (form.create.getSelectedId(), 1);
+    }
+    {
+        // Only the drum path: drums are chosen and the note materials cannot be.
+        Options form (remembered, {false, true, true});
+        EXPECT_EQ (form.material.getSelectedId(), 5);
+        EXPECT_FALSE (form.material.isItemEnabled (1));
+        EXPECT_TRUE (form.currentChoice().drums);
+        // Forced to a note material anyway, Convert does nothing.
+        form.material.setSelectedId (1);
+        int converted = 0;
+        form.onConvert = [&converted] (const Virodad::TranscriptionChoice&) { ++converted; };
+        form.convert();
+        EXPECT_EQ (converted, 0);
+    }
+}
+
+// The dialog the clip menu's entry opens, driven as the user drives it: it
+// starts from the remembered choice, Convert runs the chosen path, and the
+// next conversion starts from this one.
+TEST_F (Transcription, TheOptionsDialogChoosesThePathAndIsRemembered)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    const auto src = source (track, 2.0, 4.0);
+    TrackContent clip;
+    clip.uniqueId = src.clipId;
+    clip.type = TrackContent::sampleKind;
+    clip.processedAudio = src.audio;
+    clip.sampleRate = 48000.0;
+    std::atomic<int> noteRuns{0}, drumRuns{0};
+    std::atomic<float> drumThreshold{0.0f};
+    shell->transcriptionBackend.notes = [&] (const AudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    {
+        ++noteRuns;
+        return AudioToMidi::ConversionResult{};
+    };
+    shell->transcriptionBackend.drums = [&] (const DrumAudioToMidi::ConversionRequest& request, Virodad::ProgressFn,
+                                             Virodad::CancelFn)
+    {
+        ++drumRuns;
+        drumThreshold = request.options.thresholds[3];
+        DrumAudioToMidi::ConversionResult result;
+        result.success = true;
+        result.hits = {{0.25, 1, 0.8f}};
+        return result;
+    };
+    const auto tracksBefore = shell->getStore().getState().tracks.size();
+    shell->convertClipToNotesClip (track, &clip);
+    VirodadTest::pumpMessages (20);
+    auto* form = DialogTest::lastOpened<Options>();
+    ASSERT_NE (form, nullptr);
+    EXPECT_EQ (form->getTopLevelComponent()->getName(), "Create a pianoroll track");
+    EXPECT_EQ (form->material.getSelectedId(), 1) << "a fresh run starts from General";
+    EXPECT_EQ (noteRuns.load() + drumRuns.load(), 0) << "nothing runs before Convert";
+
+    form->material.setSelectedId (5);
+    form->sensitivity.setSelectedId (1);
+    form->create.setSelectedId (3);
+    form->convertButton.triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().tracks.size() > tracksBefore; }, 5000));
+    EXPECT_EQ (drumRuns.load(), 1);
+    EXPECT_EQ (noteRuns.load(), 0);
+    EXPECT_FLOAT_EQ (drumThreshold.load(), 0.65f) << "the low sensitivity's snare threshold";
+    const auto& made = shell->getStore().getState().tracks[(size_t) track + 1];
+    EXPECT_EQ (made.name, "Take (Drums)");
+    EXPECT_TRUE (made.internalInstrumentId.isEmpty()) << "General MIDI loads no instrument";
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([] { return DialogTest::lastOpened<Options>() == nullptr; }, 3000));
+
+    // The next conversion opens on the drum choice; Cancel runs nothing.
+    shell->convertClipToNotesClip (track, &clip);
+    VirodadTest::pumpMessages (20);
+    form = DialogTest::lastOpened<Options>();
+    ASSERT_NE (form, nullptr);
+    EXPECT_EQ (form->material.getSelectedId(), 5);
+    EXPECT_EQ (form->sensitivity.getSelectedId(), 1);
+    EXPECT_EQ (form->create.getSelectedId(), 3);
+    form->cancelButton.triggerClick();
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([] { return DialogTest::lastOpened<Options>() == nullptr; }, 3000));
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (drumRuns.load(), 1);
+    EXPECT_EQ (noteRuns.load(), 0);
+}
+
+// The form as the shell opens it, in its dialog's look: notes chosen, then
+// drums (their options come alive, the pitch bends go grey).
+TEST_F (Transcription, TheOptionsFormLooksItsPart)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden");
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    const auto src = source (track, 0.0, 4.0);
+    TrackContent clip;
+    clip.uniqueId = src.clipId;
+    clip.type = TrackContent::sampleKind;
+    clip.processedAudio = src.audio;
+    clip.sampleRate = 48000.0;
+    shell->transcriptionBackend.notes = [] (const AudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    { return AudioToMidi::ConversionResult{}; };
+    shell->transcriptionBackend.drums = [] (const DrumAudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    { return DrumAudioToMidi::ConversionResult{}; };
+    shell->convertClipToNotesClip (track, &clip);
+    VirodadTest::pumpMessages (20);
+    auto* form = DialogTest::lastOpened<Options>();
+    ASSERT_NE (form, nullptr);
+    const auto snapshot = [form] { return form->createComponentSnapshot (form->getLocalBounds(), true, 1.0f); };
+    const auto notes = snapshot();
+    EXPECT_EQ (notes.getPixelAt (4, 4), ThemePalette::instance().dialog.background) << "the theme's dialog colour";
+    EXPECT_TRUE (VirodadTest::matchesGolden (notes, folder.getChildFile ("clip_to_midi_notes.png")));
+    form->material.setSelectedId (5, juce::sendNotificationSync);
+    DialogTest::saveScreenshot (*form->getTopLevelComponent(), "clip_to_midi_drums");
+    EXPECT_TRUE (VirodadTest::matchesGolden (snapshot(), folder.getChildFile ("clip_to_midi_drums.png")));
+    form->cancelButton.triggerClick();
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([] { return DialogTest::lastOpened<Options>() == nullptr; }, 3000));
+}
+} // namespace

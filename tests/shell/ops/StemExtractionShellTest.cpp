@@ -75,8 +75,8 @@ TEST_F (StemExtractionShell, AClipSplitsIntoFourTracksBelowItsOwn)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (undo[i], "Create stem track");
     EXPECT_EQ (shell->getStatusLabel().getText(), "Extracted 4 stems.");
-    ASSERT_NE (shell->getStemOverlay(), nullptr);
-    EXPECT_FALSE (shell->getStemOverlay()->isVisible());
+    ASSERT_NE (shell->getProgressOverlay(), nullptr);
+    EXPECT_FALSE (shell->getProgressOverlay()->isVisible());
     EXPECT_FALSE (shell->getStemController()->isStemExtractionRunning());
 }
 } // namespace
@@ -89,7 +89,7 @@ TEST_F (StemExtractionShell, TheInstallOverlayShowsItsStepAndHides)
 {
     shell->setSize (1200, 800);
     shell->showDemucsInstallOverlay ("Downloading torchaudio (2.4 MB)...", 0.7);
-    auto* overlay = shell->getStemOverlay();
+    auto* overlay = shell->getProgressOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_TRUE (overlay->isVisible());
     EXPECT_EQ (overlay->getBounds(), shell->getLocalBounds());
@@ -113,5 +113,49 @@ TEST_F (StemExtractionShell, TheInstallOverlayShowsItsStepAndHides)
     shell->hideLoadingOverlay();
     EXPECT_FALSE (overlay->isVisible());
     EXPECT_EQ (overlay->cancelButton.getButtonText(), "Cancel");
+}
+} // namespace
+
+namespace
+{
+// The download sources come from the settings file as the program reads it at
+// start: an https mirror with its digests is taken, plain http elsewhere is
+// refused and logged, and the built-in address stays.
+class StemSourcesFromSettings : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+};
+
+TEST_F (StemSourcesFromSettings, TheSettingsFileNamesTheMirrorAndARefusedAddressIsLogged)
+{
+    const juce::String digest (juce::String::repeatedString ("0f", 32));
+    ASSERT_TRUE (Virodad::settingsFile().replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VirodadSettings>\n"
+        "  <StemRuntimeSources bootstrapUrl=\"https://mirror.example/pip/get-pip.py\" bootstrapSha256=\""
+        + digest.toUpperCase()
+        + "\" torchIndexUrl=\"http://wheels.example/cpu\">\n"
+          "    <PipBootstrap version=\"3.8\" sha256=\""
+        + digest + "\"/>\n  </StemRuntimeSources>\n</VirodadSettings>\n"));
+    VirodadTest::StemLog log;
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    ASSERT_NE (shell->getStemController(), nullptr);
+    const auto sources = shell->getStemController()->getRuntimeSources();
+    EXPECT_EQ (sources.bootstrapUrl, "https://mirror.example/pip/get-pip.py");
+    EXPECT_EQ (sources.bootstrapSha256, digest);
+    EXPECT_EQ (sources.perVersionDigest ("3.8"), digest);
+    EXPECT_EQ (sources.torchIndexUrl, Virodad::StemRuntimeSources{}.torchIndexUrl);
+    EXPECT_TRUE (log.contains ("[WARN] DemucsInstall - Setting ignored: torchIndexUrl \"http://wheels.example/cpu\" is not an https address."));
+
+    // Saved as read: the next start finds the same element.
+    shell.reset();
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    const auto* element = saved->getChildByName ("StemRuntimeSources");
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("torchIndexUrl"), "http://wheels.example/cpu") << "the file keeps what the user wrote";
+    ASSERT_NE (element->getChildByName ("PipBootstrap"), nullptr);
+    EXPECT_EQ (element->getChildByName ("PipBootstrap")->getStringAttribute ("sha256"), digest);
 }
 } // namespace

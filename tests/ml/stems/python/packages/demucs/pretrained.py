@@ -13,6 +13,9 @@ def get_model(name):
         raise ValueError("unknown model " + name)
     sources = os.environ.get("FAKE_DEMUCS_SOURCES", "drums,bass,other,vocals").split(",")
     url = os.environ.get("FAKE_DEMUCS_WEIGHTS_URL", "")
+    # A chatty package: numbered lines of 60 characters on standard output.
+    for n in range(int(os.environ.get("FAKE_DEMUCS_CHATTER", "0"))):
+        print("chatter %05d " % n + "x" * 46, flush=True)
     models = []
     for i in range(counts[name]):
         if url:

@@ -1,0 +1,141 @@
+#include "shell/ops/ClipToMidiOptionsContent.h"
+
+#include "theme/ThemePalette.h"
+#include "widgets/DialogLayout.h"
+#include "widgets/ThemedDialogStyles.h"
+
+namespace Virodad
+{
+namespace
+{
+constexpr int drumsMaterial = 5;
+constexpr int labelWidth = 96, rowHeight = 26;
+} // namespace
+
+ClipToMidiOptionsContent::ClipToMidiOptionsContent (const TranscriptionChoice& remembered, Availability availability)
+    : available (availability)
+{
+    materialLabel.setText ("Material:", juce::dontSendNotification);
+    sensitivityLabel.setText ("Sensitivity:", juce::dontSendNotification);
+    createLabel.setText ("Create:", juce::dontSendNotification);
+    for (auto* l : {&materialLabel, &sensitivityLabel, &createLabel})
+    {
+        ThemedDialog::styleLabel (*l, 0);
+        addAndMakeVisible (*l);
+    }
+
+    material.addItem ("General (piano, guitar, mixes)", 1);
+    material.addItem ("Vocals & melodic leads", 2);
+    material.addItem ("Bass", 3);
+    material.addItem ("Fast & percussive", 4);
+    material.addItem ("Drums (kick, snare, cymbals)", drumsMaterial);
+    for (int id = 1; id < drumsMaterial; ++id)
+        material.setItemEnabled (id, available.notes);
+    material.setItemEnabled (drumsMaterial, available.drums);
+    material.setComponentID ("clipToMidiMaterial");
+
+    sensitivity.addItem ("Low", 1);
+    sensitivity.addItem ("Normal", 2);
+    sensitivity.addItem ("High", 3);
+    sensitivity.setComponentID ("clipToMidiSensitivity");
+
+    create.addItem ("AnalogDrums track", 1);
+    create.addItem ("Salamander Drumkit track", 2);
+    create.addItem ("Empty track (General MIDI)", 3);
+    create.setItemEnabled (2, available.drumKit);
+    create.setComponentID ("clipToMidiCreate");
+
+    // The remembered choice, kept inside what this build can do.
+    const bool drums = (remembered.drums && available.drums) || ! available.notes;
+    material.setSelectedId (drums ? drumsMaterial : (int) remembered.decodePreset + 1, juce::dontSendNotification);
+    pitchBends.setToggleState (remembered.includePitchBends, juce::dontSendNotification);
+    pitchBends.setComponentID ("clipToMidiPitchBends");
+    sensitivity.setSelectedId (juce::jlimit (1, 3, (int) remembered.sensitivity + 1), juce::dontSendNotification);
+    auto target = remembered.drumTarget;
+    if (target == DrumAudioToMidi::DrumMidiTarget::drumKit && ! available.drumKit)
+        target = DrumAudioToMidi::DrumMidiTarget::analogDrums;
+    create.setSelectedId (juce::jlimit (1, 3, (int) target + 1), juce::dontSendNotification);
+
+    material.onChange = [this] { refreshEnabled(); };
+    for (auto* c : {&material, &sensitivity, &create})
+    {
+        ThemedDialog::styleComboBox (*c);
+        addAndMakeVisible (*c);
+    }
+    ThemedDialog::styleToggleButton (pitchBends);
+    addAndMakeVisible (pitchBends);
+
+    ThemedDialog::setupPrimaryButton (*this, convertButton, "Convert", "clipToMidiConvert", [this] { convert(); });
+    ThemedDialog::setupSecondaryButton (*this, cancelButton, "Cancel", "clipToMidiCancel",
+                                        [this]
+                                        {
+                                            if (auto* w = findParentComponentOfClass<juce::DialogWindow>())
+                                                w->exitModalState (0);
+                                        });
+    addAndMakeVisible (convertButton);
+    addAndMakeVisible (cancelButton);
+    refreshEnabled();
+    setSize (440, 224);
+}
+
+TranscriptionChoice ClipToMidiOptionsContent::currentChoice() const
+{
+    TranscriptionChoice c;
+    const int id = juce::jlimit (1, drumsMaterial, material.getSelectedId());
+    c.drums = id == drumsMaterial;
+    c.decodePreset = (AudioToMidi::DecodePreset) juce::jlimit (0, 3, id - 1);
+    c.includePitchBends = pitchBends.getToggleState();
+    c.sensitivity = (DrumAudioToMidi::SensitivityPreset) juce::jlimit (0, 2, sensitivity.getSelectedId() - 1);
+    c.drumTarget = (DrumAudioToMidi::DrumMidiTarget) juce::jlimit (0, 2, create.getSelectedId() - 1);
+    return c;
+}
+
+void ClipToMidiOptionsContent::convert()
+{
+    const auto choice = currentChoice();
+    if ((choice.drums && ! available.drums) || (! choice.drums && ! available.notes))
+        return;
+    convertButton.setEnabled (false);
+    // Closing may delete this content: the callback is kept first.
+    auto callback = onConvert;
+    if (auto* w = findParentComponentOfClass<juce::DialogWindow>())
+        w->exitModalState (1);
+    if (callback)
+        callback (choice);
+}
+
+void ClipToMidiOptionsContent::refreshEnabled()
+{
+    // Pitch bends belong to notes; sensitivity and the kit to drums.
+    const bool drums = material.getSelectedId() == drumsMaterial;
+    pitchBends.setEnabled (! drums);
+    for (juce::Component* c : {(juce::Component*) &sensitivity, (juce::Component*) &sensitivityLabel,
+                               (juce::Component*) &create, (juce::Component*) &createLabel})
+        c->setEnabled (drums);
+}
+
+void ClipToMidiOptionsContent::paint (juce::Graphics& g)
+{
+    g.fillAll (ThemePalette::instance().dialog.background);
+}
+
+void ClipToMidiOptionsContent::resized()
+{
+    auto area = getLocalBounds().reduced (16);
+    area = ThemedDialog::layoutButtonRow (area, convertButton, &cancelButton);
+    const auto row = [&area] (juce::Label* label, juce::Component& control)
+    {
+        auto r = area.removeFromTop (std::min (rowHeight, area.getHeight()));
+        area.removeFromTop (std::min (8, area.getHeight()));
+        if (label != nullptr)
+            label->setBounds (r.removeFromLeft (labelWidth));
+        else
+            r.removeFromLeft (labelWidth);
+        control.setBounds (r);
+    };
+    row (&materialLabel, material);
+    row (nullptr, pitchBends);
+    row (&sensitivityLabel, sensitivity);
+    row (&createLabel, create);
+}
+} // namespace Virodad

@@ -1,0 +1,45 @@
+#pragma once
+
+// The options asked before an audio clip becomes notes or drums: material,
+// pitch bends, drum sensitivity and the drum track to create. It starts from
+// the remembered choice and hands the new one to onConvert. Message thread only.
+
+#include "shell/ops/ClipTranscription.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Virodad
+{
+class ClipToMidiOptionsContent : public juce::Component
+{
+public:
+    struct Availability
+    {
+        bool notes = true, drums = true;
+        bool drumKit = true; // the "drums" instrument can be loaded
+    };
+
+    ClipToMidiOptionsContent (const TranscriptionChoice& remembered, Availability availability);
+
+    std::function<void (const TranscriptionChoice&)> onConvert;
+
+    TranscriptionChoice currentChoice() const;
+    void convert();
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+    // Material ids 1..5; id 5 is drums.
+    juce::ComboBox material, sensitivity, create;
+    juce::ToggleButton pitchBends{"Include pitch bends"};
+    juce::TextButton convertButton, cancelButton;
+
+private:
+    void refreshEnabled();
+
+    juce::Label materialLabel, sensitivityLabel, createLabel;
+    Availability available;
+};
+} // namespace Virodad

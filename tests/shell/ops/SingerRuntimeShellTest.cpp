@@ -1,0 +1,121 @@
+// The shell's side of the local singing runtime: the eight callbacks it hands
+// the controller, driven the way the controller drives them, and the
+// "Preparing SoulX Singer" overlay with its Cancel.
+
+#include "shell/ops/OpsShellFixture.h"
+
+#include "ml/singer/SingerPhonemes.h"
+#include "theme/ThemePalette.h"
+#include "widgets/DialogTestWindows.h"
+#include "widgets/ThemedDialogContents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using OkCancel = Virodad::ThemedDialog::detail::OkCancelDialogContent;
+
+class SingerRuntimeShell : public VirodadTest::OpsShellFixture
+{
+protected:
+    std::vector<std::pair<juce::String, juce::String>> messages;
+    void SetUp() override
+    {
+        OpsShellFixture::SetUp();
+        shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) { messages.push_back ({t, m}); };
+        shell->setSize (1200, 800);
+    }
+    Virodad::SoulXLocalRuntimeController& runtime() { return *shell->getSoulXRuntime(); }
+    Virodad::SoulXLocalRuntimeController::Callbacks& callbacks() { return runtime().getState()->callbacks; }
+};
+
+TEST_F (SingerRuntimeShell, EveryCallbackReachesItsPartOfTheShell)
+{
+    auto& cb = callbacks();
+    ASSERT_TRUE (cb.pythonExecutable && cb.setStatusText && cb.showMessage && cb.askOkCancel && cb.showProgress
+                 && cb.hideProgress && cb.stateChanged && cb.isShuttingDown);
+    EXPECT_EQ (cb.pythonExecutable(), shell->findPythonExecutable());
+    cb.setStatusText ("Installing SoulX Singer...");
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Installing SoulX Singer...");
+    cb.showMessage ("SoulX Singer", "The runtime could not be installed.");
+    EXPECT_EQ (messages, (std::vector<std::pair<juce::String, juce::String>>{{"SoulX Singer", "The runtime could not be installed."}}));
+    EXPECT_FALSE (cb.isShuttingDown());
+
+    std::vector<bool> answers;
+    cb.askOkCancel ("Install SoulX Singer", "Download it now?", [&answers] (bool ok) { answers.push_back (ok); }, "Download", "Not now");
+    VirodadTest::pumpMessages (20);
+    auto* question = DialogTest::lastOpened<OkCancel>();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->okButton.getButtonText(), "Download");
+    EXPECT_EQ (question->cancelButton.getButtonText(), "Not now");
+    question->okButton.triggerClick();
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! answers.empty(); }, 3000));
+    EXPECT_EQ (answers, std::vector<bool>{true});
+
+    // State changed: the singer's status is refreshed into the shell and the piano roll.
+    shell->getPianoRoll().setSingerStatus (true, "stale");
+    cb.stateChanged();
+    EXPECT_FALSE (shell->isSingerAvailable()) << "this build renders no singing voice";
+    EXPECT_EQ (shell->getSingerStatusText(), Virodad::checkCmuDictResource());
+    EXPECT_EQ (shell->getPianoRoll().getSingerStatusText(), Virodad::checkCmuDictResource());
+}
+
+TEST_F (SingerRuntimeShell, TheOverlayCancelsAnInstallationOnceAndHides)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto& cb = callbacks();
+    cb.showProgress ("Checking the runtime...", -1.0);
+    auto* overlay = shell->getProgressOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_TRUE (overlay->isVisible());
+    EXPECT_EQ (overlay->getTitleText(), "Preparing SoulX Singer");
+    EXPECT_EQ (overlay->getStatusText(), "Checking the runtime...");
+    EXPECT_DOUBLE_EQ (overlay->getProgress(), -1.0);
+    EXPECT_FALSE (overlay->cancelButton.isVisible()) << "nothing is installing or starting";
+
+    runtime().getState()->installing = true;
+    runtime().reportStatus ("Downloading model (1.2 GB)...", 0.4);
+    EXPECT_EQ (overlay->getStatusText(), "Downloading model (1.2 GB)...");
+    EXPECT_DOUBLE_EQ (overlay->getProgress(), 0.4);
+    EXPECT_TRUE (overlay->cancelButton.isVisible());
+    EXPECT_TRUE (overlay->cancelButton.isEnabled());
+    VirodadTest::pumpMessages (150); // the bar catches up on its own timer
+    DialogTest::saveScreenshot (*shell, "soulx_overlay");
+
+    overlay->cancelButton.triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([this] { return runtime().isCancelRequested(); }, 3000));
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Cancelling SoulX Singer setup...");
+    EXPECT_EQ (overlay->getStatusText(), "Cancelling installation...");
+    EXPECT_TRUE (overlay->cancelButton.isVisible());
+    EXPECT_FALSE (overlay->cancelButton.isEnabled()) << "one cancel per installation";
+    shell->getStatusLabel().setText ({}, juce::dontSendNotification);
+    runtime().cancel();
+    EXPECT_TRUE (shell->getStatusLabel().getText().isEmpty()) << "a second cancel says nothing";
+
+    cb.hideProgress();
+    EXPECT_FALSE (overlay->isVisible());
+    EXPECT_EQ (overlay->cancelButton.getButtonText(), "Cancel");
+    EXPECT_FALSE (overlay->cancelButton.onClick) << "its cancel action is forgotten";
+    runtime().getState()->installing = false;
+}
+
+TEST_F (SingerRuntimeShell, CallbacksOutlivingTheShellDoNothing)
+{
+    const auto state = runtime().getState();
+    auto cb = state->callbacks; // copies, as a late worker would hold them
+    shell.reset();
+    EXPECT_TRUE (cb.isShuttingDown());
+    EXPECT_EQ (cb.pythonExecutable(), juce::File());
+    cb.setStatusText ("late");
+    cb.showMessage ("late", "late");
+    cb.showProgress ("late", 0.5);
+    cb.hideProgress();
+    cb.stateChanged();
+    bool asked = false;
+    cb.askOkCancel ("late", "late", [&asked] (bool) { asked = true; }, "OK", "Cancel");
+    VirodadTest::pumpMessages (20);
+    EXPECT_FALSE (asked);
+    EXPECT_EQ (DialogTest::lastOpened<OkCancel>(), nullptr);
+    EXPECT_TRUE (messages.empty());
+}
+} // namespace

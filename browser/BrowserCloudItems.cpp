@@ -2,43 +2,45 @@
 // images and files with their download and preview progress. The items read
 // the shared cloud model and ask the panel for everything else.
 
-#include "browser/BrowserTreeItems.h"
+#include "browser/BrowserCloudItems.h"
 #include "browser/CloudFolderListing.h"
 
 #include "theme/ThemePalette.h"
 
 namespace Virodad::Browser
 {
-namespace
-{
-std::unique_ptr<StarredTreeItem> statusRow (BrowserPanel& panel, const juce::String& text)
-{
-    auto row = std::make_unique<StarredTreeItem> (panel, "cloud-status", text, "");
-    row->showsStar = false;
-    return row;
-}
-} // namespace
-
 // ---- files
 
-CloudSampleFileItem::CloudSampleFileItem (BrowserPanel& p, const juce::String& k)
-    : StarredTreeItem (p, "cloud-file-" + k, cloudKeyName (k), "star:cloud:" + k), key (k)
+CloudSampleFileItem::CloudSampleFileItem (BrowserPanel& p, const juce::String& k) : StarredTreeItem (&p), key (k)
+{
+    setStarKey ("star:cloud:" + k);
+}
+
+juce::String CloudSampleFileItem::getAccessibilityName() { return cloudKeyName (key); }
+
+juce::var CloudSampleFileItem::getDragSourceDescription()
 {
     auto* o = new juce::DynamicObject();
     o->setProperty ("type", "cloud_sample");
-    o->setProperty ("name", cloudKeyName (k));
-    o->setProperty ("key", k);
-    setDragDescription (juce::var (o));
-    onDoubleClick = [&p, k]
-    {
-        if (p.onCloudSampleDoubleClicked)
-            p.onCloudSampleDoubleClicked (k, cloudKeyName (k));
-    };
+    o->setProperty ("name", cloudKeyName (key));
+    o->setProperty ("key", key);
+    return juce::var (o);
+}
+
+void CloudSampleFileItem::itemDoubleClicked (const juce::MouseEvent&)
+{
+    if (owner != nullptr && owner->onCloudSampleDoubleClicked)
+        owner->onCloudSampleDoubleClicked (key, cloudKeyName (key));
 }
 
 void CloudSampleFileItem::paintItem (juce::Graphics& g, int width, int height)
 {
-    StarredTreeItem::paintItem (g, width, height);
+    lastRowWidth = width;
+    const bool hovered = isHovered();
+    paintRowBackground (g, width, height, isSelected(), hovered);
+    drawRowText (g, width, height, cloudKeyName (key), rowTextColour (hovered), false, 6, 21, 13.0f);
+    paintStar (g, width, height);
+    auto& panel = *owner;
     const auto& palette = ThemePalette::instance();
     const auto bar = juce::Rectangle<float> (14.0f, (float) height - 3.0f, juce::jmax (0.0f, (float) width - 30.0f), 2.0f);
     if (const auto progress = panel.cloudSampleProgressFor (key); progress > -2.0f)
@@ -63,32 +65,42 @@ void CloudSampleFileItem::paintItem (juce::Graphics& g, int width, int height)
 // ---- folders
 
 CloudSampleFolderItem::CloudSampleFolderItem (BrowserPanel& p, std::shared_ptr<CloudSamplesModel> m,
-                                              const juce::String& key, bool showAllFiles)
-    : StarredTreeItem (p, "cloud-folder-" + key, cloudKeyName (key), "star:cloud-folder:" + key, true),
-      model (std::move (m)), folderKey (key)
+                                              const juce::String& key, bool all)
+    : StarredToggleTreeItem (&p), model (std::move (m)), folderKey (key), showAllFiles (all)
 {
-    labelIndent = 20;
-    fill = [&p, mm = model, key, showAllFiles] (StarredTreeItem& self) { fillCloudFolder (p, mm, self, key, showAllFiles); };
+    setStarKey ("star:cloud-folder:" + key);
+    setDrawsInLeftMargin (true);
     askForImage();
 }
 
+juce::String CloudSampleFolderItem::getAccessibilityName() { return cloudKeyName (folderKey); }
+
 void CloudSampleFolderItem::askForImage()
 {
-    if (const auto it = model->folders.find (folderKey); it != model->folders.end())
-        panel.requestCloudFolderImage (folderKey, it->second.image);
+    if (const auto it = model->folders.find (folderKey); it != model->folders.end() && owner != nullptr)
+        owner->requestCloudFolderImage (folderKey, it->second.image);
 }
 
 void CloudSampleFolderItem::itemOpennessChanged (bool isNowOpen)
 {
-    StarredTreeItem::itemOpennessChanged (isNowOpen);
-    if (isNowOpen)
-        askForImage();
+    if (!isNowOpen)
+        return;
+    askForImage();
+    clearSubItems();
+    if (owner != nullptr)
+        fillCloudFolder (*owner, model, *this, folderKey, showAllFiles);
 }
 
 void CloudSampleFolderItem::paintItem (juce::Graphics& g, int width, int height)
 {
-    StarredTreeItem::paintItem (g, width, height);
-    const auto square = juce::Rectangle<float> (16.0f, 2.0f, (float) height - 4.0f, (float) height - 4.0f);
+    lastRowWidth = width;
+    const bool hovered = isHovered();
+    paintFolderRowBackground (g, *this, width, height, isSelected(), hovered);
+    drawFolderIcon (g, height);
+    drawRowText (g, width, height, cloudKeyName (folderKey), rowTextColour (hovered), false, 24 + height, 35, 13.0f);
+    paintStar (g, width, height);
+    // The folder's image as a thumbnail between the folder icon and the name.
+    const auto square = juce::Rectangle<float> (24.0f, 2.0f, (float) height - 6.0f, (float) height - 6.0f);
     if (const auto it = model->images.find (folderKey); it != model->images.end())
         g.drawImage (it->second, square, juce::RectanglePlacement::centred);
     else
@@ -98,7 +110,7 @@ void CloudSampleFolderItem::paintItem (juce::Graphics& g, int width, int height)
     }
 }
 
-void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesModel>& model, StarredTreeItem& parent,
+void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesModel>& model, juce::TreeViewItem& parent,
                       const juce::String& folderKey, bool showAllFiles)
 {
     const auto listing = listCloudFolder (model->files, model->folders, folderKey);
@@ -125,20 +137,62 @@ void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesMod
             parent.addSubItem (new CloudSampleFileItem (panel, key));
 }
 
-std::unique_ptr<StarredTreeItem> makeCloudSamplesRootItem (BrowserPanel& panel)
+// ---- the root and its status row
+
+CloudSamplesRootItem::CloudSamplesRootItem (BrowserPanel* o, std::shared_ptr<CloudSamplesModel> m)
+    : StarredToggleTreeItem (o), model (std::move (m))
 {
-    auto root = std::make_unique<StarredTreeItem> (panel, "cloud-samples-root", "Cloud", "star:folder:cloud-samples", true);
-    root->fill = [&panel, model = panel.getCloudSamplesModel()] (StarredTreeItem& self)
-    {
-        if (model->loading)
-            self.addSubItem (statusRow (panel, juce::translate ("Loading...")).release());
-        else if (model->status.isNotEmpty())
-            self.addSubItem (statusRow (panel, juce::translate ("Error") + ": " + model->status).release());
-        else if (model->files.isEmpty())
-            self.addSubItem (statusRow (panel, juce::translate ("No cloud samples found.")).release());
-        else
-            fillCloudFolder (panel, model, self, {}, false);
-    };
-    return root;
+    setStarKey ("star:folder:cloud-samples");
+    setDrawsInLeftMargin (true);
+}
+
+void CloudSamplesRootItem::itemOpennessChanged (bool isNowOpen)
+{
+    if (isNowOpen)
+        rebuildChildren();
+}
+
+void CloudSamplesRootItem::rebuildChildren()
+{
+    clearSubItems();
+    if (model == nullptr)
+        return;
+    if (model->loading)
+        addSubItem (new CloudStatusItem (owner, juce::translate ("Loading...")));
+    else if (model->status.isNotEmpty())
+        addSubItem (new CloudStatusItem (owner, juce::translate ("Error") + ": " + model->status));
+    else if (model->files.isEmpty())
+        addSubItem (new CloudStatusItem (owner, juce::translate ("No cloud samples found.")));
+    else if (owner != nullptr)
+        fillCloudFolder (*owner, model, *this, {}, false);
+}
+
+void CloudSamplesRootItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    lastRowWidth = width;
+    const bool hovered = isHovered();
+    paintFolderRowBackground (g, *this, width, height, false, hovered);
+    drawRowText (g, width, height, juce::translate ("Cloud"), rowTextColour (hovered), true, 4, 35, 13.0f);
+    paintStar (g, width, height);
+}
+
+void CloudStatusItem::itemSelectionChanged (bool isNowSelected)
+{
+    if (isNowSelected && owner != nullptr && !owner->isRebuilding())
+        owner->hideSampleAndTrackPresetPreviews();
+}
+
+void CloudStatusItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    const bool hovered = owner != nullptr && owner->isHoveredItem (*this);
+    paintRowBackground (g, width, height, false, hovered);
+    g.setColour (rowTextColour (hovered));
+    g.setFont (12.0f);
+    g.drawText (text, juce::Rectangle<int> (6, 0, width - 8, height), juce::Justification::centredLeft, true);
+}
+
+std::unique_ptr<juce::TreeViewItem> makeCloudSamplesRootItem (BrowserPanel& panel)
+{
+    return std::make_unique<CloudSamplesRootItem> (&panel, panel.getCloudSamplesModel());
 }
 } // namespace Virodad::Browser

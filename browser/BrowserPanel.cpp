@@ -37,7 +37,7 @@ struct StarToggleLookAndFeel : Virodad::ThemedControls::InstrumentButtonLF
         if (!button.isEnabled())
             colour = colour.withMultipliedAlpha (0.45f);
         g.setColour (colour);
-        drawStarGlyph (g, button.getLocalBounds().withSizeKeepingCentre (side, side).toFloat(), true);
+        Virodad::Browser::drawStar (g, button.getLocalBounds().withSizeKeepingCentre (side, side), true);
     }
 };
 
@@ -665,7 +665,7 @@ void BrowserPanel::showInstrumentPreview (const juce::String& name, const juce::
         instrumentPreview.onPreviewRequested (id, number);
 }
 
-void BrowserPanel::hidePreviewsOnSelectionChange()
+void BrowserPanel::hideSampleAndTrackPresetPreviews()
 {
     if (rebuilding)
         return;
@@ -779,23 +779,14 @@ void BrowserPanel::treeMouseDrag (const juce::MouseEvent& e)
 
 void BrowserPanel::treeMouseUp (const juce::MouseEvent& e)
 {
-    const bool click = mouseIsDown && !dragStarted;
-    mouseIsDown = dragStarted = false;
+    const bool click = mouseIsDown && !dragStarted && !starClickHandled;
+    mouseIsDown = dragStarted = starClickHandled = false;
     if (!click || rebuilding || e.mods.isPopupMenu())
         return;
     const auto pos = e.getEventRelativeTo (&tree).getPosition();
     auto* item = tree.getItemAt (pos.y);
     if (item == nullptr)
         return;
-    if (auto* starred = dynamic_cast<StarredTreeItem*> (item); starred != nullptr && starred->showsStar)
-    {
-        const auto row = item->getItemPosition (true);
-        if (starSquare (row.getWidth(), StarredTreeItem::rowHeight).contains (pos - row.getPosition()))
-        {
-            toggleStar (starred->getStarKey());
-            return;
-        }
-    }
     activateItem (item);
 }
 
@@ -1011,13 +1002,13 @@ juce::String BrowserPanel::getSelectedItemName() const
     return item->getUniqueName();
 }
 
-bool BrowserPanel::acceptSingleClick (const juce::MouseEvent& e, juce::int64& lastClickMs)
+bool BrowserPanel::isToggleClick (const juce::MouseEvent& e, juce::uint32& lastToggleTime)
 {
     if (e.getNumberOfClicks() != 1 || !e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;
-    const auto now = (juce::int64) juce::Time::getMillisecondCounter();
-    if (now - lastClickMs < 220)
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - lastToggleTime < 220u)
         return false;
-    lastClickMs = now;
+    lastToggleTime = now;
     return true;
 }

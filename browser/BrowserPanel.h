@@ -126,7 +126,9 @@ public:
     void activateSelectedItem();
     void setHoveredItem (juce::TreeViewItem* item);
     bool isHoveredItem (const juce::TreeViewItem& item) const;
-    void hidePreviewsOnSelectionChange();
+    // A row that is not a sample was selected: the sample and track preset
+    // previews go (a running track preset audition stops first).
+    void hideSampleAndTrackPresetPreviews();
     void showSamplePreview (const juce::File& file, const juce::String& displayName);
     void showSamplePreviewStatus (const juce::String& title);
     void showSampleInPreview (const juce::File& file, const juce::String& title) { showSamplePreview (file, title); }
@@ -177,7 +179,9 @@ public:
     bool revealItem (const juce::String& text);
     bool getItemBounds (const juce::String& text, juce::Rectangle<int>& out);
     juce::String getSelectedItemName() const;
-    static bool acceptSingleClick (const juce::MouseEvent& e, juce::int64& lastClickMs);
+    // A plain single left click at least 220 ms after the row's last toggle
+    // (stored on success; the counter may wrap).
+    static bool isToggleClick (const juce::MouseEvent& e, juce::uint32& lastToggleTime);
 
     // ---- search and favourites
     const juce::String& getSearchText() const noexcept { return searchText; }
@@ -195,6 +199,7 @@ public:
     bool isStarredOnly() const noexcept { return starredOnly; }
     bool isStarred (const juce::String& key) const { return favourites.count (key) > 0; }
     std::set<juce::String> getStarredKeys() const { return favourites; }
+    const std::set<juce::String>& starredKeys() const noexcept { return favourites; }
     void toggleStar (const juce::String& key);
     bool handleStarClick (const juce::MouseEvent& e, int rowHeight, int rowWidth, const juce::String& key,
                           juce::TreeViewItem* item);
@@ -287,6 +292,8 @@ private:
 
     juce::Point<int> mouseDownPos;
     bool mouseIsDown = false, dragStarted = false;
+    // Set when a row took the press as a star click: its release activates nothing.
+    bool starClickHandled = false;
 
     bool previewLooping = false, starredOnly = false;
     int mode = Library;

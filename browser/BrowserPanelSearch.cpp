@@ -2,6 +2,7 @@
 
 #include "browser/BrowserPanel.h"
 #include "browser/BrowserTreeItems.h"
+#include "browser/SampleTreeItems.h"
 #include "platform/FolderEntries.h"
 
 #include <functional>
@@ -128,10 +129,7 @@ void BrowserPanel::toggleStar (const juce::String& key)
 
 juce::Rectangle<int> BrowserPanel::starSquare (int rowWidth, int rowHeight)
 {
-    auto side = rowHeight - 4 <= 10 ? rowHeight - 4 : 11;
-    if (side < 7)
-        side = 6;
-    return {rowWidth - side - 4, (rowHeight - side) / 2, side, side};
+    return Virodad::Browser::starArea (rowWidth, rowHeight);
 }
 
 bool BrowserPanel::handleStarClick (const juce::MouseEvent& e, int rowHeight, int rowWidth, const juce::String& key,
@@ -143,6 +141,7 @@ bool BrowserPanel::handleStarClick (const juce::MouseEvent& e, int rowHeight, in
         rowWidth = item->getOwnerView()->getWidth();
     if (!starSquare (rowWidth, rowHeight).contains (e.getPosition()))
         return false;
+    starClickHandled = mouseIsDown;
     toggleStar (key);
     return true;
 }
@@ -183,8 +182,7 @@ bool BrowserPanel::samplesHaveStarred (const juce::File& folder) const
     const auto path = folder.getFullPathName();
     if (isStarred ("star:sample-folder:" + path))
         return true;
-    const auto below = path + juce::File::getSeparatorString();
-    return anyKeyStartsWith (favourites, "star:sample:" + below) || anyKeyStartsWith (favourites, "star:sample-folder:" + below);
+    return Virodad::Browser::hasStarredSampleDescendant (*this, folder);
 }
 
 bool BrowserPanel::notesCategoryHasStarred (const juce::File& folder) const
@@ -196,9 +194,7 @@ bool BrowserPanel::notesCategoryHasStarred (const juce::File& folder) const
         return false;
     if (isStarred ("star:drumbeat-folder:" + path))
         return true;
-    const auto below = path + juce::File::getSeparatorString();
-    return anyKeyStartsWith (favourites, "star:drumbeat:" + below)
-           || anyKeyStartsWith (favourites, "star:drumbeat-folder:" + below);
+    return Virodad::Browser::hasStarredDescendant (favourites, folder, "star:drumbeat:", "star:drumbeat-folder:");
 }
 
 bool BrowserPanel::trackPresetsHaveStarred() const

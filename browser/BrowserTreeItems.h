@@ -1,105 +1,85 @@
 #pragma once
 
-// The browser's tree items. Every item keeps its panel and asks it for the
-// search text, the match rules, the favourites and the hovered row; a folder
-// builds its children each time it opens. Items never survive a rebuild:
-// only their ids do. Message thread.
+// What every browser row shares: the starrable base, the bases that open on
+// a single click, the favourite keys and the row drawing. Items ask only
+// their panel, which may be null (then nothing is starred, hovered or
+// called). Items never survive a rebuild: only their ids do. Message thread.
 
 #include "browser/BrowserPanel.h"
-
-#include <functional>
 
 namespace Virodad::Browser
 {
 class StarredTreeItem : public juce::TreeViewItem
 {
 public:
-    StarredTreeItem (BrowserPanel& panel, juce::String id, juce::String label, juce::String starKey,
-                     bool isFolder = false);
+    explicit StarredTreeItem (BrowserPanel* owner);
 
-    juce::String getUniqueName() const override { return id; }
-    bool mightContainSubItems() override { return folder; }
-    int getItemHeight() const override { return rowHeight; }
-    void paintItem (juce::Graphics&, int width, int height) override;
-    juce::var getDragSourceDescription() override { return makeDrag ? makeDrag() : drag; }
-    void itemOpennessChanged (bool isNowOpen) override;
-    void itemDoubleClicked (const juce::MouseEvent&) override;
+    bool mightContainSubItems() override = 0;
+    int getItemHeight() const override { return 20; }
     void itemSelectionChanged (bool isNowSelected) override;
     void itemClicked (const juce::MouseEvent&) override;
+    juce::var getDragSourceDescription() override { return {}; }
+    // Sample rows keep the sample preview when they are selected.
+    virtual bool isPreviewableFile() const { return false; }
 
-    const juce::String& getLabel() const noexcept { return label; }
+    bool isHovered() const;
+    // A star click toggles the key and ends the click's handling.
+    bool handleStarClick (const juce::MouseEvent&);
+    void paintStar (juce::Graphics&, int width, int height);
+
+    void setStarKey (juce::String key) { starKey = std::move (key); }
     const juce::String& getStarKey() const noexcept { return starKey; }
-    void setDragDescription (juce::var description) { drag = std::move (description); }
-    // Made when a drag starts: a folder of thousands of files builds none up front.
-    void setDragDescriptionMaker (std::function<juce::var()> make) { makeDrag = std::move (make); }
-    // Builds the children of a folder (called each time it opens).
-    std::function<void (StarredTreeItem&)> fill;
-    std::function<void()> onDoubleClick, onSelected;
-    // A row that acts on a plain left click (a history step).
-    std::function<void()> onClick;
-    // A right click shows this item's menu at the screen point.
-    std::function<void (juce::Point<int>)> onContextMenu;
-    // Marks the row as the current one (the undo history's position).
-    bool emphasised = false;
-    // A row of the current list without a star (status rows).
-    bool showsStar = true;
-    // Room left of the label for a picture the item draws itself.
-    int labelIndent = 0;
-
-    static constexpr int rowHeight = 22;
+    BrowserPanel* getOwner() const noexcept { return owner; }
 
 protected:
-    BrowserPanel& panel;
-
-private:
-    juce::String id, label, starKey;
-    bool folder;
-    juce::var drag;
-    std::function<juce::var()> makeDrag;
-    juce::int64 lastClickMs = 0;
+    BrowserPanel* owner;
+    juce::String starKey;
+    int lastRowWidth = 0;
 };
 
-// A cloud file ("cloud-file-" + key): dragged as a "cloud_sample" with its
-// key; shows its download and preview progress from the panel.
-class CloudSampleFileItem : public StarredTreeItem
+// A starrable row that opens and closes on a single click away from its star.
+class StarredToggleTreeItem : public StarredTreeItem
 {
 public:
-    CloudSampleFileItem (BrowserPanel& panel, const juce::String& key);
-    void paintItem (juce::Graphics&, int width, int height) override;
-    const juce::String& getKey() const noexcept { return key; }
+    using StarredTreeItem::StarredTreeItem;
+    void itemClicked (const juce::MouseEvent&) override;
 
-private:
-    juce::String key;
+protected:
+    juce::uint32 lastToggleTime = 0;
 };
 
-// A cloud folder ("Kit/"): its image is asked for when it is made or opened.
-class CloudSampleFolderItem : public StarredTreeItem
+// A root without a star that only opens and closes.
+class ToggleOnClickTreeItem : public juce::TreeViewItem
 {
 public:
-    CloudSampleFolderItem (BrowserPanel& panel, std::shared_ptr<CloudSamplesModel> model, const juce::String& folderKey,
-                           bool showAllFiles);
-    void paintItem (juce::Graphics&, int width, int height) override;
-    void itemOpennessChanged (bool isNowOpen) override;
-    const juce::String& getFolderKey() const noexcept { return folderKey; }
+    explicit ToggleOnClickTreeItem (BrowserPanel* owner) : owner (owner) {}
+    void itemClicked (const juce::MouseEvent&) override;
 
-private:
-    void askForImage();
-    std::shared_ptr<CloudSamplesModel> model;
-    juce::String folderKey;
+protected:
+    BrowserPanel* owner;
+    juce::uint32 lastToggleTime = 0;
 };
 
-// The cloud tree below a folder key ("" for the root): sub-folders first,
-// then files, each through the search and starred-only filters.
-void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesModel>& model, StarredTreeItem& parent,
-                      const juce::String& folderKey, bool showAllFiles);
+// ---- drawing shared by every row
 
-// The three roots, one per mode.
-std::unique_ptr<StarredTreeItem> makeBrowserRootItem (BrowserPanel& panel);
-std::unique_ptr<StarredTreeItem> makeProjectRootItem (BrowserPanel& panel);
-std::unique_ptr<StarredTreeItem> makeCloudSamplesRootItem (BrowserPanel& panel);
+void drawStar (juce::Graphics&, juce::Rectangle<int> area, bool filled);
+juce::Rectangle<int> starArea (int rowWidth, int rowHeight);
+void drawStarMark (juce::Graphics&, int rowWidth, int rowHeight, bool starred);
+void paintRowBackground (juce::Graphics&, int width, int height, bool selected, bool hovered);
+void paintFolderRowBackground (juce::Graphics&, juce::TreeViewItem& item, int width, int height, bool selected,
+                               bool hovered);
+void drawRowIcon (juce::Graphics&, int rowHeight, const juce::Image& image, int x, int size);
+void drawFolderIcon (juce::Graphics&, int rowHeight);
+void drawRowText (juce::Graphics&, int width, int height, const juce::String& text, juce::Colour colour, bool bold,
+                  int x, int rightMargin, float fontHeight);
+// The text colour of every row: the browser's, lighter under the pointer.
+juce::Colour rowTextColour (bool hovered);
+// A browser icon in the theme's accent (null when there is none).
+juce::Image loadTintedIcon (const juce::String& name);
+// The browser's starred set when there is a panel, else false.
+bool ownerStarred (const BrowserPanel* owner, const juce::String& key);
 
-// The star glyph: a five-pointed star in the square, filled or outlined.
-void drawStarGlyph (juce::Graphics& g, juce::Rectangle<float> square, bool filled);
+// ---- keys
 
 // The favourite key of a device: built-in ones by id alone, hosted ones by id
 // and name, a device without an id by its name.
@@ -107,6 +87,27 @@ juce::String deviceStarKey (const juce::String& kind, const juce::String& name, 
 // Presets of one device are told apart by index: two may share a name.
 juce::String presetUniqueName (const juce::String& kind, const juce::String& id, const juce::String& deviceName,
                                int presetIndex);
+
+// The Library tab's hidden root: the device roots, track presets, samples,
+// the notes categories and the tutorials, each only when something in it
+// passes the search and the star filter.
+class BrowserRootItem : public juce::TreeViewItem
+{
+public:
+    explicit BrowserRootItem (BrowserPanel* owner) : owner (owner) {}
+    bool mightContainSubItems() override { return true; }
+    juce::String getUniqueName() const override { return "browser-root"; }
+    void itemOpennessChanged (bool isNowOpen) override;
+    void rebuildChildren();
+
+private:
+    BrowserPanel* owner;
+};
+
+// The three roots, one per mode.
+std::unique_ptr<juce::TreeViewItem> makeBrowserRootItem (BrowserPanel& panel);
+std::unique_ptr<juce::TreeViewItem> makeProjectRootItem (BrowserPanel& panel);
+std::unique_ptr<juce::TreeViewItem> makeCloudSamplesRootItem (BrowserPanel& panel);
 
 // File kinds the samples tree shows.
 bool isBrowserAudioFile (const juce::File& file);

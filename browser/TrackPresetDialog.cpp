@@ -566,7 +566,7 @@ void TrackPresetDialog::paintPresetRow (juce::Graphics& g, int row, int w, int h
         const auto star = BrowserPanel::starSquare (w, h);
         const bool starred = isFavourite (entry);
         g.setColour (starred ? p.accent.primary.brighter (0.15f) : p.text.muted.withAlpha (0.45f));
-        Browser::drawStarGlyph (g, star.toFloat(), starred);
+        Browser::drawStar (g, star, starred);
         text.setWidth (juce::jmax (0, text.getWidth() - (w - star.getX() + 4)));
     }
     g.setColour (selected ? p.text.bright : p.text.label);

@@ -26,9 +26,22 @@ bool trackPresetPassesFilter (const BrowserPanel& panel, const TrackPresetManage
     return panel.isTrackPresetVisible (preset, categoryMatches (panel, category), categoryStarred (panel, category));
 }
 
-TrackPresetsRootItem::TrackPresetsRootItem (BrowserPanel& p)
-    : StarredTreeItem (p, "track-presets-root", juce::translate ("Track Presets"), rootStarKey, true)
+TrackPresetsRootItem::TrackPresetsRootItem (BrowserPanel& p) : StarredToggleTreeItem (&p), panel (p)
 {
+    setStarKey (rootStarKey);
+    setDrawsInLeftMargin (true);
+}
+
+void TrackPresetsRootItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    lastRowWidth = width;
+    const bool hovered = isHovered();
+    paintFolderRowBackground (g, *this, width, height, false, hovered);
+    const auto icon = loadTintedIcon ("track_presets.png");
+    drawRowIcon (g, height, icon, 4, 16);
+    drawRowText (g, width, height, juce::translate ("Track Presets"), rowTextColour (hovered), true, icon.isValid() ? 24 : 4,
+                 35, 13.0f);
+    paintStar (g, width, height);
 }
 
 void TrackPresetsRootItem::itemOpennessChanged (bool isNowOpen)
@@ -62,10 +75,21 @@ void TrackPresetsRootItem::rebuildChildren()
 
 TrackPresetCategoryItem::TrackPresetCategoryItem (BrowserPanel& p, const juce::String& c,
                                                   std::vector<TrackPresetManager::PresetEntry> list)
-    : StarredTreeItem (p, "track-preset-cat-" + c, c, categoryStarPrefix + c, true), category (c),
-      presets (std::move (list))
+    : StarredToggleTreeItem (&p), panel (p), category (c), presets (std::move (list))
 {
+    setStarKey (categoryStarPrefix + c);
+    setDrawsInLeftMargin (true);
     rebuildChildren(); // listed at once: the tree shows a category's count of rows before it opens
+}
+
+void TrackPresetCategoryItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    lastRowWidth = width;
+    const bool hovered = isHovered();
+    paintFolderRowBackground (g, *this, width, height, isSelected(), hovered);
+    drawFolderIcon (g, height);
+    drawRowText (g, width, height, category, rowTextColour (hovered), false, 24, 35, 13.0f);
+    paintStar (g, width, height);
 }
 
 void TrackPresetCategoryItem::itemOpennessChanged (bool isNowOpen)
@@ -83,15 +107,39 @@ void TrackPresetCategoryItem::rebuildChildren()
 }
 
 TrackPresetLeafItem::TrackPresetLeafItem (BrowserPanel& p, const TrackPresetManager::PresetEntry& entry)
-    : StarredTreeItem (p, "track-preset-" + entry.file.getFullPathName(), entry.name,
-                       "star:track-preset:" + entry.file.getFullPathName()),
-      preset (entry)
+    : StarredTreeItem (&p), preset (entry)
+{
+    setStarKey ("star:track-preset:" + entry.file.getFullPathName());
+}
+
+juce::var TrackPresetLeafItem::getDragSourceDescription()
 {
     auto* o = new juce::DynamicObject();
     o->setProperty ("type", "browser_track_preset");
     o->setProperty ("name", preset.name);
     o->setProperty ("path", preset.file.getFullPathName());
-    setDragDescription (juce::var (o));
-    onContextMenu = [&p, file = preset.file] (juce::Point<int> at) { p.showFileSystemContextMenu (at, file); };
+    return juce::var (o);
+}
+
+void TrackPresetLeafItem::itemClicked (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+    {
+        if (owner != nullptr)
+            owner->showFileSystemContextMenu (juce::Desktop::getMousePosition(), preset.file);
+        return;
+    }
+    handleStarClick (e);
+}
+
+void TrackPresetLeafItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    lastRowWidth = width;
+    const bool hovered = isHovered();
+    paintRowBackground (g, width, height, isSelected(), hovered);
+    const auto icon = loadTintedIcon ("track_presets.png");
+    drawRowIcon (g, height, icon, 6, 14);
+    drawRowText (g, width, height, preset.name, rowTextColour (hovered), false, icon.isValid() ? 24 : 6, 21, 13.0f);
+    paintStar (g, width, height);
 }
 } // namespace Virodad::Browser

@@ -12,25 +12,39 @@
 
 namespace Virodad::Browser
 {
-class TrackPresetsRootItem : public StarredTreeItem
+class TrackPresetsRootItem : public StarredToggleTreeItem
 {
 public:
     explicit TrackPresetsRootItem (BrowserPanel& panel);
+    bool mightContainSubItems() override { return true; }
+    juce::String getUniqueName() const override { return "track-presets-root"; }
+    int getItemHeight() const override { return 24; }
+    juce::String getAccessibilityName() override { return juce::translate ("Track Presets"); }
+    void paintItem (juce::Graphics&, int width, int height) override;
     void itemOpennessChanged (bool isNowOpen) override;
     // Reads the preset folders again and lists what passes the search and star filters.
     void rebuildChildren();
+
+private:
+    BrowserPanel& panel;
 };
 
-class TrackPresetCategoryItem : public StarredTreeItem
+class TrackPresetCategoryItem : public StarredToggleTreeItem
 {
 public:
     TrackPresetCategoryItem (BrowserPanel& panel, const juce::String& category,
                              std::vector<TrackPresetManager::PresetEntry> presets);
+    bool mightContainSubItems() override { return true; }
+    juce::String getUniqueName() const override { return "track-preset-cat-" + category; }
+    int getItemHeight() const override { return 22; }
+    juce::String getAccessibilityName() override { return category; }
+    void paintItem (juce::Graphics&, int width, int height) override;
     void itemOpennessChanged (bool isNowOpen) override;
     void rebuildChildren();
     const juce::String& getCategory() const noexcept { return category; }
 
 private:
+    BrowserPanel& panel;
     juce::String category;
     std::vector<TrackPresetManager::PresetEntry> presets;
 };
@@ -40,6 +54,14 @@ class TrackPresetLeafItem : public StarredTreeItem
 {
 public:
     TrackPresetLeafItem (BrowserPanel& panel, const TrackPresetManager::PresetEntry& preset);
+    bool mightContainSubItems() override { return false; }
+    juce::String getUniqueName() const override { return "track-preset-" + preset.file.getFullPathName(); }
+    int getItemHeight() const override { return 22; }
+    juce::String getAccessibilityName() override { return preset.name; }
+    void itemSelectionChanged (bool) override {}
+    void itemClicked (const juce::MouseEvent&) override;
+    void paintItem (juce::Graphics&, int width, int height) override;
+    juce::var getDragSourceDescription() override;
     const TrackPresetManager::PresetEntry& getPreset() const noexcept { return preset; }
 
 private:

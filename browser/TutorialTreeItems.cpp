@@ -2,10 +2,7 @@
 
 namespace Virodad::Browser
 {
-TutorialsRootItem::TutorialsRootItem (BrowserPanel& p)
-    : StarredTreeItem (p, "tutorials-root", juce::translate ("Tutorials"), "", true)
-{
-}
+TutorialsRootItem::TutorialsRootItem (BrowserPanel& p) : ToggleOnClickTreeItem (&p) { setDrawsInLeftMargin (true); }
 
 bool TutorialsRootItem::nameMatches (const BrowserPanel& p, const juce::String& name)
 {
@@ -21,13 +18,30 @@ void TutorialsRootItem::itemOpennessChanged (bool isNowOpen)
 void TutorialsRootItem::rebuildChildren()
 {
     clearSubItems();
-    for (const auto& name : panel.getTutorials())
-        if (nameMatches (panel, name))
-            addSubItem (new TutorialLeafItem (panel, name));
+    if (owner == nullptr)
+        return;
+    for (const auto& name : owner->getTutorials())
+        if (nameMatches (*owner, name))
+            addSubItem (new TutorialLeafItem (*owner, name));
 }
 
-TutorialLeafItem::TutorialLeafItem (BrowserPanel& p, const juce::String& name)
-    : StarredTreeItem (p, "tutorial-" + name, juce::translate (name), ""), tutorialName (name)
+void TutorialsRootItem::paintItem (juce::Graphics& g, int width, int height)
 {
+    const bool hovered = owner != nullptr && owner->isHoveredItem (*this);
+    paintFolderRowBackground (g, *this, width, height, false, hovered);
+    drawRowIcon (g, height, loadTintedIcon ("tutorials.png"), 4, 16);
+    drawRowText (g, width, height, juce::translate ("Tutorials"), rowTextColour (hovered), true, 24, 35, 13.0f);
+}
+
+TutorialLeafItem::TutorialLeafItem (BrowserPanel& p, const juce::String& name) : panel (p), tutorialName (name) {}
+
+void TutorialLeafItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    const bool hovered = panel.isHoveredItem (*this);
+    paintRowBackground (g, width, height, isSelected(), hovered);
+    const auto icon = loadTintedIcon ("tutorials.png");
+    drawRowIcon (g, height, icon, 6, 14);
+    drawRowText (g, width, height, juce::translate (tutorialName), rowTextColour (hovered), false, icon.isValid() ? 24 : 6,
+                 6, 13.0f);
 }
 } // namespace Virodad::Browser

@@ -19,9 +19,11 @@ void SampleEditorContainer::registerSampleEditorCommands()
             return juce::var();
         });
     };
-    add ("sample.undo", "Undo", {ctrl ('z')}, [this] { if (onUndo) onUndo(); });
-    add ("sample.redo", "Redo", {ctrl ('y'), juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)},
-         [this] { if (onRedo) onRedo(); });
+    // The owner's answer goes back with the key: without a step to take it
+    // may still undo elsewhere.
+    const auto answerOf = [] (const std::function<bool()>& f) { return juce::var (f != nullptr && f()); };
+    commands.add ({"sample.undo", "Undo", category}, {ctrl ('z')}, [this, answerOf] (const juce::var&) { return answerOf (onUndo); });
+    commands.add ({"sample.redo", "Redo", category}, {ctrl ('y')}, [this, answerOf] (const juce::var&) { return answerOf (onRedo); });
     // These answer false when they did nothing, so the key can go elsewhere.
     const auto answer = [this, &category] (const char* id, const char* label, std::vector<juce::KeyPress> keys,
                                            std::function<juce::var()> body)
@@ -49,7 +51,9 @@ void SampleEditorContainer::registerSampleEditorCommands()
     {
         if (waveform.getViewMode() == SampleWaveformView::pitchMode)
         {
-            selectAllPitchNotes();
+            // Notes of a running or outdated analysis are not the clip's.
+            if (pitchNotesAreCurrent())
+                selectAllPitchNotes();
             return;
         }
         if (auto* clip = getShownClip(); clip != nullptr && clip->sampleLengthSeconds > 0.0)

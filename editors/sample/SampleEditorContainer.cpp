@@ -161,6 +161,11 @@ SampleEditorContainer::SampleEditorContainer()
     loopBar.onLoopRangeChanged = [this] (double a, double b, bool dragging) { handleRulerRange (a, b, dragging); };
     syncZoomControls();
     waveform.snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
+    waveform.beatGridProvider = [this]
+    {
+        const auto ruler = makeTimeRuler();
+        return SampleWaveformView::BeatGrid{ruler.secondsPerBeat, ruler.beatsPerBar, ruler.beatOffset, snapMode == 2};
+    };
     waveform.onHover = [this] (double seconds, double frequency)
     {
         hoverSeconds = seconds;

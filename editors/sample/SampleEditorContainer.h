@@ -272,6 +272,8 @@ public:
     std::function<void (juce::int64 contentId, const std::vector<PitchMidiNoteSpec>& notes)> onCreateMidiTrack;
     std::vector<PitchRenderPlan::Note>& getPitchNotes() noexcept { return pitchNotes; }
     void selectAllPitchNotes();
+    // Whether the notes are of a finished analysis of the audio now shown.
+    bool pitchNotesAreCurrent() const;
     void setSelectedPitchNotes (std::vector<int> ids);
     const std::vector<int>& getSelectedPitchNotes() const noexcept { return selectedPitchNotes; }
     // Gives the lane the notes as the render would move them: each note's

@@ -125,6 +125,13 @@ void SampleEditorContainer::loadPitchControls (const PitchRenderPlan& plan)
     correctAll = plan.correctAll;
 }
 
+bool SampleEditorContainer::pitchNotesAreCurrent() const
+{
+    const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    return shownContour != nullptr && !isPitchAnalysisRunning() && clip != nullptr
+           && clip->processingSignature() == analysedSignature;
+}
+
 void SampleEditorContainer::refreshPitchControlsEnabled()
 {
     const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;

@@ -4,6 +4,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/SampleReadouts.h"
 #include "editors/sample/SampleSliceMenu.h"
+#include "editors/sample/SelectionSnap.h"
 #include "editors/sample/SpectrogramImage.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
@@ -201,6 +202,7 @@ void SampleWaveformView::paint (juce::Graphics& g)
         {
             juce::Graphics bg (body);
             bg.fillAll (backgroundColour());
+            paintBeatGrid (bg, key.grid);
             paintChannels (bg, getLocalBounds());
         }
         bodyKey = key;
@@ -536,7 +538,60 @@ SampleWaveformView::BodyKey SampleWaveformView::currentBodyKey() const
     const auto [a, b] = getVisibleRange();
     const bool spectrum = viewMode == spectrogramMode;
     return {audio.get(), getWidth(), getHeight(), a, b, rate, waveColour.getARGB(), background.getARGB(), gain,
-            ThemePalette::instance().generation, viewMode, spectrum ? 1 : 0};
+            ThemePalette::instance().generation, viewMode, spectrum ? 1 : 0,
+            viewMode == waveformMode ? currentBeatGrid() : BeatGrid{}};
+}
+
+SampleWaveformView::BeatGrid SampleWaveformView::currentBeatGrid() const
+{
+    auto grid = beatGridProvider ? beatGridProvider() : BeatGrid{};
+    grid.beatsPerBar = juce::jmax (1, grid.beatsPerBar);
+    return grid;
+}
+
+void SampleWaveformView::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid) const
+{
+    const double pixelsPerSecond = (double)secondsToX (1.0) - (double)secondsToX (0.0);
+    if (!(grid.secondsPerBeat > 0.0) || !(pixelsPerSecond > 0.0))
+        return;
+    const double pixelsPerBeat = pixelsPerSecond * grid.secondsPerBeat;
+    const int perBar = grid.beatsPerBar;
+    const double barPixels = pixelsPerBeat * perBar;
+    const auto xOfBeat = [&] (double beat) { return secondsToX ((beat - grid.originBeats) * grid.secondsPerBeat); };
+    const auto beatAtX = [&] (double x)
+    { return (x - (double)secondsToX (0.0)) / pixelsPerBeat + grid.originBeats; };
+    const auto clip = g.getClipBounds();
+    const double firstBeat = beatAtX (clip.getX()), lastBeat = beatAtX (clip.getRight());
+    const auto base = backgroundColour();
+    const auto& palette = ThemePalette::instance();
+
+    if (barPixels >= 6.0)
+    {
+        g.setColour (palette.app.tracks.editorGridBgAlt);
+        for (auto bar = (juce::int64)std::floor (firstBeat / perBar); bar * perBar <= lastBeat; ++bar)
+            if ((bar & 1) != 0)
+            {
+                const float left = xOfBeat ((double)(bar * perBar)), right = xOfBeat ((double)((bar + 1) * perBar));
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (left, 0.0f, right, (float)getHeight()));
+            }
+    }
+
+    // Snapping shows every step it snaps to; otherwise bars, and beats once they are wide.
+    double step = 0.0;
+    if (grid.snapToGrid)
+        step = SelectionSnap::gridStepBeats (pixelsPerBeat, perBar);
+    else if (barPixels >= 6.0)
+        step = pixelsPerBeat >= 22.0 ? 1.0 : (double)perBar;
+    if (!(step > 0.0) || step * pixelsPerBeat < 1.0)
+        return;
+    for (auto i = (juce::int64)std::floor (firstBeat / step); (double)i * step <= lastBeat; ++i)
+    {
+        const double beat = (double)i * step;
+        const bool onBeat = std::abs (beat - std::round (beat)) < 1.0e-9;
+        const bool onBar = onBeat && ((juce::int64)std::llround (beat) % perBar) == 0;
+        g.setColour (base.brighter (onBar ? 0.15f : onBeat ? 0.08f : 0.05f));
+        g.fillRect ((float)std::floor (xOfBeat (beat)), 0.0f, 1.0f, (float)getHeight());
+    }
 }
 
 juce::Colour SampleWaveformView::backgroundColour() const

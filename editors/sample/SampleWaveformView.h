@@ -118,6 +118,19 @@ public:
 
     // A drag's end points pass through this before they are reported.
     std::function<std::pair<double, double> (double start, double end)> snapSelection;
+
+    // The project's beats under the clip, asked for when the body is drawn:
+    // bars are shaded and lines drawn on them, at the snap step while the
+    // selection snaps to the grid.
+    struct BeatGrid
+    {
+        double secondsPerBeat = 0.5;
+        int beatsPerBar = 4;
+        double originBeats = 0.0; // the project beat at the sample's start
+        bool snapToGrid = false;
+        bool operator== (const BeatGrid&) const = default;
+    };
+    std::function<BeatGrid()> beatGridProvider;
     // Reports the selection; final is false while the mouse is still down.
     std::function<void (double start, double end, bool final)> onSelectionChanged;
 
@@ -159,9 +172,12 @@ private:
         float gain = 0.0f;
         juce::uint64 palette = 0;
         int mode = 0, columns = 0;
+        BeatGrid grid;
         bool operator== (const BodyKey&) const = default;
     };
     BodyKey currentBodyKey() const;
+    BeatGrid currentBeatGrid() const;
+    void paintBeatGrid (juce::Graphics&, const BeatGrid&) const;
     struct SpectrogramLayout
     {
         double start = 0.0, end = 0.0;

@@ -1,5 +1,5 @@
 #include "browser/BrowserPanel.h"
-#include "browser/BrowserTreeItems.h"
+#include "browser/BrowserCloudItems.h"
 
 #include "cloud/FakeCloudServer.h"
 #include "support/GoldenImages.h"
@@ -47,8 +47,7 @@ juce::TreeViewItem* child (juce::TreeViewItem* item, const juce::String& id)
 
 juce::String rowLabel (juce::TreeViewItem* item)
 {
-    auto* row = dynamic_cast<Virodad::Browser::StarredTreeItem*> (item);
-    return row != nullptr ? row->getLabel() : juce::String();
+    return item != nullptr ? item->getAccessibilityName() : juce::String();
 }
 
 struct BrowserCloudTest : ::testing::Test
@@ -98,8 +97,9 @@ TEST_F (BrowserCloudTest, WithoutABaseUrlCloudModeShowsTheHintAndSendsNothing)
     FakeCloudServer server ([] (const auto& r, int) { return serve (r); });
     panel->setCloudCredentials ("  ", "user", "pass", cache);
     panel->setMode (BrowserPanel::Cloud);
-    EXPECT_EQ (childIds (root()), juce::StringArray ("cloud-status"));
-    EXPECT_EQ (rowLabel (root()->getSubItem (0)), "Error: Set TAVLUNE_CLOUD_BASE_URL to enable cloud samples.");
+    const juce::String hint ("Error: Set TAVLUNE_CLOUD_BASE_URL to enable cloud samples.");
+    EXPECT_EQ (childIds (root()), juce::StringArray ("cloud-status-" + hint));
+    EXPECT_EQ (rowLabel (root()->getSubItem (0)), hint);
     VirodadTest::pumpMessages (50);
     EXPECT_EQ (server.requestCount(), 0);
 }

@@ -86,7 +86,7 @@ TEST_F (BrowserPanelTest, LibraryShowsCategoriesInOrderWithDevicesSortedBuiltInF
     instruments->setOpen (true);
     ASSERT_EQ (instruments->getNumSubItems(), 2);
     // Built-in devices come first even when a hosted one sorts before them by name.
-    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (instruments->getSubItem (0))->getLabel(), "Synth");
+    EXPECT_EQ (instruments->getSubItem (0)->getAccessibilityName(), "Synth");
     const auto drag = instruments->getSubItem (1)->getDragSourceDescription();
     EXPECT_EQ (drag["type"].toString(), "instrument");
     EXPECT_EQ (drag["path"].toString(), "/plugins/alpha.clap");
@@ -140,11 +140,11 @@ TEST_F (BrowserPanelTest, AFolderDownTheTreeOpensFromItsNameAndNotFromItsStar)
         time += 1000; // never a double click
         VirodadTest::pumpMessages (260); // past the single-click guard
     };
-    click ((BrowserPanel::starSquare (row.getWidth(), StarredTreeItem::rowHeight) + row.getPosition()).getCentre());
+    click ((BrowserPanel::starSquare (row.getWidth(), row.getHeight()) + row.getPosition()).getCentre());
     EXPECT_FALSE (loops->isOpen()) << "the star's click opened the folder";
     EXPECT_EQ (starsChanged, 1);
 
-    click (row.getPosition() + juce::Point<int> (30, StarredTreeItem::rowHeight / 2));
+    click (row.getPosition() + juce::Point<int> (30, row.getHeight() / 2));
     EXPECT_TRUE (loops->isOpen());
     EXPECT_EQ (starsChanged, 1);
     juce::ModifierKeys::currentModifiers = {};
@@ -229,18 +229,18 @@ TEST_F (BrowserPanelTest, StarSquareClickTogglesTheFavouriteAndElsewherePreviews
     auto* kick = samplesRoot->getSubItem (2);
     auto& tree = panel->getTree();
     const auto row = kick->getItemPosition (true);
-    const auto star = BrowserPanel::starSquare (row.getWidth(), StarredTreeItem::rowHeight) + row.getPosition();
+    const auto star = BrowserPanel::starSquare (row.getWidth(), row.getHeight()) + row.getPosition();
 
     EXPECT_TRUE (panel->handleStarClick (VirodadTest::mouseEventOn (tree, (star.getCentre() - row.getPosition()).toFloat(),
                                                                    juce::ModifierKeys::leftButtonModifier),
-                                         StarredTreeItem::rowHeight, row.getWidth(), "star:sample:x", kick));
+                                         row.getHeight(), row.getWidth(), "star:sample:x", kick));
     EXPECT_EQ (starsChanged, 1);
     EXPECT_TRUE (panel->isStarred ("star:sample:x"));
     EXPECT_FALSE (panel->handleStarClick (VirodadTest::mouseEventOn (tree, (star.getCentre() - row.getPosition()).toFloat(),
                                                                     juce::ModifierKeys::rightButtonModifier),
-                                          StarredTreeItem::rowHeight, row.getWidth(), "star:sample:x", kick));
+                                          row.getHeight(), row.getWidth(), "star:sample:x", kick));
     EXPECT_TRUE (panel->handleStarClick (VirodadTest::mouseEventOn (tree, (star.getCentre() - row.getPosition()).toFloat()),
-                                         StarredTreeItem::rowHeight, row.getWidth(), "", kick));
+                                         row.getHeight(), row.getWidth(), "", kick));
     EXPECT_EQ (starsChanged, 1);
     EXPECT_EQ (clicked, juce::File());
 
@@ -265,7 +265,7 @@ TEST_F (BrowserPanelTest, DeviceRowsCarryTheirNamesKeysAndPayloads)
     auto* instruments = child (root(), "instruments-root");
     auto* effects = child (root(), "effects-root");
     ASSERT_NE (effects, nullptr);
-    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (effects)->getLabel(), "Audio Effects");
+    EXPECT_EQ (effects->getAccessibilityName(), "Audio Effects");
     instruments->setOpen (true);
     effects->setOpen (true);
     auto* synth = child (instruments, "instrument-internal-instrument:synth-Synth");
@@ -404,7 +404,8 @@ TEST_F (BrowserPanelTest, FileRowsAreNamedByPathAndCarryTheirKeysAndPayloads)
     {
         auto* item = child (row.parent, row.uniqueName);
         ASSERT_NE (item, nullptr) << row.uniqueName << " among " << childIds (row.parent).joinIntoString (", ");
-        EXPECT_EQ (dynamic_cast<StarredTreeItem*> (item)->getStarKey(), row.starKey) << row.uniqueName;
+        auto* starrable = dynamic_cast<StarredTreeItem*> (item);
+        EXPECT_EQ (starrable != nullptr ? starrable->getStarKey() : juce::String(), row.starKey) << row.uniqueName;
         const auto drag = item->getDragSourceDescription();
         if (row.payload.isEmpty())
             EXPECT_TRUE (drag.isVoid()) << row.uniqueName;
@@ -443,8 +444,8 @@ TEST_F (BrowserPanelTest, ProjectRowsAreSortedSkipMissingFilesAndAHistoryStepAct
     auto* clips = child (root(), "project-clips-root");
     clips->setOpen (true);
     EXPECT_EQ (childIds (clips).joinIntoString (","), "project-clip-id1,project-clip-id2");
-    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (clips->getSubItem (0))->getLabel(), "[Piano] Groove");
-    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (clips->getSubItem (1))->getLabel(), "[Drums] groove");
+    EXPECT_EQ (clips->getSubItem (0)->getAccessibilityName(), "[Piano] Groove");
+    EXPECT_EQ (clips->getSubItem (1)->getAccessibilityName(), "[Drums] groove");
     const auto drag = clips->getSubItem (1)->getDragSourceDescription();
     EXPECT_EQ (propertyNames (drag), "type,path,name,clipType,clipId");
     EXPECT_EQ (juce::JSON::toString (drag, true),

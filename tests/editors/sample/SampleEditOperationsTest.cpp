@@ -1,5 +1,7 @@
 #include "editors/sample/SampleAudioClipboard.h"
 #include "editors/sample/SampleEditorFixture.h"
+#include "editors/sample/SelectionSnap.h"
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -327,4 +329,82 @@ TEST (SampleEditorCommands, CommandsActOnTheSelection)
     f.editor.onUndo = [&] { ++undos; return true; };
     EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
     EXPECT_EQ (undos, 1);
+}
+
+// Undo and redo pass the owner's answer on: a key with nothing to undo here
+// goes on to other handlers. Only Ctrl+Y redoes.
+TEST (SampleEditorCommands, UndoAndRedoKeysAnswerWhatTheOwnerDid)
+{
+    const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0), redoKey ('y', juce::ModifierKeys::commandModifier, 0),
+        shiftZ ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+    struct Case
+    {
+        int owner; // 0 no callback, 1 answers false, 2 answers true
+        bool handled;
+    };
+    for (const auto& c : {Case{0, false}, Case{1, false}, Case{2, true}})
+    {
+        SampleEditorFixture f;
+        int undos = 0, redos = 0;
+        if (c.owner > 0)
+        {
+            f.editor.onUndo = [&] { ++undos; return c.owner == 2; };
+            f.editor.onRedo = [&] { ++redos; return c.owner == 2; };
+        }
+        EXPECT_EQ (f.editor.keyPressed (undoKey), c.handled) << c.owner;
+        EXPECT_EQ (f.editor.keyPressed (redoKey), c.handled) << c.owner;
+        EXPECT_EQ (undos, c.owner > 0 ? 1 : 0);
+        EXPECT_EQ (redos, c.owner > 0 ? 1 : 0);
+        EXPECT_FALSE (f.editor.keyPressed (shiftZ)) << c.owner;
+        EXPECT_EQ (redos, c.owner > 0 ? 1 : 0) << "Ctrl+Shift+Z is not a redo key here";
+    }
+}
+
+namespace
+{
+// The waveform view's pixel at x, above the waveform.
+juce::Colour topPixelAt (Virodad::SampleWaveformView& view, int x)
+{
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+    return image.getPixelAt (x, 1);
+}
+} // namespace
+
+// The body shows the project's beats: odd bars shaded, bar and beat lines,
+// and every snap step while the selection snaps to the grid. The view lays
+// its overlays over the whole body alike, so lines are probed against their
+// neighbours.
+TEST (SampleEditorGrid, BeatsAndTheSnapGridShowUnderTheWaveform)
+{
+    SampleEditorFixture f;
+    double bpm = 180.0;
+    f.editor.projectTempoProvider = [&] { return bpm; };
+    f.editor.beatsPerBarProvider = [] { return 4; };
+    auto& view = f.editor.getWaveformView();
+    ASSERT_GT (view.getWidth(), 400);
+    const auto xOf = [&] (double seconds) { return (int)std::floor (view.secondsToX (seconds)); };
+    const auto level = [&] (int x) { return topPixelAt (view, x).getBrightness(); };
+
+    // 180 BPM over one second: beats at 1/3 and 2/3 s, the view inside bar 0
+    // (the fixture's click at 0.5 s stays away from the probes).
+    const double beat = 1.0 / 3.0;
+    f.editor.getSnapSelector().setSelectedId (3, juce::sendNotificationSync); // zero crossings
+    EXPECT_GT (level (xOf (beat)), level (xOf (beat) + 3)) << "a beat line";
+    const double step = Virodad::SelectionSnap::gridStepBeats ((view.secondsToX (1.0) - view.secondsToX (0.0)) * beat, 4);
+    ASSERT_LT (step, 1.0);
+    const int fine = xOf (beat * (1.0 + step));
+    EXPECT_EQ (topPixelAt (view, fine), topPixelAt (view, fine + 3)) << "no finer lines without grid snapping";
+
+    f.editor.getSnapSelector().setSelectedId (2, juce::sendNotificationSync); // grid
+    EXPECT_GT (level (fine), level (fine + 3)) << "a snap step between beats";
+    EXPECT_GT (level (xOf (beat)), level (fine)) << "beat lines stand out from the finer ones";
+    EXPECT_EQ (topPixelAt (view, fine + 3), topPixelAt (view, fine + 6));
+
+    // 360 BPM: a bar lasts 2/3 s, so the rest of the second is the odd bar 1.
+    bpm = 360.0;
+    f.editor.getSnapSelector().setSelectedId (3, juce::sendNotificationSync);
+    const int inBar0 = (xOf (0.02) + xOf (0.15)) / 2, inBar1 = (xOf (0.7) + xOf (0.8)) / 2;
+    EXPECT_NE (topPixelAt (view, inBar1), topPixelAt (view, inBar0)) << "bar 1 is shaded, bar 0 not";
+    EXPECT_GT (level (xOf (2.0 / 3.0)), level (xOf (5.0 / 6.0))) << "a bar line above a beat line";
+    EXPECT_GT (level (xOf (5.0 / 6.0)), level (inBar1));
 }

@@ -148,3 +148,30 @@ TEST (SamplePitchEdits, ThePitchControlsWorkOnlyOnAFreshAnalysisInThePitchView)
     EXPECT_EQ (controlsEnabled(), 0) << "a stale analysis";
     f.editor.cancelPitchAnalysis();
 }
+
+// Ctrl+A in the pitch view selects the notes only of a finished analysis of
+// the audio shown: notes of the audio before an edit are not the clip's.
+TEST (SamplePitchEdits, SelectAllWaitsForTheAnalysisOfTheShownAudio)
+{
+    PitchFixture f (440.0);
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    const juce::KeyPress ctrlA ('a', juce::ModifierKeys::commandModifier, 0);
+
+    f.clip.sampleReverse = true; // a new processing signature: analysed again
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
+    ASSERT_FALSE (f.editor.getPitchNotes().empty()) << "the old notes stay shown while the new analysis runs";
+    f.editor.keyPressed (ctrlA);
+    EXPECT_TRUE (f.editor.getSelectedPitchNotes().empty()) << "stale";
+    f.editor.startPitchAnalysisIfNeeded();
+    ASSERT_TRUE (f.editor.isPitchAnalysisRunning());
+    f.editor.keyPressed (ctrlA);
+    EXPECT_TRUE (f.editor.getSelectedPitchNotes().empty()) << "analysing";
+
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (!f.editor.pitchNotesAreCurrent() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (f.editor.pitchNotesAreCurrent());
+    f.editor.keyPressed (ctrlA);
+    EXPECT_EQ (f.editor.getSelectedPitchNotes().size(), f.editor.getPitchNotes().size());
+}

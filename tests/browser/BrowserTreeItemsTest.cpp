@@ -1,0 +1,277 @@
+#include "browser/BrowserPanel.h"
+#include "browser/DeviceTreeItems.h"
+#include "browser/ProjectTreeItems.h"
+#include "browser/SampleTreeItems.h"
+
+#include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+using namespace Virodad::Browser;
+
+namespace
+{
+juce::StringArray childIds (juce::TreeViewItem& item)
+{
+    juce::StringArray ids;
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        ids.add (item.getSubItem (i)->getUniqueName());
+    return ids;
+}
+
+juce::StringArray childNames (juce::TreeViewItem& item)
+{
+    juce::StringArray names;
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        names.add (item.getSubItem (i)->getAccessibilityName());
+    return names;
+}
+
+// A parent that only holds what the functions under test append.
+struct Holder : juce::TreeViewItem
+{
+    bool mightContainSubItems() override { return true; }
+};
+
+juce::Image paintRow (juce::TreeViewItem& item, int width = 240)
+{
+    juce::Image image (juce::Image::ARGB, width, item.getItemHeight(), true);
+    juce::Graphics g (image);
+    item.paintItem (g, width, item.getItemHeight());
+    return image;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+struct TreeItemsTest : ::testing::Test
+{
+    BrowserPanel panel;
+    TreeItemsTest() { panel.setSize (300, 600); }
+};
+} // namespace
+
+TEST (BrowserRowDrawing, TheStarSitsAtTheRightEndSizedByTheRow)
+{
+    struct Case
+    {
+        int height;
+        juce::Rectangle<int> star;
+    };
+    for (const auto& c : {Case{10, {190, 2, 6, 6}}, Case{22, {185, 5, 11, 11}}, Case{30, {185, 9, 11, 11}},
+                          Case{12, {188, 2, 8, 8}}})
+        EXPECT_EQ (starArea (200, c.height), c.star) << c.height;
+}
+
+TEST (BrowserRowDrawing, ToggleClicksAreSingleLeftClicksAtLeast220MsApart)
+{
+    juce::Component c;
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    const auto now = juce::Time::getMillisecondCounter();
+    struct Case
+    {
+        juce::uint32 last;
+        juce::ModifierKeys mods;
+        int clicks;
+        bool toggles;
+    };
+    for (const auto& k : {Case{now - 100, left, 1, false}, Case{now - 400, left, 1, true},
+                          Case{now - 400, left, 2, false}, Case{now - 400, juce::ModifierKeys::rightButtonModifier, 1, false},
+                          Case{now - 400, {}, 1, false}})
+    {
+        auto last = k.last;
+        EXPECT_EQ (BrowserPanel::isToggleClick (VirodadTest::mouseEventOn (c, {}, k.mods, k.clicks), last), k.toggles)
+            << k.clicks;
+        EXPECT_EQ (last != k.last, k.toggles) << "the time is kept only when the click toggles";
+    }
+}
+
+TEST_F (TreeItemsTest, AStarClickIsConsumedEvenWithoutAKeyAndARightClickIsNone)
+{
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    SampleFolderItem item (&panel, folder.getFile());
+    paintRow (item, 200);
+    const auto star = starArea (200, item.getItemHeight()).getCentre().toFloat();
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+
+    item.itemClicked (VirodadTest::mouseEventOn (panel, star, left));
+    EXPECT_FALSE (item.isOpen()) << "a star click never opens the row";
+    EXPECT_TRUE (panel.getStarredKeys().empty()) << "an empty key stars nothing";
+
+    item.setStarKey ("star:sample-folder:x");
+    item.itemClicked (VirodadTest::mouseEventOn (panel, star, left));
+    EXPECT_TRUE (panel.isStarred ("star:sample-folder:x"));
+    EXPECT_FALSE (item.isOpen());
+}
+
+TEST (BrowserSampleItems, FoldersComeFirstAndOnlyAudioFilesAreListed)
+{
+    const juce::TemporaryFile temp;
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    for (const auto* name : {"b.WAV", "A.mp3", "notes.txt"})
+        folder.getChildFile (name).replaceWithText ("x");
+    for (const auto* name : {"Zeta", "alpha"})
+        folder.getChildFile (name).createDirectory();
+    Holder parent;
+    addSampleFolderChildren (parent, folder, nullptr, false);
+    EXPECT_EQ (childNames (parent).joinIntoString (","), "alpha,Zeta,A,b");
+    EXPECT_EQ (childIds (parent)[0], "sample-folder-" + folder.getChildFile ("alpha").getFullPathName());
+    auto* file = dynamic_cast<SampleFileItem*> (parent.getSubItem (2));
+    ASSERT_NE (file, nullptr);
+    EXPECT_EQ (file->getStarKey(), "star:sample:" + folder.getChildFile ("A.mp3").getFullPathName());
+    EXPECT_TRUE (file->isPreviewableFile());
+
+    Holder midi;
+    folder.getChildFile ("Groove.mid").replaceWithText ("MThd");
+    addDrumbeatFolderChildren (midi, folder, nullptr, false);
+    EXPECT_EQ (childNames (midi).joinIntoString (","), "alpha,Zeta,Groove");
+    EXPECT_EQ (midi.getSubItem (2)->getDragSourceDescription()["type"].toString(), "browser_midi");
+}
+
+TEST_F (TreeItemsTest, AStarredLinkWithNothingStarredBelowLeavesTheStarredOnlyList)
+{
+    const juce::TemporaryFile temp;
+    const auto samples = temp.getFile().getChildFile ("Samples"), link = temp.getFile().getChildFile ("Link");
+    link.getChildFile ("Kick.wav").create();
+    panel.setLinkedSampleFolders ({link});
+    SamplesRootItem root (&panel, samples);
+    root.rebuildChildren();
+    EXPECT_TRUE (samples.isDirectory()) << "the samples folder is made when it opens";
+    EXPECT_EQ (childIds (root), juce::StringArray ("sample-link-" + link.getFullPathName()));
+    EXPECT_EQ (childNames (root)[0], link.getFileName());
+
+    panel.setStarredKeys ({"star:sample-link:user:" + link.getFullPathName()});
+    panel.setStarredOnly (true);
+    root.rebuildChildren();
+    EXPECT_EQ (root.getNumSubItems(), 0);
+
+    panel.setStarredKeys ({"star:sample:" + link.getChildFile ("Kick.wav").getFullPathName()});
+    root.rebuildChildren();
+    EXPECT_EQ (root.getNumSubItems(), 1) << "a starred sample below keeps the link";
+}
+
+TEST_F (TreeItemsTest, FormatBadgesShowOnlyForANameInTwoFormats)
+{
+    EffectsRootItem root (&panel, {{"Reverb X", "/p/ReverbX.vst3", {}, {}, 1},
+                                   {" reverb x ", "/p/ReverbX.clap", {}, {}, 2},
+                                   {"Solo", "/p/Solo.vst3", {}, {}, 3},
+                                   {"Delay", "internal-effect:delay", {}, {}, 0}});
+    root.rebuildChildren();
+    ASSERT_EQ (root.getNumSubItems(), 4);
+    juce::StringArray badges;
+    for (int i = 0; i < 4; ++i)
+        badges.add (dynamic_cast<DeviceLeafItem*> (root.getSubItem (i))->getFormatBadge());
+    EXPECT_EQ (badges.joinIntoString (","), "VST3,CLAP,,");
+    EXPECT_EQ (juce::JSON::toString (root.getSubItem (3)->getDragSourceDescription(), true),
+               R"({"type": "effect", "name": "Delay", "path": "internal-effect:delay", "uid": 0})");
+    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (root.getSubItem (3))->getStarKey(), "star:effect:internal-effect:delay");
+    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (root.getSubItem (0))->getStarKey(), "star:effect:/p/ReverbX.vst3:Reverb X");
+}
+
+TEST_F (TreeItemsTest, UnderTheStarFilterADeviceShowsForItsOwnStarOrAPresetsAndListsOnlyStarredPresets)
+{
+    const DeviceEntry echo{"Echo", "internal-effect:echo", {{0, "Wide"}, {1, "Wide"}, {2, "Slap"}}, {}, 0};
+    const DeviceEntry chorus{"Chorus", "internal-effect:chorus", {{0, "Soft"}}, {}, 0};
+    const DeviceEntry flanger{"Flanger", "internal-effect:flanger", {}, {}, 0};
+    EffectsRootItem root (&panel, {echo, chorus, flanger});
+    panel.setStarredKeys ({"star:effect-preset:internal-effect:echo:Wide:1", "star:effect:internal-effect:chorus"});
+    panel.setStarredOnly (true);
+    root.rebuildChildren();
+    EXPECT_EQ (childNames (root).joinIntoString (","), "Echo,Chorus");
+
+    auto* echoRow = dynamic_cast<DeviceLeafItem*> (root.getSubItem (0));
+    echoRow->rebuildPresetItems();
+    ASSERT_EQ (echoRow->getNumSubItems(), 1);
+    EXPECT_EQ (echoRow->getSubItem (0)->getUniqueName(), "effect-preset-internal-effect:echo-Echo-1")
+        << "two presets named alike differ by index";
+    EXPECT_EQ (juce::JSON::toString (echoRow->getSubItem (0)->getDragSourceDescription(), true),
+               R"({"type": "effect", "name": "Echo", "path": "internal-effect:echo", "uid": 0, "presetIndex": 1, "presetName": "Wide"})");
+
+    auto* chorusRow = dynamic_cast<DeviceLeafItem*> (root.getSubItem (1));
+    chorusRow->rebuildPresetItems();
+    EXPECT_EQ (chorusRow->getNumSubItems(), 0);
+}
+
+TEST_F (TreeItemsTest, ARootNeverShowsTheSelectionOnlyTheHover)
+{
+    juce::TreeView tree;
+    tree.setSize (240, 200);
+    auto* root = new Holder();
+    tree.setRootItem (root);
+    auto* effects = new EffectsRootItem (&panel, {});
+    root->addSubItem (effects);
+    const auto plain = paintRow (*effects);
+    effects->setSelected (true, true);
+    EXPECT_TRUE (samePixels (paintRow (*effects), plain));
+
+    auto* leaf = new EffectLeafItem (&panel, {"Delay", "internal-effect:delay", {}, {}, 0}, {});
+    root->addSubItem (leaf);
+    const auto leafPlain = paintRow (*leaf);
+    leaf->setSelected (true, true);
+    EXPECT_EQ (paintRow (*leaf).getPixelAt (100, 2), juce::Colour (0xff1c2733)) << "a leaf shows its selection";
+    EXPECT_FALSE (samePixels (paintRow (*leaf), leafPlain));
+    tree.setRootItem (nullptr);
+    delete root;
+}
+
+TEST_F (TreeItemsTest, ProjectFoldersSortTheirRowsAndTheHistoryActsOnLeftClicks)
+{
+    const juce::TemporaryFile temp;
+    const auto dir = temp.getFile();
+    for (const auto* name : {"x.clip", "y.clip", "z.clip", "a/Kick.wav", "b/kick.WAV"})
+        dir.getChildFile (name).create();
+    auto clips = std::make_shared<ProjectClipsModel>();
+    clips->clips = {{"x", "b", "notes", dir.getChildFile ("x.clip").getFullPathName()},
+                    {"z", "A", "Beats", dir.getChildFile ("z.clip").getFullPathName()},
+                    {"y", "a", "notes", dir.getChildFile ("y.clip").getFullPathName()},
+                    {"w", "gone", "notes", dir.getChildFile ("missing.clip").getFullPathName()}};
+    ProjectClipsRootItem clipRoot (&panel, clips);
+    clipRoot.rebuildChildren();
+    // By name ignoring case, then by id: a (y) before A (z); the missing file is left out.
+    EXPECT_EQ (childIds (clipRoot).joinIntoString (","), "project-clip-y,project-clip-z,project-clip-x");
+    EXPECT_EQ (childNames (clipRoot)[0], "[Piano] a");
+    EXPECT_EQ (childNames (clipRoot)[1], "[Drums] A");
+
+    auto samples = std::make_shared<ProjectSamplesModel>();
+    samples->samples = {dir.getChildFile ("b/kick.WAV"), dir.getChildFile ("a/Kick.wav")};
+    ProjectSamplesRootItem sampleRoot (&panel, samples);
+    sampleRoot.rebuildChildren();
+    EXPECT_EQ (childIds (sampleRoot).joinIntoString (","),
+               "sample-" + dir.getChildFile ("a/Kick.wav").getFullPathName() + ",sample-"
+                   + dir.getChildFile ("b/kick.WAV").getFullPathName());
+
+    auto history = std::make_shared<UndoHistoryModel>();
+    history->labels = {"Add track", "Move clip", "Delete clip"};
+    history->currentIndex = 1;
+    juce::StringArray calls;
+    panel.onUndoHistoryEventClicked = [&] (const juce::String& label, int index) { calls.add (label + "@" + juce::String (index)); };
+    UndoHistoryRootItem historyRoot (&panel, history);
+    EXPECT_TRUE (historyRoot.getTooltip().startsWith (juce::translate ("Undo history") + "\n"));
+    history->memoryText = "12 MB";
+    EXPECT_TRUE (historyRoot.getTooltip().startsWith (juce::translate ("Undo history") + ": 12 MB\n"));
+    historyRoot.rebuildChildren();
+    ASSERT_EQ (historyRoot.getNumSubItems(), 3);
+    auto* step = historyRoot.getSubItem (2);
+    step->itemClicked (VirodadTest::mouseEventOn (panel, {}, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE (calls.isEmpty()) << "a right click does not act";
+    step->itemClicked (VirodadTest::mouseEventOn (panel, {}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (calls, juce::StringArray ("Delete clip@2"));
+
+    const auto current = paintRow (*historyRoot.getSubItem (1));
+    const auto tint = juce::Colours::transparentBlack.overlaidWith (ThemePalette::instance().accent.primary.withAlpha (0.25f));
+    const auto drawn = current.getPixelAt (200, 2);
+    EXPECT_NEAR (drawn.getRed(), tint.getRed(), 1);
+    EXPECT_NEAR (drawn.getGreen(), tint.getGreen(), 1);
+    EXPECT_NEAR (drawn.getBlue(), tint.getBlue(), 1);
+    EXPECT_NEAR (drawn.getAlpha(), tint.getAlpha(), 1) << "the current step on the accent tint";
+    EXPECT_EQ (paintRow (*step).getPixelAt (200, 2), juce::Colours::black.withAlpha (0.2f)) << "an undone step darkened";
+}

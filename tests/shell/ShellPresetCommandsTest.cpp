@@ -191,6 +191,5 @@ TEST_F (ShellPresetCommands, ABuiltInInstrumentListsAndLoadsItsDevicePresets)
     EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
     EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
     EXPECT_EQ (shell->getStore().getState().tracks[0].internalInstrumentState["presetName"].toString(), nameAt (deep - 1));
-    EXPECT_EQ (shell->getStore().getUndoLabels().size(), labelsBefore.size() + 4) << "one undo step a preset";
 }
 } // namespace

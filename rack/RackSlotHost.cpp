@@ -4,6 +4,7 @@
 #include "rack/RackSlotFrame.h"
 
 #include "effecteditors/CompressorInternalEffect.h"
+#include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MidiRecorderMidiEffect.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
@@ -207,6 +208,8 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     };
     if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (editor); multiband != nullptr && !multiband->onSidechainSourceMenu)
         multiband->onSidechainSourceMenu = showSourceMenu;
+    if (auto* eq = dynamic_cast<EQCurveInternalEffect*> (editor); eq != nullptr && !eq->onChooseSidechainSource)
+        eq->onChooseSidechainSource = showSourceMenu;
     if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (editor); compressor != nullptr && !getSlotRef().owner.isMaster()
         && !compressor->hasSidechainSourceChooser())
         compressor->setSidechainSourceChooser (showSourceMenu);

@@ -871,6 +871,12 @@ public:
     void replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId);
     // A track preset file onto a track, which keeps its identity, clips, switches and colour.
     void loadTrackPreset (int trackIndex, const juce::File& presetFile);
+    // The engine's current track's instrument one preset on (built-in) or one
+    // program on (hosted), wrapping; the rack shows it and subscribed control
+    // clients hear of it (shell/ops/AppShellInstrumentPresets.cpp).
+    void stepInstrumentPreset (int step);
+    // The track's preset list as the "plugin.preset" topic, when a client wants it.
+    void publishPluginPresetTopic (int trackIndex);
     // The user preset of the built-in instrument whose name best matches the General MIDI program.
     void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
     // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a
@@ -1350,7 +1356,6 @@ private:
     EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
     int findEditorWindowTrack (const juce::Component* window) const;
     juce::Component* findActiveTabWindow() const;
-    void stepCurrentInstrumentProgram (int delta);
     void browseAndImportProject (ProjectImportKind kind);
     // The Edit commands give their Ctrl key to the piano roll while it shows
     // (with selected notes when `needsSelection`), else run `otherwise`.

@@ -144,8 +144,8 @@ void AppShell::createInstrumentEditorWindow (int trackIndex, juce::AudioPluginIn
             shell->refreshRackViews (shell->store.getState());
         });
     };
-    shown->onPreviousPreset = [this] { stepCurrentInstrumentProgram (-1); };
-    shown->onNextPreset = [this] { stepCurrentInstrumentProgram (+1); };
+    shown->onPreviousPreset = [this] { stepInstrumentPreset (-1); };
+    shown->onNextPreset = [this] { stepInstrumentPreset (+1); };
     shown->onActivated = [this, safe] { selectTrackOfEditorWindow (safe.getComponent()); };
 
     std::erase (editorWindows.openInstrumentEditors, trackIndex);
@@ -178,13 +178,6 @@ void AppShell::bringInstrumentEditorToFront()
     if (const auto it = editorWindows.instrumentWindows.find (engine.currentTrackIndex);
         it != editorWindows.instrumentWindows.end() && it->second != nullptr)
         it->second->toFront (false);
-    refreshRack();
-}
-
-void AppShell::stepCurrentInstrumentProgram (int delta)
-{
-    if (auto* track = engine.getTrack (engine.currentTrackIndex); track != nullptr && track->hostedInstrument != nullptr)
-        Virodad::stepPluginProgram (*track->hostedInstrument, delta);
     refreshRack();
 }
 

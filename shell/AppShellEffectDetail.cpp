@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 
+#include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "rack/RackPresenter.h"
@@ -136,12 +137,15 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
     }
 
     // The rack's sidechain source menu, for the slot where it is now.
+    auto showSourceMenu = [this, safe] (juce::Rectangle<int> area)
+    {
+        if (safe != nullptr)
+            resolveEffectDetailSlot (*safe, [this, area] (int t, int s) { showSidechainSourceMenuForSlot (t, s, area); });
+    };
     if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (editor))
-        multiband->onSidechainSourceMenu = [this, safe] (juce::Rectangle<int> area)
-        {
-            if (safe != nullptr)
-                resolveEffectDetailSlot (*safe, [this, area] (int t, int s) { showSidechainSourceMenuForSlot (t, s, area); });
-        };
+        multiband->onSidechainSourceMenu = showSourceMenu;
+    if (auto* eq = dynamic_cast<EQCurveInternalEffect*> (editor))
+        eq->onChooseSidechainSource = showSourceMenu;
 
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {

@@ -20,23 +20,8 @@ void AppShell::wireRackInstrumentServices()
     // The slot answers its own requests (window, remove, replace, outputs,
     // EQ, automation, mute and solo) with rack intents; these are the rest.
     s.stepPreset = [safe] (int direction) {
-        auto* shell = safe.get();
-        auto* host = shell != nullptr ? shell->getControlHost() : nullptr;
-        if (host == nullptr || shell->currentTrackIndex < 0)
-            return;
-        // A built-in instrument steps through its device presets (wrapping),
-        // a hosted plug-in through its programs.
-        const auto listing = host->listInstrumentPresets (shell->currentTrackIndex);
-        if (!listing.builtIn)
-        {
-            host->stepInstrumentPreset (direction);
-            return;
-        }
-        const int count = listing.names.size();
-        if (count < 1)
-            return;
-        const int from = listing.current >= 0 ? listing.current : (direction > 0 ? count - 1 : 0);
-        host->chooseInstrumentPreset (shell->currentTrackIndex, Virodad::stepProgramIndex (from, count, direction));
+        if (auto* shell = safe.get())
+            shell->stepInstrumentPreset (direction);
     };
     s.showModulatorSourceMenu = [safe] (juce::Rectangle<int> area) {
         if (auto* shell = safe.get(); shell != nullptr && shell->currentTrackIndex >= 0)

@@ -69,7 +69,8 @@ InstrumentPresetListing ShellControlHost::listInstrumentPresets (int trackIndex)
     const auto currentName = state.getProperty ("presetName", {}).toString();
     for (const auto& entry : listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId}))
     {
-        if (listing.current < 0 && currentName.isNotEmpty() && entry.name == currentName)
+        // The last entry of that name: a user preset may repeat a factory one's.
+        if (currentName.isNotEmpty() && entry.name == currentName)
             listing.current = listing.names.size();
         listing.names.add (entry.name);
         listing.categories.add (entry.category);
@@ -79,17 +80,33 @@ InstrumentPresetListing ShellControlHost::listInstrumentPresets (int trackIndex)
 
 void ShellControlHost::stepInstrumentPreset (int step)
 {
-    auto* track = shell.engine.getTrack (shell.engine.currentTrackIndex);
-    if (track == nullptr || track->hostedInstrument == nullptr)
+    const int trackIndex = shell.engine.currentTrackIndex;
+    auto* track = shell.engine.getTrack (trackIndex);
+    if (track == nullptr)
         return;
+    if (track->hostedInstrument == nullptr)
+    {
+        // A built-in instrument steps through its device presets, wrapping;
+        // from no preset a step forward lands on the first, back on the last.
+        const auto listing = listInstrumentPresets (trackIndex);
+        const int count = listing.names.size();
+        if (listing.builtIn && count > 0)
+        {
+            const int from = listing.current >= 0 ? listing.current : (step > 0 ? count - 1 : 0);
+            chooseInstrumentPreset (trackIndex, stepProgramIndex (from, count, step));
+        }
+        shell.refreshRack();
+        return;
+    }
     auto& plugin = *track->hostedInstrument;
     const auto count = plugin.getNumPrograms();
-    if (count < 1)
-        return;
-    const auto current = juce::jmax (0, plugin.getCurrentProgram());
-    const auto next = stepProgramIndex (current, count, step);
-    if (next != current)
-        selectPluginProgram (plugin, next);
+    if (count >= 1)
+    {
+        const auto current = juce::jmax (0, plugin.getCurrentProgram());
+        const auto next = stepProgramIndex (current, count, step);
+        if (next != current)
+            selectPluginProgram (plugin, next);
+    }
     shell.refreshRack();
 }
 

@@ -109,12 +109,6 @@ juce::var loadTrackPreset (ControlCommandHost& host, const juce::var& params)
     return makeControlResult (trackSummaryToVar (state.tracks[static_cast<size_t> (index)], index));
 }
 
-void publishPresetTopic (ControlCommandHost& host, int trackIndex)
-{
-    host.publishControlTopic (presetTopic, [&host, trackIndex]
-                              { return trackPresetInfoToVar (trackIndex, host.listInstrumentPresets (trackIndex)); });
-}
-
 // A negative "trackIndex" (the default) means the selected track.
 int presetTrackIndex (ControlCommandHost& host, const juce::var& params)
 {
@@ -158,6 +152,12 @@ juce::var setPreset (ControlCommandHost& host, const juce::var& params)
     return makeControlResult();
 }
 } // namespace
+
+void publishPresetTopic (ControlCommandHost& host, int trackIndex)
+{
+    host.publishControlTopic (presetTopic, [&host, trackIndex]
+                              { return trackPresetInfoToVar (trackIndex, host.listInstrumentPresets (trackIndex)); });
+}
 
 int stepProgramIndex (int current, int count, int step)
 {

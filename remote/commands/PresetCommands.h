@@ -15,6 +15,10 @@ int stepProgramIndex (int current, int count, int step);
 // step among count entries, wrapping both ways; count must be at least 1.
 int stepPresetComboId (int selectedId, int count, int step);
 
+// Stores the track's preset list as the "plugin.preset" topic's latest
+// value, only while some client subscribed to it.
+void publishPresetTopic (ControlCommandHost& host, int trackIndex);
+
 // {"trackIndex", "presetName", "presetIndex", "presetCount", "presets"}.
 juce::var trackPresetInfoToVar (int trackIndex, const InstrumentPresetListing& listing);
 } // namespace Virodad

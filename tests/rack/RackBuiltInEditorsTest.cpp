@@ -3,6 +3,7 @@
 #include "effecteditors/EffectEditorFactories.h"
 #include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/DelayInternalEffect.h"
+#include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/FilterInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/RandomMidiEffect.h"
@@ -203,6 +204,7 @@ TEST (RackBuiltInEditors, SidechainPanelsOpenTheirMenusAndWindowsThroughTheRack)
     auto v = audioTrack (0);
     v.audioSlots.push_back (audioSlot (v.owner, 0, "multiband"));
     v.audioSlots.push_back (audioSlot (v.owner, 1, "compressor"));
+    v.audioSlots.push_back (audioSlot (v.owner, 2, "eqcurve"));
     chain.setViewModel (v);
     chain.resized();
 
@@ -219,6 +221,15 @@ TEST (RackBuiltInEditors, SidechainPanelsOpenTheirMenusAndWindowsThroughTheRack)
     ASSERT_EQ (menus.size(), 1u);
     EXPECT_EQ (menus[0].slotIndex, 0);
     EXPECT_EQ (menus[0].anchor, juce::Rectangle<int> (10, 20, 30, 18));
+
+    // The EQ's external key button asks for the same menu, for its own slot.
+    auto* eq = dynamic_cast<EQCurveInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 2)->getPanel());
+    ASSERT_NE (eq, nullptr);
+    ASSERT_TRUE (eq->getBandRow().extButton.onSecondaryClick);
+    eq->getBandRow().extButton.onSecondaryClick();
+    const auto eqMenus = intentsOf<ShowSidechainSourceMenuIntent> (sent);
+    ASSERT_EQ (eqMenus.size(), 2u);
+    EXPECT_EQ (eqMenus[1].slotIndex, 2);
 
     ASSERT_TRUE (multiband->openInWindowButton.isVisible());
     multiband->openInWindowButton.triggerClick();

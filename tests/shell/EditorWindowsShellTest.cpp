@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
 
+#include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
@@ -522,6 +523,39 @@ juce::StringArray menuTexts (const juce::PopupMenu& menu, juce::StringArray* tic
     return texts;
 }
 } // namespace
+
+// The EQ's external key button opens the sidechain menu from its detail
+// window and from the bottom "EQ" tab, wherever the slot went since.
+TEST_F (EditorWindowsFixture, AnEqDetailViewsExternalKeyButtonOpensTheSidechainMenu)
+{
+    store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    store().dispatch (AddInternalEffectAction{1, "eqcurve", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 2; }));
+    shell->ensureEffectEditor (1, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* eq = dynamic_cast<EQCurveInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (eq, nullptr);
+    auto& ext = eq->getBandRow().extButton;
+    ASSERT_TRUE (ext.onSecondaryClick != nullptr);
+    ext.onSecondaryClick();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
+    pumpMessages (5);
+
+    // Moved to the front: the menu still opens, for the slot at its new place.
+    store().dispatch (MoveEffectAction{1, 1, 0, makeActionUndoInfo ("Move effect", true, false)});
+    pumpMessages (5);
+    ASSERT_EQ (store().getState().tracks[1].effects[0].internalPluginId, "eqcurve");
+    ext.onSecondaryClick();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (5);
+    EXPECT_EQ (shown->getView().trackIndex, 1);
+
+    // Gone from every chain: the window closes with its slot.
+    store().dispatch (RemoveEffectAction{1, 0, makeActionUndoInfo ("Remove effect", true, false)});
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return windows().effectWindows.empty(); }, 3000));
+}
 
 TEST_F (EditorWindowsFixture, ADetailWindowsSidechainMenuKeysTheSlotWhereItIsNow)
 {

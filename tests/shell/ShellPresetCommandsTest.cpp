@@ -182,5 +182,14 @@ TEST_F (ShellPresetCommands, ABuiltInInstrumentListsAndLoadsItsDevicePresets)
     // Past the end: nothing changes.
     EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 9})")["ok"]));
     EXPECT_EQ (shell->getStore().getUndoLabels().size(), labelsBefore.size() + 1);
+
+    // Stepping the selected track's built-in instrument walks its list both ways, wrapping.
+    engine.setCurrentTrack (0);
+    const auto nameAt = [&] (int i) { return info["presets"][(i % 3 + 3) % 3]["name"].toString(); };
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.next")["ok"]));
+    EXPECT_EQ (shell->getStore().getState().tracks[0].internalInstrumentState["presetName"].toString(), nameAt (deep + 1));
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
+    EXPECT_EQ (shell->getStore().getState().tracks[0].internalInstrumentState["presetName"].toString(), nameAt (deep - 1));
 }
 } // namespace

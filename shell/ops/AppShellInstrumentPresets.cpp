@@ -1,0 +1,24 @@
+// Stepping the current track's instrument preset from the rack and the
+// instrument editor window, told to subscribed control clients the same way
+// the control commands' own steps are.
+
+#include "shell/AppShell.h"
+#include "shell/ShellControlHost.h"
+
+#include "remote/commands/PresetCommands.h"
+
+void AppShell::stepInstrumentPreset (int step)
+{
+    auto* host = getControlHost();
+    if (host == nullptr)
+        return;
+    const int trackIndex = engine.currentTrackIndex;
+    host->stepInstrumentPreset (step);
+    publishPluginPresetTopic (trackIndex);
+}
+
+void AppShell::publishPluginPresetTopic (int trackIndex)
+{
+    if (auto* host = getControlHost())
+        Virodad::publishPresetTopic (*host, trackIndex);
+}

@@ -222,7 +222,7 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
                                                            file.getFileNameWithoutExtension(), availableBuiltInIds());
     Virodad::MidiTracksImportOptions options;
     options.startBeat = 0.0;
-    options.selectFirstCreatedTrack = true;
+    options.selectAndShow = true;
     options.addTrack = [this] { return addInstrumentTrackForImport(); };
     browserDrops->importMidiToNewTracks (specs, options, "Import MIDI File");
     showContentTab();

@@ -141,6 +141,44 @@ juce::var appendShiftedNotes (const juce::var& existing, const juce::var& added,
     return juce::var (out);
 }
 
+std::vector<MidiTrackImportSpec> planMidiImportTracks (const juce::MidiFile& file, int fileFormat, double beatsPerSecond,
+                                                       const juce::String& baseName, const juce::StringArray& builtinIds)
+{
+    const auto parts = listImportableMidiTracks (file, fileFormat);
+    std::vector<MidiTrackImportSpec> plan;
+    for (const auto& part : parts)
+    {
+        MidiTrackImportSpec spec;
+        spec.name = midiTrackImportName (part, baseName, parts.size() == 1);
+        spec.internalInstrumentId = suggestInstrumentForTrack (part, builtinIds, "synth").instrumentId;
+        if (! part.isDrum && part.program >= 0)
+            spec.generalMidiProgram = part.program;
+        const auto notes = midiTracksClipNotes (file, beatsPerSecond, { part });
+        spec.notes = notes.notes;
+        spec.lengthBeats = notes.lengthBeats;
+        plan.push_back (std::move (spec));
+    }
+    return plan;
+}
+
+MidiDropRead readMidiDropParts (const juce::File& file, double beatsPerSecond, const juce::StringArray& builtinIds)
+{
+    MidiDropRead read;
+    MidiReadFailure failure = MidiReadFailure::none;
+    int fileFormat = 1;
+    const auto midi = readMidiFileFromDisk (file, failure, &fileFormat);
+    if (! midi.has_value())
+    {
+        read.failure = failure == MidiReadFailure::open ? MidiDropRead::Failure::open : MidiDropRead::Failure::parse;
+        return read;
+    }
+    read.parts = planMidiImportTracks (*midi, fileFormat, beatsPerSecond, file.getFileNameWithoutExtension(), builtinIds);
+    const auto whole = midiFileClipNotes (*midi, beatsPerSecond);
+    read.whole.notes = whole.notes;
+    read.whole.lengthBeats = whole.lengthBeats;
+    return read;
+}
+
 std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
                                                             const MidiImportDialog::Result& result,
                                                             const juce::String& baseName,
@@ -189,6 +227,8 @@ std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile
         spec.name = midiTrackImportName (choice.track, baseName, only);
         withNotes (spec, { choice.track });
         instrumentOf (choice, spec);
+        if (spec.internalInstrumentId.isNotEmpty() && ! choice.track.isDrum && choice.track.program >= 0)
+            spec.generalMidiProgram = choice.track.program;
         specs.push_back (std::move (spec));
     }
     return specs;

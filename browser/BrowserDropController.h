@@ -42,7 +42,7 @@ juce::StringArray deriveStemTrackNames (const juce::Array<juce::File>& files);
 
 // One new track of a MIDI file import: its name, the notes of the MIDI
 // tracks that feed it (converted by the caller) and its instrument.
-struct MidiTrackImportSpec
+struct MidiImportTrackPlan
 {
     juce::String name;
     juce::var notes; // note objects in beats from the import's start beat
@@ -55,7 +55,7 @@ struct MidiTrackImportSpec
     int generalMidiProgram = -1;
 };
 
-struct MidiTracksImportOptions
+struct MidiImportOptions
 {
     double startBeat = 0.0;
     // Where the new tracks go: the n-th made moves to insertIndex + n; -1 appends.
@@ -78,8 +78,8 @@ struct MidiDropRead
         open,
         parse
     } failure = Failure::none;
-    std::vector<MidiTrackImportSpec> parts;
-    MidiTrackImportSpec whole;
+    std::vector<MidiImportTrackPlan> parts;
+    MidiImportTrackPlan whole;
 };
 
 class BrowserDropController
@@ -167,7 +167,7 @@ public:
                                       double lengthBeats);
     // Every spec with notes as a new track with its clip and instrument, one
     // undo group under the label; the tracks made.
-    int importMidiToNewTracks (const std::vector<MidiTrackImportSpec>& specs, const MidiTracksImportOptions& options,
+    int importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& specs, const MidiImportOptions& options,
                                const juce::String& undoLabel);
     void placeImportedNotesOnTrack (int track, const juce::var& notes, double lengthBeats, const juce::String& name,
                                     double beat);
@@ -213,7 +213,7 @@ private:
         int64_t firstContent = 0;
     };
     // The new-track loop, inside the caller's undo group.
-    MidiTracksMade makeMidiTracks (const std::vector<MidiTrackImportSpec>& specs, const MidiTracksImportOptions& options);
+    MidiTracksMade makeMidiTracks (const std::vector<MidiImportTrackPlan>& specs, const MidiImportOptions& options);
     void showFirstMadeTrack (const MidiTracksMade& made);
     void revealPlacedClip (int track, int64_t contentId, bool open);
     void showRackLater();

@@ -125,8 +125,8 @@ void BrowserDropController::handleMidiFileDrop (int track, const juce::String& f
     S::StateStore::ScopedTransaction step (store, "Import MIDI clip");
     const auto& first = read.parts.front();
     placeImportedNotesOnTrack (track, first.notes, first.lengthBeats, first.name, beat);
-    std::vector<MidiTrackImportSpec> rest (read.parts.begin() + 1, read.parts.end());
-    MidiTracksImportOptions options;
+    std::vector<MidiImportTrackPlan> rest (read.parts.begin() + 1, read.parts.end());
+    MidiImportOptions options;
     options.startBeat = beat;
     options.insertIndex = track + 1;
     options.selectAndShow = false;
@@ -138,7 +138,7 @@ void BrowserDropController::handleMidiFilesDropToNewTracks (const juce::StringAr
 {
     if (!deps.addTrack)
         return;
-    std::vector<MidiTrackImportSpec> plan;
+    std::vector<MidiImportTrackPlan> plan;
     for (const auto& path : filePaths)
     {
         MidiDropRead read;
@@ -147,13 +147,13 @@ void BrowserDropController::handleMidiFilesDropToNewTracks (const juce::StringAr
     }
     if (plan.empty())
         return;
-    MidiTracksImportOptions options;
+    MidiImportOptions options;
     options.startBeat = beat;
     importMidiToNewTracks (plan, options, plan.size() == 1 ? "Create track from MIDI" : "Create tracks from MIDI");
 }
 
-BrowserDropController::MidiTracksMade BrowserDropController::makeMidiTracks (const std::vector<MidiTrackImportSpec>& specs,
-                                                                             const MidiTracksImportOptions& options)
+BrowserDropController::MidiTracksMade BrowserDropController::makeMidiTracks (const std::vector<MidiImportTrackPlan>& specs,
+                                                                             const MidiImportOptions& options)
 {
     MidiTracksMade result;
     for (const auto& spec : specs)
@@ -205,8 +205,8 @@ void BrowserDropController::showFirstMadeTrack (const MidiTracksMade& made)
         deps.refreshViews();
 }
 
-int BrowserDropController::importMidiToNewTracks (const std::vector<MidiTrackImportSpec>& specs,
-                                                  const MidiTracksImportOptions& options, const juce::String& undoLabel)
+int BrowserDropController::importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& specs,
+                                                  const MidiImportOptions& options, const juce::String& undoLabel)
 {
     if (specs.empty())
         return 0;

@@ -80,10 +80,10 @@ midiImportInstrumentChoices (const std::vector<std::pair<juce::String, juce::Str
 // part's name, a built-in instrument from the available ids ("synth" when
 // nothing fits) and, for a melodic part, its General MIDI program.
 MidiDropRead readMidiDropParts (const juce::File& file, double beatsPerSecond, const juce::StringArray& builtinIds);
-std::vector<MidiTrackImportSpec> planMidiImportTracks (const juce::MidiFile& file, int fileFormat, double beatsPerSecond,
+std::vector<MidiImportTrackPlan> planMidiImportTracks (const juce::MidiFile& file, int fileFormat, double beatsPerSecond,
                                                        const juce::String& baseName, const juce::StringArray& builtinIds);
 
-std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
+std::vector<MidiImportTrackPlan> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
                                                             const MidiImportDialog::Result& result,
                                                             const juce::String& baseName,
                                                             const juce::StringArray& builtinIds);

@@ -81,7 +81,7 @@ struct Harness
             if (!file.existsAsFile())
                 read.failure = Virodad::MidiDropRead::Failure::open;
             else
-                read.parts = midiParts.empty() ? std::vector<Virodad::MidiTrackImportSpec> {part (file.getFileNameWithoutExtension())}
+                read.parts = midiParts.empty() ? std::vector<Virodad::MidiImportTrackPlan> {part (file.getFileNameWithoutExtension())}
                                                : midiParts;
             if (!read.parts.empty())
                 read.whole = part ("whole", 3);
@@ -116,10 +116,10 @@ struct Harness
     }
 
     // A part of a MIDI file with `count` notes (none: a part the loop must skip).
-    static Virodad::MidiTrackImportSpec part (const juce::String& name, int count = 1, const juce::String& instrument = "synth",
+    static Virodad::MidiImportTrackPlan part (const juce::String& name, int count = 1, const juce::String& instrument = "synth",
                                               int program = -1)
     {
-        Virodad::MidiTrackImportSpec spec;
+        Virodad::MidiImportTrackPlan spec;
         spec.name = name;
         spec.internalInstrumentId = instrument;
         spec.generalMidiProgram = program;
@@ -130,7 +130,7 @@ struct Harness
         spec.lengthBeats = juce::jmax (1, count);
         return spec;
     }
-    std::vector<Virodad::MidiTrackImportSpec> midiParts;
+    std::vector<Virodad::MidiImportTrackPlan> midiParts;
 
     const S::AppState& state() const { return store.getState(); }
     std::vector<const S::ContentState*> clipsOn (int track) const { return state().trackContents (track); }

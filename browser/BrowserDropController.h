@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,7 @@ juce::StringArray deriveStemTrackNames (const juce::Array<juce::File>& files);
 
 // One new track of a MIDI file import: its name, the notes of the MIDI
 // tracks that feed it (converted by the caller) and its instrument.
-struct MidiTrackImportSpec
+struct MidiImportTrackPlan
 {
     juce::String name;
     juce::var notes; // note objects in beats from the import's start beat
@@ -49,14 +50,36 @@ struct MidiTrackImportSpec
     juce::String internalInstrumentId; // a built-in instrument, or
     juce::String pluginPath;           // a hosted plug-in
     int pluginIndex = 0;
+    // The part's General MIDI program, given to the built-in instrument as
+    // its matching preset; -1 for none (drums, merged parts).
+    int generalMidiProgram = -1;
 };
 
-struct MidiTracksImportOptions
+struct MidiImportOptions
 {
     double startBeat = 0.0;
-    bool selectFirstCreatedTrack = true;
-    // A new Instrument track's index, or -1 (the import then stops).
+    // Where the new tracks go: the n-th made moves to insertIndex + n; -1 appends.
+    int insertIndex = -1;
+    // Select the first new track and show its clip in the piano roll.
+    bool selectAndShow = true;
+    // A new Instrument track's index, or -1 (the import then stops); unset:
+    // the dependency record's addTrack.
     std::function<int()> addTrack;
+};
+
+// A MIDI file read for a drop: its parts (the notes one instrument plays,
+// each as a new-track spec, in file order; none without notes) and the whole
+// file's notes with its lyrics, which a file of one part places.
+struct MidiDropRead
+{
+    enum class Failure
+    {
+        none,
+        open,
+        parse
+    } failure = Failure::none;
+    std::vector<MidiImportTrackPlan> parts;
+    MidiImportTrackPlan whole;
 };
 
 class BrowserDropController
@@ -87,8 +110,15 @@ public:
         // A themed message (title, text).
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
         std::function<void (int track, int slot)> shiftEffectLanesOnInsert, shiftMidiEffectLanesOnInsert;
-        // A MIDI file's notes as note objects in beats and the clip's length; false when unreadable.
-        std::function<bool (const juce::File&, juce::var& notes, double& lengthBeats)> readMidiFileNotes;
+        // A MIDI file split into parts by the owner's import analysis.
+        std::function<MidiDropRead (const juce::File&)> readMidiFileParts;
+        std::function<void (int track, const juce::String& instrumentId, int program)> applyGeneralMidiProgram;
+        // A clip file's clip; none for a missing or invalid file.
+        std::function<std::optional<VirodadStore::ContentState> (const juce::File&)> readClipFile;
+        // A notes clip as steps of the drums track's kit.
+        std::function<VirodadStore::ContentState (int track, const VirodadStore::ContentState& notesClip)> notesClipToBeats;
+        // Make the placed clip the one the bottom editor shows, in the piano roll.
+        std::function<void (int track, int64_t contentId)> showClipInPianoRoll;
         // Defers a call to the message loop (the shell posts it; tests may run it at once).
         std::function<void (std::function<void()>)> post;
     };
@@ -127,15 +157,24 @@ public:
     virtual void handleCloudSampleDropToInsertedTrack (const juce::String& key, const juce::String& name,
                                                        int insertIndex);
 
-    // ---- MIDI files and chord clips
+    // ---- MIDI files, clip files and chord clips
+    // A file of several parts: the first on the track, the others on new
+    // tracks right below it.
     virtual void handleMidiFileDrop (int track, const juce::String& filePath, double beat);
+    // Each part of each file on a new track of its own.
     virtual void handleMidiFilesDropToNewTracks (const juce::StringArray& filePaths, double beat);
     virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes,
                                       double lengthBeats);
-    // Every spec as a new track with its clip and instrument, one undo group
-    // under the label; the tracks made.
-    int importMidiToNewTracks (const std::vector<MidiTrackImportSpec>& specs, const MidiTracksImportOptions& options,
+    // Every spec with notes as a new track with its clip and instrument, one
+    // undo group under the label; the tracks made.
+    int importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& specs, const MidiImportOptions& options,
                                const juce::String& undoLabel);
+    void placeImportedNotesOnTrack (int track, const juce::var& notes, double lengthBeats, const juce::String& name,
+                                    double beat);
+    bool importClipFileOnTrack (int track, const juce::File& file, double beat);
+    bool createTrackFromClipFile (const juce::File& file, double beat);
+    // The new clip's id; 0 when the clip does not fit the track.
+    int64_t placeClipOnTrack (int track, VirodadStore::ContentState clip, double beat);
 
     // ---- devices
     virtual void handleEffectDrop (int track, const juce::String& deviceId, const juce::String& name, int insertIndex,
@@ -167,7 +206,16 @@ private:
     void sampleToNewTrack (const juce::File& file, const juce::String& name);
     int64_t placeNotesClip (int track, double beat, const juce::String& name, const juce::var& notes, double lengthBeats,
                             const juce::String& source);
-    bool readMidi (const juce::File& file, juce::var& notes, double& lengthBeats);
+    bool readMidiParts (const juce::File& file, MidiDropRead& read);
+    struct MidiTracksMade
+    {
+        int made = 0, firstTrack = -1;
+        int64_t firstContent = 0;
+    };
+    // The new-track loop, inside the caller's undo group.
+    MidiTracksMade makeMidiTracks (const std::vector<MidiImportTrackPlan>& specs, const MidiImportOptions& options);
+    void showFirstMadeTrack (const MidiTracksMade& made);
+    void revealPlacedClip (int track, int64_t contentId, bool open);
     void showRackLater();
     void report (const juce::String& code, const juce::String& summary, const juce::String& details,
                  const juce::String& source) const;

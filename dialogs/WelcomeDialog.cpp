@@ -1,6 +1,6 @@
 #include "dialogs/WelcomeDialog.h"
 
-#include "Common/DawInteractionPresets.h"
+#include "Common/PianoRollInteractionPresets.h"
 #include "Common/TrackColourThemes.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
@@ -115,10 +115,10 @@ WelcomeDialogContent::WelcomeDialogContent (const juce::String& titleText, Quick
         addAndMakeVisible (*box);
     }
     daw.setTooltip (TRANS ("Match the mouse and keyboard behaviour of a DAW you already know."));
-    for (const auto& preset : getDawInteractionPresets())
+    for (const auto& preset : getPianoRollInteractionPresets())
     {
         dawIds.add (preset.id);
-        daw.addItem (juce::String (preset.id) == "virodad" ? TRANS ("None (use Virodad defaults)") : juce::String (preset.name),
+        daw.addItem (juce::String (preset.id) == "virodad" ? TRANS ("None (use Virodad defaults)") : juce::String (preset.displayName),
                      dawIds.size());
     }
     if (const int at = dawIds.indexOf (settings.interaction.activePreset); at >= 0)
@@ -208,7 +208,7 @@ void WelcomeDialogContent::applyFamiliarDaw()
     if (index < 0 || index >= dawIds.size())
         return;
     const auto id = dawIds[index];
-    applyDawInteractionPreset (settings.interaction, id);
+    applyPianoRollInteractionPreset (settings.interaction, id);
     call (settings.onInteractionChanged, settings.interaction);
     auto b = behaviours[0];
     for (const auto& candidate : behaviours)

@@ -212,7 +212,7 @@ void AppShell::menuItemSelected (int itemId, int)
     if (itemId >= transposeItemBase - 12 && itemId <= transposeItemBase + 12)
     {
         values.kbTransposeSemitones = juce::jlimit (-12, 12, itemId - transposeItemBase);
-        typingPiano.releaseAll();
+        typingPiano.releaseAllHeldKeys();
         typingPiano.transpose = values.kbTransposeSemitones;
         saveSettings();
         menuItemsChanged();
@@ -221,7 +221,7 @@ void AppShell::menuItemSelected (int itemId, int)
     if (itemId >= octaveItemBase && itemId <= octaveItemBase + 6)
     {
         // Held keys end at the octave they sounded in.
-        typingPiano.releaseAll();
+        typingPiano.releaseAllHeldKeys();
         typingPiano.shiftOctave (itemId - octaveItemBase - typingPiano.getOctave());
         return;
     }

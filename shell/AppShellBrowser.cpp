@@ -11,6 +11,9 @@
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "editors/beats/DrumkitLibrary.h"
+#include "interchange/midi/ClipFileJson.h"
+#include "interchange/midi/DrumEngineRows.h"
+#include "interchange/midi/MidiClipFile.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/ops/MidiFileImport.h"
 #include "rack/BuiltInDeviceCatalogue.h"
@@ -74,17 +77,12 @@ std::vector<BrowserPanel::DeviceEntry> toEntries (const std::vector<Virodad::Rac
     return entries;
 }
 
-// A dropped MIDI file through the import's one reader.
-bool readMidiFileNotes (const juce::File& file, double bpm, juce::var& notes, double& lengthBeats)
+juce::StringArray availableInstrumentIds()
 {
-    Virodad::MidiReadFailure failure;
-    const auto midi = Virodad::readMidiFileFromDisk (file, failure);
-    if (!midi.has_value())
-        return false;
-    const auto clip = Virodad::midiFileClipNotes (*midi, bpm / 60.0);
-    notes = clip.notes;
-    lengthBeats = clip.lengthBeats;
-    return true;
+    juce::StringArray ids;
+    for (const auto& [id, name] : InternalInstrumentRegistry::instance().listAvailable())
+        ids.add (id);
+    return ids;
 }
 // The notes folder whose sub-folders become the browser's MIDI categories:
 // "Notes" four levels above the program's folder, else in the working folder,
@@ -368,9 +366,27 @@ void AppShell::setUpBrowserDrops()
     { Virodad::AppLog::write ("[DROP] " + code + ": " + summary + " " + details + " (" + source + ")"); };
     d.showSampleLoadError = [] (const juce::String& path)
     { Virodad::ThemedDialog::showMessage ("Sample Load Error", "Could not load audio file: " + path); };
-    d.showMessage = [] (const juce::String& title, const juce::String& text) { Virodad::ThemedDialog::showMessage (title, text); };
-    d.readMidiFileNotes = [this] (const juce::File& file, juce::var& notes, double& length)
-    { return readMidiFileNotes (file, store.getState().project.bpm, notes, length); };
+    d.showMessage = [this] (const juce::String& title, const juce::String& text) { showShellMessage (title, text); };
+    d.readMidiFileParts = [this] (const juce::File& file)
+    { return Virodad::readMidiDropParts (file, engine.getTempoMap().initialTempo() / 60.0, availableInstrumentIds()); };
+    d.applyGeneralMidiProgram = [this] (int track, const juce::String& instrumentId, int program)
+    { applyGmProgramPresetToTrack (track, instrumentId, program); };
+    d.readClipFile = [] (const juce::File& file) { return Virodad::readClipFile (file); };
+    // Notes on a drums track land on the rows of the kit its engine plays.
+    d.notesClipToBeats = [this] (int track, const VirodadStore::ContentState& clip)
+    {
+        auto rows = Virodad::drumNoteMapForTrack (store.getState().tracks[(size_t) track]);
+        const auto* engineTrack = track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+        if (const auto kit = Virodad::drumEngineRowNotes (engineTrack != nullptr ? engineTrack->beatsEngine : nullptr))
+            rows = *kit;
+        return Virodad::convertNotesClipToBeats (clip, rows);
+    };
+    d.showClipInPianoRoll = [this] (int, int64_t contentId)
+    {
+        if (auto* clip = findEngineClip (contentId))
+            showClipInContentEditors (clip);
+        showContentTab();
+    };
     d.addProjectSample = [this] (int, int64_t, const juce::String& path) { listProjectSample (browserSlot, juce::File (path)); };
     // Takes, renders and adopted clip files show in the project list too.
     projectSamples.onProjectSample = [this] (const juce::File& file) { listProjectSample (browserSlot, file); };
@@ -389,6 +405,12 @@ void AppShell::setUpBrowserDrops()
     d.shiftMidiEffectLanesOnInsert = [this] (int track, int slot)
     { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftMidiEffectLanesOnInsert (track, slot, 1); };
     browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
+    if (!importClipFileHandler)
+        importClipFileHandler = [this] (int track, const juce::String& path, double beat)
+        { browserDrops->importClipFileOnTrack (track, juce::File (path), beat); };
+    if (!createTrackFromClipFileHandler)
+        createTrackFromClipFileHandler = [this] (const juce::String& path, double beat)
+        { browserDrops->createTrackFromClipFile (juce::File (path), beat); };
 }
 
 void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)

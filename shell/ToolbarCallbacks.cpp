@@ -332,7 +332,7 @@ void AppShell::setKeyboardPianoEnabled (bool on)
     toolbar.keyboardButton.setToggleState (on, juce::dontSendNotification);
     if (!on)
     {
-        typingPiano.releaseAll();
+        typingPiano.releaseAllHeldKeys();
         engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
     }
     saveSettings();

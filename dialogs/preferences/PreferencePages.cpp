@@ -3,7 +3,7 @@
 
 #include "dialogs/preferences/PreferencesDialog.h"
 
-#include "Common/DawInteractionPresets.h"
+#include "Common/PianoRollInteractionPresets.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/KeyboardShortcutsEditor.h"
@@ -507,9 +507,9 @@ void PreferencesDialog::buildEditingPage (const juce::String& id, Rows& rows)
         {
             juce::StringArray names{TRANS ("Custom")};
             juce::Array<juce::var> ids{"custom"};
-            for (const auto& preset : Virodad::getDawInteractionPresets())
+            for (const auto& preset : Virodad::getPianoRollInteractionPresets())
             {
-                names.add (preset.name);
+                names.add (preset.displayName);
                 ids.add (preset.id);
             }
             addChoice (rows, pianoRollPresetValue, p.activePreset, TRANS ("Match another DAW"), names, ids,

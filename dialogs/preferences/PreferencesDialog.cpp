@@ -1,6 +1,6 @@
 #include "dialogs/preferences/PreferencesDialog.h"
 
-#include "Common/DawInteractionPresets.h"
+#include "Common/PianoRollInteractionPresets.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/KeyboardShortcutsEditor.h"
@@ -393,7 +393,7 @@ void PreferencesDialog::dispatchPianoRollChange (juce::Value& value)
     {
         if (text == "custom")
             return;
-        Virodad::applyDawInteractionPreset (p, text);
+        Virodad::applyPianoRollInteractionPreset (p, text);
         report();
         refreshSelectedPropertiesAsync ("pianoRollInteraction");
         return;

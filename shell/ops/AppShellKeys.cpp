@@ -66,7 +66,7 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         return isTextInput (focused != nullptr ? focused : originating);
     };
-    s.releaseTypingKeys = [this] { typingPiano.releaseAll(); };
+    s.releaseTypingKeys = [this] { typingPiano.releaseAllHeldKeys(); };
     s.routesToTypingPiano = [this, originating] { return shouldRouteKeysToTypingPiano (originating); };
     s.isPianoKey = [this] (const juce::KeyPress& k)
     { return typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
@@ -148,7 +148,7 @@ void AppShell::setMainWindowActive (bool active)
             grabKeyboardFocus();
         return;
     }
-    typingPiano.releaseAll();
+    typingPiano.releaseAllHeldKeys();
     clearPianoRollActiveKeys();
     // Another program took over: nothing may keep sounding. Moving between the shell's own windows keeps the notes.
     if (!testMode && !juce::Process::isForegroundProcess())

@@ -220,9 +220,9 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
         return;
     const auto specs = Virodad::buildMidiTrackImportSpecs (*midi, engine.getTempoMap().initialTempo() / 60.0, result,
                                                            file.getFileNameWithoutExtension(), availableBuiltInIds());
-    Virodad::MidiTracksImportOptions options;
+    Virodad::MidiImportOptions options;
     options.startBeat = 0.0;
-    options.selectFirstCreatedTrack = true;
+    options.selectAndShow = true;
     options.addTrack = [this] { return addInstrumentTrackForImport(); };
     browserDrops->importMidiToNewTracks (specs, options, "Import MIDI File");
     showContentTab();

@@ -119,7 +119,7 @@ void AppShell::startTutorialByName (const juce::String& name)
     setTutorialPlayerComponents (&bar, &shield);
 
     // Held piano keys end now: their releases are ignored while the lesson runs.
-    typingPiano.releaseAll();
+    typingPiano.releaseAllHeldKeys();
     tutorialRunning = true;
     menuItemsChanged();
     layoutTutorialPlayer();

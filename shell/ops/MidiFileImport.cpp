@@ -141,12 +141,50 @@ juce::var appendShiftedNotes (const juce::var& existing, const juce::var& added,
     return juce::var (out);
 }
 
-std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
+std::vector<MidiImportTrackPlan> planMidiImportTracks (const juce::MidiFile& file, int fileFormat, double beatsPerSecond,
+                                                       const juce::String& baseName, const juce::StringArray& builtinIds)
+{
+    const auto parts = listImportableMidiTracks (file, fileFormat);
+    std::vector<MidiImportTrackPlan> plan;
+    for (const auto& part : parts)
+    {
+        MidiImportTrackPlan spec;
+        spec.name = midiTrackImportName (part, baseName, parts.size() == 1);
+        spec.internalInstrumentId = suggestInstrumentForTrack (part, builtinIds, "synth").instrumentId;
+        if (! part.isDrum && part.program >= 0)
+            spec.generalMidiProgram = part.program;
+        const auto notes = midiTracksClipNotes (file, beatsPerSecond, { part });
+        spec.notes = notes.notes;
+        spec.lengthBeats = notes.lengthBeats;
+        plan.push_back (std::move (spec));
+    }
+    return plan;
+}
+
+MidiDropRead readMidiDropParts (const juce::File& file, double beatsPerSecond, const juce::StringArray& builtinIds)
+{
+    MidiDropRead read;
+    MidiReadFailure failure = MidiReadFailure::none;
+    int fileFormat = 1;
+    const auto midi = readMidiFileFromDisk (file, failure, &fileFormat);
+    if (! midi.has_value())
+    {
+        read.failure = failure == MidiReadFailure::open ? MidiDropRead::Failure::open : MidiDropRead::Failure::parse;
+        return read;
+    }
+    read.parts = planMidiImportTracks (*midi, fileFormat, beatsPerSecond, file.getFileNameWithoutExtension(), builtinIds);
+    const auto whole = midiFileClipNotes (*midi, beatsPerSecond);
+    read.whole.notes = whole.notes;
+    read.whole.lengthBeats = whole.lengthBeats;
+    return read;
+}
+
+std::vector<MidiImportTrackPlan> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
                                                             const MidiImportDialog::Result& result,
                                                             const juce::String& baseName,
                                                             const juce::StringArray& builtinIds)
 {
-    const auto instrumentOf = [&] (const MidiImportDialog::TrackChoice& choice, MidiTrackImportSpec& spec)
+    const auto instrumentOf = [&] (const MidiImportDialog::TrackChoice& choice, MidiImportTrackPlan& spec)
     {
         if (choice.kind == 2 && choice.builtInId.isNotEmpty())
             spec.internalInstrumentId = choice.builtInId;
@@ -160,19 +198,19 @@ std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile
         if (spec.internalInstrumentId.isEmpty() && spec.pluginPath.isEmpty())
             spec.internalInstrumentId = "synth";
     };
-    const auto withNotes = [&] (MidiTrackImportSpec& spec, const std::vector<MidiTrackInfo>& tracks)
+    const auto withNotes = [&] (MidiImportTrackPlan& spec, const std::vector<MidiTrackInfo>& tracks)
     {
         const auto notes = midiTracksClipNotes (file, beatsPerSecond, tracks);
         spec.notes = notes.notes;
         spec.lengthBeats = notes.lengthBeats;
     };
 
-    std::vector<MidiTrackImportSpec> specs;
+    std::vector<MidiImportTrackPlan> specs;
     if (result.tracks.empty())
         return specs;
     if (result.importAllIntoSingleTrack)
     {
-        MidiTrackImportSpec spec;
+        MidiImportTrackPlan spec;
         spec.name = baseName;
         std::vector<MidiTrackInfo> all;
         for (const auto& choice : result.tracks)
@@ -185,10 +223,12 @@ std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile
     const bool only = result.tracks.size() == 1;
     for (const auto& choice : result.tracks)
     {
-        MidiTrackImportSpec spec;
+        MidiImportTrackPlan spec;
         spec.name = midiTrackImportName (choice.track, baseName, only);
         withNotes (spec, { choice.track });
         instrumentOf (choice, spec);
+        if (spec.internalInstrumentId.isNotEmpty() && ! choice.track.isDrum && choice.track.program >= 0)
+            spec.generalMidiProgram = choice.track.program;
         specs.push_back (std::move (spec));
     }
     return specs;

@@ -76,7 +76,14 @@ midiImportInstrumentChoices (const std::vector<std::pair<juce::String, juce::Str
 // The new tracks of a dialog's answer: one for all selected rows (the
 // first row's instrument) or one per row; a row without a choice gets the
 // suggested built-in instrument.
-std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
+// A dropped file read and split into parts, one new-track spec each: the
+// part's name, a built-in instrument from the available ids ("synth" when
+// nothing fits) and, for a melodic part, its General MIDI program.
+MidiDropRead readMidiDropParts (const juce::File& file, double beatsPerSecond, const juce::StringArray& builtinIds);
+std::vector<MidiImportTrackPlan> planMidiImportTracks (const juce::MidiFile& file, int fileFormat, double beatsPerSecond,
+                                                       const juce::String& baseName, const juce::StringArray& builtinIds);
+
+std::vector<MidiImportTrackPlan> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
                                                             const MidiImportDialog::Result& result,
                                                             const juce::String& baseName,
                                                             const juce::StringArray& builtinIds);

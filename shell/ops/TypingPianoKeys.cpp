@@ -110,7 +110,7 @@ void TypingPianoKeys::release (size_t key)
         onNoteOff (note);
 }
 
-void TypingPianoKeys::releaseAll()
+void TypingPianoKeys::releaseAllHeldKeys()
 {
     for (size_t i = 0; i < keys.size(); ++i)
         release (i);
@@ -158,7 +158,7 @@ void TypingPianoKeys::pollHeldKeys (bool pollingWanted, int modifiers, const std
         return;
     if (!pollingWanted || modifiers != 0 || !isKeyDown)
     {
-        releaseAll();
+        releaseAllHeldKeys();
         return;
     }
     for (auto [flag, code] : {std::pair{&zHeld, 'Z'}, {&xHeld, 'X'}, {&cHeld, 'C'}, {&vHeld, 'V'}})

@@ -32,7 +32,7 @@ public:
     void setLayout (int layout);
     int getLayout() const noexcept { return layout; }
     // Ends every held note and forgets the Z, X, C and V holds.
-    void releaseAll();
+    void releaseAllHeldKeys();
     // Follows the keys' physical state: with polling wanted and no modifier
     // held, keys no longer down are released; otherwise everything is.
     void pollHeldKeys (bool pollingWanted, int modifiers, const std::function<bool (int juceKeyCode)>& isKeyDown);

@@ -74,23 +74,63 @@ struct Harness
         d.fetchCloudSample = [this] (const juce::String&, std::function<void (const juce::File&)> done)
         { pendingFetches.push_back (std::move (done)); };
         d.shiftEffectLanesOnInsert = [this] (int t, int slot) { calls.add ("shift " + juce::String (t) + " " + juce::String (slot)); };
-        d.readMidiFileNotes = [] (const juce::File& file, juce::var& notes, double& length)
+        // The shell's import analysis stands in as the parts a test sets (one part by default).
+        d.readMidiFileParts = [this] (const juce::File& file)
+        {
+            Virodad::MidiDropRead read;
+            if (!file.existsAsFile())
+                read.failure = Virodad::MidiDropRead::Failure::open;
+            else
+                read.parts = midiParts.empty() ? std::vector<Virodad::MidiImportTrackPlan> {part (file.getFileNameWithoutExtension())}
+                                               : midiParts;
+            if (!read.parts.empty())
+                read.whole = part ("whole", 3);
+            return read;
+        };
+        d.applyGeneralMidiProgram = [this] (int t, const juce::String& id, int program)
+        { calls.add ("program " + juce::String (t) + " " + id + " " + juce::String (program)); };
+        d.readClipFile = [] (const juce::File& file) -> std::optional<S::ContentState>
         {
             if (!file.existsAsFile())
-                return false;
-            auto* n = new juce::DynamicObject();
-            n->setProperty ("note", 60);
-            n->setProperty ("velocity", 100);
-            n->setProperty ("start", 0.0);
-            n->setProperty ("duration", 1.0);
-            notes = juce::Array<juce::var> {juce::var (n)};
-            length = 4.0;
-            return true;
+                return std::nullopt;
+            S::ContentState clip;
+            clip.id = 77;
+            clip.name = file.getFileNameWithoutExtension();
+            clip.type = file.getFileName().contains ("beats") ? S::ContentState::Type::Beats : S::ContentState::Type::Notes;
+            clip.lengthBeats = 4.0;
+            clip.startBeat = 9.0;
+            clip.selected = true;
+            return clip;
         };
+        d.notesClipToBeats = [this] (int t, const S::ContentState& notes)
+        {
+            calls.add ("to beats " + juce::String (t));
+            auto beats = notes;
+            beats.type = S::ContentState::Type::Beats;
+            return beats;
+        };
+        d.showClipInPianoRoll = [this] (int t, int64_t) { calls.add ("piano roll " + juce::String (t)); };
         d.post = [] (std::function<void()> f) { f(); };
         d.showRack = [this] { calls.add ("rack"); };
         drops = std::make_unique<BrowserDropController> (store, std::move (d));
     }
+
+    // A part of a MIDI file with `count` notes (none: a part the loop must skip).
+    static Virodad::MidiImportTrackPlan part (const juce::String& name, int count = 1, const juce::String& instrument = "synth",
+                                              int program = -1)
+    {
+        Virodad::MidiImportTrackPlan spec;
+        spec.name = name;
+        spec.internalInstrumentId = instrument;
+        spec.generalMidiProgram = program;
+        juce::Array<juce::var> notes;
+        for (int i = 0; i < count; ++i)
+            notes.add (juce::JSON::parse (R"({"note":60,"velocity":100,"start":)" + juce::String (i) + R"(,"duration":1})"));
+        spec.notes = notes;
+        spec.lengthBeats = juce::jmax (1, count);
+        return spec;
+    }
+    std::vector<Virodad::MidiImportTrackPlan> midiParts;
 
     const S::AppState& state() const { return store.getState(); }
     std::vector<const S::ContentState*> clipsOn (int track) const { return state().trackContents (track); }
@@ -112,6 +152,8 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
     const auto wav = writeWav (temp.getFile().getChildFile ("Kick 808.wav"), 24000); // half a second: one beat at 120
     const auto mid = temp.getFile().getChildFile ("Riff.mid");
     mid.replaceWithText ("stand-in: the reader is the shell's");
+    const auto notesClip = temp.getFile().getChildFile ("Hook.kelvclip"), beatsClip = temp.getFile().getChildFile ("Groove beats.kelvclip");
+    notesClip.replaceWithText ("stand-in"), beatsClip.replaceWithText ("stand-in");
 
     const std::vector<DropCase> cases{
         {"sample on an audio track at a beat", {Kind::Instrument, Kind::Audio},
@@ -173,8 +215,92 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
              ASSERT_EQ (h.clipsOn (0).size(), 1u);
              EXPECT_EQ (h.clipsOn (0)[0]->name, "Riff");
              EXPECT_DOUBLE_EQ (h.clipsOn (0)[0]->startBeat, 4.0);
+             EXPECT_EQ (h.clipsOn (0)[0]->notesData.size(), 3) << "a one-part file places the whole file's notes";
+             EXPECT_EQ (h.state().tracks.size(), 1u);
+             EXPECT_TRUE (h.calls.contains ("piano roll 0"));
          },
          "Import MIDI clip"},
+        {"three-part MIDI file on track 2: the others right below it", {Kind::Instrument, Kind::Instrument, Kind::Instrument, Kind::Audio},
+         [mid] (Harness& h, const juce::File&)
+         {
+             h.midiParts = {Harness::part ("Lead", 2), Harness::part ("Bass", 1, "synth", 33), Harness::part ("Drums", 4, "drums")};
+             h.drops->handleMidiFileDrop (2, mid.getFullPathName(), 4.0);
+         },
+         [] (Harness& h, const juce::File&)
+         {
+             const auto& tracks = h.state().tracks;
+             ASSERT_EQ (tracks.size(), 6u);
+             ASSERT_EQ (h.clipsOn (2).size(), 1u);
+             EXPECT_EQ (h.clipsOn (2)[0]->name, "Lead");
+             EXPECT_EQ (h.clipsOn (2)[0]->notesData.size(), 2);
+             EXPECT_TRUE (tracks[2].internalInstrumentId.isEmpty()) << "the dropped track keeps its instrument";
+             EXPECT_EQ (tracks[3].name, "Bass");
+             EXPECT_EQ (tracks[3].internalInstrumentId, "synth");
+             EXPECT_EQ (tracks[4].name, "Drums");
+             EXPECT_EQ (tracks[4].internalInstrumentId, "drums");
+             EXPECT_EQ (tracks[5].type, Kind::Audio) << "the track that was below moved down";
+             for (int t : {3, 4})
+             {
+                 ASSERT_EQ (h.clipsOn (t).size(), 1u);
+                 EXPECT_DOUBLE_EQ (h.clipsOn (t)[0]->startBeat, 4.0);
+             }
+             EXPECT_TRUE (h.calls.contains ("program 3 synth 33"));
+             EXPECT_EQ (h.calls.joinIntoString (",").indexOf ("program 4"), -1) << "a part without a program gets none";
+         },
+         "Import MIDI clip"},
+        {"a MIDI part without notes makes no track", {Kind::Audio},
+         [mid] (Harness& h, const juce::File&)
+         {
+             h.midiParts = {Harness::part ("A"), Harness::part ("Silent", 0), Harness::part ("C")};
+             h.drops->handleMidiFilesDropToNewTracks ({mid.getFullPathName()}, 1.0);
+         },
+         [] (Harness& h, const juce::File&)
+         {
+             ASSERT_EQ (h.state().tracks.size(), 3u);
+             EXPECT_EQ (h.state().tracks[1].name, "A");
+             EXPECT_EQ (h.state().tracks[2].name, "C");
+             EXPECT_TRUE (h.calls.contains ("select 1")) << "the first new track is selected and shown";
+             EXPECT_TRUE (h.calls.contains ("piano roll 1"));
+         },
+         "Create tracks from MIDI"},
+        {"notes clip file on a drums track becomes steps", {Kind::Instrument, Kind::Drums},
+         [notesClip] (Harness& h, const juce::File&) { EXPECT_TRUE (h.drops->importClipFileOnTrack (1, notesClip, 2.0)); },
+         [] (Harness& h, const juce::File&)
+         {
+             ASSERT_EQ (h.clipsOn (1).size(), 1u);
+             const auto* clip = h.clipsOn (1)[0];
+             EXPECT_EQ (clip->type, S::ContentState::Type::Beats);
+             EXPECT_DOUBLE_EQ (clip->startBeat, 2.0);
+             EXPECT_NE (clip->id, 77) << "a new id, not the file's";
+             EXPECT_TRUE (h.calls.contains ("to beats 1"));
+             EXPECT_FALSE (h.calls.contains ("piano roll 1"));
+         },
+         "Import clip"},
+        {"beats clip file to a new track makes a drums track", {Kind::Instrument},
+         [beatsClip] (Harness& h, const juce::File&) { EXPECT_TRUE (h.drops->createTrackFromClipFile (beatsClip, -3.0)); },
+         [] (Harness& h, const juce::File&)
+         {
+             ASSERT_EQ (h.state().tracks.size(), 2u);
+             EXPECT_EQ (h.state().tracks[1].type, Kind::Drums);
+             EXPECT_EQ (h.state().tracks[1].name, "Groove beats");
+             ASSERT_EQ (h.clipsOn (1).size(), 1u);
+             EXPECT_DOUBLE_EQ (h.clipsOn (1)[0]->startBeat, 0.0);
+             EXPECT_FALSE (h.calls.contains ("piano roll 1")) << "a beats clip does not open the piano roll";
+         },
+         "Create track from clip"},
+        {"notes clip file to a new track gets the synth and the piano roll", {Kind::Audio},
+         [notesClip] (Harness& h, const juce::File&) { EXPECT_TRUE (h.drops->createTrackFromClipFile (notesClip, 5.0)); },
+         [] (Harness& h, const juce::File&)
+         {
+             ASSERT_EQ (h.state().tracks.size(), 2u);
+             EXPECT_EQ (h.state().tracks[1].type, Kind::Instrument);
+             EXPECT_EQ (h.state().tracks[1].internalInstrumentId, "synth");
+             ASSERT_EQ (h.clipsOn (1).size(), 1u);
+             EXPECT_EQ (h.clipsOn (1)[0]->type, S::ContentState::Type::Notes);
+             EXPECT_DOUBLE_EQ (h.clipsOn (1)[0]->startBeat, 5.0);
+             EXPECT_TRUE (h.calls.contains ("piano roll 1"));
+         },
+         "Create track from clip"},
         {"MIDI files to new tracks", {Kind::Audio},
          [mid] (Harness& h, const juce::File&) { h.drops->handleMidiFilesDropToNewTracks ({mid.getFullPathName(), mid.getFullPathName()}, -2.0); },
          [] (Harness& h, const juce::File&)
@@ -263,6 +389,41 @@ TEST (BrowserDropController, RefusedDropsChangeNothing)
     audio.drops->handleMidiFileDrop (0, wav.getFullPathName(), 0.0);
     EXPECT_TRUE (audio.calls.contains ("message Cannot Drop MIDI Here"));
     EXPECT_EQ (audio.store.getUndoCount(), 0u);
+
+    // Clips that do not fit their track, files that hold none and empty chords.
+    const auto notesClip = temp.getFile().getChildFile ("n.kelvclip"), beatsClip = temp.getFile().getChildFile ("beats.kelvclip");
+    notesClip.replaceWithText ("x"), beatsClip.replaceWithText ("x");
+    Harness keys ({Kind::Instrument, Kind::Audio});
+    EXPECT_FALSE (keys.drops->importClipFileOnTrack (0, beatsClip, 0.0));
+    EXPECT_FALSE (keys.drops->importClipFileOnTrack (1, notesClip, 0.0));
+    EXPECT_FALSE (keys.drops->importClipFileOnTrack (0, temp.getFile().getChildFile ("gone.kelvclip"), 0.0));
+    EXPECT_FALSE (keys.drops->createTrackFromClipFile (temp.getFile().getChildFile ("gone.kelvclip"), 0.0));
+    keys.drops->handleChordClipDrop (0, 0.0, "C", juce::JSON::parse ("[]"), 1.0);
+    EXPECT_TRUE (keys.state().contents.empty());
+    EXPECT_EQ (keys.state().tracks.size(), 2u);
+
+    // MIDI files that cannot be read: the message names the file; nothing changes.
+    Harness reader ({Kind::Instrument});
+    reader.drops->handleMidiFileDrop (0, temp.getFile().getChildFile ("gone.mid").getFullPathName(), 0.0);
+    EXPECT_TRUE (reader.calls.contains ("message MIDI Load Error"));
+    EXPECT_EQ (reader.store.getUndoCount(), 0u);
+}
+
+TEST (BrowserDropController, TheTrackLimitStopsAMidiImportAndKeepsWhatWasMadeInOneStep)
+{
+    juce::TemporaryFile temp;
+    const auto mid = temp.getFile().getChildFile ("Song.mid");
+    mid.getParentDirectory().createDirectory();
+    mid.replaceWithText ("stand-in");
+    Harness h (std::vector<Kind> (127, Kind::Audio));
+    h.midiParts = {Harness::part ("One"), Harness::part ("Two"), Harness::part ("Three")};
+    h.drops->handleMidiFilesDropToNewTracks ({mid.getFullPathName()}, 0.0);
+    ASSERT_EQ (h.state().tracks.size(), 128u);
+    EXPECT_EQ (h.state().tracks[127].name, "One");
+    EXPECT_EQ (h.store.getUndoCount(), 1u);
+    EXPECT_EQ (h.store.getUndoLabels()[0], "Create tracks from MIDI");
+    h.store.dispatch (S::UndoAction{});
+    EXPECT_EQ (h.state().tracks.size(), 127u);
 }
 
 TEST (BrowserDropController, AVeryShortSampleStillGetsALength)

@@ -193,7 +193,7 @@ TEST_F (BuiltInInstrumentTrial, EachInstrumentIsAddedPlayedEditedUndoneSavedAndR
             click (static_cast<AnalogDrumsPanel*> (panel)->strips[0].nameLabel);
         }
         EXPECT_GT (renderedPeak(), 1.0e-3f) << "the note was not heard";
-        shell->getTypingPiano().releaseAll();
+        shell->getTypingPiano().releaseAllHeldKeys();
         renderedPeak (40);
 
         // One drag is one undo step, "Update internal instrument".

@@ -422,7 +422,7 @@ TEST_F (EditorWindowsFixture, PianoKeysPlayOnlyFromAGenericParameterEditor)
     EXPECT_EQ (piano.getOctave(), octave);
     typeInto (*generic);
     EXPECT_EQ (piano.getOctave(), octave + 1);
-    piano.releaseAll();
+    piano.releaseAllHeldKeys();
     piano.shiftOctave (-1);
 }
 

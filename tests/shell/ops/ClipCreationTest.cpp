@@ -179,7 +179,8 @@ TEST_F (ClipCreation, ClipFileDropsReachTheInstalledHandlerOncePerGesture)
 {
     std::vector<double> imported;
     int created = 0;
-    shell->importClipFileAtBeat (0, "/a.kelvclip", 1.0); // no handler: nothing to call
+    // The shell installs its own handlers (the drop controller's); a test may replace them.
+    EXPECT_TRUE (shell->importClipFileHandler && shell->createTrackFromClipFileHandler);
     shell->importClipFileHandler = [&] (int, const juce::String&, double beat) { imported.push_back (beat); };
     shell->createTrackFromClipFileHandler = [&] (const juce::String&, double) { ++created; };
     shell->importClipFileAtBeat (0, "/a.kelvclip", 1.1);

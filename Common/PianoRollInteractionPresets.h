@@ -8,17 +8,19 @@ namespace Virodad
 {
 // The piano-roll mouse settings of the DAWs a user may know, and the texts
 // the settings file and the preferences store each field as. Pure.
-struct DawInteractionPreset
+struct PianoRollInteractionPreset
 {
     const char* id;
-    const char* name;
+    const char* displayName;
     PianoRollInteractionSettings settings;
 };
 
 // "virodad", "fl", "ableton", "cubase", "logic", "reaper", in that order.
-const std::vector<DawInteractionPreset>& getDawInteractionPresets();
+const std::vector<PianoRollInteractionPreset>& getPianoRollInteractionPresets();
+// The preset with exactly this id (case counts); none for an unknown id.
+const PianoRollInteractionPreset* findPianoRollInteractionPreset (const juce::String& id);
 // Copies the preset's fields and id; false (nothing changed) for an unknown id.
-bool applyDawInteractionPreset (PianoRollInteractionSettings& settings, const juce::String& id);
+bool applyPianoRollInteractionPreset (PianoRollInteractionSettings& settings, const juce::String& id);
 
 // One piano-roll field's texts: number i is texts[i].
 struct PianoRollFieldTexts

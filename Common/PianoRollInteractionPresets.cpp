@@ -1,4 +1,4 @@
-#include "Common/DawInteractionPresets.h"
+#include "Common/PianoRollInteractionPresets.h"
 
 namespace Virodad
 {
@@ -22,9 +22,9 @@ PianoRollInteractionSettings make (int bareClick, int drag, bool pencilB, int do
 }
 } // namespace
 
-const std::vector<DawInteractionPreset>& getDawInteractionPresets()
+const std::vector<PianoRollInteractionPreset>& getPianoRollInteractionPresets()
 {
-    static const std::vector<DawInteractionPreset> presets{
+    static const std::vector<PianoRollInteractionPreset> presets{
         {"virodad", "Virodad default", make (0, 0, false, 1, true, true, true, "virodad")},
         {"fl", "FL Studio", make (0, 1, false, 0, false, true, true, "fl")},
         {"ableton", "Ableton Live", make (1, 0, true, 0, false, true, false, "ableton")},
@@ -34,15 +34,21 @@ const std::vector<DawInteractionPreset>& getDawInteractionPresets()
     return presets;
 }
 
-bool applyDawInteractionPreset (PianoRollInteractionSettings& settings, const juce::String& id)
+const PianoRollInteractionPreset* findPianoRollInteractionPreset (const juce::String& id)
 {
-    for (const auto& p : getDawInteractionPresets())
+    for (const auto& p : getPianoRollInteractionPresets())
         if (id == p.id)
-        {
-            settings = p.settings;
-            return true;
-        }
-    return false;
+            return &p;
+    return nullptr;
+}
+
+bool applyPianoRollInteractionPreset (PianoRollInteractionSettings& settings, const juce::String& id)
+{
+    const auto* preset = findPianoRollInteractionPreset (id);
+    if (preset == nullptr)
+        return false;
+    settings = preset->settings;
+    return true;
 }
 
 const std::vector<PianoRollFieldTexts>& pianoRollFieldTexts()

@@ -4,6 +4,7 @@
 #include "cloud/collab/SharedDocHash.h"
 #include "cloud/collab/StateDifferences.h"
 
+#include "store/Reducer.h"
 #include "store/StateStore.h"
 #include "store/codec/ActionJson.h"
 
@@ -18,6 +19,28 @@ static void BM_SharedDocHash (benchmark::State& state)
         benchmark::DoNotOptimize (VirodadCollab::computeSharedDocHash (doc));
 }
 BENCHMARK (BM_SharedDocHash)->Unit (benchmark::kMillisecond);
+
+// The same hash as the session takes it, through its hasher, with one clip's
+// notes edited between two passes (a new array, as the reducer makes).
+static void BM_SessionDocHash (benchmark::State& state)
+{
+    auto doc = VirodadTest::makeCollabState (128, 20, 64);
+    VirodadCollab::SharedDocHasher hasher;
+    hasher.compute (doc);
+    int round = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::Array<juce::var> notes;
+        for (int n = 0; n < 64; ++n)
+            notes.add (VirodadTest::noteObject (60 + n % 12, n * 0.25 + round, 0.25, 90));
+        doc.contents.at ((juce::int64)(1 + round++ % 2560)).notesData = notes;
+        doc.releaseEdits();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (hasher.compute (doc));
+    }
+}
+BENCHMARK (BM_SessionDocHash)->Unit (benchmark::kMillisecond);
 
 namespace
 {
@@ -84,9 +107,12 @@ BENCHMARK (BM_RemoteActionBurst)->Unit (benchmark::kMillisecond)->Iterations (5)
 // The state difference and inverse of one clip edit in the 128-track document; target under 1 ms.
 static void BM_ClipEditInverse (benchmark::State& state)
 {
-    const auto before = VirodadTest::makeCollabState (128, 20, 64);
-    auto after = before;
-    after.contents.at (1234).startBeat += 2.0;
+    using namespace VirodadStore;
+    // Both states as the store hands them over: installed, their edits released.
+    auto before = VirodadTest::makeCollabState (128, 20, 64);
+    before.releaseEdits();
+    auto after = reduce (before, MoveContentAction{1234, std::as_const (before).contents.at (1234).startBeat + 2.0, {}});
+    after.releaseEdits();
     for (auto _ : state)
         benchmark::DoNotOptimize (VirodadCollab::captureInverse (before, after));
 }

@@ -199,15 +199,18 @@ void ImageEffectsComponent::resized()
         return;
     juce::Rectangle<int> area (128, h - s + 4, std::max (0, w - 136), s - 8);
     for (int k : effectRows[selected].sliders)
-    {
-        const auto row = area.removeFromTop (std::min (36, area.getHeight()));
-        const int top = row.getY() + 8, height = std::max (0, row.getHeight() - 16);
-        const int labelWidth = std::min (80, area.getWidth());
-        labels[(size_t)k].setBounds (row.getX(), top, labelWidth, height);
-        sliders[(size_t)k].setBounds (row.getX() + labelWidth, top, std::max (0, row.getWidth() - labelWidth), height);
-        labels[(size_t)k].setVisible (true);
-        sliders[(size_t)k].setVisible (true);
-    }
+        layoutRow (area, sliders[(size_t)k], labels[(size_t)k]);
+}
+
+void ImageEffectsComponent::layoutRow (juce::Rectangle<int>& area, juce::Component& control, juce::Component& label)
+{
+    const auto row = area.removeFromTop (std::min (36, area.getHeight()));
+    const int top = row.getY() + 8, height = std::max (0, row.getHeight() - 16);
+    const int labelWidth = std::max (0, std::min (80, area.getWidth()));
+    label.setBounds (row.getX(), top, labelWidth, height);
+    control.setBounds (row.getX() + labelWidth, top, std::max (0, row.getWidth() - labelWidth), height);
+    label.setVisible (true);
+    control.setVisible (true);
 }
 
 void ImageEffectsComponent::paint (juce::Graphics& g)

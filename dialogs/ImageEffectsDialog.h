@@ -24,6 +24,8 @@ public:
     static juce::String captionFor (int index);
 
     void paint (juce::Graphics&) override;
+    // One slider row off the top of the strip: 36 px, the label in an 80 px column.
+    static void layoutRow (juce::Rectangle<int>& area, juce::Component& control, juce::Component& label);
     void resized() override;
 
     void setupSlider (juce::Slider& slider, juce::Label& label, const char* name, float min, float max, float defaultValue);

@@ -268,6 +268,13 @@ MusicalSettingsPopupContent::~MusicalSettingsPopupContent()
         removeChildComponent (c);
 }
 
+void MusicalSettingsPopupContent::layoutRow (juce::Rectangle<int>& area, juce::Component& label, juce::Component& control)
+{
+    auto row = takeTop (area, 32);
+    label.setBounds (row.removeFromLeft (std::min (78, row.getWidth())));
+    control.setBounds (row.getX(), row.getY() + 3, std::max (0, row.getWidth()), std::max (0, row.getHeight() - 6));
+}
+
 void MusicalSettingsPopupContent::resized()
 {
     auto area = getLocalBounds().reduced (8);
@@ -276,11 +283,7 @@ void MusicalSettingsPopupContent::resized()
     const std::pair<juce::Label*, juce::Component*> rows[] = {
         {&keyLabel, &keyComponent}, {&scaleLabel, &scaleComponent}, {&signatureLabel, &signatureComponent}};
     for (const auto& [label, box] : rows)
-    {
-        auto row = takeTop (area, 32);
-        label->setBounds (row.removeFromLeft (std::min (78, row.getWidth())));
-        box->setBounds (boxArea (row));
-    }
+        layoutRow (area, *label, *box);
     lanesButton.setBounds (boxArea (takeTop (area, 32)));
     takeTop (area, 10);
     keyboard.setBounds (takeTop (area, 66));

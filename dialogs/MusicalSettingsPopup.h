@@ -53,6 +53,8 @@ public:
 
     std::function<void()> onToggleLanes;
 
+    // One row off the top: 32 px, the label in a 78 px column, the control 3 px in.
+    static void layoutRow (juce::Rectangle<int>& area, juce::Component& label, juce::Component& control);
     void resized() override;
 
     juce::TextButton& getLanesButton() noexcept { return lanesButton; }

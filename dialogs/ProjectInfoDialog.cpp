@@ -72,6 +72,15 @@ void ProjectInfoContentComponent::closeProjectInfo()
         window->exitModalState (0);
 }
 
+void ProjectInfoContentComponent::layoutRow (juce::Rectangle<int>& area, juce::Component& label, juce::Component& editor)
+{
+    auto row = area.removeFromTop (juce::jmin (24, area.getHeight()));
+    label.setBounds (row.removeFromLeft (juce::jmin (70, row.getWidth())));
+    row.removeFromLeft (juce::jmin (10, row.getWidth()));
+    editor.setBounds (row);
+    area.removeFromTop (juce::jmin (10, area.getHeight()));
+}
+
 void ProjectInfoContentComponent::resized()
 {
     auto area = getLocalBounds().reduced (15);
@@ -82,17 +91,9 @@ void ProjectInfoContentComponent::resized()
     buttons.removeFromRight (juce::jmin (8, buttons.getWidth()));
     ok.setBounds (buttons.removeFromRight (juce::jmin (90, buttons.getWidth())));
 
-    const auto layoutRow = [&area] (juce::Label& label, juce::TextEditor& field)
-    {
-        auto row = area.removeFromTop (juce::jmin (24, area.getHeight()));
-        label.setBounds (row.removeFromLeft (juce::jmin (70, row.getWidth())));
-        row.removeFromLeft (juce::jmin (10, row.getWidth()));
-        field.setBounds (row);
-        area.removeFromTop (juce::jmin (10, area.getHeight()));
-    };
-    layoutRow (titleLabel, titleField);
-    layoutRow (authorLabel, authorField);
-    layoutRow (genreLabel, genreField);
+    layoutRow (area, titleLabel, titleField);
+    layoutRow (area, authorLabel, authorField);
+    layoutRow (area, genreLabel, genreField);
     commentLabel.setBounds (area.getX(), area.getY(), juce::jmin (70, area.getWidth()),
                             juce::jmin (24, area.getHeight()));
     area.removeFromLeft (juce::jmin (70, area.getWidth()));

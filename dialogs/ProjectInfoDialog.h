@@ -21,6 +21,8 @@ public:
     juce::TextButton& okButton() noexcept { return ok; }
     juce::TextButton& cancelButton() noexcept { return cancel; }
 
+    // One row off the top: 24 px, a 70 px label, 10 px apart, then a 10 px gap.
+    static void layoutRow (juce::Rectangle<int>& area, juce::Component& label, juce::Component& editor);
     void resized() override;
     void paint (juce::Graphics& g) override;
     void parentHierarchyChanged() override;

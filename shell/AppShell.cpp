@@ -6,6 +6,7 @@
 #include "shell/ops/CloudLibrarySamples.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/ShellLobby.h"
+#include "widgets/LobbyView.h"
 #include "widgets/CollabIndicators.h"
 #include "shell/stems/ModelCacheProbe.h"
 #include "widgets/CommandShortcuts.h"

@@ -126,6 +126,8 @@ class BrowserPreviewController;
 class CloudLibrarySamples;
 class CloudProjectWorkflow;
 class ShellLobby;
+class LobbyViewState;
+class LobbyView;
 class ModelCacheCheck;
 class TutorialControlBar;
 class TutorialInputShield;
@@ -1297,6 +1299,11 @@ public:
     // The lobby (shell/ops/AppShellCloudProjects.cpp): acts only once a lobby view is attached.
     Virodad::ShellLobby& lobbyOps();
     void refreshLobbyView();
+    // The lobby in a window of its own ("Lobby..." in the View menu); closing hides it.
+    void showLobby();
+    void closeLobby();
+    const Virodad::LobbyView* getLobbyView() const noexcept { return lobbyView.get(); }
+    const juce::Component* getLobbyWindow() const noexcept { return lobbyWindow.get(); }
     // The audio export's cloud-preview step: nothing unless a cloud project is open.
     void saveExportedMp3AsCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
@@ -1641,6 +1648,10 @@ private:
     std::unique_ptr<VirodadCollab::CollabBlockFlash> collabFlash;
     std::unique_ptr<Virodad::CloudProjectWorkflow> cloudWorkflow;
     std::unique_ptr<Virodad::ShellLobby> lobby;
+    // After the lobby, so they are gone before it; the view is attached to it while shown.
+    std::unique_ptr<Virodad::LobbyViewState> lobbyState;
+    std::unique_ptr<Virodad::LobbyView> lobbyView;
+    std::unique_ptr<Virodad::FloatingPluginWindow> lobbyWindow;
     void layoutCollabOverlays();
     Virodad::UiFrameClock::EntryHandle browserPreviewTask;
     VerticalSplitter verticalSplitter;

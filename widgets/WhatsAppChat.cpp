@@ -1,5 +1,8 @@
 #include "widgets/WhatsAppChat.h"
 
+#include "theme/ThemePalette.h"
+#include "theme/Typefaces.h"
+
 namespace Virodad::WhatsAppChat
 {
 void MessageList::addMessage (Message message)
@@ -112,5 +115,35 @@ void MessageList::relayout()
     }
     setSize (juce::jmax (contentWidth, 1), messages.empty() ? 10 : juce::jmax ((int)(y + 4.0f), 1));
     repaint();
+}
+
+void MessageList::paint (juce::Graphics& g)
+{
+    const auto& theme = ThemePalette::instance();
+    const auto clip = g.getClipBounds().toFloat();
+    for (const auto& lo : laidOut)
+    {
+        if (!lo.bubble.intersects (clip))
+            continue;
+        const auto& m = lo.message;
+        g.setColour (m.own ? theme.accent.primary.withAlpha (0.22f) : theme.rack.bottom);
+        g.fillRoundedRectangle (lo.bubble, 8.0f);
+        auto inner = lo.bubble.reduced (8.0f, 6.0f);
+        if (lo.showAuthorName)
+        {
+            g.setColour (juce::Colour::fromString ("ff" + m.authorColour.trimCharactersAtStart ("#")));
+            g.setFont (Virodad::makeUiFont ({}, 12.0f, juce::Font::bold));
+            g.drawText (m.authorName, inner.removeFromTop (lo.nameHeight), juce::Justification::centredLeft, true);
+        }
+        lo.text.draw (g, inner.removeFromTop (lo.text.getHeight() + 2.0f).withTrimmedTop (2.0f));
+        if (m.timestamp > 0)
+        {
+            // Seconds or milliseconds since 1970, whichever the sender used.
+            const auto ms = m.timestamp > 100000000000LL ? m.timestamp : m.timestamp * 1000;
+            g.setColour (theme.text.muted);
+            g.setFont (Virodad::makeUiFont ({}, 10.0f));
+            g.drawText (juce::Time (ms).formatted ("%H:%M"), inner.removeFromBottom (12.0f), juce::Justification::centredRight, false);
+        }
+    }
 }
 } // namespace Virodad::WhatsAppChat

@@ -36,6 +36,8 @@ public:
     bool removeMessage (juce::int64 id);
     void setMessages (std::vector<Message> messages);
     void relayout();
+    // The bubbles as laid out: the author over others' runs, the text, the time below it.
+    void paint (juce::Graphics& g) override;
 
     const std::vector<Message>& getMessages() const noexcept { return messages; }
     const std::vector<LaidOutMessage>& getLaidOut() const noexcept { return laidOut; }

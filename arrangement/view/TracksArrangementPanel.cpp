@@ -18,6 +18,8 @@ TracksArrangementPanel::TracksArrangementPanel()
     ruler = std::make_unique<Ruler> (*this);
     infoContent = std::make_unique<InfoContent>();
     lanesContent = std::make_unique<LanesContent>();
+    collabOverlay = std::make_unique<Virodad::Arrangement::CollabOverlayLayer>();
+    lanesContent->addChildComponent (*collabOverlay);
     wireEmptyAreas();
     addAndMakeVisible (*headerBar);
     addAndMakeVisible (*ruler);
@@ -91,6 +93,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     masterLane->trackColour = ThemePalette::instance().masterTrackColor;
     infoContent->addAndMakeVisible (*masterHeader);
     lanesContent->addAndMakeVisible (*masterLane);
+    collabOverlay->toFront (false);
     wireLane (*masterLane);
     wireHeader (*masterHeader);
     pushTimeToLane (*masterLane);
@@ -203,6 +206,7 @@ void TracksArrangementPanel::resizeRowCount (int count)
         infoContent->addAndMakeVisible (*header);
         lanes.push_back (std::move (lane));
         headers.push_back (std::move (header));
+        collabOverlay->toFront (false);
     }
     rows.rows.resize ((size_t) count);
 }

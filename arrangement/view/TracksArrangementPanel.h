@@ -4,6 +4,7 @@
 #include "arrangement/presenter/ArrangementPanelPort.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/ArrangementRows.h"
+#include "arrangement/view/CollabOverlayLayer.h"
 #include "arrangement/view/DropLengthEstimates.h"
 #include "arrangement/view/WheelIgnoringViewport.h"
 #include "arrangement/headers/TrackInfoComponent.h"
@@ -98,6 +99,12 @@ public:
     void setPlayheadBeat (double beat, bool playing);
     void setGridSnapBeats (double beats);
     bool isApplyingState() const { return applyingState; }
+    // The collaborators' pointers, playheads and locks over the lanes, replaced whole.
+    void setRemoteCursors (std::vector<Virodad::Arrangement::RemoteCursor> cursors);
+    void setLockOverlays (std::vector<Virodad::Arrangement::LockOverlay> locks);
+    const Virodad::Arrangement::CollabOverlayLayer& getCollabOverlay() const { return *collabOverlay; }
+    // Where the pointer is over the lanes (beat, track index), for the others to see.
+    bool getPointerPosition (double& beat, int& track) const;
 
     // ---- geometry and zoom
     double setPixelsPerBeat (double ppb);
@@ -246,6 +253,8 @@ private:
     void paintRulerLaneLabels (juce::Graphics& g);
     std::unique_ptr<InfoContent> infoContent;
     std::unique_ptr<LanesContent> lanesContent;
+    std::unique_ptr<Virodad::Arrangement::CollabOverlayLayer> collabOverlay; // over the lanes, in lanesContent
+    void placeCollabOverlay();
     WheelIgnoringViewport infoViewport, lanesViewport;
     juce::ScrollBar horizontalScrollBar{false};
     juce::Slider zoomSlider;

@@ -311,6 +311,7 @@ void TracksArrangementPanel::layoutRows()
         lanesContent->rowsBottom = y;
         lanesContent->repaint();
     }
+    placeCollabOverlay();
 }
 
 void TracksArrangementPanel::paint (juce::Graphics& g)

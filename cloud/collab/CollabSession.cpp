@@ -51,13 +51,13 @@ int trackIndexOfId (const AppState& state, juce::int64 trackId)
     return -1;
 }
 
-bool sharedDocumentChanged (const AppState& before, const AppState& after)
+bool sharedDocumentChanged (SharedDocHasher& hasher, const AppState& before, const AppState& after)
 {
     if (before.tracks.size() != after.tracks.size() || before.contents.size() != after.contents.size()
         || before.controllerMappings.size() != after.controllerMappings.size())
         return true;
     // The JSON forms are the document; comparing them leaves the runtime fields out.
-    const auto hb = computeSharedDocHash (before), ha = computeSharedDocHash (after);
+    const auto hb = hasher.compute (before), ha = hasher.compute (after);
     return hb.combined != ha.combined;
 }
 
@@ -299,6 +299,7 @@ void CollabSession::stop()
     lastSeq = lastAckedClientSeq = 0;
     reconnectAttempts = 0;
     docHash = docHashParts = {};
+    hasher.clear();
 }
 
 bool CollabSession::filterDispatch (const Action& action)
@@ -416,7 +417,7 @@ void CollabSession::onLocalAction (const Action& action, const AppState& before,
     const auto name = VirodadStore::getActionTypeName (action);
     if (name == "UndoAction" || name == "RedoAction" || VirodadStore::isLocalOnlyAction (action) || !canEdit())
         return;
-    if (!sharedDocumentChanged (before, after))
+    if (!sharedDocumentChanged (hasher, before, after))
         return;
     if (!canSendNow)
     {
@@ -1282,9 +1283,9 @@ void CollabSession::requestResync()
     client.sendMessage (objectWith ({{"t", "resync"}}));
 }
 
-SharedDocHash CollabSession::currentDocHash() const
+SharedDocHash CollabSession::currentDocHash()
 {
-    return computeSharedDocHash (store.getState());
+    return hasher.compute (store.getState());
 }
 
 void CollabSession::refreshDocHash()

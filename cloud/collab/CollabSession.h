@@ -165,7 +165,7 @@ public:
     int getReconnectAttempts() const { return reconnectAttempts; }
     juce::int64 getResumeSeq() const { return resumeSeq; }
     juce::File getLastDump() const { return lastDump; }
-    SharedDocHash currentDocHash() const;
+    SharedDocHash currentDocHash();
 
 private:
     void wireClientCallbacks();
@@ -223,6 +223,7 @@ private:
     int vetoCount = 0, nestedVetoCount = 0, lockDeniedCount = 0;
 
     juce::String docHash, docHashParts;
+    SharedDocHasher hasher; // every hash the session takes, local sends included
     juce::int64 docSeq = 0, lastHashMs = 0, lastCompareMs = 0, lastDumpMs = 0, lastResyncMs = 0;
     juce::File lastDump;
     CollabHistory history;

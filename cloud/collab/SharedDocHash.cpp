@@ -155,16 +155,84 @@ juce::uint64 hashTrackState (const VirodadStore::TrackState& track)
     return seed;
 }
 
-juce::uint64 hashContentState (const VirodadStore::ContentState& clip)
+// The chain a notes array leaves, looked up in the hasher's cache when there is one.
+struct NotesChainCache
 {
-    juce::uint64 seed = sharedHashSeed;
+    static void hashNotesInto (juce::uint64& seed, const juce::var& value, SharedDocHasher* hasher)
+    {
+        auto* array = value.getArray();
+        if (hasher == nullptr || array == nullptr || array->isEmpty())
+        {
+            hashValueInto (seed, value);
+            return;
+        }
+        const SharedDocHasher::Key key{array, seed};
+        auto& entry = hasher->notes[key];
+        if (entry.keep.getArray() != array || entry.size != array->size())
+        {
+            entry.keep = value;
+            entry.size = array->size();
+            hashValueInto (seed, value);
+            entry.seedOut = seed;
+        }
+        else
+            seed = entry.seedOut;
+        entry.pass = hasher->pass;
+    }
+};
+
+namespace
+{
+juce::uint64 hashContentWith (const VirodadStore::ContentState& clip, SharedDocHasher* hasher)
+{
     static const juce::Identifier localOnly[] = {"selected", "sampleFilePath", "sampleLoaded", "singerRenderedAudioPath",
                                                  "singerRenderedSignature"};
-    hashValueInto (seed, VirodadStore::contentStateToVar (clip), localOnly);
+    static const juce::Identifier notesKey ("notesData");
+    juce::uint64 seed = sharedHashSeed;
+    const auto object = VirodadStore::contentStateToVar (clip);
+    // The walk of hashValueInto over an object, with the notes through the cache.
+    for (const auto& property : object.getDynamicObject()->getProperties())
+    {
+        if (isExcluded (property.name, localOnly))
+            continue;
+        hashCombineInto (seed, hashKey (property.name));
+        if (property.name == notesKey)
+            NotesChainCache::hashNotesInto (seed, property.value, hasher);
+        else
+            hashValueInto (seed, property.value);
+    }
     return seed;
 }
 
+SharedDocHash computeWith (const VirodadStore::AppState& state, SharedDocHasher* hasher);
+} // namespace
+
+juce::uint64 hashContentState (const VirodadStore::ContentState& clip)
+{
+    return hashContentWith (clip, nullptr);
+}
+
+size_t SharedDocHasher::KeyHash::operator() (const Key& k) const noexcept
+{
+    return std::hash<const void*>() (k.array) ^ (size_t)(k.seedIn * 0x9E3779B97F4A7C15ull);
+}
+
+SharedDocHash SharedDocHasher::compute (const VirodadStore::AppState& state)
+{
+    ++pass;
+    auto h = computeWith (state, this);
+    std::erase_if (notes, [this] (const auto& entry) { return entry.second.pass != pass; });
+    return h;
+}
+
 SharedDocHash computeSharedDocHash (const VirodadStore::AppState& state)
+{
+    return computeWith (state, nullptr);
+}
+
+namespace
+{
+SharedDocHash computeWith (const VirodadStore::AppState& state, SharedDocHasher* hasher)
 {
     SharedDocHash h;
     {
@@ -198,7 +266,7 @@ SharedDocHash computeSharedDocHash (const VirodadStore::AppState& state)
         hashCombineInto (seed, hashText ("contents"));
         hashCombineInto (seed, (juce::uint64)clips.size());
         for (auto* clip : clips)
-            hashCombineInto (seed, hashContentState (*clip));
+            hashCombineInto (seed, hashContentWith (*clip, hasher));
         h.contents = seed;
     }
     {
@@ -215,6 +283,7 @@ SharedDocHash computeSharedDocHash (const VirodadStore::AppState& state)
     h.combined = seed;
     return h;
 }
+} // namespace
 
 juce::String SharedDocHash::docHashText() const
 {

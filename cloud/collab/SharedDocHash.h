@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <span>
+#include <unordered_map>
 
 namespace VirodadStore
 {
@@ -28,6 +29,44 @@ struct SharedDocHash
 };
 
 SharedDocHash computeSharedDocHash (const VirodadStore::AppState& state);
+
+// The same hash, reusing the chain a clip's notes array gave last time. The
+// notes dominate the work and are rarely edited: an edit installs a new array,
+// and copies of a state share the old one, so the array's identity (with its
+// size, as the engine sync checks) names its contents. An entry keeps its array
+// alive, so its address cannot be reused by another while it is cached; entries
+// not met by a pass are dropped after it. Message thread only, like the session.
+class SharedDocHasher
+{
+public:
+    SharedDocHash compute (const VirodadStore::AppState& state);
+    void clear() { notes.clear(); }
+    size_t cachedArrays() const { return notes.size(); }
+
+private:
+    struct Key
+    {
+        const void* array;
+        juce::uint64 seedIn;
+        bool operator== (const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator() (const Key& k) const noexcept;
+    };
+    struct Entry
+    {
+        juce::var keep;
+        int size = 0;
+        juce::uint64 seedOut = 0;
+        juce::uint32 pass = 0;
+    };
+    std::unordered_map<Key, Entry, KeyHash> notes;
+    juce::uint32 pass = 0;
+
+    friend struct NotesChainCache;
+};
+
 juce::uint64 hashTrackState (const VirodadStore::TrackState& track);
 juce::uint64 hashContentState (const VirodadStore::ContentState& clip);
 

@@ -4,7 +4,9 @@
 #include "store/Reducer.h"
 #include "store/json/ContentJson.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <map>
 #include <set>
 
@@ -64,11 +66,50 @@ bool contentsEqualIgnoringSelection (const ContentState& a, const ContentState& 
     return x == y;
 }
 
+namespace
+{
+bool partsBesideClipsEqual (const AppState& a, const AppState& b)
+{
+    return a.project == b.project && a.tracks == b.tracks && a.controllerMappings == b.controllerMappings;
+}
+
+// The ids, ascending, of the clips that differ apart from selection: held by
+// one side only, or by both but unequal. Tables that share their storage (a
+// state copied from the other and not edited there) differ nowhere.
+std::vector<juce::int64> differingClipIds (const AppState& a, const AppState& b)
+{
+    std::vector<juce::int64> ids;
+    if (&a.contents.get() == &b.contents.get())
+        return ids;
+    for (const auto& [id, clip] : a.contents)
+    {
+        const auto other = b.contents.find (id);
+        if (other == b.contents.end() || !contentsEqualIgnoringSelection (clip, other->second))
+            ids.push_back (id);
+    }
+    for (const auto& entry : b.contents)
+        if (a.contents.find (entry.first) == a.contents.end())
+            ids.push_back (entry.first);
+    std::sort (ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<Action> restoreActionsFor (const std::vector<juce::int64>& ids, const AppState& target, const AppState& current)
+{
+    std::vector<Action> actions;
+    for (auto id : ids)
+        if (auto a = contentRestoreAction (target, current, id, true))
+            actions.push_back (std::move (*a));
+    return actions;
+}
+} // namespace
+
 bool documentsEqual (const AppState& a, const AppState& b)
 {
-    if (!(a.project == b.project) || !(a.tracks == b.tracks) || !(a.controllerMappings == b.controllerMappings)
-        || a.contents.size() != b.contents.size())
+    if (!partsBesideClipsEqual (a, b) || a.contents.size() != b.contents.size())
         return false;
+    if (&a.contents.get() == &b.contents.get())
+        return true;
     for (const auto& [id, clip] : a.contents)
     {
         const auto other = b.contents.find (id);
@@ -96,16 +137,7 @@ std::optional<Action> contentRestoreAction (const AppState& target, const AppSta
 
 std::vector<Action> contentRestoreActions (const AppState& target, const AppState& current)
 {
-    std::set<juce::int64> ids;
-    for (const auto& entry : target.contents)
-        ids.insert (entry.first);
-    for (const auto& entry : current.contents)
-        ids.insert (entry.first);
-    std::vector<Action> actions;
-    for (auto id : ids)
-        if (auto a = contentRestoreAction (target, current, id, true))
-            actions.push_back (std::move (*a));
-    return actions;
+    return restoreActionsFor (differingClipIds (target, current), target, current);
 }
 
 std::vector<TrackPropertyChange> diffTrackProperties (const AppState& before, const AppState& after)
@@ -330,42 +362,95 @@ std::optional<std::vector<Action>> checkContentActions (const std::vector<Action
     return result;
 }
 
-Inverse captureInverse (const AppState& before, const AppState& after)
+namespace
 {
-    Inverse inverse;
-    inverse.inverseContentActions = contentRestoreActions (before, after);
-    inverse.forwardContentActions = contentRestoreActions (after, before);
-    inverse.trackChanges = diffTrackProperties (before, after);
-    if (inverse.inverseContentActions.empty() && inverse.forwardContentActions.empty() && inverse.trackChanges.empty())
+void restoreTrackChange (AppState& s, const TrackPropertyChange& c)
+{
+    for (auto& t : s.tracks)
     {
-        inverse.hasInverse = documentsEqual (before, after);
-        return inverse;
+        if (t.trackId != c.trackId)
+            continue;
+        switch (c.kind)
+        {
+            case TrackProperty::volume: t.volume = c.floatBefore; break;
+            case TrackProperty::pan: t.pan = c.floatBefore; break;
+            case TrackProperty::name: t.name = c.textBefore; break;
+            case TrackProperty::inputGain: t.audioInputGainDb = c.floatBefore; break;
+            case TrackProperty::delayOffset: t.delayOffsetSamples = c.intBefore; break;
+            case TrackProperty::midiPlaybackOffset: t.midiPlaybackOffsetMs = c.intBefore; break;
+            case TrackProperty::color:
+                t.colorIndex = c.intBefore;
+                t.customColor = c.textBefore;
+                break;
+        }
     }
+}
+
+// Whether the inverse turns after back into before. An upsert changes only its
+// own clip in the table (and the tracks' clip lists), so when the inverse holds
+// nothing else the replay runs on a state that carries just the touched clips:
+// the clips left alone are equal already (they are not among the differing ids).
+// Copying the whole table for the replay would cost more than everything else.
+bool inverseRestores (const Inverse& inverse, const std::vector<juce::int64>& touched, const AppState& before,
+                      const AppState& after)
+{
+    const bool upsertsOnly = std::all_of (inverse.inverseContentActions.begin(), inverse.inverseContentActions.end(),
+                                          [] (const Action& a) { return std::holds_alternative<UpsertContentAction> (a); });
+    if (!upsertsOnly)
+    {
+        auto s = after;
+        for (const auto& a : inverse.inverseContentActions)
+            s = reduce (s, a);
+        for (const auto& c : inverse.trackChanges)
+            restoreTrackChange (s, c);
+        return documentsEqual (s, before);
+    }
+
     auto s = after;
+    std::unordered_map<juce::int64, ContentState> carried;
+    size_t touchedInAfter = 0;
+    for (auto id : touched)
+        if (const auto found = after.contents.find (id); found != after.contents.end())
+        {
+            carried.emplace (id, found->second);
+            ++touchedInAfter;
+        }
+    s.contents = std::move (carried);
     for (const auto& a : inverse.inverseContentActions)
         s = reduce (s, a);
     for (const auto& c : inverse.trackChanges)
+        restoreTrackChange (s, c);
+
+    if (!partsBesideClipsEqual (s, before) || after.contents.size() - touchedInAfter + s.contents.size() != before.contents.size())
+        return false;
+    for (auto id : touched)
     {
-        for (auto& t : s.tracks)
-        {
-            if (t.trackId != c.trackId)
-                continue;
-            switch (c.kind)
-            {
-                case TrackProperty::volume: t.volume = c.floatBefore; break;
-                case TrackProperty::pan: t.pan = c.floatBefore; break;
-                case TrackProperty::name: t.name = c.textBefore; break;
-                case TrackProperty::inputGain: t.audioInputGainDb = c.floatBefore; break;
-                case TrackProperty::delayOffset: t.delayOffsetSamples = c.intBefore; break;
-                case TrackProperty::midiPlaybackOffset: t.midiPlaybackOffsetMs = c.intBefore; break;
-                case TrackProperty::color:
-                    t.colorIndex = c.intBefore;
-                    t.customColor = c.textBefore;
-                    break;
-            }
-        }
+        const auto restored = s.contents.find (id);
+        const auto wanted = before.contents.find (id);
+        if ((restored == s.contents.end()) != (wanted == before.contents.end()))
+            return false;
+        if (restored != s.contents.end() && !contentsEqualIgnoringSelection (restored->second, wanted->second))
+            return false;
     }
-    inverse.hasInverse = documentsEqual (s, before);
+    return true;
+}
+} // namespace
+
+Inverse captureInverse (const AppState& before, const AppState& after)
+{
+    Inverse inverse;
+    // One comparison of the two clip tables serves both directions.
+    const auto touched = differingClipIds (before, after);
+    inverse.inverseContentActions = restoreActionsFor (touched, before, after);
+    inverse.forwardContentActions = restoreActionsFor (touched, after, before);
+    inverse.trackChanges = diffTrackProperties (before, after);
+    if (inverse.inverseContentActions.empty() && inverse.forwardContentActions.empty() && inverse.trackChanges.empty())
+    {
+        // No clip differs, so the clip tables are equal already.
+        inverse.hasInverse = partsBesideClipsEqual (before, after);
+        return inverse;
+    }
+    inverse.hasInverse = inverseRestores (inverse, touched, before, after);
     return inverse;
 }
 } // namespace VirodadCollab

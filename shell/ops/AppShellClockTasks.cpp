@@ -76,6 +76,15 @@ void AppShell::uiTickCollab()
     cloudWorkflow->publishCollabPresence ([this]
                                           {
                                               auto* presence = new juce::DynamicObject();
+                                              double beat = 0.0;
+                                              int track = -1;
+                                              if (arrangementPanel.getPointerPosition (beat, track))
+                                              {
+                                                  auto* cursor = new juce::DynamicObject();
+                                                  cursor->setProperty ("beat", beat);
+                                                  cursor->setProperty ("track", track);
+                                                  presence->setProperty ("cursor", juce::var (cursor));
+                                              }
                                               const auto& transport = store.getState().transport;
                                               if (transport.playing)
                                                   presence->setProperty ("playhead", transport.positionBeats);

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ops/CloudProjectWorkflow.h"
+#include "shell/ops/CollabOverlayLists.h"
 #include "shell/ops/ShellLobby.h"
 #include "shell/ProjectLifecycleController.h"
 
@@ -11,6 +12,7 @@
 #include "theme/ThemePalette.h"
 #include "widgets/CloudSaveAsDialog.h"
 #include "widgets/CollabIndicators.h"
+#include "widgets/LobbyView.h"
 #include "widgets/ThemedDialog.h"
 
 namespace
@@ -87,6 +89,14 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
             return;
         collabFlash->setVisible (true);
         collabFlash->flash();
+    };
+    d.refreshOverlays = [this]
+    {
+        const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+        arrangementPanel.setRemoteCursors (
+            session != nullptr ? Virodad::remoteCursorsFrom (session, cloudWorkflow->getPresence()) : std::vector<Virodad::Arrangement::RemoteCursor>{});
+        arrangementPanel.setLockOverlays (session != nullptr ? Virodad::lockOverlaysFrom (session, store.getState())
+                                                             : std::vector<Virodad::Arrangement::LockOverlay>{});
     };
     d.refreshUndoRedo = [this] { updateUndoRedoButtons(); };
     d.recentProjectsChanged = [this] { menuItemsChanged(); };
@@ -183,4 +193,50 @@ void AppShell::refreshLobbyView()
 {
     if (lobby != nullptr && !shuttingDown)
         lobby->refreshLobbyView();
+}
+
+void AppShell::showLobby()
+{
+    if (shuttingDown)
+        return;
+    if (lobbyWindow == nullptr)
+    {
+        lobbyState = std::make_unique<Virodad::LobbyViewState>();
+        lobbyView = std::make_unique<Virodad::LobbyView> (*lobbyState);
+        lobbyView->onShown = [this] { refreshLobbyView(); };
+        lobbyView->onSearch = [this] (const juce::String& query)
+        {
+            if (lobby != nullptr && !shuttingDown)
+                lobby->fetchLobbyCatalog ("trending", query);
+        };
+        lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*lobbyView, juce::translate ("Lobby"), this, 1040, 680);
+        placeFloatingWindow (*lobbyWindow, "lobby", true);
+        // Closing hides the window on the next turn, never from inside its own button handler.
+        lobbyWindow->onCloseRequested = [safe = juce::WeakReference<AppShell> (this)]
+        {
+            juce::MessageManager::callAsync ([safe]
+                                             {
+                                                 if (safe != nullptr && !safe->shuttingDown)
+                                                     safe->closeLobby();
+                                             });
+        };
+        lobbyWindow->addKeyListener (this);
+    }
+    lobbyOps().setView (lobbyState.get(), [safe = juce::Component::SafePointer<Virodad::LobbyView> (lobbyView.get())]
+                        { return safe != nullptr && safe->isShowing(); });
+    // Showing the view asks for the refresh (the catalog, and the channel when signed in).
+    lobbyWindow->setVisible (true);
+    lobbyWindow->toFront (true);
+}
+
+void AppShell::closeLobby()
+{
+    if (lobbyWindow == nullptr)
+        return;
+    lobbyWindow->setVisible (false);
+    if (lobby != nullptr)
+    {
+        lobby->setView (nullptr, {});
+        lobby->disconnectLobbyRealtime();
+    }
 }

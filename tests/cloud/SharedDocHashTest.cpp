@@ -1,6 +1,9 @@
 #include "cloud/CollabTestStates.h"
 #include "cloud/collab/SharedDocHash.h"
 
+#include "store/Action.h"
+#include "store/Reducer.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -92,4 +95,55 @@ TEST (SharedDocHash, PartsNameWhatDiffers)
     EXPECT_EQ (ha.mappings, hb.mappings);
     EXPECT_EQ (juce::StringArray::fromTokens (ha.partsText(), ",", "").size(), 4);
     EXPECT_FALSE (ha.docHashText().startsWith ("0"));
+}
+
+// Peers compare hashes, so the session's cached hash must be the plain one
+// after every kind of edit, including those that share or swap notes arrays.
+TEST (SharedDocHash, HasherEqualsPlainHashOverEdits)
+{
+    using namespace VirodadStore;
+    auto state = VirodadTest::makeCollabState (3, 4, 8);
+    state.releaseEdits();
+    SharedDocHasher hasher;
+    const auto same = [&] (const char* step)
+    {
+        const auto plain = computeSharedDocHash (state), cached = hasher.compute (state);
+        EXPECT_EQ (cached.docHashText(), plain.docHashText()) << step;
+        EXPECT_EQ (cached.partsText(), plain.partsText()) << step;
+        EXPECT_LE (hasher.cachedArrays(), state.contents.size()) << step;
+        return plain.combined;
+    };
+    const auto first = same ("first pass");
+    EXPECT_EQ (same ("second pass"), first);
+
+    const auto notes = juce::var (juce::Array<juce::var>{VirodadTest::noteObject (64, 0.0, 1.0, 90)});
+    struct Step
+    {
+        const char* name;
+        Action action;
+    };
+    const std::vector<Step> steps{
+        {"notes replaced", SetContentNotesAction{3, notes, {}}},
+        {"clip moved, notes kept", MoveContentAction{3, 17.0, {}}},
+        {"clip renamed", RenameContentAction{5, "Verse", {}}},
+        {"duplicate shares the array", DuplicateContentAction{3, 4.0, false, 900, {}}},
+        {"alias", DuplicateContentAction{6, 8.0, true, 901, {}}},
+        {"clip deleted", DeleteContentAction{2, {}}},
+        {"track renamed", SetTrackNameAction{1, "Bass", {}}},
+    };
+    for (const auto& step : steps)
+    {
+        state = reduce (state, step.action);
+        state.releaseEdits();
+        same (step.name);
+    }
+
+    // Two clips trading their arrays: the same arrays meet other chains.
+    const auto unswapped = same ("before the swap");
+    std::swap (state.contents.at (3).notesData, state.contents.at (8).notesData);
+    state.releaseEdits();
+    EXPECT_NE (same ("arrays swapped"), unswapped);
+    std::swap (state.contents.at (3).notesData, state.contents.at (8).notesData);
+    state.releaseEdits();
+    EXPECT_EQ (same ("swapped back"), unswapped);
 }

@@ -122,3 +122,55 @@ TEST (StateDifferences, InversesOfTypicalEdits)
     EXPECT_EQ (inverse.inverseContentActions.size(), 1u);
     EXPECT_EQ (inverse.forwardContentActions.size(), 1u);
 }
+
+// The inverse check replays on a state that carries only the touched clips;
+// it must answer as a replay on the whole state does, for edits made the way
+// the store makes them (ids and track order unlike the generator's).
+TEST (StateDifferences, InverseCheckAgreesWithFullReplay)
+{
+    auto base = VirodadTest::makeCollabState (4, 3, 2);
+    std::swap (base.tracks[0], base.tracks[3]);
+    for (size_t i = 0; i < base.tracks.size(); ++i)
+        base.tracks[i].index = (int)i;
+    for (auto& [id, clip] : base.contents)
+        for (size_t t = 0; t < base.tracks.size(); ++t)
+            for (auto listed : base.tracks[t].contentIds)
+                if (listed == id)
+                    clip.trackIndex = (int)t;
+    base.contents.at (5).loopLengthBeats = -1.0; // not written to JSON: an upsert cannot bring it back
+    base.releaseEdits();
+
+    const auto notes = juce::var (juce::Array<juce::var>{VirodadTest::noteObject (70, 0.5, 1.0, 80)});
+    struct Case
+    {
+        const char* name;
+        std::vector<Action> edit;
+        bool expected;
+    };
+    const std::vector<Case> cases{
+        {"clip move", {MoveContentAction{7, 9.0, {}}}, true},
+        {"notes", {SetContentNotesAction{2, notes, {}}}, true},
+        {"to another track", {MoveContentToTrackAction{3, 1, 2.0, {}}}, true},
+        {"deleted clip (listed again at its track's end)", {DeleteContentAction{11, {}}}, false},
+        {"new clip", {CreateContentAction{2, 0, 1.0, 2.0, "New", {}, 0.0, 0.0, false, 500, 0, {}}}, true},
+        {"two clips and a volume", {MoveContentAction{1, 3.0, {}}, SetContentNotesAction{12, notes, {}},
+                                     SetTrackVolumeAction{2, 0.3f, {}}}, true},
+        {"clip that cannot be restored", {MoveContentAction{5, 6.0, {}}}, false},
+        {"clip edit and tempo", {MoveContentAction{4, 6.0, {}}, SetBpmAction{97.0, {}}}, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto after = applied (base, c.edit);
+        after.releaseEdits();
+        const auto inverse = captureInverse (base, after);
+        auto replay = after;
+        for (const auto& a : inverse.inverseContentActions)
+            replay = reduce (replay, a);
+        for (const auto& change : inverse.trackChanges)
+            if (auto a = trackChangeAction (change, replay, Direction::undo))
+                replay = reduce (replay, *a);
+        EXPECT_EQ (inverse.hasInverse, documentsEqual (replay, base)) << c.name;
+        EXPECT_EQ (inverse.hasInverse, c.expected) << c.name;
+        EXPECT_FALSE (inverse.inverseContentActions.empty()) << c.name;
+    }
+}

@@ -149,3 +149,53 @@ TEST (AddTrackFlow, TheTrackLimitOnOkCreatesNothing)
     EXPECT_EQ (Virodad::shellDefaultTrackName (2, 4), "Drums 5");
 }
 } // namespace
+
+// Where a new track's name comes from, and a bus made without the arrangement.
+TEST (AddTrackFlow, NamesFromTheFieldThePresetOrTheInstrumentAndBusesByAction)
+{
+    juce::TemporaryFile preset (".json");
+    preset.getFile().replaceWithText ("{}");
+    const auto presetName = preset.getFile().getFileNameWithoutExtension();
+    struct Case
+    {
+        const char* what;
+        int mode, type, instrumentKind;
+        juce::String name, plugin;
+        juce::String expected;
+    };
+    const Case cases[]{
+        {"typed name with a plug-in", 0, 0, 2, "Lead", "/plugins/Big Synth.vst3", "Lead"},
+        {"no name with a plug-in", 0, 0, 2, "", "/plugins/Big Synth.vst3", "Big Synth"},
+        {"preset without a name", 1, 1, 0, "", "", presetName},
+        {"preset with a name", 1, 1, 0, "Vox", "", "Vox"},
+    };
+    for (const auto& k : cases)
+    {
+        Flow f;
+        juce::StringArray replaced;
+        f.services.replaceInstrument = [&] (int i, const juce::String& id, int) { replaced.add (juce::String (i) + " " + id); };
+        AddTrackDialog::TrackConfig c;
+        c.mode = k.mode;
+        c.trackType = k.type;
+        c.name = k.name;
+        c.presetFile = preset.getFile();
+        c.instrumentKind = k.instrumentKind;
+        c.pluginId = k.plugin;
+        ASSERT_TRUE (Virodad::addTrackFromConfig (c, f.services)) << k.what;
+        EXPECT_EQ (f.last().name, k.expected) << k.what;
+        EXPECT_EQ (replaced.size(), k.plugin.isNotEmpty() ? 1 : 0) << k.what;
+    }
+
+    Flow f;
+    int arrangementAdds = 0;
+    f.services.addArrangementTrack = [&] (int) { ++arrangementAdds; };
+    const auto before = f.store.getState().tracks.size();
+    const auto undo = f.store.getUndoCount();
+    AddTrackDialog::TrackConfig bus;
+    bus.trackType = 3;
+    ASSERT_TRUE (Virodad::addTrackFromConfig (bus, f.services));
+    EXPECT_EQ (arrangementAdds, 0);
+    ASSERT_EQ (f.store.getState().tracks.size(), before + 1);
+    EXPECT_NE (f.last().trackId, 0);
+    EXPECT_EQ (f.store.getUndoCount(), undo + 1);
+}

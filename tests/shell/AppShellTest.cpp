@@ -11,6 +11,7 @@
 #include "widgets/BackgroundLogo.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/UiFrameClock.h"
+#include "widgets/LobbyView.h"
 #include "widgets/MidiCCCoalescer.h"
 
 #include <gtest/gtest.h>
@@ -603,3 +604,36 @@ TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
     ThemePalette::resetToDefaultsForTesting();
 }
 } // namespace
+
+// The lobby is a window the View menu opens: shown, its view asks the lobby
+// for the catalog; closed, the window hides and the lobby lets the view go.
+TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    // A closed port on this computer: the catalog request fails at once.
+    ::setenv ("TAVLUNE_CLOUD_BASE_URL", "http://127.0.0.1:9", 1);
+    {
+        auto shell = makeShell();
+        const auto view = shell->getMenuForIndex (2, "View");
+        bool listed = false;
+        for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+            listed = listed || it.getItem().text.startsWith ("Lobby...");
+        EXPECT_TRUE (listed);
+
+        EXPECT_EQ (shell->getLobbyWindow(), nullptr) << "no lobby until asked for";
+        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        ASSERT_NE (shell->getLobbyWindow(), nullptr);
+        EXPECT_TRUE (shell->getLobbyWindow()->isVisible());
+        ASSERT_NE (shell->getLobbyView(), nullptr);
+        EXPECT_TRUE (shell->getLobbyView()->isShowing());
+        // Showing asked for the catalog at once; it fails here, and the view stops waiting.
+        EXPECT_TRUE (shell->getLobbyView()->getState().isCatalogLoading());
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !shell->getLobbyView()->getState().isCatalogLoading(); }, 8000));
+        shell->closeLobby();
+        EXPECT_FALSE (shell->getLobbyWindow()->isVisible());
+        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        EXPECT_TRUE (shell->getLobbyWindow()->isVisible()) << "opened again";
+    }
+    ::unsetenv ("TAVLUNE_CLOUD_BASE_URL");
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the arrangement draws of other collaborators: their pointers and
+// playheads, and the locks on tracks and clips. Plain values handed in by the
+// shell, which reads them from the session; the arrangement knows nothing of
+// the session itself.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <vector>
+
+namespace Virodad::Arrangement
+{
+struct RemoteCursor
+{
+    juce::String displayName;
+    juce::Colour colour;
+    bool hasCursor = false;
+    double cursorBeat = 0.0;
+    int cursorTrack = -1;
+    bool hasPlayhead = false;
+    double playheadBeat = 0.0;
+    bool operator== (const RemoteCursor&) const = default;
+};
+
+struct LockOverlay
+{
+    juce::Colour colour;
+    bool mine = false; // held by this client's connection
+    int trackIndex = -1;
+    bool isClip = false;
+    double clipStartBeat = 0.0, clipLengthBeats = 0.0; // zero for a track lock
+    juce::int64 clipId = 0;
+    bool operator== (const LockOverlay&) const = default;
+};
+
+// One drawn mark in the lanes' coordinates.
+struct OverlayMark
+{
+    enum class Kind
+    {
+        trackLock,
+        clipLock,
+        playhead,
+        cursor
+    };
+    Kind kind = Kind::cursor;
+    juce::Rectangle<int> area; // everything the mark paints, its label included
+    juce::Colour colour;
+    bool mine = false;
+    juce::String label;
+};
+
+struct OverlayGeometry
+{
+    double pixelsPerBeat = 20.0;
+    int height = 0; // of the lanes' content: playheads run its full height
+    // A track's row in the lanes' content; empty when it is hidden or unknown.
+    std::function<juce::Rectangle<int> (int track)> rowBounds;
+};
+
+// Locks first, so the pointers stay on top of them. Marks outside every row
+// (a hidden track, an unknown index) are left out.
+std::vector<OverlayMark> layoutOverlayMarks (const std::vector<RemoteCursor>& cursors, const std::vector<LockOverlay>& locks,
+                                             const OverlayGeometry& geometry, const juce::Font& labelFont);
+} // namespace Virodad::Arrangement

@@ -1,0 +1,56 @@
+#pragma once
+
+// The lobby: the public project cards with a search box, the users online in
+// the lobby and the lobby chat, drawn from a LobbyViewState. It asks its
+// owner for fresh data when it is shown and for the catalog of a search;
+// everything else arrives through the state. Message thread.
+
+#include "widgets/LobbyViewState.h"
+#include "widgets/WhatsAppChat.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Virodad
+{
+class LobbyView : public juce::Component
+{
+public:
+    explicit LobbyView (LobbyViewState& state);
+    ~LobbyView() override;
+
+    std::function<void()> onShown;                          // refresh the lobby from the service
+    std::function<void (const juce::String& query)> onSearch; // load the catalog for a search
+
+    static constexpr int topBarHeight = 40, sideWidth = 280, onlineListMax = 4 * LobbyViewState::onlinePitch + 6;
+
+    const LobbyViewState& getState() const noexcept { return state; }
+    juce::TextEditor& getSearchBox() noexcept { return searchBox; }
+    juce::Viewport& getCardViewport() noexcept { return cardViewport; }
+    juce::Rectangle<int> getOnlineArea() const noexcept { return onlineArea; }
+    juce::Rectangle<int> getChatArea() const noexcept { return chatArea; }
+    const WhatsAppChat::MessageList& getChatList() const noexcept { return chatList; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+private:
+    class CardList;
+    class ShowWatcher;
+    void stateChanged();
+    void paintOnline (juce::Graphics& g) const;
+    void showChat();
+    void showingMayHaveChanged();
+
+    LobbyViewState& state;
+    juce::TextEditor searchBox;
+    std::unique_ptr<CardList> cards;
+    juce::Viewport cardViewport;
+    WhatsAppChat::MessageList chatList; // the shared chat bubbles
+    juce::Viewport chatViewport;
+    juce::Rectangle<int> statusArea, onlineArea, chatArea;
+    bool shownAnnounced = false;
+    std::unique_ptr<ShowWatcher> showWatcher; // a window around the view being shown or hidden
+};
+} // namespace Virodad

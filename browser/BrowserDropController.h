@@ -68,7 +68,7 @@ struct MidiImportOptions
 };
 
 // A MIDI file read for a drop: its parts (the notes one instrument plays,
-// each as a new-track spec, in file order; none without notes) and the whole
+// each as a new-track plan, in file order; none without notes) and the whole
 // file's notes with its lyrics, which a file of one part places.
 struct MidiDropRead
 {
@@ -165,9 +165,9 @@ public:
     virtual void handleMidiFilesDropToNewTracks (const juce::StringArray& filePaths, double beat);
     virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes,
                                       double lengthBeats);
-    // Every spec with notes as a new track with its clip and instrument, one
+    // Every plan with notes as a new track with its clip and instrument, one
     // undo group under the label; the tracks made.
-    int importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& specs, const MidiImportOptions& options,
+    int importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& plans, const MidiImportOptions& options,
                                const juce::String& undoLabel);
     void placeImportedNotesOnTrack (int track, const juce::var& notes, double lengthBeats, const juce::String& name,
                                     double beat);
@@ -213,7 +213,7 @@ private:
         int64_t firstContent = 0;
     };
     // The new-track loop, inside the caller's undo group.
-    MidiTracksMade makeMidiTracks (const std::vector<MidiImportTrackPlan>& specs, const MidiImportOptions& options);
+    MidiTracksMade makeMidiTracks (const std::vector<MidiImportTrackPlan>& plans, const MidiImportOptions& options);
     void showFirstMadeTrack (const MidiTracksMade& made);
     void revealPlacedClip (int track, int64_t contentId, bool open);
     void showRackLater();

@@ -152,13 +152,13 @@ void BrowserDropController::handleMidiFilesDropToNewTracks (const juce::StringAr
     importMidiToNewTracks (plan, options, plan.size() == 1 ? "Create track from MIDI" : "Create tracks from MIDI");
 }
 
-BrowserDropController::MidiTracksMade BrowserDropController::makeMidiTracks (const std::vector<MidiImportTrackPlan>& specs,
+BrowserDropController::MidiTracksMade BrowserDropController::makeMidiTracks (const std::vector<MidiImportTrackPlan>& plans,
                                                                              const MidiImportOptions& options)
 {
     MidiTracksMade result;
-    for (const auto& spec : specs)
+    for (const auto& plan : plans)
     {
-        if (!hasNotes (spec.notes))
+        if (!hasNotes (plan.notes))
             continue; // a part without notes makes no track
         int index = -1;
         if (options.addTrack)
@@ -176,18 +176,18 @@ BrowserDropController::MidiTracksMade BrowserDropController::makeMidiTracks (con
                 index = target;
             }
         ++result.made;
-        if (spec.internalInstrumentId.isNotEmpty())
+        if (plan.internalInstrumentId.isNotEmpty())
         {
             if (deps.loadInternalInstrument)
-                deps.loadInternalInstrument (index, spec.internalInstrumentId);
-            if (spec.generalMidiProgram >= 0 && deps.applyGeneralMidiProgram)
-                deps.applyGeneralMidiProgram (index, spec.internalInstrumentId, spec.generalMidiProgram);
+                deps.loadInternalInstrument (index, plan.internalInstrumentId);
+            if (plan.generalMidiProgram >= 0 && deps.applyGeneralMidiProgram)
+                deps.applyGeneralMidiProgram (index, plan.internalInstrumentId, plan.generalMidiProgram);
         }
-        else if (spec.pluginPath.isNotEmpty() && deps.replaceInstrument)
-            deps.replaceInstrument (index, spec.pluginPath, spec.pluginIndex);
-        nameTrack (index, spec.name);
-        const auto id = placeNotesClip (index, juce::jmax (0.0, options.startBeat), spec.name, spec.notes,
-                                        juce::jmax (0.25, spec.lengthBeats), "BrowserDropController::importMidiToNewTracks");
+        else if (plan.pluginPath.isNotEmpty() && deps.replaceInstrument)
+            deps.replaceInstrument (index, plan.pluginPath, plan.pluginIndex);
+        nameTrack (index, plan.name);
+        const auto id = placeNotesClip (index, juce::jmax (0.0, options.startBeat), plan.name, plan.notes,
+                                        juce::jmax (0.25, plan.lengthBeats), "BrowserDropController::importMidiToNewTracks");
         if (id != 0 && result.firstTrack < 0)
         {
             result.firstTrack = index;
@@ -205,15 +205,15 @@ void BrowserDropController::showFirstMadeTrack (const MidiTracksMade& made)
         deps.refreshViews();
 }
 
-int BrowserDropController::importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& specs,
+int BrowserDropController::importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& plans,
                                                   const MidiImportOptions& options, const juce::String& undoLabel)
 {
-    if (specs.empty())
+    if (plans.empty())
         return 0;
     MidiTracksMade made;
     {
         S::StateStore::ScopedTransaction step (store, undoLabel);
-        made = makeMidiTracks (specs, options);
+        made = makeMidiTracks (plans, options);
     }
     if (options.selectAndShow)
         showFirstMadeTrack (made);

@@ -3,6 +3,7 @@
 #include "cloud/FakeCloudServer.h"
 #include "cloud/FakeCollabServer.h"
 #include "shell/AppShell.h"
+#include "cloud/collab/SharedDocHash.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 
@@ -91,6 +92,39 @@ protected:
     {
         return pumpMessagesUntil ([&] { return quiet (*a) && quiet (*b); }, 20000);
     }
+
+    // A's project written by hand and opened as the user opens it.
+    void openOnA (const juce::String& json)
+    {
+        const auto file = home.getChildFile ("Documents/Virodad/Songs/band.kelv");
+        ASSERT_TRUE (file.replaceWithText (json));
+        ASSERT_TRUE (ok (run (*a, "project.load", "{\"path\": " + juce::JSON::toString (file.getFullPathName()) + "}")));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return a->getStore().getState().filePath == file.getFullPathName(); }));
+    }
+
+    // A saves it as a cloud project, waits for its own record of the shared
+    // sample's hash, and B opens it; both live and settled.
+    void shareFromAToB()
+    {
+        ASSERT_TRUE (ok (run (*a, "cloud.setSessionToken", R"({"token": "tok-owner-1"})")));
+        ASSERT_TRUE (ok (run (*b, "cloud.setSessionToken", R"({"token": "tok-editor-2"})")));
+        ASSERT_TRUE (ok (run (*a, "cloud.saveAs", R"({"name": "Band", "visibility": "private"})")));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return quiet (*a) && ! static_cast<bool> (status (*a)["unconfirmedSave"]); }, 20000))
+            << juce::JSON::toString (status (*a));
+        // The upload put the shared sample's hash in the snapshot; A's own sync
+        // pass (every two seconds) records it in A's clip too. Until then the
+        // two documents differ in that hash.
+        const auto sharedHash = Virodad::sha256HexOfFile (home.getChildFile ("Documents/Virodad/Songs/level.wav"));
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            const auto* shared = a->getStore().getState().findContent (900);
+            return shared != nullptr && shared->sampleHash == sharedHash;
+        }, 20000));
+        const auto projectId = status (*a)["projectId"].toString();
+        ASSERT_TRUE (projectId.isNotEmpty());
+        ASSERT_TRUE (ok (run (*b, "cloud.openProject", "{\"projectId\": \"" + projectId + "\"}")));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return b->getStore().getState().tracks.size() == 2 && quiet (*b); }, 20000))
+            << juce::JSON::toString (status (*b));
+    }
 };
 
 TEST_F (CloudTwoShells, OneSavesTheOtherOpensBothEditAndTheyAgree)
@@ -107,36 +141,15 @@ TEST_F (CloudTwoShells, OneSavesTheOtherOpensBothEditAndTheyAgree)
     const auto second = json.lastIndexOf ("project:level.wav");
     ASSERT_GT (second, json.indexOf ("project:level.wav"));
     json = json.replaceSection (second, juce::String ("project:level.wav").length(), diary.getFullPathName());
-    const auto file = songs.getChildFile ("band.kelv");
-    ASSERT_TRUE (file.replaceWithText (json));
-    ASSERT_TRUE (ok (run (*a, "project.load", "{\"path\": " + juce::JSON::toString (file.getFullPathName()) + "}")));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return a->getStore().getState().filePath == file.getFullPathName(); }));
+    ASSERT_NO_FATAL_FAILURE (openOnA (json));
     ASSERT_EQ (a->getStore().getState().tracks.size(), 2u);
 
     // Without a session token nothing goes out.
     EXPECT_EQ (run (*a, "cloud.saveAs")["error"]["message"].toString(), "sign in first (cloud.setSessionToken)");
-    ASSERT_TRUE (ok (run (*a, "cloud.setSessionToken", R"({"token": "tok-owner-1"})")));
-    ASSERT_TRUE (ok (run (*b, "cloud.setSessionToken", R"({"token": "tok-editor-2"})")));
-    ASSERT_TRUE (ok (run (*a, "cloud.saveAs", R"({"name": "Band", "visibility": "private"})")));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return quiet (*a) && ! static_cast<bool> (status (*a)["unconfirmedSave"]); }, 20000))
-        << juce::JSON::toString (status (*a));
-    const auto projectId = status (*a)["projectId"].toString();
-    ASSERT_TRUE (projectId.isNotEmpty());
-
-    // The upload put the shared sample's hash in the snapshot; A's own sync
-    // pass (every two seconds) records it in A's clip too. Until then the two
-    // documents differ in that hash.
-    const auto sharedHash = Virodad::sha256HexOfFile (songs.getChildFile ("level.wav"));
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        const auto* shared = a->getStore().getState().findContent (900);
-        return shared != nullptr && shared->sampleHash == sharedHash;
-    }, 20000));
+    EXPECT_EQ (run (*b, "cloud.openProject", "{}")["error"]["message"].toString(), "sign in first (cloud.setSessionToken)");
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
     EXPECT_TRUE (a->getStore().getState().findContent (899)->sampleHash.isEmpty()) << "the private file has no hash";
-
     EXPECT_EQ (run (*b, "cloud.openProject", "{}")["error"]["message"].toString(), "projectId is required");
-    ASSERT_TRUE (ok (run (*b, "cloud.openProject", "{\"projectId\": \"" + projectId + "\"}")));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return b->getStore().getState().tracks.size() == 2 && quiet (*b); }, 20000))
-        << juce::JSON::toString (status (*b));
     EXPECT_EQ (b->getStore().getState().tracks[1].trackId, 7002);
     EXPECT_EQ (static_cast<int> (status (*a)["peers"]), 1);
 
@@ -171,7 +184,44 @@ TEST_F (CloudTwoShells, OneSavesTheOtherOpensBothEditAndTheyAgree)
     }
     for (const auto& path : cloud.keptPaths())
         EXPECT_FALSE (path.contains (diaryHash)) << path;
+    const auto sharedHash = Virodad::sha256HexOfFile (songs.getChildFile ("level.wav"));
     EXPECT_TRUE (cloud.keptPaths().contains ("/v1/assets/blob/" + sharedHash)) << cloud.keptPaths().joinIntoString (", ");
     EXPECT_TRUE (rest.tokenLeaks().isEmpty());
+}
+
+// The sweep a test client runs against two programs: every kind of action,
+// one probe each, dispatched on A through its commands; afterwards both
+// documents agree by the hash each reports, and B was told of no divergence.
+TEST_F (CloudTwoShells, TheSweepOfEveryProbeLeavesBothProgramsEqual)
+{
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson ({{9001, 1, 1.0f}, {7002, 1, 1.0f}})));
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+
+    const int count = run (*a, "test.collab.sweepInfo")["data"]["count"];
+    ASSERT_EQ (count, 201);
+    int dispatched = 0;
+    for (int index = 0; index < count; ++index)
+    {
+        const auto reply = run (*a, "test.collab.sweepDispatch", "{\"index\": " + juce::String (index) + ", \"contentId\": 900}");
+        ASSERT_TRUE (ok (reply)) << index << juce::JSON::toString (reply);
+        if (static_cast<bool> (reply["data"]["dispatched"]))
+            ++dispatched;
+        else
+            EXPECT_TRUE (reply["data"]["skipReason"].toString().isNotEmpty()) << index;
+        // A dispatched action goes out a moment later: settled and equal, within a few seconds.
+        const auto agree = [&] { return quiet (*a) && quiet (*b) && status (*a)["docHash"] == status (*b)["docHash"]; };
+        ASSERT_TRUE (pumpMessagesUntil (agree, 5000))
+            << index << " " << juce::JSON::toString (reply["data"]) << "\n"
+            << VirodadCollab::computeSharedDocHash (a->getStore().getState()).partsText() << "\n"
+            << VirodadCollab::computeSharedDocHash (b->getStore().getState()).partsText();
+    }
+    EXPECT_GT (dispatched, 150);
+    ASSERT_TRUE (bothQuiet());
+    EXPECT_EQ (status (*a)["docHash"].toString(), status (*b)["docHash"].toString());
+    EXPECT_EQ (static_cast<int> (status (*b)["divergenceDetected"]), 0);
+    EXPECT_EQ (static_cast<int> (status (*a)["divergenceDetected"]), 0);
 }
 } // namespace

@@ -203,6 +203,14 @@ public:
 
     int size() const { return count; }
 
+    void clear()
+    {
+        slots.assign (256, Slot{});
+        count = 0;
+        kept.clear();
+        ids.clear();
+    }
+
     const juce::Identifier* find (std::string_view name, std::uint32_t hash) const
     {
         for (auto i = hash & mask();; i = (i + 1) & mask())
@@ -214,7 +222,6 @@ public:
                 return slot.id;
         }
     }
-
     // name's bytes must outlive the cache, or keep is set and they are copied.
     // The identifier stays where it is while more names come.
     const juce::Identifier& add (std::string_view name, std::uint32_t hash, bool keep)
@@ -266,10 +273,25 @@ private:
     }
 };
 
+} // namespace
+
+// The names themselves live in the table above; this only gives it a name
+// callers can hold.
+struct JsonNameCache::Names
+{
+    NameCache table;
+};
+
+namespace
+{
 class Reader
 {
 public:
-    explicit Reader (const char* text) : start (text), p (text) {}
+    // Names found in text are kept by pointer into it unless the cache outlives the document.
+    Reader (const char* text, NameCache& cache, bool cacheOutlivesText)
+        : start (text), p (text), names (cache), copyNames (cacheOutlivesText), namesBefore (cache.size())
+    {
+    }
 
     bool readDocument (juce::var& out)
     {
@@ -288,7 +310,9 @@ private:
     const char* const start;
     const char* p;
     int depth = 0;
-    NameCache names;
+    NameCache& names;
+    const bool copyNames;
+    const int namesBefore;
     std::string scratch;
     juce::String message;
     const char* errorAt = nullptr;
@@ -546,7 +570,7 @@ private:
             {
                 const std::string_view name (p, (std::size_t) (q - p));
                 p = q + 1;
-                return cachedName (name, hash, false);
+                return cachedName (name, hash, copyNames);
             }
             if (byte == '\\' || byte == 0 || byte >= 0x80)
                 break;
@@ -565,7 +589,7 @@ private:
     {
         if (const auto* found = names.find (name, hash))
             return found;
-        if (name.empty() || names.size() >= maxJsonDistinctNames)
+        if (name.empty() || names.size() - namesBefore >= maxJsonDistinctNames)
             return nullptr;
         return &names.add (name, hash, keep);
     }
@@ -663,10 +687,29 @@ private:
 };
 } // namespace
 
+JsonNameCache::JsonNameCache() : names (std::make_unique<Names>()) {}
+JsonNameCache::~JsonNameCache() = default;
+
 juce::Result readJsonText (const juce::String& text, juce::var& result)
 {
     result = juce::var();
-    Reader reader (text.toRawUTF8());
+    NameCache names;
+    Reader reader (text.toRawUTF8(), names, false);
+    juce::var parsed;
+    if (!reader.readDocument (parsed))
+        return juce::Result::fail (reader.error());
+    result = std::move (parsed);
+    return juce::Result::ok();
+}
+
+juce::Result readJsonText (const juce::String& text, juce::var& result, JsonNameCache& cache)
+{
+    result = juce::var();
+    auto& names = cache.names->table;
+    // A peer sending ever new names makes the cache start over between documents.
+    if (names.size() > JsonNameCache::maxKeptNames)
+        names.clear();
+    Reader reader (text.toRawUTF8(), names, true);
     juce::var parsed;
     if (!reader.readDocument (parsed))
         return juce::Result::fail (reader.error());

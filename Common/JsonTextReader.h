@@ -16,6 +16,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace Virodad
 {
 // Far more properties in one object, and distinct property names in one
@@ -31,4 +33,27 @@ constexpr int maxJsonDistinctNames = 1 << 14;
 // properties or more than maxJsonDistinctNames names fails. On failure result is void and the Result says why and
 // at which byte.
 juce::Result readJsonText (const juce::String& text, juce::var& result);
+
+// Property names kept from one document to the next, for a reader of many
+// small messages: each name then goes to the global identifier pool, whose
+// lock every thread shares, only the first time it comes up. Used by one
+// thread at a time; past maxKeptNames it starts over before a document.
+class JsonNameCache
+{
+public:
+    static constexpr int maxKeptNames = 4096;
+
+    JsonNameCache();
+    ~JsonNameCache();
+    JsonNameCache (const JsonNameCache&) = delete;
+    JsonNameCache& operator= (const JsonNameCache&) = delete;
+
+private:
+    struct Names;
+    std::unique_ptr<Names> names;
+    friend juce::Result readJsonText (const juce::String&, juce::var&, JsonNameCache&);
+};
+
+// As above, the names looked up in cache first.
+juce::Result readJsonText (const juce::String& text, juce::var& result, JsonNameCache& cache);
 } // namespace Virodad

@@ -1,5 +1,6 @@
 #include "Common/SafeJson.h"
 
+#include "Common/JsonTextReader.h"
 #include "Common/StrictUtf8.h"
 
 #include <algorithm>
@@ -102,5 +103,13 @@ juce::Result parseJsonSafely (const juce::String& text, juce::var& result)
 
     result = std::move (parsed);
     return outcome;
+}
+juce::Result parseJsonSafely (const juce::String& text, juce::var& result, JsonNameCache& cache)
+{
+    result = juce::var();
+    if (const auto* raw = text.toRawUTF8(); !isStrictUtf8 (raw, std::strlen (raw)))
+        return juce::Result::fail ("the text is not well-formed UTF-8");
+    // Nesting, numbers running into the end and names are the reader's own checks.
+    return readJsonText (text, result, cache);
 }
 } // namespace Virodad

@@ -1121,6 +1121,8 @@ public:
     void pressBrowserTreeKey (const juce::KeyPress& key);
     // {"activePanel", "browserVisible"} to "ui.state" subscribers.
     void publishUiState();
+    // The state topics of the control server, after a change they show.
+    void publishControlStateEvents();
     // The "ui." control-surface commands into the main command set, category "UI".
     void registerControlSurfaceCommands();
     // Anchor paths (shell/ops/AppShellUiAnchors.cpp): areas in the shell's

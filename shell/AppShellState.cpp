@@ -232,6 +232,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     { Virodad::PluginGestureUndo::instance().watchProcessor (plugin, track, instrument, slot); };
     h.applyStateToUiStage = [this] (const VirodadStore::AppState& state) { applyStateToUiStage (state); };
     h.archiveProjectClips = [this] (const VirodadStore::AppState& state) { persistProjectClipSnapshots (state); };
+    h.publishControlStateEvents = [this] (const VirodadStore::AppState&) { publishControlStateEvents(); };
     clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
     clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
     {

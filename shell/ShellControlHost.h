@@ -76,6 +76,7 @@ public:
     bool saveProjectTo (const juce::File& file, juce::String& error) override;
     bool loadProjectFrom (const juce::File& file, juce::String& error) override;
     juce::String getOpenProjectPath() override;
+    void publishProjectState() override;
     juce::Array<juce::File> getControlFileFolders (bool forReading) override;
     juce::Array<juce::File> getSampleRoots() override;
     bool hasSampleDropController() override;

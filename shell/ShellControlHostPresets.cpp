@@ -5,6 +5,7 @@
 #include "browser/TrackPresetManager.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFileReading.h"
+#include "remote/ControlStateTopics.h"
 #include "remote/commands/PresetCommands.h"
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
@@ -140,6 +141,8 @@ void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
     if (trackIndex == shell.engine.currentTrackIndex)
         shell.refreshRack();
 }
+
+void ShellControlHost::publishProjectState() { Virodad::publishProjectState (*this); }
 
 void ShellControlHost::publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue)
 {

@@ -1304,8 +1304,10 @@ void CollabSession::sendPresence (juce::var data)
 {
     if (!active)
         return;
+    // No hash of a document still being replaced by the server's: a joiner's
+    // empty project at the snapshot's number reads as a divergence to the others.
     if (auto* object = data.getDynamicObject(); object != nullptr && client.getState() == ConnectionState::live && !resyncPending
-                                                 && client.allSendsSettled())
+                                                 && client.allSendsSettled() && hasBaseline && !loading)
     {
         refreshDocHash();
         object->setProperty ("docHash", docHash);

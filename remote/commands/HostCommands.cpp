@@ -4,6 +4,7 @@
 #include "remote/ControlParams.h"
 #include "remote/ControlReplies.h"
 #include "remote/ControlSnapshots.h"
+#include "remote/ControlStateTopics.h"
 #include "store/ActionUndoInfo.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/dispatch/TypedDispatch.h"
@@ -27,11 +28,41 @@ juce::var sendsOf (const TrackState& track)
     return sends;
 }
 
+juce::var surroundState (ControlCommandHost& host)
+{
+    static const char* const names[] = {"Stereo", "5.1", "7.1", "5.1.4", "7.1.4"};
+    static const int channels[] = {2, 6, 8, 10, 12};
+    const auto facts = host.getSurroundFacts();
+    const auto layout = facts.masterLayout >= 0 && facts.masterLayout <= 4 ? facts.masterLayout : 0;
+    auto* surround = new juce::DynamicObject();
+    surround->setProperty ("masterLayout", layout);
+    surround->setProperty ("layoutName", names[layout]);
+    surround->setProperty ("layoutChannels", channels[layout]);
+    surround->setProperty ("multichannelSelectable", false);
+    surround->setProperty ("monitorMode", facts.monitorMode);
+    surround->setProperty ("deviceOutputChannels", facts.deviceOutputChannels);
+    surround->setProperty ("discreteFallbackActive", facts.discreteFallbackActive);
+    surround->setProperty ("binauralFallbackActive", facts.binauralFallbackActive);
+    return juce::var (surround);
+}
+
+// A client's text must not start a line of its own in the log.
+juce::String withoutControlCharacters (const juce::String& text)
+{
+    juce::String clean;
+    for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
+    {
+        const auto c = *t;
+        clean += (c < 32 || c == 127) ? juce::juce_wchar (' ') : c;
+    }
+    return clean;
+}
+} // namespace
+
 juce::var hostSnapshot (ControlCommandHost& host)
 {
     const auto& state = host.getControlStore().getState();
-    const TransportFacts facts {host.getPlayPositionSeconds(), host.isCountInEnabled(), host.isTuningForkActive(),
-                                host.getTuningForkFrequency(), host.isAudioExportRunning()};
+    const auto facts = transportFactsOf (host);
     juce::Array<juce::var> tracks;
     for (size_t i = 0; i < state.tracks.size(); ++i)
     {
@@ -101,36 +132,6 @@ juce::var mixerState (ControlCommandHost& host)
     return juce::var (mixer);
 }
 
-juce::var surroundState (ControlCommandHost& host)
-{
-    static const char* const names[] = {"Stereo", "5.1", "7.1", "5.1.4", "7.1.4"};
-    static const int channels[] = {2, 6, 8, 10, 12};
-    const auto facts = host.getSurroundFacts();
-    const auto layout = facts.masterLayout >= 0 && facts.masterLayout <= 4 ? facts.masterLayout : 0;
-    auto* surround = new juce::DynamicObject();
-    surround->setProperty ("masterLayout", layout);
-    surround->setProperty ("layoutName", names[layout]);
-    surround->setProperty ("layoutChannels", channels[layout]);
-    surround->setProperty ("multichannelSelectable", false);
-    surround->setProperty ("monitorMode", facts.monitorMode);
-    surround->setProperty ("deviceOutputChannels", facts.deviceOutputChannels);
-    surround->setProperty ("discreteFallbackActive", facts.discreteFallbackActive);
-    surround->setProperty ("binauralFallbackActive", facts.binauralFallbackActive);
-    return juce::var (surround);
-}
-
-// A client's text must not start a line of its own in the log.
-juce::String withoutControlCharacters (const juce::String& text)
-{
-    juce::String clean;
-    for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
-    {
-        const auto c = *t;
-        clean += (c < 32 || c == 127) ? juce::juce_wchar (' ') : c;
-    }
-    return clean;
-}
-} // namespace
 
 juce::String trackDisplayColour (const TrackState& track, ControlCommandHost& host)
 {

@@ -8,6 +8,11 @@ namespace Virodad
 // settings and the controller scripts' log line.
 void addHostCommands (ControlCommandExecutor& executor);
 
+// The data of "host.getSnapshot" and "mixer.getState" (also the "host.state"
+// and "mixer.state" topics).
+juce::var hostSnapshot (ControlCommandHost& host);
+juce::var mixerState (ControlCommandHost& host);
+
 // "#" and six upper-case hex digits: the custom colour when it is 6 or 8 hex
 // digits, else the palette entry of the colour index.
 juce::String trackDisplayColour (const VirodadStore::TrackState& track, ControlCommandHost& host);

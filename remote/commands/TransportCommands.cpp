@@ -1,4 +1,5 @@
 #include "remote/commands/TransportCommands.h"
+#include "remote/ControlStateTopics.h"
 
 #include "remote/ControlParams.h"
 #include "remote/ControlReplies.h"
@@ -60,9 +61,7 @@ void addTransportCommands (ControlCommandExecutor& executor)
 
     executor.add ("transport.getState", [&host] (const ControlCall&)
     {
-        const TransportFacts facts {host.getPlayPositionSeconds(), host.isCountInEnabled(), host.isTuningForkActive(),
-                                    host.getTuningForkFrequency(), host.isAudioExportRunning()};
-        return makeControlResult (transportStateToVar (host.getControlStore().getState(), facts));
+        return makeControlResult (transportStateToVar (host.getControlStore().getState(), transportFactsOf (host)));
     });
 
     executor.add ("transport.start", acting ([&store] { play (store); }));

@@ -117,7 +117,7 @@ ControlSession::Outcome ControlSession::handlePayload (const void* data, std::si
     juce::var message;
     const auto* bytes = static_cast<const char*> (data);
     const bool validText = isStrictUtf8 (bytes, size);
-    if (! validText || ! parseJsonSafely (juce::String::fromUTF8 (bytes, static_cast<int> (size)), message)
+    if (! validText || ! parseJsonSafely (juce::String::fromUTF8 (bytes, static_cast<int> (size)), message, messageNames)
         || message.isVoid())
     {
         hooks.log ("[WS CONTROL] INVALID_JSON: payload size=" + juce::String ((juce::int64) size));

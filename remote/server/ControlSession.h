@@ -4,6 +4,8 @@
 // state, topic subscriptions and monitor-stream mark, and the handling of
 // each message into the reply that goes back. Owned and used only by the
 // connection's own thread; what it needs of the server comes through Hooks.
+#include "Common/JsonTextReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -57,6 +59,8 @@ private:
     bool authenticated = false;
     bool monitorStream = false;
     std::set<juce::String> subscriptions;
+    // The property names of this connection's messages, read on its thread only.
+    JsonNameCache messageNames;
 };
 
 // Equal only when both byte strings are equal; the time taken depends on

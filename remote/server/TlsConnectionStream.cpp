@@ -72,6 +72,11 @@ public:
             return fail ("TLS config failed: ", r);
         mbedtls_ssl_conf_min_version (&config, MBEDTLS_SSL_MAJOR_VERSION_3, MBEDTLS_SSL_MINOR_VERSION_3);
         mbedtls_ssl_conf_rng (&config, mbedtls_ctr_drbg_random, &drbg);
+        // The key exchange on the fast curves every browser and TLS library
+        // offers; left to its defaults, a client listing its curves largest
+        // first made each handshake spend milliseconds on P-521.
+        static const mbedtls_ecp_group_id fastCurves[] = {MBEDTLS_ECP_DP_CURVE25519, MBEDTLS_ECP_DP_SECP256R1, MBEDTLS_ECP_DP_NONE};
+        mbedtls_ssl_conf_curves (&config, fastCurves);
         r = mbedtls_ssl_conf_own_cert (&config, &certificate, &key);
         if (r != 0)
             return fail ("TLS certificate install failed: ", r);

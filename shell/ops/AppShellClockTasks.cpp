@@ -4,6 +4,7 @@
 // not in this build keep their place in the order and do nothing.
 
 #include "shell/AppShell.h"
+#include "remote/ControlStateTopics.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 
 #include "Common/AppLog.h"
@@ -203,11 +204,7 @@ void AppShell::uiTickWsPublish()
     const auto& state = store.getState();
     if (engineTelemetry().playing && server.hasSubscribers ("transport.state"))
     {
-        auto& host = *controlHost;
-        const Virodad::TransportFacts facts{host.getPlayPositionSeconds(), host.isCountInEnabled(),
-                                            host.isTuningForkActive(), host.getTuningForkFrequency(),
-                                            host.isAudioExportRunning()};
-        server.setNamedValue ("transport.state", Virodad::transportStateToVar (state, facts));
+        server.setNamedValue ("transport.state", Virodad::transportStateToVar (state, Virodad::transportFactsOf (*controlHost)));
     }
     if (server.hasSubscribers ("mixer.peaks"))
     {

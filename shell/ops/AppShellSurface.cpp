@@ -5,6 +5,7 @@
 #include "shell/UiStateValue.h"
 
 #include "Common/AppLog.h"
+#include "remote/ControlStateTopics.h"
 #include "remote/commands/ControlSurfaceCommands.h"
 #include "widgets/PoppableTabSet.h"
 
@@ -46,6 +47,12 @@ void AppShell::publishUiState()
         return;
     controlHost->publishControlTopic (
         "ui.state", [this] { return Virodad::makeUiStateValue (getActivePanelName(), values.browserPanelVisible); });
+}
+
+void AppShell::publishControlStateEvents()
+{
+    if (controlHost != nullptr)
+        Virodad::publishControlStateEvents (*controlHost);
 }
 
 

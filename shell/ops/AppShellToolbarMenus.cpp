@@ -93,6 +93,7 @@ void AppShell::applyTuningMenuChoice (int result)
     {
         engine.testToneFrequency.store (hz);
         setupTuningForkButton();
+        publishControlStateEvents();
         return;
     }
     if (result != 100)
@@ -119,6 +120,7 @@ void AppShell::applyCustomTuning (const juce::String& text)
     }
     engine.testToneFrequency.store (hz);
     setupTuningForkButton();
+    publishControlStateEvents();
 }
 
 void AppShell::setTuningForkActive (bool on)
@@ -127,6 +129,8 @@ void AppShell::setTuningForkActive (bool on)
         engine.startTestTone();
     else if (! on && isTuningForkActive())
         engine.stopTestTone();
+    // The fork lives in the engine, not the store: no state change tells the clients.
+    publishControlStateEvents();
     juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this)] {
         if (safe != nullptr)
             safe->toolbar.tuningForkButton.setToggleState (safe->isTuningForkActive(), juce::dontSendNotification);

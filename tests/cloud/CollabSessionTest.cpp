@@ -514,3 +514,52 @@ TEST_F (CollabSessionTest, RemovingATrackWithAClipLockedByOthersIsRefused)
     EXPECT_EQ (editor.store.getState().tracks.size(), tracks);
     EXPECT_EQ (editor.blocked, juce::StringArray ("content/" + juce::String (clipId) + "|owner"));
 }
+
+// A joiner whose project loader is still reading the snapshot tells its
+// presence without a document hash: its empty project at the snapshot's
+// number is no divergence, and the others keep their document.
+TEST_F (CollabSessionTest, AJoinerStillLoadingTheSnapshotReportsNoHash)
+{
+    juce::int64 now = 200000;
+    owner.session.setClock ([&] { return now; });
+    int divergences = 0;
+    owner.session.onDivergence = [&] (juce::int64) { ++divergences; };
+    // Presence while nobody's document is in question gives none either.
+    editor.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (converge());
+
+    Member late{server, "late", "edit"};
+    std::function<void()> finish;
+    juce::String heldText;
+    late.session.snapshotLoader = [&] (const juce::String& text, std::function<void()> done)
+    {
+        heldText = text;
+        finish = std::move (done);
+    };
+    late.session.start (base, "project 1", "late-token", false);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return finish != nullptr; }));
+    ASSERT_TRUE (late.session.isLoading());
+    ASSERT_EQ (late.session.getLastSeq(), owner.session.getLastSeq());
+
+    const auto sentBefore = server.received.size();
+    now += 5000;
+    late.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return server.received.size() > sentBefore; }));
+    EXPECT_FALSE (server.received[server.received.size() - 1].contains ("docHash")) << server.received[server.received.size() - 1];
+    VirodadTest::pumpMessages (20);
+    EXPECT_EQ (divergences, 0);
+
+    // Loaded as the program's loader does, then it reports the shared hash.
+    juce::var document;
+    ASSERT_TRUE (juce::JSON::parse (heldText, document).wasOk());
+    late.store.replaceState (appStateFromVar (document), true);
+    finish();
+    ASSERT_FALSE (late.session.isLoading());
+    EXPECT_EQ (hashOf (late), hashOf (owner));
+    now += 5000;
+    late.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return server.received[server.received.size() - 1].contains ("docHash"); }));
+    VirodadTest::pumpMessages (20);
+    EXPECT_EQ (divergences, 0);
+    late.session.stop();
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -368,3 +369,67 @@ TEST (JsonTextReader, WrittenDocumentsReadBackAsJuceReadsThem)
     }
 }
 } // namespace
+
+// A cache kept across documents: the names of one message must not point into
+// its text once that text is gone (the sanitizer runs catch a read of a freed
+// text here), and a stream of ever new names neither grows the cache without
+// end nor trips a later document's name limit.
+TEST (JsonTextReader, KeptNamesOutliveTheirTextAndStartOverWhenTooMany)
+{
+    Virodad::JsonNameCache cache;
+    DocumentWriter writer (59);
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::var ours, theirs;
+        {
+            // Each text is its own allocation, freed before the next is read.
+            const auto text = juce::String::fromUTF8 (writer.document().c_str());
+            ASSERT_TRUE (readJsonText (text, ours, cache).wasOk()) << text;
+            ASSERT_TRUE (juce::JSON::parse (text, theirs).wasOk());
+        }
+        VirodadTest::takeOurZeros (ours, theirs);
+        ASSERT_EQ (VirodadTest::firstDifference (ours, theirs), "") << i;
+    }
+
+    // The same names again after their first texts are freed.
+    for (int round = 0; round < 3; ++round)
+    {
+        juce::var read;
+        auto text = std::make_unique<juce::String> (R"({"type":"ping","id":"p1","pa\u0072ams":{"type":2}})");
+        ASSERT_TRUE (readJsonText (*text, read, cache).wasOk());
+        text.reset();
+        EXPECT_EQ (read["type"].toString(), "ping");
+        EXPECT_EQ (read["params"]["type"], juce::var (2));
+        EXPECT_EQ (juce::JSON::toString (read, true), R"({"type": "ping", "id": "p1", "params": {"type": 2}})");
+    }
+
+    // A text of the same size in the same place, with other names: they are
+    // not taken for the names the freed text held there.
+    for (const auto* pair : {"{\"type\":1}", "{\"tzpe\":2}", "{\"type\":3}"})
+    {
+        juce::var read;
+        const juce::String text (pair);
+        ASSERT_TRUE (readJsonText (text, read, cache).wasOk());
+        const auto name = text.substring (2, 6);
+        EXPECT_EQ (read.getDynamicObject()->getProperties().getName (0).toString(), name);
+    }
+
+    // Many more distinct names than the cache keeps, over many documents:
+    // every document still reads, a big one included.
+    for (int document = 0; document < 40; ++document)
+    {
+        juce::String text = "{";
+        for (int i = 0; i < 500; ++i)
+            text << (i > 0 ? "," : "") << "\"n" << document << "_" << i << "\":" << i;
+        juce::var read;
+        ASSERT_TRUE (readJsonText (text + "}", read, cache).wasOk()) << document;
+        EXPECT_EQ (read[juce::Identifier ("n" + juce::String (document) + "_499")], juce::var (499));
+    }
+    juce::String big = "[";
+    for (int i = 0; i < Virodad::maxJsonDistinctNames; ++i)
+        big << (i > 0 ? "," : "") << "{\"big" << i << "\":0}";
+    juce::var read;
+    EXPECT_TRUE (readJsonText (big + "]", read, cache).wasOk());
+    EXPECT_TRUE (readJsonText (R"({"after": 1})", read, cache).wasOk());
+    EXPECT_EQ (read["after"], juce::var (1));
+}

@@ -140,3 +140,54 @@ TEST_F (ShellAudioHarness, ASineRecordedForTwoSecondsIsTheTakeFilesLevel)
     EXPECT_NEAR (rms, 0.5f / std::sqrt (2.0f), 0.01f);
 }
 } // namespace
+
+namespace
+{
+// An empty song ends after its first bar. A take runs on past it (the song
+// grows with the take); when the transport does stop, the take ends with it
+// and is kept as the track's clip, and nothing reads as still recording.
+TEST_F (ShellAudioHarness, ATakeRunsPastTheSongEndAndEndsWithTheTransport)
+{
+    ASSERT_NO_FATAL_FAILURE (startShell());
+    ASSERT_TRUE (ok (run ("test.audio.reset")));
+    const auto rate = static_cast<double> (run ("test.audio.getState")["data"]["sampleRate"]);
+    ASSERT_TRUE (ok (run ("track.create", R"({"type": "audio", "name": "Mic"})")));
+    ASSERT_TRUE (ok (run ("track.setAudioInput", R"({"trackIndex": 0, "channel": 0, "stereo": false})")));
+    ASSERT_TRUE (ok (run ("track.setArmed", R"({"trackIndex": 0, "value": true})")));
+    // At 240 BPM the empty song's one bar lasts a second.
+    ASSERT_TRUE (ok (run ("transport.setTempo", R"({"bpm": 240})")));
+    ASSERT_TRUE (ok (run ("transport.setRecording", R"({"value": true})")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return static_cast<bool> (run ("test.recording.getStreamState")["data"]["recording"]); }));
+    ASSERT_TRUE (ok (run ("test.audio.pushInputSine", R"({"frequencyHz": 500, "durationSeconds": 3, "gain": 0.25, "channel": 0})")));
+    const auto recorded = [&] {
+        const auto lanes = run ("test.recording.getStreamState")["data"]["lanes"];
+        return lanes.size() > 0 ? static_cast<double> (lanes[0]["recordedSamples"]) : 0.0;
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return recorded() >= 1.6 * rate; }, 20000))
+        << "the take stopped at the song end: " << juce::JSON::toString (run ("test.recording.getStreamState"));
+    EXPECT_TRUE (static_cast<bool> (run ("transport.getState")["data"]["playing"]));
+    const juce::File take (run ("test.recording.getStreamState")["data"]["lanes"][0]["activeFile"].toString());
+
+    // The transport stops as the engine stops on its own, with no command.
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        engine.playing.store (false);
+    }
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return ! static_cast<bool> (run ("test.recording.getStreamState")["data"]["recording"])
+               && ! shell->getStore().getState().transport.recording;
+    })) << juce::JSON::toString (run ("test.recording.getStreamState"));
+    const auto clipFile = [&] {
+        for (const auto& [id, content] : shell->getStore().getState().contents)
+            if (content.trackIndex == 0 && content.type == VirodadStore::ContentState::Type::Sample)
+                return content.sampleFilePath;
+        return juce::String();
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clipFile().isNotEmpty(); }));
+    EXPECT_TRUE (clipFile().endsWith (take.getFileName())) << clipFile();
+    double fileRate = 0.0;
+    const auto [peak, rms] = fileLevels (take, 0.4, 1.0, fileRate);
+    EXPECT_NEAR (peak, 0.25f, 0.01f);
+    EXPECT_FALSE (static_cast<bool> (run ("transport.getState")["data"]["recording"]));
+}
+} // namespace

@@ -669,3 +669,47 @@ TEST_F (ShellRemoteControl, WithoutRemoteAccessNothingListens)
     EXPECT_EQ (shell->getControlServerPort(), -1);
 }
 } // namespace
+
+namespace
+{
+// The state topics reach a subscribed client: the tuning fork (the engine's,
+// not the store's) from its commands and the toolbar's menu, a track's volume
+// from a command; a topic nobody subscribed is not sent.
+TEST_F (ShellRemoteControl, StateTopicsFollowTheTuningForkAndTheMixer)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({"/usr/bin/python3", "-c", "import websockets"}) || ! probe.waitForProcessToFinish (10000)
+        || probe.getExitCode() != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("track.create", juce::JSON::parse (R"({"type": "audio"})"))["ok"]));
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, wanted);
+    const auto folder = Virodad::settingsFile().getParentDirectory();
+    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    const auto cert = folder.getChildFile ("control-cert.pem");
+
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/state_topics_client.py");
+    juce::ChildProcess client;
+    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port), cert.getFullPathName()},
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    bool picked = false;
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        if (! picked && shell->getStore().getState().tracks[0].name == "pick 432")
+        {
+            picked = true;
+            shell->applyTuningMenuChoice (2);
+        }
+        return ! client.isRunning();
+    }, 30000));
+    if (client.isRunning())
+        client.kill();
+    const auto output = client.readAllProcessOutput();
+    EXPECT_EQ (client.getExitCode(), 0u) << output;
+    EXPECT_TRUE (picked) << output;
+    EXPECT_DOUBLE_EQ (engine.testToneFrequency.load(), 432.0);
+}
+} // namespace

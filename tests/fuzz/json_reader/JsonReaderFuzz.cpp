@@ -22,6 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     }
 
+    // The same through a cache kept across inputs, as a control connection reads.
+    static Virodad::JsonNameCache kept;
+    juce::var throughKept;
+    VirodadFuzz::check (Virodad::readJsonText (text, throughKept, kept).wasOk(), "the kept cache refuses what a fresh one read");
+    if (const auto difference = VirodadTest::firstDifference (throughKept, ours); !difference.empty())
+        VirodadFuzz::fail ("the kept cache reads differently at " + juce::String (difference));
+
     juce::var theirs;
     if (const auto parsed = juce::JSON::parse (text, theirs); parsed.failed())
         VirodadFuzz::fail ("JUCE refuses what we read: " + parsed.getErrorMessage());

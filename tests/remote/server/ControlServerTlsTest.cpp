@@ -67,6 +67,11 @@ TEST (ControlServerTls, RealToolsTrustOnlyTheGeneratedLeaf)
                                          + " -verify_return_error -CAfile " + f.cert().getFullPathName().quoted()
                                          + " -tls1_2"}, out), 0) << out;
     EXPECT_TRUE (out.contains ("Verify return code: 0 (ok)")) << out;
+    // A client that lists its largest curve first still exchanges keys on a fast one.
+    EXPECT_EQ (runTool ({"sh", "-c", "echo | openssl s_client -connect 127.0.0.1:" + juce::String (f.port)
+                                         + " -verify_return_error -CAfile " + f.cert().getFullPathName().quoted()
+                                         + " -tls1_2 -curves P-521:P-384:P-256"}, out), 0) << out;
+    EXPECT_TRUE (out.contains ("Server Temp Key: ECDH, prime256v1")) << out;
     // Below TLS 1.2 nothing is offered.
     EXPECT_NE (runTool ({"sh", "-c", "echo | openssl s_client -connect 127.0.0.1:" + juce::String (f.port)
                                          + " -tls1_1 -cipher DEFAULT@SECLEVEL=0"}, out), 0);

@@ -1,0 +1,227 @@
+#include "ShellMaker.h"
+#include "cloud/CloudHashes.h"
+#include "cloud/FakeCloudServer.h"
+#include "cloud/FakeCollabServer.h"
+#include "shell/AppShell.h"
+#include "cloud/collab/SharedDocHash.h"
+#include "support/MessagePump.h"
+#include "support/RoutedProjects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+// Two users' programs against the cloud's API and collaboration servers
+// (fakes on this machine), each driven only by control commands: one saves
+// its project to the cloud, the other opens it, both edit, and they agree.
+namespace
+{
+using namespace VirodadTest::RoutedProjects;
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// A mono WAV of a constant level, unlike every sample the project shares.
+void writeConstantWav (const juce::File& file, float level, int samples)
+{
+    juce::AudioBuffer<float> buffer (1, samples);
+    for (int i = 0; i < samples; ++i)
+        buffer.setSample (0, i, level);
+    juce::WavAudioFormat wav;
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 1, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, samples);
+}
+
+bool holds (const juce::MemoryBlock& body, const juce::MemoryBlock& part)
+{
+    const auto* begin = static_cast<const char*> (body.getData());
+    const auto* from = static_cast<const char*> (part.getData());
+    return std::search (begin, begin + body.getSize(), from, from + part.getSize()) != begin + body.getSize();
+}
+
+class CloudTwoShells : public VirodadTest::ShellHomeFixture
+{
+protected:
+    VirodadTest::FakeCloudStore cloud;
+    VirodadTest::FakeCloudServer rest{cloud.handler()};
+    VirodadTest::FakeCollabServer collab;
+    HostAudioProcessor engineA, engineB;
+    juce::AudioDeviceManager devicesA, devicesB;
+    std::unique_ptr<AppShell> a, b;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        setenv ("TAVLUNE_CLOUD_BASE_URL", rest.baseUrl().toRawUTF8(), 1);
+        engineA.prepareToPlay (rate, 512);
+        engineB.prepareToPlay (rate, 512);
+        a = VirodadTest::makeShell (engineA, devicesA, true);
+        b = VirodadTest::makeShell (engineB, devicesB, true);
+        a->collabSocketFactory = collab.factory ("owner", "owner");
+        b->collabSocketFactory = collab.factory ("ed", "edit");
+    }
+
+    void TearDown() override
+    {
+        // Their sessions end with the shells, before the servers they talk to.
+        a.reset();
+        b.reset();
+        pumpMessages (20);
+        unsetenv ("TAVLUNE_CLOUD_BASE_URL");
+        ShellHomeFixture::TearDown();
+    }
+
+    static juce::var run (AppShell& shell, const juce::String& method, const juce::String& json = "{}")
+    {
+        return shell.executeControlCommand (method, juce::JSON::parse (json));
+    }
+    static bool ok (const juce::var& reply) { return static_cast<bool> (reply["ok"]); }
+    static juce::var status (AppShell& shell) { return run (shell, "collab.status")["data"]; }
+
+    // Live, nothing unsent or unacknowledged, every numbered action applied.
+    bool quiet (AppShell& shell)
+    {
+        const auto s = status (shell);
+        return static_cast<bool> (s["active"]) && s["connectionState"].toString() == "live" && ! static_cast<bool> (s["syncing"])
+               && static_cast<juce::int64> (s["serverSeq"]) == collab.seq;
+    }
+    bool bothQuiet()
+    {
+        return pumpMessagesUntil ([&] { return quiet (*a) && quiet (*b); }, 20000);
+    }
+
+    // A's project written by hand and opened as the user opens it.
+    void openOnA (const juce::String& json)
+    {
+        const auto file = home.getChildFile ("Documents/Virodad/Songs/band.kelv");
+        ASSERT_TRUE (file.replaceWithText (json));
+        ASSERT_TRUE (ok (run (*a, "project.load", "{\"path\": " + juce::JSON::toString (file.getFullPathName()) + "}")));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return a->getStore().getState().filePath == file.getFullPathName(); }));
+    }
+
+    // A saves it as a cloud project, waits for its own record of the shared
+    // sample's hash, and B opens it; both live and settled.
+    void shareFromAToB()
+    {
+        ASSERT_TRUE (ok (run (*a, "cloud.setSessionToken", R"({"token": "tok-owner-1"})")));
+        ASSERT_TRUE (ok (run (*b, "cloud.setSessionToken", R"({"token": "tok-editor-2"})")));
+        ASSERT_TRUE (ok (run (*a, "cloud.saveAs", R"({"name": "Band", "visibility": "private"})")));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return quiet (*a) && ! static_cast<bool> (status (*a)["unconfirmedSave"]); }, 20000))
+            << juce::JSON::toString (status (*a));
+        // The upload put the shared sample's hash in the snapshot; A's own sync
+        // pass (every two seconds) records it in A's clip too. Until then the
+        // two documents differ in that hash.
+        const auto sharedHash = Virodad::sha256HexOfFile (home.getChildFile ("Documents/Virodad/Songs/level.wav"));
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            const auto* shared = a->getStore().getState().findContent (900);
+            return shared != nullptr && shared->sampleHash == sharedHash;
+        }, 20000));
+        const auto projectId = status (*a)["projectId"].toString();
+        ASSERT_TRUE (projectId.isNotEmpty());
+        ASSERT_TRUE (ok (run (*b, "cloud.openProject", "{\"projectId\": \"" + projectId + "\"}")));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return b->getStore().getState().tracks.size() == 2 && quiet (*b); }, 20000))
+            << juce::JSON::toString (status (*b));
+    }
+};
+
+TEST_F (CloudTwoShells, OneSavesTheOtherOpensBothEditAndTheyAgree)
+{
+    // A's project, written by hand: ids the program would not pick, a shared
+    // sample beside the file and a clip on a private file outside its folder.
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    const auto diary = home.getChildFile ("Private/diary.wav");
+    ASSERT_TRUE (diary.getParentDirectory().createDirectory());
+    ASSERT_NO_FATAL_FAILURE (writeConstantWav (diary, 0.123f, 4410));
+    auto json = projectJson ({{9001, 1, 1.0f}, {7002, 1, 1.0f}});
+    const auto second = json.lastIndexOf ("project:level.wav");
+    ASSERT_GT (second, json.indexOf ("project:level.wav"));
+    json = json.replaceSection (second, juce::String ("project:level.wav").length(), diary.getFullPathName());
+    ASSERT_NO_FATAL_FAILURE (openOnA (json));
+    ASSERT_EQ (a->getStore().getState().tracks.size(), 2u);
+
+    // Without a session token nothing goes out.
+    EXPECT_EQ (run (*a, "cloud.saveAs")["error"]["message"].toString(), "sign in first (cloud.setSessionToken)");
+    EXPECT_EQ (run (*b, "cloud.openProject", "{}")["error"]["message"].toString(), "sign in first (cloud.setSessionToken)");
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+    EXPECT_TRUE (a->getStore().getState().findContent (899)->sampleHash.isEmpty()) << "the private file has no hash";
+    EXPECT_EQ (run (*b, "cloud.openProject", "{}")["error"]["message"].toString(), "projectId is required");
+    EXPECT_EQ (b->getStore().getState().tracks[1].trackId, 7002);
+    EXPECT_EQ (static_cast<int> (status (*a)["peers"]), 1);
+
+    // Both edit, each through its own commands; each sees the other's edit.
+    ASSERT_TRUE (ok (run (*a, "track.setName", R"({"trackIndex": 0, "name": "Lead from A"})")));
+    ASSERT_TRUE (ok (run (*b, "track.setVolume", R"({"trackIndex": 1, "value": 0.3})")));
+    ASSERT_TRUE (bothQuiet());
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return b->getStore().getState().tracks[0].name == "Lead from A"
+               && std::abs (a->getStore().getState().tracks[1].volume - 0.3f) < 1.0e-6f;
+    }));
+    ASSERT_TRUE (bothQuiet());
+    const auto hashA = status (*a)["docHash"].toString();
+    EXPECT_TRUE (hashA.isNotEmpty());
+    EXPECT_EQ (hashA, status (*b)["docHash"].toString());
+    EXPECT_EQ (static_cast<int> (status (*a)["divergenceDetected"]), 0);
+    EXPECT_EQ (static_cast<int> (status (*b)["divergenceDetected"]), 0);
+
+    // A saves again; nothing private ever went up, nor any token in a request line.
+    ASSERT_TRUE (ok (run (*a, "cloud.save")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! static_cast<bool> (status (*a)["unconfirmedSave"]); }, 20000));
+    pumpMessages (50);
+    juce::MemoryBlock diaryBytes;
+    ASSERT_TRUE (diary.loadFileAsData (diaryBytes));
+    // Past the header: the samples only this file holds.
+    const juce::MemoryBlock diaryData (static_cast<const char*> (diaryBytes.getData()) + 64, 64);
+    const auto diaryHash = Virodad::sha256HexOfFile (diary);
+    for (const auto& request : rest.requests())
+    {
+        EXPECT_FALSE (holds (request.body, diaryData)) << request.path;
+        EXPECT_FALSE (request.path.contains (diaryHash)) << request.path;
+    }
+    for (const auto& path : cloud.keptPaths())
+        EXPECT_FALSE (path.contains (diaryHash)) << path;
+    const auto sharedHash = Virodad::sha256HexOfFile (songs.getChildFile ("level.wav"));
+    EXPECT_TRUE (cloud.keptPaths().contains ("/v1/assets/blob/" + sharedHash)) << cloud.keptPaths().joinIntoString (", ");
+    EXPECT_TRUE (rest.tokenLeaks().isEmpty());
+}
+
+// The sweep a test client runs against two programs: every kind of action,
+// one probe each, dispatched on A through its commands; afterwards both
+// documents agree by the hash each reports, and B was told of no divergence.
+TEST_F (CloudTwoShells, TheSweepOfEveryProbeLeavesBothProgramsEqual)
+{
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson ({{9001, 1, 1.0f}, {7002, 1, 1.0f}})));
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+
+    const int count = run (*a, "test.collab.sweepInfo")["data"]["count"];
+    ASSERT_EQ (count, 201);
+    int dispatched = 0;
+    for (int index = 0; index < count; ++index)
+    {
+        const auto reply = run (*a, "test.collab.sweepDispatch", "{\"index\": " + juce::String (index) + ", \"contentId\": 900}");
+        ASSERT_TRUE (ok (reply)) << index << juce::JSON::toString (reply);
+        if (static_cast<bool> (reply["data"]["dispatched"]))
+            ++dispatched;
+        else
+            EXPECT_TRUE (reply["data"]["skipReason"].toString().isNotEmpty()) << index;
+        // A dispatched action goes out a moment later: settled and equal, within a few seconds.
+        const auto agree = [&] { return quiet (*a) && quiet (*b) && status (*a)["docHash"] == status (*b)["docHash"]; };
+        ASSERT_TRUE (pumpMessagesUntil (agree, 5000))
+            << index << " " << juce::JSON::toString (reply["data"]) << "\n"
+            << VirodadCollab::computeSharedDocHash (a->getStore().getState()).partsText() << "\n"
+            << VirodadCollab::computeSharedDocHash (b->getStore().getState()).partsText();
+    }
+    EXPECT_GT (dispatched, 150);
+    ASSERT_TRUE (bothQuiet());
+    EXPECT_EQ (status (*a)["docHash"].toString(), status (*b)["docHash"].toString());
+    EXPECT_EQ (static_cast<int> (status (*b)["divergenceDetected"]), 0);
+    EXPECT_EQ (static_cast<int> (status (*a)["divergenceDetected"]), 0);
+}
+} // namespace

@@ -191,6 +191,11 @@ public:
         Harmony::ChordFit fit = Harmony::ChordFit::None;
     };
     SelectedChord detectSelectedChord() const;
+    // A themed message with the note's pitch, velocity, start, end and length
+    // (also in ms at the engine's tempo, 120 BPM without one); returns at once.
+    void showNoteProperties (const PianoRollNote& note);
+    // That message's text at a tempo.
+    static juce::String notePropertiesText (const PianoRollNote& note, double bpm);
 
     // The project's harmony behind the notes: guide rows, note tints, chord labels.
     void setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,

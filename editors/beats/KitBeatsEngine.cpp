@@ -124,6 +124,13 @@ bool KitBeatsEngine::hasKitNamed (const juce::String& name) const
     return std::any_of (kits.begin(), kits.end(), [&] (const DrumKitEntry& k) { return k.name == trimmed; });
 }
 
+bool KitBeatsEngine::hasStoredKitNamed (const juce::String& name) const
+{
+    const auto trimmed = name.trim();
+    return std::any_of (kits.begin(), kits.end(),
+                        [&] (const DrumKitEntry& k) { return k.name == trimmed && k.folder.isNotEmpty(); });
+}
+
 const DrumKitEntry* KitBeatsEngine::getActiveKitEntry() const noexcept
 {
     return activeKit >= 0 && activeKit < (int)kits.size() ? &kits[(size_t)activeKit] : nullptr;

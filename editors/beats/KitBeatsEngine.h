@@ -103,6 +103,9 @@ public:
     // nothing changed otherwise.
     bool loadKitByName (const juce::String& name);
     bool hasKitNamed (const juce::String& name) const;
+    // A listed kit of that (trimmed) name that lies in a folder: the new kit
+    // not saved yet is listed under its name but has nothing to replace.
+    bool hasStoredKitNamed (const juce::String& name) const;
     // Null when no kit is active.
     const DrumKitEntry* getActiveKitEntry() const noexcept;
 

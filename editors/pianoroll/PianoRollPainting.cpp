@@ -4,6 +4,7 @@
 // the clip region is drawn, so a small repaint stays cheap.
 #include "editors/PianoRollComponent.h"
 #include "widgets/NoteNaming.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
@@ -219,8 +220,9 @@ void PianoRollComponent::paint (juce::Graphics& g)
         g.drawRect (r, sel ? 2 : 1);
         if (r.getWidth() > 6 && r.getHeight() >= 4)
         {
-            // Velocity line: its length is the note's velocity.
-            g.setColour (C::velocityLine);
+            // Velocity line: its length is the note's velocity; black in the
+            // dark appearance, white in the light one.
+            g.setColour (Virodad::isDarkAppearance() ? C::velocityLineDark : C::velocityLine);
             const int len = (int)((r.getWidth() - 4) * n.velocity / 127.0f);
             g.fillRect (r.getX() + 2, r.getBottom() - 2, std::max (len, 1), 1);
         }

@@ -251,8 +251,10 @@ public:
     };
     // Earliest start and latest end of the valid selected notes; false with fewer than two or no span.
     bool getSelectionSpan (double& start, double& end) const;
-    // Starts and lengths scale about the anchor as one edit "Stretch Notes".
-    void stretchSelection (double factor, int anchor);
+    // Starts and ends scale about the anchor as one edit "Stretch Notes"
+    // (at least one grid step long); a ratio that would put the first note
+    // before beat 0 is lowered to put it on 0. Nothing during a gesture.
+    void stretchSelectionByRatio (double ratio, int anchorMode);
     // While suspended (the arpeggiator's preview) no gesture or edit changes notes.
     void setEditingSuspended (bool suspended);
     bool isEditingSuspended() const noexcept { return editingSuspended; }

@@ -273,7 +273,7 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     return {};
 }
 
-juce::var PianoRollComponent::quantizeSelection()
+juce::var PianoRollComponent::quantizeWithOptions()
 {
     const auto value = quantizeSettings.value;
     return quantizeNotes (value != 0 ? Quantize::gridBeats (value, getBeatsPerBar()) : getEffectiveSnapBeats());

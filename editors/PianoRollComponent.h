@@ -191,6 +191,11 @@ public:
         Harmony::ChordFit fit = Harmony::ChordFit::None;
     };
     SelectedChord detectSelectedChord() const;
+    // A themed message with the note's pitch, velocity, start, end and length
+    // (also in ms at the engine's tempo, 120 BPM without one); returns at once.
+    void showNoteProperties (const PianoRollNote& note);
+    // That message's text at a tempo.
+    static juce::String notePropertiesText (const PianoRollNote& note, double bpm);
 
     // The project's harmony behind the notes: guide rows, note tints, chord labels.
     void setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,
@@ -231,8 +236,8 @@ public:
     // The selection, or all notes without one, quantized on the grid with the options.
     juce::var quantizeNotes (double stepBeats);
     // quantizeNotes on the options' grid value, or the effective snap when it follows the snap.
-    juce::var quantizeSelection();
-    void setQuantizeSettings (const QuantizeSettings& settings) { quantizeSettings = Quantize::sanitize (settings); }
+    juce::var quantizeWithOptions();
+    void setQuantizeOptions (const QuantizeSettings& settings) { quantizeSettings = Quantize::sanitize (settings); }
     const QuantizeSettings& getQuantizeSettings() const noexcept { return quantizeSettings; }
     static bool clipboardHasNotes();
     // Fills the process's note clipboard (copies of the records and their reference beat).
@@ -246,8 +251,10 @@ public:
     };
     // Earliest start and latest end of the valid selected notes; false with fewer than two or no span.
     bool getSelectionSpan (double& start, double& end) const;
-    // Starts and lengths scale about the anchor as one edit "Stretch Notes".
-    void stretchSelection (double factor, int anchor);
+    // Starts and ends scale about the anchor as one edit "Stretch Notes"
+    // (at least one grid step long); a ratio that would put the first note
+    // before beat 0 is lowered to put it on 0. Nothing during a gesture.
+    void stretchSelectionByRatio (double ratio, int anchorMode);
     // While suspended (the arpeggiator's preview) no gesture or edit changes notes.
     void setEditingSuspended (bool suspended);
     bool isEditingSuspended() const noexcept { return editingSuspended; }

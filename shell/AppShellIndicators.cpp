@@ -11,7 +11,7 @@ void AppShell::wireToolbarIndicators()
     auto& view = *toolbar.outputVisualizer;
     view.sampleRateProvider = outputFeed.sampleRate;
     view.onAnalysisTick = [this] (OutputVisualizer& v) { outputFeed.tick (v); };
-    toolbar.playbackTime->setFontFamily (values.playbackTimeFont);
+    toolbar.playbackTime->setFontChoice (values.playbackTimeFont);
     // The clock's digits follow the transport on every frame while shown; a
     // position that did not move repaints nothing.
     playbackTimeTask = frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this] { updatePlaybackTime(); },

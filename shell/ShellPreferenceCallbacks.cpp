@@ -222,7 +222,7 @@ juce::File AppShell::getControllerScriptsFolder()
 void AppShell::setPlaybackTimeFont (const juce::String& font)
 {
     values.playbackTimeFont = font;
-    toolbar.playbackTime->setFontFamily (font);
+    toolbar.playbackTime->setFontChoice (font);
     saveSettings();
 }
 

@@ -32,6 +32,7 @@ Choices& choices()
 } // namespace
 
 bool isDarkColourMode() noexcept { return choices().darkContent; }
+bool isDarkAppearance() noexcept { return choices().darkContent; }
 
 void setDarkColourMode (bool dark) noexcept
 {

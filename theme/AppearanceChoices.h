@@ -16,6 +16,9 @@ namespace Virodad
 // false draws them light. Dark at start.
 bool isDarkColourMode() noexcept;
 void setDarkColourMode (bool dark) noexcept;
+// The appearance choice ("Dark" or "Light"): the same setting as the clip
+// content colour mode, under the name the piano roll paints by.
+bool isDarkAppearance() noexcept;
 
 // "Global": every slot's title column in one colour; "Individual": each in a
 // gradient of its own accent colour. Any text other than "global" (ignoring

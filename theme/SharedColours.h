@@ -60,7 +60,8 @@ inline const juce::Colour litKey{0xff44aaff};
 inline const juce::Colour keyLabel{0xff3a3c42};
 inline const juce::Colour mutedNote{0xff5a5c62};
 inline const juce::Colour noteOutline{0xa0000000};
-inline const juce::Colour velocityLine{0xb0ffffff};
+inline const juce::Colour velocityLine{0xb0ffffff};     // light appearance
+inline const juce::Colour velocityLineDark{0xb0000000}; // dark appearance
 inline const juce::Colour band{0x3044aaff};
 inline const juce::Colour bandOutline{0xc044aaff};
 inline const juce::Colour knife{0xffff5a5a};

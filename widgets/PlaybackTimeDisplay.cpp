@@ -42,9 +42,9 @@ void PlaybackTimeDisplay::setPosition (double newSeconds, int newBar, int newSte
     requestRepaint();
 }
 
-void PlaybackTimeDisplay::setFontFamily (const juce::String& key)
+void PlaybackTimeDisplay::setFontChoice (const juce::String& choice)
 {
-    const auto resolved = Virodad::resolveFontFamilyKey (key);
+    const auto resolved = Virodad::resolveFontFamilyKey (choice);
     if (resolved == fontFamily)
         return;
     fontFamily = resolved;

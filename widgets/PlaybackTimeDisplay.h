@@ -13,7 +13,10 @@ public:
     PlaybackTimeDisplay();
 
     void setPosition (double seconds, int bar, int step);
-    void setFontFamily (const juce::String& key);
+    // The stored font choice as the preferences keep it: mapped to a display
+    // family key (any other text is "interface"); a new key rebuilds the
+    // digits at 32 points, fits them again and repaints.
+    void setFontChoice (const juce::String& choice);
 
     const juce::String& getFontFamily() const noexcept { return fontFamily; }
     bool isShowingBars() const noexcept { return showsBars; }

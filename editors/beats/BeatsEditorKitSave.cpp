@@ -46,7 +46,7 @@ void BeatsEditorContainer::handleSaveDrumkit()
             if (safe == nullptr || !safe->engineLive())
                 return;
             const bool userKit = DrumkitLibrary::userDrumkitExists (name);
-            if (!userKit && !safe->engine->hasKitNamed (name))
+            if (!userKit && !safe->engine->hasStoredKitNamed (name))
             {
                 safe->saveDrumkitNamed (name);
                 return;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -39,16 +40,25 @@ KitBeatsEngine::KitBeatsEngine()
 
 void KitBeatsEngine::setKitList (std::vector<DrumKitEntry> newKits)
 {
-    const auto active = activeKit >= 0 ? kits[(size_t)activeKit].name : juce::String();
+    // The active entry describes the rows as they are, so it outlives the list.
+    std::optional<DrumKitEntry> kept;
+    if (const auto* active = getActiveKitEntry(); active != nullptr && active->name.isNotEmpty())
+        kept = *active;
     kits = std::move (newKits);
+    snapshotKitLayers();
     activeKit = -1;
-    if (active.isNotEmpty())
-        for (size_t i = 0; i < kits.size(); ++i)
-            if (kits[i].name == active)
-            {
-                activeKit = (int)i;
-                break;
-            }
+    if (!kept)
+        return;
+    for (size_t i = 0; i < kits.size(); ++i)
+        if (kits[i].name == kept->name)
+        {
+            kits[i] = std::move (*kept);
+            activeKit = (int)i;
+            return;
+        }
+    kits.push_back (std::move (*kept));
+    untouchedKitLayers.emplace_back();
+    activeKit = (int)kits.size() - 1;
 }
 
 juce::StringArray KitBeatsEngine::getKitNames() const
@@ -78,6 +88,7 @@ void KitBeatsEngine::loadKit (int index)
         decoded[(size_t)i] = DrumSamples::decodeLayers (formats, kit.folder, kit.layers[(size_t)i]);
     activeKit = index;
     rowsFromKit (decoded);
+    takeUntouchedActiveLayers();
     reloadPatterns();
     // `decoded` now holds the replaced layers, freed here after the lock.
 }
@@ -94,6 +105,7 @@ void KitBeatsEngine::rescanKits (std::vector<DrumKitEntry> newKits, const juce::
         return;
     }
     rowsFromState (settings);
+    samplesFromState (settings);
     if (onChange)
         onChange();
 }
@@ -124,6 +136,13 @@ bool KitBeatsEngine::hasKitNamed (const juce::String& name) const
     return std::any_of (kits.begin(), kits.end(), [&] (const DrumKitEntry& k) { return k.name == trimmed; });
 }
 
+bool KitBeatsEngine::hasStoredKitNamed (const juce::String& name) const
+{
+    const auto trimmed = name.trim();
+    return std::any_of (kits.begin(), kits.end(),
+                        [&] (const DrumKitEntry& k) { return k.name == trimmed && k.folder.isNotEmpty(); });
+}
+
 const DrumKitEntry* KitBeatsEngine::getActiveKitEntry() const noexcept
 {
     return activeKit >= 0 && activeKit < (int)kits.size() ? &kits[(size_t)activeKit] : nullptr;
@@ -138,20 +157,44 @@ juce::var KitBeatsEngine::toKitJson() const
     if (kit == nullptr)
     {
         object->removeProperty ("kitName");
+        object->removeProperty ("drumSamples");
         return json;
     }
     // The name keeps the place it had in the applied state, else goes first.
-    if (object->hasProperty ("kitName"))
+    if (!object->hasProperty ("kitName"))
     {
-        object->setProperty ("kitName", kit->name);
-        return json;
+        auto* ordered = new juce::DynamicObject();
+        const juce::var result (ordered);
+        ordered->setProperty ("kitName", kit->name);
+        for (const auto& property : object->getProperties())
+            ordered->setProperty (property.name, property.value);
+        json = result;
+        object = ordered;
     }
-    auto* ordered = new juce::DynamicObject();
-    const juce::var result (ordered);
-    ordered->setProperty ("kitName", kit->name);
-    for (const auto& property : object->getProperties())
-        ordered->setProperty (property.name, property.value);
-    return result;
+    object->setProperty ("kitName", kit->name);
+    if (hasCustomDrumSamples())
+        object->setProperty ("drumSamples", drumSamplesJson());
+    else
+        object->removeProperty ("drumSamples");
+    return json;
+}
+
+void KitBeatsEngine::samplesFromState (const juce::var& state)
+{
+    const bool setsRows =
+        Virodad::readJsonInt (state, "numTracks", 0) > 0 || state.getProperty ("drumTracks", {}).isArray();
+    const auto* kit = getActiveKitEntry();
+    const auto kitName = Virodad::canonicalDrumKitName (Virodad::readJsonString (state, "kitName", {}));
+    // Layers stored for another kit are not this kit's rows.
+    if (!setsRows || kit == nullptr || (kitName.isNotEmpty() && kitName != kit->name))
+        return;
+    const auto stored = state.getProperty ("drumSamples", {});
+    if (stored.isArray())
+        applyDrumSamples (stored);
+    else
+        // A state without its own samples (one from before a sample was
+        // replaced, say, given back by an undo) plays the kit's.
+        applyUntouchedLayers();
 }
 
 void KitBeatsEngine::applyKitJson (const juce::var& state)
@@ -168,6 +211,7 @@ void KitBeatsEngine::applyKitJson (const juce::var& state)
     settings = state.clone();
     const auto namesBefore = getRowNames();
     rowsFromState (state);
+    samplesFromState (state);
     // Patterns are keyed by row name: renamed rows take theirs along.
     if (getRowNames() != namesBefore)
         reloadPatterns();

@@ -87,7 +87,20 @@ public:
     KitBeatsEngine();
     ~KitBeatsEngine() override;
 
+    // A fresh kit list; its layers become the untouched ones. The active
+    // kit stays active under its name with its row edits (appended when the
+    // new list lacks it).
     void setKitList (std::vector<DrumKitEntry> kits);
+    // The untouched layers: a copy of every listed kit's layer lists, in list order.
+    void snapshotKitLayers();
+    // True when the rows play layers other than the active kit's as listed
+    // (rows added, removed or given other samples); only then does the
+    // stored state carry "drumSamples".
+    bool hasCustomDrumSamples() const;
+    // "drumSamples" of a stored state: per row, the layers
+    // [{"minVelocity", "files"}] to decode under the active kit's folder.
+    // Nothing without an active kit or an array, or when they are the kit's own.
+    void applyDrumSamples (const juce::var& rows);
     const std::vector<DrumKitEntry>& getKits() const noexcept { return kits; }
     juce::StringArray getKitNames() const;
 
@@ -103,6 +116,9 @@ public:
     // nothing changed otherwise.
     bool loadKitByName (const juce::String& name);
     bool hasKitNamed (const juce::String& name) const;
+    // A listed kit of that (trimmed) name that lies in a folder: the new kit
+    // not saved yet is listed under its name but has nothing to replace.
+    bool hasStoredKitNamed (const juce::String& name) const;
     // Null when no kit is active.
     const DrumKitEntry* getActiveKitEntry() const noexcept;
 
@@ -232,6 +248,12 @@ public:
 
 private:
     void storeRowsInSettings();
+    void takeUntouchedActiveLayers();
+    juce::var drumSamplesJson() const;
+    void samplesFromState (const juce::var& state);
+    // Decodes the lists (one per row) and makes them the active kit's.
+    void applyLayerLists (std::vector<std::vector<DrumLayerSpec>> lists);
+    void applyUntouchedLayers();
     DrumKitEntry* activeEntry() noexcept;
     void copyRowLocked (int to, int from);
     void resetRowLocked (int row);
@@ -324,6 +346,10 @@ private:
     BeatsMidiOutSettings midiOutSettings;
 
     std::vector<DrumKitEntry> kits;
+    // The kits' layer lists as listed, and the active kit's sized to its rows
+    // when it loaded: what the rows play unless the user gave them others.
+    std::vector<std::vector<std::vector<DrumLayerSpec>>> untouchedKitLayers;
+    std::vector<std::vector<DrumLayerSpec>> untouchedActiveLayers;
     std::vector<DrumPattern> patterns;
     int activeKit = -1;
     double sampleRate = 44100.0;

@@ -35,6 +35,7 @@ void KitBeatsEngine::newKit (const juce::String& name)
         empty.name = name;
         *kit = std::move (empty);
     }
+    untouchedActiveLayers.clear();
     patterns.clear();
     storeRowsInSettings();
 }
@@ -103,6 +104,8 @@ juce::String KitBeatsEngine::saveDrumkit (const juce::String& name, juce::String
     // The rows already play what was saved: only the list and the active entry change.
     kits = std::move (fresh);
     activeKit = found;
+    snapshotKitLayers();
+    takeUntouchedActiveLayers();
     reloadPatterns();
     storeRowsInSettings();
     return {};

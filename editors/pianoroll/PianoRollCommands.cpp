@@ -40,7 +40,7 @@ void PianoRollComponent::registerPianoRollCommands()
     add ("pianoroll.gridFiner", "Finer Grid Snap", {ctrl ('1')}, gridRequest (false));
     add ("pianoroll.gridCoarser", "Coarser Grid Snap", {ctrl ('2')}, gridRequest (true));
     add ("pianoroll.quantize", "Quantize Notes", {ctrl ('u')}, [this] (const juce::var&) {
-        return quantizeSelection();
+        return quantizeWithOptions();
     });
     add ("pianoroll.selectAll", "Select All Notes", {ctrl ('a')}, [this] (const juce::var&) { return selectAllNotes(); });
     add ("pianoroll.transposeOctave", "Transpose Octave", {},
@@ -49,6 +49,17 @@ void PianoRollComponent::registerPianoRollCommands()
     add ("pianoroll.nudgeSemitone", "Nudge Note Pitch", {},
          [this] (const juce::var& a) { return nudgeSelectionPitch (a); });
     add ("pianoroll.nudgeGrid", "Nudge Note by Grid", {}, [this] (const juce::var& a) { return nudgeSelectionByGrid (a); });
+    // Unhandled (false) without a selection of two or more to stretch.
+    auto stretchBy = [this] (double ratio) {
+        return [this, ratio] (const juce::var&) {
+            if (validSelection().size() < 2)
+                return juce::var (false);
+            stretchSelectionByRatio (ratio, stretchFromStart);
+            return juce::var();
+        };
+    };
+    add ("pianoroll.stretchDouble", "Stretch Notes x2", {}, stretchBy (2.0));
+    add ("pianoroll.stretchHalf", "Stretch Notes x1/2", {}, stretchBy (0.5));
     add ("pianoroll.copy", "Copy Notes", {ctrl ('c')}, [this] (const juce::var&) { return copySelectedNotes(); });
     add ("pianoroll.cut", "Cut Notes", {ctrl ('x')}, [this] (const juce::var&) { return cutSelectedNotes(); });
     add ("pianoroll.paste", "Paste Notes", {ctrl ('v')}, [this] (const juce::var&) { return pasteNotes(); });

@@ -273,7 +273,7 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     return {};
 }
 
-juce::var PianoRollComponent::quantizeSelection()
+juce::var PianoRollComponent::quantizeWithOptions()
 {
     const auto value = quantizeSettings.value;
     return quantizeNotes (value != 0 ? Quantize::gridBeats (value, getBeatsPerBar()) : getEffectiveSnapBeats());
@@ -297,24 +297,23 @@ bool PianoRollComponent::getSelectionSpan (double& start, double& end) const
     return end - start > 1e-6;
 }
 
-void PianoRollComponent::stretchSelection (double factor, int anchor)
+void PianoRollComponent::stretchSelectionByRatio (double ratio, int anchorMode)
 {
-    double start = 0.0, end = 0.0;
-    if (!(factor > 0.0) || locked() || !getSelectionSpan (start, end))
+    double first = 0.0, last = 0.0;
+    if (!(ratio > 0.0) || locked() || dragMode != noDrag || !getSelectionSpan (first, last))
         return;
-    const auto pivot = anchor == stretchFromCentre ? (start + end) / 2.0 : anchor == stretchFromEnd ? end : start;
-    if (pivot > start)
-        factor = std::min (factor, pivot / (pivot - start)); // no note before beat 0
-    if (std::abs (factor - 1.0) <= 1e-9)
+    const auto anchor = anchorMode == stretchFromStart ? first : anchorMode == stretchFromEnd ? last : (first + last) / 2.0;
+    if (anchor - first > 1e-9 && anchor / (anchor - first) < ratio)
+        ratio = anchor / (anchor - first); // the first note lands on beat 0, not before it
+    if (std::abs (ratio - 1.0) < 1e-9)
         return;
+    // The grips' stretch, from a snapshot taken here: same minimum length.
+    snapshot.clear();
     for (auto i : validSelection())
-    {
-        auto& n = notes[(size_t)i];
-        const auto length = n.end - n.start;
-        n.start = pivot + (n.start - pivot) * factor;
-        n.end = n.start + length * factor;
-    }
+        snapshot[i] = {notes[(size_t)i].start, notes[(size_t)i].end, notes[(size_t)i].noteNumber};
     pendingUndoLabel = "Stretch Notes";
+    stretchSnapshotAbout (anchor, ratio);
+    snapshot.clear();
     afterEdit (false);
 }
 

@@ -4,6 +4,7 @@
 // the clip region is drawn, so a small repaint stays cheap.
 #include "editors/PianoRollComponent.h"
 #include "widgets/NoteNaming.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
@@ -57,37 +58,47 @@ void PianoRollComponent::paint (juce::Graphics& g)
             guideLights.push_back (light);
         }
     }
+    // Every row fills its own opaque base below, so the background shows
+    // only where no row lies: no pixel of the grid is filled twice.
+    const int rowsTop = rowTop (127), rowsBottom = rowBottom (0);
     g.setColour (C::background);
-    g.fillRect (clip);
+    g.fillRect (clip.withRight (std::min (clip.getRight(), keyboardWidth)));
+    if (clip.getY() < rowsTop)
+        g.fillRect (clip.withBottom (rowsTop));
+    if (clip.getBottom() > rowsBottom)
+        g.fillRect (clip.withTop (rowsBottom));
 
     // Rows: in-key rows lighter, black-key rows darker, the key's root marked.
+    // A light lies on its row's opaque base, so it is filled as the opaque
+    // colour it blends to there: the same picture without blending each pixel.
+    const std::array<juce::Colour, 2> bases{C::background, C::blackKeyRow};
+    std::array<std::array<juce::Colour, 4>, 2> lit{};
+    for (size_t b = 0; b < bases.size(); ++b)
+        lit[b] = {bases[b], bases[b].overlaidWith (C::inKeyRow), bases[b].overlaidWith (chordRowColour),
+                  bases[b].overlaidWith (C::rootRow)};
     const int firstPitch = juce::jlimit (0, 127, pitchForY (clip.getBottom()));
     const int lastPitch = juce::jlimit (0, 127, pitchForY (clip.getY()));
     const bool lines = rowHeight() >= 4.0;
     for (int p = firstPitch; p <= lastPitch; ++p)
     {
         const int top = rowTop (p), h = std::max (rowBottom (p) - top, 1);
-        if (isBlackKey (p))
-        {
-            g.setColour (C::blackKeyRow);
-            g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
-        }
+        const auto& shade = lit[isBlackKey (p) ? 1 : 0];
+        int rowLight = 0;
         if (guideSegments.empty() && projectScaleType != 12) // a chromatic key lights every row: none
         {
             const bool root = ((p - keyRoot) % 12 + 12) % 12 == 0;
             if (root || isInKey (p))
-            {
-                g.setColour (root ? C::rootRow : C::inKeyRow);
-                g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
-            }
+                rowLight = root ? 3 : 1;
         }
+        g.setColour (shade[(size_t)rowLight]);
+        g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
         // The guide: each stretch of constant harmony lights its scale or chord
         // rows; neighbours with the same light join into one rectangle.
         int runFrom = 0, runTo = 0, runLight = 0;
         auto flush = [&] {
             if (runLight != 0 && runTo > runFrom)
             {
-                g.setColour (runLight == 3 ? C::rootRow : runLight == 2 ? chordRowColour : C::inKeyRow);
+                g.setColour (shade[(size_t)runLight]);
                 g.fillRect (runFrom, top, runTo - runFrom, h);
             }
         };
@@ -189,6 +200,19 @@ void PianoRollComponent::paint (juce::Graphics& g)
     // Notes: track colour dimmed by velocity, selected ones framed, muted grey.
     const bool drawNames = rowHeight() >= 10.0;
     const auto nameFont = drawNames ? smallUiFont().withHeight (std::min ((float)rowHeight() - 2.0f, 11.0f)) : juce::Font();
+    // The body colour by velocity, made once per paint for the velocities met.
+    std::array<juce::Colour, 128> bodies{};
+    std::array<bool, 128> bodyMade{};
+    auto bodyForVelocity = [&] (int velocity)
+    {
+        const auto v = (size_t)juce::jlimit (0, 127, velocity);
+        if (!bodyMade[v])
+        {
+            bodies[v] = trackColour.withMultipliedBrightness (0.45f + 0.55f * (float)v / 127.0f);
+            bodyMade[v] = true;
+        }
+        return bodies[v];
+    };
     std::vector<char> selectedMask (notes.size(), 0);
     for (const int i : selected)
         if (i >= 0 && i < (int)notes.size())
@@ -202,8 +226,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
         if (!r.intersects (clip))
             continue;
         const bool sel = selectedMask[(size_t)i] != 0;
-        const float level = 0.45f + 0.55f * (float)n.velocity / 127.0f;
-        auto body = n.muted ? C::mutedNote : trackColour.withMultipliedBrightness (level);
+        auto body = n.muted ? C::mutedNote : bodyForVelocity (n.velocity);
         if (i == hoveredNote)
             body = body.brighter (0.25f);
         if (r.getWidth() < 5 || r.getHeight() < 4)
@@ -219,8 +242,9 @@ void PianoRollComponent::paint (juce::Graphics& g)
         g.drawRect (r, sel ? 2 : 1);
         if (r.getWidth() > 6 && r.getHeight() >= 4)
         {
-            // Velocity line: its length is the note's velocity.
-            g.setColour (C::velocityLine);
+            // Velocity line: its length is the note's velocity; black in the
+            // dark appearance, white in the light one.
+            g.setColour (Virodad::isDarkAppearance() ? C::velocityLineDark : C::velocityLine);
             const int len = (int)((r.getWidth() - 4) * n.velocity / 127.0f);
             g.fillRect (r.getX() + 2, r.getBottom() - 2, std::max (len, 1), 1);
         }

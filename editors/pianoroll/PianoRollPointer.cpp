@@ -275,7 +275,9 @@ void PianoRollComponent::doubleClickAt (const juce::MouseEvent& e)
     }
     if (onNoteDoubleClicked && onNoteDoubleClicked (hit.index))
         return;
-    if (prefs.doubleClickNote == 1)
+    if (prefs.doubleClickNote == 0)
+        showNoteProperties (notes[(size_t) hit.index]);
+    else if (prefs.doubleClickNote == 1)
     {
         stopClickPreview();
         const bool ownTransaction = ! eraseTransaction;

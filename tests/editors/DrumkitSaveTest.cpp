@@ -357,11 +357,9 @@ TEST (BeatsEditorKits, ANewKitStartsEmptyAndCannotBeSavedUntilItHasADrum)
     rig.calls.clear();
     rig.editor.handleSaveDrumkit();
     rig.nameDialog ("Save Drumkit", "Enter a name for the drumkit:", "Blank", "Save", "Blank");
-    // "Blank" is only in this engine's list (the kit it started from), so it asks as for a built-in kit.
-    auto* question = waitForDialog<OkCancelDialogContent>();
-    ASSERT_NE (question, nullptr);
-    question->finish (true);
-    VirodadTest::pumpMessages (50);
+    // "Blank" is listed only as the new kit itself, which nothing on disk holds:
+    // saved at once, no built-in kit to warn about.
+    EXPECT_EQ (openDialog<OkCancelDialogContent>(), nullptr);
     EXPECT_EQ (rig.calls, (std::vector<juce::String>{"list changed", "edited"}));
     auto loaded = engineOver (DrumkitLibrary::listKits(), "Blank");
     EXPECT_EQ (loaded->getRowNames(), juce::StringArray ({"Clap"}));

@@ -73,8 +73,15 @@ TEST (KitBeatsEngine, ANewKitListKeepsTheActiveKitByName)
     beats.setKitList (kitsNamed ({"B", "C"}));
     EXPECT_EQ (activeName (beats), "B");
     EXPECT_EQ (beats.getActiveKitEntry(), &beats.getKits()[0]);
+    // A list without the active kit keeps it, with its rows, at the end.
     beats.setKitList (kitsNamed ({"C"}));
-    EXPECT_EQ (activeName (beats), "<none>");
+    EXPECT_EQ (activeName (beats), "B");
+    EXPECT_EQ (beats.getKitNames(), juce::StringArray ({"C", "B"}));
+    EXPECT_EQ (beats.getActiveKitEntry(), &beats.getKits()[1]);
+    // A fresh engine's list loads nothing.
+    KitBeatsEngine fresh;
+    fresh.setKitList (kitsNamed ({"C"}));
+    EXPECT_EQ (activeName (fresh), "<none>");
 }
 
 TEST (KitBeatsEngine, PrepareKeepsOnlyPositiveValues)
@@ -102,9 +109,12 @@ TEST (KitBeatsEngine, KitJsonNamesTheActiveKitAndKeepsTheSettings)
         const char* written; // toKitJson afterwards
     };
     const Case cases[] = {
-        // Settings come back in their order, the name where it stood.
+        // Settings come back in their order, the name where it stood; two rows
+        // over a kit of one drum are not the kit's own, so their (empty)
+        // layers are stored with them.
         {R"({"numTracks": 2, "kitName": "B", "outputGainDb": -6, "drumTracks": [{"name": "K"}, {"name": "S"}]})", "B",
-         R"({"numTracks": 2, "kitName": "B", "outputGainDb": -6, "drumTracks": [{"name": "K"}, {"name": "S"}]})"},
+         R"({"numTracks": 2, "kitName": "B", "outputGainDb": -6, "drumTracks": [{"name": "K"}, {"name": "S"}],
+             "drumSamples": [[], []]})"},
         // An unknown kit keeps the current one, and the state says which.
         {R"({"kitName": "Gone", "numTracks": 1})", "B", R"({"kitName": "B", "numTracks": 1})"},
         {R"({"kitName": "TR-808"})", "808 kit", R"({"kitName": "808 kit"})"},

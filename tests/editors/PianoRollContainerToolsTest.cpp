@@ -36,10 +36,10 @@ TEST (PianoRollStretch, AnchorsAndLimits)
     auto& roll = s.container.getRoll();
     s.container.replaceNotes ({note (60, 2.0, 3.0), note (62, 3.0, 4.0)});
     roll.setSelectedNotes ({0, 1});
-    roll.stretchSelection (3.0, PianoRollComponent::stretchFromEnd); // lowered to 2: nothing before beat 0
+    roll.stretchSelectionByRatio (3.0, PianoRollComponent::stretchFromEnd); // lowered to 2: nothing before beat 0
     EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 0.0);
     EXPECT_DOUBLE_EQ (roll.getNotes()[1].end, 4.0);
-    roll.stretchSelection (1.0000000001, PianoRollComponent::stretchFromStart);
+    roll.stretchSelectionByRatio (1.0000000001, PianoRollComponent::stretchFromStart);
     EXPECT_EQ (s.edits.joinIntoString ("|"), "Stretch Notes");
 
     s.container.replaceNotes ({note (60, 1.0, 3.0), note (62, 3.0, 5.0)});
@@ -49,6 +49,33 @@ TEST (PianoRollStretch, AnchorsAndLimits)
     roll.setSelectedNotes ({0});
     double a = 0.0, b = 0.0;
     EXPECT_FALSE (roll.getSelectionSpan (a, b));
+}
+
+// The stretch commands need two notes; a stretch keeps each note at least a
+// grid step long, as the grips do.
+TEST (PianoRollStretch, TheCommandsStretchTwoOrMoreNotesAndKeepAGridStep)
+{
+    Shown s;
+    auto& roll = s.container.getRoll();
+    roll.gridStep = 0.25;
+    const auto& commands = roll.getCommands();
+    s.container.replaceNotes ({note (60, 1.0, 2.0), note (62, 3.0, 3.25), note (64, 8.0, 9.0)});
+    roll.setSelectedNotes ({0});
+    EXPECT_FALSE (commands.execute ("pianoroll.stretchDouble").succeeded) << "one note: the key goes on";
+    EXPECT_TRUE (s.edits.isEmpty());
+
+    roll.setSelectedNotes ({0, 1});
+    EXPECT_TRUE (commands.execute ("pianoroll.stretchDouble").succeeded);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[1].start, 5.0);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[1].end, 5.5);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[2].start, 8.0) << "unselected notes stay";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (commands.execute ("pianoroll.stretchHalf").succeeded);
+    // 0.5 beats halved three times would be 0.0625: held at one step.
+    EXPECT_DOUBLE_EQ (roll.getNotes()[1].start, 1.5);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[1].end - roll.getNotes()[1].start, 0.25);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 1.0) << "about the first start";
+    EXPECT_EQ (s.edits.joinIntoString ("|"), "Stretch Notes|Stretch Notes|Stretch Notes|Stretch Notes");
 }
 
 TEST (PianoRollArp, PreviewCloseAndApply)

@@ -1,6 +1,9 @@
 #include "editors/PianoRollComponent.h"
 
 #include "editors/NoteFixtures.h"
+#include "DialogProbes.h"
+#include "support/DesktopWindows.h"
+#include "widgets/NoteNaming.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 
@@ -180,6 +183,57 @@ TEST_F (Roll, DoubleClickPreferencesCreateOnEmptySpaceAndDeleteOrHandOverNotes)
     click (c, 2);
     EXPECT_EQ (handed, 0);
     EXPECT_EQ (roll.getNotes().size(), 3u);
+    EXPECT_TRUE (events.isEmpty());
+}
+
+TEST (NoteProperties, TheMessageGivesPitchVelocitySpanAndTheLengthInMsAtTheTempo)
+{
+    struct Case
+    {
+        const char* numbering;
+        Virodad::PianoRollNote note;
+        double bpm;
+        const char* text;
+    } cases[] = {
+        {"C4", {60, 100, 1.0, 1.5}, 120.0,
+         "Pitch: C4 (MIDI 60)\nVelocity: 100\nStart: 1.000 beats\nEnd: 1.500 beats\n"
+         "Length: 0.500 beats (250.0 ms @ 120.0 BPM)"},
+        {"C3", {61, 7, 0.125, 4.0}, 90.0,
+         "Pitch: C#3 (MIDI 61)\nVelocity: 7\nStart: 0.125 beats\nEnd: 4.000 beats\n"
+         "Length: 3.875 beats (2583.3 ms @ 90.0 BPM)"},
+        // No usable tempo: half a second a beat.
+        {"C5", {127, 127, 2.0, 3.0}, 0.0,
+         "Pitch: G10 (MIDI 127)\nVelocity: 127\nStart: 2.000 beats\nEnd: 3.000 beats\n"
+         "Length: 1.000 beats (500.0 ms @ 0.0 BPM)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        Virodad::NoteNaming::setOctaveNumbering (c.numbering);
+        EXPECT_EQ (PianoRollComponent::notePropertiesText (c.note, c.bpm), juce::String ("Note Properties\n\n") + c.text);
+    }
+    Virodad::NoteNaming::setOctaveNumbering ("C4");
+}
+
+// With the default preferences a double-click on a note shows its properties
+// at the engine's tempo and changes nothing.
+TEST_F (Roll, ADoubleClickOnANoteShowsItsPropertiesAtTheEnginesTempo)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display for the dialog";
+    using Virodad::ThemedDialog::detail::MessageDialogContent;
+    Virodad::PianoRollEngineAccess access;
+    access.getTempo = [] { return 96.0; };
+    roll.setEngineAccess (access);
+    events.clear();
+    click (at (64, 2.5), 2);
+    auto* shown = EditorsTest::waitForDialog<MessageDialogContent>();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (EditorsTest::dialogTitle (shown), "Note Properties");
+    EXPECT_EQ (shown->message.getText(), PianoRollComponent::notePropertiesText (roll.getNotes()[1], 96.0));
+    EXPECT_TRUE (shown->message.getText().endsWith ("Length: 1.000 beats (625.0 ms @ 96.0 BPM)"));
+    EditorsTest::closeMessage (shown);
+    EXPECT_EQ (spans(), (std::vector<std::pair<double, double>>{{1.0, 2.0}, {2.0, 3.0}, {4.0, 5.0}}));
     EXPECT_TRUE (events.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "editors/PianoRollComponent.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/SharedColours.h"
 
 #include "editors/NoteFixtures.h"
@@ -412,6 +413,36 @@ TEST_F (RollFixture, NotesKeysAndGridArePaintedWhereTheyBelong)
     EXPECT_EQ (pixel (at (roll, 55, 4.0)), PianoRollColours::barLine) << "beat 4 is a bar line";
     EXPECT_EQ (pixel (at (roll, 55, 3.25)), PianoRollColours::gridLine);
     EXPECT_NE (pixel (at (roll, 55, 3.6)), PianoRollColours::gridLine);
+}
+
+// The appearance choice is read at paint time: black velocity lines when it
+// is dark, white when light; the note body around them stays the same.
+TEST_F (RollFixture, VelocityLinesAreBlackInTheDarkAppearanceAndWhiteInTheLight)
+{
+    roll.setNotes ({note (60, 1.0, 3.0, 127)});
+    const auto r = roll.noteBounds (roll.getNotes()[0]);
+    const auto area = r.expanded (4);
+    const juce::Point<int> onLine (r.getX() + 10, r.getBottom() - 2), onBody (r.getX() + 10, r.getCentreY() - 1);
+    struct Case
+    {
+        bool dark;
+        juce::Colour line;
+    } cases[] = {{true, juce::Colours::black}, {false, juce::Colours::white}, {true, juce::Colours::black}};
+    const auto body = roll.getTrackColour();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dark ? "dark" : "light");
+        Virodad::setDarkColourMode (c.dark);
+        EXPECT_EQ (Virodad::isDarkAppearance(), c.dark);
+        const auto image = paintRoll (roll, area);
+        auto pixel = [&] (juce::Point<int> p) { return image.getPixelAt (p.x - area.getX(), p.y - area.getY()); };
+        const auto want = body.overlaidWith (c.line.withAlpha ((juce::uint8) 0xb0)), got = pixel (onLine);
+        EXPECT_NEAR (got.getRed(), want.getRed(), 2);
+        EXPECT_NEAR (got.getGreen(), want.getGreen(), 2);
+        EXPECT_NEAR (got.getBlue(), want.getBlue(), 2);
+        EXPECT_EQ (pixel (onBody), body);
+    }
+    Virodad::setDarkColourMode (true);
 }
 
 TEST (PianoRollGolden, AClipWithGridKeysSelectionAndGhosts)

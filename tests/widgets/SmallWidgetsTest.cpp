@@ -63,11 +63,48 @@ TEST (PlaybackTimeDisplay, RepaintsOnlyWhenThePositionMovesAndClickSwitchesMode)
     display.mouseDown (VirodadTest::mouseEventOn (display, {5.0f, 5.0f}));
     EXPECT_TRUE (display.isShowingBars());
 
-    display.setFontFamily ("Comic Sans");
+    display.setFontChoice ("Comic Sans");
     EXPECT_EQ (display.getFontFamily(), "interface");
     const int now = display.getRepaintRequestCount();
-    display.setFontFamily ("interface");
+    display.setFontChoice ("interface");
     EXPECT_EQ (display.getRepaintRequestCount(), now);
+}
+
+// The preferences hand over the stored choice text; only a new family key
+// rebuilds the digits, at full size when they fit and shrunk when not.
+TEST (PlaybackTimeDisplay, AFontChoiceRebuildsTheDigitsOnlyWhenItsFamilyChanges)
+{
+    PlaybackTimeDisplay display;
+    display.setSize (400, 40);
+    const auto interfaceFace = display.getMainFont().getTypefaceName();
+    struct Case
+    {
+        const char* choice;
+        const char* family;
+        bool repaints;
+    } cases[] = {
+        {" ORBITRON ", "orbitron", true},
+        {"orbitron", "orbitron", false},
+        {"Silkscreen", "silkscreen", true},
+        {"Some font we do not ship", "interface", true},
+        {"", "interface", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.choice);
+        const int before = display.getRepaintRequestCount();
+        display.setFontChoice (c.choice);
+        EXPECT_EQ (display.getFontFamily(), c.family);
+        EXPECT_EQ (display.getRepaintRequestCount(), before + (c.repaints ? 1 : 0));
+        EXPECT_FLOAT_EQ (display.getMainFont().getHeight(), PlaybackTimeDisplay::baseHeight);
+    }
+    display.setFontChoice ("orbitron");
+    EXPECT_NE (display.getMainFont().getTypefaceName(), interfaceFace) << "the family's own face";
+    display.setSize (50, 40);
+    const float narrow = display.getMainFont().getHeight();
+    EXPECT_LT (narrow, PlaybackTimeDisplay::baseHeight);
+    display.setFontChoice ("sixtyfour");
+    EXPECT_LT (display.getMainFont().getHeight(), PlaybackTimeDisplay::baseHeight) << "fitted to the width again";
 }
 
 TEST (PlaybackTimeDisplay, NarrowDisplayShrinksTheDigitsNeverBelowATenth)

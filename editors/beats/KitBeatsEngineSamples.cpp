@@ -1,0 +1,164 @@
+// The rows' sample layers in the stored state: the kits' layers as listed
+// (untouched), whether the rows now play other samples, and the
+// "drumSamples" lists that carry those through a project or an undo step.
+// Message thread; files are decoded before the engine lock.
+
+#include "editors/beats/KitBeatsEngine.h"
+
+#include "Common/JsonReaders.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Lock = juce::SpinLock::ScopedLockType;
+
+// One row's layers from the state: files kept when not empty, a layer without
+// files dropped, lowest minimum velocity first.
+std::vector<DrumLayerSpec> drumLayersFromVar (const juce::var& value)
+{
+    std::vector<DrumLayerSpec> layers;
+    if (const auto* list = value.getArray())
+        for (const auto& element : *list)
+        {
+            DrumLayerSpec layer;
+            const auto velocity = (float)Virodad::readJsonDouble (element, "minVelocity", 0.0);
+            layer.minVelocity = std::isfinite (velocity) ? juce::jlimit (0.0f, 1.0f, velocity) : 0.0f;
+            if (const auto* files = element.getProperty ("files", {}).getArray())
+                for (const auto& file : *files)
+                    if (file.isString() && file.toString().isNotEmpty())
+                        layer.files.push_back (file.toString());
+            if (!layer.files.empty())
+                layers.push_back (std::move (layer));
+        }
+    std::stable_sort (layers.begin(), layers.end(),
+                      [] (const DrumLayerSpec& a, const DrumLayerSpec& b) { return a.minVelocity < b.minVelocity; });
+    return layers;
+}
+
+const std::vector<DrumLayerSpec> noLayers;
+
+const std::vector<DrumLayerSpec>& layersAt (const std::vector<std::vector<DrumLayerSpec>>& lists, int row)
+{
+    return row >= 0 && row < (int)lists.size() ? lists[(size_t)row] : noLayers;
+}
+} // namespace
+
+void KitBeatsEngine::snapshotKitLayers()
+{
+    untouchedKitLayers.clear();
+    untouchedKitLayers.reserve (kits.size());
+    for (const auto& kit : kits)
+        untouchedKitLayers.push_back (kit.layers);
+}
+
+void KitBeatsEngine::takeUntouchedActiveLayers()
+{
+    untouchedActiveLayers =
+        activeKit >= 0 && activeKit < (int)untouchedKitLayers.size() ? untouchedKitLayers[(size_t)activeKit]
+                                                                      : std::vector<std::vector<DrumLayerSpec>>();
+    untouchedActiveLayers.resize ((size_t)numRows);
+}
+
+bool KitBeatsEngine::hasCustomDrumSamples() const
+{
+    const auto* kit = getActiveKitEntry();
+    if (kit == nullptr)
+        return false;
+    if (numRows != (int)untouchedActiveLayers.size())
+        return true;
+    for (int i = 0; i < numRows; ++i)
+        if (layersAt (kit->layers, i) != untouchedActiveLayers[(size_t)i])
+            return true;
+    return false;
+}
+
+juce::var KitBeatsEngine::drumSamplesJson() const
+{
+    const auto* kit = getActiveKitEntry();
+    juce::Array<juce::var> rows;
+    for (int i = 0; i < numRows; ++i)
+    {
+        juce::Array<juce::var> layers;
+        if (kit != nullptr)
+            for (const auto& spec : layersAt (kit->layers, i))
+            {
+                juce::Array<juce::var> files;
+                for (const auto& file : spec.files)
+                    files.add (file);
+                if (files.isEmpty())
+                    continue;
+                auto* layer = new juce::DynamicObject();
+                layer->setProperty ("minVelocity", spec.minVelocity);
+                layer->setProperty ("files", files);
+                layers.add (juce::var (layer));
+            }
+        rows.add (layers);
+    }
+    return rows;
+}
+
+void KitBeatsEngine::applyDrumSamples (const juce::var& value)
+{
+    const auto* array = value.getArray();
+    if (array == nullptr || getActiveKitEntry() == nullptr)
+        return;
+    std::vector<std::vector<DrumLayerSpec>> lists ((size_t)numRows);
+    for (int i = 0; i < std::min (numRows, array->size()); ++i)
+        lists[(size_t)i] = drumLayersFromVar (array->getReference (i));
+    applyLayerLists (std::move (lists));
+}
+
+void KitBeatsEngine::applyUntouchedLayers()
+{
+    if (getActiveKitEntry() == nullptr || !hasCustomDrumSamples())
+        return;
+    auto lists = untouchedActiveLayers;
+    lists.resize ((size_t)numRows);
+    applyLayerLists (std::move (lists));
+}
+
+void KitBeatsEngine::applyLayerLists (std::vector<std::vector<DrumLayerSpec>> lists)
+{
+    auto* kit = activeEntry();
+    if (kit == nullptr)
+        return;
+    // The kit's own layers already play: nothing to decode.
+    if ((int)kit->layers.size() == numRows && kit->drumNames.size() == numRows && kit->layers == lists)
+        return;
+
+    std::array<std::vector<DrumLayer>, rowCount> decoded;
+    for (int i = 0; i < numRows; ++i)
+        decoded[(size_t)i] = DrumSamples::decodeLayers (formats, kit->folder, lists[(size_t)i]);
+    {
+        const Lock lock (voiceLock);
+        for (int i = 0; i < numRows; ++i)
+        {
+            std::swap (rowLayers[(size_t)i].layers, decoded[(size_t)i]);
+            rowLayers[(size_t)i].roundRobin = 0;
+            for (auto& v : voices[(size_t)i])
+                v = {};
+        }
+    }
+    // `decoded` now holds the replaced layers, freed here after the lock.
+
+    const auto n = (size_t)numRows;
+    kit->drumFiles.clear();
+    for (const auto& list : lists)
+        kit->drumFiles.add (!list.empty() && !list.front().files.empty() ? list.front().files.front() : juce::String());
+    kit->layers = std::move (lists);
+    kit->drumNames.removeRange (numRows, kit->drumNames.size());
+    kit->categories.removeRange (numRows, kit->categories.size());
+    for (int i = kit->drumNames.size(); i < numRows; ++i)
+        kit->drumNames.add (rowInfo[(size_t)i].name);
+    for (int i = kit->categories.size(); i < numRows; ++i)
+        kit->categories.add (rowInfo[(size_t)i].category);
+    const auto oldNotes = kit->midiNotes.size();
+    kit->midiNotes.resize (n);
+    for (size_t i = oldNotes; i < n; ++i)
+        kit->midiNotes[i] = rowInfo[i].midiNote;
+    kit->volumes.resize (n, 0.8f);
+    for (auto* list : {&kit->pans, &kit->pitches, &kit->ambienceSends, &kit->delaySends})
+        list->resize (n, 0.0f);
+}

@@ -82,15 +82,15 @@ juce::var KitBeatsEngine::drumSamplesJson() const
     {
         juce::Array<juce::var> layers;
         if (kit != nullptr)
-            for (const auto& spec : layersAt (kit->layers, i))
+            for (const auto& kitLayer : layersAt (kit->layers, i))
             {
                 juce::Array<juce::var> files;
-                for (const auto& file : spec.files)
+                for (const auto& file : kitLayer.files)
                     files.add (file);
                 if (files.isEmpty())
                     continue;
                 auto* layer = new juce::DynamicObject();
-                layer->setProperty ("minVelocity", spec.minVelocity);
+                layer->setProperty ("minVelocity", kitLayer.minVelocity);
                 layer->setProperty ("files", files);
                 layers.add (juce::var (layer));
             }

@@ -41,7 +41,8 @@ std::vector<Shown> makeAnimatedEditors (CustomLookAndFeel& look)
             continue;
         s.picture = panel->getVisualizer();
         s.editor->setLookAndFeel (&look);
-        s.editor->setBounds (0, 0, s.editor->getPanelWidth(), 200);
+        // The height the editor gave itself, else a low rack's 200 px.
+        s.editor->setBounds (0, 0, s.editor->getPanelWidth(), s.editor->getHeight() > 0 ? s.editor->getHeight() : 200);
         s.editor->addToDesktop (0);
         s.editor->setVisible (true);
         out.push_back (std::move (s));

@@ -414,7 +414,7 @@ void paintReverb2Ribbon (juce::Graphics& g, juce::Rectangle<float> area, const R
     // Both curves in one path: three strokes a frame instead of six (the
     // rasteriser is most of a frame's cost).
     upper.addPath (lower);
-    strokeGlowPath (g, upper, accent, 1.0f);
+    strokeGlowPolyline (g, upper, accent, 1.0f);
 }
 
 // ---- bitcrusher ---------------------------------------------------------------------

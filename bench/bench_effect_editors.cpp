@@ -41,7 +41,10 @@ std::vector<Shown> makeAnimatedEditors (CustomLookAndFeel& look)
             continue;
         s.picture = panel->getVisualizer();
         s.editor->setLookAndFeel (&look);
-        s.editor->setBounds (0, 0, s.editor->getPanelWidth(), 200);
+        // A low rack's 200 px; the micro-shift's picture sits below two knob
+        // rows and has room only in its own 320 px.
+        const bool ownHeight = juce::String (row.typeId) == "microshift";
+        s.editor->setBounds (0, 0, s.editor->getPanelWidth(), ownHeight ? s.editor->getHeight() : 200);
         s.editor->addToDesktop (0);
         s.editor->setVisible (true);
         out.push_back (std::move (s));

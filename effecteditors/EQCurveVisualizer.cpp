@@ -361,11 +361,9 @@ void EQCurveVisualizer::drawListenRegion (juce::Graphics& g)
             g.drawLine (x, plot.getY() + 1.0f, x, plot.getBottom() - 1.0f, 1.5f);
 }
 
-void EQCurveVisualizer::drawCurves (juce::Graphics& g)
+void EQCurveVisualizer::drawStillCurves (juce::Graphics& g)
 {
     const auto plot = getPlotArea();
-    if (!pathsValid || plot != pathsPlot || sampleRate != pathsRate || !sameState (displayState, pathsState))
-        rebuildCurvePaths();
     const float y0 = plot.getCentreY();
     for (int i = 0; i < juce::jmin (displayState.numBands, maxBands); ++i)
     {
@@ -392,6 +390,81 @@ void EQCurveVisualizer::drawCurves (juce::Graphics& g)
     const auto total = ThemePalette::instance().accent.primary.withMultipliedSaturation (0.25f);
     Virodad::fillPathWithLevelGradient (g, sumArea, plot, y0, total);
     Virodad::strokeGlowPath (g, sumCurve, total, 1.0f);
+}
+
+void EQCurveVisualizer::findCurveLayerRuns()
+{
+    constexpr int tile = 32;
+    curveLayerRuns.clear();
+    const int w = curveLayer.getWidth(), h = curveLayer.getHeight();
+    const juce::Image::BitmapData pixels (curveLayer, juce::Image::BitmapData::readOnly);
+    auto holdsAnything = [&] (int x0, int y0)
+    {
+        for (int y = y0; y < juce::jmin (h, y0 + tile); ++y)
+        {
+            const auto* line = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+            for (int x = x0; x < juce::jmin (w, x0 + tile); ++x)
+                if (line[x].getAlpha() != 0)
+                    return true;
+        }
+        return false;
+    };
+    for (int y = 0; y < h; y += tile)
+        for (int x = 0; x < w;)
+        {
+            if (!holdsAnything (x, y))
+            {
+                x += tile;
+                continue;
+            }
+            const int start = x;
+            while (x < w && holdsAnything (x, y))
+                x += tile;
+            const juce::Rectangle<int> run (start, y, juce::jmin (x, w) - start, juce::jmin (tile, h - y));
+            curveLayerRuns.emplace_back (curveLayer.getClippedImage (run), run.getPosition());
+        }
+}
+
+void EQCurveVisualizer::drawCurves (juce::Graphics& g)
+{
+    const auto plot = getPlotArea();
+    if (!pathsValid || plot != pathsPlot || sampleRate != pathsRate || !sameState (displayState, pathsState))
+        rebuildCurvePaths();
+    // The glow may reach a pixel or two past the plot.
+    const auto area = plot.getSmallestIntegerContainer().expanded (3).getIntersection (getLocalBounds());
+    const float scale = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const CurveLayerKey key{area,          pathBuildCount,     hoveredBand,        draggedBand,
+                            selectedBand,  hoveredDynamicBand, draggedDynamicBand, juce::jmin (displayState.numBands, maxBands),
+                            ThemePalette::instance().generation, scale};
+    // Curves that change frame after frame (a drag) are drawn directly; once
+    // they held still for a frame they go into the layer.
+    if (!(key == curveLayerKey) || area.isEmpty())
+    {
+        curveLayerKey = key;
+        curveLayerRuns.clear();
+        curveLayerFilled = false;
+        drawStillCurves (g);
+    }
+    else if (!curveLayerFilled)
+    {
+        curveLayerFilled = true;
+        ++curveLayerRenders;
+        const int w = juce::roundToInt ((float) area.getWidth() * scale), h = juce::roundToInt ((float) area.getHeight() * scale);
+        if (curveLayer.getWidth() != w || curveLayer.getHeight() != h)
+            curveLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, w), juce::jmax (1, h), true, juce::SoftwareImageType());
+        else
+            curveLayer.clear (curveLayer.getBounds());
+        {
+            juce::Graphics lg (curveLayer);
+            lg.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+            drawStillCurves (lg);
+        }
+        findCurveLayerRuns();
+    }
+    for (const auto& [run, at] : curveLayerRuns)
+        g.drawImageTransformed (run, juce::AffineTransform::translation ((float) at.x, (float) at.y)
+                                         .scaled (1.0f / scale)
+                                         .translated ((float) area.getX(), (float) area.getY()));
     for (int i = 0; i < juce::jmin (displayState.numBands, maxBands); ++i)
     {
         const auto& b = displayState.bands[(size_t) i];

@@ -68,6 +68,7 @@ public:
     int getSelectedBand() const noexcept { return selectedBand; }
     int getSoloBand() const noexcept { return soloBand; }
     int getPathBuildCount() const noexcept { return pathBuildCount; }
+    int getCurveLayerRenderCount() const noexcept { return curveLayerRenders; }
     bool isDisplayFrozen() const noexcept { return freezeDisplay; }
     juce::String readoutText() const;
 
@@ -128,6 +129,26 @@ private:
     };
     std::array<LiveCurve, maxBands> liveCurves;
     int liveCurveBuildCount = 0;
+    // The bands' areas, the dynamic regions and the sum curve change only with
+    // the paths or the highlighted band: drawn once into a layer that each
+    // repaint blits under the live curves.
+    struct CurveLayerKey
+    {
+        juce::Rectangle<int> area;
+        int paths = -1, hovered = -1, dragged = -1, selected = -1, hoveredDynamic = -1, draggedDynamic = -1, bandCount = 0;
+        juce::uint64 palette = 0;
+        float scale = 0.0f;
+        bool operator== (const CurveLayerKey&) const = default;
+    } curveLayerKey;
+    juce::Image curveLayer;
+    // The layer's runs of tiles that hold anything, as views into it and their
+    // offsets in layer pixels: most of the plot is empty, and blending empty
+    // pixels was a third of a frame.
+    std::vector<std::pair<juce::Image, juce::Point<int>>> curveLayerRuns;
+    void findCurveLayerRuns();
+    bool curveLayerFilled = false;
+    int curveLayerRenders = 0;
+    void drawStillCurves (juce::Graphics& g);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EQCurveVisualizer)
 };

@@ -147,6 +147,7 @@ void AudioEditorPanel::addPresetBar (std::function<void (const juce::var&)> load
     addAndMakeVisible (*presetBar);
     // An "Init" preset, when listed, is what a new editor starts from.
     presetBar->loadSelectedPreset();
+    resized(); // the bar takes its row now, whatever size the panel already has
 }
 
 void AudioEditorPanel::refreshControlStates()

@@ -13,12 +13,23 @@ EditorVisualizer::EditorVisualizer (int tickHz) : Virodad::UiClockedTimer (this,
 
 void EditorVisualizer::tick()
 {
-    // The flags first: isShowing asks the window system on some platforms.
-    if (isDimmed() || !isVisible() || !isShowing())
+    if (isDimmed() || !onShownWindow())
         return;
     ++tickWork;
     if (advance())
         repaint();
+}
+
+bool EditorVisualizer::onShownWindow() const
+{
+    // Every component up to a window visible. Whether that window is
+    // minimised costs the window system a round trip, and the frame clock has
+    // asked it just before this tick (its owner-bound check).
+    const juce::Component* c = this;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return c->isVisible() && c->isOnDesktop();
 }
 
 bool EditorVisualizer::follow (float& shown, float target, float k, float threshold) noexcept

@@ -20,6 +20,9 @@ public:
     // only while the difference exceeds the threshold; true when it moved.
     static bool follow (float& shown, float target, float k, float threshold) noexcept;
 
+    // Visible up to a window on the desktop (not asking whether it is minimised).
+    bool onShownWindow() const;
+
     int getTickWorkCount() const noexcept { return tickWork; }
     int getPaintCount() const noexcept { return paints; }
 

@@ -174,6 +174,7 @@ void RecorderInternalEffect::wireEditor()
     e.onSliceMarkersChanged = [this] (juce::int64, const std::vector<int>&) { pullTakeEdits(); };
     e.onSampleGainCommitted = [this] (juce::int64, float) { pullTakeEdits(); };
     e.onPlaySample = [this] { playClicked(); };
+    e.onToolsRequested = [this] { toolsRequested(); };
     e.onCreateSampleClip = [this] (juce::int64, const juce::AudioBuffer<float>& buffer, double rate, const juce::String& name)
     {
         // An exported selection goes to the track as an excerpt.
@@ -321,6 +322,12 @@ void RecorderInternalEffect::applyEditorBackground()
     if (isMuted())
         colour = colour.withMultipliedSaturation (0.16f).withMultipliedBrightness (0.9f);
     sampleEditor.setViewBackground (colour);
+}
+
+void RecorderInternalEffect::toolsRequested()
+{
+    if (!toolsShown)
+        showTools (true);
 }
 
 void RecorderInternalEffect::showTools (bool shown)
@@ -615,15 +622,11 @@ void RecorderInternalEffect::paintOverChildren (juce::Graphics& g)
 
 void RecorderInternalEffect::resized()
 {
-    std::initializer_list<juce::Component*> all{&playButton, &stopButton, &recordButton, &loopButton, &modeBox,
-                                                &lengthBox,  &takeGrip,   &discardButton, &toolsButton, &sampleEditor};
-    for (auto* c : all)
-        c->setVisible (!collapsed);
     auto& tools = sampleEditor.getSidebarHost();
+    toolsFit = false;
     if (collapsed)
     {
-        tools.setVisible (false);
-        resizeHandle.setVisible (false);
+        refreshControlStates();
         return;
     }
     auto area = getLocalBounds();
@@ -661,8 +664,7 @@ void RecorderInternalEffect::resized()
         b->refreshIconImages();
 
     area.removeFromTop (std::min (4, area.getHeight()));
-    const bool toolsFit = toolsShown && area.getWidth() - 5 > 360;
-    tools.setVisible (toolsFit);
+    toolsFit = toolsShown && area.getWidth() - 5 > 360;
     if (toolsFit)
     {
         tools.setBounds (area.removeFromRight (Virodad::SampleEditorContainer::sidePanelWidth));
@@ -670,6 +672,16 @@ void RecorderInternalEffect::resized()
     }
     sampleEditor.setBounds (area);
     resizeHandle.setBounds (EffectResizeHandle::placeAt (getLocalBounds().withTrimmedTop (titleRow)));
-    resizeHandle.setVisible (!getLayoutFlag());
+    refreshControlStates();
     resizeHandle.toFront (false);
+}
+
+void RecorderInternalEffect::refreshControlStates()
+{
+    for (auto* c : std::initializer_list<juce::Component*>{&playButton, &stopButton, &recordButton, &loopButton,
+                                                           &modeBox, &lengthBox, &takeGrip, &discardButton,
+                                                           &toolsButton, &sampleEditor})
+        c->setVisible (!collapsed);
+    sampleEditor.getSidebarHost().setVisible (!collapsed && toolsShown && toolsFit);
+    resizeHandle.setVisible (!collapsed && !getLayoutFlag());
 }

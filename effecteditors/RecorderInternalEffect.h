@@ -78,6 +78,12 @@ public:
     const RecorderPanelLook& getLook() const noexcept { return look; }
     bool areToolsShown() const noexcept { return toolsShown; }
     void setExtraWidth (int width);
+    // Collapsed hides every child; expanded shows the row and the take view,
+    // the tools where they are shown and fit, the resize grip outside the
+    // detail view. Runs at the end of every layout pass.
+    void refreshControlStates();
+    // The sample editor asked for its tools: shown as the tools toggle shows them.
+    void toolsRequested();
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -117,7 +123,7 @@ private:
     Virodad::SampleEditorContainer sampleEditor;
     EffectResizeHandle resizeHandle;
 
-    bool toolsShown = false, armedShown = false, pauseShown = false;
+    bool toolsShown = false, toolsFit = false, armedShown = false, pauseShown = false;
     int seenGeneration = -1, seenPublication = 0;
     double fallbackTempo = 120.0;
     juce::Image playImage, pauseImage, recOff, recOn;

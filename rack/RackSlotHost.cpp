@@ -167,8 +167,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         // The panel's knobs (the sidebar's mix and pan named first) offer
         // and record automation of the slot's parameters.
         mapEffectMixPanKnobs (*own);
-        wireAutomationIntents (*editor, automationPrefix());
-        wiredKnobSignature = knobSignature (*editor); // the mix and pan knobs have their ids now
+        wireAudioPanelKnobs (*editor);
         editor->onMixChanged = [this] (float mix) {
             if (applyingViewModel)
                 return;
@@ -226,6 +225,9 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         cachedState = v.internalState;
         stateCached = true;
         editor->setState (v.internalState);
+        // A mode the state brings may name knobs or change their ids.
+        if (needsWiring (*editor, *editor))
+            wireAudioPanelKnobs (*editor);
     }
     editor->setMuted (v.muted);
     editor->setSoloed (v.soloed);
@@ -273,13 +275,17 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         };
         editor->onSlotSelected = [this] { sendIntent (makeSlotIntent<SelectSlotIntent> (getSlotRef())); };
     }
+    const auto midiPrefix = "midi_effect:" + juce::String (slotIndex) + ":";
     if (needsWiring (*editor, *editor))
-        wireAutomationIntents (*editor, "midi_effect:" + juce::String (slotIndex) + ":");
+        wireAutomationIntents (*editor, midiPrefix);
     if (!stateCached || !(cachedState == v.state))
     {
         cachedState = v.state;
         stateCached = true;
         editor->setState (v.state);
+        // A mode the state brings may name knobs or change their ids.
+        if (needsWiring (*editor, *editor))
+            wireAutomationIntents (*editor, midiPrefix);
     }
     editor->setSlotBypassed (v.bypassed);
     if (editor->isCollapsed() != v.collapsed)

@@ -170,6 +170,8 @@ private:
     // Every knob with a parameter id under the root offers and records
     // automation of prefix + id for this slot.
     void wireAutomationIntents (juce::Component& root, const juce::String& prefix);
+    // An audio panel's knobs under the slot's prefix; remembers their signature.
+    void wireAudioPanelKnobs (juce::Component& panelRoot);
 
     RackSlotKind kind;
     RackOwner owner;

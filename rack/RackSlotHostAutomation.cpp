@@ -48,6 +48,12 @@ bool RackSlotHost::needsWiring (const juce::Component& panelToWire, juce::Compon
     return differs;
 }
 
+void RackSlotHost::wireAudioPanelKnobs (juce::Component& panelRoot)
+{
+    wireAutomationIntents (panelRoot, automationPrefix());
+    wiredKnobSignature = knobSignature (panelRoot); // the mix and pan knobs have their ids now
+}
+
 void RackSlotHost::wireAutomationIntents (juce::Component& root, const juce::String& prefix)
 {
     // Each knob holds the host and the prefix; the slot is read at the call.

@@ -172,16 +172,30 @@ juce::Colour blendedButtonBorder (juce::Colour colour)
     return ThemePalette::instance().button.border.interpolatedWith (colour.withAlpha (1.0f), 0.5f);
 }
 
-void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
+namespace
+{
+void strokeGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width,
+                 juce::PathStrokeType::JointStyle joints, juce::PathStrokeType::EndCapStyle ends)
 {
     auto stroke = [&] (float w, juce::Colour c)
     {
         g.setColour (c);
-        g.strokePath (path, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (path, juce::PathStrokeType (w, joints, ends));
     };
     stroke (2.0f * width, colour.withAlpha (0.2f));
     stroke (width, colour.brighter (0.25f));
     stroke (0.5f * width, juce::Colours::white.withAlpha (0.7f));
+}
+} // namespace
+
+void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
+{
+    strokeGlow (g, path, colour, width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+}
+
+void strokeGlowPolyline (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
+{
+    strokeGlow (g, path, colour, width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 }
 
 void fillPathWithFadeGradient (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> bounds,

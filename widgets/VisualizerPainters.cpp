@@ -414,7 +414,7 @@ void paintReverb2Ribbon (juce::Graphics& g, juce::Rectangle<float> area, const R
     // Both curves in one path: three strokes a frame instead of six (the
     // rasteriser is most of a frame's cost).
     upper.addPath (lower);
-    strokeGlowPath (g, upper, accent, 1.0f);
+    strokeGlowPolyline (g, upper, accent, 1.0f);
 }
 
 // ---- bitcrusher ---------------------------------------------------------------------
@@ -506,20 +506,21 @@ void paintBitcrusherDisplay (juce::Graphics& g, juce::Rectangle<float> area, flo
                 juce::Justification::centredLeft, true);
 }
 
-void paintMicroShiftNode (juce::Graphics& g, juce::Point<float> position, float detune, float amount, float mix,
-                          juce::Colour colour)
+void microShiftLabels (juce::Graphics& g, juce::Rectangle<float> area, MicroShiftLabelCache& cache)
 {
-    const float strength = juce::jlimit (0.0f, 1.0f, (0.65f * amount + 0.35f) * mix);
-    const float angle = 0.8f * juce::jlimit (-1.0f, 1.0f, detune / 30.0f);
-    const float halo = 3.0f * amount + 4.0f;
-    g.setColour (colour.withAlpha (0.22f * strength));
-    g.fillEllipse (position.x - halo, position.y - halo, 2.0f * halo, 2.0f * halo);
-    const float half = (12.0f * amount + 10.0f) / 2.0f;
-    g.setColour (colour.withAlpha (strength));
-    g.drawLine (position.x - std::cos (angle) * half, position.y + std::sin (angle) * half,
-                position.x + std::cos (angle) * half, position.y - std::sin (angle) * half, 0.8f * amount + 1.6f);
-    g.setColour (colour);
-    g.fillEllipse (position.x - 1.7f, position.y - 1.7f, 3.4f, 3.4f);
+    if (cache.builds == 0 || cache.area != area)
+    {
+        static const juce::Font font (9.0f);
+        const float top = area.getBottom() - 11.0f;
+        cache.glyphs.clear();
+        cache.glyphs.addFittedText (font, "L", area.getX(), top, 12.0f, 10.0f, juce::Justification::centredLeft, 1);
+        cache.glyphs.addFittedText (font, "R", area.getRight() - 12.0f, top, 12.0f, 10.0f,
+                                    juce::Justification::centredRight, 1);
+        cache.area = area;
+        ++cache.builds;
+    }
+    g.setColour (juce::Colour (0xff606066));
+    cache.glyphs.draw (g);
 }
 
 void paintNewsHeadlineText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,

@@ -66,8 +66,16 @@ struct BitcrusherView
 void bitcrusherLevels (float bits, float& levels, float& noiseScale) noexcept;
 void paintBitcrusherDisplay (juce::Graphics& g, juce::Rectangle<float> area, float centreY, const BitcrusherView& v);
 
-void paintMicroShiftNode (juce::Graphics& g, juce::Point<float> position, float detune, float amount, float mix,
-                          juce::Colour colour);
+// The micro-shift picture's "L" and "R" glyphs, laid out for one area.
+struct MicroShiftLabelCache
+{
+    juce::Rectangle<float> area;
+    juce::GlyphArrangement glyphs;
+    int builds = 0; // how often the glyphs were laid out
+};
+// "L" and "R" in the bottom corners of the area (a 12 x 10 box whose top is
+// 11 px above the bottom); the glyphs are laid out again only when the area moved.
+void microShiftLabels (juce::Graphics& g, juce::Rectangle<float> area, MicroShiftLabelCache& cache);
 
 void paintNewsHeadlineText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                             juce::Colour background, juce::Justification justification, bool highlighted);

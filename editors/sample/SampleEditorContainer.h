@@ -117,6 +117,8 @@ public:
     // The file menu offers "New (clear)" only while this is set.
     std::function<void()> onClearRequested;
     std::function<void()> onPlaySample;
+    // A host that keeps the operations panel beside the editor shows it when asked.
+    std::function<void()> onToolsRequested;
     std::function<void (const juce::String& label, std::function<void()> step)> onRunUndoableEdit;
     std::function<double()> projectTempoProvider;
     std::function<int()> beatsPerBarProvider;

@@ -42,7 +42,7 @@ ActionRecorder::ActionRecorder (StateStore& storeToUse) : store (storeToUse) {}
 ActionRecorder::~ActionRecorder()
 {
     stopRecording();
-    stopWriterThread();
+    stopWorker();
 }
 
 juce::File ActionRecorder::getWorkingFileFor (const juce::File& target)
@@ -139,7 +139,7 @@ bool ActionRecorder::stopRecording()
         store.unsubscribeFromActions (subscriptionToken);
         subscriptionToken = 0;
     }
-    stopWriterThread();
+    stopWorker();
 
     const auto saved = saveToFile (recordingFile);
     // On a failed save the working file keeps the trace as the writer last wrote it.
@@ -278,7 +278,7 @@ void ActionRecorder::startWriter()
     writer = std::thread ([this] { runWriter(); });
 }
 
-void ActionRecorder::stopWriterThread()
+void ActionRecorder::stopWorker()
 {
     if (!writer.joinable())
         return;

@@ -83,7 +83,7 @@ public:
 
 private:
     void startWriter();
-    void stopWriterThread();
+    void stopWorker();
     void runWriter();
 
     StateStore& store;

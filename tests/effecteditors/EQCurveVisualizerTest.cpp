@@ -205,3 +205,81 @@ TEST (EQCurveVisualizer, LiveDynamicCurvesFollowTheAppliedGainOnly)
     EXPECT_FALSE (g.graph.setLiveDynamicGain (9, 1.0f));
     EXPECT_FALSE (g.graph.setLiveDynamicGain (-1, 1.0f));
 }
+
+// The bands' areas, the dynamic regions and the sum curve come from one layer
+// that a moving spectrum or moving live curves leave as it is; after a band
+// edit, another highlighted band, a new size or a new theme they are drawn
+// directly once, then into the layer again (a drag never fills one a frame).
+TEST (EQCurveVisualizer, StillCurvesComeFromALayerDrawnOnlyWhenTheyChange)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto s = EQCurveState::makeInitial();
+    s.bands[1].dynOn = true;
+    s.bands[1].gain = -3.0f;
+    Graph g (s);
+    g.graph.setSize (1189, 300);
+    g.graph.setSampleRate (48000.0);
+    juce::Image image (juce::Image::ARGB, 1189, 300, true);
+    std::array<float, 96> bins{};
+    auto paint = [&] (int frame)
+    {
+        for (size_t k = 0; k < bins.size(); ++k)
+            bins[k] = 0.5f + 0.3f * std::sin ((float) k * 0.2f + (float) frame * 0.1f);
+        g.graph.updateSpectrum (bins.data(), true);
+        g.graph.setLiveDynamicGain (1, -1.0f - 0.1f * (float) frame);
+        image.clear (image.getBounds());
+        juce::Graphics gr (image);
+        g.graph.paintEntireComponent (gr, false);
+    };
+    // The same frame again (the spectrum smooths at each update).
+    auto repaintOnly = [&]
+    {
+        image.clear (image.getBounds());
+        juce::Graphics gr (image);
+        g.graph.paintEntireComponent (gr, false);
+    };
+    paint (0);
+    EXPECT_EQ (g.graph.getCurveLayerRenderCount(), 0) << "drawn directly at first";
+    paint (1);
+    ASSERT_EQ (g.graph.getCurveLayerRenderCount(), 1);
+    for (int frame = 1; frame < 6; ++frame)
+        paint (frame);
+    EXPECT_EQ (g.graph.getCurveLayerRenderCount(), 1) << "spectrum and live curves move over the layer";
+    EXPECT_TRUE (g.graph.hasLiveDynamicCurve (1));
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    auto edited = s;
+    edited.bands[2].gain = 5.0f;
+    for (const auto& c : {Change{"a band's gain", [&] { g.graph.setState (edited, edited); }},
+                          Change{"another band selected", [&] { g.graph.selectBand (2); }},
+                          Change{"a new size", [&] { g.graph.setSize (1189, 280); }},
+                          Change{"a new theme", [] { ThemePalette::resetToDefaultsForTesting(); }}})
+    {
+        const int before = g.graph.getCurveLayerRenderCount();
+        c.apply();
+        const auto direct = (paint (7), image.createCopy());
+        EXPECT_EQ (g.graph.getCurveLayerRenderCount(), before) << c.name << ": drawn directly";
+        const auto layered = (repaintOnly(), image.createCopy());
+        EXPECT_EQ (g.graph.getCurveLayerRenderCount(), before + 1) << c.name;
+        paint (8);
+        EXPECT_EQ (g.graph.getCurveLayerRenderCount(), before + 1) << c.name << ", then still";
+        // The same frame through the layer looks as drawn directly, but for
+        // the rounding of blending twice (a few levels where curves overlap).
+        int off = 0;
+        for (int y = 0; y < direct.getHeight(); y += 2)
+            for (int x = 0; x < direct.getWidth(); x += 2)
+            {
+                const auto a = direct.getPixelAt (x, y), b = layered.getPixelAt (x, y);
+                const auto apart = [] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > 8; };
+                off += apart (a.getRed(), b.getRed()) || apart (a.getGreen(), b.getGreen()) || apart (a.getBlue(), b.getBlue())
+                               || apart (a.getAlpha(), b.getAlpha())
+                           ? 1
+                           : 0;
+            }
+        EXPECT_EQ (off, 0) << c.name;
+    }
+}

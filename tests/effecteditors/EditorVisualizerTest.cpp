@@ -247,6 +247,15 @@ TEST (EditorVisualizers, NoTickWorkWhileHiddenOrMuted)
     editor.setCollapsed (true);
     v.tick();
     EXPECT_EQ (v.getTickWorkCount(), 1);
+    editor.setCollapsed (false);
+    v.tick();
+    EXPECT_EQ (v.getTickWorkCount(), 2);
+    editor.setVisible (false); // the window itself hidden
+    v.tick();
+    EXPECT_EQ (v.getTickWorkCount(), 2);
+    editor.setVisible (true);
     editor.removeFromDesktop();
+    v.tick();
+    EXPECT_EQ (v.getTickWorkCount(), 2) << "off the desktop";
 }
 } // namespace

@@ -468,3 +468,53 @@ TEST (RecorderEditor, ADroppedFileOrAPastedBufferBecomesTheTake)
     Virodad::statusHintHandler() = nullptr;
     EXPECT_EQ (hints, juce::StringArray ("Pitch edits moved"));
 }
+
+// The take view's request for its tools shows them as the toggle does (and
+// never hides them); the visibility rules rerun on every layout: collapsed
+// hides all, tools only where shown and wide enough, the resize grip
+// outside the detail view.
+TEST (RecorderEditor, TheTakeViewAsksForItsToolsAndEachLayoutAppliesTheRules)
+{
+    Bound b;
+    auto& panel = b.panel;
+    auto& tools = panel.getSampleEditor().getSidebarHost();
+    EffectResizeHandle* grip = nullptr;
+    for (auto* child : panel.getChildren())
+        if (auto* g = dynamic_cast<EffectResizeHandle*> (child))
+            grip = g;
+    ASSERT_NE (grip, nullptr);
+    ASSERT_FALSE (panel.areToolsShown());
+    ASSERT_TRUE (panel.getSampleEditor().onToolsRequested);
+    panel.getSampleEditor().onToolsRequested();
+    EXPECT_TRUE (panel.areToolsShown());
+    EXPECT_TRUE (tools.isVisible());
+    panel.getSampleEditor().onToolsRequested();
+    EXPECT_TRUE (panel.areToolsShown()) << "a second request keeps them";
+
+    struct Case
+    {
+        const char* name;
+        bool collapsed, detailView;
+        int width;
+        bool row, tools, grip;
+    };
+    const int wide = panel.getWidth();
+    for (const auto& c : {Case{"expanded", false, false, wide, true, true, true},
+                          Case{"detail view", false, true, wide, true, true, false},
+                          Case{"too narrow for the tools", false, false, 300, true, false, true},
+                          Case{"collapsed", true, false, ModulatableSlotComponent::getCollapsedWidth(), false, false, false},
+                          Case{"expanded again", false, false, wide, true, true, true}})
+    {
+        SCOPED_TRACE (c.name);
+        panel.setCollapsed (c.collapsed);
+        panel.setLayoutFlag (c.detailView);
+        panel.setBounds (0, 0, c.width, RecorderInternalEffect::panelHeight + 1);
+        panel.setBounds (0, 0, c.width, RecorderInternalEffect::panelHeight);
+        for (juce::Component* row : std::initializer_list<juce::Component*>{
+                 &panel.getPlayButton(), &panel.getRecordButton(), &panel.getModeBox(), &panel.getLengthBox(),
+                 &panel.getTakeGrip(), &panel.getDiscardButton(), &panel.getToolsButton(), &panel.getSampleEditor()})
+            EXPECT_EQ (row->isVisible(), c.row);
+        EXPECT_EQ (tools.isVisible(), c.tools);
+        EXPECT_EQ (grip->isVisible(), c.grip);
+    }
+}

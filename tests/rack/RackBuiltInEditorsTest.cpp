@@ -523,3 +523,68 @@ TEST (RackBuiltInEditors, PanelKnobsOfferAndRecordTheirSlotsAutomation)
     chain.setViewModel (restored);
     EXPECT_TRUE (intentsOf<RecordAutomationIntent> (sent).empty());
 }
+
+namespace
+{
+MappedKnob* knobWithId (juce::Component& root, const juce::String& id)
+{
+    if (auto* knob = dynamic_cast<MappedKnob*> (&root); knob != nullptr && knob->parameterId == id)
+        return knob;
+    for (auto* child : root.getChildren())
+        if (auto* found = knobWithId (*child, id))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+// A stored state that switches a panel's mode names knobs or changes their
+// ids; the knobs offer and test for the new ids on that same refresh, not
+// on the one after it.
+TEST (RackBuiltInEditors, AModeTheStateBringsIsWiredOnTheSameRefresh)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    CustomLookAndFeel look;
+    RackChainComponent chain;
+    chain.setLookAndFeel (&look);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    std::vector<juce::String> asked;
+    chain.hasAutomationFor = [&] (const RackOwner&, const juce::String& id) {
+        asked.push_back (id);
+        return false;
+    };
+    chain.setSize (2400, 260);
+    auto v = trackWithBuiltIns ({"overdrive", "reverb2"}, {"midi_arpeggiator"});
+    v.audioSlots[1].internalState = juce::JSON::parse (R"({"mode": 0})");
+    v.midiSlots[0].state = juce::JSON::parse (R"({"tempoSync": false})");
+    chain.setViewModel (v);
+    chain.resized();
+    auto* reverb = hostOf (chain, RackSlotKind::AudioEffect, 1);
+    auto* arp = hostOf (chain, RackSlotKind::MidiEffect, 0);
+    ASSERT_TRUE (reverb != nullptr && reverb->getPanel() != nullptr && arp != nullptr && arp->getPanel() != nullptr);
+    ASSERT_EQ (knobWithId (*reverb->getPanel(), "jpLow"), nullptr) << "no such slot in the first mode";
+    ASSERT_NE (knobWithId (*arp->getPanel(), "rateMs"), nullptr);
+
+    auto next = v;
+    next.audioSlots[1].internalState = juce::JSON::parse (R"({"mode": 1})");
+    next.midiSlots[0].state = juce::JSON::parse (R"({"tempoSync": true})");
+    chain.setViewModel (next);
+
+    auto* low = knobWithId (*reverb->getPanel(), "jpLow");
+    ASSERT_NE (low, nullptr);
+    ASSERT_TRUE (low->onAddTrackAutomation) << "a knob the new mode names is wired at once";
+    sent.clear();
+    low->onAddTrackAutomation (low->parameterId);
+    auto lanes = intentsOf<AddAutomationIntent> (sent);
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].parameterId, "effect:1:jpLow");
+
+    auto* rate = knobWithId (*arp->getPanel(), "syncDivision");
+    ASSERT_NE (rate, nullptr);
+    ASSERT_TRUE (rate->hasAutomation);
+    asked.clear();
+    rate->hasAutomation();
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0], "midi_effect:0:syncDivision") << "the lane test names the knob's new id";
+}

@@ -152,3 +152,49 @@ TEST (RackRuntimeReadings, SlotsCarryTheirAutomatedMixPanAndTheLimitersGain)
     EXPECT_FLOAT_EQ (rt.effectSlots[1].modulatedPan, 0.75f);
     EXPECT_FLOAT_EQ (rt.effectSlots[1].currentGain, 1.0f);
 }
+
+// The gain and pan the render applied to a track's instrument (0 dB and 25 %
+// left here, the stored -6 dB and centre differing) reach the instrument
+// slot's knobs through the readings and the presenter, the way the shell
+// refreshes the rack; a track the engine never rendered marks nothing.
+TEST (RackRuntimeReadings, TheInstrumentSlotMarksTheGainAndPanTheRenderApplied)
+{
+    VirodadTest::prepareDesktopForWindows();
+    HostAudioProcessor engine;
+    ASSERT_NE (engine.getTrack (0), nullptr);
+    VirodadStore::AppState state;
+    VirodadStore::TrackState track;
+    track.trackId = 3;
+    track.instrumentPluginPath = "/plugins/Lead.vst3";
+    track.instrumentOutputGainDb = -6.0f;
+    track.instrumentOutputPan = 0.0f;
+    state.tracks.edit().push_back (track);
+    Virodad::RackRuntimeReadings readings (engine);
+    readings.storedTrack = [&] (int t) { return t == 0 ? &state.tracks.get()[0] : nullptr; };
+    Virodad::Rack::RackPresenter::Dependencies d;
+    d.getState = [&]() -> const VirodadStore::AppState& { return state; };
+    d.runtime = &readings;
+    Virodad::Rack::RackPresenter presenter (std::move (d));
+    presenter.selectTrack (0);
+    Virodad::Rack::RackChainComponent chain;
+    chain.setSize (900, 300);
+
+    auto instrumentHost = [&]() -> Virodad::Rack::RackSlotHost* {
+        for (int h = 0; h < chain.getHostCount(); ++h)
+            if (chain.getHost (h)->getKind() == Virodad::Rack::RackSlotKind::Instrument)
+                return chain.getHost (h);
+        return nullptr;
+    };
+    chain.setViewModel (presenter.buildViewModel());
+    ASSERT_NE (instrumentHost(), nullptr);
+    EXPECT_LT (instrumentHost()->sidebar.mixKnob.getPendingProportion(), 0.0f) << "nothing rendered yet";
+    EXPECT_LT (instrumentHost()->sidebar.panKnob.getPendingProportion(), 0.0f);
+
+    engine.getTrack (0)->reportedInstrumentGain.store (60.0f / 80.0f); // 0 dB over -60..20
+    engine.getTrack (0)->reportedInstrumentPan.store (0.25f);
+    chain.setViewModel (presenter.buildViewModel());
+    auto* host = instrumentHost();
+    ASSERT_NE (host, nullptr);
+    EXPECT_NEAR (host->sidebar.mixKnob.getPendingProportion(), 24.0f / 36.0f, 1e-3f); // the knob spans -24..12 dB
+    EXPECT_NEAR (host->sidebar.panKnob.getPendingProportion(), 0.25f, 1e-3f);
+}

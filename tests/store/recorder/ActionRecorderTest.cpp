@@ -354,3 +354,23 @@ TEST (AutoRecordTest, VariableValues)
         EXPECT_EQ (VirodadStore::isAutoRecordRequested (c.value), c.requested) << c.value.value_or ("<unset>");
 }
 } // namespace
+
+// Stopping wakes the waiting worker and joins it; a stop without a started
+// worker does nothing, and the next recording starts a worker of its own
+// that writes its working file again.
+TEST_F (ActionRecorderTest, AStoppedWorkerStartsAgainForTheNextRecording)
+{
+    ActionRecorder recorder (store);
+    EXPECT_FALSE (recorder.stopRecording()) << "nothing ran";
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto target = folder.getChildFile ("trace" + juce::String (round) + ".json");
+        ASSERT_TRUE (recorder.startRecording (target));
+        store.dispatch (bpm (100.0 + round));
+        EXPECT_EQ (waitForEntries (ActionRecorder::getWorkingFileFor (target), 2), 2) << "the worker runs";
+        ASSERT_TRUE (recorder.stopRecording());
+        EXPECT_FALSE (recorder.isRecording());
+        EXPECT_EQ ((int) readTrace (target)["actionCount"], 2);
+    }
+}

@@ -155,7 +155,11 @@ TEST_F (BeatsSyncFixture, SyncThenCaptureGivesTheKitBack)
     const auto& c = captured.tracks[0];
     EXPECT_EQ (c.type, TrackState::Type::Drums);
     EXPECT_EQ (c.beatsKitName, "909 kit");
-    EXPECT_TRUE (Virodad::varDeepEquals (c.beatsEngineState, engineState)) << juce::JSON::toString (c.beatsEngineState);
+    // Two rows over the kit's three drums: the state carries the rows' own layers as well.
+    auto expected = engineState.clone();
+    expected.getDynamicObject()->setProperty ("drumSamples", juce::JSON::parse (
+        R"([[{"minVelocity": 0.0, "files": ["d0.wav"]}], [{"minVelocity": 0.0, "files": ["d1.wav"]}]])"));
+    EXPECT_TRUE (Virodad::varDeepEquals (c.beatsEngineState, expected)) << juce::JSON::toString (c.beatsEngineState);
 
     // Applying the captured state again changes nothing.
     state.tracks[0].beatsKitName = c.beatsKitName;

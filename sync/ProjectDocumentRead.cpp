@@ -56,7 +56,7 @@ juce::var pluginStatesByPosition (const juce::var& root, const juce::var& plugin
             moved->setProperty (property.name, property.value);
     for (int position = 0; position < count; ++position)
     {
-        const juce::Identifier key (juce::String (stored[(size_t)position]));
+        const juce::Identifier key {juce::String (stored[(size_t)position])};
         if (object->hasProperty (key))
             moved->setProperty (juce::String (position), object->getProperty (key));
     }

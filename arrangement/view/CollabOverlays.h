@@ -5,6 +5,8 @@
 // shell, which reads them from the session; the arrangement knows nothing of
 // the session itself.
 
+#include "Common/CollabOverlayValues.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -12,28 +14,8 @@
 
 namespace Virodad::Arrangement
 {
-struct RemoteCursor
-{
-    juce::String displayName;
-    juce::Colour colour;
-    bool hasCursor = false;
-    double cursorBeat = 0.0;
-    int cursorTrack = -1;
-    bool hasPlayhead = false;
-    double playheadBeat = 0.0;
-    bool operator== (const RemoteCursor&) const = default;
-};
-
-struct LockOverlay
-{
-    juce::Colour colour;
-    bool mine = false; // held by this client's connection
-    int trackIndex = -1;
-    bool isClip = false;
-    double clipStartBeat = 0.0, clipLengthBeats = 0.0; // zero for a track lock
-    juce::int64 clipId = 0;
-    bool operator== (const LockOverlay&) const = default;
-};
+using RemoteCursor = Virodad::RemoteCursor;
+using LockOverlay = Virodad::LockOverlay;
 
 // One drawn mark in the lanes' coordinates.
 struct OverlayMark

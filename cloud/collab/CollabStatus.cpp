@@ -62,7 +62,7 @@ std::vector<RemoteCursor> remoteCursors (const std::vector<Peer>& peers, const s
         if (found == presenceByConn.end())
             continue;
         RemoteCursor c;
-        c.name = peer.email.isNotEmpty() ? peer.email.upToFirstOccurrenceOf ("@", false, false) : peer.userId;
+        c.displayName = peer.email.isNotEmpty() ? peer.email.upToFirstOccurrenceOf ("@", false, false) : peer.userId;
         c.colour = parseCollabColour (peer.color);
         const auto& data = found->second;
         if (const auto cursor = data.getProperty ("cursor", {}); cursor.isObject())
@@ -98,8 +98,8 @@ std::vector<LockOverlay> lockOverlays (const std::vector<Lock>& locks, const juc
                 continue;
             o.isClip = true;
             o.trackIndex = clip->second.trackIndex;
-            o.clipStart = clip->second.startBeat;
-            o.clipLength = clip->second.lengthBeats;
+            o.clipStartBeat = clip->second.startBeat;
+            o.clipLengthBeats = clip->second.lengthBeats;
         }
         else if (lock.scope.startsWith ("track/"))
             o.trackIndex = lock.scope.substring (6).getIntValue();

@@ -4,6 +4,7 @@
 // line, the cloud badge state, the collaborators' pointers and the lock
 // overlays, and the two colour rules for people.
 
+#include "Common/CollabOverlayValues.h"
 #include "cloud/collab/CollabTypes.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -27,26 +28,9 @@ juce::String collabStatusLine (ConnectionState state, bool sessionActive, int pe
 // 0 not a cloud project, 1 live and settled, 2 live with unsynced work, 3 not connected.
 int cloudBadgeState (bool isCloudProject, bool sessionActive, ConnectionState state, bool unsyncedWork);
 
-struct RemoteCursor
-{
-    juce::String name;
-    juce::Colour colour;
-    bool hasCursor = false;
-    double cursorBeat = 0.0;
-    int cursorTrack = -1;
-    bool hasPlayhead = false;
-    double playheadBeat = 0.0;
-};
+using RemoteCursor = Virodad::RemoteCursor;
 std::vector<RemoteCursor> remoteCursors (const std::vector<Peer>& peers, const std::map<juce::String, juce::var>& presenceByConn);
 
-struct LockOverlay
-{
-    juce::Colour colour;
-    bool mine = false;
-    int trackIndex = -1;
-    bool isClip = false;
-    double clipStart = 0.0, clipLength = 0.0;
-    juce::int64 clipId = 0;
-};
+using LockOverlay = Virodad::LockOverlay;
 std::vector<LockOverlay> lockOverlays (const std::vector<Lock>& locks, const juce::String& ownConnId, const VirodadStore::AppState& state);
 } // namespace VirodadCollab

@@ -49,9 +49,9 @@ TEST (CollabStatus, CursorsAndLockOverlays)
     presence["c4"] = empty;
     const auto cursors = remoteCursors (peers, presence);
     ASSERT_EQ (cursors.size(), 2u);
-    EXPECT_EQ (cursors[0].name, "ann");
+    EXPECT_EQ (cursors[0].displayName, "ann");
     EXPECT_EQ (cursors[0].cursorTrack, 2);
-    EXPECT_EQ (cursors[1].name, "u3");
+    EXPECT_EQ (cursors[1].displayName, "u3");
     EXPECT_TRUE (cursors[1].hasPlayhead);
     EXPECT_EQ (cursors[1].colour, juce::Colours::grey);
 
@@ -63,7 +63,7 @@ TEST (CollabStatus, CursorsAndLockOverlays)
     EXPECT_TRUE (overlays[0].mine);
     EXPECT_TRUE (overlays[0].isClip);
     EXPECT_EQ (overlays[0].trackIndex, 1);
-    EXPECT_DOUBLE_EQ (overlays[0].clipStart, 0.0);
+    EXPECT_DOUBLE_EQ (overlays[0].clipStartBeat, 0.0);
     EXPECT_FALSE (overlays[1].isClip);
     EXPECT_EQ (overlays[1].trackIndex, 1);
 }

@@ -33,9 +33,29 @@ using VirodadTest::pumpMessagesUntil;
 
 constexpr float centre = 0.70710678f;
 
+// The cloud's REST and collaboration fakes, with the program pointed at them
+// for as long as they live.
+struct CloudServers
+{
+    CloudServers() { setenv ("TAVLUNE_CLOUD_BASE_URL", rest.baseUrl().toRawUTF8(), 1); }
+    ~CloudServers() { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
+
+    VirodadTest::FakeCloudStore cloud;
+    VirodadTest::FakeCloudServer rest{cloud.handler()};
+    VirodadTest::FakeCollabServer collab;
+};
+
 class ShellControlCommands : public VirodadTest::ShellHomeFixture
 {
 protected:
+    // A test-mode shell whose collaboration sockets reach the fake as the owner.
+    void restartShellAsOwnerOn (CloudServers& servers)
+    {
+        shell.reset();
+        shell = VirodadTest::makeShell (engine, devices, true);
+        shell->collabSocketFactory = servers.collab.factory ("owner", "owner");
+    }
+
     HostAudioProcessor engine;
     juce::AudioDeviceManager devices;
     std::unique_ptr<AppShell> shell;
@@ -237,17 +257,10 @@ TEST_F (ShellControlCommands, CloudCommandsSignInOnlyInTestModeAndReportTheDocum
 // through the project loader.
 TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
 {
-    VirodadTest::FakeCloudStore cloud;
-    VirodadTest::FakeCloudServer rest{cloud.handler()};
-    VirodadTest::FakeCollabServer collab;
-    setenv ("TAVLUNE_CLOUD_BASE_URL", rest.baseUrl().toRawUTF8(), 1);
-    struct Unset
-    {
-        ~Unset() { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
-    } unset;
-    shell.reset();
-    shell = VirodadTest::makeShell (engine, devices, true);
-    shell->collabSocketFactory = collab.factory ("owner", "owner");
+    CloudServers servers;
+    auto& collab = servers.collab;
+    auto& rest = servers.rest;
+    restartShellAsOwnerOn (servers);
     const auto run = [this] (const juce::String& method, const juce::String& json = "{}") {
         return shell->executeControlCommand (method, juce::JSON::parse (json));
     };
@@ -301,17 +314,8 @@ TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
 // store's history back.
 TEST_F (ShellControlCommands, UndoInALiveSessionStepsTheSessionsHistory)
 {
-    VirodadTest::FakeCloudStore cloud;
-    VirodadTest::FakeCloudServer rest{cloud.handler()};
-    VirodadTest::FakeCollabServer collab;
-    setenv ("TAVLUNE_CLOUD_BASE_URL", rest.baseUrl().toRawUTF8(), 1);
-    struct Unset
-    {
-        ~Unset() { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
-    } unset;
-    shell.reset();
-    shell = VirodadTest::makeShell (engine, devices, true);
-    shell->collabSocketFactory = collab.factory ("owner", "owner");
+    CloudServers servers;
+    restartShellAsOwnerOn (servers);
     const auto run = [this] (const juce::String& method, const juce::String& json = "{}") {
         return shell->executeControlCommand (method, juce::JSON::parse (json));
     };

@@ -308,7 +308,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
             {
                 g.setColour (C::keyLabel);
                 g.setFont (smallUiFont().withHeight (std::min ((float)h + 2.0f, 11.0f)));
-                g.drawText ("C" + juce::String (p / 12 - 2), kx + blackKeyWidth, top - 2, keyboardWidth - blackKeyWidth - 4,
+                g.drawText (NoteNaming::noteName (p), kx + blackKeyWidth, top - 2, keyboardWidth - blackKeyWidth - 4,
                             h + 3, juce::Justification::centredRight, false);
             }
         }

@@ -6,6 +6,8 @@
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 
+#include "widgets/NoteNaming.h"
+
 #include <gtest/gtest.h>
 
 using VirodadTest::note;
@@ -443,6 +445,29 @@ TEST_F (RollFixture, VelocityLinesAreBlackInTheDarkAppearanceAndWhiteInTheLight)
         EXPECT_EQ (pixel (onBody), body);
     }
     Virodad::setDarkColourMode (true);
+}
+
+// The keyboard's C labels are note names: they follow the "Display middle C
+// as" choice, as the notes' own names and the note properties do.
+TEST_F (RollFixture, TheKeyboardsCLabelsFollowTheOctaveNumbering)
+{
+    const juce::Rectangle<int> label (0, roll.rowTop (60) - 3, PianoRollComponent::keyboardWidth, roll.rowTop (59) - roll.rowTop (60) + 6);
+    std::vector<juce::Image> painted;
+    for (const char* numbering : {"C3", "C5", "C3"})
+    {
+        Virodad::NoteNaming::setOctaveNumbering (numbering);
+        painted.push_back (paintRoll (roll, label));
+    }
+    Virodad::NoteNaming::setOctaveNumbering ("C4");
+    auto same = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_FALSE (same (painted[0], painted[1])) << "middle C reads C3 in one and C5 in the other";
+    EXPECT_TRUE (same (painted[0], painted[2]));
 }
 
 TEST (PianoRollGolden, AClipWithGridKeysSelectionAndGhosts)

@@ -125,7 +125,7 @@ void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
             return;
         const auto& entry = entries[static_cast<size_t> (presetIndex)];
         auto device = presetStateForDevice (readPresetFile (juce::File (entry.file)));
-        if (!device.isObject())
+        if (device.getDynamicObject() == nullptr)
             return;
         device = device.clone();
         device.getDynamicObject()->setProperty ("presetName", entry.name);

@@ -110,9 +110,8 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.selectRoutingTrack = selectTrack;
     hooks.selectRoutingMaster = [sh] { sh->setRackShowsMaster (true); };
     // A hosted instrument's extra output buses, as the engine last read them from the plug-in.
-    hooks.auxOutputs = [&engine, s] (juce::int64 trackId) {
+    hooks.queryAuxOutputs = [&engine] (int index) {
         std::vector<RoutingEditRules::AuxOutputInfo> outputs;
-        const int index = s->getState().findTrackIndex (trackId);
         auto* track = index >= 0 && index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
         if (track == nullptr || track->hostedInstrument == nullptr)
             return outputs;
@@ -125,7 +124,12 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         }
         return outputs;
     };
-    hooks.midiOutputs = [sh] {
+    hooks.deviceLatency = [d = &devices] {
+        auto* device = d->getCurrentAudioDevice();
+        return device != nullptr ? std::pair<int, int>{device->getInputLatencyInSamples(), device->getOutputLatencyInSamples()}
+                                 : std::pair<int, int>{};
+    };
+    hooks.queryMidiOutputDevices = [sh] {
         std::vector<std::pair<juce::String, juce::String>> devices;
         for (const auto& d : sh->midiOutputDevices())
             devices.emplace_back (d.identifier, d.name);

@@ -13,6 +13,16 @@ int AppState::findTrackIndex (juce::int64 trackId) const
     return -1;
 }
 
+const TrackState* AppState::findTrackByUid (const juce::String& trackUid) const
+{
+    if (trackUid.isEmpty())
+        return nullptr;
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].trackUid == trackUid)
+            return &tracks[i];
+    return nullptr;
+}
+
 const ContentState* AppState::findContent (juce::int64 contentId) const
 {
     const auto it = contents.find (contentId);

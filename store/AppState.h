@@ -49,6 +49,8 @@ struct AppState
 
     // Index of the first track with the id, -1 when none has it.
     int findTrackIndex (juce::int64 trackId) const;
+    // The first track with the uid; null for an empty uid or none.
+    const TrackState* findTrackByUid (const juce::String& trackUid) const;
     // The clip with the id, null when absent.
     const ContentState* findContent (juce::int64 contentId) const;
     // The track's clips in its contentIds order; ids without a clip are skipped.

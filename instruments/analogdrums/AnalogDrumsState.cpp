@@ -262,7 +262,7 @@ float AnalogDrumsEngine::tuneDisplayHz (int category, int model, float pitch) no
 
 juce::var AnalogDrumsEngine::stateWithoutOutputTargets (const juce::var& state)
 {
-    if (!state.isObject())
+    if (state.getDynamicObject() == nullptr)
         return state;
     auto copy = state.getDynamicObject()->clone();
     copy->removeProperty ("voiceOutputTargets");
@@ -271,7 +271,7 @@ juce::var AnalogDrumsEngine::stateWithoutOutputTargets (const juce::var& state)
 
 void AnalogDrumsEngine::applyStateKeepingOutputTargets (const juce::var& state)
 {
-    if (!state.isObject())
+    if (state.getDynamicObject() == nullptr)
         return;
     auto copy = state.getDynamicObject()->clone();
     const auto targets = outputTargetsToVar();

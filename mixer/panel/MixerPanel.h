@@ -137,6 +137,8 @@ public:
     std::function<void (const Virodad::Mixer::MixerIntent&)> onIntent;
     std::function<juce::String (int)> getAudioInputLabel;
     std::function<std::vector<std::pair<int, juce::String>>()> getOutputChannelChoices;
+    // (input, output) latency of the open audio device in samples.
+    std::function<std::pair<int, int>()> getDeviceLatency;
     std::function<void (const juce::String&)> showStatusMessage;
     Virodad::Mixer::MixerViewModel* viewModel = nullptr;
     std::function<bool()> refreshViewModel;

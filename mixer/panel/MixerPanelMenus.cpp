@@ -1,4 +1,5 @@
 #include "engine/HostAudioProcessor.h"
+#include "mixer/TrackDisplayName.h"
 #include "engine/master/MasterLayoutTable.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/routing/RoutingEditRules.h"
@@ -194,7 +195,7 @@ juce::PopupMenu MixerPanel::makeSendsMenu (int a, std::vector<juce::int64>& offe
             continue;
         if (!has (t.trackId) && Virodad::RoutingEditRules::wouldCreateRoutingCycle (s, source.trackId, t.trackId))
             continue;
-        m.addItem (100 + (int)offered.size(), (t.name.isNotEmpty() ? t.name : "Track " + juce::String (t.index + 1)) + " Bus",
+        m.addItem (100 + (int)offered.size(), Virodad::trackDisplayName (t) + " Bus",
                    true, has (t.trackId));
         offered.push_back (t.trackId);
     }

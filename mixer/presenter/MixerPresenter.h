@@ -20,6 +20,7 @@ namespace VirodadStore
 class StateStore;
 struct AppState;
 struct EffectSlotState;
+struct TrackState;
 } // namespace VirodadStore
 
 namespace Virodad
@@ -78,11 +79,14 @@ public:
         std::function<void (int, Area)> showInstrumentOutputsMenu;
         std::function<std::vector<std::pair<int, juce::String>>()> outputChannelChoices;
         std::function<juce::String (int)> audioInputLabel;
-        // The routing graph's readers; while empty, built-in keyed effects
-        // count as sidechain inputs and no device or aux output is listed.
-        std::function<std::vector<Mixer::SidechainTargetOption> (juce::int64 trackId)> sidechainTargets;
-        std::function<std::vector<std::pair<juce::String, juce::String>>()> midiOutputs;
-        std::function<std::vector<RoutingEditRules::AuxOutputInfo> (juce::int64 trackId)> auxOutputs;
+        // (input, output) latency of the open device in samples; {0, 0} while empty.
+        std::function<std::pair<int, int>()> deviceLatency;
+        // The routing graph's readers, by track index; while empty, the
+        // track's own slots answer and no device or aux output is listed.
+        std::function<std::vector<Mixer::SidechainTargetOption> (int trackIndex)> querySidechainTargets;
+        std::function<bool (int trackIndex)> queryAcceptsSidechain;
+        std::function<std::vector<RoutingEditRules::AuxOutputInfo> (int trackIndex)> queryAuxOutputs;
+        std::function<std::vector<std::pair<juce::String, juce::String>>()> queryMidiOutputDevices;
         std::function<float (int trackIndex, int slotIndex)> routerActivity;
         // The track-limit message; the themed message box while empty.
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
@@ -104,8 +108,24 @@ public:
     // Brings the routing snapshot up to date; true when it was rebuilt.
     bool validateRoutingSnapshot();
     const RoutingGraph::Snapshot& getRoutingSnapshot() const noexcept { return routingSnapshot; }
-    std::vector<Mixer::SidechainTargetOption> sidechainTargetsOf (juce::int64 trackId) const;
-    std::uint64_t routingSignature() const;
+    // The effect slots (and the instrument's modulator input, slot -1) that take a key.
+    std::vector<Mixer::SidechainTargetOption> sidechainTargetOptions (juce::int64 trackId) const;
+    bool hasSidechainTargets (int trackIndex) const;
+
+    // The routing edits, one per intent; a refused edit changes nothing and
+    // says why in the status line.
+    void onConnectAudioRoute (const Mixer::RoutingConnectAudioRouteIntent& intent);
+    void onDisconnectAudioRoute (const Mixer::RoutingDisconnectAudioRouteIntent& intent);
+    void onConnectMidiRoute (const Mixer::RoutingConnectMidiRouteIntent& intent);
+    void onDisconnectMidiRoute (const Mixer::RoutingDisconnectMidiRouteIntent& intent);
+    void onDisconnectBeatsMidiOut (const Mixer::RoutingDisconnectBeatsMidiOutIntent& intent);
+    void onSetSidechainSource (const Mixer::RoutingSetSidechainSourceIntent& intent);
+    void onDisconnectAuxRoute (const Mixer::RoutingDisconnectAuxRouteIntent& intent);
+    void onConnectAuxRoute (const Mixer::RoutingConnectAuxRouteIntent& intent);
+    void onDisconnectOutputs (const Mixer::RoutingDisconnectOutputsIntent& intent);
+    void reportRoutingRejection (RoutingEditRules::Rejection rejection) const;
+    // The first MIDI router slot that is not bypassed, or -1.
+    static int findActiveMidiRouterSlot (const VirodadStore::TrackState& track);
 
     // Brings the cached view model up to date; true when it was rebuilt.
     bool refreshViewModel();
@@ -136,7 +156,9 @@ private:
     ShellHooks hooks;
     Mixer::MixerViewModel viewModel;
     RoutingGraph::Snapshot routingSnapshot;
-    std::uint64_t routingSnapshotSignature = 0;
-    bool routingSnapshotBuilt = false;
+    // Of everything the snapshot reads; all bits set until the first build.
+    std::uint64_t routingSignature = ~std::uint64_t{};
+    std::uint64_t computeRoutingSignature() const;
+    std::vector<Mixer::SidechainTargetOption> sidechainTargetOptionsAt (int trackIndex) const;
 };
 } // namespace Virodad

@@ -28,14 +28,18 @@ void addObject (SignatureHasher& h, const juce::var& v)
 }
 } // namespace
 
-std::vector<Mixer::SidechainTargetOption> MixerPresenter::sidechainTargetsOf (juce::int64 trackId) const
+std::vector<Mixer::SidechainTargetOption> MixerPresenter::sidechainTargetOptions (juce::int64 trackId) const
 {
-    if (hooks.sidechainTargets)
-        return hooks.sidechainTargets (trackId);
+    return sidechainTargetOptionsAt (state().findTrackIndex (trackId));
+}
+
+std::vector<Mixer::SidechainTargetOption> MixerPresenter::sidechainTargetOptionsAt (int index) const
+{
     std::vector<Mixer::SidechainTargetOption> options;
-    const int index = state().findTrackIndex (trackId);
-    if (index < 0)
+    if (index < 0 || index >= (int)state().tracks.size())
         return options;
+    if (hooks.querySidechainTargets)
+        return hooks.querySidechainTargets (index);
     const auto& t = state().tracks[(size_t)index];
     for (size_t i = 0; i < t.effects.size(); ++i)
         if (builtInTakesKey (t.effects[i]))
@@ -43,7 +47,14 @@ std::vector<Mixer::SidechainTargetOption> MixerPresenter::sidechainTargetsOf (ju
     return options;
 }
 
-std::uint64_t MixerPresenter::routingSignature() const
+bool MixerPresenter::hasSidechainTargets (int trackIndex) const
+{
+    if (hooks.queryAcceptsSidechain)
+        return hooks.queryAcceptsSidechain (trackIndex);
+    return !sidechainTargetOptionsAt (trackIndex).empty();
+}
+
+std::uint64_t MixerPresenter::computeRoutingSignature() const
 {
     const auto& s = state();
     SignatureHasher h;
@@ -81,6 +92,7 @@ std::uint64_t MixerPresenter::routingSignature() const
                 h.add (id);
         }
         h.add (t.instrumentSidechainSourceTrackId).add (t.instrumentSidechainInputName);
+        h.add (hasSidechainTargets (t.index));
         addObject (h, t.beatsEngineState);
         addObject (h, t.internalInstrumentState);
     }
@@ -99,24 +111,19 @@ std::uint64_t MixerPresenter::routingSignature() const
 
 bool MixerPresenter::validateRoutingSnapshot()
 {
-    const auto signature = routingSignature();
-    if (routingSnapshotBuilt && signature == routingSnapshotSignature)
+    const auto signature = computeRoutingSignature();
+    if (signature == routingSignature)
         return false;
-    RoutingGraph::SnapshotInputs inputs;
+    RoutingGraph::BuildInputs inputs;
     if (hooks.outputChannelChoices)
         inputs.hardwareOutputs = hooks.outputChannelChoices();
-    inputs.masterOutputPair = hooks.engine != nullptr ? (int)hooks.engine->masterOutputChannel.load() : 0;
-    inputs.hasSidechainInput = [this] (const S::TrackState& t) -> std::optional<bool> {
-        if (hooks.sidechainTargets)
-            return !hooks.sidechainTargets (t.trackId).empty();
-        for (const auto& fx : t.effects)
-            if (builtInTakesKey (fx))
-                return true;
-        return false;
-    };
-    routingSnapshot = RoutingGraph::buildSnapshot (state(), inputs);
-    routingSnapshotSignature = signature;
-    routingSnapshotBuilt = true;
+    inputs.masterOutputChannel = hooks.engine != nullptr ? (int)hooks.engine->masterOutputChannel.load() : 0;
+    inputs.hasKeyInput = [this] (const S::TrackState& t) { return hasSidechainTargets (t.index); };
+    // Moved into the cached object, whose address callers keep.
+    auto built = RoutingGraph::buildRoutingSnapshot (state(), inputs);
+    routingSnapshot.nodes = std::move (built.nodes);
+    routingSnapshot.edges = std::move (built.edges);
+    routingSignature = signature;
     return true;
 }
 
@@ -126,8 +133,15 @@ void MixerPresenter::attach (RoutingGraphPanel& panel)
     panel.validateSnapshot = [this] { return validateRoutingSnapshot(); };
     panel.snapshotProvider = [this]() -> const RoutingGraph::Snapshot& { return routingSnapshot; };
     panel.routerActivityProvider = hooks.routerActivity;
-    panel.sidechainTargetsProvider = [this] (juce::int64 trackId) { return sidechainTargetsOf (trackId); };
-    panel.midiOutputsProvider = hooks.midiOutputs;
-    panel.auxOutputsProvider = hooks.auxOutputs;
+    panel.sidechainTargetsProvider = [this] (juce::int64 trackId) { return sidechainTargetOptions (trackId); };
+    panel.midiOutputsProvider = [this] {
+        return hooks.queryMidiOutputDevices ? hooks.queryMidiOutputDevices()
+                                            : std::vector<std::pair<juce::String, juce::String>>{};
+    };
+    panel.auxOutputsProvider = [this] (juce::int64 trackId) {
+        const int index = state().findTrackIndex (trackId);
+        return index >= 0 && hooks.queryAuxOutputs ? hooks.queryAuxOutputs (index)
+                                                   : std::vector<RoutingEditRules::AuxOutputInfo>{};
+    };
 }
 } // namespace Virodad

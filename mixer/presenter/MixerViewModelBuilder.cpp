@@ -1,4 +1,5 @@
 #include "Common/MasterLayout.h"
+#include "mixer/TrackDisplayName.h"
 #include "Common/PluginDisplayName.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/master/MasterLayoutTable.h"
@@ -114,7 +115,7 @@ juce::String MixerPresenter::outputTargetLabel (juce::int64 id, const S::AppStat
     if (const int index = s.findTrackIndex (id); index >= 0)
     {
         const auto& t = s.tracks[(size_t)index];
-        return t.name.isNotEmpty() ? t.name : "Track " + juce::String (t.index + 1);
+        return Virodad::trackDisplayName (t);
     }
     return "Track";
 }
@@ -185,7 +186,7 @@ std::vector<ChannelVM> MixerPresenter::buildChannelViewModels (const S::AppState
     for (const auto& t : s.tracks)
     {
         ChannelVM c;
-        c.name = t.name.isNotEmpty() ? t.name : "Track " + juce::String (t.index + 1);
+        c.name = Virodad::trackDisplayName (t);
         c.number = t.index + 1;
         c.trackId = t.trackId;
         c.trackIndex = t.index;
@@ -393,6 +394,7 @@ void MixerPresenter::attach (MixerPanel& panel)
     panel.refreshViewModel = [this] { return refreshViewModel(); };
     panel.getAudioInputLabel = hooks.audioInputLabel;
     panel.getOutputChannelChoices = hooks.outputChannelChoices;
+    panel.getDeviceLatency = [this] { return hooks.deviceLatency ? hooks.deviceLatency() : std::pair<int, int>{}; };
     panel.showStatusMessage = hooks.showStatusMessage;
     // The panel may go first; then the defaults stand in.
     juce::Component::SafePointer<MixerPanel> p (&panel);

@@ -1,5 +1,6 @@
 #include "mixer/routing/RoutingEditRules.h"
 
+#include "mixer/routing/BeatsMidiOutTarget.h"
 #include "store/AppState.h"
 
 #include <algorithm>
@@ -62,13 +63,12 @@ std::vector<int> successors (const S::AppState& state, int from)
             }
     }
     // A drum track's pattern played into another track, read as the engine reads it.
-    if (track.type == S::TrackState::Type::Drums && track.beatsEngineState.isObject())
+    if (track.type == S::TrackState::Type::Drums)
     {
-        const auto& b = track.beatsEngineState;
-        const auto uid = b.getProperty ("midiOutTargetId", {}).toString();
-        if ((int)b.getProperty ("midiOutTargetKind", 0) == 2 && uid.isNotEmpty())
+        const auto out = readBeatsMidiOutTarget (track.beatsEngineState);
+        if (out.kind == BeatsMidiOutTarget::track && out.isSet())
             for (size_t i = 0; i < tracks.size(); ++i)
-                if (tracks[i].trackUid == uid)
+                if (tracks[i].trackUid == out.targetId)
                     next.push_back ((int)i);
     }
     // Keys: the source of a sidechain feeds the keyed track.

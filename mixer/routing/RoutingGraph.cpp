@@ -31,6 +31,62 @@ const Node* Snapshot::findNode (const juce::String& id) const
     return nullptr;
 }
 
+void Snapshot::addEdgeIfResolved (Edge edge)
+{
+    if (findNode (edge.source) != nullptr && findNode (edge.target) != nullptr)
+        edges.push_back (std::move (edge));
+}
+
+void Snapshot::ensureMidiOutputNode (const juce::String& deviceId, const juce::String& deviceName)
+{
+    const auto id = "midi-out:" + deviceId;
+    if (findNode (id) != nullptr)
+        return;
+    Node n;
+    n.id = id;
+    n.label = deviceName.isNotEmpty() ? deviceName : deviceId;
+    n.detail = "MIDI output";
+    n.kind = NodeKind::midiOutput;
+    nodes.push_back (n);
+}
+
+void Snapshot::addSidechainEdge (juce::int64 sourceId, const juce::String& inputName, const juce::String& targetNodeId,
+                                 bool targetMuted, juce::int64 targetTrackId, int slot)
+{
+    if (sourceId == 0 || targetNodeId.isEmpty())
+        return;
+    Edge e;
+    e.target = targetNodeId;
+    e.type = EdgeType::sidechain;
+    e.role = EdgeRole::sidechain;
+    e.targetTrackId = targetTrackId;
+    e.slotIndex = slot;
+    e.dimmed = targetMuted;
+    if (sourceId >= -999999 && sourceId <= -1000)
+    {
+        e.source = "audio-in";
+        e.label = inputName.isNotEmpty() ? inputName : juce::String ("Input");
+    }
+    else
+    {
+        const Node* from = nullptr;
+        for (const auto& n : nodes)
+            if ((n.kind == NodeKind::track || n.kind == NodeKind::bus) && n.trackId == sourceId)
+            {
+                from = &n;
+                break;
+            }
+        if (from == nullptr)
+            return;
+        e.source = from->id;
+        e.sourceTrackId = sourceId;
+        e.dimmed = targetMuted || from->mute;
+    }
+    if (e.source == e.target)
+        return;
+    addEdgeIfResolved (std::move (e));
+}
+
 std::vector<PortKind> portsOf (const Node& node)
 {
     switch (node.kind)

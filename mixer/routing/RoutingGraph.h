@@ -116,6 +116,14 @@ struct Snapshot
     std::vector<Edge> edges;
 
     const Node* findNode (const juce::String& id) const;
+    // Appends the edge only when both its ends are nodes of this snapshot.
+    void addEdgeIfResolved (Edge edge);
+    // The "midi-out:" node of a device, appended once.
+    void ensureMidiOutputNode (const juce::String& deviceId, const juce::String& deviceName);
+    // A key from a track (positive id) or an interface input (-999999..-1000)
+    // into a track's slot, its instrument (slot -1) or the master ("master").
+    void addSidechainEdge (juce::int64 sourceId, const juce::String& inputName, const juce::String& targetNodeId,
+                           bool targetMuted, juce::int64 targetTrackId, int slot);
     bool operator== (const Snapshot&) const = default;
 };
 

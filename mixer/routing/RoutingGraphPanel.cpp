@@ -174,7 +174,7 @@ void RoutingGraphPanel::refreshActivity()
         if (t.index < 0 || t.index >= 128)
             continue;
         const auto i = (size_t)t.index;
-        const auto id = RG::trackNodeId (t);
+        const auto id = RG::nodeIdForTrack (t);
         const auto peak = engine.getTrackMeterLevels (t.index);
         const auto secondary = meterMode == 0   ? std::pair<float, float>{}
                                : meterMode == 2 ? engine.getTrackVuLevels (t.index)
@@ -237,7 +237,7 @@ void RoutingGraphPanel::collectRouterFlows (ActivityFrame& frame, const VirodadS
             else if (type == 0)
                 for (const auto& other : state.tracks)
                     if (other.trackUid == targetId)
-                        target = RG::trackNodeId (other);
+                        target = RG::nodeIdForTrack (other);
             if (target.isNotEmpty() && target != nodeId)
                 frame.flows.push_back ({nodeId, target, RG::EdgeRole::midiRouter, (int)j, level});
         }

@@ -1,4 +1,5 @@
 #include "mixer/routing/RoutingGraphCanvas.h"
+#include "mixer/TrackDisplayName.h"
 
 #include "store/AppState.h"
 #include "widgets/ThemedDialog.h"
@@ -13,7 +14,7 @@ namespace
 {
 juce::String displayName (const VirodadStore::TrackState& t)
 {
-    return t.name.isNotEmpty() ? t.name : "Track " + juce::String (t.index + 1);
+    return Virodad::trackDisplayName (t);
 }
 
 const VirodadStore::TrackState* trackOf (const VirodadStore::AppState& s, juce::int64 id)

@@ -132,7 +132,7 @@ juce::var appendShiftedNotes (const juce::var& existing, const juce::var& added,
     if (const auto* list = added.getArray())
         for (const auto& note : *list)
         {
-            if (! note.isObject())
+            if (note.getDynamicObject() == nullptr)
                 continue;
             juce::DynamicObject::Ptr copy = note.getDynamicObject()->clone();
             copy->setProperty ("start", readJsonDouble (note, "start", 0.0) + offset);

@@ -91,7 +91,8 @@ void readDrumKit (const juce::var& object, TrackState& track)
     track.beatsKitName = canonicalDrumKitName (readJsonString (object, "beatsKitName", {}));
     track.beatsEngineState = jsonProperty (object, "beatsEngineState");
 
-    if (!track.beatsEngineState.isObject())
+    // Not isObject(): juce::var calls an array an object too.
+    if (track.beatsEngineState.getDynamicObject() == nullptr)
         return;
 
     const auto kitName = readJsonString (track.beatsEngineState, "kitName", {});

@@ -39,7 +39,8 @@ juce::var defaultDrumLane()
 // share the input's objects and must keep their data.
 juce::var ownedEngineState (const juce::var& engineState)
 {
-    return engineState.isObject() ? engineState.clone() : juce::var (new juce::DynamicObject());
+    // An array passes isObject() too; only an object is kept.
+    return engineState.getDynamicObject() != nullptr ? engineState.clone() : juce::var (new juce::DynamicObject());
 }
 } // namespace
 
@@ -70,7 +71,7 @@ AppState reduceSetBeatsDrumParam (const AppState& state, const SetBeatsDrumParam
 
                           auto& lane = lanes.getReference (action.drumTrack);
 
-                          if (!lane.isObject())
+                          if (lane.getDynamicObject() == nullptr) // an array is isObject() too
                               lane = juce::var (new juce::DynamicObject());
 
                           if (action.param == "mute" || action.param == "solo")

@@ -320,3 +320,118 @@ TEST (RoutingEdits, ADrumPatternPlayedIntoATrackClosesLoopsLikeAnyMidiRoute)
         for (const auto& o : *slot.state.getProperty ("outputs", {}).getArray())
             EXPECT_NE (o.getProperty ("targetId", {}).toString(), "kit-x") << "Keys never plays the kit";
 }
+
+// The pattern's MIDI-out wire is removable in the graph: removing it clears
+// the stored target, old-style device keys too, in one mergeable step.
+TEST (RoutingEdits, RemovingAPatternOutputClearsTheTargetTheFileStored)
+{
+    Rig rig;
+    rig.store.replaceState (VirodadStore::appStateFromVar (juce::JSON::parse (drumPatternProject)), true);
+    const auto edgeFrom = [&rig] (const char* node) {
+        rig.presenter().validateRoutingSnapshot();
+        for (const auto& e : rig.presenter().getRoutingSnapshot().edges)
+            if (e.source == node && e.role == Virodad::RoutingGraph::EdgeRole::beatsMidiOut)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE (edgeFrom ("track:0"));
+    ASSERT_TRUE (edgeFrom ("track:2"));
+
+    const struct
+    {
+        const char* name;
+        juce::int64 trackId;
+        int trackIndex; // -1: nothing may change
+    } rows[] = {
+        {"the kit playing into Keys", 5005, 0},
+        {"the old kit's device", 3003, 2},
+        {"an instrument track", 4004, -1},
+        {"a kit already cleared", 5005, -1},
+        {"a gone track", 42, -1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto before = rig.actions.size();
+        rig.send (RoutingDisconnectBeatsMidiOutIntent{row.trackId});
+        if (row.trackIndex < 0)
+        {
+            EXPECT_EQ (rig.actions.size(), before);
+            continue;
+        }
+        ASSERT_EQ (rig.actions.size(), before + 1);
+        EXPECT_EQ (rig.actions.back().label, "Update drums engine");
+        EXPECT_TRUE (rig.actions.back().recordsUndo && rig.actions.back().mergeable);
+        const auto& beats = rig.state().tracks[(size_t)row.trackIndex].beatsEngineState;
+        for (const auto* key : {"midiOutTargetKind", "midiOutTargetId", "midiOutTargetName", "midiOutDeviceId", "midiOutDeviceName"})
+            EXPECT_FALSE (beats.hasProperty (key)) << key;
+    }
+    EXPECT_FALSE (edgeFrom ("track:0"));
+    EXPECT_FALSE (edgeFrom ("track:2"));
+    EXPECT_TRUE (edgeFrom ("track:3")) << "the other kit keeps its device";
+}
+
+TEST (RoutingEdits, KeySourcesAreATrackOrALiveInput)
+{
+    Rig rig (2);
+    auto state = rig.state();
+    S::EffectSlotState comp;
+    comp.isInternal = true;
+    comp.internalPluginId = "compressor";
+    state.tracks[1].effects = {comp};
+    rig.store.replaceState (state, false);
+    const auto id = [&rig] (int i) { return rig.state().tracks[(size_t)i].trackId; };
+
+    const struct
+    {
+        const char* name;
+        juce::int64 source;
+        const char* refusal; // null: set
+    } rows[] = {
+        {"an interface input", -1003, nullptr},
+        {"the other track", id (0), nullptr},
+        {"itself", id (1), "A track cannot be routed to itself"},
+        {"a negative id outside the inputs", -5, "That node no longer exists"},
+        {"a gone track", 99999, "That node no longer exists"},
+        {"none", 0, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        rig.statusTexts.clear();
+        const auto before = rig.actions.size();
+        rig.send (RoutingSetSidechainSourceIntent{id (1), 0, row.source, "In 4"});
+        if (row.refusal != nullptr)
+        {
+            EXPECT_EQ (rig.actions.size(), before);
+            ASSERT_EQ (rig.statusTexts.size(), 1);
+            EXPECT_EQ (rig.statusTexts[0], row.refusal);
+            continue;
+        }
+        EXPECT_TRUE (rig.statusTexts.isEmpty()) << rig.statusTexts.joinIntoString ("|");
+        EXPECT_EQ (rig.state().tracks[1].effects[0].sidechainSourceTrackId, row.source);
+    }
+}
+
+// A router whose stored state is an array (a damaged or foreign file) gets a
+// fresh state instead of crashing the edit.
+TEST (RoutingEdits, ARouterStoredAsAnArrayIsGivenAFreshState)
+{
+    Rig rig;
+    rig.store.replaceState (VirodadStore::appStateFromVar (juce::JSON::parse (R"({
+      "version": 1, "nextTrackId": 900,
+      "tracks": [
+        {"trackId": 610, "index": 0, "type": 0, "name": "Seq", "trackUid": "seq-q",
+         "midiEffects": [{"uid": "r-1", "internalPluginId": "midi_router", "state": [3, 4]}]},
+        {"trackId": 620, "index": 1, "type": 0, "name": "Pad", "trackUid": "pad-q"}
+      ],
+      "contents": []
+    })")), true);
+    ASSERT_EQ (rig.state().tracks[0].midiEffects.size(), 1u);
+    rig.send (RoutingConnectMidiRouteIntent{610, "pad-q", {}, {}});
+    const auto& state = rig.state().tracks[0].midiEffects[0].state;
+    ASSERT_NE (state.getDynamicObject(), nullptr);
+    ASSERT_EQ (state["outputs"].size(), 1);
+    EXPECT_EQ (state["outputs"][0]["targetId"].toString(), "pad-q");
+    EXPECT_EQ (state["outputs"][0]["targetName"].toString(), "Pad");
+}

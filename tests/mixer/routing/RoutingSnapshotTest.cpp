@@ -1,5 +1,7 @@
 #include "RoutingTestProjects.h"
 
+#include "mixer/routing/BeatsMidiOutTarget.h"
+
 #include <gtest/gtest.h>
 
 using namespace Virodad::RoutingGraph;
@@ -131,7 +133,7 @@ TEST (RoutingSnapshot, AuxOutputsMergeIntoTheMainWireOrStandAlone)
     const auto* main = findEdge (s, "track:0", "bus:1", EdgeRole::mainOutput);
     ASSERT_NE (main, nullptr);
     EXPECT_EQ (main->auxBusIndices, (std::vector<int>{0, 1}));
-    EXPECT_EQ (main->label, "Main, Output 2, Output 3");
+    EXPECT_EQ (main->label, "Main, Output 2 +1");
     const auto* aux = findEdge (s, "track:0", "master", EdgeRole::auxOutput);
     ASSERT_NE (aux, nullptr);
     EXPECT_EQ (aux->auxBusIndex, 2);
@@ -147,7 +149,8 @@ TEST (RoutingSnapshot, TwoAuxOutputsToTheMainTargetJoinTheirLabels)
     synth.effectOutputBusTargets = {80};
     synth.instrumentAuxOutputTargets = {{80}, {80}};
     const auto s = snapshotOf (project ({synth, track (80, 0, Type::Bus)}));
-    EXPECT_EQ (findEdge (s, "track:0", "bus:1", EdgeRole::mainOutput)->label, "Main, Output 2, Output 3");
+    // The merged wire's texts read like any collected label.
+    EXPECT_EQ (findEdge (s, "track:0", "bus:1", EdgeRole::mainOutput)->label, "Main, Output 2 +1");
     EXPECT_EQ (joinLabels ({"Main", "Output 2"}), "Main, Output 2");
     EXPECT_EQ (joinLabels ({"a", "b", "c", "d", "e"}), "a, b +3");
 }
@@ -210,9 +213,9 @@ TEST (RoutingSnapshot, SidechainsFromTracksInputsAndIntoTheMaster)
     masterKey.sidechainSourceTrackId = 31;
     state.project.masterEffects = {masterKey};
 
-    Virodad::RoutingGraph::SnapshotInputs inputs;
-    inputs.hasSidechainInput = [] (const VirodadStore::TrackState&) { return std::optional<bool> (false); };
-    const auto s = buildSnapshot (state, inputs);
+    Virodad::RoutingGraph::BuildInputs inputs;
+    inputs.hasKeyInput = [] (const VirodadStore::TrackState&) { return false; };
+    const auto s = buildRoutingSnapshot (state, inputs);
     const auto* key = findEdge (s, "track:0", "track:1", EdgeRole::sidechain);
     ASSERT_NE (key, nullptr);
     EXPECT_EQ (key->slotIndex, 0);
@@ -316,4 +319,99 @@ TEST (RoutingSnapshot, AnchorPathsAcceptOnlyTheirFourShapes)
     EXPECT_EQ (edge.nodeId, "hw:1");
     EXPECT_EQ (edge.targetId, "midi-out:dev");
     EXPECT_EQ (edge.role, "beats-midi-out");
+}
+
+// A built-in drum instrument's voices are named, its groups numbered; drum
+// rows come before aux outputs in the edge list, and a router output without
+// a scene plays in scene 0.
+TEST (RoutingSnapshot, PartOutputsAreNamedAndExtraOutputsKeepTheirOrder)
+{
+    auto drums = track (930, 0, Type::Instrument, "Drums");
+    drums.internalInstrumentState = object (
+        {{"voiceOutputTargets", juce::Array<juce::var> (juce::Array<juce::var> (juce::var (910)), juce::var(),
+                                                       juce::Array<juce::var> (juce::var (910)))},
+         {"groupOutputTargets", juce::Array<juce::var> (juce::var(), juce::Array<juce::var> (juce::var (0)))}});
+    drums.instrumentAuxOutputTargets = {{920}};
+    drums.beatsEngineState =
+        object ({{"drumOutputTargets", juce::Array<juce::var> (juce::var (juce::Array<juce::var> (juce::var (920))))}});
+    VirodadStore::EffectSlotState router;
+    router.isInternal = true;
+    router.internalPluginId = "audio_router";
+    router.internalState = object ({{"activeScene", 0},
+                                    {"outputs", juce::Array<juce::var> (object ({{"targetId", 910}}),
+                                                                        object ({{"targetId", 920}, {"enabled", false}}))}});
+    drums.effects = {router};
+    drums.effectOutputBusTargets = {0};
+    const auto s = snapshotOf (project ({track (920, 0, Type::Bus, "B"), drums, track (910, 0, Type::Bus, "A")}));
+
+    const auto* voices = findEdge (s, "track:1", "bus:2", EdgeRole::instrumentPartOutput);
+    ASSERT_NE (voices, nullptr);
+    EXPECT_EQ (voices->label, "Kick, Tom Lo");
+    const auto* group = findEdge (s, "track:1", "master", EdgeRole::instrumentPartOutput);
+    ASSERT_NE (group, nullptr);
+    EXPECT_EQ (group->label, "Out 2");
+    const auto* routed = findEdge (s, "track:1", "bus:2", EdgeRole::audioRouterOutput);
+    ASSERT_NE (routed, nullptr);
+    EXPECT_FALSE (routed->dimmed);
+    EXPECT_EQ (findEdge (s, "track:1", "bus:0", EdgeRole::audioRouterOutput), nullptr) << "a disabled output";
+
+    std::vector<EdgeRole> extra;
+    for (const auto& e : s.edges)
+        if (e.source == "track:1" && e.role != EdgeRole::mainOutput && e.role != EdgeRole::midiInput)
+            extra.push_back (e.role);
+    EXPECT_EQ (extra, (std::vector<EdgeRole>{EdgeRole::beatsDrumRow, EdgeRole::instrumentPartOutput,
+                                             EdgeRole::instrumentPartOutput, EdgeRole::auxOutput,
+                                             EdgeRole::audioRouterOutput}));
+}
+
+TEST (RoutingSnapshot, OutputTargetIdsNameTheirNodes)
+{
+    const auto state = project ({track (77, 0, Type::Audio), track (78, 0, Type::Bus)});
+    const struct
+    {
+        juce::int64 id;
+        const char* node;
+    } rows[] = {{0, "master"}, {-1, ""}, {77, "track:0"}, {78, "bus:1"}, {79, ""},
+                {-1000000, "hw:0"}, {-1000003, "hw:3"}, {-1000000 - ((juce::int64)1 << 40), "hw:-1"}};
+    for (const auto& row : rows)
+        EXPECT_EQ (nodeIdForOutputTarget (state, row.id), row.node) << row.id;
+    EXPECT_EQ (state.findTrackByUid ("uid78"), &state.tracks[1]);
+    EXPECT_EQ (state.findTrackByUid (""), nullptr);
+    EXPECT_EQ (state.findTrackByUid ("uid1"), nullptr);
+}
+
+TEST (BeatsMidiOutTarget, ReadingAndClearingAsATable)
+{
+    const struct
+    {
+        const char* json;
+        int kind;
+        const char* id;
+        const char* name;
+        int channel;
+    } rows[] = {
+        {R"({"midiOutTargetKind": 2, "midiOutTargetId": "keys", "midiOutTargetName": "Keys"})", 2, "keys", "Keys", 10},
+        {R"({"midiOutTargetKind": 0, "midiOutTargetId": "port", "midiOutChannel": 3})", 1, "port", "", 3},
+        {R"({"midiOutTargetKind": 2, "midiOutTargetId": ""})", 0, "", "", 10},
+        {R"({"midiOutDeviceId": "old", "midiOutDeviceName": "Old port", "midiOutChannel": 40})", 1, "old", "Old port", 16},
+        {R"({"midiOutTargetKind": 7, "midiOutTargetId": "x", "midiOutChannel": -2})", 1, "x", "", 1},
+        {R"([1, 2])", 0, "", "", 10},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.json);
+        const auto state = juce::JSON::parse (row.json);
+        const auto t = Virodad::readBeatsMidiOutTarget (state);
+        EXPECT_EQ (t.kind, row.kind);
+        EXPECT_EQ (t.targetId, row.id);
+        EXPECT_EQ (t.targetName, row.name);
+        EXPECT_EQ (t.channel, row.channel);
+        const auto cleared = Virodad::clearBeatsMidiOutTarget (state);
+        EXPECT_FALSE (Virodad::readBeatsMidiOutTarget (cleared).isSet());
+        if (state.getDynamicObject() != nullptr)
+        {
+            EXPECT_EQ (cleared.getDynamicObject()->getProperties().size(), 0);
+            EXPECT_GT (state.getDynamicObject()->getProperties().size(), 0) << "the stored state is left alone";
+        }
+    }
 }

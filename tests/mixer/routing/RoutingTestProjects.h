@@ -33,10 +33,10 @@ inline Virodad::RoutingGraph::Snapshot snapshotOf (const S::AppState& state,
                                                   std::vector<std::pair<int, juce::String>> hardware = {},
                                                   int masterPair = 0)
 {
-    Virodad::RoutingGraph::SnapshotInputs inputs;
+    Virodad::RoutingGraph::BuildInputs inputs;
     inputs.hardwareOutputs = std::move (hardware);
-    inputs.masterOutputPair = masterPair;
-    return Virodad::RoutingGraph::buildSnapshot (state, inputs);
+    inputs.masterOutputChannel = masterPair;
+    return Virodad::RoutingGraph::buildRoutingSnapshot (state, inputs);
 }
 
 inline const Virodad::RoutingGraph::Edge* findEdge (const Virodad::RoutingGraph::Snapshot& s, const juce::String& from,

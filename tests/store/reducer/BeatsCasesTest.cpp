@@ -272,6 +272,23 @@ TEST (DrumEngine, AParameterOfANewLaneCreatesTheLanesBeforeIt)
     EXPECT_TRUE ((bool)apply (next, drumParam (0, "solo", 0.5f)).tracks[2].beatsEngineState["drumTracks"][0]["solo"]);
 }
 
+// juce::var reports an array as an object too: a file holding arrays where
+// objects belong must not reach code that expects an object.
+TEST (DrumEngine, ArraysWhereTheFileShouldHoldObjectsAreReplaced)
+{
+    for (const char* stored : {"[1, 2]", R"({"numTracks": 2, "drumTracks": [[1], [2]]})"})
+    {
+        SCOPED_TRACE (stored);
+        auto state = beatsClips();
+        state.tracks[2].beatsEngineState = json (stored);
+        const auto next = apply (state, drumParam (1, "volume", 0.5f));
+        const auto& engine = next.tracks[2].beatsEngineState;
+        ASSERT_NE (engine.getDynamicObject(), nullptr);
+        ASSERT_NE (engine["drumTracks"][1].getDynamicObject(), nullptr);
+        EXPECT_DOUBLE_EQ ((double)engine["drumTracks"][1]["volume"], 0.5);
+    }
+}
+
 TEST (DrumEngine, LanesOutsideTheKitOrTracksOfAnotherKindAreLeftAlone)
 {
     const auto state = beatsClips();

@@ -73,13 +73,26 @@ const std::vector<ChannelVM>& MixerPanel::Canvas::visibleChannels()
 
 void MixerPanel::updateStripMetrics()
 {
-    if (viewModel == nullptr || viewModel->version == metricsVersion)
+    if (viewModel == nullptr)
         return;
-    metricsVersion = viewModel->version;
+    const MetricsKey key{viewModel->version, stripsCanvas.getHeight(), masterCanvas.getHeight(), trackTypeFilter};
+    if (key == metricsKey)
+        return;
+    metricsKey = key;
     metrics = {};
+    const auto shown = [this] (const ChannelVM& c) {
+        return !c.mixerCollapsed && (c.isMaster || ((trackTypeFilter >> c.trackType) & 1) != 0);
+    };
     for (const auto& c : viewModel->channels)
-        if (!c.mixerCollapsed && c.isAudio && ((trackTypeFilter >> c.trackType) & 1))
+        if (shown (c) && !c.isMaster && c.isAudio)
             metrics.inputSectionHeight = 60;
+    std::vector<Virodad::Mixer::SendRowChannel> rows;
+    for (const auto& c : viewModel->channels)
+        if (shown (c))
+            rows.push_back ({Virodad::Mixer::stripTopAreaHeight (
+                                 (c.isMaster ? masterCanvas : stripsCanvas).getHeight(), metrics.inputSectionHeight),
+                             (int)c.inserts.size(), (int)c.sends.size(), false});
+    metrics.sendRowCount = Virodad::Mixer::chooseSendRowCount (rows);
 }
 
 void MixerPanel::Canvas::refreshGeometry()

@@ -97,6 +97,7 @@ MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::arra
     wireCcUndoGroup (masterPanControl, "MIDI: Master Pan");
 
     setWantsKeyboardFocus (true);
+    registerMixerCommands();
 }
 
 MixerPanel::~MixerPanel()

@@ -7,6 +7,7 @@
 #include "mixer/panel/LevelTracker.h"
 #include "mixer/panel/MixerMappedControl.h"
 #include "mixer/panel/MixerStripLayout.h"
+#include "widgets/CommandSet.h"
 #include "widgets/LabeledKnob.h"
 #include "widgets/LoudnessMeterComponent.h"
 #include "widgets/UiFrameClock.h"
@@ -172,8 +173,11 @@ public:
     std::vector<int> gestureGroup (int trackIndex) const;
     void setMasterVolume (float gain);
     void toggleMasterMute();
+    // The panel's own commands, acting while it has the keyboard focus:
     // "mixer.addTrack", "mixer.nudgeVolume", "mixer.nudgePan", "mixer.toggleSolo",
-    // "mixer.toggleMute", "mixer.toggleArm"; false when it did nothing.
+    // "mixer.toggleMute", "mixer.toggleArm".
+    Virodad::CommandSet commands;
+    // Runs one of them; false when it did nothing.
     bool executeCommand (const juce::String& id, const juce::String& argument = {});
 
     // "" the panel, "tracks", "lufs", "master[/element]", "track/<index>/<element>".
@@ -250,6 +254,7 @@ private:
     void timerCallback() override { clockTick(); }
     void updateMappedControls();
     void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
+    void registerMixerCommands();
     void updateStripMetrics();
     double nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
     void writeTrackPreset (juce::int64 trackId, const juce::String& name, const juce::String& category,
@@ -285,7 +290,12 @@ private:
     int tickCount = 0;
     int fullRepaints = 0, meterRepaints = 0;
     Virodad::Mixer::StripMetrics metrics;
-    juce::int64 metricsVersion = -1;
+    struct MetricsKey
+    {
+        juce::int64 version = -1;
+        int stripsHeight = -1, masterHeight = -1, filter = -1;
+        bool operator== (const MetricsKey&) const = default;
+    } metricsKey;
     int64_t tapPosition = 0;
     std::vector<float> tapLeft, tapRight;
 

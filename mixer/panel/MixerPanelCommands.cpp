@@ -185,63 +185,69 @@ void MixerPanel::nudgePan (const juce::String& argument, bool& handled)
     handled = true;
 }
 
-bool MixerPanel::executeCommand (const juce::String& id, const juce::String& argument)
+void MixerPanel::registerMixerCommands()
 {
-    bool handled = false;
-    const int first = firstSelectedTrack();
-    if (id == "mixer.addTrack")
-    {
-        sendIntent (AddTrackDialogIntent{});
-        handled = true;
-    }
-    else if (id == "mixer.nudgeVolume")
-        nudgeVolume (argument, handled);
-    else if (id == "mixer.nudgePan")
-        nudgePan (argument, handled);
-    else if (id == "mixer.toggleMute" && !typingPiano)
-    {
+    // The bool false lets the key travel on; anything else counts as handled.
+    auto done = [] (bool handled) { return handled ? juce::var() : juce::var (false); };
+    const auto withArgument = [this, done] (void (MixerPanel::*nudge) (const juce::String&, bool&)) {
+        return [this, done, nudge] (const juce::var& argument) {
+            bool handled = false;
+            (this->*nudge) (argument.toString(), handled);
+            return done (handled);
+        };
+    };
+    commands.add ({"mixer.addTrack", "Add Track", "Mixer"}, {juce::KeyPress ('t', juce::ModifierKeys::commandModifier, 0)},
+                  [this] (const juce::var&) {
+                      sendIntent (AddTrackDialogIntent{});
+                      return juce::var();
+                  });
+    commands.add ({"mixer.nudgeVolume", "Nudge Volume", "Mixer"}, {}, withArgument (&MixerPanel::nudgeVolume));
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::upKey), "mixer.nudgeVolume", "up");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0),
+                            "mixer.nudgeVolume", "up-fine");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::downKey), "mixer.nudgeVolume", "down");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0),
+                            "mixer.nudgeVolume", "down-fine");
+    commands.add ({"mixer.nudgePan", "Nudge Pan", "Mixer"}, {}, withArgument (&MixerPanel::nudgePan));
+    commands.add ({"mixer.toggleSolo", "Toggle Solo", "Mixer"}, {juce::KeyPress ('s')}, [this, done] (const juce::var&) {
+        const int first = firstSelectedTrack();
+        if (typingPiano || masterSelected || first < 0)
+            return done (false);
+        sendIntent (ToggleTrackSoloIntent{first, 0});
+        return done (true);
+    });
+    commands.add ({"mixer.toggleMute", "Toggle Mute", "Mixer"}, {juce::KeyPress ('m')}, [this, done] (const juce::var&) {
+        if (typingPiano)
+            return done (false);
         if (masterSelected)
         {
             toggleMasterMute();
-            handled = true;
+            return done (true);
         }
-        else if (first >= 0)
-        {
-            sendIntent (ToggleTrackMuteIntent{first, 0});
-            handled = true;
-        }
-    }
-    else if ((id == "mixer.toggleSolo" || id == "mixer.toggleArm") && !typingPiano && !masterSelected && first >= 0)
-    {
-        if (id == "mixer.toggleSolo")
-            sendIntent (ToggleTrackSoloIntent{first, 0});
-        else
-            sendIntent (ToggleTrackArmedIntent{first, 0});
-        handled = true;
-    }
-    return handled;
+        const int first = firstSelectedTrack();
+        if (first < 0)
+            return done (false);
+        sendIntent (ToggleTrackMuteIntent{first, 0});
+        return done (true);
+    });
+    commands.add ({"mixer.toggleArm", "Toggle Record Arm", "Mixer"}, {juce::KeyPress ('r')}, [this, done] (const juce::var&) {
+        const int first = firstSelectedTrack();
+        if (typingPiano || masterSelected || first < 0)
+            return done (false);
+        sendIntent (ToggleTrackArmedIntent{first, 0});
+        return done (true);
+    });
+}
+
+bool MixerPanel::executeCommand (const juce::String& id, const juce::String& argument)
+{
+    return commands.execute (id, argument).succeeded;
 }
 
 bool MixerPanel::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    const int code = key.getKeyCode();
-    const bool plain = !mods.isCommandDown() && !mods.isAltDown();
-    if (code == 'T' && mods.isCommandDown() && !mods.isShiftDown())
-        return executeCommand ("mixer.addTrack");
-    if (plain && (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey))
-        return executeCommand ("mixer.nudgeVolume", juce::String (code == juce::KeyPress::upKey ? "up" : "down")
-                                                        + (mods.isShiftDown() ? "-fine" : ""));
-    if (plain && !mods.isShiftDown())
-    {
-        const auto c = juce::CharacterFunctions::toUpperCase (key.getTextCharacter());
-        if (c == 'S')
-            return executeCommand ("mixer.toggleSolo");
-        if (c == 'M')
-            return executeCommand ("mixer.toggleMute");
-        if (c == 'R')
-            return executeCommand ("mixer.toggleArm");
-    }
+    if (commands.handleKeyPress (key))
+        return true;
     if (key.getTextCharacter() == '+')
         return executeCommand ("mixer.nudgePan", "right");
     if (key.getTextCharacter() == '-')

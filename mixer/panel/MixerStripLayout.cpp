@@ -246,6 +246,68 @@ std::vector<juce::Rectangle<int>> layoutButtonColumn (juce::Rectangle<int> cell,
     return out;
 }
 
+int stripTopAreaHeight (int canvasHeight, int inputSectionHeight)
+{
+    int h = std::max (canvasHeight - 4, 40) - 33;
+    for (int section : {170, 28, 32, inputSectionHeight})
+        h = std::max (0, h - section);
+    return std::max (0, h);
+}
+
+namespace
+{
+// Heights of the inserts and sends areas of a top area with R send rows.
+std::pair<int, int> topAreaSplit (const SendRowChannel& c, int sendRows)
+{
+    const int sends = std::min (56, c.topAreaHeight);
+    int rest = c.topAreaHeight - sends;
+    if (c.showScopes)
+        rest -= std::min (rest / 3, 50);
+    const int grow = sendRows > 3 ? std::min ((sendRows - 3) * 14, rest) : 0;
+    return {rest - grow, sends + grow};
+}
+
+// Rows of 14 pixels below a header while at least 10 pixels remain.
+int rowsThatFit (int height, int header, int count)
+{
+    int top = header, rows = 0;
+    while (height - top >= 10 && rows < count)
+    {
+        top += 14;
+        ++rows;
+    }
+    return rows;
+}
+
+int insertRows (int height, int count) { return rowsThatFit (height, height > 15 ? std::min (height, 18) : 0, count); }
+int sendRowsShown (int height, int count) { return height > 13 ? rowsThatFit (height, 14, count) : 0; }
+} // namespace
+
+int chooseSendRowCount (const std::vector<SendRowChannel>& channels)
+{
+    int most = 0;
+    for (const auto& c : channels)
+        most = std::max (most, c.sendCount);
+    if (most <= 3)
+        return 3;
+    for (int rows = 3; rows < most; ++rows)
+    {
+        int gained = 0, lost = 0;
+        for (const auto& c : channels)
+        {
+            const auto [inserts, sends] = topAreaSplit (c, rows);
+            const auto [insertsMore, sendsMore] = topAreaSplit (c, rows + 1);
+            if (insertsMore < 18)
+                return rows;
+            gained += sendRowsShown (sendsMore, c.sendCount) - sendRowsShown (sends, c.sendCount);
+            lost += insertRows (inserts, c.insertCount) - insertRows (insertsMore, c.insertCount);
+        }
+        if (gained <= lost)
+            return rows; // a tie keeps fewer send rows
+    }
+    return most;
+}
+
 StripLayout computeStripLayout (juce::Rectangle<int> strip, const ChannelVM& channel, const StripMetrics& metrics)
 {
     StripLayout l;

@@ -67,6 +67,20 @@ inline int stripWidth (const ChannelVM& c) noexcept
 
 StripLayout computeStripLayout (juce::Rectangle<int> strip, const ChannelVM& channel, const StripMetrics& metrics);
 
+// One shown expanded strip as the send row count sees it.
+struct SendRowChannel
+{
+    int topAreaHeight = 0; // what the strip leaves above its input section
+    int insertCount = 0, sendCount = 0;
+    bool showScopes = false;
+};
+// The top area of a strip (canvas height less the fixed sections).
+int stripTopAreaHeight (int canvasHeight, int inputSectionHeight);
+// How many send rows every strip shows: more than 3 only while one more row
+// uncovers more sends than it hides inserts and leaves every inserts area 18
+// pixels or more.
+int chooseSendRowCount (const std::vector<SendRowChannel>& channels);
+
 // Squares of a row (or column) of n buttons in a cell, left to right.
 std::vector<juce::Rectangle<int>> layoutButtonRow (juce::Rectangle<int> cell, int n);
 std::vector<juce::Rectangle<int>> layoutButtonColumn (juce::Rectangle<int> cell, int n);

@@ -110,6 +110,31 @@ TEST (MixerStripLayoutTest, ExpandedStripHasTwentyPixelButtonsAndTheFaderBesideT
         EXPECT_GE (r.getHeight(), 0);
 }
 
+// A 560-pixel canvas leaves 251 pixels above the input section; one more
+// send row costs the inserts area 14 of them.
+TEST (MixerStripLayoutTest, SendRowsGrowOnlyWhileTheyUncoverMoreThanTheyHide)
+{
+    const int top = stripTopAreaHeight (560, 42);
+    EXPECT_EQ (top, 251);
+    EXPECT_EQ (stripTopAreaHeight (300, 42), 0);
+    const struct
+    {
+        const char* name;
+        std::vector<SendRowChannel> channels;
+        int rows;
+    } cases[] = {
+        {"three sends or fewer", {{top, 0, 3, false}}, 3},
+        {"sends and room: every send shown", {{top, 1, 8, false}}, 8},
+        {"a tie keeps fewer rows", {{top, 20, 8, false}}, 3},
+        {"one strip's sends against another's inserts", {{top, 1, 8, false}, {top, 20, 0, false}}, 3},
+        {"no room above the sends", {{0, 1, 8, false}}, 3},
+        {"the inserts area stops at 18 pixels", {{120, 0, 12, false}}, 6},
+        {"scopes take their third first", {{120, 0, 12, true}}, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (chooseSendRowCount (c.channels), c.rows) << c.name;
+}
+
 TEST (MixerPanelTest, CanvasSizeFollowsTheShownTracks)
 {
     PanelRig rig (0);
@@ -298,6 +323,61 @@ TEST (MixerCommands, KeysNudgeMuteAndStep)
     EXPECT_TRUE (rig.panel->masterMuteLook);
     EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress ('m', {}, 'm')));
     EXPECT_FLOAT_EQ (rig.state().project.masterVolume, 0.7f);
+}
+
+// The panel's command set lists its commands in order, with their keys, and
+// runs them by id for other parts of the program (arguments as given).
+TEST (MixerCommands, TheSetHoldsTheCommandsTheirKeysAndRunsThemById)
+{
+    PanelRig rig (2);
+    const auto& set = rig.panel->commands;
+    const struct
+    {
+        const char* id;
+        const char* name;
+        std::vector<juce::KeyPress> keys;
+    } rows[] = {
+        {"mixer.addTrack", "Add Track", {juce::KeyPress ('t', juce::ModifierKeys::commandModifier, 0)}},
+        {"mixer.nudgeVolume", "Nudge Volume",
+         {juce::KeyPress (juce::KeyPress::upKey), juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0),
+          juce::KeyPress (juce::KeyPress::downKey),
+          juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)}},
+        {"mixer.nudgePan", "Nudge Pan", {}},
+        {"mixer.toggleSolo", "Toggle Solo", {juce::KeyPress ('s')}},
+        {"mixer.toggleMute", "Toggle Mute", {juce::KeyPress ('m')}},
+        {"mixer.toggleArm", "Toggle Record Arm", {juce::KeyPress ('r')}},
+    };
+    const auto listed = set.getCommands();
+    ASSERT_EQ (listed.size(), std::size (rows));
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        SCOPED_TRACE (rows[i].id);
+        EXPECT_EQ (listed[i].id, rows[i].id);
+        EXPECT_EQ (listed[i].label, rows[i].name);
+        EXPECT_EQ (listed[i].category, "Mixer");
+        const auto keys = set.keysFor (rows[i].id);
+        ASSERT_EQ (keys.size(), (int)rows[i].keys.size());
+        for (int k = 0; k < keys.size(); ++k)
+            EXPECT_TRUE (keys[k] == rows[i].keys[(size_t)k]) << keys[k].getTextDescription();
+    }
+
+    // A command that does nothing says so: solo has no master, mute rests with the typing piano.
+    rig.panel->masterSelected = true;
+    EXPECT_FALSE (set.execute ("mixer.toggleSolo").succeeded);
+    rig.panel->masterSelected = false;
+    rig.panel->typingPiano = true;
+    EXPECT_FALSE (set.execute ("mixer.toggleMute").succeeded);
+    rig.panel->typingPiano = false;
+    EXPECT_FALSE (rig.state().tracks[0].mute);
+    rig.store.dispatch (S::SelectTracksAction{1, {1}, quiet()});
+    ASSERT_FALSE (rig.state().tracks[1].armed);
+    EXPECT_TRUE (set.execute ("mixer.toggleArm").succeeded);
+    EXPECT_TRUE (rig.state().tracks[1].armed);
+    EXPECT_TRUE (set.execute ("mixer.nudgePan", "left").succeeded);
+    EXPECT_NEAR (rig.state().tracks[1].pan, -0.05f, 1e-6);
+    EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_NEAR (makeFaderRange (false).gainToPosition (rig.state().tracks[1].volume), 0.79f, 1e-4);
+    EXPECT_FALSE (rig.panel->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's')));
 }
 
 TEST (MixerCommands, AControllerBurstIsOneUndoEntryAfterItsLastMessage)

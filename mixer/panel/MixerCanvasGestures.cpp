@@ -248,7 +248,7 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
 
     auto startDrag = [&] (int& slot) {
         slot = index;
-        drag.pressed = isMaster ? -1 : trackId;
+        setPressedChannel (isMaster ? -1 : trackId);
         applyPointer (p);
         return true;
     };

@@ -89,6 +89,8 @@ public:
         void paintMeter (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
         void paintFader (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> fader);
         void applyPointer (juce::Point<int> p);
+        // 0 none, -1 the master, else the dragged track's id: found again after a rebuild.
+        void setPressedChannel (juce::int64 channel) noexcept { drag.pressed = channel; }
         void cancelDrags();
         int findPressed();
         void captureGroupStartValues (int trackIndex, bool volumes, bool pans);

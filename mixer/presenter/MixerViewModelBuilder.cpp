@@ -60,17 +60,29 @@ juce::String insertKey (const S::EffectSlotState& slot)
 }
 
 // The second and later inserts with the same device and label get " 2", " 3"...
+// Each key's 1-based occurrence number in the list.
+std::vector<int> occurrenceNumbers (const std::vector<juce::String>& keys)
+{
+    std::map<juce::String, int> seen;
+    std::vector<int> numbers;
+    numbers.reserve (keys.size());
+    for (const auto& key : keys)
+        numbers.push_back (++seen[key]);
+    return numbers;
+}
+
 void numberDuplicateInserts (std::vector<InsertVM>& inserts, const std::vector<juce::String>& keys)
 {
     if (inserts.size() != keys.size())
         return;
-    std::map<juce::String, int> seen;
+    std::vector<juce::String> labelled;
+    labelled.reserve (keys.size());
     for (size_t i = 0; i < inserts.size(); ++i)
-    {
-        const int n = ++seen[keys[i] + "\n" + inserts[i].label];
-        if (n > 1 && inserts[i].label.isNotEmpty())
-            inserts[i].label << " " << n;
-    }
+        labelled.push_back (keys[i] + "\n" + inserts[i].label);
+    const auto numbers = occurrenceNumbers (labelled);
+    for (size_t i = 0; i < inserts.size(); ++i)
+        if (numbers[i] > 1 && inserts[i].label.isNotEmpty())
+            inserts[i].label << " " << numbers[i];
 }
 
 void addSlots (SignatureHasher& h, const std::vector<S::EffectSlotState>& slots)

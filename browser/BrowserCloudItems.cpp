@@ -54,7 +54,7 @@ void CloudSampleFileItem::paintItem (juce::Graphics& g, int width, int height)
             g.fillRect (bar.withWidth (bar.getWidth() * juce::jlimit (0.0f, 1.0f, progress)));
         }
     }
-    if (const auto played = panel.cloudPreviewProgressFor (key); played >= 0.0)
+    if (const auto played = panel.cloudPreviewPosition (key); played >= 0.0)
     {
         g.setColour (palette.accent.primary.withAlpha (0.8f));
         const auto x = bar.getX() + bar.getWidth() * (float) juce::jlimit (0.0, 1.0, played);
@@ -120,7 +120,7 @@ void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesMod
         const auto label = cloudKeyName (key);
         if (!showAllFiles && !panel.cloudFolderMatchesSearch (*model, key, label))
             continue;
-        if (!panel.passesStarFilter (panel.isStarred ("star:cloud-folder:" + key), panel.cloudFolderHasStarred (model.get(), key)))
+        if (!panel.passesStarFilter (panel.isStarred ("star:cloud-folder:" + key), panel.hasStarredCloudContent (model.get(), key)))
             continue;
         // A folder found by its own name, description or tags shows all it holds.
         bool ownMatch = showAllFiles || search.isEmpty() || label.toLowerCase().contains (search);
@@ -133,7 +133,7 @@ void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesMod
         parent.addSubItem (new CloudSampleFolderItem (panel, model, key, ownMatch && search.isNotEmpty()));
     }
     for (const auto& key : listing.files)
-        if ((showAllFiles || panel.pathMatchesSearch (key)) && panel.passesStarFilter (panel.isStarred ("star:cloud:" + key), false))
+        if ((showAllFiles || panel.cloudFileMatchesSearch (key)) && panel.passesStarFilter (panel.isStarred ("star:cloud:" + key), false))
             parent.addSubItem (new CloudSampleFileItem (panel, key));
 }
 

@@ -108,7 +108,7 @@ public:
     std::function<void (const juce::String& key, const juce::String& name)> onCloudSampleDoubleClicked;
     std::function<void (const juce::String& id, const juce::String& name, int presetIndex, const juce::String& presetName,
                         int number)>
-        onInstrumentDoubleClicked;
+        onInstrumentChosen;
     std::function<void (double seconds)> onPreviewSeek;
     // "Show in OS" starts this; the default runs xdg-open with the path as one argument.
     std::function<void (const juce::File&)> openInFileManager;
@@ -150,15 +150,15 @@ public:
     void setCloudSampleProgress (const juce::String& key, float progress);
     bool isCloudSampleDownloading (const juce::String& key) const;
     float cloudSampleProgressFor (const juce::String& key) const; // -2: not downloading
-    void setCloudPreviewState (const juce::String& key, bool playing);
+    void setPlayingCloudSample (const juce::String& key, bool playing);
     void setCloudPreviewPosition (double seconds);
     void clearPreviewPositions();
     juce::String getPlayingCloudSample() const { return cloudPreviewPlaying ? cloudPreviewKey : juce::String(); }
-    double cloudPreviewProgressFor (const juce::String& key) const;
-    void requestCloudPreviewSeek (const juce::String& key, double fraction);
-    void setPendingCloudSeek (const juce::String& key, double fraction);
-    bool isCloudFolderPreviewActive (const juce::String& folderKey, const juce::String& fileName) const;
-    void previewCloudFolderFile (const juce::String& folderKey, const juce::String& fileName);
+    double cloudPreviewPosition (const juce::String& key) const;
+    void seekCloudPreview (const juce::String& key, double fraction);
+    void requestCloudPreviewAt (const juce::String& key, double fraction);
+    bool isCloudFolderPreviewPlaying (const juce::String& folderKey, const juce::String& fileName) const;
+    void playCloudFolderPreview (const juce::String& folderKey, const juce::String& fileName);
     std::shared_ptr<Virodad::Browser::CloudSamplesModel> getCloudSamplesModel();
     const juce::String& getPendingCloudSeekKey() const noexcept { return pendingSeekKey; }
     double getPendingCloudSeekPosition() const noexcept { return pendingSeekPosition; }
@@ -188,13 +188,13 @@ public:
     bool matchesSearchText (const juce::String& text) const;
     bool deviceMatchesSearch (const DeviceEntry& entry) const;
     bool folderMatchesSearch (const juce::File& folder);
-    bool trackPresetsMatchSearch() const;
+    bool anyTrackPresetMatchesSearch() const;
     bool isTrackPresetVisible (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
                                bool categoryStarred) const;
-    bool pathMatchesSearch (const juce::String& key) const;
+    bool cloudFileMatchesSearch (const juce::String& key) const;
     bool cloudFolderMatchesSearch (const Virodad::Browser::CloudSamplesModel& model, const juce::String& folderKey,
                                    const juce::String& displayName) const;
-    bool cloudFolderHasStarred (const Virodad::Browser::CloudSamplesModel* model, const juce::String& folderKey) const;
+    bool hasStarredCloudContent (const Virodad::Browser::CloudSamplesModel* model, const juce::String& folderKey) const;
     bool passesStarFilter (bool starred, bool hasStarredContent) const noexcept;
     bool isStarredOnly() const noexcept { return starredOnly; }
     bool isStarred (const juce::String& key) const { return favourites.count (key) > 0; }
@@ -206,10 +206,13 @@ public:
     static juce::Rectangle<int> starSquare (int rowWidth, int rowHeight);
     static juce::String deviceStarKey (const juce::String& kind, const DeviceEntry& entry);
     static juce::String presetStarKey (const juce::String& kind, const DeviceEntry& entry, const PresetRef& preset);
-    bool devicesHaveStarred (const std::vector<DeviceEntry>& list, const juce::String& kind) const;
-    bool samplesHaveStarred (const juce::File& folder) const;
-    bool notesCategoryHasStarred (const juce::File& folder) const;
-    bool trackPresetsHaveStarred() const;
+    // Whether the device root has something starred: itself, a device or one of its presets.
+    bool hasStarredInstruments (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "instrument"); }
+    bool hasStarredEffects (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "effect"); }
+    bool hasStarredMidiEffects (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "midi-effect"); }
+    bool hasStarredSamples (const juce::File& folder) const;
+    bool hasStarredNotes (const juce::File& folder) const;
+    bool hasStarredTrackPresets() const;
     const FolderListing& getFolderListing (const juce::File& folder);
     void clearFolderListingCache() { listingCache.clear(); }
 
@@ -230,6 +233,7 @@ public:
     static constexpr int searchDebounceMs = 120;
 
 private:
+    bool devicesHaveStarred (const std::vector<DeviceEntry>& list, const juce::String& kind) const;
     class TreeHoverListener;
     friend class TreeHoverListener;
 

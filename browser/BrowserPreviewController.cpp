@@ -242,7 +242,7 @@ void BrowserPreviewController::updatePreviewDisplays (bool playing, bool sampleP
     if (sample.isVisible())
     {
         const bool sounding = playing && samplePreviewLoaded;
-        browserPanel->setCloudPreviewState (pendingCloudKey, sounding);
+        browserPanel->setPlayingCloudSample (pendingCloudKey, sounding);
         if (sounding)
             browserPanel->setCloudPreviewPosition (positionSeconds);
         else
@@ -250,7 +250,7 @@ void BrowserPreviewController::updatePreviewDisplays (bool playing, bool sampleP
         sample.setPlaying (sounding);
     }
     else
-        browserPanel->setCloudPreviewState ({}, false);
+        browserPanel->setPlayingCloudSample ({}, false);
 
     auto& midi = browserPanel->getMidiPreview();
     if (midi.isVisible())

@@ -215,8 +215,8 @@ void BrowserRootItem::rebuildChildren()
     auto& panel = *owner;
     addDeviceRoots (panel, *this);
 
-    if (panel.trackPresetsMatchSearch()
-        && panel.passesStarFilter (panel.isStarred ("star:folder:track-presets"), panel.trackPresetsHaveStarred()))
+    if (panel.anyTrackPresetMatchesSearch()
+        && panel.passesStarFilter (panel.isStarred ("star:folder:track-presets"), panel.hasStarredTrackPresets()))
         addSubItem (new TrackPresetsRootItem (panel));
 
     addSamplesRoot (panel, *this);

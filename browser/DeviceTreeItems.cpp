@@ -215,8 +215,8 @@ void InstrumentLeafItem::itemSelectionChanged (bool isNowSelected)
 void InstrumentLeafItem::itemDoubleClicked (const juce::MouseEvent&)
 {
     // The first click already opened a row with presets; it stays open.
-    if (owner != nullptr && owner->onInstrumentDoubleClicked)
-        owner->onInstrumentDoubleClicked (entry.id, entry.name, -1, {}, entry.number);
+    if (owner != nullptr && owner->onInstrumentChosen)
+        owner->onInstrumentChosen (entry.id, entry.name, -1, {}, entry.number);
 }
 
 // ---- presets
@@ -262,22 +262,28 @@ juce::var DevicePresetLeafItem::getDragSourceDescription()
 
 void InstrumentPresetLeafItem::itemDoubleClicked (const juce::MouseEvent&)
 {
-    if (owner != nullptr && owner->onInstrumentDoubleClicked)
-        owner->onInstrumentDoubleClicked (deviceId, deviceName, presetIndex, presetName, uid);
+    if (owner != nullptr && owner->onInstrumentChosen)
+        owner->onInstrumentChosen (deviceId, deviceName, presetIndex, presetName, uid);
 }
 
 void addDeviceRoots (BrowserPanel& panel, juce::TreeViewItem& parent)
 {
-    const auto add = [&] (const DeviceKind& kind, const std::vector<DeviceEntry>& list, auto make)
+    // While searching, a root none of whose devices match is left out; with
+    // "starred only", one with nothing starred.
+    const auto add = [&] (const std::vector<DeviceEntry>& list, bool hasStarred, auto make)
     {
-        // While searching or filtering, a root with nothing to list is left out.
-        if ((panel.getSearchText().isNotEmpty() || panel.isStarredOnly())
-            && std::none_of (list.begin(), list.end(), [&] (const auto& d) { return deviceListed (&panel, kind, d); }))
+        if (panel.getSearchText().isNotEmpty()
+            && std::none_of (list.begin(), list.end(), [&] (const auto& d) { return panel.deviceMatchesSearch (d); }))
+            return;
+        if (panel.isStarredOnly() && !hasStarred)
             return;
         parent.addSubItem (make());
     };
-    add (instrumentDevices, panel.getInstruments(), [&] { return new InstrumentsRootItem (&panel, panel.getInstruments()); });
-    add (effectDevices, panel.getEffects(), [&] { return new EffectsRootItem (&panel, panel.getEffects()); });
-    add (midiEffectDevices, panel.getMidiEffects(), [&] { return new MidiEffectsRootItem (&panel, panel.getMidiEffects()); });
+    const auto& instruments = panel.getInstruments();
+    const auto& effects = panel.getEffects();
+    const auto& midiEffects = panel.getMidiEffects();
+    add (instruments, panel.hasStarredInstruments (instruments), [&] { return new InstrumentsRootItem (&panel, instruments); });
+    add (effects, panel.hasStarredEffects (effects), [&] { return new EffectsRootItem (&panel, effects); });
+    add (midiEffects, panel.hasStarredMidiEffects (midiEffects), [&] { return new MidiEffectsRootItem (&panel, midiEffects); });
 }
 } // namespace Virodad::Browser

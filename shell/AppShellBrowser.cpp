@@ -181,7 +181,7 @@ void AppShell::setUpBrowserPanel()
         if (browserDrops != nullptr)
             browserDrops->handleSampleDropToNewTrack (file.getFullPathName(), {});
     };
-    panel.onInstrumentDoubleClicked = [this] (const juce::String& id, const juce::String& name, int presetIndex,
+    panel.onInstrumentChosen = [this] (const juce::String& id, const juce::String& name, int presetIndex,
                                               const juce::String& presetName, int number)
     {
         if (browserDrops != nullptr)

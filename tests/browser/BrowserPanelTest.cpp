@@ -317,7 +317,7 @@ TEST_F (BrowserPanelTest, DoubleClickLoadsAnInstrumentAndTogglesOtherFoldersBack
 {
     panel->setEffects ({{"Delay", "internal-effect:delay", {{3, "Echo"}}, {}, 0}});
     juce::StringArray chosen;
-    panel->onInstrumentDoubleClicked = [&] (const juce::String& id, const juce::String& name, int index,
+    panel->onInstrumentChosen = [&] (const juce::String& id, const juce::String& name, int index,
                                             const juce::String& preset, int uid)
     { chosen.add (id + "|" + name + "|" + juce::String (index) + "|" + preset + "|" + juce::String (uid)); };
     auto* instruments = child (root(), "instruments-root");
@@ -492,7 +492,7 @@ TEST_F (BrowserPanelTest, StarredOnlyKeepsFoldersLeadingToFavourites)
     EXPECT_EQ (presetsRoot->getSubItem (0)->getNumSubItems(), 1);
 
     // A favourite only in a linked folder outside the samples folder does not count for it.
-    EXPECT_FALSE (panel->samplesHaveStarred (linked.getParentDirectory().getChildFile ("Other")));
+    EXPECT_FALSE (panel->hasStarredSamples (linked.getParentDirectory().getChildFile ("Other")));
 }
 
 TEST_F (BrowserPanelTest, SwitchingModesRestoresOpenFoldersAndProjectOpensTheHistory)

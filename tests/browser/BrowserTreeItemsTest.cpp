@@ -3,10 +3,13 @@
 #include "browser/ProjectTreeItems.h"
 #include "browser/SampleTreeItems.h"
 
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace Virodad::Browser;
 
@@ -199,6 +202,45 @@ TEST_F (TreeItemsTest, UnderTheStarFilterADeviceShowsForItsOwnStarOrAPresetsAndL
     auto* chorusRow = dynamic_cast<DeviceLeafItem*> (root.getSubItem (1));
     chorusRow->rebuildPresetItems();
     EXPECT_EQ (chorusRow->getNumSubItems(), 0);
+}
+
+// A device root stays while searching when any of its devices matches, and
+// under "starred only" when it, a device or a preset of one is starred.
+TEST_F (TreeItemsTest, DeviceRootsFollowTheSearchAndTheirStars)
+{
+    panel.setInstruments ({{"Piano", "internal-instrument:piano", {}, {}, 0}});
+    panel.setEffects ({{"Echo", "internal-effect:echo", {{0, "Wide"}}, {}, 0}});
+    panel.setMidiEffects ({{"Arpeggiator", "internal-midi-effect:arp", {}, {}, 0}});
+    const auto roots = [this] {
+        Holder parent;
+        addDeviceRoots (panel, parent);
+        return childNames (parent).joinIntoString (",");
+    };
+    const struct
+    {
+        const char* name;
+        const char* search;
+        std::set<juce::String> stars;
+        bool starredOnly;
+        const char* shown;
+    } cases[] = {
+        {"all", "", {}, false, "Instruments,Audio Effects,MIDI Effects"},
+        {"a search one device matches", "echo", {}, false, "Audio Effects"},
+        {"nothing starred", "", {}, true, ""},
+        {"a starred root with no starred device", "", {"star:folder:instruments"}, true, "Instruments"},
+        {"a starred preset", "", {"star:effect-preset:internal-effect:echo:Wide:0"}, true, "Audio Effects"},
+        {"a starred device", "", {"star:midi-effect:internal-midi-effect:arp"}, true, "MIDI Effects"},
+        {"both rules", "piano", {"star:folder:effects"}, true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        panel.getSearchBox().setText (c.search, true);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.getSearchText() == c.search; }, 5000));
+        panel.setStarredKeys (c.stars);
+        panel.setStarredOnly (c.starredOnly);
+        EXPECT_EQ (roots(), c.shown);
+    }
 }
 
 TEST_F (TreeItemsTest, ARootNeverShowsTheSelectionOnlyTheHover)

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace Virodad
+{
 FactoryPresetSweepFolders defaultFactoryPresetSweepFolders()
 {
     const auto data = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
@@ -54,7 +56,7 @@ FactoryPresetSweepResult runFactoryPresetSweep (const FactoryPresetSweepFolders&
     return result;
 }
 
-FactoryPresetSweepResult runFactoryPresetSweep()
+FactoryPresetSweepResult runPre20FactoryPresetSweep()
 {
     return runFactoryPresetSweep (defaultFactoryPresetSweepFolders(), sweepFactoryPresets);
 }
@@ -246,3 +248,4 @@ FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& f
             folder.deleteFile();
     return result;
 }
+} // namespace Virodad

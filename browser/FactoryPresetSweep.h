@@ -6,6 +6,8 @@
 #include <set>
 
 // The one-time sweep of pre-2.0 factory presets, safe to call at every start.
+namespace Virodad
+{
 struct FactoryPresetSweepResult
 {
     bool ran = false;
@@ -33,7 +35,7 @@ juce::File factoryPresetSweepMarker (const juce::File& userPresetsRoot);
 FactoryPresetSweepResult runFactoryPresetSweep (const FactoryPresetSweepFolders& folders,
                                                 const FactoryPresetSweeper& sweeper);
 // The start-up call: the default folders, the installed presets root and the sweep below.
-FactoryPresetSweepResult runFactoryPresetSweep();
+FactoryPresetSweepResult runPre20FactoryPresetSweep();
 
 // The sweep itself: old factory files (listed digest, a device's "Factory"
 // folder, ".presets_installed") go to the backup, "internal-zezar-ezozo" is
@@ -53,3 +55,4 @@ juce::String factoryPresetDigest (const juce::File& file);
 
 // The "[MIGRATE] …" log line of a sweep that ran; empty otherwise.
 juce::String factoryPresetSweepLogLine (const FactoryPresetSweepResult& result);
+} // namespace Virodad

@@ -140,7 +140,7 @@ public:
         Virodad::migrateUserDataFolders();
         // Before any clip renders, headless ones included: clips with pitch edits play corrected.
         PitchCorrectionBackend::install();
-        if (const auto line = factoryPresetSweepLogLine (runFactoryPresetSweep()); line.isNotEmpty())
+        if (const auto line = Virodad::factoryPresetSweepLogLine (Virodad::runPre20FactoryPresetSweep()); line.isNotEmpty())
             write (line);
 
         if (arguments.contains ("--verbose", true))

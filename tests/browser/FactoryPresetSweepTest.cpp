@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 
+using namespace Virodad;
+
 namespace
 {
 class FactoryPresetSweep : public ::testing::Test
@@ -111,8 +113,8 @@ TEST (FactoryPresetSweepAtStartUp, IsSafeAtEveryStartAndNeverRunsWithoutInstalle
     const auto folders = defaultFactoryPresetSweepFolders();
     EXPECT_EQ (folders.userPresetsRoot.getFileName(), "Presets");
     EXPECT_EQ (folders.backupRoot.getFileName(), "pre-2.0-migration");
-    EXPECT_FALSE (runFactoryPresetSweep().ran);
-    EXPECT_FALSE (runFactoryPresetSweep().ran);
+    EXPECT_FALSE (runPre20FactoryPresetSweep().ran);
+    EXPECT_FALSE (runPre20FactoryPresetSweep().ran);
 }
 } // namespace
 

@@ -15,10 +15,7 @@ namespace S = VirodadStore;
 
 namespace
 {
-S::ActionUndoInfo undoInfo (const char* label, bool records, bool merge)
-{
-    return S::makeActionUndoInfo (label, records, merge);
-}
+constexpr auto undoInfo = S::makeActionUndoInfo;
 
 // The router's state as a fresh object with an "outputs" array, never the stored one.
 juce::var routerStateCopy (const juce::var& state)

@@ -295,11 +295,11 @@ TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
         const auto& tracks = shell->getStore().getState().tracks;
         const auto status = run ("collab.status")["data"];
-        return shell->findCloudProjects()->getCloudOpenFile().existsAsFile() && !tracks.empty() && tracks[0].name == "Shared lead 2"
+        return shell->findCloudProjects()->getCloudOpenTempFile().existsAsFile() && !tracks.empty() && tracks[0].name == "Shared lead 2"
                && static_cast<bool> (status["active"]) && status["connectionState"].toString() == "live" && !static_cast<bool> (status["syncing"]);
     }));
     EXPECT_TRUE (shell->getStore().getState().filePath.isEmpty()) << "a later local save asks for a file";
-    const auto opened = shell->findCloudProjects()->getCloudOpenFile();
+    const auto opened = shell->findCloudProjects()->getCloudOpenTempFile();
     EXPECT_EQ (opened.getParentDirectory(), VirodadCollab::privateCloudFolder());
     EXPECT_TRUE (opened.existsAsFile());
     EXPECT_TRUE (rest.tokenLeaks().isEmpty());

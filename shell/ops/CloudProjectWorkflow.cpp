@@ -173,20 +173,28 @@ void CloudProjectWorkflow::leaveCloudCollab()
     updateCloudStatusLine();
 }
 
+void CloudProjectWorkflow::onCollabConnectionStateChanged (ConnectionState state)
+{
+    // The session reports its own end while it is being destroyed.
+    if (collabSession == nullptr)
+        return;
+    lossWatch.onConnectionStateChanged (state, collabSession->isActive(), [this]
+                                        {
+                                            return collabSession != nullptr ? collabSession->getClient().getState()
+                                                                            : ConnectionState::disconnected;
+                                        });
+    updateCloudStatusLine();
+}
+
 void CloudProjectWorkflow::wireSessionCallbacks()
 {
     auto& s = *collabSession;
     s.onConnectionStateChanged = [this] (ConnectionState state)
     {
-        // The session reports its own end while it is being destroyed.
-        if (collabSession == nullptr)
-            return;
-        lossWatch.onConnectionStateChanged (state, collabSession->isActive(), [this]
-                                            {
-                                                return collabSession != nullptr ? collabSession->getClient().getState()
-                                                                          : ConnectionState::disconnected;
-                                            });
-        updateCloudStatusLine();
+        if (deps.connectionStateChanged)
+            deps.connectionStateChanged (state);
+        else
+            onCollabConnectionStateChanged (state);
     };
     s.onSynced = [this]
     {

@@ -57,6 +57,8 @@ public:
         std::function<void (const juce::String& text, juce::Colour colour)> pushToast;
         std::function<void()> flash;
         std::function<void()> refreshOverlays; // remote cursors and lock overlays
+        // The session's connection changes go through the shell; empty: straight to onCollabConnectionStateChanged.
+        std::function<void (VirodadCollab::ConnectionState)> connectionStateChanged;
         std::function<void()> refreshUndoRedo;
         std::function<void()> recentProjectsChanged;
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
@@ -84,6 +86,8 @@ public:
     static juce::String peerDisplayName (const VirodadCollab::Peer& peer);
 
     void startCloudCollab (const juce::String& projectId, bool publishLocalProject);
+    // The shell's reaction to the session's connection changes: the loss toasts, the later offer, the status line.
+    void onCollabConnectionStateChanged (VirodadCollab::ConnectionState state);
     void leaveCloudCollab();
 
     void saveProjectToCloud();

@@ -147,6 +147,8 @@ public:
                               std::function<void (float)> onProgress);
     // The cloud rows' states, kept by key so they outlive a rebuild.
     void setCloudSampleDownloading (const juce::String& key, bool downloading);
+    // A failed cloud sample download, told in the download indicator.
+    void showCloudSampleError (const juce::String& sampleName, const juce::String& message);
     void setCloudSampleProgress (const juce::String& key, float progress);
     bool isCloudSampleDownloading (const juce::String& key) const;
     float cloudSampleProgressFor (const juce::String& key) const; // -2: not downloading

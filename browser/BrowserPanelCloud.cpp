@@ -226,6 +226,11 @@ void BrowserPanel::repaintCloudFileItem (const juce::String& key)
         });
 }
 
+void BrowserPanel::showCloudSampleError (const juce::String& sampleName, const juce::String& message)
+{
+    getSamplePreview().showError (sampleName, message);
+}
+
 void BrowserPanel::setCloudSampleDownloading (const juce::String& key, bool downloading)
 {
     auto model = getCloudSamplesModel();

@@ -255,9 +255,7 @@ void CloudSamplesClient::run()
         }
         if (r.kind == RequestKind::userInfo)
         {
-            auto result = requestUserInfo (r.baseUrl, getSessionToken());
-            if (normalisedBase (r.baseUrl).isEmpty())
-                result.error = "Cloud base URL not configured.";
+            const auto result = performUserInfo (r);
             if (!threadShouldExit() && r.onUserInfo)
                 post ([done = r.onUserInfo, result] { done (result); });
         }
@@ -348,6 +346,12 @@ juce::File CloudSamplesClient::cacheTargetForKey (const juce::File& cacheFolder,
     if (!target.getFullPathName().startsWith (cacheFolder.getFullPathName() + juce::File::getSeparatorString()))
         return {};
     return target;
+}
+
+CloudSamplesClient::UserInfoResult CloudSamplesClient::performUserInfo (const Request& r)
+{
+    // The token as it is now, taken under the lock, not as it was when the request was queued.
+    return requestUserInfo (r.baseUrl, getSessionToken());
 }
 
 CloudSamplesClient::Result CloudSamplesClient::performFileList (const Request& r)

@@ -116,6 +116,7 @@ private:
 
     void enqueue (Request request);
     void run() override;
+    UserInfoResult performUserInfo (const Request& r);
     Result performFileList (const Request& r);
     DownloadResult performDownload (const Request& r);
     bool loginWithCredentials (const juce::String& base, const Request& r, juce::String& token, int& status, juce::String& error);

@@ -1,6 +1,7 @@
 #include "dialogs/AddTrackFlow.h"
 
 #include "Common/PluginDisplayName.h"
+#include "store/dispatch/TypedDispatch.h"
 
 namespace Virodad
 {
@@ -13,7 +14,7 @@ S::ActionUndoInfo step (const char* label)
     return S::makeActionUndoInfo (label, true, false);
 }
 
-void setColour (S::StateStore& store, int index, juce::Colour colour, const std::array<juce::Colour, 12>& palette)
+void applyAddTrackColour (S::StateStore& store, int index, juce::Colour colour, const std::array<juce::Colour, 12>& palette)
 {
     S::SetTrackColorAction a;
     a.trackIndex = index;
@@ -27,7 +28,7 @@ void setColour (S::StateStore& store, int index, juce::Colour colour, const std:
     store.dispatch (a);
 }
 
-void setOutputs (S::StateStore& store, int index, const std::vector<juce::int64>& targets)
+void applyAddTrackOutputs (S::StateStore& store, int index, const std::vector<juce::int64>& targets)
 {
     if (targets.empty())
         return;
@@ -52,7 +53,7 @@ void rename (S::StateStore& store, int index, const juce::String& name)
     a.trackIndex = index;
     a.name = name;
     a.undo = step ("Rename track");
-    store.dispatch (a);
+    S::dispatchSetTrackNameAction (store, a);
 }
 
 void buildTrack (const AddTrackDialog::TrackConfig& c, const AddTrackServices& s, int index)
@@ -66,7 +67,7 @@ void buildTrack (const AddTrackDialog::TrackConfig& c, const AddTrackServices& s
         add.trackId = store.nextEntityId();
         add.colorIndex = -1;
         add.undo = step ("Add track");
-        store.dispatch (add);
+        S::dispatchAddTrackAction (store, add);
         if (s.notifyNewTrackHidden)
             s.notifyNewTrackHidden (3);
     }
@@ -81,9 +82,9 @@ void buildTrack (const AddTrackDialog::TrackConfig& c, const AddTrackServices& s
         if (name.isNotEmpty())
             rename (store, index, name);
         if (c.customColour)
-            setColour (store, index, c.colour, s.palette);
+            applyAddTrackColour (store, index, c.colour, s.palette);
         if (c.outputsEdited)
-            setOutputs (store, index, c.outputTargets);
+            applyAddTrackOutputs (store, index, c.outputTargets);
         return;
     }
 
@@ -94,7 +95,7 @@ void buildTrack (const AddTrackDialog::TrackConfig& c, const AddTrackServices& s
         named = true;
     }
     if (c.customColour)
-        setColour (store, index, c.colour, s.palette);
+        applyAddTrackColour (store, index, c.colour, s.palette);
     if (c.trackType == 1)
     {
         S::SetTrackAudioInputChannelAction in;
@@ -104,7 +105,7 @@ void buildTrack (const AddTrackDialog::TrackConfig& c, const AddTrackServices& s
         in.undo = step ("Set track audio input channel");
         store.dispatch (in);
     }
-    setOutputs (store, index, c.outputTargets);
+    applyAddTrackOutputs (store, index, c.outputTargets);
     if (c.trackType == 0 && c.instrumentKind == 1 && c.internalInstrumentId.isNotEmpty())
     {
         if (!named)
@@ -130,7 +131,7 @@ void buildTrack (const AddTrackDialog::TrackConfig& c, const AddTrackServices& s
         midi.trackIndex = index;
         midi.filters = c.midiInputs;
         midi.undo = step ("Set track MIDI input");
-        store.dispatch (midi);
+        S::dispatchSetTrackMidiInputAction (store, midi);
     }
 }
 } // namespace

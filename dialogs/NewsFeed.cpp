@@ -103,12 +103,12 @@ NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, 
                 return result;
             }
             if (item.imageUrl.isNotEmpty())
-                item.image = downloadNewsImage (item.imageUrl);
+                item.image = fetchNewsImage (item.imageUrl);
         }
     return result;
 }
 
-juce::Image downloadNewsImage (const juce::String& url)
+juce::Image fetchNewsImage (const juce::String& url)
 {
     if (!url.startsWithIgnoreCase ("https://") && !url.startsWithIgnoreCase ("http://"))
         return {};
@@ -119,6 +119,9 @@ juce::Image downloadNewsImage (const juce::String& url)
         return {};
     juce::MemoryBlock data;
     stream->readIntoMemoryBlock (data, 2097152);
+    // Longer bodies are cut, not refused; a few bytes are no picture.
+    if (data.getSize() <= 4)
+        return {};
     juce::PNGImageFormat png;
     juce::JPEGImageFormat jpeg;
     juce::GIFImageFormat gif;

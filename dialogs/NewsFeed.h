@@ -30,7 +30,7 @@ juce::String buildNewsUrl (const juce::String& releaseChannel);
 void readNewsReply (const juce::String& body, NewsFetchResult& result);
 NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, const std::function<bool()>& cancel);
 // A PNG, JPEG or GIF of at most 2 MB; null on any failure.
-juce::Image downloadNewsImage (const juce::String& url);
+juce::Image fetchNewsImage (const juce::String& url);
 // "%B %d, %Y" of an ISO time or of seconds (up to 4,102,444,800) or
 // milliseconds since 1970; the text itself otherwise.
 juce::String newsDateText (const juce::String& date);

@@ -129,7 +129,7 @@ PluginSettingsDialog* SettingsDialogsController::ensurePluginSettingsWindow (boo
 
     const auto paths = deps.getPluginSearchPaths ? deps.getPluginSearchPaths() : juce::StringArray();
     // Stored and saved at once; the shell's plug-in lists refresh on a later turn.
-    auto pathsChanged = [setPaths = deps.setPluginSearchPaths, save = deps.saveSettings,
+    auto pluginSettingsPathsHandler = [setPaths = deps.setPluginSearchPaths, save = deps.saveSettings,
                          finished = deps.pluginScanFinished, flag = alive] (const juce::StringArray& list)
     {
         if (setPaths)
@@ -143,7 +143,7 @@ PluginSettingsDialog* SettingsDialogsController::ensurePluginSettingsWindow (boo
                     finished();
             });
     };
-    pluginWindow = std::make_unique<PluginSettingsWindow> (paths, std::move (pathsChanged), show);
+    pluginWindow = std::make_unique<PluginSettingsWindow> (paths, std::move (pluginSettingsPathsHandler), show);
 
     auto* dialog = pluginWindow->getDialog();
     if (dialog == nullptr)

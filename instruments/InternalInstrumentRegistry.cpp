@@ -33,7 +33,7 @@ std::unique_ptr<InternalInstrumentProcessor> InternalInstrumentRegistry::create 
     return it->second.factory();
 }
 
-juce::String InternalInstrumentRegistry::nameOf (const juce::String& id) const
+juce::String InternalInstrumentRegistry::nameForId (const juce::String& id) const
 {
     const auto it = entries.find (id);
     return it != entries.end() ? it->second.name : id;

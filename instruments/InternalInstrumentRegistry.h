@@ -37,7 +37,7 @@ public:
     Map::const_iterator find (const juce::String& id) const { return entries.find (id); }
     Map::const_iterator end() const { return entries.end(); }
     std::unique_ptr<InternalInstrumentProcessor> create (const juce::String& id) const;
-    juce::String nameOf (const juce::String& id) const;
+    juce::String nameForId (const juce::String& id) const;
     std::vector<std::pair<juce::String, juce::String>> listAvailable() const;
     size_t size() const { return entries.size(); }
 

@@ -118,6 +118,7 @@ namespace VirodadCollab
 {
 class CollabToastStack;
 class CollabBlockFlash;
+enum class ConnectionState;
 }
 namespace Virodad
 {
@@ -329,7 +330,7 @@ public:
     // The rack tab (AppShellRack.cpp): every rack intent ends here; the
     // store's share becomes actions under their undo labels.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
-    void refreshRack();
+    void refreshRackView();
     // The bus tracks and interface outputs the rack's instrument panels route to.
     void refreshInstrumentOutputTargets();
     // The rack view's upkeep (shell/ops/AppShellRackView.cpp).
@@ -424,7 +425,7 @@ public:
     bool isTypingPianoPollingWanted() const;
     juce::Component* findTypingPianoFocusWindow();
     // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
-    void resolveEffectDetailSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
+    void runOnBoundEffectSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
@@ -1293,6 +1294,15 @@ public:
     // Cloud projects and the collaboration session (shell/ops/AppShellCloudProjects.cpp).
     // The workflow is made on first use and kept; find answers null before that.
     Virodad::CloudProjectWorkflow& cloudProjects();
+    // The other collaborators' pointers and the locks drawn over the arrangement, rebuilt from the session.
+    // The session's connection changes: the workflow's loss toasts, offer and status line.
+    void onCollabConnectionStateChanged (VirodadCollab::ConnectionState state);
+    void refreshRemoteCursors();
+    void refreshLockOverlays();
+    // The shared document as compact project JSON; the workflow adds the sample hashes.
+    juce::String buildCollabDocument() const;
+    // Runs the callback on a later turn, after the dialog whose handler asked has closed; never once the shell is gone.
+    void runAfterDialogDismissal (std::function<void()> callback);
     Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept { return cloudWorkflow.get(); }
     // The save command's cloud branch, the dialog and opening a cloud project.
     void saveProjectToCloud();

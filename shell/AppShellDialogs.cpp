@@ -132,12 +132,7 @@ void AppShell::addTrackFromDialog (const AddTrackDialog::TrackConfig& config)
     s.notifyNewTrackHidden = [this] (int type) { notifyIfNewTrackHiddenByFilter (type, -1); };
     s.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
     s.loadInternalInstrument = [this] (int index, const juce::String& id) { loadInternalInstrument (index, id); };
-    s.internalInstrumentName = [] (const juce::String& id)
-    {
-        const auto& registry = InternalInstrumentRegistry::instance();
-        const auto found = registry.find (id);
-        return found != registry.end() ? found->second.name : juce::String();
-    };
+    s.internalInstrumentName = [] (const juce::String& id) { return InternalInstrumentRegistry::instance().nameForId (id); };
     s.replaceInstrument = [this] (int index, const juce::String& id, int pluginIndex)
     { replaceInstrumentOnTrack (index, id, pluginIndex); };
     s.selectTrack = [this] (int index) { selectTrack (index); };

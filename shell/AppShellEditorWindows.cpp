@@ -140,7 +140,7 @@ void AppShell::createInstrumentEditorWindow (int trackIndex, juce::AudioPluginIn
             std::erase (windows.openInstrumentEditors, track);
             windows.instrumentWindows.erase (it);
             if (shell->engine.refreshInstrumentAuxOutputBuses (track))
-                shell->refreshRack();
+                shell->refreshRackView();
             shell->refreshRackViews (shell->store.getState());
         });
     };
@@ -178,7 +178,7 @@ void AppShell::bringInstrumentEditorToFront()
     if (const auto it = editorWindows.instrumentWindows.find (engine.currentTrackIndex);
         it != editorWindows.instrumentWindows.end() && it->second != nullptr)
         it->second->toFront (false);
-    refreshRack();
+    refreshRackView();
 }
 
 void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
@@ -306,7 +306,7 @@ void AppShell::ensureMidiEffectEditor (int slotIndex, int trackIndex)
             auto& windows = shell->editorWindows.midiEffectWindows;
             if (const auto it = findByWindow (windows, safe.getComponent()); it != windows.end())
                 windows.erase (it);
-            shell->refreshRack();
+            shell->refreshRackView();
         });
     };
     shown->onActivated = [this, safe] { selectTrackOfEditorWindow (safe.getComponent()); };
@@ -348,7 +348,7 @@ void AppShell::setMidiEffectEditorShown (int slotIndex, bool show, int trackInde
                                                    && slotIndex < track->midiEffectSlots.size())
         if (auto* slot = track->midiEffectSlots[slotIndex])
             editorWindows.midiEffectWindows.erase ({trackIndex, slot->uid});
-    refreshRack();
+    refreshRackView();
 }
 
 void AppShell::stepEffectSlotProgram (int trackIndex, int slotIndex, int delta)
@@ -384,7 +384,7 @@ void AppShell::applyPendingInstrumentPrograms()
     });
     // The rack shows the selected instrument's program.
     if (std::find (done.begin(), done.end(), engine.currentTrackIndex) != done.end())
-        refreshRack();
+        refreshRackView();
 }
 
 void AppShell::selectTrackOfEditorWindow (juce::Component* window)

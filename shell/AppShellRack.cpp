@@ -110,12 +110,12 @@ void AppShell::wireRack()
         {
             if (!rackTab.isShowing() && (++rackTaskTicks % 8) != 0)
                 return;
-            refreshRack();
+            refreshRackView();
         },
         "rack");
 }
 
-void AppShell::refreshRack()
+void AppShell::refreshRackView()
 {
     if (rackPresenter == nullptr)
         return;
@@ -329,7 +329,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             setRackShowsMaster (false);
             currentTrackIndex = index;
         }
-        refreshRack();
+        refreshRackView();
         refreshEqDetailView (bottomEqView.get());
         return;
     }

@@ -55,7 +55,7 @@ void AppShell::wireRackInstrumentServices()
     s.refreshRack = [safe] {
         juce::MessageManager::callAsync ([safe] {
             if (auto* shell = safe.get())
-                shell->refreshRack();
+                shell->refreshRackView();
         });
     };
     // The SFZ choosers' stars are the browser's; the filter is a setting.

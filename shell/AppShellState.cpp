@@ -364,7 +364,7 @@ juce::int64 AppShell::getStateGeneration() const
 void AppShell::refreshRackViews (const VirodadStore::AppState&)
 {
     placeBottomBarButtons();
-    refreshRack();
+    refreshRackView();
     // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
     if (bottomEqView == nullptr && bottomTabs.poppedOutTabNames().contains ("EQ"))
         ensureBottomEqView();

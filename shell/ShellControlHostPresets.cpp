@@ -96,7 +96,7 @@ void ShellControlHost::stepInstrumentPreset (int step)
             const int from = listing.current >= 0 ? listing.current : (step > 0 ? count - 1 : 0);
             chooseInstrumentPreset (trackIndex, stepProgramIndex (from, count, step));
         }
-        shell.refreshRack();
+        shell.refreshRackView();
         return;
     }
     auto& plugin = *track->hostedInstrument;
@@ -108,7 +108,7 @@ void ShellControlHost::stepInstrumentPreset (int step)
         if (next != current)
             selectPluginProgram (plugin, next);
     }
-    shell.refreshRack();
+    shell.refreshRackView();
 }
 
 void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
@@ -139,7 +139,7 @@ void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
     if (presetIndex < track->hostedInstrument->getNumPrograms())
         selectPluginProgram (*track->hostedInstrument, presetIndex);
     if (trackIndex == shell.engine.currentTrackIndex)
-        shell.refreshRack();
+        shell.refreshRackView();
 }
 
 void ShellControlHost::publishProjectState() { Virodad::publishProjectState (*this); }

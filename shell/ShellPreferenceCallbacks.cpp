@@ -275,7 +275,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
     refreshArrangementAndMixerViews();
     syncEditorTrackColour();
-    refreshRack();
+    refreshRackView();
     repaint();
     saveIf (save);
 }

@@ -84,6 +84,8 @@ CollabSession::CollabSession (VirodadStore::StateStore& s, CollabSocketFactory s
     : store (s), client (std::move (socketFactory)), nowMs ([] { return juce::Time::currentTimeMillis(); })
 {
     wireClientCallbacks();
+    publishTimer.callback = [this] { checkpointTick (true); };
+    requestedTimer.callback = [this] { checkpointTick (false); };
 }
 
 CollabSession::~CollabSession()
@@ -95,32 +97,13 @@ CollabSession::~CollabSession()
 void CollabSession::wireClientCallbacks()
 {
     client.onConnectionStateChanged = [this] (ConnectionState s) { handleConnectionState (s); };
-    client.onWelcome = [this] (const juce::String& conn, const juce::String& user, const juce::String&, const juce::String& role,
-                               juce::int64, const std::vector<Peer>& present)
-    {
-        connId = conn;
-        userId = user;
-        projectRole = role;
-        peers.clear();
-        for (const auto& p : present)
-        {
-            peers[p.connId] = p;
-            if (onPeerJoined)
-                onPeerJoined (p);
-        }
-        if (client.getMinProtocol() > collabProtocolVersion && !forcedViewOnly)
-        {
-            forcedViewOnly = true;
-            if (onNewerVersion)
-                onNewerVersion (true);
-        }
-        if (onPeersChanged)
-            onPeersChanged();
-    };
+    client.onWelcome = [this] (const juce::String& conn, const juce::String& user, const juce::String& color, const juce::String& role,
+                               juce::int64 seq, const std::vector<Peer>& present) { handleWelcome (conn, user, color, role, seq, present); };
     client.onSyncState = [this] (const juce::String& s, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq)
-    { handleSync (s, snapshotSeq, actions, seq); };
-    client.onSyncStateRef = [this] (const juce::String& hash, juce::int64, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
-                                    juce::int64 seq) { handleSyncRef (hash, snapshotSeq, actions, seq); };
+    { handleSyncState (s, snapshotSeq, actions, seq); };
+    client.onSyncStateRef = [this] (const juce::String& hash, juce::int64 bytes, juce::int64 snapshotSeq,
+                                    const juce::Array<juce::var>& actions, juce::int64 seq)
+    { handleSyncStateRef (hash, bytes, snapshotSeq, actions, seq); };
     client.onAction = [this] (juce::int64 seq, const juce::String&, const juce::String&, juce::int64, const juce::String&,
                               const juce::var& payload)
     {
@@ -131,101 +114,20 @@ void CollabSession::wireClientCallbacks()
     };
     client.onSnapshotAck = [this] (juce::int64) { handleSnapshotAck(); };
     client.onAck = [this] (juce::int64 clientSeq, juce::int64 seq) { handleAck (clientSeq, seq); };
-    client.onRequestSnapshot = [this]
-    {
-        if (active && canEdit() && !loading)
-        {
-            Virodad::AppLog::write ("[Collab][checkpoint] server requested a checkpoint @seq " + juce::String (lastSeq));
-            tryCheckpoint();
-        }
-        else
-            Virodad::AppLog::write ("[Collab][checkpoint] server checkpoint request SKIPPED (active=" + juce::String ((int)active)
-                                    + " canEdit=" + juce::String ((int)canEdit()) + " loading=" + juce::String ((int)loading) + ")");
-    };
-    publishTimer.tick = [this] { checkpointTick (true); };
-    requestedTimer.tick = [this] { checkpointTick (false); };
-    client.onLockState = [this] (const std::vector<Lock>& all)
-    {
-        locks.clear();
-        for (const auto& l : all)
-        {
-            locks[l.scope] = l;
-            if (l.ownerConn == connId)
-                std::erase_if (pending, [&] (const PendingSend& p) { return p.awaitingGrant && p.lockScope == l.scope; });
-        }
-        if (onLocksChanged)
-            onLocksChanged();
-    };
-    client.onLockGranted = [this] (const Lock& l)
-    {
-        locks[l.scope] = l;
-        if (l.ownerConn == connId)
-            std::erase_if (pending, [&] (const PendingSend& p) { return p.awaitingGrant && p.lockScope == l.scope; });
-        if (onLocksChanged)
-            onLocksChanged();
-    };
+    client.onRequestSnapshot = [this] { handleSnapshotRequest(); };
+    client.onLockState = [this] (const std::vector<Lock>& all) { handleLockState (all); };
+    client.onLockGranted = [this] (const Lock& l) { handleLockGranted (l); };
     client.onLockDenied = [this] (const juce::String& scope, const juce::String& conn, const juce::String& user)
     { handleLockDenied (scope, conn, user); };
-    client.onLockReleased = [this] (const juce::String& scope)
-    {
-        locks.erase (scope);
-        if (onLocksChanged)
-            onLocksChanged();
-    };
-    client.onPeerJoined = [this] (const Peer& p)
-    {
-        peers[p.connId] = p;
-        if (onPeerJoined)
-            onPeerJoined (p);
-        if (onPeersChanged)
-            onPeersChanged();
-    };
-    client.onPeerLeft = [this] (const juce::String& conn, const juce::String& user)
-    {
-        const auto known = peers.find (conn);
-        const auto leaving = known != peers.end() ? known->second : Peer{conn, user, {}, {}};
-        peers.erase (conn);
-        recording.erase (conn);
-        const auto before = locks.size();
-        std::erase_if (locks, [&] (const auto& entry) { return entry.second.ownerConn == conn; });
-        if (onPeerLeft)
-            onPeerLeft (leaving);
-        if (onPeersChanged)
-            onPeersChanged();
-        if (locks.size() != before && onLocksChanged)
-            onLocksChanged();
-    };
+    client.onLockReleased = [this] (const juce::String& scope) { handleLockReleased (scope); };
+    client.onPeerJoined = [this] (const Peer& p) { handlePeerJoined (p); };
+    client.onPeerLeft = [this] (const juce::String& conn, const juce::String& user) { handlePeerLeft (conn, user); };
     client.onPresence = [this] (const juce::String& conn, const juce::String& user, const juce::String& color, const juce::var& data)
-    {
-        handleDivergence (data);
-        if (Virodad::readJsonBool (data, "isRecording", false))
-            recording.insert (conn);
-        else
-            recording.erase (conn);
-        const auto known = peers.find (conn);
-        if (onPresence)
-            onPresence (known != peers.end() ? known->second : Peer{conn, user, {}, color}, data);
-    };
+    { handlePresence (conn, user, color, data); };
     client.onChat = [this] (const juce::String& from, const juce::String& author, const juce::String& color,
                             const juce::String& text, const juce::var& attachments, juce::int64 ts)
-    {
-        chatLog.push_back ({author, color, text, ts, from == connId, attachments.isArray() ? attachments : juce::var()});
-        if (onChatMessage)
-            onChatMessage (chatLog.back());
-    };
-    client.onChatHistory = [this] (const juce::Array<juce::var>& messages)
-    {
-        chatLog.clear();
-        for (const auto& m : messages)
-        {
-            const auto attachments = m.getProperty ("attachments", {});
-            chatLog.push_back ({Virodad::readJsonString (m, "author", {}), Virodad::readJsonString (m, "color", {}),
-                                Virodad::readJsonString (m, "text", {}), Virodad::readJsonInt64 (m, "ts", 0),
-                                Virodad::readJsonString (m, "from", {}) == connId, attachments.isArray() ? attachments : juce::var()});
-        }
-        if (onChatHistory)
-            onChatHistory();
-    };
+    { handleChat (from, author, color, text, attachments, ts); };
+    client.onChatHistory = [this] (const juce::Array<juce::var>& messages) { handleChatHistory (messages); };
     client.onError = [this] (const juce::String& code, const juce::String& message)
     {
         Virodad::AppLog::write ("[Collab] server error frame: " + code + " - " + message);
@@ -240,6 +142,129 @@ void CollabSession::wireClientCallbacks()
     };
 }
 
+void CollabSession::handleWelcome (const juce::String& conn, const juce::String& user, const juce::String&, const juce::String& role,
+                                   juce::int64, const std::vector<Peer>& present)
+{
+    connId = conn;
+    userId = user;
+    projectRole = role;
+    if (client.getMinProtocol() > collabProtocolVersion && !forcedViewOnly)
+    {
+        forcedViewOnly = true;
+        if (onNewerVersion)
+            onNewerVersion (true);
+    }
+    peers.clear();
+    for (const auto& p : present)
+    {
+        peers[p.connId] = p;
+        if (onPeerJoined)
+            onPeerJoined (p);
+    }
+    if (onPeersChanged)
+        onPeersChanged();
+}
+
+void CollabSession::handlePeerJoined (const Peer& p)
+{
+    peers[p.connId] = p;
+    if (onPeerJoined)
+        onPeerJoined (p);
+    if (onPeersChanged)
+        onPeersChanged();
+}
+
+void CollabSession::handlePeerLeft (const juce::String& conn, const juce::String& user)
+{
+    const auto known = peers.find (conn);
+    const auto leaving = known != peers.end() ? known->second : Peer{conn, user, {}, {}};
+    peers.erase (conn);
+    recording.erase (conn);
+    const auto before = locks.size();
+    std::erase_if (locks, [&] (const auto& entry) { return entry.second.ownerConn == conn; });
+    if (onPeerLeft)
+        onPeerLeft (leaving);
+    if (onPeersChanged)
+        onPeersChanged();
+    if (locks.size() != before && onLocksChanged)
+        onLocksChanged();
+}
+
+void CollabSession::handlePresence (const juce::String& conn, const juce::String& user, const juce::String& color, const juce::var& data)
+{
+    handleDivergence (data);
+    if (Virodad::readJsonBool (data, "isRecording", false))
+        recording.insert (conn);
+    else
+        recording.erase (conn);
+    const auto known = peers.find (conn);
+    if (onPresence)
+        onPresence (known != peers.end() ? known->second : Peer{conn, user, {}, color}, data);
+}
+
+void CollabSession::handleChat (const juce::String& from, const juce::String& author, const juce::String& color,
+                                const juce::String& text, const juce::var& attachments, juce::int64 ts)
+{
+    chatLog.push_back ({author, color, text, ts, from == connId, attachments.isArray() ? attachments : juce::var()});
+    if (onChatMessage)
+        onChatMessage (chatLog.back());
+}
+
+void CollabSession::handleChatHistory (const juce::Array<juce::var>& messages)
+{
+    chatLog.clear();
+    for (const auto& m : messages)
+    {
+        const auto attachments = m.getProperty ("attachments", {});
+        chatLog.push_back ({Virodad::readJsonString (m, "author", {}), Virodad::readJsonString (m, "color", {}),
+                            Virodad::readJsonString (m, "text", {}), Virodad::readJsonInt64 (m, "ts", 0),
+                            Virodad::readJsonString (m, "from", {}) == connId, attachments.isArray() ? attachments : juce::var()});
+    }
+    if (onChatHistory)
+        onChatHistory();
+}
+
+void CollabSession::handleLockState (const std::vector<Lock>& all)
+{
+    locks.clear();
+    for (const auto& l : all)
+    {
+        locks[l.scope] = l;
+        if (l.ownerConn == connId)
+            std::erase_if (pending, [&] (const PendingSend& p) { return p.awaitingGrant && p.lockScope == l.scope; });
+    }
+    if (onLocksChanged)
+        onLocksChanged();
+}
+
+void CollabSession::handleLockGranted (const Lock& l)
+{
+    locks[l.scope] = l;
+    if (l.ownerConn == connId)
+        std::erase_if (pending, [&] (const PendingSend& p) { return p.awaitingGrant && p.lockScope == l.scope; });
+    if (onLocksChanged)
+        onLocksChanged();
+}
+
+void CollabSession::handleLockReleased (const juce::String& scope)
+{
+    locks.erase (scope);
+    if (onLocksChanged)
+        onLocksChanged();
+}
+
+void CollabSession::handleSnapshotRequest()
+{
+    if (active && canEdit() && !loading)
+    {
+        Virodad::AppLog::write ("[Collab][checkpoint] server requested a checkpoint @seq " + juce::String (lastSeq));
+        tryCheckpoint();
+    }
+    else
+        Virodad::AppLog::write ("[Collab][checkpoint] server checkpoint request SKIPPED (active=" + juce::String ((int)active)
+                                + " canEdit=" + juce::String ((int)canEdit()) + " loading=" + juce::String ((int)loading) + ")");
+}
+
 void CollabSession::start (const juce::String& base, const juce::String& project, const juce::String& sessionToken,
                            bool seedFromLocalDocument)
 {
@@ -249,6 +274,14 @@ void CollabSession::start (const juce::String& base, const juce::String& project
     token = sessionToken;
     seedFromLocal = seedFromLocalDocument;
     active = true;
+    installMiddleware();
+    resyncPending = true;
+    resumeSeq = -1;
+    client.connect (baseUrl, projectId, token, -1);
+}
+
+void CollabSession::installMiddleware()
+{
     store.setMiddleware ([this] (const Action& a) { return filterDispatch (a); });
     actionSubscription = store.subscribeToActions ([this] (const Action& a, const AppState& before, const AppState& after)
                                                    { onLocalAction (a, before, after); });
@@ -262,9 +295,6 @@ void CollabSession::start (const juce::String& base, const juce::String& project
         if (active && !applyingRemote)
             history.mergeIntoLastEntry (before, after);
     };
-    resyncPending = true;
-    resumeSeq = -1;
-    client.connect (baseUrl, projectId, token, -1);
 }
 
 void CollabSession::stop()
@@ -496,16 +526,6 @@ void CollabSession::onLocalAction (const Action& action, const AppState& before,
 
 void CollabSession::sendContentDiff (const AppState& before, const AppState& after)
 {
-    const auto record = [this] (juce::int64 clientSeq, juce::int64 id, const Action& sent)
-    {
-        if (clientSeq <= client.getAckedClientSeq() || client.getSettledAhead().count (clientSeq) > 0)
-            return;
-        PendingSend entry;
-        entry.clientSeq = clientSeq;
-        entry.lockScope = "content/" + juce::String (id);
-        entry.actionCopy = sent;
-        pending.push_back (std::move (entry));
-    };
     for (const auto& [id, clip] : before.contents)
     {
         if (after.contents.count (id) > 0)
@@ -515,7 +535,7 @@ void CollabSession::sendContentDiff (const AppState& before, const AppState& aft
         removal.undo.recordsUndo = true;
         removal.undo.mergeable = false;
         const Action sent = removal;
-        record (sendActionWithScope (sent, VirodadStore::encodeActionPayload (sent), 0), id, sent);
+        recordContentSend (sendActionWithScope (sent, VirodadStore::encodeActionPayload (sent), 0), id, sent, before, after);
     }
     for (const auto& [id, clip] : after.contents)
     {
@@ -534,8 +554,25 @@ void CollabSession::sendContentDiff (const AppState& before, const AppState& aft
         update.undo.recordsUndo = true;
         update.undo.mergeable = false;
         const Action sent = update;
-        record (sendActionWithScope (sent, VirodadStore::encodeActionPayload (sent), 0), id, sent);
+        recordContentSend (sendActionWithScope (sent, VirodadStore::encodeActionPayload (sent), 0), id, sent, before, after);
     }
+}
+
+void CollabSession::recordContentSend (juce::int64 clientSeq, juce::int64 contentId, const Action& action, const AppState& before,
+                                       const AppState& after)
+{
+    if (clientSeq <= client.getAckedClientSeq() || client.getSettledAhead().count (clientSeq) > 0)
+        return;
+    PendingSend entry;
+    entry.clientSeq = clientSeq;
+    entry.lockScope = "content/" + juce::String (contentId);
+    entry.actionCopy = action;
+    if (auto inverse = contentRestoreAction (before, after, contentId, true))
+        entry.inverseContentActions.push_back (std::move (*inverse));
+    if (auto forward = contentRestoreAction (after, before, contentId, true))
+        entry.forwardContentActions.push_back (std::move (*forward));
+    entry.hasInverse = !entry.inverseContentActions.empty() || !entry.forwardContentActions.empty();
+    pending.push_back (std::move (entry));
 }
 
 juce::int64 CollabSession::sendActionWithScope (const Action& action, const juce::var& data, juce::int64 trackId)
@@ -619,7 +656,7 @@ void CollabSession::applyRemoteAction (const juce::var& payload, juce::int64 seq
             storeInverse (entry, underneath, store.getState());
     }
     store.restoreSelection (selectedClips, selectedTracks);
-    store.restoreArmedTracks (armed);
+    store.restoreTrackArmStates (armed);
     lastSeq = juce::jmax (lastSeq, seq);
 }
 
@@ -664,7 +701,7 @@ void CollabSession::bufferActions (juce::int64 snapshotSeq, const juce::Array<ju
     ++syncGeneration;
 }
 
-void CollabSession::handleSync (const juce::String& stateText, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
+void CollabSession::handleSyncState (const juce::String& stateText, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
                                 juce::int64 seq)
 {
     if (startSync (seq))
@@ -706,8 +743,8 @@ void CollabSession::handleSync (const juce::String& stateText, juce::int64 snaps
     reachBaseline();
 }
 
-void CollabSession::handleSyncRef (const juce::String& hash, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
-                                   juce::int64 seq)
+void CollabSession::handleSyncStateRef (const juce::String& hash, juce::int64, juce::int64 snapshotSeq,
+                                        const juce::Array<juce::var>& actions, juce::int64 seq)
 {
     if (startSync (seq))
         return;
@@ -1020,6 +1057,12 @@ bool CollabSession::isLockedByOther (const juce::String& scope, juce::String& ow
     return true;
 }
 
+juce::String CollabSession::lockOwnerLabel (const juce::String& scope) const
+{
+    juce::String label;
+    return isLockedByOther (scope, label) ? label : juce::String();
+}
+
 int CollabSession::lockStatus (const juce::String& scope) const
 {
     const auto found = locks.find (scope);
@@ -1042,10 +1085,7 @@ bool CollabSession::tryAcquireSoftLock (const juce::String& scope)
     for (const auto& p : pending)
         if (p.awaitingGrant && p.lockScope == scope)
             return true;
-    PendingSend request;
-    request.awaitingGrant = true;
-    request.lockScope = scope;
-    pending.push_back (request);
+    addPendingLockRequest (scope);
     client.sendLockAcquire (scope, "soft");
     return true;
 }
@@ -1054,11 +1094,16 @@ void CollabSession::acquireHardLock (const juce::String& scope)
 {
     if (!active || scope.isEmpty())
         return;
+    addPendingLockRequest (scope);
+    client.sendLockAcquire (scope, "hard");
+}
+
+void CollabSession::addPendingLockRequest (const juce::String& scope)
+{
     PendingSend request;
     request.awaitingGrant = true;
     request.lockScope = scope;
-    pending.push_back (request);
-    client.sendLockAcquire (scope, "hard");
+    pending.push_back (std::move (request));
 }
 
 void CollabSession::releaseLock (const juce::String& scope)

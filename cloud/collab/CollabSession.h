@@ -115,6 +115,8 @@ public:
 
     bool canEdit() const { return !forcedViewOnly && (projectRole == "owner" || projectRole == "edit"); }
     bool isLockedByOther (const juce::String& scope, juce::String& ownerLabel) const;
+    // Empty when the scope is free or the user's own.
+    juce::String lockOwnerLabel (const juce::String& scope) const;
     // Removing tracks or the selected clips touches clips; one that someone else locked refuses it.
     bool touchesClipLockedByOther (const VirodadStore::Action& action, juce::String& scope, juce::String& holder) const;
     int lockStatus (const juce::String& scope) const; // 0 none, 1 own, 2 someone else's
@@ -167,18 +169,47 @@ public:
     juce::File getLastDump() const { return lastDump; }
     SharedDocHash currentDocHash();
 
+    // A timer whose tick is a plain callback; it does nothing while the callback is empty.
+    struct CallbackTimer : juce::Timer
+    {
+        std::function<void()> callback;
+        void timerCallback() override
+        {
+            if (callback)
+                callback();
+        }
+    };
+
 private:
     void wireClientCallbacks();
+    void installMiddleware();
+    void handleWelcome (const juce::String& conn, const juce::String& user, const juce::String& color, const juce::String& role,
+                        juce::int64 seq, const std::vector<Peer>& present);
+    void handlePeerJoined (const Peer& peer);
+    void handlePeerLeft (const juce::String& conn, const juce::String& user);
+    void handlePresence (const juce::String& conn, const juce::String& user, const juce::String& color, const juce::var& data);
+    void handleChat (const juce::String& from, const juce::String& author, const juce::String& color, const juce::String& text,
+                     const juce::var& attachments, juce::int64 ts);
+    void handleChatHistory (const juce::Array<juce::var>& messages);
+    void handleLockState (const std::vector<Lock>& all);
+    void handleLockGranted (const Lock& lock);
+    void handleLockReleased (const juce::String& scope);
+    void addPendingLockRequest (const juce::String& scope);
+    void handleSnapshotRequest();
     bool filterDispatch (const VirodadStore::Action& action);
     bool decideDispatch (const VirodadStore::Action& action);
     void onLocalAction (const VirodadStore::Action& action, const VirodadStore::AppState& before,
                         const VirodadStore::AppState& after);
     void sendContentDiff (const VirodadStore::AppState& before, const VirodadStore::AppState& after);
+    // One per-clip send of a difference, with what restores either side of it.
+    void recordContentSend (juce::int64 clientSeq, juce::int64 contentId, const VirodadStore::Action& action,
+                            const VirodadStore::AppState& before, const VirodadStore::AppState& after);
     juce::int64 sendActionWithScope (const VirodadStore::Action& action, const juce::var& data, juce::int64 trackId);
     void applyRemoteAction (const juce::var& payload, juce::int64 seq);
     void dispatchRemote (const VirodadStore::Action& action);
-    void handleSync (const juce::String& state, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq);
-    void handleSyncRef (const juce::String& hash, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq);
+    void handleSyncState (const juce::String& state, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq);
+    void handleSyncStateRef (const juce::String& hash, juce::int64 bytes, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
+                             juce::int64 seq);
     bool startSync (juce::int64 seq);
     void bufferActions (juce::int64 snapshotSeq, const juce::Array<juce::var>& actions);
     void loadSnapshotDocument (const juce::String& text);
@@ -229,15 +260,10 @@ private:
     CollabHistory history;
 
     // Checkpoints: the publish one (2500 ms, 25 tries) and the requested one (2000 ms, 16 tries).
-    struct CheckpointTimer : juce::Timer
-    {
-        std::function<void()> tick;
-        void timerCallback() override { tick(); }
-    };
     bool loading = false, checkpointDeferred = false, sizeWarned = false;
     bool publishPending = false, requestedPending = false;
     int publishTries = 0, requestedTries = 0;
-    CheckpointTimer publishTimer, requestedTimer;
+    CallbackTimer publishTimer, requestedTimer;
     juce::int64 pendingSnapshotSeq = -1;
     juce::uint64 syncGeneration = 0;
     std::vector<std::pair<juce::int64, juce::var>> buffered;

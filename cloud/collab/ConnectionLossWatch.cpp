@@ -21,7 +21,7 @@ void ConnectionLossWatch::onConnectionStateChanged (ConnectionState state, bool 
         juce::Timer::callAfterDelay (delayMs, [this, token = alive, generation]
                                      {
                                          if (*token)
-                                             maybeOffer (generation);
+                                             maybeOfferLocalSaveAfterProlongedDisconnect (generation);
                                      });
     }
     else if (state == ConnectionState::live && connectionLostShown)
@@ -32,17 +32,17 @@ void ConnectionLossWatch::onConnectionStateChanged (ConnectionState state, bool 
     }
 }
 
-void ConnectionLossWatch::maybeOffer (int generation)
+void ConnectionLossWatch::maybeOfferLocalSaveAfterProlongedDisconnect (int generation)
 {
     if ((isShuttingDown && isShuttingDown()) || !sessionActive || !connectionLostShown || generation != disconnectGeneration
-        || (stateNow && stateNow() == ConnectionState::live) || offerShown || !offerLocalCopy)
+        || (stateNow && stateNow() == ConnectionState::live) || localCopyOfferShown || !offerLocalCopy)
         return;
-    offerShown = true;
+    localCopyOfferShown = true;
     offerLocalCopy ([this, token = alive] (bool saveCopy)
                     {
                         if (!*token)
                             return;
-                        offerShown = false;
+                        localCopyOfferShown = false;
                         if (saveCopy && saveProjectAs)
                             saveProjectAs();
                     });

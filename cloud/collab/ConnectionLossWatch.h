@@ -37,10 +37,10 @@ public:
     static constexpr juce::uint32 lossColour = 0xffe06c4f, reconnectedColour = 0xff4caf50;
 
 private:
-    void maybeOffer (int generation);
+    void maybeOfferLocalSaveAfterProlongedDisconnect (int generation);
 
     const int delayMs;
-    bool connectionLostShown = false, offerShown = false, sessionActive = false;
+    bool connectionLostShown = false, localCopyOfferShown = false, sessionActive = false;
     int disconnectGeneration = 0;
     std::function<ConnectionState()> stateNow;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -41,9 +41,9 @@ void AppShell::buildArrangement()
         rackShowsMaster = false;
         if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
             bottomTabs.setCurrentTabIndex (tab);
-        refreshRack();
+        refreshRackView();
     };
-    d.refreshRackTab = [this] { refreshRack(); };
+    d.refreshRackTab = [this] { refreshRackView(); };
     d.showMasterRack = [this] { showMasterRack(); };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };

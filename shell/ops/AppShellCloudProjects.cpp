@@ -59,7 +59,7 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
             roots.add (juce::File (path).getParentDirectory());
         return roots;
     };
-    d.projectDocument = [this] { return juce::JSON::toString (VirodadStore::appStateToVar (store.getState()), true, 15); };
+    d.projectDocument = [this] { return buildCollabDocument(); };
     d.localProjectTitle = [this] { return store.getState().projectTitle; };
     d.loadProjectFile = [this] (const juce::File& file, std::function<void()> done)
     {
@@ -92,12 +92,10 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
     };
     d.refreshOverlays = [this]
     {
-        const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
-        arrangementPanel.setRemoteCursors (
-            session != nullptr ? Virodad::remoteCursorsFrom (session, cloudWorkflow->getPresence()) : std::vector<Virodad::Arrangement::RemoteCursor>{});
-        arrangementPanel.setLockOverlays (session != nullptr ? Virodad::lockOverlaysFrom (session, store.getState())
-                                                             : std::vector<Virodad::Arrangement::LockOverlay>{});
+        refreshRemoteCursors();
+        refreshLockOverlays();
     };
+    d.connectionStateChanged = [this] (VirodadCollab::ConnectionState state) { onCollabConnectionStateChanged (state); };
     d.refreshUndoRedo = [this] { updateUndoRedoButtons(); };
     d.recentProjectsChanged = [this] { menuItemsChanged(); };
     d.addRecentCloudProject = [this] (const juce::String& id, const juce::String& title) { recentProjects.addCloudProject (id, title); };
@@ -122,19 +120,53 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
                              "background either way.)"),
             std::move (done), this, juce::translate ("Save a copy..."), juce::translate ("Keep waiting"));
     };
-    d.saveLocalCopyAs = [safe = juce::WeakReference<AppShell> (this)]
+    d.saveLocalCopyAs = [this]
     {
         // After the offer has closed, so the chooser is not opened from inside it.
-        juce::MessageManager::callAsync ([safe]
-                                         {
-                                             if (safe != nullptr && !safe->shuttingDown && safe->projectController != nullptr)
-                                                 safe->projectController->saveProjectAs (safe->fileChooser);
-                                         });
+        runAfterDialogDismissal ([this]
+                                 {
+                                     if (!shuttingDown && projectController != nullptr)
+                                         projectController->saveProjectAs (fileChooser);
+                                 });
     };
     d.isShuttingDown = [this] { return shuttingDown; };
     cloudWorkflow = std::make_unique<Virodad::CloudProjectWorkflow> (std::move (d));
     isCloudSaveUnconfirmed = [this] { return cloudWorkflow != nullptr && cloudWorkflow->isSaveUnconfirmed(); };
     return *cloudWorkflow;
+}
+
+void AppShell::onCollabConnectionStateChanged (VirodadCollab::ConnectionState state)
+{
+    if (cloudWorkflow != nullptr)
+        cloudWorkflow->onCollabConnectionStateChanged (state);
+}
+
+void AppShell::refreshRemoteCursors()
+{
+    const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+    arrangementPanel.setRemoteCursors (session != nullptr ? Virodad::remoteCursorsFrom (session, cloudWorkflow->getPresence())
+                                                          : std::vector<Virodad::Arrangement::RemoteCursor>{});
+}
+
+void AppShell::refreshLockOverlays()
+{
+    const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+    arrangementPanel.setLockOverlays (session != nullptr ? Virodad::lockOverlaysFrom (session, store.getState())
+                                                         : std::vector<Virodad::Arrangement::LockOverlay>{});
+}
+
+juce::String AppShell::buildCollabDocument() const
+{
+    return juce::JSON::toString (VirodadStore::appStateToVar (store.getState()), true, 15);
+}
+
+void AppShell::runAfterDialogDismissal (std::function<void()> callback)
+{
+    juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this), callback = std::move (callback)]
+                                     {
+                                         if (safe != nullptr && callback)
+                                             callback();
+                                     });
 }
 
 void AppShell::layoutCollabOverlays()

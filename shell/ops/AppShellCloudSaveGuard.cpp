@@ -20,8 +20,13 @@ void AppShell::guardUnconfirmedCloudSave (std::function<void()> continuation)
                          "discard it.\n\nOpen anyway?"),
         [safe = juce::WeakReference<AppShell> (this), continuation] (bool openAnyway)
         {
+            // After the dialog has closed, so the load never runs inside its callback.
             if (openAnyway && safe != nullptr && !safe->shuttingDown)
-                continuation();
+                safe->runAfterDialogDismissal ([safe, continuation]
+                                               {
+                                                   if (!safe->shuttingDown)
+                                                       continuation();
+                                               });
         },
         this, juce::translate ("Open anyway"), juce::translate ("Wait"));
 }

@@ -149,7 +149,7 @@ void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& 
     const auto presets = listInternalEffectPresetFiles (instrumentId, {}, Virodad::getPresetsRootFolder());
     if (presets.empty())
         return;
-    const auto instrumentName = InternalInstrumentRegistry::instance().nameOf (instrumentId);
+    const auto instrumentName = InternalInstrumentRegistry::instance().nameForId (instrumentId);
     juce::StringArray names;
     for (const auto& preset : presets)
         names.add (preset.name);

@@ -21,7 +21,7 @@ void AppShell::selectTrack (int trackIndex)
     select.trackIndex = trackIndex;
     select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
     store.dispatch (select);
-    refreshRack();
+    refreshRackView();
 }
 
 int AppShell::resolveTargetTrackIndex() const

@@ -11,7 +11,7 @@
 void AppShell::refreshRackTabIfShown()
 {
     if (isTabPoppedOut ("Rack") || bottomTabs.getCurrentTabName() == "Rack")
-        refreshRack();
+        refreshRackView();
 }
 
 void AppShell::showMasterRack()
@@ -19,7 +19,7 @@ void AppShell::showMasterRack()
     rackShowsMaster = true;
     if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
         bottomTabs.setCurrentTabIndex (tab);
-    refreshRack();
+    refreshRackView();
 }
 
 bool AppShell::areAllRackEffectsCollapsed() const
@@ -54,7 +54,7 @@ void AppShell::setAllRackEffectsCollapsed (bool collapsed)
     store.dispatch (VirodadStore::SetAllEffectsCollapsedAction{
         master ? -1 : rackPresenter->getShownTrackIndex(), master, collapsed,
         VirodadStore::makeActionUndoInfo ("Collapse all effects", false, false)});
-    refreshRack();
+    refreshRackView();
 }
 
 juce::Colour AppShell::masterBusColour() const
@@ -75,7 +75,7 @@ void AppShell::toggleMasterEffectEditor (int slotIndex, bool show)
     if (show)
     {
         ensureEffectEditor (slotIndex, -1);
-        refreshRack();
+        refreshRackView();
         return;
     }
     if (const auto& uid = engine.masterEffectSlots[slotIndex]->uid; uid.isNotEmpty())
@@ -84,5 +84,5 @@ void AppShell::toggleMasterEffectEditor (int slotIndex, bool show)
         std::erase (editorWindows.openEffectEditors, key);
         editorWindows.effectWindows.erase (key);
     }
-    refreshRack();
+    refreshRackView();
 }

@@ -189,7 +189,7 @@ void CloudLibrarySamples::downloadFinished (const juce::String& key, const Cloud
                    + " message='" + result.error + "'");
     const auto name = sampleNameOf (key);
     if (panel != nullptr && indicatorShows (*panel))
-        panel->getSamplePreview().showError (name, message);
+        panel->showCloudSampleError (name, message);
     else if (deps.showMessage)
         deps.showMessage ("Cloud Sample Download Failed", message + "\n\nSample: " + name);
 }

@@ -60,7 +60,7 @@ CloudProjectWorkflow::~CloudProjectWorkflow()
     deps = {};
     deps.store = store;
     // The session's middleware leaves the store before the clients it uses go.
-    session.reset();
+    collabSession.reset();
 }
 
 juce::String CloudProjectWorkflow::collabAddressFor (const juce::String& base)
@@ -150,21 +150,21 @@ void CloudProjectWorkflow::startCloudCollab (const juce::String& projectId, bool
         setStatus ("Sign in to the cloud first");
         return;
     }
-    if (session == nullptr)
+    if (collabSession == nullptr)
     {
         auto factory = deps.socketFactory ? deps.socketFactory : VirodadCollab::TlsWebSocket::factory();
-        session = std::make_unique<VirodadCollab::CollabSession> (*deps.store, std::move (factory));
+        collabSession = std::make_unique<VirodadCollab::CollabSession> (*deps.store, std::move (factory));
         wireSessionCallbacks();
     }
     lossWatch.reset();
-    session->start (collabAddressFor (baseUrl()), projectId, token(), publishLocalProject);
+    collabSession->start (collabAddressFor (baseUrl()), projectId, token(), publishLocalProject);
 }
 
 void CloudProjectWorkflow::leaveCloudCollab()
 {
-    if (session == nullptr || !session->isActive())
+    if (collabSession == nullptr || !collabSession->isActive())
         return;
-    session->stop();
+    collabSession->stop();
     cloudProjectId.clear();
     lossWatch.reset();
     collabPresence.clear();
@@ -173,20 +173,28 @@ void CloudProjectWorkflow::leaveCloudCollab()
     updateCloudStatusLine();
 }
 
+void CloudProjectWorkflow::onCollabConnectionStateChanged (ConnectionState state)
+{
+    // The session reports its own end while it is being destroyed.
+    if (collabSession == nullptr)
+        return;
+    lossWatch.onConnectionStateChanged (state, collabSession->isActive(), [this]
+                                        {
+                                            return collabSession != nullptr ? collabSession->getClient().getState()
+                                                                            : ConnectionState::disconnected;
+                                        });
+    updateCloudStatusLine();
+}
+
 void CloudProjectWorkflow::wireSessionCallbacks()
 {
-    auto& s = *session;
+    auto& s = *collabSession;
     s.onConnectionStateChanged = [this] (ConnectionState state)
     {
-        // The session reports its own end while it is being destroyed.
-        if (session == nullptr)
-            return;
-        lossWatch.onConnectionStateChanged (state, session->isActive(), [this]
-                                            {
-                                                return session != nullptr ? session->getClient().getState()
-                                                                          : ConnectionState::disconnected;
-                                            });
-        updateCloudStatusLine();
+        if (deps.connectionStateChanged)
+            deps.connectionStateChanged (state);
+        else
+            onCollabConnectionStateChanged (state);
     };
     s.onSynced = [this]
     {
@@ -325,8 +333,8 @@ void CloudProjectWorkflow::wireSessionCallbacks()
 
 void CloudProjectWorkflow::onSnapshotMissing()
 {
-    if (session != nullptr)
-        session->stop();
+    if (collabSession != nullptr)
+        collabSession->stop();
     cloudProjectId.clear();
     updateCloudStatusLine();
     setStatus ("Cloud project has no saved content");
@@ -355,31 +363,31 @@ VirodadCollab::CloudAssetClient* CloudProjectWorkflow::ensureCloudAssetClient()
 
 void CloudProjectWorkflow::tick()
 {
-    if (session != nullptr && session->isActive() && sampleSync != nullptr)
+    if (collabSession != nullptr && collabSession->isActive() && sampleSync != nullptr)
         sampleSync->syncSampleAssets (now());
 }
 
 void CloudProjectWorkflow::publishCollabPresence (const std::function<juce::var()>& build)
 {
-    if ((deps.isShuttingDown && deps.isShuttingDown()) || session == nullptr || !session->isActive() || !build)
+    if ((deps.isShuttingDown && deps.isShuttingDown()) || collabSession == nullptr || !collabSession->isActive() || !build)
         return;
     const auto t = now();
     if (t - lastPresenceBuildMs <= 65)
         return;
     lastPresenceBuildMs = t;
     auto data = build();
-    const auto signature = juce::JSON::toString (data, true, 15) + "|" + juce::String (session->getLastSeq());
+    const auto signature = juce::JSON::toString (data, true, 15) + "|" + juce::String (collabSession->getLastSeq());
     if (t - lastPresenceSendMs < 2000 && signature == lastPresenceSignature)
         return;
     lastPresenceSendMs = t;
     lastPresenceSignature = signature;
-    session->sendPresence (std::move (data));
+    collabSession->sendPresence (std::move (data));
 }
 
 //==============================================================================
 bool CloudProjectWorkflow::isSaveUnconfirmed() const
 {
-    return session != nullptr && session->isCloudSaveUnconfirmed();
+    return collabSession != nullptr && collabSession->isCloudSaveUnconfirmed();
 }
 
 void CloudProjectWorkflow::saveProjectToCloud()
@@ -395,15 +403,15 @@ void CloudProjectWorkflow::saveProjectToCloud()
         saveProjectToCloudAs();
         return;
     }
-    if (session == nullptr || !session->isActive())
+    if (collabSession == nullptr || !collabSession->isActive())
     {
         startCloudCollab (cloudProjectId, true);
         setStatus ("Saving to cloud...");
         return;
     }
-    if (session->getClient().getState() == ConnectionState::live)
+    if (collabSession->getClient().getState() == ConnectionState::live)
     {
-        session->requestCloudSave();
+        collabSession->requestCloudSave();
         setStatus ("Saving to cloud...");
         return;
     }
@@ -574,9 +582,9 @@ void CloudProjectWorkflow::loadCloudProjectJson (const juce::String& json, std::
             onLoaded();
         return;
     }
-    if (cloudOpenFile != juce::File() && cloudOpenFile != file)
-        cloudOpenFile.deleteFile();
-    cloudOpenFile = file;
+    if (cloudOpenTempFile != juce::File() && cloudOpenTempFile != file)
+        cloudOpenTempFile.deleteFile();
+    cloudOpenTempFile = file;
     if (deps.loadProjectFile)
         deps.loadProjectFile (file, std::move (onLoaded));
 }
@@ -648,15 +656,13 @@ void CloudProjectWorkflow::showCollabEditBlocked (const juce::String& holder)
 
 bool CloudProjectWorkflow::isCollabEditAllowed (const juce::String& scope)
 {
-    if (session == nullptr || !session->isActive())
+    if (collabSession == nullptr || !collabSession->isActive())
         return true;
-    if (session->canEdit())
+    if (collabSession->canEdit())
     {
-        if (session->tryAcquireSoftLock (scope))
+        if (collabSession->tryAcquireSoftLock (scope))
             return true;
-        juce::String holder;
-        session->isLockedByOther (scope, holder);
-        showCollabEditBlocked (holder);
+        showCollabEditBlocked (collabSession->lockOwnerLabel (scope));
         return false;
     }
     flashThrottled();
@@ -666,18 +672,18 @@ bool CloudProjectWorkflow::isCollabEditAllowed (const juce::String& scope)
 
 void CloudProjectWorkflow::updateCloudStatusLine()
 {
-    if (session == nullptr)
+    if (collabSession == nullptr)
         return;
-    setStatus (VirodadCollab::collabStatusLine (session->getClient().getState(), session->isActive(),
-                                                static_cast<int> (session->getPeers().size())));
+    setStatus (VirodadCollab::collabStatusLine (collabSession->getClient().getState(), collabSession->isActive(),
+                                                static_cast<int> (collabSession->getPeers().size())));
     refreshUndoRedo();
 }
 
 int CloudProjectWorkflow::cloudBadgeState() const
 {
-    return VirodadCollab::cloudBadgeState (cloudProjectId.isNotEmpty(), session != nullptr && session->isActive(),
-                                           session != nullptr ? session->getClient().getState() : ConnectionState::disconnected,
-                                           session != nullptr && session->hasUnsyncedWork());
+    return VirodadCollab::cloudBadgeState (cloudProjectId.isNotEmpty(), collabSession != nullptr && collabSession->isActive(),
+                                           collabSession != nullptr ? collabSession->getClient().getState() : ConnectionState::disconnected,
+                                           collabSession != nullptr && collabSession->hasUnsyncedWork());
 }
 
 void CloudProjectWorkflow::armAfterLoadHook (const juce::String& projectId, std::function<void()> hook)

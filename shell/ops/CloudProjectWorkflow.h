@@ -51,12 +51,14 @@ public:
         // The open project as compact project JSON, before sample hashes go in.
         std::function<juce::String()> projectDocument;
         std::function<juce::String()> localProjectTitle;
-        // Loads the file as the project, keeping the session; done runs once it has loaded.
+        // Loads the file as the project, keeping the collabSession; done runs once it has loaded.
         std::function<void (const juce::File& file, std::function<void()> done)> loadProjectFile;
         std::function<void (const juce::String& text)> setStatus;
         std::function<void (const juce::String& text, juce::Colour colour)> pushToast;
         std::function<void()> flash;
         std::function<void()> refreshOverlays; // remote cursors and lock overlays
+        // The session's connection changes go through the shell; empty: straight to onCollabConnectionStateChanged.
+        std::function<void (VirodadCollab::ConnectionState)> connectionStateChanged;
         std::function<void()> refreshUndoRedo;
         std::function<void()> recentProjectsChanged;
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
@@ -84,6 +86,8 @@ public:
     static juce::String peerDisplayName (const VirodadCollab::Peer& peer);
 
     void startCloudCollab (const juce::String& projectId, bool publishLocalProject);
+    // The shell's reaction to the session's connection changes: the loss toasts, the later offer, the status line.
+    void onCollabConnectionStateChanged (VirodadCollab::ConnectionState state);
     void leaveCloudCollab();
 
     void saveProjectToCloud();
@@ -116,11 +120,11 @@ public:
     void armAfterLoadHook (const juce::String& projectId, std::function<void()> hook);
     void runCollabAfterLoadHook();
 
-    VirodadCollab::CollabSession* getSession() const { return session.get(); }
+    VirodadCollab::CollabSession* getSession() const { return collabSession.get(); }
     VirodadCollab::CloudSampleSync* getSampleSync() const { return sampleSync.get(); }
     VirodadCollab::CloudAssetClient* ensureCloudAssetClient();
     const std::map<juce::String, juce::var>& getPresence() const { return collabPresence; }
-    juce::File getCloudOpenFile() const { return cloudOpenFile; }
+    juce::File getCloudOpenTempFile() const { return cloudOpenTempFile; }
 
     juce::String cloudProjectId, cloudProjectTitle, cloudProjectDescription, cloudProjectTags, cloudProjectVisibility;
     juce::String lastCloudError;
@@ -146,14 +150,14 @@ private:
     std::unique_ptr<VirodadCollab::CloudSampleSync> sampleSync;
     VirodadCollab::ConnectionLossWatch lossWatch;
     // Declared last of the owned parts it calls into, so it goes first.
-    std::unique_ptr<VirodadCollab::CollabSession> session;
+    std::unique_ptr<VirodadCollab::CollabSession> collabSession;
     std::map<juce::String, juce::var> collabPresence;
     juce::int64 lastBlockFlashMs = 0, lastBlockToastMs = 0;
     juce::int64 lastPresenceBuildMs = 0, lastPresenceSendMs = 0;
     juce::String lastPresenceSignature;
     std::function<void()> afterLoadHook;
     juce::String afterLoadHookProjectId;
-    juce::File cloudOpenFile;
+    juce::File cloudOpenTempFile;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace Virodad

@@ -144,10 +144,10 @@ void ShellLobby::refreshLobbyView()
 
 void ShellLobby::ensurePublicLobbyClient()
 {
-    if (client == nullptr)
-        client = std::make_unique<VirodadCollab::LobbyClient> (baseUrl(), token());
+    if (lobbyClient == nullptr)
+        lobbyClient = std::make_unique<VirodadCollab::LobbyClient> (baseUrl(), token());
     else
-        client->setSessionToken (token());
+        lobbyClient->setSessionToken (token());
 }
 
 void ShellLobby::fetchLobbyCatalog (const juce::String& sort, const juce::String& query)
@@ -155,7 +155,7 @@ void ShellLobby::fetchLobbyCatalog (const juce::String& sort, const juce::String
     if (view == nullptr)
         return;
     ensurePublicLobbyClient();
-    client->getCatalog (sort, query, {}, 0, 50, [this, token = alive] (const VirodadCollab::LobbyClient::CatalogResult& result)
+    lobbyClient->getCatalog (sort, query, {}, 0, 50, [this, token = alive] (const VirodadCollab::LobbyClient::CatalogResult& result)
                         {
                             if (!*token || view == nullptr)
                                 return;
@@ -164,9 +164,9 @@ void ShellLobby::fetchLobbyCatalog (const juce::String& sort, const juce::String
                                 AppLog::write ("Lobby catalog fetch failed: " + result.error);
                                 view->setCatalogLoading (false);
                                 const auto now = deps.nowMs ? deps.nowMs() : juce::Time::getMillisecondCounter();
-                                if (now - lastErrorToastMs >= 4000)
+                                if (now - lastLobbyErrorToastMs >= 4000)
                                 {
-                                    lastErrorToastMs = now;
+                                    lastLobbyErrorToastMs = now;
                                     if (deps.showToast)
                                         deps.showToast ("Couldn't load the lobby. Check your connection.");
                                 }
@@ -183,51 +183,51 @@ void ShellLobby::ensureLobbyRealtimeConnected()
 {
     if (token().isEmpty())
         return;
-    if (realtime == nullptr)
+    if (lobbyRealtime == nullptr)
     {
-        realtime = std::make_unique<VirodadCollab::LobbyRealtimeClient> (
+        lobbyRealtime = std::make_unique<VirodadCollab::LobbyRealtimeClient> (
             deps.socketFactory ? deps.socketFactory : VirodadCollab::TlsWebSocket::factory());
         wireRealtime();
     }
     // A socket still connecting is left alone.
-    if (realtime->isConnected() || realtime->hasRunningSocket())
+    if (lobbyRealtime->isConnected() || lobbyRealtime->hasRunningSocket())
         return;
-    realtime->connect (baseUrl(), token());
+    lobbyRealtime->connect (baseUrl(), token());
 }
 
 void ShellLobby::wireRealtime()
 {
-    auto& r = *realtime;
+    auto& r = *lobbyRealtime;
     r.onConnectionChanged = [this] (bool connected)
     {
-        if (connected && realtime != nullptr)
-            realtime->sendPresence ("online", {});
+        if (connected && lobbyRealtime != nullptr)
+            lobbyRealtime->sendPresence ("online", {});
     };
     r.onWelcome = [this] (const std::vector<VirodadCollab::LobbyRealtimeClient::OnlineUser>& others, const juce::String& userId,
                           const juce::String& nick, const juce::String& color, bool admin)
     {
-        selfUserId = userId;
-        isAdmin = admin;
-        onlineUsers.clear();
+        lobbySelfUserId = userId;
+        lobbyIsAdmin = admin;
+        lobbyOnlineUsers.clear();
         VirodadCollab::LobbyRealtimeClient::OnlineUser self;
         self.userId = userId;
         self.nick = nick.isNotEmpty() ? nick : localPart (deps.accountEmail ? deps.accountEmail() : juce::String());
         self.color = color;
         self.status = "online";
-        onlineUsers[userId] = self;
+        lobbyOnlineUsers[userId] = self;
         for (const auto& other : others)
-            onlineUsers[other.userId] = other;
+            lobbyOnlineUsers[other.userId] = other;
         refreshLobbyOnlineList();
     };
     r.onPresence = [this] (const VirodadCollab::LobbyRealtimeClient::OnlineUser& user)
     {
-        onlineUsers[user.userId] = user;
+        lobbyOnlineUsers[user.userId] = user;
         refreshLobbyOnlineList();
     };
     r.onPeerLeft = [this] (const juce::String& userId)
     {
-        if (userId != selfUserId)
-            onlineUsers.erase (userId);
+        if (userId != lobbySelfUserId)
+            lobbyOnlineUsers.erase (userId);
         refreshLobbyOnlineList();
     };
     r.onChatHistory = [this] (const std::vector<VirodadCollab::LobbyRealtimeClient::ChatMsg>& messages)
@@ -236,13 +236,13 @@ void ShellLobby::wireRealtime()
             return;
         std::vector<LobbyChatRow> rows;
         for (const auto& m : messages)
-            rows.push_back (makeChatRow (m, selfUserId, isAdmin, accent()));
+            rows.push_back (makeChatRow (m, lobbySelfUserId, lobbyIsAdmin, accent()));
         view->setChatMessages (std::move (rows));
     };
     r.onChat = [this] (const VirodadCollab::LobbyRealtimeClient::ChatMsg& m)
     {
         if (view != nullptr)
-            view->appendChatMessage (makeChatRow (m, selfUserId, isAdmin, accent()));
+            view->appendChatMessage (makeChatRow (m, lobbySelfUserId, lobbyIsAdmin, accent()));
     };
     r.onChatEdited = [this] (juce::int64 id, const juce::String& text)
     {
@@ -263,9 +263,9 @@ void ShellLobby::wireRealtime()
 
 void ShellLobby::disconnectLobbyRealtime()
 {
-    if (realtime != nullptr)
-        realtime->disconnect();
-    onlineUsers.clear();
+    if (lobbyRealtime != nullptr)
+        lobbyRealtime->disconnect();
+    lobbyOnlineUsers.clear();
 }
 
 void ShellLobby::refreshLobbyOnlineList()
@@ -273,7 +273,7 @@ void ShellLobby::refreshLobbyOnlineList()
     if (view == nullptr)
         return;
     std::vector<LobbyOnlineRow> rows;
-    for (const auto& [id, user] : onlineUsers)
+    for (const auto& [id, user] : lobbyOnlineUsers)
         rows.push_back (makeOnlineRow (user, accent()));
     view->setOnlineUsers (std::move (rows));
 }

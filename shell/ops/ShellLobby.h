@@ -49,8 +49,8 @@ public:
     static LobbyChatRow makeChatRow (const VirodadCollab::LobbyRealtimeClient::ChatMsg& message, const juce::String& selfUserId,
                                      bool isAdmin, juce::Colour accent);
 
-    VirodadCollab::LobbyRealtimeClient* getRealtime() const { return realtime.get(); }
-    const std::map<juce::String, VirodadCollab::LobbyRealtimeClient::OnlineUser>& getOnlineUsers() const { return onlineUsers; }
+    VirodadCollab::LobbyRealtimeClient* getRealtime() const { return lobbyRealtime.get(); }
+    const std::map<juce::String, VirodadCollab::LobbyRealtimeClient::OnlineUser>& getOnlineUsers() const { return lobbyOnlineUsers; }
 
 private:
     void wireRealtime();
@@ -61,12 +61,12 @@ private:
     Dependencies deps;
     LobbyViewState* view = nullptr;
     std::function<bool()> viewShowing;
-    std::unique_ptr<VirodadCollab::LobbyClient> client;
-    std::unique_ptr<VirodadCollab::LobbyRealtimeClient> realtime;
-    std::map<juce::String, VirodadCollab::LobbyRealtimeClient::OnlineUser> onlineUsers;
-    juce::String selfUserId;
-    bool isAdmin = false;
-    juce::uint32 lastErrorToastMs = 0;
+    std::unique_ptr<VirodadCollab::LobbyClient> lobbyClient;
+    std::unique_ptr<VirodadCollab::LobbyRealtimeClient> lobbyRealtime;
+    std::map<juce::String, VirodadCollab::LobbyRealtimeClient::OnlineUser> lobbyOnlineUsers;
+    juce::String lobbySelfUserId;
+    bool lobbyIsAdmin = false;
+    juce::uint32 lastLobbyErrorToastMs = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace Virodad

@@ -324,6 +324,26 @@ TEST_F (CollabSessionTest, ADeniedEditIsRolledBackLocally)
     EXPECT_EQ (hashOf (owner), hashOf (editor));
 }
 
+// A clip edit sent as per-clip differences is put back when its clip's lock is
+// denied, without a resync; the other clip of the split stays on both sides.
+TEST_F (CollabSessionTest, ADeniedClipDifferenceIsRolledBackLocally)
+{
+    const auto original = editor.store.getState().contents.at (clipId);
+    dispatchSelectContentAction (editor.store, SelectContentAction{clipId, false, makeActionUndoInfoFor<SelectContentAction>()});
+    const auto clipsBefore = editor.store.getState().contents.size();
+    owner.session.acquireHardLock ("content/" + juce::String (clipId));
+    dispatchSplitSelectedClipsAction (editor.store, SplitSelectedClipsAction{original.startBeat + 1.0,
+                                                                             makeActionUndoInfoFor<SplitSelectedClipsAction>()});
+    ASSERT_GT (editor.store.getState().contents.size(), clipsBefore);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.conflicts.size() == 1; }));
+    EXPECT_EQ (editor.conflicts[0], "owner|content/" + juce::String (clipId));
+    EXPECT_FALSE (editor.session.isResyncPending());
+    EXPECT_TRUE (contentsEqualIgnoringSelection (editor.store.getState().contents.at (clipId), original));
+    ASSERT_TRUE (converge());
+    EXPECT_EQ (owner.store.getState().contents.size(), editor.store.getState().contents.size());
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+}
+
 TEST_F (CollabSessionTest, CheckpointsAtTheirSizeLimits)
 {
     juce::int64 size = 0;

@@ -1,5 +1,7 @@
 #include "dialogs/NewsFeed.h"
 
+#include "cloud/FakeCloudServer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -87,4 +89,50 @@ TEST (NewsFeed, PlainHttpOfAnotherHostIsNotAsked)
         setenv ("TAVLUNE_CLOUD_BASE_URL", previous.toRawUTF8(), 1);
     else
         unsetenv ("TAVLUNE_CLOUD_BASE_URL");
+}
+
+// A news picture comes from the address as the reply gives it; anything but a
+// decodable body under status 200 is no picture, and a long body is cut, not refused.
+TEST (NewsFeed, PicturesAreFetchedDecodedOrLeftNull)
+{
+    juce::Image drawn (juce::Image::ARGB, 8, 4, true);
+    drawn.setPixelAt (3, 2, juce::Colours::red);
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (drawn, png));
+    auto longer = png.getMemoryBlock();
+    longer.setSize (longer.getSize() + 3 * 1024 * 1024, true);
+
+    struct Case
+    {
+        const char* name;
+        int status;
+        juce::MemoryBlock body;
+        bool decoded;
+    };
+    const Case cases[] = {{"picture", 200, png.getMemoryBlock(), true},
+                          {"picture with 3 MiB after it", 200, longer, true},
+                          {"not found", 404, png.getMemoryBlock(), false},
+                          {"four bytes of a JPEG start", 200, juce::MemoryBlock ("\xff\xd8\xff\xe0", 4), false},
+                          {"no known format", 200, juce::MemoryBlock (64, true), false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirodadTest::FakeCloudServer server ([&c] (const VirodadTest::FakeCloudServer::Request&, int)
+                                             {
+                                                 VirodadTest::FakeCloudServer::Response r;
+                                                 r.status = c.status;
+                                                 r.body = c.body;
+                                                 return r;
+                                             });
+        const auto image = Virodad::fetchNewsImage (server.baseUrl() + "/img/a.png?v=2");
+        ASSERT_EQ (image.isValid(), c.decoded);
+        if (c.decoded)
+        {
+            EXPECT_EQ (image.getWidth(), 8);
+            EXPECT_EQ (image.getPixelAt (3, 2).getARGB(), juce::Colours::red.getARGB());
+        }
+        ASSERT_EQ (server.requestCount(), 1);
+        EXPECT_EQ (server.requests()[0].path, "/img/a.png?v=2");
+        EXPECT_EQ (server.requests()[0].verb, "GET");
+    }
 }

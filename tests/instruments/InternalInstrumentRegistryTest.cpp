@@ -24,13 +24,13 @@ TEST (InternalInstrumentRegistryTest, ListsAndCreatesEveryBuiltInInstrument)
     for (auto& [id, text] : list)
         EXPECT_TRUE (id != "piano" && id != "drums");
 
-    EXPECT_EQ (registry.nameOf ("orchestra"), "Orchestra");
+    EXPECT_EQ (registry.nameForId ("orchestra"), "Orchestra");
     EXPECT_EQ (registry.find ("orchestra")->second.displayName, "Orchestra (SFZ)");
     EXPECT_EQ (registry.find ("orchestra")->second.panelHeight, 700);
     EXPECT_EQ (registry.find ("zezar-ezozo")->second.tag, "verezureviv");
     EXPECT_EQ (registry.find ("piano")->second.panelHeight, 330);
     EXPECT_EQ (registry.find ("drums")->second.category, "Drums");
-    EXPECT_EQ (registry.nameOf ("unknown-id"), "unknown-id");
+    EXPECT_EQ (registry.nameForId ("unknown-id"), "unknown-id");
     EXPECT_EQ (registry.create ("unknown-id"), nullptr);
 
     auto a = registry.create ("sub");

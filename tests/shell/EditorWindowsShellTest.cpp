@@ -680,7 +680,7 @@ TEST_F (EditorWindowsFixture, APendingProgramReachesTheTracksHostedInstrument)
 TEST_F (EditorWindowsFixture, SelectingATrackTakesTheRackOffTheMasterAndIgnoresMissingTracks)
 {
     shell->setRackShowsMaster (true);
-    shell->refreshRack();
+    shell->refreshRackView();
     const int count = (int) store().getState().tracks.size();
     const auto undos = store().getUndoCount();
     shell->selectTrack (count); // no such track

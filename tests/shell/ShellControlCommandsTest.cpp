@@ -1,7 +1,9 @@
 #include "Common/AppLog.h"
 #include "cloud/FakeCloudServer.h"
 #include "cloud/FakeCollabServer.h"
+#include "cloud/collab/CollabSession.h"
 #include "cloud/collab/PrivateFiles.h"
+#include "store/StateStore.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "widgets/CollabIndicators.h"
 #include "ShellMaker.h"
@@ -295,11 +297,11 @@ TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
         const auto& tracks = shell->getStore().getState().tracks;
         const auto status = run ("collab.status")["data"];
-        return shell->findCloudProjects()->getCloudOpenFile().existsAsFile() && !tracks.empty() && tracks[0].name == "Shared lead 2"
+        return shell->findCloudProjects()->getCloudOpenTempFile().existsAsFile() && !tracks.empty() && tracks[0].name == "Shared lead 2"
                && static_cast<bool> (status["active"]) && status["connectionState"].toString() == "live" && !static_cast<bool> (status["syncing"]);
     }));
     EXPECT_TRUE (shell->getStore().getState().filePath.isEmpty()) << "a later local save asks for a file";
-    const auto opened = shell->findCloudProjects()->getCloudOpenFile();
+    const auto opened = shell->findCloudProjects()->getCloudOpenTempFile();
     EXPECT_EQ (opened.getParentDirectory(), VirodadCollab::privateCloudFolder());
     EXPECT_TRUE (opened.existsAsFile());
     EXPECT_TRUE (rest.tokenLeaks().isEmpty());
@@ -307,6 +309,55 @@ TEST_F (ShellControlCommands, CloudSaveAsSaveAndOpenRunTheWorkflows)
     // The session ends with its shell, before the servers it talks to.
     shell.reset();
     shell = VirodadTest::makeShell (engine, devices, true);
+}
+
+// A collaborator joining the shell's live session shows over the arrangement:
+// the pointer and playhead from its presence, the track it locked; leaving
+// takes both away again.
+TEST_F (ShellControlCommands, ACollaboratorsPointerAndLockShowOverTheArrangement)
+{
+    CloudServers servers;
+    restartShellAsOwnerOn (servers);
+    shell->setSize (1400, 800);
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.setSessionToken", R"({"token": "tok-overlay"})")["ok"]));
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.saveAs", R"({"name": "Together"})")["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return run ("collab.status")["data"]["connectionState"].toString() == "live"
+                                                 && servers.collab.snapshotRefHash.isNotEmpty(); }));
+
+    // The shell's session ends before the servers it talks to, however the test ends.
+    const juce::ScopeGuard endFirst{[this]
+                                    {
+                                        shell.reset();
+                                        shell = VirodadTest::makeShell (engine, devices, true);
+                                    }};
+    VirodadStore::StateStore peerStore;
+    VirodadCollab::CollabSession peer (peerStore, servers.collab.factory ("ed", "edit"));
+    peer.start ("ws://127.0.0.1:9", "proj-1", "tok-ed", false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStatusLabel().getText() == juce::CharPointer_UTF8 ("Cloud: live \xc2\xb7 2 users"); }))
+        << shell->getStatusLabel().getText();
+
+    peer.acquireHardLock ("track/0");
+    peer.sendPresence (juce::JSON::parse (R"({"cursor": {"beat": 4.0, "track": 0}, "playhead": 2.5})"));
+    const auto& overlay = shell->getArrangementPanel().getCollabOverlay();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return overlay.getRemoteCursors().size() == 1 && overlay.getLockOverlays().size() == 1; }));
+    const auto cursor = overlay.getRemoteCursors()[0];
+    EXPECT_EQ (cursor.displayName, "ed");
+    EXPECT_TRUE (cursor.hasCursor && cursor.hasPlayhead);
+    EXPECT_DOUBLE_EQ (cursor.cursorBeat, 4.0);
+    EXPECT_EQ (cursor.cursorTrack, 0);
+    EXPECT_DOUBLE_EQ (cursor.playheadBeat, 2.5);
+    const auto lock = overlay.getLockOverlays()[0];
+    EXPECT_FALSE (lock.mine);
+    EXPECT_FALSE (lock.isClip);
+    EXPECT_EQ (lock.trackIndex, 0);
+    // The shell's own edit of the locked track is refused and said so.
+    EXPECT_FALSE (shell->findCloudProjects()->isCollabEditAllowed ("track/0"));
+    const auto& toasts = shell->getCollabToasts()->getToasts();
+    EXPECT_TRUE (std::any_of (toasts.begin(), toasts.end(), [] (const auto& t) { return t.text == "ed joined"; }));
+    EXPECT_TRUE (std::any_of (toasts.begin(), toasts.end(), [] (const auto& t) { return t.text == "Locked by ed"; }));
+
+    peer.stop();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return overlay.getRemoteCursors().empty() && overlay.getLockOverlays().empty(); }));
 }
 
 // While a session is live the store refuses its own undo: the shell's undo

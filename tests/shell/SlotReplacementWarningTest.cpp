@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (track) != nullptr; }, 5000));
         shell->setRackShowsMaster (false);
         shell->selectTrack (track);
-        shell->refreshRack();
+        shell->refreshRackView();
     }
 
     RackOwner owner() { return RackOwner::track (shell->getStore().getState().tracks[(size_t) track].trackId, track); }

@@ -344,14 +344,14 @@ TEST_F (StateStoreTest, RestoreSelectionKeepsOnlyWhatExists)
     EXPECT_EQ (listenerCalls, 1);
 }
 
-TEST_F (StateStoreTest, RestoreArmedTracksDisarmsUnnamedTracks)
+TEST_F (StateStoreTest, RestoreTrackArmStatesDisarmsUnnamedTracks)
 {
     const auto secondId = store.getState().tracks[1].trackId;
-    store.restoreArmedTracks ({{secondId, true}});
+    store.restoreTrackArmStates ({{secondId, true}});
     EXPECT_FALSE (store.getState().tracks[0].armed);
     EXPECT_TRUE (store.getState().tracks[1].armed);
 
-    store.restoreArmedTracks ({});
+    store.restoreTrackArmStates ({});
     for (const auto& track : store.getState().tracks)
         EXPECT_FALSE (track.armed);
 }

@@ -142,7 +142,7 @@ protected:
         track = addTrack (VirodadStore::TrackState::Type::Instrument);
         shell->setRackShowsMaster (false);
         shell->selectTrack (track);
-        shell->refreshRack();
+        shell->refreshRackView();
         const auto owner = shell->getRackTab().getViewModel().owner;
         int at = 0;
         for (const auto* id : {"internal-effect:gain", "internal-effect:delay"})
@@ -316,7 +316,7 @@ TEST_F (AutomationTargets, ALaneEditIsTheStatusLineAndShowingALaneIsOneStep)
 // slot's lane in one undo step, and a move while nothing plays records nothing.
 TEST_F (AutomationTargets, ARackPanelsKnobShowsItsSlotsLane)
 {
-    shell->refreshRack();
+    shell->refreshRackView();
     auto* host = shell->getRackTab().getChain().findSlotHost (RackSlotKind::AudioEffect, 1);
     ASSERT_NE (host, nullptr);
     ASSERT_NE (host->getPanel(), nullptr) << "the delay's panel";

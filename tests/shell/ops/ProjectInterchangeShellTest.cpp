@@ -198,7 +198,9 @@ TEST_F (ProjectInterchangeShell, AnUnconfirmedCloudSaveIsAskedAboutBeforeAnImpor
         EXPECT_EQ (question->cancelButton.getButtonText(), "Wait");
         EXPECT_EQ (ran, 1);
         question->finish (openAnyway);
-        VirodadTest::pumpMessagesUntil ([] { return openQuestion() == nullptr; }, 3000);
+        EXPECT_EQ (ran, 1) << "never from inside the dialog's own callback";
+        VirodadTest::pumpMessagesUntil ([&] { return openQuestion() == nullptr && ran == (openAnyway ? 2 : 1); }, 3000);
+        VirodadTest::pumpMessages (20);
         EXPECT_EQ (ran, openAnyway ? 2 : 1);
     }
 

@@ -49,14 +49,14 @@ TEST_F (RackViewUpkeepShell, CollapseAllCoversTheShownRackAndMakesNoUndoEntry)
     const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
     shell->setRackShowsMaster (false);
     shell->selectTrack (track);
-    shell->refreshRack();
+    shell->refreshRackView();
     const auto owner = shell->getRackTab().getViewModel().owner;
     EXPECT_FALSE (shell->areAllRackEffectsCollapsed()) << "no effects yet";
     int at = 0;
     for (const auto* id : {"internal-effect:gain", "internal-effect:delay"})
         shell->handleRackIntent (DropBrowserPluginIntent{owner, RackSlotKind::AudioEffect, id, "", at++});
     ASSERT_EQ (shell->getStore().getState().tracks[(size_t) track].effects.size(), 2u);
-    shell->refreshRack();
+    shell->refreshRackView();
     EXPECT_FALSE (shell->areAllRackEffectsCollapsed());
 
     const auto undoBefore = shell->getStore().getUndoLabels();

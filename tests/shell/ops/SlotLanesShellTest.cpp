@@ -21,7 +21,7 @@ protected:
         track = addTrack (VirodadStore::TrackState::Type::Instrument);
         shell->setRackShowsMaster (false);
         shell->selectTrack (track);
-        shell->refreshRack();
+        shell->refreshRackView();
         owner = shell->getRackTab().getViewModel().owner;
         int at = 0;
         for (const auto* id : {"internal-effect:gain", "internal-effect:delay", "internal-effect:compressor"})

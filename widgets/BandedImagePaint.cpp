@@ -12,8 +12,6 @@ namespace
 {
 // Below this many rows a band is not worth a thread.
 constexpr int minimumBandRows = 96;
-// The machine is shared with the audio thread and other programs.
-constexpr int maximumBands = 4;
 
 // Rows [top, top + rows) of the target, through its pixels opened once for writing
 // by the caller; the bands touch disjoint rows.
@@ -36,10 +34,10 @@ void paintBand (const juce::Image::BitmapData& pixels, juce::Image::PixelFormat 
 }
 } // namespace
 
-int bandCountFor (int imageHeight)
+int bandCountFor (int imageHeight, int maximumBands)
 {
     const int cores = (int)std::max (1u, std::thread::hardware_concurrency());
-    return std::clamp (imageHeight / minimumBandRows, 1, std::min (maximumBands, cores));
+    return std::clamp (imageHeight / minimumBandRows, 1, std::max (1, std::min (maximumBands, cores)));
 }
 
 void paint (juce::Image& target, const std::function<void (juce::Graphics&)>& painter, bool overTarget)
@@ -47,9 +45,9 @@ void paint (juce::Image& target, const std::function<void (juce::Graphics&)>& pa
     paintBands (target, [&painter] (juce::Graphics& g, juce::Image&, int) { painter (g); }, overTarget);
 }
 
-void paintBands (juce::Image& target, const BandPainter& painter, bool overTarget)
+void paintBands (juce::Image& target, const BandPainter& painter, bool overTarget, int maximumBands)
 {
-    const int bands = bandCountFor (target.getHeight());
+    const int bands = bandCountFor (target.getHeight(), maximumBands);
     if (bands <= 1)
     {
         juce::Graphics g (target);

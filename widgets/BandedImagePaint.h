@@ -15,11 +15,15 @@
 // The painter runs on several threads at once: it may only read what it draws
 // from, and anything it fills on first use must be filled before the call.
 // JUCE's typefaces fill their glyph tables on first use without a lock, so a
-// painter draws its text one band at a time (under a lock of its own).
+// painter lays out its text one band at a time (under a lock of its own).
 namespace Virodad::BandedImagePaint
 {
+// The machine is shared with the audio thread and other programs: at most this many bands,
+// unless a painter whose bands never wait on one another asks for more.
+constexpr int defaultMaximumBands = 4;
+
 // The bands used for an image of this height (1 paints on the calling thread only).
-int bandCountFor (int imageHeight);
+int bandCountFor (int imageHeight, int maximumBands = defaultMaximumBands);
 
 // A software image in the RGB or ARGB format. The painter draws over what the target
 // holds when `overTarget` is set, else over undefined pixels it must cover.
@@ -28,5 +32,5 @@ void paint (juce::Image& target, const std::function<void (juce::Graphics&)>& pa
 // The same, the painter also given the image its band draws into and the target row
 // where that image starts (for drawing straight into the band's pixels).
 using BandPainter = std::function<void (juce::Graphics&, juce::Image& band, int top)>;
-void paintBands (juce::Image& target, const BandPainter& painter, bool overTarget);
+void paintBands (juce::Image& target, const BandPainter& painter, bool overTarget, int maximumBands = defaultMaximumBands);
 } // namespace Virodad::BandedImagePaint

@@ -2,6 +2,7 @@
 
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/routing/WireStrokeCache.h"
+#include "widgets/GlyphEdgeTables.h"
 #include "widgets/PolylineRaster.h"
 
 #include <map>
@@ -137,7 +138,7 @@ private:
         Virodad::PolylineRaster* raster = nullptr;
         Virodad::PolylineRaster::Target target;
     };
-    // Lends each band a raster of its own (its scratch memory) while it paints.
+    // Lends each band a raster and glyph tables of its own (its scratch memory) while it paints.
     class RasterLoan;
     // k: the edge's index in the snapshot, whose flattened line the cache keeps.
     void drawWire (juce::Graphics&, const WirePixels&, size_t k, const Edge&, const EdgeGeometry&);
@@ -212,6 +213,14 @@ private:
 
     Snapshot snapshot;
     std::map<juce::String, size_t> nodeIndex;
+    // The fonts the bands draw with, made afresh by each paint before they start (making a font
+    // reads JUCE's typeface cache under its lock, which bands would queue on; the default
+    // typeface follows the theme).
+    struct BandFonts
+    {
+        juce::Font wireLabel{10.0f}, chip{8.3f, juce::Font::bold}, badge{7.8f}, cardLabel{12.5f, juce::Font::bold}, cardDetail{10.5f};
+    };
+    BandFonts bandFonts;
     // The base fill and gradient, kept for the size and palette it was made with.
     juce::Image background;
     juce::uint64 backgroundGeneration = ~juce::uint64{0};
@@ -241,8 +250,9 @@ private:
     WireStrokeCache wireStrokes; // an entry serves only an equal path, so it outlives snapshots
     // Rasters for the bands of a paint, lent one to a band. Hand-off: a band takes a free one under
     // the lock and gives it back when its painter returns; all are back when the paint returns.
-    std::array<Virodad::PolylineRaster, 6> rasters;
-    std::array<bool, 6> rasterLent{};
+    std::array<Virodad::PolylineRaster, 8> rasters;
+    std::array<Virodad::GlyphEdgeTables, 8> bandGlyphs; // lent with the raster of the same index
+    std::array<bool, 8> rasterLent{};
     std::mutex rasterLock;
     Pass pass = Pass::live;
     int restingRenders = 0;

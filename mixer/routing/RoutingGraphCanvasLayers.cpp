@@ -4,6 +4,7 @@
 #include "widgets/BandedImagePaint.h"
 
 #include <cstring>
+#include <optional>
 
 // The canvas's cached layers: the wires and cards at rest, the layer composed over them
 // for hover, selection, activity and the drop target, and what paint puts on top.
@@ -14,6 +15,11 @@ namespace
 {
 const ThemePalette& pal() { return ThemePalette::instance(); }
 } // namespace
+
+// The bands share nothing they wait on (their own rasters, glyph tables and rows; the wire
+// lines and laid-out text found without queueing), so a layer of the full window is split
+// this many ways where the cores are there.
+constexpr int layerBands = 8;
 
 // Wires cross the columns steeply; past this slope the raster walks them segment by segment.
 constexpr float wireSteepLimit = 2.0f;
@@ -30,11 +36,13 @@ public:
             {
                 canvas.rasterLent[i] = true;
                 index = i;
-                return;
+                break;
             }
+        glyphUse.emplace (index < canvas.rasters.size() ? canvas.bandGlyphs[index] : spareGlyphs);
     }
     ~RasterLoan()
     {
+        glyphUse.reset();
         if (index < canvas.rasters.size())
         {
             const std::scoped_lock l (canvas.rasterLock);
@@ -59,6 +67,8 @@ private:
     Canvas& canvas;
     size_t index = ~size_t{0};
     Virodad::PolylineRaster spare; // more bands than rasters: one of its own
+    Virodad::GlyphEdgeTables spareGlyphs;
+    std::optional<Virodad::GlyphEdgeTables::Use> glyphUse; // the band's text drawn from its tables
 };
 
 void RoutingGraphPanel::Canvas::paintRestingWires (juce::Graphics& g, const WirePixels& px)
@@ -143,8 +153,8 @@ const RoutingGraphPanel::Canvas::RestingLayer& RoutingGraphPanel::Canvas::restin
         // opened here and closed after the last band is joined.
         const juce::Image::BitmapData wirePixels (cached.wires, juce::Image::BitmapData::writeOnly);
         Virodad::BandedImagePaint::paintBands (cached.image, [this, &key, &wirePixels] (juce::Graphics& bg, juce::Image& band, int top) {
+            RasterLoan loan (*this);
             {
-                RasterLoan loan (*this);
                 juce::Graphics::ScopedSaveState saved (bg);
                 bg.addTransform (juce::AffineTransform::scale (key.scale));
                 paintRestingWires (bg, loan.pixelsFor (band, top, key.scale));
@@ -157,7 +167,7 @@ const RoutingGraphPanel::Canvas::RestingLayer& RoutingGraphPanel::Canvas::restin
             }
             bg.addTransform (juce::AffineTransform::scale (key.scale));
             paintRestingCards (bg);
-        }, false);
+        }, false, layerBands);
         cached.key = restKey;
         ++restingRenders;
     }
@@ -225,6 +235,7 @@ void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g, const WirePixels&
 
 void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
 {
+    bandFonts = {};
     ++paintCount;
     const auto& p = pal();
     auto indexOf = [this] (const std::optional<Edge>& edge) {
@@ -297,7 +308,7 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
             RasterLoan loan (*this);
             lg.addTransform (juce::AffineTransform::scale (key.scale));
             paintLayer (lg, loan.pixelsFor (band, top, key.scale), key, resting);
-        }, false);
+        }, false, layerBands);
         layerKey = key;
         layerValid = true;
         ++layerRenders;

@@ -2,9 +2,12 @@
 
 #include "theme/ThemePalette.h"
 #include "widgets/GlyphButtons.h"
+#include "widgets/GlyphEdgeTables.h"
 
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace RG = Virodad::RoutingGraph;
@@ -19,44 +22,66 @@ juce::Colour canvasBase() { return pal().app.pluginWindow.background; }
 const juce::Colour warning{0xffff4500};
 
 // The layers are painted in bands on several threads, and JUCE's typefaces fill their
-// glyph tables on first use without a lock: the canvas draws its text one at a time.
-// A line of text is laid out once per text, font and box (JUCE's own cache holds 128
-// lines, fewer than a canvas shows) and drawn moved to where its box is. The laid-out lines
-// are read, added and dropped only under the text lock, so none goes while one is drawn.
-std::mutex textMutex;
+// glyph tables on first use without a lock. A line of text is laid out once per text, font
+// and box (JUCE's own cache holds 128 lines, fewer than a canvas shows) and drawn moved to where
+// its box is. Laying out (which may fill a glyph table) takes the text lock alone; a band draws a
+// laid-out line from glyph tables of its own sharing the lock, so the bands draw their text at
+// once (JUCE's glyph cache would have them queue glyph by glyph). The laid-out lines are added and
+// dropped only under the lock alone; a band keeps the line it draws, so none goes while it is drawn.
+std::shared_mutex textMutex;
 struct LaidOutLine
 {
-    juce::Font font;
     float width, height;
     int justification;
     bool ellipsis;
-    juce::GlyphArrangement glyphs;
+    Virodad::GlyphEdgeTables::Line line;
 };
-std::unordered_map<juce::String, std::vector<LaidOutLine>> laidOutLines;
+std::unordered_map<juce::String, std::vector<std::shared_ptr<const LaidOutLine>>> laidOutLines;
 constexpr size_t laidOutLimit = 4096;
 
 void drawTextLocked (const juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j, bool ellipsis)
 {
     if (text.isEmpty() || !g.getInternalContext().clipRegionIntersects (area.getSmallestIntegerContainer()))
         return;
-    const std::scoped_lock lock (textMutex);
     const auto font = g.getCurrentFont();
-    if (laidOutLines.size() > laidOutLimit)
-        laidOutLines.clear();
-    auto& lines = laidOutLines[text];
-    auto it = std::find_if (lines.begin(), lines.end(), [&] (const LaidOutLine& l) {
-        return l.width == area.getWidth() && l.height == area.getHeight() && l.justification == j.getFlags() && l.ellipsis == ellipsis
-               && l.font == font;
-    });
-    if (it == lines.end())
+    auto find = [&]() -> std::shared_ptr<const LaidOutLine> {
+        const auto lines = laidOutLines.find (text);
+        if (lines != laidOutLines.end())
+            for (const auto& l : lines->second)
+                if (l->width == area.getWidth() && l->height == area.getHeight() && l->justification == j.getFlags()
+                    && l->ellipsis == ellipsis && l->line.font == font)
+                    return l;
+        return nullptr;
+    };
+    std::shared_lock shared (textMutex);
+    auto line = find();
+    if (line == nullptr)
     {
-        juce::GlyphArrangement glyphs;
-        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), ellipsis);
-        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), j);
-        lines.push_back ({font, area.getWidth(), area.getHeight(), j.getFlags(), ellipsis, std::move (glyphs)});
-        it = std::prev (lines.end());
+        shared.unlock();
+        {
+            const std::unique_lock alone (textMutex);
+            line = find();
+            if (line == nullptr)
+            {
+                if (laidOutLines.size() > laidOutLimit)
+                    laidOutLines.clear();
+                auto made = std::make_shared<LaidOutLine> (LaidOutLine{area.getWidth(), area.getHeight(), j.getFlags(), ellipsis, {font, {}, {}, {}}});
+                made->line.glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), ellipsis);
+                made->line.glyphs.justifyGlyphs (0, made->line.glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), j);
+                Virodad::GlyphEdgeTables::prepare (made->line);
+                laidOutLines[text].push_back (made);
+                line = std::move (made);
+            }
+        }
+        shared.lock();
     }
-    it->glyphs.draw (g, juce::AffineTransform::translation (area.getX(), area.getY()));
+    const auto at = juce::AffineTransform::translation (area.getX(), area.getY());
+    // A band draws from its own glyph tables; elsewhere (or where they cannot serve) through JUCE, alone.
+    if (auto* tables = Virodad::GlyphEdgeTables::current(); tables != nullptr && tables->draw (const_cast<juce::Graphics&> (g), line->line, at))
+        return;
+    shared.unlock();
+    const std::unique_lock alone (textMutex);
+    line->line.glyphs.draw (g, at);
 }
 void drawTextLocked (const juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification j, bool ellipsis)
 {
@@ -69,7 +94,7 @@ void drawTextLocked (const juce::Graphics& g, const juce::String& text, int x, i
 template <typename... Args>
 void drawFittedTextLocked (const juce::Graphics& g, Args&&... args)
 {
-    const std::scoped_lock lock (textMutex);
+    const std::unique_lock alone (textMutex);
     g.drawFittedText (std::forward<Args> (args)...);
 }
 
@@ -212,7 +237,7 @@ void RoutingGraphPanel::Canvas::drawWireLabel (juce::Graphics& g, const juce::St
     g.setColour (canvasBase().withAlpha (a));
     g.fillRoundedRectangle (r, 5.0f);
     g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.9f * m.labelAlpha)));
-    g.setFont (juce::Font (10.0f));
+    g.setFont (bandFonts.wireLabel);
     fitText (g, text, r.reduced (4.0f, 0.0f), juce::Justification::centred);
 }
 
@@ -361,7 +386,7 @@ void RoutingGraphPanel::Canvas::drawStatusChips (juce::Graphics& g, const Node& 
         g.setColour (c.withAlpha (0.18f));
         g.fillRoundedRectangle ({x, y, w, 12}, 4.0f);
         g.setColour (c.withAlpha (0.85f));
-        g.setFont (juce::Font (8.3f, juce::Font::bold));
+        g.setFont (bandFonts.chip);
         fitText (g, text, {x, y, w, 12}, juce::Justification::centred);
         x += w + 4;
     };
@@ -398,7 +423,7 @@ void RoutingGraphPanel::Canvas::drawNodeBadges (juce::Graphics& g, const Node& n
         g.setColour (c.withAlpha (0.1f));
         g.fillRoundedRectangle (Area (x, area.getY(), bw, area.getHeight()).toFloat(), 3.0f);
         g.setColour (pal().text.label.withAlpha (0.78f));
-        g.setFont (juce::Font (7.8f));
+        g.setFont (bandFonts.badge);
         drawTextLocked (g, badges[i], x + 3, area.getY(), std::max (bw - 6, 0), area.getHeight(), juce::Justification::centred, true);
         x += bw + 3;
     }
@@ -449,7 +474,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
         tw -= std::min (18, tw);
     const int th = std::max (0, r.getHeight() - 12), tt = std::min (17, th);
     g.setColour (dim ? pal().text.muted : pal().text.bright);
-    g.setFont (juce::Font (12.5f, juce::Font::bold));
+    g.setFont (bandFonts.cardLabel);
     drawTextLocked (g, n.label, tx, ty, tw, tt, juce::Justification::centredLeft, true);
     if (n.kind == RG::NodeKind::track || n.kind == RG::NodeKind::bus)
     {
@@ -459,7 +484,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     else
     {
         g.setColour (pal().text.muted);
-        g.setFont (juce::Font (10.5f));
+        g.setFont (bandFonts.cardDetail);
         drawTextLocked (g, n.detail, tx, ty + tt, tw, std::min (15, th - tt), juce::Justification::centredLeft, true);
     }
 }

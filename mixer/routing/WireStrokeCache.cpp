@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-// Hand-off between the bands of one paint: entries change only under the lock; a line
-// is handed out as a shared pointer to const pieces, so one replaced meanwhile is retired
-// when the last band drawing it lets go.
+// Hand-off between the bands of one paint: a slot holds a shared pointer to a const entry,
+// swapped whole (atomically), so a band reads an entry no one changes; one replaced meanwhile
+// is retired when the last band drawing it lets go.
 
 namespace
 {
@@ -72,38 +72,58 @@ WireStrokeCache::Pieces WireStrokeCache::dash (const Line& line, const std::vect
     return pieces;
 }
 
+WireStrokeCache::~WireStrokeCache()
+{
+    for (auto& c : chunks)
+        delete c.load();
+}
+
+WireStrokeCache::Slot* WireStrokeCache::slotFor (size_t slot)
+{
+    const size_t c = slot / slotsPerChunk;
+    if (c >= chunkCount)
+        return nullptr;
+    auto* chunk = chunks[c].load (std::memory_order_acquire);
+    if (chunk == nullptr)
+    {
+        auto made = std::make_unique<Chunk>();
+        if (chunks[c].compare_exchange_strong (chunk, made.get(), std::memory_order_acq_rel))
+            chunk = made.release();
+    }
+    return &chunk->slots[slot % slotsPerChunk];
+}
+
 std::shared_ptr<const WireStrokeCache::Pieces> WireStrokeCache::get (size_t edge, Stroke stroke, const juce::Path& path, float accuracy,
                                                                      const std::vector<float>& dashes)
 {
-    const size_t slot = edge * (size_t)Stroke::count + (size_t)stroke;
-    auto matches = [&] (const Entry& e) { return e.pieces != nullptr && e.accuracy == accuracy && e.dashes == dashes && e.source == path; };
-    {
-        const std::scoped_lock l (lock);
-        if (slot < entries.size() && matches (entries[slot]))
-            return entries[slot].pieces;
-    }
+    auto matches = [&] (const std::shared_ptr<const Entry>& e) {
+        return e != nullptr && e->accuracy == accuracy && e->dashes == dashes && e->source == path;
+    };
+    auto piecesOf = [] (std::shared_ptr<const Entry> e) { return std::shared_ptr<const Pieces> (e, &e->pieces); };
+    auto* slot = slotFor (edge * (size_t)Stroke::count + (size_t)stroke);
+    auto kept = slot != nullptr ? slot->load() : nullptr;
+    if (matches (kept))
+        return piecesOf (std::move (kept));
     auto line = flatten (path, accuracy);
-    auto pieces = std::make_shared<Pieces> (dashes.empty() ? Pieces{std::move (line)} : dash (line, dashes));
-    const std::scoped_lock l (lock);
-    if (entries.size() <= slot)
-        entries.resize (slot + 1);
-    auto& e = entries[slot];
-    if (!matches (e))
-    {
-        e = {path, accuracy, dashes, std::move (pieces)};
-        ++strokesMade;
-    }
-    return e.pieces;
+    auto made = std::make_shared<const Entry> (Entry{path, accuracy, dashes, dashes.empty() ? Pieces{std::move (line)} : dash (line, dashes)});
+    if (slot == nullptr)
+        return piecesOf (std::move (made));
+    // The first line made for this path is kept; a band that made another draws the kept one.
+    while (!matches (kept))
+        if (slot->compare_exchange_weak (kept, made))
+        {
+            ++strokesMade;
+            return piecesOf (std::move (made));
+        }
+    return piecesOf (std::move (kept));
 }
 
 void WireStrokeCache::clear()
 {
-    const std::scoped_lock l (lock);
-    entries.clear();
+    for (auto& c : chunks)
+        if (auto* chunk = c.load())
+            for (auto& s : chunk->slots)
+                s.store (nullptr);
 }
 
-int WireStrokeCache::getStrokesMade() const
-{
-    const std::scoped_lock l (lock);
-    return strokesMade;
-}
+int WireStrokeCache::getStrokesMade() const { return strokesMade.load(); }

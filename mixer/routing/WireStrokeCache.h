@@ -2,16 +2,17 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 // The centre lines of the routing canvas's wires flattened to polylines (content
 // coordinates), by edge index and stroke (plain, or cut into dashes), kept while the
 // wire's path, dashes and flattening accuracy stay: a pan, a hover or a new frame of
 // activity reuse them; a zoom flattens afresh. Shared by the bands of one paint, which
-// run on several threads: every call takes the lock; a line is made outside it and the
-// first one kept.
+// run on several threads and ask for the same lines at about the same time: a kept line
+// is found without a lock; one is made outside any and the first one kept.
 class WireStrokeCache
 {
 public:
@@ -37,14 +38,28 @@ public:
     static Pieces dash (const Line& line, const std::vector<float>& pattern);
 
 private:
+    // One made line with what it was made from; never changed once shared.
     struct Entry
     {
         juce::Path source;
         float accuracy = 0.0f;
         std::vector<float> dashes;
-        std::shared_ptr<const Pieces> pieces;
+        Pieces pieces;
     };
-    mutable std::mutex lock;
-    std::vector<Entry> entries; // edge * count + stroke
-    int strokesMade = 0;
+    using Slot = std::atomic<std::shared_ptr<const Entry>>;
+    static constexpr size_t slotsPerChunk = 256, chunkCount = 1024; // edge * count + stroke below their product
+    struct Chunk
+    {
+        std::array<Slot, slotsPerChunk> slots;
+    };
+    // Chunks are added (first one kept) and never moved or dropped before the cache.
+    std::array<std::atomic<Chunk*>, chunkCount> chunks{};
+    Slot* slotFor (size_t slot);
+    std::atomic<int> strokesMade{0};
+
+public:
+    WireStrokeCache() = default;
+    ~WireStrokeCache();
+    WireStrokeCache (const WireStrokeCache&) = delete;
+    WireStrokeCache& operator= (const WireStrokeCache&) = delete;
 };

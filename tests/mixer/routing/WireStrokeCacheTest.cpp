@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using Line = WireStrokeCache::Line;
@@ -63,4 +65,40 @@ TEST (WireStrokeCache, ALineIsKeptForItsPathAndAccuracy)
     EXPECT_GT (cache.get (3, WireStrokeCache::Stroke::dashed, wire, 2.0f, {5.0f, 4.0f})->size(), 10u);
     EXPECT_EQ (cache.getStrokesMade(), 3);
     EXPECT_EQ (cache.get (3, WireStrokeCache::Stroke::plain, wire, 2.0f), closer);
+}
+
+// The bands of a paint ask for the same lines at about the same time: each gets the one line
+// kept for its path (made once however many ask), and a changed path is made afresh.
+TEST (WireStrokeCache, BandsAskingAtOnceShareOneLinePerPath)
+{
+    WireStrokeCache cache;
+    auto wireTo = [] (float y) {
+        juce::Path p;
+        p.startNewSubPath (0, 0);
+        p.cubicTo (100, 0, 100, y, 200, y);
+        return p;
+    };
+    constexpr size_t edges = 300; // past one chunk of slots
+    std::vector<juce::Path> paths;
+    for (size_t k = 0; k < edges; ++k)
+        paths.push_back (wireTo (10.0f + (float)k));
+    std::vector<std::vector<std::shared_ptr<const WireStrokeCache::Pieces>>> got (6, std::vector<std::shared_ptr<const WireStrokeCache::Pieces>> (edges));
+    std::vector<std::thread> bands;
+    for (size_t b = 0; b < got.size(); ++b)
+        bands.emplace_back ([&, b] {
+            for (size_t k = 0; k < edges; ++k)
+                got[b][k] = cache.get (k, WireStrokeCache::Stroke::plain, paths[k], 1.0f);
+        });
+    for (auto& t : bands)
+        t.join();
+    for (size_t k = 0; k < edges; ++k)
+        for (size_t b = 1; b < got.size(); ++b)
+            ASSERT_EQ (got[b][k], got[0][k]) << "edge " << k;
+    EXPECT_EQ (cache.getStrokesMade(), (int)edges);
+    EXPECT_NEAR (got[0][299]->front().back().y, 309.0f, 1.0e-3f);
+    const auto moved = cache.get (299, WireStrokeCache::Stroke::plain, wireTo (40.0f), 1.0f);
+    EXPECT_NE (moved, got[0][299]);
+    EXPECT_NEAR (moved->front().back().y, 40.0f, 1.0e-3f);
+    cache.clear();
+    EXPECT_NE (cache.get (0, WireStrokeCache::Stroke::plain, paths[0], 1.0f), got[0][0]);
 }

@@ -136,7 +136,7 @@ void BM_OpenInContainer (benchmark::State& state)
     {
         Virodad::PianoRollContainer container;
         container.setSize (1600, 800);
-        container.contentResolver = [&clip] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+        container.findTrackContent = [&clip] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
         container.setContent (clip.uniqueId);
         container.fitHorizontal();
         container.fitVerticalToNotes();

@@ -97,7 +97,7 @@ PianoRollContainer::PianoRollContainer (PianoRollEngineAccess access)
     };
     zoomFitButton.onClick = [this] { toggleZoomFit(); };
     for (juce::Component* c : std::initializer_list<juce::Component*>{&hScrollBar, &vScrollBar, &hZoomSlider,
-                                                                     &vZoomSlider, &stretchButton})
+                                                                     &vZoomSlider})
         c->addMouseListener (this, false);
     addAndMakeVisible (zoomFitButton);
 
@@ -129,14 +129,7 @@ PianoRollContainer::~PianoRollContainer()
 void PianoRollContainer::buildToolbar()
 {
     const auto& palette = ThemePalette::instance();
-    playButton.setShape (
-        [] {
-            juce::Path p;
-            p.addTriangle (0.0f, 0.0f, 0.0f, 12.0f, 10.0f, 6.0f);
-            return p;
-        }(),
-        false, true, false);
-    playButton.setTooltip ("Play clip");
+    updatePlayButton();
     playButton.onClick = [this] {
         if (onPlayClip)
             onPlayClip();
@@ -228,6 +221,7 @@ void PianoRollContainer::buildToolbar()
     updateQuantizeButtonLabel();
     addAndMakeVisible (quantizeButton);
     stretchButton.onClick = [this] { showStretchDialog(); };
+    stretchButton.onRightClick = [this] { showStretchMenu(); };
     stretchButton.setTooltip ("Time-stretch the selected notes (select 2 or more): note starts and lengths both scale "
                               "about an anchor. Right-click for common ratios. You can also drag the grips at either "
                               "end of the selection.");
@@ -442,9 +436,15 @@ void PianoRollContainer::afterNotesReplaced (bool scrollToNotes)
     const auto& selected = roll.getSelectedNotes();
     lane.setSelection ({selected.begin(), selected.end()});
     updateClipboardButtons();
+    resetLyricsRange();
     lane.setClipLength (roll.getContentLength());
     loopBar.setSize (roll.getWidth(), loopBar.hasChordStrip() ? 33 : 20);
     loopBar.repaint();
+    if (lyricsViewport.isVisible())
+    {
+        lyricsBar.setSize (roll.getWidth(), 22);
+        lyricsBar.setPixelsPerBeat (roll.getHorizontalZoom() * 50.0);
+    }
     if (scrollToNotes)
         autoScrollToNotes();
 }
@@ -495,9 +495,9 @@ void PianoRollContainer::refreshAlternateView()
 
 TrackContent* PianoRollContainer::resolveShownContent() const
 {
-    if (contentId == 0 || !contentResolver)
+    if (contentId == 0 || !findTrackContent)
         return nullptr;
-    return contentResolver (contentId);
+    return findTrackContent (contentId);
 }
 
 void PianoRollContainer::setContent (juce::int64 id)
@@ -505,8 +505,8 @@ void PianoRollContainer::setContent (juce::int64 id)
     if (id == contentId)
         return;
     TrackContent* record = nullptr;
-    if (id != 0 && contentResolver)
-        record = contentResolver (id);
+    if (id != 0 && findTrackContent)
+        record = findTrackContent (id);
     if (record == nullptr)
     {
         contentId = id;
@@ -550,6 +550,13 @@ void PianoRollContainer::showContent (TrackContent* record)
     else
         replaceNotes (record->notes, true);
     roll.contentId = contentId;
+    selectSingerVoice (record->singerSubbank);
+    lyricsEditor.setText (record->singerLyrics, juce::dontSendNotification);
+    phonesEditor.setText (record->singerPhonemeOverrides, juce::dontSendNotification);
+    refreshSingingControls();
+    resetLyricsRange();
+    refreshLyricDisplay();
+    hideLyricsRow();
     // The host never activates the editor again after a removal: a shown clip does.
     setActive (true);
     resized();
@@ -567,6 +574,13 @@ void PianoRollContainer::applyEmptyContent()
     pendingRefresh = false;
     replaceNotes (PianoRollNoteList{}, true);
     roll.contentId = 0;
+    selectSingerVoice ({});
+    lyricsEditor.clear();
+    phonesEditor.clear();
+    lyricsRange = {-1, 0};
+    singingToggle.setToggleState (false, juce::dontSendNotification);
+    refreshSingingControls();
+    hideLyricsRow();
     resized();
     centreViewOnce();
 }

@@ -5,6 +5,7 @@
 #include "editors/PianoRollComponent.h"
 #include "editors/pianoroll/LaneTargets.h"
 #include "editors/pianoroll/PianoRollEngineAccess.h"
+#include "editors/pianoroll/LyricsBarComponent.h"
 #include "editors/pianoroll/PlaybackLoopBarComponent.h"
 #include "editors/pianoroll/VelocityEditorComponent.h"
 #include "widgets/EditableClipNameLabel.h"
@@ -15,6 +16,7 @@
 #include "widgets/WidgetLooks.h"
 
 #include <array>
+#include <map>
 #include <memory>
 
 struct TrackContent;
@@ -56,16 +58,29 @@ public:
     std::function<void()> onHarmonyGuideChanged;
     std::function<juce::var (juce::int64 contentId)> getContentProperties;
     // The engine clip of a content id, null when absent; never kept beyond one call.
-    std::function<TrackContent*(juce::int64 contentId)> contentResolver;
+    std::function<TrackContent*(juce::int64 contentId)> findTrackContent;
 
     PianoRollComponent& getRoll() noexcept { return roll; }
     const PianoRollComponent& getRoll() const noexcept { return roll; }
     // The singing controls, which the piano roll keeps but never shows.
     std::vector<juce::Component*> getSingingControls();
-    // The singer's availability from the shell: the render status reads the
-    // text; the render controls follow the flag.
+    // The singer's availability from the shell; while it is unavailable the
+    // text is every singing control's tooltip.
     void setSingerStatus (bool available, const juce::String& text);
-    juce::String getSingerStatusText() const { return renderStatus.getText(); }
+    juce::String getSingerStatusText() const { return singerUnavailableText; }
+    // The voice box: one item per singer voice, enabled by its kind's
+    // availability (voice bank, robot, local runtime), following the clip's voice.
+    void fillVoiceBox();
+    void setVoiceKindAvailable (int kind, bool available);
+    void refreshVoiceAvailability();
+    void selectSingerVoice (const juce::String& voiceId);
+    juce::String getSelectedSingerVoice() const;
+    juce::ComboBox& getVoiceBox() noexcept { return voiceCombo; }
+    void refreshSingingControls();
+    void refreshLyricDisplay();
+    void resetLyricsRange();
+    LyricsBarComponent& getLyricsBar() noexcept { return lyricsBar; }
+    juce::Viewport& getLyricsViewport() noexcept { return lyricsViewport; }
     PlaybackLoopBarComponent& getLoopBar() noexcept { return loopBar; }
     VelocityEditorComponent& getLane() noexcept { return lane; }
     juce::Button& getToolButton (int tool) { return *toolButtons[(size_t)juce::jlimit (0, 4, tool)]; }
@@ -74,6 +89,18 @@ public:
     GridSnapComboBox& getSnapCombo() noexcept { return snapCombo; }
     juce::Button& getGhostToggle() noexcept { return ghostToggle; }
     juce::Button& getClipboardButton (int which) { return *clipboardButtons[(size_t)juce::jlimit (0, 2, which)]; }
+    // A button whose right click runs its own callback instead of a click.
+    class RightClickButton : public ThemedControls::Button
+    {
+    public:
+        using ThemedControls::Button::Button;
+        std::function<void()> onRightClick;
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
+    };
+
+    RightClickButton& getStretchButton() noexcept { return stretchButton; }
+    juce::Button& getPlayButton() noexcept { return playButton; }
     juce::Slider& getZoomSlider (bool horizontal) noexcept { return horizontal ? hZoomSlider : vZoomSlider; }
     juce::Component& getResizerBar() noexcept { return resizerBar; }
 
@@ -172,6 +199,14 @@ public:
     // Zoom and scrolling.
     void zoomToBeatRange (double start, double end, double margin);
     void fitHorizontal();
+    // Fits the view to the notes once, showing that fraction (0.05..1) of
+    // their span; waits for a usable viewport when there is none yet.
+    void requestFitToNotes (double fraction);
+    void fitViewToNotes();
+    // The play button shows the shell's stop icon while its clip preview runs.
+    void setPlayButtonIcons (const juce::Image& play, const juce::Image& stop);
+    void setClipPreviewRunning (bool running);
+    void updatePlayButton();
     void fitVertical (int lowPitch, int highPitch);
     void fitVerticalToNotes();
     void zoomHorizontalAt (double factor, int anchorX);
@@ -292,7 +327,8 @@ private:
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     bool isOverScrollableArea (const juce::MouseEvent& e) const;
 
-    juce::ShapeButton playButton{"Play clip", juce::Colours::grey, juce::Colours::lightgrey, juce::Colours::white};
+    ThemedControls::ToolButton playButton{"Play"};
+    juce::Image playIcon, stopIcon; // the shell's transport icons
     EditableClipNameLabel clipTitle;
     std::array<std::unique_ptr<ThemedControls::ToggleButton>, 5> toolButtons;
     std::array<std::unique_ptr<juce::ShapeButton>, 3> clipboardButtons;
@@ -304,7 +340,7 @@ private:
     juce::Label snapLabel{{}, "Snap:"};
     GridSnapComboBox snapCombo{true};
     QuantizeButton quantizeButton{*this};
-    ThemedControls::Button stretchButton{"Stretch"};
+    RightClickButton stretchButton{"Stretch"};
     ThemedControls::ToggleButton arpToggle{"Arp"};
     ThemedControls::ToggleButton ghostToggle{"Ghost"};
 
@@ -349,19 +385,35 @@ private:
     ThemedControls::DropdownButton autoRenderButton{"Auto Render"};
     ThemedControls::Button createSampleButton{"Create Sample"};
     int renderMode = 0; // 0 automatically, 1 all notes, 2 selected notes
+    double pendingFitFraction = 0.0; // 0: no fit pending
+    bool clipPreviewRunning = false;
+    std::map<int, juce::String> voiceIds;                // voice box item id -> voice id
+    std::array<bool, 3> voiceKindAvailable{true, true, false}; // by SingerVoiceChoice::Kind
+    bool singerAvailable = true;
+    juce::String singerUnavailableText, voiceUnavailableText;
+    bool rendering = false;
+    juce::String renderProgressText;
+    std::pair<int, int> lyricsRange{-1, 0}; // first note and count; (-1, 0): the whole clip
+    LyricsBarComponent lyricsBar;
+    juce::Viewport lyricsViewport;
+    juce::String defaultSingerVoice() const;
+    void hideLyricsRow();
 
     std::unique_ptr<ArpeggiatorPanel> arpPanel;
     bool arpOpen = false;
     PianoRollNoteList arpSnapshotNotes;
     std::vector<int> arpSnapshotSelection;
 
-    struct
+    // What the zoom-to-fit button undoes: the view before the fit, and the
+    // range and zoom it made, which must still hold for the undo to apply.
+    struct ZoomFitState
     {
         bool active = false;
         FitRange range;
         double zoomXBefore = 1.0, zoomYBefore = 1.0, zoomXAfter = 1.0, zoomYAfter = 1.0;
         juce::Point<int> viewBefore;
-    } zoomFit;
+    };
+    ZoomFitState zoomFit;
     struct
     {
         bool pending = false;

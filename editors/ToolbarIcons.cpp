@@ -59,4 +59,8 @@ void drawToolbarDivider (juce::Graphics& g, const juce::Component& divider)
     g.fillRect (juce::Rectangle<float> ((float)divider.getWidth() / 2.0f - 0.5f, 2.0f, 1.0f,
                                         (float)divider.getHeight() - 4.0f));
 }
+void setToolbarIconImages (juce::ImageButton& button, const juce::Image& image, float normalOpacity)
+{
+    button.setImages (false, true, true, image, normalOpacity, {}, image, 0.8f, {}, image, 1.0f, {});
+}
 } // namespace Virodad

@@ -19,6 +19,10 @@ juce::Image loadToolbarIcon (const juce::String& resourceId, const juce::String&
 // see-through. An empty image stays empty.
 juce::Image tintToolbarIcon (const juce::Image& icon, juce::Colour colour);
 
+// The icon on the button for normal, hover (0.8) and pressed (1.0) states,
+// with no overlay colour and its proportions kept.
+void setToolbarIconImages (juce::ImageButton& button, const juce::Image& image, float normalOpacity);
+
 // A 1-pixel vertical line at the horizontal centre, 2 pixels short of top
 // and bottom, in the palette's divider colour.
 void drawToolbarDivider (juce::Graphics&, const juce::Component& divider);

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,22 @@ struct LyricSyllable
     std::vector<std::string> singerSymbols;
 };
 
-struct NoteLyric
+// One note's entry of the lyric splitter.
+struct SingerWord
 {
-    juce::String text;
-    juce::String label;
+    juce::String word;    // the whole word; for a held note the previous one
+    juce::String display; // syllables of one word joined by "-", "_" when held
     int wordIndex = 0;
-    bool isContinuation = false;
-    Pronunciation phonemes;
-    std::vector<std::string> singerSymbols;
+    bool extendsPrevious = false; // the note holds the previous syllable
+    std::vector<ArpabetPhoneme> arpabet;
+    std::vector<std::string> singerPhonemes; // from the singer's dictionary
 };
 
-struct LyricRange
+// Lyric text sung over a run of notes of a clip.
+struct SingerLyricGroup
 {
-    int startNote = 0;
-    int noteCount = 0;
+    int32_t firstNote = 0; // negative counts as 0
+    int32_t noteCount = 1; // zero or less counts as 1
     juce::String text;
 };
 
@@ -61,14 +64,16 @@ struct PhonemeOverride
     std::vector<std::string> singerSymbols;
 };
 
-std::vector<NoteLyric> alignLyricsToNotes (const juce::String& text, int noteCount, const SingerDictionary* table,
-                                           PronouncingDictionary& dictionary = cmuDictionary());
-std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& ranges, const juce::String& text,
-                                              int noteCount, const SingerDictionary* table,
-                                              PronouncingDictionary& dictionary = cmuDictionary());
+// Exactly noteCount words (none for 0 or less).
+std::vector<SingerWord> splitLyricsToNotes (const juce::String& text, int noteCount, const SingerDictionary* table,
+                                            PronouncingDictionary& dictionary = cmuDictionary());
+// The whole text split over the notes, then each group's own text over its run.
+std::vector<SingerWord> applyLyricGroups (const std::vector<SingerLyricGroup>& groups, const juce::String& text,
+                                          int noteCount, const SingerDictionary* table,
+                                          PronouncingDictionary& dictionary = cmuDictionary());
 std::vector<LyricWordSpan> lyricWordSpans (const juce::String& text, int noteCount, const SingerDictionary* table,
                                            PronouncingDictionary& dictionary = cmuDictionary());
-void applyPhonemeOverrides (std::vector<NoteLyric>& notes, const juce::String& overrideText);
+void applyPhonemeOverrides (std::vector<SingerWord>& notes, const juce::String& overrideText);
 bool isSingerVowel (const std::string& symbol);
 
 // Exposed for tests.

@@ -27,12 +27,12 @@ Pronunciation operator+ (Pronunciation stem, const Pronunciation& tail)
     return stem;
 }
 
-Phoneme consonant (const char* symbol)
+ArpabetPhoneme consonant (const char* symbol)
 {
     return {symbol, -1};
 }
 
-bool symbolIn (const Phoneme& p, std::initializer_list<const char*> set)
+bool symbolIn (const ArpabetPhoneme& p, std::initializer_list<const char*> set)
 {
     for (const auto* s : set)
         if (p.symbol == s)
@@ -40,12 +40,12 @@ bool symbolIn (const Phoneme& p, std::initializer_list<const char*> set)
     return false;
 }
 
-Pronunciation sEndingPhoneme (const Phoneme& last)
+Pronunciation sEndingPhoneme (const ArpabetPhoneme& last)
 {
     return {consonant (symbolIn (last, {"P", "T", "K", "F", "TH"}) ? "S" : "Z")};
 }
 
-Pronunciation edEndingPhonemes (const Phoneme& last)
+Pronunciation edEndingPhonemes (const ArpabetPhoneme& last)
 {
     if (symbolIn (last, {"T", "D"}))
         return {{"IH", 0}, consonant ("D")};
@@ -494,6 +494,26 @@ std::vector<Pronunciation> textToSyllables (const juce::String& text, Pronouncin
     if (result.empty())
         result.emplace_back();
     return result;
+}
+
+std::vector<std::vector<ArpabetPhoneme>> textToArpabetGroups (const juce::String& text, PronouncingDictionary& d)
+{
+    std::vector<std::vector<ArpabetPhoneme>> groups;
+    for (const auto& token : tokenizeSpeechText (normalizeSpeechText (text)))
+    {
+        if (token.kind == TextToken::Space || token.kind == TextToken::Punctuation)
+            continue;
+        auto phonemes = token.phonemes;
+        if (token.kind == TextToken::Word)
+        {
+            phonemes = wordToPhonemes (token.text, d);
+            if (phonemes.empty())
+                phonemes = letterToSound (token.text);
+        }
+        if (!phonemes.empty())
+            groups.push_back (std::move (phonemes));
+    }
+    return groups;
 }
 
 juce::StringArray splitSpellingSyllables (const juce::String& word)

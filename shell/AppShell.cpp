@@ -227,6 +227,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     }
     createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
+    singerRenderWorkerState = std::make_shared<SingerRenderWorkerState>();
     refreshSingerStatus();
     constructed = true;
 

@@ -56,6 +56,7 @@
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
+#include "ml/singer/SingerModelSet.h"
 #include "ml/singer/SoulXLocalRuntimeController.h"
 #include "shell/ops/SingerRenderState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
@@ -1004,6 +1005,14 @@ public:
     bool isSingerRenderBusy() const noexcept { return singerRenderBusy.load(); }
     const juce::String& getSingerRenderBusyText() const noexcept { return singerRenderBusyText; }
     Virodad::SingerRenderState& getSingerRender() noexcept { return singerRender; }
+    // The singing render's shared state, made once by the constructor; a
+    // render worker keeps it alive through its own copy of the pointer. This
+    // build renders no singing voice, so nothing opens sessions in its models.
+    struct SingerRenderWorkerState
+    {
+        Virodad::SingerModelSet models;
+    };
+    std::shared_ptr<SingerRenderWorkerState> getSingerRenderWorkerState() const noexcept { return singerRenderWorkerState; }
     // Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
     // computer-keyboard piano, and the command bindings' hook (pass 0 the
     // priority bindings, 1 the normal ones); without it the shell's own keys.
@@ -1039,7 +1048,7 @@ public:
     // already downloaded (probe on its own thread, killed after 15 s).
     void showDemucsStemExtractionDialog (int trackIndex, const TrackContent* clip);
     void checkDemucsModelCache (juce::Component::SafePointer<juce::Component> dialog);
-    bool createStemTrack (const Virodad::StemSeparationCompletion::Stem& stem,
+    bool createStemTrack (const Virodad::StemSeparationCompletion::StemFile& stem,
                           const Virodad::StemSeparationCompletion& completion, int insertIndex);
     // The stem separation's progress overlay ("Preparing Stem Separation" /
     // "Extracting Stems"); a progress below 0 is indeterminate.
@@ -1640,6 +1649,7 @@ private:
     juce::uint64 browserHistoryRevision = 0;
     int rackTaskTicks = 0;
     Virodad::SingerRenderState singerRender;
+    std::shared_ptr<SingerRenderWorkerState> singerRenderWorkerState;
     std::atomic<bool> singerRenderBusy{false}; // read by the render worker's progress
     juce::String singerRenderBusyText;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it

@@ -83,7 +83,7 @@ void AppShell::buildContentEditors()
         const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
         return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
     };
-    pianoRoll.contentResolver = resolve;
+    pianoRoll.findTrackContent = resolve;
     sampleEditor.contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
     contentEditors.registerEditor (&sampleEditor);

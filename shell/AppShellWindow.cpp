@@ -25,6 +25,8 @@ void AppShell::buildWindowParts()
     toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
     sampleEditor.setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
                                      toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
+    pianoRoll.setPlayButtonIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
+                                  toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
     wireToolbarCallbacks();
     wireToolbarIndicators();
 

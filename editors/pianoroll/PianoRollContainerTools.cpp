@@ -21,7 +21,7 @@ struct StretchPreset
     const char* label;
     double factor;
 };
-const StretchPreset stretchPresets[] = {{"x2 (double time)", 2.0}, {"x1.5 (dotted)", 1.5},
+const StretchPreset stretchPresetTable[] = {{"x2 (double time)", 2.0}, {"x1.5 (dotted)", 1.5},
                                         {"x4/3", 4.0 / 3.0},       {"x3/4", 0.75},
                                         {"x2/3 (triplet feel)", 2.0 / 3.0}, {"x1/2 (half time)", 0.5}};
 
@@ -44,7 +44,7 @@ void PianoRollContainer::showStretchMenu()
     }
     juce::PopupMenu menu;
     for (int i = 0; i < 6; ++i)
-        menu.addItem (i + 1, stretchPresets[i].label);
+        menu.addItem (i + 1, stretchPresetTable[i].label);
     menu.addSeparator();
     menu.addItem (100, "Custom...");
     juce::Component::SafePointer<PianoRollContainer> safe (this);
@@ -57,7 +57,7 @@ void PianoRollContainer::showStretchMenu()
 void PianoRollContainer::handleStretchMenuResult (int r)
 {
     if (r >= 1 && r <= 6)
-        roll.stretchSelectionByRatio (stretchPresets[r - 1].factor, PianoRollComponent::stretchFromStart);
+        roll.stretchSelectionByRatio (stretchPresetTable[r - 1].factor, PianoRollComponent::stretchFromStart);
     else if (r == 100)
         showStretchDialog();
 }
@@ -560,30 +560,5 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
             return accept (lane, lane.barBounds (index).toFloat(), bars);
         }
     }
-}
-
-// Singing controls -------------------------------------------------------------
-
-std::vector<juce::Component*> PianoRollContainer::getSingingControls()
-{
-    return {&singingToggle, &voiceLabel,   &voiceCombo,   &lyricsLabel,      &lyricsEditor,      &advancedToggle,
-            &phonesLabel,   &phonesEditor, &renderStatus, &autoRenderButton, &createSampleButton};
-}
-
-void PianoRollContainer::buildSingingControls()
-{
-    for (auto* c : getSingingControls())
-    {
-        c->setEnabled (false);
-        addChildComponent (*c); // the piano roll never shows lyrics
-    }
-}
-
-void PianoRollContainer::setSingerStatus (bool available, const juce::String& text)
-{
-    renderStatus.setText (text.isNotEmpty() ? text : juce::String (available ? "Singer available" : ""), juce::dontSendNotification);
-    renderStatus.setTooltip (text);
-    for (juce::Component* c : {(juce::Component*) &autoRenderButton, (juce::Component*) &createSampleButton})
-        c->setEnabled (available);
 }
 } // namespace Virodad

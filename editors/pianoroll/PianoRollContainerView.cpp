@@ -7,7 +7,9 @@
 #include "editors/pianoroll/PianoRollToolbarTables.h"
 #include "theme/ThemePalette.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Virodad
 {
@@ -114,8 +116,65 @@ void PianoRollContainer::resized()
     loopBar.setSize (roll.getWidth(), layout.loopBar.getHeight());
     syncHorizontalViewports();
     updateScrollBars();
+    fitViewToNotes();
     if (pendingZoom.pending && viewport.getWidth() > keys && viewport.getHeight() > 0)
         applyPendingZoom();
+}
+
+void PianoRollContainer::requestFitToNotes (double fraction)
+{
+    pendingFitFraction = juce::jlimit (0.05, 1.0, fraction);
+    fitViewToNotes();
+}
+
+void PianoRollContainer::fitViewToNotes()
+{
+    if (pendingFitFraction <= 0.0 || viewport.getWidth() <= keys)
+        return; // kept until the viewport has a usable width
+    const auto fraction = std::exchange (pendingFitFraction, 0.0);
+    double start = 0.0, end = std::max (roll.getClipGeometry().lengthBeats, 0.01);
+    const auto& notes = roll.getNotes();
+    if (!notes.empty())
+    {
+        double earliest = notes.front().start, latest = notes.front().end;
+        for (const auto& n : notes)
+        {
+            earliest = std::min (earliest, n.start);
+            latest = std::max (latest, n.end);
+        }
+        if (latest > earliest)
+            start = earliest, end = latest;
+    }
+    const auto shown = std::max (end - start, 0.01) * fraction;
+    roll.setHorizontalZoom (juce::jlimit (0.02, 10.0, (viewport.getWidth() - keys) / (std::max (shown, 0.01) * 50.0)));
+    const auto x = std::max (0, juce::roundToInt (roll.getHorizontalZoom() * 50.0 * start));
+    viewport.setViewPosition (x, viewport.getViewPositionY());
+    syncHorizontalViewports();
+    updateScrollBars();
+    fitVerticalToNotes();
+}
+
+void PianoRollContainer::setPlayButtonIcons (const juce::Image& play, const juce::Image& stop)
+{
+    playIcon = play;
+    stopIcon = stop;
+    updatePlayButton();
+}
+
+void PianoRollContainer::setClipPreviewRunning (bool running)
+{
+    if (running == clipPreviewRunning)
+        return;
+    clipPreviewRunning = running;
+    updatePlayButton();
+}
+
+void PianoRollContainer::updatePlayButton()
+{
+    playButton.setButtonText (clipPreviewRunning ? "Stop" : "Play"); // drawn while there is no icon
+    playButton.setTooltip (clipPreviewRunning ? "Stop preview" : "Play clip");
+    if (const auto& icon = clipPreviewRunning ? stopIcon : playIcon; icon.isValid())
+        setToolbarIconImages (playButton, icon, 0.6f);
 }
 
 void PianoRollContainer::updateScrollBars()
@@ -326,12 +385,24 @@ void PianoRollContainer::mouseDown (const juce::MouseEvent& e)
             return showZoomBarMenu (true);
         if (e.eventComponent == &vScrollBar || e.eventComponent == &vZoomSlider)
             return showZoomBarMenu (false);
-        if (e.eventComponent == &stretchButton)
-            return showStretchMenu();
     }
     for (auto* c = e.eventComponent; c != nullptr; c = c->getParentComponent())
         if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
             return;
     grabKeyboardFocus();
+}
+void PianoRollContainer::RightClickButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (!e.mods.isPopupMenu())
+        return ThemedControls::Button::mouseDown (e);
+    if (onRightClick && isEnabled())
+        onRightClick();
+}
+
+void PianoRollContainer::RightClickButton::mouseUp (const juce::MouseEvent& e)
+{
+    // A right press never became a button press, so its release is no click.
+    if (!e.mods.isPopupMenu())
+        ThemedControls::Button::mouseUp (e);
 }
 } // namespace Virodad

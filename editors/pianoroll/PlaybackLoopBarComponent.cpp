@@ -58,7 +58,7 @@ double PlaybackLoopBarComponent::beatAtX (float x) const
     return std::round (beat / snap) * snap;
 }
 
-int PlaybackLoopBarComponent::hitTest (float x) const
+int PlaybackLoopBarComponent::hitTestMarkers (float x) const
 {
     if (!showLoop || surfaceLength() <= 0.01)
         return 0;
@@ -72,7 +72,7 @@ int PlaybackLoopBarComponent::hitTest (float x) const
 
 void PlaybackLoopBarComponent::updateCursor (float x)
 {
-    setMouseCursor (loopEdgeCursor (hitTest (x), loopBeats().second >= 0.0));
+    setMouseCursor (loopEdgeCursor (hitTestMarkers (x), loopBeats().second >= 0.0));
 }
 
 void PlaybackLoopBarComponent::setLoopIterations (int shown, int count)
@@ -175,7 +175,7 @@ void PlaybackLoopBarComponent::mouseDown (const juce::MouseEvent& e)
         return;
 
     pressX = e.position.x;
-    auto hit = hitTest (pressX);
+    auto hit = hitTestMarkers (pressX);
     updateCursor (pressX);
     auto [start, end] = loopBeats();
     if (hit == 1)

@@ -67,7 +67,7 @@ private:
     double pixelsPerBeat() const;
     double surfaceLength() const;
     std::pair<double, double> loopBeats() const;
-    int hitTest (float x) const;
+    int hitTestMarkers (float x) const;
     void updateCursor (float x);
     void setLoopStartAt (float x);
     void setRangeFromPixels (float x1, float x2);

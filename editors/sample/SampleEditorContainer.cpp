@@ -514,26 +514,18 @@ void SampleEditorContainer::styleKnobs()
     }
 }
 
-namespace
-{
-void setIcon (juce::ImageButton& button, const juce::Image& image, float normal)
-{
-    // No overlay colour; proportions kept.
-    button.setImages (false, true, true, image, normal, {}, image, 0.8f, {}, image, 1.0f, {});
-}
-} // namespace
 
 void SampleEditorContainer::applyToolbarIcons()
 {
     const auto colour = ThemePalette::instance().text.bright;
     const auto icon = [colour] (const char* resourceId, const char* fileName)
     { return tintToolbarIcon (loadToolbarIcon (resourceId, fileName), colour); };
-    setIcon (rectTool, icon ("select_rect_png", "select_rect.png"), 0.6f);
-    setIcon (sliceTool, icon ("select_slice_png", "select_slice.png"), 0.6f);
-    setIcon (fileButton, icon ("save_png", "save.png"), 0.6f);
-    setIcon (cutButton, icon ("cut_png", "cut.png"), 0.5f);
-    setIcon (copyButton, icon ("copy_png", "copy.png"), 0.5f);
-    setIcon (pasteButton, icon ("paste_png", "paste.png"), 0.5f);
+    setToolbarIconImages (rectTool, icon ("select_rect_png", "select_rect.png"), 0.6f);
+    setToolbarIconImages (sliceTool, icon ("select_slice_png", "select_slice.png"), 0.6f);
+    setToolbarIconImages (fileButton, icon ("save_png", "save.png"), 0.6f);
+    setToolbarIconImages (cutButton, icon ("cut_png", "cut.png"), 0.5f);
+    setToolbarIconImages (copyButton, icon ("copy_png", "copy.png"), 0.5f);
+    setToolbarIconImages (pasteButton, icon ("paste_png", "paste.png"), 0.5f);
     refreshPlaySampleButton();
 }
 
@@ -556,7 +548,7 @@ void SampleEditorContainer::refreshPlaySampleButton()
 {
     playButton.setButtonText (previewing ? "Stop" : "Play");
     playButton.setTooltip (previewing ? "Stop preview" : "Play sample");
-    setIcon (playButton, previewing ? stopImage : playImage, 0.6f);
+    setToolbarIconImages (playButton, previewing ? stopImage : playImage, 0.6f);
 }
 
 void SampleEditorContainer::lookAndFeelChanged()

@@ -12,13 +12,12 @@ namespace
 constexpr juce::int64 maxDictionaryBytes = 64 * 1024 * 1024;
 } // namespace
 
-const std::vector<std::string>* singerPhonemeAlias (const std::string& phoneme)
+const std::unordered_map<std::string, std::vector<std::string>>& singerPhonemeAliases()
 {
     static const std::unordered_map<std::string, std::vector<std::string>> aliases{
         {"h", {"hh"}},       {"ee", {"iy"}}, {"i", {"ih"}},        {"ing", {"ih", "ng"}}, {"j", {"jh"}},
         {"ll", {"l"}},       {"nd", {"n", "d"}}, {"or", {"ao", "r"}}, {"c", {"s"}}};
-    const auto found = aliases.find (phoneme);
-    return found == aliases.end() ? nullptr : &found->second;
+    return aliases;
 }
 
 SingerDictionary parseSingerDictionaryText (const juce::String& text)
@@ -44,8 +43,8 @@ SingerDictionary parseSingerDictionaryText (const juce::String& text)
             const auto p = piece.trim().toStdString();
             if (p.empty())
                 continue;
-            if (const auto* alias = singerPhonemeAlias (p))
-                phonemes.insert (phonemes.end(), alias->begin(), alias->end());
+            if (const auto alias = singerPhonemeAliases().find (p); alias != singerPhonemeAliases().end())
+                phonemes.insert (phonemes.end(), alias->second.begin(), alias->second.end());
             else
                 phonemes.push_back (p);
         }

@@ -201,7 +201,7 @@ ResolvedNotePhonemes resolveNotePhonemes (const SingerNote& note, const std::vec
         else if (! note.wordArpabet.empty())
             r.arpabet = note.wordArpabet;
         else
-            for (const auto& group : textToSyllables (note.word))
+            for (const auto& group : textToArpabetGroups (note.word))
                 r.arpabet.insert (r.arpabet.end(), group.begin(), group.end());
     }
     if (r.singerPhonemes.empty() && ! r.arpabet.empty())
@@ -316,14 +316,9 @@ SingerPhonemePlan singerLyricsToPhonemes (const std::vector<SingerNoteRef>& inpu
 
     const auto count = (int) kept.size();
     if (lyricGroups && ! lyricGroups->empty())
-    {
-        std::vector<LyricRange> ranges;
-        for (const auto& g : *lyricGroups)
-            ranges.push_back ({std::max (0, g.firstNote), g.noteCount <= 0 ? 1 : g.noteCount, g.text});
-        plan.words = alignLyricsWithRanges (ranges, lyrics, count, dictionary.get());
-    }
+        plan.words = applyLyricGroups (*lyricGroups, lyrics, count, dictionary.get());
     else
-        plan.words = alignLyricsToNotes (lyrics, count, dictionary.get());
+        plan.words = splitLyricsToNotes (lyrics, count, dictionary.get());
     if (phonemeOverrides.trim().isNotEmpty())
         applyPhonemeOverrides (plan.words, phonemeOverrides);
     plan.words.resize ((size_t) count);
@@ -339,12 +334,12 @@ SingerPhonemePlan singerLyricsToPhonemes (const std::vector<SingerNoteRef>& inpu
         note.start = ref.start;
         note.length = ref.length;
         note.order = i;
-        note.word = w.text;
-        note.display = w.label;
+        note.word = w.word;
+        note.display = w.display;
         note.wordIndex = w.wordIndex;
-        note.extendsPrevious = w.isContinuation;
-        note.wordArpabet = w.phonemes;
-        note.wordSingerPhonemes = w.singerSymbols;
+        note.extendsPrevious = w.extendsPrevious;
+        note.wordArpabet = w.arpabet;
+        note.wordSingerPhonemes = w.singerPhonemes;
         static const std::vector<ArpabetPhoneme> noArpabet;
         static const std::vector<std::string> noSinger;
         const auto* previous = i > 0 ? &plan.notes.back() : nullptr;

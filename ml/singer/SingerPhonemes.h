@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // The singer's phoneme plan: piano-roll lyrics and notes to sung notes with
@@ -16,8 +18,6 @@
 // of touching notes. Times are beats. Free functions; any thread.
 namespace Virodad
 {
-using SingerWord = NoteLyric;
-using ArpabetPhoneme = Phoneme;
 using SharedSingerDictionary = std::shared_ptr<const SingerDictionary>;
 
 struct SingerNoteRef
@@ -26,13 +26,6 @@ struct SingerNoteRef
     int32_t pitch = 60;
     double start = 0.0;
     double length = 1.0;
-};
-
-struct SingerLyricGroup
-{
-    int32_t firstNote = 0; // negative counts as 0
-    int32_t noteCount = 1; // zero or less counts as 1
-    juce::String text;
 };
 
 struct SingerPhonemeTiming
@@ -92,7 +85,7 @@ SingerDictionary parseSingerDictionaryLines (const juce::File& file);
 // The same over a file's text: lines "- {grapheme: "word", phonemes: [a, b]}".
 SingerDictionary parseSingerDictionaryText (const juce::String& text);
 // Dictionary phonemes the singer spells differently ("ing" is "ih", "ng").
-const std::vector<std::string>* singerPhonemeAlias (const std::string& phoneme);
+const std::unordered_map<std::string, std::vector<std::string>>& singerPhonemeAliases();
 
 juce::String arpabetToSingerPhoneme (const ArpabetPhoneme& phoneme);
 std::vector<std::string> arpabetToSingerPhonemes (const std::vector<ArpabetPhoneme>& phonemes);

@@ -211,7 +211,7 @@ StemSeparationCompletion StemExtractionRun::run()
         if (found.isEmpty())
             missing.add (stem.displayName);
         else
-            done.stems.push_back ({stem.key, stem.displayName, found.getFirst()});
+            done.stems.push_back ({stem.key, stem.displayName, found.getFirst().getFullPathName()});
     }
     if (!missing.isEmpty())
         done.error = "Stem separation finished, but these stems were missing: " + missing.joinIntoString (", ");

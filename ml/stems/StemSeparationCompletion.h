@@ -13,10 +13,10 @@ namespace Virodad
 {
 struct StemSeparationCompletion
 {
-    struct Stem
+    struct StemFile
     {
-        juce::String id, label; // "vocals" / "Vocals"
-        juce::File file;
+        juce::String key, displayName; // "vocals" / "Vocals"
+        juce::String path;              // full path of the stem's WAV file
     };
     int trackIndex = -1;
     juce::int64 contentId = 0;
@@ -24,6 +24,6 @@ struct StemSeparationCompletion
     double startBeat = 0.0;
     bool success = false;
     juce::String error, details; // details: the run's captured log
-    std::vector<Stem> stems;
+    std::vector<StemFile> stems;
 };
 } // namespace Virodad

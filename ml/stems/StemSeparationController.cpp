@@ -137,6 +137,17 @@ void dispatchSeparationCompletion (const StatePtr& state, std::shared_ptr<const 
                       });
 }
 
+// The extraction worker's body; its result is the completion it dispatches.
+void runStemExtraction (const StatePtr& state, const StemSeparationRequest& request, const juce::File& interpreter)
+{
+    StemExtractionRun::Hooks hooks;
+    hooks.showProgress = [state] (const juce::String& text, double progress)
+    { callAsyncIfAlive (state, [state, text, progress] { showExtraction (state, text, progress); }); };
+    hooks.cancelRequested = [state] { return state->extractionCancelRequested.load() || state->stopRequested(); };
+    StemExtractionRun run (request, interpreter, std::move (hooks));
+    dispatchSeparationCompletion (state, std::make_shared<const StemSeparationCompletion> (run.run()));
+}
+
 void startStemSeparation (const StatePtr& state, int trackIndex, const TrackContent& clip, const StemSelection& selection)
 {
     const auto refuse = [&state] (const juce::String& text)
@@ -171,16 +182,7 @@ void startStemSeparation (const StatePtr& state, int trackIndex, const TrackCont
     showExtraction (state, "Starting stem extraction...", -1.0);
     logExtract ("INFO", "Starting stem extraction for: " + request.sourcePath);
 
-    state->extractionWorker = std::thread (
-        [state, request, interpreter]
-        {
-            StemExtractionRun::Hooks hooks;
-            hooks.showProgress = [state] (const juce::String& text, double progress)
-            { callAsyncIfAlive (state, [state, text, progress] { showExtraction (state, text, progress); }); };
-            hooks.cancelRequested = [state] { return state->extractionCancelRequested.load() || state->stopRequested(); };
-            StemExtractionRun run (request, interpreter, std::move (hooks));
-            dispatchSeparationCompletion (state, std::make_shared<const StemSeparationCompletion> (run.run()));
-        });
+    state->extractionWorker = std::thread ([state, request, interpreter] { runStemExtraction (state, request, interpreter); });
 }
 
 void startWithPendingClip (const StatePtr& state, const PendingStemSeparation& pending, const juce::String& goneText)
@@ -232,6 +234,25 @@ void finishStemRuntimeInstall (const StatePtr& state, bool success, const juce::
     state->pendingSeparation.reset();
 }
 
+// The install worker's body; its result is what it posts.
+void installStemRuntime (const StatePtr& state, const juce::File& interpreter)
+{
+    StemRuntimeInstaller::Hooks hooks;
+    hooks.showProgress = [state] (const juce::String& text, double fraction)
+    { callAsyncIfAlive (state, [state, text, fraction] { showInstall (state, text, fraction); }); };
+    hooks.cancelRequested = [state] { return state->installCancelRequested.load(); };
+    hooks.shouldStop = [state] { return state->stopRequested(); };
+    StemRuntimeInstaller installer (interpreter, state->sources, std::move (hooks));
+    const auto result = installer.run();
+    callAsyncIfAlive (state,
+                      [state, result]
+                      {
+                          if (result.success)
+                              showInstall (state, "Ready to extract stems.", 1.0);
+                          finishStemRuntimeInstall (state, result.success, result.error, result.combinedOutput);
+                      });
+}
+
 void startRuntimeInstall (const StatePtr& state, const juce::File& interpreter, const PendingStemSeparation& pending)
 {
     if (state->installRunning)
@@ -244,24 +265,7 @@ void startRuntimeInstall (const StatePtr& state, const juce::File& interpreter, 
     setStatus (state, "Preparing stem separation...");
     logInstall ("INFO", "Starting runtime installation with Python: " + interpreter.getFullPathName());
 
-    state->installWorker = std::thread (
-        [state, interpreter]
-        {
-            StemRuntimeInstaller::Hooks hooks;
-            hooks.showProgress = [state] (const juce::String& text, double fraction)
-            { callAsyncIfAlive (state, [state, text, fraction] { showInstall (state, text, fraction); }); };
-            hooks.cancelRequested = [state] { return state->installCancelRequested.load(); };
-            hooks.shouldStop = [state] { return state->stopRequested(); };
-            StemRuntimeInstaller installer (interpreter, state->sources, std::move (hooks));
-            const auto result = installer.run();
-            callAsyncIfAlive (state,
-                              [state, result]
-                              {
-                                  if (result.success)
-                                      showInstall (state, "Ready to extract stems.", 1.0);
-                                  finishStemRuntimeInstall (state, result.success, result.error, result.combinedOutput);
-                              });
-        });
+    state->installWorker = std::thread ([state, interpreter] { installStemRuntime (state, interpreter); });
 }
 
 void onReadiness (const StatePtr& state, bool ready, const juce::File& interpreter, const PendingStemSeparation& pending)

@@ -35,6 +35,9 @@ void AppShell::updateContentEditorPlayheads()
     sampleEditor.setPreviewing (playing && sampleEditor.getContent() != 0
                                 && transport.previewMode == (int)Virodad::PlaySource::sampleClip
                                 && transport.previewContentId == sampleEditor.getContent());
+    pianoRoll.setClipPreviewRunning (playing && pianoRoll.getContent() != 0
+                                     && transport.previewMode == (int)Virodad::PlaySource::notesClip
+                                     && transport.previewContentId == pianoRoll.getContent());
 
     if (beatsEditor != nullptr)
     {

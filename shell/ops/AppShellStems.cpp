@@ -19,15 +19,18 @@ juce::File AppShell::findPythonExecutable() const
     return Virodad::Platform::findPythonExecutable (Virodad::Platform::currentPythonSearch (pythonPathSetting));
 }
 
-bool AppShell::createStemTrack (const Virodad::StemSeparationCompletion::Stem& stem,
+bool AppShell::createStemTrack (const Virodad::StemSeparationCompletion::StemFile& stem,
                                 const Virodad::StemSeparationCompletion& completion, int insertIndex)
 {
-    if (!stem.file.existsAsFile())
+    if (!juce::File::isAbsolutePath (stem.path))
         return false;
-    projectSamples.registerProjectSampleFile (stem.file);
-    auto file = projectSamples.importSample (stem.file);
+    const juce::File stemFile (stem.path);
+    if (!stemFile.existsAsFile())
+        return false;
+    projectSamples.registerProjectSampleFile (stemFile);
+    auto file = projectSamples.importSample (stemFile);
     if (!file.existsAsFile())
-        file = stem.file;
+        file = stemFile;
     juce::AudioFormatManager formats;
     Virodad::registerAudioFormats (formats);
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
@@ -53,7 +56,7 @@ bool AppShell::createStemTrack (const Virodad::StemSeparationCompletion::Stem& s
         newIndex = juce::jlimit (0, (int)store.getState().tracks.size() - 1, index);
         VirodadStore::SetTrackNameAction rename;
         rename.trackIndex = newIndex;
-        rename.name = (completion.trackName.isNotEmpty() ? completion.trackName : juce::String ("Track")) + " " + stem.label;
+        rename.name = (completion.trackName.isNotEmpty() ? completion.trackName : juce::String ("Track")) + " " + stem.displayName;
         rename.undo = VirodadStore::makeActionUndoInfo ("Rename track", true, false);
         store.dispatch (rename);
         clipId = store.getState().nextContentId;
@@ -62,7 +65,7 @@ bool AppShell::createStemTrack (const Virodad::StemSeparationCompletion::Stem& s
         clip.type = 1;
         clip.startBeat = completion.startBeat;
         clip.lengthBeats = beats;
-        clip.name = completion.clipName + " " + stem.label;
+        clip.name = completion.clipName + " " + stem.displayName;
         clip.sampleFilePath = file.getFullPathName();
         clip.sampleRate = reader->sampleRate;
         clip.sampleLengthSeconds = seconds;

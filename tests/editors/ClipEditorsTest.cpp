@@ -40,7 +40,7 @@ TEST (PianoRollEditor, TheShownClipResolvesThroughTheHookAndEmptiesWhenRemoved)
     EXPECT_EQ (container.resolveShownContent(), nullptr);
     container.setContent (clip.uniqueId);
     EXPECT_EQ (container.resolveShownContent(), nullptr); // no resolver yet
-    container.contentResolver = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+    container.findTrackContent = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
     EXPECT_EQ (container.resolveShownContent(), &clip);
 
     container.replaceNotes ({Virodad::PianoRollNote{}});

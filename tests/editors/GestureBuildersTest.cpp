@@ -29,7 +29,7 @@ struct PianoRig
     PianoRig()
     {
         container.setSize (1000, 600);
-        container.contentResolver = [this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+        container.findTrackContent = [this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
         container.setContent (clip.uniqueId);
         container.replaceNotes ({VirodadTest::note (60, 4.0, 5.0)});
         container.getViewport().setViewPosition (0, container.getRoll().rowTop (72));

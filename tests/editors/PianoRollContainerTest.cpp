@@ -376,7 +376,7 @@ TEST (PianoRollContainer, ContentEditorOperations)
     clip.notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 2.0);
     clip.notes.addEvent (juce::MidiMessage::noteOff (1, 60), 3.0);
     clip.notes.updateMatchedPairs();
-    container.contentResolver = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+    container.findTrackContent = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
     container.setContent (clip.uniqueId);
     EXPECT_EQ (roll.getNotes().size(), 1u);
     EXPECT_EQ (roll.getLoopRange(), (std::pair<double, double> (2.0, 6.0)));
@@ -475,7 +475,7 @@ TEST (PianoRollContainerGolden, AClipWithToolbarLoopBarAndLane)
     auto& roll = container.getRoll();
     TrackContent clip;
     clip.lengthBeats = 8.0;
-    container.contentResolver = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+    container.findTrackContent = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
     container.setContent (clip.uniqueId);
     PianoRollNoteList notes;
     const int line[] = {60, 64, 67, 72, 71, 67, 64, 62, 60, 55, 57, 59};

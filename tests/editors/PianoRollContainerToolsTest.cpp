@@ -4,6 +4,7 @@
 #include "engine/TrackContent.h"
 
 #include "editors/NoteFixtures.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ struct Shown
     Shown()
     {
         container.setSize (1000, 600);
-        container.contentResolver = [this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+        container.findTrackContent = [this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
         container.setContent (clip.uniqueId);
         container.setOnNotesChanged ([this] { edits.add (container.getRoll().takePendingUndoLabel()); });
     }
@@ -49,6 +50,30 @@ TEST (PianoRollStretch, AnchorsAndLimits)
     roll.setSelectedNotes ({0});
     double a = 0.0, b = 0.0;
     EXPECT_FALSE (roll.getSelectionSpan (a, b));
+}
+
+// The stretch button: a left click is the dialog's click, a right click only
+// the menu's callback (never also the click).
+TEST (PianoRollStretch, TheStretchButtonSeparatesLeftAndRightClicks)
+{
+    Shown s;
+    auto& button = s.container.getStretchButton();
+    button.setBounds (0, 0, 70, 22);
+    int clicks = 0, rightClicks = 0;
+    button.onClick = [&clicks] { ++clicks; };
+    button.onRightClick = [&rightClicks] { ++rightClicks; };
+    const auto press = [&button] (juce::ModifierKeys mods)
+    {
+        const auto event = VirodadTest::mouseEventOn (button, {20.0f, 10.0f}, mods);
+        button.mouseDown (event);
+        button.mouseUp (event);
+    };
+    press (juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (rightClicks, 1);
+    EXPECT_EQ (clicks, 0) << "a right click is not also a click";
+    press (juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (rightClicks, 1);
 }
 
 // The stretch commands need two notes; a stretch keeps each note at least a

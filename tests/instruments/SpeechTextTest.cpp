@@ -126,6 +126,38 @@ TEST (SpeechText, SyllablesFromText)
     EXPECT_EQ (got, (std::vector<std::string>{"K AE1 T S", "HH AY1"}));
 }
 
+TEST (SpeechText, ArpabetGroupsAreOneListPerWord)
+{
+    auto& d = speechtest::frontEndDictionary();
+    const auto shown = [&d] (const char* text)
+    {
+        std::vector<std::string> out;
+        for (const auto& group : textToArpabetGroups (text, d))
+            out.push_back (show (group));
+        return out;
+    };
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> groups;
+    };
+    const std::vector<Case> cases{
+        {"Hello world, robot", {"HH AH0 L OW1", "W ER1 L D", "R OW1 B AA2 T"}},
+        {"", {}},
+        {"3.5 cats, hi 1999", {"K AE1 T S", "HH AY1"}}, // digits are not spoken
+        {"hi {M AY1} shout", {"HH AY1", "M AY1", "SH AW1 T"}}, // written phonemes are a word of their own
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (shown (c.text), c.groups) << c.text;
+    // Joined, the groups are the syllables of the same text.
+    Pronunciation joinedGroups, joinedSyllables;
+    for (const auto& g : textToArpabetGroups ("hello robot", d))
+        joinedGroups.insert (joinedGroups.end(), g.begin(), g.end());
+    for (const auto& s : textToSyllables ("hello robot", d))
+        joinedSyllables.insert (joinedSyllables.end(), s.begin(), s.end());
+    EXPECT_EQ (joinedGroups, joinedSyllables);
+}
+
 TEST (SpeechText, WrittenSyllables)
 {
     const struct

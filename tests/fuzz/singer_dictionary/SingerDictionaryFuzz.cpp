@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         {
             VirodadFuzz::check (! p.empty(), "an empty phoneme");
             VirodadFuzz::check (juce::String (p).trim().toStdString() == p, "a phoneme with blanks");
-            VirodadFuzz::check (Virodad::singerPhonemeAlias (p) == nullptr, "an alias left in place");
+            VirodadFuzz::check (Virodad::singerPhonemeAliases().count (p) == 0, "an alias left in place");
         }
     }
     return 0;

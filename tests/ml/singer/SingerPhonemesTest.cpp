@@ -142,6 +142,22 @@ TEST (SingerPhonemes, DictionaryLinesAliasesAndFirstWins)
     EXPECT_EQ (d.at ("sing"), (std::vector<std::string>{"s", "ih", "ng", "s"}));
     EXPECT_EQ (d.at ("case"), (std::vector<std::string>{"K", "Ae"}));
     EXPECT_TRUE (parseSingerDictionaryLines (juce::File ("/nonexistent/dsdict-en.yaml")).empty());
+
+    // The alias map is the fixed table, and each entry reaches the parsed words.
+    const std::unordered_map<std::string, std::vector<std::string>> table{
+        {"h", {"hh"}}, {"ee", {"iy"}},     {"i", {"ih"}},         {"ing", {"ih", "ng"}}, {"j", {"jh"}},
+        {"ll", {"l"}}, {"nd", {"n", "d"}}, {"or", {"ao", "r"}}, {"c", {"s"}}};
+    EXPECT_EQ (singerPhonemeAliases(), table);
+    juce::String lines;
+    for (const auto& [from, to] : table)
+        lines << "- {grapheme: \"w" << from << "\", phonemes: [" << from << ", hh]}\n";
+    const auto aliased = parseSingerDictionaryText (lines);
+    for (const auto& [from, to] : table)
+    {
+        auto expected = to;
+        expected.push_back ("hh");
+        EXPECT_EQ (aliased.at ("w" + from), expected) << from;
+    }
 }
 
 TEST (SingerPhonemes, BankDictionaryIsToppedUpAndCachedPerRoot)

@@ -132,16 +132,16 @@ TEST_F (StemExtraction, FourStemsComeOutOfAPrivateJobFolderInTableOrder)
     const char* labels[] = {"Vocals", "Drums", "Bass", "Instruments"};
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (done.stems[i].id, keys[i]);
-        EXPECT_EQ (done.stems[i].label, labels[i]);
-        EXPECT_EQ (done.stems[i].file, job.getChildFile (juce::String (keys[i]) + ".wav"));
+        EXPECT_EQ (done.stems[i].key, keys[i]);
+        EXPECT_EQ (done.stems[i].displayName, labels[i]);
+        EXPECT_EQ (juce::File (done.stems[i].path), job.getChildFile (juce::String (keys[i]) + ".wav"));
     }
     // The band split: 100 Hz left is bass, 1 kHz left is vocals, 6 kHz right is drums.
-    EXPECT_GT (VirodadTest::wavPeak (done.stems[2].file, 0), 0.2f);
-    EXPECT_LT (VirodadTest::wavPeak (done.stems[2].file, 1), 0.02f);
-    EXPECT_GT (VirodadTest::wavPeak (done.stems[0].file, 0), 0.2f);
-    EXPECT_GT (VirodadTest::wavPeak (done.stems[1].file, 1), 0.2f);
-    EXPECT_LT (VirodadTest::wavPeak (done.stems[1].file, 0), 0.02f);
+    EXPECT_GT (VirodadTest::wavPeak (juce::File (done.stems[2].path), 0), 0.2f);
+    EXPECT_LT (VirodadTest::wavPeak (juce::File (done.stems[2].path), 1), 0.02f);
+    EXPECT_GT (VirodadTest::wavPeak (juce::File (done.stems[0].path), 0), 0.2f);
+    EXPECT_GT (VirodadTest::wavPeak (juce::File (done.stems[1].path), 1), 0.2f);
+    EXPECT_LT (VirodadTest::wavPeak (juce::File (done.stems[1].path), 0), 0.02f);
 
     struct stat info{};
     ASSERT_EQ (::stat (job.getFullPathName().toRawUTF8(), &info), 0);
@@ -207,7 +207,7 @@ TEST_F (StemExtraction, FailuresExplainThemselves)
         EXPECT_FALSE (done.success);
         EXPECT_EQ (done.error, "Stem separation finished, but these stems were missing: Bass, Instruments");
         ASSERT_EQ (done.stems.size(), 2u);
-        EXPECT_EQ (done.stems[0].id, "vocals");
+        EXPECT_EQ (done.stems[0].key, "vocals");
     }
     {
         sourcePath = {};

@@ -223,7 +223,7 @@ TEST_F (StemController, ConsentInstallsTheRuntimeAndTheSeparationFollows)
     EXPECT_EQ (completion.trackName, "Track 2");
     EXPECT_EQ (completion.clipName, "Take");
     EXPECT_DOUBLE_EQ (completion.startBeat, 4.0);
-    EXPECT_TRUE (completion.stems[3].file.existsAsFile());
+    EXPECT_TRUE (juce::File (completion.stems[3].path).existsAsFile());
     EXPECT_TRUE (idle());
     EXPECT_TRUE (log.contains ("[INFO] DemucsInstall - Starting runtime installation with Python: "));
     EXPECT_TRUE (log.contains ("[INFO] DemucsExtract - Starting stem extraction for: " + source.getFullPathName()));

@@ -1,6 +1,5 @@
 #include "shell/DragFlyoutPill.h"
 #include "shell/ops/OpsShellFixture.h"
-#include "shell/ops/SingerVoiceChoices.h"
 #include "theme/SharedColours.h"
 
 #include <gtest/gtest.h>
@@ -45,19 +44,6 @@ TEST (DragFlyoutPill, IsHeldBetweenItsLeastAndWidestAndPaintsOnItsDarkFill)
         for (int y = 6; y < 18 && ! bright; ++y)
             bright = image.getPixelAt (x, y).getBrightness() > 0.8f;
     EXPECT_TRUE (bright) << "white text";
-}
-
-TEST (SingerVoiceChoices, TheFixedListInItsOrder)
-{
-    const auto& voices = Virodad::singerVoiceChoices();
-    juce::StringArray ids;
-    for (const auto& v : voices)
-        ids.add (v.id + "=" + v.label + "/" + juce::String (v.kind));
-    EXPECT_EQ (ids.joinIntoString (";"),
-               "tiger_fresh=Fresh/0;tiger_disco=Disco/0;tiger_electric=Electric/0;tiger_vinyl=Vinyl/0;"
-               "tiger_mystic=Mystic/0;tiger_glam=Glam/0;tiger_royal=Royal/0;robot=Robot/1;"
-               "soulx=SoulX English Demo/2;soulx-mandarin-demo=SoulX Mandarin Demo/2");
-    EXPECT_EQ (&voices, &Virodad::singerVoiceChoices()) << "built once";
 }
 
 class DropFeedbackShell : public VirodadTest::OpsShellFixture

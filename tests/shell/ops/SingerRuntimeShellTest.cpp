@@ -119,3 +119,17 @@ TEST_F (SingerRuntimeShell, CallbacksOutlivingTheShellDoNothing)
     EXPECT_TRUE (messages.empty());
 }
 } // namespace
+
+TEST_F (SingerRuntimeShell, TheRenderWorkerStateIsMadeOnceAndEmpty)
+{
+    const auto state = shell->getSingerRenderWorkerState();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state, shell->getSingerRenderWorkerState()) << "made once, not per request";
+    EXPECT_EQ (state->models.env, nullptr);
+    EXPECT_EQ (state->models.options, nullptr);
+    for (auto* session : state->models.sessions)
+        EXPECT_EQ (session, nullptr);
+    // A worker's copy outlives the shell; releasing it with nothing set needs no runtime.
+    shell.reset();
+    EXPECT_EQ (state.use_count(), 1);
+}

@@ -103,9 +103,10 @@ TEST_F (StemImport, StemsOfTrackTwoLandBelowItAndAMissingOneLeavesNoGap)
     done.clipName = "Take";
     done.startBeat = 4.0;
     done.success = true;
-    done.stems = {{"drums", "Drums", writeWav (t.folder.getChildFile ("drums.wav"), 0.5)},
-                  {"bass", "Bass", t.folder.getChildFile ("bass.wav")}, // deleted before the import
-                  {"vocals", "Vocals", writeWav (t.folder.getChildFile ("vocals.wav"), 0.5)}};
+    done.stems = {{"drums", "Drums", writeWav (t.folder.getChildFile ("drums.wav"), 0.5).getFullPathName()},
+                  {"bass", "Bass", t.folder.getChildFile ("bass.wav").getFullPathName()}, // deleted before the import
+                  {"other", "Instruments", "other.wav"}, // not a full path: never read from the working folder
+                  {"vocals", "Vocals", writeWav (t.folder.getChildFile ("vocals.wav"), 0.5).getFullPathName()}};
     shell->importSeparatedStems (done);
 
     const auto& tracks = store.getState().tracks;

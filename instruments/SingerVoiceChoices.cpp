@@ -1,4 +1,4 @@
-#include "shell/ops/SingerVoiceChoices.h"
+#include "instruments/SingerVoiceChoices.h"
 
 namespace Virodad
 {

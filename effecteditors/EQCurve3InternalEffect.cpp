@@ -215,7 +215,19 @@ void EQCurve3Visualizer::paintPicture (juce::Graphics& g)
     }
     if (spectrumActive && spectrumValid)
         drawSpectrumBins (spectrum.data(), true, g, plot, sampleRate);
-    drawResponse (g, plot);
+    const ResponseKey rk{key,
+                         {bands.lowFreq, bands.lowGain, bands.lowQ, bands.midFreq, bands.midGain, bands.midQ, bands.highFreq,
+                          bands.highGain, bands.highQ},
+                         bands.enabled, hovered, dragged, sampleRate};
+    if (!(rk == responseKey) || !responseLayer.isValid())
+    {
+        responseKey = rk;
+        responseLayer = juce::Image (juce::Image::ARGB, gridLayer.getWidth(), gridLayer.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics lg (responseLayer);
+        lg.addTransform (juce::AffineTransform::scale (scale));
+        drawResponse (lg, plot);
+    }
+    g.drawImageTransformed (responseLayer, juce::AffineTransform::scale (1.0f / scale));
     for (int band = 0; band < 3; ++band)
     {
         const bool lit = band == hovered || band == dragged;

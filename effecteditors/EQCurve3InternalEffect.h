@@ -55,6 +55,18 @@ private:
         bool operator== (const GridKey&) const = default;
     } gridKey;
     juce::Image gridLayer;
+    // The response (band areas, the sum and its glow) moves only with the
+    // bands, the highlighted handle and the rate: a layer over the spectrum.
+    struct ResponseKey
+    {
+        GridKey grid;
+        std::array<float, 9> values{};
+        bool enabled = false;
+        int hovered = -1, dragged = -1;
+        double rate = 0.0;
+        bool operator== (const ResponseKey&) const = default;
+    } responseKey;
+    juce::Image responseLayer;
 
     ThreeBandEQState bands;
     std::array<float, 96> spectrum{};

@@ -106,7 +106,7 @@ bool MidiRouterState::operator== (const MidiRouterState& other) const
            noteRangeHigh == other.noteRangeHigh && outputs == other.outputs;
 }
 
-bool isDuplicateTarget (const std::vector<MidiRouterState::Output>& outputs, int kind, const juce::String& targetId,
+bool hasOutputTarget (const std::vector<MidiRouterState::Output>& outputs, int kind, const juce::String& targetId,
                         int excludedRow)
 {
     if (targetId.isEmpty())
@@ -119,7 +119,7 @@ bool isDuplicateTarget (const std::vector<MidiRouterState::Output>& outputs, int
 
 bool addRouterOutput (MidiRouterState& state, int kind, const juce::String& targetId, const juce::String& name)
 {
-    if (targetId.isEmpty() || isDuplicateTarget (state.outputs, kind, targetId, -1))
+    if (targetId.isEmpty() || hasOutputTarget (state.outputs, kind, targetId, -1))
         return false;
     MidiRouterState::Output route;
     route.enabled = true;
@@ -146,7 +146,7 @@ bool retargetRouterOutput (MidiRouterState& state, int row, const juce::String& 
         kind = MidiRouterState::Output::device;
         target = targetKey.substring (7);
     }
-    if (kind < 0 || target.isEmpty() || isDuplicateTarget (state.outputs, kind, target, row))
+    if (kind < 0 || target.isEmpty() || hasOutputTarget (state.outputs, kind, target, row))
         return false;
     auto& output = state.outputs[(size_t)row];
     output.type = kind;

@@ -58,7 +58,7 @@ struct MidiRouterState
 
 // Whether a row other than excludedRow (-1: none) already routes to that kind
 // and exactly that target; an empty target is never a duplicate.
-bool isDuplicateTarget (const std::vector<MidiRouterState::Output>& outputs, int kind, const juce::String& targetId,
+bool hasOutputTarget (const std::vector<MidiRouterState::Output>& outputs, int kind, const juce::String& targetId,
                         int excludedRow);
 
 // Appends an enabled route unless the target is empty or already routed;

@@ -23,6 +23,17 @@ struct PianoRollInteractionSettings
     bool showNoteNames = false;       // "showNoteNames"
 };
 
+// What the piano roll works with when no settings are given: double-click
+// creates a note, and the velocity line, velocity dimming and note names show.
+inline PianoRollInteractionSettings pianoRollDefaultInteraction()
+{
+    PianoRollInteractionSettings defaults;
+    defaults.doubleClickEmpty = 1; // create, then drag the length
+    defaults.activePreset = "virodad";
+    defaults.showVelocityLine = defaults.dimNotesByVelocity = defaults.showNoteNames = true;
+    return defaults;
+}
+
 // From the element "PianoRollInteraction" (null or missing attributes: the defaults).
 inline PianoRollInteractionSettings pianoRollInteractionFromXml (const juce::XmlElement* e)
 {

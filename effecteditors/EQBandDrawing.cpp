@@ -114,9 +114,9 @@ void drawSpectrumBins (const float* bins, bool held, Virodad::PolylineRaster& ra
     raster.stroke (target, points.data(), (int) points.size(), 1.0f, c.withAlpha (0.45f));
 }
 
-void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
-                        double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
-                        float labelWidth)
+void drawLogFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
+                           double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
+                           float labelWidth)
 {
     auto xOf = [&] (double f) {
         return plot.getX() + plot.getWidth() * (float) (std::log (f / lowest) / std::log (highest / lowest));
@@ -156,7 +156,7 @@ void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Co
             draw (m);
 }
 
-void smoothSpectrumBins (float* stored, const float* incoming, float rise, float fall) noexcept
+void smoothSpectrumFrame (float* stored, const float* incoming, float rise, float fall) noexcept
 {
     for (int i = 0; i < 96; ++i)
     {

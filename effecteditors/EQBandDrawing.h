@@ -19,10 +19,10 @@ void drawSpectrumBins (const float* bins96, bool held, Virodad::PolylineRaster& 
                        const juce::Image* filled, juce::Rectangle<float> plot, double sampleRate);
 // The spectrum area's gradient over the whole plot.
 void fillSpectrumArea (Virodad::PolylineRaster& raster, const Virodad::PolylineRaster::Target& target, juce::Rectangle<float> plot);
-void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
-                        double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
-                        float labelWidth);
-void smoothSpectrumBins (float* stored96, const float* new96, float rise, float fall) noexcept;
+void drawLogFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
+                           double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
+                           float labelWidth);
+void smoothSpectrumFrame (float* stored96, const float* new96, float rise, float fall) noexcept;
 // A new analyser frame into the shown spectrum: the first one as it is, later
 // ones smoothed (quick rise, slower fall). True when a shown bin changed.
 bool takeSpectrumFrame (float* stored96, const float* new96, bool& held) noexcept;

@@ -61,7 +61,7 @@ void EQCurve3Visualizer::setSpectrum (const float* bins, bool available)
         if (!spectrumValid)
             std::copy (bins, bins + 96, spectrum.begin());
         else
-            smoothSpectrumBins (spectrum.data(), bins, 0.5f, 0.25f);
+            smoothSpectrumFrame (spectrum.data(), bins, 0.5f, 0.25f);
         const bool changed = !spectrumValid || before != spectrum || !spectrumActive;
         spectrumValid = spectrumActive = true;
         if (changed)
@@ -166,7 +166,7 @@ void EQCurve3Visualizer::drawResponse (juce::Graphics& g, juce::Rectangle<float>
     Virodad::strokeGlowPath (g, curve, c, 1.0f);
 }
 
-void EQCurve3Visualizer::paintPicture (juce::Graphics& g)
+void EQCurve3Visualizer::drawGrid (juce::Graphics& g) const
 {
     const auto b = getLocalBounds().toFloat();
     const auto plot = getPlot();
@@ -185,7 +185,27 @@ void EQCurve3Visualizer::paintPicture (juce::Graphics& g)
         g.drawText ((db > 0 ? "+" : "") + juce::String (db), juce::Rectangle<float> (b.getX() + 1.0f, top, 20.0f, 11.0f),
                     juce::Justification::centredRight, false);
     }
-    drawFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
+    drawLogFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
+}
+
+void EQCurve3Visualizer::paintPicture (juce::Graphics& g)
+{
+    const auto plot = getPlot();
+    const float scale = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const GridKey key{getLocalBounds(), ThemePalette::instance().generation, scale};
+    if (!(key == gridKey) || !gridLayer.isValid())
+    {
+        gridKey = key;
+        const int w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+        const int h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+        gridLayer = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics lg (gridLayer);
+        lg.addTransform (juce::AffineTransform::scale (scale));
+        drawGrid (lg);
+    }
+    g.drawImageTransformed (gridLayer, juce::AffineTransform::scale (1.0f / scale));
+    if (plot.isEmpty())
+        return;
     if (!bands.enabled)
     {
         g.setColour (juce::Colour (0xff666666));
@@ -195,7 +215,19 @@ void EQCurve3Visualizer::paintPicture (juce::Graphics& g)
     }
     if (spectrumActive && spectrumValid)
         drawSpectrumBins (spectrum.data(), true, g, plot, sampleRate);
-    drawResponse (g, plot);
+    const ResponseKey rk{key,
+                         {bands.lowFreq, bands.lowGain, bands.lowQ, bands.midFreq, bands.midGain, bands.midQ, bands.highFreq,
+                          bands.highGain, bands.highQ},
+                         bands.enabled, hovered, dragged, sampleRate};
+    if (!(rk == responseKey) || !responseLayer.isValid())
+    {
+        responseKey = rk;
+        responseLayer = juce::Image (juce::Image::ARGB, gridLayer.getWidth(), gridLayer.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics lg (responseLayer);
+        lg.addTransform (juce::AffineTransform::scale (scale));
+        drawResponse (lg, plot);
+    }
+    g.drawImageTransformed (responseLayer, juce::AffineTransform::scale (1.0f / scale));
     for (int band = 0; band < 3; ++band)
     {
         const bool lit = band == hovered || band == dragged;

@@ -43,6 +43,30 @@ protected:
 private:
     int hitBand (juce::Point<float> p) const;
     void drawResponse (juce::Graphics& g, juce::Rectangle<float> plot) const;
+    // The ground, the level and frequency grids and their labels: drawn once
+    // into a layer keyed on the size, the palette and the pixel scale, which
+    // each frame blits under the spectrum and the curve.
+    void drawGrid (juce::Graphics& g) const;
+    struct GridKey
+    {
+        juce::Rectangle<int> bounds;
+        juce::uint64 palette = 0;
+        float scale = 0.0f;
+        bool operator== (const GridKey&) const = default;
+    } gridKey;
+    juce::Image gridLayer;
+    // The response (band areas, the sum and its glow) moves only with the
+    // bands, the highlighted handle and the rate: a layer over the spectrum.
+    struct ResponseKey
+    {
+        GridKey grid;
+        std::array<float, 9> values{};
+        bool enabled = false;
+        int hovered = -1, dragged = -1;
+        double rate = 0.0;
+        bool operator== (const ResponseKey&) const = default;
+    } responseKey;
+    juce::Image responseLayer;
 
     ThreeBandEQState bands;
     std::array<float, 96> spectrum{};

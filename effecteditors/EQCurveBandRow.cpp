@@ -11,14 +11,6 @@ namespace
 {
 const char* const typeNames[] = {"Peak", "Low Shelf", "High Shelf", "Low Cut", "High Cut", "Notch", "All Pass"};
 
-
-void setupCaption (juce::Label& l, const juce::String& text, juce::Justification j = juce::Justification::centredLeft)
-{
-    styleEqCaptionLabel (l, text);
-    l.setJustificationType (j);
-    l.setBorderSize ({0, 1, 0, 1});
-}
-
 bool hasGain (int type) { return type == eqPeak || type == eqLowShelf || type == eqHighShelf; }
 bool isCut (int type) { return type == eqLowCut || type == eqHighCut; }
 } // namespace
@@ -87,16 +79,23 @@ void EQBandTypeButton::chooseType (int id)
         onTypeChosen (type);
 }
 
-void EQCurveBandParamLabel::applyValueStyle (const juce::String& text)
+void EQCurveBandRow::setupValueLabel (EQCurveBandParamLabel& l, const juce::String& text)
 {
-    setText (text, juce::dontSendNotification);
-    setJustificationType (juce::Justification::centredRight);
-    setColour (juce::Label::backgroundColourId, juce::Colour (0xff1e1e22));
-    setColour (juce::Label::textColourId, juce::Colour (0xffcccccc));
-    setColour (juce::Label::outlineColourId, juce::Colour (0xff3a3a3a));
-    setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff1a2a3a));
-    setFont (juce::Font (7.5f));
-    setEditable (false, true, false);
+    l.setText (text, juce::dontSendNotification);
+    l.setJustificationType (juce::Justification::centredRight);
+    l.setColour (juce::Label::backgroundColourId, juce::Colour (0xff1e1e22));
+    l.setColour (juce::Label::textColourId, juce::Colour (0xffcccccc));
+    l.setColour (juce::Label::outlineColourId, juce::Colour (0xff3a3a3a));
+    l.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff1a2a3a));
+    l.setFont (juce::Font (7.5f));
+    l.setEditable (false, true, false);
+}
+
+void EQCurveBandRow::setupCaptionLabel (juce::Label& l, const juce::String& text, juce::Justification j)
+{
+    styleEqCaptionLabel (l, text);
+    l.setJustificationType (j);
+    l.setBorderSize ({0, 1, 0, 1});
 }
 
 void EQCurveBandParamLabel::mouseDown (const juce::MouseEvent& e)
@@ -162,12 +161,12 @@ EQCurveBandRow::EQCurveBandRow()
     dynButton.setTooltip (TRANS ("Dynamic EQ"));
     extButton.setButtonText ("EXT");
     extButton.setClickingTogglesState (true);
-    freqLabel.applyValueStyle ("1000");
-    gainLabel.applyValueStyle ("0.0");
-    qLabel.applyValueStyle ("1.00");
-    setupCaption (freqUnit, "Hz");
-    setupCaption (dbCaption, "dB");
-    setupCaption (qCaption, "Q");
+    setupValueLabel (freqLabel, "1000");
+    setupValueLabel (gainLabel, "0.0");
+    setupValueLabel (qLabel, "1.00");
+    setupCaptionLabel (freqUnit, "Hz");
+    setupCaptionLabel (dbCaption, "dB");
+    setupCaptionLabel (qCaption, "Q");
     slopeBox.setTooltip (TRANS ("How steeply the band rolls off past its corner frequency."));
     for (int s = 1; s <= 4; ++s)
         slopeBox.addItem (juce::String (s * 6) + " dB/oct", s);
@@ -180,11 +179,11 @@ EQCurveBandRow::EQCurveBandRow()
     setupDynKnob (range, -24, 24, -6, 0, "dB", "Range");
     setupDynKnob (attack, 0.1, 250, 10, 10, "ms", "Attack");
     setupDynKnob (release, 10, 2000, 180, 180, "ms", "Release");
-    setupCaption (thresholdCaption, "THR", juce::Justification::centred);
-    setupCaption (ratioCaption, "RATIO", juce::Justification::centred);
-    setupCaption (rangeCaption, "RANG", juce::Justification::centred);
-    setupCaption (attackCaption, "ATT", juce::Justification::centred);
-    setupCaption (releaseCaption, "REL", juce::Justification::centred);
+    setupCaptionLabel (thresholdCaption, "THR", juce::Justification::centred);
+    setupCaptionLabel (ratioCaption, "RATIO", juce::Justification::centred);
+    setupCaptionLabel (rangeCaption, "RANG", juce::Justification::centred);
+    setupCaptionLabel (attackCaption, "ATT", juce::Justification::centred);
+    setupCaptionLabel (releaseCaption, "REL", juce::Justification::centred);
     int size = 0;
     if (const auto* data = BinaryData::getBinaryResource ("delete_png", size); data != nullptr && size > 0)
     {

@@ -42,8 +42,6 @@ public:
     std::function<void (juce::Point<int>)> onRightClick;
     std::function<void (float)> onWheel;
     std::function<juce::String()> editorText;
-    // The band rows' value look: small, right-aligned, edited on double-click.
-    void applyValueStyle (const juce::String& text);
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
@@ -96,6 +94,12 @@ public:
     juce::ImageButton deleteButton;
 
     void resized() override;
+
+    // The rows' value look (small, right-aligned, edited on double-click) and
+    // their caption look (not editable, grey, 7 px).
+    static void setupValueLabel (EQCurveBandParamLabel& label, const juce::String& text);
+    static void setupCaptionLabel (juce::Label& label, const juce::String& text,
+                                   juce::Justification justification = juce::Justification::centredLeft);
 
 private:
     void changed();

@@ -18,6 +18,7 @@ bool sameCurveState (const EQCurveState& a, const EQCurveState& b)
 
 EQCurveInternalEffect::EQCurveInternalEffect()
 {
+    titleRowHeight = titleHeight;
     for (int p = 0; p < parameterCount; ++p)
         for (int b = 0; b < EQCurveDspState::maxBands; ++b)
             controls[(size_t) p][(size_t) b] = std::make_unique<EQBandMappedControl> (graph, b, p);
@@ -329,6 +330,7 @@ void EQCurveInternalEffect::layoutFlagChanged()
 
 void EQCurveInternalEffect::refreshControlStates()
 {
+    InternalEffectComponent::refreshControlStates();
     const bool open = !collapsed;
     graph.setVisible (open);
     bandRow.setVisible (open);
@@ -341,16 +343,22 @@ void EQCurveInternalEffect::refreshControlStates()
 
 void EQCurveInternalEffect::paint (juce::Graphics& g)
 {
-    paintTitledPanelGround (g, getLocalBounds(), getDisplayName(), titleHeight, collapsed, isDrawnMuted());
+    if (collapsed)
+        paintBackground (g);
+    else
+        paintOverlay (g);
+    paintTitle (g, getDisplayName());
 }
 
 void EQCurveInternalEffect::resized()
 {
-    refreshControlStates();
     if (collapsed)
+    {
+        layoutSidebar();
         return;
+    }
     auto area = getLocalBounds().reduced (4);
-    area.removeFromTop (titleHeight - 4);
+    layoutSidebarAndGetContentArea (area);
     // The preset strip, with the window button in its last 22 px when shown.
     auto strip = area.removeFromTop (juce::jmin (area.getHeight(), 22));
     if (openInWindowButton.isVisible())

@@ -52,7 +52,7 @@ public:
 
     void setListenBand (int band);
     // Visibility of the graph, row, preset bar, grip, add and window buttons.
-    void refreshControlStates();
+    void refreshControlStates() override;
     void setExtraWidth (int width);
 
     EQCurveVisualizer& getGraph() noexcept { return graph; }

@@ -5,7 +5,6 @@
 #include "effects/eqcurve/EQCurveDesign.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
-#include "widgets/FrequencyGrid.h"
 
 #include <cmath>
 
@@ -481,6 +480,14 @@ void EQCurveVisualizer::drawCurves (juce::Graphics& g)
     }
 }
 
+void EQCurveVisualizer::drawBandHandle (juce::Graphics& g, juce::Rectangle<float> plot, int i)
+{
+    // A band handle is highlighted while hovered, dragged or selected; its dynamic handle while hovered or dragged.
+    drawEqBandHandle (g, plot, i, displayState.bands[(size_t) i],
+                      {i == hoveredBand || i == draggedBand || i == selectedBand, i == selectedBand,
+                       i == hoveredDynamicBand || i == draggedDynamicBand});
+}
+
 void EQCurveVisualizer::paint (juce::Graphics& g)
 {
     const auto plot = getPlotArea();
@@ -497,7 +504,7 @@ void EQCurveVisualizer::paint (juce::Graphics& g)
                                       (int) (y - 5.5f));
         g.drawText ((db > 0 ? "+" : "") + juce::String (db), 1, top, 20, 11, juce::Justification::centredRight, false);
     }
-    Virodad::drawFrequencyGrid (g, plot, juce::Colour (0xff252528), labelColour, 20.0, 20000.0, false, 24.0f);
+    drawLogFrequencyGrid (g, plot, juce::Colour (0xff252528), labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
     if (!displayState.enabled)
     {
         g.setColour (juce::Colour (0xff666666));
@@ -510,9 +517,7 @@ void EQCurveVisualizer::paint (juce::Graphics& g)
     drawListenRegion (g);
     drawCurves (g);
     for (int i = 0; i < juce::jmin (displayState.numBands, maxBands); ++i)
-        drawEqBandHandle (g, plot, i, displayState.bands[(size_t) i],
-                          {i == hoveredBand || i == draggedBand || i == selectedBand, i == selectedBand,
-                           i == hoveredDynamicBand || i == draggedDynamicBand});
+        drawBandHandle (g, plot, i);
 
     const bool cursor = draggedBand < 0 && draggedDynamicBand < 0 && hoverX >= plot.getX() && hoverX <= plot.getRight();
     if (cursor)

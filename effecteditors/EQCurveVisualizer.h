@@ -89,6 +89,7 @@ private:
     void rebuildCurvePaths();
     void drawCurves (juce::Graphics& g);
     void drawListenRegion (juce::Graphics& g);
+    void drawBandHandle (juce::Graphics& g, juce::Rectangle<float> plot, int band);
     void buildLiveDynamicCurve (int band);
 
     EQCurveState displayState, workingState;

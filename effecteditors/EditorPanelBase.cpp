@@ -275,23 +275,3 @@ void MidiEditorPanel::paint (juce::Graphics& g)
 {
     parts.paintFrame (g, *this, juce::Colour (0xff4a5568), false, isSlotMuted(), isCollapsed());
 }
-
-void paintTitledPanelGround (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, int titleHeight,
-                             bool collapsed, bool muted)
-{
-    Virodad::fillThemedPanel (g, bounds.toFloat(), 4.0f, collapsed ? 0.85f : 1.0f, muted ? 0.2f : 1.0f);
-    g.setColour (ThemePalette::instance().text.title);
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
-    if (!collapsed)
-    {
-        g.drawText (title, bounds.removeFromTop (titleHeight).withTrimmedLeft (8), juce::Justification::centredLeft, true);
-        return;
-    }
-    // The narrow strip reads its title upwards from the top, whole.
-    const auto b = bounds.toFloat();
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, b.getCentreX(), b.getCentreY()));
-    const juce::Rectangle<float> turned (b.getCentreX() - b.getHeight() * 0.5f, b.getCentreY() - b.getWidth() * 0.5f,
-                                         b.getHeight(), b.getWidth());
-    g.drawText (title, turned.reduced (8.0f, 0.0f), juce::Justification::centredRight, true);
-}

@@ -36,11 +36,6 @@ public:
     int visualizerHeight = 0;
 };
 
-// The themed ground of a panel that lays itself out (no family row), dimmed
-// while collapsed or muted, with its title in the top titleHeight pixels.
-void paintTitledPanelGround (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, int titleHeight,
-                             bool collapsed, bool muted);
-
 // The audio editors' base; Record is the effect's state record.
 class AudioEditorPanel : public InternalEffectComponent
 {
@@ -63,7 +58,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
     // Runs the enable and visibility rules again.
-    void refreshControlStates();
+    void refreshControlStates() override;
 
 protected:
     // The body below the header; the default puts the visualizer on top and

@@ -1,10 +1,11 @@
-#include "effecteditors/IRCatalogue.h"
+#include "effecteditors/IRInternalEffect.h"
 
 namespace
 {
 const char* const pattern = "*.wav;*.flac;*.aif;*.aiff";
+} // namespace
 
-void scanFolder (const juce::File& root, const juce::File& folder, juce::StringArray& names)
+void IRInternalEffect::scanIRFolder (const juce::File& root, const juce::File& folder, juce::StringArray& names)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, pattern, juce::File::findFiles))
     {
@@ -22,17 +23,16 @@ void scanFolder (const juce::File& root, const juce::File& folder, juce::StringA
         const auto lower = entry.getFile().getFileName().toLowerCase();
         if (lower == "selected" || lower.contains ("reverb") || lower.contains ("hall") || lower.contains ("plate"))
             continue;
-        scanFolder (root, entry.getFile(), names);
+        scanIRFolder (root, entry.getFile(), names);
     }
 }
-} // namespace
 
-IRCatalogue IRCatalogue::scan (const juce::File& folder)
+IRCatalogue IRInternalEffect::scanBuiltInIRs (const juce::File& folder)
 {
     IRCatalogue out;
     if (!folder.isDirectory())
         return out;
-    scanFolder (folder, folder, out.builtInNames);
+    scanIRFolder (folder, folder, out.builtInNames);
     const auto selected = folder.getChildFile ("selected");
     if (selected.isDirectory())
         for (const auto& entry : juce::RangedDirectoryIterator (selected, false, pattern, juce::File::findFiles))

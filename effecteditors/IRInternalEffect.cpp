@@ -62,10 +62,36 @@ NarrowButtonLF& narrowButtonLook()
 
 IRInternalEffect::IRInternalEffect (const juce::File& builtInFolder)
 {
-    catalogue = IRCatalogue::scan (builtInFolder.isDirectory() ? builtInFolder : findBuiltInIRFolder());
+    titleRowHeight = titleHeight;
+    // Presets of this effect are filed as "cabinet".
+    presetBar = std::make_unique<PresetBar> ("cabinet", true);
     setAccentColour (ThemePalette::instance().accent.primary);
+    catalogue = scanBuiltInIRs (builtInFolder.isDirectory() ? builtInFolder : findBuiltInIRFolder());
     for (int s = 0; s < IRState::slotCount; ++s)
-        setupSlot (s);
+        setupSlotControls (s);
+    setupGlobalControls();
+
+    status.setFont (juce::Font (9.0f));
+    status.setJustificationType (juce::Justification::centredLeft);
+    status.setColour (juce::Label::textColourId, juce::Colour (0xff888898));
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&waveform, &status})
+        addAndMakeVisible (c);
+
+    presetBar->getCurrentState = [this] { return getState(); };
+    presetBar->onLoadState = [this] (const juce::var& preset)
+    {
+        state = IRState::fromVar (preset);
+        refreshFromState();
+        publishStateToOwner();
+    };
+    connectPresetBarToModulators (*presetBar);
+    addAndMakeVisible (*presetBar);
+    setSize (500, 320);
+    refreshFromState();
+}
+
+void IRInternalEffect::setupGlobalControls()
+{
     setupKnob (mix, mixCaption, "Mix", 0, 100, 100, 0, "%", "Blend between the untouched signal and the convolved one.");
     mix.parameterId = "mix";
     mix.onValueChange = [this]
@@ -93,28 +119,8 @@ IRInternalEffect::IRInternalEffect (const juce::File& builtInFolder)
     masterEq.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
     masterEq.setTooltip (TRANS ("Open the EQ applied to the whole blend."));
     masterEq.onClick = [this] { showEqPopup(); };
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&fader, &faderCaption, &masterEq})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&fader, &faderCaption, &masterEq, &mix, &mixCaption})
         addAndMakeVisible (c);
-
-    // Presets of this effect are filed as "cabinet".
-    presetBar = std::make_unique<PresetBar> ("cabinet", true);
-    presetBar->getCurrentState = [this] { return getState(); };
-    presetBar->onLoadState = [this] (const juce::var& preset)
-    {
-        state = IRState::fromVar (preset);
-        refreshFromState();
-        publishStateToOwner();
-    };
-    connectPresetBarToModulators (*presetBar);
-    addAndMakeVisible (*presetBar);
-
-    status.setFont (juce::Font (9.0f));
-    status.setJustificationType (juce::Justification::centredLeft);
-    status.setColour (juce::Label::textColourId, juce::Colour (0xff888898));
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&waveform, &mix, &mixCaption, &status})
-        addAndMakeVisible (c);
-    setSize (500, 320);
-    refreshFromState();
 }
 
 IRInternalEffect::~IRInternalEffect()
@@ -181,7 +187,25 @@ void IRInternalEffect::showSlotEqPopup (int s)
     launchEqPopup ([this, s] { return &state.slots[(size_t) s].eq; }, slots[(size_t) s]->eq);
 }
 
-void IRInternalEffect::setupSlot (int s)
+void IRInternalEffect::fillSlotPresetCombo (juce::ComboBox& box) const
+{
+    box.clear (juce::dontSendNotification);
+    box.addItem (TRANS ("(empty)"), emptyId);
+    if (!catalogue.builtInNames.isEmpty())
+    {
+        box.addSeparator();
+        for (int i = 0; i < catalogue.builtInNames.size(); ++i)
+            box.addItem (irDisplayName (catalogue.builtInNames[i]), builtInBase + i);
+    }
+    if (!catalogue.selectedFiles.isEmpty())
+    {
+        box.addSeparator();
+        for (int i = 0; i < catalogue.selectedFiles.size(); ++i)
+            box.addItem ("Synth: " + catalogue.selectedFiles[i].getFileNameWithoutExtension(), selectedBase + i);
+    }
+}
+
+void IRInternalEffect::setupSlotControls (int s)
 {
     auto& c = *(slots[(size_t) s] = std::make_unique<SlotControls>());
     c.enable.setTooltip (TRANS ("Include this impulse response in the blend."));
@@ -199,19 +223,7 @@ void IRInternalEffect::setupSlot (int s)
     c.pan.parameterId = prefix + "pan";
     c.delay.parameterId = prefix + "delayMs";
 
-    c.response.addItem (TRANS ("(empty)"), emptyId);
-    if (!catalogue.builtInNames.isEmpty())
-    {
-        c.response.addSeparator();
-        for (int i = 0; i < catalogue.builtInNames.size(); ++i)
-            c.response.addItem (irDisplayName (catalogue.builtInNames[i]), builtInBase + i);
-    }
-    if (!catalogue.selectedFiles.isEmpty())
-    {
-        c.response.addSeparator();
-        for (int i = 0; i < catalogue.selectedFiles.size(); ++i)
-            c.response.addItem ("Synth: " + catalogue.selectedFiles[i].getFileNameWithoutExtension(), selectedBase + i);
-    }
+    fillSlotPresetCombo (c.response);
 
     auto& slot = state.slots[(size_t) s];
     c.enable.onClick = [this, s]
@@ -289,8 +301,9 @@ void IRInternalEffect::comboChanged (int s)
     waveform.updateFromState (state);
 }
 
-void IRInternalEffect::setComboItem (juce::ComboBox& box, int id, const juce::String& text)
+void IRInternalEffect::setCustomComboItem (juce::ComboBox& box, const juce::String& name, int id)
 {
+    const auto text = (id == missingId ? "Missing: " : "Custom: ") + name;
     if (box.indexOfItemId (id) >= 0)
         box.changeItemText (id, text);
     else
@@ -325,7 +338,7 @@ void IRInternalEffect::assignFileToSlot (int s, const juce::File& file)
     slot.irFilePath = file.getFullPathName();
     slot.presetName = file.getFileNameWithoutExtension();
     slot.enabled = true;
-    setComboItem (slots[(size_t) s]->response, customId, "Custom: " + slot.presetName);
+    setCustomComboItem (slots[(size_t) s]->response, slot.presetName);
     slots[(size_t) s]->enable.setToggleState (true, juce::dontSendNotification);
     refreshFromState();
     publishStateToOwner();
@@ -358,14 +371,14 @@ void IRInternalEffect::refreshFromState()
             if (found >= 0)
                 c.response.setSelectedId (selectedBase + found, quiet);
             else
-                setComboItem (c.response, customId, "Custom: " + juce::File (slot.irFilePath).getFileNameWithoutExtension());
+                setCustomComboItem (c.response, juce::File (slot.irFilePath).getFileNameWithoutExtension());
         }
         else if (slot.presetName.isEmpty())
             c.response.setSelectedId (emptyId, quiet);
         else if (const int i = catalogue.builtInNames.indexOf (slot.presetName); i >= 0)
             c.response.setSelectedId (builtInBase + i, quiet);
         else
-            setComboItem (c.response, missingId, "Missing: " + slot.presetName);
+            setCustomComboItem (c.response, slot.presetName, missingId);
         c.enable.setEnabled (!isDrawnMuted() && (slot.presetName.isNotEmpty() || slot.irFilePath.isNotEmpty()));
     }
     mix.setValue (state.mix * 100.0, quiet);
@@ -445,9 +458,14 @@ void IRInternalEffect::filesDropped (const juce::StringArray& files, int, int y)
 
 void IRInternalEffect::paint (juce::Graphics& g)
 {
-    paintTitledPanelGround (g, getLocalBounds(), getDisplayName(), titleHeight, collapsed, isDrawnMuted());
     if (collapsed)
+    {
+        paintBackground (g);
+        paintTitle (g, getDisplayName());
         return;
+    }
+    paintOverlay (g);
+    paintTitle (g, getDisplayName());
     const auto& palette = ThemePalette::instance();
     for (int s = 0; s < IRState::slotCount; ++s)
     {
@@ -471,7 +489,7 @@ void IRInternalEffect::paint (juce::Graphics& g)
     }
 }
 
-void IRInternalEffect::refreshControlStates()
+std::vector<juce::Component*> IRInternalEffect::ownControls()
 {
     std::vector<juce::Component*> all{&waveform, &mix, &mixCaption, &status, &fader, &faderCaption, &masterEq};
     if (presetBar != nullptr)
@@ -481,20 +499,33 @@ void IRInternalEffect::refreshControlStates()
                                                                              &c->delay, &c->levelCaption, &c->panCaption,
                                                                              &c->delayCaption, &c->polarity, &c->eq})
             all.push_back (comp);
-    for (auto* c : all)
+    return all;
+}
+
+void IRInternalEffect::refreshControlStates()
+{
+    InternalEffectComponent::refreshControlStates();
+    for (auto* c : ownControls())
         c->setVisible (!collapsed);
+}
+
+void IRInternalEffect::hideAllControls()
+{
+    for (auto* c : ownControls())
+        c->setVisible (false);
 }
 
 void IRInternalEffect::resized()
 {
-    refreshControlStates();
     if (collapsed)
     {
+        layoutSidebar();
+        hideAllControls();
         rowAreas.fill ({});
         return;
     }
     auto area = getLocalBounds().reduced (4);
-    area.removeFromTop (juce::jmin (area.getHeight(), titleHeight - 4));
+    layoutSidebarAndGetContentArea (area);
     layoutContent (area);
 }
 
@@ -512,6 +543,22 @@ void IRInternalEffect::layoutContent (juce::Rectangle<int> area)
     if (presetBar != nullptr)
         presetBar->setBounds (rest.removeFromTop (juce::jmin (rest.getHeight(), 22)));
     rest.removeFromTop (juce::jmin (rest.getHeight(), 2));
+    layoutSlotRows (rest);
+    rest.removeFromTop (juce::jmin (rest.getHeight(), 4));
+    auto strip = rest.removeFromBottom (juce::jmin (rest.getHeight(), 34));
+    rest.removeFromBottom (juce::jmin (rest.getHeight(), 2));
+    waveform.setBounds (rest);
+    masterEq.setBounds (strip.getX(), strip.getY() + 11, juce::jmin (78, strip.getWidth()), juce::jmin (22, juce::jmax (0, strip.getHeight() - 11)));
+    auto after = strip.withTrimmedLeft (juce::jmin (strip.getWidth(), 78 + 6));
+    auto mixColumn = after.removeFromLeft (juce::jmin (after.getWidth(), 64));
+    mixCaption.setBounds (mixColumn.getX(), mixColumn.getY(), mixColumn.getWidth(), 10);
+    mix.setBounds (juce::Rectangle<int> (24, 24).withCentre ({mixColumn.getCentreX(), mixColumn.getY() + 10 + 12}));
+    after.removeFromLeft (juce::jmin (after.getWidth(), 8));
+    status.setBounds (after.getX(), masterEq.getY(), juce::jmax (0, after.getWidth() - 2), 22);
+}
+
+void IRInternalEffect::layoutSlotRows (juce::Rectangle<int>& rest)
+{
     for (int s = 0; s < IRState::slotCount; ++s)
     {
         const auto row = rest.removeFromTop (juce::jmin (rest.getHeight(), rowHeight));
@@ -535,15 +582,4 @@ void IRInternalEffect::layoutContent (juce::Rectangle<int> area)
         gx += 24;
         c.eq.setBounds (gx, top, 28, ch);
     }
-    rest.removeFromTop (juce::jmin (rest.getHeight(), 4));
-    auto strip = rest.removeFromBottom (juce::jmin (rest.getHeight(), 34));
-    rest.removeFromBottom (juce::jmin (rest.getHeight(), 2));
-    waveform.setBounds (rest);
-    masterEq.setBounds (strip.getX(), strip.getY() + 11, juce::jmin (78, strip.getWidth()), juce::jmin (22, juce::jmax (0, strip.getHeight() - 11)));
-    auto after = strip.withTrimmedLeft (juce::jmin (strip.getWidth(), 78 + 6));
-    auto mixColumn = after.removeFromLeft (juce::jmin (after.getWidth(), 64));
-    mixCaption.setBounds (mixColumn.getX(), mixColumn.getY(), mixColumn.getWidth(), 10);
-    mix.setBounds (juce::Rectangle<int> (24, 24).withCentre ({mixColumn.getCentreX(), mixColumn.getY() + 10 + 12}));
-    after.removeFromLeft (juce::jmin (after.getWidth(), 8));
-    status.setBounds (after.getX(), masterEq.getY(), juce::jmax (0, after.getWidth() - 2), 22);
 }

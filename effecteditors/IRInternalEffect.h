@@ -67,8 +67,16 @@ public:
     // The pop-up's bands from an EQ setting, and the edited bands back into it.
     static InstrumentEQPopup::Bands bandsOf (const IREqSettings& eq);
     static void copyBands (const InstrumentEQPopup::Bands& bands, IREqSettings& eq);
-    // Own controls visible while expanded.
-    void refreshControlStates();
+    // Own controls visible while expanded; hidden all at once when collapsed.
+    void refreshControlStates() override;
+    void hideAllControls();
+
+    // The built-in catalogue under a folder: every response by its path
+    // relative to the folder without extension ("/" between folders), the
+    // "selected", reverb, hall and plate folders left out, and the files of
+    // "selected" itself. Reads the disk; any thread.
+    static IRCatalogue scanBuiltInIRs (const juce::File& folder);
+    static void scanIRFolder (const juce::File& root, const juce::File& folder, juce::StringArray& names);
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray&, int x, int y) override;
@@ -83,12 +91,17 @@ protected:
     void updateEnabledStates() override { refreshFromState(); }
 
 private:
-    void setupSlot (int slot);
+    void setupSlotControls (int slot);
+    void setupGlobalControls();
+    void fillSlotPresetCombo (juce::ComboBox& box) const;
+    // Item 9999 ("Custom: " and the name) or 9998 ("Missing: "), added or renamed, and selected quietly.
+    void setCustomComboItem (juce::ComboBox& box, const juce::String& name, int id = customId);
+    void layoutSlotRows (juce::Rectangle<int>& area);
+    std::vector<juce::Component*> ownControls();
     void launchEqPopup (std::function<IREqSettings*()> target, juce::Component& anchor);
     void layoutContent (juce::Rectangle<int> area);
     void comboChanged (int slot);
     void loadCustomIR (int slot);
-    void setComboItem (juce::ComboBox& box, int id, const juce::String& text);
     void updateStatusText();
     int rowAt (int y) const;
 

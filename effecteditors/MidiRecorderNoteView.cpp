@@ -214,6 +214,13 @@ void MidiRecorderNoteView::mouseUp (const juce::MouseEvent& e)
     dragging = false;
 }
 
+void MidiRecorderNoteView::zoomRows (double factor, float y)
+{
+    const double row = (y + scroll.y) / rowHeight();
+    verticalZoom = juce::jlimit (0.05, 20.0, verticalZoom * factor);
+    scroll.y = row * rowHeight() - y;
+}
+
 void MidiRecorderNoteView::mouseDoubleClick (const juce::MouseEvent&) { fitAll(); }
 
 void MidiRecorderNoteView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -229,11 +236,7 @@ void MidiRecorderNoteView::mouseWheelMove (const juce::MouseEvent& e, const juce
     if (e.mods.isCtrlDown() && e.mods.isShiftDown())
     {
         if (zooms)
-        {
-            const double row = (e.y + scroll.y) / rowHeight();
-            verticalZoom = juce::jlimit (0.05, 20.0, step (verticalZoom));
-            scroll.y = row * rowHeight() - e.y;
-        }
+            zoomRows (d > 0 ? factor : 1.0 / factor, (float) e.y);
     }
     else if (e.mods.isCtrlDown())
     {
@@ -255,11 +258,7 @@ void MidiRecorderNoteView::mouseWheelMove (const juce::MouseEvent& e, const juce
         scroll.y -= wheel.deltaY * 160.0;
     }
     else if (zooms)
-    {
-        const double row = (e.y + scroll.y) / rowHeight();
-        verticalZoom = juce::jlimit (0.05, 20.0, step (verticalZoom));
-        scroll.y = row * rowHeight() - e.y;
-    }
+        zoomRows (d > 0 ? factor : 1.0 / factor, (float) e.y);
     clampScroll();
     autoFit = false;
     repaint();
@@ -325,6 +324,7 @@ void MidiRecorderNoteView::paintNotes (juce::Graphics& g, juce::Rectangle<int> n
     const double ppb = pixelsPerBeat(), rh = rowHeight();
     const double left = scroll.x / ppb, right = (scroll.x + notes.getWidth()) / ppb;
     const auto rim = colour.brighter (0.4f);
+    const bool dim = rollAccess.getInteractionSettings().dimNotesByVelocity;
     g.saveState();
     g.reduceClipRegion (notes);
     for (const auto& n : *take)
@@ -335,7 +335,7 @@ void MidiRecorderNoteView::paintNotes (juce::Graphics& g, juce::Rectangle<int> n
         const float y = (float) ((127 - juce::jlimit (0, 127, n.note)) * rh - scroll.y);
         const float w = std::max (2.0f, (float) (n.length * ppb));
         const auto box = juce::Rectangle<float> (x, y + 0.5f, w, std::max (1.0f, (float) rh - 1.0f));
-        g.setColour (colour.withMultipliedAlpha (0.55f + 0.45f * (float) juce::jlimit (1, 127, n.velocity) / 127.0f));
+        g.setColour (dim ? colour.withMultipliedAlpha (0.55f + 0.45f * (float) juce::jlimit (1, 127, n.velocity) / 127.0f) : colour);
         // A note of a few pixels has no room for corners and a rim; a long
         // take zoomed out is thousands of them.
         if (box.getWidth() < 4.0f || box.getHeight() < 4.0f)

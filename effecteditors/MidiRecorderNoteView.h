@@ -9,6 +9,7 @@
 // The editors' piano roll lives in `editors/`, which this layer does not link
 // (it reaches the engine), so the view draws its few rows itself.
 
+#include "effecteditors/RecorderRollSettings.h"
 #include "effects/midirecorder/MidiTakeNotes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,12 +61,16 @@ private:
     double rowHeight() const noexcept { return verticalZoom * 8.0; }
     double beatAt (float x) const noexcept;
     void clampScroll();
+    // Vertical zoom by a factor, keeping the row under view y in place.
+    void zoomRows (double factor, float y);
     void keepCursorInView();
     juce::Rectangle<int> statusBox (const juce::String& text) const;
     void paintRows (juce::Graphics&, juce::Rectangle<int> notes) const;
     void paintNotes (juce::Graphics&, juce::Rectangle<int> notes) const;
     void paintKeyboard (juce::Graphics&) const;
 
+    // The user's roll settings (velocity dimming), read at each paint.
+    Virodad::RecorderRollAccess rollAccess = Virodad::makeRecorderRollAccess();
     Virodad::MidiRecorder::SharedTake take;
     double takeEnd = 0.0, cursorBeat = -1.0, loopEndBeat = -1.0;
     bool recording = false, faded = false, autoFit = true;

@@ -149,7 +149,7 @@ std::vector<MidiRouterMidiEffect::MenuRow> MidiRouterMidiEffect::addOutputMenuRo
         {
             auto name = targets[i].second.isNotEmpty() ? targets[i].second
                                                        : (type == MidiRouterState::Output::track ? TRANS (empty) : targets[i].first);
-            const bool added = isDuplicateTarget (state.outputs, type, targets[i].first, -1);
+            const bool added = hasOutputTarget (state.outputs, type, targets[i].first, -1);
             if (added)
                 name << TRANS (" (already added)");
             out.push_back ({base + (int) i, name, !added});
@@ -296,6 +296,28 @@ void MidiRouterMidiEffect::updateNoteRangeButtons()
     highNoteButton.setButtonText (routerNoteName (state.noteRangeHigh));
 }
 
+std::unique_ptr<MidiRouterMidiEffect::OutputRow> MidiRouterMidiEffect::createRow (int index)
+{
+    const auto image = deleteImage();
+    auto row = std::make_unique<OutputRow>();
+    row->enabledToggle.setToggleState (state.outputs[(size_t) index].enabled, juce::dontSendNotification);
+    row->destinationBox.setTextWhenNothingSelected (TRANS ("(no destination)"));
+    row->channelBox.addItem (TRANS ("Thru"), 1);
+    for (int c = 1; c <= 16; ++c)
+        row->channelBox.addItem (TRANS ("Ch ") + juce::String (c), c + 1);
+    row->removeButton.setImages (false, true, true, image, 0.5f, {}, image, 0.8f, {}, image, 1.0f, {});
+    row->removeButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    row->removeButton.setTooltip (TRANS ("Remove output"));
+    row->enabledToggle.onClick = [this, index] { applyEnabledToggle (index); };
+    row->destinationBox.onChange = [this, index] { applyDestinationChoice (index); };
+    row->channelBox.onChange = [this, index] { applyChannelChoice (index); };
+    row->removeButton.onClick = [this, index] { removeOutput (index); };
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&row->enabledToggle, &row->destinationBox,
+                                                                      &row->channelBox, &row->removeButton})
+        addAndMakeVisible (c);
+    return row;
+}
+
 void MidiRouterMidiEffect::rebuildRows()
 {
     for (auto& r : rows)
@@ -304,28 +326,8 @@ void MidiRouterMidiEffect::rebuildRows()
             removeChildComponent (c);
     rows.clear();
     ++rowBuildCount;
-    const auto image = deleteImage();
     for (size_t i = 0; i < state.outputs.size(); ++i)
-    {
-        auto row = std::make_unique<OutputRow>();
-        const int index = (int) i;
-        row->enabledToggle.setToggleState (state.outputs[i].enabled, juce::dontSendNotification);
-        row->destinationBox.setTextWhenNothingSelected (TRANS ("(no destination)"));
-        row->channelBox.addItem (TRANS ("Thru"), 1);
-        for (int c = 1; c <= 16; ++c)
-            row->channelBox.addItem (TRANS ("Ch ") + juce::String (c), c + 1);
-        row->removeButton.setImages (false, true, true, image, 0.5f, {}, image, 0.8f, {}, image, 1.0f, {});
-        row->removeButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        row->removeButton.setTooltip (TRANS ("Remove output"));
-        row->enabledToggle.onClick = [this, index] { applyEnabledToggle (index); };
-        row->destinationBox.onChange = [this, index] { applyDestinationChoice (index); };
-        row->channelBox.onChange = [this, index] { applyChannelChoice (index); };
-        row->removeButton.onClick = [this, index] { removeOutput (index); };
-        for (juce::Component* c : std::initializer_list<juce::Component*>{&row->enabledToggle, &row->destinationBox,
-                                                                          &row->channelBox, &row->removeButton})
-            addAndMakeVisible (c);
-        rows.push_back (std::move (row));
-    }
+        rows.push_back (createRow ((int) i));
     refreshRows();
     resized();
     repaint();

@@ -80,6 +80,8 @@ private:
     void showNoteRangePicker (bool low);
     void addOutput (int type, const juce::String& id, const juce::String& name);
     juce::String targetDisplayName (int type, const juce::String& id) const;
+    // One output's controls, added to the panel and wired to that row.
+    std::unique_ptr<OutputRow> createRow (int index);
     void rebuildRows();
     void refreshRows();
     void refreshRow (int row);

@@ -14,7 +14,7 @@ const float third = std::pow (2.0f, 1.0f / 3.0f);
 
 void setupEdgeLabel (EQCurveBandParamLabel& l, const juce::String& tip)
 {
-    l.applyValueStyle ("100");
+    EQCurveBandRow::setupValueLabel (l, "100");
     l.setBorderSize ({});
     l.setTooltip (tip);
 }

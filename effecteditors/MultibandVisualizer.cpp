@@ -296,7 +296,7 @@ void MultibandVisualizer::paintBackdrop (juce::Graphics& g)
         g.drawText ((db > 0 ? "+" : "") + juce::String (db), juce::Rectangle<float> (1.0f, top, 20.0f, 11.0f),
                     juce::Justification::centredRight, false);
     }
-    drawFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
+    drawLogFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
 }
 
 void MultibandVisualizer::paintPicture (juce::Graphics& g)

@@ -55,6 +55,7 @@ const std::array<RecorderInternalEffect::LengthChoice, 10>& RecorderInternalEffe
 
 RecorderInternalEffect::RecorderInternalEffect() : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
+    titleRowHeight = titleRow;
     setAccentColour (juce::Colour (0xFFD35454));
     playImage = iconImage ("play_png", "play.png");
     pauseImage = iconImage ("pause_png", "pause.png");
@@ -237,21 +238,35 @@ void RecorderInternalEffect::takeAdopted()
 
 void RecorderInternalEffect::pullTakeEdits()
 {
-    if (bound() == nullptr)
+    auto* p = bound();
+    if (p == nullptr)
         return;
-    state.sampleEditOps = takeClip.sampleEditOps.empty() ? juce::var() : takeClip.sampleEditOpsToVar();
-    state.reverse = takeClip.sampleReverse;
-    state.removeDc = takeClip.sampleRemoveDc;
-    state.reversePolarity = takeClip.sampleReversePolarity;
-    state.normalize = takeClip.sampleNormalize;
-    state.gain = takeClip.sampleGain;
+    RecorderEffectProcessor::TakeEdits edits;
+    edits.sampleEditOps = takeClip.sampleEditOps.empty() ? juce::var() : takeClip.sampleEditOpsToVar();
+    edits.reverse = takeClip.sampleReverse;
+    edits.removeDc = takeClip.sampleRemoveDc;
+    edits.reversePolarity = takeClip.sampleReversePolarity;
+    edits.normalize = takeClip.sampleNormalize;
+    edits.gain = takeClip.sampleGain;
     juce::Array<juce::var> slices;
     for (int s : takeClip.slicePoints)
         slices.add (s);
-    state.slicePoints = slices.isEmpty() ? juce::var() : juce::var (slices);
-    if (takeClip.name.isNotEmpty())
-        state.name = takeClip.name;
+    edits.slicePoints = slices.isEmpty() ? juce::var() : juce::var (slices);
+    edits.name = takeClip.name;
+    // The processor hears the edits at once. Only the edits come back into
+    // the panel's state: its other settings may be on their way to the
+    // processor still, and the document gets them all.
+    const auto pulled = RecorderState::fromVar (p->syncStateFromDocument (edits));
+    state.sampleEditOps = pulled.sampleEditOps;
+    state.reverse = pulled.reverse;
+    state.removeDc = pulled.removeDc;
+    state.reversePolarity = pulled.reversePolarity;
+    state.normalize = pulled.normalize;
+    state.gain = pulled.gain;
+    state.slicePoints = pulled.slicePoints;
+    state.name = pulled.name;
     publishStateToOwner();
+    takeGrip.setTake (takeClip.processedAudio, takeClip.sampleRate, takeClip.uniqueId, takeName());
 }
 
 void RecorderInternalEffect::refreshTakeView()
@@ -604,7 +619,11 @@ void RecorderInternalEffect::layoutFlagChanged()
 
 void RecorderInternalEffect::paint (juce::Graphics& g)
 {
-    paintTitledPanelGround (g, getLocalBounds(), getDisplayName(), titleRow, collapsed, isDrawnMuted());
+    if (collapsed)
+        paintBackground (g);
+    else
+        paintOverlay (g);
+    paintTitle (g, getDisplayName());
 }
 
 void RecorderInternalEffect::paintOverChildren (juce::Graphics& g)
@@ -626,13 +645,12 @@ void RecorderInternalEffect::resized()
     toolsFit = false;
     if (collapsed)
     {
-        refreshControlStates();
+        layoutSidebar();
         return;
     }
-    auto area = getLocalBounds();
-    area.removeFromLeft (modStripWidth());
-    area.removeFromTop (titleRow);
-    area = area.reduced (4);
+    auto area = getLocalBounds().withTrimmedLeft (modStripWidth()).reduced (4);
+    layoutSidebarAndGetContentArea (area);
+    area.removeFromTop (std::min (area.getHeight(), 4));
     const int h = std::min (area.getHeight(), 22);
     auto row = area.removeFromTop (h).withTrimmedRight (std::min (area.getWidth(), 5));
 

@@ -81,7 +81,7 @@ public:
     // Collapsed hides every child; expanded shows the row and the take view,
     // the tools where they are shown and fit, the resize grip outside the
     // detail view. Runs at the end of every layout pass.
-    void refreshControlStates();
+    void refreshControlStates() override;
     // The sample editor asked for its tools: shown as the tools toggle shows them.
     void toolsRequested();
 

@@ -41,20 +41,6 @@ void toggle (juce::ToggleButton& b, const char* text, const char* tip, bool on)
 }
 } // namespace
 
-void ModulatorTargetButton::mouseEnter (const juce::MouseEvent& e)
-{
-    juce::TextButton::mouseEnter (e);
-    if (onHoverChanged)
-        onHoverChanged (true);
-}
-
-void ModulatorTargetButton::mouseExit (const juce::MouseEvent& e)
-{
-    juce::TextButton::mouseExit (e);
-    if (onHoverChanged)
-        onHoverChanged (false);
-}
-
 const std::vector<int>& modulatorWaveformIds()
 {
     static const std::vector<int> ids{1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -200,3 +186,17 @@ juce::Component* ModulatorSlotWidgets::find (const juce::String& name)
     return nullptr;
 }
 } // namespace Virodad::Rack
+
+void RackModulatorPanelController::TargetButton::mouseEnter (const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseEnter (e);
+    if (onHoverChanged)
+        onHoverChanged (true);
+}
+
+void RackModulatorPanelController::TargetButton::mouseExit (const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseExit (e);
+    if (onHoverChanged)
+        onHoverChanged (false);
+}

@@ -7,6 +7,7 @@
 // modulatable, so they never become connection targets. Message thread.
 
 #include "rack/ModulatorStepEditor.h"
+#include "rack/RackModulatorPanelController.h"
 #include "widgets/ADSRVisualizer.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/WaveformSelectorBar.h"
@@ -19,24 +20,14 @@
 
 namespace Virodad::Rack
 {
-// A text button that also reports the pointer entering (true) and leaving (false).
-class ModulatorTargetButton : public juce::TextButton
-{
-public:
-    using juce::TextButton::TextButton;
-    std::function<void (bool)> onHoverChanged;
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-};
-
 struct ModulatorSlotWidgets
 {
     explicit ModulatorSlotWidgets (int slotIndex);
 
-    juce::Component background;
+    RackModulatorPanelController::SettingsBackground background;
     juce::Label title, count, strengthLabel, rateLabel, steprateLabel, attackLabel, decayLabel, sustainLabel,
         releaseLabel, ccLabel, channelLabel, smoothLabel, stepcountLabel, glideLabel;
-    ModulatorTargetButton target{"Target"};
+    RackModulatorPanelController::TargetButton target{"Target"};
     MappedKnob strength, rate, attack, decay, sustain, release, smooth, glide, steprate, cc;
     WaveformSelectorBar waveform;
     juce::ToggleButton sync, retrigger, polarity;

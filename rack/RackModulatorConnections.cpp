@@ -6,7 +6,7 @@
 #include "rack/RackModulatorPanelController.h"
 
 #include "effects/NonstandardCondition.h"
-#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorDrag.h"
 #include "widgets/AutomationParamRows.h"
 #include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/HostedParameterList.h"
@@ -109,13 +109,13 @@ std::vector<juce::Component*> RackModulatorPanelController::liveRoots() const
     return roots;
 }
 
-juce::Component* RackModulatorPanelController::findControlById (const juce::String& id, int rootIndex, bool anyRoot,
-                                                                const std::vector<juce::Component*>& roots) const
+MappedKnob* RackModulatorPanelController::findKnobById (const juce::String& id, int rootIndex, bool anyRoot,
+                                                        const std::vector<juce::Component*>& roots) const
 {
     if (id.isEmpty())
         return nullptr;
     const bool named = rootIndex >= 0 && rootIndex < (int) roots.size();
-    // Knobs first: the named root (visible up to it), then with permission the others (visible to the top).
+    // The named root (visible up to it), then with permission the others (visible to the top).
     if (named)
         if (auto* knob = findKnobUnder (*roots[(size_t) rootIndex], id, roots[(size_t) rootIndex]))
             return knob;
@@ -124,10 +124,17 @@ juce::Component* RackModulatorPanelController::findControlById (const juce::Stri
             if (!named || (int) r != rootIndex)
                 if (auto* knob = findKnobUnder (*roots[r], id, nullptr))
                     return knob;
+    return nullptr;
+}
 
+juce::Component* RackModulatorPanelController::findMappedControlById (const juce::String& id, int rootIndex, bool anyRoot,
+                                                                      const std::vector<juce::Component*>& roots) const
+{
+    if (id.isEmpty())
+        return nullptr;
     auto matches = [&id] (MappedControlHelpers::KeyboardMappedControl* m)
     { return dynamic_cast<MappedKnob*> (m) == nullptr && m->getModulationId() == id; };
-    if (named)
+    if (rootIndex >= 0 && rootIndex < (int) roots.size())
         for (auto* m : MappedControlHelpers::mappedControls())
             if (matches (m) && isOrContains (roots[(size_t) rootIndex], m->getComponent()))
                 return m->getComponent();
@@ -138,6 +145,21 @@ juce::Component* RackModulatorPanelController::findControlById (const juce::Stri
             if (matches (m) && isOrContains (roots[r], m->getComponent()))
                 return m->getComponent();
     return nullptr;
+}
+
+juce::Component* RackModulatorPanelController::findTargetById (const ModulatorConnection& connection,
+                                                               const std::vector<juce::Component*>& roots) const
+{
+    const bool anyRoot = allowsAnyRoot (connection);
+    if (auto* knob = findKnobById (connection.paramId, connection.scopeRootIndex, anyRoot, roots))
+        return knob;
+    return findMappedControlById (connection.paramId, connection.scopeRootIndex, anyRoot, roots);
+}
+
+bool RackModulatorPanelController::isRegisteredMappedControl (const juce::Component* c, const juce::String& modulationId)
+{
+    auto* mapped = registeredControl (c);
+    return mapped != nullptr && mapped->getModulationId() == modulationId;
 }
 
 bool RackModulatorPanelController::isTargetValid (int s, int c, const std::vector<juce::Component*>& roots) const
@@ -169,8 +191,7 @@ bool RackModulatorPanelController::isTargetValid (int s, int c, const std::vecto
         return false;
     if (auto* knob = dynamic_cast<const MappedKnob*> (target))
         return knobId (*knob) == connection.paramId;
-    auto* mapped = registeredControl (target);
-    return mapped != nullptr && mapped->getModulationId() == connection.paramId;
+    return isRegisteredMappedControl (target, connection.paramId);
 }
 
 void RackModulatorPanelController::retarget (int s, int c, juce::Component* found)
@@ -200,8 +221,7 @@ void RackModulatorPanelController::rebindConnectionTargets (const std::vector<ju
             if (connection.paramId.isEmpty() || isHostedId (connection.paramId))
                 continue;
             if (!isTargetValid (s, c, live))
-                retarget (s, c, findControlById (connection.paramId, connection.scopeRootIndex,
-                                                 allowsAnyRoot (connection), live));
+                retarget (s, c, findTargetById (connection, live));
             if (auto* knob = dynamic_cast<MappedKnob*> (getConnectionTarget (s, c)))
                 knob->hasOwnedModulator = true;
         }
@@ -239,8 +259,7 @@ void RackModulatorPanelController::validateConnectionTargets()
             if (isTargetValid (s, c, roots))
                 continue;
             if (connection.paramId.isNotEmpty())
-                if (auto* found = findControlById (connection.paramId, connection.scopeRootIndex,
-                                                   allowsAnyRoot (connection), roots))
+                if (auto* found = findTargetById (connection, roots))
                 {
                     retarget (s, c, found);
                     target = found;
@@ -254,8 +273,7 @@ void RackModulatorPanelController::validateConnectionTargets()
                     connection.paramId = knobId (*knob);
                 continue;
             }
-            if (auto* mapped = registeredControl (target);
-                connection.paramId.isNotEmpty() && mapped != nullptr && mapped->getModulationId() == connection.paramId)
+            if (connection.paramId.isNotEmpty() && isRegisteredMappedControl (target, connection.paramId))
                 continue;
             if (connection.paramId.isNotEmpty() && target == nullptr)
                 continue;
@@ -318,7 +336,7 @@ void RackModulatorPanelController::enterConnectionMode (int s, bool overlayFlag,
     connectionModeSlot = s;
     auto alive = aliveFlag;
     juce::Component::SafePointer<juce::Component> weakHost (host.getComponent());
-    Virodad::Rack::ModulatorConnectionOverlay::begin (
+    ModulatorDrag::begin (
         *host, overlayFlag,
         [this, alive, weakHost] (juce::Component* clicked, MappedControlHelpers::KeyboardMappedControl* mapped)
         {
@@ -336,14 +354,14 @@ void RackModulatorPanelController::enterConnectionMode (int s, bool overlayFlag,
     std::vector<juce::Component*> connected;
     for (int c = 0; c < (int) slots[(size_t) s].connections.size(); ++c)
         connected.push_back (getConnectionTarget (s, c));
-    Virodad::Rack::ModulatorConnectionOverlay::setExisting (*host, connected);
+    ModulatorDrag::setExisting (*host, connected);
     repaintHost();
 }
 
 void RackModulatorPanelController::cancelConnectionMode()
 {
     if (host != nullptr)
-        Virodad::Rack::ModulatorConnectionOverlay::end (*host);
+        ModulatorDrag::end (*host);
     connectionModeSlot = -1;
 }
 
@@ -399,7 +417,7 @@ void RackModulatorPanelController::handleConnectionClick (juce::Component* click
         }
     }
     connectionModeSlot = -1;
-    Virodad::Rack::ModulatorConnectionOverlay::end (*host);
+    ModulatorDrag::end (*host);
     repaintHost();
 }
 
@@ -568,7 +586,7 @@ void RackModulatorPanelController::showSlotConnections (int s)
     for (const auto& t : targets[(size_t) s])
         if (t != nullptr)
             list.push_back (t.getComponent());
-    Virodad::Rack::ModulatorConnectionOverlay::showLines (*host, button->getScreenBounds().getCentre(), list);
+    ModulatorDrag::showLines (*host, button->getScreenBounds().getCentre(), list);
 }
 
 void RackModulatorPanelController::onTargetButtonHover (int s, bool entering)
@@ -578,5 +596,5 @@ void RackModulatorPanelController::onTargetButtonHover (int s, bool entering)
     if (entering)
         showSlotConnections (s);
     else
-        Virodad::Rack::ModulatorConnectionOverlay::hideLines (*host);
+        ModulatorDrag::hideLines (*host);
 }

@@ -2,7 +2,7 @@
 
 #include "effects/framework/ModulatableParameterTarget.h"
 #include "engine/ModulationBinding.h"
-#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorDrag.h"
 #include "rack/ModulatorSlotWidgets.h"
 #include "widgets/MappedKnob.h"
 
@@ -39,7 +39,7 @@ RackModulatorPanelController::~RackModulatorPanelController()
     stopTimer();
     cancelConnectionMode();
     if (host != nullptr)
-        Virodad::Rack::ModulatorConnectionOverlay::hideLines (*host);
+        ModulatorDrag::hideLines (*host);
     if (host != nullptr)
         for (auto& g : groups)
             if (g != nullptr)

@@ -48,6 +48,22 @@ public:
         int32_t scale = 0;
     };
 
+    // The slot column's Target button; it also reports the pointer entering
+    // (true) and leaving (false), after the button's own handling.
+    class TargetButton : public juce::TextButton
+    {
+    public:
+        using juce::TextButton::TextButton;
+        std::function<void (bool)> onHoverChanged;
+        void mouseEnter (const juce::MouseEvent& e) override;
+        void mouseExit (const juce::MouseEvent& e) override;
+    };
+
+    // The plain ground placed exactly behind the open slot's column.
+    class SettingsBackground : public juce::Component
+    {
+    };
+
     template <typename T> struct Source
     {
         T* object = nullptr;
@@ -126,6 +142,14 @@ public:
     void onTargetButtonHover (int slot, bool entering);
     int getReportCount() const noexcept { return (int) reportedIssues.size(); }
     static juce::String describeTargetComponent (const juce::Component* c);
+    // Controls by modulation id under the roots: the root at the index, then
+    // (with the any-root permission) the others.
+    MappedKnob* findKnobById (const juce::String& id, int rootIndex, bool anyRoot,
+                              const std::vector<juce::Component*>& roots) const;
+    juce::Component* findMappedControlById (const juce::String& id, int rootIndex, bool anyRoot,
+                                            const std::vector<juce::Component*>& roots) const;
+    // A registered mapped control other than a knob, reporting this modulation id.
+    static bool isRegisteredMappedControl (const juce::Component* c, const juce::String& modulationId);
     // What the hosted-parameter picker offers, and how often it opened (for tests).
     int getPickerOpenCount() const noexcept { return pickerOpenCount; }
     std::function<void (int slot)> onTargetButtonClicked;
@@ -176,8 +200,9 @@ private:
     void layOutSlot (int slot, bool shown);
     std::vector<juce::Component*> liveRoots() const;
     bool isTargetValid (int slot, int connection, const std::vector<juce::Component*>& roots) const;
-    juce::Component* findControlById (const juce::String& id, int rootIndex, bool anyRoot,
-                                      const std::vector<juce::Component*>& roots) const;
+    // A connection's control by its id: knobs first, then other mapped controls.
+    juce::Component* findTargetById (const RackSlotStyle::ModulatorConnection& connection,
+                                     const std::vector<juce::Component*>& roots) const;
     void retarget (int slot, int connection, juce::Component* found);
     void sanitizeConnectionTargets (int slot, const juce::String& paramId, const juce::String& reason,
                                     const juce::Component* actual, const juce::Component* expected);

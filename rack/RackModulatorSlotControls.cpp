@@ -89,13 +89,13 @@ void RackModulatorPanelController::wireSlot (int s)
         record().rateHz = (float) w.steprate.getValue();
         settingChanged();
     };
-    w.waveform.onValueChanged = [this, record, settingChanged, &w]
+    w.waveform.onChange = [this, record, settingChanged, &w]
     {
         record().waveformId = w.waveform.getWaveform();
         settingChanged();
         repaintHost();
     };
-    w.waveform.onOpenRequest = [this, s, &w]
+    w.waveform.onBarClicked = [this, s, &w] (const juce::MouseEvent&, int)
     {
         auto picker = std::make_unique<WaveformPickerPopup>();
         picker->setCurrentWaveform (w.waveform.getWaveform());

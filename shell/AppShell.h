@@ -308,8 +308,11 @@ public:
     void cloneClipToTrack (int sourceTrack, juce::int64 contentId, int targetTrack, double beat, bool asAlias);
     // A clip of the store moved to another track where its kind fits.
     void moveClipToTrack (juce::int64 contentId, int targetTrack, double beat);
-    // Deletes a clip that is not being recorded.
-    void deleteClip (juce::int64 contentId);
+    // The "Delete clip" handler: removes a clip of the store that is not being
+    // recorded, as one undo step; a clip the store no longer holds (already
+    // removed) or none changes nothing. The store finds it by id on whichever
+    // track it lies; the engine follows through the sync.
+    void removeClipContent (int trackIndex, const TrackContent* clip);
     // Called after a clone, a move or a delete changed what the views show.
     std::function<void()> onClipViewsChanged;
 

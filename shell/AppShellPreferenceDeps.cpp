@@ -3,6 +3,7 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
 
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
@@ -17,22 +18,6 @@
 
 namespace
 {
-Virodad::PianoRollInteractionSettings toDialog (const Virodad::PianoRollInteraction& p)
-{
-    Virodad::PianoRollInteractionSettings s;
-    s.defaultTool = p.defaultTool;
-    s.bareClickEmpty = p.bareClickEmpty;
-    s.dragEmpty = p.dragEmpty;
-    s.momentaryPencilB = p.momentaryPencilB ? 1 : 0;
-    s.doubleClickEmpty = p.doubleClickEmpty;
-    s.doubleClickNote = p.doubleClickNote;
-    s.activePreset = p.activePreset;
-    s.showVelocityLine = p.showVelocityLine;
-    s.dimNotesByVelocity = p.dimNotesByVelocity;
-    s.showNoteNames = p.showNoteNames;
-    return s;
-}
-
 Virodad::PianoRollInteraction fromDialog (const Virodad::PianoRollInteractionSettings& s)
 {
     Virodad::PianoRollInteraction p;
@@ -203,7 +188,7 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     s.clipAutoCrossfade = [this] (const bool& on) { setClipAutoCrossfade (on, true); };
     g.midiRecordOffsetMs = [this] { return values.midiRecordOffsetMs; };
     s.midiRecordOffsetMs = [this] (const int& ms) { setMidiRecordOffsetMs (ms, true); };
-    g.pianoRollInteraction = [this] { return toDialog (values.pianoRollInteraction); };
+    g.pianoRollInteraction = [this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); };
     s.pianoRollInteraction = [this] (const Virodad::PianoRollInteractionSettings& p)
     { setPianoRollInteractionSettings (fromDialog (p)); };
     g.playheadClickSeekMode = [this] { return getPlayheadClickSeekMode(); };

@@ -51,16 +51,16 @@ void AppShell::moveClipToTrack (juce::int64 contentId, int targetTrack, double b
     store.dispatch (a);
 }
 
-void AppShell::deleteClip (juce::int64 contentId)
+void AppShell::removeClipContent (int trackIndex, const TrackContent* clip)
 {
-    auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
-    if (sync == nullptr || contentId == 0)
-        return;
+    juce::ignoreUnused (trackIndex);
     // A clip still being recorded belongs to the take until it ends.
-    if (const auto* clip = sync->findEngineContent (contentId); clip != nullptr && clip->isRecording)
+    if (clip == nullptr || clip->uniqueId == 0 || clip->isRecording)
+        return;
+    if (store.getState().findContent (clip->uniqueId) == nullptr)
         return;
     VirodadStore::DeleteContentAction a;
-    a.contentId = contentId;
+    a.contentId = clip->uniqueId;
     a.undo = undoStep ("Delete clip");
     store.dispatch (a);
     if (onClipViewsChanged)

@@ -2,6 +2,8 @@
 
 #include "widgets/PresetBar.h"
 #include "widgets/RackSidebarComponent.h"
+#include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 void InternalEffectComponent::setLayoutFlag (bool large)
 {
@@ -138,4 +140,41 @@ void InternalEffectComponent::connectPresetBarToModulators (PresetBar& bar)
         if (self != nullptr)
             self->setModulatorsFromVar (slots);
     };
+}
+
+void InternalEffectComponent::layoutSidebar() { refreshControlStates(); }
+
+void InternalEffectComponent::layoutSidebarAndGetContentArea (juce::Rectangle<int>& area)
+{
+    refreshControlStates();
+    area.removeFromTop (juce::jmin (area.getHeight(), juce::jmax (0, titleRowHeight - 4)));
+}
+
+void InternalEffectComponent::paintBackground (juce::Graphics& g) const
+{
+    Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f, 0.85f, isDrawnMuted() ? 0.2f : 1.0f);
+}
+
+void InternalEffectComponent::paintOverlay (juce::Graphics& g) const
+{
+    Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f, 1.0f, isDrawnMuted() ? 0.2f : 1.0f);
+}
+
+void InternalEffectComponent::paintTitle (juce::Graphics& g, const juce::String& title) const
+{
+    g.setColour (ThemePalette::instance().text.title);
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    const auto bounds = getLocalBounds();
+    if (!isCollapsed())
+    {
+        g.drawText (title, bounds.withHeight (titleRowHeight).withTrimmedLeft (8), juce::Justification::centredLeft, true);
+        return;
+    }
+    // The narrow strip reads its title upwards from the top, whole.
+    const auto b = bounds.toFloat();
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, b.getCentreX(), b.getCentreY()));
+    const juce::Rectangle<float> turned (b.getCentreX() - b.getHeight() * 0.5f, b.getCentreY() - b.getWidth() * 0.5f,
+                                         b.getHeight(), b.getWidth());
+    g.drawText (title, turned.reduced (8.0f, 0.0f), juce::Justification::centredRight, true);
 }

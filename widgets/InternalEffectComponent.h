@@ -89,6 +89,10 @@ public:
     // follows its processor itself (the recorder) binds it here.
     virtual void takeLiveProcessor (InternalEffectProcessor* live) { juce::ignoreUnused (live); }
 
+    // Shows, hides and enables the panel's own controls for the collapsed and
+    // muted flags; panels with controls of their own override it.
+    virtual void refreshControlStates() {}
+
     // Edits reach the owner through these; the panel never writes the store.
     void publishStateToOwner();
     void notifyStateChanged();
@@ -107,6 +111,19 @@ public:
     std::function<void()> onOpenInWindow;
 
 protected:
+    // Panels that lay themselves out under a title row (the rack draws the
+    // slot's sidebar beside them). Collapsed: only the control states are
+    // refreshed. Expanded: the same, and the area (already inset) loses the
+    // title row, leaving the content part.
+    void layoutSidebar();
+    void layoutSidebarAndGetContentArea (juce::Rectangle<int>& area);
+    // Their ground: the narrow collapsed strip, the expanded panel, and the
+    // title (read upwards while collapsed), all dimmed while muted.
+    void paintBackground (juce::Graphics& g) const;
+    void paintOverlay (juce::Graphics& g) const;
+    void paintTitle (juce::Graphics& g, const juce::String& title) const;
+    int titleRowHeight = 22;
+
     // A panel's own mix and pan knobs report the user's edits through these.
     void mixEditedByUser (float value);
     void panEditedByUser (float value);

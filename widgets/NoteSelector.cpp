@@ -10,19 +10,19 @@ struct LiveSelectors
     juce::Array<NoteSelector*> list;
 };
 
-LiveSelectors& live()
+LiveSelectors& liveSelectors()
 {
     static LiveSelectors s;
     return s;
 }
 
-std::atomic<juce::AudioDeviceManager*>& defaultManager()
+std::atomic<juce::AudioDeviceManager*>& defaultDeviceManager()
 {
     static std::atomic<juce::AudioDeviceManager*> m{nullptr};
     return m;
 }
 
-std::atomic<int>& keyboardOctave()
+std::atomic<int>& computerKeyboardOctave()
 {
     static std::atomic<int> octave{3};
     return octave;
@@ -80,7 +80,7 @@ void NoteSelector::Keyboard::drawNoteMarks (juce::Graphics& g, int note, juce::R
 }
 
 NoteSelector::NoteSelector (int initialNote, std::function<void (int)> select, Options options)
-    : deviceManager (options.deviceManager != nullptr ? options.deviceManager : defaultManager().load()),
+    : deviceManager (options.deviceManager != nullptr ? options.deviceManager : defaultDeviceManager().load()),
       currentNote (initialNote), onSelect (std::move (select)), pollNotes (std::move (options.pollNotes)),
       scheduleAfterDelay (std::move (options.scheduleAfterDelay)),
       noteNamingSubscription ([this]
@@ -116,7 +116,7 @@ NoteSelector::NoteSelector (int initialNote, std::function<void (int)> select, O
 
     keyboard->clearKeyMappings();
     keyboard->setKeyPressBaseOctave (0); // the offsets below are whole note numbers
-    const int base = (keyboardOctave().load() + 2) * 12;
+    const int base = (computerKeyboardOctave().load() + 2) * 12;
     const char keys[] = "sdcvgbhnjmq2w3er5t6y7ui9o0p";
     const int offsets[] = {-11, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     for (size_t i = 0; i < sizeof (offsets) / sizeof (offsets[0]); ++i)
@@ -126,8 +126,8 @@ NoteSelector::NoteSelector (int initialNote, std::function<void (int)> select, O
     if (deviceManager != nullptr)
         deviceManager->addMidiInputDeviceCallback ({}, this);
     {
-        const juce::ScopedLock sl (live().lock);
-        live().list.add (this);
+        const juce::ScopedLock sl (liveSelectors().lock);
+        liveSelectors().list.add (this);
     }
     if (pollNotes)
         pollNotes ([] (int, float) {});
@@ -150,8 +150,8 @@ NoteSelector::NoteSelector (int initialNote, std::function<void (int)> select)
 NoteSelector::~NoteSelector()
 {
     {
-        const juce::ScopedLock sl (live().lock);
-        live().list.removeAllInstancesOf (this);
+        const juce::ScopedLock sl (liveSelectors().lock);
+        liveSelectors().list.removeAllInstancesOf (this);
     }
     stopTimer();
     if (deviceManager != nullptr)
@@ -159,8 +159,8 @@ NoteSelector::~NoteSelector()
     keyboardState.removeListener (this);
 }
 
-void NoteSelector::setDefaultDeviceManager (juce::AudioDeviceManager* manager) { defaultManager().store (manager); }
-void NoteSelector::setComputerKeyboardOctave (int octave) { keyboardOctave().store (octave); }
+void NoteSelector::setDefaultDeviceManager (juce::AudioDeviceManager* manager) { defaultDeviceManager().store (manager); }
+void NoteSelector::setComputerKeyboardOctave (int octave) { computerKeyboardOctave().store (octave); }
 
 void NoteSelector::updateLabel()
 {
@@ -219,8 +219,8 @@ void NoteSelector::handleIncomingMidiMessage (juce::MidiInput*, const juce::Midi
 
 void NoteSelector::broadcastMidiMessage (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (live().lock);
-    for (auto* s : live().list)
+    const juce::ScopedLock sl (liveSelectors().lock);
+    for (auto* s : liveSelectors().list)
         s->queue (message);
 }
 

@@ -24,7 +24,7 @@ void WaveformSelectorBar::step (int direction)
         {
             waveformId = id;
             repaint();
-            if (auto callback = onValueChanged)
+            if (auto callback = onChange)
                 callback();
         }
         return;
@@ -63,8 +63,8 @@ void WaveformSelectorBar::mouseDown (const juce::MouseEvent& e)
         step (-1);
     else if (zone == 2)
         step (1);
-    else if (auto callback = onOpenRequest)
-        callback();
+    else if (auto callback = onBarClicked)
+        callback (e, juce::roundToInt (e.position.x));
 }
 
 void WaveformSelectorBar::mouseMove (const juce::MouseEvent& e)

@@ -15,7 +15,9 @@ class WaveformSelectorBar : public Virodad::MutedVisualizerComponent, public juc
 public:
     static constexpr int arrowZone = 22;
 
-    std::function<void()> onValueChanged, onOpenRequest;
+    std::function<void()> onChange;
+    // A click in the middle zone, with its x; the owner opens its picker.
+    std::function<void (const juce::MouseEvent&, int)> onBarClicked;
 
     // Moves to the next (+1) or previous (-1) allowed, not excluded id.
     void step (int direction);

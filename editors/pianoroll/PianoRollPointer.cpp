@@ -15,11 +15,7 @@ PianoRollInteractionSettings PianoRollComponent::interactionPrefs() const
 {
     if (engine.getInteractionSettings)
         return engine.getInteractionSettings();
-    PianoRollInteractionSettings defaults;
-    defaults.doubleClickEmpty = 1; // create, then drag the length
-    defaults.activePreset = "virodad";
-    defaults.showVelocityLine = defaults.dimNotesByVelocity = defaults.showNoteNames = true;
-    return defaults;
+    return pianoRollDefaultInteraction();
 }
 
 bool PianoRollComponent::barePressDraws() const

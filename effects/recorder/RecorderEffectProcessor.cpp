@@ -403,6 +403,13 @@ void RecorderEffectProcessor::rebuildProcessedTake (bool force)
     }
     take = std::move (processed);
     takeRate.store (rate > 0.0 ? rate : 44100.0);
+    republishAudition();
+}
+
+void RecorderEffectProcessor::republishAudition()
+{
+    // Retired takes go first, then the current one is handed to the audio thread from the start.
+    audition.drainExpired ([this] { return blocksDone.load(); });
     audition.publish (take, [this] { return blocksDone.load(); });
     position.store (0);
     pausedPosition.store (-1);
@@ -740,6 +747,29 @@ bool RecorderEffectProcessor::loadTakeFile (const juce::File& file)
     reader->read (buffer.get(), 0, buffer->getNumSamples(), 0, true, buffer->getNumChannels() > 1);
     publishTake (std::move (buffer), reader->sampleRate);
     return true;
+}
+
+juce::var RecorderEffectProcessor::syncStateFromDocument (const TakeEdits& edits)
+{
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state.sampleEditOps = edits.sampleEditOps;
+        state.reverse = edits.reverse;
+        state.removeDc = edits.removeDc;
+        state.reversePolarity = edits.reversePolarity;
+        state.normalize = edits.normalize;
+        state.gain = edits.gain;
+        state.slicePoints = edits.slicePoints;
+        if (edits.name.isNotEmpty())
+            state.name = edits.name;
+    }
+    playbackGain.store (edits.gain);
+    if (!armed.load())
+    {
+        rebuildProcessedTake (true);
+        republishAudition();
+    }
+    return getState();
 }
 
 void RecorderEffectProcessor::setState (const juce::var& json)

@@ -67,6 +67,18 @@ public:
                             const juce::String& name);
     bool adoptSourceFile (const juce::File& file, const juce::String& name);
     void markTakePersisted (const juce::File& file);
+
+    // The take's edits as the editing tools left them on the editor's take clip.
+    struct TakeEdits
+    {
+        juce::var sampleEditOps, slicePoints; // void when none
+        bool reverse = false, removeDc = false, reversePolarity = false, normalize = false;
+        float gain = 1.0f;
+        juce::String name; // kept when empty
+    };
+    // Pulls them into the state (message thread): the take is rebuilt with
+    // them and played from its start. Returns the new state for the document.
+    juce::var syncStateFromDocument (const TakeEdits& edits);
     void setDocumentNeedsUpdate (bool needsUpdate);
 
     void setAuditionSelection (int64_t startFrame, int64_t endFrame);
@@ -136,6 +148,8 @@ private:
     void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> source, double rate);
     // Applies the state's edits to the source when they changed since the last build (always when forced).
     void rebuildProcessedTake (bool force);
+    // Publishes the current take for playback (message thread), from its start.
+    void republishAudition();
     void discardEmptyTake();
     void beginAdoptedTake (const juce::String& name);
     // Stops the audition, drops the streamed take file and the take's source

@@ -67,11 +67,11 @@ SynthPanel::SynthPanel()
         o.bar.excludedIds = {18, 13};
         o.bar.waveformId = 2;
         o.bar.setTooltip (prefix + oscTips[0]);
-        o.bar.onValueChanged = [this, i] {
+        o.bar.onChange = [this, i] {
             updateShapeControls (i);
             pushToEngine();
         };
-        o.bar.onOpenRequest = [this, i] { openWaveformPicker (i); };
+        o.bar.onBarClicked = [this, i] (const juce::MouseEvent&, int) { openWaveformPicker (i); };
         addAndMakeVisible (o.bar);
         setupKnob (o.shape, "OSC " + n + " Pulse Width", 0.05, 0.95, 0.5, {});
         setupKnob (o.octave, "OSC " + n + " Octave", -3.0, 3.0, 0.0, prefix + oscTips[1]);
@@ -612,8 +612,8 @@ void SynthPanel::openWaveformPicker (int index)
         if (id == b.getWaveform())
             return;
         b.setWaveform (id);
-        if (b.onValueChanged)
-            b.onValueChanged();
+        if (b.onChange)
+            b.onChange();
     };
     const auto area = bar.getScreenBounds();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (picker), area, nullptr);

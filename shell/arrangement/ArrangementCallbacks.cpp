@@ -107,11 +107,7 @@ void AppShell::buildArrangement()
     };
     d.cloneClipById = [this] (int track, int64_t id, int target, double beat, bool alias)
     { cloneClipToTrack (track, id, target, beat, alias); };
-    d.deleteClip = [this] (int, TrackContent* clip)
-    {
-        if (clip != nullptr)
-            deleteClip (clip->uniqueId);
-    };
+    d.deleteClip = [this] (int track, TrackContent* clip) { removeClipContent (track, clip); };
     // A new clip: beats on a drums track, notes on the other non-audio tracks.
     d.addClipAtBeat = [this] (int track, double beat)
     {

@@ -33,4 +33,19 @@ PianoRollEngineAccess makePianoRollEngineAccess (HostAudioProcessor& engine, con
     a.getEngineRange = [e] { return std::pair{e->loopState.rangeStart.load(), e->loopState.rangeEnd.load()}; };
     return a;
 }
+PianoRollInteractionSettings interactionSettingsOf (const PianoRollInteraction& p)
+{
+    PianoRollInteractionSettings s;
+    s.defaultTool = p.defaultTool;
+    s.bareClickEmpty = p.bareClickEmpty;
+    s.dragEmpty = p.dragEmpty;
+    s.momentaryPencilB = p.momentaryPencilB ? 1 : 0;
+    s.doubleClickEmpty = p.doubleClickEmpty;
+    s.doubleClickNote = p.doubleClickNote;
+    s.activePreset = p.activePreset;
+    s.showVelocityLine = p.showVelocityLine;
+    s.dimNotesByVelocity = p.dimNotesByVelocity;
+    s.showNoteNames = p.showNoteNames;
+    return s;
+}
 } // namespace Virodad

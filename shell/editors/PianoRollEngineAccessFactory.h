@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings/SettingsValues.h"
 #include "editors/pianoroll/PianoRollEngineAccess.h"
 
 class HostAudioProcessor;
@@ -12,4 +13,7 @@ namespace Virodad
 // directly. The functions hold references only: to the engine and to the
 // interaction settings the shell keeps; both outlive the piano roll.
 PianoRollEngineAccess makePianoRollEngineAccess (HostAudioProcessor& engine, const PianoRollInteractionSettings& settings);
+
+// The stored preferences as the piano rolls read them.
+PianoRollInteractionSettings interactionSettingsOf (const PianoRollInteraction& stored);
 } // namespace Virodad

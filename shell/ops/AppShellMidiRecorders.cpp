@@ -1,6 +1,8 @@
 #include "shell/AppShell.h"
 
+#include "effecteditors/RecorderRollSettings.h"
 #include "instruments/InternalInstrumentRegistry.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "store/actions/ClipActions.h"
 #include "widgets/ThemedDialog.h"
@@ -40,6 +42,8 @@ void AppShell::makeMidiRecorderService()
     };
     midiRecorders = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
     midiRecorders->installBackups();
+    // The recorder note views follow the user's piano-roll settings while the shell exists.
+    Virodad::installRecorderRollSettingsProvider ([this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); });
 }
 
 void AppShell::forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit)
@@ -55,6 +59,7 @@ void AppShell::serviceMidiRecorderEffects()
 
 void AppShell::shutdownMidiRecorderBackups()
 {
+    Virodad::installRecorderRollSettingsProvider ({});
     if (midiRecorders != nullptr)
         midiRecorders->shutdownBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
 }

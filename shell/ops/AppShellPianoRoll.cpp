@@ -87,21 +87,6 @@ void AppShell::wirePianoRollStoreBinding()
 Virodad::PianoRollEngineAccess AppShell::makeShellPianoRollAccess()
 {
     auto access = Virodad::makePianoRollEngineAccess (engine, Virodad::PianoRollInteractionSettings{});
-    access.getInteractionSettings = [this]
-    {
-        const auto& v = values.pianoRollInteraction;
-        Virodad::PianoRollInteractionSettings s;
-        s.defaultTool = v.defaultTool;
-        s.bareClickEmpty = v.bareClickEmpty;
-        s.dragEmpty = v.dragEmpty;
-        s.momentaryPencilB = v.momentaryPencilB ? 1 : 0;
-        s.doubleClickEmpty = v.doubleClickEmpty;
-        s.doubleClickNote = v.doubleClickNote;
-        s.activePreset = v.activePreset;
-        s.showVelocityLine = v.showVelocityLine;
-        s.dimNotesByVelocity = v.dimNotesByVelocity;
-        s.showNoteNames = v.showNoteNames;
-        return s;
-    };
+    access.getInteractionSettings = [this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); };
     return access;
 }

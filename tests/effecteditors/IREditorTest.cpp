@@ -48,7 +48,7 @@ struct Tree
 TEST (IREditor, CatalogueFromATree)
 {
     Tree tree;
-    const auto cat = IRCatalogue::scan (tree.root());
+    const auto cat = IRInternalEffect::scanBuiltInIRs (tree.root());
     auto names = cat.builtInNames;
     names.sort (false);
     EXPECT_EQ (names.joinIntoString ("|"), "Amp A/4x12 Close|Amp A/Sub Mic/Room|Direct");

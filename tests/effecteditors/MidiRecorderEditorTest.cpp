@@ -128,6 +128,61 @@ TEST (MidiRecorderNoteView, ClicksSeekAndDragsPan)
     EXPECT_EQ (view.getScroll().x, 0.0);
 }
 
+// The wheel with Ctrl and Shift zooms the rows about the pointer; over the
+// keyboard column the bare wheel does the same.
+TEST (MidiRecorderNoteView, RowZoomKeepsTheRowUnderThePointer)
+{
+    MidiRecorderNoteView view;
+    view.setBounds (0, 0, 460, 180);
+    view.setTake (takeOf ({{64, 100, 1, 0.0, 4.0}}));
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    const auto rowAt = [&view] (float y) { return (y + view.getScroll().y) / (180.0 / 18.0); };
+    const double before = rowAt (60.0f);
+    view.mouseWheelMove (VirodadTest::mouseEventOn (view, {200.0f, 60.0f},
+                                                    juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier),
+                         wheel);
+    EXPECT_FALSE (view.isAutoFit());
+    // One step of 1 + 0.2 x 0.5: rows 10 % taller, the row under y 60 stays.
+    EXPECT_NEAR ((60.0 + view.getScroll().y) / (180.0 / 18.0 * 1.1), before, 1e-6);
+    const auto scrolled = view.getScroll();
+    view.mouseWheelMove (VirodadTest::mouseEventOn (view, {200.0f, 60.0f}), wheel);
+    EXPECT_NEAR (view.getScroll().y, scrolled.y - 80.0, 1e-6) << "over the notes the bare wheel scrolls";
+}
+
+// The notes dim by velocity as the user's piano-roll settings say (the
+// piano roll's default: dimmed), read through the provider the shell installs.
+TEST (MidiRecorderNoteView, NotesFollowTheInstalledRollSettings)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    MidiRecorderNoteView view;
+    view.setBounds (0, 0, 460, 180);
+    view.setNoteColour (0xffe05050);
+    view.setTake (takeOf ({{64, 1, 1, 0.0, 4.0}}));
+    const auto noteAlphaPixel = [&view]
+    {
+        const auto image = EditorTest::paintOf (view);
+        // The middle of the note's reddish pixels half way along it (its body, not its rim).
+        std::vector<int> rows;
+        const int x = MidiRecorderNoteView::keyboardWidth + 100;
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (const auto c = image.getPixelAt (x, y); c.getRed() > c.getGreen() + 40)
+                rows.push_back (y);
+        return rows.empty() ? juce::Colour() : image.getPixelAt (x, rows[rows.size() / 2]);
+    };
+    const auto dimmed = noteAlphaPixel();
+    Virodad::installRecorderRollSettingsProvider ([]
+    {
+        Virodad::PianoRollInteractionSettings s;
+        s.dimNotesByVelocity = false;
+        return s;
+    });
+    const auto full = noteAlphaPixel();
+    Virodad::installRecorderRollSettingsProvider ({});
+    EXPECT_GT (full.getRed(), dimmed.getRed() + 40) << "a velocity-1 note is drawn at full strength";
+    EXPECT_EQ (noteAlphaPixel(), dimmed) << "no provider: the piano roll's defaults again";
+}
+
 TEST (MidiRecorderEditor, EnablementAndStatusPerState)
 {
     MidiRecorderMidiEffect panel;

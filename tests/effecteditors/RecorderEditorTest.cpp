@@ -469,6 +469,38 @@ TEST (RecorderEditor, ADroppedFileOrAPastedBufferBecomesTheTake)
     EXPECT_EQ (hints, juce::StringArray ("Pitch edits moved"));
 }
 
+// An edit in the take view is heard at once: the processor pulls it into its
+// state, rebuilds the take and plays it from the start, before the document
+// brings the same state back.
+TEST (RecorderEditor, TakeEditsReachTheProcessorAtOnce)
+{
+    Bound b;
+    auto& panel = b.panel;
+    panel.getRecordButton().onClick();
+    feed (b.processor, 100);
+    panel.getStopButton().onClick();
+    const auto recorded = b.processor.getTake();
+    ASSERT_NE (recorded, nullptr);
+    ASSERT_EQ (recorded->getNumSamples(), 48000);
+    const float firstBefore = recorded->getSample (0, 10), lastBefore = recorded->getSample (0, 47990);
+
+    const int before = b.published;
+    auto& reverse = panel.getSampleEditor().getPlaybackToggle (0);
+    reverse.setToggleState (true, juce::dontSendNotification);
+    reverse.onClick();
+    EXPECT_TRUE (b.processor.copyState().reverse);
+    EXPECT_TRUE (panel.getStateCopy().reverse);
+    EXPECT_EQ (b.published, before + 1) << "one state for the document";
+    const auto played = b.processor.getTake();
+    ASSERT_NE (played, recorded);
+    EXPECT_FLOAT_EQ (played->getSample (0, 47989), firstBefore);
+    EXPECT_FLOAT_EQ (played->getSample (0, 9), lastBefore);
+    EXPECT_EQ (b.processor.getPlaybackPosition(), 0);
+    // The document's copy coming back changes nothing more.
+    b.processor.setState (panel.getState());
+    EXPECT_EQ (b.processor.getTake(), played);
+}
+
 // The take view's request for its tools shows them as the toggle does (and
 // never hides them); the visibility rules rerun on every layout: collapsed
 // hides all, tools only where shown and wide enough, the resize grip

@@ -1,4 +1,4 @@
-#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorDrag.h"
 #include "rack/ModulatorSlotColumnLayout.h"
 #include "rack/RackModulatorPanelController.h"
 #include "support/DesktopWindows.h"
@@ -158,9 +158,9 @@ TEST (ModulatorColumn, StrengthSetsEveryConnectionsDepth)
     // Hovering the Target button shows one line per connection; leaving hides them.
     host.addToDesktop (0);
     host.strip.onTargetButtonHover (0, true);
-    EXPECT_EQ (Virodad::Rack::ModulatorConnectionOverlay::shownLineCount (host), 1);
+    EXPECT_EQ (ModulatorDrag::shownLineCount (host), 1);
     host.strip.onTargetButtonHover (0, false);
-    EXPECT_EQ (Virodad::Rack::ModulatorConnectionOverlay::shownLineCount (host), 0);
+    EXPECT_EQ (ModulatorDrag::shownLineCount (host), 0);
     host.strip.onTargetButtonHover (9, true); // outside 0..7: ignored
     host.removeFromDesktop();
 }

@@ -1,4 +1,4 @@
-#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorDrag.h"
 #include "rack/RackModulatorPanelController.h"
 #include "support/CapturingLogger.h"
 #include "support/MessagePump.h"
@@ -75,16 +75,16 @@ TEST (ModulatorConnections, OneClickConnectsAndTheNextDisconnects)
     auto* gain = rig.other->find ("gain");
     rig.strip->enterConnectionMode (0, false, rig.roots());
     EXPECT_EQ (rig.strip->getConnectionModeSlot(), 0);
-    EXPECT_TRUE (Virodad::Rack::ModulatorConnectionOverlay::isActiveOver (rig.host));
+    EXPECT_TRUE (ModulatorDrag::isActiveOver (rig.host));
     // The overlay hands a press on the knob to the strip.
-    Virodad::Rack::ModulatorConnectionOverlay::clickAt (rig.host, drive->getBounds().getCentre() + rig.device->getPosition());
+    ModulatorDrag::clickAt (rig.host, drive->getBounds().getCentre() + rig.device->getPosition());
     ASSERT_EQ (rig.strip->getSlots()[0].connections.size(), 1u);
     EXPECT_EQ (rig.strip->getSlots()[0].connections[0].paramId, "drive");
     EXPECT_EQ (rig.strip->getSlots()[0].connections[0].scopeRootIndex, 0);
     EXPECT_EQ (rig.strip->getConnectionTarget (0, 0), drive);
     EXPECT_TRUE (drive->hasOwnedModulator);
     EXPECT_EQ (rig.strip->getConnectionModeSlot(), -1);
-    EXPECT_FALSE (Virodad::Rack::ModulatorConnectionOverlay::isActiveOver (rig.host));
+    EXPECT_FALSE (ModulatorDrag::isActiveOver (rig.host));
 
     rig.click (0, gain);
     ASSERT_EQ (rig.strip->getSlots()[0].connections.size(), 2u);
@@ -198,4 +198,32 @@ TEST (ModulatorConnections, APluginOnlyDeviceOpensTheParameterPicker)
     EXPECT_TRUE (rig.strip->getSlots()[0].connections.empty());
     rig.strip->modulationBridge = {};
     rig.host.removeFromDesktop();
+}
+
+// Finding a control by id: the named root first (visible up to it), the
+// others only with the any-root permission; hidden or not-modulatable knobs
+// never count.
+TEST (ModulatorConnections, KnobsAreFoundByIdUnderTheNamedRootOrWithPermission)
+{
+    Rig rig;
+    auto& twin = rig.other->add ("drive"); // the same id in the second root
+    auto& hidden = rig.other->add ("tone");
+    hidden.setVisible (false);
+    auto& strips = rig.device->add ("rate");
+    strips.notModulatable = true;
+    const auto roots = rig.roots();
+    struct Case
+    {
+        const char* id;
+        int root;
+        bool anyRoot;
+        juce::Component* expected;
+    };
+    for (const auto& c : {Case{"drive", 0, false, rig.device->find ("drive")}, Case{"drive", 1, false, &twin},
+                          Case{"gain", 0, false, nullptr}, Case{"gain", 0, true, rig.other->find ("gain")},
+                          Case{"gain", -1, true, rig.other->find ("gain")}, Case{"tone", 1, true, nullptr},
+                          Case{"rate", 0, true, nullptr}, Case{"", 0, true, nullptr}})
+        EXPECT_EQ (rig.strip->findKnobById (c.id, c.root, c.anyRoot, roots), c.expected) << c.id << " " << c.root;
+    EXPECT_EQ (rig.strip->findMappedControlById ("drive", 0, true, roots), nullptr) << "knobs are not other mapped controls";
+    EXPECT_FALSE (RackModulatorPanelController::isRegisteredMappedControl (&twin, "drive"));
 }

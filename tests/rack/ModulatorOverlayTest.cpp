@@ -1,4 +1,4 @@
-#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorDrag.h"
 
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Overlay = Virodad::Rack::ModulatorConnectionOverlay;
+namespace Drag = ModulatorDrag;
 
 namespace
 {
@@ -28,11 +28,11 @@ struct Rig
         outer.addAndMakeVisible (inner);
         host.addAndMakeVisible (twin);
         host.addAndMakeVisible (same);
-        Overlay::begin (
+        Drag::begin (
             host, false, [this] (juce::Component* c, MappedControlHelpers::KeyboardMappedControl*) { clicked.push_back (c); },
             [this] { ++ended; });
     }
-    ~Rig() { Overlay::end (host); }
+    ~Rig() { Drag::end (host); }
     juce::Component host;
     MappedKnob outer, inner, twin, same;
     std::vector<juce::Component*> clicked;
@@ -43,16 +43,16 @@ struct Rig
 TEST (ModulatorOverlay, EqualRectanglesAreHighlightedOnce)
 {
     Rig rig;
-    EXPECT_EQ (Overlay::highlightAreas (rig.host).size(), 3u);
+    EXPECT_EQ (Drag::highlightAreas (rig.host).size(), 3u);
 }
 
 TEST (ModulatorOverlay, NestedControlsAreOfferedAndTheChoiceIsHandedOver)
 {
     Rig rig;
-    const auto hits = Overlay::controlsAt (rig.host, {30, 30});
+    const auto hits = Drag::controlsAt (rig.host, {30, 30});
     ASSERT_EQ (hits.size(), 2u);
     std::vector<juce::Component::SafePointer<juce::Component>> remembered (hits.begin(), hits.end());
-    Overlay::handleMenuResult (rig.host, remembered, 2);
+    Drag::handleMenuResult (rig.host, remembered, 2);
     ASSERT_EQ (rig.clicked.size(), 1u);
     EXPECT_EQ (rig.clicked[0], hits[1]);
 }
@@ -62,29 +62,29 @@ TEST (ModulatorOverlay, ADismissedMenuOrAGoneTargetOnlyEndsTheMode)
     {
         Rig rig;
         std::vector<juce::Component::SafePointer<juce::Component>> remembered{&rig.outer, &rig.inner};
-        Overlay::handleMenuResult (rig.host, remembered, 0);
+        Drag::handleMenuResult (rig.host, remembered, 0);
         EXPECT_TRUE (rig.clicked.empty());
         EXPECT_EQ (rig.ended, 1);
-        EXPECT_FALSE (Overlay::isActiveOver (rig.host));
+        EXPECT_FALSE (Drag::isActiveOver (rig.host));
     }
     {
         Rig rig;
         auto gone = std::make_unique<MappedKnob>();
         std::vector<juce::Component::SafePointer<juce::Component>> remembered{gone.get()};
         gone.reset();
-        Overlay::handleMenuResult (rig.host, remembered, 1);
+        Drag::handleMenuResult (rig.host, remembered, 1);
         EXPECT_TRUE (rig.clicked.empty());
-        EXPECT_FALSE (Overlay::isActiveOver (rig.host));
+        EXPECT_FALSE (Drag::isActiveOver (rig.host));
     }
 }
 
 TEST (ModulatorOverlay, ASingleHitIsHandedOverAtOnceAndAMissPassesNothing)
 {
     Rig rig;
-    Overlay::clickAt (rig.host, {90, 90}); // outer only
+    Drag::clickAt (rig.host, {90, 90}); // outer only
     ASSERT_EQ (rig.clicked.size(), 1u);
     EXPECT_EQ (rig.clicked[0], &rig.outer);
-    Overlay::clickAt (rig.host, {250, 180});
+    Drag::clickAt (rig.host, {250, 180});
     ASSERT_EQ (rig.clicked.size(), 2u);
     EXPECT_EQ (rig.clicked[1], nullptr);
 }
@@ -95,7 +95,7 @@ TEST (ModulatorOverlay, GoldenOfConnectionModeAndTheDisplay)
     Rig rig;
     rig.outer.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     rig.twin.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    Overlay::setExisting (rig.host, {&rig.twin});
+    Drag::setExisting (rig.host, {&rig.twin});
     auto draw = [&] {
         juce::Image image (juce::Image::ARGB, 300, 200, true);
         juce::Graphics g (image);
@@ -105,15 +105,15 @@ TEST (ModulatorOverlay, GoldenOfConnectionModeAndTheDisplay)
     };
     const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/rack/golden");
     EXPECT_TRUE (VirodadTest::matchesGolden (draw(), folder.getChildFile ("overlay_connection_mode.png")));
-    Overlay::end (rig.host);
+    Drag::end (rig.host);
     // Lines go only to controls on screen.
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
     rig.host.addToDesktop (0);
     rig.host.setVisible (true);
-    Overlay::showLines (rig.host, rig.host.localPointToGlobal (juce::Point<int> (280, 180)), {&rig.outer, &rig.twin});
-    EXPECT_EQ (Overlay::shownLineCount (rig.host), 2);
+    Drag::showLines (rig.host, rig.host.localPointToGlobal (juce::Point<int> (280, 180)), {&rig.outer, &rig.twin});
+    EXPECT_EQ (Drag::shownLineCount (rig.host), 2);
     EXPECT_TRUE (VirodadTest::matchesGolden (draw(), folder.getChildFile ("overlay_display.png")));
-    Overlay::hideLines (rig.host);
+    Drag::hideLines (rig.host);
     rig.host.removeFromDesktop();
 }

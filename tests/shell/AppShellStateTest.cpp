@@ -455,13 +455,21 @@ TEST_F (ClipOperationsFixture, ClipsBeingRecordedAreNeitherClonedNorDeleted)
     ASSERT_NE (clip, nullptr);
     clip->isRecording = true;
     shell->cloneClipToTrack (0, notesClip, 0, 8.0, false);
-    shell->deleteClip (notesClip);
+    shell->removeClipContent (0, clip);
     EXPECT_EQ (store().getUndoCount(), 0u);
     clip->isRecording = false;
 
-    shell->deleteClip (notesClip);
+    // Named with another track: the store finds the clip where it lies.
+    shell->removeClipContent (5, clip);
     EXPECT_TRUE (clipsOn (0).empty());
     EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Delete clip"}));
+
+    // Removed already, or none: nothing more.
+    TrackContent gone;
+    gone.uniqueId = notesClip;
+    shell->removeClipContent (0, &gone);
+    shell->removeClipContent (0, nullptr);
+    EXPECT_EQ (store().getUndoCount(), 1u);
 }
 
 TEST_F (ClipOperationsFixture, MovingToAnotherTrackNeedsAFittingKind)

@@ -2,7 +2,7 @@
 
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
-#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorDrag.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
@@ -133,9 +133,9 @@ TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulato
     EXPECT_EQ (area, areaOf (ambient->theme));
     EXPECT_FALSE (shell->resolveUiTarget ("instrument/water/cutoff", area));
 
-    namespace Overlay = Virodad::Rack::ModulatorConnectionOverlay;
-    Overlay::begin (*ambient, true, [] (juce::Component*, MappedControlHelpers::KeyboardMappedControl*) {}, [] {});
-    const auto areas = Overlay::highlightAreas (*ambient);
+    namespace Drag = ModulatorDrag;
+    Drag::begin (*ambient, true, [] (juce::Component*, MappedControlHelpers::KeyboardMappedControl*) {}, [] {});
+    const auto areas = Drag::highlightAreas (*ambient);
     const auto offered = [&] (juce::Component& c) {
         const auto r = ambient->getLocalArea (c.getParentComponent(), c.getBounds());
         return std::any_of (areas.begin(), areas.end(), [&] (const auto& a) { return a.contains (r.getCentre()); });
@@ -143,8 +143,8 @@ TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulato
     EXPECT_FALSE (offered (ambient->sliders[0])) << "Objects";
     for (size_t i = 1; i < ambient->sliders.size(); ++i)
         EXPECT_TRUE (offered (ambient->sliders[i])) << ambient->sliders[i].getName();
-    EXPECT_EQ (Overlay::controlAt (*ambient, ambient->sliders[0].getBounds().getCentre(), nullptr), nullptr);
-    Overlay::end (*ambient);
+    EXPECT_EQ (Drag::controlAt (*ambient, ambient->sliders[0].getBounds().getCentre(), nullptr), nullptr);
+    Drag::end (*ambient);
 }
 } // namespace
 

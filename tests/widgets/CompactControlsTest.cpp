@@ -196,9 +196,9 @@ TEST (MidiRouterOutputs, DuplicatesAreRefused)
     EXPECT_TRUE (addRouterOutput (state, MidiRouterState::Output::device, "t1", "Same id, other kind"));
     ASSERT_EQ (state.outputs.size(), 2u);
     EXPECT_EQ (state.outputs[0].targetName, "t1");
-    EXPECT_TRUE (isDuplicateTarget (state.outputs, 0, "t1", -1));
-    EXPECT_FALSE (isDuplicateTarget (state.outputs, 0, "t1", 0)); // its own row
-    EXPECT_FALSE (isDuplicateTarget (state.outputs, 0, "T1", -1)); // exact ids only
+    EXPECT_TRUE (hasOutputTarget (state.outputs, 0, "t1", -1));
+    EXPECT_FALSE (hasOutputTarget (state.outputs, 0, "t1", 0)); // its own row
+    EXPECT_FALSE (hasOutputTarget (state.outputs, 0, "T1", -1)); // exact ids only
 
     // Retargeting a row: to a free target it moves; onto another row's target it stays.
     EXPECT_TRUE (retargetRouterOutput (state, 0, "track:t2", "Bass"));

@@ -57,6 +57,26 @@ TEST (WaveformSelectorBar, StepsThroughAllowedIdsWithWrap)
     EXPECT_EQ (bar.getWaveform(), 1);
 }
 
+TEST (WaveformSelectorBar, ArrowZonesStepAndTheMiddleReportsItsX)
+{
+    WaveformSelectorBar bar;
+    bar.allowedIds = {1, 2, 4};
+    bar.setWaveform (1);
+    bar.setBounds (0, 0, 200, 40);
+    int changes = 0, clickedAt = -1;
+    bar.onChange = [&changes] { ++changes; };
+    bar.onBarClicked = [&clickedAt] (const juce::MouseEvent&, int x) { clickedAt = x; };
+    bar.mouseDown (VirodadTest::mouseEventOn (bar, {190.0f, 20.0f})); // the display order runs 1, 4, 2
+    EXPECT_EQ (bar.getWaveform(), 4);
+    EXPECT_EQ (clickedAt, -1);
+    bar.mouseDown (VirodadTest::mouseEventOn (bar, {100.0f, 20.0f}));
+    EXPECT_EQ (clickedAt, 100);
+    EXPECT_EQ (bar.getWaveform(), 4);
+    bar.mouseDown (VirodadTest::mouseEventOn (bar, {5.0f, 20.0f}));
+    EXPECT_EQ (bar.getWaveform(), 1);
+    EXPECT_EQ (changes, 2);
+}
+
 TEST (WheelComboBox, WheelEventsAccumulateIntoSteps)
 {
     Virodad::WheelComboBox box;

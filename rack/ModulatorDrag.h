@@ -12,11 +12,31 @@
 #include <functional>
 #include <vector>
 
-namespace Virodad::Rack::ModulatorConnectionOverlay
+namespace ModulatorDrag
 {
 using ClickCallback = std::function<void (juce::Component*, MappedControlHelpers::KeyboardMappedControl*)>;
 
 // Ends any other mode first; `ended` runs when the mode is cancelled.
+// The transparent layer over the host while connection mode runs (one at a
+// time): outlines the candidate controls, ticks the connected ones and hands
+// the first click to the strip.
+class Overlay : public juce::Component
+{
+public:
+    Overlay (juce::Component& host, ClickCallback onClick, std::function<void()> ended);
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    bool isConnected (juce::Component* c) const;
+    // Ends the mode and tells the strip.
+    void cancel();
+
+    juce::Component::SafePointer<juce::Component> host;
+    ClickCallback onClick;
+    std::function<void()> onEnded;
+    std::vector<juce::Component::SafePointer<juce::Component>> existing;
+};
+
 void begin (juce::Component& host, bool instrumentFlag, ClickCallback onClick, std::function<void()> ended);
 void end (juce::Component& host);
 bool isActiveOver (const juce::Component& host);
@@ -42,4 +62,4 @@ void handleMenuResult (juce::Component& host, const std::vector<juce::Component:
                        int result);
 // The highlight rectangles the mode draws (host coordinates, each once).
 std::vector<juce::Rectangle<int>> highlightAreas (juce::Component& host);
-} // namespace Virodad::Rack::ModulatorConnectionOverlay
+} // namespace ModulatorDrag

@@ -1,9 +1,9 @@
-#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorDrag.h"
 
 #include "theme/ThemePalette.h"
 #include "widgets/MappedKnob.h"
 
-namespace Virodad::Rack::ModulatorConnectionOverlay
+namespace ModulatorDrag
 {
 namespace
 {
@@ -38,81 +38,9 @@ juce::Rectangle<int> areaIn (juce::Component& host, juce::Component& c)
     return host.getLocalArea (c.getParentComponent(), c.getBounds());
 }
 
-class Layer : public juce::Component
+std::unique_ptr<Overlay>& current()
 {
-public:
-    Layer (juce::Component& h, ClickCallback click, std::function<void()> end)
-        : host (&h), onClick (std::move (click)), onEnded (std::move (end))
-    {
-        setWantsKeyboardFocus (true);
-        setAlwaysOnTop (true);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        if (host == nullptr)
-            return;
-        g.fillAll (ThemePalette::instance().rack.bottom.withAlpha (0.25f));
-        std::vector<juce::Component*> controls;
-        collectCandidates (*host, controls);
-        std::vector<juce::Rectangle<int>> drawn;
-        for (auto* c : controls)
-        {
-            const auto r = areaIn (*host, *c);
-            // Controls reporting one rectangle are outlined once.
-            if (r.isEmpty() || std::find (drawn.begin(), drawn.end(), r) != drawn.end())
-                continue;
-            drawn.push_back (r);
-            const bool connected = isConnected (c);
-            const auto box = r.toFloat().expanded (2.0f);
-            g.setColour (juce::Colour (connected ? 0x30ddaa66u : 0x30ccccccu));
-            g.fillRoundedRectangle (box, 3.0f);
-            g.setColour (juce::Colour (connected ? 0xaaddaa66u : 0xaaccccccu));
-            g.drawRoundedRectangle (box, 3.0f, 1.5f);
-        }
-    }
-
-    bool isConnected (juce::Component* c) const
-    {
-        return std::any_of (existing.begin(), existing.end(), [c] (const auto& e) { return e.getComponent() == c; });
-    }
-
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        if (host == nullptr)
-            return;
-        if (e.mods.isPopupMenu())
-            cancel();
-        else
-            clickAt (*host, e.getEventRelativeTo (host).getPosition());
-    }
-
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        if (key != juce::KeyPress::escapeKey)
-            return false;
-        cancel();
-        return true;
-    }
-
-    void cancel()
-    {
-        auto ended = onEnded;
-        if (host != nullptr)
-            end (*host);
-        if (ended)
-            ended();
-    }
-
-    juce::Component::SafePointer<juce::Component> host;
-    ClickCallback onClick;
-    std::function<void()> onEnded;
-    std::vector<juce::Component::SafePointer<juce::Component>> existing;
-};
-
-std::unique_ptr<Layer>& current()
-{
-    static std::unique_ptr<Layer> layer;
+    static std::unique_ptr<Overlay> layer;
     return layer;
 }
 
@@ -166,6 +94,70 @@ std::unique_ptr<Lines>& currentLines()
 }
 } // namespace
 
+Overlay::Overlay (juce::Component& h, ClickCallback click, std::function<void()> end)
+    : host (&h), onClick (std::move (click)), onEnded (std::move (end))
+{
+    setWantsKeyboardFocus (true);
+    setAlwaysOnTop (true);
+}
+
+void Overlay::paint (juce::Graphics& g)
+{
+    if (host == nullptr)
+        return;
+    g.fillAll (ThemePalette::instance().rack.bottom.withAlpha (0.25f));
+    std::vector<juce::Component*> controls;
+    collectCandidates (*host, controls);
+    std::vector<juce::Rectangle<int>> drawn;
+    for (auto* c : controls)
+    {
+        const auto r = areaIn (*host, *c);
+        // Controls reporting one rectangle are outlined once.
+        if (r.isEmpty() || std::find (drawn.begin(), drawn.end(), r) != drawn.end())
+            continue;
+        drawn.push_back (r);
+        const bool connected = isConnected (c);
+        const auto box = r.toFloat().expanded (2.0f);
+        g.setColour (juce::Colour (connected ? 0x30ddaa66u : 0x30ccccccu));
+        g.fillRoundedRectangle (box, 3.0f);
+        g.setColour (juce::Colour (connected ? 0xaaddaa66u : 0xaaccccccu));
+        g.drawRoundedRectangle (box, 3.0f, 1.5f);
+    }
+}
+
+bool Overlay::isConnected (juce::Component* c) const
+{
+    return std::any_of (existing.begin(), existing.end(), [c] (const auto& e) { return e.getComponent() == c; });
+}
+
+void Overlay::mouseDown (const juce::MouseEvent& e)
+{
+    if (host == nullptr)
+        return;
+    if (e.mods.isPopupMenu())
+        cancel();
+    else
+        clickAt (*host, e.getEventRelativeTo (host).getPosition());
+}
+
+bool Overlay::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+    cancel();
+    return true;
+}
+
+void Overlay::cancel()
+{
+    auto ended = onEnded;
+    if (host != nullptr)
+        end (*host);
+    if (ended)
+        ended();
+}
+
+
 void showLines (juce::Component& host, juce::Point<int> fromScreen, const std::vector<juce::Component*>& targets)
 {
     if (auto& old = currentLines(); old != nullptr && old->host != nullptr)
@@ -197,7 +189,7 @@ void begin (juce::Component& host, bool, ClickCallback onClick, std::function<vo
 {
     if (auto& layer = current(); layer != nullptr && layer->host != nullptr)
         end (*layer->host);
-    auto layer = std::make_unique<Layer> (host, std::move (onClick), std::move (ended));
+    auto layer = std::make_unique<Overlay> (host, std::move (onClick), std::move (ended));
     host.addAndMakeVisible (*layer);
     layer->setBounds (host.getLocalBounds());
     layer->toFront (false);
@@ -213,7 +205,7 @@ void end (juce::Component& host)
     auto gone = std::move (layer);
     if (auto* parent = gone->getParentComponent())
         parent->removeChildComponent (gone.get());
-    juce::MessageManager::callAsync ([held = std::shared_ptr<Layer> (gone.release())] {});
+    juce::MessageManager::callAsync ([held = std::shared_ptr<Overlay> (gone.release())] {});
 }
 
 bool isActiveOver (const juce::Component& host)
@@ -339,4 +331,4 @@ void handleMenuResult (juce::Component& host, const std::vector<juce::Component:
             ended();
     }
 }
-} // namespace Virodad::Rack::ModulatorConnectionOverlay
+} // namespace ModulatorDrag

@@ -228,6 +228,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
     refreshSingerStatus();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
 
     // Phase 8: follow-ups, after the window shows.
@@ -280,6 +281,7 @@ void AppShell::tearDown()
     const bool wasShuttingDown = std::exchange (shuttingDown, true);
     if (wasShuttingDown)
         return;
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();

@@ -91,7 +91,7 @@ public:
                 if (auto* content = safe->getShell())
                 {
                     content->grabKeyboardFocus();
-                    content->setMainWindowActive (safe->isActiveWindow());
+                    content->handleMainWindowActiveChanged (safe->isActiveWindow());
                 }
             });
 
@@ -109,7 +109,7 @@ public:
     void activeWindowStatusChanged() override
     {
         if (auto* shell = getShell())
-            shell->setMainWindowActive (isActiveWindow());
+            shell->handleMainWindowActiveChanged (isActiveWindow());
     }
 
     void closeButtonPressed() override

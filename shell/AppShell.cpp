@@ -229,6 +229,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     createSoulXRuntime();
     singerRenderWorkerState = std::make_shared<SingerRenderWorkerState>();
     refreshSingerStatus();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
 
     // Phase 8: follow-ups, after the window shows.
@@ -281,6 +282,7 @@ void AppShell::tearDown()
     const bool wasShuttingDown = std::exchange (shuttingDown, true);
     if (wasShuttingDown)
         return;
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();

@@ -4,6 +4,7 @@
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "theme/PlayheadColorSource.h"
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "browser/BrowserDropController.h"
@@ -145,6 +146,7 @@ class AppShell final : public juce::Component,
                        public juce::FileDragAndDropTarget,
                        public juce::MenuBarModel,
                        public juce::KeyListener,
+                       public juce::FocusChangeListener,
                        public Virodad::StateSyncShell,
                        private juce::Timer
 {
@@ -322,6 +324,18 @@ public:
     // The icon picker for several tracks in a call-out box at the area; the
     // choice goes to every listed track in one undo step.
     void showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
+    // Colour pop-ups and the MIDI input menu by a control's screen area
+    // (shell/ops/AppShellTrackPickers.cpp); each choice is one undo step.
+    void showTrackColorPicker (int trackIndex, juce::Rectangle<int> screenArea);
+    void showMultiTrackColorPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
+    void showMasterBusColorPicker (juce::Rectangle<int> screenArea);
+    void showMidiInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
+    // What the pickers' choices do.
+    void applyTrackColour (int trackIndex, juce::Colour colour);
+    void applyTrackColourToTracks (const std::vector<int>& trackIndices, juce::Colour colour);
+    void applyMasterBusColour (juce::Colour colour);
+    // The track's colour as views draw it; transparent black for no such track.
+    juce::Colour effectiveTrackColour (int trackIndex) const;
     void setTrackIcons (const std::vector<int>& trackIndices, const juce::String& iconName);
 
     // The rack's effect bypass (RackCallbacks.cpp): the bottom bar's "FX"
@@ -419,6 +433,8 @@ public:
     void closeEffectWindowsOfTrack (int trackIndex, int slotIndex);
     void forgetTrackEditorWindows (int trackIndex);
     void renumberEditorWindowsAfterTrackRemoval (int removedIndex);
+    // Called before a track is removed (shell/ops/AppShellTrackRelease.cpp).
+    void releaseTrackClipsFromEditors (int trackIndex);
     void closeAllEditorWindows();
     // The floating plug-in, MIDI-effect and effect detail windows; the EQ tab stays.
     void closePluginEditorWindows();
@@ -455,7 +471,7 @@ public:
 
     // The main window became active or not: on activation the keyboard focus
     // comes to the shell unless it is already inside it.
-    void setMainWindowActive (bool active);
+    void handleMainWindowActiveChanged (bool active);
 
     // Asks about unsaved work before a quit; `quit` runs when the user agrees.
     void requestQuitConfirmation (std::function<void()> quit);
@@ -582,7 +598,7 @@ public:
     void setPlayheadColourPreference (int source, juce::Colour custom, bool save);
     // The palette takes source and colour (a new palette only when they
     // differ) and every top-level window repaints.
-    void setPlayheadColour (int source, juce::Colour colour);
+    void setPlayheadColour (Virodad::PlayheadColorSource source, juce::Colour colour);
     void setPluginWindowsDetached (bool on, bool save);
     void setTrackLaneTintStrength (int percent, bool save);
     // Empty: "Projects" in the Documents folder "Virodad".
@@ -742,7 +758,7 @@ public:
     // Runs `proceed` at once when nothing is unsaved, else after the user agrees.
     void confirmDiscardUnsavedChanges (const juce::String& title, const juce::String& text,
                                        std::function<void()> proceed);
-    bool isFileChooserActive() const noexcept { return fileChooserActive; }
+    bool isFileChooserActive() const noexcept { return nativeDialogOpen; }
     const VirodadStore::AppState& getSavedBaseline() const noexcept { return savedBaseline; }
 
     // The state listener's UI phase: on the message thread at once, else posted.
@@ -767,8 +783,15 @@ public:
     void clearActiveContent() override { activeContent = nullptr; }
     // Empties every clip editor and forgets the active clip (project changes, the control API).
     void clearActiveContentEditors();
-    std::optional<juce::int64> getArrangementActiveContentId() const override { return std::nullopt; }
-    void clearArrangementActiveContent() override {}
+    std::optional<juce::int64> getArrangementActiveContentId() const override
+    {
+        if (const auto id = arrangementPanel.getActiveContentId(); id != 0)
+            return id;
+        return std::nullopt;
+    }
+    void clearArrangementActiveContent() override { arrangementPanel.setActiveContent (0); }
+    // Brings the clip into the piano roll (its editor in front, its notes in view).
+    void focusPianoRollOnContent (TrackContent* clip);
     std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
     std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override { return recordingAudioClips; }
 
@@ -981,8 +1004,13 @@ public:
     void splitSelectedClips();
     void deleteSelectedClips();
     void setClipSampleGain (juce::int64 contentId, float gain);
-    // A piano-roll edit while no clip is shown (shell/ops/AppShellPianoRoll.cpp).
-    void createTrackNotesClip (Virodad::PianoRollNoteList notes);
+    // A piano-roll edit while no clip is shown (shell/ops/AppShellPianoRoll.cpp):
+    // it goes to the first selected clip, else the selected track's first notes
+    // clip, else a new "Track Notes" clip on the selected instrument track.
+    void commitPianoRollNotes();
+    // The first engine clip whose selected flag is set, in track and clip
+    // order; its track becomes the selected track.
+    TrackContent* findFirstSelectedContent();
     // Rejected drops on the arrangement (shell/ops/AppShellDropFeedback.cpp):
     // the name flies back to the browser on a pill, in arrangement coordinates.
     using DragFlyoutPill = Virodad::DragFlyoutPill;
@@ -1022,6 +1050,10 @@ public:
     Virodad::ShellKeyStage getLastKeyStage() const noexcept { return lastKeyStage; }
     Virodad::TypingPianoKeys& getTypingPiano() noexcept { return typingPiano; }
     bool shouldRouteKeysToTypingPiano (juce::Component* originating) const;
+    // An editable text field has the key (the focused component, else the one it came from).
+    static bool isTextInputEventContext (const juce::Component* originating);
+    // Left and right step through the mixer's strips while it is the current bottom tab.
+    bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
     bool keyStateChanged (bool isKeyDown) override;
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
@@ -1097,6 +1129,8 @@ public:
     void setTuningForkActive (bool on);
     bool isTuningForkActive() const noexcept { return engine.testToneEnabled.load(); }
     void mouseDown (const juce::MouseEvent& event) override;
+    // The focus moving into the browser or the arrangement makes it the active panel.
+    void globalFocusChanged (juce::Component* focused) override;
     // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp): as asked, or
     // the tab bar plus the current tab's natural height; the arrangement above
     // takes the rest. Nothing while the bottom panel is hidden.
@@ -1120,6 +1154,8 @@ public:
     bool isBottomTabOpen (const juce::String& name) const;
     // "Rack" when present, else the first tab, else "".
     juce::String getDefaultBottomTabName() const;
+    // Reopens a closed tab, brings a popped-out one to the front; false for no such tab.
+    bool selectBottomTabByName (const juce::String& name);
     // Once while the shell is built: the tabs closed in the settings leave the bar.
     void applyClosedBottomTabs();
     int findBottomTabIndex (const juce::String& tabName) const;
@@ -1564,7 +1600,7 @@ private:
     std::vector<Virodad::RecordingTakeClip> recordingNoteClips, recordingAudioClips;
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;
-    bool fileChooserActive = false;
+    bool nativeDialogOpen = false;
     bool rackChainBypassed = false, rackShowsMaster = false;
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;

@@ -304,7 +304,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.onLog = [] (const juce::String& line) { write (line); };
     c.onSavedBaselineChanged = [this] (const VirodadStore::AppState& state) { savedBaseline = state; };
     c.onBeforeStateRebuild = [this] { stateListener->advanceUiGeneration(); };
-    c.onFileChooserActive = [this] (bool active) { fileChooserActive = active; };
+    c.onFileChooserActive = [this] (bool active) { nativeDialogOpen = active; };
     c.onProjectLoadingChanged = [this] (bool loading) { stateListener->setProjectLoading (loading); };
     c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
@@ -402,7 +402,7 @@ void AppShell::stopPlayback()
 
 void AppShell::newProject()
 {
-    if (fileChooserActive || shuttingDown)
+    if (nativeDialogOpen || shuttingDown)
         return;
     confirmDiscardUnsavedChanges (juce::translate ("New Project"),
                                   juce::translate ("Start a new project? Any unsaved changes will be lost."),
@@ -411,7 +411,7 @@ void AppShell::newProject()
 
 void AppShell::openProject()
 {
-    if (fileChooserActive || shuttingDown)
+    if (nativeDialogOpen || shuttingDown)
         return;
     confirmDiscardUnsavedChanges (juce::translate ("Open Project"),
                                   juce::translate ("Open another project? Any unsaved changes will be lost."),
@@ -426,19 +426,19 @@ void AppShell::saveProject()
         saveProjectToCloud();
         return;
     }
-    if (!fileChooserActive && !shuttingDown)
+    if (!nativeDialogOpen && !shuttingDown)
         projectController->saveProject (testMode, fileChooser);
 }
 
 void AppShell::saveProjectAs()
 {
-    if (!fileChooserActive && !shuttingDown)
+    if (!nativeDialogOpen && !shuttingDown)
         projectController->saveProjectAs (fileChooser);
 }
 
 void AppShell::openProjectFile (const juce::File& file)
 {
-    if (fileChooserActive || shuttingDown)
+    if (nativeDialogOpen || shuttingDown)
         return;
     confirmDiscardUnsavedChanges (
         juce::translate ("Open Project"),
@@ -474,6 +474,7 @@ void AppShell::clearActiveContentEditors()
     projectSamples.clear();
     browserSlot.setProjectSamples ({});
     activeContent = nullptr;
+    arrangementPanel.setActiveContent (0);
     engine.loopState.stopPreview();
     for (auto* editor : contentEditors.getEditors())
     {
@@ -506,6 +507,7 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
     // edit elsewhere neither reloads nor scrolls them.
     const bool fresh = clip == nullptr || clip != activeContent || clip->isRecording != activeContentRecording;
     activeContent = clip;
+    arrangementPanel.setActiveContent (clip != nullptr ? clip->uniqueId : 0);
     activeContentRecording = clip != nullptr && clip->isRecording;
     syncEditorTrackColour();
     // The roll scrolls to a newly shown clip's notes once they are there (a

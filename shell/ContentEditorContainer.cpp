@@ -93,6 +93,27 @@ void ContentEditorContainer::clearActiveEditor()
     resized();
 }
 
+void ContentEditorContainer::showEditorForContent (juce::int64 contentId)
+{
+    showEditorOfKind (contentKindOf ? contentKindOf (contentId) : 0);
+}
+
+void ContentEditorContainer::showEditorOfKind (int kind)
+{
+    const auto accepts = std::find_if (editors.begin(), editors.end(),
+                                       [kind] (IContentEditor* e) { return kind > 0 && e->handlesKind (kind); });
+    if (accepts == editors.end())
+        clearActiveEditor();
+    else if (*accepts != activeEditor)
+        setActiveEditor (*accepts); // the same editor again keeps its layout
+}
+
+void ContentEditorContainer::resetAllEditorPlayheads()
+{
+    for (auto* e : editors)
+        e->setPlayheadPosition (0.0);
+}
+
 void ContentEditorContainer::setSidePanel (const juce::String& editorId, juce::Component* panel, int preferredWidth)
 {
     auto& slot = sidePanels[editorId];

@@ -36,6 +36,14 @@ public:
     void setActiveEditor (IContentEditor* editor);
     void clearActiveEditor();
 
+    // Brings forward the editor of the clip's kind (contentKindOf: 1 notes,
+    // 2 audio, 3 beats); any other kind, or no editor for it, leaves none.
+    void showEditorForContent (juce::int64 contentId);
+    void showPianoRoll() { showEditorOfKind (1); }
+    void showSampleEditor() { showEditorOfKind (2); }
+    // Every editor's playhead back to the clip's start.
+    void resetAllEditorPlayheads();
+
     void setSidePanel (const juce::String& editorId, juce::Component* panel, int preferredWidth);
     void setSidePanelShown (const juce::String& editorId, bool shown) { setSidePanelVisible (editorId, shown); }
     // Per editor id; false until set. The sample editor makes room for its panel.
@@ -57,6 +65,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    std::function<int (juce::int64 contentId)> contentKindOf;
     std::function<void (IContentEditor* editor, double start, double end)> onEditorLoopRangeChanged;
     std::function<void (IContentEditor* editor, const juce::String& newName)> onEditorRenamed;
 
@@ -67,5 +76,6 @@ private:
     EmptyOverlay emptyOverlay;
     FreezePill freezePill;
     void placeFreezePill();
+    void showEditorOfKind (int kind);
 };
 } // namespace Virodad

@@ -19,6 +19,35 @@ VirodadStore::ActionUndoInfo noEntry (const char* label)
 }
 } // namespace
 
+ContentEditorPresenter::ContentEditorPresenter (Dependencies d) : deps (std::move (d))
+{
+    if (deps.container != nullptr)
+        deps.container->contentKindOf = [this] (juce::int64 id) { return editorKindOf (id); };
+}
+
+ContentEditorPresenter::~ContentEditorPresenter()
+{
+    if (deps.container != nullptr)
+        deps.container->contentKindOf = nullptr;
+}
+
+int ContentEditorPresenter::editorKindOf (juce::int64 contentId) const
+{
+    const auto* state = followedState != nullptr ? followedState
+                                                 : deps.store != nullptr ? &deps.store->getState() : nullptr;
+    const auto* clip = state != nullptr ? state->findContent (contentId) : nullptr;
+    if (clip == nullptr)
+        return 0;
+    using Type = VirodadStore::ContentState::Type;
+    switch (clip->type)
+    {
+        case Type::Notes: return 1;
+        case Type::Sample: return 2;
+        case Type::Beats: return 3;
+        default: return 0;
+    }
+}
+
 void ContentEditorPresenter::handleIntent (const ContentEditor::ContentEditorIntent& intent)
 {
     if (const auto* select = std::get_if<ContentEditor::SelectContentIntent> (&intent))
@@ -161,18 +190,10 @@ void ContentEditorPresenter::showBeatsContent (const VirodadStore::AppState& sta
         return;
     }
 
-    IContentEditor* editor = nullptr;
-    if (selected->type == Type::Notes)
-        editor = deps.pianoRoll;
-    else if (selected->type == Type::Sample)
-        editor = deps.sampleEditor;
-    else if (selected->type == Type::Beats)
-        for (auto* e : container->getEditors())
-            if (e->getEditorId() == "beatseditor")
-                editor = e;
-    // Laying the container out again only when another editor takes its place.
-    if (editor != nullptr && container->getActiveEditor() != editor)
-        container->setActiveEditor (editor);
+    // The same editor again keeps its layout.
+    followedState = &state;
+    container->showEditorForContent (selected->id);
+    followedState = nullptr;
 
     const auto id = selected->id;
     if (pendingContentId == 0 || pendingContentId != id)

@@ -64,7 +64,12 @@ public:
         std::function<void()> hideContentTab;
     };
 
-    explicit ContentEditorPresenter (Dependencies deps) : deps (std::move (deps)) {}
+    // Answers the container's clip-kind question from the store (or the state
+    // being followed) while it lives.
+    explicit ContentEditorPresenter (Dependencies deps);
+    ~ContentEditorPresenter();
+    ContentEditorPresenter (const ContentEditorPresenter&) = delete;
+    ContentEditorPresenter& operator= (const ContentEditorPresenter&) = delete;
 
     void handleIntent (const ContentEditor::ContentEditorIntent& intent);
     void selectContent (int trackIndex, juce::int64 contentId);
@@ -81,10 +86,12 @@ public:
 private:
     void stopLoopPreview();
     juce::Colour colourFor (TrackContent* clip) const;
+    int editorKindOf (juce::int64 contentId) const; // 1 notes, 2 audio, 3 beats, 0 none
 
     Dependencies deps;
     juce::int64 lastSampleContentId = 0;   // clip last bound to the sample editor
     juce::int64 lastSelectedContentId = 0; // clip whose editor was last brought forward
     juce::int64 pendingContentId = 0;      // clip that recording is creating
+    const VirodadStore::AppState* followedState = nullptr; // only during showBeatsContent
 };
 } // namespace Virodad

@@ -440,11 +440,12 @@ void ShellControlHost::preparePianoRoll (double startBeat, double endBeat, int l
     shell.pianoRoll.requestZoom (startBeat, endBeat, lowNote, highNote);
 }
 
+void ShellControlHost::releaseTrackContentsFromEditors (int trackIndex) { shell.releaseTrackClipsFromEditors (trackIndex); }
+
 void ShellControlHost::focusPianoRollNotes (juce::int64 contentId, double fraction)
 {
     auto& roll = shell.pianoRoll;
-    if (auto* clip = shell.findEngineClip (contentId))
-        roll.showContent (clip);
+    shell.focusPianoRollOnContent (shell.findEngineClip (contentId));
     const auto& notes = roll.getEditedNotes();
     if (notes.empty())
         return;

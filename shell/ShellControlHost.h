@@ -30,6 +30,7 @@ public:
 
     VirodadStore::StateStore& getControlStore() override;
     int getSelectedTrackIndex() override;
+    void releaseTrackContentsFromEditors (int trackIndex) override;
     bool isAudioExportRunning() override;
     bool isShuttingDown() const override { return shuttingDown.load(); }
     bool isTestMode() const override;

@@ -91,10 +91,12 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.selectMasterInRack = [sh] { sh->setRackShowsMaster (true); };
     hooks.focusInsertSlot = [] (int) {};
     hooks.showAudioInputMenu = [] (int, juce::Rectangle<int>) {};
-    hooks.showMidiInputMenu = [] (int, juce::Rectangle<int>) {};
-    hooks.showTrackColorPicker = [] (int, juce::Rectangle<int>) {};
+    hooks.showMidiInputMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showMidiInputMenu (i, area); };
+    hooks.showTrackColorPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showTrackColorPicker (i, area); };
     hooks.showTrackIconPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showMultiTrackIconPicker ({i}, area); };
-    hooks.showMultiTrackColorPicker = [] (const std::vector<int>&, juce::Rectangle<int>) {};
+    hooks.showMultiTrackColorPicker = [sh] (const std::vector<int>& v, juce::Rectangle<int> area) {
+        sh->showMultiTrackColorPicker (v, area);
+    };
     hooks.showMultiTrackIconPicker = [sh] (const std::vector<int>& v, juce::Rectangle<int> area) {
         sh->showMultiTrackIconPicker (v, area);
     };

@@ -173,13 +173,13 @@ void AppShell::setPlayheadColourPreference (int source, juce::Colour custom, boo
 {
     values.playheadColorSource = juce::jlimit (0, 4, source);
     values.playheadCustomColor = custom.getARGB();
-    setPlayheadColour (values.playheadColorSource, custom);
+    setPlayheadColour (static_cast<Virodad::PlayheadColorSource> (values.playheadColorSource), custom);
     saveIf (save);
 }
 
-void AppShell::setPlayheadColour (int source, juce::Colour colour)
+void AppShell::setPlayheadColour (Virodad::PlayheadColorSource source, juce::Colour colour)
 {
-    ThemePalette::setPlayheadColour (source, colour);
+    ThemePalette::setPlayheadColour (static_cast<juce::int32> (source), colour);
     repaintDesktopWindows();
 }
 

@@ -4,8 +4,8 @@ namespace Virodad
 {
 void FineDragSlider::mouseDown (const juce::MouseEvent& e)
 {
-    lastPosition = e.position;
-    offset = {};
+    lastMousePosition = e.position;
+    fineOffset = {};
     juce::Slider::mouseDown (e);
 }
 
@@ -14,14 +14,14 @@ void FineDragSlider::mouseDown (const juce::MouseEvent& e)
 void FineDragSlider::mouseDrag (const juce::MouseEvent& e)
 {
     if (e.mods.isShiftDown())
-        offset += (e.position - lastPosition) * 0.9f;
-    lastPosition = e.position;
-    juce::Slider::mouseDrag (e.withNewPosition (e.position - offset));
+        fineOffset += (e.position - lastMousePosition) * 0.9f;
+    lastMousePosition = e.position;
+    juce::Slider::mouseDrag (e.withNewPosition (e.position - fineOffset));
 }
 
 void FineDragSlider::mouseUp (const juce::MouseEvent& e)
 {
-    juce::Slider::mouseUp (e.withNewPosition (e.position - offset));
-    offset = {};
+    juce::Slider::mouseUp (e.withNewPosition (e.position - fineOffset));
+    fineOffset = {};
 }
 } // namespace Virodad

@@ -16,6 +16,6 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
-    juce::Point<float> lastPosition, offset;
+    juce::Point<float> lastMousePosition, fineOffset;
 };
 } // namespace Virodad

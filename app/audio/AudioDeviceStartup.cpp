@@ -88,7 +88,7 @@ AudioDeviceStartupResult startAudioDevice (bool useTestAudioDeviceOption, juce::
     AppLog::write ("[STARTUP] creating AudioDeviceManager DONE");
     auto& manager = *result.deviceManager;
 
-    const auto marker = audioOpenMarkerFile();
+    const auto marker = audioSafeModeMarkerFile();
     audioSafeModeActive = marker.existsAsFile();
     if (audioSafeModeActive)
         AppLog::write ("[STARTUP] *** AUDIO SAFE MODE active: a previous audio-device open crashed (marker present). "

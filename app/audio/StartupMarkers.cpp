@@ -6,16 +6,16 @@ namespace Virodad
 {
 std::atomic<bool> audioSafeModeActive{false};
 
-juce::File audioOpenMarkerFile() { return settingsFile().getSiblingFile ("audio_open.marker"); }
+juce::File audioSafeModeMarkerFile() { return settingsFile().getSiblingFile ("audio_open.marker"); }
 
 void markAudioDeviceOpenInProgress()
 {
-    const auto marker = audioOpenMarkerFile();
+    const auto marker = audioSafeModeMarkerFile();
     marker.getParentDirectory().createDirectory();
     marker.replaceWithText ("audio device open in progress", false, false, nullptr);
 }
 
-void clearAudioDeviceOpenMarker() { audioOpenMarkerFile().deleteFile(); }
+void clearAudioDeviceOpenMarker() { audioSafeModeMarkerFile().deleteFile(); }
 
 juce::File gpuStartupFlagFile() { return settingsFile().getSiblingFile ("gpu_startup.flag"); }
 

@@ -12,7 +12,7 @@ extern std::atomic<bool> audioSafeModeActive;
 
 // "audio_open.marker" beside the settings file: present exactly while a
 // device open runs, so a leftover one names a crashed open.
-juce::File audioOpenMarkerFile();
+juce::File audioSafeModeMarkerFile();
 void markAudioDeviceOpenInProgress();
 void clearAudioDeviceOpenMarker();
 

@@ -87,9 +87,10 @@ void ArrangementIntentVisitor::operator() (const RemoveTracksIntent& i) const
                     indices[k] = found;
     std::sort (indices.begin(), indices.end());
     indices.erase (std::unique (indices.begin(), indices.end()), indices.end());
+    // Highest first: what the hook renumbers below a track stays right for the next one.
     if (p.deps.beforeTrackRemoved)
-        for (int t : indices)
-            p.deps.beforeTrackRemoved (t);
+        for (auto t = indices.rbegin(); t != indices.rend(); ++t)
+            p.deps.beforeTrackRemoved (*t);
     send (RemoveTracksAction{indices, {}, {}}, "Remove tracks", UndoKind::undoable);
     if (p.deps.syncTrackCount)
         p.deps.syncTrackCount();

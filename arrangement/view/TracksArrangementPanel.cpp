@@ -287,6 +287,20 @@ void TracksArrangementPanel::setTrackTypeFilter (int mask)
     updateContentLayout();
 }
 
+void TracksArrangementPanel::setActiveContent (juce::int64 contentId)
+{
+    activeContentId = contentId;
+    activeContentTrack = -1;
+    if (contentId == 0)
+        return;
+    for (size_t i = 0; i < lanes.size(); ++i)
+        if (lanes[i]->findClip (contentId) != nullptr)
+        {
+            activeContentTrack = (int) i;
+            return;
+        }
+}
+
 void TracksArrangementPanel::setSelectedTrack (int track)
 {
     selectedTrack = track;

@@ -92,6 +92,11 @@ public:
     void setMasterRow (bool collapsed, int height);
     void setTrackTypeFilter (int mask);
     void setSelectedTrack (int track);
+    // The clip shown in the bottom editor (0: none) and the first track lane
+    // that holds it (-1 when none does).
+    void setActiveContent (juce::int64 contentId);
+    juce::int64 getActiveContentId() const noexcept { return activeContentId; }
+    int getActiveContentTrack() const noexcept { return activeContentTrack; }
     void setTimeSignature (int numerator, int denominator, const std::vector<Virodad::MeterPoint>& points);
     void setTempoBpm (double bpm);
     void setLoopRange (double start, double end);
@@ -279,6 +284,8 @@ private:
     int followReference = -1;
     bool userScrolledAway = false;
     int selectedTrack = -1;
+    juce::int64 activeContentId = 0;
+    int activeContentTrack = -1;
     bool applyingState = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;

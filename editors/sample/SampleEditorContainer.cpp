@@ -982,7 +982,7 @@ void SampleEditorContainer::setLoopRange (double startSeconds, double endSeconds
     waveform.setLoopRange (startSeconds, endSeconds);
 }
 
-void SampleEditorContainer::contentRemoved (juce::int64 removedId)
+void SampleEditorContainer::detachIfShowing (juce::int64 removedId)
 {
     if (removedId != 0 && removedId == contentId)
         setContent (0);

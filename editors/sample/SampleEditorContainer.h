@@ -411,7 +411,9 @@ public:
     void setLoopRange (double startSeconds, double endSeconds) override;
     bool hasLoopRange() const override { return loopStart >= 0.0 && loopEnd > loopStart; }
     int getKindCode() const override { return 2; }
-    void contentRemoved (juce::int64 removedId) override;
+    void contentRemoved (juce::int64 removedId) override { detachIfShowing (removedId); }
+    // Lets go of the clip (its audio included) when it is the one shown.
+    void detachIfShowing (juce::int64 contentId);
     void setTrackColour (juce::Colour colour) override;
     // A position of 0 or more moves the line and feeds the level meter from
     // the shown audio; a negative one hides the line and puts the meter to rest.

@@ -133,6 +133,12 @@ void AppShell::buildArrangement()
     d.exportClipsAsMidi = [this] (int64_t id) { exportSelectedClipsAsMidi (id); };
     d.convertClipToNotes = [this] (int track, TrackContent* clip) { convertClipToNotesClip (track, clip); };
     d.detectChords = [this] (int track, TrackContent* clip) { detectChordsForClip (track, clip); };
+    d.beforeTrackRemoved = [this] (int track) { releaseTrackClipsFromEditors (track); };
+    d.showTrackColourPicker = [this] (int track, juce::Rectangle<int> area) { showTrackColorPicker (track, area); };
+    d.showMultiTrackColourPicker = [this] (std::vector<int> tracks, juce::Rectangle<int> area)
+    { showMultiTrackColorPicker (std::move (tracks), area); };
+    d.showMasterColourPicker = [this] (juce::Rectangle<int> area) { showMasterBusColorPicker (area); };
+    d.showMidiInputMenu = [this] (int track, juce::Rectangle<int> area) { showMidiInputMenu (track, area); };
     d.attachClipToSongwritingPartner = [this] (int track, TrackContent* clip) { attachClipToSongwritingPartner (track, clip); };
     d.placeRecorderTake = [this] (int64_t id, int track, double beat, double selStart, double selEnd)
     { placeRecorderTake (id, track, beat, selStart, selEnd); };

@@ -61,6 +61,25 @@ void AppShell::setBottomTabClosed (const juce::String& name, bool closed)
     menuItemsChanged();
 }
 
+bool AppShell::selectBottomTabByName (const juce::String& name)
+{
+    if (name.isEmpty())
+        return false;
+    if (isBottomTabClosed (name))
+        setBottomTabClosed (name, false);
+    if (bottomTabs.poppedOutTabNames().contains (name))
+    {
+        if (auto* set = bottomSetOf (bottomTabs))
+            set->bringToFront (name);
+        return true;
+    }
+    const int index = bottomTabs.indexOfTab (name);
+    if (index < 0)
+        return false;
+    bottomTabs.setCurrentTabIndex (index);
+    return true;
+}
+
 void AppShell::applyClosedBottomTabs()
 {
     for (const auto& name : values.hiddenBottomTabs)

@@ -53,10 +53,32 @@ juce::int64 AppShell::createClipAtBeat (int trackIndex, int kind, double start, 
 
 void AppShell::showCreatedClip (int trackIndex, TrackContent& clip)
 {
-    refreshArrangement();
+    refreshArrangementAndMixerViews();
+    arrangementPanel.updateContentLayout();
     selectTrack (trackIndex);
-    // The store selected the new clip; the UI apply shows it in its editor.
+    // The store selected the new clip; binding it to its editor makes it the active content.
     showClipInContentEditors (&clip);
+    if (clip.type == TrackContent::notesKind)
+    {
+        focusPianoRollOnContent (&clip);
+        contentEditors.showPianoRoll();
+    }
+    else
+    {
+        contentEditors.showEditorForContent (clip.uniqueId);
+    }
+    showContentTab();
+}
+
+void AppShell::focusPianoRollOnContent (TrackContent* clip)
+{
+    if (clip == nullptr)
+        return;
+    contentEditors.showEditorForContent (clip->uniqueId);
+    if (pianoRoll.getContent() != clip->uniqueId)
+        pianoRoll.showContent (clip);
+    pianoRoll.autoScrollToNotes();
+    syncEditorTrackColour();
 }
 
 void AppShell::handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats)

@@ -7,6 +7,7 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "store/dispatch/TypedDispatch.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ void AppShell::mergeSelectedClips (int targetTrackIndex)
     VirodadStore::MergeSelectedClipsAction merge;
     merge.targetTrackIndex = targetTrackIndex;
     merge.undo = VirodadStore::makeActionUndoInfo ("Merge selected clips", true, false);
-    store.dispatch (merge);
+    VirodadStore::dispatchMergeSelectedClipsAction (store, merge);
 }
 
 void AppShell::splitSelectedClips()
@@ -48,7 +49,7 @@ void AppShell::splitSelectedClips()
     VirodadStore::SplitSelectedClipsAction split;
     split.splitAtBeat = splitAt;
     split.undo = VirodadStore::makeActionUndoInfo ("Split selected clips", true, false);
-    store.dispatch (split);
+    VirodadStore::dispatchSplitSelectedClipsAction (store, split);
 }
 
 void AppShell::deleteSelectedClips()

@@ -85,7 +85,7 @@ bool writeClipAudioToFile (const juce::File& target, const juce::AudioBuffer<flo
 
 void AppShell::saveClipAs (int, TrackContent* clip)
 {
-    if (fileChooserActive || clip == nullptr)
+    if (nativeDialogOpen || clip == nullptr)
         return;
     const auto base = legalBaseName (clip->name, "clip");
     juce::File initial;
@@ -110,13 +110,13 @@ void AppShell::saveClipAs (int, TrackContent* clip)
         return;
 
     fileChooser = std::make_unique<juce::FileChooser> ("Save Clip As...", initial, pattern, true);
-    fileChooserActive = true;
+    nativeDialogOpen = true;
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [safe = juce::WeakReference<AppShell> (this), id = clip->uniqueId, sample] (const juce::FileChooser& chooser)
                               {
                                   if (safe == nullptr)
                                       return;
-                                  safe->fileChooserActive = false;
+                                  safe->nativeDialogOpen = false;
                                   const auto chosen = chooser.getResult();
                                   if (chosen == juce::File())
                                       return;
@@ -129,7 +129,7 @@ void AppShell::saveClipAs (int, TrackContent* clip)
 
 void AppShell::completeSaveClipAs (juce::int64 contentId, const juce::File& chosen)
 {
-    fileChooserActive = false;
+    nativeDialogOpen = false;
     if (chosen == juce::File())
         return;
     const bool asMidi = Registry::instance().findExportHandler (chosen.getFileExtension(), Registry::exportMidi) != nullptr;
@@ -167,7 +167,7 @@ void AppShell::completeSaveClipAs (juce::int64 contentId, const juce::File& chos
 
 void AppShell::completeSaveSampleClipAs (juce::int64 contentId, const juce::File& chosen)
 {
-    fileChooserActive = false;
+    nativeDialogOpen = false;
     if (chosen == juce::File())
         return;
     const auto usable = [this, contentId]
@@ -233,7 +233,7 @@ void AppShell::exportSelectedClipsAsMidi (juce::int64 contentId)
 
     fileChooser = std::make_unique<juce::FileChooser> ("Export Clips as MIDI", documents().getChildFile (name + ".mid"),
                                                        patternFor (Registry::exportMidi), true);
-    fileChooserActive = true;
+    nativeDialogOpen = true;
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [safe = juce::WeakReference<AppShell> (this), ids] (const juce::FileChooser& chooser)
                               {
@@ -244,7 +244,7 @@ void AppShell::exportSelectedClipsAsMidi (juce::int64 contentId)
 
 void AppShell::completeExportClipsAsMidi (const std::vector<juce::int64>& ids, const juce::File& chosen)
 {
-    fileChooserActive = false;
+    nativeDialogOpen = false;
     if (chosen == juce::File())
         return;
     auto target = chosen;

@@ -47,7 +47,7 @@ void AppShell::exportSongAsMidi()
         midiExporter->onFileChooserActive = [safe = juce::WeakReference<AppShell> (this)] (bool open)
         {
             if (safe != nullptr)
-                safe->fileChooserActive = open;
+                safe->nativeDialogOpen = open;
         };
     }
     midiExporter->exportToMidi();

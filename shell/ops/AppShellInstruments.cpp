@@ -76,17 +76,17 @@ void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instr
 
 void AppShell::browseForInstrument (int trackIndex)
 {
-    if (fileChooserActive || trackIndex < 0)
+    if (nativeDialogOpen || trackIndex < 0)
         return;
     fileChooser = std::make_unique<juce::FileChooser> ("Select Instrument Plugin", juce::File(), "*.vst3;*.clap");
-    fileChooserActive = true;
+    nativeDialogOpen = true;
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::canSelectDirectories,
                               [safe = juce::WeakReference<AppShell> (this), trackIndex] (const juce::FileChooser& chooser)
                               {
                                   if (safe == nullptr)
                                       return;
-                                  safe->fileChooserActive = false;
+                                  safe->nativeDialogOpen = false;
                                   const auto file = chooser.getResult();
                                   if (file == juce::File())
                                       return;

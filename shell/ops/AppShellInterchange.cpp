@@ -55,12 +55,12 @@ void AppShell::launchShellFileChooser (std::unique_ptr<juce::FileChooser> choose
                                        std::function<void (const juce::File&)> chosen)
 {
     fileChooser = std::move (chooser);
-    fileChooserActive = true;
+    nativeDialogOpen = true;
     fileChooser->launchAsync (flags, [safe = juce::WeakReference<AppShell> (this), chosen] (const juce::FileChooser& fc)
                               {
                                   if (safe == nullptr)
                                       return;
-                                  safe->fileChooserActive = false;
+                                  safe->nativeDialogOpen = false;
                                   chosen (fc.getResult());
                               });
 }

@@ -9,16 +9,23 @@
 #include "widgets/tutorial/TutorialInputShield.h"
 #include "widgets/MappedControlHelpers.h"
 
-namespace
+bool AppShell::isTextInputEventContext (const juce::Component* originating)
 {
-bool isTextInput (const juce::Component* focused)
-{
-    for (auto* c = focused; c != nullptr; c = c->getParentComponent())
-        if (dynamic_cast<const juce::TextEditor*> (c) != nullptr)
-            return !static_cast<const juce::TextEditor*> (c)->isReadOnly();
+    // The focused component decides; without one, the component the key came from.
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    for (auto* c = focused != nullptr ? focused : originating; c != nullptr; c = c->getParentComponent())
+        if (auto* editor = dynamic_cast<const juce::TextEditor*> (c))
+            return !editor->isReadOnly();
     return false;
 }
-} // namespace
+
+bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)
+{
+    const bool arrow = key.isKeyCode (juce::KeyPress::leftKey) || key.isKeyCode (juce::KeyPress::rightKey);
+    if (!arrow || key.getModifiers().isAnyModifierKeyDown() || mixer == nullptr || bottomTabs.getCurrentTabName() != "Mixer")
+        return false;
+    return mixer->getPanel().keyPressed (key);
+}
 
 void AppShell::wireTypingPiano()
 {
@@ -43,12 +50,9 @@ void AppShell::wireTypingPiano()
 
 bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
 {
-    if (!values.keyboardPianoEnabled || !isTypingPianoPollingWanted() || fileChooserActive)
+    if (!values.keyboardPianoEnabled || !isTypingPianoPollingWanted() || nativeDialogOpen)
         return false;
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused == nullptr)
-        focused = originating;
-    if (isTextInput (focused))
+    if (isTextInputEventContext (originating))
         return false;
     // A window of its own (a plug-in editor, a popped-out tab) counts as the shell's.
     return true;
@@ -61,11 +65,7 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     s.windowActive = [this] { return windowActive; };
     s.tutorialRunning = [this] { return tutorialRunning.load(); };
     s.stopTutorial = [this] { stopTutorial(); };
-    s.textInputTarget = [originating]
-    {
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        return isTextInput (focused != nullptr ? focused : originating);
-    };
+    s.textInputTarget = [originating] { return isTextInputEventContext (originating); };
     s.releaseTypingKeys = [this] { typingPiano.releaseAllHeldKeys(); };
     s.routesToTypingPiano = [this, originating] { return shouldRouteKeysToTypingPiano (originating); };
     s.isPianoKey = [this] (const juce::KeyPress& k)
@@ -76,14 +76,7 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     { return commandKeyHandler ? commandKeyHandler (k, 0) : runCommandBindings (k, 0, fromTabWindow); };
     s.normalBindings = [this, fromTabWindow] (const juce::KeyPress& k)
     { return commandKeyHandler ? commandKeyHandler (k, 1) : runCommandBindings (k, 1, fromTabWindow); };
-    s.mixerArrows = [this] (const juce::KeyPress& k)
-    {
-        const auto m = k.getModifiers();
-        const bool arrow = k.isKeyCode (juce::KeyPress::leftKey) || k.isKeyCode (juce::KeyPress::rightKey);
-        if (!arrow || m.isAnyModifierKeyDown() || mixer == nullptr || bottomTabs.getCurrentTabName() != "Mixer")
-            return false;
-        return mixer->getPanel().keyPressed (k);
-    };
+    s.mixerArrows = [this] (const juce::KeyPress& k) { return handleMixerArrowKeys (k); };
     auto editorShows = [this] (juce::Component& editor)
     {
         auto* active = contentEditors.getActiveEditor();
@@ -132,7 +125,7 @@ void AppShell::pollTypingPiano()
                               [] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); });
 }
 
-void AppShell::setMainWindowActive (bool active)
+void AppShell::handleMainWindowActiveChanged (bool active)
 {
     windowActive = active;
     if (active)

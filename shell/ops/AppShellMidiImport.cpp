@@ -16,6 +16,7 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
+#include "store/dispatch/TypedDispatch.h"
 #include "Common/JsonReaders.h"
 #include "Common/NotesJson.h"
 #include "widgets/ThemedDialog.h"
@@ -56,9 +57,9 @@ void AppShell::applyMidiFileMusicalData (const juce::MidiFile& file)
     const auto recorded = [] (const char* label, bool mergeable = false)
     { return VirodadStore::makeActionUndoInfo (label, true, mergeable); };
     if (! data.tempo.empty())
-        store.dispatch (VirodadStore::SetTempoMapAction{data.tempo, recorded ("Edit tempo automation")});
+        VirodadStore::dispatchSetTempoMapAction (store, VirodadStore::SetTempoMapAction{data.tempo, recorded ("Edit tempo automation")});
     if (! data.meter.empty())
-        store.dispatch (VirodadStore::SetMeterMapAction{data.meter, recorded ("Edit time-signature changes")});
+        VirodadStore::dispatchSetMeterMapAction (store, VirodadStore::SetMeterMapAction{data.meter, recorded ("Edit time-signature changes")});
     if (! data.scales.empty())
     {
         const auto& first = data.scales.front();
@@ -67,10 +68,10 @@ void AppShell::applyMidiFileMusicalData (const juce::MidiFile& file)
             store.dispatch (VirodadStore::SetProjectScaleTypeAction{scale->intervalSetIndex,
                                                                     recorded ("Set project scale type", true)});
         if (data.scales.size() > 1)
-            store.dispatch (VirodadStore::SetHarmonyScaleEventsAction{data.scales, recorded ("Edit harmony scale changes")});
+            VirodadStore::dispatchSetHarmonyScaleEventsAction (store, VirodadStore::SetHarmonyScaleEventsAction{data.scales, recorded ("Edit harmony scale changes")});
     }
     if (! data.chords.empty())
-        store.dispatch (VirodadStore::SetHarmonyChordEventsAction{data.chords, recorded ("Edit harmony chords")});
+        VirodadStore::dispatchSetHarmonyChordEventsAction (store, VirodadStore::SetHarmonyChordEventsAction{data.chords, recorded ("Edit harmony chords")});
 }
 
 void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, double beat)
@@ -324,7 +325,7 @@ void AppShell::detectChordsForClip (int trackIndex, TrackContent* clip)
     auto nextId = Virodad::Harmony::nextChordEventId();
     auto merged = Virodad::Harmony::overlayChordEvents (state.project.harmonyChordEvents, std::move (added),
                                                         found.clipRanges, nextId);
-    store.dispatch (VirodadStore::SetHarmonyChordEventsAction{std::move (merged),
+    VirodadStore::dispatchSetHarmonyChordEventsAction (store, VirodadStore::SetHarmonyChordEventsAction{std::move (merged),
                                                               VirodadStore::makeActionUndoInfo ("Edit harmony chords", true, false)});
     if (onShowHarmonyLane)
         onShowHarmonyLane();

@@ -83,7 +83,7 @@ void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)
 {
     const juce::String title ("Open MIDI File");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
-    if (recorder == nullptr || fileChooserActive)
+    if (recorder == nullptr || nativeDialogOpen)
         return;
     if (recorder->isArmed())
         return tell (*this, title, stopFirst);
@@ -93,14 +93,14 @@ void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)
     fileChooser = std::make_unique<juce::FileChooser> (TRANS (title) + "...",
                                                        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
                                                        patterns);
-    fileChooserActive = true;
+    nativeDialogOpen = true;
     fileChooser->launchAsync (
         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
         [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex, title] (const juce::FileChooser& chooser)
         {
             if (safe == nullptr)
                 return;
-            safe->fileChooserActive = false;
+            safe->nativeDialogOpen = false;
             const auto file = chooser.getResult();
             if (file == juce::File())
                 return;
@@ -133,7 +133,7 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
 {
     const juce::String title ("Save MIDI Take As");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
-    if (recorder == nullptr || midiRecorders == nullptr || fileChooserActive)
+    if (recorder == nullptr || midiRecorders == nullptr || nativeDialogOpen)
         return;
     recorder->finishRecordingIfPending();
     if (recorder->getTake()->empty())
@@ -145,14 +145,14 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
     const auto patterns = Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().exportExtensions (
         Virodad::ImportExportFormatRegistry::exportMidi));
     fileChooser = std::make_unique<juce::FileChooser> (TRANS (title) + "...", initial, patterns);
-    fileChooserActive = true;
+    nativeDialogOpen = true;
     fileChooser->launchAsync (
         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
         [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex, name] (const juce::FileChooser& chooser)
         {
             if (safe == nullptr)
                 return;
-            safe->fileChooserActive = false;
+            safe->nativeDialogOpen = false;
             if (chooser.getResult() == juce::File())
                 return;
             const auto target = Virodad::midiSaveTarget (chooser.getResult());

@@ -10,28 +10,36 @@
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
-void AppShell::createTrackNotesClip (Virodad::PianoRollNoteList notes)
+TrackContent* AppShell::findFirstSelectedContent()
 {
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+        if (const auto* track = engine.getTrack (i))
+            for (auto* clip : track->contents)
+                if (clip != nullptr && clip->selected)
+                {
+                    currentTrackIndex = i;
+                    return clip;
+                }
+    return nullptr;
+}
+
+void AppShell::commitPianoRollNotes()
+{
+    // A copy: the roll reloads its notes from the clip the edit lands in.
+    const auto notes = pianoRoll.getEditedNotes();
     // The edit belongs to a clip already there: the first selected one, else
     // (nothing selected) the selected track's first notes clip.
     using Type = VirodadStore::ContentState::Type;
     juce::int64 target = 0;
-    {
-        const auto& state = store.getState();
-        for (const auto id : state.editorView.selectedContentIds)
-            if (state.findContent (id) != nullptr)
+    if (const auto* selected = findFirstSelectedContent())
+        target = selected->uniqueId;
+    else if (activeContent == nullptr)
+        for (const auto* clip : store.getState().trackContents (currentTrackIndex))
+            if (clip->type == Type::Notes)
             {
-                target = id;
+                target = clip->id;
                 break;
             }
-        if (target == 0 && activeContent == nullptr)
-            for (const auto* clip : state.trackContents (currentTrackIndex))
-                if (clip->type == Type::Notes)
-                {
-                    target = clip->id;
-                    break;
-                }
-    }
     if (const auto* existing = target != 0 ? store.getState().findContent (target) : nullptr;
         existing != nullptr && existing->type == Type::Notes)
     {
@@ -48,24 +56,31 @@ void AppShell::createTrackNotesClip (Virodad::PianoRollNoteList notes)
     const int trackIndex = currentTrackIndex;
     if (creationTrack (trackIndex, 0) == nullptr)
         return;
-    const VirodadStore::StateStore::ScopedTransaction step (store, "Create notes clip");
-    const auto id = createClipAtBeat (trackIndex, 0, 0.0, Virodad::trackNotesClipLength (notes),
-                                      Virodad::trackNotesClipName());
-    if (findEngineClip (id) == nullptr)
-        return;
-    VirodadStore::SetContentNotesAction setNotes;
-    setNotes.contentId = id;
-    setNotes.notesData = Virodad::storedNotesValue (notes);
-    setNotes.undo = VirodadStore::makeActionUndoInfo ("Edit notes", true, true);
-    store.dispatch (setNotes);
+    juce::int64 id = 0;
+    {
+        const VirodadStore::StateStore::ScopedTransaction step (store, "Create notes clip");
+        id = createClipAtBeat (trackIndex, 0, 0.0, Virodad::trackNotesClipLength (notes), Virodad::trackNotesClipName());
+        if (findEngineClip (id) == nullptr)
+            return;
+        VirodadStore::SetContentNotesAction setNotes;
+        setNotes.contentId = id;
+        setNotes.notesData = Virodad::storedNotesValue (notes);
+        setNotes.undo = VirodadStore::makeActionUndoInfo ("Edit notes", true, true);
+        store.dispatch (setNotes);
+    }
+    if (auto* clip = findEngineClip (id))
+    {
+        arrangementPanel.setActiveContent (id);
+        focusPianoRollOnContent (clip);
+    }
+    refreshArrangementAndMixerViews();
 }
 
 void AppShell::wirePianoRollStoreBinding()
 {
     if (pianoRollBinding != nullptr)
     {
-        pianoRollBinding->onNotesWithoutClip = [this] (const Virodad::PianoRollNoteList& notes)
-        { createTrackNotesClip (notes); }; // a copy: the roll reloads its notes from the new clip
+        pianoRollBinding->onNotesWithoutClip = [this] (const Virodad::PianoRollNoteList&) { commitPianoRollNotes(); };
         pianoRollBinding->onNotesCommitted = [this] (juce::int64 id)
         {
             // An applied arpeggio is the clip's own now: no override may mask later edits.

@@ -39,6 +39,26 @@ void AppShell::setActivePanel (int panel)
     publishUiState();
 }
 
+void AppShell::globalFocusChanged (juce::Component* focused)
+{
+    if (focused == nullptr || shuttingDown)
+        return;
+    // The window itself took the focus: the shell takes it, so its keys work.
+    if (focused != this && focused == getTopLevelComponent())
+    {
+        if (isShowing() && getWantsKeyboardFocus() && !isCurrentlyBlockedByAnotherModalComponent())
+            grabKeyboardFocus();
+        return;
+    }
+    for (auto* c = focused; c != nullptr; c = c->getParentComponent())
+    {
+        if (c == &browserSlot)
+            return setActivePanel (1);
+        if (c == &arrangementPanel)
+            return setActivePanel (0);
+    }
+}
+
 juce::String AppShell::getActivePanelName() const { return panelName (activePanel); }
 
 void AppShell::publishUiState()

@@ -211,10 +211,8 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     }
     case Kind::selectTab:
     {
-        const int index = bottomTabs.indexOfTab (request.text);
-        if (request.text.isEmpty() || index < 0)
+        if (!selectBottomTabByName (request.text))
             return Virodad::makeTestErrorReply ("Unknown tab: " + request.text);
-        bottomTabs.setCurrentTabIndex (index);
         const auto name = bottomTabs.getCurrentTabName();
         return Virodad::makeTestOkReply ([name] (juce::DynamicObject& o) { o.setProperty ("currentTab", name); });
     }

@@ -7,6 +7,7 @@
 #include "shell/MetronomeVolumeMenuItem.h"
 #include "shell/ops/ToolbarMenuRules.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "store/dispatch/TypedDispatch.h"
 #include "widgets/ThemedDialog.h"
 
 void AppShell::wireToolbarMenus()
@@ -61,7 +62,7 @@ void AppShell::applyMetronomeMenuChoice (int result)
         VirodadStore::SetMetronomeAccentAction accent;
         accent.enabled = !store.getState().project.metronomeAccentEnabled;
         accent.undo = VirodadStore::makeActionUndoInfo ("Set metronome accent", true, false);
-        store.dispatch (accent);
+        VirodadStore::dispatchSetMetronomeAccentAction (store, accent);
     }
     else if (result == 103)
     {

@@ -30,14 +30,14 @@ juce::uint64 fnvDouble (double value)
 
 void mix (juce::uint64& h, juce::uint64 v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
 
-void mixVar (juce::uint64& h, const juce::var& value)
+void hashVarValue (juce::uint64& h, const juce::var& value)
 {
     if (const auto* list = value.getArray())
     {
         mix (h, 0xA1);
         mix (h, (juce::uint64) list->size());
         for (const auto& item : *list)
-            mixVar (h, item);
+            hashVarValue (h, item);
     }
     else if (auto* object = value.getDynamicObject())
     {
@@ -45,7 +45,7 @@ void mixVar (juce::uint64& h, const juce::var& value)
         for (const auto& property : object->getProperties())
         {
             mix (h, fnvText (property.name.toString()));
-            mixVar (h, property.value);
+            hashVarValue (h, property.value);
         }
     }
     else if (value.isDouble())
@@ -118,7 +118,7 @@ juce::uint64 clipArchivePart (const VirodadStore::ContentState& clip)
     const auto kind = (juce::int64) clip.type;
     mix (h, fnv (&kind, sizeof (kind)));
     if (clip.type == Kind::Notes)
-        mixVar (h, clip.notesData);
+        hashVarValue (h, clip.notesData);
     else
     {
         mix (h, fnvText (clip.beatsGridData));

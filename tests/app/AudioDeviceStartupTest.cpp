@@ -140,9 +140,9 @@ protected:
 
 TEST_F (AudioStartup, ALeftoverMarkerMeansSafeModeAndNoDeviceOpen)
 {
-    ASSERT_TRUE (audioOpenMarkerFile().isAChildOf (home));
+    ASSERT_TRUE (audioSafeModeMarkerFile().isAChildOf (home));
     markAudioDeviceOpenInProgress(); // as a run that died inside the open leaves it
-    EXPECT_EQ (audioOpenMarkerFile().loadFileAsString(), "audio device open in progress");
+    EXPECT_EQ (audioSafeModeMarkerFile().loadFileAsString(), "audio device open in progress");
 
     LoopbackCallback player;
     auto result = startAudioDevice (false, player);

@@ -544,10 +544,10 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
     EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
     EXPECT_EQ (shell->getLastKeyStage(), Virodad::ShellKeyStage::typingPiano);
     EXPECT_EQ (shell->getTypingPiano().heldCount (60), 1);
-    shell->setMainWindowActive (false); // leaving the window lets go of it
+    shell->handleMainWindowActiveChanged (false); // leaving the window lets go of it
     EXPECT_EQ (shell->getTypingPiano().heldCount (60), 0);
     EXPECT_FALSE (shell->keyPressed (juce::KeyPress ('q', {}, 0))) << "an inactive window takes no keys";
-    shell->setMainWindowActive (true);
+    shell->handleMainWindowActiveChanged (true);
 
     EXPECT_TRUE (shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (store().getState().transport.playing);

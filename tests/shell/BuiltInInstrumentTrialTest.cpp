@@ -118,7 +118,7 @@ TEST_F (BuiltInInstrumentTrial, EachInstrumentIsAddedPlayedEditedUndoneSavedAndR
     ASSERT_TRUE (openDemoWindow());
     engine.prepareToPlay (48000.0, 512);
     window.toFront (true);
-    shell->setMainWindowActive (true); // what the window manager's activation does
+    shell->handleMainWindowActiveChanged (true); // what the window manager's activation does
     const Trial trials[] = {
         {"synth", [] (auto* p) { return dynamic_cast<SynthPanel*> (p) != nullptr; },
          [] (juce::Component& p) -> juce::Component* { return &static_cast<SynthPanel&> (p).cutoff; }, true},

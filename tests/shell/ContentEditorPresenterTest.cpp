@@ -19,7 +19,11 @@ class FakeEditor : public Virodad::ContentEditorBase
 public:
     explicit FakeEditor (const char* id) : editorId (id) {}
     juce::String getEditorId() const override { return editorId; }
-    bool handlesKind (int) const override { return true; }
+    // As the real editors: 1 notes, 2 audio, 3 beats.
+    bool handlesKind (int kind) const override
+    {
+        return kind == (editorId == "pianoroll" ? 1 : editorId == "sampleeditor" ? 2 : 3);
+    }
     void setContent (juce::int64 id) override { content = id; }
     juce::int64 getContent() const override { return content; }
     void clearLoopRange() override {}

@@ -36,7 +36,7 @@ protected:
     {
         openShellWindow (1400, 1000);
         pumpMessages (20);
-        shell->setMainWindowActive (true);
+        shell->handleMainWindowActiveChanged (true);
     }
 
     // The Help menu's Tutorial submenu: lesson names and their ids.
@@ -131,15 +131,15 @@ TEST_F (TutorialRunner, TheHelpMenuStartsALessonThatHoldsMenusAndKeysUntilEscape
         if (! shell->getPeer()->isFocused())
             shell->getPeer()->grabFocus();
         pumpMessagesUntil ([&] { return shell->getPeer()->isFocused(); }, 2000);
-        shell->setMainWindowActive (true);
+        shell->handleMainWindowActiveChanged (true);
     }
     EXPECT_TRUE (shield->hasKeyboardFocus (false)) << "the shield has the keys";
     if (shell->getPeer()->isFocused())
     {
         // The keys moved elsewhere in the window, which then went away and came back: the shield has them again.
         shell->grabKeyboardFocus();
-        shell->setMainWindowActive (false);
-        shell->setMainWindowActive (true);
+        shell->handleMainWindowActiveChanged (false);
+        shell->handleMainWindowActiveChanged (true);
         EXPECT_TRUE (shield->hasKeyboardFocus (false)) << "the shield has the keys again";
     }
 

@@ -252,7 +252,7 @@ TEST (ArrangementTracks, RemoveTracksSortsAndDropsRepeats)
     Harness h (5);
     h.send (RemoveTracksIntent{{3, 1, 3}, {}});
     EXPECT_EQ (h.state().tracks.size(), 3u);
-    EXPECT_EQ (h.calls, (std::vector<std::string>{"beforeTrackRemoved 1", "beforeTrackRemoved 3"}));
+    EXPECT_EQ (h.calls, (std::vector<std::string>{"beforeTrackRemoved 3", "beforeTrackRemoved 1"}));
     EXPECT_EQ (h.store.getUndoLabels()[0], "Remove tracks");
 }
 

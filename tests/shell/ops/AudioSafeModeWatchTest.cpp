@@ -15,7 +15,7 @@ TEST_F (AudioSafeMode, OnlyAnOpenDeviceEndsItAndTheMarkerGoesOnce)
 {
     juce::AudioDeviceManager devices;
     Virodad::AudioSafeModeWatch watch (devices);
-    const auto marker = Virodad::audioOpenMarkerFile();
+    const auto marker = Virodad::audioSafeModeMarkerFile();
     marker.getParentDirectory().createDirectory();
 
     Virodad::audioSafeModeActive = false; // outside safe mode the marker is never touched

@@ -220,3 +220,44 @@ TEST_F (ClipCreation, ALoopDrawnInThePianoRollPreviewsTheClipAndBecomesItsLoopRa
     shell->handleEditorLoopRangeChanged (nullptr, 0.0, 1.0);
     EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::noPreview);
 }
+
+// A new clip is the arrangement's active clip and its kind's editor is in
+// front; removing its track lets go of it everywhere.
+TEST_F (ClipCreation, ANewClipIsTheActiveClipUntilItsTrackIsReleased)
+{
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    const int drums = addTrack (VirodadStore::TrackState::Type::Drums);
+    auto& panel = shell->getArrangementPanel();
+    auto& editors = *shell->getContentEditorContainer();
+
+    shell->handleAddNotesContentAtBeat (keys, 0.0, 0.0);
+    const auto notes = newestClip()->id;
+    EXPECT_EQ (panel.getActiveContentId(), notes);
+    EXPECT_EQ (panel.getActiveContentTrack(), keys);
+    ASSERT_NE (editors.getActiveEditor(), nullptr);
+    EXPECT_TRUE (editors.getActiveEditor()->handlesKind (1));
+    EXPECT_EQ (shell->getBottomTabs().getCurrentTabName(), "Content");
+
+    shell->handleAddBeatsContentAtBeat (drums, 0.0, 0.0);
+    const auto beats = newestClip()->id;
+    EXPECT_EQ (panel.getActiveContentId(), beats);
+    EXPECT_EQ (panel.getActiveContentTrack(), drums);
+    ASSERT_NE (editors.getActiveEditor(), nullptr);
+    EXPECT_TRUE (editors.getActiveEditor()->handlesKind (3));
+
+    // The container follows the kind it is asked about; an unknown clip leaves no editor.
+    editors.showEditorForContent (notes);
+    EXPECT_TRUE (editors.getActiveEditor()->handlesKind (1));
+    editors.showEditorForContent (987654);
+    EXPECT_EQ (editors.getActiveEditor(), nullptr);
+    EXPECT_TRUE (editors.getEmptyOverlay().isVisible());
+    editors.showEditorForContent (beats);
+
+    shell->releaseTrackClipsFromEditors (drums);
+    EXPECT_EQ (editors.getActiveEditor(), nullptr);
+    EXPECT_TRUE (editors.getEmptyOverlay().isVisible());
+    EXPECT_EQ (panel.getActiveContentId(), 0);
+    EXPECT_EQ (shell->getActiveContent(), nullptr);
+    EXPECT_NE (shell->getBottomTabs().getCurrentTabName(), "Content") << "no empty editor left in front";
+    EXPECT_GE (shell->getBottomTabs().indexOfTab ("Content"), 0) << "the tab stays for the next clip";
+}

@@ -146,3 +146,35 @@ TEST_F (PianoRollShell, TheBottomPanelTakesTheHeightAskedOrItsTabsNaturalOne)
     EXPECT_EQ (bottom.getHeight(), shared - 100);
     window.clearContentComponent();
 }
+
+// The engine's selected flags are read in track and clip order, whatever order
+// the store's selection lists them in; the clip's track becomes the selected one.
+TEST_F (PianoRollShell, AnEditWithNoClipShownGoesToTheFirstSelectedClipInTrackOrder)
+{
+    auto& store = shell->getStore();
+    const int first = addTrack (VirodadStore::TrackState::Type::Instrument);
+    const int second = addTrack (VirodadStore::TrackState::Type::Instrument);
+    const auto one = juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])");
+    shell->createAiClipAtBeat (second, 0.0, "Later", one, 4.0);
+    shell->createAiClipAtBeat (first, 8.0, "Earlier", one, 4.0);
+    juce::int64 later = 0, earlier = 0;
+    for (const auto& [id, c] : store.getState().contents)
+        (c.name == "Later" ? later : earlier) = id;
+    ASSERT_NE (later, 0);
+    ASSERT_NE (earlier, 0);
+
+    store.dispatch (VirodadStore::SelectContentsAction{{later, earlier},
+                                                       VirodadStore::makeActionUndoInfo ("Select clips", false, false)});
+    VirodadTest::pumpMessages (20);
+    shell->selectTrack (second);
+    shell->clearActiveContent();
+    shell->getPianoRoll().setContent (0);
+    ASSERT_EQ (shell->getPianoRoll().getContent(), 0);
+
+    editInRoll ({note (72, 0.0, 1.0), note (74, 1.0, 2.0), note (76, 2.0, 3.0)});
+    EXPECT_EQ (store.getState().findContent (earlier)->notesData.size(), 3);
+    EXPECT_EQ (store.getState().findContent (later)->notesData.size(), 1);
+    EXPECT_EQ (shell->getCurrentTrackIndex(), first);
+    EXPECT_EQ (shell->getArrangementPanel().getActiveContentId(), earlier);
+    EXPECT_EQ (shell->getArrangementPanel().getActiveContentTrack(), first);
+}

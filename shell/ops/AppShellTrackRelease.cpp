@@ -1,0 +1,37 @@
+// Before a track goes: the clip editors let go of its clips, an emptied
+// "Content" tab steps aside and the editor windows of the later tracks move
+// up one index.
+
+#include "shell/AppShell.h"
+
+void AppShell::releaseTrackClipsFromEditors (int trackIndex)
+{
+    const auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? engine.getTrack (trackIndex)
+                                                                                       : nullptr;
+    if (track != nullptr)
+    {
+        for (const auto* clip : track->contents)
+        {
+            if (clip == nullptr)
+                continue;
+            sampleEditor.detachIfShowing (clip->uniqueId);
+            const auto editors = contentEditors.getEditors(); // an editor may re-register while told
+            for (auto* editor : editors)
+                editor->contentRemoved (clip->uniqueId);
+        }
+        if (auto* active = contentEditors.getActiveEditor(); active != nullptr && active->getContent() == 0)
+        {
+            contentEditors.clearActiveEditor();
+            contentEditors.resetAllEditorPlayheads();
+        }
+    }
+    activeContent = nullptr;
+    arrangementPanel.setActiveContent (0);
+    // The tab itself stays (opening a clip selects it by name); an empty one is not left in front.
+    if (!isTabPoppedOut ("Content") && bottomTabs.getCurrentTabName() == "Content")
+        if (const int fallback = bottomTabs.indexOfTab (getDefaultBottomTabName()); fallback >= 0)
+            bottomTabs.setCurrentTabIndex (fallback, false);
+    renumberEditorWindowsAfterTrackRemoval (trackIndex);
+    pianoRoll.setActive (false);
+    sampleEditor.setActive (false);
+}

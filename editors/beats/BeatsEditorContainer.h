@@ -231,6 +231,7 @@ public:
     juce::Button& getAddStepsButton() noexcept { return addSteps; }
     juce::Button& getRemoveStepsButton() noexcept { return removeSteps; }
     juce::Button& getClearButton() noexcept { return clearButton; }
+    juce::Button& getNewPatternButton() noexcept { return newPatternButton; }
     juce::Button& getPlayButton() noexcept { return playButton; }
     juce::Button& getNewKitButton() noexcept { return newKitButton; }
     juce::Button& getSaveKitButton() noexcept { return saveKitButton; }

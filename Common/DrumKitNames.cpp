@@ -1,8 +1,8 @@
 #include "Common/DrumKitNames.h"
 
-namespace Virodad
+namespace DrumkitLibrary
 {
-juce::String canonicalDrumKitName (const juce::String& kitName)
+juce::String currentKitName (const juce::String& kitName)
 {
     struct Rename
     {
@@ -22,4 +22,4 @@ juce::String canonicalDrumKitName (const juce::String& kitName)
 
     return kitName;
 }
-} // namespace Virodad
+} // namespace DrumkitLibrary

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Virodad
+namespace Virodad::Generators
 {
 namespace
 {
@@ -26,12 +26,12 @@ struct Setting
 
 constexpr double noLimit = std::numeric_limits<int>::max();
 
+// In the stored key order.
 constexpr Setting drummerSettings[] = {
     {"complexity", SettingKind::number, 0.45, 0.0, 1.0},
     {"intensity", SettingKind::number, 0.7, 0.0, 1.0},
     {"fills", SettingKind::number, 0.2, 0.0, 1.0},
     {"swing", SettingKind::number, 0.0, 0.0, 1.0},
-    {"contextAmount", SettingKind::number, 0.55, 0.0, 1.0},
     {"feel", SettingKind::number, 0.0, -1.0, 1.0},
     {"kickPattern", SettingKind::wholeNumber, 0.0, 0.0, noLimit},
     {"hihatPattern", SettingKind::wholeNumber, 0.0, 0.0, noLimit},
@@ -39,6 +39,7 @@ constexpr Setting drummerSettings[] = {
     {"style", SettingKind::wholeNumber, 0.0, 0.0, noLimit},
     {"phraseBars", SettingKind::wholeNumber, 4.0, 1.0, 16.0},
     {"contextEnabled", SettingKind::flag, 1.0, 0.0, 1.0},
+    {"contextAmount", SettingKind::number, 0.55, 0.0, 1.0},
     {"contextSource", SettingKind::wholeNumber, 0.0, 0.0, 1.0},
 };
 
@@ -46,14 +47,14 @@ constexpr Setting bassistSettings[] = {
     {"complexity", SettingKind::number, 0.45, 0.0, 1.0},
     {"intensity", SettingKind::number, 0.7, 0.0, 1.0},
     {"rhythmDensity", SettingKind::number, 0.5, 0.0, 1.0},
+    {"noteLength", SettingKind::number, 0.55, 0.05, 1.0},
     {"register", SettingKind::number, 0.35, 0.0, 1.0},
     {"swing", SettingKind::number, 0.0, 0.0, 1.0},
-    {"fills", SettingKind::number, 0.2, 0.0, 1.0},
-    {"noteLength", SettingKind::number, 0.55, 0.05, 1.0},
     {"feel", SettingKind::number, 0.0, -1.0, 1.0},
     {"style", SettingKind::wholeNumber, 0.0, 0.0, noLimit},
     {"pattern", SettingKind::wholeNumber, 0.0, 0.0, noLimit},
     {"phraseBars", SettingKind::wholeNumber, 4.0, 1.0, 16.0},
+    {"fills", SettingKind::number, 0.2, 0.0, 1.0},
 };
 
 juce::var sanitizedValue (const juce::var& settings, const Setting& setting)
@@ -88,13 +89,11 @@ template <std::size_t count> juce::var sanitize (const juce::var& settings, cons
 }
 } // namespace
 
-juce::var sanitizeDrummerSettings (const juce::var& settings)
-{
-    return sanitize (settings, drummerSettings);
-}
+juce::var defaultDrummerState() { return sanitize ({}, drummerSettings); }
 
-juce::var sanitizeBassistSettings (const juce::var& settings)
-{
-    return sanitize (settings, bassistSettings);
-}
-} // namespace Virodad
+juce::var defaultBassistState() { return sanitize ({}, bassistSettings); }
+
+juce::var normaliseDrummerState (const juce::var& state) { return sanitize (state, drummerSettings); }
+
+juce::var normaliseBassistState (const juce::var& state) { return sanitize (state, bassistSettings); }
+} // namespace Virodad::Generators

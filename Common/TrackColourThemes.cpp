@@ -93,4 +93,16 @@ std::array<juce::Colour, 12> trackColorThemeColours (const juce::String& themeNa
     }
     return colours;
 }
+
+std::optional<juce::Colour> colourFromHexText (const juce::String& text)
+{
+    if ((text.length() != 6 && text.length() != 8) || !text.containsOnly ("0123456789abcdefABCDEF"))
+        return std::nullopt;
+    return juce::Colour ((juce::uint32) (text.length() == 6 ? "FF" + text : text).getHexValue64());
+}
+
+juce::Colour parseColourHex (const std::array<juce::Colour, 12>& palette, int index, const juce::String& text)
+{
+    return colourFromHexText (text).value_or (palette[(size_t)(juce::jmax (0, index) % 12)]);
+}
 } // namespace Virodad

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <optional>
 
 namespace Virodad
 {
@@ -17,4 +18,11 @@ juce::String normaliseTrackColorThemeName (const juce::String& stored);
 
 // Twelve colours spread evenly along the theme's colour stops, first to last.
 std::array<juce::Colour, 12> trackColorThemeColours (const juce::String& themeName);
+
+// A stored colour text: "RRGGBB" (opaque) or "AARRGGBB", hex digits only;
+// nothing for any other text.
+std::optional<juce::Colour> colourFromHexText (const juce::String& text);
+// A track's colour: its own text when that names one, else the palette's
+// colour at max(index, 0) mod 12.
+juce::Colour parseColourHex (const std::array<juce::Colour, 12>& palette, int index, const juce::String& text);
 } // namespace Virodad

@@ -72,7 +72,7 @@ public:
     };
 
     // What the render calls: a drum engine whose rows have their own targets
-    // (copyRowTargets) renders those rows into their outputs instead, and all
+    // (copyDrumOutputTargets) renders those rows into their outputs instead, and all
     // others into the track as renderRows does. The default routes nothing.
     virtual void renderRowsRouted (juce::AudioBuffer<float>& trackBuffer, RowOutputs rowOutputs,
                                    int numSamples) noexcept
@@ -83,7 +83,7 @@ public:
 
     // Message thread: the route target ids of a row's own output (-1: also
     // to the track's main output), at most `capacity`; returns the count.
-    virtual int copyRowTargets (int row, int64_t* targets, int capacity) const
+    virtual int copyDrumOutputTargets (int row, int64_t* targets, int capacity) const
     {
         juce::ignoreUnused (row, targets, capacity);
         return 0;
@@ -124,7 +124,7 @@ public:
 
     // A routed note that has had its note-on and waits for its note-off.
     // Target kind 1 is a MIDI output device named by targetDevice.
-    struct PendingRoutedNote
+    struct PendingDrumNoteOff
     {
         bool active = false;
         int note = -1;
@@ -136,7 +136,7 @@ public:
     };
 
     static constexpr int maxPendingNotes = 24;
-    std::array<PendingRoutedNote, maxPendingNotes> pendingNotes{};
+    std::array<PendingDrumNoteOff, maxPendingNotes> pendingNotes{};
     int pendingCount = 0; // audio thread, or under the engine lock
 
     // Queues a note-off at max(offset, 0) on the engine's MIDI-out ring for

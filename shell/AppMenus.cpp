@@ -214,7 +214,7 @@ void AppShell::menuItemSelected (int itemId, int)
     {
         values.kbTransposeSemitones = juce::jlimit (-12, 12, itemId - transposeItemBase);
         typingPiano.releaseAllHeldKeys();
-        typingPiano.transpose = values.kbTransposeSemitones;
+        typingPiano.setTranspose (values.kbTransposeSemitones);
         saveSettings();
         menuItemsChanged();
         return;
@@ -223,7 +223,7 @@ void AppShell::menuItemSelected (int itemId, int)
     {
         // Held keys end at the octave they sounded in.
         typingPiano.releaseAllHeldKeys();
-        typingPiano.shiftOctave (itemId - octaveItemBase - typingPiano.getOctave());
+        typingPiano.setOctave (itemId - octaveItemBase);
         return;
     }
     if (itemId >= velocityItemBase && itemId <= velocityItemBase + 12)
@@ -243,7 +243,7 @@ bool AppShell::hasMenuAction (int number) const
     return inertMenuNumbers.count (number) == 0;
 }
 
-int AppShell::keyboardTransposition() const { return typingPiano.transpose; }
+int AppShell::keyboardTransposition() const { return typingPiano.getTranspose(); }
 
 int AppShell::keyboardVelocity() const { return typingPiano.getVelocity(); }
 

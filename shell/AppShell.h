@@ -941,6 +941,7 @@ public:
     const std::vector<Virodad::MidiPortEntry>& getConfiguredMidiOutputs() const noexcept { return configuredMidiOutputs; }
     // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
+    void showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options);
     void setTrackAudioInputChannel (int trackIndex, int itemId);
     std::vector<Virodad::ModulatorSourceEntry> listModulatorSources (int trackIndex);
     void showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea);

@@ -301,7 +301,7 @@ void AppShell::showAutomationModePopup()
 std::unique_ptr<Virodad::KbSettingsPopup> AppShell::makeKeyboardSettingsPopup()
 {
     using Virodad::KbSetting;
-    auto popup = std::make_unique<Virodad::KbSettingsPopup> (typingPiano.getOctave(), typingPiano.transpose,
+    auto popup = std::make_unique<Virodad::KbSettingsPopup> (typingPiano.getOctave(), typingPiano.getTranspose(),
                                                              typingPiano.getVelocity());
     const auto route = [safe = juce::WeakReference<AppShell> (this)] (KbSetting setting)
     {

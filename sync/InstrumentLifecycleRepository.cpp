@@ -176,7 +176,7 @@ void enforceKit (KitBeatsEngine& beats, const juce::String& kitName, const char*
     if (kitName.isEmpty())
         return;
     if (const auto* active = beats.getActiveKitEntry();
-        active != nullptr && active->name == Virodad::canonicalDrumKitName (kitName))
+        active != nullptr && active->name == DrumkitLibrary::currentKitName (kitName))
         return;
     const bool loaded = beats.loadKitByName (kitName);
     Virodad::AppLog::write (juce::String ("[StateStoreSync][Beats] ") + what + "='" + kitName +

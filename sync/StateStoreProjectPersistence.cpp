@@ -4,6 +4,7 @@
 #include "Common/AppLog.h"
 #include "Common/JsonReaders.h"
 #include "Common/RegularFile.h"
+#include "Common/TrackColourThemes.h"
 #include "Common/SafeJson.h"
 #include "platform/DurableFileReplace.h"
 #include "plugins/PluginInstanceLifetime.h"
@@ -615,12 +616,10 @@ void refreshInternalDeviceStates (AppState& state, HostAudioProcessor& engine)
 //==============================================================================
 juce::String savedTrackColour (const TrackState& track, const StateStoreProjectPersistence::Palette& palette)
 {
-    juce::uint32 argb = 0;
-    const auto& custom = track.customColor;
-    if ((custom.length() == 8 || custom.length() == 6) && custom.containsOnly ("0123456789abcdefABCDEF"))
-        argb = (juce::uint32) (custom.length() == 6 ? ("FF" + custom) : custom).getHexValue64();
-    else
-        argb = palette[(size_t)(juce::jmax (0, track.colorIndex) % 12)];
+    std::array<juce::Colour, 12> colours;
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = juce::Colour (palette[i]);
+    const auto argb = Virodad::parseColourHex (colours, track.colorIndex, track.customColor).getARGB();
     return juce::String::toHexString ((int)(argb & 0xffffffu)).paddedLeft ('0', 6).toUpperCase();
 }
 

@@ -1,5 +1,8 @@
 #include "theme/StereoMeterState.h"
 
+#include "theme/ThemePalette.h"
+
+#include <algorithm>
 #include <cmath>
 
 bool StereoMeterState::update (std::pair<float, float> level, std::pair<float, float> secondary, double nowMs)
@@ -21,4 +24,22 @@ bool StereoMeterState::update (std::pair<float, float> level, std::pair<float, f
     lastHeldLeftDb = heldLeft;
     lastHeldRightDb = heldRight;
     return changed;
+}
+
+void drawStereoMeter (juce::Graphics& g, juce::Rectangle<int> area, const StereoMeterState& state, int barWidth, int gap,
+                      bool showExtras, double nowMs)
+{
+    if (area.isEmpty() || barWidth <= 0)
+        return;
+    MeterBarStyle style;
+    style.accentMode = 0;
+    style.backgroundColour = ThemePalette::instance().app.tracks.infoBg.darker (0.7f);
+    style.horizontalInset = 1;
+    style.peakHoldColour = juce::Colour (0xff6b6b6b);
+    auto extra = [showExtras] (float v)
+    { return showExtras && v > 0.0f ? std::max (PeakMeterBallistics::silenceDb, 20.0f * std::log10 (v)) : PeakMeterBallistics::silenceDb; };
+    drawPeakMeterBar (g, {area.getX(), area.getY(), barWidth, area.getHeight()}, state.left.decayedPeakDb (nowMs),
+                      extra (state.secondaryLeft), state.left.heldPeakDb (nowMs), style);
+    drawPeakMeterBar (g, {area.getX() + barWidth + gap, area.getY(), barWidth, area.getHeight()},
+                      state.right.decayedPeakDb (nowMs), extra (state.secondaryRight), state.right.heldPeakDb (nowMs), style);
 }

@@ -2,6 +2,8 @@
 
 #include "theme/PeakMeter.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <utility>
 
 // A stereo meter as a view keeps it between frames: both peak ballistics, the secondary (RMS or
@@ -19,3 +21,10 @@ struct StereoMeterState
     // secondary value 0.001 or more.
     bool update (std::pair<float, float> level, std::pair<float, float> secondary, double nowMs);
 };
+
+// The two bars of a stereo meter: the left one at the area's left edge, the
+// right one barWidth + gap further, each barWidth wide and the area's height,
+// from the current and held peaks at nowMs (and the secondary pair when
+// showExtras). Nothing for an empty area or a bar width below 1.
+void drawStereoMeter (juce::Graphics& g, juce::Rectangle<int> area, const StereoMeterState& state, int barWidth, int gap,
+                      bool showExtras, double nowMs);

@@ -1,5 +1,6 @@
 #include "widgets/CustomColorSelectorPopup.h"
 
+#include "Common/TrackColourThemes.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -132,10 +133,8 @@ void ColorPickerPopup::CustomColorSelectorPopup::applyHexText()
     auto text = hexField.getText().trim();
     if (text.startsWithChar ('#'))
         text = text.substring (1);
-    if (text.length() == 6)
-        text = "FF" + text;
-    if (text.length() == 8 && text.containsOnly ("0123456789ABCDEFabcdef"))
-        applyColour (juce::Colour ((juce::uint32) text.getHexValue64()));
+    if (const auto colour = Virodad::colourFromHexText (text))
+        applyColour (*colour);
     else
         updateControls();
 }

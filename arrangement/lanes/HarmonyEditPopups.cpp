@@ -1,6 +1,6 @@
 #include "arrangement/lanes/HarmonyEditPopups.h"
 
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 #include "resources/BinaryData.h"
 #include "widgets/SelectorComponentBase.h"
 #include "widgets/ThemedDialogLookAndFeel.h"

@@ -1,6 +1,6 @@
 #include "arrangement/lanes/HarmonyKeyViews.h"
 
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 #include "theme/ThemePalette.h"
 #include "widgets/PianoKeyboardPainter.h"
 

@@ -4,7 +4,7 @@
 #include "arrangement/lanes/RulerLaneSupport.h"
 #include "widgets/CallOutBoxes.h"
 #include "store/HarmonyLists.h"
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 #include "theme/ThemePalette.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 

@@ -1,6 +1,7 @@
 #include "editors/beats/BeatsDrumTrackControl.h"
 
 #include "editors/beats/BeatsButtonLooks.h"
+#include "editors/beats/BeatsGridGeometry.h"
 #include "editors/beats/BeatsRowPalette.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "theme/ThemePalette.h"
@@ -332,7 +333,7 @@ template <typename Fn> std::function<void (int)> whileAlive (BeatsDrumTrackContr
 }
 } // namespace
 
-void BeatsDrumTrackControl::setOutputChoices (std::vector<OutputChoice> buses, std::vector<OutputChoice> outputs)
+void BeatsDrumTrackControl::setOutputChoices (std::vector<BeatsOutputChoice> buses, std::vector<BeatsOutputChoice> outputs)
 {
     busChoices = std::move (buses);
     interfaceChoices = std::move (outputs);
@@ -415,7 +416,7 @@ juce::PopupMenu BeatsDrumTrackControl::buildOutputMenu() const
     juce::PopupMenu menu;
     menu.addItem (100, "Default", true, has (-1));
     menu.addItem (101, "Master", true, has (0));
-    auto section = [&] (const char* title, const std::vector<OutputChoice>& choices, int firstId)
+    auto section = [&] (const char* title, const std::vector<BeatsOutputChoice>& choices, int firstId)
     {
         if (choices.empty())
             return;
@@ -480,4 +481,27 @@ void BeatsDrumTrackControl::commitNote (int note)
     setMidiNote (note);
     if (onNoteChanged)
         onNoteChanged (row, note);
+}
+
+BeatsDrumTrackControl::Part BeatsDrumTrackControl::partBounds (const juce::String& name)
+{
+    const auto label = nameLabel.getBounds();
+    if (name == "name")
+        return {this, label.withTrimmedRight (std::min (label.getWidth(), arrowZone + 2))};
+    if (name == "arrow")
+    {
+        const int z = std::min (label.getWidth(), arrowZone);
+        if (label.getHeight() - 4 < 0)
+            return {};
+        return {this, {label.getRight() - z, label.getY() + 2, z, label.getHeight() - 4}};
+    }
+    if (name == "color")
+        return {this, {0, 0, 8, BeatsGridGeometry::rowHeight}};
+    const std::pair<const char*, juce::Component*> parts[] = {
+        {"note", &noteButton}, {"pitch", &pitchKnob}, {"vol", &volumeKnob},
+        {"pan", &panKnob},     {"mute", &muteButton}, {"solo", &soloButton}};
+    for (const auto& [n, c] : parts)
+        if (name == n && c->isVisible() && !c->getBounds().isEmpty())
+            return {c, c->getBounds()};
+    return {};
 }

@@ -12,13 +12,22 @@
 
 class KitBeatsEngine;
 
+// The note text of a row: "--" outside 0..127.
+juce::String beatsNoteText (int note);
+
+// A destination the rows' output menus offer: a bus track or an
+// audio-interface output (its 64-bit target id and the name shown).
+struct BeatsOutputChoice
+{
+    juce::int64 id = 0;
+    juce::String name;
+    bool operator== (const BeatsOutputChoice&) const = default;
+};
+
 // One drum row of the beats editor's row column: category strip, name with
 // its menu arrow, MIDI note, pitch, volume and pan knobs, mute and solo.
 // It holds display copies only; the container fills it from the engine and
 // its handlers write the engine. Message thread only.
-// The note text of a row: "--" outside 0..127.
-juce::String beatsNoteText (int note);
-
 class BeatsDrumTrackControl : public juce::Component
 {
 public:
@@ -62,14 +71,7 @@ public:
     // The notes the other rows answer to, marked in the note picker.
     std::function<std::vector<int> (int row)> getUsedNotes;
 
-    // A destination the output menu offers: a bus track or an audio-interface output.
-    struct OutputChoice
-    {
-        juce::int64 id = 0;
-        juce::String name;
-        bool operator== (const OutputChoice&) const = default;
-    };
-    void setOutputChoices (std::vector<OutputChoice> buses, std::vector<OutputChoice> interfaceOutputs);
+    void setOutputChoices (std::vector<BeatsOutputChoice> buses, std::vector<BeatsOutputChoice> interfaceOutputs);
     void setOutputTargets (std::vector<juce::int64> targets);
     const std::vector<juce::int64>& getOutputTargets() const noexcept { return outputTargets; }
     // The id is removed when listed, else appended; repeats dropped, an empty list becomes {-1}.
@@ -108,6 +110,16 @@ public:
     void setLastHitTime (double ms) noexcept { lastHitTime = ms; }
     double getLastHitTime() const noexcept { return lastHitTime; }
     juce::Rectangle<int> namePlateArea() const;
+    // A "beats/" anchor's row part ("name", "arrow", "color", "note",
+    // "pitch", "vol", "pan", "mute", "solo"): its rectangle in this control's
+    // coordinates and the component that answers for it (this control for
+    // the first three); empty when the part is unknown, hidden or has no size.
+    struct Part
+    {
+        juce::Component* component = nullptr;
+        juce::Rectangle<int> bounds;
+    };
+    Part partBounds (const juce::String& name);
     juce::Colour stripColour() const;
 
     BeatsNameLabel nameLabel;
@@ -134,7 +146,7 @@ private:
     juce::String category;
     int midiNote = -1;
     std::vector<juce::int64> outputTargets{-1};
-    std::vector<OutputChoice> busChoices, interfaceChoices;
+    std::vector<BeatsOutputChoice> busChoices, interfaceChoices;
     juce::AudioDeviceManager* deviceManager = nullptr;
     KitBeatsEngine* engine = nullptr;
     std::shared_ptr<bool> engineAlive;

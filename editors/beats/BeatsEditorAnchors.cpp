@@ -133,34 +133,8 @@ BeatsEditorContainer::AnchorTarget BeatsEditorContainer::resolveAnchor (const Be
     if (anchor.kind == BeatsAnchor::row)
         return {rowsVisible.contains (control->getBounds().getCentre()), control, control->getBounds()};
 
-    juce::Component* part = control;
-    juce::Rectangle<int> area;
-    const auto label = control->nameLabel.getBounds();
-    if (anchor.name == "name")
-        area = label.withTrimmedRight (std::min (label.getWidth(), BeatsDrumTrackControl::arrowZone + 2));
-    else if (anchor.name == "arrow")
-    {
-        const int z = std::min (label.getWidth(), BeatsDrumTrackControl::arrowZone);
-        if (label.getHeight() - 4 >= 0)
-            area = {label.getRight() - z, label.getY() + 2, z, label.getHeight() - 4};
-    }
-    else if (anchor.name == "color")
-        area = {0, 0, 8, rowHeight};
-    else
-    {
-        const std::pair<const char*, juce::Component*> parts[] = {
-            {"note", &control->noteButton}, {"pitch", &control->pitchKnob}, {"vol", &control->volumeKnob},
-            {"pan", &control->panKnob},     {"mute", &control->muteButton}, {"solo", &control->soloButton}};
-        for (const auto& [n, c] : parts)
-            if (anchor.name == n && c->isVisible() && !c->getBounds().isEmpty())
-            {
-                part = c;
-                area = c->getBounds();
-            }
-        if (part == control)
-            return none;
-    }
-    if (area.isEmpty())
+    const auto [part, area] = control->partBounds (anchor.name);
+    if (part == nullptr || area.isEmpty())
         return none;
     const auto centreInColumn = area.getCentre() + control->getPosition();
     // A part component answers in its own coordinates.

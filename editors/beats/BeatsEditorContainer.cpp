@@ -1,6 +1,7 @@
 #include "editors/beats/BeatsEditorContainer.h"
 
 #include "editors/beats/BeatsButtonLooks.h"
+#include "editors/beats/BeatsGridRows.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
@@ -28,14 +29,11 @@ juce::String gainText (double db)
 } // namespace
 
 //==============================================================================
-bool BeatsOutputMeter::setLevels (float left, float right)
+bool BeatsOutputMeter::setLevels (float left, float right, double nowMs)
 {
-    // Steps of half a pixel of a 24-pixel bar are not worth a repaint.
-    const auto quantise = [] (float v) { return std::round (juce::jlimit (0.0f, 1.0f, v) * 48.0f) / 48.0f; };
-    const std::array<float, 2> next{quantise (left), quantise (right)};
-    if (next == shown)
+    if (!state.update ({left, right}, {0.0f, 0.0f}, nowMs))
         return false;
-    shown = next;
+    shownAtMs = nowMs;
     repaint();
     return true;
 }
@@ -43,19 +41,10 @@ bool BeatsOutputMeter::setLevels (float left, float right)
 void BeatsOutputMeter::paint (juce::Graphics& g)
 {
     const juce::Rectangle<int> area ((getWidth() - 12) / 2, 4, 12, std::max (getHeight() - 8, 0));
-    const auto& theme = ThemePalette::instance();
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto bar = juce::Rectangle<int> (area.getX() + c * 7, area.getY(), 5, area.getHeight());
-        g.setColour (theme.knob.arcBackground);
-        g.fillRect (bar);
-        const int lit = juce::roundToInt ((float)bar.getHeight() * shown[(size_t)c]);
-        g.setColour (theme.accent.tertiary);
-        g.fillRect (bar.withTop (bar.getBottom() - lit));
-    }
+    drawStereoMeter (g, area, state, 5, 2, false, shownAtMs);
 }
 
-void BeatsEditorContainer::Divider::paint (juce::Graphics& g)
+void BeatsEditorContainer::ToolGroupDivider::paint (juce::Graphics& g)
 {
     g.fillAll (ThemePalette::instance().border.divider);
 }
@@ -115,11 +104,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     setUpImageButton (saveKitButton, "save_png", "Save drumkit", 0.7f);
     saveKitButton.onClick = [this] { handleSaveDrumkit(); };
     setUpImageButton (newPatternButton, "new_png", "New (clear) pattern", 0.7f);
-    newPatternButton.onClick = [this]
-    {
-        grid.clearSelection();
-        clearPatternOrSelection();
-    };
+    newPatternButton.onClick = [this] { newEmptyPattern(); };
     setUpImageButton (savePatternButton, "save_png", "Save pattern", 0.7f);
     savePatternButton.onClick = [this] { handleSavePattern(); };
     setUpImageButton (clearButton, "delete_png", "Clear pattern / delete selection", 0.7f);
@@ -397,6 +382,21 @@ void BeatsEditorContainer::clearPatternOrSelection()
         reportPattern (*clip);
 }
 
+void BeatsEditorContainer::newEmptyPattern()
+{
+    auto* clip = checkBoundClip();
+    if (clip == nullptr)
+        return;
+    {
+        const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
+        for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
+            BeatsGridRows::clearRow (clip->beatsStepData, r);
+    }
+    grid.clearSelection();
+    grid.repaint();
+    reportPattern (*clip);
+}
+
 void BeatsEditorContainer::chooseKit (int index)
 {
     if (!engineLive() || index < 0 || index == [this]
@@ -622,8 +622,8 @@ void BeatsEditorContainer::tick()
         stopTimer();
         return;
     }
-    meter.setLevels (engine->getOutputPeak (0), engine->getOutputPeak (1));
     const auto now = juce::Time::getMillisecondCounterHiRes();
+    meter.setLevels (engine->getOutputPeak (0), engine->getOutputPeak (1), now);
     const int rows = std::min (rowControls.size(), engine->getNumRows());
     for (int i = 0; i < rows; ++i)
     {
@@ -672,7 +672,7 @@ void BeatsEditorContainer::resized()
             c->setBounds (slot);
     };
     const auto gap = [&take] (int width) { take (nullptr, width); };
-    const auto divider = [&] (Divider& d)
+    const auto divider = [&] (ToolGroupDivider& d)
     {
         gap (10);
         const int w = std::min (1, bar.getWidth());

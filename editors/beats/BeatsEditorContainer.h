@@ -5,6 +5,7 @@
 #include "editors/beats/BeatsDrumTrackControl.h"
 #include "editors/beats/BeatsGridText.h"
 #include "editors/beats/BeatsSequencerGrid.h"
+#include "theme/StereoMeterState.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
@@ -30,17 +31,20 @@ struct BeatsMidiOutDestination
 class Track;
 struct TrackContent;
 
-// The two-bar output meter of the beats toolbar; repaints only when a shown
-// level moved.
+// The two-bar output meter of the beats toolbar: the mixer's peak ballistics;
+// repaints only when a shown level moved.
 class BeatsOutputMeter : public juce::Component
 {
 public:
-    // Linear peaks; true when the shown bars changed.
-    bool setLevels (float left, float right);
+    // Linear peaks at a time in milliseconds; true when the shown bars
+    // (their peaks or held lines) moved, and only then does it repaint.
+    bool setLevels (float left, float right, double nowMs);
     void paint (juce::Graphics&) override;
+    const StereoMeterState& getState() const noexcept { return state; }
 
 private:
-    std::array<float, 2> shown{};
+    StereoMeterState state;
+    double shownAtMs = 0.0; // the time the state was drawn for
 };
 
 // The drum-step clip editor ("beatseditor") of the bottom content area:
@@ -139,6 +143,9 @@ public:
     // Edits the toolbar offers, callable as the buttons call them.
     void changeStepCount (int delta);
     void clearPatternOrSelection();
+    // The new-pattern button: every cell off at velocity 1 and pan 0 (the
+    // step count stays), the selection gone, reported without a label.
+    void newEmptyPattern();
     void chooseTool (int tool);
     // Known view before a capture: first tool, no repeat, scrolled home. The
     // kit and pattern lists stay: choosing there would rewrite the clip.
@@ -154,6 +161,8 @@ public:
     void addOrReplaceDrumFromFile (const juce::File& sample, int row);
     void handleAddDrum();
     void handleReplaceDrum (int row);
+    // The replace chooser's pick: the row's sample, when that row is still there.
+    void replaceDrumFromChooser (int row, const juce::File& sample);
     void deleteDrumRow (int row);
     // A row drag: its source, the pointer's y in the row column, its end.
     void startRowReorder (int row);
@@ -175,10 +184,10 @@ public:
     void saveDrumkitNamed (const juce::String& name);
     int getReorderDropIndex() const noexcept { return reorderDrop; }
     // The bus tracks and audio-interface outputs the rows' output menus offer.
-    void setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
-                            std::vector<BeatsDrumTrackControl::OutputChoice> interfaceOutputs);
-    const std::vector<BeatsDrumTrackControl::OutputChoice>& getBusChoices() const noexcept { return busChoices; }
-    const std::vector<BeatsDrumTrackControl::OutputChoice>& getInterfaceChoices() const noexcept { return interfaceChoices; }
+    void setRoutingChoices (std::vector<BeatsOutputChoice> buses,
+                            std::vector<BeatsOutputChoice> interfaceOutputs);
+    const std::vector<BeatsOutputChoice>& getBusChoices() const noexcept { return busChoices; }
+    const std::vector<BeatsOutputChoice>& getInterfaceChoices() const noexcept { return interfaceChoices; }
 
     // What a "beats/" anchor points at: the component to act on and an area
     // in its coordinates; not found when hidden, empty or scrolled away.
@@ -222,6 +231,7 @@ public:
     juce::Button& getAddStepsButton() noexcept { return addSteps; }
     juce::Button& getRemoveStepsButton() noexcept { return removeSteps; }
     juce::Button& getClearButton() noexcept { return clearButton; }
+    juce::Button& getNewPatternButton() noexcept { return newPatternButton; }
     juce::Button& getPlayButton() noexcept { return playButton; }
     juce::Button& getNewKitButton() noexcept { return newKitButton; }
     juce::Button& getSaveKitButton() noexcept { return saveKitButton; }
@@ -239,7 +249,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
-    class Divider : public juce::Component
+    class ToolGroupDivider : public juce::Component
     {
     public:
         void paint (juce::Graphics&) override;
@@ -290,7 +300,7 @@ private:
     bool fileDragHover = false;
     int fileDropRow = -1;
     std::unique_ptr<juce::FileChooser> sampleChooser;
-    std::vector<BeatsDrumTrackControl::OutputChoice> busChoices, interfaceChoices;
+    std::vector<BeatsOutputChoice> busChoices, interfaceChoices;
     std::vector<BeatsMidiOutDestination> midiDestinations;
     juce::AudioDeviceManager* deviceManager = nullptr;
 
@@ -300,7 +310,7 @@ private:
     Virodad::ThemedControls::ComboBox kitList, patternList, repeatList;
     juce::ImageButton drawTool, velocityTool, panTool, selectTool;
     std::array<juce::ImageButton*, 4> toolButtons{&drawTool, &velocityTool, &panTool, &selectTool};
-    Divider dividerOne, dividerTwo;
+    ToolGroupDivider dividerOne, dividerTwo;
     Virodad::ThemedControls::Button removeSteps{"-4"}, addSteps{"+4"}, addDrum{"+"};
     MappedKnob gainKnob;
     BeatsOutputMeter meter;

@@ -19,7 +19,7 @@ void BeatsEditorContainer::handleSavePattern()
         {
             if (safe == nullptr || !safe->engineLive())
                 return;
-            if (!safe->engine->getPatternNames().contains (name, true))
+            if (!safe->engine->hasPattern (name))
             {
                 safe->savePatternNamed (name);
                 return;

@@ -86,12 +86,15 @@ void BeatsEditorContainer::handleReplaceDrum (int row)
     if (!engineLive() || row < 0 || row >= engine->getNumRows())
         return;
     openSampleChooser ("Select a replacement sample...",
-                       [this, row] (const juce::File& f)
-                       {
-                           // The rows may have changed while the chooser was open.
-                           if (engineLive() && row < engine->getNumRows())
-                               addOrReplaceDrumFromFile (f, row);
-                       });
+                       [this, row] (const juce::File& f) { replaceDrumFromChooser (row, f); });
+}
+
+void BeatsEditorContainer::replaceDrumFromChooser (int row, const juce::File& sample)
+{
+    checkBoundClip(); // a clip removed while the chooser was open is let go
+    // The rows may have changed while the chooser was open.
+    if (engineLive() && row >= 0 && row < engine->getNumRows())
+        addOrReplaceDrumFromFile (sample, row);
 }
 
 void BeatsEditorContainer::deleteDrumRow (int row)
@@ -152,8 +155,8 @@ void BeatsEditorContainer::finishRowReorder()
     repaint();
 }
 
-void BeatsEditorContainer::setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
-                                              std::vector<BeatsDrumTrackControl::OutputChoice> interfaceOutputs)
+void BeatsEditorContainer::setRoutingChoices (std::vector<BeatsOutputChoice> buses,
+                                              std::vector<BeatsOutputChoice> interfaceOutputs)
 {
     busChoices = std::move (buses);
     interfaceChoices = std::move (interfaceOutputs);

@@ -19,21 +19,24 @@ void readTexts (const juce::var& object, std::map<juce::String, juce::String>& i
         }
 }
 
-// Entry j of a comma list when it reads as a number, else the default.
-float valueAt (const std::map<juce::String, juce::String>& texts, const juce::String& row, int j, float fallback,
-               float low, float high)
+// A comma list read into stepCount values; entries that are not numbers keep the default.
+std::vector<float> commaValues (const std::map<juce::String, juce::String>& texts, const juce::String& drum,
+                                int stepCount, float fallback, float low, float high)
 {
-    const auto found = texts.find (row);
+    std::vector<float> values ((size_t)std::max (stepCount, 0), fallback);
+    const auto found = texts.find (drum);
     if (found == texts.end())
-        return fallback;
+        return values;
     const auto parts = juce::StringArray::fromTokens (found->second, ",", {});
-    if (j >= parts.size())
-        return fallback;
-    const auto entry = parts[j].trim();
-    if (entry.isEmpty() || !entry.containsOnly ("0123456789.-+eE"))
-        return fallback;
-    const auto value = entry.getFloatValue();
-    return std::isfinite (value) ? juce::jlimit (low, high, value) : fallback;
+    for (int j = 0; j < std::min (parts.size(), (int)values.size()); ++j)
+    {
+        const auto entry = parts[j].trim();
+        if (entry.isEmpty() || !entry.containsOnly ("0123456789.-+eE"))
+            continue;
+        if (const auto value = entry.getFloatValue(); std::isfinite (value))
+            values[(size_t)j] = juce::jlimit (low, high, value);
+    }
+    return values;
 }
 } // namespace
 
@@ -68,19 +71,6 @@ void readPatternText (const juce::String& text, std::vector<DrumPattern>& patter
     }
 }
 
-std::vector<DrumPattern> readKitPatterns (const juce::File& kitFolder)
-{
-    std::vector<DrumPattern> patterns;
-    if (!kitFolder.isDirectory())
-        return patterns;
-    // Pattern files are small; anything larger is not one.
-    constexpr juce::int64 maxBytes = 8 << 20;
-    for (const auto* name : {"patterns.json", "patterns_user.json"})
-        if (const auto file = kitFolder.getChildFile (name); file.existsAsFile() && file.getSize() <= maxBytes)
-            readPatternText (Virodad::readTextFile (file), patterns, juce::String (name) == "patterns_user.json");
-    return patterns;
-}
-
 void applyPattern (const DrumPattern& pattern, const juce::StringArray& rowNames, TrackContent::BeatsStepData& grid)
 {
     // Every cell off at the defaults (no engine code, so the file readers stand alone).
@@ -98,11 +88,13 @@ void applyPattern (const DrumPattern& pattern, const juce::StringArray& rowNames
         const auto found = pattern.steps.find (rowNames[r]);
         if (found == pattern.steps.end())
             continue;
+        const auto velocities = DrumPattern::velocityValues (pattern, rowNames[r], grid.numSteps);
+        const auto pans = DrumPattern::panValues (pattern, rowNames[r], grid.numSteps);
         for (int j = 0; j < std::min (grid.numSteps, found->second.length()); ++j)
         {
             grid.steps[r][j] = found->second[j] == '1';
-            grid.velocity[r][j] = valueAt (pattern.velocities, rowNames[r], j, 1.0f, 0.05f, 1.0f);
-            grid.pan[r][j] = valueAt (pattern.pans, rowNames[r], j, 0.0f, -1.0f, 1.0f);
+            grid.velocity[r][j] = velocities[(size_t)j];
+            grid.pan[r][j] = pans[(size_t)j];
         }
     }
 }
@@ -208,3 +200,13 @@ SaveResult savePattern (const juce::File& file, const juce::var& pattern)
     return result;
 }
 } // namespace DrumPatterns
+
+std::vector<float> DrumPattern::velocityValues (const DrumPattern& pattern, const juce::String& drumName, int stepCount)
+{
+    return DrumPatterns::commaValues (pattern.velocities, drumName, stepCount, 1.0f, 0.05f, 1.0f);
+}
+
+std::vector<float> DrumPattern::panValues (const DrumPattern& pattern, const juce::String& drumName, int stepCount)
+{
+    return DrumPatterns::commaValues (pattern.pans, drumName, stepCount, 0.0f, -1.0f, 1.0f);
+}

@@ -14,6 +14,12 @@ struct DrumPattern
     juce::String name;
     int length = 32;
     std::map<juce::String, juce::String> steps, velocities, pans;
+
+    // The drum's velocity (0.05..1, default 1) or pan (-1..1, default 0) text
+    // read into stepCount values: an entry that is empty or not made only of
+    // "0123456789.-+eE" keeps the default, as does a drum without an entry.
+    static std::vector<float> velocityValues (const DrumPattern& pattern, const juce::String& drumName, int stepCount);
+    static std::vector<float> panValues (const DrumPattern& pattern, const juce::String& drumName, int stepCount);
 };
 
 namespace DrumPatterns
@@ -22,8 +28,6 @@ namespace DrumPatterns
 // or with `replace` in place of the first pattern of the same name (ignoring
 // case). A text that is not an object with a "patterns" array adds nothing.
 void readPatternText (const juce::String& text, std::vector<DrumPattern>& patterns, bool replace);
-// The kit folder's "patterns.json", then its "patterns_user.json" replacing by name.
-std::vector<DrumPattern> readKitPatterns (const juce::File& kitFolder);
 // Writes the pattern into the grid for the rows named (row i takes the
 // entries under names[i]): step count from the length clamped to 4..64,
 // velocities 0.05..1 and pans -1..1, defaults 1 and 0.

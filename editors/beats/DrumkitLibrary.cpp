@@ -1,6 +1,7 @@
 #include "editors/beats/DrumkitLibrary.h"
 
 #include "Common/OutsideText.h"
+#include "editors/beats/DrumPatterns.h"
 #include "editors/beats/DrumkitArchive.h"
 
 #include "Common/JsonReaders.h"
@@ -8,8 +9,21 @@
 
 #include <algorithm>
 
+bool sameDrumLayers (const std::vector<DrumLayerSpec>& a, const std::vector<DrumLayerSpec>& b)
+{
+    return a == b;
+}
+
 namespace DrumkitLibrary
 {
+void loadPatternFile (const juce::File& file, std::vector<DrumPattern>& patterns, bool replace)
+{
+    // Pattern files are small; anything larger is not one.
+    constexpr juce::int64 maxBytes = 8 << 20;
+    if (file.existsAsFile() && file.getSize() <= maxBytes)
+        DrumPatterns::readPatternText (Virodad::readTextFile (file), patterns, replace);
+}
+
 juce::File installedKitsFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();

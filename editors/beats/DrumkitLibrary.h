@@ -4,6 +4,8 @@
 
 #include <vector>
 
+struct DrumPattern;
+
 // One velocity layer of a drum: the step velocity (0..1) from which it plays
 // and its sample files, taken in turn. A file is relative to the kit folder
 // or an absolute path.
@@ -14,6 +16,10 @@ struct DrumLayerSpec
 
     bool operator== (const DrumLayerSpec&) const = default;
 };
+
+// Two drums play the same layers: as many layers, equal minimum velocities,
+// the same file texts in the same order.
+bool sameDrumLayers (const std::vector<DrumLayerSpec>& a, const std::vector<DrumLayerSpec>& b);
 
 // One drum kit a beats track can load. A kit without a folder is the
 // fallback "Empty Kit".
@@ -64,6 +70,11 @@ void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits);
 // `folderName`). False, leaving `entry` alone, when the text is not a JSON
 // object or lists more than maxKitDrums drums.
 bool readKitDocument (const juce::String& text, const juce::String& folderName, DrumKitEntry& entry);
+
+// Reads one pattern file (at most 8 MB) into the list: appended, or with
+// `replace` in place of the first pattern of the same name (ignoring case).
+// A missing file, or one that is not an object with a "patterns" array, adds nothing.
+void loadPatternFile (const juce::File& file, std::vector<DrumPattern>& patterns, bool replace);
 
 // A layer file of a kit: an absolute path as it stands, a relative one under
 // the kit folder; nothing for an empty text or a kit without a folder.

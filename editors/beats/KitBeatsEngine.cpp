@@ -34,7 +34,7 @@ KitBeatsEngine::KitBeatsEngine()
 {
     Virodad::registerAudioFormats (formats);
     // In no track yet: nothing renders, so no lock is needed.
-    publishRouting (std::make_shared<DrumOutputRouting>());
+    publishOutputRouting (std::make_shared<DrumOutputRouting>());
     publishMidiOut ({});
 }
 
@@ -96,7 +96,7 @@ void KitBeatsEngine::loadKit (int index)
 void KitBeatsEngine::rescanKits (std::vector<DrumKitEntry> newKits, const juce::String& wantedKit)
 {
     setKitList (std::move (newKits));
-    const auto wanted = Virodad::canonicalDrumKitName (wantedKit);
+    const auto wanted = DrumkitLibrary::currentKitName (wantedKit);
     const auto* active = getActiveKitEntry();
     if (wanted.isEmpty() || (active != nullptr && active->name == wanted) || !loadKitByName (wanted))
     {
@@ -120,7 +120,7 @@ void KitBeatsEngine::chooseKit (int index)
 
 bool KitBeatsEngine::loadKitByName (const juce::String& name)
 {
-    const auto current = Virodad::canonicalDrumKitName (name);
+    const auto current = DrumkitLibrary::currentKitName (name);
     for (size_t i = 0; i < kits.size(); ++i)
         if (kits[i].name == current)
         {
@@ -184,7 +184,7 @@ void KitBeatsEngine::samplesFromState (const juce::var& state)
     const bool setsRows =
         Virodad::readJsonInt (state, "numTracks", 0) > 0 || state.getProperty ("drumTracks", {}).isArray();
     const auto* kit = getActiveKitEntry();
-    const auto kitName = Virodad::canonicalDrumKitName (Virodad::readJsonString (state, "kitName", {}));
+    const auto kitName = DrumkitLibrary::currentKitName (Virodad::readJsonString (state, "kitName", {}));
     // Layers stored for another kit are not this kit's rows.
     if (!setsRows || kit == nullptr || (kitName.isNotEmpty() && kitName != kit->name))
         return;
@@ -203,7 +203,7 @@ void KitBeatsEngine::applyKitJson (const juce::var& state)
     if (state.getDynamicObject() == nullptr)
         return;
 
-    const auto kitName = Virodad::canonicalDrumKitName (Virodad::readJsonString (state, "kitName", {}));
+    const auto kitName = DrumkitLibrary::currentKitName (Virodad::readJsonString (state, "kitName", {}));
     if (kitName.isNotEmpty())
         if (const auto* active = getActiveKitEntry(); active == nullptr || active->name != kitName)
             loadKitByName (kitName);
@@ -229,7 +229,7 @@ KitBeatsEngine::~KitBeatsEngine()
 
 namespace
 {
-DrumRowInfo fallbackInfo;
+DrumRow fallbackInfo;
 
 float dbToLinear (float db)
 {
@@ -237,7 +237,7 @@ float dbToLinear (float db)
 }
 } // namespace
 
-const DrumRowInfo& KitBeatsEngine::getRowInfo (int row) const noexcept
+const DrumRow& KitBeatsEngine::getRowInfo (int row) const noexcept
 {
     return row >= 0 && row < rowCount ? rowInfo[(size_t)row] : fallbackInfo;
 }
@@ -287,7 +287,7 @@ void KitBeatsEngine::rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& 
     }
     numRows = n;
     // A kit starts with every row on the track's own output.
-    publishRouting (std::make_shared<DrumOutputRouting>());
+    publishOutputRouting (std::make_shared<DrumOutputRouting>());
 }
 
 void KitBeatsEngine::reloadPatterns()
@@ -296,14 +296,27 @@ void KitBeatsEngine::reloadPatterns()
     if (kit == nullptr)
         return;
     const auto folder = juce::File::isAbsolutePath (kit->folder) ? juce::File (kit->folder) : juce::File();
-    patterns = DrumPatterns::readKitPatterns (folder);
-    const auto user = DrumkitLibrary::userPatternsFile (kit->name);
-    constexpr juce::int64 maxBytes = 8 << 20;
-    if (user != juce::File() && user != folder.getChildFile ("patterns_user.json") && user.existsAsFile()
-        && user.getSize() <= maxBytes)
-        DrumPatterns::readPatternText (Virodad::readTextFile (user), patterns, true);
+    patterns.clear();
+    if (folder.isDirectory())
+    {
+        readPatternFile (folder.getChildFile ("patterns.json"), false);
+        readPatternFile (folder.getChildFile ("patterns_user.json"), true);
+    }
+    if (const auto user = DrumkitLibrary::userPatternsFile (kit->name);
+        user != juce::File() && user != folder.getChildFile ("patterns_user.json"))
+        readPatternFile (user, true);
     for (int i = 0; i < std::min (numRows, kit->drumNames.size()); ++i)
         renamePatternRows (kit->drumNames[i], rowInfo[(size_t)i].name);
+}
+
+void KitBeatsEngine::readPatternFile (const juce::File& file, bool replace)
+{
+    DrumkitLibrary::loadPatternFile (file, patterns, replace);
+}
+
+bool KitBeatsEngine::hasPattern (const juce::String& name) const
+{
+    return std::any_of (patterns.begin(), patterns.end(), [&] (const DrumPattern& p) { return p.name.equalsIgnoreCase (name); });
 }
 
 void KitBeatsEngine::renamePatternRows (const juce::String& oldName, const juce::String& newName)
@@ -333,6 +346,21 @@ DrumPatterns::SaveResult KitBeatsEngine::savePattern (const juce::String& name, 
     return result;
 }
 
+DrumRow DrumRow::fromJson (const juce::var& row, DrumRowParams& params)
+{
+    DrumRow read;
+    read.name = Virodad::readJsonString (row, "name", "Track");
+    read.category = Virodad::readJsonString (row, "category", {});
+    read.midiNote = juce::jlimit (-1, 127, Virodad::readJsonInt (row, "midiNote", -1));
+    params.volume.store ((float)Virodad::readJsonDouble (row, "volume", 0.8), std::memory_order_relaxed);
+    params.pan.store ((float)Virodad::readJsonDouble (row, "pan", 0.0), std::memory_order_relaxed);
+    params.pitch.store ((float)Virodad::readJsonDouble (row, "pitch", 0.0), std::memory_order_relaxed);
+    params.solo.store (Virodad::readJsonBool (row, "solo", false), std::memory_order_relaxed);
+    params.mute.store (Virodad::readJsonBool (row, "mute", false), std::memory_order_relaxed);
+    params.midiNote.store (read.midiNote, std::memory_order_relaxed);
+    return read;
+}
+
 void KitBeatsEngine::rowsFromState (const juce::var& state)
 {
     if (state.hasProperty ("outputGainDb"))
@@ -351,19 +379,7 @@ void KitBeatsEngine::rowsFromState (const juce::var& state)
     if (const auto* array = rows.getArray())
         for (int i = 0; i < std::min (numRows, array->size()); ++i)
         {
-            const auto& row = array->getReference (i);
-            auto& info = rowInfo[(size_t)i];
-            info.name = Virodad::readJsonString (row, "name", "Track");
-            info.category = Virodad::readJsonString (row, "category", {});
-            info.midiNote = Virodad::readJsonInt (row, "midiNote", -1);
-            auto& p = rowParams[(size_t)i];
-            p.volume.store ((float)Virodad::readJsonDouble (row, "volume", 0.8), std::memory_order_relaxed);
-            p.pan.store ((float)Virodad::readJsonDouble (row, "pan", 0.0), std::memory_order_relaxed);
-            p.pitch.store ((float)Virodad::readJsonDouble (row, "pitch", 0.0), std::memory_order_relaxed);
-            p.solo.store (Virodad::readJsonBool (row, "solo", false), std::memory_order_relaxed);
-            p.mute.store (Virodad::readJsonBool (row, "mute", false), std::memory_order_relaxed);
-            info.midiNote = juce::jlimit (-1, 127, info.midiNote);
-            p.midiNote.store (info.midiNote, std::memory_order_relaxed);
+            rowInfo[(size_t)i] = DrumRow::fromJson (array->getReference (i), rowParams[(size_t)i]);
         }
     routingFromState (state);
 }
@@ -381,7 +397,7 @@ void KitBeatsEngine::routingFromState (const juce::var& state)
                         ids.push_back ((int64_t)(juce::int64)id);
             next->rows[(size_t)i] = sanitizeDrumOutputTargets (ids);
         }
-    publishRouting (std::move (next));
+    publishOutputRouting (std::move (next));
 }
 
 void KitBeatsEngine::midiOutFromState (const juce::var& state)
@@ -407,7 +423,12 @@ void KitBeatsEngine::midiOutFromState (const juce::var& state)
         publishMidiOut (next);
 }
 
-void KitBeatsEngine::publishRouting (std::shared_ptr<DrumOutputRouting> next)
+std::shared_ptr<DrumOutputRouting> KitBeatsEngine::copyOutputRouting() const
+{
+    return routingCopy != nullptr ? std::make_shared<DrumOutputRouting> (*routingCopy) : std::make_shared<DrumOutputRouting>();
+}
+
+void KitBeatsEngine::publishOutputRouting (std::shared_ptr<DrumOutputRouting> next)
 {
     for (auto& list : next->rows)
         if (list.empty())
@@ -502,7 +523,7 @@ std::vector<int64_t> KitBeatsEngine::getDrumOutputTargets (int row) const
     return routingCopy->rows[(size_t)row];
 }
 
-int KitBeatsEngine::copyRowTargets (int row, int64_t* out, int capacity) const
+int KitBeatsEngine::copyDrumOutputTargets (int row, int64_t* out, int capacity) const
 {
     if (out == nullptr || capacity < 1)
         return 0;
@@ -516,11 +537,11 @@ void KitBeatsEngine::setDrumOutputTargets (int row, std::vector<int64_t> targets
 {
     if (row < 0 || row >= rowCount)
         return;
-    auto next = std::make_shared<DrumOutputRouting> (*routingCopy);
+    auto next = copyOutputRouting();
     next->rows[(size_t)row] = sanitizeDrumOutputTargets (targets);
     {
         const Lock lock (voiceLock);
-        publishRouting (std::move (next));
+        publishOutputRouting (std::move (next));
     }
     storeRowsInSettings();
     if (onChange)

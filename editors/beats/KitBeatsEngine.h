@@ -58,12 +58,26 @@ struct BeatsMidiOutSettings
     bool operator== (const BeatsMidiOutSettings&) const = default;
 };
 
-// What the editor shows of a row besides its params; message thread only.
-struct DrumRowInfo
+// The message thread's side of a row: its texts and note. The knob values,
+// mute and solo live once, in the row's DrumRowParams, which the editor
+// writes and the render reads, so no second copy can drift from them.
+struct DrumRow
 {
     juce::String name{"Track"};
     juce::String category;
-    int midiNote = -1;
+    int midiNote = -1; // -1..127
+
+    // One element of a stored state's "drumTracks": the texts and note into
+    // the result, the values into `params`; missing keys take the defaults.
+    static DrumRow fromJson (const juce::var& row, DrumRowParams& params);
+};
+
+// An audition hit from the editor, queued for the render.
+struct DrumTrigger
+{
+    int row = 0;
+    float velocity = 0.0f; // 0..1
+    float panOffset = 0.0f;
 };
 
 // The drum engine of a drums track: the list of installed kits, the active
@@ -136,7 +150,7 @@ public:
     // The rows the editor shows: from the active kit's drums, or from the
     // applied state's "numTracks" and "drumTracks". At most rowCount.
     int getNumRows() const noexcept { return numRows; }
-    const DrumRowInfo& getRowInfo (int row) const noexcept;
+    const DrumRow& getRowInfo (int row) const noexcept;
     DrumRowParams& getRowParams (int row) noexcept;
     const DrumRowParams& getRowParams (int row) const noexcept;
 
@@ -178,6 +192,11 @@ public:
     // then the kit's user pattern file, each later one replacing by name;
     // patterns keyed by a kit drum's name follow a row renamed since.
     void reloadPatterns();
+    // Whether the active kit has a pattern of that name, ignoring case.
+    bool hasPattern (const juce::String& name) const;
+    // One pattern file into the active kit's patterns: appended, or with
+    // `replace` in place of the pattern of the same name.
+    void readPatternFile (const juce::File& file, bool replace);
     // Re-keys the active kit's patterns from one row name to another (a map
     // that has the new name already keeps both).
     void renamePatternRows (const juce::String& oldName, const juce::String& newName);
@@ -225,7 +244,7 @@ public:
     std::vector<int64_t> getDrumOutputTargets (int row) const;
     // Repeats dropped (first seen kept), an empty list becomes {-1}; the graph follows.
     void setDrumOutputTargets (int row, std::vector<int64_t> targets);
-    int copyRowTargets (int row, int64_t* targets, int capacity) const override;
+    int copyDrumOutputTargets (int row, int64_t* targets, int capacity) const override;
 
     BeatsMidiOutSettings getMidiOutSettings() const { return midiOutSettings; }
     // A kind other than 0 with an id sends every fired step's note there; the
@@ -261,7 +280,9 @@ private:
     void rowsFromState (const juce::var& state);
     void routingFromState (const juce::var& state);
     void midiOutFromState (const juce::var& state);
-    void publishRouting (std::shared_ptr<DrumOutputRouting> routing);
+    // A deep copy of the published routing (or a fresh one) to edit and publish.
+    std::shared_ptr<DrumOutputRouting> copyOutputRouting() const;
+    void publishOutputRouting (std::shared_ptr<DrumOutputRouting> routing);
     void publishMidiOut (const BeatsMidiOutSettings& settings);
 
     // Audio thread, under the engine lock.
@@ -275,7 +296,7 @@ private:
 
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     int numRows = 0;
-    std::array<DrumRowInfo, rowCount> rowInfo{};
+    std::array<DrumRow, rowCount> rowInfo{};
     std::array<DrumRowParams, rowCount> rowParams{};
     float outputGainDb = 0.0f;
     std::atomic<float> outputGainLinear{1.0f};
@@ -288,13 +309,8 @@ private:
 
     // Message thread pushes, render pops: single producer, single consumer.
     // Retire rule: a slot is reused only after the render moved the read index past it.
-    struct QueuedTrigger
-    {
-        int row = 0;
-        float gain = 0.0f, pan = 0.0f;
-    };
     static constexpr int triggerQueueSize = 32;
-    std::array<QueuedTrigger, triggerQueueSize> triggerQueue{};
+    std::array<DrumTrigger, triggerQueueSize> triggerQueue{};
     juce::AbstractFifo triggerFifo{triggerQueueSize};
 
     // Render pushes the notes it heard, the message thread drains them:

@@ -27,7 +27,7 @@ void KitBeatsEngine::newKit (const juce::String& name)
             std::swap (rowLayers[(size_t)i].layers, freed[(size_t)i]);
         }
         numRows = 0;
-        publishRouting (std::move (routes));
+        publishOutputRouting (std::move (routes));
     }
     if (auto* kit = activeEntry())
     {

@@ -82,12 +82,12 @@ void KitBeatsEngine::renderRowsRouted (juce::AudioBuffer<float>& trackBuffer, Ro
         for (int i = 0; i < scope.blockSize1; ++i)
         {
             const auto& t = triggerQueue[(size_t)(scope.startIndex1 + i)];
-            triggerDrum (t.row, t.gain, t.pan, 0);
+            triggerDrum (t.row, t.velocity, t.panOffset, 0);
         }
         for (int i = 0; i < scope.blockSize2; ++i)
         {
             const auto& t = triggerQueue[(size_t)(scope.startIndex2 + i)];
-            triggerDrum (t.row, t.gain, t.pan, 0);
+            triggerDrum (t.row, t.velocity, t.panOffset, 0);
         }
 
         for (int i = 0; i < stepHitCount; ++i)
@@ -155,7 +155,7 @@ void KitBeatsEngine::sendOwedNoteOff (int row, int offset, DeviceMidiOut* out) n
     if (out != nullptr && owed.hasTarget && owed.targetDevice[0] != 0 && (unsigned)owed.note < 128u)
         out->send (owed.targetDevice.data(), juce::MidiMessage::noteOff (juce::jlimit (1, 16, owed.channel), owed.note),
                    std::max (offset, 0));
-    owed = PendingRoutedNote{};
+    owed = PendingDrumNoteOff{};
     pendingCount = std::max (pendingCount - 1, 0);
 }
 

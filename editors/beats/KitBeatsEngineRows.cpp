@@ -124,7 +124,7 @@ bool KitBeatsEngine::addDrum (const juce::File& file)
 
     std::vector<DrumLayer> layers (1);
     layers[0].samples.push_back (std::move (sample));
-    auto routes = std::make_shared<DrumOutputRouting> (*routingCopy);
+    auto routes = copyOutputRouting();
     {
         const Lock lock (voiceLock);
         const int row = numRows;
@@ -133,7 +133,7 @@ bool KitBeatsEngine::addDrum (const juce::File& file)
         rowParams[(size_t)row].midiNote.store (note, std::memory_order_relaxed);
         std::swap (rowLayers[(size_t)row].layers, layers);
         routes->rows[(size_t)row] = {-1};
-        publishRouting (std::move (routes));
+        publishOutputRouting (std::move (routes));
         numRows = row + 1;
     }
     // `layers` holds the replaced ones: freed here, after the lock.
@@ -193,7 +193,7 @@ bool KitBeatsEngine::removeDrum (int row)
 {
     if (row < 0 || row >= numRows || numRows <= 1)
         return false;
-    auto routes = std::make_shared<DrumOutputRouting> (*routingCopy);
+    auto routes = copyOutputRouting();
     std::vector<DrumLayer> freed;
     {
         const Lock lock (voiceLock);
@@ -206,7 +206,7 @@ bool KitBeatsEngine::removeDrum (int row)
         resetRowLocked (last);
         std::swap (rowLayers[(size_t)last].layers, freed);
         routes->rows[(size_t)last] = {-1};
-        publishRouting (std::move (routes));
+        publishOutputRouting (std::move (routes));
         numRows = last;
     }
     if (auto* kit = activeEntry())
@@ -219,7 +219,7 @@ void KitBeatsEngine::moveDrum (int from, int to)
 {
     if (from < 0 || to < 0 || from >= numRows || to >= numRows || from == to)
         return;
-    auto routes = std::make_shared<DrumOutputRouting> (*routingCopy);
+    auto routes = copyOutputRouting();
     {
         const Lock lock (voiceLock);
         // The lifted row walks to its place by neighbour swaps, so nothing is allocated under the lock.
@@ -228,7 +228,7 @@ void KitBeatsEngine::moveDrum (int from, int to)
         {
             const int j = i + step;
             // Swap rows i and j: both records, layers, voices and routes.
-            DrumRowInfo info = rowInfo[(size_t)i];
+            DrumRow info = rowInfo[(size_t)i];
             rowInfo[(size_t)i] = rowInfo[(size_t)j];
             rowInfo[(size_t)j] = info;
             auto& a = rowParams[(size_t)i];
@@ -249,7 +249,7 @@ void KitBeatsEngine::moveDrum (int from, int to)
             std::swap (voices[(size_t)i], voices[(size_t)j]);
             std::swap (routes->rows[(size_t)i], routes->rows[(size_t)j]);
         }
-        publishRouting (std::move (routes));
+        publishOutputRouting (std::move (routes));
     }
     if (auto* kit = activeEntry())
         forEachDrumList (*kit, [from, to] (auto& list) { moveWithin (list, from, to); });

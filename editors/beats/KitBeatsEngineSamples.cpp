@@ -69,7 +69,7 @@ bool KitBeatsEngine::hasCustomDrumSamples() const
     if (numRows != (int)untouchedActiveLayers.size())
         return true;
     for (int i = 0; i < numRows; ++i)
-        if (layersAt (kit->layers, i) != untouchedActiveLayers[(size_t)i])
+        if (!sameDrumLayers (layersAt (kit->layers, i), untouchedActiveLayers[(size_t)i]))
             return true;
     return false;
 }
@@ -125,7 +125,8 @@ void KitBeatsEngine::applyLayerLists (std::vector<std::vector<DrumLayerSpec>> li
     if (kit == nullptr)
         return;
     // The kit's own layers already play: nothing to decode.
-    if ((int)kit->layers.size() == numRows && kit->drumNames.size() == numRows && kit->layers == lists)
+    if ((int)kit->layers.size() == numRows && kit->drumNames.size() == numRows
+        && std::equal (lists.begin(), lists.end(), kit->layers.begin(), kit->layers.end(), sameDrumLayers))
         return;
 
     std::array<std::vector<DrumLayer>, rowCount> decoded;

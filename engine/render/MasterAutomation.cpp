@@ -65,7 +65,7 @@ void BeatsEngine::releasePendingDeviceNotes (int offset, HostAudioProcessor& eng
                 engine.midiOutRing.push (event);
         }
 
-        entry = PendingRoutedNote{};
+        entry = PendingDrumNoteOff{};
         pendingCount = std::max (pendingCount - 1, 0);
     }
 }

@@ -317,7 +317,7 @@ void EngineRouting::addTrackSources (int slot, const Track& track, const std::ar
         std::array<int64_t, maxRoutes> targets{};
         for (int row = 0; row < BeatsEngine::rowCount; ++row)
         {
-            const int n = std::clamp (beats->copyRowTargets (row, targets.data(), maxRoutes), 0, maxRoutes);
+            const int n = std::clamp (beats->copyDrumOutputTargets (row, targets.data(), maxRoutes), 0, maxRoutes);
             if (n > 0)
                 addExtraTargets (drumRowOutput, slot, row, targets.data(), n, 0);
         }

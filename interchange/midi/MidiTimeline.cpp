@@ -1,6 +1,6 @@
 #include "interchange/midi/MidiTimeline.h"
 
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 #include "interchange/midi/MidiNoteClip.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "mixer/routing/RoutingGraphCanvas.h"
 
+#include "Common/TrackColourThemes.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GlyphButtons.h"
 #include "widgets/GlyphEdgeTables.h"
@@ -98,20 +99,6 @@ void drawFittedTextLocked (const juce::Graphics& g, Args&&... args)
     g.drawFittedText (std::forward<Args> (args)...);
 }
 
-// "RRGGBB" or "AARRGGBB"; anything but hex digits is skipped.
-std::optional<juce::Colour> parseColourText (juce::String text)
-{
-    if (text.length() == 6)
-        text = "FF" + text;
-    if (text.length() != 8)
-        return std::nullopt;
-    juce::uint32 value = 0;
-    for (auto c : text)
-        if (const int d = juce::CharacterFunctions::getHexDigitValue (c); d >= 0)
-            value = (value << 4) | (juce::uint32)d;
-    return juce::Colour (value);
-}
-
 void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j)
 {
     drawTextLocked (g, text, area, j, true);
@@ -128,8 +115,7 @@ juce::Colour RoutingGraphPanel::Canvas::nodeColour (const Node& n) const
         case RG::NodeKind::track:
         case RG::NodeKind::bus:
         {
-            auto c = n.customColor.isNotEmpty() ? parseColourText (n.customColor) : std::nullopt;
-            auto colour = c.value_or (trackColours[(size_t)(std::max (n.colorIndex, 0) % 12)]);
+            auto colour = Virodad::parseColourHex (trackColours, n.colorIndex, n.customColor);
             if (n.mute)
                 colour = colour.withSaturation (0.0f).withBrightness (juce::jlimit (0.0f, 1.0f, 0.6f * colour.getBrightness()));
             return colour;
@@ -137,7 +123,7 @@ juce::Colour RoutingGraphPanel::Canvas::nodeColour (const Node& n) const
         case RG::NodeKind::master:
             if (n.customColor.isEmpty())
                 return juce::Colour (0xff333333);
-            return parseColourText (n.customColor).value_or (juce::Colour (0xff353535));
+            return Virodad::colourFromHexText (n.customColor).value_or (juce::Colour (0xff353535));
         default: return pal().app.grid.labelText;
     }
 }
@@ -355,27 +341,6 @@ const RoutingGraphPanel::StereoMeterState* RoutingGraphPanel::Canvas::meterFor (
     return nullptr;
 }
 
-namespace
-{
-void drawStereoPeakMeter (juce::Graphics& g, juce::Rectangle<int> area, const RoutingGraphPanel::StereoMeterState& meter,
-                          int barWidth, int gap, bool showSecondary, double now)
-{
-    if (area.isEmpty() || barWidth <= 0)
-        return;
-    MeterBarStyle style;
-    style.accentMode = 0;
-    style.backgroundColour = pal().app.tracks.infoBg.darker (0.7f);
-    style.horizontalInset = 1;
-    style.peakHoldColour = juce::Colour (0xff6b6b6b);
-    auto secondary = [showSecondary] (float v) {
-        return showSecondary && v > 0.0f ? std::max (-200.0f, 20.0f * std::log10 (v)) : -200.0f;
-    };
-    drawPeakMeterBar (g, {area.getX(), area.getY(), barWidth, area.getHeight()}, meter.left.decayedPeakDb (now),
-                      secondary (meter.secondaryLeft), meter.left.heldPeakDb (now), style);
-    drawPeakMeterBar (g, {area.getX() + barWidth + gap, area.getY(), barWidth, area.getHeight()},
-                      meter.right.decayedPeakDb (now), secondary (meter.secondaryRight), meter.right.heldPeakDb (now), style);
-}
-} // namespace
 
 void RoutingGraphPanel::Canvas::drawStatusChips (juce::Graphics& g, const Node& n, juce::Colour c, juce::Rectangle<float> area)
 {
@@ -435,7 +400,7 @@ void RoutingGraphPanel::Canvas::drawNodeMeter (juce::Graphics& g, const Node& n,
     if (meter == nullptr || (n.kind != RG::NodeKind::track && n.kind != RG::NodeKind::bus && n.kind != RG::NodeKind::master))
         return;
     const int x = r.getX() + std::min (5, r.getWidth()), w = r.getWidth() - std::min (5, r.getWidth());
-    drawStereoPeakMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
+    drawStereoMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
                          PeakMeterBallistics::nowMs());
 }
 
@@ -466,7 +431,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     const auto* meter = meterFor (n.id);
     const bool meterKind = n.kind == RG::NodeKind::track || n.kind == RG::NodeKind::bus || n.kind == RG::NodeKind::master;
     if (meter != nullptr && meterKind && withMeter)
-        drawStereoPeakMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
+        drawStereoMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
                              PeakMeterBallistics::nowMs());
     const int tx = x + 12, ty = r.getY() + 6;
     int tw = std::max (0, w - 24);

@@ -450,6 +450,8 @@ juce::String WebSocketControlServer::bindAddress (bool networkAccessAllowed)
     return networkAccessAllowed ? juce::String() : juce::String ("127.0.0.1");
 }
 
+void WebSocketControlServer::setPort (int newPort) { port = juce::jlimit (1025, 65535, newPort); }
+
 bool WebSocketControlServer::startListening (int newPort)
 {
     stop();

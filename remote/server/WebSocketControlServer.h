@@ -58,6 +58,9 @@ public:
     bool startListening (int port);
     void stop();
     int getPort() const { return port; }
+    // The port the next start uses, 1025..65535 (default 5555). Only while
+    // stopped: the connection threads read it.
+    void setPort (int newPort);
 
     // Any thread; a password change leaves signed-in connections signed in.
     void setPassword (const juce::String& password);

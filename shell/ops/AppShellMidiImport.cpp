@@ -6,7 +6,7 @@
 #include "shell/AppShell.h"
 
 #include "editors/pianoroll/harmony/ChordDetection.h"
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 #include "editors/pianoroll/harmony/HarmonyTimeline.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "plugins/PluginCatalog.h"

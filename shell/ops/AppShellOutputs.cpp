@@ -113,6 +113,11 @@ std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceMan
 
 void AppShell::showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea)
 {
+    showAudioInputMenuWithOptions (trackIndex, juce::PopupMenu::Options().withTargetScreenArea (screenArea));
+}
+
+void AppShell::showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options)
+{
     const auto& tracks = store.getState().tracks;
     if (trackIndex < 0 || trackIndex >= (int)tracks.size())
         return;
@@ -155,7 +160,7 @@ void AppShell::showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenAr
         menu.addSeparator();
         menu.addItem (0, "No active audio inputs", false);
     }
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
+    menu.showMenuAsync (options,
                         [safe = juce::WeakReference<AppShell> (this), trackIndex] (int id)
                         {
                             if (safe != nullptr)

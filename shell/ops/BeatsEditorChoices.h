@@ -18,7 +18,7 @@ namespace Virodad
 {
 struct BeatsEditorChoices
 {
-    std::vector<BeatsDrumTrackControl::OutputChoice> buses, interfaceOutputs;
+    std::vector<BeatsOutputChoice> buses, interfaceOutputs;
     std::vector<BeatsMidiOutDestination> midiDestinations;
     bool operator== (const BeatsEditorChoices&) const = default;
 };

@@ -71,7 +71,7 @@ bool TypingPianoKeys::keyDown (int keyCode, int modifiers)
     const int key = findKey (keyCode);
     if (key < 0)
         return false;
-    press ((size_t)key);
+    setKeyDown (key, true);
     return true;
 }
 
@@ -86,48 +86,59 @@ bool TypingPianoKeys::keyUp (int keyCode)
     const int key = findKey (keyCode);
     if (key < 0)
         return false;
-    release ((size_t)key);
+    setKeyDown (key, false);
     return true;
 }
 
-void TypingPianoKeys::press (size_t key)
+void TypingPianoKeys::setKeyDown (int k, bool down)
 {
-    if (held[key])
-        return; // auto-repeat
-    held[key] = true;
-    const int note = heldNote[key] = juce::jlimit (0, 127, keys[key].offset + 12 * octave + transpose - 24);
-    if (holds[(size_t)note]++ == 0 && onNoteOn)
-        onNoteOn (note, velocity);
-}
-
-void TypingPianoKeys::release (size_t key)
-{
-    if (!held[key])
+    if (k < 0 || k >= (int)keys.size() || held[(size_t)k] == down)
+        return; // not a key, or auto-repeat
+    const auto key = (size_t)k;
+    held[key] = down;
+    if (down)
+    {
+        const int note = heldNote[key] = juce::jlimit (0, 127, keys[key].offset + 12 * octave + transpose - 24);
+        if (holds[(size_t)note]++ == 0 && onNoteOn)
+            onNoteOn (note, velocity);
         return;
-    held[key] = false;
+    }
     const int note = heldNote[key];
     if (holds[(size_t)note] > 0 && --holds[(size_t)note] == 0 && onNoteOff)
         onNoteOff (note);
 }
 
-void TypingPianoKeys::releaseAllHeldKeys()
+void TypingPianoKeys::releaseKeys()
 {
     for (size_t i = 0; i < keys.size(); ++i)
-        release (i);
+        setKeyDown ((int)i, false);
+}
+
+void TypingPianoKeys::releaseAllHeldKeys()
+{
+    releaseKeys();
     zHeld = xHeld = cHeld = vHeld = false;
 }
 
 void TypingPianoKeys::shiftOctave (int delta)
 {
-    for (size_t i = 0; i < keys.size(); ++i)
-        release (i);
-    const int next = juce::jlimit (0, 6, octave + delta);
+    releaseKeys();
+    setOctave (octave + delta);
+}
+
+void TypingPianoKeys::setOctave (int next)
+{
+    next = juce::jlimit (0, 6, next);
     if (next == octave)
         return;
     octave = next;
     if (onOctaveChanged)
         onOctaveChanged (octave);
 }
+
+void TypingPianoKeys::setTranspose (int semitones) { transpose = juce::jlimit (-12, 12, semitones); }
+
+void TypingPianoKeys::setVelocity (int v) { velocity = juce::jlimit (1, 127, v); }
 
 void TypingPianoKeys::changeVelocity (int delta)
 {
@@ -145,8 +156,7 @@ void TypingPianoKeys::setLayout (int l)
     l = l == 1 ? 1 : 0;
     if (l == layout)
         return;
-    for (size_t i = 0; i < keys.size(); ++i)
-        release (i);
+    releaseKeys();
     layout = l;
     cHeld = vHeld = false;
     rebuild();
@@ -166,11 +176,7 @@ void TypingPianoKeys::pollHeldKeys (bool pollingWanted, int modifiers, const std
             *flag = false;
     for (size_t i = 0; i < keys.size(); ++i)
     {
-        const bool down = keys[i].virtualKey > 0 && isKeyDown (keys[i].juceKeyCode);
-        if (down)
-            press (i);
-        else
-            release (i);
+        setKeyDown ((int)i, keys[i].virtualKey > 0 && isKeyDown (keys[i].juceKeyCode));
     }
 }
 } // namespace Virodad

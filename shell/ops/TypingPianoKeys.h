@@ -29,6 +29,13 @@ public:
     bool keyUp (int keyCode);
     void shiftOctave (int delta);
     void changeVelocity (int delta);
+    // 0..6; a change reaches onOctaveChanged. Held notes keep the octave they started in.
+    void setOctave (int octave);
+    void setTranspose (int semitones); // -12..12
+    void setVelocity (int velocity);   // 1..127
+    // Presses or releases key k of the layout's table (repeats of either do
+    // nothing); a note sounds while any key holding it is down.
+    void setKeyDown (int key, bool down);
     void setLayout (int layout);
     int getLayout() const noexcept { return layout; }
     // Ends every held note and forgets the Z, X, C and V holds.
@@ -39,8 +46,8 @@ public:
 
     int getOctave() const noexcept { return octave; }
     int getVelocity() const noexcept { return velocity; }
+    int getTranspose() const noexcept { return transpose; }
     int heldCount (int note) const { return note >= 0 && note < 128 ? holds[(size_t)note] : 0; }
-    int transpose = 0;
 
     std::function<void (int note, int velocity)> onNoteOn;
     std::function<void (int note)> onNoteOff;
@@ -53,11 +60,10 @@ private:
         int juceKeyCode = 0, virtualKey = 0, offset = 0;
     };
     int findKey (int keyCode) const;
-    void press (size_t key);
-    void release (size_t key);
+    void releaseKeys();
     void rebuild();
 
-    int layout = 0, octave = 3, velocity = 100;
+    int layout = 0, octave = 3, velocity = 100, transpose = 0;
     std::vector<Key> keys;
     std::vector<bool> held;
     std::vector<int> heldNote; // the note a down key started, so a later transpose cannot strand it

@@ -88,7 +88,7 @@ TrackState::Type trackTypeFromVar (const juce::var& object)
 // engine state from the file is shared, so a renamed kit goes into a copy.
 void readDrumKit (const juce::var& object, TrackState& track)
 {
-    track.beatsKitName = canonicalDrumKitName (readJsonString (object, "beatsKitName", {}));
+    track.beatsKitName = DrumkitLibrary::currentKitName (readJsonString (object, "beatsKitName", {}));
     track.beatsEngineState = jsonProperty (object, "beatsEngineState");
 
     // Not isObject(): juce::var calls an array an object too.
@@ -96,7 +96,7 @@ void readDrumKit (const juce::var& object, TrackState& track)
         return;
 
     const auto kitName = readJsonString (track.beatsEngineState, "kitName", {});
-    const auto currentName = canonicalDrumKitName (kitName);
+    const auto currentName = DrumkitLibrary::currentKitName (kitName);
 
     if (currentName != kitName)
     {

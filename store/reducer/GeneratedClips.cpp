@@ -2,6 +2,7 @@
 
 #include "Common/JsonReaders.h"
 #include "Common/PatternGenerators.h"
+#include "store/HarmonyTables.h"
 
 #include <algorithm>
 #include <array>
@@ -11,21 +12,21 @@ namespace VirodadStore
 {
 namespace
 {
-std::vector<Virodad::GeneratorScaleChange> generatorScaleChanges (const std::vector<Virodad::HarmonyScaleEvent>& events)
+std::vector<Virodad::Generators::GeneratorScaleChange> generatorScaleChanges (const std::vector<Virodad::HarmonyScaleEvent>& events)
 {
-    std::vector<Virodad::GeneratorScaleChange> changes;
+    std::vector<Virodad::Generators::GeneratorScaleChange> changes;
     changes.reserve (events.size());
     for (const auto& e : events)
-        changes.push_back ({e.beat, e.root, e.scaleId});
+        changes.push_back ({e.beat, e.root, Virodad::Harmony::scaleIntervals (e.scaleId)});
     return changes;
 }
 
-std::vector<Virodad::GeneratorChord> generatorChords (const std::vector<Virodad::HarmonyChordEvent>& events)
+std::vector<Virodad::Generators::GeneratorChord> generatorChords (const std::vector<Virodad::HarmonyChordEvent>& events)
 {
-    std::vector<Virodad::GeneratorChord> chords;
+    std::vector<Virodad::Generators::GeneratorChord> chords;
     chords.reserve (events.size());
     for (const auto& e : events)
-        chords.push_back ({e.beat, e.length, e.root, e.qualityId, e.bass, e.inversion});
+        chords.push_back ({e.beat, e.length, e.root, Virodad::Harmony::chordPitchClasses (e)});
     return chords;
 }
 
@@ -43,17 +44,17 @@ void regenerateGeneratedContent (ContentState& content, juce::int64 contentId, c
 
     if (content.generatorType == 1)
     {
-        content.generatorState = Virodad::sanitizeDrummerSettings (content.generatorState);
+        content.generatorState = Virodad::Generators::normaliseDrummerState (content.generatorState);
         const auto context = buildDrummerContext (previous, contentId, content, content.generatorState);
-        content.notesData = Virodad::generateDrummerNotes (span, project.beatsPerBar, project.beatUnit,
+        content.notesData = Virodad::Generators::generateDrummerNotes (span, project.beatsPerBar, project.beatUnit,
                                                            content.generatorState, context);
     }
     else if (content.generatorType == 2)
     {
-        content.generatorState = Virodad::sanitizeBassistSettings (content.generatorState);
-        content.notesData = Virodad::generateBassistNotes (
+        content.generatorState = Virodad::Generators::normaliseBassistState (content.generatorState);
+        content.notesData = Virodad::Generators::generateBassistNotes (
             span, project.beatsPerBar, project.beatUnit, project.scaleRoot, project.scaleType, content.generatorState,
-            generatorScaleChanges (project.harmonyScaleEvents), generatorChords (project.harmonyChordEvents),
+            generatorChords (project.harmonyChordEvents), generatorScaleChanges (project.harmonyScaleEvents),
             content.startBeat, content.contentStartOffset);
     }
 }

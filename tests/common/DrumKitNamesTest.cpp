@@ -19,7 +19,7 @@ TEST (DrumKitNames, OlderNamesMapToCurrentOnes)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (Virodad::canonicalDrumKitName (c.given), juce::String (c.expected)) << c.given;
+        EXPECT_EQ (DrumkitLibrary::currentKitName (c.given), juce::String (c.expected)) << c.given;
 }
 
 TEST (DrumKitNames, OtherNamesStay)
@@ -28,6 +28,6 @@ TEST (DrumKitNames, OtherNamesStay)
     const char* unchanged[] = {"808 kit", "tr-808", "TR-808 ", "Yamaha MR-10x", "DR-55", "", "Acoustic"};
 
     for (const auto* name : unchanged)
-        EXPECT_EQ (Virodad::canonicalDrumKitName (name), juce::String (name)) << name;
+        EXPECT_EQ (DrumkitLibrary::currentKitName (name), juce::String (name)) << name;
 }
 } // namespace

@@ -9,6 +9,7 @@
 namespace
 {
 using namespace Virodad;
+using namespace Virodad::Generators;
 
 juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
@@ -56,7 +57,7 @@ TEST (PatternGeneratorSettings, DrummerDefaultsForAnythingButAnObject)
     for (const auto& notAnObject :
          {juce::var(), juce::var (3), juce::var ("text"), juce::var (juce::Array<juce::var>())})
     {
-        const auto settings = sanitizeDrummerSettings (notAnObject);
+        const auto settings = normaliseDrummerState (notAnObject);
         ASSERT_TRUE (settings.isObject());
         EXPECT_EQ (settings.getDynamicObject()->getProperties().size(), (int)defaults.size());
         for (const auto& d : defaults)
@@ -71,9 +72,25 @@ TEST (PatternGeneratorSettings, DrummerDefaultsForAnythingButAnObject)
     }
 }
 
+TEST (PatternGeneratorSettings, DefaultStatesKeepTheStoredKeyOrder)
+{
+    auto keys = [] (const juce::var& state)
+    {
+        juce::StringArray names;
+        for (const auto& p : state.getDynamicObject()->getProperties())
+            names.add (p.name.toString());
+        return names.joinIntoString (",");
+    };
+    EXPECT_EQ (keys (defaultDrummerState()), "complexity,intensity,fills,swing,feel,kickPattern,hihatPattern,"
+                                             "percussionPattern,style,phraseBars,contextEnabled,contextAmount,contextSource");
+    EXPECT_EQ (keys (defaultBassistState()),
+               "complexity,intensity,rhythmDensity,noteLength,register,swing,feel,style,pattern,phraseBars,fills");
+    EXPECT_NE (defaultDrummerState().getDynamicObject(), defaultDrummerState().getDynamicObject()) << "a new object each time";
+}
+
 TEST (PatternGeneratorSettings, DrummerValuesAreLimited)
 {
-    expectSanitized (sanitizeDrummerSettings, {
+    expectSanitized (normaliseDrummerState, {
                                                   {"complexity", -0.5, 0.0},
                                                   {"complexity", 0.3, 0.3},
                                                   {"complexity", 4.0, 1.0},
@@ -106,7 +123,7 @@ TEST (PatternGeneratorSettings, DrummerValuesAreLimited)
 
 TEST (PatternGeneratorSettings, BassistDefaultsAndLimits)
 {
-    const auto defaults = sanitizeBassistSettings ({});
+    const auto defaults = normaliseBassistState ({});
     const std::pair<const char*, double> expected[] = {
         {"complexity", 0.45}, {"intensity", 0.7}, {"rhythmDensity", 0.5}, {"register", 0.35},
         {"swing", 0.0},       {"fills", 0.2},     {"noteLength", 0.55},   {"feel", 0.0},
@@ -116,7 +133,7 @@ TEST (PatternGeneratorSettings, BassistDefaultsAndLimits)
     for (const auto& [key, value] : expected)
         EXPECT_DOUBLE_EQ ((double)defaults[key], value) << key;
 
-    expectSanitized (sanitizeBassistSettings, {
+    expectSanitized (normaliseBassistState, {
                                                   {"rhythmDensity", -1.0, 0.0},
                                                   {"rhythmDensity", 0.9, 0.9},
                                                   {"register", 3.0, 1.0},
@@ -137,15 +154,15 @@ TEST (PatternGeneratorSettings, ArgumentUntouchedOtherKeysKeptAndIdempotent)
     const auto given = object ({{"complexity", 9.0}, {"kitName", "808 kit"}});
     const auto before = given.clone();
 
-    const auto drummer = sanitizeDrummerSettings (given);
+    const auto drummer = normaliseDrummerState (given);
     EXPECT_TRUE (varDeepEquals (given, before));
     EXPECT_NE (drummer.getDynamicObject(), given.getDynamicObject());
     EXPECT_EQ (drummer["kitName"].toString(), "808 kit");
-    EXPECT_TRUE (varDeepEquals (sanitizeDrummerSettings (drummer), drummer));
+    EXPECT_TRUE (varDeepEquals (normaliseDrummerState (drummer), drummer));
 
-    const auto bassist = sanitizeBassistSettings (given);
+    const auto bassist = normaliseBassistState (given);
     EXPECT_TRUE (varDeepEquals (given, before));
-    EXPECT_TRUE (varDeepEquals (sanitizeBassistSettings (bassist), bassist));
+    EXPECT_TRUE (varDeepEquals (normaliseBassistState (bassist), bassist));
 }
 
 // ---------------------------------------------------------------------------
@@ -182,7 +199,7 @@ constexpr int hat = 42;
 
 juce::var drummer (std::initializer_list<std::pair<const char*, juce::var>> settings)
 {
-    return sanitizeDrummerSettings (object (settings));
+    return normaliseDrummerState (object (settings));
 }
 
 TEST (DrummerGenerator, NotesAreWellFormedAndInsideTheSpan)
@@ -206,14 +223,11 @@ TEST (DrummerGenerator, NotesAreWellFormedAndInsideTheSpan)
     }
 }
 
-TEST (DrummerGenerator, EmptyOrUnusableSpanGivesNoNotes)
+TEST (DrummerGenerator, NoStateObjectOrNoLengthGivesNoNotesAtAll)
 {
     for (const double span : {0.0, -4.0, std::nan (""), HUGE_VAL})
-    {
-        const auto notes = generateDrummerNotes (span, 4, 4, drummer ({}), {});
-        ASSERT_TRUE (notes.isArray());
-        EXPECT_EQ (notes.size(), 0) << span;
-    }
+        EXPECT_TRUE (generateDrummerNotes (span, 4, 4, drummer ({}), {}).isVoid()) << span;
+    EXPECT_TRUE (generateDrummerNotes (4.0, 4, 4, juce::var (3), {}).isVoid());
 }
 
 TEST (DrummerGenerator, SameInputsGiveSameNotesAndAShorterSpanIsAPrefix)
@@ -237,198 +251,196 @@ TEST (DrummerGenerator, SameInputsGiveSameNotesAndAShorterSpanIsAPrefix)
     }
 }
 
-TEST (DrummerGenerator, FollowsTheMeter)
+TEST (DrummerGenerator, TheDefaultBarIsKickSnareAndEightHatsInStartOrder)
 {
-    struct MeterCase
+    const auto notes = notesOf (generateDrummerNotes (4.0, 4, 4, drummer ({}), {}));
+    std::vector<juce::String> got;
+    for (const auto& n : notes)
     {
-        int numerator, denominator;
-        std::vector<double> kicks, snares; // over two bars, fills off
-    };
-    const MeterCase cases[] = {
-        {4, 4, {0, 2, 4, 6}, {1, 3, 5, 7}},
-        {3, 4, {0, 2, 3, 5}, {1, 4}},
-        {6, 8, {0, 3}, {1.5, 4.5}}, // two pulses of three eighths
-        {2, 2, {0, 4}, {2, 6}},     // half-note beats
-        {7, 8, {0, 1, 2, 3, 3.5, 4.5, 5.5, 6.5}, {0.5, 1.5, 2.5, 4, 5, 6}},
-        {5, 3, {0, 2, 4, 5, 7, 9}, {1, 3, 6, 8}}, // an unknown unit counts as quarters
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.numerator) + "/" + juce::String (c.denominator));
-        const auto barLength = c.numerator * 4.0 / (c.denominator == 3 ? 4 : c.denominator);
-        const auto notes = notesOf (generateDrummerNotes (2 * barLength, c.numerator, c.denominator,
-                                                          drummer ({{"fills", 0.0}, {"complexity", 0.2}}), {}));
-        const auto kicks = startsOf (notes, kick);
-        const auto snares = startsOf (notes, snare);
-        ASSERT_EQ (kicks.size(), c.kicks.size());
-        for (std::size_t i = 0; i < kicks.size(); ++i)
-            EXPECT_DOUBLE_EQ (kicks[i], c.kicks[i]);
-        ASSERT_EQ (snares.size(), c.snares.size());
-        for (std::size_t i = 0; i < snares.size(); ++i)
-            EXPECT_DOUBLE_EQ (snares[i], c.snares[i]);
+        got.push_back (juce::String (n.note) + "@" + juce::String (n.start) + " v" + juce::String (n.velocity));
+        EXPECT_DOUBLE_EQ (n.duration, 0.12);
     }
+    const std::vector<juce::String> expected{"36@0 v97", "42@0 v59", "42@0.5 v59", "38@1 v92", "42@1 v59",
+                                             "42@1.5 v59", "36@2 v90", "42@2 v59", "42@2.5 v59", "38@3 v94",
+                                             "42@3 v59", "42@3.5 v59"};
+    EXPECT_EQ (got, expected) << "no percussion (threshold 0.62), no fill in a four-bar phrase";
 }
 
-TEST (DrummerGenerator, ComplexitySwingAndIntensityShapeThePattern)
+TEST (DrummerGenerator, PatternsWrapModuloFourAndOffsetsIgnoreTheMeter)
 {
-    const auto plain = notesOf (generateDrummerNotes (4.0, 4, 4, drummer ({{"fills", 0.0}, {"complexity", 0.2}}), {}));
-    EXPECT_EQ (startsOf (plain, hat), (std::vector<double>{0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5}));
+    auto of = [] (std::initializer_list<std::pair<const char*, juce::var>> s, double length, int num, int den)
+    { return generateDrummerNotes (length, num, den, drummer (s), {}); };
+    EXPECT_TRUE (varDeepEquals (of ({{"kickPattern", 5}, {"complexity", 0.5}}, 8.0, 4, 4),
+                                of ({{"kickPattern", 1}, {"complexity", 0.5}}, 8.0, 4, 4)));
+    EXPECT_TRUE (varDeepEquals (of ({{"kickPattern", -2}}, 8.0, 4, 4), of ({{"kickPattern", 0}}, 8.0, 4, 4)));
+    const auto pattern1 = notesOf (of ({{"kickPattern", 1}, {"complexity", 0.5}}, 4.0, 4, 4));
+    EXPECT_EQ (startsOf (pattern1, kick), (std::vector<double>{0, 1.75}));
 
-    const auto busy = notesOf (generateDrummerNotes (4.0, 4, 4, drummer ({{"fills", 0.0}, {"complexity", 0.9}}), {}));
-    EXPECT_EQ (startsOf (busy, hat).size(), 16u);
-    EXPECT_GT (startsOf (busy, kick).size(), startsOf (plain, kick).size());
+    // A 6-beat clip: the second bar keeps only grid positions below 6.
+    const auto six = notesOf (of ({{"fills", 0.0}}, 6.0, 4, 4));
+    EXPECT_EQ (startsOf (six, kick), (std::vector<double>{0, 2, 4}));
+    EXPECT_EQ (startsOf (six, snare), (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ (startsOf (six, hat).back(), 5.5);
 
-    const auto swung = startsOf (
-        notesOf (generateDrummerNotes (4.0, 4, 4, drummer ({{"fills", 0.0}, {"complexity", 0.2}, {"swing", 1.0}}), {})),
-        hat);
-    ASSERT_EQ (swung.size(), 8u);
-    EXPECT_DOUBLE_EQ (swung[0], 0.0);  // on the beat
-    EXPECT_DOUBLE_EQ (swung[1], 0.75); // the off-beat is late
-
-    auto kickVelocity = [] (double intensity)
-    {
-        const auto notes = notesOf (generateDrummerNotes (4.0, 4, 4, drummer ({{"intensity", intensity}}), {}));
-        return notes.front().note == kick ? notes.front().velocity : -1;
-    };
-    EXPECT_LT (kickVelocity (0.1), kickVelocity (0.9));
+    // 3/4: bars every 3 beats, the fourth offset lands on the next bar's downbeat.
+    const auto waltz = notesOf (of ({{"fills", 0.0}}, 6.0, 3, 4));
+    EXPECT_EQ (startsOf (waltz, kick), (std::vector<double>{0, 2, 3, 5}));
+    EXPECT_EQ (startsOf (waltz, snare), (std::vector<double>{1, 3, 4}));
 }
 
-TEST (DrummerGenerator, FillsEndEachPhrase)
+TEST (DrummerGenerator, SwingMovesOffBeatEighthsAndFillsEndEachPhrase)
 {
-    const auto settings = drummer ({{"fills", 0.25}, {"phraseBars", 2}, {"complexity", 0.2}});
-    const auto notes = notesOf (generateDrummerNotes (16.0, 4, 4, settings, {}));
+    const auto swung = notesOf (generateDrummerNotes (4.0, 4, 4, drummer ({{"swing", 1.0}}), {}));
+    const auto hats = startsOf (swung, hat);
+    ASSERT_EQ (hats.size(), 8u);
+    EXPECT_DOUBLE_EQ (hats[0], 0.0);
+    EXPECT_NEAR (hats[1], 0.62, 1e-9);
+    EXPECT_NEAR (hats[7], 3.62, 1e-9);
 
-    // The last beat of every second bar is a snare roll without hats.
-    for (const double barStart : {0.0, 4.0, 8.0, 12.0})
-    {
-        const bool fillBar = barStart == 4.0 || barStart == 12.0;
-        int lastBeatSnares = 0, lastBeatHats = 0;
-        for (const auto& n : notes)
-        {
-            if (n.start < barStart + 3.0 || n.start >= barStart + 4.0)
-                continue;
-            lastBeatSnares += n.note == snare ? 1 : 0;
-            lastBeatHats += n.note == hat ? 1 : 0;
-        }
-        EXPECT_EQ (lastBeatSnares, fillBar ? 2 : 1) << barStart;
-        EXPECT_EQ (lastBeatHats, fillBar ? 0 : 2) << barStart;
-    }
+    const auto notes = notesOf (generateDrummerNotes (16.0, 4, 4, drummer ({}), {}));
+    std::vector<std::pair<double, int>> fill;
+    for (const auto& n : notes)
+        if (n.start > 15.0 && n.note != hat)
+            fill.push_back ({std::round (n.start * 100.0) / 100.0, n.note});
+    EXPECT_EQ (fill, (std::vector<std::pair<double, int>>{{15.4, 47}, {15.65, 50}, {15.9, 43}}))
+        << "the fourth fill hit at 16.15 lies beyond the clip";
+    const auto noFill = notesOf (generateDrummerNotes (16.0, 4, 4, drummer ({{"fills", 0.05}}), {}));
+    EXPECT_EQ (noFill.size(), notes.size() - 3);
 }
 
-TEST (DrummerGenerator, RhythmContextAccentsTheHats)
+TEST (DrummerGenerator, TheContextMovesThresholdsAndVelocitiesOnlyWhenActive)
 {
-    const auto settings = drummer ({{"fills", 0.0}, {"complexity", 0.2}, {"contextAmount", 1.0}});
-    auto context = [] (double weight)
+    // Every sixteenth at `weight`, the bar's last one at 1 (so the context stays active).
+    auto context = [] (double weight, double last)
     {
         juce::Array<juce::var> slots;
         for (int i = 0; i < 16; ++i)
-            slots.add (i == 0 ? 1.0 : weight);
+            slots.add (i == 15 ? last : weight);
         return object ({{"slots", slots}});
     };
-
+    // complexity 0.5 against percussion 3.5 at threshold 0.62: weight 1 lowers it by 0.175 to 0.445.
+    const auto settings = drummer ({{"complexity", 0.5}, {"contextAmount", 1.0}, {"fills", 0.0}});
     const auto without = generateDrummerNotes (4.0, 4, 4, settings, {});
-    EXPECT_TRUE (varDeepEquals (without, generateDrummerNotes (4.0, 4, 4, settings, context (1.0))));
+    EXPECT_TRUE (varDeepEquals (without, generateDrummerNotes (4.0, 4, 4, settings, context (0.0001, 0.0001))))
+        << "all slots at most 0.0001: inactive";
+    EXPECT_TRUE (varDeepEquals (without, generateDrummerNotes (4.0, 4, 4, drummer ({{"complexity", 0.5}, {"contextAmount", 1.0}, {"fills", 0.0}, {"contextEnabled", false}}), context (1.0, 1.0))));
 
-    const auto quiet = notesOf (generateDrummerNotes (4.0, 4, 4, settings, context (0.0)));
-    const auto loud = notesOf (without);
-    ASSERT_EQ (quiet.size(), loud.size());
-    for (std::size_t i = 0; i < quiet.size(); ++i)
-    {
-        const bool dampedHat = quiet[i].note == hat && quiet[i].start > 0.0;
-        if (dampedHat)
-            EXPECT_LT (quiet[i].velocity, loud[i].velocity) << quiet[i].start;
-        else
-            EXPECT_EQ (quiet[i].velocity, loud[i].velocity) << quiet[i].start;
-    }
-
-    // A context of the wrong shape is ignored.
-    EXPECT_TRUE (varDeepEquals (without, generateDrummerNotes (4.0, 4, 4, settings, object ({{"slots", 1}}))));
+    const auto strong = notesOf (generateDrummerNotes (4.0, 4, 4, settings, context (1.0, 1.0)));
+    EXPECT_EQ (startsOf (strong, 47), (std::vector<double>{3.5}));
+    EXPECT_EQ (strong.front().velocity, 127) << "0.805 x 0.95 x 1.5, limited to 1";
+    const auto weak = notesOf (generateDrummerNotes (4.0, 4, 4, settings, context (0.0, 1.0)));
+    EXPECT_TRUE (startsOf (weak, 47).empty());
+    EXPECT_EQ (startsOf (weak, kick).size(), 2u) << "threshold 0: written whatever the context";
+    EXPECT_EQ (weak.front().velocity, 63) << "0.805 x 0.95 x 0.65";
 }
 
 // ---------------------------------------------------------------------------
 
 juce::var bassist (std::initializer_list<std::pair<const char*, juce::var>> settings)
 {
-    return sanitizeBassistSettings (object (settings));
+    return normaliseBassistState (object (settings));
 }
 
-TEST (BassistGenerator, PlaysTheScaleRootWithinTheRegister)
+std::vector<juce::String> describe (const juce::var& notes)
 {
-    struct RegisterCase
+    std::vector<juce::String> out;
+    for (const auto& n : notesOf (notes))
+        out.push_back (juce::String (n.note) + "@" + juce::String (n.start) + " v" + juce::String (n.velocity));
+    return out;
+}
+
+GeneratorChord chord (double beat, double length, int root, std::vector<int> pitchClasses)
+{
+    return {beat, length, root, std::move (pitchClasses)};
+}
+
+TEST (BassistGenerator, TheDefaultBarWalksTheKeysScale)
+{
+    const auto notes = generateBassistNotes (4.0, 4, 4, 0, 0, bassist ({}), {}, {}, 0.0, 0.0);
+    EXPECT_EQ (describe (notes), (std::vector<juce::String>{"36@0 v94", "38@0.5 v67", "43@1 v82", "38@1.5 v67", "43@2 v82",
+                                                            "38@2.5 v67", "43@3 v82", "38@3.5 v67"}));
+    for (const auto& n : notesOf (notes))
+        EXPECT_NEAR (n.duration, 0.3155, 1e-12);
+}
+
+TEST (BassistGenerator, PitchesAreTheNearestChordOrScaleToneAtOrBelowTheTarget)
+{
+    // Complexity and density 0: a note on every beat, the downbeat at degree 0,
+    // the others at the pattern's on-beat degree (0: 7, 2: 10, 3: 2).
+    struct Case
     {
+        const char* what;
+        int pattern;
         double reg;
-        int lowest;
+        std::vector<GeneratorChord> chords;
+        std::vector<int> pitches;
     };
-    for (const auto& c : {RegisterCase{0.0, 28}, RegisterCase{0.5, 40}, RegisterCase{1.0, 52}})
-    {
-        SCOPED_TRACE (c.reg);
-        const auto notes =
-            notesOf (generateBassistNotes (8.0, 4, 4, 9, 1, bassist ({{"register", c.reg}}), {}, {}, 0.0, 0.0));
-        ASSERT_EQ (notes.size(), 8u); // one a beat at the default density
-        for (const auto& n : notes)
-        {
-            EXPECT_EQ (n.note % 12, 9);
-            EXPECT_GE (n.note, c.lowest);
-            EXPECT_LT (n.note, c.lowest + 12);
-        }
-    }
-}
-
-TEST (BassistGenerator, DensityAndMeterSetTheGrid)
-{
-    struct GridCase
-    {
-        double density;
-        int numerator, denominator;
-        std::size_t notesInTwelveBeats;
-    };
-    const GridCase cases[] = {
-        {0.1, 4, 4, 3}, {0.5, 4, 4, 12}, {0.9, 4, 4, 24}, {0.1, 3, 4, 4}, {0.5, 6, 8, 24}, {0.1, 6, 8, 4},
+    const Case cases[]{
+        {"degree 7 in C major", 0, 0.0, {}, {36, 43, 43, 43}},
+        {"degree 10 aims at 46, outside the scale", 2, 0.0, {}, {36, 45, 45, 45}},
+        {"register 0.5 starts from 48", 2, 0.5, {}, {48, 57, 57, 57}},
+        {"A minor chord: degree 7 is 52", 0, 0.0, {chord (0.0, 4.0, 9, {9, 0, 4})}, {45, 52, 52, 52}},
+        {"A minor chord: degree 2 aims at B, a semitone off C", 3, 0.0, {chord (0.0, 4.0, 9, {9, 0, 4})}, {45, 45, 45, 45}},
+        {"the chord ends at beat 2", 0, 0.0, {chord (0.0, 2.0, 9, {9, 0, 4})}, {45, 52, 43, 43}},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.density) + " " + juce::String (c.numerator) + "/" + juce::String (c.denominator));
-        const auto notes = notesOf (generateBassistNotes (12.0, c.numerator, c.denominator, 0, 0,
-                                                          bassist ({{"rhythmDensity", c.density}}), {}, {}, 0.0, 0.0));
-        EXPECT_EQ (notes.size(), c.notesInTwelveBeats);
-        for (const auto& n : notes)
-            EXPECT_LE (n.start + n.duration, 12.0 + 1e-9);
+        const auto state = bassist ({{"complexity", 0.0}, {"rhythmDensity", 0.0}, {"pattern", c.pattern}, {"register", c.reg}});
+        std::vector<int> got;
+        for (const auto& n : notesOf (generateBassistNotes (4.0, 4, 4, 0, 0, state, c.chords, {}, 0.0, 0.0)))
+            got.push_back (n.note);
+        EXPECT_EQ (got, c.pitches) << c.what;
     }
 }
 
-TEST (BassistGenerator, FollowsChordsAtTheClipsPlaceOnTheTimeline)
+TEST (BassistGenerator, SwingChordChangesAndTheTimelinePlace)
 {
-    // C major project; scale change to D at beat 16; chords G/B at 6..8 and F at 10..12.
-    const std::vector<GeneratorScaleChange> scales = {{16.0, 2, "major"}};
-    const std::vector<GeneratorChord> chords = {{6.0, 2.0, 7, "maj", 11, 0}, {10.0, 2.0, 5, "maj", -1, 0}};
-    const auto settings = bassist ({{"rhythmDensity", 0.1}}); // one note a bar, plus every change
+    // Step 0.25: x.5 moves by the whole swing, x.25 and x.75 by half.
+    const auto swung = notesOf (generateBassistNotes (1.0, 4, 4, 0, 0,
+                                                      bassist ({{"swing", 1.0}, {"rhythmDensity", 1.0}, {"complexity", 1.0}}),
+                                                      {}, {}, 0.0, 0.0));
+    ASSERT_EQ (swung.size(), 4u);
+    EXPECT_NEAR (swung[1].start, 0.31, 1e-9);
+    EXPECT_NEAR (swung[2].start, 0.62, 1e-9);
+    EXPECT_NEAR (swung[3].start, 0.81, 1e-9);
 
-    // The clip starts at beat 4 and shows its content from offset 0: content t is beat 4 + t.
-    const auto notes = notesOf (generateBassistNotes (16.0, 4, 4, 0, 0, settings, scales, chords, 4.0, 0.0));
-    std::vector<std::pair<double, int>> heard;
-    for (const auto& n : notes)
-        heard.push_back ({n.start, n.note % 12});
+    const auto plain = notesOf (generateBassistNotes (16.0, 4, 4, 0, 0, bassist ({}), {}, {}, 0.0, 0.0));
+    auto within = [] (double beat)
+    { return notesOf (generateBassistNotes (16.0, 4, 4, 0, 0, bassist ({}), {chord (beat, 2.0, 0, {0, 4, 7})}, {}, 0.0, 0.0)); };
+    const auto atSix = within (6.0);
+    ASSERT_EQ (atSix.size(), plain.size() + 1);
+    int changeNotes = 0;
+    for (const auto& n : atSix)
+        changeNotes += n.start == 6.0 && n.note == 36 && n.velocity == 90 ? 1 : 0;
+    EXPECT_EQ (changeNotes, 1) << "degree 0 at factor 0.88";
+    EXPECT_EQ (within (8.0).size(), plain.size()) << "a chord on a bar line adds nothing";
 
-    const std::vector<std::pair<double, int>> expected = {
-        {0.0, 0}, {2.0, 11}, {4.0, 0}, {6.0, 5}, {8.0, 0}, {12.0, 2},
-    };
-    EXPECT_EQ (heard, expected);
-
-    // With an offset of 2 the content is shifted: content t is beat 2 + t.
-    const auto shifted = notesOf (generateBassistNotes (16.0, 4, 4, 0, 0, settings, scales, chords, 4.0, 2.0));
-    std::set<double> starts;
-    for (const auto& n : shifted)
-        starts.insert (n.start);
-    EXPECT_TRUE (starts.count (4.0) && starts.count (6.0) && starts.count (8.0) && starts.count (14.0));
-
-    EXPECT_TRUE (varDeepEquals (generateBassistNotes (16.0, 4, 4, 0, 0, settings, scales, chords, 4.0, 0.0),
-                                generateBassistNotes (16.0, 4, 4, 0, 0, settings, scales, chords, 4.0, 0.0)));
+    // The clip starts at timeline beat 4 with 2 beats cut: clip position 6 is beat 8.
+    const auto moved = notesOf (generateBassistNotes (16.0, 4, 4, 0, 0, bassist ({}), {chord (8.0, 2.0, 0, {0, 4, 7})}, {},
+                                                      4.0, 2.0));
+    EXPECT_EQ (moved.size(), plain.size() + 1);
 }
 
-TEST (BassistGenerator, EmptyOrUnusableSpanGivesNoNotes)
+TEST (BassistGenerator, RepeatsCollapseOnlyWithChords)
 {
-    for (const double span : {0.0, -1.0, std::nan ("")})
-        EXPECT_EQ (generateBassistNotes (span, 4, 4, 0, 0, bassist ({}), {}, {}, 0.0, 0.0).size(), 0) << span;
+    // A scale of one tone: every note is a C; a one-bar phrase puts a fill note on top of 3.5.
+    const auto state = bassist ({{"phraseBars", 1}});
+    const std::vector<GeneratorScaleChange> onlyC{{0.0, 0, {0}}};
+    auto countAt = [] (const juce::var& notes, double start)
+    {
+        int n = 0;
+        for (const auto& note : notesOf (notes))
+            n += std::abs (note.start - start) < 1e-9 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (countAt (generateBassistNotes (4.0, 4, 4, 0, 0, state, {}, onlyC, 0.0, 0.0), 3.5), 2);
+    EXPECT_EQ (countAt (generateBassistNotes (4.0, 4, 4, 0, 0, state, {chord (0.0, 4.0, 0, {0})}, onlyC, 0.0, 0.0), 3.5), 1);
+}
+
+TEST (BassistGenerator, NoStateObjectOrNoLengthGivesNoNotesAtAll)
+{
+    for (const double span : {0.0, -1.0, std::nan (""), HUGE_VAL})
+        EXPECT_TRUE (generateBassistNotes (span, 4, 4, 0, 0, bassist ({}), {}, {}, 0.0, 0.0).isVoid()) << span;
+    EXPECT_TRUE (generateBassistNotes (4.0, 4, 4, 0, 0, juce::var ("x"), {}, {}, 0.0, 0.0).isVoid());
 }
 } // namespace

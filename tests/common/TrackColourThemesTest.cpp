@@ -34,3 +34,20 @@ TEST (TrackColourThemes, EveryDisplayNameGivesItselfAndTwelveColoursFromFirstToL
     EXPECT_EQ (Virodad::trackColorThemeColours ("nothing")[5].getARGB(), logical[5].getARGB());
 }
 } // namespace
+
+TEST (TrackColourThemes, AStoredColourTextWinsOnlyWhenItIsSixOrEightHexDigits)
+{
+    std::array<juce::Colour, 12> palette;
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = juce::Colour (0xff000000u | (juce::uint32)(i + 1));
+    const struct
+    {
+        int index;
+        const char* text;
+        juce::uint32 argb;
+    } cases[]{{3, "12ab34", 0xFF12AB34u},   {3, "8012AB34", 0x8012AB34u}, {3, "", 0xff000004u},
+              {-5, "", 0xff000001u},        {14, "", 0xff000003u},       {3, "12AB3", 0xff000004u},
+              {3, "#12AB34", 0xff000004u},   {3, "12ABZ4", 0xff000004u},  {3, "0012AB34FF", 0xff000004u}};
+    for (const auto& c : cases)
+        EXPECT_EQ (Virodad::parseColourHex (palette, c.index, c.text).getARGB(), c.argb) << c.text << " " << c.index;
+}

@@ -442,6 +442,45 @@ TEST (DrumPatterns, ReadAndApplyByRowName)
     EXPECT_EQ (g.patternName, "Fill");
 }
 
+TEST (DrumPatterns, VelocityAndPanTextsReadIntoStepValues)
+{
+    DrumPattern p;
+    p.velocities["Kick"] = "0.5, x,, 2,-1, 1e-1,0x10";
+    p.pans["Kick"] = "-3, 0.25, +0.5";
+    using V = std::vector<float>;
+    const struct
+    {
+        V got, expected;
+    } cases[]{
+        {DrumPattern::velocityValues (p, "Kick", 8), V{0.5f, 1, 1, 1, 0.05f, 0.1f, 1, 1}},
+        {DrumPattern::panValues (p, "Kick", 5), V{-1, 0.25f, 0.5f, 0, 0}},
+        {DrumPattern::velocityValues (p, "Snare", 3), V{1, 1, 1}},
+        {DrumPattern::panValues (p, "kick", 2), V{0, 0}}, // names match exactly
+        {DrumPattern::panValues (p, "Kick", 0), V{}},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (c.got.size(), c.expected.size());
+        for (size_t i = 0; i < c.got.size(); ++i)
+            EXPECT_FLOAT_EQ (c.got[i], c.expected[i]) << i;
+    }
+}
+
+TEST (BeatsOutputMeter, RepaintsOnlyWhenTheShownPeaksMoveAndDrawsBothBars)
+{
+    BeatsOutputMeter meter;
+    meter.setSize (24, 32);
+    const double t = 1000.0;
+    EXPECT_FALSE (meter.setLevels (0.0f, 0.0f, t)) << "silence stays silent";
+    EXPECT_TRUE (meter.setLevels (1.0f, 0.0f, t));
+    EXPECT_FALSE (meter.setLevels (1.0f, 0.0f, t + 10.0)) << "held within its 50 ms";
+    const auto image = paintOf (meter);
+    // Bars 5 wide, 2 apart, inside (6, 4, 12, 24): the left one lit to the top, the right one dark.
+    const auto left = image.getPixelAt (8, 6), right = image.getPixelAt (15, 6);
+    EXPECT_GT (left.getBrightness(), right.getBrightness() + 0.2f);
+    EXPECT_GT (meter.getState().left.decayedPeakDb (t), -1.0f);
+}
+
 TEST (BeatsEditorContainer, KitPatternsFillEmptyClipsAndAChosenPatternReplacesSteps)
 {
     juce::TemporaryFile folderName;

@@ -1,5 +1,7 @@
 #include "BeatsEditorRig.h"
 
+#include <array>
+
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,70 @@ TEST (BeatsEditorRows, AddReplaceDeleteAndDropsAreLabelledEdits)
     rig.editor.deleteDrumRow (0);
     EXPECT_EQ (rig.labels.size(), reports);
     EXPECT_EQ (rig.engine.getNumRows(), 1);
+}
+
+TEST (BeatsEditorRows, TheNewPatternButtonClearsEveryCellAndAPickedReplacementNeedsItsRow)
+{
+    EditorRig rig;
+    int unlabelled = 0;
+    rig.editor.onPatternChanged = [&] (juce::int64, int, const juce::String&, const juce::String&, const juce::String&)
+    { ++unlabelled; };
+    auto& g = rig.clip.beatsStepData;
+    g.velocity[0][0] = 0.3f;
+    g.pan[1][1] = 0.5f;
+    g.velocity[7][40] = 0.2f; // beyond the shown rows and steps
+    rig.editor.getNewPatternButton().onClick();
+    EXPECT_EQ (rig.litSteps(), "-1,-1,-1,-1,-1");
+    EXPECT_EQ (g.numSteps, 16) << "the step count stays";
+    EXPECT_FLOAT_EQ (g.velocity[0][0], 1.0f);
+    EXPECT_FLOAT_EQ (g.pan[1][1], 0.0f);
+    EXPECT_FLOAT_EQ (g.velocity[7][40], 1.0f);
+    EXPECT_EQ (unlabelled, 1);
+    EXPECT_TRUE (rig.labels.empty());
+
+    // A chooser's pick for a row deleted meanwhile changes nothing.
+    const auto shaker = rig.kit.sample ("Shaker.wav");
+    rig.editor.replaceDrumFromChooser (9, shaker);
+    rig.editor.replaceDrumFromChooser (-1, shaker);
+    EXPECT_EQ (rig.engine.getRowNames().joinIntoString (","), "Kick,Snare,Hat,Tom");
+    EXPECT_TRUE (rig.labels.empty());
+    rig.editor.replaceDrumFromChooser (2, shaker);
+    EXPECT_EQ (rig.engine.getRowNames().joinIntoString (","), "Kick,Snare,Shaker,Tom");
+    ASSERT_EQ (rig.labels.size(), 1u);
+    EXPECT_TRUE (rig.labels.back().startsWith ("Replace drum sample"));
+}
+
+TEST (KitBeatsEngineRows, OutputTargetsCopyIntoTheGraphsArrayAndPatternNamesMatchIgnoringCase)
+{
+    RowKit kit ({"A", "B"});
+    kit.kits[0].folder = kit.scratch.root.getChildFile ("Kit").getFullPathName();
+    kit.scratch.root.getChildFile ("Kit/patterns.json")
+        .replaceWithText (R"({"patterns": [{"name": "Basic Rock", "steps": {"A": "1"}}]})");
+    KitBeatsEngine engine;
+    engine.setKitList (kit.kits);
+    engine.loadKit (0);
+    engine.setDrumOutputTargets (1, {7, -1, 9, 7});
+
+    struct Case
+    {
+        int row, capacity;
+        bool nullOut;
+        std::vector<int64_t> expected;
+    };
+    const Case cases[]{
+        {1, 8, false, {7, -1, 9}}, {1, 2, false, {7, -1}}, {0, 8, false, {-1}},   {24, 8, false, {-1}},
+        {-1, 8, false, {-1}},      {1, 0, false, {}},      {1, 8, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::array<int64_t, 8> out{};
+        out.fill (99);
+        const int n = engine.copyDrumOutputTargets (c.row, c.nullOut ? nullptr : out.data(), c.capacity);
+        EXPECT_EQ (std::vector<int64_t> (out.begin(), out.begin() + std::max (n, 0)), c.expected) << c.row << "/" << c.capacity;
+    }
+
+    EXPECT_TRUE (engine.hasPattern ("basic ROCK"));
+    EXPECT_FALSE (engine.hasPattern ("Basic"));
 }
 
 TEST (BeatsEditorRows, CategoryAndOutputMenusEditTheRowAndReportAKitEdit)

@@ -161,3 +161,25 @@ TEST (KitBeatsEngine, TheChangeCallbackRunsWhenAStateSetsRows)
         EXPECT_EQ (changes, expected) << state;
     }
 }
+
+TEST (KitBeatsEngine, StoredRowsReadWithTheirDefaultsIntoTheTextsAndTheRendersValues)
+{
+    DrumRowParams params;
+    params.volume.store (0.1f);
+    params.mute.store (true);
+    const auto row = DrumRow::fromJson (parse (R"({"name": "Ride", "pan": -0.5, "midiNote": 300, "solo": true})"), params);
+    EXPECT_EQ (row.name, "Ride");
+    EXPECT_EQ (row.category, "");
+    EXPECT_EQ (row.midiNote, 127);
+    EXPECT_FLOAT_EQ (params.volume.load(), 0.8f) << "a missing key takes its default";
+    EXPECT_FLOAT_EQ (params.pan.load(), -0.5f);
+    EXPECT_FLOAT_EQ (params.pitch.load(), 0.0f);
+    EXPECT_FALSE (params.mute.load());
+    EXPECT_TRUE (params.solo.load());
+    EXPECT_EQ (params.midiNote.load(), 127);
+
+    const auto fallback = DrumRow::fromJson (juce::var (3), params);
+    EXPECT_EQ (fallback.name, "Track");
+    EXPECT_EQ (fallback.midiNote, -1);
+    EXPECT_FALSE (params.solo.load());
+}

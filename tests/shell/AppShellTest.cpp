@@ -559,7 +559,7 @@ TEST_F (AppShellFixture, TheKeyboardSettingsPopupSetsTheTypingPiano)
     popup->getSlider (Virodad::KbSetting::transpose).setValue (-7.0, juce::sendNotificationSync);
     popup->getSlider (Virodad::KbSetting::velocity).setValue (60.0, juce::sendNotificationSync);
     EXPECT_EQ (piano.getOctave(), 5);
-    EXPECT_EQ (piano.transpose, -7);
+    EXPECT_EQ (piano.getTranspose(), -7);
     EXPECT_EQ (piano.getVelocity(), 60);
     // Opened again, it starts from the piano's values.
     auto again = shell->makeKeyboardSettingsPopup();

@@ -208,7 +208,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
 
     // Transposition 922 + n, velocity 980 + v / 10, layouts 906 and 907.
     shell->menuItemSelected (922 - 5, 3);
-    EXPECT_EQ (shell->getTypingPiano().transpose, -5);
+    EXPECT_EQ (shell->getTypingPiano().getTranspose(), -5);
     EXPECT_EQ (shell->settingsValues().kbTransposeSemitones, -5);
     shell->menuItemSelected (980 + 7, 3);
     EXPECT_EQ (shell->getTypingPiano().getVelocity(), 70);

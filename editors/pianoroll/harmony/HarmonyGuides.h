@@ -5,7 +5,7 @@
 // a clip's stretches of constant harmony, chord labels, key fit, row
 // highlights, scale-stacked chords and the guide modes. Message thread.
 
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 #include "editors/pianoroll/harmony/HarmonyTimeline.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 
 #include <gtest/gtest.h>
 

@@ -55,7 +55,7 @@ class RowRoutedDrums : public ClickDrums
 public:
     std::array<std::vector<int64_t>, rowCount> rowTargets;
 
-    int copyRowTargets (int row, int64_t* targets, int capacity) const override
+    int copyDrumOutputTargets (int row, int64_t* targets, int capacity) const override
     {
         const auto& list = rowTargets[(size_t)row];
         const int n = std::min ((int)list.size(), capacity);

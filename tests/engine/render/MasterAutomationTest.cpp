@@ -138,7 +138,7 @@ TEST_F (MasterAutomationFixture, RenderWithMasterLanesStaysRealtimeSafe)
 //==============================================================================
 namespace
 {
-void setPending (BeatsEngine::PendingRoutedNote& entry, int note, int channel, int kind, const char* device)
+void setPending (BeatsEngine::PendingDrumNoteOff& entry, int note, int channel, int kind, const char* device)
 {
     entry.active = true;
     entry.note = note;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     std::vector<DrumKitEntry> kits{{"808 kit", "/kits/808", {"Kick"}}, {"Brushes", "/kits/b", {}}};
     // A kit listed under an older kit name cannot be loaded by its name.
-    if (kit.name.isNotEmpty() && Virodad::canonicalDrumKitName (kit.name) == kit.name)
+    if (kit.name.isNotEmpty() && DrumkitLibrary::currentKitName (kit.name) == kit.name)
         kits.push_back (kit);
 
     KitBeatsEngine beats;

@@ -222,6 +222,11 @@ TEST (ControlServerLoopback, ConstructedClosedToTheNetworkAndDeletedWithClientsC
     {
         WebSocketControlServer fresh;
         EXPECT_EQ (fresh.getPort(), 5555);
+        for (auto [given, kept] : {std::pair{1024, 1025}, {0, 1025}, {-7, 1025}, {1025, 1025}, {8080, 8080}, {65535, 65535}, {70000, 65535}})
+        {
+            fresh.setPort (given);
+            EXPECT_EQ (fresh.getPort(), kept) << given;
+        }
         EXPECT_TRUE (fresh.tlsEnabled);
         EXPECT_FALSE (fresh.allowNetworkAccess);
         EXPECT_FALSE (fresh.commandHandler);

@@ -7,7 +7,7 @@
 #include "shell/ops/MidiFileImport.h"
 #include "editors/beats/DrumkitLibrary.h"
 #include "editors/beats/KitBeatsEngine.h"
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"

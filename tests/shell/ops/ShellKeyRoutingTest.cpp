@@ -148,6 +148,45 @@ TEST (TypingPianoKeys, OctaveAndVelocityStopAtTheirLimitsAndAutoRepeatActsOnce)
     EXPECT_TRUE (Virodad::TypingPianoKeys (0).isPianoKey ('2', 0));
 }
 
+TEST (TypingPianoKeys, SettersClampAndKeysOutsideTheTableOrRepeatedDoNothing)
+{
+    Virodad::TypingPianoKeys keys; // two rows, octave 3
+    std::vector<juce::String> played;
+    keys.onNoteOn = [&] (int n, int v) { played.push_back ("on " + juce::String (n) + " " + juce::String (v)); };
+    keys.onNoteOff = [&] (int n) { played.push_back ("off " + juce::String (n)); };
+    std::vector<int> octaves;
+    keys.onOctaveChanged = [&] (int o) { octaves.push_back (o); };
+
+    struct Case
+    {
+        int octave, transpose, velocity;    // given
+        int wantOctave, wantTranspose, wantVelocity;
+    };
+    for (auto c : {Case{-3, -30, -5, 0, -12, 1}, Case{0, -12, 0, 0, -12, 1}, Case{9, 13, 128, 6, 12, 127},
+                   Case{6, 12, 127, 6, 12, 127}, Case{4, 4, 4, 4, 4, 4}})
+    {
+        keys.setOctave (c.octave);
+        keys.setTranspose (c.transpose);
+        keys.setVelocity (c.velocity);
+        EXPECT_EQ (keys.getOctave(), c.wantOctave) << c.octave;
+        EXPECT_EQ (keys.getTranspose(), c.wantTranspose) << c.transpose;
+        EXPECT_EQ (keys.getVelocity(), c.wantVelocity) << c.velocity;
+    }
+    EXPECT_EQ (octaves, (std::vector<int>{0, 6, 4})) << "only changes are told";
+
+    keys.setOctave (3);
+    keys.setTranspose (2);
+    keys.setVelocity (90);
+    keys.setKeyDown (-1, true);
+    keys.setKeyDown (10000, true);
+    keys.setKeyDown (0, false); // not held: nothing to release
+    EXPECT_TRUE (played.empty());
+    keys.keyDown ('q', 0); // offset 48 + 36 - 24 + 2
+    keys.setTranspose (-5);  // the held key still ends the note it started
+    keys.keyUp ('q');
+    EXPECT_EQ (played, (std::vector<juce::String>{"on 62 90", "off 62"}));
+}
+
 TEST (TypingPianoKeys, PollingReleasesKeysNoLongerDownAndEverythingWhenNotWanted)
 {
     Virodad::TypingPianoKeys keys (1);

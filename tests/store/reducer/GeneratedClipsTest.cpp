@@ -82,9 +82,9 @@ TEST_F (GeneratedClips, DrummerAloneHasNoContext)
 
     auto content = drummer();
     regenerateGeneratedContent (content, drummerId, state, state.project);
-    const auto expected = Virodad::generateDrummerNotes (8.0, 4, 4, Virodad::sanitizeDrummerSettings ({}), {});
+    const auto expected = Virodad::Generators::generateDrummerNotes (8.0, 4, 4, Virodad::Generators::normaliseDrummerState ({}), {});
     EXPECT_TRUE (varDeepEquals (content.notesData, expected));
-    EXPECT_TRUE (varDeepEquals (content.generatorState, Virodad::sanitizeDrummerSettings ({})));
+    EXPECT_TRUE (varDeepEquals (content.generatorState, Virodad::Generators::normaliseDrummerState ({})));
 }
 
 TEST_F (GeneratedClips, ContextSourceChoosesTheTracks)
@@ -179,9 +179,9 @@ TEST_F (GeneratedClips, DrummerNotesUseTheContextAndTheNewMeter)
     project.beatsPerBar = 3;
     regenerateGeneratedContent (content, drummerId, state, project);
 
-    const auto settings = Virodad::sanitizeDrummerSettings ({});
+    const auto settings = Virodad::Generators::normaliseDrummerState ({});
     EXPECT_TRUE (
-        varDeepEquals (content.notesData, Virodad::generateDrummerNotes (8.0, 3, 4, settings, context (settings))));
+        varDeepEquals (content.notesData, Virodad::Generators::generateDrummerNotes (8.0, 3, 4, settings, context (settings))));
 }
 
 TEST_F (GeneratedClips, BassistUsesTheNewProjectsHarmonyAndScale)
@@ -207,8 +207,11 @@ TEST_F (GeneratedClips, BassistUsesTheNewProjectsHarmonyAndScale)
     const auto settings = content.generatorState;
     EXPECT_DOUBLE_EQ ((double)settings["register"], 1.0);
     EXPECT_EQ ((int)settings["style"], 3);
-    const auto expected = Virodad::generateBassistNotes (10.0, 4, 4, 5, 0, settings, {{0.0, 3, "minor"}},
-                                                         {{6.0, 2.0, 7, "maj", -1, 0}}, 4.0, 2.0);
+    // G major (7, 11, 2) from beat 6 over C minor from beat 0: the chord's tones as the tables give them.
+    const auto expected = Virodad::Generators::generateBassistNotes (10.0, 4, 4, 5, 0, settings,
+                                                                    {{6.0, 2.0, 7, {7, 11, 2}}},
+                                                                    {{0.0, 3, {0, 2, 3, 5, 7, 8, 10}}}, 4.0, 2.0);
+    EXPECT_EQ (content.notesData.size(), expected.size());
     EXPECT_TRUE (varDeepEquals (content.notesData, expected));
 
     // Placement and generator fields are kept.

@@ -1,4 +1,4 @@
-#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "store/HarmonyTables.h"
 
 #include "Common/ProjectScales.h"
 #include "Common/StrictUtf8.h"

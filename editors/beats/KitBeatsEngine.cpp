@@ -1,7 +1,8 @@
 #include "editors/beats/KitBeatsEngine.h"
 
-#include "Common/OutsideText.h"
 #include "Common/AudioFormats.h"
+#include "Common/BeatsMidiOutTarget.h"
+#include "Common/OutsideText.h"
 #include "Common/DrumKitNames.h"
 #include "Common/JsonReaders.h"
 
@@ -402,23 +403,8 @@ void KitBeatsEngine::routingFromState (const juce::var& state)
 
 void KitBeatsEngine::midiOutFromState (const juce::var& state)
 {
-    BeatsMidiOutSettings next;
-    next.id = Virodad::readJsonString (state, "midiOutTargetId", {});
-    next.name = Virodad::readJsonString (state, "midiOutTargetName", {});
-    const int kind = Virodad::readJsonInt (state, "midiOutTargetKind", 0);
-    next.kind = kind == 1 || kind == 2 ? kind : 0;
-    if (next.id.isEmpty())
-        if (const auto device = Virodad::readJsonString (state, "midiOutDeviceId", {}); device.isNotEmpty())
-        {
-            next.kind = 1;
-            next.id = device;
-            next.name = Virodad::readJsonString (state, "midiOutDeviceName", {});
-        }
-    if (next.id.isEmpty())
-        next.kind = 0;
-    else if (next.kind == 0)
-        next.kind = 1;
-    next.channel = juce::jlimit (1, 16, Virodad::readJsonInt (state, "midiOutChannel", 10));
+    const auto target = Virodad::readBeatsMidiOutTarget (state);
+    const BeatsMidiOutSettings next{target.kind, target.targetId, target.targetName, target.channel};
     if (!(next == midiOutSettings))
         publishMidiOut (next);
 }

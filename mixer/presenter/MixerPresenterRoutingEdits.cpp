@@ -1,7 +1,7 @@
 #include "mixer/presenter/MixerPresenter.h"
 
 #include "mixer/TrackDisplayName.h"
-#include "mixer/routing/BeatsMidiOutTarget.h"
+#include "Common/BeatsMidiOutTarget.h"
 #include "store/Action.h"
 #include "store/StateStore.h"
 

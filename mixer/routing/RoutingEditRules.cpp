@@ -1,6 +1,6 @@
 #include "mixer/routing/RoutingEditRules.h"
 
-#include "mixer/routing/BeatsMidiOutTarget.h"
+#include "Common/BeatsMidiOutTarget.h"
 #include "store/AppState.h"
 
 #include <algorithm>

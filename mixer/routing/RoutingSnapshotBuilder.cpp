@@ -1,7 +1,7 @@
 #include "mixer/routing/RoutingSnapshotBuilder.h"
 #include "mixer/TrackDisplayName.h"
 
-#include "mixer/routing/BeatsMidiOutTarget.h"
+#include "Common/BeatsMidiOutTarget.h"
 #include "store/AppState.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "shell/ops/BeatsEditorChoices.h"
 
+#include "Common/BeatsMidiOutTarget.h"
 #include "mixer/routing/RoutingEditRules.h"
 #include "shell/ops/AuxOutputRouting.h"
 
@@ -23,10 +24,8 @@ BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, 
     using Type = VirodadStore::TrackState::Type;
     const auto& drums = state.tracks[(size_t)drumsTrack];
     const auto& ownUid = drums.trackUid;
-    const auto& beats = drums.beatsEngineState;
-    const auto playedTrack = beats.isObject() && (int)beats.getProperty ("midiOutTargetKind", 0) == 2
-                                 ? beats.getProperty ("midiOutTargetId", {}).toString()
-                                 : juce::String();
+    const auto out = Virodad::readBeatsMidiOutTarget (drums.beatsEngineState);
+    const auto playedTrack = out.kind == Virodad::BeatsMidiOutTarget::track ? out.targetId : juce::String();
     for (int i = 0; i < (int)state.tracks.size(); ++i)
     {
         const auto& track = state.tracks[(size_t)i];

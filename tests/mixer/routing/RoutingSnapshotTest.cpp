@@ -1,6 +1,6 @@
 #include "RoutingTestProjects.h"
 
-#include "mixer/routing/BeatsMidiOutTarget.h"
+#include "Common/BeatsMidiOutTarget.h"
 
 #include <gtest/gtest.h>
 

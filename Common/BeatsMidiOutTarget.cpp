@@ -1,4 +1,4 @@
-#include "mixer/routing/BeatsMidiOutTarget.h"
+#include "Common/BeatsMidiOutTarget.h"
 
 namespace Virodad
 {

@@ -213,11 +213,11 @@ static void BM_RoutingWireDragFrame (benchmark::State& state)
 {
     Views v;
     auto& c = v.routing->getCanvas();
-    auto screen = [&c] (const char* id, RoutingGraphPanel::PortKind kind) {
+    auto screen = [&c] (const char* id, RoutingGraphPanel::TargetPort kind) {
         return c.portPositionOf ({id, kind}).transformedBy (c.viewTransform());
     };
-    const auto from = screen ("track:3", RoutingGraphPanel::PortKind::output);
-    const auto top = screen ("bus:112", RoutingGraphPanel::PortKind::audioIn), bottom = screen ("bus:127", RoutingGraphPanel::PortKind::audioIn);
+    const auto from = screen ("track:3", RoutingGraphPanel::TargetPort::output);
+    const auto top = screen ("bus:112", RoutingGraphPanel::TargetPort::audioIn), bottom = screen ("bus:127", RoutingGraphPanel::TargetPort::audioIn);
     c.mouseDown (VirodadTest::mouseEventOn (c, from));
     juce::Image image = windowImage();
     float t = 0.0f;

@@ -13,7 +13,7 @@
 #include "widgets/PianoKeyboardPainter.h"
 #include "widgets/RulerPainters.h"
 #include "widgets/TestPicker.h"
-#include "widgets/WhatsAppChat.h"
+#include "widgets/ChatMessageList.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -46,27 +46,28 @@ BENCHMARK (BM_OutputViewPaint)->DenseRange (0, 4)->Unit (benchmark::kMicrosecond
 static void BM_ChatAddMessageTo2000 (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    using namespace Virodad::WhatsAppChat;
+    using Virodad::ChatMessageList;
+    using Message = Virodad::ChatMessageList::Message;
     std::vector<Message> messages;
     for (int i = 0; i < 2000; ++i)
     {
         Message m;
-        m.authorName = i % 3 == 0 ? "Ana" : "Bo";
-        m.own = i % 5 == 0;
+        m.author = i % 3 == 0 ? "Ana" : "Bo";
+        m.isOwn = i % 5 == 0;
         m.text = "Message " + juce::String (i) + ": a **bold** idea about the chorus, and then some more words";
         messages.push_back (m);
     }
-    MessageList list;
+    ChatMessageList list;
     list.contentWidth = 360;
     Message extra;
-    extra.authorName = "Ana";
+    extra.author = "Ana";
     extra.text = "- one more bullet with **bold**";
     for (auto _ : state)
     {
         state.PauseTiming();
         list.setMessages (messages);
         state.ResumeTiming();
-        list.addMessage (extra);
+        list.append (extra);
         benchmark::DoNotOptimize (list.getHeight());
     }
 }

@@ -915,7 +915,7 @@ juce::StringArray BrowserPanel::showCollapsedTree()
     return done;
 }
 
-juce::StringArray BrowserPanel::resetView()
+juce::StringArray BrowserPanel::resetFiltersForTutorial()
 {
     juce::StringArray done;
     beginRebuildSuspension();
@@ -979,7 +979,7 @@ bool BrowserPanel::revealItem (const juce::String& text)
     return true;
 }
 
-bool BrowserPanel::getItemBounds (const juce::String& text, juce::Rectangle<int>& out)
+bool BrowserPanel::getItemArea (const juce::String& text, juce::Rectangle<int>& out)
 {
     auto* item = findItem (text, false);
     if (item == nullptr)

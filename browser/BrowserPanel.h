@@ -177,9 +177,9 @@ public:
     void removeLinkedSampleFolder (const juce::File& folder);
     void showInOS (const juce::File& file);
     juce::StringArray showCollapsedTree();
-    juce::StringArray resetView();
+    juce::StringArray resetFiltersForTutorial();
     bool revealItem (const juce::String& text);
-    bool getItemBounds (const juce::String& text, juce::Rectangle<int>& out);
+    bool getItemArea (const juce::String& text, juce::Rectangle<int>& out);
     juce::String getSelectedItemName() const;
     // A plain single left click at least 220 ms after the row's last toggle
     // (stored on success; the counter may wrap).

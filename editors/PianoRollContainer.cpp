@@ -385,7 +385,7 @@ void PianoRollContainer::setHarmonyGuide (int mode)
         harmonyCombo.setSelectedId (id, juce::dontSendNotification);
 }
 
-void PianoRollContainer::resetTools()
+void PianoRollContainer::resetEditingState()
 {
     if (arpOpen)
         closeArp();

@@ -93,6 +93,9 @@ public:
     RackSlotRef getPaneSlot() const override { return getSlotRef(); }
     juce::var getModulatorState() const override;
     void restoreModulatorState (const juce::var& slots) override;
+    // Re-binds the modulator strip's targets on a later message, once the panel's
+    // controls exist; nothing when the slot is gone by then.
+    static void rebindModulatorTargetsLater (juce::Component::SafePointer<RackSlotHost> slot);
 
     RackSlotRef getSlotRef() const { return {owner, kind, slotId, slotIndex}; }
     RackSlotKind getKind() const noexcept { return kind; }

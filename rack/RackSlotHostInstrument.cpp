@@ -148,10 +148,14 @@ void RackSlotHost::restoreModulatorState (const juce::var& slots)
         return;
     modulators->setModulatorsFromVar (slots);
     // The preset's panel may still be rebuilding its controls: bind after it.
-    juce::Component::SafePointer<RackSlotHost> self (this);
-    juce::MessageManager::callAsync ([self] {
-        if (self != nullptr && self->modulators != nullptr)
-            self->modulators->rebindConnectionTargets (self->modulatorRoots());
+    rebindModulatorTargetsLater (this);
+}
+
+void RackSlotHost::rebindModulatorTargetsLater (juce::Component::SafePointer<RackSlotHost> slot)
+{
+    juce::MessageManager::callAsync ([slot] {
+        if (slot != nullptr && slot->modulators != nullptr)
+            slot->modulators->rebindConnectionTargets (slot->modulatorRoots());
     });
 }
 } // namespace Virodad::Rack

@@ -76,7 +76,9 @@ public:
 
     void setViewModel (RackViewModel v);
     const RackViewModel& getViewModel() const noexcept { return viewModel; }
-    RackSlotHost* findSlotHost (RackSlotKind kind, int slotIndex) const { return chain.findSlotHost (kind, slotIndex); }
+    RackSlotHost* getSlotComponent (RackSlotKind kind, int slotIndex) const { return chain.findSlotHost (kind, slotIndex); }
+    // The slot that shows the instrument's own panel, or null when the rack has no instrument.
+    RackSlotHost* findInstrumentPanel() const { return chain.findSlotHost (RackSlotKind::Instrument, 0); }
     void showOutputRoutingMenu (juce::Rectangle<int> anchor);
     // What a routing menu choice sends (the menu result without the menu).
     void applyRoutingChoice (int result);

@@ -20,13 +20,6 @@ public:
     virtual ~RoutingControl() = default;
     virtual juce::var describeGraph() = 0;
     virtual Result describeOutputChoices (const juce::String& source, const juce::String& target, juce::var& result) = 0;
-    // port: "output", "audio-in", "midi-in" or "key".
-    virtual Result connect (const juce::String& source, const juce::String& target, const juce::String& port,
-                            std::optional<int> slotIndex, std::optional<int> auxBus) = 0;
-    virtual Result disconnectOutput (const juce::String& source, const juce::String& target, int output) = 0;
-    // role: one of the edge role texts, or empty for any.
-    virtual Result disconnect (const juce::String& source, const juce::String& target, const juce::String& role) = 0;
-    virtual Result setLevel (const juce::String& source, const juce::String& target, float level) = 0;
     virtual void fit() = 0;
 };
 } // namespace Virodad

@@ -6,7 +6,7 @@
 #include "shell/ops/CloudLibrarySamples.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/ShellLobby.h"
-#include "widgets/LobbyView.h"
+#include "widgets/LobbyPanel.h"
 #include "widgets/CollabIndicators.h"
 #include "shell/stems/ModelCacheProbe.h"
 #include "widgets/CommandShortcuts.h"
@@ -192,7 +192,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         installTestStateProviders();
         testServer->start();
     }
-    startControlServer();
+    startWebSocketControlServer();
     // Tests ask for the headline themselves, against their own server.
     if (!testMode)
         refreshNewsHeadline();
@@ -287,6 +287,7 @@ void AppShell::tearDown()
     if (controlHost != nullptr)
         controlHost->beginShutdown();
     controlServer.reset();
+    monitorPump.reset();
     starvationWatch.enabled = false;
     themeWatcher.stopWatching();
     frameDivisorGovernor.reset();
@@ -721,7 +722,7 @@ double AppShell::currentDisplayRefreshRate() const
 
 void AppShell::timerCallback() { serviceGlYield(); }
 
-void AppShell::startControlServer()
+void AppShell::startWebSocketControlServer()
 {
     if (! values.remoteEnabled || controlHost == nullptr)
         return;
@@ -736,6 +737,22 @@ void AppShell::startControlServer()
     options.allowNetworkAccess = values.remoteAllowNetwork;
     options.password = password;
     options.credentialsFolder = Virodad::settingsFile().getParentDirectory();
+    options.describeMonitorStream = [this] { return describeMonitorStream(); };
+    // Client threads report; the switch runs later on the message thread, only while the shell lives.
+    options.setMonitorStreamActive = [weak = juce::WeakReference<AppShell> (this)] (bool active) {
+        juce::MessageManager::callAsync ([weak, active] {
+            if (auto* shell = weak.get())
+                shell->setMonitorStreamActive (active);
+        });
+    };
+    // Replacing a server: the old one stops before its pump goes.
+    controlServer.reset();
+    monitorPump = std::make_unique<Virodad::MonitorStreamPump> (
+        controlHost->getMonitorTap(),
+        Virodad::MonitorStreamPump::Listeners{
+            [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamClients(); },
+            [this] (const void* bytes, std::size_t count) { controlServer->getServer().writeMonitorStreamFrame (bytes, count); },
+            [this] { pumpMonitorStream(); }});
     controlServer = Virodad::ShellControlServer::start (*controlHost, options);
     if (controlServer == nullptr && ! testMode)
         Virodad::ThemedDialog::showMessage ("WebSocket Control Server",

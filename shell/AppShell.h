@@ -50,6 +50,7 @@
 #include "shell/ShellTitleBar.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ShellControlHost.h"
+#include "shell/MonitorStreamPump.h"
 #include "shell/ShellControlServer.h"
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
@@ -116,6 +117,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 class TransportCoordinator;
+class RoutingGraphPanel;
 namespace VirodadCollab
 {
 class CollabToastStack;
@@ -130,7 +132,7 @@ class CloudLibrarySamples;
 class CloudProjectWorkflow;
 class ShellLobby;
 class LobbyViewState;
-class LobbyView;
+class LobbyPanel;
 class ModelCacheCheck;
 class TutorialControlBar;
 class TutorialInputShield;
@@ -968,7 +970,13 @@ public:
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
-    void startControlServer();
+    void startWebSocketControlServer();
+    // The monitor stream (shell/ops/AppShellMonitorStream.cpp): switched by the
+    // server's start and stop requests, described to a starting client, and
+    // moved to the server every 50 ms while a client listens.
+    void setMonitorStreamActive (bool active);
+    juce::var describeMonitorStream() const;
+    void pumpMonitorStream();
     const Virodad::EngineStatusView::Status& engineTelemetry();
     void uiTickEngineDrains();
     void uiTickCollab();
@@ -1160,6 +1168,8 @@ public:
     // Once while the shell is built: the tabs closed in the settings leave the bar.
     void applyClosedBottomTabs();
     int findBottomTabIndex (const juce::String& tabName) const;
+    // The selected bottom tab's name, empty when none is selected.
+    juce::String getCurrentBottomTabName() const { return bottomTabs.getCurrentTabName(); }
     bool isTabPoppedOut (const juce::String& tabName) const;
     // The "Content" tab, or its window when it is out, to the front.
     void showContentTab();
@@ -1175,6 +1185,14 @@ public:
     void publishControlStateEvents();
     // The "ui." control-surface commands into the main command set, category "UI".
     void registerControlSurfaceCommands();
+    // The routing graph commands of the registry (shell/ops/AppShellRoutingCommands.cpp):
+    // each takes the request's params and returns the whole reply.
+    juce::var routingConnectCommand (const juce::var& params);
+    juce::var routingDisconnectCommand (const juce::var& params);
+    juce::var routingSetLevelCommand (const juce::var& params);
+    // The routing panel and the two node ids, or null with the error reply.
+    RoutingGraphPanel* routingCommandPanel (const juce::var& params, juce::String& source, juce::String& target,
+                                            juce::var& error);
     // Anchor paths (shell/ops/AppShellUiAnchors.cpp): areas in the shell's
     // coordinates, the component where the path names a whole one; false for
     // what no showing panel knows. Alternatives of a target are tried in
@@ -1182,6 +1200,12 @@ public:
     juce::Component* findNamedUiControl (const juce::String& name);
     bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
+    // A tutorial step's area: its "target", else "x", "y", "w", "h" as fractions of the window.
+    bool resolveTutorialArea (const juce::var& params, juce::Rectangle<float>& area, juce::Component** component = nullptr);
+    // A step's or gesture end's point: the centre of the target under targetKey,
+    // else the two fractions of the window under xKey and yKey.
+    bool resolveTutorialPoint (const juce::var& params, const char* targetKey, const char* xKey, const char* yKey,
+                               juce::Point<float>& point);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
     Virodad::SampleEditorContainer& getSampleEditor() noexcept { return sampleEditor; }
 
@@ -1260,6 +1284,8 @@ public:
     static ArrangementClipAnchor parseArrangementClipAnchor (const juce::String& text);
     // "timeline/track/<t>/beat/<b>" and clip anchors: an area in the shell and the lane it lies on.
     bool resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** lane);
+    // A "clip/" path: the clip's part on its lane, in shell coordinates; the lane is reported.
+    bool resolveClipAnchor (const juce::String& text, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
     // pattern of the drums track's kit into a beats clip. The kit's pattern
     // library answers through the hook (the pattern and the engine's drum
@@ -1354,16 +1380,19 @@ public:
     void runAfterDialogDismissal (std::function<void()> callback);
     Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept { return cloudWorkflow.get(); }
     // The save command's cloud branch, the dialog and opening a cloud project.
-    void saveProjectToCloud();
+    void saveCloudProject();
     void saveProjectToCloudAs();
-    void openRecentCloudProject (const juce::String& projectId, const juce::String& title);
+    void openCloudProject (const juce::String& projectId, const juce::String& title);
+    // The status line's cloud state (connecting, live with its users, reconnecting,
+    // offline); nothing while no cloud project was opened this run.
+    void updateCloudStatusLabel();
     // The lobby (shell/ops/AppShellCloudProjects.cpp): acts only once a lobby view is attached.
     Virodad::ShellLobby& lobbyOps();
     void refreshLobbyView();
     // The lobby in a window of its own ("Lobby..." in the View menu); closing hides it.
     void showLobby();
     void closeLobby();
-    const Virodad::LobbyView* getLobbyView() const noexcept { return lobbyView.get(); }
+    const Virodad::LobbyPanel* getLobbyView() const noexcept { return lobbyView.get(); }
     const juce::Component* getLobbyWindow() const noexcept { return lobbyWindow.get(); }
     // The audio export's cloud-preview step: nothing unless a cloud project is open.
     void saveExportedMp3AsCloudPreview (const juce::File& exported);
@@ -1629,6 +1658,9 @@ private:
     std::unique_ptr<Virodad::ShellControlHost> controlHost;
     // Remote access: after the host it sends commands to, stopped first.
     std::unique_ptr<Virodad::ShellControlServer> controlServer;
+    // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp):
+    // made with the server, gone after it and before the host whose tap it reads.
+    std::unique_ptr<Virodad::MonitorStreamPump> monitorPump;
     friend class Virodad::ShellControlHost;
 
     // The window's parts: the tooltip window, the toolbar, the status line
@@ -1712,7 +1744,7 @@ private:
     std::unique_ptr<Virodad::ShellLobby> lobby;
     // After the lobby, so they are gone before it; the view is attached to it while shown.
     std::unique_ptr<Virodad::LobbyViewState> lobbyState;
-    std::unique_ptr<Virodad::LobbyView> lobbyView;
+    std::unique_ptr<Virodad::LobbyPanel> lobbyView;
     std::unique_ptr<Virodad::FloatingPluginWindow> lobbyWindow;
     void layoutCollabOverlays();
     Virodad::UiFrameClock::EntryHandle browserPreviewTask;

@@ -41,7 +41,7 @@ void AppShell::wireRackInstrumentServices()
         auto* shell = safe.get();
         if (shell == nullptr || shell->currentTrackIndex < 0 || shell->rackShowsMaster)
             return;
-        auto* host = shell->rackTab.findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
+        auto* host = shell->rackTab.getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
         auto* panel = host != nullptr ? dynamic_cast<SfzInstrumentPanel*> (host->getInstrumentPanel()) : nullptr;
         if (panel == nullptr || panel->liveEngine() == nullptr)
             return;

@@ -423,7 +423,7 @@ void AppShell::saveProject()
     // A cloud project saves to the cloud.
     if (cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty())
     {
-        saveProjectToCloud();
+        saveCloudProject();
         return;
     }
     if (!nativeDialogOpen && !shuttingDown)

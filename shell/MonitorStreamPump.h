@@ -23,6 +23,8 @@ public:
     {
         std::function<bool()> anyListening;
         std::function<void (const void* bytes, std::size_t count)> send;
+        // The owner's clocked callback, which calls pump(); empty: pump() itself.
+        std::function<void()> tick;
     };
 
     MonitorStreamPump (MonitorTap& tap, Listeners listeners);
@@ -36,7 +38,7 @@ public:
     void pump();
 
 private:
-    void timerCallback() override { pump(); }
+    void timerCallback() override { listeners.tick ? listeners.tick() : pump(); }
     void drain();
     void halt();
 

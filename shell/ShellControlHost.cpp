@@ -236,9 +236,11 @@ ControlSurface* ShellControlHost::getControlSurface()
 
 bool ShellControlHost::runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply)
 {
-    const auto known = std::any_of (surfaceCommands.begin(), surfaceCommands.end(),
-                                    [&method] (const ControlSurfaceCommand& c) { return c.id == method; });
-    if (! known || ! shell.mainCommands.contains (method))
+    // The host's surface commands and the shell's own (the routing edits), all of the category "UI".
+    const auto commands = shell.mainCommands.getCommands();
+    const auto known = std::any_of (commands.begin(), commands.end(),
+                                    [&method] (const CommandInfo& c) { return c.id == method && c.category == "UI"; });
+    if (! known)
         return false;
     reply = shell.mainCommands.execute (method, params).value;
     return true;
@@ -436,8 +438,8 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
 
 void ShellControlHost::preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote)
 {
-    shell.pianoRoll.resetTools();
-    shell.pianoRoll.requestZoom (startBeat, endBeat, lowNote, highNote);
+    shell.pianoRoll.resetEditingState();
+    shell.pianoRoll.setVisibleRegion (startBeat, endBeat, lowNote, highNote);
 }
 
 void ShellControlHost::releaseTrackContentsFromEditors (int trackIndex) { shell.releaseTrackClipsFromEditors (trackIndex); }

@@ -27,6 +27,7 @@ void ShellControlHost::setCloudSession (const juce::String& token, const juce::S
     shell.cloudAccount.email = email;
     CloudSamplesClient::instance().setSessionToken (token);
     shell.browserSlot.setCloudAuthToken (token);
+    shell.updateCloudStatusLabel();
 }
 
 juce::String ShellControlHost::getDocumentHash()
@@ -43,13 +44,13 @@ bool ShellControlHost::startCloudSaveAs (const juce::String& name, const juce::S
 
 bool ShellControlHost::startCloudSave (juce::String&)
 {
-    shell.saveProjectToCloud();
+    shell.saveCloudProject();
     return true;
 }
 
 bool ShellControlHost::startCloudOpen (const juce::String& projectId, const juce::String& title, juce::String&)
 {
-    shell.openRecentCloudProject (projectId, title);
+    shell.openCloudProject (projectId, title);
     return true;
 }
 
@@ -83,6 +84,6 @@ bool ShellControlHost::applyCollabActionLocally (const VirodadStore::Action& act
 {
     auto* cloud = shell.findCloudProjects();
     auto* session = cloud != nullptr ? cloud->getSession() : nullptr;
-    return session != nullptr && session->isActive() && session->applyWithoutBroadcast (action);
+    return session != nullptr && session->isActive() && session->applyLocalOnly (action);
 }
 } // namespace Virodad

@@ -26,20 +26,9 @@ std::unique_ptr<ShellControlServer> ShellControlServer::start (ShellControlHost&
     { return executeControlCommandOnMessageThread (host, method, params); };
     server.setPassword (options.password);
 
-    owner->monitor = std::make_unique<MonitorStreamPump> (
-        host.getMonitorTap(),
-        MonitorStreamPump::Listeners {[&server] { return server.hasMonitorStreamSubscribers(); },
-                                      [&server] (const void* bytes, std::size_t count) { server.writeMonitorStreamFrame (bytes, count); }});
-    server.monitorStreamFormatProvider = [pump = owner->monitor.get()] { return pump->describe(); };
-    // A client thread asks; the message thread switches the tap.
-    server.onMonitorStreamActiveChanged = [weak = juce::WeakReference<ShellControlServer> (owner.get())] (bool active)
-    {
-        juce::MessageManager::callAsync ([weak, active]
-                                         {
-                                             if (auto* self = weak.get())
-                                                 self->monitor->setActive (active);
-                                         });
-    };
+    server.monitorStreamFormatProvider = options.describeMonitorStream;
+    // Client threads report; the shell's switch posts itself to the message thread.
+    server.onMonitorStreamActiveChanged = options.setMonitorStreamActive;
 
     const auto port = listenOnFirstFreePort (server, options.port, [] (const juce::String& line, bool verbose)
     {
@@ -61,6 +50,5 @@ std::unique_ptr<ShellControlServer> ShellControlServer::start (ShellControlHost&
 ShellControlServer::~ShellControlServer()
 {
     server.stop();
-    monitor.reset();
 }
 } // namespace Virodad

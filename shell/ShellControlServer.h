@@ -5,9 +5,9 @@
 // Stopped before the host goes; the host reports shutting down first, so a
 // client thread waiting for the message thread lets go.
 #include "remote/server/WebSocketControlServer.h"
-#include "shell/MonitorStreamPump.h"
 #include "shell/ShellControlHost.h"
 
+#include <functional>
 #include <memory>
 
 namespace Virodad
@@ -21,6 +21,10 @@ public:
         bool allowNetworkAccess = false;
         juce::String password;        // empty: only while bound to 127.0.0.1
         juce::File credentialsFolder; // the folder of "settings.xml"
+        // The shell's monitor stream: its description, and the switch that a
+        // client's start or stop request reaches on the message thread.
+        std::function<juce::var()> describeMonitorStream;
+        std::function<void (bool active)> setMonitorStreamActive;
     };
 
     // Null when no port of the ten could be had (logged).
@@ -28,16 +32,10 @@ public:
     ~ShellControlServer();
 
     WebSocketControlServer& getServer() noexcept { return server; }
-    MonitorStreamPump& getMonitorStream() noexcept { return *monitor; }
     int getPort() const noexcept { return server.getPort(); }
 
 private:
     ShellControlServer() = default;
     WebSocketControlServer server;
-    // Made before listening and gone after the server stops; its start and
-    // stop requests come from client threads as posted messages that hold a
-    // weak reference, so none reaches a server already gone.
-    std::unique_ptr<MonitorStreamPump> monitor;
-    JUCE_DECLARE_WEAK_REFERENCEABLE (ShellControlServer)
 };
 } // namespace Virodad

@@ -5,8 +5,7 @@
 #include <vector>
 
 // What chat messages carry and how their text is set: the attachment record
-// and its JSON reading, the kinds' short labels and colours, the message
-// record, and the light rich text of a bubble. Reads outside input (a
+// and its JSON reading, the kinds' short labels and colours, and the light rich text of a bubble. Reads outside input (a
 // collaborator's JSON and text); message thread.
 namespace Virodad::WhatsAppChat
 {
@@ -27,17 +26,6 @@ struct Attachment
 Attachment attachmentFromVar (const juce::var& v);
 juce::String attachmentKindLabel (int kind);
 juce::Colour attachmentKindColour (int kind);
-
-struct Message
-{
-    juce::String authorName, authorColour, text;
-    juce::int64 timestamp = 0; // 0 or less: none
-    bool own = false;
-    std::vector<Attachment> attachments;
-    juce::int64 messageId = 0; // 0: not yet confirmed
-    bool delivered = false;
-    bool canEdit = false; // confirmed, and the user's own or the user administers the lobby
-};
 
 // The light rich text of a message: "- " and "* " bullets, "#", "##" and
 // "###" headings, "**bold**" spans; laid out for the width.

@@ -1,26 +1,17 @@
 #include "widgets/LobbyChatUpdate.h"
 
-namespace Virodad::WhatsAppChat
+namespace Virodad
 {
-Message makeLobbyChatMessage (const LobbyChatFields& fields, const juce::String& ownUserId, bool isAdmin)
+ChatMessageList::Message makeLobbyChatMessage (const LobbyChatFields& fields, const juce::String& ownUserId, bool isAdmin)
 {
-    Message message;
-    message.authorName = fields.author;
-    message.authorColour = fields.colour;
+    ChatMessageList::Message message;
+    message.author = fields.author;
+    message.colour = fields.colour;
     message.text = fields.text;
     message.timestamp = fields.timestamp;
-    message.own = fields.userId.isNotEmpty() && fields.userId == ownUserId;
-    message.messageId = fields.serverId;
-    message.canEdit = fields.serverId != 0 && (message.own || isAdmin);
+    message.isOwn = fields.userId.isNotEmpty() && fields.userId == ownUserId;
+    message.serverId = fields.serverId;
+    message.canEdit = fields.serverId != 0 && (message.isOwn || isAdmin);
     return message;
 }
-
-void addLobbyChatMessage (MessageList& list, juce::Viewport& view, Message message)
-{
-    // The confirmation keeps the entry as shown and where the user scrolled.
-    if (message.own && message.messageId != 0 && list.confirmPendingMessage (message.text, message.messageId))
-        return;
-    list.addMessage (std::move (message));
-    view.setViewPosition (0, juce::jmax (0, list.getHeight() - view.getHeight()));
-}
-} // namespace Virodad::WhatsAppChat
+} // namespace Virodad

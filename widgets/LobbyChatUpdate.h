@@ -1,11 +1,10 @@
 #pragma once
 
-// One lobby chat message arriving in the lobby panel's chat: the user's own
-// message coming back with its server id confirms the entry already shown,
-// anything else is appended and the chat scrolls to it. Message thread.
-#include "widgets/WhatsAppChat.h"
+// A lobby chat event as the lobby panel's chat shows it: the sender's fields
+// and whether the local user sent it or may edit it. Message thread.
+#include "widgets/ChatMessageList.h"
 
-namespace Virodad::WhatsAppChat
+namespace Virodad
 {
 struct LobbyChatFields
 {
@@ -14,7 +13,5 @@ struct LobbyChatFields
 };
 
 // ownUserId and isAdmin come from the lobby's welcome.
-Message makeLobbyChatMessage (const LobbyChatFields& fields, const juce::String& ownUserId, bool isAdmin);
-
-void addLobbyChatMessage (MessageList& list, juce::Viewport& view, Message message);
-} // namespace Virodad::WhatsAppChat
+ChatMessageList::Message makeLobbyChatMessage (const LobbyChatFields& fields, const juce::String& ownUserId, bool isAdmin);
+} // namespace Virodad

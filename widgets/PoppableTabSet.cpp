@@ -331,7 +331,7 @@ const juce::StringArray& hideableBottomTabNames()
     return names;
 }
 
-bool isHideableBottomTab (const juce::String& name)
+bool PoppableTabSet::isClosableTab (const juce::String& name)
 {
     return hideableBottomTabNames().contains (name);
 }

@@ -98,6 +98,10 @@ public:
     static Strip makeTabbedComponentStrip (juce::TabbedComponent& tabs, std::function<juce::Colour()> tabColour,
                                            std::function<juce::String()> fallbackTabName);
 
+    // True for the bottom tabs the user may close ("Mixer", "Visual Mixer",
+    // "Inputs"); the name is compared exactly.
+    static bool isClosableTab (const juce::String& name);
+
 private:
     struct Entry;
     Entry* find (const juce::String& name) const;
@@ -114,7 +118,6 @@ void removeTabByName (juce::TabbedComponent& tabs, const juce::String& name, con
 
 // The bottom tabs the user may hide, and their settings text.
 const juce::StringArray& hideableBottomTabNames();
-bool isHideableBottomTab (const juce::String& name);
 juce::String canonicalHideableBottomTabName (const juce::String& name);
 juce::StringArray parseHiddenBottomTabs (const juce::String& text);
 juce::String joinHiddenBottomTabs (const juce::StringArray& names);

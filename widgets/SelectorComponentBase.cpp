@@ -442,7 +442,7 @@ bool SelectorComponentBase::chooseEntryByName (const juce::String& query)
     return true;
 }
 
-bool SelectorComponentBase::getEntryBoundsByName (const juce::String& query, juce::Rectangle<int>& out)
+bool SelectorComponentBase::getItemArea (const juce::String& query, juce::Rectangle<int>& out)
 {
     const int i = findEntryByName (query);
     if (i < 0)
@@ -457,7 +457,7 @@ bool SelectorComponentBase::getEntryBoundsByName (const juce::String& query, juc
     return true;
 }
 
-bool SelectorComponentBase::getSearchBoxBounds (juce::Rectangle<int>& out) const
+bool SelectorComponentBase::getSearchBoxArea (juce::Rectangle<int>& out) const
 {
     if (searchBox.getWidth() == 0 || searchBox.getHeight() == 0)
         return false;

@@ -64,8 +64,8 @@ public:
     void setSearchText (const juce::String& text);
     int findEntryByName (const juce::String& lowerCaseQuery) const;
     bool chooseEntryByName (const juce::String& lowerCaseQuery);
-    bool getEntryBoundsByName (const juce::String& lowerCaseQuery, juce::Rectangle<int>& out);
-    bool getSearchBoxBounds (juce::Rectangle<int>& out) const;
+    bool getItemArea (const juce::String& lowerCaseQuery, juce::Rectangle<int>& out);
+    bool getSearchBoxArea (juce::Rectangle<int>& out) const;
 
     // Layout and hit tests (list coordinates).
     int entryAt (int x, int y) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WhatsAppChat.h"
+#include "widgets/ChatMessageList.h"
 
 #include <functional>
 #include <memory>

@@ -162,7 +162,7 @@ public:
     // A "lanes/" anchor: the component that shows it (a ruler lane, or the panel
     // for a row header), its area there and, when asked, its beat position in the
     // lanes' pixel scale; false when it is invalid, hidden or outside the view.
-    bool resolveLanesGestureAnchor (const juce::String& anchor, juce::Component*& component, juce::Rectangle<float>& area,
+    bool resolveLaneAnchor (const juce::String& anchor, juce::Component*& component, juce::Rectangle<float>& area,
                                     double* beatX = nullptr);
 
     // First form of the automation question: an open lane of exactly that id.

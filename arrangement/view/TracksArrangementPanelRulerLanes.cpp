@@ -104,7 +104,7 @@ void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
     }
 }
 
-bool TracksArrangementPanel::resolveLanesGestureAnchor (const juce::String& text, juce::Component*& component,
+bool TracksArrangementPanel::resolveLaneAnchor (const juce::String& text, juce::Component*& component,
                                                         juce::Rectangle<float>& area, double* beatX)
 {
     using Anchor = Virodad::LanesGesture::Anchor;

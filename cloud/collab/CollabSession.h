@@ -126,7 +126,9 @@ public:
 
     void sendPresence (juce::var data);
     void requestResync();
-    bool applyWithoutBroadcast (const VirodadStore::Action& action);
+    // Applies the action to the local store as if a peer had sent it, so it is
+    // not sent on; false when the session is not active.
+    bool applyLocalOnly (const VirodadStore::Action& action);
     void setOfflineEditsAllowed (bool allowed) { offlineEditsAllowed = allowed; }
 
     // The user saved the shared project: a checkpoint is written.

@@ -183,7 +183,7 @@ public:
     bool executeCommand (const juce::String& id, const juce::String& argument = {});
 
     // "" the panel, "tracks", "lufs", "master[/element]", "track/<index>/<element>".
-    std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> resolveUiPath (const juce::String& path);
+    std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> resolveAnchor (const juce::String& path);
 
     // Menus: each is built, then shown asynchronously; its choice is applied
     // by the matching function (tests call them directly). Choices made after

@@ -18,6 +18,7 @@ class RoutingGraphPanel::Canvas : public juce::Component
 public:
     using Layout = Virodad::RoutingGraph::Layout;
     using EdgeGeometry = Virodad::RoutingGraph::EdgeGeometry;
+    using PortKind = Virodad::RoutingGraph::PortKind;
 
     struct PortRef
     {

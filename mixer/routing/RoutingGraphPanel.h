@@ -35,7 +35,8 @@ public:
     using Snapshot = Virodad::RoutingGraph::Snapshot;
     using Edge = Virodad::RoutingGraph::Edge;
     using Node = Virodad::RoutingGraph::Node;
-    using PortKind = Virodad::RoutingGraph::PortKind;
+    // The port of the target node a connection ends on.
+    using TargetPort = Virodad::RoutingGraph::PortKind;
     using Request = Virodad::RoutingEditRules::ConnectionRequest;
     using Area = juce::Rectangle<int>;
 
@@ -113,25 +114,25 @@ public:
 
     // Control operations for the control commands: each first brings the
     // snapshot up to date, then ends as the intents the mouse would send.
-    struct ControlResult
+    struct CommandResult
     {
         bool ok = true;
         juce::String code, text;
     };
     juce::var describeGraph();
-    ControlResult describeOutputChoices (const juce::String& source, const juce::String& target, juce::var& result);
-    ControlResult connectFromControl (const juce::String& source, const juce::String& target, PortKind port,
+    CommandResult describeOutputChoices (const juce::String& source, const juce::String& target, juce::var& result);
+    CommandResult connectNodes (const juce::String& source, const juce::String& target, TargetPort port,
                                       std::optional<int> slotIndex = std::nullopt,
                                       std::optional<int> auxIndex = std::nullopt);
-    ControlResult disconnectOutputFromControl (const juce::String& source, const juce::String& target, int output);
-    ControlResult disconnectFromControl (const juce::String& source, const juce::String& target,
+    CommandResult disconnectAuxBus (const juce::String& source, const juce::String& target, int output);
+    CommandResult disconnectRoute (const juce::String& source, const juce::String& target,
                                          std::optional<Virodad::RoutingGraph::EdgeRole> role = std::nullopt);
-    ControlResult setLevelFromControl (const juce::String& source, const juce::String& target, float level);
+    CommandResult setSendLevel (const juce::String& source, const juce::String& target, float level);
     void fitFromControl();
     float getZoom() const;
     // "routing/node/<id>", "routing/port/<id>/<port>", "routing/edge/<from>/<to>[/<role>]", "routing/add":
     // the element's rectangle in canvas coordinates, when it is on screen.
-    bool resolveAnchor (const juce::String& path, juce::Rectangle<float>& area);
+    bool getAnchorArea (const juce::String& path, juce::Rectangle<float>& area);
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -5,12 +5,11 @@
 
 namespace Virodad
 {
-// The routing graph: describe it, list a route's output choices, connect,
-// disconnect, set a send level and fit the view, as the routing view's own
-// edits (every edit passes its edit rules and ends as a mixer intent).
+// The routing graph: describe it, list a route's output choices and fit the
+// view. Connecting, disconnecting and levels are the shell's registry
+// commands, run on its routing view.
 void addRoutingCommands (ControlCommandExecutor& executor);
-// The four edits of the graph ("ui.routing.connect", "ui.routing.disconnect",
-// "ui.routing.setLevel", "ui.routing.fit"): the executor's handlers and the
-// shell's control-surface registry run these same bodies.
+// "ui.routing.fit": the executor's handler and the shell's control-surface
+// registry run this same body.
 std::vector<ControlSurfaceCommand> makeRoutingSurfaceCommands (ControlCommandHost& host);
 } // namespace Virodad

@@ -1,8 +1,8 @@
 #include "remote/commands/TestHarnessCommands.h"
 
-#include "Common/MidiTrafficLog.h"
 #include "remote/ControlParams.h"
 #include "remote/ControlReplies.h"
+#include "remote/TestHarnessDocuments.h"
 #include "remote/TestMidiMessage.h"
 
 #include <cmath>
@@ -11,46 +11,6 @@ namespace Virodad
 {
 namespace
 {
-constexpr int captureLimit = 4096;
-
-juce::var stateToVar (const TestAudioFacts& facts)
-{
-    auto* data = new juce::DynamicObject();
-    data->setProperty ("enabled", facts.enabled);
-    data->setProperty ("sampleRate", facts.sampleRate);
-    data->setProperty ("bufferSize", facts.bufferSize);
-    data->setProperty ("inputChannels", facts.inputChannels);
-    data->setProperty ("outputChannels", facts.outputChannels);
-    data->setProperty ("callbackCount", facts.callbackCount);
-    data->setProperty ("capturedSamples", facts.capturedSamples);
-    data->setProperty ("peak", facts.peak);
-    data->setProperty ("rms", facts.rms);
-    return juce::var (data);
-}
-
-juce::var trafficToVar()
-{
-    juce::Array<juce::var> events;
-    for (const auto& entry : midiTrafficLog().snapshot())
-    {
-        auto* event = new juce::DynamicObject();
-        event->setProperty ("timeSeconds", entry.timeSeconds);
-        event->setProperty ("direction", entry.direction);
-        event->setProperty ("device", entry.device);
-        event->setProperty ("port", entry.port);
-        event->setProperty ("status", entry.status);
-        event->setProperty ("channel", entry.channel);
-        event->setProperty ("data1", entry.data1);
-        event->setProperty ("data2", entry.data2);
-        event->setProperty ("description", entry.description);
-        events.add (juce::var (event));
-    }
-    auto* data = new juce::DynamicObject();
-    data->setProperty ("count", events.size());
-    data->setProperty ("events", events);
-    return juce::var (data);
-}
-
 juce::var recordingStreamState (ControlCommandHost& host)
 {
     juce::Array<juce::var> lanes;
@@ -119,7 +79,7 @@ juce::var inject (ControlCommandHost& host, const juce::var& params)
     for (const auto& event : events)
         if (! host.deliverTestMidi (event.message, event.sourceName, event.sourcePort))
             midiTrafficLog().append ("input", event.sourceName, std::max (1, event.sourcePort), event.message);
-    return makeControlResult (trafficToVar());
+    return makeControlResult (midiTrafficLogToVar());
 }
 } // namespace
 
@@ -128,43 +88,30 @@ void addTestHarnessCommands (ControlCommandExecutor& executor)
     auto& host = executor.getHost();
 
     executor.add ("test.audio.getState", onDevice (host, [] (TestAudioAccess& device, const juce::var&)
-    { return makeControlResult (stateToVar (device.getState())); }));
+    { return makeControlResult (testAudioStateToVar (device.getState())); }));
 
     executor.add ("test.recording.getStreamState", [&host] (const ControlCall&) { return makeControlResult (recordingStreamState (host)); });
 
     executor.add ("test.audio.getCapture", onDevice (host, [] (TestAudioAccess& device, const juce::var& params)
     {
-        const auto limit = juce::jlimit (0, captureLimit, readLooseInt (params, "maxSamples", 512));
-        juce::Array<juce::var> channels;
-        for (const auto& samples : device.readCapture (limit))
-        {
-            juce::Array<juce::var> values;
-            const auto first = samples.size() > static_cast<size_t> (limit) ? samples.size() - static_cast<size_t> (limit) : 0;
-            for (auto i = first; i < samples.size(); ++i)
-                values.add (static_cast<double> (samples[i]));
-            channels.add (values);
-        }
-        auto* data = new juce::DynamicObject();
-        data->setProperty ("state", stateToVar (device.getState()));
-        data->setProperty ("channels", channels);
-        return makeControlResult (juce::var (data));
+        return makeControlResult (testAudioCaptureToVar (device, readLooseInt (params, "maxSamples", 512)));
     }));
 
     executor.add ("test.audio.clearCapture", onDevice (host, [] (TestAudioAccess& device, const juce::var&)
     {
         device.clearCapture();
-        return makeControlResult (stateToVar (device.getState()));
+        return makeControlResult (testAudioStateToVar (device.getState()));
     }));
     executor.add ("test.audio.clearInput", onDevice (host, [] (TestAudioAccess& device, const juce::var&)
     {
         device.clearInput();
-        return makeControlResult (stateToVar (device.getState()));
+        return makeControlResult (testAudioStateToVar (device.getState()));
     }));
     executor.add ("test.audio.reset", onDevice (host, [] (TestAudioAccess& device, const juce::var&)
     {
         device.clearCapture();
         device.clearInput();
-        return makeControlResult (stateToVar (device.getState()));
+        return makeControlResult (testAudioStateToVar (device.getState()));
     }));
 
     executor.add ("test.audio.pushInputSine", onDevice (host, [] (TestAudioAccess& device, const juce::var& params)
@@ -178,15 +125,15 @@ void addTestHarnessCommands (ControlCommandExecutor& executor)
         const auto limitedFrequency = frequency < 1.0 ? 1.0 : std::min (frequency, 0.45 * rate);
         device.pushInputSine (limitedFrequency, std::min (seconds, 30.0), static_cast<float> (juce::jlimit (0.0, 1.0, gain)),
                               readLooseInt (params, "channel", -1));
-        return makeControlResult (stateToVar (device.getState()));
+        return makeControlResult (testAudioStateToVar (device.getState()));
     }));
 
     executor.add ("test.midi.clear", [] (const ControlCall&)
     {
         midiTrafficLog().clear();
-        return makeControlResult (trafficToVar());
+        return makeControlResult (midiTrafficLogToVar());
     });
-    executor.add ("test.midi.getCaptured", [] (const ControlCall&) { return makeControlResult (trafficToVar()); });
+    executor.add ("test.midi.getCaptured", [] (const ControlCall&) { return makeControlResult (midiTrafficLogToVar()); });
     executor.add ("test.midi.inject", [&host] (const ControlCall& call) { return inject (host, call.params); });
 
     executor.add ("test.ui.getPianoRollActiveNotes", [&host] (const ControlCall&)

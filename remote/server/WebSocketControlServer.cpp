@@ -696,7 +696,7 @@ bool WebSocketControlServer::hasSubscribers (const juce::String& topic) const
     return false;
 }
 
-bool WebSocketControlServer::hasMonitorStreamSubscribers() const
+bool WebSocketControlServer::hasMonitorStreamClients() const
 {
     std::lock_guard<std::mutex> lock (connectionsLock);
     for (const auto& connection : connections)

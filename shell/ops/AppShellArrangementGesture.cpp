@@ -89,11 +89,23 @@ bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectang
         *laneOut = lane;
         return true;
     }
+    juce::Component* lane = nullptr;
+    if (! resolveClipAnchor (text, area, &lane))
+        return false;
+    *laneOut = dynamic_cast<TrackLaneComponent*> (lane);
+    return true;
+}
+
+bool AppShell::resolveClipAnchor (const juce::String& text, juce::Rectangle<float>& area, juce::Component** component)
+{
+    const auto selected = controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1;
+    const auto ppb = (float) arrangementPanel.getPixelsPerBeat();
     const auto clip = parseArrangementClipAnchor (text);
     if (! clip.valid)
         return false;
-    auto* lane = laneFor (clip.selectedTrack ? "selected" : juce::String (clip.track));
-    if (lane == nullptr)
+    const auto index = clip.selectedTrack ? selected : clip.track;
+    auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+    if (lane == nullptr || ! lane->isShowing())
         return false;
     const auto* found = clipAtAnchorBeat (*lane, clip.beat, ppb);
     if (found == nullptr)
@@ -102,7 +114,8 @@ bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectang
     if (local.isEmpty())
         return false;
     area = getLocalArea (lane, local);
-    *laneOut = lane;
+    if (component != nullptr)
+        *component = lane;
     return true;
 }
 

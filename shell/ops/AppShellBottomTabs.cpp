@@ -31,12 +31,12 @@ bool AppShell::isBottomTabOpen (const juce::String& name) const
 
 bool AppShell::isBottomTabClosed (const juce::String& name) const
 {
-    return Virodad::isHideableBottomTab (name) && !isBottomTabOpen (name);
+    return Virodad::PoppableTabSet::isClosableTab (name) && !isBottomTabOpen (name);
 }
 
 void AppShell::setBottomTabClosed (const juce::String& name, bool closed)
 {
-    if (!Virodad::isHideableBottomTab (name))
+    if (!Virodad::PoppableTabSet::isClosableTab (name))
         return;
     values.hiddenBottomTabs = Virodad::withBottomTabHidden (values.hiddenBottomTabs, name, closed);
     auto* set = bottomSetOf (bottomTabs);

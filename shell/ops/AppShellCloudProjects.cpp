@@ -12,7 +12,7 @@
 #include "theme/ThemePalette.h"
 #include "widgets/CloudSaveAsDialog.h"
 #include "widgets/CollabIndicators.h"
-#include "widgets/LobbyView.h"
+#include "widgets/LobbyPanel.h"
 #include "widgets/ThemedDialog.h"
 
 namespace
@@ -182,7 +182,7 @@ void AppShell::layoutCollabOverlays()
     }
 }
 
-void AppShell::saveProjectToCloud()
+void AppShell::saveCloudProject()
 {
     if (!shuttingDown)
         cloudProjects().saveProjectToCloud();
@@ -194,10 +194,16 @@ void AppShell::saveProjectToCloudAs()
         cloudProjects().saveProjectToCloudAs();
 }
 
-void AppShell::openRecentCloudProject (const juce::String& projectId, const juce::String& title)
+void AppShell::openCloudProject (const juce::String& projectId, const juce::String& title)
 {
     if (!shuttingDown)
         cloudProjects().openRecentCloudProject (projectId, title);
+}
+
+void AppShell::updateCloudStatusLabel()
+{
+    if (cloudWorkflow != nullptr)
+        cloudWorkflow->updateCloudStatusLine();
 }
 
 void AppShell::saveExportedMp3AsCloudPreview (const juce::File& exported)
@@ -234,7 +240,7 @@ void AppShell::showLobby()
     if (lobbyWindow == nullptr)
     {
         lobbyState = std::make_unique<Virodad::LobbyViewState>();
-        lobbyView = std::make_unique<Virodad::LobbyView> (*lobbyState);
+        lobbyView = std::make_unique<Virodad::LobbyPanel> (*lobbyState);
         lobbyView->onShown = [this] { refreshLobbyView(); };
         lobbyView->onSearch = [this] (const juce::String& query)
         {
@@ -254,7 +260,7 @@ void AppShell::showLobby()
         };
         lobbyWindow->addKeyListener (this);
     }
-    lobbyOps().setView (lobbyState.get(), [safe = juce::Component::SafePointer<Virodad::LobbyView> (lobbyView.get())]
+    lobbyOps().setView (lobbyState.get(), [safe = juce::Component::SafePointer<Virodad::LobbyPanel> (lobbyView.get())]
                         { return safe != nullptr && safe->isShowing(); });
     // Showing the view asks for the refresh (the catalog, and the channel when signed in).
     lobbyWindow->setVisible (true);

@@ -124,4 +124,11 @@ void AppShell::registerControlSurfaceCommands()
         mainCommands.add ({command.id, command.label, "UI"}, {}, [this, run = command.run] (const juce::var& params) {
             return controlHost != nullptr ? run (params) : juce::var (false);
         });
+    using Body = juce::var (AppShell::*) (const juce::var&);
+    const std::tuple<const char*, const char*, Body> routing[] = {
+        {"ui.routing.connect", "Routing: Connect", &AppShell::routingConnectCommand},
+        {"ui.routing.disconnect", "Routing: Disconnect", &AppShell::routingDisconnectCommand},
+        {"ui.routing.setLevel", "Routing: Set Send Level", &AppShell::routingSetLevelCommand}};
+    for (const auto& [id, label, body] : routing)
+        mainCommands.add ({id, label, "UI"}, {}, [this, body = body] (const juce::var& params) { return (this->*body) (params); });
 }

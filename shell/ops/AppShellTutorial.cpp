@@ -66,7 +66,7 @@ void AppShell::resetTutorialUi()
         tutorialGesture->cancel();
     if (tutorialOverlay != nullptr)
         tutorialOverlay->endGesture();
-    Virodad::TutorialPopupHost::dismissCurrentCallOut();
+    Virodad::TutorialPopupHost::closeAll();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
@@ -229,9 +229,9 @@ juce::var AppShell::runUiGesture (const juce::var& params)
     if (kind.isEmpty())
         kind = "click";
 
-    if (Popup::isPopupMenuItemAnchor (from))
+    if (Popup::isPopupPath (from))
     {
-        auto* row = Popup::findPopupMenuItem (this, Popup::popupMenuItemText (from));
+        auto* row = Popup::findPopupItem (this, Popup::popupItemName (from));
         if (row == nullptr)
             return invalid ("no open menu has the row " + from);
         juce::Component::SafePointer<juce::Component> rowRef (row);
@@ -383,45 +383,20 @@ juce::var AppShell::handleTutorialCommand (const juce::String& method, const juc
     auto& overlay = ensureTutorialOverlay();
     const bool mark = controlHost != nullptr && controlHost->isExecutingControlCommand();
     overlay.setRemoteMark (mark);
-    const auto size = getLocalBounds().toFloat();
-    const auto fractionPoint = [&] (const char* x, const char* y) {
-        return juce::Point<float> ((float) Virodad::gestureNumber (params, x, 0.0) * size.getWidth(),
-                                   (float) Virodad::gestureNumber (params, y, 0.0) * size.getHeight());
-    };
-    // The target's area in the window; a menu row also names the component to follow.
-    const auto resolveTarget = [this] (const juce::String& target, juce::Rectangle<float>& area, juce::Component** follow) {
-        namespace Popup = Virodad::TutorialPopupHost;
-        if (Popup::isPopupMenuItemAnchor (target))
-        {
-            auto* row = Popup::findPopupMenuItem (this, Popup::popupMenuItemText (target));
-            if (row == nullptr)
-                return false;
-            area = getLocalArea (row, row->getLocalBounds()).toFloat();
-            if (follow != nullptr)
-                *follow = row;
-            return true;
-        }
-        return resolveUiTarget (target, area);
-    };
     const auto target = gestureParam (params, "target").toString();
 
     if (method == "tutorial.pointTo" || method == "tutorial.click")
     {
         const bool click = method == "tutorial.click";
         juce::Point<float> point;
-        juce::Rectangle<float> area;
-        if (target.isNotEmpty())
+        if (! resolveTutorialPoint (params, "target", "x", "y", point))
         {
-            if (! resolveTarget (target, area, nullptr))
+            if (target.isNotEmpty())
                 return invalid (click ? juce::String ("click needs 'target' or 'x'/'y'") : "target not found or not visible: " + target);
-            point = area.getCentre();
-        }
-        else if (hasNumber (params, "x") && hasNumber (params, "y"))
-            point = fractionPoint ("x", "y");
-        else
             return invalid (click ? "click needs 'target' or 'x'/'y'" : "pointTo needs 'target' or 'x'/'y'");
+        }
         const auto duration = readMs (params, "durationMs", click ? 450 : 500);
-        overlay.movePointerTo (point, duration);
+        overlay.movePointer (point, duration);
         const auto arrival = overlay.now() + juce::jmax (1, duration);
         if (click)
             overlay.startClickRipple (point, juce::jlimit (1, 3, (int) Virodad::gestureNumber (params, "count", 1)), arrival, mark);
@@ -434,16 +409,8 @@ juce::var AppShell::handleTutorialCommand (const juce::String& method, const juc
         juce::Point<float> points[2];
         const char* names[2][3] = {{"from", "fromX", "fromY"}, {"to", "toX", "toY"}};
         for (int i = 0; i < 2; ++i)
-        {
-            const auto anchor = gestureParam (params, names[i][0]).toString();
-            juce::Rectangle<float> area;
-            if (anchor.isNotEmpty() && resolveTarget (anchor, area, nullptr))
-                points[i] = area.getCentre();
-            else if (anchor.isEmpty() && hasNumber (params, names[i][1]) && hasNumber (params, names[i][2]))
-                points[i] = fractionPoint (names[i][1], names[i][2]);
-            else
+            if (! resolveTutorialPoint (params, names[i][0], names[i][1], names[i][2], points[i]))
                 return invalid (i == 0 ? "drag needs 'from' (target) or 'fromX'/'fromY'" : "drag needs 'to' (target) or 'toX'/'toY'");
-        }
         overlay.placePointerAt (points[0]);
         overlay.setPointerVisible (true);
         overlay.startDrag (points[0], points[1], gestureParam (params, "label").toString(),
@@ -454,15 +421,13 @@ juce::var AppShell::handleTutorialCommand (const juce::String& method, const juc
     {
         juce::Rectangle<float> area;
         juce::Component* follow = nullptr;
-        if (target.isNotEmpty() ? ! resolveTarget (target, area, &follow)
-                                : ! (hasNumber (params, "x") && hasNumber (params, "y") && hasNumber (params, "w") && hasNumber (params, "h")))
+        // Without a target the area needs all four fractions.
+        const bool sized = target.isNotEmpty() || (hasNumber (params, "w") && hasNumber (params, "h"));
+        if (! sized || ! resolveTutorialArea (params, area, &follow))
             return invalid ("highlight needs a resolvable 'target' or 'x','y','w','h'");
-        if (target.isEmpty())
-        {
-            const auto topLeft = fractionPoint ("x", "y");
-            const auto extent = fractionPoint ("w", "h");
-            area = {topLeft.x, topLeft.y, extent.x, extent.y};
-        }
+        // Only a menu row is followed: it may move while its menu settles.
+        if (! Virodad::TutorialPopupHost::isPopupPath (target))
+            follow = nullptr;
         const auto duration = readMs (params, "durationMs", 0);
         overlay.setHighlight (area, method == "tutorial.zoomTo", duration, follow);
         if (const auto caption = gestureParam (params, "caption").toString(); caption.isNotEmpty())

@@ -39,7 +39,7 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
             repaint();
             changed.add ("browser");
         }
-        addPrefixed (browserSlot.resetView());
+        addPrefixed (browserSlot.resetFiltersForTutorial());
     }
     addPrefixed (browserSlot.showCollapsedTree());
     if (! values.bottomPanelVisible)
@@ -56,7 +56,7 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
             changed.add ("lane " + lane);
         }
     // Docking a tab must not change the tab the user sees.
-    const auto selectedTab = bottomTabs.getCurrentTabName();
+    const auto selectedTab = getCurrentBottomTabName();
     for (const auto& tab : needs.bottomTabs)
     {
         if (bottomTabs.poppedOutTabNames().contains (tab))
@@ -65,7 +65,7 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
             changed.add ("dock " + tab);
         }
         // Only the tabs a user can close come back; other names are never made up.
-        if (Virodad::isHideableBottomTab (tab) && ! isBottomTabOpen (tab))
+        if (Virodad::PoppableTabSet::isClosableTab (tab) && ! isBottomTabOpen (tab))
         {
             setBottomTabClosed (tab, false);
             if (isBottomTabOpen (tab))

@@ -4,14 +4,19 @@
 
 #include "shell/AppShell.h"
 
+#include "editors/beats/BeatsEditorContainer.h"
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
+#include "arrangement/headers/TrackInfoComponent.h"
 #include "rack/RackSlotHost.h"
 #include "remote/UiAnchorPath.h"
+#include "remote/gestures/GestureParams.h"
+#include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/TutorialAnchorProvider.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 namespace
 {
@@ -23,16 +28,13 @@ void report (juce::Component** out, juce::Component* component)
         *out = component;
 }
 
-// The panel of that class the rack shows, if one is on screen.
-template <typename PanelClass> PanelClass* shownPanel (Virodad::Rack::RackChainComponent& chain)
+// The rack's instrument panel when it is of that class and on screen.
+template <typename PanelClass> PanelClass* shownPanel (Virodad::Rack::RackTabComponent& rack)
 {
-    for (int i = 0; i < chain.getHostCount(); ++i)
-        if (auto* host = chain.getHost (i))
-            if (auto* panel = dynamic_cast<PanelClass*> (host->getInstrumentPanel()); panel != nullptr && panel->isShowing())
-                return panel;
-    return nullptr;
+    auto* slot = rack.findInstrumentPanel();
+    auto* panel = slot != nullptr ? dynamic_cast<PanelClass*> (slot->getInstrumentPanel()) : nullptr;
+    return panel != nullptr && panel->isShowing() ? panel : nullptr;
 }
-
 
 // The component that carries the name: itself, else the first in its subtree, children in order.
 juce::Component* findNamed (juce::Component& root, const juce::String& name)
@@ -125,16 +127,17 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             auto& panel = mixer->getRoutingPanel();
             auto& canvas = panel.getCanvas();
             juce::Rectangle<float> local;
-            if (! canvas.isShowing() || ! panel.resolveAnchor (path.text, local))
+            if (! canvas.isShowing() || ! panel.getAnchorArea (path.text, local))
                 return false;
             area = getLocalArea (&canvas, local);
             return true;
         }
         case Kind::dialog:
         {
+            // The dialog the shell opened last, else the open tutorial popup.
             auto* window = dynamic_cast<juce::ResizableWindow*> (gestureDialogWindow.get());
-            auto* provider = window != nullptr ? dynamic_cast<Virodad::TutorialAnchorProvider*> (window->getContentComponent())
-                                               : nullptr;
+            auto* content = window != nullptr ? window->getContentComponent() : Virodad::TutorialPopupHost::currentPopupContent();
+            auto* provider = dynamic_cast<Virodad::TutorialAnchorProvider*> (content);
             juce::Component* found = nullptr;
             juce::Rectangle<int> bounds;
             if (provider == nullptr || ! provider->findTutorialAnchor (path.text, found, bounds) || found == nullptr
@@ -157,14 +160,14 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         {
             juce::Component* found = nullptr;
             juce::Rectangle<float> local;
-            if (! pianoRoll.isShowing() || ! pianoRoll.resolveUiPath (path.text, found, local) || found == nullptr)
+            if (! pianoRoll.isShowing() || ! pianoRoll.resolveAnchor (path.text, found, local) || found == nullptr)
                 return false;
             return accept (*found, local, true);
         }
         case Kind::browserItem:
         {
             juce::Rectangle<int> local;
-            if (! browserSlot.isShowing() || ! browserSlot.getItemBounds (path.text, local))
+            if (! browserSlot.isShowing() || ! browserSlot.getItemArea (path.text, local))
                 return false;
             return accept (browserSlot, local.toFloat(), false);
         }
@@ -186,7 +189,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         {
             if (mixer == nullptr)
                 return false;
-            const auto found = mixer->getPanel().resolveUiPath (path.text);
+            const auto found = mixer->getPanel().resolveAnchor (path.text);
             if (! found || found->first == nullptr || ! found->first->isShowing())
                 return false;
             area = getLocalArea (found->first, found->second).toFloat();
@@ -203,7 +206,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             {
                 for (int i = 0; slot == nullptr; ++i)
                 {
-                    auto* host = rackTab.findSlotHost (kind, i);
+                    auto* host = rackTab.getSlotComponent (kind, i);
                     if (host == nullptr)
                         break;
                     if (remaining-- == 0)
@@ -217,44 +220,42 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             return acceptWhole (slot);
         }
         case Kind::clip:
-        {
-            TrackLaneComponent* lane = nullptr;
-            return resolveArrangementAnchor (path.text, area, &lane);
-        }
+            // A part of a clip, not the lane that shows it: nothing reported.
+            return resolveClipAnchor (path.text, area);
         case Kind::lanes:
         {
             juce::Component* found = nullptr;
             juce::Rectangle<float> local;
-            if (! arrangementPanel.resolveLanesGestureAnchor (path.text, found, local) || found == nullptr)
+            if (! arrangementPanel.resolveLaneAnchor (path.text, found, local) || found == nullptr)
                 return false;
             return accept (*found, local, true);
         }
         case Kind::knob:
         {
             // A section title first (its click switches the section), then the synth's controls.
-            auto* synth = shownPanel<SynthPanel> (rackTab.getChain());
+            auto* synth = shownPanel<SynthPanel> (rackTab);
             if (synth == nullptr)
                 return false;
             juce::Component* display = nullptr;
             juce::Rectangle<float> title;
-            if (synth->findSectionTitleArea (path.text, display, title))
+            if (synth->findKnobArea (path.text, display, title))
                 return display != nullptr && display->isShowing() && accept (*display, title, false);
-            return acceptWhole (synth->findControlByName (path.text));
+            return acceptWhole (synth->findControl (path.text));
         }
         case Kind::terrainViewport:
         case Kind::terrainControl:
         {
-            auto* terrain = shownPanel<TerrainInstrumentPanel> (rackTab.getChain());
+            auto* terrain = shownPanel<TerrainInstrumentPanel> (rackTab);
             if (terrain == nullptr)
                 return false;
             if (path.kind == Kind::terrainViewport)
                 return !terrain->viewArea.isEmpty() && accept (*terrain, terrain->viewArea.toFloat(), false);
-            return acceptWhole (terrain->findControlByName (path.text));
+            return acceptWhole (terrain->findControl (path.text));
         }
         case Kind::waterVisualiser:
         {
             // The view square is a part of the panel, not a child of its own.
-            auto* water = shownPanel<WaterInstrumentComponent> (rackTab.getChain());
+            auto* water = shownPanel<WaterInstrumentComponent> (rackTab);
             if (water == nullptr || water->getViewSquare().isEmpty())
                 return false;
             accept (*water, water->getViewSquare().toFloat(), false);
@@ -263,26 +264,97 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::waterControl:
         {
-            auto* water = shownPanel<WaterInstrumentComponent> (rackTab.getChain());
-            return water != nullptr && acceptWhole (water->findControlByName (path.text));
+            auto* water = shownPanel<WaterInstrumentComponent> (rackTab);
+            return water != nullptr && acceptWhole (water->findControl (path.text));
         }
         case Kind::ambientTheme:
         {
-            auto* ambient = shownPanel<AmbientInstrumentPanel> (rackTab.getChain());
+            auto* ambient = shownPanel<AmbientInstrumentPanel> (rackTab);
             return ambient != nullptr && acceptWhole (&ambient->theme);
         }
         case Kind::beats:
-        case Kind::modulatorToggle:
-        case Kind::modulatorSlotSquare:
-        case Kind::modulatorSlotControl:
-        case Kind::automationButton:
-        case Kind::automationPoint:
+        {
+            const auto anchor = BeatsAnchor::parse (path.text.fromFirstOccurrenceOf ("beats/", false, false));
+            if (beatsEditor == nullptr || ! beatsEditor->isShowing() || ! anchor)
+                return false;
+            const auto target = beatsEditor->resolveAnchor (*anchor);
+            if (! target.found || target.component == nullptr)
+                return false;
+            return accept (*target.component, target.area.toFloat(), true);
+        }
         case Kind::popupItem:
+        {
+            namespace Popup = Virodad::TutorialPopupHost;
+            if (! Popup::isPopupPath (path.text))
+                return false;
+            const auto name = Popup::popupItemName (path.text);
+            return name.isNotEmpty() && acceptWhole (Popup::findPopupItem (this, name));
+        }
+        case Kind::modulatorSlotControl:
+        {
+            auto* slot = rackTab.findInstrumentPanel();
+            auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
+            return strip != nullptr && acceptWhole (strip->findSlotControl (path.index, path.text));
+        }
+        case Kind::automationButton:
+        {
+            const auto index = path.selectedTrack ? (controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1) : path.index;
+            auto* header = index >= 0 ? arrangementPanel.getHeader (index) : nullptr;
+            return header != nullptr && acceptWhole (&header->automationButton);
+        }
         case Kind::automationMenuSearch:
         case Kind::automationMenuItem:
+        {
+            // The open automation-parameter menu; nothing reported.
+            auto* picker = AutomationParamSelectorComponent::getOpenPicker();
+            juce::Rectangle<int> local;
+            if (picker == nullptr || ! picker->isShowing())
+                return false;
+            const bool found = path.kind == Kind::automationMenuSearch ? picker->getSearchBoxArea (local)
+                                                                       : picker->getItemArea (path.text, local);
+            return found && accept (*picker, local.toFloat(), false);
+        }
+        case Kind::modulatorToggle:
+        case Kind::modulatorSlotSquare:
+        case Kind::automationPoint:
         case Kind::none:
-            // No lookup of these panels here yet: unknown, never guessed.
+            // No lookup of these here yet: unknown, never guessed.
             return false;
     }
     return false;
+}
+
+bool AppShell::resolveTutorialArea (const juce::var& params, juce::Rectangle<float>& area, juce::Component** component)
+{
+    if (const auto target = Virodad::gestureParam (params, "target").toString(); target.isNotEmpty())
+        return resolveUiTarget (target, area, component);
+    const auto present = [&params] (const char* key) { return Virodad::isGestureNumber (Virodad::gestureParam (params, key)); };
+    if (! present ("x") || ! present ("y"))
+        return false;
+    // Fractions of the window; no width or height is none.
+    const auto size = getLocalBounds().toFloat();
+    const auto fraction = [&params] (const char* key) { return (float) Virodad::gestureNumber (params, key, 0.0); };
+    area = {fraction ("x") * size.getWidth(), fraction ("y") * size.getHeight(), fraction ("w") * size.getWidth(),
+            fraction ("h") * size.getHeight()};
+    return true;
+}
+
+bool AppShell::resolveTutorialPoint (const juce::var& params, const char* targetKey, const char* xKey, const char* yKey,
+                                     juce::Point<float>& point)
+{
+    if (const auto target = Virodad::gestureParam (params, targetKey).toString(); target.isNotEmpty())
+    {
+        juce::Rectangle<float> area;
+        if (! resolveUiTarget (target, area))
+            return false;
+        point = area.getCentre();
+        return true;
+    }
+    const auto present = [&params] (const char* key) { return Virodad::isGestureNumber (Virodad::gestureParam (params, key)); };
+    if (! present (xKey) || ! present (yKey))
+        return false;
+    const auto size = getLocalBounds().toFloat();
+    point = {(float) Virodad::gestureNumber (params, xKey, 0.0) * size.getWidth(),
+             (float) Virodad::gestureNumber (params, yKey, 0.0) * size.getHeight()};
+    return true;
 }

@@ -181,22 +181,28 @@ requires isActionKind<Kind> ActionProbe makeProbeAction (StateStore& store, juce
 VIRODAD_STORE_ACTION_KINDS (VIRODAD_STORE_INSTANTIATE_PROBE)
 #undef VIRODAD_STORE_INSTANTIATE_PROBE
 
+std::vector<ProbeFactory> buildProbeActionTable()
+{
+    std::vector<ProbeFactory> table;
+    table.reserve (actionKindCount);
+#define VIRODAD_STORE_PROBE_FACTORY(name, label, flags) table.push_back (&makeProbeAction<name>);
+    VIRODAD_STORE_ACTION_KINDS (VIRODAD_STORE_PROBE_FACTORY)
+#undef VIRODAD_STORE_PROBE_FACTORY
+    return table;
+}
+
 ActionProbe makeProbeActionAt (int kindIndex, StateStore& store, juce::int64 contentId)
 {
-    using Factory = ActionProbe (*) (StateStore&, juce::int64);
+    // Built once on first use, thread-safe, freed at exit.
+    static const auto table = buildProbeActionTable();
 
-#define VIRODAD_STORE_PROBE_FACTORY(name, label, flags) &makeProbeAction<name>,
-    static const std::array<Factory, actionKindCount> factories{
-        VIRODAD_STORE_ACTION_KINDS (VIRODAD_STORE_PROBE_FACTORY)};
-#undef VIRODAD_STORE_PROBE_FACTORY
-
-    if (kindIndex < 0 || kindIndex >= probeKindCount)
+    if (kindIndex < 0 || kindIndex >= (int)table.size())
     {
         UndoAction undo;
         undo.undo = makeActionUndoInfo ("Undo", false, false);
         return {Action (std::move (undo)), "probe index out of range"};
     }
 
-    return factories[(std::size_t)kindIndex](store, contentId);
+    return table[(std::size_t)kindIndex](store, contentId);
 }
 } // namespace VirodadStore

@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace VirodadStore
 {
 class StateStore;
@@ -24,6 +26,10 @@ struct ActionProbe
 // existing clip chosen by the caller.
 template <typename Kind>
 requires isActionKind<Kind> ActionProbe makeProbeAction (StateStore& store, juce::int64 contentId);
+
+// One probe factory per action kind, in the variant's order (201 entries).
+using ProbeFactory = ActionProbe (*) (StateStore&, juce::int64);
+std::vector<ProbeFactory> buildProbeActionTable();
 
 // The probe at a variant index. Any index outside 0..200 gives an "Undo"
 // probe with both flags off, noted "probe index out of range".

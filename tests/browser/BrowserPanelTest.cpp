@@ -520,9 +520,9 @@ TEST_F (BrowserPanelTest, ResetViewListsWhatItDidAndRebuildsOnce)
     panel->getSearchBox().setText ("kick", false);
     panel->getSearchBox().onTextChange();
     const auto before = panel->getRebuildCount();
-    EXPECT_EQ (panel->resetView(), juce::StringArray ({"Library tab", "starred only off", "search cleared"}));
+    EXPECT_EQ (panel->resetFiltersForTutorial(), juce::StringArray ({"Library tab", "starred only off", "search cleared"}));
     EXPECT_EQ (panel->getRebuildCount(), before + 1);
-    EXPECT_EQ (panel->resetView(), juce::StringArray());
+    EXPECT_EQ (panel->resetFiltersForTutorial(), juce::StringArray());
 }
 
 TEST_F (BrowserPanelTest, LinkedFoldersAreAddedOnceAndRemovedWithEveryCopy)
@@ -546,7 +546,7 @@ TEST_F (BrowserPanelTest, FindingItemsByPathAndText)
     EXPECT_EQ (panel->getSelectedItemName(), "Kick 01");
     juce::Rectangle<int> bounds;
     VirodadTest::pumpMessages (50);
-    EXPECT_TRUE (panel->getItemBounds ("Kick 01", bounds));
+    EXPECT_TRUE (panel->getItemArea ("Kick 01", bounds));
     EXPECT_GT (bounds.getY(), panel->getTree().getY());
 }
 

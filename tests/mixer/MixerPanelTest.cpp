@@ -152,16 +152,16 @@ TEST (MixerPanelTest, CanvasSizeFollowsTheShownTracks)
 TEST (MixerPanelTest, UiPathsFindElements)
 {
     PanelRig rig;
-    EXPECT_TRUE (rig.panel->resolveUiPath ("").has_value());
-    EXPECT_EQ (rig.panel->resolveUiPath ("lufs")->first, &rig.panel->getLoudnessMeter());
-    EXPECT_EQ (rig.panel->resolveUiPath ("master")->first, &rig.panel->getMasterCanvas());
-    const auto fader = rig.panel->resolveUiPath ("track/2/fader");
+    EXPECT_TRUE (rig.panel->resolveAnchor ("").has_value());
+    EXPECT_EQ (rig.panel->resolveAnchor ("lufs")->first, &rig.panel->getLoudnessMeter());
+    EXPECT_EQ (rig.panel->resolveAnchor ("master")->first, &rig.panel->getMasterCanvas());
+    const auto fader = rig.panel->resolveAnchor ("track/2/fader");
     ASSERT_TRUE (fader.has_value());
     EXPECT_EQ (fader->second, rig.layout (2).fader);
-    EXPECT_TRUE (rig.panel->resolveUiPath ("master/fader").has_value());
-    EXPECT_FALSE (rig.panel->resolveUiPath ("track/9/fader").has_value());
-    EXPECT_FALSE (rig.panel->resolveUiPath ("track/1/nothing").has_value());
-    EXPECT_FALSE (rig.panel->resolveUiPath ("master/solo").has_value());
+    EXPECT_TRUE (rig.panel->resolveAnchor ("master/fader").has_value());
+    EXPECT_FALSE (rig.panel->resolveAnchor ("track/9/fader").has_value());
+    EXPECT_FALSE (rig.panel->resolveAnchor ("track/1/nothing").has_value());
+    EXPECT_FALSE (rig.panel->resolveAnchor ("master/solo").has_value());
 }
 
 TEST (MixerPanelTest, MappedControlsFollowTracksSendsAndSlots)

@@ -87,7 +87,7 @@ protected:
     }
 };
 
-TEST_F (ControlSurfaceCommands, TheRegistryHoldsFourteenCommandsWithTheirTitles)
+TEST_F (ControlSurfaceCommands, TheHostGivesElevenCommandsWithTheirTitles)
 {
     juce::StringArray listed;
     for (const auto& c : commands)
@@ -96,8 +96,7 @@ TEST_F (ControlSurfaceCommands, TheRegistryHoldsFourteenCommandsWithTheirTitles)
                "ui.focusNextTrack=Focus Next Track|ui.focusPrevTrack=Focus Previous Track|"
                "ui.browser.toggle=Toggle Browser (focus tree)|ui.setActivePanel=Set Active Panel|"
                "ui.setBottomTab=Set Bottom Tab|ui.setBottomPanelHeight=Set Bottom Panel Height|"
-               "ui.setTracksView=Set Tracks View|ui.routing.connect=Routing: Connect|"
-               "ui.routing.disconnect=Routing: Disconnect|ui.routing.setLevel=Routing: Set Send Level|"
+               "ui.setTracksView=Set Tracks View|"
                "ui.routing.fit=Routing: Fit to View|ui.browser.next=Browser: Next Item|"
                "ui.browser.prev=Browser: Previous Item|ui.browser.select=Browser: Activate Selection");
 }
@@ -289,10 +288,11 @@ TEST_F (ControlSurfaceCommands, TheTracksViewIsRoutingOnlyByThatName)
     EXPECT_EQ (messageOf (reply), "no tracks panel");
 }
 
-TEST_F (ControlSurfaceCommands, TheRoutingEntriesAnswerAsTheExecutorsOwn)
+TEST_F (ControlSurfaceCommands, TheRoutingFitAnswersAsTheExecutorsOwn)
 {
-    // No routing view here: the same body answers in both places.
-    for (const auto* method : {"ui.routing.connect", "ui.routing.disconnect", "ui.routing.setLevel", "ui.routing.fit"})
+    // No routing view here: the same body answers in both places (the routing
+    // edits are the shell's own registry commands).
+    for (const auto* method : {"ui.routing.fit"})
     {
         const auto viaRegistry = run (method, R"({"source": "track:40", "target": "master"})");
         const auto viaExecutor = host.executor.execute (method, parse (R"({"source": "track:40", "target": "master"})"));

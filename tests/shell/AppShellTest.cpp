@@ -11,7 +11,7 @@
 #include "widgets/BackgroundLogo.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/UiFrameClock.h"
-#include "widgets/LobbyView.h"
+#include "widgets/LobbyPanel.h"
 #include "widgets/MidiCCCoalescer.h"
 
 #include <gtest/gtest.h>

@@ -51,6 +51,9 @@ TEST_F (ShellUiAnchors, FixedNamesAndPathsGiveTheirComponentsAreas)
         {" | nothing/here | transport/stop", &toolbar.stopButton, inShell (toolbar.stopButton, toolbar.stopButton.getLocalBounds())},
         {"tab/Mixer", mixerTab, inShell (*mixerTab, mixerTab->getLocalBounds())},
         {"tracks/view/ROUTING", nullptr, inShell (*routingTab, routingTab->getLocalBounds())},
+        {"automation/track/1/button", &shell->getArrangementPanel().getHeader (1)->automationButton,
+         inShell (shell->getArrangementPanel().getHeader (1)->automationButton,
+                  shell->getArrangementPanel().getHeader (1)->automationButton.getLocalBounds())},
     };
     for (const auto& c : cases)
     {
@@ -114,6 +117,31 @@ TEST_F (ShellUiAnchors, UnknownOrAbsentTargetsAreNeverGuessed)
         EXPECT_FALSE (shell->resolveUiTarget (target, area, &component)) << target;
         EXPECT_EQ (component, nullptr) << target;
     }
+}
+
+TEST_F (ShellUiAnchors, TutorialStepsTakeATargetOrFractionsOfTheWindow)
+{
+    const auto size = shell->getLocalBounds().toFloat();
+    juce::Point<float> point;
+    ASSERT_TRUE (shell->resolveTutorialPoint (juce::JSON::parse (R"({"x": 0.5, "y": 0.25})"), "target", "x", "y", point));
+    EXPECT_EQ (point, juce::Point<float> (0.5f * size.getWidth(), 0.25f * size.getHeight()));
+    auto& play = shell->getToolbar().playPauseButton;
+    ASSERT_TRUE (shell->resolveTutorialPoint (juce::JSON::parse (R"({"from": "transport/play", "fromX": 0.9, "fromY": 0.9})"), "from",
+                                              "fromX", "fromY", point));
+    EXPECT_EQ (point, inShell (play, play.getLocalBounds()).getCentre()) << "the target wins";
+    EXPECT_FALSE (shell->resolveTutorialPoint (juce::JSON::parse (R"({"toX": 0.5})"), "to", "toX", "toY", point));
+    EXPECT_FALSE (shell->resolveTutorialPoint (juce::JSON::parse (R"({"to": "nothing/here", "toX": 0.5, "toY": 0.5})"), "to",
+                                               "toX", "toY", point))
+        << "a target that is not found is no fallback to the fractions";
+
+    juce::Rectangle<float> area;
+    juce::Component* component = nullptr;
+    ASSERT_TRUE (shell->resolveTutorialArea (juce::JSON::parse (R"({"x": 0.25, "y": 0.5, "w": 0.5})"), area, &component));
+    EXPECT_EQ (area, juce::Rectangle<float> (0.25f * size.getWidth(), 0.5f * size.getHeight(), 0.5f * size.getWidth(), 0.0f));
+    EXPECT_EQ (component, nullptr);
+    ASSERT_TRUE (shell->resolveTutorialArea (juce::JSON::parse (R"({"target": "transport/play"})"), area, &component));
+    EXPECT_EQ (component, &play);
+    EXPECT_FALSE (shell->resolveTutorialArea (juce::JSON::parse (R"({"y": 0.5})"), area));
 }
 
 TEST_F (ShellUiAnchors, HiddenPanelsDoNotResolve)

@@ -1,34 +1,33 @@
 #include "widgets/LobbyChatUpdate.h"
+#include "widgets/LobbyPanel.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using namespace Virodad::WhatsAppChat;
+using namespace Virodad;
 
-// The lobby's chat as the panel holds it: the list inside a short viewport.
+// The lobby panel with its chat a short viewport high.
 struct LobbyChat
 {
-    LobbyChat()
-    {
-        view.setViewedComponent (&list, false);
-        view.setSize (320, 120);
-    }
+    LobbyChat() { panel.setSize (900, 320); }
     void receive (const juce::String& author, const juce::String& text, const juce::String& userId, juce::int64 id,
                   juce::int64 ts = 1000)
     {
-        addLobbyChatMessage (list, view, makeLobbyChatMessage ({author, "#ff8800", text, userId, ts, id}, "me", false));
+        panel.addChatMessage (makeLobbyChatMessage ({author, "#ff8800", text, userId, ts, id}, "me", false));
     }
     juce::String entries() const
     {
         juce::StringArray out;
-        for (const auto& m : list.getMessages())
-            out.add (m.authorName + ":" + m.text + ":" + juce::String (m.messageId) + (m.own ? ":own" : "")
+        for (const auto& m : list().getMessages())
+            out.add (m.author + ":" + m.text + ":" + juce::String (m.serverId) + (m.isOwn ? ":own" : "")
                      + (m.canEdit ? ":edit" : ""));
         return out.joinIntoString ("|");
     }
-    MessageList list;
-    juce::Viewport view;
+    const ChatMessageList& list() const { return panel.getChatList(); }
+    juce::Viewport& view() { return panel.getChatViewport(); }
+    LobbyViewState state;
+    LobbyPanel panel{state};
 };
 
 TEST (LobbyChatUpdate, OwnMessagesTakeTheirServerIdsOthersAreAppended)
@@ -73,26 +72,26 @@ TEST (LobbyChatUpdate, TheViewShowsTheNewestUnlessAnEntryWasConfirmed)
 {
     LobbyChat chat;
     chat.receive ("Bo", "first", "bo", 1);
-    EXPECT_LE (chat.list.getHeight(), chat.view.getHeight());
-    EXPECT_EQ (chat.view.getViewPosition(), juce::Point<int> (0, 0));
+    EXPECT_LE (chat.list().getHeight(), chat.view().getHeight());
+    EXPECT_EQ (chat.view().getViewPosition(), juce::Point<int> (0, 0));
 
     chat.receive ("Me", "pending", "me", 0);
     for (int i = 0; i < 8; ++i)
         chat.receive ("Bo", "line " + juce::String (i), "bo", 10 + i);
-    ASSERT_GT (chat.list.getHeight(), chat.view.getHeight());
-    EXPECT_EQ (chat.view.getViewPosition().y, chat.list.getHeight() - chat.view.getHeight());
+    ASSERT_GT (chat.list().getHeight(), chat.view().getHeight());
+    EXPECT_EQ (chat.view().getViewPosition().y, chat.list().getHeight() - chat.view().getHeight());
 
-    chat.view.setViewPosition (0, 5); // the user scrolled back
+    chat.view().setViewPosition (0, 5); // the user scrolled back
     chat.receive ("Me", "pending", "me", 99);
-    EXPECT_EQ (chat.view.getViewPosition().y, 5);
-    EXPECT_EQ (chat.list.getMessages()[1].messageId, 99);
-    EXPECT_EQ (chat.list.getMessages()[1].timestamp, 1000);
+    EXPECT_EQ (chat.view().getViewPosition().y, 5);
+    EXPECT_EQ (chat.list().getMessages()[1].serverId, 99);
+    EXPECT_EQ (chat.list().getMessages()[1].timestamp, 1000);
 }
 
 TEST (LobbyChatUpdate, AdministratorsMayEditConfirmedMessagesOfOthers)
 {
     const auto other = makeLobbyChatMessage ({"Bo", "#00ff00", "hi", "bo", 5, 7}, "me", true);
-    EXPECT_FALSE (other.own);
+    EXPECT_FALSE (other.isOwn);
     EXPECT_TRUE (other.canEdit);
     EXPECT_TRUE (other.attachments.empty());
     EXPECT_FALSE (makeLobbyChatMessage ({"Bo", "#00ff00", "hi", "bo", 5, 0}, "me", true).canEdit);

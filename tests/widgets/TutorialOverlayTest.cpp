@@ -165,7 +165,7 @@ TEST (TutorialOverlay, TheSystemPointerFollowsOnlyWhereAllowed)
         rig.overlay.setRemoteMark (c.remote);
         rig.overlay.setSystemInputAllowed (c.allowed);
         rig.overlay.placePointerAt ({40, 40});
-        rig.overlay.movePointerTo ({240, 140}, 400);
+        rig.overlay.movePointer ({240, 140}, 400);
         rig.at (1200.0);
         rig.at (1400.0);
         rig.overlay.startClickRipple ({240, 140}, 1, rig.clock, true);
@@ -188,7 +188,7 @@ TEST (TutorialOverlay, TheSystemPointerFollowsOnlyWhereAllowed)
 
         // A point outside the window is never sent.
         rig.systemMoves.clear();
-        rig.overlay.movePointerTo ({900, 900}, 1);
+        rig.overlay.movePointer ({900, 900}, 1);
         rig.at (1500.0);
         EXPECT_TRUE (rig.systemMoves.empty());
         rig.window.removeFromDesktop();
@@ -210,10 +210,10 @@ TEST (TutorialOverlayGlide, EasingAndTheCursorsGlide)
     EXPECT_FLOAT_EQ (easeInOutQuad (7.0f), 1.0f);
 
     OverlayRig rig;
-    rig.overlay.movePointerTo ({10.0f, 20.0f}, 1); // a shown pointer glides from where it stands
+    rig.overlay.movePointer ({10.0f, 20.0f}, 1); // a shown pointer glides from where it stands
     rig.clock += 10.0;
     rig.overlay.updateCursorGlide();
-    rig.overlay.movePointerTo ({110.0f, 220.0f}, 400);
+    rig.overlay.movePointer ({110.0f, 220.0f}, 400);
     rig.clock += 200.0;
     EXPECT_EQ (rig.overlay.updateCursorGlide(), juce::Point<float> (60.0f, 120.0f));
     EXPECT_EQ (rig.overlay.getPointerPosition(), juce::Point<float> (60.0f, 120.0f));

@@ -9,7 +9,7 @@
 #include "widgets/SongwritingPartnerPanel.h"
 #include "widgets/VelocityCurveEditor.h"
 #include "widgets/VisualizerPainters.h"
-#include "widgets/WhatsAppChat.h"
+#include "widgets/ChatMessageList.h"
 
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
@@ -27,20 +27,20 @@ using namespace Virodad;
 // Paints the chat bubbles the list laid out (the list itself draws nothing yet).
 struct ChatPreview : juce::Component
 {
-    WhatsAppChat::MessageList list;
+    ChatMessageList list;
     void paint (juce::Graphics& g) override
     {
         g.fillAll (juce::Colour (0xff15151a));
         for (const auto& b : list.getLaidOut())
         {
-            g.setColour (b.message.own ? juce::Colour (0xff1f4a5a) : juce::Colour (0xff2a2a30));
+            g.setColour (b.message.isOwn ? juce::Colour (0xff1f4a5a) : juce::Colour (0xff2a2a30));
             g.fillRoundedRectangle (b.bubble, 8.0f);
             float y = b.bubble.getY() + 8.0f;
             if (b.showAuthorName)
             {
                 g.setColour (juce::Colour (0xff88ccff));
                 g.setFont (12.0f);
-                g.drawText (b.message.authorName, (int)b.bubble.getX() + 8, (int)y, 150, 15,
+                g.drawText (b.message.author, (int)b.bubble.getX() + 8, (int)y, 150, 15,
                             juce::Justification::centredLeft);
                 y += b.nameHeight;
             }
@@ -138,14 +138,14 @@ struct Gallery : juce::Component
 
         chat.list.contentWidth = 340;
         chat.list.showAvatars = true;
-        WhatsAppChat::Message a;
-        a.authorName = "Ana";
+        ChatMessageList::Message a;
+        a.author = "Ana";
         a.text = "# Chorus idea\n- lift the **bass** an octave\n* keep the hats";
-        WhatsAppChat::Message b = a;
+        ChatMessageList::Message b = a;
         b.text = "and a **bold** tail without a closing **marker";
-        WhatsAppChat::Message own;
-        own.own = true;
-        own.authorName = "me";
+        ChatMessageList::Message own;
+        own.isOwn = true;
+        own.author = "me";
         own.text = "Sounds good, here is the clip";
         own.timestamp = 1;
         WhatsAppChat::Attachment clip;

@@ -63,7 +63,7 @@ void TutorialOverlay::startClock()
     repaint();
 }
 
-void TutorialOverlay::movePointerTo (juce::Point<float> point, int durationMs)
+void TutorialOverlay::movePointer (juce::Point<float> point, int durationMs)
 {
     from = pointerShown ? current : point;
     to = point;

@@ -39,7 +39,7 @@ public:
     // Whether the system pointer stands in for the drawn arrow.
     bool drivesSystemPointer() const noexcept { return remoteMark && systemInputAllowed; }
 
-    void movePointerTo (juce::Point<float> point, int durationMs);
+    void movePointer (juce::Point<float> point, int durationMs);
     void placePointerAt (juce::Point<float> point);
     void setPointerVisible (bool visible);
     bool wasPointerShown() const noexcept { return pointerShown; }

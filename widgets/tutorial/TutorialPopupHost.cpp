@@ -104,7 +104,7 @@ juce::PopupMenu::Options adjustPopupMenuOptions (const juce::PopupMenu::Options&
     return options;
 }
 
-juce::Component* currentCallOutContent()
+juce::Component* currentPopupContent()
 {
     auto* content = currentContent().getComponent();
     if (content == nullptr)
@@ -114,7 +114,7 @@ juce::Component* currentCallOutContent()
     return content;
 }
 
-void dismissCurrentCallOut()
+void closeAll()
 {
     if (auto* box = currentBox().getComponent())
         box->dismiss();
@@ -122,17 +122,17 @@ void dismissCurrentCallOut()
     currentBox() = nullptr;
 }
 
-bool isPopupMenuItemAnchor (const juce::String& anchor)
+bool isPopupPath (const juce::String& anchor)
 {
     return anchor.startsWith ("popupmenu/item/");
 }
 
-juce::String popupMenuItemText (const juce::String& anchor)
+juce::String popupItemName (const juce::String& anchor)
 {
     return anchor.fromFirstOccurrenceOf ("popupmenu/item/", false, false).trim().toLowerCase();
 }
 
-juce::Component* findPopupMenuItem (juce::Component* hostComponent, const juce::String& text)
+juce::Component* findPopupItem (juce::Component* hostComponent, const juce::String& text)
 {
     if (text.isEmpty())
         return nullptr;

@@ -4,7 +4,7 @@
 
 using namespace RoutingTest;
 namespace S = VirodadStore;
-using Port = RoutingGraphPanel::PortKind;
+using Port = RoutingGraphPanel::TargetPort;
 
 namespace
 {

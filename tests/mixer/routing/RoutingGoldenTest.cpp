@@ -6,7 +6,7 @@
 
 using namespace RoutingTest;
 namespace S = VirodadStore;
-using Port = RoutingGraphPanel::PortKind;
+using Port = RoutingGraphPanel::TargetPort;
 
 namespace
 {

@@ -23,7 +23,7 @@ struct PanelRig : MixerTest::Rig
     RoutingGraphPanel::Canvas& canvas() { return panel->getCanvas(); }
     // Where a content point is drawn on the canvas.
     juce::Point<float> shown (juce::Point<float> content) { return content.transformedBy (canvas().viewTransform()); }
-    juce::Point<float> portOn (const juce::String& node, RoutingGraphPanel::PortKind kind)
+    juce::Point<float> portOn (const juce::String& node, RoutingGraphPanel::TargetPort kind)
     {
         return shown (canvas().portPositionOf ({node, kind}));
     }

@@ -142,6 +142,22 @@ TEST_F (ActionProbesTest, TrackCopyingProbesUseTheFirstTrackOrADefaultOne)
     EXPECT_EQ (fallback.trackState.trackId, 0);
 }
 
+TEST_F (ActionProbesTest, TheTableHasOneFactoryPerKindInTheVariantsOrder)
+{
+    const auto table = buildProbeActionTable();
+    ASSERT_EQ (table.size(), 201u);
+    EXPECT_GE (table.capacity(), 201u);
+    const std::pair<int, const char*> ends[] = {{0, "Set BPM"}, {1, "Set master volume"}, {199, "Undo"}, {200, "Redo"}};
+    for (const auto& [index, label] : ends)
+    {
+        const auto probe = table[(std::size_t)index](store, clipId);
+        EXPECT_EQ (probe.action.index(), (std::size_t)index);
+        EXPECT_EQ (getActionUndoInfo (probe.action).label, label) << index;
+    }
+    EXPECT_TRUE (std::holds_alternative<UndoAction> (table[199](store, clipId).action));
+    EXPECT_TRUE (std::holds_alternative<RedoAction> (table[200](store, clipId).action));
+}
+
 TEST_F (ActionProbesTest, OutOfRangeIndexGivesANotedUndoProbe)
 {
     for (int index : {-1, probeKindCount, 100000})

@@ -6,17 +6,17 @@
 // everything else arrives through the state. Message thread.
 
 #include "widgets/LobbyViewState.h"
-#include "widgets/WhatsAppChat.h"
+#include "widgets/ChatMessageList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Virodad
 {
-class LobbyView : public juce::Component
+class LobbyPanel : public juce::Component
 {
 public:
-    explicit LobbyView (LobbyViewState& state);
-    ~LobbyView() override;
+    explicit LobbyPanel (LobbyViewState& state);
+    ~LobbyPanel() override;
 
     std::function<void()> onShown;                          // refresh the lobby from the service
     std::function<void (const juce::String& query)> onSearch; // load the catalog for a search
@@ -28,7 +28,13 @@ public:
     juce::Viewport& getCardViewport() noexcept { return cardViewport; }
     juce::Rectangle<int> getOnlineArea() const noexcept { return onlineArea; }
     juce::Rectangle<int> getChatArea() const noexcept { return chatArea; }
-    const WhatsAppChat::MessageList& getChatList() const noexcept { return chatList; }
+    const ChatMessageList& getChatList() const noexcept { return chatList; }
+    juce::Viewport& getChatViewport() noexcept { return chatViewport; }
+
+    // One message of the lobby chat: the user's own message coming back with
+    // its server id gives the id to the entry already shown (the view stays
+    // where it is); anything else is appended and the chat scrolls to its end.
+    void addChatMessage (ChatMessageList::Message message);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -47,7 +53,7 @@ private:
     juce::TextEditor searchBox;
     std::unique_ptr<CardList> cards;
     juce::Viewport cardViewport;
-    WhatsAppChat::MessageList chatList; // the shared chat bubbles
+    ChatMessageList chatList; // the shared chat bubbles
     juce::Viewport chatViewport;
     juce::Rectangle<int> statusArea, onlineArea, chatArea;
     bool shownAnnounced = false;

@@ -1,4 +1,4 @@
-#include "widgets/LobbyView.h"
+#include "widgets/LobbyPanel.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
@@ -22,7 +22,7 @@ juce::Colour statusColour (int kind)
 } // namespace
 
 // The cards, one per visible project, at the state's pitch.
-class LobbyView::CardList : public juce::Component
+class LobbyPanel::CardList : public juce::Component
 {
 public:
     explicit CardList (LobbyViewState& s) : state (s) { setOpaque (true); }
@@ -89,19 +89,19 @@ private:
 };
 
 // Its parents' visibility and window count as well as the view's own.
-class LobbyView::ShowWatcher : public juce::ComponentMovementWatcher
+class LobbyPanel::ShowWatcher : public juce::ComponentMovementWatcher
 {
 public:
-    explicit ShowWatcher (LobbyView& v) : juce::ComponentMovementWatcher (&v), view (v) {}
+    explicit ShowWatcher (LobbyPanel& v) : juce::ComponentMovementWatcher (&v), view (v) {}
     void componentMovedOrResized (bool, bool) override {}
     void componentPeerChanged() override { view.showingMayHaveChanged(); }
     void componentVisibilityChanged() override { view.showingMayHaveChanged(); }
 
 private:
-    LobbyView& view;
+    LobbyPanel& view;
 };
 
-LobbyView::LobbyView (LobbyViewState& s) : state (s), cards (std::make_unique<CardList> (s))
+LobbyPanel::LobbyPanel (LobbyViewState& s) : state (s), cards (std::make_unique<CardList> (s))
 {
     showWatcher = std::make_unique<ShowWatcher> (*this);
     setOpaque (true);
@@ -126,13 +126,13 @@ LobbyView::LobbyView (LobbyViewState& s) : state (s), cards (std::make_unique<Ca
     state.onChanged = [this] { stateChanged(); };
 }
 
-LobbyView::~LobbyView()
+LobbyPanel::~LobbyPanel()
 {
     showWatcher.reset();
     state.onChanged = nullptr;
 }
 
-void LobbyView::stateChanged()
+void LobbyPanel::stateChanged()
 {
     const int top = cards->getHeight() == state.cardListHeight() ? cardViewport.getViewPositionY() : 0;
     cards->setSize (cardViewport.getMaximumVisibleWidth(), state.cardListHeight());
@@ -144,7 +144,7 @@ void LobbyView::stateChanged()
     repaint (onlineArea);
 }
 
-void LobbyView::resized()
+void LobbyPanel::resized()
 {
     auto area = getLocalBounds();
     auto top = area.removeFromTop (topBarHeight).reduced (8, 6);
@@ -160,7 +160,7 @@ void LobbyView::resized()
     cards->setSize (cardViewport.getMaximumVisibleWidth(), state.cardListHeight());
 }
 
-void LobbyView::paint (juce::Graphics& g)
+void LobbyPanel::paint (juce::Graphics& g)
 {
     const auto& theme = ThemePalette::instance();
     g.fillAll (theme.background.gradientStart);
@@ -182,7 +182,7 @@ void LobbyView::paint (juce::Graphics& g)
     g.fillRect (chatArea.getX(), chatArea.getY(), chatArea.getWidth(), 1);
 }
 
-void LobbyView::paintOnline (juce::Graphics& g) const
+void LobbyPanel::paintOnline (juce::Graphics& g) const
 {
     const auto& theme = ThemePalette::instance();
     auto area = onlineArea.reduced (8, 0);
@@ -218,32 +218,40 @@ void LobbyView::paintOnline (juce::Graphics& g) const
     }
 }
 
-void LobbyView::showChat()
+void LobbyPanel::addChatMessage (ChatMessageList::Message message)
 {
-    std::vector<WhatsAppChat::Message> messages;
+    if (message.isOwn && message.serverId != 0 && chatList.attachServerId (message.text, message.serverId))
+        return;
+    chatList.append (std::move (message));
+    chatViewport.setViewPosition (0, juce::jmax (0, chatList.getHeight() - chatViewport.getHeight()));
+}
+
+void LobbyPanel::showChat()
+{
+    std::vector<ChatMessageList::Message> messages;
     for (const auto& row : state.getChat())
     {
-        WhatsAppChat::Message m;
-        m.authorName = row.author;
-        m.authorColour = row.colourText;
+        ChatMessageList::Message m;
+        m.author = row.author;
+        m.colour = row.colourText;
         m.text = row.text;
         m.timestamp = row.time;
-        m.own = row.mine;
-        m.messageId = row.messageId;
+        m.isOwn = row.mine;
+        m.serverId = row.messageId;
         m.delivered = row.messageId != 0;
         m.canEdit = row.mayEdit;
         messages.push_back (std::move (m));
     }
     if (messages.size() == chatList.getMessages().size()
         && std::equal (messages.begin(), messages.end(), chatList.getMessages().begin(),
-                       [] (const auto& a, const auto& b) { return a.text == b.text && a.messageId == b.messageId && a.canEdit == b.canEdit; }))
+                       [] (const auto& a, const auto& b) { return a.text == b.text && a.serverId == b.serverId && a.canEdit == b.canEdit; }))
         return;
     chatList.setMessages (std::move (messages));
     // The newest message in view.
     chatViewport.setViewPosition (0, std::max (0, chatList.getHeight() - chatViewport.getMaximumVisibleHeight()));
 }
 
-void LobbyView::showingMayHaveChanged()
+void LobbyPanel::showingMayHaveChanged()
 {
     if (!isShowing())
     {
@@ -257,12 +265,12 @@ void LobbyView::showingMayHaveChanged()
         onShown();
 }
 
-void LobbyView::visibilityChanged()
+void LobbyPanel::visibilityChanged()
 {
     showingMayHaveChanged();
 }
 
-void LobbyView::parentHierarchyChanged()
+void LobbyPanel::parentHierarchyChanged()
 {
     showingMayHaveChanged();
 }

@@ -8,21 +8,32 @@
 
 // The chat message list: lays messages out as bubbles, keeping the text
 // layouts of bubbles whose text and width did not change. Message thread.
-namespace Virodad::WhatsAppChat
+namespace Virodad
 {
-struct LaidOutMessage
-{
-    Message message;
-    juce::Rectangle<float> bubble;
-    juce::TextLayout text;
-    std::vector<juce::Rectangle<float>> attachmentRows;
-    bool showAuthorName = false, showAvatar = false;
-    float nameHeight = 0.0f;
-};
-
-class MessageList : public juce::Component
+class ChatMessageList : public juce::Component
 {
 public:
+    struct Message
+    {
+        juce::String author, colour, text;
+        juce::int64 timestamp = 0; // 0 or less: none
+        bool isOwn = false;        // sent by the local user
+        std::vector<WhatsAppChat::Attachment> attachments;
+        juce::int64 serverId = 0; // 0: not yet confirmed by the server
+        bool delivered = false;
+        bool canEdit = false; // confirmed, and the user's own or the user administers the lobby
+    };
+
+    struct LaidOutMessage
+    {
+        Message message;
+        juce::Rectangle<float> bubble;
+        juce::TextLayout text;
+        std::vector<juce::Rectangle<float>> attachmentRows;
+        bool showAuthorName = false, showAvatar = false;
+        float nameHeight = 0.0f;
+    };
+
     int contentWidth = 320;
     juce::Colour textColour{0xffe0e0e0};
     float fontHeight = 14.0f;
@@ -30,9 +41,11 @@ public:
     bool showAvatars = false;
     float avatarSize = 28.0f;
 
-    void addMessage (Message message);
+    void append (Message message);
     bool updateMessageText (juce::int64 id, const juce::String& text);
-    bool confirmPendingMessage (const juce::String& text, juce::int64 id);
+    // The first own message without an id and with exactly this text takes
+    // the id (and may be edited); false when none does or the id is 0.
+    bool attachServerId (const juce::String& text, juce::int64 id);
     bool removeMessage (juce::int64 id);
     void setMessages (std::vector<Message> messages);
     void relayout();
@@ -60,4 +73,4 @@ private:
     std::vector<TextKey> textKeys;
     int textLayoutCount = 0;
 };
-} // namespace Virodad::WhatsAppChat
+} // namespace Virodad

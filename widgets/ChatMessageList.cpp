@@ -1,22 +1,22 @@
-#include "widgets/WhatsAppChat.h"
+#include "widgets/ChatMessageList.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
 
-namespace Virodad::WhatsAppChat
+namespace Virodad
 {
-void MessageList::addMessage (Message message)
+void ChatMessageList::append (Message message)
 {
     messages.push_back (std::move (message));
     relayout();
 }
 
-bool MessageList::updateMessageText (juce::int64 id, const juce::String& text)
+bool ChatMessageList::updateMessageText (juce::int64 id, const juce::String& text)
 {
     if (id == 0)
         return false;
     for (auto& m : messages)
-        if (m.messageId == id)
+        if (m.serverId == id)
         {
             m.text = text;
             relayout();
@@ -25,14 +25,14 @@ bool MessageList::updateMessageText (juce::int64 id, const juce::String& text)
     return false;
 }
 
-bool MessageList::confirmPendingMessage (const juce::String& text, juce::int64 id)
+bool ChatMessageList::attachServerId (const juce::String& text, juce::int64 id)
 {
     if (id == 0)
         return false;
     for (auto& m : messages)
-        if (m.own && m.messageId == 0 && m.text == text)
+        if (m.isOwn && m.serverId == 0 && m.text == text)
         {
-            m.messageId = id;
+            m.serverId = id;
             m.delivered = true;
             m.canEdit = true;
             relayout();
@@ -41,12 +41,12 @@ bool MessageList::confirmPendingMessage (const juce::String& text, juce::int64 i
     return false;
 }
 
-bool MessageList::removeMessage (juce::int64 id)
+bool ChatMessageList::removeMessage (juce::int64 id)
 {
     if (id == 0)
         return false;
     for (size_t i = 0; i < messages.size(); ++i)
-        if (messages[i].messageId == id)
+        if (messages[i].serverId == id)
         {
             messages.erase (messages.begin() + (std::ptrdiff_t)i);
             if (i < laidOut.size())
@@ -60,7 +60,7 @@ bool MessageList::removeMessage (juce::int64 id)
     return false;
 }
 
-void MessageList::setMessages (std::vector<Message> newMessages)
+void ChatMessageList::setMessages (std::vector<Message> newMessages)
 {
     messages = std::move (newMessages);
     laidOut.clear();
@@ -68,7 +68,7 @@ void MessageList::setMessages (std::vector<Message> newMessages)
     relayout();
 }
 
-void MessageList::relayout()
+void ChatMessageList::relayout()
 {
     laidOut.resize (messages.size());
     textKeys.resize (messages.size());
@@ -80,21 +80,21 @@ void MessageList::relayout()
     {
         const auto& m = messages[i];
         const bool continues =
-            i > 0 && messages[i - 1].authorName == m.authorName && messages[i - 1].own == m.own;
-        const bool endsRun = i + 1 == messages.size() || messages[i + 1].authorName != m.authorName ||
-                             messages[i + 1].own != m.own;
+            i > 0 && messages[i - 1].author == m.author && messages[i - 1].isOwn == m.isOwn;
+        const bool endsRun = i + 1 == messages.size() || messages[i + 1].author != m.author ||
+                             messages[i + 1].isOwn != m.isOwn;
         auto& lo = laidOut[i];
         lo.message = m;
-        lo.showAuthorName = !m.own && !continues;
-        lo.showAvatar = showAvatars && !m.own && endsRun;
+        lo.showAuthorName = !m.isOwn && !continues;
+        lo.showAvatar = showAvatars && !m.isOwn && endsRun;
         lo.nameHeight = lo.showAuthorName ? 15.0f : 0.0f;
 
-        float x = m.own ? 8.0f : avatarIndent + 8.0f;
+        float x = m.isOwn ? 8.0f : avatarIndent + 8.0f;
         const float limit = juce::jmax (juce::jmin (width - x - 8.0f, wideLimit), 60.0f);
         const TextKey key{m.text, limit - 16.0f, fontHeight, textColour};
         if (!(textKeys[i] == key))
         {
-            lo.text = formatMessageText (m.text, key.width, textColour, fontHeight);
+            lo.text = WhatsAppChat::formatMessageText (m.text, key.width, textColour, fontHeight);
             textKeys[i] = key;
             ++textLayoutCount;
         }
@@ -104,7 +104,7 @@ void MessageList::relayout()
         const float bubbleWidth = juce::jmin (juce::jmax (minimum, tw + 16.0f), limit);
         const float contentHeight = th + lo.nameHeight + 24.0f;
         const float attachmentBlock = m.attachments.empty() ? 0.0f : (float)m.attachments.size() * 54.0f + 18.0f;
-        if (m.own)
+        if (m.isOwn)
             x = width - 8.0f - bubbleWidth;
         lo.bubble = {x, y, bubbleWidth, contentHeight + attachmentBlock};
         lo.attachmentRows.clear();
@@ -117,7 +117,7 @@ void MessageList::relayout()
     repaint();
 }
 
-void MessageList::paint (juce::Graphics& g)
+void ChatMessageList::paint (juce::Graphics& g)
 {
     const auto& theme = ThemePalette::instance();
     const auto clip = g.getClipBounds().toFloat();
@@ -126,14 +126,14 @@ void MessageList::paint (juce::Graphics& g)
         if (!lo.bubble.intersects (clip))
             continue;
         const auto& m = lo.message;
-        g.setColour (m.own ? theme.accent.primary.withAlpha (0.22f) : theme.rack.bottom);
+        g.setColour (m.isOwn ? theme.accent.primary.withAlpha (0.22f) : theme.rack.bottom);
         g.fillRoundedRectangle (lo.bubble, 8.0f);
         auto inner = lo.bubble.reduced (8.0f, 6.0f);
         if (lo.showAuthorName)
         {
-            g.setColour (juce::Colour::fromString ("ff" + m.authorColour.trimCharactersAtStart ("#")));
+            g.setColour (juce::Colour::fromString ("ff" + m.colour.trimCharactersAtStart ("#")));
             g.setFont (Virodad::makeUiFont ({}, 12.0f, juce::Font::bold));
-            g.drawText (m.authorName, inner.removeFromTop (lo.nameHeight), juce::Justification::centredLeft, true);
+            g.drawText (m.author, inner.removeFromTop (lo.nameHeight), juce::Justification::centredLeft, true);
         }
         lo.text.draw (g, inner.removeFromTop (lo.text.getHeight() + 2.0f).withTrimmedTop (2.0f));
         if (m.timestamp > 0)
@@ -146,4 +146,4 @@ void MessageList::paint (juce::Graphics& g)
         }
     }
 }
-} // namespace Virodad::WhatsAppChat
+} // namespace Virodad

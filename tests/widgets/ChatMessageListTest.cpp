@@ -1,5 +1,5 @@
 #include "widgets/SongwritingPartnerPanel.h"
-#include "widgets/WhatsAppChat.h"
+#include "widgets/ChatMessageList.h"
 
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
@@ -9,20 +9,22 @@
 namespace
 {
 using namespace Virodad::WhatsAppChat;
+using Virodad::ChatMessageList;
+using Message = Virodad::ChatMessageList::Message;
 
 Message from (const juce::String& author, const juce::String& text, bool own = false, juce::int64 id = 0)
 {
     Message m;
-    m.authorName = author;
+    m.author = author;
     m.text = text;
-    m.own = own;
-    m.messageId = id;
+    m.isOwn = own;
+    m.serverId = id;
     return m;
 }
 
-TEST (ChatList, RunsOfOneAuthorShareNameAvatarAndGaps)
+TEST (ChatMessageList, RunsOfOneAuthorShareNameAvatarAndGaps)
 {
-    MessageList list;
+    ChatMessageList list;
     list.showAvatars = true;
     list.avatarSize = 28.0f;
     list.setMessages ({from ("Ana", "one"), from ("Ana", "two"), from ("Bo", "three")});
@@ -40,9 +42,9 @@ TEST (ChatList, RunsOfOneAuthorShareNameAvatarAndGaps)
     EXPECT_EQ (list.getHeight(), (int)(laid[2].bubble.getBottom() + 10.0f + 4.0f));
 }
 
-TEST (ChatList, MinimumWidthsAndAttachmentRows)
+TEST (ChatMessageList, MinimumWidthsAndAttachmentRows)
 {
-    MessageList list;
+    ChatMessageList list;
     list.contentWidth = 400;
     auto plain = from ("me", "ok", true);
     auto stamped = plain;
@@ -65,19 +67,19 @@ TEST (ChatList, MinimumWidthsAndAttachmentRows)
     EXPECT_FLOAT_EQ (list.getLaidOut()[2].bubble.getWidth(), 150.0f);
 }
 
-TEST (ChatList, IdsConfirmUpdateAndRemove)
+TEST (ChatMessageList, IdsConfirmUpdateAndRemove)
 {
-    MessageList list;
-    list.addMessage (from ("me", "hello", true));
-    EXPECT_FALSE (list.confirmPendingMessage ("hello", 0));
-    EXPECT_EQ (list.getMessages()[0].messageId, 0);
-    EXPECT_FALSE (list.confirmPendingMessage ("other", 7));
-    EXPECT_TRUE (list.confirmPendingMessage ("hello", 7));
+    ChatMessageList list;
+    list.append (from ("me", "hello", true));
+    EXPECT_FALSE (list.attachServerId ("hello", 0));
+    EXPECT_EQ (list.getMessages()[0].serverId, 0);
+    EXPECT_FALSE (list.attachServerId ("other", 7));
+    EXPECT_TRUE (list.attachServerId ("hello", 7));
     EXPECT_TRUE (list.getMessages()[0].delivered);
-    EXPECT_FALSE (list.confirmPendingMessage ("hello", 8)); // no longer pending
+    EXPECT_FALSE (list.attachServerId ("hello", 8)); // no longer pending
     EXPECT_TRUE (list.updateMessageText (7, "hello again"));
     EXPECT_FALSE (list.updateMessageText (0, "x"));
-    list.addMessage (from ("Bo", "hi", false, 9));
+    list.append (from ("Bo", "hi", false, 9));
     EXPECT_TRUE (list.removeMessage (7));
     ASSERT_EQ (list.getMessages().size(), 1u);
     EXPECT_EQ (list.getMessages()[0].text, "hi");
@@ -86,16 +88,16 @@ TEST (ChatList, IdsConfirmUpdateAndRemove)
     EXPECT_EQ (list.getHeight(), 10);
 }
 
-TEST (ChatList, UnchangedBubblesKeepTheirTextLayouts)
+TEST (ChatMessageList, UnchangedBubblesKeepTheirTextLayouts)
 {
-    MessageList list;
+    ChatMessageList list;
     std::vector<Message> many;
     for (int i = 0; i < 50; ++i)
         many.push_back (from (i % 3 == 0 ? "Ana" : "Bo", "message " + juce::String (i)));
     list.setMessages (many);
     const int made = list.getTextLayoutCount();
     EXPECT_EQ (made, 50);
-    list.addMessage (from ("Bo", "one more"));
+    list.append (from ("Bo", "one more"));
     EXPECT_EQ (list.getTextLayoutCount(), made + 1);
     list.removeMessage (0); // ids 0 are never found
     list.updateMessageText (0, "x");

@@ -2,7 +2,7 @@
 // user looks for them, the search box filtering and asking for a catalog, and
 // a refresh asked once each time the view is shown.
 
-#include "widgets/LobbyView.h"
+#include "widgets/LobbyPanel.h"
 
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
@@ -60,11 +60,11 @@ struct Fixture
         view.setSize (1000, 620);
     }
     LobbyViewState state;
-    LobbyView view{state};
+    LobbyPanel view{state};
 };
 } // namespace
 
-TEST (LobbyView, ShowsCardsPeopleAndChatWhereTheyBelong)
+TEST (LobbyPanel, ShowsCardsPeopleAndChatWhereTheyBelong)
 {
     Fixture f;
     auto& view = f.view;
@@ -86,8 +86,8 @@ TEST (LobbyView, ShowsCardsPeopleAndChatWhereTheyBelong)
     const auto dot = image.getPixelAt (view.getOnlineArea().getX() + 8 + 17, view.getOnlineArea().getY() + 24 + 29);
     EXPECT_GT (dot.getGreen(), dot.getRed() + 60) << "ana's colour";
     ASSERT_EQ (view.getChatList().getMessages().size(), 2u);
-    EXPECT_TRUE (view.getChatList().getMessages()[1].own);
-    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("lobbyView.png")));
+    EXPECT_TRUE (view.getChatList().getMessages()[1].isOwn);
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("lobbyPanel.png")));
 
     // Signed out: nobody online, the catalog stays.
     f.state.setSignedOut (true);
@@ -96,7 +96,7 @@ TEST (LobbyView, ShowsCardsPeopleAndChatWhereTheyBelong)
     EXPECT_TRUE (VirodadTest::matchesGolden (paintOf (view), goldenFolder().getChildFile ("lobbyViewSignedOut.png")));
 }
 
-TEST (LobbyView, SearchFiltersAtOnceAndAsksForTheCatalogOnReturn)
+TEST (LobbyPanel, SearchFiltersAtOnceAndAsksForTheCatalogOnReturn)
 {
     Fixture f;
     juce::StringArray searches;
@@ -114,7 +114,7 @@ TEST (LobbyView, SearchFiltersAtOnceAndAsksForTheCatalogOnReturn)
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return f.state.getVisibleCards().size() == 3; }, 2000));
 }
 
-TEST (LobbyView, AsksForARefreshOnceEachTimeItIsShown)
+TEST (LobbyPanel, AsksForARefreshOnceEachTimeItIsShown)
 {
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";

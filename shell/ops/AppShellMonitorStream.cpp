@@ -1,0 +1,23 @@
+// The monitor stream: a listening control client hears the master output.
+// Message thread; the tap's FIFO is the only hand-off with the audio thread
+// (see MonitorStreamPump).
+
+#include "shell/AppShell.h"
+
+void AppShell::setMonitorStreamActive (bool active)
+{
+    if (monitorPump != nullptr)
+        monitorPump->setActive (active);
+}
+
+juce::var AppShell::describeMonitorStream() const
+{
+    return monitorPump != nullptr ? monitorPump->describe() : juce::var();
+}
+
+void AppShell::pumpMonitorStream()
+{
+    if (controlServer == nullptr || monitorPump == nullptr)
+        return;
+    monitorPump->pump();
+}

@@ -1,0 +1,92 @@
+#include "ShellMaker.h"
+#include "shell/AppShell.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+// The routing commands on the real window's routing view: each edit is the
+// panel's own, judged by its rules and sent as its intents to the store.
+namespace
+{
+using VirodadTest::pumpMessages;
+
+class ShellRoutingCommands : public VirodadTest::ShellWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        openShellWindow (1400, 1000);
+        pumpMessages (10);
+        ASSERT_TRUE (ok (run ("track.create", R"({"type": "audio", "name": "Mic"})")));
+        ASSERT_TRUE (ok (run ("track.create", R"({"type": "bus", "name": "Verb"})")));
+        pumpMessages (10);
+    }
+    static juce::String codeOf (const juce::var& reply) { return reply["error"]["code"].toString(); }
+    static juce::String messageOf (const juce::var& reply) { return reply["error"]["message"].toString(); }
+    const VirodadStore::TrackState& mic() const { return shell->getStore().getState().tracks[0]; }
+};
+
+TEST_F (ShellRoutingCommands, ARouteIsConnectedRefusedTwiceLevelledAndRemoved)
+{
+    ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u);
+    const auto connected = run ("ui.routing.connect", R"({"source": "track:0", "target": "bus:1"})");
+    ASSERT_TRUE (ok (connected)) << juce::JSON::toString (connected);
+    EXPECT_TRUE (connected["data"]["kind"].toString().isNotEmpty());
+    // Beside the master (0) the track now sends to the bus.
+    const auto busId = shell->getStore().getState().tracks[1].trackId;
+    ASSERT_EQ (mic().effectOutputBusTargets, (std::vector<juce::int64> {0, busId}));
+
+    // The same route again: the routing view's own refusal, the graph unchanged.
+    const auto again = run ("ui.routing.connect", R"({"source": "track:0", "target": "bus:1", "port": "audio-in"})");
+    EXPECT_EQ (codeOf (again), "ROUTING_REJECTED");
+    EXPECT_EQ (messageOf (again), "Already connected");
+    EXPECT_EQ (mic().effectOutputBusTargets.size(), 2u);
+
+    // Levels are held to 0..1; a numeric text is no number.
+    ASSERT_TRUE (ok (run ("ui.routing.setLevel", R"({"source": "track:0", "target": "bus:1", "level": 1.7})")));
+    ASSERT_EQ (mic().effectOutputBusSendLevels.size(), 2u);
+    EXPECT_FLOAT_EQ (mic().effectOutputBusSendLevels[1], 1.0f);
+    ASSERT_TRUE (ok (run ("ui.routing.setLevel", R"({"source": "track:0", "target": "bus:1", "level": 0.25})")));
+    EXPECT_FLOAT_EQ (mic().effectOutputBusSendLevels[1], 0.25f);
+    EXPECT_EQ (messageOf (run ("ui.routing.setLevel", R"({"source": "track:0", "target": "bus:1", "level": "0.5"})")),
+               "level must be numeric (0..1)");
+    EXPECT_FLOAT_EQ (mic().effectOutputBusSendLevels[1], 0.25f);
+
+    const auto removed = run ("ui.routing.disconnect", R"({"source": "track:0", "target": "bus:1"})");
+    ASSERT_TRUE (ok (removed)) << juce::JSON::toString (removed);
+    EXPECT_TRUE (removed["data"]["role"].toString().isNotEmpty());
+    EXPECT_EQ (mic().effectOutputBusTargets, (std::vector<juce::int64> {0}));
+    EXPECT_EQ (codeOf (run ("ui.routing.disconnect", R"({"source": "track:0", "target": "bus:1"})")), "INVALID_PARAM");
+}
+
+TEST_F (ShellRoutingCommands, ParametersAreCheckedBeforeThePanelIsAsked)
+{
+    struct Case
+    {
+        const char* method;
+        const char* params;
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ui.routing.connect", R"({"source": "track:0", "target": ""})", "INVALID_PARAM", "source and target node ids are required"},
+        {"ui.routing.connect", R"({"source": "track:0", "target": "bus:1", "port": "AUDIO-IN"})", "INVALID_PARAM",
+         "port must be one of audio-in, midi-in, key"},
+        {"ui.routing.disconnect", R"({"source": "track:0", "target": "bus:1", "role": "bus"})", "INVALID_PARAM",
+         "unknown role: bus"},
+        {"ui.routing.setLevel", R"({"target": "bus:1", "level": 0.5})", "INVALID_PARAM", "source and target node ids are required"},
+        {"ui.routing.connect", R"({"source": "track:7", "target": "bus:1"})", "INVALID_PARAM", "unknown source node: track:7"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto reply = run (c.method, c.params);
+        EXPECT_EQ (codeOf (reply), c.code) << c.method << " " << c.params;
+        EXPECT_EQ (messageOf (reply), c.message) << c.method << " " << c.params;
+    }
+    EXPECT_EQ (mic().effectOutputBusTargets, (std::vector<juce::int64> {0})) << "nothing changed";
+
+    // A role beside an aux bus is not used: the aux route is named by its number.
+    const auto aux = run ("ui.routing.disconnect", R"({"source": "track:0", "target": "bus:1", "role": "sidechain", "auxBus": 0})");
+    EXPECT_NE (messageOf (aux), "unknown role: sidechain");
+}
+} // namespace

@@ -56,7 +56,7 @@ ControlCommandExecutor::Handler withParams (std::function<juce::var (const juce:
 std::optional<int> optionalNumber (const juce::var& params, const char* name)
 {
     const auto v = readControlParamVar (params, name);
-    if (!isJsonNumber (v))
+    if (!isNumericValue (v))
         return std::nullopt;
     return (int)jsonNumberToInt64 (v);
 }

@@ -379,7 +379,7 @@ void CloudProjectWorkflow::publishCollabPresence (const std::function<juce::var(
 //==============================================================================
 bool CloudProjectWorkflow::isSaveUnconfirmed() const
 {
-    return session != nullptr && session->isCloudSaveUnconfirmed();
+    return session != nullptr && session->hasUnconfirmedCloudSave();
 }
 
 void CloudProjectWorkflow::saveProjectToCloud()

@@ -192,7 +192,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         installTestStateProviders();
         testServer->start();
     }
-    startControlServer();
+    startWebSocketControlServer();
     // Tests ask for the headline themselves, against their own server.
     if (!testMode)
         refreshNewsHeadline();
@@ -718,7 +718,7 @@ double AppShell::currentDisplayRefreshRate() const
 
 void AppShell::timerCallback() { serviceGlYield(); }
 
-void AppShell::startControlServer()
+void AppShell::startWebSocketControlServer()
 {
     if (! values.remoteEnabled || controlHost == nullptr)
         return;

@@ -939,7 +939,7 @@ public:
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
-    void startControlServer();
+    void startWebSocketControlServer();
     const Virodad::EngineStatusView::Status& engineTelemetry();
     void uiTickEngineDrains();
     void uiTickCollab();

@@ -8,7 +8,7 @@ constexpr const char* forbidden = "\\/:*?\"<>|";
 constexpr int maximumLength = 96;
 } // namespace
 
-bool isReservedFileName (const juce::String& name)
+bool isReservedDeviceName (const juce::String& name)
 {
     const auto stem = name.upToFirstOccurrenceOf (".", false, false).trim().toUpperCase();
     if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
@@ -16,7 +16,7 @@ bool isReservedFileName (const juce::String& name)
     return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem[3] >= '1' && stem[3] <= '9';
 }
 
-juce::String collectInvalidFileNameCharacters (const juce::String& name)
+juce::String describeInvalidNameCharacters (const juce::String& name)
 {
     juce::Array<juce::juce_wchar> seen;
     juce::StringArray shown;
@@ -35,12 +35,12 @@ NameProblem validateFileNameComponent (const juce::String& name)
 {
     if (name.trim().isEmpty())
         return {1, {}};
-    if (auto bad = collectInvalidFileNameCharacters (name); bad.isNotEmpty())
+    if (auto bad = describeInvalidNameCharacters (name); bad.isNotEmpty())
         return {3, bad};
     // "." and ".." end here too.
     if (name.endsWithChar ('.') || name.endsWithChar (' '))
         return {4, {}};
-    if (isReservedFileName (name))
+    if (isReservedDeviceName (name))
         return {5, name};
     if (name.length() > maximumLength)
         return {6, {}};

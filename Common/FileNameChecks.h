@@ -13,11 +13,11 @@ struct NameProblem
     juce::String detail;
 };
 
-bool isReservedFileName (const juce::String& name);
+bool isReservedDeviceName (const juce::String& name);
 // Each character of the name a file name cannot hold, once, in order of first
 // appearance, separated by blanks; a control character as "\x" and two
 // lower-case hex digits. Empty when there is none.
-juce::String collectInvalidFileNameCharacters (const juce::String& name);
+juce::String describeInvalidNameCharacters (const juce::String& name);
 NameProblem validateFileNameComponent (const juce::String& name);
 NameProblem validateCategoryPath (const juce::String& path);
 juce::String describeNameProblem (const NameProblem& problem);

@@ -28,7 +28,7 @@ bool readKind (const juce::var& value, int& out, std::initializer_list<std::pair
         out = 0;
         return true;
     }
-    if (isJsonNumber (value))
+    if (isNumericValue (value))
     {
         const auto kind = jsonNumberToInt64 (value);
         if (kind < 0 || kind > maxKind)
@@ -104,7 +104,7 @@ bool hasControlParam (const juce::var& params, const juce::Identifier& name)
 bool readStrictNumber (const juce::var& params, const juce::Identifier& name, double& out)
 {
     const auto* value = findProperty (params, name);
-    if (value == nullptr || ! isJsonNumber (*value))
+    if (value == nullptr || ! isNumericValue (*value))
         return false;
     out = static_cast<double> (*value);
     return true;
@@ -122,7 +122,7 @@ bool readStrictText (const juce::var& params, const juce::Identifier& name, juce
     return true;
 }
 
-bool readControlBoolValue (const juce::var& params, bool& out)
+bool readBoolValueParam (const juce::var& params, bool& out)
 {
     const auto* value = findProperty (params, "value");
     if (value == nullptr || ! value->isBool())
@@ -148,7 +148,7 @@ int readLooseInt (const juce::var& params, const juce::Identifier& name, int fal
     return static_cast<int> (*value);
 }
 
-bool readTrackKindParam (const juce::var& value, int& out)
+bool parseTrackKind (const juce::var& value, int& out)
 {
     return readKind (value, out,
                      {{"instrument", 0}, {"midi", 0}, {"sample", 1}, {"audio", 1}, {"beats", 2}, {"drums", 2},
@@ -156,7 +156,7 @@ bool readTrackKindParam (const juce::var& value, int& out)
                      3);
 }
 
-bool readClipKindParam (const juce::var& value, int& out)
+bool parseContentKind (const juce::var& value, int& out)
 {
     return readKind (value, out,
                      {{"notes", 0}, {"midi", 0}, {"sample", 1}, {"audio", 1}, {"automation", 2}, {"beats", 3},
@@ -164,7 +164,7 @@ bool readClipKindParam (const juce::var& value, int& out)
                      3);
 }
 
-juce::var readNoteListParam (const juce::var& value)
+juce::var normaliseNoteList (const juce::var& value)
 {
     juce::Array<juce::var> notes;
     if (auto* list = value.getArray())

@@ -24,7 +24,7 @@ bool readStrictNumber (const juce::var& params, const juce::Identifier& name, do
 // A JSON string, trimmed, not empty.
 bool readStrictText (const juce::var& params, const juce::Identifier& name, juce::String& out);
 // "value" must be a JSON boolean.
-bool readControlBoolValue (const juce::var& params, bool& out);
+bool readBoolValueParam (const juce::var& params, bool& out);
 
 // Loose forms: any value converted with the var rules.
 bool readLooseBool (const juce::var& params, const juce::Identifier& name, bool fallback);
@@ -32,10 +32,10 @@ int readLooseInt (const juce::var& params, const juce::Identifier& name, int fal
 
 // Track kinds: "instrument"/"midi" 0, "sample"/"audio" 1, "beats"/"drums"/"drum" 2, "bus" 3,
 // or a number 0..3; void gives 0. False for anything else.
-bool readTrackKindParam (const juce::var& value, int& out);
+bool parseTrackKind (const juce::var& value, int& out);
 // Clip kinds: "notes"/"midi" 0, "sample"/"audio" 1, "automation" 2, "beats"/"drums"/"drum" 3.
-bool readClipKindParam (const juce::var& value, int& out);
+bool parseContentKind (const juce::var& value, int& out);
 // One object per object element, with note, velocity, start, duration and pan
 // defaulted and limited; other elements are skipped, a non-array gives [].
-juce::var readNoteListParam (const juce::var& value);
+juce::var normaliseNoteList (const juce::var& value);
 } // namespace Virodad

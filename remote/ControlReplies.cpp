@@ -57,7 +57,7 @@ bool isReadOnlyControlMethod (const juce::String& method)
     return std::any_of (readOnly.begin(), readOnly.end(), [&] (const char* name) { return method == name; });
 }
 
-bool isJsonNumber (const juce::var& value)
+bool isNumericValue (const juce::var& value)
 {
     return value.isInt() || value.isInt64() || value.isDouble();
 }

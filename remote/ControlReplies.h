@@ -24,7 +24,7 @@ bool isReadOnlyControlMethod (const juce::String& method);
 bool isTestOnlyControlMethod (const juce::String& method);
 
 // An integer, a 64-bit integer or a double; texts and booleans are not.
-bool isJsonNumber (const juce::var& value);
+bool isNumericValue (const juce::var& value);
 
 // True for a reply built by makeControlError.
 bool isControlError (const juce::var& reply);

@@ -41,13 +41,13 @@ int getSelectedTrackIndex (const VirodadStore::AppState& state, bool masterFocus
     return 0;
 }
 
-int resolveControlTrackIndex (const VirodadStore::AppState& state, const juce::var& params, int selectedTrackIndex)
+int resolveTrackIndexParam (const VirodadStore::AppState& state, const juce::var& params, int selectedTrackIndex)
 {
     const auto trackId = readControlParamVar (params, "trackId");
-    if (isJsonNumber (trackId))
+    if (isNumericValue (trackId))
         return state.findTrackIndex (jsonNumberToInt64 (trackId));
     const auto trackIndex = readControlParamVar (params, "trackIndex");
-    if (isJsonNumber (trackIndex) && static_cast<double> (trackIndex) >= 0.0)
+    if (isNumericValue (trackIndex) && static_cast<double> (trackIndex) >= 0.0)
         return static_cast<int> (std::min<juce::int64> (jsonNumberToInt64 (trackIndex), std::numeric_limits<int>::max()));
     return selectedTrackIndex;
 }
@@ -56,7 +56,7 @@ int resolveTrackTarget (const VirodadStore::AppState& state, const juce::var& pa
                         int selectedTrackIndex, ControlFailure& failure)
 {
     const auto trackId = readControlParamVar (params, "trackId");
-    if (isJsonNumber (trackId))
+    if (isNumericValue (trackId))
     {
         const auto index = state.findTrackIndex (jsonNumberToInt64 (trackId));
         return index >= 0 ? index : fail (failure, "INVALID_TRACK", "trackId was not found");
@@ -66,7 +66,7 @@ int resolveTrackTarget (const VirodadStore::AppState& state, const juce::var& pa
     if (! trackId.isVoid())
         return fail (failure, "INVALID_PARAM", "trackId must be numeric");
 
-    const auto index = resolveControlTrackIndex (state, params, selectedTrackIndex);
+    const auto index = resolveTrackIndexParam (state, params, selectedTrackIndex);
     if (index < 0 || index >= static_cast<int> (state.tracks.size()))
         return fail (failure, "INVALID_TRACK", "trackIndex is out of range");
     return index;
@@ -75,7 +75,7 @@ int resolveTrackTarget (const VirodadStore::AppState& state, const juce::var& pa
 juce::int64 resolveClipTarget (const VirodadStore::AppState& state, const juce::var& params, ControlFailure& failure)
 {
     const auto contentId = readControlParamVar (params, "contentId");
-    if (isJsonNumber (contentId))
+    if (isNumericValue (contentId))
     {
         const auto id = jsonNumberToInt64 (contentId);
         return state.findContent (id) != nullptr ? id
@@ -92,7 +92,7 @@ juce::int64 resolveClipTarget (const VirodadStore::AppState& state, const juce::
             return selected.front();
         return failClip (failure, "INVALID_CONTENT", "contentId is required");
     }
-    if (! isJsonNumber (trackIndex))
+    if (! isNumericValue (trackIndex))
         return failClip (failure, "INVALID_PARAM", "trackIndex must be numeric");
     const auto index = jsonNumberToInt64 (trackIndex);
     if (index < 0 || index >= static_cast<juce::int64> (state.tracks.size()))
@@ -100,7 +100,7 @@ juce::int64 resolveClipTarget (const VirodadStore::AppState& state, const juce::
 
     const auto clips = state.trackContents (static_cast<int> (index));
     const auto atBeat = readControlParamVar (params, "atBeat");
-    if (isJsonNumber (atBeat))
+    if (isNumericValue (atBeat))
     {
         const auto beat = static_cast<double> (atBeat);
         const VirodadStore::ContentState* best = nullptr;
@@ -124,7 +124,7 @@ juce::int64 resolveClipTarget (const VirodadStore::AppState& state, const juce::
 
     const auto contentIndex = readControlParamVar (params, "contentIndex");
     juce::int64 position = 0;
-    if (isJsonNumber (contentIndex))
+    if (isNumericValue (contentIndex))
         position = jsonNumberToInt64 (contentIndex);
     else if (! contentIndex.isVoid())
         return failClip (failure, "INVALID_PARAM", "contentIndex must be numeric");

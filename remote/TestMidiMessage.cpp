@@ -70,7 +70,7 @@ TestMidiEvent parseTestMidiMessage (juce::String& error, const juce::var& messag
     const auto offset = readControlParamVar (message, "hostTimeOffsetMs");
     if (! offset.isVoid())
     {
-        if (! isJsonNumber (offset))
+        if (! isNumericValue (offset))
         {
             error = "hostTimeOffsetMs must be numeric";
             return event;

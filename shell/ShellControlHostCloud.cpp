@@ -62,7 +62,7 @@ std::optional<CollabSessionFacts> ShellControlHost::getActiveCollabSession()
         return std::nullopt;
     const auto& s = *session;
     CollabSessionFacts facts;
-    facts.connectionState = VirodadCollab::connectionStateName (s.getClient().getState());
+    facts.connectionState = VirodadCollab::collabConnectionStateName (s.getClient().getState());
     facts.role = s.getProjectRole();
     facts.connId = s.getConnId();
     facts.userId = s.getUserId();
@@ -70,7 +70,7 @@ std::optional<CollabSessionFacts> ShellControlHost::getActiveCollabSession()
     facts.syncing = s.isLoading() || s.isResyncPending();
     facts.peers = static_cast<int> (s.getPeers().size());
     facts.divergenceDetected = s.getDivergenceCount();
-    facts.unconfirmedSave = s.isCloudSaveUnconfirmed();
+    facts.unconfirmedSave = s.hasUnconfirmedCloudSave();
     facts.editBlocked = s.getVetoCount();
     facts.lockDenied = s.getLockDeniedCount();
     facts.nestedVetoed = s.getNestedVetoCount();

@@ -136,7 +136,7 @@ public:
     void tryCheckpoint();
     bool hasUnsyncedWork() const;
     // A save's snapshot (published or requested) not yet acknowledged by the server.
-    bool isCloudSaveUnconfirmed() const { return active && (publishPending || requestedPending); }
+    bool hasUnconfirmedCloudSave() const { return active && (publishPending || requestedPending); }
     bool isLoading() const { return loading; }
 
     // The session's own undo and redo: false when nothing was done.

@@ -12,7 +12,7 @@ enum class ConnectionState
     reconnecting = 3
 };
 
-inline const char* connectionStateName (ConnectionState s)
+inline const char* collabConnectionStateName (ConnectionState s)
 {
     switch (s)
     {

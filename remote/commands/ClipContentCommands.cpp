@@ -66,7 +66,7 @@ juce::var listClips (StateStore& store, const juce::var& params)
     }
     else
     {
-        if (! isJsonNumber (trackIndex))
+        if (! isNumericValue (trackIndex))
             return makeControlError ("INVALID_PARAM", "trackIndex must be numeric");
         const auto index = static_cast<double> (trackIndex);
         if (index < 0.0 || index >= static_cast<double> (state.tracks.size()))
@@ -87,7 +87,7 @@ juce::var setNotes (StateStore& store, const juce::var& params)
     if (! notes.isArray())
         return makeControlError ("INVALID_PARAM", "notes must be an array");
     const auto id = clip->id;
-    dispatchSetContentNotesAction (store, {id, readNoteListParam (notes), makeActionUndoInfo ("Edit notes", true, false)});
+    dispatchSetContentNotesAction (store, {id, normaliseNoteList (notes), makeActionUndoInfo ("Edit notes", true, false)});
     const auto* after = store.getState().findContent (id);
     return after != nullptr ? makeControlResult (contentNotesToVar (*after))
                             : makeControlError ("INVALID_CONTENT", "contentId was not found after note edit");
@@ -147,7 +147,7 @@ juce::var samplePeaks (ControlCommandHost& host, const juce::var& params)
     if (clip == nullptr)
         return error;
     auto buckets = 200;
-    if (const auto given = readControlParamVar (params, "numBuckets"); isJsonNumber (given))
+    if (const auto given = readControlParamVar (params, "numBuckets"); isNumericValue (given))
         buckets = static_cast<int> (juce::jlimit (16.0, 2000.0, static_cast<double> (given)));
 
     const auto id = clip->id;

@@ -44,7 +44,7 @@ juce::var createClip (ControlCommandHost& host, const juce::var& params)
     if (trackIndex < 0)
         return makeControlError (failure.code, failure.message);
     int kind = 0;
-    if (! readClipKindParam (readControlParamVar (params, "type"), kind))
+    if (! parseContentKind (readControlParamVar (params, "type"), kind))
         return makeControlError ("INVALID_PARAM", "type must be notes, sample, automation, beats, or a valid numeric content type");
     double start = 0.0;
     double length = 4.0;
@@ -91,7 +91,7 @@ juce::var moveClip (StateStore& store, const juce::var& params, juce::int64 id)
     }
     else
     {
-        if (! isJsonNumber (destination))
+        if (! isNumericValue (destination))
             return makeControlError ("INVALID_PARAM", "trackIndex must be numeric");
         const auto track = static_cast<double> (destination);
         if (track < 0.0 || track >= static_cast<double> (store.getState().tracks.size()))

@@ -27,7 +27,7 @@ int clampToInt (juce::int64 value)
 // A height as a var converts it: numbers as they are, a boolean 0 or 1.
 int looseHeight (const juce::var& value)
 {
-    return clampToInt (isJsonNumber (value) ? jsonNumberToInt64 (value) : static_cast<juce::int64> (static_cast<int> (value)));
+    return clampToInt (isNumericValue (value) ? jsonNumberToInt64 (value) : static_cast<juce::int64> (static_cast<int> (value)));
 }
 
 juce::var focusTrack (ControlCommandHost& host, int step)
@@ -92,7 +92,7 @@ juce::var setBottomPanelHeight (ControlSurface& surface, const juce::var& params
     const auto tracksHeight = readControlParamVar (params, "tracksHeight");
     if (! tracksHeight.isVoid())
     {
-        if (! isJsonNumber (tracksHeight))
+        if (! isNumericValue (tracksHeight))
             return makeControlError ("INVALID_PARAM", "tracksHeight must be a number: " + tracksHeight.toString());
         surface.setTracksAreaHeight (clampToInt (jsonNumberToInt64 (tracksHeight)));
         return makeControlResult();

@@ -25,7 +25,7 @@ struct Target
 Target trackOf (ControlCommandHost& host, const juce::var& params)
 {
     const auto& state = host.getControlStore().getState();
-    const auto index = resolveControlTrackIndex (state, params, host.getSelectedTrackIndex());
+    const auto index = resolveTrackIndexParam (state, params, host.getSelectedTrackIndex());
     if (index < 0 || index >= static_cast<int> (state.tracks.size()))
         return {-1, makeControlError ("INVALID_TRACK", "trackIndex is out of range")};
     return {index, {}};
@@ -57,7 +57,7 @@ bool readOptionalIndex (const juce::var& value, int fallback, int& out)
         out = fallback;
         return true;
     }
-    if (! isJsonNumber (value))
+    if (! isNumericValue (value))
         return false;
     out = static_cast<int> (juce::jlimit<juce::int64> (-1000000, 1000000, jsonNumberToInt64 (value)));
     return true;
@@ -263,7 +263,7 @@ void addEffectChainCommands (ControlCommandExecutor& executor)
     executor.add ("effect.setMute", onEffectSlot (host, [&host] (const juce::var& params, int track, int slot)
     {
         bool mute = false;
-        if (! readControlBoolValue (params, mute))
+        if (! readBoolValueParam (params, mute))
             return makeControlError ("INVALID_PARAM", "value must be bool");
         dispatchSetEffectMuteAction (host.getControlStore(), {track, slot, mute, makeActionUndoInfo ("Toggle effect mute", true, false)});
         return makeControlResult (effectSlotSummaryToVar (trackAt (host, track).effects[static_cast<size_t> (slot)], slot));

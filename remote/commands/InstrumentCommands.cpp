@@ -19,7 +19,7 @@ using namespace VirodadStore;
 int resolveTrack (ControlCommandHost& host, const juce::var& params, juce::var& error)
 {
     const auto& state = host.getControlStore().getState();
-    const auto index = resolveControlTrackIndex (state, params, host.getSelectedTrackIndex());
+    const auto index = resolveTrackIndexParam (state, params, host.getSelectedTrackIndex());
     if (index < 0 || index >= static_cast<int> (state.tracks.size()))
     {
         error = makeControlError ("INVALID_TRACK", "trackIndex is out of range");
@@ -175,7 +175,7 @@ void addInstrumentCommands (ControlCommandExecutor& executor)
         if (path.isEmpty())
             return makeControlError ("INVALID_PARAM", "path is required");
         const auto uid = readControlParamVar (call.params, hasControlParam (call.params, "uid") ? "uid" : "pluginUniqueId");
-        if (! uid.isVoid() && ! isJsonNumber (uid))
+        if (! uid.isVoid() && ! isNumericValue (uid))
             return makeControlError ("INVALID_PARAM", "uid must be numeric");
         const auto uniqueId = uid.isVoid() ? 0 : static_cast<int> (jsonNumberToInt64 (uid));
         // Only what the database lists is ever opened.

@@ -34,7 +34,7 @@ int readTrack (ControlCommandHost& host, const juce::var& params, juce::var& err
 bool readTarget (const juce::var& params, juce::int64& target)
 {
     const auto value = readControlParamVar (params, "targetTrackId");
-    if (! isJsonNumber (value))
+    if (! isNumericValue (value))
         return false;
     target = jsonNumberToInt64 (value);
     return true;
@@ -153,7 +153,7 @@ void addSendCommands (ControlCommandExecutor& executor)
         std::vector<juce::int64> targets;
         for (const auto& id : *list)
         {
-            if (! isJsonNumber (id))
+            if (! isNumericValue (id))
                 return makeControlError ("INVALID_PARAM", "targetTrackIds must contain numbers");
             targets.push_back (jsonNumberToInt64 (id));
         }

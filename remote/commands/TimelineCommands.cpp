@@ -63,7 +63,9 @@ juce::var runRegistered (ControlCommandHost& host, const ControlCall& call)
     return makeControlResult();
 }
 
-juce::var jumpInHistory (StateStore& store, const juce::var& params)
+void redoOnce (StateStore& store) { dispatchRedoAction (store, {makeActionUndoInfo ("Redo", false, false)}); }
+
+juce::var goToUndoIndex (StateStore& store, const juce::var& params)
 {
     double wanted = 0.0;
     if (! readStrictNumber (params, "index", wanted))
@@ -86,7 +88,7 @@ juce::var jumpInHistory (StateStore& store, const juce::var& params)
         if (! store.canRedo())
             return makeControlError ("INVALID_HISTORY_POS", "No redo state available");
         const auto before = store.getUndoCount();
-        dispatchRedoAction (store, {makeActionUndoInfo ("Redo", false, false)});
+        redoOnce (store);
         if (store.getUndoCount() <= before)
             return makeControlError ("INVALID_HISTORY_POS", "No redo state available");
     }
@@ -143,7 +145,7 @@ void addTimelineCommands (ControlCommandExecutor& executor)
         auto& store = host.getControlStore();
         const auto given = readControlParamVar (call.params, "beat");
         double beat = 0.0;
-        if (isJsonNumber (given))
+        if (isNumericValue (given))
             beat = static_cast<double> (given);
         else if (given.isVoid())
             beat = store.getState().project.buildTempoMap().secondsToBeat (host.getPlayPositionSeconds());
@@ -165,18 +167,18 @@ void addTimelineCommands (ControlCommandExecutor& executor)
         if (index < 0)
             return error;
         const auto beat = readControlParamVar (call.params, "beat");
-        if (! beat.isVoid() && ! isJsonNumber (beat))
+        if (! beat.isVoid() && ! isNumericValue (beat))
             return makeControlError ("INVALID_PARAM", "beat must be numeric");
 
         auto markers = store.getState().project.markers;
         auto& marker = markers[static_cast<size_t> (index)];
-        if (isJsonNumber (beat))
+        if (isNumericValue (beat))
             marker.beat = std::max (0.0, static_cast<double> (beat));
         if (const auto name = readControlParamVar (call.params, "name"); name.isString())
             marker.name = name.toString();
         if (const auto comment = readControlParamVar (call.params, "comment"); comment.isString())
             marker.comment = comment.toString();
-        if (const auto color = readControlParamVar (call.params, "color"); isJsonNumber (color))
+        if (const auto color = readControlParamVar (call.params, "color"); isNumericValue (color))
             marker.color = static_cast<int> (static_cast<juce::int64> (color));
         dispatchMarkers (store, std::move (markers));
         return makeControlResult();
@@ -221,6 +223,6 @@ void addTimelineCommands (ControlCommandExecutor& executor)
         return host.performRedo() ? makeControlResult() : makeControlError ("NO_REDO", "No redo state available");
     });
     executor.add ("general.setUndoHistoryPos",
-                  [&host] (const ControlCall& call) { return jumpInHistory (host.getControlStore(), call.params); });
+                  [&host] (const ControlCall& call) { return goToUndoIndex (host.getControlStore(), call.params); });
 }
 } // namespace Virodad

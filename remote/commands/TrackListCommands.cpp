@@ -34,7 +34,7 @@ juce::var createTrack (ControlCommandHost& host, const ControlCall& call)
 {
     auto& store = host.getControlStore();
     int kind = 0;
-    if (! readTrackKindParam (readControlParamVar (call.params, "type"), kind))
+    if (! parseTrackKind (readControlParamVar (call.params, "type"), kind))
         return makeControlError ("INVALID_PARAM", "type must be instrument, sample, beats, bus, or a valid numeric track type");
 
     const auto count = trackCountOf (store);

@@ -58,7 +58,7 @@ bool constantTimeEquals (const juce::String& a, const juce::String& b)
     return accumulator == 0;
 }
 
-juce::var ControlSession::makeResult (const juce::String& id, const juce::var& data)
+juce::var ControlSession::sendResult (const juce::String& id, const juce::var& data)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty (propertyNames().type, "result");
@@ -69,7 +69,7 @@ juce::var ControlSession::makeResult (const juce::String& id, const juce::var& d
     return juce::var (object);
 }
 
-juce::var ControlSession::makeError (const juce::String& id, const juce::String& code, const juce::String& message)
+juce::var ControlSession::sendError (const juce::String& id, const juce::String& code, const juce::String& message)
 {
     auto* error = new juce::DynamicObject();
     error->setProperty (propertyNames().code, code);
@@ -121,7 +121,7 @@ ControlSession::Outcome ControlSession::handlePayload (const void* data, std::si
         || message.isVoid())
     {
         hooks.log ("[WS CONTROL] INVALID_JSON: payload size=" + juce::String ((juce::int64) size));
-        return {makeError ({}, "INVALID_JSON", "Failed to parse JSON payload")};
+        return {sendError ({}, "INVALID_JSON", "Failed to parse JSON payload")};
     }
     return handleMessage (message, hooks);
 }
@@ -129,7 +129,7 @@ ControlSession::Outcome ControlSession::handlePayload (const void* data, std::si
 ControlSession::Outcome ControlSession::handleMessage (const juce::var& message, Hooks& hooks)
 {
     if (message.getDynamicObject() == nullptr)
-        return {makeError ({}, "INVALID_MESSAGE", "JSON root must be an object")};
+        return {sendError ({}, "INVALID_MESSAGE", "JSON root must be an object")};
 
     const auto* object = message.getDynamicObject();
     const auto type = object->hasProperty (propertyNames().type) ? message[propertyNames().type].toString() : juce::String ("cmd");
@@ -138,7 +138,7 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
     const auto params = message[propertyNames().params];
 
     if (type == "ping")
-        return {makeResult (id, "pong")};
+        return {sendResult (id, "pong")};
 
     if (type == "hello")
     {
@@ -150,7 +150,7 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
         data->setProperty (propertyNames().authRequired, required);
         data->setProperty (propertyNames().authenticated, ! required || authenticated);
         hooks.log ("[WS CONTROL] hello received (authRequired=" + juce::String (required ? "1" : "0") + ")");
-        return {makeResult (id, juce::var (data))};
+        return {sendResult (id, juce::var (data))};
     }
 
     if (type == "auth" || method == "auth")
@@ -165,29 +165,26 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
             authenticated = true;
         hooks.log ("[WS CONTROL] auth " + juce::String (ok ? "succeeded" : "failed"));
         if (! ok)
-            return {makeError (id, "AUTH_FAILED", "Incorrect password"), true};
+            return {sendError (id, "AUTH_FAILED", "Incorrect password"), true};
         auto* data = new juce::DynamicObject();
         data->setProperty (propertyNames().authenticated, true);
-        return {makeResult (id, juce::var (data))};
+        return {sendResult (id, juce::var (data))};
     }
 
     if (hooks.isAuthRequired() && ! authenticated)
-        return {makeError (id, "AUTH_REQUIRED", "Authentication required")};
+        return {sendError (id, "AUTH_REQUIRED", "Authentication required")};
 
     if (method == "state.subscribe")
     {
         const auto topics = normaliseTopics (params[propertyNames().topics]);
-        subscriptions.clear();
+        setSubscriptions (topics);
         juce::Array<juce::var> list;
         for (const auto& topic : topics)
-        {
-            subscriptions.insert (topic);
             list.add (topic);
-        }
         hooks.log ("[WS CONTROL] state.subscribe topics=" + topics.joinIntoString (", "));
         auto* data = new juce::DynamicObject();
         data->setProperty (propertyNames().subscribed, list);
-        return {makeResult (id, juce::var (data))};
+        return {sendResult (id, juce::var (data))};
     }
 
     if (method == "state.unsubscribe")
@@ -204,28 +201,28 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
                 subscriptions.erase (topic);
             hooks.log ("[WS CONTROL] state.unsubscribe topics=" + topics.joinIntoString (", "));
         }
-        return {makeResult (id, {})};
+        return {sendResult (id, {})};
     }
 
     if (method == "mixer.startMonitorStream")
     {
         juce::var format;
-        if (! hooks.startMonitorStream (monitorStream, format))
-            return {makeError (id, "NOT_READY", "Monitor stream not wired")};
-        monitorStream = true;
+        if (! hooks.startMonitorStream (monitorStreamSubscribed, format))
+            return {sendError (id, "NOT_READY", "Monitor stream not wired")};
+        monitorStreamSubscribed = true;
         hooks.log ("[WS CONTROL] mixer.startMonitorStream - client subscribed");
-        return {makeResult (id, format)};
+        return {sendResult (id, format)};
     }
 
     if (method == "mixer.stopMonitorStream")
     {
         leave (hooks);
         hooks.log ("[WS CONTROL] mixer.stopMonitorStream - client unsubscribed");
-        return {makeResult (id, {})};
+        return {sendResult (id, {})};
     }
 
     if (! hooks.hasCommandHandler())
-        return {makeError (id, "NOT_READY", "No command handler configured")};
+        return {sendError (id, "NOT_READY", "No command handler configured")};
 
     hooks.log ("[WS CONTROL] command begin id='" + id + "' method='" + method + "'");
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -237,35 +234,42 @@ ControlSession::Outcome ControlSession::handleMessage (const juce::var& message,
     catch (const std::exception& e)
     {
         hooks.log ("[WS CONTROL] command exception method='" + method + "' error='" + e.what() + "'");
-        return {makeError (id, "EXCEPTION", e.what())};
+        return {sendError (id, "EXCEPTION", e.what())};
     }
     catch (...)
     {
         hooks.log ("[WS CONTROL] command unknown exception method='" + method + "'");
-        return {makeError (id, "EXCEPTION", "Command handler threw an unknown exception")};
+        return {sendError (id, "EXCEPTION", "Command handler threw an unknown exception")};
     }
     hooks.log ("[WS CONTROL] command end id='" + id + "' method='" + method + "' elapsedMs="
                + juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1));
 
     if (reply.getDynamicObject() == nullptr)
-        return {makeError (id, "INTERNAL_ERROR", "Command handler returned invalid result")};
+        return {sendError (id, "INTERNAL_ERROR", "Command handler returned invalid result")};
     const auto ok = reply[propertyNames().ok];
     const bool succeeded = ok.isBool() ? static_cast<bool> (ok)
                          : (ok.isInt() || ok.isInt64() || ok.isDouble()) ? static_cast<double> (ok) != 0.0
                                                                          : false;
     if (succeeded)
-        return {makeResult (id, reply[propertyNames().data])};
+        return {sendResult (id, reply[propertyNames().data])};
     auto code = reply[propertyNames().error][propertyNames().code].toString();
     auto text = reply[propertyNames().error][propertyNames().message].toString();
-    return {makeError (id, code.isNotEmpty() ? code : juce::String ("COMMAND_FAILED"),
+    return {sendError (id, code.isNotEmpty() ? code : juce::String ("COMMAND_FAILED"),
                        text.isNotEmpty() ? text : juce::String ("Command failed"))};
+}
+
+void ControlSession::setSubscriptions (const juce::StringArray& topics)
+{
+    subscriptions.clear();
+    for (const auto& topic : topics)
+        subscriptions.insert (topic);
 }
 
 void ControlSession::leave (Hooks& hooks)
 {
-    if (monitorStream)
+    if (monitorStreamSubscribed)
     {
-        monitorStream = false;
+        monitorStreamSubscribed = false;
         hooks.stopMonitorStream();
     }
 }

@@ -22,7 +22,7 @@ public:
         virtual bool isAuthRequired() = 0;
         // Constant-time comparison with the current password.
         virtual bool passwordMatches (const juce::String& candidate) = 0;
-        virtual int getPort() = 0;
+        virtual int getPort() const = 0;
         // Runs a command the server does not answer itself; an empty result
         // means no handler is installed.
         virtual bool hasCommandHandler() = 0;
@@ -46,18 +46,21 @@ public:
 
     bool isAuthenticated() const { return authenticated; }
     const std::set<juce::String>& getSubscriptions() const { return subscriptions; }
-    bool wantsMonitorStream() const { return monitorStream; }
+    bool isMonitorStreamSubscribed() const { return monitorStreamSubscribed; }
     // Ends the monitor stream of a closing connection.
     void leave (Hooks& hooks);
 
-    static juce::var makeResult (const juce::String& id, const juce::var& data);
-    static juce::var makeError (const juce::String& id, const juce::String& code, const juce::String& message);
+    static juce::var sendResult (const juce::String& id, const juce::var& data);
+    static juce::var sendError (const juce::String& id, const juce::String& code, const juce::String& message);
     static juce::var makeEvent (const juce::String& topic, const juce::var& value);
     static juce::StringArray normaliseTopics (const juce::var& topics);
 
 private:
     bool authenticated = false;
-    bool monitorStream = false;
+    // The whole set is replaced: a subscribe names every topic the client wants.
+    void setSubscriptions (const juce::StringArray& topics);
+
+    bool monitorStreamSubscribed = false;
     std::set<juce::String> subscriptions;
     // The property names of this connection's messages, read on its thread only.
     JsonNameCache messageNames;

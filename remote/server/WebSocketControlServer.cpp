@@ -1,7 +1,7 @@
 #include "remote/server/WebSocketControlServer.h"
 
-#include "remote/server/ControlSession.h"
 #include "remote/server/HttpRequestHead.h"
+#include "remote/server/SocketStream.h"
 #include "remote/server/WebRootFiles.h"
 #include "remote/server/WebSocketFrames.h"
 
@@ -35,31 +35,17 @@ juce::uint32 nowMs() { return juce::Time::getMillisecondCounter(); }
 } // namespace
 
 //==============================================================================
-// One accepted connection and its thread. The thread alone owns the stream,
-// the session and what it sent of each topic. Shared with other threads, each
-// under its own rule:
-//   finished           - set by the thread as it ends; the accept thread reaps after it
-//   subscribedTopics   - written by the thread, read by hasSubscribers (sharedLock)
-//   monitorQueue       - filled by writeMonitorStreamFrame, drained by the thread (sharedLock);
-//                        a frame is retired when written or dropped as the oldest of nine
-class WebSocketControlServer::Connection final : public juce::Thread, private ControlSession::Hooks
+// One accepted connection. Its ClientThread alone touches the stream, the
+// reader, the session and what it sent of each topic. Shared with other
+// threads, each under its own rule:
+//   alive                   - cleared by the thread as it ends (or by a failed reply); the
+//                             accept thread's reap deletes the connection after its thread ended
+//   monitorStreamSubscribed - written by the thread, read by the monitor pump
+//   subscriptions           - written by the thread, read by hasSubscribers (sharedLock)
+//   monitorQueue            - filled by writeMonitorStreamFrame, drained by the thread (sharedLock);
+//                             a payload is retired when written or dropped as the oldest of nine
+struct WebSocketControlServer::ClientConn
 {
-public:
-    Connection (WebSocketControlServer& s, std::unique_ptr<juce::StreamingSocket> accepted)
-        : juce::Thread ("WS-Client"), server (s), socket (std::move (accepted))
-    {
-        peer = socket->getHostName();
-    }
-
-    ~Connection() override { stopThread (1500); }
-
-    std::atomic<bool> finished {false};
-    std::atomic<bool> wantsMonitor {false};
-    mutable std::mutex sharedLock;
-    std::set<juce::String> subscribedTopics;
-    std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> monitorQueue;
-
-private:
     struct SentTopic
     {
         std::uint64_t version = 0;
@@ -67,365 +53,417 @@ private:
         bool ever = false;
     };
 
-    bool shouldEnd() const { return threadShouldExit() || server.stopping.load(); }
+    explicit ClientConn (std::unique_ptr<juce::StreamingSocket> accepted)
+        : pendingSocket (std::move (accepted)), peer (pendingSocket->getHostName())
+    {
+    }
 
+    std::unique_ptr<juce::StreamingSocket> pendingSocket; // until wrapAcceptedSocket makes the stream
+    std::unique_ptr<SocketStream> stream;
+    const juce::String peer;
+
+    std::atomic<bool> alive {true};
+    std::atomic<bool> monitorStreamSubscribed {false};
+    mutable std::mutex sharedLock;
+    std::set<juce::String> subscriptions;
+    std::deque<std::shared_ptr<const juce::MemoryBlock>> monitorQueue;
+
+    WebSocketFrameReader reader;
+    ControlSession session;
+    std::map<juce::String, SentTopic> lastEventSentMs; // per topic: the version sent and when
+    int authFailures = 0;
+};
+
+// The thread of one connection: its handshake, then its read loop.
+class WebSocketControlServer::ClientThread final : public juce::Thread
+{
+public:
+    ClientThread (std::shared_ptr<ClientConn> c, WebSocketControlServer* s)
+        : juce::Thread ("WS-Client"), client (std::move (c)), server (s)
+    {
+    }
+
+    ~ClientThread() override { stopThread (1500); }
+
+private:
     void run() override
     {
-        const bool upgraded = wrapSocket() && handshake();
-        server.handshakesRunning.fetch_sub (1);
+        auto& c = *client;
+        const bool upgraded = server->wrapAcceptedSocket (c) && server->performHandshake (c);
+        server->handshakesRunning.fetch_sub (1);
         if (upgraded)
         {
-            server.log ("[WS CONTROL] Client connected");
-            readLoop();
-            session.leave (*this);
-            wantsMonitor = false;
-            server.log ("[WS CONTROL] Client disconnected");
+            server->log ("[WS CONTROL] Client connected");
+            server->clientReadLoop (c);
+            c.session.leave (*server);
+            c.monitorStreamSubscribed = false;
+            server->log ("[WS CONTROL] Client disconnected");
         }
-        stream.reset();
-        socket.reset();
-        finished = true;
+        if (c.stream != nullptr)
+            c.stream->close();
+        c.pendingSocket.reset();
+        c.alive = false;
     }
 
-    // Bounded: the whole buffer goes out, or the client took nothing for 2 s.
-    bool writeAll (const void* data, std::size_t size)
+    std::shared_ptr<ClientConn> client;
+    WebSocketControlServer* server;
+};
+
+// A connection thread is only asked to exit by stop(), which sets stopping
+// first (a reaped thread has ended already). Asking the framework for the
+// current thread would walk its thread-local list on every write.
+bool WebSocketControlServer::clientShouldEnd() const
+{
+    return stopping.load();
+}
+
+bool WebSocketControlServer::writeAll (SocketStream& stream, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    auto lastProgress = nowMs();
+    while (size > 0)
     {
-        const auto* bytes = static_cast<const std::uint8_t*> (data);
-        auto lastProgress = nowMs();
-        while (size > 0)
+        if (clientShouldEnd())
+            return false;
+        const int n = stream.write (bytes, static_cast<int> (juce::jmin<std::size_t> (size, 1 << 20)));
+        if (n < 0)
+            return false;
+        if (n > 0)
         {
-            if (shouldEnd())
-                return false;
-            const int n = stream->write (bytes, static_cast<int> (juce::jmin<std::size_t> (size, 1 << 20)));
-            if (n < 0)
-                return false;
-            if (n > 0)
-            {
-                bytes += n;
-                size -= static_cast<std::size_t> (n);
-                lastProgress = nowMs();
-                continue;
-            }
-            if (nowMs() - lastProgress >= static_cast<juce::uint32> (stuckWriteLimitMs))
-            {
-                server.log ("[WS CONTROL] write stuck for 2 s - closing connection");
-                return false;
-            }
-            if (stream->waitUntilReady (false, waitSliceMs) < 0)
-                return false;
+            bytes += n;
+            size -= static_cast<std::size_t> (n);
+            lastProgress = nowMs();
+            continue;
         }
+        if (nowMs() - lastProgress >= static_cast<juce::uint32> (stuckWriteLimitMs))
+        {
+            log ("[WS CONTROL] write stuck for 2 s - closing connection");
+            return false;
+        }
+        if (stream.waitUntilReady (false, waitSliceMs) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool WebSocketControlServer::sendTextFrame (SocketStream& stream, const juce::String& json)
+{
+    const auto frame = makeWebSocketFrame (1, json.toRawUTF8(), json.getNumBytesAsUTF8());
+    return writeAll (stream, frame.data(), frame.size());
+}
+
+bool WebSocketControlServer::sendBinaryFrame (SocketStream& stream, const void* bytes, std::size_t count)
+{
+    const auto frame = makeWebSocketFrame (2, bytes, count);
+    return writeAll (stream, frame.data(), frame.size());
+}
+
+bool WebSocketControlServer::sendJson (ClientConn& client, const juce::var& value)
+{
+    if (! client.alive.load() || sendTextFrame (*client.stream, serialise (value)))
+        return client.alive.load();
+    client.alive = false;
+    log ("[WS CONTROL] failed to write response to client");
+    return false;
+}
+
+void WebSocketControlServer::sendHttpResponse (SocketStream& stream, int status, const juce::String& contentType,
+                                               const void* body, std::size_t size)
+{
+    const auto reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : status == 403 ? "Forbidden"
+                      : status == 404 ? "Not Found" : "Error";
+    // No Access-Control-Allow-Origin: pages of other origins must not read these answers.
+    const auto head = "HTTP/1.1 " + juce::String (status) + " " + reason + "\r\nContent-Type: " + contentType
+                    + "\r\nContent-Length: " + juce::String ((juce::int64) size)
+                    + "\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+    if (writeAll (stream, head.toRawUTF8(), head.getNumBytesAsUTF8()) && size > 0)
+        writeAll (stream, body, size);
+}
+
+void WebSocketControlServer::sendHttpResponse (SocketStream& stream, int status, const juce::String& body)
+{
+    sendHttpResponse (stream, status, "text/plain; charset=utf-8", body.toRawUTF8(), body.getNumBytesAsUTF8());
+}
+
+bool WebSocketControlServer::wrapAcceptedSocket (ClientConn& client)
+{
+    if (! tlsEnabled)
+    {
+        client.stream = std::make_unique<PlainSocketStream> (std::move (client.pendingSocket));
         return true;
     }
-
-    bool sendText (const juce::String& text)
+    juce::String certificate, key;
     {
-        const auto frame = makeWebSocketFrame (1, text.toRawUTF8(), text.getNumBytesAsUTF8());
-        return writeAll (frame.data(), frame.size());
-    }
-
-    void sendHttp (int status, const juce::String& type, const void* body, std::size_t size)
-    {
-        const auto reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : status == 403 ? "Forbidden"
-                          : status == 404 ? "Not Found" : "Error";
-        // No Access-Control-Allow-Origin: pages of other origins must not read these answers.
-        const auto head = "HTTP/1.1 " + juce::String (status) + " " + reason + "\r\nContent-Type: " + type
-                        + "\r\nContent-Length: " + juce::String ((juce::int64) size)
-                        + "\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
-        if (writeAll (head.toRawUTF8(), head.getNumBytesAsUTF8()) && size > 0)
-            writeAll (body, size);
-    }
-
-    void sendHttpText (int status, const juce::String& body)
-    {
-        sendHttp (status, "text/plain; charset=utf-8", body.toRawUTF8(), body.getNumBytesAsUTF8());
-    }
-
-    bool wrapSocket()
-    {
-        if (! server.tlsEnabled)
+        std::lock_guard<std::mutex> lock (credentialsLock);
+        if (loadOrCreateTlsCredentials())
         {
-            stream = makePlainConnectionStream (std::move (socket));
-            return true;
+            certificate = certificatePem;
+            key = privateKeyPem;
         }
-        const auto credentials = server.getTlsCredentials();
-        if (! credentials.isValid())
+    }
+    if (certificate.isEmpty())
+    {
+        log ("[WS CONTROL] TLS credentials unavailable - rejecting connection");
+        return false;
+    }
+    auto tls = std::make_unique<TlsSocketStream> (std::move (client.pendingSocket), certificate, key);
+    juce::String error;
+    if (! tls->performHandshake (error, handshakeTimeLimitMs, [this] { return clientShouldEnd(); }))
+    {
+        log ("[WS CONTROL] TLS handshake failed: " + error);
+        tls->close();
+        return false;
+    }
+    client.stream = std::move (tls);
+    return true;
+}
+
+bool WebSocketControlServer::performHandshake (ClientConn& client)
+{
+    auto& stream = *client.stream;
+    std::vector<std::uint8_t> head;
+    const auto start = nowMs();
+    std::size_t end = 0;
+    while (end == 0)
+    {
+        if (clientShouldEnd())
+            return false;
+        if (nowMs() - start >= static_cast<juce::uint32> (handshakeTimeLimitMs))
         {
-            server.log ("[WS CONTROL] TLS credentials unavailable - rejecting connection");
+            log ("[WS CONTROL] Handshake timed out");
             return false;
         }
-        juce::String error;
-        stream = makeTlsConnectionStream (std::move (socket), credentials, handshakeTimeLimitMs,
-                                          [this] { return shouldEnd(); }, error);
-        if (stream == nullptr)
-            server.log ("[WS CONTROL] TLS handshake failed: " + error);
-        return stream != nullptr;
+        const int ready = stream.waitUntilReady (true, waitSliceMs);
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        std::uint8_t buffer[1024];
+        const int n = stream.read (buffer, sizeof (buffer));
+        if (n < 0)
+            return false;
+        head.insert (head.end(), buffer, buffer + n);
+        end = findHttpHeadEnd (head.data(), head.size());
+        if (end == 0 && head.size() > maxHttpRequestHeadBytes)
+        {
+            log ("[WS CONTROL] Handshake rejected: request head too large");
+            return false;
+        }
     }
 
-    bool handshake()
+    HttpRequestHead request;
+    if (! parseHttpRequestHead (head.data(), end, request))
     {
-        std::vector<std::uint8_t> head;
-        const auto start = nowMs();
-        std::size_t end = 0;
-        while (end == 0)
-        {
-            if (shouldEnd())
-                return false;
-            if (nowMs() - start >= static_cast<juce::uint32> (handshakeTimeLimitMs))
-            {
-                server.log ("[WS CONTROL] Handshake timed out");
-                return false;
-            }
-            const int ready = stream->waitUntilReady (true, waitSliceMs);
-            if (ready < 0)
-                return false;
-            if (ready == 0)
-                continue;
-            std::uint8_t buffer[1024];
-            const int n = stream->read (buffer, sizeof (buffer));
-            if (n < 0)
-                return false;
-            head.insert (head.end(), buffer, buffer + n);
-            end = findHttpHeadEnd (head.data(), head.size());
-            if (end == 0 && head.size() > maxHttpRequestHeadBytes)
-            {
-                server.log ("[WS CONTROL] Handshake rejected: request head too large");
-                return false;
-            }
-        }
-
-        HttpRequestHead request;
-        if (! parseHttpRequestHead (head.data(), end, request))
-        {
-            sendHttpText (400, "Bad Request");
-            return false;
-        }
-        const auto origin = request.header ("origin");
-        if (! isOwnHostHeader (request.header ("host"), server.ownHostNames, server.port)
-            || (origin.isNotEmpty() && ! isOwnOrigin (origin, server.ownHostNames, server.port)))
-        {
-            server.log ("[WS CONTROL] Handshake rejected: foreign Host or Origin requestLine='" + request.requestLineForLog() + "'");
-            sendHttpText (403, "Forbidden");
-            return false;
-        }
-
-        const auto key = request.webSocketKey();
-        if (key.isNotEmpty())
-        {
-            const auto accept = webSocketAcceptFor (key);
-            const auto answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                "Sec-WebSocket-Accept: " + accept + "\r\n\r\n";
-            const bool ok = writeAll (answer.toRawUTF8(), answer.getNumBytesAsUTF8());
-            server.log ("[WS CONTROL] Handshake " + juce::String (ok ? "ok" : "write failed") + " requestLine='"
-                        + request.requestLineForLog() + "'");
-            // Frames sent before the answer arrived belong to the connection.
-            if (ok && head.size() > end)
-                reader.feed (head.data() + end, head.size() - end);
-            return ok;
-        }
-        if (request.method.equalsIgnoreCase ("GET"))
-        {
-            serveFile (request.path);
-            return false;
-        }
-        server.log ("[WS CONTROL] Handshake rejected: missing Sec-WebSocket-Key requestLine='" + request.requestLineForLog() + "'");
+        sendHttpResponse (stream, 400, "Bad Request");
+        return false;
+    }
+    const auto origin = request.header ("origin");
+    if (! isOwnHostHeader (request.header ("host"), ownHostNames, port)
+        || (origin.isNotEmpty() && ! isOwnOrigin (origin, ownHostNames, port)))
+    {
+        log ("[WS CONTROL] Handshake rejected: foreign Host or Origin requestLine='" + request.requestLineForLog() + "'");
+        sendHttpResponse (stream, 403, "Forbidden");
         return false;
     }
 
-    void serveFile (const juce::String& path)
+    const auto key = request.webSocketKey();
+    if (key.isNotEmpty())
     {
-        if (! server.webRoot.isDirectory())
-        {
-            if (path == "/favicon.ico")
-            {
-                sendHttpText (404, "Not Found");
-                return;
-            }
-            const auto page = controlDiagnosticPage (server.port);
-            server.log ("[WS HTTP] 200 " + path + " -> diagnostic page (no webRoot)");
-            sendHttp (200, "text/html; charset=utf-8", page.toRawUTF8(), page.getNumBytesAsUTF8());
-            return;
-        }
-        const auto answer = resolveWebRootFile (server.webRoot, path);
-        if (answer.status == 403)
-        {
-            server.log ("[WS HTTP] 403 " + path);
-            sendHttpText (403, "Forbidden");
-            return;
-        }
-        if (answer.status != 200)
-        {
-            server.log ("[WS HTTP] 404 " + path);
-            sendHttpText (404, "Not Found");
-            return;
-        }
-        juce::MemoryBlock content;
-        if (! answer.file.loadFileAsData (content))
-        {
-            sendHttpText (500, "Internal Server Error");
-            return;
-        }
-        server.log ("[WS HTTP] 200 " + path + " -> " + answer.file.getFullPathName() + " ("
-                    + juce::String ((juce::int64) content.getSize()) + " bytes)");
-        sendHttp (200, mimeTypeForExtension (answer.file), content.getData(), content.getSize());
+        const auto accept = webSocketAcceptFor (key);
+        const auto answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                            "Sec-WebSocket-Accept: " + accept + "\r\n\r\n";
+        const bool ok = writeAll (stream, answer.toRawUTF8(), answer.getNumBytesAsUTF8());
+        log ("[WS CONTROL] Handshake " + juce::String (ok ? "ok" : "write failed") + " requestLine='"
+             + request.requestLineForLog() + "'");
+        // Frames sent before the answer arrived belong to the connection.
+        if (ok && head.size() > end)
+            client.reader.feed (head.data() + end, head.size() - end);
+        return ok;
     }
-
-    void updateMessageLimit()
+    if (request.method.equalsIgnoreCase ("GET"))
     {
-        const bool open = session.isAuthenticated() || ! server.isAuthRequired();
-        reader.setMessageLimit (open ? maxMessageBytesAfterAuth : maxMessageBytesBeforeAuth);
+        if (webRoot.isDirectory())
+            serveStaticFile (stream, request.path);
+        else
+            serveDiagnosticPage (stream, request.path);
+        return false;
     }
+    log ("[WS CONTROL] Handshake rejected: missing Sec-WebSocket-Key requestLine='" + request.requestLineForLog() + "'");
+    return false;
+}
 
-    void readLoop()
+void WebSocketControlServer::serveDiagnosticPage (SocketStream& stream, const juce::String& path)
+{
+    if (path == "/favicon.ico")
     {
-        std::vector<std::uint8_t> buffer (16384);
-        while (! shouldEnd())
-        {
-            if (! sendQueuedFrames() || ! sendDueTopics())
-                return;
-            updateMessageLimit();
-            WebSocketMessage message;
-            for (;;)
-            {
-                const auto status = reader.next (message);
-                if (status == WebSocketFrameReader::Status::failed)
-                {
-                    server.log ("[WS CONTROL] readFrame: " + reader.getError());
-                    return;
-                }
-                if (status == WebSocketFrameReader::Status::needMore)
-                    break;
-                if (! handleFrame (message))
-                    return;
-                updateMessageLimit();
-            }
-            const int ready = stream->waitUntilReady (true, waitSliceMs);
-            if (ready < 0)
-                return;
-            if (ready == 0)
-                continue;
-            const int n = stream->read (buffer.data(), static_cast<int> (buffer.size()));
-            if (n < 0)
-                return;
-            reader.feed (buffer.data(), static_cast<std::size_t> (n));
-        }
+        sendHttpResponse (stream, 404, "Not Found");
+        return;
     }
+    const auto page = controlDiagnosticPage (port);
+    log ("[WS HTTP] 200 " + path + " -> diagnostic page (no webRoot)");
+    sendHttpResponse (stream, 200, "text/html; charset=utf-8", page.toRawUTF8(), page.getNumBytesAsUTF8());
+}
 
-    // False when the connection must end.
-    bool handleFrame (const WebSocketMessage& message)
+void WebSocketControlServer::serveStaticFile (SocketStream& stream, const juce::String& path)
+{
+    const auto answer = resolveWebRootFile (webRoot, path);
+    if (answer.status == 403)
     {
-        using Kind = WebSocketMessage::Kind;
-        if (message.kind == Kind::close)
-        {
-            const auto frame = makeWebSocketFrame (8, message.payload.data(), juce::jmin<std::size_t> (2, message.payload.size()));
-            writeAll (frame.data(), frame.size());
-            return false;
-        }
-        if (message.kind == Kind::pong)
-            return true;
-        if (message.kind == Kind::ping)
-        {
-            // The PONG frame standard clients wait for, then the protocol's own pong message.
-            const auto frame = makeWebSocketFrame (10, message.payload.data(), message.payload.size());
-            if (! writeAll (frame.data(), frame.size()))
-                return false;
-            static const juce::String pong = serialise (juce::JSON::parse (R"({"type":"pong"})"));
-            return sendText (pong);
-        }
-
-        const auto outcome = session.handlePayload (message.payload.data(), message.payload.size(), *this);
-        {
-            std::lock_guard<std::mutex> lock (sharedLock);
-            subscribedTopics = session.getSubscriptions();
-        }
-        wantsMonitor = session.wantsMonitorStream();
-        if (outcome.authFailed)
-        {
-            ++authFailures;
-            server.noteAuthFailure (peer);
-            const int delay = juce::jmin (authFailures, 10) * server.authFailureDelayStepMs;
-            for (auto until = nowMs() + static_cast<juce::uint32> (delay); ! shouldEnd() && nowMs() < until;)
-                wait (waitSliceMs);
-        }
-        if (! sendText (serialise (outcome.reply)))
-        {
-            server.log ("[WS CONTROL] failed to write response to client");
-            return false;
-        }
-        return authFailures < authFailuresBeforeClose;
+        log ("[WS HTTP] 403 " + path);
+        sendHttpResponse (stream, 403, "Forbidden");
+        return;
     }
-
-    bool sendQueuedFrames()
+    if (answer.status != 200)
     {
+        log ("[WS HTTP] 404 " + path);
+        sendHttpResponse (stream, 404, "Not Found");
+        return;
+    }
+    juce::MemoryBlock content;
+    if (! answer.file.loadFileAsData (content))
+    {
+        sendHttpResponse (stream, 500, "Internal Server Error");
+        return;
+    }
+    log ("[WS HTTP] 200 " + path + " -> " + answer.file.getFullPathName() + " ("
+         + juce::String ((juce::int64) content.getSize()) + " bytes)");
+    sendHttpResponse (stream, 200, mimeTypeForExtension (answer.file), content.getData(), content.getSize());
+}
+
+void WebSocketControlServer::clientReadLoop (ClientConn& client)
+{
+    auto& stream = *client.stream;
+    auto updateMessageLimit = [&]
+    {
+        const bool open = client.session.isAuthenticated() || ! isAuthRequired();
+        client.reader.setMessageLimit (open ? maxMessageBytesAfterAuth : maxMessageBytesBeforeAuth);
+    };
+    std::vector<std::uint8_t> buffer (16384);
+    while (client.alive.load() && ! clientShouldEnd())
+    {
+        if (! sendQueuedMonitorFrames (client) || ! flushPendingEvents (client))
+            return;
+        updateMessageLimit();
+        WebSocketMessage message;
         for (;;)
         {
-            std::shared_ptr<const std::vector<std::uint8_t>> frame;
+            const auto status = client.reader.readFrame (message);
+            if (status == WebSocketFrameReader::Status::failed)
             {
-                std::lock_guard<std::mutex> lock (sharedLock);
-                if (monitorQueue.empty())
-                    return true;
-                frame = std::move (monitorQueue.front());
-                monitorQueue.pop_front();
+                log ("[WS CONTROL] readFrame: " + client.reader.getError());
+                return;
             }
-            if (! writeAll (frame->data(), frame->size()))
-            {
-                server.log ("[WS CONTROL] monitor stream: write failed, closing connection");
-                return false;
-            }
+            if (status == WebSocketFrameReader::Status::needMore)
+                break;
+            if (! handleFrame (client, message))
+                return;
+            updateMessageLimit();
         }
+        const int ready = stream.waitUntilReady (true, waitSliceMs);
+        if (ready < 0)
+            return;
+        if (ready == 0)
+            continue;
+        const int n = stream.read (buffer.data(), static_cast<int> (buffer.size()));
+        if (n < 0)
+            return;
+        client.reader.feed (buffer.data(), static_cast<std::size_t> (n));
     }
+}
 
-    bool sendDueTopics()
+// False when the connection must end.
+bool WebSocketControlServer::handleFrame (ClientConn& client, const WebSocketMessage& message)
+{
+    auto& stream = *client.stream;
+    if (message.isClose())
     {
-        const auto now = nowMs();
-        for (const auto& topic : session.getSubscriptions())
-        {
-            auto& sent = sentTopics[topic];
-            if (sent.ever && now - sent.atMs < static_cast<juce::uint32> (topicIntervalMs))
-                continue;
-            TopicValue value;
-            if (! server.readTopic (topic, value) || value.version <= sent.version)
-                continue;
-            sent = {value.version, now, true};
-            if (! sendText (value.json))
-                return false;
-        }
+        const auto frame = makeWebSocketFrame (8, message.payload.data(), juce::jmin<std::size_t> (2, message.payload.size()));
+        writeAll (stream, frame.data(), frame.size());
+        return false;
+    }
+    if (message.kind == WebSocketMessage::Kind::pong)
         return true;
+    if (message.isPing())
+    {
+        // The PONG frame standard clients wait for, then the protocol's own pong message.
+        const auto frame = makeWebSocketFrame (10, message.payload.data(), message.payload.size());
+        if (! writeAll (stream, frame.data(), frame.size()))
+            return false;
+        static const juce::String pong = serialise (juce::JSON::parse (R"({"type":"pong"})"));
+        return sendTextFrame (stream, pong);
     }
 
-    // Hooks of the session, on this thread.
-    bool isAuthRequired() override { return server.isAuthRequired(); }
-    bool passwordMatches (const juce::String& candidate) override { return server.passwordMatches (candidate); }
-    int getPort() override { return server.port; }
-    bool hasCommandHandler() override { return static_cast<bool> (server.commandHandler); }
-    juce::var runCommand (const juce::String& method, const juce::var& params) override
+    auto& session = client.session;
+    const auto outcome = session.handlePayload (message.payload.data(), message.payload.size(), *this);
     {
-        const auto start = juce::Time::getHighResolutionTicks();
-        // Measured even when the handler throws: the time was spent.
-        struct Measure
+        std::lock_guard<std::mutex> lock (client.sharedLock);
+        client.subscriptions = session.getSubscriptions();
+    }
+    client.monitorStreamSubscribed = session.isMonitorStreamSubscribed();
+    if (outcome.authFailed)
+    {
+        ++client.authFailures;
+        noteAuthFailure (client.peer);
+        const int delay = juce::jmin (client.authFailures, 10) * authFailureDelayStepMs;
+        for (auto until = nowMs() + static_cast<juce::uint32> (delay); ! clientShouldEnd() && nowMs() < until;)
+            juce::Thread::sleep (waitSliceMs);
+    }
+    if (! sendJson (client, outcome.reply))
+        return false;
+    return client.authFailures < authFailuresBeforeClose;
+}
+
+bool WebSocketControlServer::sendQueuedMonitorFrames (ClientConn& client)
+{
+    for (;;)
+    {
+        std::shared_ptr<const juce::MemoryBlock> payload;
         {
-            ~Measure() { server.addCommandTime (name, juce::Time::getHighResolutionTicks() - start); }
-            WebSocketControlServer& server;
-            const juce::String& name;
-            juce::int64 start;
-        } measure {server, method.isEmpty() ? noMethod : method, start};
-        return server.commandHandler (method, params);
+            std::lock_guard<std::mutex> lock (client.sharedLock);
+            if (client.monitorQueue.empty())
+                return true;
+            payload = std::move (client.monitorQueue.front());
+            client.monitorQueue.pop_front();
+        }
+        if (! sendBinaryFrame (*client.stream, payload->getData(), payload->getSize()))
+        {
+            log ("[WS CONTROL] monitor stream: write failed, closing connection");
+            return false;
+        }
     }
-    const juce::String noMethod {"(no method)"};
-    bool startMonitorStream (bool alreadySubscribed, juce::var& format) override
-    {
-        return server.monitorStreamStarted (alreadySubscribed, format);
-    }
-    void stopMonitorStream() override { server.monitorStreamStopped(); }
-    void log (const juce::String& line) override { server.log (line); }
+}
 
-    WebSocketControlServer& server;
-    std::unique_ptr<juce::StreamingSocket> socket; // until wrapped into the stream
-    std::unique_ptr<ConnectionStream> stream;
-    juce::String peer;
-    WebSocketFrameReader reader;
-    ControlSession session;
-    std::map<juce::String, SentTopic> sentTopics;
-    int authFailures = 0;
-};
+bool WebSocketControlServer::flushPendingEvents (ClientConn& client)
+{
+    const auto now = nowMs();
+    for (const auto& topic : client.session.getSubscriptions())
+    {
+        auto& sent = client.lastEventSentMs[topic];
+        if (sent.ever && now - sent.atMs < static_cast<juce::uint32> (topicIntervalMs))
+            continue;
+        TopicValue value;
+        if (! readTopic (topic, value) || value.version <= sent.version)
+            continue;
+        sent = {value.version, now, true};
+        if (! sendTextFrame (*client.stream, value.json))
+            return false;
+    }
+    return true;
+}
+
+juce::var WebSocketControlServer::runCommand (const juce::String& method, const juce::var& params)
+{
+    const auto start = juce::Time::getHighResolutionTicks();
+    // Measured even when the handler throws: the time was spent.
+    struct Measure
+    {
+        ~Measure() { server.addCommandTime (name, juce::Time::getHighResolutionTicks() - start); }
+        WebSocketControlServer& server;
+        const juce::String& name;
+        juce::int64 start;
+    } measure {*this, method.isEmpty() ? noMethod : method, start};
+    return commandHandler (method, params);
+}
 
 //==============================================================================
 WebSocketControlServer::WebSocketControlServer()
@@ -474,19 +512,24 @@ void WebSocketControlServer::stop()
     stopping = true;
     signalThreadShouldExit();
     stopThread (1500);
-    std::vector<std::unique_ptr<Connection>> ending;
+    std::vector<std::unique_ptr<ClientThread>> endingThreads;
+    std::vector<std::shared_ptr<ClientConn>> ending;
     {
-        std::lock_guard<std::mutex> lock (connectionsLock);
-        ending.swap (connections);
+        std::lock_guard<std::mutex> lock (clientsLock);
+        endingThreads.swap (clientThreads);
+        ending.swap (clients);
     }
-    for (auto& connection : ending)
-        connection->signalThreadShouldExit();
-    for (auto& connection : ending)
-        connection->stopThread (1500);
+    // Every loop of a connection thread waits at most 25 ms before it looks again.
+    for (auto& thread : endingThreads)
+        thread->signalThreadShouldExit();
+    for (auto& thread : endingThreads)
+        thread->stopThread (1500);
+    endingThreads.clear();
     ending.clear();
     listener.reset();
-    std::lock_guard<std::mutex> lock (topicsLock);
-    topics.clear();
+    std::lock_guard<std::mutex> lock (eventsLock);
+    pendingTopics.clear();
+    pendingValues.clear();
 }
 
 void WebSocketControlServer::run()
@@ -495,7 +538,7 @@ void WebSocketControlServer::run()
     {
         if (listener->waitUntilReady (true, 250) <= 0)
         {
-            reapFinishedConnections();
+            reapFinishedClients();
             continue;
         }
         std::unique_ptr<juce::StreamingSocket> accepted (listener->waitForNextConnection());
@@ -504,36 +547,36 @@ void WebSocketControlServer::run()
         const auto address = accepted->getHostName();
         if (isAddressBanned (address))
             continue; // closed unheard
-        reapFinishedConnections();
+        reapFinishedClients();
         if (getConnectionCount() >= maxConnections || handshakesRunning.load() >= maxConcurrentHandshakes)
         {
             log ("[WS CONTROL] connection refused: too many connections");
             continue;
         }
+        // Counted here, given back by the connection's thread when its handshake ends.
         handshakesRunning.fetch_add (1);
-        auto connection = std::make_unique<Connection> (*this, std::move (accepted));
-        connection->startThread();
-        std::lock_guard<std::mutex> lock (connectionsLock);
-        connections.push_back (std::move (connection));
+        auto client = std::make_shared<ClientConn> (std::move (accepted));
+        auto thread = std::make_unique<ClientThread> (client, this);
+        std::lock_guard<std::mutex> lock (clientsLock);
+        clients.push_back (std::move (client));
+        clientThreads.push_back (std::move (thread));
+        clientThreads.back()->startThread();
     }
 }
 
-void WebSocketControlServer::reapFinishedConnections()
+void WebSocketControlServer::reapFinishedClients()
 {
-    std::vector<std::unique_ptr<Connection>> done;
+    std::vector<std::unique_ptr<ClientThread>> done;
     {
-        std::lock_guard<std::mutex> lock (connectionsLock);
-        for (auto it = connections.begin(); it != connections.end();)
+        std::lock_guard<std::mutex> lock (clientsLock);
+        for (auto i = static_cast<int> (clients.size()); --i >= 0;)
         {
-            if ((*it)->finished.load())
-            {
-                done.push_back (std::move (*it));
-                it = connections.erase (it);
-            }
-            else
-            {
-                ++it;
-            }
+            const auto index = static_cast<std::size_t> (i);
+            if (clients[index]->alive.load() || clientThreads[index]->isThreadRunning())
+                continue;
+            done.push_back (std::move (clientThreads[index]));
+            clientThreads.erase (clientThreads.begin() + i);
+            clients.erase (clients.begin() + i);
         }
     }
     done.clear(); // joins threads that have already ended their run
@@ -565,27 +608,32 @@ std::vector<std::pair<juce::String, float>> WebSocketControlServer::takeCommandL
 
 int WebSocketControlServer::getConnectionCount() const
 {
-    std::lock_guard<std::mutex> lock (connectionsLock);
+    std::lock_guard<std::mutex> lock (clientsLock);
     int live = 0;
-    for (const auto& connection : connections)
-        live += connection->finished.load() ? 0 : 1;
+    for (const auto& client : clients)
+        live += client->alive.load() ? 1 : 0;
     return live;
 }
 
-TlsCredentials WebSocketControlServer::getTlsCredentials()
+// Called with the credentials lock held; a failure is tried again at the next connection.
+bool WebSocketControlServer::loadOrCreateTlsCredentials()
 {
-    std::lock_guard<std::mutex> lock (credentialsLock);
-    if (! credentials.isValid())
-    {
-        auto folder = credentialsFolder;
-        if (! folder.isDirectory())
-            folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Virodad");
-        credentials = loadOrCreateTlsCredentials (folder, currentLocalAddresses(), [this] (const juce::String& line) { log (line); });
-    }
-    return credentials;
+    if (credentialsLoaded)
+        return true;
+    auto folder = credentialsFolder;
+    if (! folder.isDirectory())
+        folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Virodad");
+    const auto made = Virodad::loadOrCreateTlsCredentials (folder, currentLocalAddresses(),
+                                                           [this] (const juce::String& line) { log (line); });
+    if (! made.isValid())
+        return false;
+    certificatePem = made.certificatePem;
+    privateKeyPem = made.privateKeyPem;
+    credentialsLoaded = true;
+    return true;
 }
 
-void WebSocketControlServer::log (const juce::String& line) const
+void WebSocketControlServer::log (const juce::String& line)
 {
     if (onLog)
         onLog (line);
@@ -597,14 +645,14 @@ void WebSocketControlServer::setPassword (const juce::String& newPassword)
     password = newPassword;
 }
 
-bool WebSocketControlServer::isAuthRequired() const
+bool WebSocketControlServer::isAuthRequired()
 {
     // Without a password only a loopback-bound server lets clients in.
     std::lock_guard<std::mutex> lock (passwordLock);
     return password.isNotEmpty() || allowNetworkAccess;
 }
 
-bool WebSocketControlServer::passwordMatches (const juce::String& candidate) const
+bool WebSocketControlServer::passwordMatches (const juce::String& candidate)
 {
     std::lock_guard<std::mutex> lock (passwordLock);
     return password.isNotEmpty() && constantTimeEquals (candidate, password);
@@ -638,7 +686,7 @@ void WebSocketControlServer::noteAuthFailure (const juce::String& address)
     }
 }
 
-bool WebSocketControlServer::monitorStreamStarted (bool alreadySubscribed, juce::var& format)
+bool WebSocketControlServer::startMonitorStream (bool alreadySubscribed, juce::var& format)
 {
     if (! onMonitorStreamActiveChanged || ! monitorStreamFormatProvider)
         return false;
@@ -651,7 +699,7 @@ bool WebSocketControlServer::monitorStreamStarted (bool alreadySubscribed, juce:
     return true;
 }
 
-void WebSocketControlServer::monitorStreamStopped()
+void WebSocketControlServer::stopMonitorStream()
 {
     std::lock_guard<std::mutex> lock (monitorLock);
     if (monitorSubscribers > 0 && --monitorSubscribers == 0 && onMonitorStreamActiveChanged)
@@ -665,32 +713,37 @@ void WebSocketControlServer::setNamedValue (const juce::String& topic, const juc
         return;
     // Serialised once here, outside the lock; every subscriber sends the same text.
     const auto json = serialise (ControlSession::makeEvent (name, value));
-    std::lock_guard<std::mutex> lock (topicsLock);
-    auto& entry = topics[name];
-    entry.json = json;
-    entry.version = ++topicVersion;
+    std::lock_guard<std::mutex> lock (eventsLock);
+    const auto index = pendingTopics.indexOf (name);
+    if (index < 0)
+    {
+        pendingTopics.add (name);
+        pendingValues.push_back ({json, ++topicVersion});
+        return;
+    }
+    pendingValues[static_cast<std::size_t> (index)] = {json, ++topicVersion};
 }
 
 bool WebSocketControlServer::readTopic (const juce::String& topic, TopicValue& out) const
 {
-    std::lock_guard<std::mutex> lock (topicsLock);
-    const auto it = topics.find (topic);
-    if (it == topics.end())
+    std::lock_guard<std::mutex> lock (eventsLock);
+    const auto index = pendingTopics.indexOf (topic);
+    if (index < 0)
         return false;
-    out = it->second;
+    out = pendingValues[static_cast<std::size_t> (index)];
     return true;
 }
 
 bool WebSocketControlServer::hasSubscribers (const juce::String& topic) const
 {
     const auto name = topic.trim();
-    std::lock_guard<std::mutex> lock (connectionsLock);
-    for (const auto& connection : connections)
+    std::lock_guard<std::mutex> lock (clientsLock);
+    for (const auto& client : clients)
     {
-        if (connection->finished.load())
+        if (! client->alive.load())
             continue;
-        std::lock_guard<std::mutex> shared (connection->sharedLock);
-        if (connection->subscribedTopics.count (name) > 0)
+        std::lock_guard<std::mutex> shared (client->sharedLock);
+        if (client->subscriptions.count (name) > 0)
             return true;
     }
     return false;
@@ -698,9 +751,9 @@ bool WebSocketControlServer::hasSubscribers (const juce::String& topic) const
 
 bool WebSocketControlServer::hasMonitorStreamClients() const
 {
-    std::lock_guard<std::mutex> lock (connectionsLock);
-    for (const auto& connection : connections)
-        if (! connection->finished.load() && connection->wantsMonitor.load())
+    std::lock_guard<std::mutex> lock (clientsLock);
+    for (const auto& client : clients)
+        if (client->alive.load() && client->monitorStreamSubscribed.load())
             return true;
     return false;
 }
@@ -709,16 +762,17 @@ void WebSocketControlServer::writeMonitorStreamFrame (const void* bytes, std::si
 {
     if (count == 0)
         return;
-    auto frame = std::make_shared<const std::vector<std::uint8_t>> (makeWebSocketFrame (2, bytes, count));
-    std::lock_guard<std::mutex> lock (connectionsLock);
-    for (const auto& connection : connections)
+    // One copy shared by every subscriber's queue; each thread frames it as it sends.
+    auto payload = std::make_shared<const juce::MemoryBlock> (bytes, count);
+    std::lock_guard<std::mutex> lock (clientsLock);
+    for (const auto& client : clients)
     {
-        if (connection->finished.load() || ! connection->wantsMonitor.load())
+        if (! client->alive.load() || ! client->monitorStreamSubscribed.load())
             continue;
-        std::lock_guard<std::mutex> shared (connection->sharedLock);
-        connection->monitorQueue.push_back (frame);
-        while (static_cast<int> (connection->monitorQueue.size()) > maxQueuedMonitorFrames)
-            connection->monitorQueue.pop_front();
+        std::lock_guard<std::mutex> shared (client->sharedLock);
+        client->monitorQueue.push_back (payload);
+        while (static_cast<int> (client->monitorQueue.size()) > maxQueuedMonitorFrames)
+            client->monitorQueue.pop_front();
     }
 }
 } // namespace Virodad

@@ -10,7 +10,7 @@
 // monitor frames on its own "WS-Client" thread, the only thread that touches
 // its socket. Other threads hand it work through the topic store and the
 // connection's bounded frame queue, and never wait on a socket.
-#include "remote/server/ConnectionStream.h"
+#include "remote/server/ControlSession.h"
 #include "remote/server/TlsCredentials.h"
 
 #include <juce_core/juce_core.h>
@@ -24,9 +24,16 @@
 
 namespace Virodad
 {
-class WebSocketControlServer : private juce::Thread
+struct WebSocketMessage;
+
+class WebSocketControlServer : private juce::Thread, private ControlSession::Hooks
 {
 public:
+    // The byte stream of one connection (remote/server/SocketStream.h).
+    class SocketStream;
+    class PlainSocketStream;
+    class TlsSocketStream;
+
     using CommandHandler = std::function<juce::var (const juce::String& method, const juce::var& params)>;
 
     // Set before startListening and left alone while the server runs: the
@@ -57,7 +64,7 @@ public:
 
     bool startListening (int port);
     void stop();
-    int getPort() const { return port; }
+    int getPort() const override { return port; }
     // The port the next start uses, 1025..65535 (default 5555). Only while
     // stopped: the connection threads read it.
     void setPort (int newPort);
@@ -82,29 +89,54 @@ public:
     std::vector<std::pair<juce::String, float>> takeCommandLoadShares();
 
 private:
-    class Connection;
-    friend class Connection;
+    struct ClientConn;
+    class ClientThread;
     struct TopicValue
     {
-        juce::String json;
+        juce::String json; // the whole event message, serialised once
         std::uint64_t version = 0;
     };
 
     void run() override;
-    // The first connection of a run loads or makes them; later ones copy.
-    TlsCredentials getTlsCredentials();
-    void reapFinishedConnections();
+    void reapFinishedClients();
+
+    // On a connection's own thread, from accept to close.
+    bool clientShouldEnd() const;
+    bool wrapAcceptedSocket (ClientConn& client);
+    bool performHandshake (ClientConn& client);
+    void serveStaticFile (SocketStream& stream, const juce::String& path);
+    void serveDiagnosticPage (SocketStream& stream, const juce::String& path);
+    void sendHttpResponse (SocketStream& stream, int status, const juce::String& contentType, const void* body,
+                           std::size_t size);
+    void sendHttpResponse (SocketStream& stream, int status, const juce::String& body);
+    void clientReadLoop (ClientConn& client);
+    bool handleFrame (ClientConn& client, const WebSocketMessage& message);
+    bool flushPendingEvents (ClientConn& client);
+    bool sendQueuedMonitorFrames (ClientConn& client);
+    bool sendJson (ClientConn& client, const juce::var& value);
+    bool sendTextFrame (SocketStream& stream, const juce::String& json);
+    bool sendBinaryFrame (SocketStream& stream, const void* bytes, std::size_t count);
+    // Bounded: the whole buffer goes out, or the client took nothing for 2 s.
+    bool writeAll (SocketStream& stream, const void* data, std::size_t size);
+
+    // The first connection of a run loads or makes them; later ones copy the texts.
+    bool loadOrCreateTlsCredentials();
     void addCommandTime (const juce::String& method, juce::int64 ticks);
-    void log (const juce::String& line) const;
-    bool isAuthRequired() const;
-    bool passwordMatches (const juce::String& candidate) const;
     bool isAddressBanned (const juce::String& address);
     void noteAuthFailure (const juce::String& address);
-    bool monitorStreamStarted (bool alreadySubscribed, juce::var& format);
-    void monitorStreamStopped();
     // A copy of a topic's newest event text and its version; each connection
     // thread decides itself whether it is newer than what it sent and due.
     bool readTopic (const juce::String& topic, TopicValue& out) const;
+
+    // The session's hooks: called on the connection threads, touching only
+    // what the locks below guard or what is fixed while the server runs.
+    bool isAuthRequired() override;
+    bool passwordMatches (const juce::String& candidate) override;
+    bool hasCommandHandler() override { return static_cast<bool> (commandHandler); }
+    juce::var runCommand (const juce::String& method, const juce::var& params) override;
+    bool startMonitorStream (bool alreadySubscribed, juce::var& format) override;
+    void stopMonitorStream() override;
+    void log (const juce::String& line) override;
 
     std::unique_ptr<juce::StreamingSocket> listener; // accept thread only, once started
     int port = 5555;
@@ -114,21 +146,27 @@ private:
     // Loaded or made once, by the first connection thread that needs them;
     // every connection copies the texts under the lock.
     std::mutex credentialsLock;
-    TlsCredentials credentials;
+    juce::String certificatePem, privateKeyPem;
+    bool credentialsLoaded = false;
 
     mutable std::mutex passwordLock;
     juce::String password;
 
-    // Owned here, created and deleted by the accept thread and stop() only;
-    // other threads read the list under the lock and never keep a pointer.
-    mutable std::mutex connectionsLock;
-    std::vector<std::unique_ptr<Connection>> connections;
+    // Made by the accept thread, index-aligned; a connection and its thread
+    // are deleted together by the accept thread's reap (once its thread has
+    // ended) or by stop(). Other threads read the list under the lock and
+    // never keep a pointer past it.
+    mutable std::mutex clientsLock;
+    std::vector<std::shared_ptr<ClientConn>> clients;
+    std::vector<std::unique_ptr<ClientThread>> clientThreads;
     std::atomic<int> handshakesRunning {0};
 
-    // Newest value per topic: replaced in place by setNamedValue (any thread),
-    // copied out by the connection threads; an old text is retired when replaced.
-    mutable std::mutex topicsLock;
-    std::map<juce::String, TopicValue> topics;
+    // Newest value per topic, index-aligned: replaced in place by
+    // setNamedValue (any thread), copied out by the connection threads; an
+    // old text is retired when it is replaced.
+    mutable std::mutex eventsLock;
+    juce::StringArray pendingTopics;
+    std::vector<TopicValue> pendingValues;
     std::uint64_t topicVersion = 0;
 
     std::mutex monitorLock; // orders the stream's on/off notices
@@ -137,6 +175,7 @@ private:
     std::mutex loadLock;
     std::map<juce::String, double> commandTimeByMethod; // nanoseconds in the current window
     juce::int64 loadWindowStart;
+    const juce::String noMethod {"(no method)"};
 
     // Failed sign-ins per peer address, written by connection threads, read
     // by the accept thread; entries older than 10 minutes are dropped.

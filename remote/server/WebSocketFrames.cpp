@@ -34,107 +34,117 @@ WebSocketFrameReader::Status WebSocketFrameReader::fail (const juce::String& tex
     return Status::failed;
 }
 
-WebSocketFrameReader::Status WebSocketFrameReader::next (WebSocketMessage& message)
+WebSocketFrameReader::Status WebSocketFrameReader::readSingleFrame (Frame& frame)
+{
+    const auto available = buffer.size() - readPosition;
+    const auto* p = buffer.data() + readPosition;
+    if (available < 2)
+        return Status::needMore;
+
+    frame.fin = (p[0] & 0x80) != 0;
+    frame.opcode = p[0] & 0x0f;
+    const bool masked = (p[1] & 0x80) != 0;
+    std::uint64_t length = p[1] & 0x7f;
+    std::size_t header = 2;
+    if (length == 126)
+    {
+        if (available < 4)
+            return Status::needMore;
+        length = (std::uint64_t (p[2]) << 8) | p[3];
+        header = 4;
+    }
+    else if (length == 127)
+    {
+        if (available < 10)
+            return Status::needMore;
+        length = 0;
+        for (int i = 0; i < 8; ++i)
+            length = (length << 8) | p[2 + i];
+        header = 10;
+    }
+
+    const int opcode = frame.opcode;
+    if (! masked)
+        return fail ("rejecting unmasked client frame (opcode=0x" + hexOpcode (opcode) + ")");
+    const bool control = (opcode & 0x08) != 0;
+    if (control && ! frame.fin)
+        return fail ("rejecting fragmented control frame (opcode=0x" + hexOpcode (opcode) + ")");
+    if (control && length > 125)
+        return fail ("rejecting oversized control frame (" + juce::String ((juce::int64) length)
+                     + " bytes > 125, opcode=0x" + hexOpcode (opcode) + ")");
+    if (! control && opcode != 0 && opcode != 1 && opcode != 2)
+        return fail ("unknown opcode 0x" + hexOpcode (opcode));
+    if (control && opcode != 8 && opcode != 9 && opcode != 10)
+        return fail ("unknown control opcode 0x" + hexOpcode (opcode));
+    // Checked on the header, before any of the payload is waited for.
+    const std::uint64_t already = (! control && inFragments) ? fragments.size() : 0;
+    if (! control && length > messageLimit - std::min (already, messageLimit))
+        return fail ("payload too large (" + juce::String ((juce::int64) (already + length)) + " bytes > "
+                     + juce::String ((juce::int64) messageLimit) + " byte cap) - dropping connection");
+
+    header += 4;
+    if (available < header || available - header < length)
+        return Status::needMore;
+
+    frame.key = p + header - 4;
+    frame.payload = p + header;
+    frame.size = static_cast<std::size_t> (length);
+    readPosition += header + frame.size;
+    return Status::message;
+}
+
+void WebSocketFrameReader::Frame::unmaskInto (std::vector<std::uint8_t>& out) const
+{
+    const auto start = out.size();
+    out.resize (start + size);
+    for (std::size_t i = 0; i < size; ++i)
+        out[start + i] = static_cast<std::uint8_t> (payload[i] ^ key[i & 3]);
+}
+
+WebSocketFrameReader::Status WebSocketFrameReader::readFrame (WebSocketMessage& message)
 {
     while (! failed)
     {
-        const auto available = buffer.size() - readPosition;
-        const auto* p = buffer.data() + readPosition;
-        if (available < 2)
-            return Status::needMore;
+        Frame frame;
+        const auto status = readSingleFrame (frame);
+        if (status != Status::message)
+            return status;
 
-        const bool fin = (p[0] & 0x80) != 0;
-        const int opcode = p[0] & 0x0f;
-        const bool masked = (p[1] & 0x80) != 0;
-        std::uint64_t length = p[1] & 0x7f;
-        std::size_t header = 2;
-        if (length == 126)
+        if ((frame.opcode & 0x08) != 0)
         {
-            if (available < 4)
-                return Status::needMore;
-            length = (std::uint64_t (p[2]) << 8) | p[3];
-            header = 4;
-        }
-        else if (length == 127)
-        {
-            if (available < 10)
-                return Status::needMore;
-            length = 0;
-            for (int i = 0; i < 8; ++i)
-                length = (length << 8) | p[2 + i];
-            header = 10;
-        }
-
-        if (! masked)
-            return fail ("rejecting unmasked client frame (opcode=0x" + hexOpcode (opcode) + ")");
-        const bool control = (opcode & 0x08) != 0;
-        if (control && ! fin)
-            return fail ("rejecting fragmented control frame (opcode=0x" + hexOpcode (opcode) + ")");
-        if (control && length > 125)
-            return fail ("rejecting oversized control frame (" + juce::String ((juce::int64) length)
-                         + " bytes > 125, opcode=0x" + hexOpcode (opcode) + ")");
-        if (! control && opcode != 0 && opcode != 1 && opcode != 2)
-            return fail ("unknown opcode 0x" + hexOpcode (opcode));
-        const std::uint64_t already = (! control && inFragments) ? fragments.size() : 0;
-        if (! control && length > messageLimit - std::min (already, messageLimit))
-            return fail ("payload too large (" + juce::String ((juce::int64) (already + length)) + " bytes > "
-                         + juce::String ((juce::int64) messageLimit) + " byte cap) - dropping connection");
-
-        header += 4;
-        if (available < header || available - header < length)
-            return Status::needMore;
-
-        const std::uint8_t* key = p + header - 4;
-        const std::uint8_t* payload = p + header;
-        const auto size = static_cast<std::size_t> (length);
-        readPosition += header + size;
-
-        auto unmaskInto = [&] (std::vector<std::uint8_t>& out)
-        {
-            const auto start = out.size();
-            out.resize (start + size);
-            for (std::size_t i = 0; i < size; ++i)
-                out[start + i] = static_cast<std::uint8_t> (payload[i] ^ key[i & 3]);
-        };
-
-        if (control)
-        {
-            if (opcode == 8 || opcode == 9 || opcode == 10)
-            {
-                message.kind = opcode == 8 ? WebSocketMessage::Kind::close
-                             : opcode == 9 ? WebSocketMessage::Kind::ping
-                                           : WebSocketMessage::Kind::pong;
-                message.payload.clear();
-                unmaskInto (message.payload);
-                return Status::message;
-            }
-            return fail ("unknown control opcode 0x" + hexOpcode (opcode));
+            // Control frames come whole, also between the fragments of a message.
+            message.kind = frame.opcode == 8 ? WebSocketMessage::Kind::close
+                         : frame.opcode == 9 ? WebSocketMessage::Kind::ping
+                                             : WebSocketMessage::Kind::pong;
+            message.payload.clear();
+            frame.unmaskInto (message.payload);
+            return Status::message;
         }
 
         if (! inFragments)
         {
-            if (opcode == 0)
+            if (frame.opcode == 0)
                 return fail ("continuation frame without a message to continue - protocol error");
-            const auto kind = opcode == 1 ? WebSocketMessage::Kind::text : WebSocketMessage::Kind::binary;
-            if (fin)
+            const auto kind = frame.opcode == 1 ? WebSocketMessage::Kind::text : WebSocketMessage::Kind::binary;
+            if (frame.fin)
             {
                 message.kind = kind;
                 message.payload.clear();
-                unmaskInto (message.payload);
+                frame.unmaskInto (message.payload);
                 return Status::message;
             }
             inFragments = true;
             fragmentKind = kind;
             fragments.clear();
-            unmaskInto (fragments);
+            frame.unmaskInto (fragments);
             continue;
         }
 
-        if (opcode != 0)
-            return fail ("expected continuation (0x0), got 0x" + hexOpcode (opcode)
+        if (frame.opcode != 0)
+            return fail ("expected continuation (0x0), got 0x" + hexOpcode (frame.opcode)
                          + " - protocol error, dropping connection");
-        unmaskInto (fragments);
-        if (fin)
+        frame.unmaskInto (fragments);
+        if (frame.fin)
         {
             inFragments = false;
             message.kind = fragmentKind;

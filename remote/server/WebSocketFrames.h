@@ -16,6 +16,9 @@ struct WebSocketMessage
     enum class Kind { text, binary, ping, pong, close };
     Kind kind = Kind::text;
     std::vector<std::uint8_t> payload;
+
+    bool isClose() const noexcept { return kind == Kind::close; }
+    bool isPing() const noexcept { return kind == Kind::ping; }
 };
 
 class WebSocketFrameReader
@@ -31,11 +34,24 @@ public:
     void feed (const void* data, std::size_t size);
     // Takes the next whole message out of what was fed. After a failure the
     // reader stays failed: the connection must end.
-    Status next (WebSocketMessage& message);
+    Status readFrame (WebSocketMessage& message);
     const juce::String& getError() const { return error; }
     std::size_t getBufferedBytes() const { return buffer.size() - readPosition; }
 
 private:
+    // One frame's header read and checked; its payload still lies masked in the buffer.
+    struct Frame
+    {
+        bool fin = false;
+        int opcode = 0;
+        const std::uint8_t* key = nullptr;
+        const std::uint8_t* payload = nullptr;
+        std::size_t size = 0;
+        void unmaskInto (std::vector<std::uint8_t>& out) const;
+    };
+
+    // Takes the next whole frame out of the buffer (needMore until all of it is there).
+    Status readSingleFrame (Frame& frame);
     Status fail (const juce::String& text);
 
     std::vector<std::uint8_t> buffer;

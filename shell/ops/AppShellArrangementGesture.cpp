@@ -13,7 +13,7 @@ namespace
 {
 using Gesture = Virodad::SyntheticPointerGesture;
 
-bool isAnchorNumber (const juce::String& text)
+bool isNumericText (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE") && text.containsAnyOf ("0123456789");
 }
@@ -41,7 +41,7 @@ AppShell::ArrangementClipAnchor AppShell::parseArrangementClipAnchor (const juce
     if (! a.selectedTrack && (parts[1].isEmpty() || ! parts[1].containsOnly ("0123456789") || parts[1].length() > 6))
         return a;
     a.track = a.selectedTrack ? -1 : parts[1].getIntValue();
-    if (! isAnchorNumber (parts[2]))
+    if (! isNumericText (parts[2]))
         return a;
     a.beat = parts[2].getDoubleValue();
     if (parts.size() == 3)
@@ -52,13 +52,13 @@ AppShell::ArrangementClipAnchor AppShell::parseArrangementClipAnchor (const juce
         a.part = names.indexOf (parts[3]) + 1;
         a.valid = a.part >= 1;
     }
-    else if ((parts.size() == 5 || parts.size() == 7) && parts[3] == "at" && isAnchorNumber (parts[4]))
+    else if ((parts.size() == 5 || parts.size() == 7) && parts[3] == "at" && isNumericText (parts[4]))
     {
         a.part = 9;
         a.beat2 = parts[4].getDoubleValue();
         if (parts.size() == 7)
         {
-            if (parts[5] != "y" || ! isAnchorNumber (parts[6]))
+            if (parts[5] != "y" || ! isNumericText (parts[6]))
                 return a;
             a.y = juce::jlimit (0.0, 1.0, parts[6].getDoubleValue());
         }
@@ -79,7 +79,7 @@ bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectang
         return lane != nullptr && lane->isShowing() ? lane : nullptr;
     };
 
-    if (parts.size() >= 5 && parts[0] == "timeline" && parts[1] == "track" && parts[3] == "beat" && isAnchorNumber (parts[4]))
+    if (parts.size() >= 5 && parts[0] == "timeline" && parts[1] == "track" && parts[3] == "beat" && isNumericText (parts[4]))
     {
         auto* lane = laneFor (parts[2]);
         if (lane == nullptr)

@@ -29,7 +29,7 @@ juce::var reply (const RoutingGraphPanel::CommandResult& result, const char* key
 std::optional<int> optionalInt (const juce::var& params, const char* name)
 {
     const auto value = Virodad::readControlParamVar (params, name);
-    if (! Virodad::isJsonNumber (value))
+    if (! Virodad::isNumericValue (value))
         return std::nullopt;
     return (int) Virodad::jsonNumberToInt64 (value);
 }

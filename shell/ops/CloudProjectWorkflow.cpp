@@ -387,7 +387,7 @@ void CloudProjectWorkflow::publishCollabPresence (const std::function<juce::var(
 //==============================================================================
 bool CloudProjectWorkflow::isSaveUnconfirmed() const
 {
-    return collabSession != nullptr && collabSession->isCloudSaveUnconfirmed();
+    return collabSession != nullptr && collabSession->hasUnconfirmedCloudSave();
 }
 
 void CloudProjectWorkflow::saveProjectToCloud()

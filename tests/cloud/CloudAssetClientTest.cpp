@@ -2,7 +2,7 @@
 #include "cloud/CloudHashes.h"
 #include "cloud/FakeCloudServer.h"
 
-#include "remote/server/ConnectionStream.h"
+#include "remote/server/SocketStream.h"
 #include "remote/server/TlsCredentials.h"
 #include "support/MessagePump.h"
 
@@ -255,10 +255,11 @@ TEST (CloudAssetClient, SelfSignedCertificateIsRefused)
             return;
         handshakeTried = true;
         juce::String why;
-        auto stream = Virodad::makeTlsConnectionStream (std::move (client), credentials, 5000, [] { return false; }, why);
+        Virodad::WebSocketControlServer::TlsSocketStream stream (std::move (client), credentials.certificatePem,
+                                                                 credentials.privateKeyPem);
         // Whatever the handshake made of it, no request may arrive over it.
         char buffer[256];
-        handshakeDone = stream != nullptr && stream->waitUntilReady (true, 3000) == 1 && stream->read (buffer, sizeof (buffer)) > 0;
+        handshakeDone = stream.performHandshake (why, 5000) && stream.waitUntilReady (true, 3000) == 1 && stream.read (buffer, sizeof (buffer)) > 0;
     });
     const auto base = "https://127.0.0.1:" + juce::String (listener.getBoundPort());
     const auto reply = runCloudRequest ({base + "/v1/assets/blob/" + blobHash, "GET", {}, buildAuthHeaders ("tok", false), 5000});

@@ -1,7 +1,7 @@
 #include "cloud/collab/CloudCollabClient.h"
 #include "cloud/collab/TlsWebSocket.h"
 
-#include "remote/server/ConnectionStream.h"
+#include "remote/server/SocketStream.h"
 #include "remote/server/TlsCredentials.h"
 #include "support/MessagePump.h"
 
@@ -25,8 +25,9 @@ struct EchoServer
             if (client == nullptr)
                 return;
             juce::String error;
-            auto stream = Virodad::makeTlsConnectionStream (std::move (client), credentials, 5000, [] { return false; }, error);
-            if (stream == nullptr)
+            auto stream = std::make_unique<Virodad::WebSocketControlServer::TlsSocketStream> (
+                std::move (client), credentials.certificatePem, credentials.privateKeyPem);
+            if (! stream->performHandshake (error, 5000))
                 return;
             handshaken = true;
             juce::MemoryBlock data;
@@ -75,7 +76,7 @@ struct EchoServer
         listener.close();
         worker.join();
     }
-    static void sendText (Virodad::ConnectionStream& s, const juce::String& text)
+    static void sendText (Virodad::WebSocketControlServer::SocketStream& s, const juce::String& text)
     {
         juce::MemoryOutputStream out;
         out.writeByte ((char)0x81);

@@ -81,8 +81,8 @@ TEST (FileNameChecks, ProblemsReadAsSentences)
 
 TEST (FileNameChecks, InvalidCharactersAreListedOnceEach)
 {
-    EXPECT_EQ (Virodad::collectInvalidFileNameCharacters ("fine name"), "");
-    EXPECT_EQ (Virodad::collectInvalidFileNameCharacters ("a\nb\nc*d*"), "\\x0a *");
-    EXPECT_EQ (Virodad::collectInvalidFileNameCharacters (juce::String::charToString (1)), "\\x01");
+    EXPECT_EQ (Virodad::describeInvalidNameCharacters ("fine name"), "");
+    EXPECT_EQ (Virodad::describeInvalidNameCharacters ("a\nb\nc*d*"), "\\x0a *");
+    EXPECT_EQ (Virodad::describeInvalidNameCharacters (juce::String::charToString (1)), "\\x01");
 }
 } // namespace

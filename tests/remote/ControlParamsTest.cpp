@@ -34,8 +34,8 @@ TEST (ControlParams, KindNamesAndNumbers)
     {
         const auto value = juce::JSON::fromString (c.json);
         int track = -7, clip = -7;
-        EXPECT_EQ (readTrackKindParam (value, track), c.trackOk) << c.json;
-        EXPECT_EQ (readClipKindParam (value, clip), c.clipOk) << c.json;
+        EXPECT_EQ (parseTrackKind (value, track), c.trackOk) << c.json;
+        EXPECT_EQ (parseContentKind (value, clip), c.clipOk) << c.json;
         if (c.trackOk)
         {
             EXPECT_EQ (track, c.track) << c.json;
@@ -49,7 +49,7 @@ TEST (ControlParams, KindNamesAndNumbers)
 
 TEST (ControlParams, NoteListsAreLimitedAndDefaulted)
 {
-    const auto notes = readNoteListParam (juce::JSON::parse (
+    const auto notes = normaliseNoteList (juce::JSON::parse (
         R"([{"note": 64, "velocity": 0, "duration": 0.01}, 5, "x",
             {"note": 300, "velocity": 400, "start": -2, "pan": -3},
             {}])"));
@@ -58,7 +58,7 @@ TEST (ControlParams, NoteListsAreLimitedAndDefaulted)
                R"([{"note": 64, "velocity": 1, "start": 0.0, "duration": 0.03125, "pan": 0.0}, )"
                R"({"note": 127, "velocity": 127, "start": 0.0, "duration": 1.0, "pan": -1.0}, )"
                R"({"note": 60, "velocity": 100, "start": 0.0, "duration": 1.0, "pan": 0.0}])");
-    EXPECT_EQ (readNoteListParam (juce::JSON::parse (R"({"note": 60})")).size(), 0);
-    EXPECT_TRUE (readNoteListParam (juce::var()).isArray());
+    EXPECT_EQ (normaliseNoteList (juce::JSON::parse (R"({"note": 60})")).size(), 0);
+    EXPECT_TRUE (normaliseNoteList (juce::var()).isArray());
 }
 } // namespace

@@ -14,7 +14,7 @@ struct Hooks : Virodad::ControlSession::Hooks
 {
     bool isAuthRequired() override { return true; }
     bool passwordMatches (const juce::String& c) override { return Virodad::constantTimeEquals (c, "pw"); }
-    int getPort() override { return 5555; }
+    int getPort() const override { return 5555; }
     bool hasCommandHandler() override { return true; }
     juce::var runCommand (const juce::String&, const juce::var& params) override
     {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         Virodad::WebSocketMessage message;
         for (;;)
         {
-            const auto status = reader.next (message);
+            const auto status = reader.readFrame (message);
             if (status != Virodad::WebSocketFrameReader::Status::message)
             {
                 if (status == Virodad::WebSocketFrameReader::Status::failed)

@@ -18,7 +18,7 @@ struct FakeHooks : ControlSession::Hooks
 
     bool isAuthRequired() override { return password.isNotEmpty(); }
     bool passwordMatches (const juce::String& c) override { return constantTimeEquals (c, password); }
-    int getPort() override { return 5557; }
+    int getPort() const override { return 5557; }
     bool hasCommandHandler() override { return static_cast<bool> (handler); }
     juce::var runCommand (const juce::String& m, const juce::var& p) override { return handler (m, p); }
     bool startMonitorStream (bool already, juce::var& format) override
@@ -133,7 +133,7 @@ TEST (ControlSession, MonitorStreamIsCountedOncePerConnection)
     send (session, hooks, R"({"method":"mixer.startMonitorStream"})");
     send (session, hooks, R"({"method":"mixer.startMonitorStream"})");
     EXPECT_EQ (hooks.monitorStarts, 1);
-    EXPECT_TRUE (session.wantsMonitorStream());
+    EXPECT_TRUE (session.isMonitorStreamSubscribed());
     send (session, hooks, R"({"method":"mixer.stopMonitorStream"})");
     send (session, hooks, R"({"method":"mixer.stopMonitorStream"})");
     EXPECT_EQ (hooks.monitorStops, 1);

@@ -49,11 +49,11 @@ TEST (WebSocketFrames, FragmentsArriveAsOneMessageByteByByte)
     {
         reader.feed (&b, 1);
         WebSocketMessage m;
-        while (reader.next (m) == WebSocketFrameReader::Status::message)
+        while (reader.readFrame (m) == WebSocketFrameReader::Status::message)
             messages.push_back (m);
     }
     ASSERT_EQ (messages.size(), 2u); // the ping in between, then the text
-    EXPECT_EQ (messages[0].kind, WebSocketMessage::Kind::ping);
+    EXPECT_EQ (messages[0].isPing(), true);
     EXPECT_EQ (messages[1].kind, WebSocketMessage::Kind::text);
     EXPECT_EQ (text (messages[1]), body);
 }
@@ -79,7 +79,7 @@ TEST (WebSocketFrames, ProtocolViolationsFail)
         for (const auto& f : c.frames)
             reader.feed (f.data(), f.size());
         WebSocketMessage m;
-        auto status = reader.next (m);
+        auto status = reader.readFrame (m);
         EXPECT_EQ (status, WebSocketFrameReader::Status::failed) << c.name;
     }
 }
@@ -92,19 +92,19 @@ TEST (WebSocketFrames, SizeLimitFailsOnTheHeaderAndCoversFragments)
     const std::uint8_t header[] {0x81, 0xff, 0, 0, 0, 0, 0, 0, 0x03, 0xe9};
     reader.feed (header, sizeof (header));
     WebSocketMessage m;
-    EXPECT_EQ (reader.next (m), WebSocketFrameReader::Status::failed);
+    EXPECT_EQ (reader.readFrame (m), WebSocketFrameReader::Status::failed);
 
     WebSocketFrameReader fragments;
     fragments.setMessageLimit (300);
     for (const auto& f : {clientFrame (0x01, std::string (200, 'a')), clientFrame (0x80, std::string (101, 'b'))})
         fragments.feed (f.data(), f.size());
-    EXPECT_EQ (fragments.next (m), WebSocketFrameReader::Status::failed);
+    EXPECT_EQ (fragments.readFrame (m), WebSocketFrameReader::Status::failed);
 
     WebSocketFrameReader exact;
     exact.setMessageLimit (300);
     const auto f = clientFrame (0x81, std::string (300, 'c'));
     exact.feed (f.data(), f.size());
-    EXPECT_EQ (exact.next (m), WebSocketFrameReader::Status::message);
+    EXPECT_EQ (exact.readFrame (m), WebSocketFrameReader::Status::message);
 }
 
 TEST (WebSocketFrames, ServerFramesUseTheShortestLength)

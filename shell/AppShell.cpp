@@ -750,7 +750,7 @@ void AppShell::startWebSocketControlServer()
     monitorPump = std::make_unique<Virodad::MonitorStreamPump> (
         controlHost->getMonitorTap(),
         Virodad::MonitorStreamPump::Listeners{
-            [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamClients(); },
+            [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamSubscribers(); },
             [this] (const void* bytes, std::size_t count) { controlServer->getServer().writeMonitorStreamFrame (bytes, count); },
             [this] { pumpMonitorStream(); }});
     controlServer = Virodad::ShellControlServer::start (*controlHost, options);

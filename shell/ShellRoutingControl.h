@@ -19,7 +19,7 @@ public:
     void fit() override { panel.fitFromControl(); }
 
 private:
-    static Result convert (const RoutingGraphPanel::CommandResult& r) { return {r.ok, r.code, r.text}; }
+    static Result convert (const RoutingGraphPanel::ControlResult& r) { return {r.ok, r.code, r.text}; }
     RoutingGraphPanel& panel;
 };
 } // namespace Virodad

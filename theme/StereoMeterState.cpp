@@ -26,7 +26,7 @@ bool StereoMeterState::update (std::pair<float, float> level, std::pair<float, f
     return changed;
 }
 
-void drawStereoMeter (juce::Graphics& g, juce::Rectangle<int> area, const StereoMeterState& state, int barWidth, int gap,
+void drawStereoPeakMeter (juce::Graphics& g, juce::Rectangle<int> area, const StereoMeterState& state, int barWidth, int gap,
                       bool showExtras, double nowMs)
 {
     if (area.isEmpty() || barWidth <= 0)

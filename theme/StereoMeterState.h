@@ -26,5 +26,5 @@ struct StereoMeterState
 // right one barWidth + gap further, each barWidth wide and the area's height,
 // from the current and held peaks at nowMs (and the secondary pair when
 // showExtras). Nothing for an empty area or a bar width below 1.
-void drawStereoMeter (juce::Graphics& g, juce::Rectangle<int> area, const StereoMeterState& state, int barWidth, int gap,
+void drawStereoPeakMeter (juce::Graphics& g, juce::Rectangle<int> area, const StereoMeterState& state, int barWidth, int gap,
                       bool showExtras, double nowMs);

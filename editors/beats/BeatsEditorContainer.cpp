@@ -41,7 +41,7 @@ bool BeatsOutputMeter::setLevels (float left, float right, double nowMs)
 void BeatsOutputMeter::paint (juce::Graphics& g)
 {
     const juce::Rectangle<int> area ((getWidth() - 12) / 2, 4, 12, std::max (getHeight() - 8, 0));
-    drawStereoMeter (g, area, state, 5, 2, false, shownAtMs);
+    drawStereoPeakMeter (g, area, state, 5, 2, false, shownAtMs);
 }
 
 void BeatsEditorContainer::ToolGroupDivider::paint (juce::Graphics& g)

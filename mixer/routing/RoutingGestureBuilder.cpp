@@ -21,7 +21,7 @@ juce::Result build (RoutingGraphPanel& panel, const juce::var& params, Built& ou
         return juce::Result::fail ("kind must be drag, click, hover or wheel");
 
     juce::Rectangle<float> area;
-    if (! panel.getAnchorArea (fromText, area))
+    if (! panel.resolveAnchor (fromText, area))
         return juce::Result::fail ("from anchor not found on screen: " + fromText);
     out.spec.kind = kind;
     out.spec.from = out.spec.to = area.getCentre();
@@ -41,7 +41,7 @@ juce::Result build (RoutingGraphPanel& panel, const juce::var& params, Built& ou
         if (const auto toText = gestureParam (params, "to").toString(); toText.isNotEmpty())
         {
             juce::Rectangle<float> toArea;
-            if (! RoutingGraph::parseAnchorPath (toText).valid || ! panel.getAnchorArea (toText, toArea))
+            if (! RoutingGraph::parseAnchorPath (toText).valid || ! panel.resolveAnchor (toText, toArea))
                 return juce::Result::fail ("to anchor not found on screen: " + toText);
             to = toArea.getCentre();
         }

@@ -400,7 +400,7 @@ void RoutingGraphPanel::Canvas::drawNodeMeter (juce::Graphics& g, const Node& n,
     if (meter == nullptr || (n.kind != RG::NodeKind::track && n.kind != RG::NodeKind::bus && n.kind != RG::NodeKind::master))
         return;
     const int x = r.getX() + std::min (5, r.getWidth()), w = r.getWidth() - std::min (5, r.getWidth());
-    drawStereoMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
+    drawStereoPeakMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
                          PeakMeterBallistics::nowMs());
 }
 
@@ -431,7 +431,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     const auto* meter = meterFor (n.id);
     const bool meterKind = n.kind == RG::NodeKind::track || n.kind == RG::NodeKind::bus || n.kind == RG::NodeKind::master;
     if (meter != nullptr && meterKind && withMeter)
-        drawStereoMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
+        drawStereoPeakMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
                              PeakMeterBallistics::nowMs());
     const int tx = x + 12, ty = r.getY() + 6;
     int tw = std::max (0, w - 24);

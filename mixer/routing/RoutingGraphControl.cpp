@@ -9,9 +9,9 @@ using Kind = RoutingGraphPanel::Request::Kind;
 
 namespace
 {
-RoutingGraphPanel::CommandResult fail (const char* code, const juce::String& text) { return {false, code, text}; }
-RoutingGraphPanel::CommandResult done (const juce::String& text) { return {true, {}, text}; }
-RoutingGraphPanel::CommandResult refused (Rules::Rejection r) { return fail ("ROUTING_REJECTED", Rules::rejectionMessage (r)); }
+RoutingGraphPanel::ControlResult fail (const char* code, const juce::String& text) { return {false, code, text}; }
+RoutingGraphPanel::ControlResult done (const juce::String& text) { return {true, {}, text}; }
+RoutingGraphPanel::ControlResult refused (Rules::Rejection r) { return fail ("ROUTING_REJECTED", Rules::rejectionMessage (r)); }
 
 juce::var object() { return juce::var (new juce::DynamicObject()); }
 void set (juce::var& o, const char* key, const juce::var& value) { o.getDynamicObject()->setProperty (key, value); }
@@ -106,7 +106,7 @@ juce::var RoutingGraphPanel::describeGraph()
     return result;
 }
 
-RoutingGraphPanel::CommandResult RoutingGraphPanel::describeOutputChoices (const juce::String& sourceId,
+RoutingGraphPanel::ControlResult RoutingGraphPanel::describeOutputChoices (const juce::String& sourceId,
                                                                            const juce::String& targetId, juce::var& result)
 {
     refreshForControl();
@@ -137,7 +137,7 @@ RoutingGraphPanel::CommandResult RoutingGraphPanel::describeOutputChoices (const
     return done ({});
 }
 
-RoutingGraphPanel::CommandResult RoutingGraphPanel::connectNodes (const juce::String& sourceId,
+RoutingGraphPanel::ControlResult RoutingGraphPanel::connectFromControl (const juce::String& sourceId,
                                                                         const juce::String& targetId, TargetPort port,
                                                                         std::optional<int> slot, std::optional<int> auxIndex)
 {
@@ -205,7 +205,7 @@ RoutingGraphPanel::CommandResult RoutingGraphPanel::connectNodes (const juce::St
     }
 }
 
-RoutingGraphPanel::CommandResult RoutingGraphPanel::disconnectAuxBus (const juce::String& source,
+RoutingGraphPanel::ControlResult RoutingGraphPanel::disconnectOutputFromControl (const juce::String& source,
                                                                                  const juce::String& target, int output)
 {
     refreshForControl();
@@ -228,7 +228,7 @@ RoutingGraphPanel::CommandResult RoutingGraphPanel::disconnectAuxBus (const juce
     return fail ("INVALID_PARAM", "the route " + source + " -> " + target + " does not carry that output");
 }
 
-RoutingGraphPanel::CommandResult RoutingGraphPanel::disconnectRoute (const juce::String& source,
+RoutingGraphPanel::ControlResult RoutingGraphPanel::disconnectFromControl (const juce::String& source,
                                                                            const juce::String& target,
                                                                            std::optional<RG::EdgeRole> role)
 {
@@ -242,7 +242,7 @@ RoutingGraphPanel::CommandResult RoutingGraphPanel::disconnectRoute (const juce:
     return done (RG::roleName (edge->role));
 }
 
-RoutingGraphPanel::CommandResult RoutingGraphPanel::setSendLevel (const juce::String& source,
+RoutingGraphPanel::ControlResult RoutingGraphPanel::setLevelFromControl (const juce::String& source,
                                                                          const juce::String& target, float level)
 {
     refreshForControl();
@@ -263,7 +263,7 @@ void RoutingGraphPanel::fitFromControl()
 
 float RoutingGraphPanel::getZoom() const { return canvas->getZoom(); }
 
-bool RoutingGraphPanel::getAnchorArea (const juce::String& path, juce::Rectangle<float>& area)
+bool RoutingGraphPanel::resolveAnchor (const juce::String& path, juce::Rectangle<float>& area)
 {
     const auto a = RG::parseAnchorPath (path);
     if (!a.valid)

@@ -114,25 +114,25 @@ public:
 
     // Control operations for the control commands: each first brings the
     // snapshot up to date, then ends as the intents the mouse would send.
-    struct CommandResult
+    struct ControlResult
     {
         bool ok = true;
         juce::String code, text;
     };
     juce::var describeGraph();
-    CommandResult describeOutputChoices (const juce::String& source, const juce::String& target, juce::var& result);
-    CommandResult connectNodes (const juce::String& source, const juce::String& target, TargetPort port,
+    ControlResult describeOutputChoices (const juce::String& source, const juce::String& target, juce::var& result);
+    ControlResult connectFromControl (const juce::String& source, const juce::String& target, TargetPort port,
                                       std::optional<int> slotIndex = std::nullopt,
                                       std::optional<int> auxIndex = std::nullopt);
-    CommandResult disconnectAuxBus (const juce::String& source, const juce::String& target, int output);
-    CommandResult disconnectRoute (const juce::String& source, const juce::String& target,
+    ControlResult disconnectOutputFromControl (const juce::String& source, const juce::String& target, int output);
+    ControlResult disconnectFromControl (const juce::String& source, const juce::String& target,
                                          std::optional<Virodad::RoutingGraph::EdgeRole> role = std::nullopt);
-    CommandResult setSendLevel (const juce::String& source, const juce::String& target, float level);
+    ControlResult setLevelFromControl (const juce::String& source, const juce::String& target, float level);
     void fitFromControl();
     float getZoom() const;
     // "routing/node/<id>", "routing/port/<id>/<port>", "routing/edge/<from>/<to>[/<role>]", "routing/add":
     // the element's rectangle in canvas coordinates, when it is on screen.
-    bool getAnchorArea (const juce::String& path, juce::Rectangle<float>& area);
+    bool resolveAnchor (const juce::String& path, juce::Rectangle<float>& area);
 
     void paint (juce::Graphics&) override;
     void resized() override;

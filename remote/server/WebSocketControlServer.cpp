@@ -749,7 +749,7 @@ bool WebSocketControlServer::hasSubscribers (const juce::String& topic) const
     return false;
 }
 
-bool WebSocketControlServer::hasMonitorStreamClients() const
+bool WebSocketControlServer::hasMonitorStreamSubscribers() const
 {
     std::lock_guard<std::mutex> lock (clientsLock);
     for (const auto& client : clients)

@@ -14,7 +14,7 @@ namespace
 using Virodad::makeControlError;
 using Virodad::makeControlResult;
 
-juce::var reply (const RoutingGraphPanel::CommandResult& result, const char* key)
+juce::var reply (const RoutingGraphPanel::ControlResult& result, const char* key)
 {
     if (! result.ok)
         return makeControlError (result.code, result.text);
@@ -67,7 +67,7 @@ juce::var AppShell::routingConnectCommand (const juce::var& params)
     const auto port = Virodad::RoutingGraph::portFromName (portText);
     if (! port)
         return makeControlError ("INVALID_PARAM", "port must be one of audio-in, midi-in, key");
-    return reply (panel->connectNodes (source, target, *port, optionalInt (params, "slotIndex"), optionalInt (params, "auxBus")),
+    return reply (panel->connectFromControl (source, target, *port, optionalInt (params, "slotIndex"), optionalInt (params, "auxBus")),
                   "kind");
 }
 
@@ -84,8 +84,8 @@ juce::var AppShell::routingDisconnectCommand (const juce::var& params)
         return makeControlError ("INVALID_PARAM", "unknown role: " + roleText);
     // An aux bus names the route by itself; the role is not used then.
     if (const auto aux = optionalInt (params, "auxBus"))
-        return reply (panel->disconnectAuxBus (source, target, *aux), "role");
-    return reply (panel->disconnectRoute (source, target, role), "role");
+        return reply (panel->disconnectOutputFromControl (source, target, *aux), "role");
+    return reply (panel->disconnectFromControl (source, target, role), "role");
 }
 
 juce::var AppShell::routingSetLevelCommand (const juce::var& params)
@@ -98,5 +98,5 @@ juce::var AppShell::routingSetLevelCommand (const juce::var& params)
     double level = 0.0;
     if (! Virodad::readStrictNumber (params, "level", level))
         return makeControlError ("INVALID_PARAM", "level must be numeric (0..1)");
-    return reply (panel->setSendLevel (source, target, (float) juce::jlimit (0.0, 1.0, level)), nullptr);
+    return reply (panel->setLevelFromControl (source, target, (float) juce::jlimit (0.0, 1.0, level)), nullptr);
 }

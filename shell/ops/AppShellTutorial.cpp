@@ -66,7 +66,7 @@ void AppShell::resetTutorialUi()
         tutorialGesture->cancel();
     if (tutorialOverlay != nullptr)
         tutorialOverlay->endGesture();
-    Virodad::TutorialPopupHost::closeAll();
+    Virodad::TutorialPopupHost::dismissCurrentCallOut();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
@@ -229,9 +229,9 @@ juce::var AppShell::runUiGesture (const juce::var& params)
     if (kind.isEmpty())
         kind = "click";
 
-    if (Popup::isPopupPath (from))
+    if (Popup::isPopupMenuItemAnchor (from))
     {
-        auto* row = Popup::findPopupItem (this, Popup::popupItemName (from));
+        auto* row = Popup::findPopupMenuItem (this, Popup::popupMenuItemText (from));
         if (row == nullptr)
             return invalid ("no open menu has the row " + from);
         juce::Component::SafePointer<juce::Component> rowRef (row);
@@ -426,7 +426,7 @@ juce::var AppShell::handleTutorialCommand (const juce::String& method, const juc
         if (! sized || ! resolveTutorialArea (params, area, &follow))
             return invalid ("highlight needs a resolvable 'target' or 'x','y','w','h'");
         // Only a menu row is followed: it may move while its menu settles.
-        if (! Virodad::TutorialPopupHost::isPopupPath (target))
+        if (! Virodad::TutorialPopupHost::isPopupMenuItemAnchor (target))
             follow = nullptr;
         const auto duration = readMs (params, "durationMs", 0);
         overlay.setHighlight (area, method == "tutorial.zoomTo", duration, follow);

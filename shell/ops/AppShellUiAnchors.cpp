@@ -127,7 +127,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             auto& panel = mixer->getRoutingPanel();
             auto& canvas = panel.getCanvas();
             juce::Rectangle<float> local;
-            if (! canvas.isShowing() || ! panel.getAnchorArea (path.text, local))
+            if (! canvas.isShowing() || ! panel.resolveAnchor (path.text, local))
                 return false;
             area = getLocalArea (&canvas, local);
             return true;
@@ -136,7 +136,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         {
             // The dialog the shell opened last, else the open tutorial popup.
             auto* window = dynamic_cast<juce::ResizableWindow*> (gestureDialogWindow.get());
-            auto* content = window != nullptr ? window->getContentComponent() : Virodad::TutorialPopupHost::currentPopupContent();
+            auto* content = window != nullptr ? window->getContentComponent() : Virodad::TutorialPopupHost::currentCallOutContent();
             auto* provider = dynamic_cast<Virodad::TutorialAnchorProvider*> (content);
             juce::Component* found = nullptr;
             juce::Rectangle<int> bounds;
@@ -285,10 +285,10 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::popupItem:
         {
             namespace Popup = Virodad::TutorialPopupHost;
-            if (! Popup::isPopupPath (path.text))
+            if (! Popup::isPopupMenuItemAnchor (path.text))
                 return false;
-            const auto name = Popup::popupItemName (path.text);
-            return name.isNotEmpty() && acceptWhole (Popup::findPopupItem (this, name));
+            const auto name = Popup::popupMenuItemText (path.text);
+            return name.isNotEmpty() && acceptWhole (Popup::findPopupMenuItem (this, name));
         }
         case Kind::modulatorSlotControl:
         {

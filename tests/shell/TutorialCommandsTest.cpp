@@ -169,15 +169,15 @@ TEST_F (TutorialCommands, MenusOpenInsideTheWindowWhileAGestureRuns)
     EXPECT_EQ (options.getParentComponent(), shell.get());
     menu.showMenuAsync (options);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
-        [&] { return Virodad::TutorialPopupHost::findPopupItem (shell.get(), "quantize") != nullptr; }, 3000));
-    auto* row = Virodad::TutorialPopupHost::findPopupItem (shell.get(), "quantize");
+        [&] { return Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "quantize") != nullptr; }, 3000));
+    auto* row = Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "quantize");
     EXPECT_EQ (row->getTopLevelComponent(), window.get()) << "the menu is part of the main window";
 
     // A "ui.gesture" on the open row finds it there and clicks it.
     const auto reply = run ("ui.gesture", R"({"from": "popupmenu/item/quantize", "instant": true})");
     ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
-        [&] { return Virodad::TutorialPopupHost::findPopupItem (shell.get(), "quantize") == nullptr; }, 3000));
+        [&] { return Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "quantize") == nullptr; }, 3000));
     shell->getTutorialGesture()->finishNow();
     EXPECT_EQ (Virodad::TutorialPopupHost::adjustPopupMenuOptions ({}).getParentComponent(), nullptr)
         << "after the gesture pop-ups go to the desktop again";

@@ -146,15 +146,15 @@ TEST (TutorialControlBar, TheSpeedMenuSetsASpeedAndAlwaysReportsItsClosing)
     namespace Host = Virodad::TutorialPopupHost;
 
     rig.bar.showSpeedMenu();
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Host::findPopupItem (nullptr, "1.5x") != nullptr; }, 3000));
-    EXPECT_NE (Host::findPopupItem (nullptr, "playback speed"), nullptr) << "under its header";
-    Host::pressMenuRow (*Host::findPopupItem (nullptr, "1.5x"));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Host::findPopupMenuItem (nullptr, "1.5x") != nullptr; }, 3000));
+    EXPECT_NE (Host::findPopupMenuItem (nullptr, "playback speed"), nullptr) << "under its header";
+    Host::pressMenuRow (*Host::findPopupMenuItem (nullptr, "1.5x"));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return closed == 1; }, 3000));
     EXPECT_EQ (rig.speeds, (std::vector<double>{1.5}));
     EXPECT_EQ (rig.bar.getSpeedButton().getButtonText(), "1.5x");
 
     rig.bar.showSpeedMenu();
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Host::findPopupItem (nullptr, "0.25x") != nullptr; }, 3000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Host::findPopupMenuItem (nullptr, "0.25x") != nullptr; }, 3000));
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return closed == 2; }, 3000));
     EXPECT_EQ (rig.speeds.size(), 1u) << "dismissed: only the closing is told";

@@ -29,7 +29,7 @@ struct HostRig
     {
         Host::setHostProvider ({});
         juce::PopupMenu::dismissAllActiveMenus();
-        Host::closeAll();
+        Host::dismissCurrentCallOut();
         VirodadTest::pumpMessages (50);
         window.removeFromDesktop();
     }
@@ -51,17 +51,17 @@ TEST (TutorialPopupHost, CallOutsOpenInsideTheWindowOnlyWhileAGestureRuns)
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getParentComponent(), &rig.window);
     EXPECT_TRUE (rig.window.getLocalBounds().contains (box->getBounds()));
-    ASSERT_NE (Host::currentPopupContent(), nullptr);
-    EXPECT_EQ (Host::currentPopupContent()->getParentComponent(), box);
+    ASSERT_NE (Host::currentCallOutContent(), nullptr);
+    EXPECT_EQ (Host::currentCallOutContent()->getParentComponent(), box);
     box->dismiss();
-    VirodadTest::pumpMessagesUntil ([] { return Host::currentPopupContent() == nullptr; }, 2000);
-    EXPECT_EQ (Host::currentPopupContent(), nullptr);
+    VirodadTest::pumpMessagesUntil ([] { return Host::currentCallOutContent() == nullptr; }, 2000);
+    EXPECT_EQ (Host::currentCallOutContent(), nullptr);
 
     rig.running = false;
     auto* desktopBox = Host::launchCallOutBox (content(), {300, 200, 20, 20});
     ASSERT_NE (desktopBox, nullptr);
     EXPECT_TRUE (desktopBox->isOnDesktop()) << "no gesture: the desktop call-out as before";
-    EXPECT_EQ (Host::currentPopupContent(), nullptr) << "the in-window reference is left as it was";
+    EXPECT_EQ (Host::currentCallOutContent(), nullptr) << "the in-window reference is left as it was";
     EXPECT_EQ (Host::launchCallOutBox (nullptr, {}), nullptr);
     desktopBox->dismiss();
     VirodadTest::pumpMessages (50);
@@ -90,26 +90,26 @@ TEST (TutorialPopupHost, MenuRowsAreFoundHoveredAndPressedInsideTheWindow)
         juce::PopupMenu::Options().withTargetScreenArea ({200, 150, 10, 10}));
     EXPECT_EQ (options.getParentComponent(), &rig.window);
     menu.showMenuAsync (options, [&] (int result) { chosen = result; });
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Host::findPopupItem (&rig.window, "reset") != nullptr; }, 3000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Host::findPopupMenuItem (&rig.window, "reset") != nullptr; }, 3000));
 
-    EXPECT_TRUE (Host::isPopupPath ("popupmenu/item/ Quant "));
-    EXPECT_FALSE (Host::isPopupPath ("PopupMenu/item/x"));
-    EXPECT_EQ (Host::popupItemName ("popupmenu/item/ Quant "), "quant");
-    auto* row = Host::findPopupItem (&rig.window, "quant");
+    EXPECT_TRUE (Host::isPopupMenuItemAnchor ("popupmenu/item/ Quant "));
+    EXPECT_FALSE (Host::isPopupMenuItemAnchor ("PopupMenu/item/x"));
+    EXPECT_EQ (Host::popupMenuItemText ("popupmenu/item/ Quant "), "quant");
+    auto* row = Host::findPopupMenuItem (&rig.window, "quant");
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->getParentComponent()->getParentComponent(), &rig.window) << "the menu is a child of the window";
-    EXPECT_EQ (Host::findPopupItem (&rig.window, "Quant"), nullptr) << "titles are compared in lower case";
-    EXPECT_EQ (Host::findPopupItem (&rig.window, ""), nullptr);
+    EXPECT_EQ (Host::findPopupMenuItem (&rig.window, "Quant"), nullptr) << "titles are compared in lower case";
+    EXPECT_EQ (Host::findPopupMenuItem (&rig.window, ""), nullptr);
 
     // The submenu opens on hover; hovering a row of the first menu closes it again.
-    auto* swing = Host::findPopupItem (&rig.window, "swing");
+    auto* swing = Host::findPopupMenuItem (&rig.window, "swing");
     ASSERT_NE (swing, nullptr);
     Host::hoverMenuRow (*swing);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Host::findPopupItem (&rig.window, "strength") != nullptr; }, 3000));
-    Host::hoverMenuRow (*Host::findPopupItem (&rig.window, "quant"));
-    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Host::findPopupItem (&rig.window, "strength") == nullptr; }, 3000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Host::findPopupMenuItem (&rig.window, "strength") != nullptr; }, 3000));
+    Host::hoverMenuRow (*Host::findPopupMenuItem (&rig.window, "quant"));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Host::findPopupMenuItem (&rig.window, "strength") == nullptr; }, 3000));
 
-    Host::pressMenuRow (*Host::findPopupItem (&rig.window, "reset"));
+    Host::pressMenuRow (*Host::findPopupMenuItem (&rig.window, "reset"));
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return chosen == 2; }, 3000));
 }
 } // namespace

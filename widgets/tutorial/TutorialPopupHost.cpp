@@ -104,7 +104,7 @@ juce::PopupMenu::Options adjustPopupMenuOptions (const juce::PopupMenu::Options&
     return options;
 }
 
-juce::Component* currentPopupContent()
+juce::Component* currentCallOutContent()
 {
     auto* content = currentContent().getComponent();
     if (content == nullptr)
@@ -114,7 +114,7 @@ juce::Component* currentPopupContent()
     return content;
 }
 
-void closeAll()
+void dismissCurrentCallOut()
 {
     if (auto* box = currentBox().getComponent())
         box->dismiss();
@@ -122,17 +122,17 @@ void closeAll()
     currentBox() = nullptr;
 }
 
-bool isPopupPath (const juce::String& anchor)
+bool isPopupMenuItemAnchor (const juce::String& anchor)
 {
     return anchor.startsWith ("popupmenu/item/");
 }
 
-juce::String popupItemName (const juce::String& anchor)
+juce::String popupMenuItemText (const juce::String& anchor)
 {
     return anchor.fromFirstOccurrenceOf ("popupmenu/item/", false, false).trim().toLowerCase();
 }
 
-juce::Component* findPopupItem (juce::Component* hostComponent, const juce::String& text)
+juce::Component* findPopupMenuItem (juce::Component* hostComponent, const juce::String& text)
 {
     if (text.isEmpty())
         return nullptr;

@@ -22,16 +22,16 @@ juce::CallOutBox* launchCallOutBox (std::unique_ptr<juce::Component> content, ju
 juce::PopupMenu::Options adjustPopupMenuOptions (const juce::PopupMenu::Options& options);
 
 // The content of the last in-window call-out while it shows, else null.
-juce::Component* currentPopupContent();
-void closeAll();
+juce::Component* currentCallOutContent();
+void dismissCurrentCallOut();
 
 // "popupmenu/item/<text>" anchors.
-bool isPopupPath (const juce::String& anchor);
+bool isPopupMenuItemAnchor (const juce::String& anchor);
 // The text after the prefix, trimmed and lower-cased.
-juce::String popupItemName (const juce::String& anchor);
+juce::String popupMenuItemText (const juce::String& anchor);
 // The first showing menu row whose lower-cased title contains the text: the
 // host's own menus first, then every other top-level window, topmost first.
-juce::Component* findPopupItem (juce::Component* host, const juce::String& lowerCaseText);
+juce::Component* findPopupMenuItem (juce::Component* host, const juce::String& lowerCaseText);
 
 // Press actions of gestures on menu rows.
 void hoverMenuRow (juce::Component& row);

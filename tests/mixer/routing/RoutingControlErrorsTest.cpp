@@ -32,7 +32,7 @@ TEST (RoutingGraphPanel, ControlErrorsAsATable)
     rig.panel->sidechainTargetsProvider = [&keyInputs] (juce::int64) { return keyInputs; };
     const std::vector<Virodad::Mixer::SidechainTargetOption> twoInputs{{0, "Comp A"}, {1, "Comp B"}};
 
-    using Op = std::function<RoutingGraphPanel::CommandResult (RoutingGraphPanel&)>;
+    using Op = std::function<RoutingGraphPanel::ControlResult (RoutingGraphPanel&)>;
     struct Case
     {
         const char* what;
@@ -43,29 +43,29 @@ TEST (RoutingGraphPanel, ControlErrorsAsATable)
     };
     juce::var ignored;
     const Case cases[] = {
-        {"unknown source", [] (auto& p) { return p.connectNodes ("track:9", "bus:3", Port::audioIn); }, "INVALID_PARAM",
+        {"unknown source", [] (auto& p) { return p.connectFromControl ("track:9", "bus:3", Port::audioIn); }, "INVALID_PARAM",
          "unknown source node: track:9"},
-        {"unknown target", [] (auto& p) { return p.connectNodes ("track:0", "bus:9", Port::audioIn); }, "INVALID_PARAM",
+        {"unknown target", [] (auto& p) { return p.connectFromControl ("track:0", "bus:9", Port::audioIn); }, "INVALID_PARAM",
          "unknown target node: bus:9"},
-        {"loop", [] (auto& p) { return p.connectNodes ("bus:3", "track:0", Port::audioIn); }, "ROUTING_REJECTED",
+        {"loop", [] (auto& p) { return p.connectFromControl ("bus:3", "track:0", Port::audioIn); }, "ROUTING_REJECTED",
          "That route would create a feedback loop"},
-        {"twice", [] (auto& p) { return p.connectNodes ("track:0", "bus:3", Port::audioIn); }, "ROUTING_REJECTED",
+        {"twice", [] (auto& p) { return p.connectFromControl ("track:0", "bus:3", Port::audioIn); }, "ROUTING_REJECTED",
          "Already connected"},
-        {"picker", [] (auto& p) { return p.connectNodes ("audio-in", "track:2", Port::audioIn); }, "ROUTING_PICKER",
+        {"picker", [] (auto& p) { return p.connectFromControl ("audio-in", "track:2", Port::audioIn); }, "ROUTING_PICKER",
          "this connection opens a picker in the UI"},
-        {"aux to a MIDI input", [] (auto& p) { return p.connectNodes ("track:0", "bus:3", Port::midiIn, std::nullopt, 1); },
+        {"aux to a MIDI input", [] (auto& p) { return p.connectFromControl ("track:0", "bus:3", Port::midiIn, std::nullopt, 1); },
          "ROUTING_REJECTED", "These ports cannot be connected"},
-        {"aux from a bus", [] (auto& p) { return p.connectNodes ("bus:3", "master", Port::audioIn, std::nullopt, 1); },
+        {"aux from a bus", [] (auto& p) { return p.connectFromControl ("bus:3", "master", Port::audioIn, std::nullopt, 1); },
          "ROUTING_REJECTED", "These ports cannot be connected"},
-        {"no such aux", [] (auto& p) { return p.connectNodes ("track:0", "master", Port::audioIn, std::nullopt, 5); },
+        {"no such aux", [] (auto& p) { return p.connectFromControl ("track:0", "master", Port::audioIn, std::nullopt, 5); },
          "INVALID_PARAM", "the source has no aux output 5"},
-        {"aux not enabled", [] (auto& p) { return p.connectNodes ("track:0", "master", Port::audioIn, std::nullopt, 2); },
+        {"aux not enabled", [] (auto& p) { return p.connectFromControl ("track:0", "master", Port::audioIn, std::nullopt, 2); },
          "ROUTING_REJECTED", "The plugin has not enabled this output"},
-        {"aux to an instrument", [] (auto& p) { return p.connectNodes ("track:0", "track:1", Port::audioIn, std::nullopt, 1); },
+        {"aux to an instrument", [] (auto& p) { return p.connectFromControl ("track:0", "track:1", Port::audioIn, std::nullopt, 1); },
          "ROUTING_REJECTED", "An instrument's extra outputs can only go to Master, a bus track or an audio interface output"},
-        {"no key input", [] (auto& p) { return p.connectNodes ("track:0", "track:1", Port::key); }, "ROUTING_REJECTED",
+        {"no key input", [] (auto& p) { return p.connectFromControl ("track:0", "track:1", Port::key); }, "ROUTING_REJECTED",
          "That track has no sidechain input"},
-        {"two key inputs", [] (auto& p) { return p.connectNodes ("track:0", "track:1", Port::key); }, "ROUTING_AMBIGUOUS",
+        {"two key inputs", [] (auto& p) { return p.connectFromControl ("track:0", "track:1", Port::key); }, "ROUTING_AMBIGUOUS",
          "several sidechain inputs; pass slotIndex (0:Comp A, 1:Comp B)", twoInputs},
         {"choices of nothing", [&ignored] (auto& p) { return p.describeOutputChoices ("track:9", "bus:3", ignored); },
          "INVALID_PARAM", "unknown source node: track:9"},
@@ -73,13 +73,13 @@ TEST (RoutingGraphPanel, ControlErrorsAsATable)
          "INVALID_PARAM", "unknown target node: bus:9"},
         {"choices of the master", [&ignored] (auto& p) { return p.describeOutputChoices ("master", "bus:3", ignored); },
          "INVALID_PARAM", "the source is not a track: master"},
-        {"no route to remove", [] (auto& p) { return p.disconnectRoute ("track:1", "bus:3"); }, "INVALID_PARAM",
+        {"no route to remove", [] (auto& p) { return p.disconnectFromControl ("track:1", "bus:3"); }, "INVALID_PARAM",
          "no such route: track:1 -> bus:3"},
-        {"fixed route", [] (auto& p) { return p.disconnectRoute ("master", "hw:0"); }, "ROUTING_REJECTED",
+        {"fixed route", [] (auto& p) { return p.disconnectFromControl ("master", "hw:0"); }, "ROUTING_REJECTED",
          "This connection is set elsewhere"},
-        {"output not carried", [] (auto& p) { return p.disconnectAuxBus ("track:0", "bus:3", 1); }, "INVALID_PARAM",
+        {"output not carried", [] (auto& p) { return p.disconnectOutputFromControl ("track:0", "bus:3", 1); }, "INVALID_PARAM",
          "the route track:0 -> bus:3 does not carry that output"},
-        {"no send", [] (auto& p) { return p.setSendLevel ("track:0", "master", 0.25f); }, "INVALID_PARAM",
+        {"no send", [] (auto& p) { return p.setLevelFromControl ("track:0", "master", 0.25f); }, "INVALID_PARAM",
          "no send between track:0 and master"},
     };
     for (const auto& c : cases)

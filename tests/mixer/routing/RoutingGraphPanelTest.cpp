@@ -177,36 +177,36 @@ TEST (RoutingGraphPanel, ControlOperationsAnswerLikeTheMouse)
     s.tracks[1].effects = {a, b};
     rig.load (s);
     using P = RoutingGraphPanel;
-    auto r = rig.panel->connectNodes ("track:9", "bus:3", Port::audioIn);
+    auto r = rig.panel->connectFromControl ("track:9", "bus:3", Port::audioIn);
     EXPECT_EQ (r.code, "INVALID_PARAM");
     EXPECT_EQ (r.text, "unknown source node: track:9");
-    r = rig.panel->connectNodes ("audio-in", "track:2", Port::audioIn);
+    r = rig.panel->connectFromControl ("audio-in", "track:2", Port::audioIn);
     EXPECT_EQ (r.code, "ROUTING_PICKER");
-    r = rig.panel->connectNodes ("bus:3", "track:0", Port::audioIn);
+    r = rig.panel->connectFromControl ("bus:3", "track:0", Port::audioIn);
     EXPECT_EQ (r.code, "ROUTING_REJECTED");
     EXPECT_EQ (r.text, "That route would create a feedback loop");
-    r = rig.panel->connectNodes ("track:0", "track:1", Port::key);
+    r = rig.panel->connectFromControl ("track:0", "track:1", Port::key);
     EXPECT_EQ (r.code, "ROUTING_AMBIGUOUS");
     EXPECT_TRUE (r.text.contains ("0:")) << r.text;
-    r = rig.panel->connectNodes ("track:0", "track:1", Port::key, 1);
+    r = rig.panel->connectFromControl ("track:0", "track:1", Port::key, 1);
     EXPECT_TRUE (r.ok);
     EXPECT_EQ (rig.state().tracks[1].effects[1].sidechainSourceTrackId, rig.state().tracks[0].trackId);
-    r = rig.panel->connectNodes ("track:0", "bus:3", Port::midiIn, std::nullopt, 0);
+    r = rig.panel->connectFromControl ("track:0", "bus:3", Port::midiIn, std::nullopt, 0);
     EXPECT_EQ (r.text, "These ports cannot be connected");
-    r = rig.panel->connectNodes ("track:2", "hw:1", Port::audioIn);
+    r = rig.panel->connectFromControl ("track:2", "hw:1", Port::audioIn);
     EXPECT_TRUE (r.ok);
     EXPECT_EQ (r.text, "audio");
-    r = rig.panel->setSendLevel ("track:0", "bus:3", 0.25f);
+    r = rig.panel->setLevelFromControl ("track:0", "bus:3", 0.25f);
     EXPECT_EQ (r.text, "level");
     EXPECT_FLOAT_EQ (rig.state().tracks[0].effectOutputBusSendLevels[0], 0.25f);
-    r = rig.panel->setSendLevel ("track:0", "master", 0.25f);
+    r = rig.panel->setLevelFromControl ("track:0", "master", 0.25f);
     EXPECT_EQ (r.code, "INVALID_PARAM");
     EXPECT_EQ (r.text, "no send between track:0 and master");
-    r = rig.panel->disconnectRoute ("track:1", "bus:3");
+    r = rig.panel->disconnectFromControl ("track:1", "bus:3");
     EXPECT_EQ (r.text, "no such route: track:1 -> bus:3");
-    r = rig.panel->disconnectRoute ("master", "hw:0");
+    r = rig.panel->disconnectFromControl ("master", "hw:0");
     EXPECT_EQ (r.text, "This connection is set elsewhere");
-    r = rig.panel->disconnectAuxBus ("track:0", "bus:3", 1);
+    r = rig.panel->disconnectOutputFromControl ("track:0", "bus:3", 1);
     EXPECT_EQ (r.code, "INVALID_PARAM");
 
     const auto graph = rig.panel->describeGraph();
@@ -234,13 +234,13 @@ TEST (RoutingGraphPanel, ControlOperationsAnswerLikeTheMouse)
     EXPECT_EQ (rig.panel->describeOutputChoices ("master", "bus:3", choices).text, "the source is not a track: master");
 
     juce::Rectangle<float> area;
-    EXPECT_TRUE (rig.panel->getAnchorArea ("routing/node/bus:3", area));
-    EXPECT_TRUE (rig.panel->getAnchorArea ("routing/port/track:0/output", area));
+    EXPECT_TRUE (rig.panel->resolveAnchor ("routing/node/bus:3", area));
+    EXPECT_TRUE (rig.panel->resolveAnchor ("routing/port/track:0/output", area));
     EXPECT_EQ (area.getWidth(), 18.0f);
-    EXPECT_FALSE (rig.panel->getAnchorArea ("routing/port/hw:0/output", area));
-    EXPECT_FALSE (rig.panel->getAnchorArea ("routing/edge/track:0/bus:3/nothing", area));
-    EXPECT_TRUE (rig.panel->getAnchorArea ("routing/edge/track:0/bus:3/main-output", area));
-    EXPECT_TRUE (rig.panel->getAnchorArea ("routing/add", area));
+    EXPECT_FALSE (rig.panel->resolveAnchor ("routing/port/hw:0/output", area));
+    EXPECT_FALSE (rig.panel->resolveAnchor ("routing/edge/track:0/bus:3/nothing", area));
+    EXPECT_TRUE (rig.panel->resolveAnchor ("routing/edge/track:0/bus:3/main-output", area));
+    EXPECT_TRUE (rig.panel->resolveAnchor ("routing/add", area));
     (void)sizeof (P);
 }
 

@@ -24,8 +24,8 @@ BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, 
     using Type = VirodadStore::TrackState::Type;
     const auto& drums = state.tracks[(size_t)drumsTrack];
     const auto& ownUid = drums.trackUid;
-    const auto out = Virodad::readBeatsMidiOutTarget (drums.beatsEngineState);
-    const auto playedTrack = out.kind == Virodad::BeatsMidiOutTarget::track ? out.targetId : juce::String();
+    const auto patternOut = Virodad::readBeatsMidiOutTarget (drums.beatsEngineState);
+    const auto playedTrack = patternOut.kind == Virodad::BeatsMidiOutTarget::track ? patternOut.targetId : juce::String();
     for (int i = 0; i < (int)state.tracks.size(); ++i)
     {
         const auto& track = state.tracks[(size_t)i];

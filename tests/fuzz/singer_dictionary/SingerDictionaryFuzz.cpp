@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         for (const auto& p : phonemes)
         {
             VirodadFuzz::check (! p.empty(), "an empty phoneme");
-            VirodadFuzz::check (juce::String (p).trim().toStdString() == p, "a phoneme with blanks");
+            // Compared as text: bytes that are not canonical UTF-8 come back re-encoded.
+            const juce::String text (juce::CharPointer_UTF8 (p.c_str()));
+            VirodadFuzz::check (text.trim() == text, "a phoneme with blanks");
             VirodadFuzz::check (Virodad::singerPhonemeAliases().count (p) == 0, "an alias left in place");
         }
     }

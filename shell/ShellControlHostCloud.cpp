@@ -84,6 +84,6 @@ bool ShellControlHost::applyCollabActionLocally (const VirodadStore::Action& act
 {
     auto* cloud = shell.findCloudProjects();
     auto* session = cloud != nullptr ? cloud->getSession() : nullptr;
-    return session != nullptr && session->isActive() && session->applyLocalOnly (action);
+    return session != nullptr && session->isActive() && session->applyWithoutBroadcast (action);
 }
 } // namespace Virodad

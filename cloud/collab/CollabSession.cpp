@@ -660,7 +660,7 @@ void CollabSession::applyRemoteAction (const juce::var& payload, juce::int64 seq
     lastSeq = juce::jmax (lastSeq, seq);
 }
 
-bool CollabSession::applyLocalOnly (const Action& action)
+bool CollabSession::applyWithoutBroadcast (const Action& action)
 {
     if (!active)
         return false;

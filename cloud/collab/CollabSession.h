@@ -128,7 +128,7 @@ public:
     void requestResync();
     // Applies the action to the local store as if a peer had sent it, so it is
     // not sent on; false when the session is not active.
-    bool applyLocalOnly (const VirodadStore::Action& action);
+    bool applyWithoutBroadcast (const VirodadStore::Action& action);
     void setOfflineEditsAllowed (bool allowed) { offlineEditsAllowed = allowed; }
 
     // The user saved the shared project: a checkpoint is written.

@@ -88,7 +88,7 @@ struct CloudHost : ControlCommandHost
     }
     bool applyCollabActionLocally (const Action& action) override
     {
-        return session != nullptr && session->applyLocalOnly (action);
+        return session != nullptr && session->applyWithoutBroadcast (action);
     }
     juce::String getDocumentHash() override { return VirodadCollab::computeSharedDocHash (store.getState()).docHashText(); }
 

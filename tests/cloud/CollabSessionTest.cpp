@@ -214,7 +214,7 @@ TEST_F (CollabSessionTest, InjectedDivergenceIsDumpedPrivatelyAndResynchronised)
     juce::int64 now = 100000;
     editor.session.setClock ([&] { return now; });
     owner.session.setClock ([&] { return now; });
-    ASSERT_TRUE (editor.session.applyLocalOnly (
+    ASSERT_TRUE (editor.session.applyWithoutBroadcast (
         SetTrackNameAction{1, "Diverged", makeActionUndoInfoFor<SetTrackNameAction>()}));
     ASSERT_NE (hashOf (owner), hashOf (editor));
     int divergences = 0;
@@ -247,7 +247,7 @@ TEST_F (CollabSessionTest, OldDumpsAreTrimmedToSixteen)
     }
     juce::int64 now = 100000;
     editor.session.setClock ([&] { return now; });
-    editor.session.applyLocalOnly (SetTrackNameAction{0, "Off", makeActionUndoInfoFor<SetTrackNameAction>()});
+    editor.session.applyWithoutBroadcast (SetTrackNameAction{0, "Off", makeActionUndoInfoFor<SetTrackNameAction>()});
     owner.session.sendPresence (juce::var (new juce::DynamicObject()));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.getDivergenceCount() == 1; }));
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "virodad_divergence_*.json").size(), 16);

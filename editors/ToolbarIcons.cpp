@@ -63,4 +63,13 @@ void setToolbarIconImages (juce::ImageButton& button, const juce::Image& image, 
 {
     button.setImages (false, true, true, image, normalOpacity, {}, image, 0.8f, {}, image, 1.0f, {});
 }
+
+void showPlayButtonState (juce::ImageButton& button, bool previewing, const juce::Image& playIcon,
+                          const juce::Image& stopIcon, const juce::String& playTooltip)
+{
+    button.setButtonText (previewing ? "Stop" : "Play");
+    button.setTooltip (previewing ? juce::String ("Stop preview") : playTooltip);
+    if (const auto& icon = previewing ? stopIcon : playIcon; icon.isValid())
+        setToolbarIconImages (button, icon, 0.6f);
+}
 } // namespace Virodad

@@ -22,6 +22,11 @@ juce::Image tintToolbarIcon (const juce::Image& icon, juce::Colour colour);
 // The icon on the button for normal, hover (0.8) and pressed (1.0) states,
 // with no overlay colour and its proportions kept.
 void setToolbarIconImages (juce::ImageButton& button, const juce::Image& image, float normalOpacity);
+// An editor's play button: "Stop" and "Stop preview" with the stop icon while
+// its clip previews, else "Play", the given tooltip and the play icon; the
+// text stands in while the shell has given no icon.
+void showPlayButtonState (juce::ImageButton& button, bool previewing, const juce::Image& playIcon,
+                          const juce::Image& stopIcon, const juce::String& playTooltip);
 
 // A 1-pixel vertical line at the horizontal centre, 2 pixels short of top
 // and bottom, in the palette's divider colour.

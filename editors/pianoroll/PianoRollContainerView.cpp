@@ -171,10 +171,7 @@ void PianoRollContainer::setClipPreviewRunning (bool running)
 
 void PianoRollContainer::updatePlayButton()
 {
-    playButton.setButtonText (clipPreviewRunning ? "Stop" : "Play"); // drawn while there is no icon
-    playButton.setTooltip (clipPreviewRunning ? "Stop preview" : "Play clip");
-    if (const auto& icon = clipPreviewRunning ? stopIcon : playIcon; icon.isValid())
-        setToolbarIconImages (playButton, icon, 0.6f);
+    showPlayButtonState (playButton, clipPreviewRunning, playIcon, stopIcon, "Play clip");
 }
 
 void PianoRollContainer::updateScrollBars()

@@ -546,9 +546,7 @@ void SampleEditorContainer::setPreviewing (bool isPreviewing)
 
 void SampleEditorContainer::refreshPlaySampleButton()
 {
-    playButton.setButtonText (previewing ? "Stop" : "Play");
-    playButton.setTooltip (previewing ? "Stop preview" : "Play sample");
-    setToolbarIconImages (playButton, previewing ? stopImage : playImage, 0.6f);
+    showPlayButtonState (playButton, previewing, playImage, stopImage, "Play sample");
 }
 
 void SampleEditorContainer::lookAndFeelChanged()

@@ -62,6 +62,7 @@ struct GoldenState
     bool collapsed;
     int masterLayout;
     Virodad::StripMeterMode mode;
+    bool manySends = false;
 };
 } // namespace
 
@@ -73,12 +74,22 @@ TEST (MixerGolden, StripsAndMaster)
         {"strips_rms", false, 0, Virodad::StripMeterMode::peakRms},
         {"strips_vu", false, 0, Virodad::StripMeterMode::vu},
         {"master_surround", false, 1, Virodad::StripMeterMode::peak},
+        // Six sends on one strip and room above them: the send rows grow past three.
+        {"strips_many_sends", false, 0, Virodad::StripMeterMode::peak, true},
     };
     for (const auto& s : states)
     {
         SCOPED_TRACE (s.name);
         Rig rig (4);
         fillProject (rig);
+        if (s.manySends)
+        {
+            auto state = rig.state();
+            auto& bass = state.tracks[1];
+            bass.effectOutputBusTargets = {0, state.tracks[3].trackId, -1000000, -1000001, -1000002, -1000003};
+            bass.effectOutputBusSendLevels = {1.0f, 0.35f, 0.8f, 0.6f, 0.4f, 0.2f};
+            rig.store.replaceState (state, true);
+        }
         if (s.collapsed)
             rig.store.dispatch (S::SetAllMixerChannelsCollapsedAction{true, quiet()});
         rig.engine.masterLayoutId = s.masterLayout;

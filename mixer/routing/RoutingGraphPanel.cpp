@@ -234,10 +234,8 @@ void RoutingGraphPanel::collectRouterFlows (ActivityFrame& frame, const VirodadS
             juce::String target;
             if (const int type = (int)o.getProperty ("type", 0); type == 1)
                 target = "midi-out:" + targetId;
-            else if (type == 0)
-                for (const auto& other : state.tracks)
-                    if (other.trackUid == targetId)
-                        target = RG::nodeIdForTrack (other);
+            else if (const auto* other = state.findTrackByUid (targetId); type == 0 && other != nullptr)
+                target = RG::nodeIdForTrack (*other);
             if (target.isNotEmpty() && target != nodeId)
                 frame.flows.push_back ({nodeId, target, RG::EdgeRole::midiRouter, (int)j, level});
         }

@@ -4,6 +4,8 @@
 #include "Common/StrictUtf8.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <juce_events/juce_events.h>
 
@@ -18,6 +20,17 @@ juce::String stampOf (const juce::File& archive)
     return juce::String (archive.getLastModificationTime().toMilliseconds());
 }
 
+// A path part of three or more dots names a real file, yet JUCE's directory
+// listing skips every all-dots name, so such a file could never be removed
+// again (nor its folder with it). "." and ".." are resolved below.
+bool hasUnlistablePart (const juce::String& name)
+{
+    for (const auto& part : juce::StringArray::fromTokens (name.replaceCharacter ('\\', '/'), "/", ""))
+        if (part.length() > 2 && part.containsOnly ("."))
+            return true;
+    return false;
+}
+
 // An entry name that would land outside the target folder, or is absolute.
 // Names that are not well-formed UTF-8, or start with "~" (another user's home
 // to JUCE), are refused before they become paths: JUCE's own parent walk never
@@ -28,10 +41,20 @@ bool leavesFolder (const juce::String& name, const juce::File& target)
 {
     if (name.isEmpty() || !Virodad::isStrictUtf8 (name.toRawUTF8(), std::strlen (name.toRawUTF8())))
         return true;
-    if (name.startsWithChar ('/') || name.startsWithChar ('\\') || name.startsWithChar ('~') || name.containsChar (':'))
+    if (name.startsWithChar ('/') || name.startsWithChar ('\\') || name.startsWithChar ('~') || name.containsChar (':')
+        || hasUnlistablePart (name))
         return true;
     const auto resolved = target.getChildFile (name.replaceCharacter ('\\', '/')).getFullPathName();
     return !resolved.startsWith (target.getFullPathName() + juce::File::getSeparatorString());
+}
+
+// Removes a cache folder whole, links not followed. JUCE's own recursive
+// delete cannot see all-dots names, which older unpacks may have left.
+bool removeFolder (const juce::File& folder)
+{
+    std::error_code error;
+    std::filesystem::remove_all (std::filesystem::path (folder.getFullPathName().toStdString()), error);
+    return !error && !folder.exists();
 }
 } // namespace
 
@@ -63,6 +86,10 @@ juce::File extractKitArchive (const juce::File& archive, const juce::File& cache
     const auto target = cacheFolderFor (archive, cacheRoot);
     if (isUnpacked (archive, cacheRoot))
         return target;
+    // What an earlier copy of the archive unpacked is stale now, whether or
+    // not this one unpacks.
+    if (target.exists() && !removeFolder (target))
+        return {};
 
     juce::ZipFile zip (archive);
     const int count = zip.getNumEntries();
@@ -81,8 +108,6 @@ juce::File extractKitArchive (const juce::File& archive, const juce::File& cache
             return {};
     }
 
-    if (target.exists())
-        target.deleteRecursively (false);
     if (!target.createDirectory())
         return {};
 
@@ -97,7 +122,7 @@ juce::File extractKitArchive (const juce::File& archive, const juce::File& cache
     }
     if (!complete || !target.getChildFile (markerName).replaceWithText (stampOf (archive), false, false, "\n"))
     {
-        target.deleteRecursively (false);
+        removeFolder (target);
         return {};
     }
     return target;

@@ -68,6 +68,9 @@ TEST (DrumkitArchive, HostileAndDamagedArchivesGiveNoKitAndWriteNothingOutside)
         {"backslashes", {{"drumkit.json", kitJson}, {"..\\escape-back.txt", "x"}}, false},
         {"home", {{"drumkit.json", kitJson}, {"~/escape-home.txt", "x"}}, false},
         {"empty", {}, false},
+        // JUCE lists no all-dots name, so such a file would pin its folder forever.
+        {"dots file", {{"drumkit.json", kitJson}, {"...", "x"}}, false},
+        {"dots folder", {{"drumkit.json", kitJson}, {"samples/..../kick.wav", "x"}}, false},
     };
     for (const auto& c : cases)
     {
@@ -110,6 +113,38 @@ TEST (DrumkitArchive, HostileAndDamagedArchivesGiveNoKitAndWriteNothingOutside)
     notZip.getParentDirectory().createDirectory();
     notZip.replaceWithText ("PK but not really");
     EXPECT_EQ (DrumkitArchive::extractKitArchive (notZip, s.cache), juce::File());
+}
+
+TEST (DrumkitArchive, AnArchiveThatChangedAndNoLongerUnpacksLeavesNoFolderBehind)
+{
+    Scratch s;
+    const auto archive = writeArchive (s.root.getChildFile ("kits/Kit.drumkit"), {{"drumkit.json", kitJson}, {"samples/kick.wav", "A"}});
+    const auto folder = DrumkitArchive::extractKitArchive (archive, s.cache);
+    ASSERT_NE (folder, juce::File());
+    // An older unpack left a file JUCE's own listing cannot see.
+    ASSERT_TRUE (folder.getChildFile ("...").replaceWithText ("left"));
+
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<Entry> entries;
+    };
+    const Case cases[] = {
+        {"refused entry", {{"drumkit.json", kitJson}, {"../escape-changed.txt", "x"}}},
+        {"no entries", {}},
+    };
+    int minute = 0;
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (DrumkitArchive::extractKitArchive (writeArchive (archive, {{"drumkit.json", kitJson}}), s.cache).exists());
+        ASSERT_TRUE (folder.getChildFile ("...").replaceWithText ("left"));
+        writeArchive (archive, c.entries);
+        // A new stamp, as a copy over the old file would give it.
+        archive.setLastModificationTime (juce::Time (2030, 0, 1, 0, ++minute));
+        EXPECT_EQ (DrumkitArchive::extractKitArchive (archive, s.cache), juce::File()) << c.name;
+        EXPECT_FALSE (folder.exists()) << c.name << ": the stale folder stays";
+        EXPECT_TRUE (DrumkitArchive::pendingArchives ({archive.getParentDirectory()}, s.cache).contains (archive)) << c.name;
+    }
 }
 
 TEST (DrumkitArchive, ScansNeverUnpackAndSameNamedArchivesKeepApart)

@@ -43,6 +43,66 @@ const std::vector<DrumLayerSpec>& layersAt (const std::vector<std::vector<DrumLa
 {
     return row >= 0 && row < (int)lists.size() ? lists[(size_t)row] : noLayers;
 }
+
+// For each row, the drum of the kit's lists it plays, found by its layers: a
+// project or an undo step gives the rows in its own order, which need not be
+// the lists' order. A row at its own place is taken first; then any drum with
+// the same (non-empty) layers; a row whose samples changed keeps the drum at
+// its own place when no other row took it; else -1, a drum the kit lacks.
+std::vector<int> kitDrumsOfRows (const std::vector<std::vector<DrumLayerSpec>>& rows,
+                                 const std::vector<std::vector<DrumLayerSpec>>& kitLayers, int kitDrums)
+{
+    const int n = (int)rows.size();
+    std::vector<int> source ((size_t)n, -1);
+    std::vector<bool> taken ((size_t)kitDrums, false);
+    auto take = [&] (int row, int drum)
+    {
+        source[(size_t)row] = drum;
+        taken[(size_t)drum] = true;
+    };
+    auto matches = [&] (int row, int drum)
+    { return drum < kitDrums && !taken[(size_t)drum] && sameDrumLayers (rows[(size_t)row], layersAt (kitLayers, drum)); };
+    for (int i = 0; i < n; ++i)
+        if (matches (i, i))
+            take (i, i);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; source[(size_t)i] < 0 && !rows[(size_t)i].empty() && k < kitDrums; ++k)
+            if (matches (i, k))
+                take (i, k);
+    for (int i = 0; i < std::min (n, kitDrums); ++i)
+        if (source[(size_t)i] < 0 && !taken[(size_t)i])
+            take (i, i);
+    return source;
+}
+
+// A per-drum list in row order, by the mapping above.
+template <typename List, typename Fallback>
+List inRowOrder (const List& list, const std::vector<int>& source, Fallback&& fallback)
+{
+    List ordered;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const int from = source[i];
+        if (from >= 0 && from < (int)list.size())
+            ordered.add (list[from]);
+        else
+            ordered.add (fallback ((int)i));
+    }
+    return ordered;
+}
+
+template <typename T, typename Fallback>
+std::vector<T> inRowOrder (const std::vector<T>& list, const std::vector<int>& source, Fallback&& fallback)
+{
+    std::vector<T> ordered;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const int from = source[i];
+        ordered.push_back (from >= 0 && from < (int)list.size() ? list[(size_t)from] : fallback ((int)i));
+    }
+    return ordered;
+}
+
 } // namespace
 
 void KitBeatsEngine::snapshotKitLayers()
@@ -144,22 +204,17 @@ void KitBeatsEngine::applyLayerLists (std::vector<std::vector<DrumLayerSpec>> li
     }
     // `decoded` now holds the replaced layers, freed here after the lock.
 
-    const auto n = (size_t)numRows;
+    // The kit's lists follow the rows, so patterns keyed by the kit's drum
+    // names reach the rows that play those drums.
+    const auto source = kitDrumsOfRows (lists, kit->layers, std::max (kit->drumNames.size(), (int)kit->layers.size()));
+    kit->drumNames = inRowOrder (kit->drumNames, source, [this] (int i) { return rowInfo[(size_t)i].name; });
+    kit->categories = inRowOrder (kit->categories, source, [this] (int i) { return rowInfo[(size_t)i].category; });
+    kit->midiNotes = inRowOrder (kit->midiNotes, source, [this] (int i) { return rowInfo[(size_t)i].midiNote; });
+    kit->volumes = inRowOrder (kit->volumes, source, [] (int) { return 0.8f; });
+    for (auto* list : {&kit->pans, &kit->pitches, &kit->ambienceSends, &kit->delaySends})
+        *list = inRowOrder (*list, source, [] (int) { return 0.0f; });
     kit->drumFiles.clear();
     for (const auto& list : lists)
         kit->drumFiles.add (!list.empty() && !list.front().files.empty() ? list.front().files.front() : juce::String());
     kit->layers = std::move (lists);
-    kit->drumNames.removeRange (numRows, kit->drumNames.size());
-    kit->categories.removeRange (numRows, kit->categories.size());
-    for (int i = kit->drumNames.size(); i < numRows; ++i)
-        kit->drumNames.add (rowInfo[(size_t)i].name);
-    for (int i = kit->categories.size(); i < numRows; ++i)
-        kit->categories.add (rowInfo[(size_t)i].category);
-    const auto oldNotes = kit->midiNotes.size();
-    kit->midiNotes.resize (n);
-    for (size_t i = oldNotes; i < n; ++i)
-        kit->midiNotes[i] = rowInfo[i].midiNote;
-    kit->volumes.resize (n, 0.8f);
-    for (auto* list : {&kit->pans, &kit->pitches, &kit->ambienceSends, &kit->delaySends})
-        list->resize (n, 0.0f);
 }

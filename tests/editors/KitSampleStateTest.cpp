@@ -4,6 +4,7 @@
 #include "KitFolders.h"
 
 #include "Common/VarDeepEquals.h"
+#include "editors/beats/DrumPatterns.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "support/TemporaryHome.h"
 
@@ -208,4 +209,97 @@ TEST (KitSampleState, ASavedKitIsTheRowsUntouchedLayersAndAFreshListKeepsUnsaved
     EXPECT_FALSE (engine->hasCustomDrumSamples());
     ASSERT_TRUE (engine->addDrum (kit.tom));
     EXPECT_TRUE (engine->hasCustomDrumSamples());
+}
+
+namespace
+{
+// Each row's steps of the named pattern as the editor writes it into a clip.
+juce::String patternRows (const KitBeatsEngine& engine, const juce::String& name)
+{
+    const int index = engine.getPatternNames().indexOf (name);
+    if (index < 0)
+        return "none";
+    TrackContent clip;
+    DrumPatterns::applyPattern (*engine.getPattern (index), engine.getRowNames(), clip.beatsStepData);
+    juce::StringArray rows;
+    for (int r = 0; r < engine.getNumRows(); ++r)
+    {
+        juce::String text;
+        for (int j = 0; j < 4; ++j)
+            text << (clip.beatsStepData.steps[r][j] ? "1" : "0");
+        rows.add (text);
+    }
+    return rows.joinIntoString (" ");
+}
+} // namespace
+
+TEST (KitSampleState, PatternsFollowTheirDrumsIntoRowsReorderedAndRenamed)
+{
+    VirodadTest::TemporaryHome home;
+    Kit kit;
+    // Keyed by the kit's names: the hat, kick and snare each on a step of their own.
+    kit.folder.getChildFile ("patterns.json")
+        .replaceWithText (R"({"patterns": [{"name": "Groove", "steps": {"Hat": "1000", "Kick": "0100", "Snare": "0010"}}]})");
+    // Saved from rows named "Crack" (the snare) and "Snare" (the hat).
+    const auto userPatterns = DrumkitLibrary::userPatternsFile ("Origin");
+    ASSERT_TRUE (userPatterns.getParentDirectory().createDirectory());
+    ASSERT_TRUE (userPatterns.replaceWithText (R"({"patterns": [{"name": "Mine", "steps": {"Crack": "1111", "Snare": "0001"}}]})"));
+    const juce::String hat = R"([{"minVelocity": 0.6, "files": ["hat_loud.wav"]}, {"minVelocity": 0, "files": ["hat.wav"]}])";
+    const juce::String kick = R"([{"minVelocity": 0, "files": ["kick.wav"]}])";
+    const juce::String snare = R"([{"minVelocity": 0, "files": ["snare.wav"]}])";
+    const juce::String tom = "[{\"minVelocity\": 0, \"files\": [" + juce::JSON::toString (kit.tom.getFullPathName()) + "]}]";
+    auto stateOf = [] (const juce::StringArray& names, const juce::StringArray& samples)
+    {
+        juce::StringArray rows;
+        for (const auto& n : names)
+            rows.add ("{\"name\": \"" + n + "\"}");
+        return parse ("{\"kitName\": \"Origin\", \"numTracks\": " + juce::String (names.size()) + ", \"drumTracks\": ["
+                      + rows.joinIntoString (", ") + "], \"drumSamples\": [" + samples.joinIntoString (", ") + "]}");
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray rows, samples;
+        std::vector<int> clicks;
+        juce::String groove, mine;
+    } cases[] = {
+        {"reordered and renamed", {"Crack", "Tss", "Boom"}, {snare, hat, kick}, {11, 8, 3},
+         "0010 1000 0100", "1111 0000 0000"},
+        // The hat takes the name the snare gives up.
+        {"a name handed on", {"Snare", "Crack", "Kick"}, {hat, snare, kick}, {8, 11, 3},
+         "1000 0010 0100", "0001 1111 0000"},
+        {"a sample replaced in place", {"Hat", "tom", "Snare"}, {hat, tom, snare}, {8, 23, 11},
+         "1000 0100 0010", "0000 0000 0001"},
+        // A drum the kit lacks keys its own name.
+        {"moved and one added", {"Kick", "tom", "Hat"}, {kick, tom, hat}, {3, 23, 8},
+         "0100 0000 1000", "0000 0000 0000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto reopened = engineFor (kit.kits(), stateOf (c.rows, c.samples));
+        ASSERT_EQ (reopened->getRowNames(), c.rows);
+        EXPECT_EQ (clickFrames (*reopened), c.clicks);
+        EXPECT_EQ (patternRows (*reopened, "Groove"), c.groove);
+        EXPECT_EQ (patternRows (*reopened, "Mine"), c.mine);
+
+        // Undone back to the kit's own rows, the patterns follow again.
+        auto untouched = engineFor (kit.kits(), {});
+        untouched->chooseKit (0);
+        reopened->applyKitJson (untouched->toKitJson());
+        EXPECT_EQ (reopened->getRowNames().joinIntoString (","), "Hat,Kick,Snare");
+        EXPECT_EQ (patternRows (*reopened, "Groove"), juce::String ("1000 0100 0010"));
+    }
+
+    // Moved in the editor, then the move undone.
+    auto engine = engineFor (kit.kits(), {});
+    engine->chooseKit (0);
+    const auto before = engine->toKitJson();
+    engine->moveDrum (0, 2); // kick, snare, hat
+    EXPECT_EQ (patternRows (*engine, "Groove"), juce::String ("0100 0010 1000"));
+    engine->applyKitJson (before);
+    EXPECT_EQ (engine->getRowNames().joinIntoString (","), "Hat,Kick,Snare");
+    EXPECT_EQ (clickFrames (*engine), (std::vector<int>{8, 3, 11}));
+    EXPECT_EQ (patternRows (*engine, "Groove"), juce::String ("1000 0100 0010"));
 }

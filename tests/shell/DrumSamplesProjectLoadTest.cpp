@@ -2,10 +2,13 @@
 // hand and opened the way the program opens a project.
 #include "editors/DrumSampleFiles.h"
 
+#include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/KitBeatsEngine.h"
+#include "shell/ContentEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "support/MessagePump.h"
 #include "ShellMaker.h"
 
@@ -87,4 +90,117 @@ TEST_F (DrumSamplesProjectLoad, RowsReorderedAgainstTheirKitPlayTheSamplesTheFil
     const auto& stored = shell->getStore().getState().tracks[1].beatsEngineState;
     EXPECT_EQ (stored["drumSamples"][0][0]["files"][0].toString(), tom.getFullPathName());
     EXPECT_EQ (stored["drumSamples"][2][0]["files"][0].toString(), "kick.wav");
+}
+
+namespace
+{
+// First frame of each 16th-note step window that sounds, relative to the
+// step's start (-1: silent), over the first `steps` steps of the song.
+std::vector<int> stepClickOffsets (HostAudioProcessor& engine, int steps, int framesPerStep)
+{
+    std::vector<float> song;
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    engine.positionSamples.store (0);
+    engine.playing.store (true);
+    while ((int)song.size() < steps * framesPerStep)
+    {
+        buffer.clear();
+        engine.processBlock (buffer, midi);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            song.push_back (std::abs (buffer.getSample (0, i)) + std::abs (buffer.getSample (1, i)));
+    }
+    engine.playing.store (false);
+    std::vector<int> offsets;
+    for (int s = 0; s < steps; ++s)
+    {
+        int first = -1;
+        for (int i = 0; i < framesPerStep && first < 0; ++i)
+            if (song[(size_t)(s * framesPerStep + i)] > 1e-4f)
+                first = i;
+        offsets.push_back (first);
+    }
+    return offsets;
+}
+} // namespace
+
+TEST_F (DrumSamplesProjectLoad, AKitPatternReachesTheRowsPlayingItsDrumsThoughTheFileReorderedAndRenamedThem)
+{
+    using EditorsTest::clickSample;
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
+    const auto kit = documents.getChildFile ("Drumkits/Origin");
+    ASSERT_TRUE (kit.createDirectory());
+    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("hat.wav"), clickSample (64, {{7, 1.0f}})));
+    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("kick.wav"), clickSample (64, {{3, 1.0f}})));
+    ASSERT_TRUE (EditorsTest::writeSample (kit.getChildFile ("snare.wav"), clickSample (64, {{11, 1.0f}})));
+    ASSERT_TRUE (kit.getChildFile ("drumkit.json").replaceWithText (R"({"kitName": "Origin", "instruments": [
+        {"name": "Hat", "file": "hat.wav"}, {"name": "Kick", "file": "kick.wav"}, {"name": "Snare", "file": "snare.wav"}]})"));
+    // The kit's pattern, keyed by the kit's names: kick, snare, hat, kick.
+    ASSERT_TRUE (kit.getChildFile ("patterns.json").replaceWithText (
+        R"({"patterns": [{"name": "Groove", "steps": {"Kick": "1001", "Snare": "0100", "Hat": "0010"}}]})"));
+
+    // The rows as the file keeps them: the snare renamed "Kick" (a name the
+    // kit gives another drum), the kick renamed "Boom", the hat as it was.
+    const auto file = documents.getChildFile ("Songs/renamed-rows.kelv");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (R"({"version": 1, "projectTitle": "Rows", "nextContentId": 900, "nextTrackId": 95,
+      "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0},
+      "tracks": [
+        {"trackId": 93, "index": 0, "type": 0, "name": "Keys", "volume": 1.0, "pan": 0.0, "contentIds": []},
+        {"trackId": 41, "index": 1, "type": 2, "name": "Drums", "volume": 1.0, "pan": 0.0, "contentIds": [877],
+         "beatsKitName": "Origin",
+         "beatsEngineState": {"kitName": "Origin", "numTracks": 3,
+           "drumTracks": [{"name": "Kick", "pan": 0.0}, {"name": "Hat", "pan": 0.0}, {"name": "Boom", "pan": 0.0}],
+           "drumSamples": [[{"minVelocity": 0.0, "files": ["snare.wav"]}],
+                           [{"minVelocity": 0.0, "files": ["hat.wav"]}],
+                           [{"minVelocity": 0.0, "files": ["kick.wav"]}]]}}],
+      "contents": [{"id": 877, "trackIndex": 1, "type": 3, "name": "Beat", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "beatsNumSteps": 16}]})"));
+
+    engine.prepareToPlay (48000.0, 480);
+    shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1200, 800);
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("path", file.getFullPathName());
+    const auto loaded = shell->executeControlCommand ("project.load", juce::var (params));
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+
+    KitBeatsEngine* beats = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        auto* track = engine.getTrack (1);
+        beats = track != nullptr ? kitBeatsEngineOf (*track) : nullptr;
+        return !shell->getProjectController().isLoading() && beats != nullptr && beats->getRowNames().size() == 3
+               && beats->getRowNames()[2] == "Boom" && beats->hasPattern ("Groove");
+    }, 10000));
+
+    // Picked from the editor's pattern list.
+    VirodadStore::SelectContentAction select;
+    select.contentId = 877;
+    shell->getStore().dispatch (select);
+    VirodadTest::pumpMessages (50);
+    auto* active = shell->getContentEditorContainer()->getActiveEditor();
+    auto* editor = active != nullptr ? dynamic_cast<BeatsEditorContainer*> (active->getComponent()) : nullptr;
+    ASSERT_NE (editor, nullptr);
+    const int groove = beats->getPatternNames().indexOf ("Groove");
+    ASSERT_GE (groove, 0);
+    editor->applyPattern (groove);
+    VirodadTest::pumpMessages (20);
+
+    const auto* content = shell->getStore().getState().findContent (877);
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->beatsNumSteps, 4);
+    const auto& grid = engine.getTrack (1)->contents[0]->beatsStepData;
+    auto rowText = [&] (int row)
+    {
+        juce::String text;
+        for (int j = 0; j < 4; ++j)
+            text << (grid.steps[row][j] ? "1" : "0");
+        return text;
+    };
+    EXPECT_EQ (rowText (0), "0100") << "the snare row";
+    EXPECT_EQ (rowText (1), "0010") << "the hat row";
+    EXPECT_EQ (rowText (2), "1001") << "the kick row";
+
+    // At 100 bpm a 16th is 7200 frames: kick (3), snare (11), hat (7), kick.
+    EXPECT_EQ (stepClickOffsets (engine, 4, 7200), (std::vector<int>{3, 11, 7, 3}));
 }

@@ -442,6 +442,31 @@ TEST (DrumPatterns, ReadAndApplyByRowName)
     EXPECT_EQ (g.patternName, "Fill");
 }
 
+TEST (DrumPatterns, ALengthIsTheLongestStepTextInWholeBeatsUnlessTheFileGivesOne)
+{
+    const auto bar = [] (int n) { return juce::String::repeatedString ("1", n); };
+    const struct
+    {
+        juce::String element;
+        juce::String name;
+        int length;
+    } cases[]{
+        {"{\"name\": \"A\", \"steps\": {\"Kick\": \"" + bar (13) + "\", \"Hat\": \"" + bar (20) + "\"}}", "A", 20},
+        {"{\"name\": \"B\", \"steps\": {\"Kick\": \"" + bar (13) + "\", \"Hat\": \"" + bar (14) + "\"}}", "B", 16},
+        {"{\"name\": \"C\"}", "C", 32},
+        {"{\"name\": \"D\", \"steps\": {\"Kick\": \"" + bar (13) + "\"}, \"length\": 12}", "D", 12},
+        {"7", "Pattern", 32},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<DrumPattern> patterns;
+        DrumPatterns::readPatternText ("{\"patterns\": [" + c.element + "]}", patterns, false);
+        ASSERT_EQ (patterns.size(), 1u) << c.element;
+        EXPECT_EQ (patterns[0].name, c.name) << c.element;
+        EXPECT_EQ (patterns[0].length, c.length) << c.element;
+    }
+}
+
 TEST (DrumPatterns, VelocityAndPanTextsReadIntoStepValues)
 {
     DrumPattern p;

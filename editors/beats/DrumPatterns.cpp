@@ -4,6 +4,8 @@
 #include "Common/SafeJson.h"
 #include "platform/DurableFileReplace.h"
 
+#include <algorithm>
+
 namespace DrumPatterns
 {
 namespace
@@ -150,6 +152,48 @@ juce::var patternToVar (const juce::String& name, const juce::StringArray& rowNa
     lane ("velocities", grid.velocity, 1.0f);
     lane ("pans", grid.pan, 0.0f);
     return result;
+}
+
+DrumRenames orderRenames (DrumRenames renames)
+{
+    renames.erase (std::remove_if (renames.begin(), renames.end(), [] (const auto& r) { return r.first == r.second; }),
+                   renames.end());
+    DrumRenames ordered;
+    while (!renames.empty())
+    {
+        auto next = std::find_if (renames.begin(), renames.end(), [&] (const auto& r)
+        {
+            return std::none_of (renames.begin(), renames.end(),
+                                 [&] (const auto& other) { return &other != &r && other.first == r.second; });
+        });
+        if (next == renames.end())
+            next = renames.begin();
+        ordered.push_back (std::move (*next));
+        renames.erase (next);
+    }
+    return ordered;
+}
+
+juce::String renamePatternFileKeys (const juce::String& text, const DrumRenames& renames)
+{
+    juce::var document;
+    if (!Virodad::parseJsonSafely (text, document).wasOk() || document.getDynamicObject() == nullptr || document.isArray())
+        return {};
+    const auto* list = document.getProperty ("patterns", {}).getArray();
+    if (list == nullptr)
+        return {};
+    const auto ordered = orderRenames (renames);
+    for (const auto& element : *list)
+        for (const auto* lane : {"steps", "velocities", "pans"})
+            if (auto* map = element.getProperty (lane, {}).getDynamicObject(); map != nullptr && !element[lane].isArray())
+                for (const auto& [from, to] : ordered)
+                    if (from.isNotEmpty() && to.isNotEmpty() && map->hasProperty (from) && !map->hasProperty (to))
+                    {
+                        const auto value = map->getProperty (from);
+                        map->removeProperty (from);
+                        map->setProperty (to, value);
+                    }
+    return juce::JSON::toString (document, true);
 }
 
 SaveResult savePattern (const juce::File& file, const juce::var& pattern)

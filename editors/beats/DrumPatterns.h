@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 // A kit's saved pattern: per drum name the step text ("1" a hit), and
@@ -40,6 +41,15 @@ juce::var patternToVar (const juce::String& name, const juce::StringArray& rowNa
                         const TrackContent::BeatsStepData& grid, int stepCount);
 // A step value as a save writes it: 3 decimals, trailing zeros and point dropped.
 juce::String formatStepValue (float value);
+
+// Drum-name renames (old, new) in the order they are to run: one whose new
+// name another gives up goes after it, so a name handed on moves every key;
+// a cycle keeps the given order. Pairs of equal names are dropped.
+using DrumRenames = std::vector<std::pair<juce::String, juce::String>>;
+DrumRenames orderRenames (DrumRenames renames);
+// A pattern file's text with its drum keys renamed in that order: a key moves
+// when its map lacks the new name. Empty when the text is no pattern file.
+juce::String renamePatternFileKeys (const juce::String& text, const DrumRenames& renames);
 
 struct SaveResult
 {

@@ -306,23 +306,18 @@ void KitBeatsEngine::reloadPatterns()
     if (const auto user = DrumkitLibrary::userPatternsFile (kit->name);
         user != juce::File() && user != folder.getChildFile ("patterns_user.json"))
         readPatternFile (user, true);
-    // A drum renamed to a name another drum leaves goes after that one, so a
-    // chain (Snare to Crack, Hat to Snare) moves every key; a cycle keeps row order.
-    std::vector<std::pair<juce::String, juce::String>> renames;
-    for (int i = 0; i < std::min (numRows, kit->drumNames.size()); ++i)
-        renames.emplace_back (kit->drumNames[i], rowInfo[(size_t)i].name);
-    while (!renames.empty())
-    {
-        auto next = std::find_if (renames.begin(), renames.end(), [&] (const auto& r)
-        {
-            return std::none_of (renames.begin(), renames.end(),
-                                 [&] (const auto& other) { return &other != &r && other.first == r.second && other.first != other.second; });
-        });
-        if (next == renames.end())
-            next = renames.begin();
-        renamePatternRows (next->first, next->second);
-        renames.erase (next);
-    }
+    // Keys under the kit's name for a drum follow a row that renamed it.
+    for (const auto& [from, to] : DrumPatterns::orderRenames (rowRenames()))
+        renamePatternRows (from, to);
+}
+
+DrumPatterns::DrumRenames KitBeatsEngine::rowRenames() const
+{
+    DrumPatterns::DrumRenames renames;
+    if (const auto* kit = getActiveKitEntry())
+        for (int i = 0; i < std::min (numRows, kit->drumNames.size()); ++i)
+            renames.emplace_back (kit->drumNames[i], rowInfo[(size_t)i].name);
+    return renames;
 }
 
 void KitBeatsEngine::readPatternFile (const juce::File& file, bool replace)

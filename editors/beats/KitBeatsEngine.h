@@ -197,6 +197,8 @@ public:
     // One pattern file into the active kit's patterns: appended, or with
     // `replace` in place of the pattern of the same name.
     void readPatternFile (const juce::File& file, bool replace);
+    // (the kit's name for the drum of row i, the row's name) for every row.
+    DrumPatterns::DrumRenames rowRenames() const;
     // Re-keys the active kit's patterns from one row name to another (a map
     // that has the new name already keeps both).
     void renamePatternRows (const juce::String& oldName, const juce::String& newName);

@@ -2,15 +2,28 @@
 
 #include "editors/beats/KitBeatsEngine.h"
 
+#include "Common/OutsideText.h"
+#include "platform/DurableFileReplace.h"
+
 namespace
 {
 using Lock = juce::SpinLock::ScopedLockType;
 
-// Copies `from` over `to` unless it is missing or the same file.
-void copyIfOther (const juce::File& from, const juce::File& to)
+// A pattern file copied into a saved kit, whose drums take the rows' names:
+// keys under the old kit's names move to them, or the rows would lose their
+// steps. A file that does not read as patterns is copied as it is.
+void copyPatterns (const juce::File& from, const juce::File& to, const DrumPatterns::DrumRenames& renames)
 {
-    if (from.existsAsFile() && from != to)
+    if (!from.existsAsFile() || from == to)
+        return;
+    const auto text = renames.empty() ? juce::String() : DrumPatterns::renamePatternFileKeys (Virodad::readTextFile (from), renames);
+    if (text.isEmpty())
+    {
         from.copyFileTo (to);
+        return;
+    }
+    const auto bytes = text.toStdString();
+    Virodad::replaceFileDurably (to, bytes.data(), bytes.size());
 }
 } // namespace
 
@@ -85,13 +98,14 @@ juce::String KitBeatsEngine::saveDrumkit (const juce::String& name, juce::String
         return message;
 
     const auto source = juce::File::isAbsolutePath (entry.folder) ? juce::File (entry.folder) : juce::File();
+    const auto renames = rowRenames();
     if (source.isDirectory())
-        copyIfOther (source.getChildFile ("patterns.json"), target.getChildFile ("patterns.json"));
+        copyPatterns (source.getChildFile ("patterns.json"), target.getChildFile ("patterns.json"), renames);
     const auto* previous = getActiveKitEntry();
     auto userPatterns = previous != nullptr ? DrumkitLibrary::userPatternsFile (previous->name) : juce::File();
     if (!userPatterns.existsAsFile() && source != juce::File())
         userPatterns = source.getChildFile ("patterns_user.json");
-    copyIfOther (userPatterns, target.getChildFile ("patterns_user.json"));
+    copyPatterns (userPatterns, target.getChildFile ("patterns_user.json"), renames);
 
     auto fresh = DrumkitLibrary::listKits();
     int found = -1;

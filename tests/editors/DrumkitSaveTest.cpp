@@ -3,6 +3,7 @@
 #include "DrumSampleFiles.h"
 #include "KitFolders.h"
 
+#include "editors/beats/DrumPatterns.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "support/DesktopWindows.h"
 #include "support/TemporaryHome.h"
@@ -153,6 +154,18 @@ TEST (DrumkitSave, TheSavedKitLoadsBackThroughTheKitListWithItsSamplesRowsAndPat
     EXPECT_EQ (clickFrames (*loaded), (std::vector<int>{11, 8, 3, -1, 19})) << "the hat's loud layer at full velocity";
     EXPECT_TRUE (loaded->isDrumSampleMissing (3));
     EXPECT_EQ (loaded->getPatternNames(), juce::StringArray ({"Basic"}));
+    // The kit's pattern still plays the snare, now the row named "Rim".
+    TrackContent clip;
+    DrumPatterns::applyPattern (*loaded->getPattern (0), loaded->getRowNames(), clip.beatsStepData);
+    juce::StringArray basic;
+    for (int r = 0; r < loaded->getNumRows(); ++r)
+    {
+        juce::String text;
+        for (int j = 0; j < 4; ++j)
+            text << (clip.beatsStepData.steps[r][j] ? "1" : "0");
+        basic.add (text);
+    }
+    EXPECT_EQ (basic.joinIntoString (" "), "0010 0000 1000 0000 0000");
     const auto* hat = loaded->getActiveKitEntry();
     ASSERT_NE (hat, nullptr);
     ASSERT_EQ (hat->layers[1].size(), 2u);

@@ -87,6 +87,7 @@ public:
     juce::ComboBox& getChordCombo() noexcept { return chordCombo; }
     juce::ComboBox& getHarmonyCombo() noexcept { return harmonyCombo; }
     GridSnapComboBox& getSnapCombo() noexcept { return snapCombo; }
+    const GridSnapComboBox& getSnapCombo() const noexcept { return snapCombo; }
     juce::Button& getGhostToggle() noexcept { return ghostToggle; }
     juce::Button& getClipboardButton (int which) { return *clipboardButtons[(size_t)juce::jlimit (0, 2, which)]; }
     // A button whose right click runs its own callback instead of a click.

@@ -125,6 +125,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     initializeStateStore();
     installControlProviders();
     buildShellOperations();
+    wireGridSnapChoices();
+    devices.addChangeListener (this);
+    handleAudioDeviceChanged();
     setProjectInfoStore (store);
     write ("[STARTUP] AppShell: state store ready; wiring controllers...");
 
@@ -283,6 +286,7 @@ void AppShell::tearDown()
     if (wasShuttingDown)
         return;
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    devices.removeChangeListener (this);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();
@@ -438,6 +442,8 @@ void AppShell::saveSettings()
         values.poppedOutTabs = poppedOutTabsToSave();
     values.tempoLaneHeight = arrangementPanel.getTempoLaneHeight();
     values.trackInfoWidth = arrangementPanel.getInfoColumnWidth();
+    values.arrangementSnapPreset = getArrangementGridChoice();
+    values.pianoRollSnapPreset = getPianoRollGridChoice();
     storeTrackPresetPickerSettings();
     settings.save (values, context);
 }

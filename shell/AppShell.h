@@ -150,6 +150,7 @@ class AppShell final : public juce::Component,
                        public juce::KeyListener,
                        public juce::FocusChangeListener,
                        public Virodad::StateSyncShell,
+                       private juce::ChangeListener,
                        private juce::Timer
 {
 public:
@@ -1070,6 +1071,15 @@ public:
     // (shell/ops/AppShellEditorLoop.cpp): the clip previews over it and the
     // range becomes the clip's project loop range.
     void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
+    // The grid choices (shell/ops/AppShellGridSnap.cpp): the arrangement's
+    // choice gives the state's grid snap, the piano roll's its own combo.
+    // Called after every state change the shell applies and when a combo changes.
+    void applyGridSnapChoice();
+    // The combo's current grid id (the combos live as long as the shell).
+    int getArrangementGridChoice() const { return arrangementPanel.getGridChoice(); }
+    int getPianoRollGridChoice() const { return pianoRoll.getSnapCombo().getSelectedId(); }
+    // Selects the id in the piano roll's grid combo; ids without a step are ignored.
+    void setPianoRollGridChoice (int id);
     // The test state server's queries and commands (shell/ops/AppShellTestState.cpp),
     // message thread; the server thread reaches them through the one hop below
     // (3000 ms, then the time-out reply and the hand-off abandoned).
@@ -1111,7 +1121,7 @@ public:
     Virodad::StemRuntimeSources stemRuntimeSourcesFromSettings() const;
     // The clip's own audio file, else its decoded audio written into the
     // project's samples; an empty file when it has none.
-    juce::File clipSourceAudioFile (const TrackContent& clip);
+    juce::File resolveStemSourceFile (const TrackContent& clip);
     bool ensureProjectSampleFolders() { return projectStorage.ensure(); }
     juce::File findPythonExecutable() const;
     // The local singing runtime and the singer's dictionary look-up, made once in the constructor.
@@ -1300,6 +1310,11 @@ public:
     bool autosaveProjectToBackup (bool background);
     Virodad::AutosaveBackups& getAutosaveBackups() noexcept { return autosave; }
     Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept { return audioSafeModeWatch; }
+    // The device manager changed (shell/ops/AppShellAudioDevice.cpp): the new
+    // device's inputs reach the engine. Also run once at construction.
+    void handleAudioDeviceChanged();
+    // The stored trims of the open device's inputs, by their place among the active inputs.
+    void publishAudioInputTrims();
     juce::int64 getLastAutosaveMs() const noexcept { return lastAutosaveMs; }
     // A themed message owned by the shell; tests read them through the hook instead.
     void showShellMessage (const juce::String& title, const juce::String& text);
@@ -1375,7 +1390,7 @@ public:
     void refreshRemoteCursors();
     void refreshLockOverlays();
     // The shared document as compact project JSON; the workflow adds the sample hashes.
-    juce::String buildCollabDocument() const;
+    juce::String buildCloudProjectJson();
     // Runs the callback on a later turn, after the dialog whose handler asked has closed; never once the shell is gone.
     void runAfterDialogDismissal (std::function<void()> callback);
     Virodad::CloudProjectWorkflow* findCloudProjects() const noexcept { return cloudWorkflow.get(); }
@@ -1395,7 +1410,7 @@ public:
     const Virodad::LobbyPanel* getLobbyView() const noexcept { return lobbyView.get(); }
     const juce::Component* getLobbyWindow() const noexcept { return lobbyWindow.get(); }
     // The audio export's cloud-preview step: nothing unless a cloud project is open.
-    void saveExportedMp3AsCloudPreview (const juce::File& exported);
+    void uploadCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
     const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept { return collabToasts.get(); }
@@ -1639,6 +1654,19 @@ private:
     // editors it holds; the applier and the side panels, which point at all
     // three, go in shutDownStateStore, after the hooks that call them.
     Virodad::PianoRollContainer pianoRoll{makeShellPianoRollAccess()};
+    // The grid combo ids last read (saved in the settings). A grid snap set
+    // by a control command becomes the arrangement's choice; one no combo
+    // entry has is kept in commandGridSnapBeats until a combo changes. A
+    // load or an undo step, which bring their own grid snap, is brought
+    // back to the choice. Message thread.
+    int arrangementGridChoice = 14, pianoRollGridChoice = 14;
+    std::optional<double> commandGridSnapBeats;
+    bool applyingGridSnapChoice = false;
+    int gridSnapActionToken = 0;
+    void wireGridSnapChoices();
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void readGridCombos();
+    void adoptCommandGridSnap (double snapBeats);
     Virodad::SampleEditorContainer sampleEditor;
     std::unique_ptr<BeatsEditorContainer> beatsEditor;
     // Made on the first attachment; docked at the right until the user moves it.
@@ -1820,7 +1848,7 @@ private:
     bool windowActive = true; // as the main window last reported
     juce::int64 lastAutosaveMs = 0; // 0: the interval clock has not started
     Virodad::AutosaveBackups autosave;
-    Virodad::AudioSafeModeWatch audioSafeModeWatch{devices};
+    Virodad::AudioSafeModeWatch audioSafeModeWatch;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -46,6 +46,8 @@ void AppShell::initializeStateStore()
 void AppShell::shutDownStateStore()
 {
     shuttingDown = true;
+    if (gridSnapActionToken != 0)
+        store.unsubscribeFromActions (std::exchange (gridSnapActionToken, 0));
     controlHost.reset();
     // The session leaves the store's middleware before the store's listeners go.
     cloudWorkflow.reset();
@@ -354,6 +356,8 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     refreshInstrumentOutputTargets();
     followTempoInContentPreview (state.project.bpm);
     refreshArrangement();
+    if (gridSnapActionToken != 0) // once the settings' choices are read
+        applyGridSnapChoice();
 }
 
 juce::int64 AppShell::getStateGeneration() const

@@ -14,19 +14,13 @@ namespace S = VirodadStore;
 namespace
 {
 // The inputs panel edits the labels, colours and trims kept in the settings
-// for the open device; the trims reach the engine at start, on every device
-// change and after a reset.
-void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, HostAudioProcessor& engine,
-                               juce::AudioDeviceManager& devices)
+// for the open device; the trims reach the engine after a reset here, and at
+// start and on every device change through the shell's device handler.
+void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, juce::AudioDeviceManager& devices)
 {
     auto* sh = &shell;
     auto* d = &devices;
     auto* p = &panel;
-    // Held by the panel's callbacks below: it lives, and listens, as long as the panel.
-    auto publisher = std::make_shared<AudioInputTrimPublisher> (
-        engine, devices,
-        [sh, d] (const juce::String& channel)
-        { return findAudioInputChannelSettings (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel).trimDb; });
     panel.getInputName = [sh, d] (const juce::String& channel)
     { return findAudioInputChannelSettings (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel).label; };
     panel.getInputColour = [sh, d] (const juce::String& channel)
@@ -51,11 +45,11 @@ void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, HostAudioPro
         if (setAudioInputChannelTrim (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, db) && final)
             sh->saveSettings();
     };
-    panel.onResetInputs = [sh, d, p, publisher]
+    panel.onResetInputs = [sh, d, p]
     {
         if (resetAudioInputChannels (sh->settingsValues().inputChannels, currentAudioDeviceName (*d)))
             sh->saveSettings();
-        publisher->publish();
+        sh->publishAudioInputTrims();
         p->refreshInputLabels();
     };
 }
@@ -153,7 +147,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     }
 
     inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
-    wireInputChannelSettings (*inputs, shell, engine, devices);
+    wireInputChannelSettings (*inputs, shell, devices);
     inputs->onTrackClicked = selectTrack;
     inputs->onCreateTrack = [s, undo] (int channel, bool stereo) {
         S::StateStore::ScopedTransaction group (*s, "Create track from input");

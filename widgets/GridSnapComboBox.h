@@ -2,7 +2,9 @@
 
 // The snap choice of the note and lane editors: "Adaptive" (the step follows
 // the zoom, -1 beats), "Off" and the straight and triplet steps up to a whole
-// note. Reports the chosen step in beats. Message thread.
+// note. Reports the chosen step in beats. The item ids are the grid ids the
+// arrangement's snap uses (14 "Adaptive", 1 "Off", 12 "1/1", ...), so a saved
+// grid choice means the same in both editors. Message thread.
 
 #include "widgets/ThemedComboBox.h"
 
@@ -26,6 +28,7 @@ public:
     {
         const char* text;
         double beats;
+        int id;
     };
     static const std::vector<Entry>& entries(); // in menu order, Adaptive first
 

@@ -80,6 +80,8 @@ TracksArrangementPanel::TracksArrangementPanel()
         const double beats = Arr::snapDivisionToBeats (snapBox.getSelectedId(), beatsPerBar);
         setGridSnapBeats (beats);
         send (Arr::SetGridSnapIntent{beats});
+        if (onGridChoiceChanged)
+            onGridChoiceChanged();
     };
     headerBar->addAndMakeVisible (snapBox);
     addTrackButton.setTooltip (TRANS ("Add track..."));

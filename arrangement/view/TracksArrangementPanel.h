@@ -103,6 +103,9 @@ public:
     void setSongEndBeat (double beat);
     void setPlayheadBeat (double beat, bool playing);
     void setGridSnapBeats (double beats);
+    // The snap combo's grid id, and a call after the user changed it (once the snap is sent).
+    int getGridChoice() const { return snapBox.getSelectedId(); }
+    std::function<void()> onGridChoiceChanged;
     bool isApplyingState() const { return applyingState; }
     // The collaborators' pointers, playheads and locks over the lanes, replaced whole.
     void setRemoteCursors (std::vector<Virodad::Arrangement::RemoteCursor> cursors);

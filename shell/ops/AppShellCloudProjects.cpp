@@ -9,6 +9,7 @@
 #include "shell/ProjectLifecycleController.h"
 
 #include "store/json/ProjectJson.h"
+#include "sync/StateStoreProjectPersistence.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CloudSaveAsDialog.h"
 #include "widgets/CollabIndicators.h"
@@ -59,7 +60,7 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
             roots.add (juce::File (path).getParentDirectory());
         return roots;
     };
-    d.projectDocument = [this] { return buildCollabDocument(); };
+    d.projectDocument = [this] { return buildCloudProjectJson(); };
     d.localProjectTitle = [this] { return store.getState().projectTitle; };
     d.loadProjectFile = [this] (const juce::File& file, std::function<void()> done)
     {
@@ -155,9 +156,12 @@ void AppShell::refreshLockOverlays()
                                                          : std::vector<Virodad::Arrangement::LockOverlay>{});
 }
 
-juce::String AppShell::buildCollabDocument() const
+juce::String AppShell::buildCloudProjectJson()
 {
-    return juce::JSON::toString (VirodadStore::appStateToVar (store.getState()), true, 15);
+    // As a save writes it, hosted plug-in states included, relative to a file
+    // that is never written; the workflow adds the sample hashes.
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harbinet_cloud_save.kelv");
+    return VirodadStore::StateStoreProjectPersistence::projectJsonText (store.getState(), engine, file, nullptr);
 }
 
 void AppShell::runAfterDialogDismissal (std::function<void()> callback)
@@ -206,7 +210,7 @@ void AppShell::updateCloudStatusLabel()
         cloudWorkflow->updateCloudStatusLine();
 }
 
-void AppShell::saveExportedMp3AsCloudPreview (const juce::File& exported)
+void AppShell::uploadCloudPreview (const juce::File& exported)
 {
     if (!shuttingDown && cloudWorkflow != nullptr)
         cloudWorkflow->saveExportedAsCloudPreview (exported);

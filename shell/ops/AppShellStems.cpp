@@ -163,7 +163,7 @@ void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
     const juce::WeakReference<AppShell> weak (this);
     Virodad::StemSeparationController::Callbacks c;
     c.pythonExecutable = [weak] { return weak != nullptr ? weak->findPythonExecutable() : juce::File(); };
-    c.sourceAudioFile = [weak] (const TrackContent& clip) { return weak != nullptr ? weak->clipSourceAudioFile (clip) : juce::File(); };
+    c.sourceAudioFile = [weak] (const TrackContent& clip) { return weak != nullptr ? weak->resolveStemSourceFile (clip) : juce::File(); };
     c.findClip = [weak] (juce::int64 id) -> const TrackContent* { return weak != nullptr ? weak->findEngineClip (id) : nullptr; };
     c.ensureSampleCacheFolder = [weak] { return weak != nullptr && weak->ensureProjectSampleFolders(); };
     c.trackName = [weak] (int index)
@@ -263,7 +263,7 @@ void AppShell::showDemucsSeparationOverlay (const juce::String& text, double pro
     showStemOverlay ("Extracting Stems", text, progress, false);
 }
 
-juce::File AppShell::clipSourceAudioFile (const TrackContent& clip)
+juce::File AppShell::resolveStemSourceFile (const TrackContent& clip)
 {
     if (clip.sampleFilePath.isNotEmpty() && juce::File::isAbsolutePath (clip.sampleFilePath))
         if (const juce::File own (clip.sampleFilePath); own.existsAsFile())

@@ -30,13 +30,4 @@ void publishAudioInputTrims (HostAudioProcessor& engine, juce::AudioDeviceManage
         engine.publishInputTrimDb (entry.ordinal, named && trimOf ? trimOf (entry.displayName) : 0.0f);
 }
 
-AudioInputTrimPublisher::AudioInputTrimPublisher (HostAudioProcessor& e, juce::AudioDeviceManager& d,
-                                                  std::function<float (const juce::String&)> trims)
-    : engine (e), devices (d), trimOf (std::move (trims))
-{
-    devices.addChangeListener (this);
-    publish();
-}
-
-AudioInputTrimPublisher::~AudioInputTrimPublisher() { devices.removeChangeListener (this); }
 } // namespace Virodad

@@ -20,20 +20,4 @@ juce::String currentAudioDeviceName (juce::AudioDeviceManager& devices);
 void publishAudioInputTrims (HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
                              const std::function<float (const juce::String& channel)>& trimOf);
 
-// Publishes the trims when made and again whenever the device changes, so each
-// interface plays with its own. Lives as long as its owner; unhooks itself.
-class AudioInputTrimPublisher : private juce::ChangeListener
-{
-public:
-    AudioInputTrimPublisher (HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
-                             std::function<float (const juce::String& channel)> trimOf);
-    ~AudioInputTrimPublisher() override;
-    void publish() { publishAudioInputTrims (engine, devices, trimOf); }
-
-private:
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { publish(); }
-    HostAudioProcessor& engine;
-    juce::AudioDeviceManager& devices;
-    std::function<float (const juce::String& channel)> trimOf;
-};
 } // namespace Virodad

@@ -5,15 +5,6 @@
 
 namespace Virodad
 {
-AudioSafeModeWatch::AudioSafeModeWatch (juce::AudioDeviceManager& d) : devices (d) { devices.addChangeListener (this); }
-
-AudioSafeModeWatch::~AudioSafeModeWatch() { devices.removeChangeListener (this); }
-
-void AudioSafeModeWatch::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    deviceChanged (devices.getCurrentAudioDevice() != nullptr);
-}
-
 void AudioSafeModeWatch::deviceChanged (bool deviceOpen)
 {
     if (!audioSafeModeActive.load() || !deviceOpen)

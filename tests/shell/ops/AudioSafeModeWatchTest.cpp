@@ -13,8 +13,7 @@ class AudioSafeMode : public VirodadTest::ShellHomeFixture
 
 TEST_F (AudioSafeMode, OnlyAnOpenDeviceEndsItAndTheMarkerGoesOnce)
 {
-    juce::AudioDeviceManager devices;
-    Virodad::AudioSafeModeWatch watch (devices);
+    Virodad::AudioSafeModeWatch watch;
     const auto marker = Virodad::audioSafeModeMarkerFile();
     marker.getParentDirectory().createDirectory();
 

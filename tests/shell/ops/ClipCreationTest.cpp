@@ -4,6 +4,8 @@
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -219,6 +221,43 @@ TEST_F (ClipCreation, ALoopDrawnInThePianoRollPreviewsTheClipAndBecomesItsLoopRa
 
     shell->handleEditorLoopRangeChanged (nullptr, 0.0, 1.0);
     EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::noPreview);
+}
+
+TEST_F (ClipCreation, ALoopDrawnInTheSampleEditorStartsNoEarlierThanTheClip)
+{
+    const auto file = home.getChildFile ("loop.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (
+            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 44100);
+        buffer.clear();
+        w->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    auto& store = shell->getStore();
+    shell->handleSampleFilesToNewTracks (juce::Array<juce::File> {file}, 0.0);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return newestClip() != nullptr; }));
+    const auto id = newestClip()->id;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            const auto* clip = shell->findEngineClipById (id);
+            return clip != nullptr && clip->sampleLoaded;
+        }));
+    store.dispatch (VirodadStore::SelectContentAction {id, false, VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
+    VirodadTest::pumpMessages (5);
+    auto* editor = shell->getContentEditorContainer()->getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (editor->handlesKind (2));
+
+    shell->handleEditorLoopRangeChanged (editor, -0.5, 0.75); // at 120 BPM: beats -1 to 1.5
+    EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::samplePreview);
+    const auto& project = store.getState().project;
+    EXPECT_DOUBLE_EQ (project.loopStartBeat, 0.0);
+    EXPECT_DOUBLE_EQ (project.loopEndBeat, 1.5);
+    EXPECT_EQ (project.loopOwnerContentId, id);
+    EXPECT_TRUE (project.isLoopingEnabled);
+    EXPECT_EQ (store.getUndoLabels()[0], "Set loop range");
 }
 
 // A new clip is the arrangement's active clip and its kind's editor is in

@@ -123,3 +123,35 @@ TEST_F (StemImport, StemsOfTrackTwoLandBelowItAndAMissingOneLeavesNoGap)
     EXPECT_EQ (store.getUndoLabels()[0], "Create stem track");
     EXPECT_EQ (shell->getCurrentTrackIndex(), 3);
 }
+
+TEST_F (StemImport, TheSourceOfAClipIsItsFileElseItsAudioWrittenIntoTheProject)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    TempFolder t;
+    const auto own = writeWav (t.folder.getChildFile ("own.wav"), 0.1);
+    auto audio = std::make_shared<juce::AudioBuffer<float>> (1, 441);
+    audio->clear();
+
+    TrackContent clip;
+    clip.name = "Take";
+    clip.uniqueId = 77;
+    clip.sampleFilePath = own.getFullPathName();
+    EXPECT_EQ (shell->resolveStemSourceFile (clip), own);
+
+    clip.sampleFilePath = t.folder.getChildFile ("gone.wav").getFullPathName();
+    EXPECT_EQ (shell->resolveStemSourceFile (clip), juce::File()) << "no audio at all";
+
+    clip.processedAudio = audio;
+    const auto rendered = shell->resolveStemSourceFile (clip);
+    EXPECT_TRUE (rendered.existsAsFile());
+    EXPECT_TRUE (rendered.getFileName().startsWith ("Take_Rendered")) << rendered.getFileName();
+
+    clip.sourceAudio = audio; // the decoded source goes before the rendered audio
+    clip.sourceSampleRate = 0.0;
+    EXPECT_TRUE (shell->resolveStemSourceFile (clip).getFileName().startsWith ("Take_Rendered"));
+    clip.sourceSampleRate = 44100.0;
+    const auto source = shell->resolveStemSourceFile (clip);
+    EXPECT_TRUE (source.existsAsFile());
+    EXPECT_TRUE (source.getFileName().startsWith ("Take_Source")) << source.getFileName();
+    EXPECT_EQ (source.getParentDirectory(), rendered.getParentDirectory());
+}

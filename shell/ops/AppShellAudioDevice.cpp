@@ -1,0 +1,57 @@
+// A change of the audio device manager, in one place: audio safe mode ends
+// once a device really is open, and the engine learns the new device's input
+// channels (their table, the listen mask cut to them, the stored trims).
+
+#include "shell/AppShell.h"
+
+#include "engine/HostAudioProcessor.h"
+#include "engine/inputs/DeviceInputs.h"
+#include "shell/ops/AudioInputChannelSettings.h"
+#include "shell/ops/AudioInputTrims.h"
+
+void AppShell::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &devices)
+        return;
+    audioSafeModeWatch.deviceChanged (devices.getCurrentAudioDevice() != nullptr);
+    handleAudioDeviceChanged();
+}
+
+void AppShell::handleAudioDeviceChanged()
+{
+    juce::StringArray names;
+    juce::BigInteger active;
+    if (auto* device = devices.getCurrentAudioDevice())
+    {
+        names = device->getInputChannelNames();
+        active = devices.getAudioDeviceSetup().inputChannels;
+    }
+    const auto table = Virodad::buildInputChannelTable (names, active);
+    // Inputs are counted by their place among the active ones, as the render
+    // sees them; no input stays listened to that the new device lacks.
+    const auto count = table.size();
+    const juce::uint32 present = count >= 32 ? ~0u : (juce::uint32)((1ull << count) - 1u);
+    if ((engine.inputListenMask.load() & ~present) != 0)
+        engine.publishInputListenMask (engine.inputListenMask.load() & present);
+    juce::StringArray tableNames;
+    juce::Array<int> ordinals;
+    for (const auto& entry : table)
+    {
+        tableNames.add (entry.displayName);
+        ordinals.add (entry.ordinal);
+    }
+    engine.publishInputChannelTable (tableNames, ordinals);
+    publishAudioInputTrims();
+}
+
+void AppShell::publishAudioInputTrims()
+{
+    Virodad::publishAudioInputTrims (engine, devices,
+                                     [this] (const juce::String& channel)
+                                     {
+                                         return Virodad::findAudioInputChannelSettings (
+                                                    values.inputChannels, Virodad::currentAudioDeviceName (devices),
+                                                    channel)
+                                             .trimDb;
+                                     });
+}

@@ -1,0 +1,105 @@
+// The grid choices of the arrangement's snap combo and the piano roll's grid
+// combo: the arrangement's gives the state's grid snap, both are saved in the
+// settings. The grid snap is a view setting (no undo entry, not in the
+// project file), so the user's last explicit choice holds: a control command
+// that sets a grid snap becomes the choice, while a load or an undo step,
+// which restore a grid snap of their own, are brought back to it.
+
+#include "shell/AppShell.h"
+
+#include "arrangement/view/ArrangementGrid.h"
+#include "store/ActionUndoInfo.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/dispatch/TypedDispatch.h"
+
+#include <cmath>
+
+namespace
+{
+namespace Arr = Virodad::Arrangement;
+
+bool sameBeats (double a, double b) { return std::abs (a - b) <= 1e-9; }
+} // namespace
+
+void AppShell::wireGridSnapChoices()
+{
+    arrangementGridChoice = values.arrangementSnapPreset;
+    pianoRollGridChoice = values.pianoRollSnapPreset;
+    {
+        const juce::ScopedValueSetter<bool> own (applyingGridSnapChoice, true);
+        arrangementPanel.setGridSnapBeats (Arr::snapDivisionToBeats (
+            arrangementGridChoice, std::max (store.getState().project.beatsPerBar, 1)));
+    }
+    arrangementPanel.onGridChoiceChanged = [this]
+    {
+        readGridCombos();
+        applyGridSnapChoice();
+    };
+    auto& combo = pianoRoll.getSnapCombo();
+    combo.onSnapChanged = [this, inner = combo.onSnapChanged] (double beats)
+    {
+        if (inner)
+            inner (beats);
+        if (applyingGridSnapChoice)
+            return; // the shell's own selection
+        readGridCombos();
+        applyGridSnapChoice();
+    };
+    // Every applied grid snap action that the shell did not send itself.
+    gridSnapActionToken = store.subscribeToActions (
+        [this] (const VirodadStore::Action& action, const VirodadStore::AppState&, const VirodadStore::AppState& after)
+        {
+            if (applyingGridSnapChoice || !std::holds_alternative<VirodadStore::SetGridSnapAction> (action))
+                return;
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                adoptCommandGridSnap (after.editorView.gridSnapBeats);
+        });
+    applyGridSnapChoice();
+}
+
+void AppShell::readGridCombos()
+{
+    const int arrangement = getArrangementGridChoice();
+    if (arrangement != arrangementGridChoice)
+        commandGridSnapBeats.reset();
+    arrangementGridChoice = arrangement;
+    pianoRollGridChoice = getPianoRollGridChoice();
+}
+
+void AppShell::adoptCommandGridSnap (double snapBeats)
+{
+    const int beatsPerBar = std::max (store.getState().project.beatsPerBar, 1);
+    // The arrangement's combo sent it when its entry has these beats ("1/1" and
+    // "1/4" are both one beat in 1/4); otherwise the first entry that has them.
+    const int shown = getArrangementGridChoice();
+    const int id = sameBeats (Arr::snapDivisionToBeats (shown, beatsPerBar), snapBeats)
+                       ? shown
+                       : Arr::gridIdForBeats (snapBeats, beatsPerBar);
+    if (id != 0)
+    {
+        arrangementGridChoice = id;
+        commandGridSnapBeats.reset();
+    }
+    else
+        commandGridSnapBeats = snapBeats;
+}
+
+void AppShell::applyGridSnapChoice()
+{
+    const auto& state = store.getState();
+    const double x = commandGridSnapBeats.value_or (
+        Arr::snapDivisionToBeats (arrangementGridChoice, std::max (state.project.beatsPerBar, 1)));
+    const juce::ScopedValueSetter<bool> own (applyingGridSnapChoice, true);
+    if (!sameBeats (state.editorView.gridSnapBeats, x))
+        VirodadStore::dispatchSetGridSnapAction (
+            store, {x, VirodadStore::makeActionUndoInfo ("Set grid snap", false, false)});
+    setPianoRollGridChoice (pianoRollGridChoice);
+}
+
+void AppShell::setPianoRollGridChoice (int id)
+{
+    auto& combo = pianoRoll.getSnapCombo();
+    // Id 8 has a step but no entry: selecting it would leave the combo blank.
+    if ((Arr::snapDivisionToBeats (id, 4) > 0.0 || id == 1 || id == 14) && combo.indexOfItemId (id) >= 0)
+        combo.setSelectedId (id, juce::sendNotificationSync);
+}

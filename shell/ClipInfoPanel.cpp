@@ -15,6 +15,7 @@ ClipInfoPanel::ClipInfoPanel()
 {
     closeButton.setButtonText (juce::String::charToString (0x00d7));
     closeButton.setTooltip ("Close");
+    closeButton.setWantsKeyboardFocus (false);
     closeButton.onClick = [this] { setVisible (false); };
     addAndMakeVisible (closeButton);
     setSize (defaultWidth, defaultHeight);

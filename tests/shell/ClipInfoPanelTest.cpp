@@ -133,6 +133,13 @@ TEST_F (ClipInfoPanelShell, NotesAndBeatsClipsAreDescribedOtherKindsAndNoneAreNo
 
     pumpMessages (10);
     const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+    // Probes: the outline in the kind's colour, the ground in the dialog colour.
+    const auto near = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                   + std::abs (a.getBlue() - b.getBlue()) < 12;
+    };
+    EXPECT_TRUE (near (image.getPixelAt (image.getWidth() / 2, 0), Virodad::WhatsAppChat::attachmentKindColour (1)));
+    EXPECT_TRUE (near (image.getPixelAt (image.getWidth() / 2, image.getHeight() - 8), ThemePalette::instance().dialog.background));
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden").getChildFile ("clip_info_beats.png")));
 }

@@ -184,7 +184,7 @@ void RackModulatorPanelController::publishTargets()
                                           r.bridge->publishActiveFlags();
                                       }
                                   }
-                                  return {r.value, r.minimum, r.maximum, r.ramp, r.scale};
+                                  return {r.value, r.minimum, r.maximum, r.owner, r.ownerIndex};
                               });
     // The replaced table is freed two completed blocks later (PublishedPayload).
     e->publishTargetEdit();

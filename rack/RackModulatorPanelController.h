@@ -36,7 +36,9 @@ public:
     using AliveFlag = std::shared_ptr<std::atomic<bool>>;
 
     // A connection resolved to the value it moves (no value = unresolved); a
-    // hosted parameter also names its bridge and parameter index.
+    // hosted parameter also names its bridge and parameter index. `owner` and
+    // `ownerIndex` mean what the target provider and the engine make of them
+    // (the target's ramp and its scale); the strip copies them unchanged.
     struct ResolvedTarget
     {
         float* value = nullptr;
@@ -44,8 +46,8 @@ public:
         float maximum = 1.0f;
         VstModulationBridge* bridge = nullptr;
         int bridgeParameterIndex = -1;
-        ModulationRamp* ramp = nullptr;
-        int32_t scale = 0;
+        ModulationRamp* owner = nullptr;
+        int32_t ownerIndex = 0;
     };
 
     // The slot column's Target button; it also reports the pointer entering

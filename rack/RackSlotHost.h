@@ -120,6 +120,8 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     RackModulatorPanelController* getModulatorStrip() const noexcept { return modulators.get(); }
+    // The sidebar button that opens and closes the modulator strip.
+    juce::Component& getModulatorToggle() noexcept { return sidebar.modulatorButton; }
     // The strip's kind menu for a slot button, as a click on an empty one opens it.
     void showModulatorKindMenu (int slot);
     // The instrument slot's menu by what it holds, and what a chosen item does

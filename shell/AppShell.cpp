@@ -7,6 +7,7 @@
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/ShellLobby.h"
 #include "widgets/LobbyPanel.h"
+#include "shell/ClipInfoPanel.h"
 #include "widgets/CollabIndicators.h"
 #include "shell/stems/ModelCacheProbe.h"
 #include "widgets/CommandShortcuts.h"

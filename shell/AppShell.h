@@ -128,6 +128,7 @@ namespace Virodad
 {
 class ArrangementPresenter;
 class BrowserPreviewController;
+class ClipInfoPanel;
 class CloudLibrarySamples;
 class CloudProjectWorkflow;
 class ShellLobby;
@@ -320,6 +321,12 @@ public:
     void removeClipContent (int trackIndex, const TrackContent* clip);
     // Called after a clone, a move or a delete changed what the views show.
     std::function<void()> onClipViewsChanged;
+    // The floating clip information panel shows a notes or beats clip
+    // (shell/ops/AppShellClipInfo.cpp): at the bounds the user left it at, its
+    // default size in the middle the first time, always partly inside the
+    // window. Other kinds or no clip change nothing.
+    void showClipInfo (int trackIndex, const TrackContent* clip);
+    Virodad::ClipInfoPanel* getClipInfoPanel() const noexcept { return clipInfoPanel.get(); }
 
     // Track icons (TrackIconCallbacks.cpp). The folder whose "custom_icons"
     // folder holds the icons, by the resources folder candidates.
@@ -1509,6 +1516,7 @@ private:
     void buildContentEditorPresenter();
     void wireBeatsEditorShellCallbacks();
     void layoutSongwritingPartner();
+    void layoutClipInfoPanel();
     void rearmBeatsSoloPreview (juce::int64 clipId, int steps);
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
@@ -1673,6 +1681,10 @@ private:
     std::unique_ptr<SongwritingPartnerPanel> partnerPanel;
     std::unique_ptr<SongwritingPartnerWindow> partnerWindow;
     juce::Rectangle<int> partnerDockedBounds;
+    // Made on the first clip shown; the bounds are where the user left it
+    // (none: not yet placed), clamped anew whenever the window changes.
+    std::unique_ptr<Virodad::ClipInfoPanel> clipInfoPanel;
+    std::optional<juce::Rectangle<int>> clipInfoBounds;
     Virodad::ContentEditorContainer contentEditors;
     std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
     std::unique_ptr<Virodad::ContentStateApplier> contentApplier;

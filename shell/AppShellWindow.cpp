@@ -248,6 +248,7 @@ void AppShell::resized()
 
     placeBottomBarButtons();
     layoutSongwritingPartner();
+    layoutClipInfoPanel();
     if (projectController != nullptr)
         projectController->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())

@@ -39,6 +39,39 @@ void TrackLaneComponent::setAutomationRows (std::vector<AutomationRow> rows)
     repaintLane();
 }
 
+namespace
+{
+constexpr float pointDotSize = 6.0f;
+
+// The value band of an automation row: 0 at its bottom, 1 at its top.
+juce::Rectangle<float> automationValueBand (juce::Rectangle<int> row) { return row.toFloat().reduced (0.0f, 5.0f); }
+
+float automationValueY (juce::Rectangle<float> band, float value)
+{
+    return band.getBottom() - juce::jlimit (0.0f, 1.0f, value) * band.getHeight();
+}
+} // namespace
+
+bool TrackLaneComponent::getAutomationPointArea (const juce::String& parameterId, double beat, float value,
+                                                 juce::Rectangle<float>& area) const
+{
+    if (collapsed)
+        return false;
+    const int top = effectiveClipAreaHeight();
+    for (size_t i = 0; i < automationRows.size(); ++i)
+    {
+        if (automationRows[i].parameterId != parameterId)
+            continue;
+        const juce::Rectangle<int> row (0, top + (int) i * automationRowHeight, getWidth(), automationRowHeight);
+        const juce::Point<float> centre ((float) (beat * pixelsPerBeat), automationValueY (automationValueBand (row), value));
+        if (! getLocalBounds().toFloat().contains (centre))
+            return false;
+        area = juce::Rectangle<float> (pointDotSize, pointDotSize).withCentre (centre);
+        return true;
+    }
+    return false;
+}
+
 void TrackLaneComponent::drawAutomationLanes (juce::Graphics& g)
 {
     if (collapsed || automationRows.empty())
@@ -60,8 +93,8 @@ void TrackLaneComponent::drawAutomationLanes (juce::Graphics& g)
         g.fillRect (clip.getX(), area.getY(), clip.getWidth(), 1);
 
         // The curve over the visible columns, two pixels a step.
-        const auto band = area.toFloat().reduced (0.0f, 5.0f);
-        const auto yOf = [&] (float value) { return band.getBottom() - juce::jlimit (0.0f, 1.0f, value) * band.getHeight(); };
+        const auto band = automationValueBand (area);
+        const auto yOf = [&] (float value) { return automationValueY (band, value); };
         const float x0 = (float) std::max (0, clip.getX() - 2), x1 = (float) std::min (getWidth(), clip.getRight() + 2);
         juce::Path curve;
         for (float x = x0; x <= x1; x += 2.0f)
@@ -79,7 +112,7 @@ void TrackLaneComponent::drawAutomationLanes (juce::Graphics& g)
             const float x = (float) p.beatPosition * z;
             if (x < x0 - 4.0f || x > x1 + 4.0f)
                 continue;
-            g.fillEllipse (x - 3.0f, yOf (p.value) - 3.0f, 6.0f, 6.0f);
+            g.fillEllipse (juce::Rectangle<float> (pointDotSize, pointDotSize).withCentre ({x, yOf (p.value)}));
         }
 
         g.setFont (10.0f);

@@ -95,6 +95,11 @@ public:
     static constexpr int automationRowHeight = 50;
     void setAutomationRows (std::vector<AutomationRow> rows);
     const std::vector<AutomationRow>& getAutomationRows() const { return automationRows; }
+    // Where a point of the parameter's row at that beat and value (0..1) is
+    // drawn, as its dot's square; false without such a row, when collapsed or
+    // outside the lane.
+    bool getAutomationPointArea (const juce::String& parameterId, double beat, float value,
+                                 juce::Rectangle<float>& area) const;
 
     // ---- colours
     juce::Colour clipBaseColour() const;

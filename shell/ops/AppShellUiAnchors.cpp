@@ -11,6 +11,7 @@
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
 #include "arrangement/headers/TrackInfoComponent.h"
+#include "arrangement/tracklane/TrackLaneComponent.h"
 #include "rack/RackSlotHost.h"
 #include "remote/UiAnchorPath.h"
 #include "remote/gestures/GestureParams.h"
@@ -290,6 +291,21 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             const auto name = Popup::popupMenuItemText (path.text);
             return name.isNotEmpty() && acceptWhole (Popup::findPopupMenuItem (this, name));
         }
+        case Kind::modulatorToggle:
+        {
+            auto* slot = rackTab.findInstrumentPanel();
+            return slot != nullptr && acceptWhole (&slot->getModulatorToggle());
+        }
+        case Kind::modulatorSlotSquare:
+        {
+            // A slot's square is a part of the open strip, painted by its host.
+            auto* slot = rackTab.findInstrumentPanel();
+            auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
+            if (strip == nullptr || ! strip->isExpanded() || ! slot->isShowing())
+                return false;
+            const auto square = strip->slotButtonBounds (path.index);
+            return square.getWidth() > 0 && square.getHeight() > 0 && accept (*slot, square.toFloat(), false);
+        }
         case Kind::modulatorSlotControl:
         {
             auto* slot = rackTab.findInstrumentPanel();
@@ -314,11 +330,19 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
                                                                        : picker->getItemArea (path.text, local);
             return found && accept (*picker, local.toFloat(), false);
         }
-        case Kind::modulatorToggle:
-        case Kind::modulatorSlotSquare:
         case Kind::automationPoint:
+        {
+            const auto index = path.selectedTrack ? (controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1) : path.index;
+            auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+            juce::Rectangle<float> point;
+            if (lane == nullptr || ! lane->isShowing()
+                || ! lane->getAutomationPointArea (path.text, path.beat, (float) path.value, point))
+                return false;
+            accept (*lane, point, false);
+            report (component, lane);
+            return true;
+        }
         case Kind::none:
-            // No lookup of these here yet: unknown, never guessed.
             return false;
     }
     return false;

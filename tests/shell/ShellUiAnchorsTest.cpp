@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "arrangement/tracklane/TrackLaneComponent.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
@@ -142,6 +143,65 @@ TEST_F (ShellUiAnchors, TutorialStepsTakeATargetOrFractionsOfTheWindow)
     ASSERT_TRUE (shell->resolveTutorialArea (juce::JSON::parse (R"({"target": "transport/play"})"), area, &component));
     EXPECT_EQ (component, &play);
     EXPECT_FALSE (shell->resolveTutorialArea (juce::JSON::parse (R"({"y": 0.5})"), area));
+}
+
+// A point of an automation row names the dot drawn there: the lane is
+// reported, the area sits on the row at the beat and value, and the lane's
+// own painting has the dot under it.
+TEST_F (ShellUiAnchors, AnAutomationPointIsTheDotOnItsRow)
+{
+    auto& arrangement = shell->getArrangementPanel();
+    const juce::String id = "track:volume";
+    shell->showAutomationLane (1, id);
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::AddAutomationPointAction{1, id, 4.0, 0.25f,
+                                                           VirodadStore::makeActionUndoInfo ("Add automation point", true, false)});
+    auto* lane = arrangement.getLane (1);
+    ASSERT_NE (lane, nullptr);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        for (const auto& row : lane->getAutomationRows())
+            if (row.parameterId == id && ! row.lane.points.empty())
+                return true;
+        return false;
+    }, 5000));
+    pumpMessages (10);
+    ASSERT_TRUE (lane->isShowing());
+
+    juce::Rectangle<float> area;
+    juce::Component* component = nullptr;
+    ASSERT_TRUE (shell->resolveUiTarget ("automation/track/1/track:volume/beat/4/val/0.25", area, &component));
+    EXPECT_EQ (component, lane);
+    const auto local = lane->getLocalArea (shell.get(), area);
+    EXPECT_NEAR (local.getCentreX(), 4.0 * arrangement.getPixelsPerBeat(), 0.01);
+    EXPECT_GE (local.getY(), (float) lane->effectiveClipAreaHeight()) << "below the clips, on the row";
+    EXPECT_FALSE (area.isEmpty());
+
+    // The dot is drawn where the area is; a little above it is the row's ground.
+    const auto image = lane->createComponentSnapshot (lane->getLocalBounds(), true, 1.0f);
+    const auto centre = local.getCentre().toInt();
+    const auto dot = image.getPixelAt (centre.x, centre.y);
+    const auto above = image.getPixelAt (centre.x, centre.y - 12);
+    EXPECT_GT (std::abs (dot.getBrightness() - above.getBrightness()), 0.1f);
+
+    // A higher value is higher up; no value is the middle; the selected track's form.
+    juce::Rectangle<float> high, middle, selected;
+    ASSERT_TRUE (shell->resolveUiAnchor ("automation/track/1/track:volume/beat/4/val/0.75", high));
+    ASSERT_TRUE (shell->resolveUiAnchor ("automation/track/1/track:volume/beat/4", middle));
+    EXPECT_LT (high.getCentreY(), middle.getCentreY());
+    EXPECT_LT (middle.getCentreY(), area.getCentreY());
+    for (int i = 0; i < 3; ++i)
+        shell->executeControlCommand ("ui.focusPrevTrack", {});
+    shell->executeControlCommand ("ui.focusNextTrack", {});
+    ASSERT_TRUE (shell->resolveUiAnchor ("automation/track/selected/track:volume/beat/4/val/0.25", selected));
+    EXPECT_EQ (selected, area);
+
+    for (const auto* none : {"automation/track/1/track:pan/beat/4", "automation/track/0/track:volume/beat/4",
+                             "automation/track/1/track:volume/beat/-3", "automation/track/7/track:volume/beat/4"})
+    {
+        juce::Component* found = nullptr;
+        EXPECT_FALSE (shell->resolveUiTarget (none, area, &found)) << none;
+        EXPECT_EQ (found, nullptr) << none;
+    }
 }
 
 TEST_F (ShellUiAnchors, HiddenPanelsDoNotResolve)

@@ -4,6 +4,7 @@
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ class SynthKnobTargets : public VirodadTest::DemoShellWindowFixture
 {
 protected:
     SynthPanel* synth = nullptr;
+    Virodad::Rack::RackSlotHost* host = nullptr;
 
     void SetUp() override
     {
@@ -30,7 +32,10 @@ protected:
             auto& chain = shell->getRackTab().getChain();
             for (int i = 0; i < chain.getHostCount(); ++i)
                 if (auto* s = dynamic_cast<SynthPanel*> (chain.getHost (i)->getInstrumentPanel()))
+                {
                     synth = s;
+                    host = chain.getHost (i);
+                }
             return synth != nullptr && synth->isShowing();
         }));
     }
@@ -69,4 +74,43 @@ TEST_F (SynthKnobTargets, KnobPathsResolveToTheSynthsControlsAndTitles)
     juce::Rectangle<float> none;
     EXPECT_FALSE (shell->resolveUiTarget ("knob/nothing", none));
     EXPECT_FALSE (shell->resolveUiTarget ("knob/cut", none));
+}
+
+// The instrument's modulator toggle is found by name and opens the strip when
+// clicked there; the slots' squares exist only while the strip is open.
+TEST_F (SynthKnobTargets, TheModulatorToggleOpensTheStripWhoseSquaresThenResolve)
+{
+    ASSERT_NE (host, nullptr);
+    auto* strip = host->getModulatorStrip();
+    ASSERT_NE (strip, nullptr);
+    ASSERT_FALSE (strip->isExpanded());
+    juce::Rectangle<float> area;
+    EXPECT_FALSE (shell->resolveUiTarget ("modulator/slot/0/square", area)) << "closed strip";
+
+    auto& toggle = host->getModulatorToggle();
+    juce::Component* found = nullptr;
+    ASSERT_TRUE (shell->resolveUiTarget ("modulator/toggle", area, &found));
+    EXPECT_EQ (found, &toggle);
+    EXPECT_EQ (area, shell->getLocalArea (&toggle, toggle.getLocalBounds()).toFloat());
+    const auto centre = area.getCentre().toInt();
+    ASSERT_EQ (shell->getComponentAt (centre), &toggle) << "nothing covers it";
+
+    // A click where the anchor points opens the strip through the store.
+    toggle.mouseUp (VirodadTest::mouseEventOn (toggle, toggle.getLocalPoint (shell, centre).toFloat()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return strip->isExpanded() && host->isShowing(); }));
+    VirodadTest::pumpMessages (10);
+
+    juce::Rectangle<float> first, third;
+    found = nullptr;
+    ASSERT_TRUE (shell->resolveUiTarget ("modulator/slot/0/square", first, &found));
+    ASSERT_TRUE (shell->resolveUiTarget ("modulator/slot/2/square", third, &found));
+    EXPECT_EQ (found, nullptr) << "a square is a part of the strip";
+    EXPECT_EQ (first, shell->getLocalArea (host, strip->slotButtonBounds (0)).toFloat());
+    EXPECT_EQ (third, shell->getLocalArea (host, strip->slotButtonBounds (2)).toFloat());
+    EXPECT_FALSE (first.isEmpty());
+    EXPECT_GT (third.getY(), first.getBottom()) << "slots stack downwards";
+    EXPECT_TRUE (host->getLocalBounds().contains (strip->slotButtonBounds (2))) << "inside the instrument's cell";
+
+    for (const auto* none : {"modulator/slot/8/square", "modulator/slot/-1/square", "modulator/toggle/x"})
+        EXPECT_FALSE (shell->resolveUiTarget (none, area)) << none;
 }

@@ -1,0 +1,66 @@
+// The floating clip information panel: a notes or beats clip described from
+// the engine clip and the store's record of it, shown over the window where
+// the user left the panel and never more than partly outside.
+
+#include "shell/AppShell.h"
+
+#include "engine/TrackContent.h"
+#include "shell/ClipInfoPanel.h"
+#include "widgets/FloatingPanelBounds.h"
+
+namespace
+{
+constexpr juce::Point<int> minimumPanelSize{Virodad::ClipInfoPanel::minimumWidth, Virodad::ClipInfoPanel::minimumHeight};
+constexpr juce::Point<int> maximumPanelSize{Virodad::ClipInfoPanel::maximumWidth, Virodad::ClipInfoPanel::maximumHeight};
+} // namespace
+
+void AppShell::showClipInfo (int trackIndex, const TrackContent* clip)
+{
+    if (clip == nullptr)
+        return;
+    const auto& state = store.getState();
+    const auto* stored = state.findContent (clip->uniqueId);
+    Virodad::ClipInfoPanel::Record record;
+    if (clip->type == TrackContent::notesKind)
+    {
+        record.kind = 0;
+        record.label = clip->name.isNotEmpty() ? clip->name : juce::String ("MIDI clip");
+        record.contentId = clip->uniqueId;
+        record.clipLengthBeats = clip->lengthBeats;
+        record.detail = juce::String (clip->lengthBeats, 1) + " beats";
+        if (stored != nullptr)
+        {
+            const int notes = stored->notesData.isArray() ? stored->notesData.size() : 0;
+            record.detail << ", " << notes << " notes";
+        }
+    }
+    else if (clip->type == TrackContent::beatsKind && stored != nullptr)
+        record = describeBeatsClipJson (stored->id, trackIndex);
+    else
+        return;
+
+    if (clipInfoPanel == nullptr)
+    {
+        clipInfoPanel = std::make_unique<Virodad::ClipInfoPanel>();
+        clipInfoPanel->onMoved = [this] {
+            clipInfoBounds = clipInfoPanel->getBounds();
+            layoutClipInfoPanel();
+        };
+        addChildComponent (*clipInfoPanel);
+    }
+    clipInfoPanel->setRecord (record);
+    if (! clipInfoBounds.has_value())
+        clipInfoBounds = getLocalBounds().withSizeKeepingCentre (Virodad::ClipInfoPanel::defaultWidth,
+                                                                  Virodad::ClipInfoPanel::defaultHeight);
+    clipInfoPanel->setVisible (true);
+    layoutClipInfoPanel();
+    clipInfoPanel->toFront (false);
+}
+
+void AppShell::layoutClipInfoPanel()
+{
+    // The bounds the user chose stay the wish: a window grown again brings
+    // the panel back to them.
+    if (clipInfoPanel != nullptr && clipInfoBounds.has_value())
+        Virodad::clampFloatingPanelBounds (*clipInfoPanel, *clipInfoBounds, minimumPanelSize, maximumPanelSize);
+}

@@ -1489,7 +1489,7 @@ private:
     Virodad::ShellStateListener::Hooks makeListenerHooks();
     Virodad::StateUiApplier::Hooks makeUiApplierHooks();
     Virodad::ProjectLifecycleController::Callbacks makeProjectCallbacks();
-    void watchHostedPlugins();
+    void watchAllHostedPlugins();
     void buildContentEditors();
     void buildContentEditorPresenter();
     void wireBeatsEditorShellCallbacks();

@@ -1511,7 +1511,7 @@ private:
     Virodad::ShellStateListener::Hooks makeListenerHooks();
     Virodad::StateUiApplier::Hooks makeUiApplierHooks();
     Virodad::ProjectLifecycleController::Callbacks makeProjectCallbacks();
-    void watchHostedPlugins();
+    void watchAllHostedPlugins();
     void buildContentEditors();
     void buildContentEditorPresenter();
     void wireBeatsEditorShellCallbacks();

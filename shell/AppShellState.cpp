@@ -296,7 +296,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         clearActiveContentEditors();
     };
     c.onStopTransport = [this] { stopPlayback(); };
-    c.onRewatchPluginGestures = [this] { watchHostedPlugins(); };
+    c.onRewatchPluginGestures = [this] { watchAllHostedPlugins(); };
     c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
     {
         if (beatsEditor != nullptr)
@@ -326,7 +326,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     return c;
 }
 
-void AppShell::watchHostedPlugins()
+void AppShell::watchAllHostedPlugins()
 {
     Virodad::ShellStateListener::forEachHostedPlugin (
         engine, [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)

@@ -17,7 +17,7 @@ struct Group
 
 int effectSlot (const juce::String& key) { return key.fromFirstOccurrenceOf (":", false, false).getIntValue(); }
 
-juce::String firstLabel (const Group& g) { return g.params.empty() ? juce::String() : g.params.front()->groupLabel; }
+juce::String firstLabel (const Group& g) { return g.params.empty() ? juce::String() : g.params.front()->deviceName; }
 } // namespace
 
 const juce::String& addMidiCcOptionId()
@@ -57,11 +57,11 @@ std::vector<TrackAutomationOption> buildAutomationOptions (const std::vector<Aut
     bool showAll = false;
     for (const auto& p : params)
     {
-        auto& g = groups[p.groupKey];
-        g.key = p.groupKey;
+        auto& g = groups[p.category];
+        g.key = p.category;
         g.params.push_back (&p);
-        showAll = showAll || (p.hasTrackAutomation && visibleTrackLaneIds.count (p.id) == 0)
-                  || (p.hasClipAutomation && visibleClipLaneIds.count (p.id) == 0);
+        showAll = showAll || (p.hasLaneData && visibleTrackLaneIds.count (p.id) == 0)
+                  || (p.hasClipData && visibleClipLaneIds.count (p.id) == 0);
     }
     std::vector<const Group*> effects;
     for (const auto& [key, g] : groups)
@@ -76,15 +76,15 @@ std::vector<TrackAutomationOption> buildAutomationOptions (const std::vector<Aut
     const auto addTrackRows = [&] (const Group& g, const juce::String& heading)
     {
         for (const auto* p : g.params)
-            rows.push_back ({p->id, p->displayName, heading, p->hasTrackAutomation, visibleTrackLaneIds.count (p->id) > 0,
-                             false, true, p->extra});
+            rows.push_back ({p->id, p->name, heading, p->hasLaneData, visibleTrackLaneIds.count (p->id) > 0,
+                             false, true, p->parameterGroup});
     };
     const auto addClipRows = [&] (const Group& g, const juce::String& heading)
     {
         for (const auto* p : g.params)
             if (! p->id.startsWith ("track:") && p->id != "volume" && p->id != "pan")
-                rows.push_back ({p->id, p->displayName, heading, p->hasClipAutomation, visibleClipLaneIds.count (p->id) > 0,
-                                 true, true, p->extra});
+                rows.push_back ({p->id, p->name, heading, p->hasClipData, visibleClipLaneIds.count (p->id) > 0,
+                                 true, true, p->parameterGroup});
     };
     const auto effectHeading = [] (const Group& g)
     { return "EFFECT " + juce::String (effectSlot (g.key) + 1) + " - " + firstLabel (g).toUpperCase(); };
@@ -104,9 +104,9 @@ std::vector<TrackAutomationOption> buildAutomationOptions (const std::vector<Aut
             juce::String label;
             if (instrument != nullptr)
                 for (const auto* p : instrument->params)
-                    if (p->groupLabel.isNotEmpty())
+                    if (p->deviceName.isNotEmpty())
                     {
-                        label = p->groupLabel;
+                        label = p->deviceName;
                         break;
                     }
             const auto heading = label.isNotEmpty() ? "CLIP - INSTRUMENT - " + label.toUpperCase() : juce::String ("CLIP - INSTRUMENT");

@@ -12,16 +12,16 @@
 
 namespace Virodad
 {
-// One parameter a track offers for automation. Group keys: "Track",
-// "Instrument", or "Effect:" followed by the slot number; others are not
-// offered. The group label names the device, `extra` is a hosted plug-in's
+// One parameter a track offers for automation. Categories: "Track", "MIDI",
+// "Instrument", or "Effect:" followed by the slot number. The device name
+// names the instrument or effect, the parameter group is a hosted plug-in's
 // parameter group; the device index is -1 for track and MIDI targets, 0 for
 // the instrument and slot + 1 for an effect.
 struct AutomatableParam
 {
-    juce::String id, displayName, groupKey, groupLabel;
-    bool hasTrackAutomation = false, hasClipAutomation = false;
-    juce::String extra;
+    juce::String id, name, category, deviceName;
+    bool hasLaneData = false, hasClipData = false;
+    juce::String parameterGroup;
     int deviceIndex = -1;
 };
 

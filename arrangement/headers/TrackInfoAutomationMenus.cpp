@@ -68,11 +68,11 @@ void TrackInfoComponent::handleAutomationChoice (const Virodad::TrackAutomationO
         juce::Component::SafePointer<TrackInfoComponent> alive (this);
         for (const auto& p : params)
         {
-            if (p.hasTrackAutomation && track.count (p.id) == 0 && onShowTrackAutomationLane)
+            if (p.hasLaneData && track.count (p.id) == 0 && onShowTrackAutomationLane)
                 onShowTrackAutomationLane (t, p.id);
             if (alive == nullptr)
                 return;
-            if (p.hasClipAutomation && clip.count (p.id) == 0 && onShowClipAutomationLane)
+            if (p.hasClipData && clip.count (p.id) == 0 && onShowClipAutomationLane)
                 onShowClipAutomationLane (t, p.id);
             if (alive == nullptr)
                 return;

@@ -141,12 +141,12 @@ void appendHostedPluginAutomationParams (std::vector<Virodad::AutomatableParam>&
     {
         Virodad::AutomatableParam p;
         p.id = prefix + juce::String (e.index);
-        p.displayName = e.name;
-        p.groupKey = category;
-        p.groupLabel = deviceName;
+        p.name = e.name;
+        p.category = category;
+        p.deviceName = deviceName;
         p.deviceIndex = deviceIndex;
-        p.hasTrackAutomation = idsWithData.count (p.id) > 0;
-        p.extra = e.group;
+        p.hasLaneData = idsWithData.count (p.id) > 0;
+        p.parameterGroup = e.group;
         out.push_back (std::move (p));
     }
 }
@@ -155,8 +155,8 @@ Virodad::AutomatableParam fixedParam (const char* id, const char* name, const ch
 {
     Virodad::AutomatableParam p;
     p.id = id;
-    p.displayName = name;
-    p.groupKey = category;
+    p.name = name;
+    p.category = category;
     return p;
 }
 
@@ -188,11 +188,11 @@ void appendEffectChainParams (std::vector<Virodad::AutomatableParam>& out, const
         {
             Virodad::AutomatableParam p;
             p.id = slotPrefix + mp.id;
-            p.displayName = Virodad::automationParamDisplayName (mp.id);
-            p.groupKey = category;
-            p.groupLabel = name;
+            p.name = Virodad::automationParamDisplayName (mp.id);
+            p.category = category;
+            p.deviceName = name;
             p.deviceIndex = i + 1;
-            p.hasTrackAutomation = lanes.withPoints.count (p.id) > 0;
+            p.hasLaneData = lanes.withPoints.count (p.id) > 0;
             out.push_back (std::move (p));
         }
     }
@@ -247,7 +247,7 @@ std::vector<Virodad::AutomatableParam> AppShell::getAutomatableParamsForTrack (i
             out.push_back (fixedParam (id, name, "MIDI"));
         appendEffectChainParams (out, engine.masterEffectSlots, "master_effect:", lanes);
         for (auto& p : out)
-            p.hasTrackAutomation = p.hasTrackAutomation || lanes.withPoints.count (p.id) > 0;
+            p.hasLaneData = p.hasLaneData || lanes.withPoints.count (p.id) > 0;
         return out;
     }
 
@@ -274,7 +274,7 @@ std::vector<Virodad::AutomatableParam> AppShell::getAutomatableParamsForTrack (i
     for (const auto& [id, name, legacy] : {std::tuple{"track:volume", "Volume", "volume"}, std::tuple{"track:pan", "Pan", "pan"}})
     {
         auto p = fixedParam (id, name, "Track");
-        p.hasTrackAutomation = lanes.withPoints.count (id) > 0 || lanes.withPoints.count (legacy) > 0;
+        p.hasLaneData = lanes.withPoints.count (id) > 0 || lanes.withPoints.count (legacy) > 0;
         out.push_back (std::move (p));
     }
     if (state.project.masterLayout != 0)
@@ -302,20 +302,20 @@ std::vector<Virodad::AutomatableParam> AppShell::getAutomatableParamsForTrack (i
         {
             Virodad::AutomatableParam p;
             p.id = "instrument:" + d.id;
-            p.displayName = Virodad::automationParamDisplayName (d.id);
-            p.groupKey = "Instrument";
-            p.groupLabel = name;
+            p.name = Virodad::automationParamDisplayName (d.id);
+            p.category = "Instrument";
+            p.deviceName = name;
             p.deviceIndex = 0;
-            p.hasTrackAutomation = lanes.withPoints.count (p.id) > 0;
+            p.hasLaneData = lanes.withPoints.count (p.id) > 0;
             out.push_back (std::move (p));
         }
     }
     appendEffectChainParams (out, track->effectSlots, "effect:", lanes);
     for (auto& p : out)
         if (lanes.clipWithPoints.count (p.id) > 0)
-            p.hasClipAutomation = true;
+            p.hasClipData = true;
     for (auto& p : out)
-        p.hasTrackAutomation = p.hasTrackAutomation || lanes.withPoints.count (p.id) > 0;
+        p.hasLaneData = p.hasLaneData || lanes.withPoints.count (p.id) > 0;
     return out;
 }
 
@@ -497,9 +497,9 @@ AppShell::buildClipAutomationParameters (int trackIndex, const TrackContent* cli
     for (const auto& p : params)
         if (p.id.isNotEmpty() && (p.id.startsWith ("instrument:") || p.id.startsWith ("effect:")) && listed.insert (p.id).second)
         {
-            out.emplace_back (p.id, p.displayName);
-            if (groups != nullptr && p.extra.isNotEmpty())
-                (*groups)[p.id] = p.extra;
+            out.emplace_back (p.id, p.name);
+            if (groups != nullptr && p.parameterGroup.isNotEmpty())
+                (*groups)[p.id] = p.parameterGroup;
         }
     // The clip's own lanes stay listed: controllers, poly aftertouch, parameters no longer offered.
     for (const auto& lane : clip->clipAutomationLanes)

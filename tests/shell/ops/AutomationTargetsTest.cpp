@@ -181,13 +181,13 @@ TEST_F (AutomationTargets, ATrackListsItsOwnTargetsThenEachDevicesParameters)
                                           "instrument:midi:aftertouch"}));
     const auto* gain = find (params, "effect:0:gainDb");
     ASSERT_NE (gain, nullptr);
-    EXPECT_EQ (gain->displayName, "Gain Db");
-    EXPECT_EQ (gain->groupKey, "Effect:0");
+    EXPECT_EQ (gain->name, "Gain Db");
+    EXPECT_EQ (gain->category, "Effect:0");
     EXPECT_EQ (gain->deviceIndex, 1);
-    EXPECT_TRUE (gain->groupLabel.isNotEmpty());
+    EXPECT_TRUE (gain->deviceName.isNotEmpty());
     const auto* time = find (params, "effect:1:timeL");
     ASSERT_NE (time, nullptr);
-    EXPECT_EQ (time->groupKey, "Effect:1");
+    EXPECT_EQ (time->category, "Effect:1");
     EXPECT_EQ (time->deviceIndex, 2);
     EXPECT_EQ (find (params, "surround:az"), nullptr) << "a stereo project";
     // The track headers' automation menus ask the arrangement, which asks the shell.
@@ -208,7 +208,7 @@ TEST_F (AutomationTargets, ATrackListsItsOwnTargetsThenEachDevicesParameters)
     const auto master = shell->getAutomatableParamsForTrack (-1);
     EXPECT_EQ (ids (master), (std::vector<juce::String>{"master:volume", "master:pan", "instrument:midi:modwheel",
                                                         "instrument:midi:aftertouch", "instrument:midi:pitch"}));
-    EXPECT_EQ (master[3].groupKey, "MIDI");
+    EXPECT_EQ (master[3].category, "MIDI");
     EXPECT_TRUE (shell->getAutomatableParamsForTrack (40).empty());
     EXPECT_TRUE (shell->getAutomatableParamsForTrack (128).empty());
 }
@@ -226,10 +226,10 @@ TEST_F (AutomationTargets, LanesWithPointsAreMarkedTheLegacyVolumeIdToo)
         },
         5000));
     const auto params = shell->getAutomatableParamsForTrack (track);
-    EXPECT_TRUE (find (params, "track:volume")->hasTrackAutomation);
-    EXPECT_FALSE (find (params, "track:pan")->hasTrackAutomation);
-    EXPECT_TRUE (find (params, "effect:1:timeL")->hasTrackAutomation);
-    EXPECT_FALSE (find (params, "effect:1:timeR")->hasTrackAutomation);
+    EXPECT_TRUE (find (params, "track:volume")->hasLaneData);
+    EXPECT_FALSE (find (params, "track:pan")->hasLaneData);
+    EXPECT_TRUE (find (params, "effect:1:timeL")->hasLaneData);
+    EXPECT_FALSE (find (params, "effect:1:timeR")->hasLaneData);
 
     // The rack's question, by index: the master, an empty slot and indices outside the engine say no.
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->hasAutomationFor (track, "effect:1:timeL"); }, 5000));

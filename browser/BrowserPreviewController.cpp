@@ -63,31 +63,62 @@ void BrowserPreviewController::playSamplePreview (const juce::File& file, double
                    + (deps.describeUiContext ? deps.describeUiContext() : juce::String())
                    + " isPlaying=" + (transportPlays() ? "1" : "0")
                    + " isContentPreview=" + (deps.engine->loopState.isPreviewMode() ? "1" : "0"));
+    startSampleDecode (file, startSeconds, {});
+}
+
+juce::int64 BrowserPreviewController::playOtherSamplePreview (const juce::File& file, DecodeFailed onFailed)
+{
+    const auto generation = startSampleDecode (file, 0.0, std::move (onFailed));
+    if (generation != 0)
+        otherViewGeneration = generation;
+    return generation;
+}
+
+juce::int64 BrowserPreviewController::getSoundingPreviewGeneration() const noexcept
+{
+    return transportPlays() && isSamplePreviewLoaded() ? loadedGeneration : 0;
+}
+
+juce::int64 BrowserPreviewController::startSampleDecode (const juce::File& file, double startSeconds, DecodeFailed onFailed)
+{
     if (!isRegularFile (file))
-        return;
+        return 0;
     const auto generation = ++previewGeneration;
     auto alive = aliveFlag;
     decodePool->addJob (new SampleDecodeJob (
-                            [this, alive, file, generation, startSeconds] (juce::ThreadPoolJob& job)
-                            { decodeSample (this, alive, job, file, generation, startSeconds); }),
+                            [this, alive, file, generation, startSeconds, failed = std::move (onFailed)] (juce::ThreadPoolJob& job)
+                            { decodeSample (this, alive, job, file, generation, startSeconds, failed); }),
                         true);
+    return generation;
 }
 
 void BrowserPreviewController::decodeSample (BrowserPreviewController* self, std::shared_ptr<std::atomic<bool>> alive,
                                              juce::ThreadPoolJob& job, const juce::File& file, juce::int64 generation,
-                                             double startSeconds)
+                                             double startSeconds, const DecodeFailed& onFailed)
 {
     const auto current = [&] { return !job.shouldExit() && self->previewGeneration.load() == generation; };
+    // A decode that gives up tells its asker, unless a newer preview replaced it meanwhile.
+    const auto fail = [&] (const juce::String& reason)
+    {
+        if (!onFailed || !current())
+            return;
+        juce::MessageManager::callAsync (
+            [self, alive, generation, onFailed, reason]
+            {
+                if (alive->load() && self->previewGeneration.load() == generation)
+                    onFailed (reason);
+            });
+    };
     if (!current())
         return;
     juce::AudioFormatManager formats;
     Virodad::registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
-        return;
+        return fail ("The file is no audio this program reads.");
     const auto length = reader->lengthInSamples;
     if (length <= 0 || length > 2147483647 || reader->numChannels <= 0 || reader->sampleRate <= 0.0)
-        return;
+        return fail ("The file holds no playable audio.");
 
     auto result = std::make_unique<DecodedSample>();
     try
@@ -96,7 +127,8 @@ void BrowserPreviewController::decodeSample (BrowserPreviewController* self, std
     }
     catch (const std::bad_alloc&)
     {
-        return; // too big for this machine: no preview, the pool thread carries on
+        // too big for this machine: no preview, the pool thread carries on
+        return fail ("The file is too long to preview.");
     }
     for (juce::int64 offset = 0; offset < length; offset += decodeChunk)
     {
@@ -104,7 +136,7 @@ void BrowserPreviewController::decodeSample (BrowserPreviewController* self, std
             return;
         const int n = (int) std::min<juce::int64> (length - offset, decodeChunk);
         if (!reader->read (&result->audio, (int) offset, n, offset, true, true))
-            return;
+            return fail ("The file could not be read.");
     }
     if (job.shouldExit())
         return;
@@ -136,6 +168,8 @@ void BrowserPreviewController::onSampleDecoded (DecodedSample& result)
     deps.engine->previewTrackIndex.store (target);
     deps.engine->loopState.startSamplePreview (0.0, -1.0, result.audio, result.sampleRate, 1.0f, 0, 0.0, 0.0, 0.5f,
                                                0.5f);
+    loadedGeneration = result.generation;
+    loadedLengthSeconds = result.sampleRate > 0.0 ? result.audio.getNumSamples() / result.sampleRate : 0.0;
     moveTransportTo (std::max (result.startSeconds, 0.0));
 }
 
@@ -241,7 +275,8 @@ void BrowserPreviewController::updatePreviewDisplays (bool playing, bool sampleP
     auto& sample = browserPanel->getSamplePreview();
     if (sample.isVisible())
     {
-        const bool sounding = playing && samplePreviewLoaded;
+        // Another view's preview is not the browser's to show.
+        const bool sounding = playing && samplePreviewLoaded && (loadedGeneration == 0 || loadedGeneration != otherViewGeneration);
         browserPanel->setPlayingCloudSample (pendingCloudKey, sounding);
         if (sounding)
             browserPanel->setCloudPreviewPosition (positionSeconds);

@@ -61,6 +61,15 @@ public:
     void setBrowserPanel (BrowserPanel* panel) noexcept { browserPanel = panel; }
 
     void playSamplePreview (const juce::File& file, double startSeconds);
+    // A sample preview another view asks for (the lobby): the browser's own
+    // displays do not claim it. The preview's generation, 0 when the file is
+    // no regular file; onFailed runs on the message thread when the file
+    // cannot be decoded while it is still the current preview.
+    juce::int64 playOtherSamplePreview (const juce::File& file, std::function<void (const juce::String& reason)> onFailed);
+    // The generation of the sample preview the engine sounds now; 0: none.
+    juce::int64 getSoundingPreviewGeneration() const noexcept;
+    // The length of the sample preview the engine holds, in seconds.
+    double getSamplePreviewLengthSeconds() const noexcept { return loadedLengthSeconds; }
     void playBrowserSampleFile (const juce::File& file);
     void handleCloudSampleClicked (const juce::String& key);
     void stopSamplePreview();
@@ -95,9 +104,11 @@ private:
     class SampleDecodeJob;
     struct DecodedSample;
 
+    using DecodeFailed = std::function<void (const juce::String& reason)>;
+    juce::int64 startSampleDecode (const juce::File& file, double startSeconds, DecodeFailed onFailed);
     static void decodeSample (BrowserPreviewController* self, std::shared_ptr<std::atomic<bool>> alive,
                               juce::ThreadPoolJob& job, const juce::File& file, juce::int64 generation,
-                              double startSeconds);
+                              double startSeconds, const DecodeFailed& onFailed);
     void onSampleDecoded (DecodedSample& result);
     std::unique_ptr<juce::AudioPluginInstance> createPlugin (const juce::String& path, int uniqueId);
     bool installBuiltInInstrument (Track& track, const juce::String& id, const juce::var* state);
@@ -113,6 +124,8 @@ private:
     BrowserPanel* browserPanel = nullptr;
     juce::String pendingCloudKey;
     std::atomic<juce::int64> previewGeneration{0};
+    juce::int64 loadedGeneration = 0, otherViewGeneration = 0; // message thread
+    double loadedLengthSeconds = 0.0;
     std::shared_ptr<std::atomic<bool>> aliveFlag;
     std::unique_ptr<juce::ThreadPool> decodePool; // last: its worker goes first
 

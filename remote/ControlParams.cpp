@@ -182,4 +182,8 @@ juce::var normaliseNoteList (const juce::var& value)
         }
     return notes;
 }
+bool isUnsetSentinel (double value)
+{
+    return std::abs (value + 1.0) <= 1.0e-9;
+}
 } // namespace Virodad

@@ -38,4 +38,6 @@ bool parseContentKind (const juce::var& value, int& out);
 // One object per object element, with note, velocity, start, duration and pan
 // defaulted and limited; other elements are skipped, a non-array gives [].
 juce::var normaliseNoteList (const juce::var& value);
+// A setting's "unset" value: within 1e-9 of -1 (the adaptive grid snap, for one).
+bool isUnsetSentinel (double value);
 } // namespace Virodad

@@ -396,4 +396,8 @@ juce::var pluginDatabaseListToVar (const PluginDatabaseListing& listing)
     data->setProperty ("databasePath", listing.databasePath);
     return juce::var (data);
 }
+bool isConstantMeterMap (const MeterMap& map)
+{
+    return map.getPoints().size() <= 1;
+}
 } // namespace Virodad

@@ -23,6 +23,8 @@ juce::var contentSummaryToVar (const VirodadStore::ContentState& clip);
 juce::var contentNotesToVar (const VirodadStore::ContentState& clip);
 // The fingerprint of a clip's material: equal material, equal value, in any run.
 juce::int64 contentFingerprint (const VirodadStore::ContentState& clip);
+// One time signature throughout: the meter map holds at most one point.
+bool isConstantMeterMap (const MeterMap& map);
 
 // What the transport document reads besides the state.
 struct TransportFacts

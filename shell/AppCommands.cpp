@@ -204,7 +204,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (907, {"settings.keyboardLayoutPianoRow", "Keyboard Piano Layout: Piano Row", "Settings"},
                              run ([this] { setTypingKeyboardLayout ("pianoRow"); }));
     registerNumberedCommand (905, {"settings.toggleGpuAcceleration", "Toggle OpenGL Renderer", "Settings"}, run ([this] {
-                                 setGpuAccelerationPreference (!isOpenGlRendererInEffect());
+                                 setGpuAccelerationPreference (!isGpuAccelerationActiveThisRun());
                                  saveSettings();
                                  menuItemsChanged();
                              }));

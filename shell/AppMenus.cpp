@@ -136,7 +136,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             addMenuCommand (menu, 900, "MIDI Settings...");
             menu.addSeparator();
             addMenuCommand (menu, 901, "Plugins...");
-            addMenuCommand (menu, 905, "OpenGL renderer (experimental)", true, isOpenGlRendererInEffect());
+            addMenuCommand (menu, 905, "OpenGL renderer (experimental)", true, isGpuAccelerationActiveThisRun());
             menu.addSeparator();
             menu.addItem (904, "Enable keyboard piano\tCtrl+K", true, values.keyboardPianoEnabled);
             const int transpose = keyboardTransposition();
@@ -247,7 +247,7 @@ int AppShell::keyboardTransposition() const { return typingPiano.getTranspose();
 
 int AppShell::keyboardVelocity() const { return typingPiano.getVelocity(); }
 
-bool AppShell::isOpenGlRendererInEffect() const
+bool AppShell::isGpuAccelerationActiveThisRun() const
 {
     return (overrideActive ? overrideValue : values.gpuAcceleration) && !glDisabledForSession;
 }

@@ -196,7 +196,15 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         installTestStateProviders();
         testServer->start();
     }
-    startWebSocketControlServer();
+    // The server starts once set-up has returned, and only if the shell is
+    // still there with the switch still on by then.
+    if (values.remoteEnabled)
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<AppShell> (this)]
+                                         {
+                                             auto* shell = weak.get();
+                                             if (shell != nullptr && !shell->shuttingDown && shell->values.remoteEnabled)
+                                                 shell->startWebSocketControlServer();
+                                         });
     // Tests ask for the headline themselves, against their own server.
     if (!testMode)
         refreshNewsHeadline();

@@ -580,6 +580,12 @@ public:
     // Once per tick of the shell's frame work: the render thread's pause.
     void serviceGlYield();
     juce::String describeRenderer() const;
+    // The renderer this run uses: the forced start-up choice when one was
+    // given, else the saved preference; false once the session fell back to
+    // software rendering.
+    bool isGpuAccelerationActiveThisRun() const;
+    // The shared document's fingerprint (lower-case hexadecimal, no leading zeros).
+    juce::String documentHashText() const;
     bool isOpenGlAttached() const { return glContext != nullptr && glContext->isAttached(); }
     double currentDisplayRefreshRate() const;
     int getSwapInterval() const noexcept { return swapInterval; }
@@ -1215,6 +1221,9 @@ public:
     // what no showing panel knows. Alternatives of a target are tried in
     // order, the fixed control names first.
     juce::Component* findNamedUiControl (const juce::String& name);
+    // Depth first, parent before children in order: the first showing
+    // component of the subtree with this component name; null when none.
+    static juce::Component* findShowingComponentByName (juce::Component& root, const juce::String& name);
     bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     // A tutorial step's area: its "target", else "x", "y", "w", "h" as fractions of the window.
@@ -1301,6 +1310,8 @@ public:
     static ArrangementClipAnchor parseArrangementClipAnchor (const juce::String& text);
     // "timeline/track/<t>/beat/<b>" and clip anchors: an area in the shell and the lane it lies on.
     bool resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** lane);
+    // The arrangement's row of a track; null outside the track list (the master row is not one).
+    TrackLaneComponent* trackLaneAt (int index) const;
     // A "clip/" path: the clip's part on its lane, in shell coordinates; the lane is reported.
     bool resolveClipAnchor (const juce::String& text, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
@@ -1729,7 +1740,6 @@ private:
     bool hasMenuAction (int number) const;
     int keyboardTransposition() const;
     int keyboardVelocity() const;
-    bool isOpenGlRendererInEffect() const;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
     // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
     int lastTransportKind = 0;

@@ -542,4 +542,29 @@ bool ShellControlHost::deliverTestMidi (const juce::MidiMessage& message, const 
     controller->onMessageFromDevice (message, sourceName, std::max (1, sourcePort));
     return true;
 }
+GuiLoadFacts ShellControlHost::getGuiLoadFacts()
+{
+    GuiLoadFacts facts;
+    const auto& load = shell.loadMonitor.getSnapshot();
+    facts.busyFraction = load.busyFraction;
+    facts.paintMsAvg = load.paintMsAvg;
+    facts.framesPerSecond = load.framesPerSecond;
+    facts.inputLatencyMsP95 = load.inputLatencyMsP95;
+    facts.inputLatencyMsMax = load.inputLatencyMsMax;
+    facts.inputSamples = load.inputSamples;
+    facts.animationDivider = std::max (1, animationDivider.load());
+    facts.renderer = shell.describeRenderer();
+    facts.gpuAccelerationPreferred = shell.values.gpuAcceleration;
+    facts.gpuAccelerationThisRun = shell.isGpuAccelerationActiveThisRun();
+    facts.gpuSessionFallback = shell.glDisabledForSession;
+    // Pacing figures only while OpenGL paces the frames.
+    if (shell.isOpenGlAttached())
+    {
+        facts.glSwapInterval = shell.getSwapInterval();
+        facts.glYieldMs = shell.getYieldMs();
+    }
+    facts.displayRefreshHz = shell.currentDisplayRefreshRate();
+    facts.inputYieldCount = (int) shell.frameClock.getInputYieldCount();
+    return facts;
+}
 } // namespace Virodad

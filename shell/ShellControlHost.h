@@ -48,6 +48,7 @@ public:
     juce::var executeControlCommand (const juce::String& method, const juce::var& params) override;
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params) override;
 
+    GuiLoadFacts getGuiLoadFacts() override;
     CloudAccountFacts getCloudAccount() override;
     void setCloudSession (const juce::String& token, const juce::String& email) override;
     juce::String getDocumentHash() override;

@@ -2,7 +2,6 @@
 // session for the cloud commands, and the shared document's fingerprint.
 
 #include "cloud/CloudSamplesClient.h"
-#include "cloud/collab/SharedDocHash.h"
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/CloudProjectWorkflow.h"
@@ -32,7 +31,7 @@ void ShellControlHost::setCloudSession (const juce::String& token, const juce::S
 
 juce::String ShellControlHost::getDocumentHash()
 {
-    return VirodadCollab::computeSharedDocHash (shell.store.getState()).docHashText();
+    return shell.documentHashText();
 }
 
 bool ShellControlHost::startCloudSaveAs (const juce::String& name, const juce::String& visibility,

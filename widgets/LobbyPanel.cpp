@@ -14,6 +14,23 @@ juce::String durationText (int seconds)
     return juce::String (seconds / 60) + ":" + juce::String (seconds % 60).paddedLeft ('0', 2);
 }
 
+juce::Rectangle<int> cardBounds (int index, int listWidth)
+{
+    return {cardInset, cardInset + index * LobbyViewState::cardPitch, listWidth - 2 * cardInset,
+            LobbyViewState::cardPitch - cardInset};
+}
+
+juce::Rectangle<int> coverBounds (juce::Rectangle<int> card)
+{
+    auto inner = card.reduced (10);
+    return inner.removeFromLeft (inner.getHeight());
+}
+
+juce::Rectangle<int> previewButtonBounds (juce::Rectangle<int> card)
+{
+    return coverBounds (card).withSizeKeepingCentre (40, 40);
+}
+
 juce::Colour statusColour (int kind)
 {
     const auto& theme = ThemePalette::instance();
@@ -43,14 +60,77 @@ public:
         const auto clip = g.getClipBounds();
         for (size_t i = 0; i < cards.size(); ++i)
         {
-            const juce::Rectangle<int> card (cardInset, cardInset + (int) i * LobbyViewState::cardPitch,
-                                             getWidth() - 2 * cardInset, LobbyViewState::cardPitch - cardInset);
+            const auto card = cardBounds ((int) i, getWidth());
             if (card.intersects (clip))
+            {
                 paintCard (g, cards[i], card, (int) i == state.getSelectedProject());
+                if (cards[i].audioHash.isNotEmpty())
+                    paintPreview (g, card, state.getPreview().projectId == cards[i].id ? &state.getPreview() : nullptr);
+            }
         }
     }
 
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (!e.mouseWasClicked())
+            return;
+        const int index = (e.getPosition().y - cardInset) / LobbyViewState::cardPitch;
+        const auto& cards = state.getVisibleCards();
+        if (index < 0 || index >= (int) cards.size() || cards[(size_t) index].audioHash.isEmpty())
+            return;
+        if (previewButtonBounds (cardBounds (index, getWidth())).contains (e.getPosition()) && onPreviewClicked)
+            onPreviewClicked (cards[(size_t) index].id);
+    }
+
+    void repaintCard (const juce::String& projectId)
+    {
+        const int index = state.visibleIndexOf (projectId);
+        if (index >= 0)
+            repaint (cardBounds (index, getWidth()));
+    }
+
+    std::function<void (const juce::String&)> onPreviewClicked;
+
 private:
+    // The play button over the cover, and while this card's preview runs, its stop button and progress.
+    static void paintPreview (juce::Graphics& g, juce::Rectangle<int> card, const LobbyPreview* preview)
+    {
+        const auto& theme = ThemePalette::instance();
+        const auto button = previewButtonBounds (card).toFloat();
+        g.setColour (theme.background.gradientStart.withAlpha (0.75f));
+        g.fillEllipse (button);
+        g.setColour (theme.text.bright);
+        const auto glyph = button.reduced (13.0f);
+        if (preview != nullptr && (preview->playing || preview->loading))
+            g.fillRect (glyph);
+        else
+        {
+            juce::Path triangle;
+            triangle.addTriangle (glyph.getX() + 2.0f, glyph.getY(), glyph.getRight() + 2.0f, glyph.getCentreY(),
+                                  glyph.getX() + 2.0f, glyph.getBottom());
+            g.fillPath (triangle);
+        }
+        if (preview == nullptr)
+            return;
+        const auto cover = coverBounds (card).toFloat();
+        const auto bar = cover.withTop (cover.getBottom() - 5.0f).reduced (4.0f, 0.0f).translated (0.0f, -4.0f);
+        g.setColour (theme.background.gradientStart.withAlpha (0.6f));
+        g.fillRect (bar);
+        if (preview->loading)
+        {
+            g.setColour (theme.text.bright);
+            g.setFont (makeUiFont ({}, 11.0f));
+            g.drawText (TRANS ("Loading..."), cover.withTop (button.getBottom() + 2.0f).withBottom (bar.getY()),
+                        juce::Justification::centred, false);
+            return;
+        }
+        const double fraction = preview->lengthSeconds > 0.0
+                                    ? juce::jlimit (0.0, 1.0, preview->positionSeconds / preview->lengthSeconds)
+                                    : 0.0;
+        g.setColour (theme.accent.primary);
+        g.fillRect (bar.withWidth (bar.getWidth() * (float) fraction));
+    }
+
     static void paintCard (juce::Graphics& g, const LobbyProjectCard& c, juce::Rectangle<int> area, bool selected)
     {
         const auto& theme = ThemePalette::instance();
@@ -123,13 +203,36 @@ LobbyPanel::LobbyPanel (LobbyViewState& s) : state (s), cards (std::make_unique<
     chatViewport.setViewedComponent (&chatList, false);
     chatViewport.setScrollBarsShown (true, false);
     addAndMakeVisible (chatViewport);
+    cards->onPreviewClicked = [this] (const juce::String& id)
+    {
+        if (onPreviewClicked)
+            onPreviewClicked (id);
+    };
     state.onChanged = [this] { stateChanged(); };
+    state.onPreviewChanged = [this] (const juce::String& previous) { previewChanged (previous); };
 }
 
 LobbyPanel::~LobbyPanel()
 {
     showWatcher.reset();
     state.onChanged = nullptr;
+    state.onPreviewChanged = nullptr;
+}
+
+void LobbyPanel::previewChanged (const juce::String& previousProjectId)
+{
+    // Only the cards the preview left and reached.
+    cards->repaintCard (previousProjectId);
+    cards->repaintCard (state.getPreview().projectId);
+}
+
+juce::Rectangle<int> LobbyPanel::getPreviewButtonArea (int visibleIndex) const
+{
+    const auto& visible = state.getVisibleCards();
+    if (visibleIndex < 0 || visibleIndex >= (int) visible.size() || visible[(size_t) visibleIndex].audioHash.isEmpty())
+        return {};
+    const auto inList = previewButtonBounds (cardBounds (visibleIndex, cards->getWidth()));
+    return getLocalArea (cards.get(), inList).getIntersection (cardViewport.getBounds());
 }
 
 void LobbyPanel::stateChanged()

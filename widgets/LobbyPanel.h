@@ -20,6 +20,7 @@ public:
 
     std::function<void()> onShown;                          // refresh the lobby from the service
     std::function<void (const juce::String& query)> onSearch; // load the catalog for a search
+    std::function<void (const juce::String& projectId)> onPreviewClicked; // play or stop a card's preview
 
     static constexpr int topBarHeight = 40, sideWidth = 280, onlineListMax = 4 * LobbyViewState::onlinePitch + 6;
 
@@ -30,6 +31,9 @@ public:
     juce::Rectangle<int> getChatArea() const noexcept { return chatArea; }
     const ChatMessageList& getChatList() const noexcept { return chatList; }
     juce::Viewport& getChatViewport() noexcept { return chatViewport; }
+    // A visible card's preview button in the panel's coordinates; empty when
+    // the card has no preview or is not shown.
+    juce::Rectangle<int> getPreviewButtonArea (int visibleIndex) const;
 
     // One message of the lobby chat: the user's own message coming back with
     // its server id gives the id to the entry already shown (the view stays
@@ -45,6 +49,7 @@ private:
     class CardList;
     class ShowWatcher;
     void stateChanged();
+    void previewChanged (const juce::String& previousProjectId);
     void paintOnline (juce::Graphics& g) const;
     void showChat();
     void showingMayHaveChanged();

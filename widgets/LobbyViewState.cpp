@@ -117,6 +117,26 @@ void LobbyViewState::closeProjectDetail()
     changed();
 }
 
+void LobbyViewState::setPreview (LobbyPreview newPreview)
+{
+    if (newPreview == preview)
+        return;
+    const auto previous = preview.projectId;
+    preview = std::move (newPreview);
+    if (onPreviewChanged)
+        onPreviewChanged (previous);
+}
+
+int LobbyViewState::visibleIndexOf (const juce::String& projectId) const
+{
+    if (projectId.isEmpty())
+        return -1;
+    for (size_t i = 0; i < visibleCards.size(); ++i)
+        if (visibleCards[i].id == projectId)
+            return (int) i;
+    return -1;
+}
+
 void LobbyViewState::refreshStatusText()
 {
     const juce::String separator = juce::String ("  ") + juce::String::charToString ((juce::juce_wchar)0x00b7) + "  ";

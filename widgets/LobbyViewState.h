@@ -49,6 +49,16 @@ struct LobbyChatRow
     bool mayEdit = false;
 };
 
+// The preview the lobby plays: the project, whether its audio is still
+// coming or sounds, and where it stands.
+struct LobbyPreview
+{
+    juce::String projectId; // empty: none
+    bool loading = false, playing = false;
+    double positionSeconds = 0.0, lengthSeconds = 0.0;
+    bool operator== (const LobbyPreview&) const = default;
+};
+
 class LobbyViewState
 {
 public:
@@ -57,6 +67,8 @@ public:
     std::function<void()> onChanged;
     // The chat list wants to show its newest row.
     std::function<void()> onChatScrolledToEnd;
+    // The preview changed (the card it names and the one it named before repaint).
+    std::function<void (const juce::String& previousProjectId)> onPreviewChanged;
 
     void setSignedOut (bool signedOut);
     void setCatalog (std::vector<LobbyProjectCard> cards);
@@ -69,6 +81,7 @@ public:
     void deleteChatMessage (juce::int64 id);
     void selectProject (int cardIndex);
     void closeProjectDetail();
+    void setPreview (LobbyPreview preview);
 
     bool isSignedOut() const noexcept { return signedOut; }
     bool isCatalogLoading() const noexcept { return loading; }
@@ -78,6 +91,9 @@ public:
     const std::vector<LobbyChatRow>& getChat() const noexcept { return chat; }
     int getSelectedProject() const noexcept { return selected; }
     const juce::String& getStatusText() const noexcept { return statusText; }
+    const LobbyPreview& getPreview() const noexcept { return preview; }
+    // The index among the visible cards; -1 when the project is not shown.
+    int visibleIndexOf (const juce::String& projectId) const;
     int cardListHeight() const noexcept { return juce::jmax (1, (int)visibleCards.size()) * cardPitch + 8; }
     int onlineListHeight() const noexcept { return juce::jmax (1, (int)online.size()) * onlinePitch + 6; }
 
@@ -93,5 +109,6 @@ private:
     std::vector<LobbyChatRow> chat;
     int selected = -1;
     juce::String statusText;
+    LobbyPreview preview;
 };
 } // namespace Virodad

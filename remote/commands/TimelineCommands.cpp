@@ -1,6 +1,7 @@
 #include "remote/commands/TimelineCommands.h"
 
 #include "remote/ControlParams.h"
+#include "remote/ControlSnapshots.h"
 #include "remote/ControlReplies.h"
 #include "store/ActionUndoInfo.h"
 #include "store/actions/ProjectSettingsActions.h"
@@ -207,7 +208,7 @@ void addTimelineCommands (ControlCommandExecutor& executor)
                                  {"denominator", point.denominator},
                                  {"startBeat", map.barToBeat (point.bar)},
                                  {"color", static_cast<juce::int64> (point.color)}}));
-        return makeControlResult (object ({{"points", points}, {"constant", map.getPoints().size() < 2}}));
+        return makeControlResult (object ({{"points", points}, {"constant", isConstantMeterMap (map)}}));
     });
 
     for (const auto* id : {"transport.insertMarkerAtPlayhead", "transport.prevMarker", "transport.nextMarker",

@@ -105,7 +105,7 @@ void addViewCommands (ControlCommandExecutor& executor)
         const auto facts = host.getArrangementViewFacts();
         auto* data = new juce::DynamicObject();
         data->setProperty ("snapBeats", snap);
-        data->setProperty ("adaptive", std::abs (snap + 1.0) < 1.0e-9);
+        data->setProperty ("adaptive", isUnsetSentinel (snap));
         data->setProperty ("effectiveSnapBeats", facts ? facts->effectiveSnapBeats : std::max (0.0, snap));
         return makeControlResult (juce::var (data));
     });

@@ -67,6 +67,11 @@ AppShell::ArrangementClipAnchor AppShell::parseArrangementClipAnchor (const juce
     return a;
 }
 
+TrackLaneComponent* AppShell::trackLaneAt (int index) const
+{
+    return index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+}
+
 bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** laneOut)
 {
     const auto selected = controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1;
@@ -75,7 +80,7 @@ bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectang
     parts.addTokens (text, "/", {});
     const auto laneFor = [this, selected] (const juce::String& track) -> TrackLaneComponent* {
         const auto index = track == "selected" ? selected : (track.containsOnly ("0123456789") && track.isNotEmpty() ? track.getIntValue() : -1);
-        auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+        auto* lane = trackLaneAt (index);
         return lane != nullptr && lane->isShowing() ? lane : nullptr;
     };
 
@@ -104,7 +109,7 @@ bool AppShell::resolveClipAnchor (const juce::String& text, juce::Rectangle<floa
     if (! clip.valid)
         return false;
     const auto index = clip.selectedTrack ? selected : clip.track;
-    auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+    auto* lane = trackLaneAt (index);
     if (lane == nullptr || ! lane->isShowing())
         return false;
     const auto* found = clipAtAnchorBeat (*lane, clip.beat, ppb);

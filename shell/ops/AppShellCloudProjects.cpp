@@ -3,6 +3,7 @@
 // the project loader. Message thread.
 
 #include "shell/AppShell.h"
+#include "cloud/collab/SharedDocHash.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/CollabOverlayLists.h"
 #include "shell/ops/ShellLobby.h"
@@ -216,6 +217,11 @@ void AppShell::uploadCloudPreview (const juce::File& exported)
         cloudWorkflow->saveExportedAsCloudPreview (exported);
 }
 
+juce::String AppShell::documentHashText() const
+{
+    return VirodadCollab::computeSharedDocHash (store.getState()).docHashText();
+}
+
 Virodad::ShellLobby& AppShell::lobbyOps()
 {
     if (lobby == nullptr)
@@ -226,6 +232,15 @@ Virodad::ShellLobby& AppShell::lobbyOps()
         d.accent = [] { return ThemePalette::instance().accent.primary; };
         d.showToast = [this] (const juce::String& text) { showToast (text); };
         d.socketFactory = collabSocketFactory;
+        // Lobby previews sound through the browser's sample preview path.
+        if (browserPreviews != nullptr)
+            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*browserPreviews, engine);
+        d.previewCache = []
+        {
+            return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                .getChildFile ("Virodad")
+                .getChildFile ("lobby-previews");
+        };
         lobby = std::make_unique<Virodad::ShellLobby> (std::move (d));
     }
     return *lobby;
@@ -251,6 +266,11 @@ void AppShell::showLobby()
             if (lobby != nullptr && !shuttingDown)
                 lobby->fetchLobbyCatalog ("trending", query);
         };
+        lobbyView->onPreviewClicked = [this] (const juce::String& projectId)
+        {
+            if (lobby != nullptr && !shuttingDown)
+                lobby->toggleLobbyPreview (projectId);
+        };
         lobbyWindow = std::make_unique<Virodad::FloatingPluginWindow> (*lobbyView, juce::translate ("Lobby"), this, 1040, 680);
         placeFloatingWindow (*lobbyWindow, "lobby", true);
         // Closing hides the window on the next turn, never from inside its own button handler.
@@ -264,8 +284,9 @@ void AppShell::showLobby()
         };
         lobbyWindow->addKeyListener (this);
     }
-    lobbyOps().setView (lobbyState.get(), [safe = juce::Component::SafePointer<Virodad::LobbyPanel> (lobbyView.get())]
-                        { return safe != nullptr && safe->isShowing(); });
+    lobbyOps().setView (
+        lobbyState.get(), [safe = juce::Component::SafePointer<Virodad::LobbyPanel> (lobbyView.get())]
+        { return safe != nullptr && safe->isShowing(); }, lobbyView.get());
     // Showing the view asks for the refresh (the catalog, and the channel when signed in).
     lobbyWindow->setVisible (true);
     lobbyWindow->toFront (true);

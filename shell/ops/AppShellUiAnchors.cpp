@@ -37,17 +37,19 @@ template <typename PanelClass> PanelClass* shownPanel (Virodad::Rack::RackTabCom
     return panel != nullptr && panel->isShowing() ? panel : nullptr;
 }
 
-// The component that carries the name: itself, else the first in its subtree, children in order.
-juce::Component* findNamed (juce::Component& root, const juce::String& name)
+} // namespace
+
+juce::Component* AppShell::findShowingComponentByName (juce::Component& root, const juce::String& name)
 {
+    if (!root.isShowing())
+        return nullptr; // nothing below a hidden component shows
     if (root.getName() == name)
         return &root;
     for (auto* child : root.getChildren())
-        if (auto* found = findNamed (*child, name))
+        if (auto* found = findShowingComponentByName (*child, name))
             return found;
     return nullptr;
 }
-} // namespace
 
 juce::Component* AppShell::findNamedUiControl (const juce::String& name)
 {
@@ -149,7 +151,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::timeline:
         {
             const auto index = path.selectedTrack ? (controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1) : path.index;
-            auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+            auto* lane = trackLaneAt (index);
             if (lane == nullptr || ! lane->isShowing())
                 return false;
             const auto pixelsPerBeat = arrangementPanel.getPixelsPerBeat();
@@ -217,7 +219,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
                     break;
             }
             if (slot != nullptr && path.mute)
-                slot = findNamed (*slot, "MuteButton");
+                slot = findShowingComponentByName (*slot, "MuteButton");
             return acceptWhole (slot);
         }
         case Kind::clip:

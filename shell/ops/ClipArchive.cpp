@@ -1,5 +1,6 @@
 #include "shell/ops/ClipArchive.h"
 
+#include "Common/JsonValueHash.h"
 #include "interchange/midi/ClipFileJson.h"
 
 #include <cstring>
@@ -29,37 +30,6 @@ juce::uint64 fnvDouble (double value)
 }
 
 void mix (juce::uint64& h, juce::uint64 v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
-
-void hashVarValue (juce::uint64& h, const juce::var& value)
-{
-    if (const auto* list = value.getArray())
-    {
-        mix (h, 0xA1);
-        mix (h, (juce::uint64) list->size());
-        for (const auto& item : *list)
-            hashVarValue (h, item);
-    }
-    else if (auto* object = value.getDynamicObject())
-    {
-        mix (h, 0x0B);
-        for (const auto& property : object->getProperties())
-        {
-            mix (h, fnvText (property.name.toString()));
-            hashVarValue (h, property.value);
-        }
-    }
-    else if (value.isDouble())
-        mix (h, fnvDouble ((double) value));
-    else if (value.isInt() || value.isInt64() || value.isBool())
-    {
-        const auto v = (juce::int64) value;
-        mix (h, fnv (&v, sizeof (v)) ^ (value.isBool() ? 0x5 : 0x3));
-    }
-    else if (value.isString())
-        mix (h, fnvText (value.toString()) ^ 0x7);
-    else
-        mix (h, 0x1);
-}
 
 juce::String jsonText (const juce::var& object, bool oneLine)
 {
@@ -118,7 +88,7 @@ juce::uint64 clipArchivePart (const VirodadStore::ContentState& clip)
     const auto kind = (juce::int64) clip.type;
     mix (h, fnv (&kind, sizeof (kind)));
     if (clip.type == Kind::Notes)
-        hashVarValue (h, clip.notesData);
+        h = hashJsonValue (h, clip.notesData);
     else
     {
         mix (h, fnvText (clip.beatsGridData));

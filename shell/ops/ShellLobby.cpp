@@ -5,6 +5,8 @@
 #include "cloud/collab/TlsWebSocket.h"
 
 #include "Common/AppLog.h"
+#include "widgets/LobbyChatUpdate.h"
+#include "widgets/LobbyPanel.h"
 
 namespace Virodad
 {
@@ -49,9 +51,10 @@ juce::Colour ShellLobby::accent() const
     return deps.accent ? deps.accent() : juce::Colour (0xff3d8bfd);
 }
 
-void ShellLobby::setView (LobbyViewState* newView, std::function<bool()> isShowing)
+void ShellLobby::setView (LobbyViewState* newView, std::function<bool()> isShowing, LobbyPanel* panel)
 {
     view = newView;
+    chatPanel = newView != nullptr ? panel : nullptr;
     viewShowing = std::move (isShowing);
 }
 
@@ -241,8 +244,16 @@ void ShellLobby::wireRealtime()
     };
     r.onChat = [this] (const VirodadCollab::LobbyRealtimeClient::ChatMsg& m)
     {
-        if (view != nullptr)
-            view->appendChatMessage (makeChatRow (m, lobbySelfUserId, lobbyIsAdmin, accent()));
+        if (view == nullptr)
+            return;
+        auto row = makeChatRow (m, lobbySelfUserId, lobbyIsAdmin, accent());
+        // The panel takes the message first (an own message confirms its entry
+        // in place, the scroll position kept); the state then follows by the
+        // same rule, so the panel's refill from it finds nothing new to show.
+        if (chatPanel != nullptr)
+            chatPanel->addChatMessage (
+                makeLobbyChatMessage ({m.author, row.colourText, m.text, m.userId, m.ts, m.id}, lobbySelfUserId, lobbyIsAdmin));
+        view->appendChatMessage (std::move (row));
     };
     r.onChatEdited = [this] (juce::int64 id, const juce::String& text)
     {
@@ -266,6 +277,66 @@ void ShellLobby::disconnectLobbyRealtime()
     if (lobbyRealtime != nullptr)
         lobbyRealtime->disconnect();
     lobbyOnlineUsers.clear();
+    if (lobbyPreviewPlayer != nullptr)
+        lobbyPreviewPlayer->stop();
+}
+
+LobbyPreviewPlayer& ShellLobby::previewPlayer()
+{
+    if (lobbyPreviewPlayer == nullptr)
+    {
+        LobbyPreviewPlayer::Dependencies d;
+        d.transport = deps.previewTransport;
+        d.cacheFolder = deps.previewCache;
+        d.fetch = [this] (const juce::String& hash, const juce::File& target, LobbyPreviewPlayer::FetchDone done)
+        {
+            if (previewAssets == nullptr)
+                previewAssets = std::make_unique<VirodadCollab::CloudAssetClient> (baseUrl(), token(), deps.previewRetryPause);
+            else
+                previewAssets->setSessionToken (token());
+            previewAssets->downloadBlob (hash, target, std::move (done));
+        };
+        lobbyPreviewPlayer = std::make_unique<LobbyPreviewPlayer> (std::move (d));
+        auto& player = *lobbyPreviewPlayer;
+        const auto showPreview = [this] (double position, double length)
+        {
+            if (view == nullptr || lobbyPreviewPlayer == nullptr)
+                return;
+            const auto& p = *lobbyPreviewPlayer;
+            LobbyPreview shown;
+            if (p.isActive())
+            {
+                shown.projectId = p.getProjectId();
+                shown.loading = p.getState() == LobbyPreviewPlayer::State::fetching
+                                || p.getState() == LobbyPreviewPlayer::State::starting;
+                shown.playing = p.getState() == LobbyPreviewPlayer::State::playing;
+                shown.positionSeconds = position;
+                shown.lengthSeconds = length;
+            }
+            view->setPreview (std::move (shown));
+        };
+        player.onPosition = showPreview;
+        player.onStateChanged = [showPreview] { showPreview (0.0, 0.0); };
+        player.onError = [this] (const juce::String& projectId, const juce::String& error)
+        {
+            AppLog::write ("Lobby preview of " + projectId + " failed: " + error);
+            if (deps.showToast)
+                deps.showToast ("Couldn't play the preview: " + error);
+        };
+    }
+    return *lobbyPreviewPlayer;
+}
+
+void ShellLobby::toggleLobbyPreview (const juce::String& projectId)
+{
+    if (view == nullptr)
+        return;
+    auto& player = previewPlayer();
+    if (player.isActive() && player.getProjectId() == projectId)
+        return player.stop();
+    for (const auto& card : view->getCards())
+        if (card.id == projectId)
+            return player.play (card.id, card.audioHash);
 }
 
 void ShellLobby::refreshLobbyOnlineList()

@@ -9,7 +9,9 @@
 // rule: results hold a weak reference to this object and are dropped once it
 // is gone, and destroying a client silences its outstanding replies.
 
+#include "cloud/CloudAssetClient.h"
 #include "cloud/lobby/LobbyClient.h"
+#include "shell/ops/LobbyPreviewPlayer.h"
 #include "widgets/LobbyViewState.h"
 
 #include <map>
@@ -17,6 +19,8 @@
 
 namespace Virodad
 {
+class LobbyPanel;
+
 class ShellLobby
 {
 public:
@@ -29,13 +33,17 @@ public:
         std::function<void (const juce::String&)> showToast;
         VirodadCollab::CollabSocketFactory socketFactory; // empty: the socket over TLS
         std::function<juce::uint32()> nowMs;             // empty: the system millisecond counter
+        LobbyPreviewPlayer::Transport previewTransport;   // the program's sample preview path
+        std::function<juce::File()> previewCache;         // where preview blobs are kept
+        VirodadCollab::CloudAssetClient::RetryPause previewRetryPause; // empty: the client's own waits
     };
 
     explicit ShellLobby (Dependencies dependencies);
     ~ShellLobby();
 
-    // The view the lobby feeds; null: none (nothing is fetched or fed).
-    void setView (LobbyViewState* view, std::function<bool()> isShowing);
+    // The view the lobby feeds; null: none (nothing is fetched or fed). The
+    // panel drawing it, when given, takes each incoming chat message itself.
+    void setView (LobbyViewState* view, std::function<bool()> isShowing, LobbyPanel* panel = nullptr);
 
     void refreshLobbyView();
     void fetchLobbyCatalog (const juce::String& sort, const juce::String& query);
@@ -43,6 +51,8 @@ public:
     void disconnectLobbyRealtime();
     void ensurePublicLobbyClient();
     void refreshLobbyOnlineList();
+    // A card's preview: started, or stopped when it is the one playing.
+    void toggleLobbyPreview (const juce::String& projectId);
 
     static LobbyProjectCard makeProjectCard (const VirodadCollab::LobbyClient::CatalogEntry& entry, juce::Colour accent);
     static LobbyOnlineRow makeOnlineRow (const VirodadCollab::LobbyRealtimeClient::OnlineUser& user, juce::Colour accent);
@@ -51,15 +61,18 @@ public:
 
     VirodadCollab::LobbyRealtimeClient* getRealtime() const { return lobbyRealtime.get(); }
     const std::map<juce::String, VirodadCollab::LobbyRealtimeClient::OnlineUser>& getOnlineUsers() const { return lobbyOnlineUsers; }
+    const LobbyPreviewPlayer* getPreviewPlayer() const noexcept { return lobbyPreviewPlayer.get(); }
 
 private:
     void wireRealtime();
+    LobbyPreviewPlayer& previewPlayer();
     juce::String token() const;
     juce::String baseUrl() const;
     juce::Colour accent() const;
 
     Dependencies deps;
     LobbyViewState* view = nullptr;
+    LobbyPanel* chatPanel = nullptr;
     std::function<bool()> viewShowing;
     std::unique_ptr<VirodadCollab::LobbyClient> lobbyClient;
     std::unique_ptr<VirodadCollab::LobbyRealtimeClient> lobbyRealtime;
@@ -67,6 +80,8 @@ private:
     juce::String lobbySelfUserId;
     bool lobbyIsAdmin = false;
     juce::uint32 lastLobbyErrorToastMs = 0;
+    std::unique_ptr<VirodadCollab::CloudAssetClient> previewAssets; // fetches preview blobs
+    std::unique_ptr<LobbyPreviewPlayer> lobbyPreviewPlayer;         // created on the first preview
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace Virodad

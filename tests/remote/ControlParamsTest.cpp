@@ -1,4 +1,5 @@
 #include "remote/ControlParams.h"
+#include "remote/ControlSnapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -60,5 +61,22 @@ TEST (ControlParams, NoteListsAreLimitedAndDefaulted)
                R"({"note": 60, "velocity": 100, "start": 0.0, "duration": 1.0, "pan": 0.0}])");
     EXPECT_EQ (normaliseNoteList (juce::JSON::parse (R"({"note": 60})")).size(), 0);
     EXPECT_TRUE (normaliseNoteList (juce::var()).isArray());
+}
+} // namespace
+
+namespace
+{
+TEST (ControlParams, UnsetSentinelsAndConstantMeters)
+{
+    const std::pair<double, bool> values[] = {{-1.0, true}, {-1.0 + 5e-10, true}, {-1.0 - 9e-10, true},
+                                              {-1.0 + 1e-8, false}, {0.0, false}, {1.0, false}, {-2.0, false}};
+    for (const auto& [value, unset] : values)
+        EXPECT_EQ (Virodad::isUnsetSentinel (value), unset) << value;
+
+    Virodad::MeterMap map;
+    EXPECT_TRUE (Virodad::isConstantMeterMap (map)) << "one point";
+    map.setPoints ({{0, 3, 4, 0}, {8, 7, 8, 0}});
+    ASSERT_EQ (map.getPoints().size(), 2u);
+    EXPECT_FALSE (Virodad::isConstantMeterMap (map));
 }
 } // namespace

@@ -232,6 +232,25 @@ TEST_F (ShellControlCommands, CapturesAreForTestModeOnly)
 }
 
 // Signing in is for test runs only; the status names the shared document's hash.
+TEST_F (ShellControlCommands, TheGuiLoadIsTheRunningShellsOwn)
+{
+    auto data = run ("ui.getGuiLoad")["data"];
+    EXPECT_EQ (data["renderer"].toString(), shell->describeRenderer());
+    EXPECT_EQ (static_cast<double> (data["displayRefreshHz"]), shell->currentDisplayRefreshRate());
+    EXPECT_GT (static_cast<double> (data["displayRefreshHz"]), 0.0);
+    EXPECT_GE (static_cast<int> (data["animationDivider"]), 1);
+    EXPECT_EQ (static_cast<int> (data["glSwapInterval"]), 0) << "no OpenGL pacing without a context";
+    for (const bool preferred : {true, false})
+    {
+        shell->settingsValues().gpuAcceleration = preferred;
+        data = run ("ui.getGuiLoad")["data"];
+        EXPECT_EQ (static_cast<bool> (data["gpuAccelerationPreferred"]), preferred);
+        EXPECT_EQ (static_cast<bool> (data["gpuAccelerationThisRun"]), shell->isGpuAccelerationActiveThisRun());
+        EXPECT_EQ (static_cast<bool> (data["gpuAccelerationThisRun"]), preferred) << "no forced choice, no fallback";
+        EXPECT_FALSE (static_cast<bool> (data["gpuSessionFallback"]));
+    }
+}
+
 TEST_F (ShellControlCommands, CloudCommandsSignInOnlyInTestModeAndReportTheDocument)
 {
     const auto run = [this] (const juce::String& method, const juce::String& json = "{}") {
@@ -248,6 +267,9 @@ TEST_F (ShellControlCommands, CloudCommandsSignInOnlyInTestModeAndReportTheDocum
     const auto before = run ("collab.status")["data"];
     EXPECT_FALSE (static_cast<bool> (before["active"]));
     EXPECT_TRUE (before["docHash"].toString().isNotEmpty());
+    EXPECT_EQ (before["docHash"].toString(), shell->documentHashText());
+    EXPECT_FALSE (before["docHash"].toString().startsWithChar ('0')) << "lower-case hexadecimal without leading zeros";
+    EXPECT_TRUE (before["docHash"].toString().containsOnly ("0123456789abcdef"));
     ASSERT_TRUE (static_cast<bool> (run ("track.setName", R"({"trackIndex": 0, "name": "Renamed"})")["ok"]));
     EXPECT_NE (run ("collab.status")["data"]["docHash"].toString(), before["docHash"].toString());
     EXPECT_EQ (run ("test.collab.injectDivergence")["error"]["message"].toString(), "no active collab session");
@@ -714,6 +736,36 @@ TEST_F (ShellRemoteControl, TheBrowserInterfaceDrivesTheRunningProgram)
         EXPECT_TRUE (log.contains ("foreign Host or Origin")) << "the other origin was refused by the server";
     }
     VirodadTest::pumpMessages (20);
+}
+
+TEST_F (ShellRemoteControl, TheServerStartsAfterSetUpOnlyWhileTheShellAndItsSwitchRemain)
+{
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    const auto make = [&]
+    {
+        return std::make_unique<AppShell> (engine, devices, juce::String(), juce::String(), juce::String(), false,
+                                           juce::String(), true, true, wanted, Virodad::GpuStartupOverride::none,
+                                           juce::String());
+    };
+    auto shell = make();
+    EXPECT_EQ (shell->getControlServerPort(), -1) << "not from inside the set-up";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getControlServerPort() != -1; }));
+    EXPECT_GE (shell->getControlServerPort(), wanted);
+
+    // Switched off before the posted start runs: nothing listens.
+    shell = make();
+    shell->setRemoteEnabled (false);
+    pumpMessages (200);
+    EXPECT_EQ (shell->getControlServerPort(), -1);
+
+    // Gone before it runs: the posted start finds no shell.
+    shell = make();
+    shell.reset();
+    pumpMessages (200);
+    juce::StreamingSocket client;
+    EXPECT_FALSE (client.connect ("127.0.0.1", wanted, 300));
 }
 
 TEST_F (ShellRemoteControl, WithoutRemoteAccessNothingListens)

@@ -2,6 +2,7 @@
 
 #include "cloud/FakeCloudServer.h"
 #include "cloud/collab/CollabStatus.h"
+#include "widgets/LobbyPanel.h"
 
 #include "Common/AppLog.h"
 #include "support/MessagePump.h"
@@ -208,4 +209,55 @@ TEST (LobbyViewState, SearchFilterAndListSizes)
     view.setSearchText ("zzz");
     EXPECT_EQ (view.cardListHeight(), 134 + 8);
     EXPECT_EQ (view.onlineListHeight(), 58 + 6);
+}
+
+TEST (ShellLobbyChat, IncomingMessagesReachThePanelOnceAndAConfirmationKeepsTheScroll)
+{
+    VirodadTest::FakeCloudStore cloud;
+    VirodadTest::FakeCloudServer server{cloud.handler()};
+    Lobby l (server.baseUrl());
+    Virodad::LobbyPanel panel (l.view);
+    panel.setSize (900, 320);
+    l.lobby->setView (&l.view, [] { return true; }, &panel);
+    l.lobby->refreshLobbyView();
+    auto* realtime = l.lobby->getRealtime();
+    ASSERT_NE (realtime, nullptr);
+    realtime->handleText (R"({"t":"welcome","userId":"me","nick":"Pat","isAdmin":false,"online":[]})");
+
+    const auto& list = panel.getChatList();
+    auto& viewport = panel.getChatViewport();
+    const auto atEnd = [&] { return std::max (0, list.getHeight() - viewport.getHeight()); };
+
+    // The user's own message, shown before the server confirmed it.
+    l.view.appendChatMessage ({"Pat", "#ffffff", "hello", 0, true, 0, false});
+    ASSERT_EQ (list.getMessages().size(), 1u);
+    for (int i = 1; i <= 30; ++i)
+    {
+        realtime->handleText (R"({"t":"chat","id":)" + juce::String (i) + R"(,"userId":"zed","author":"Zed","text":"line )"
+                              + juce::String (i) + "\"}");
+        ASSERT_EQ (list.getMessages().size(), (size_t) i + 1) << "each message once, not again from the refill";
+        EXPECT_EQ (viewport.getViewPositionY(), atEnd()) << i;
+    }
+    ASSERT_GT (atEnd(), 0) << "the chat is taller than its view";
+    EXPECT_EQ (list.getMessages().back().text, "line 30");
+    EXPECT_FALSE (list.getMessages().back().isOwn);
+
+    // Scrolled back to the top, the confirmation of the own message gives it its id where it is.
+    viewport.setViewPosition (0, 0);
+    realtime->handleText (R"({"t":"chat","id":99,"userId":"me","author":"Pat","text":"hello"})");
+    ASSERT_EQ (list.getMessages().size(), 31u);
+    EXPECT_EQ (list.getMessages()[0].serverId, 99);
+    EXPECT_TRUE (list.getMessages()[0].canEdit);
+    EXPECT_EQ (viewport.getViewPositionY(), 0) << "a confirmation does not scroll";
+    EXPECT_EQ (l.view.getChat()[0].messageId, 99) << "the state follows the panel";
+    EXPECT_EQ (l.view.getChat().size(), 31u);
+
+    // A second own message with the same text has no entry left to confirm: it is appended.
+    realtime->handleText (R"({"t":"chat","id":100,"userId":"me","author":"Pat","text":"hello"})");
+    ASSERT_EQ (list.getMessages().size(), 32u);
+    EXPECT_EQ (viewport.getViewPositionY(), atEnd());
+    // Edits still reach the panel through the state.
+    realtime->handleText (R"({"t":"chatEdited","id":100,"text":"hello again"})");
+    EXPECT_EQ (list.getMessages().back().text, "hello again");
+    l.lobby->setView (nullptr, {});
 }

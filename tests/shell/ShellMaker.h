@@ -16,8 +16,12 @@ inline std::unique_ptr<AppShell> makeShell (HostAudioProcessor& engine, juce::Au
                                             const juce::String& replay = {}, const juce::String& project = {},
                                             const juce::String& midi = {}, int port = 5555, bool remote = false)
 {
-    return std::make_unique<AppShell> (engine, devices, juce::String(), juce::String(), midi, false, replay, testMode,
-                                       remote, port, gpu, project);
+    auto shell = std::make_unique<AppShell> (engine, devices, juce::String(), juce::String(), midi, false, replay, testMode,
+                                             remote, port, gpu, project);
+    // The control server starts from a posted message.
+    if (remote)
+        pumpMessagesUntil ([&] { return shell->getControlServerPort() != -1; }, 5000);
+    return shell;
 }
 
 // A test-mode shell in a shown window of the given size, for tests that drive it

@@ -214,3 +214,44 @@ TEST_F (ShellUiAnchors, HiddenPanelsDoNotResolve)
     EXPECT_FALSE (shell->resolveUiTarget ("tab/Mixer", area));
 }
 } // namespace
+
+namespace
+{
+// Depth first, parent before children: hidden branches never answer.
+TEST_F (ShellUiAnchors, TheFirstShowingComponentOfANameIsFoundDepthFirst)
+{
+    juce::Component root ("root"), panelA ("panel"), muteA ("Mute"), panelB ("panel"), muteB ("Mute"), muteC ("Mute");
+    for (auto* c : {&panelA, &panelB, &muteC})
+        root.addAndMakeVisible (*c);
+    panelA.addChildComponent (muteA); // hidden
+    panelB.addAndMakeVisible (muteB);
+    shell->addAndMakeVisible (root);
+    ASSERT_TRUE (root.isShowing());
+
+    EXPECT_EQ (AppShell::findShowingComponentByName (root, "root"), &root);
+    EXPECT_EQ (AppShell::findShowingComponentByName (root, "panel"), &panelA);
+    EXPECT_EQ (AppShell::findShowingComponentByName (root, "Mute"), &muteB) << "the hidden one is passed over";
+    muteA.setVisible (true);
+    EXPECT_EQ (AppShell::findShowingComponentByName (root, "Mute"), &muteA);
+    panelA.setVisible (false);
+    EXPECT_EQ (AppShell::findShowingComponentByName (root, "Mute"), &muteB) << "nor is a child of a hidden parent";
+    panelB.setVisible (false);
+    EXPECT_EQ (AppShell::findShowingComponentByName (root, "Mute"), &muteC);
+    EXPECT_EQ (AppShell::findShowingComponentByName (root, "mute"), nullptr) << "names match exactly";
+    root.setVisible (false);
+    EXPECT_EQ (AppShell::findShowingComponentByName (root, "root"), nullptr);
+    shell->removeChildComponent (&root);
+}
+
+TEST_F (ShellUiAnchors, TrackRowsByIndexStayInsideTheTrackList)
+{
+    const int count = (int) shell->getStore().getState().tracks.size();
+    ASSERT_GE (count, 3);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ (shell->trackLaneAt (i), shell->getArrangementPanel().getLane (i)) << i;
+    EXPECT_NE (shell->trackLaneAt (count - 1), nullptr);
+    EXPECT_EQ (shell->trackLaneAt (count), nullptr);
+    EXPECT_EQ (shell->trackLaneAt (-1), nullptr) << "the master row is no track's";
+    EXPECT_EQ (shell->trackLaneAt (-2), nullptr);
+}
+} // namespace

@@ -7,6 +7,7 @@
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +133,41 @@ TEST (LobbyPanel, AsksForARefreshOnceEachTimeItIsShown)
     f.view.setVisible (true);
     EXPECT_EQ (refreshes, 2);
     window.removeFromDesktop();
+}
+
+// A card with preview audio carries a play button on its cover; the card
+// whose preview plays shows a stop square and how far it has come.
+TEST (LobbyPanel, PreviewButtonsAndProgressOnTheirCards)
+{
+    Fixture f;
+    auto cards = f.state.getCards();
+    cards[0].audioHash = juce::String::repeatedString ("a", 64);
+    cards[1].audioHash = juce::String::repeatedString ("b", 64);
+    f.state.setCatalog (cards);
+    EXPECT_FALSE (f.view.getPreviewButtonArea (0).isEmpty());
+    EXPECT_TRUE (f.view.getPreviewButtonArea (2).isEmpty()) << "no preview audio, no button";
+
+    f.view.setVisible (true); // found by position only when visible
+    juce::StringArray clicked;
+    f.view.onPreviewClicked = [&] (const juce::String& id) { clicked.add (id); };
+    const auto click = [&] (juce::Point<int> at)
+    {
+        auto* target = f.view.getComponentAt (at);
+        const auto local = target->getLocalPoint (&f.view, at).toFloat();
+        target->mouseUp (VirodadTest::mouseEventOn (*target, local));
+    };
+    click (f.view.getPreviewButtonArea (1).getCentre());
+    click (f.view.getPreviewButtonArea (0).getTopLeft() - juce::Point<int> (0, 4)); // beside the button
+    EXPECT_EQ (clicked, juce::StringArray ("Kitchen Beats"));
+
+    f.state.setPreview ({"Kitchen Beats", false, true, 30.0, 120.0});
+    const auto image = paintOf (f.view);
+    const auto& accent = ThemePalette::instance().accent.primary;
+    const auto button = f.view.getPreviewButtonArea (1);
+    const auto barY = button.getCentreY() + 45; // the cover's bottom edge, 106 pixels high
+    const auto coverLeft = button.getCentreX() - 53;
+    const auto near = [&] (juce::Colour c) { return std::abs (c.getHue() - accent.getHue()) < 0.03f && c.getSaturation() > 0.3f; };
+    EXPECT_TRUE (near (image.getPixelAt (coverLeft + 10, barY))) << "the first quarter played";
+    EXPECT_FALSE (near (image.getPixelAt (coverLeft + 80, barY)));
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("lobbyPanelPreview.png")));
 }

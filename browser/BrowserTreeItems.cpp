@@ -19,9 +19,11 @@ StarredTreeItem::StarredTreeItem (BrowserPanel* o) : owner (o) {}
 
 bool StarredTreeItem::isHovered() const { return owner != nullptr && owner->isHoveredItem (*this); }
 
-bool StarredTreeItem::handleStarClick (const juce::MouseEvent& e)
+bool StarredTreeItem::handleStarClick (const juce::MouseEvent& e) { return handleStarClick (e, getItemHeight()); }
+
+bool StarredTreeItem::handleStarClick (const juce::MouseEvent& e, int rowHeight)
 {
-    return owner != nullptr && owner->handleStarClick (e, getItemHeight(), lastRowWidth, starKey, this);
+    return owner != nullptr && owner->handleStarClick (e, rowHeight, lastRowWidth, starKey, this);
 }
 
 void StarredTreeItem::paintStar (juce::Graphics& g, int width, int height)

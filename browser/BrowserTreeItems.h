@@ -25,6 +25,8 @@ public:
     bool isHovered() const;
     // A star click toggles the key and ends the click's handling.
     bool handleStarClick (const juce::MouseEvent&);
+    // The same for a row whose star sits in its top rowHeight pixels.
+    bool handleStarClick (const juce::MouseEvent&, int rowHeight);
     void paintStar (juce::Graphics&, int width, int height);
 
     void setStarKey (juce::String key) { starKey = std::move (key); }

@@ -187,7 +187,8 @@ void CloudSampleFolderItem::paintItem (juce::Graphics& g, int width, int height)
     lastRowWidth = width;
     const bool hovered = isHovered();
     const auto& palette = ThemePalette::instance();
-    paintFolderRowBackground (g, *this, width, height, isSelected(), hovered);
+    // The chevron keeps to the title row, level with the name and the star.
+    paintFolderRowBackground (g, *this, width, height, isSelected(), hovered, titleRowHeight + 2);
     drawFolderIcon (g, titleRowHeight);
 
     const bool failed = model != nullptr && model->failedImages.count (folderKey) > 0;

@@ -108,6 +108,36 @@ TEST (CloudSamplesModelTest, ListFolderGivesSubFoldersOnceThenSamplesByName)
     }
 }
 
+// Walking every folder of a hostile list ends, and every sample whose key
+// names a folder path is one row of one folder.
+TEST (CloudSamplesModelTest, WalkingAnyListEndsWithEachSampleOnce)
+{
+    CloudSamplesModel model;
+    const auto deep = "deep/" + juce::String::repeatedString ("d/", 200) + "e.wav";
+    const std::vector<std::string> keys{"a.wav", "A/b.wav", "a/B/c.wav", "A/b/d.wav", "\xc3\x84/x.wav", "\xc3\xa4/y.wav",
+                                        "../up.wav", "x/../../z.wav", "a//gap.wav", "/root.wav", deep.toStdString(),
+                                        "trailing/", ""};
+    for (const auto& k : keys)
+        model.files.push_back (sampleOf (juce::String::fromUTF8 (k.c_str())));
+    int rows = 0, calls = 0;
+    std::function<void (const juce::String&)> walk = [&] (const juce::String& prefix)
+    {
+        ASSERT_LT (++calls, 1000);
+        const auto listing = model.listFolder (prefix);
+        for (const auto& sample : listing.samples)
+        {
+            EXPECT_TRUE (sample.key.startsWithIgnoreCase (prefix)) << sample.key;
+            EXPECT_FALSE (sample.key.substring (prefix.length()).containsChar ('/')) << sample.key;
+            ++rows;
+        }
+        for (const auto& name : listing.folders)
+            walk (prefix + name + "/");
+    };
+    walk ({});
+    // Left out: the two with an empty segment, the folder key and the empty key.
+    EXPECT_EQ (rows, (int) keys.size() - 4);
+}
+
 TEST (CloudSamplesModelTest, TheListAnswerBecomesTheModelsRecords)
 {
     CloudSamplesClient::Result result;

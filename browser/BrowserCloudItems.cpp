@@ -389,8 +389,10 @@ void CloudSampleFileItem::itemClicked (const juce::MouseEvent& e)
     const auto fraction = (double) (e.getPosition().x - waveformArea.getX()) / (double) juce::jmax (waveformArea.getWidth(), 1);
     if (sample.key.isNotEmpty() && owner->getPlayingCloudSample() == sample.key)
     {
-        // The release is this seek's, not a click that starts the row's preview.
-        owner->setWaveformClickHandled();
+        // The release is this seek's, not a click that starts the row's preview
+        // (an accessibility press has no release to skip).
+        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+            owner->setWaveformClickHandled();
         owner->seekCloudPreview (sample.key, fraction);
     }
     else

@@ -443,6 +443,22 @@ TEST_F (BrowserCloudTest, ClicksOnAWaveformStartThePreviewThereThenSeekIt)
     ASSERT_EQ (seeks.size(), 2u);
     EXPECT_NEAR (seeks[1], 1.5, 0.03);
     EXPECT_EQ (clicked.size(), 1) << "the seek's release starts nothing";
+
+    // A click on another row's star stars it and starts no preview.
+    auto* snare = child (kit, "cloud-file-Kit/Snare.wav");
+    ASSERT_NE (snare, nullptr);
+    const auto snareRow = snare->getItemPosition (true) + tree.getPosition();
+    const auto star = BrowserPanel::starSquare (snareRow.getWidth(), 22) + snareRow.getPosition();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    for (const auto mods : {juce::ModifierKeys(), left, juce::ModifierKeys()})
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, star.getCentre().toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, time += 5);
+    }
+    VirodadTest::pumpMessages (30);
+    EXPECT_TRUE (panel->isStarred ("star:cloud:Kit/Snare.wav"));
+    EXPECT_EQ (clicked, juce::StringArray ("Kit/Kick.wav")) << "the star's release previewed the row";
     juce::ModifierKeys::currentModifiers = {};
     panel->removeFromDesktop();
 }

@@ -1,7 +1,9 @@
 // Opening the Samples folder when it holds 20,000 files: listing, sorting,
 // the search filter and one row per file (target: under 150 ms), and one
 // frame of that tree painted at the browser's size (target: under 4 ms).
+// The same for a cloud folder of 20,000 samples with their waveforms.
 #include "browser/BrowserPanel.h"
+#include "browser/CloudSamplesModel.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -76,5 +78,75 @@ static void BM_PaintSamplesTreeFrame (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PaintSamplesTreeFrame)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+// A cloud library of 20,000 samples in one folder below a card with metadata.
+void fillCloudLibrary (Virodad::Browser::CloudSamplesModel& model)
+{
+    model.status.clear();
+    model.files.clear();
+    for (int i = 0; i < 20000; ++i)
+    {
+        Virodad::Browser::CloudSampleEntry e;
+        e.key = "Library/Sample " + juce::String ((i * 7919) % 20000).paddedLeft ('0', 5) + (i % 3 == 0 ? " Kick.wav" : " Pad.wav");
+        e.size = 176444;
+        for (int p = 0; p < 80; ++p)
+            e.waveform.push_back ((juce::uint8) ((p * 37 + i) % 256));
+        model.files.push_back (std::move (e));
+    }
+    auto& info = model.folders["Library/"];
+    info.description = "Twenty thousand samples";
+    info.tags = {"drums", "pads"};
+    info.previewAudioFiles = {"Sample 00000 Kick.wav"};
+}
+
+juce::TreeViewItem* cloudFolder (BrowserPanel& panel)
+{
+    auto* root = panel.getTree().getRootItem();
+    return root != nullptr && root->getNumSubItems() > 0 ? root->getSubItem (0) : nullptr;
+}
+} // namespace
+
+static void BM_OpenCloudFolderOf20000 (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    BrowserPanel panel;
+    panel.setSize (260, 900);
+    panel.setMode (BrowserPanel::Cloud); // without a service address: the hint, no request
+    fillCloudLibrary (*panel.getCloudSamplesModel());
+    if (state.range (0) != 0)
+    {
+        panel.getSearchBox().setText ("kick", false);
+        panel.getSearchBox().onTextChange();
+    }
+    for (auto _ : state)
+    {
+        panel.rebuildTree();
+        auto* folder = cloudFolder (panel);
+        folder->setOpen (true);
+        benchmark::DoNotOptimize (folder->getNumSubItems());
+        folder->setOpen (false);
+    }
+}
+BENCHMARK (BM_OpenCloudFolderOf20000)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintCloudTreeFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    BrowserPanel panel;
+    panel.setSize (260, 900);
+    panel.setMode (BrowserPanel::Cloud); // without a service address: the hint, no request
+    fillCloudLibrary (*panel.getCloudSamplesModel());
+    panel.rebuildTree();
+    cloudFolder (panel)->setOpen (true);
+    juce::Image image (juce::Image::ARGB, 260, 900, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_PaintCloudTreeFrame)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

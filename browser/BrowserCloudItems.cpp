@@ -1,84 +1,117 @@
-// The cloud sample tree: the root with its status row, folders with their
-// images and files with their download and preview progress. The items read
-// the shared cloud model and ask the panel for everything else.
+// The cloud sample tree: the root with its status row, folder cards and
+// sample rows with their waveforms. The items read the shared cloud model
+// and ask the panel for everything else.
 
 #include "browser/BrowserCloudItems.h"
-#include "browser/CloudFolderListing.h"
 
+#include "browser/ResourceImages.h"
 #include "theme/ThemePalette.h"
 
 namespace Virodad::Browser
 {
-// ---- files
-
-CloudSampleFileItem::CloudSampleFileItem (BrowserPanel& p, const juce::String& k) : StarredTreeItem (&p), key (k)
+namespace
 {
-    setStarKey ("star:cloud:" + k);
-}
+constexpr int titleRowHeight = 22;
+constexpr int iconSize = 21, iconStep = 27;
 
-juce::String CloudSampleFileItem::getAccessibilityName() { return cloudKeyName (key); }
-
-juce::var CloudSampleFileItem::getDragSourceDescription()
+// Folders first, then samples, each through the search and starred-only
+// filters when there is a panel; showAll keeps every row a search would drop.
+void appendCloudChildren (BrowserPanel* owner, const std::shared_ptr<CloudSamplesModel>& model, juce::TreeViewItem& parent,
+                          const juce::String& prefix, bool showAll)
 {
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("type", "cloud_sample");
-    o->setProperty ("name", cloudKeyName (key));
-    o->setProperty ("key", key);
-    return juce::var (o);
-}
-
-void CloudSampleFileItem::itemDoubleClicked (const juce::MouseEvent&)
-{
-    if (owner != nullptr && owner->onCloudSampleDoubleClicked)
-        owner->onCloudSampleDoubleClicked (key, cloudKeyName (key));
-}
-
-void CloudSampleFileItem::paintItem (juce::Graphics& g, int width, int height)
-{
-    lastRowWidth = width;
-    const bool hovered = isHovered();
-    paintRowBackground (g, width, height, isSelected(), hovered);
-    drawRowText (g, width, height, cloudKeyName (key), rowTextColour (hovered), false, 6, 21, 13.0f);
-    paintStar (g, width, height);
-    auto& panel = *owner;
-    const auto& palette = ThemePalette::instance();
-    const auto bar = juce::Rectangle<float> (14.0f, (float) height - 3.0f, juce::jmax (0.0f, (float) width - 30.0f), 2.0f);
-    if (const auto progress = panel.cloudSampleProgressFor (key); progress > -2.0f)
+    const auto listing = model->listFolder (prefix);
+    const auto search = owner != nullptr ? owner->getSearchText() : juce::String();
+    const bool searching = search.isNotEmpty() && !showAll;
+    for (const auto& name : listing.folders)
     {
-        // Unknown progress shows as a faint full bar.
-        g.setColour (palette.text.muted.withAlpha (0.35f));
-        g.fillRect (bar);
-        if (progress >= 0.0f)
+        const auto childKey = prefix + name + "/";
+        if (searching && !owner->cloudFolderMatchesSearch (*model, childKey, name))
+            continue;
+        if (owner != nullptr
+            && !owner->passesStarFilter (owner->isStarred ("star:cloud-folder:" + childKey),
+                                         owner->hasStarredCloudContent (model.get(), childKey)))
+            continue;
+        // A folder found by its own name, description or tags lists all it holds.
+        bool ownMatch = showAll || name.toLowerCase().contains (search);
+        if (const auto it = model->folders.find (childKey); !ownMatch && it != model->folders.end())
         {
-            g.setColour (palette.accent.primary);
-            g.fillRect (bar.withWidth (bar.getWidth() * juce::jlimit (0.0f, 1.0f, progress)));
+            ownMatch = it->second.description.toLowerCase().contains (search);
+            for (const auto& tag : it->second.tags)
+                ownMatch = ownMatch || tag.toLowerCase().contains (search);
         }
+        parent.addSubItem (new CloudSampleFolderItem (owner, model, childKey, name, ownMatch && search.isNotEmpty()));
     }
-    if (const auto played = panel.cloudPreviewPosition (key); played >= 0.0)
+    for (const auto& sample : listing.samples)
     {
-        g.setColour (palette.accent.primary.withAlpha (0.8f));
-        const auto x = bar.getX() + bar.getWidth() * (float) juce::jlimit (0.0, 1.0, played);
-        g.fillRect (juce::Rectangle<float> (x - 0.5f, 2.0f, 1.5f, (float) height - 4.0f));
+        if (searching && !owner->cloudFileMatchesSearch (sample.key))
+            continue;
+        if (owner != nullptr && !owner->passesStarFilter (owner->isStarred ("star:cloud:" + sample.key), false))
+            continue;
+        parent.addSubItem (new CloudSampleFileItem (owner, sample, model));
     }
 }
+
+void drawIcon (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box)
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImage (image, box.toFloat(), juce::RectanglePlacement::centred);
+}
+} // namespace
 
 // ---- folders
 
-CloudSampleFolderItem::CloudSampleFolderItem (BrowserPanel& p, std::shared_ptr<CloudSamplesModel> m,
-                                              const juce::String& key, bool all)
-    : StarredToggleTreeItem (&p), model (std::move (m)), folderKey (key), showAllFiles (all)
+CloudSampleFolderItem::CloudSampleFolderItem (BrowserPanel* o, std::shared_ptr<CloudSamplesModel> m,
+                                              const juce::String& key, const juce::String& name, bool all)
+    : StarredToggleTreeItem (o), model (std::move (m)), folderKey (key), displayName (name), showAll (all)
 {
     setStarKey ("star:cloud-folder:" + key);
     setDrawsInLeftMargin (true);
     askForImage();
 }
 
-juce::String CloudSampleFolderItem::getAccessibilityName() { return cloudKeyName (folderKey); }
+const CloudFolderInfo* CloudSampleFolderItem::findFolderInfo() const
+{
+    if (model == nullptr)
+        return nullptr;
+    const auto it = model->folders.find (folderKey);
+    return it != model->folders.end() ? &it->second : nullptr;
+}
+
+const juce::Image* CloudSampleFolderItem::findFolderImage() const
+{
+    if (model == nullptr)
+        return nullptr;
+    const auto it = model->images.find (folderKey);
+    return it != model->images.end() && it->second.isValid() ? &it->second : nullptr;
+}
+
+int CloudSampleFolderItem::imageHeight() const
+{
+    if (const auto* image = findFolderImage(); image != nullptr && image->getWidth() > 0)
+        return juce::jlimit (64, 128, juce::roundToInt (128.0f / (float) image->getWidth() * (float) image->getHeight()));
+    return 72;
+}
+
+int CloudSampleFolderItem::getItemHeight() const
+{
+    const auto* info = findFolderInfo();
+    if (info == nullptr)
+        return titleRowHeight;
+    int h = info->description.isNotEmpty() ? 72 : 18;
+    if (!info->tags.isEmpty())
+        h += 16;
+    if (!info->previewAudioFiles.isEmpty() || info->youtubeLink.isNotEmpty() || info->soundcloudLink.isNotEmpty())
+        h += 18;
+    if (info->image.isNotEmpty())
+        h += imageHeight() + 4;
+    return juce::jmax (titleRowHeight, h);
+}
 
 void CloudSampleFolderItem::askForImage()
 {
-    if (const auto it = model->folders.find (folderKey); it != model->folders.end() && owner != nullptr)
-        owner->requestCloudFolderImage (folderKey, it->second.image);
+    if (const auto* info = findFolderInfo(); info != nullptr && info->image.isNotEmpty() && owner != nullptr)
+        owner->requestCloudFolderImage (folderKey, info->image);
 }
 
 void CloudSampleFolderItem::itemOpennessChanged (bool isNowOpen)
@@ -86,55 +119,284 @@ void CloudSampleFolderItem::itemOpennessChanged (bool isNowOpen)
     if (!isNowOpen)
         return;
     askForImage();
+    rebuildChildren();
+}
+
+void CloudSampleFolderItem::rebuildChildren()
+{
     clearSubItems();
-    if (owner != nullptr)
-        fillCloudFolder (*owner, model, *this, folderKey, showAllFiles);
+    if (model != nullptr)
+        appendCloudChildren (owner, model, *this, folderKey, showAll);
+}
+
+void CloudSampleFolderItem::paintTagChips (juce::Graphics& g, int x, int y, int blockWidth,
+                                           const juce::StringArray& tags)
+{
+    const auto& palette = ThemePalette::instance();
+    const auto chip = palette.accent.primary.interpolatedWith (palette.browser.background, 0.35f);
+    const juce::Font font (10.0f);
+    g.setFont (font);
+    const int right = x + blockWidth;
+    int shown = 0;
+    for (const auto& tag : tags)
+    {
+        if (tag.isEmpty())
+            continue;
+        if (shown == 5)
+            break;
+        const auto textWidth = font.getStringWidthFloat (tag);
+        const int chipWidth = (int) textWidth + 12;
+        if (x + chipWidth > right)
+            break;
+        const auto box = juce::Rectangle<int> (x, y, chipWidth, 16);
+        g.setColour (chip);
+        g.fillRoundedRectangle (box.toFloat(), 8.0f);
+        g.setColour (juce::Colours::black);
+        g.drawText (tag, box, juce::Justification::centred, true);
+        x += (int) textWidth + 18;
+        ++shown;
+    }
+}
+
+void CloudSampleFolderItem::paintLinkIcons (juce::Graphics& g, int x, int y, bool hasPreview, bool playing,
+                                            bool hasYouTube, bool hasSoundCloud)
+{
+    // An icon that cannot be drawn leaves its area empty: the click then
+    // falls through to opening the folder.
+    const auto place = [&] (const char* name, juce::Rectangle<int>& area)
+    {
+        const auto image = Virodad::loadResourceImage (name);
+        const auto box = juce::Rectangle<int> (x, y, iconSize, iconSize);
+        if (image.isValid())
+        {
+            drawIcon (g, image, box);
+            area = box;
+        }
+        x += iconStep;
+    };
+    if (hasPreview)
+        place (playing ? "stop.png" : "play.png", playArea);
+    if (hasYouTube)
+        place ("youtube.png", youtubeArea);
+    if (hasSoundCloud)
+        place ("soundcloud.png", soundcloudArea);
 }
 
 void CloudSampleFolderItem::paintItem (juce::Graphics& g, int width, int height)
 {
     lastRowWidth = width;
     const bool hovered = isHovered();
-    paintFolderRowBackground (g, *this, width, height, isSelected(), hovered);
-    drawFolderIcon (g, height);
-    drawRowText (g, width, height, cloudKeyName (folderKey), rowTextColour (hovered), false, 24 + height, 35, 13.0f);
-    paintStar (g, width, height);
-    // The folder's image as a thumbnail between the folder icon and the name.
-    const auto square = juce::Rectangle<float> (24.0f, 2.0f, (float) height - 6.0f, (float) height - 6.0f);
-    if (const auto it = model->images.find (folderKey); it != model->images.end())
-        g.drawImage (it->second, square, juce::RectanglePlacement::centred);
-    else
+    const auto& palette = ThemePalette::instance();
+    // The chevron keeps to the title row, level with the name and the star.
+    paintFolderRowBackground (g, *this, width, height, isSelected(), hovered, titleRowHeight + 2);
+    drawFolderIcon (g, titleRowHeight);
+
+    const bool failed = model != nullptr && model->failedImages.count (folderKey) > 0;
+    const int w1 = width - (failed ? 75 : 59);
+    g.setColour (rowTextColour (hovered));
+    g.setFont (juce::Font (13.0f).withHorizontalScale (0.9f));
+    g.drawText (displayName, juce::Rectangle<int> (24, 0, w1, 18), juce::Justification::centredLeft, true);
+
+    playArea = youtubeArea = soundcloudArea = {};
+    if (failed)
     {
-        g.setColour (ThemePalette::instance().text.muted.withAlpha (0.4f));
-        g.drawRoundedRectangle (square.reduced (1.5f), 2.0f, 1.0f);
+        if (const auto warning = Virodad::loadResourceImage ("warning.png"); warning.isValid())
+            drawIcon (g, warning, {width - 49, 3, 12, 12});
+        else
+        {
+            juce::Path triangle;
+            triangle.addTriangle ((float) width - 49.0f, 15.0f, (float) width - 43.0f, 3.0f, (float) width - 37.0f, 15.0f);
+            g.setColour (juce::Colour (0xffffa64d));
+            g.fillPath (triangle);
+        }
     }
+
+    if (const auto* info = findFolderInfo())
+    {
+        const bool hasImage = info->image.isNotEmpty();
+        const int x0 = hasImage ? 162 : 24;
+        const int bw = w1 - x0 + 24;
+        const bool hasPreview = !info->previewAudioFiles.isEmpty();
+        const bool playing =
+            owner != nullptr && hasPreview && owner->isCloudFolderPreviewPlaying (folderKey, info->previewAudioFiles[0]);
+        int y = 18;
+        if (info->description.isNotEmpty())
+        {
+            g.setColour (palette.browser.text.withAlpha (0.75f));
+            g.setFont (13.0f);
+            g.drawFittedText (info->description, {x0, 18, bw, 54}, juce::Justification::centredLeft, 3);
+            y = 72;
+        }
+        const bool hasTags = !info->tags.isEmpty();
+        if (hasTags)
+        {
+            paintTagChips (g, x0, y, bw, info->tags);
+            y += 16;
+        }
+        if (hasPreview || info->youtubeLink.isNotEmpty() || info->soundcloudLink.isNotEmpty())
+            paintLinkIcons (g, x0, hasTags ? y + 4 : y, hasPreview, playing, info->youtubeLink.isNotEmpty(),
+                            info->soundcloudLink.isNotEmpty());
+        if (hasImage)
+        {
+            const auto box = juce::Rectangle<int> (24, 22, 128, imageHeight());
+            if (const auto* image = findFolderImage())
+                drawIcon (g, *image, box);
+            else
+            {
+                g.setColour (palette.browser.background.darker (0.15f));
+                g.fillRoundedRectangle (box.toFloat(), 6.0f);
+                g.setColour (palette.browser.text.withAlpha (0.4f));
+                g.setFont (10.0f);
+                g.drawText (juce::translate ("Loading..."), box, juce::Justification::centred, true);
+            }
+        }
+    }
+    if (owner != nullptr)
+        drawStarMark (g, width, titleRowHeight, owner->isStarred (starKey));
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.fillRect (0, height - 1, width, 1);
 }
 
-void fillCloudFolder (BrowserPanel& panel, const std::shared_ptr<CloudSamplesModel>& model, juce::TreeViewItem& parent,
-                      const juce::String& folderKey, bool showAllFiles)
+void CloudSampleFolderItem::itemClicked (const juce::MouseEvent& e)
 {
-    const auto listing = listCloudFolder (model->files, model->folders, folderKey);
-    const auto& search = panel.getSearchText();
-    for (const auto& key : listing.folders)
+    if (handleStarClick (e, titleRowHeight))
+        return;
+    if (const auto* info = findFolderInfo())
     {
-        const auto label = cloudKeyName (key);
-        if (!showAllFiles && !panel.cloudFolderMatchesSearch (*model, key, label))
-            continue;
-        if (!panel.passesStarFilter (panel.isStarred ("star:cloud-folder:" + key), panel.hasStarredCloudContent (model.get(), key)))
-            continue;
-        // A folder found by its own name, description or tags shows all it holds.
-        bool ownMatch = showAllFiles || search.isEmpty() || label.toLowerCase().contains (search);
-        if (const auto it = model->folders.find (key); !ownMatch && it != model->folders.end())
+        const auto at = e.getPosition();
+        if (owner != nullptr && playArea.contains (at) && !info->previewAudioFiles.isEmpty())
         {
-            ownMatch = it->second.description.toLowerCase().contains (search);
-            for (const auto& tag : it->second.tags)
-                ownMatch = ownMatch || tag.toLowerCase().contains (search);
+            const auto& first = info->previewAudioFiles[0];
+            if (!owner->isCloudFolderPreviewPlaying (folderKey, first))
+                owner->playCloudFolderPreview (folderKey, first);
+            else
+                owner->stopPreviewIfPlaying();
+            return;
         }
-        parent.addSubItem (new CloudSampleFolderItem (panel, model, key, ownMatch && search.isNotEmpty()));
+        if (youtubeArea.contains (at) && info->youtubeLink.isNotEmpty())
+        {
+            if (owner != nullptr)
+                owner->openCloudLink (info->youtubeLink);
+            return;
+        }
+        if (soundcloudArea.contains (at) && info->soundcloudLink.isNotEmpty())
+        {
+            if (owner != nullptr)
+                owner->openCloudLink (info->soundcloudLink);
+            return;
+        }
     }
-    for (const auto& key : listing.files)
-        if ((showAllFiles || panel.cloudFileMatchesSearch (key)) && panel.passesStarFilter (panel.isStarred ("star:cloud:" + key), false))
-            parent.addSubItem (new CloudSampleFileItem (panel, key));
+    if (BrowserPanel::isToggleClick (e, lastToggleTime))
+        setOpen (!isOpen());
+}
+
+// ---- samples
+
+CloudSampleFileItem::CloudSampleFileItem (BrowserPanel* o, CloudSampleEntry entry, std::shared_ptr<CloudSamplesModel> m)
+    : StarredTreeItem (o), sample (std::move (entry)), model (std::move (m))
+{
+    setStarKey ("star:cloud:" + sample.key);
+}
+
+CloudSampleFileItem::~CloudSampleFileItem()
+{
+    if (owner != nullptr)
+        owner->forgetCloudPreviewItem (this);
+}
+
+juce::var CloudSampleFileItem::getDragSourceDescription()
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("type", "cloud_sample");
+    o->setProperty ("name", cloudSampleName (sample.key));
+    o->setProperty ("key", sample.key);
+    return juce::var (o);
+}
+
+void CloudSampleFileItem::itemDoubleClicked (const juce::MouseEvent&)
+{
+    if (owner != nullptr && owner->onCloudSampleDoubleClicked)
+        owner->onCloudSampleDoubleClicked (sample.key, cloudSampleName (sample.key));
+}
+
+juce::String CloudSampleFileItem::rowLabel() const
+{
+    auto label = sample.key.fromLastOccurrenceOf ("/", false, false);
+    if (model != nullptr)
+        if (const auto it = model->progress.find (sample.key); it != model->progress.end())
+            label << " ("
+                  << (it->second < 0.0f ? juce::translate ("starting...") : juce::String ((int) (it->second * 100.0f)) + "%")
+                  << ")";
+    return label;
+}
+
+juce::Path CloudSampleFileItem::waveformPath (int width) const
+{
+    const auto n = sample.waveform.size();
+    const auto span = (float) (width - 35);
+    const auto xAt = [&] (size_t i) { return 10.0f + span * (float) i / (float) n; };
+    juce::Path path;
+    path.startNewSubPath (xAt (0), 48.0f);
+    for (size_t i = 0; i < n; ++i)
+        path.lineTo (xAt (i), 48.0f - (float) sample.waveform[i] / 255.0f * 24.0f);
+    path.lineTo ((float) width - 25.0f, 48.0f);
+    path.closeSubPath();
+    return path;
+}
+
+void CloudSampleFileItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    lastRowWidth = width;
+    const bool hovered = isHovered();
+    paintRowBackground (g, width, height, isSelected(), hovered);
+
+    drawRowText (g, width, titleRowHeight, rowLabel(), rowTextColour (hovered), false, 6, 21, 13.0f);
+    if (owner != nullptr)
+        drawStarMark (g, width, titleRowHeight, owner->isStarred (starKey));
+
+    waveformArea = {};
+    if (sample.waveform.empty() || width - 35 <= 0)
+        return;
+    waveformArea = {10, 24, width - 35, 24};
+    const auto path = waveformPath (width);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a9eff).withAlpha (0.6f), 0.0f, 24.0f,
+                                             juce::Colour (0xff2a5eff).withAlpha (0.3f), 0.0f, 48.0f, false));
+    g.fillPath (path);
+    if (owner != nullptr)
+    {
+        const auto pos = owner->cloudPreviewPosition (sample.key);
+        const int played = juce::roundToInt ((width - 35) * pos);
+        if (pos >= 0.0 && pos <= 1.0 && played > 0)
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (10, 24, played, 24);
+            g.setColour (juce::Colour (0xff8fc7ff).withAlpha (0.9f));
+            g.fillPath (path);
+        }
+    }
+    g.setColour (juce::Colour (0xff6ab7ff).withAlpha (0.8f));
+    g.strokePath (path, juce::PathStrokeType (1.0f));
+}
+
+void CloudSampleFileItem::itemClicked (const juce::MouseEvent& e)
+{
+    if (handleStarClick (e, titleRowHeight))
+        return;
+    if (owner == nullptr || owner->isRebuilding() || owner->isTreeDragStarted())
+        return;
+    if (!waveformArea.contains (e.getPosition()))
+        return;
+    const auto fraction = (double) (e.getPosition().x - waveformArea.getX()) / (double) juce::jmax (waveformArea.getWidth(), 1);
+    if (sample.key.isNotEmpty() && owner->getPlayingCloudSample() == sample.key)
+    {
+        // The release is this seek's, not a click that starts the row's preview
+        // (an accessibility press has no release to skip).
+        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+            owner->setWaveformClickHandled();
+        owner->seekCloudPreview (sample.key, fraction);
+    }
+    else
+        owner->requestCloudPreviewAt (sample.key, fraction);
 }
 
 // ---- the root and its status row
@@ -161,10 +423,10 @@ void CloudSamplesRootItem::rebuildChildren()
         addSubItem (new CloudStatusItem (owner, juce::translate ("Loading...")));
     else if (model->status.isNotEmpty())
         addSubItem (new CloudStatusItem (owner, juce::translate ("Error") + ": " + model->status));
-    else if (model->files.isEmpty())
+    else if (!model->files.empty())
+        appendCloudChildren (owner, model, *this, {}, false);
+    else
         addSubItem (new CloudStatusItem (owner, juce::translate ("No cloud samples found.")));
-    else if (owner != nullptr)
-        fillCloudFolder (*owner, model, *this, {}, false);
 }
 
 void CloudSamplesRootItem::paintItem (juce::Graphics& g, int width, int height)

@@ -4,7 +4,7 @@
 // items read them. Shared so an item never outlives the list it shows.
 // Message thread.
 
-#include "cloud/CloudSamplesClient.h"
+#include "browser/CloudSamplesModel.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -29,23 +29,21 @@ struct ProjectSamplesModel
     std::vector<juce::File> samples;
 };
 
-// The cloud sample library as the last list answer gave it, with the
-// folder images and the downloads in flight. Kept across refreshes so the
-// cloud items that hold it stay valid.
-struct CloudSamplesModel
+// One step of the project's undo history as the shell lists it.
+struct UndoHistoryEvent
 {
-    juce::Array<CloudSamplesClient::FileEntry> files;
-    std::map<juce::String, CloudSamplesClient::FolderInfo> folders; // by folder key ("Kit/")
-    std::map<juce::String, juce::Image> images;                     // by folder key
-    std::set<juce::String> pendingImages, failedImages;
-    juce::String status; // shown by the root instead of content
-    bool loading = false;
-    std::map<juce::String, float> progress; // by file key; -1 while unknown
+    juce::String label; // translatable
+    juce::int64 timeMs = 0;
+    bool undone = false;        // on the redo side
+    bool current = false;       // carried along for the shell
+    bool pluginGesture = false; // a hosted plug-in's parameter gesture
+    bool initialState = false;  // the state before the oldest kept step
+    int index = 0;              // the step's index in its own history
 };
 
 struct UndoHistoryModel
 {
-    juce::StringArray labels;
+    std::vector<UndoHistoryEvent> events; // oldest first
     int currentIndex = -1;
     juce::String memoryText;
 };

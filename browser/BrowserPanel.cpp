@@ -127,12 +127,25 @@ juce::Image transportGlyph (bool stop)
     }
     return image;
 }
+
+// xdg-open with the path or address as one argument: no shell reads it.
+// Finished openers are reaped when the next one starts.
+void startOpener (const juce::String& argument)
+{
+    static std::vector<std::unique_ptr<juce::ChildProcess>> running;
+    running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return !p->isRunning(); }),
+                   running.end());
+    auto process = std::make_unique<juce::ChildProcess>();
+    if (process->start (juce::StringArray{"xdg-open", argument}, 0))
+        running.push_back (std::move (process));
+}
 } // namespace
 
 BrowserPanel::BrowserPanel()
     : projectClips (std::make_shared<ProjectClipsModel>()),
       projectSamples (std::make_shared<ProjectSamplesModel>()),
-      undoHistory (std::make_shared<UndoHistoryModel>())
+      undoHistory (std::make_shared<UndoHistoryModel>()),
+      cloudImageDecoder (std::make_unique<Virodad::Browser::CloudFolderImageDecoder>())
 {
     const auto background = ThemePalette::instance().browser.background;
     tabs.addTab (juce::translate ("Library"), background, -1);
@@ -191,17 +204,8 @@ BrowserPanel::BrowserPanel()
     searchBox.onEscapeKey = [this] { clearSearchNow(); };
     addAndMakeVisible (searchBox);
 
-    openInFileManager = [] (const juce::File& file)
-    {
-        // The path travels as one argument: no shell reads it.
-        // Finished ones are reaped when the next one starts.
-        static std::vector<std::unique_ptr<juce::ChildProcess>> running;
-        running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return !p->isRunning(); }),
-                       running.end());
-        auto process = std::make_unique<juce::ChildProcess>();
-        if (process->start (juce::StringArray{"xdg-open", file.getFullPathName()}, 0))
-            running.push_back (std::move (process));
-    };
+    openInFileManager = [] (const juce::File& file) { startOpener (file.getFullPathName()); };
+    openWebLink = [] (const juce::String& url) { startOpener (url); };
 
     rebuildTree();
 }
@@ -395,10 +399,17 @@ void BrowserPanel::setProjectSamples (std::vector<juce::File> samples)
         refreshChild (root.get(), "project-samples-root");
 }
 
-void BrowserPanel::setUndoHistoryEvents (juce::StringArray labels, int currentIndex)
+void BrowserPanel::setUndoHistoryEvents (std::vector<UndoHistoryEvent> events)
 {
-    undoHistory->labels = std::move (labels);
-    undoHistory->currentIndex = currentIndex;
+    int current = -1;
+    for (int i = 0; i < (int) events.size(); ++i)
+        if (!events[(size_t) i].undone && !events[(size_t) i].initialState)
+            current = i;
+    for (int i = 0; current < 0 && i < (int) events.size(); ++i)
+        if (events[(size_t) i].initialState)
+            current = i;
+    undoHistory->events = std::move (events);
+    undoHistory->currentIndex = current;
     if (mode == Project && root != nullptr && !rebuilding)
         refreshChild (root.get(), "undo-history-root");
 }
@@ -499,7 +510,7 @@ void BrowserPanel::rebuildTree()
         collapseNext = false;
     }
 
-    rememberedPreviewItem = nullptr;
+    cloudPreviewItem = nullptr;
     tree.setRootItem (nullptr);
     root = makeRoot();
     tree.setRootItem (root.get());
@@ -779,8 +790,8 @@ void BrowserPanel::treeMouseDrag (const juce::MouseEvent& e)
 
 void BrowserPanel::treeMouseUp (const juce::MouseEvent& e)
 {
-    const bool click = mouseIsDown && !dragStarted && !starClickHandled;
-    mouseIsDown = dragStarted = starClickHandled = false;
+    const bool click = mouseIsDown && !dragStarted && !starClickHandled && !waveformClickHandled;
+    mouseIsDown = dragStarted = starClickHandled = waveformClickHandled = false;
     if (!click || rebuilding || e.mods.isPopupMenu())
         return;
     const auto pos = e.getEventRelativeTo (&tree).getPosition();

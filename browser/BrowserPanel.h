@@ -7,6 +7,7 @@
 
 #include "browser/BrowserModels.h"
 #include "browser/BrowserPreviews.h"
+#include "browser/CloudFolderImageDecoder.h"
 #include "browser/EffectPreviewPanel.h"
 #include "browser/InstrumentPreviewPanel.h"
 #include "browser/MidiPreviewPanel.h"
@@ -79,7 +80,9 @@ public:
     void setStarredKeys (std::set<juce::String> keys);
     void setProjectClips (std::vector<Virodad::Browser::ProjectClipsModel::Clip> clips);
     void setProjectSamples (std::vector<juce::File> samples);
-    void setUndoHistoryEvents (juce::StringArray labels, int currentIndex);
+    // The current step: the last one neither undone nor the initial state,
+    // else the first initial state, else none.
+    void setUndoHistoryEvents (std::vector<Virodad::Browser::UndoHistoryEvent> events);
     void setTutorials (juce::StringArray names);
     void setTrackPresetFolders (const juce::File& factory, const juce::File& user);
     void setPreviewLooping (bool looping, bool notify);
@@ -112,6 +115,8 @@ public:
     std::function<void (double seconds)> onPreviewSeek;
     // "Show in OS" starts this; the default runs xdg-open with the path as one argument.
     std::function<void (const juce::File&)> openInFileManager;
+    // A checked web link of a cloud folder; the default runs xdg-open with it as one argument.
+    std::function<void (const juce::String& url)> openWebLink;
 
     // ---- modes, rebuilds, activation
     int getMode() const noexcept { return mode; }
@@ -161,6 +166,16 @@ public:
     void requestCloudPreviewAt (const juce::String& key, double fraction);
     bool isCloudFolderPreviewPlaying (const juce::String& folderKey, const juce::String& fileName) const;
     void playCloudFolderPreview (const juce::String& folderKey, const juce::String& fileName);
+    // Stops the sample preview (a cloud one too) when one plays.
+    void stopPreviewIfPlaying();
+    // Opens a folder's YouTube or SoundCloud link; anything but an http(s) address is ignored.
+    void openCloudLink (const juce::String& link);
+    // A cloud row being destroyed: the remembered row of the playing preview forgets it.
+    void forgetCloudPreviewItem (const juce::TreeViewItem* item) noexcept;
+    // Whether the press on the tree has moved far enough to be a drag.
+    bool isTreeDragStarted() const noexcept { return dragStarted; }
+    // A waveform took this press as a seek: its release activates nothing.
+    void setWaveformClickHandled() noexcept { waveformClickHandled = true; }
     std::shared_ptr<Virodad::Browser::CloudSamplesModel> getCloudSamplesModel();
     const juce::String& getPendingCloudSeekKey() const noexcept { return pendingSeekKey; }
     double getPendingCloudSeekPosition() const noexcept { return pendingSeekPosition; }
@@ -283,6 +298,9 @@ private:
     // hold the message thread (see CloudSamplesClient::retire).
     void retireCloudImageClients();
     void repaintCloudFileItem (const juce::String& key);
+    void repaintCloudPreviewRows (const juce::String& key);
+    void decodeCloudFolderImage (const juce::String& imageKey, const juce::File& file);
+    void cloudFolderImageArrived (const juce::String& imageKey, const juce::Image& image);
     CloudSamplesClient& cloudListClient();
     juce::String cloudBaseUrl, cloudUserName, cloudPassword, cloudAuthToken;
     juce::File cloudCacheFolder;
@@ -294,12 +312,15 @@ private:
     juce::String cloudPreviewKey, pendingSeekKey;
     bool cloudPreviewPlaying = false;
     double cloudPreviewProgress = -1.0, pendingSeekPosition = -1.0;
-    juce::TreeViewItem* rememberedPreviewItem = nullptr; // until the next rebuild or key change
+    juce::TreeViewItem* cloudPreviewItem = nullptr; // until the next rebuild, key change or the row's end
+    // Images of an older list that arrive late are dropped by this count.
+    juce::uint64 cloudListGeneration = 0;
+    std::unique_ptr<Virodad::Browser::CloudFolderImageDecoder> cloudImageDecoder;
 
     juce::Point<int> mouseDownPos;
     bool mouseIsDown = false, dragStarted = false;
     // Set when a row took the press as a star click: its release activates nothing.
-    bool starClickHandled = false;
+    bool starClickHandled = false, waveformClickHandled = false;
 
     bool previewLooping = false, starredOnly = false;
     int mode = Library;

@@ -28,12 +28,6 @@ juce::String cloudFolderPath (const juce::String& folderKey, const juce::String&
     return folderKey.endsWithChar ('/') ? folderKey + fileName : folderKey + "/" + fileName;
 }
 
-void relayoutTree (juce::TreeView& tree)
-{
-    tree.repaint();
-    if (auto* rootItem = tree.getRootItem())
-        rootItem->treeHasChanged();
-}
 } // namespace
 
 std::shared_ptr<CloudSamplesModel> BrowserPanel::getCloudSamplesModel()
@@ -80,6 +74,7 @@ void BrowserPanel::retireCloudImageClients()
         CloudSamplesClient::retire (std::move (client));
     cloudImageClients.clear();
     cloudImageWaiters.clear();
+    ++cloudListGeneration;
 }
 
 void BrowserPanel::requestCloudSamplesRefresh()
@@ -112,13 +107,8 @@ void BrowserPanel::requestCloudSamplesRefresh()
                                          return;
                                      auto m = panel->getCloudSamplesModel();
                                      m->loading = false;
-                                     m->files = result.files;
-                                     m->folders = result.folders;
-                                     m->images.clear();
-                                     m->pendingImages.clear();
-                                     m->failedImages.clear();
+                                     m->takeListing (result);
                                      panel->retireCloudImageClients();
-                                     m->status = result.error;
                                      panel->requestRebuild();
                                  });
 }
@@ -140,63 +130,73 @@ void BrowserPanel::requestCloudFolderImage (const juce::String& folderKey, const
         model->failedImages.insert (folderKey);
         return;
     }
-    if (cached.existsAsFile())
-    {
-        const auto image = juce::ImageFileFormat::loadFrom (cached);
-        if (!image.isValid())
-        {
-            model->failedImages.insert (folderKey);
-            return;
-        }
-        model->images[folderKey] = image;
-        juce::WeakReference<BrowserPanel> weak (this);
-        juce::MessageManager::callAsync (
-            [weak]
-            {
-                if (auto* panel = weak.get())
-                    relayoutTree (panel->tree);
-            });
-        return;
-    }
 
-    // Folders sharing one image wait for the one download of it: two
-    // downloads into one cache file would race and one would fail.
+    // Folders sharing one image wait for the one download or decode of it:
+    // two downloads into one cache file would race and one would fail.
     model->pendingImages.insert (folderKey);
     auto& waiters = cloudImageWaiters[imageKey];
     waiters.push_back (folderKey);
     if (waiters.size() > 1)
         return;
+    if (cached.existsAsFile())
+    {
+        decodeCloudFolderImage (imageKey, cached);
+        return;
+    }
     auto client = std::make_unique<CloudSamplesClient>();
     if (cloudAuthToken.isNotEmpty())
         client->setSessionToken (cloudAuthToken);
     auto* started = client.get();
     cloudImageClients[imageKey] = std::move (client);
     juce::WeakReference<BrowserPanel> weak (this);
-    started->downloadFile (
-        cloudBaseUrl, cloudUserName, cloudPassword, imageKey, imagesFolder,
-        [weak, imageKey] (const CloudSamplesClient::DownloadResult& result)
+    started->downloadFile (cloudBaseUrl, cloudUserName, cloudPassword, imageKey, imagesFolder,
+                           [weak, imageKey] (const CloudSamplesClient::DownloadResult& result)
+                           {
+                               auto* panel = weak.get();
+                               if (panel == nullptr)
+                                   return;
+                               if (auto it = panel->cloudImageClients.find (imageKey); it != panel->cloudImageClients.end())
+                               {
+                                   CloudSamplesClient::retire (std::move (it->second));
+                                   panel->cloudImageClients.erase (it);
+                               }
+                               panel->decodeCloudFolderImage (imageKey, result.file);
+                           });
+}
+
+void BrowserPanel::decodeCloudFolderImage (const juce::String& imageKey, const juce::File& file)
+{
+    juce::WeakReference<BrowserPanel> weak (this);
+    const auto generation = cloudListGeneration;
+    cloudImageDecoder->decode (file,
+                               [weak, imageKey, generation] (const juce::Image& image)
+                               {
+                                   if (auto* panel = weak.get(); panel != nullptr && panel->cloudListGeneration == generation)
+                                       panel->cloudFolderImageArrived (imageKey, image);
+                               });
+}
+
+void BrowserPanel::cloudFolderImageArrived (const juce::String& imageKey, const juce::Image& image)
+{
+    const auto waiting = cloudImageWaiters.find (imageKey);
+    if (cloudModel == nullptr || waiting == cloudImageWaiters.end())
+        return;
+    auto& m = *cloudModel;
+    for (const auto& folder : waiting->second)
+    {
+        m.pendingImages.erase (folder);
+        if (image.isValid())
+            m.images[folder] = image;
+        else
+            m.failedImages.insert (folder);
+        // The card's height follows its image, so its rows are laid out again.
+        if (auto* item = findItemWithId (root.get(), "cloud-folder-" + folder))
         {
-            auto* panel = weak.get();
-            if (panel == nullptr || panel->cloudModel == nullptr)
-                return;
-            auto& m = *panel->cloudModel;
-            if (auto it = panel->cloudImageClients.find (imageKey); it != panel->cloudImageClients.end())
-            {
-                CloudSamplesClient::retire (std::move (it->second));
-                panel->cloudImageClients.erase (it);
-            }
-            const auto image = result.file.existsAsFile() ? juce::ImageFileFormat::loadFrom (result.file) : juce::Image();
-            for (const auto& folder : panel->cloudImageWaiters[imageKey])
-            {
-                m.pendingImages.erase (folder);
-                if (image.isValid())
-                    m.images[folder] = image;
-                else
-                    m.failedImages.insert (folder);
-            }
-            panel->cloudImageWaiters.erase (imageKey);
-            relayoutTree (panel->tree);
-        });
+            item->treeHasChanged();
+            item->repaintItem();
+        }
+    }
+    cloudImageWaiters.erase (waiting);
 }
 
 void BrowserPanel::downloadCloudSample (const juce::String& key, const juce::File& destinationFolder,
@@ -271,12 +271,15 @@ void BrowserPanel::setPlayingCloudSample (const juce::String& key, bool playing)
 {
     if (key != cloudPreviewKey || playing != cloudPreviewPlaying)
     {
+        const auto old = cloudPreviewKey;
         cloudPreviewKey = key;
         cloudPreviewPlaying = playing;
-        rememberedPreviewItem = nullptr;
+        cloudPreviewItem = nullptr;
         if (!playing || key.isEmpty())
             cloudPreviewProgress = -1.0;
-        tree.repaint();
+        repaintCloudPreviewRows (old);
+        if (key != old)
+            repaintCloudPreviewRows (key);
     }
     if (!playing || cloudPreviewKey != pendingSeekKey || pendingSeekPosition < 0.0)
         return;
@@ -298,10 +301,10 @@ void BrowserPanel::setCloudPreviewPosition (double seconds)
     if (!cloudPreviewPlaying || cloudPreviewKey.isEmpty())
         return;
     cloudPreviewProgress = samplePreview.getPlayheadFraction();
-    if (rememberedPreviewItem == nullptr)
-        rememberedPreviewItem = findItemWithId (root.get(), "cloud-file-" + cloudPreviewKey);
-    if (rememberedPreviewItem != nullptr)
-        rememberedPreviewItem->repaintItem();
+    if (cloudPreviewItem == nullptr)
+        cloudPreviewItem = findItemWithId (root.get(), "cloud-file-" + cloudPreviewKey);
+    if (cloudPreviewItem != nullptr)
+        cloudPreviewItem->repaintItem();
 }
 
 void BrowserPanel::clearPreviewPositions()
@@ -311,7 +314,7 @@ void BrowserPanel::clearPreviewPositions()
     if (cloudPreviewProgress >= 0.0)
     {
         cloudPreviewProgress = -1.0;
-        tree.repaint();
+        repaintCloudPreviewRows (cloudPreviewKey);
     }
 }
 
@@ -355,6 +358,43 @@ void BrowserPanel::playCloudFolderPreview (const juce::String& folderKey, const 
         return;
     if (autoPreviewSamples && onCloudSampleClicked)
         onCloudSampleClicked (cloudFolderPath (folderKey, fileName));
+}
+
+void BrowserPanel::repaintCloudPreviewRows (const juce::String& key)
+{
+    if (key.isEmpty())
+        return;
+    // The sample's row and the card of its folder, whose play icon may show it.
+    for (const auto& id : {"cloud-file-" + key, "cloud-folder-" + key.upToLastOccurrenceOf ("/", true, false)})
+        if (auto* item = findItemWithId (root.get(), id))
+            item->repaintItem();
+}
+
+void BrowserPanel::forgetCloudPreviewItem (const juce::TreeViewItem* item) noexcept
+{
+    if (cloudPreviewItem == item)
+        cloudPreviewItem = nullptr;
+}
+
+void BrowserPanel::stopPreviewIfPlaying()
+{
+    if ((samplePreview.isPlaying() || cloudPreviewPlaying) && onStopPreview)
+        onStopPreview();
+}
+
+void BrowserPanel::openCloudLink (const juce::String& link)
+{
+    // The link comes from the server: only a plain web address is opened,
+    // and it reaches the opener as one argument, never through a shell.
+    const juce::URL url (link.trim());
+    const auto scheme = url.getScheme().toLowerCase();
+    if ((scheme != "https" && scheme != "http") || url.getDomain().isEmpty())
+        return;
+    for (auto c : link.trim())
+        if (c <= ' ' || c == 0x7f)
+            return;
+    if (openWebLink)
+        openWebLink (link.trim());
 }
 
 // ---- search and favourites

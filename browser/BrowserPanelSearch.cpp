@@ -141,7 +141,10 @@ bool BrowserPanel::handleStarClick (const juce::MouseEvent& e, int rowHeight, in
         rowWidth = item->getOwnerView()->getWidth();
     if (!starSquare (rowWidth, rowHeight).contains (e.getPosition()))
         return false;
-    starClickHandled = mouseIsDown;
+    // The tree calls the row before this panel hears of the press, so
+    // mouseIsDown is not yet set: a button held down tells a real press
+    // (whose release must then activate nothing) from an accessibility one.
+    starClickHandled = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
     toggleStar (key);
     return true;
 }

@@ -19,9 +19,11 @@ StarredTreeItem::StarredTreeItem (BrowserPanel* o) : owner (o) {}
 
 bool StarredTreeItem::isHovered() const { return owner != nullptr && owner->isHoveredItem (*this); }
 
-bool StarredTreeItem::handleStarClick (const juce::MouseEvent& e)
+bool StarredTreeItem::handleStarClick (const juce::MouseEvent& e) { return handleStarClick (e, getItemHeight()); }
+
+bool StarredTreeItem::handleStarClick (const juce::MouseEvent& e, int rowHeight)
 {
-    return owner != nullptr && owner->handleStarClick (e, getItemHeight(), lastRowWidth, starKey, this);
+    return owner != nullptr && owner->handleStarClick (e, rowHeight, lastRowWidth, starKey, this);
 }
 
 void StarredTreeItem::paintStar (juce::Graphics& g, int width, int height)
@@ -101,7 +103,7 @@ void paintRowBackground (juce::Graphics& g, int width, int height, bool selected
 }
 
 void paintFolderRowBackground (juce::Graphics& g, juce::TreeViewItem& item, int width, int height, bool selected,
-                               bool hovered)
+                               bool hovered, int chevronRowHeight)
 {
     // The 2 px left at the bottom part one folder row from the next.
     auto area = g.getClipBounds();
@@ -117,7 +119,8 @@ void paintFolderRowBackground (juce::Graphics& g, juce::TreeViewItem& item, int 
     {
         auto grey = juce::Colour (0xff6b6b6b);
         g.setColour (hovered ? grey.brighter (0.4f) : grey);
-        const auto box = juce::Rectangle<float> ((float)(width - 33), 0.0f, 14.0f, (float)(height - 2))
+        const auto rowHeight = chevronRowHeight > 0 ? std::min (chevronRowHeight, height) : height;
+        const auto box = juce::Rectangle<float> ((float)(width - 33), 0.0f, 14.0f, (float)(rowHeight - 2))
                              .withSizeKeepingCentre (8.0f, 8.0f);
         juce::Path chevron;
         if (item.isOpen())

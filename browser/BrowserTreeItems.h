@@ -25,6 +25,8 @@ public:
     bool isHovered() const;
     // A star click toggles the key and ends the click's handling.
     bool handleStarClick (const juce::MouseEvent&);
+    // The same for a row whose star sits in its top rowHeight pixels.
+    bool handleStarClick (const juce::MouseEvent&, int rowHeight);
     void paintStar (juce::Graphics&, int width, int height);
 
     void setStarKey (juce::String key) { starKey = std::move (key); }
@@ -66,8 +68,9 @@ void drawStar (juce::Graphics&, juce::Rectangle<int> area, bool filled);
 juce::Rectangle<int> starArea (int rowWidth, int rowHeight);
 void drawStarMark (juce::Graphics&, int rowWidth, int rowHeight, bool starred);
 void paintRowBackground (juce::Graphics&, int width, int height, bool selected, bool hovered);
+// The open/close chevron sits in the top chevronRowHeight pixels (the whole row when 0).
 void paintFolderRowBackground (juce::Graphics&, juce::TreeViewItem& item, int width, int height, bool selected,
-                               bool hovered);
+                               bool hovered, int chevronRowHeight = 0);
 void drawRowIcon (juce::Graphics&, int rowHeight, const juce::Image& image, int x, int size);
 void drawFolderIcon (juce::Graphics&, int rowHeight);
 void drawRowText (juce::Graphics&, int width, int height, const juce::String& text, juce::Colour colour, bool bold,

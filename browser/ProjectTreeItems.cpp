@@ -192,8 +192,8 @@ void UndoHistoryRootItem::rebuildChildren()
     clearSubItems();
     if (model == nullptr)
         return;
-    for (int i = 0; i < model->labels.size(); ++i)
-        addSubItem (new UndoHistoryEventItem (owner, model->labels[i], i, model));
+    for (int i = 0; i < (int) model->events.size(); ++i)
+        addSubItem (new UndoHistoryEventItem (owner, model->events[(size_t) i], i, model));
 }
 
 juce::String UndoHistoryRootItem::getTooltip()
@@ -217,9 +217,16 @@ void UndoHistoryRootItem::paintItem (juce::Graphics& g, int width, int height)
     }
 }
 
-UndoHistoryEventItem::UndoHistoryEventItem (BrowserPanel* o, juce::String text, int at, std::shared_ptr<UndoHistoryModel> m)
-    : owner (o), label (std::move (text)), position (at), model (std::move (m))
+UndoHistoryEventItem::UndoHistoryEventItem (BrowserPanel* o, UndoHistoryEvent e, int at, std::shared_ptr<UndoHistoryModel> m)
+    : owner (o), event (std::move (e)), position (at), model (std::move (m))
 {
+}
+
+juce::String UndoHistoryEventItem::rowText() const
+{
+    if (event.initialState)
+        return juce::translate (event.label.isNotEmpty() ? event.label : juce::String ("Initial state"));
+    return "[" + juce::Time (event.timeMs).formatted ("%H:%M:%S") + "] " + juce::translate (event.label);
 }
 
 void UndoHistoryEventItem::itemClicked (const juce::MouseEvent& e)
@@ -227,7 +234,7 @@ void UndoHistoryEventItem::itemClicked (const juce::MouseEvent& e)
     if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return;
     if (owner != nullptr && owner->onUndoHistoryEventClicked && model != nullptr)
-        owner->onUndoHistoryEventClicked (label, position);
+        owner->onUndoHistoryEventClicked (event.label, position);
 }
 
 void UndoHistoryEventItem::itemSelectionChanged (bool isNowSelected) { hidePreviewsOnSelect (owner, isNowSelected); }
@@ -236,7 +243,7 @@ void UndoHistoryEventItem::paintItem (juce::Graphics& g, int width, int height)
 {
     const auto& palette = ThemePalette::instance();
     const bool hovered = hovering (owner, *this);
-    const bool undone = model != nullptr && model->currentIndex >= 0 && position > model->currentIndex;
+    const bool undone = event.undone;
     juce::Colour text;
     if (isCurrent())
     {
@@ -256,11 +263,13 @@ void UndoHistoryEventItem::paintItem (juce::Graphics& g, int width, int height)
             g.setColour (juce::Colours::black.withAlpha (0.2f));
             g.fillRect (0, 0, width, height);
         }
-        text = hovered ? rowTextColour (true) : juce::Colours::white.withAlpha (undone ? 0.6f : 0.9f);
+        if (event.initialState)
+            text = palette.accent.primary.withAlpha (0.8f);
+        else
+            text = hovered ? rowTextColour (true) : juce::Colours::white.withAlpha (undone ? 0.6f : 0.9f);
     }
     g.setColour (text);
     g.setFont (12.0f);
-    g.drawText (juce::translate (label), juce::Rectangle<int> (6, 0, width - 8, height), juce::Justification::centredLeft,
-                true);
+    g.drawText (rowText(), juce::Rectangle<int> (6, 0, width - 8, height), juce::Justification::centredLeft, true);
 }
 } // namespace Virodad::Browser

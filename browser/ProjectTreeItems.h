@@ -101,11 +101,14 @@ private:
 class UndoHistoryEventItem : public juce::TreeViewItem
 {
 public:
-    UndoHistoryEventItem (BrowserPanel* owner, juce::String label, int position, std::shared_ptr<UndoHistoryModel> model);
+    UndoHistoryEventItem (BrowserPanel* owner, UndoHistoryEvent event, int position, std::shared_ptr<UndoHistoryModel> model);
     bool mightContainSubItems() override { return false; }
     juce::String getUniqueName() const override { return "history-event-" + juce::String (position); }
     int getItemHeight() const override { return 22; }
-    juce::String getAccessibilityName() override { return juce::translate (label); }
+    juce::String getAccessibilityName() override { return rowText(); }
+    // "[12:04:31] Add track"; the initial state without a time.
+    juce::String rowText() const;
+    const UndoHistoryEvent& getEvent() const noexcept { return event; }
     void itemClicked (const juce::MouseEvent&) override;
     void itemSelectionChanged (bool isNowSelected) override;
     void paintItem (juce::Graphics&, int width, int height) override;
@@ -113,7 +116,7 @@ public:
 
 private:
     BrowserPanel* owner;
-    juce::String label;
+    UndoHistoryEvent event;
     int position;
     std::shared_ptr<UndoHistoryModel> model;
 };

@@ -191,15 +191,11 @@ void AppShell::setUpBrowserPanel()
     onUndoHistoryList = [this] (const std::vector<Virodad::HistoryEvent>& events)
     {
         shownHistory = events;
-        juce::StringArray labels;
-        int current = -1;
-        for (int i = 0; i < (int) events.size(); ++i)
-        {
-            labels.add (events[(size_t) i].label);
-            if (events[(size_t) i].isCurrent)
-                current = i;
-        }
-        browserSlot.setUndoHistoryEvents (std::move (labels), current);
+        std::vector<Virodad::Browser::UndoHistoryEvent> rows;
+        rows.reserve (events.size());
+        for (const auto& e : events)
+            rows.push_back ({e.label, e.timeMs, e.isRedo, e.isCurrent, e.isGesture, e.isInitialState, e.sequence});
+        browserSlot.setUndoHistoryEvents (std::move (rows));
     };
     browserHistoryTask = frameClock.addEntry (
         250, nullptr, false,

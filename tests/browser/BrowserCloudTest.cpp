@@ -2,6 +2,7 @@
 #include "browser/BrowserCloudItems.h"
 
 #include "cloud/FakeCloudServer.h"
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 
@@ -120,7 +121,7 @@ TEST_F (BrowserCloudTest, TheListIsAskedForOnceByModeAndAgainByTheRefreshButton)
     const auto drag = drums->getSubItem (0)->getDragSourceDescription();
     EXPECT_EQ (drag["type"].toString(), "cloud_sample");
     EXPECT_EQ (drag["key"].toString(), "Drums/Kick 1.wav");
-    EXPECT_EQ (drag["name"].toString(), "Kick 1.wav");
+    EXPECT_EQ (drag["name"].toString(), "Kick 1");
     const auto lists = [&]
     {
         int n = 0;
@@ -212,7 +213,9 @@ TEST_F (BrowserCloudTest, FolderImagesDownloadOncePerFolderAndRefusedKeysStayInT
     panel->requestCloudFolderImage ("Evil/", "../../escape.png");
     model->images.erase ("Pads/");
     panel->requestCloudFolderImage ("Pads/", "art/drums.png");
-    EXPECT_EQ (model->images.count ("Pads/"), 1u);
+    EXPECT_EQ (model->pendingImages.count ("Pads/"), 1u) << "decoded off the message thread";
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return model->images.count ("Pads/") == 1; }, 10000));
+    EXPECT_TRUE (model->pendingImages.empty());
     VirodadTest::pumpMessages (50);
     EXPECT_EQ (server.requestCount(), before);
 }
@@ -323,7 +326,11 @@ TEST_F (BrowserCloudTest, DownloadRowsAndPreviewSeeks)
     // Activating the sample that is already playing does nothing; another one asks for its preview.
     juce::StringArray clicked;
     panel->onCloudSampleClicked = [&] (const juce::String& key) { clicked.add (key); };
-    Virodad::Browser::CloudSampleFileItem playing (*panel, "Drums/Snare.wav"), other (*panel, "Drums/Kick 1.wav");
+    Virodad::Browser::CloudSampleEntry snare, kick;
+    snare.key = "Drums/Snare.wav";
+    kick.key = "Drums/Kick 1.wav";
+    Virodad::Browser::CloudSampleFileItem playing (panel.get(), snare, panel->getCloudSamplesModel()),
+        other (panel.get(), kick, panel->getCloudSamplesModel());
     panel->activateItem (&playing);
     panel->activateItem (&other);
     panel->playCloudFolderPreview ("Drums/", "Snare.wav");
@@ -354,4 +361,104 @@ TEST_F (BrowserCloudTest, TheCloudTreeWithImagesDownloadsAndStarsLooksAsDrawn)
     }
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/browser/golden/browserCloudTree.png")));
+}
+
+// Through a window, as the tree gets them: a click on a sample's waveform
+// starts its preview from there; once it plays, a click seeks it.
+TEST_F (BrowserCloudTest, ClicksOnAWaveformStartThePreviewThereThenSeekIt)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    FakeCloudServer server (
+        [] (const FakeCloudServer::Request& r, int)
+        {
+            if (r.path == "/dumpfile")
+                return Response::text (200, R"({"folders":[{"folderName":"Kit","files":[
+                    {"filename":"Snare.wav","size":12,"waveform":[10,200,90,255,40,180,20,220]},
+                    {"filename":"Kick.wav","size":12,"waveform":[255,128,64,32,16,8,4,2]}]}]})");
+            if (r.path == "/login")
+                return Response::text (200, R"({"token":"fresh"})");
+            return Response::text (404, "none");
+        });
+    panel->setCloudCredentials (server.baseUrl(), "user", "pass", cache);
+    panel->setMode (BrowserPanel::Cloud);
+    ASSERT_TRUE (waitForListing());
+    auto* kit = child (root(), "cloud-folder-Kit/");
+    ASSERT_NE (kit, nullptr);
+    kit->setOpen (true);
+    auto* kick = dynamic_cast<Virodad::Browser::CloudSampleFileItem*> (child (kit, "cloud-file-Kit/Kick.wav"));
+    ASSERT_NE (kick, nullptr);
+    EXPECT_EQ (kick->getItemHeight(), 50);
+
+    juce::StringArray clicked;
+    panel->onCloudSampleClicked = [&] (const juce::String& key) { clicked.add (key); };
+    std::vector<double> seeks;
+    panel->onPreviewSeek = [&] (double seconds) { seeks.push_back (seconds); };
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    auto* peer = panel->getPeer();
+    ASSERT_NE (peer, nullptr);
+    VirodadTest::pumpMessages (50);
+    auto& tree = panel->getTree();
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto clickAt = [&] (double fraction)
+    {
+        const auto row = kick->getItemPosition (true) + tree.getPosition();
+        const auto area = kick->getWaveformArea();
+        const auto at = row.getPosition() + juce::Point<int> (area.getX() + juce::roundToInt (fraction * area.getWidth()), 36);
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        for (const auto mods : {juce::ModifierKeys(), left, juce::ModifierKeys()})
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                    juce::MouseInputSource::defaultPressure, 0.0f, time += 5);
+        }
+        time += 1000;
+        VirodadTest::pumpMessages (30);
+    };
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !kick->getWaveformArea().isEmpty(); }, 5000))
+        << "the row was painted";
+    clickAt (0.25);
+    EXPECT_EQ (clicked, juce::StringArray ("Kit/Kick.wav"));
+    EXPECT_EQ (panel->getPendingCloudSeekKey(), "Kit/Kick.wav");
+    EXPECT_NEAR (panel->getPendingCloudSeekPosition(), 0.25, 0.01);
+
+    // The shell's preview starts: the request applies once it has a length.
+    juce::TemporaryFile wavFile (".wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (wavFile.getFile()), 44100.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 88200);
+        buffer.clear();
+        writer->writeFromAudioSampleBuffer (buffer, 0, 88200);
+    }
+    panel->showSampleInPreview (wavFile.getFile(), "Kick");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel->getSamplePreview().getLengthSeconds() > 0.0; }, 20000));
+    panel->setPlayingCloudSample ("Kit/Kick.wav", true);
+    ASSERT_EQ (seeks.size(), 1u);
+    EXPECT_NEAR (seeks[0], 0.5, 0.03);
+
+    clickAt (0.75);
+    ASSERT_EQ (seeks.size(), 2u);
+    EXPECT_NEAR (seeks[1], 1.5, 0.03);
+    EXPECT_EQ (clicked.size(), 1) << "the seek's release starts nothing";
+
+    // A click on another row's star stars it and starts no preview.
+    auto* snare = child (kit, "cloud-file-Kit/Snare.wav");
+    ASSERT_NE (snare, nullptr);
+    const auto snareRow = snare->getItemPosition (true) + tree.getPosition();
+    const auto star = BrowserPanel::starSquare (snareRow.getWidth(), 22) + snareRow.getPosition();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    for (const auto mods : {juce::ModifierKeys(), left, juce::ModifierKeys()})
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, star.getCentre().toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, time += 5);
+    }
+    VirodadTest::pumpMessages (30);
+    EXPECT_TRUE (panel->isStarred ("star:cloud:Kit/Snare.wav"));
+    EXPECT_EQ (clicked, juce::StringArray ("Kit/Kick.wav")) << "the star's release previewed the row";
+    juce::ModifierKeys::currentModifiers = {};
+    panel->removeFromDesktop();
 }

@@ -436,7 +436,7 @@ TEST_F (BrowserPanelTest, ProjectRowsAreSortedSkipMissingFilesAndAHistoryStepAct
     const auto kick = samples.getChildFile ("Kick 01.wav");
     const auto bass = samples.getChildFile ("Loops/Deep/Bass Loop.wav");
     panel->setProjectSamples ({kick, samples.getChildFile ("missing.wav"), bass});
-    panel->setUndoHistoryEvents ({"Initial State", "Add track"}, 1);
+    panel->setUndoHistoryEvents ({{"Initial State", 0, false, false, false, true, 0}, {"Add track", 1000, false, true, false, false, 1}});
     juce::StringArray clicked;
     panel->onUndoHistoryEventClicked = [&] (const juce::String& label, int index) { clicked.add (label + "@" + juce::String (index)); };
     panel->setMode (BrowserPanel::Project);
@@ -498,7 +498,7 @@ TEST_F (BrowserPanelTest, StarredOnlyKeepsFoldersLeadingToFavourites)
 TEST_F (BrowserPanelTest, SwitchingModesRestoresOpenFoldersAndProjectOpensTheHistory)
 {
     child (root(), "samples-root")->setOpen (true);
-    panel->setUndoHistoryEvents ({"Initial State", "Add track"}, 1);
+    panel->setUndoHistoryEvents ({{"Initial State", 0, false, false, false, true, 0}, {"Add track", 1000, false, true, false, false, 1}});
     panel->getTabs().setCurrentTabIndex (1, true);
     VirodadTest::pumpMessagesUntil ([&] { return panel->getMode() == BrowserPanel::Project; }, 2000);
     EXPECT_EQ (panel->getMode(), BrowserPanel::Project);

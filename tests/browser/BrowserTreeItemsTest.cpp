@@ -292,7 +292,10 @@ TEST_F (TreeItemsTest, ProjectFoldersSortTheirRowsAndTheHistoryActsOnLeftClicks)
                    + dir.getChildFile ("b/kick.WAV").getFullPathName());
 
     auto history = std::make_shared<UndoHistoryModel>();
-    history->labels = {"Add track", "Move clip", "Delete clip"};
+    const auto at = [] (int h, int m, int s) { return juce::Time (2026, 2, 3, h, m, s).toMilliseconds(); };
+    history->events = {{"Add track", at (9, 5, 7), false, false, false, false, 4},
+                       {"Move clip", at (12, 4, 31), false, true, false, false, 5},
+                       {"Delete clip", at (23, 59, 59), true, false, false, false, 6}};
     history->currentIndex = 1;
     juce::StringArray calls;
     panel.onUndoHistoryEventClicked = [&] (const juce::String& label, int index) { calls.add (label + "@" + juce::String (index)); };
@@ -316,4 +319,61 @@ TEST_F (TreeItemsTest, ProjectFoldersSortTheirRowsAndTheHistoryActsOnLeftClicks)
     EXPECT_NEAR (drawn.getBlue(), tint.getBlue(), 1);
     EXPECT_NEAR (drawn.getAlpha(), tint.getAlpha(), 1) << "the current step on the accent tint";
     EXPECT_EQ (paintRow (*step).getPixelAt (200, 2), juce::Colours::black.withAlpha (0.2f)) << "an undone step darkened";
+    // Each step shows its local time; the current one keeps the tint even when undone.
+    EXPECT_EQ (childNames (historyRoot), juce::StringArray ({"[09:05:07] Add track", "[12:04:31] Move clip", "[23:59:59] Delete clip"}));
+    history->currentIndex = 2;
+    EXPECT_EQ (paintRow (*step).getPixelAt (200, 2), current.getPixelAt (200, 2));
+}
+
+TEST_F (TreeItemsTest, TheInitialStateShowsItsLabelWithoutATimeInTheAccent)
+{
+    auto history = std::make_shared<UndoHistoryModel>();
+    history->events = {{"Initial state (older steps trimmed - redo from here skips them)", 5000, false, false, false, true, 0},
+                       {"", 6000, false, false, false, true, 0},
+                       {"Add track", 7000, true, false, false, false, 1}};
+    history->currentIndex = -1;
+    UndoHistoryRootItem historyRoot (&panel, history);
+    historyRoot.rebuildChildren();
+    juce::StringArray expected;
+    expected.add ("Initial state (older steps trimmed - redo from here skips them)");
+    expected.add ("Initial state");
+    expected.add ("[" + juce::Time (7000).formatted ("%H:%M:%S") + "] Add track");
+    EXPECT_EQ (childNames (historyRoot), expected);
+    // The accent text of the initial state against the white of a step.
+    const auto accentPixels = [] (const juce::Image& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getAlpha() > 80 && c.getBlue() > c.getRed() + 60)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT (accentPixels (paintRow (*historyRoot.getSubItem (1))), 10);
+    EXPECT_EQ (accentPixels (paintRow (*historyRoot.getSubItem (2))), 0);
+}
+
+TEST (UndoHistoryCurrentStep, IsTheLastDoneStepElseTheFirstInitialState)
+{
+    using E = UndoHistoryEvent;
+    struct Case
+    {
+        const char* what;
+        std::vector<E> events;
+        int current;
+    };
+    const std::vector<Case> cases{
+        {"none", {}, -1},
+        {"two done, one undone", {E{"i", 0, false, false, false, true, 0}, E{"a", 1, false, false, false, false, 1},
+                                  E{"b", 2, false, false, false, false, 2}, E{"c", 3, true, false, false, false, 3}}, 2},
+        {"all undone", {E{"i", 0, false, false, false, true, 0}, E{"a", 1, true, false, false, false, 1}}, 0},
+        {"undone only, no initial state", {E{"a", 1, true, false, false, false, 1}}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        BrowserPanel panel;
+        panel.setUndoHistoryEvents (c.events);
+        EXPECT_EQ (panel.getUndoHistoryModel()->currentIndex, c.current) << c.what;
+        EXPECT_EQ (panel.getUndoHistoryModel()->events.size(), c.events.size()) << c.what;
+    }
 }

@@ -43,10 +43,10 @@ struct Library
                 f.size = size;
                 return;
             }
-        CloudSamplesClient::FileEntry entry;
+        Virodad::Browser::CloudSampleEntry entry;
         entry.key = key;
         entry.size = size;
-        files.add (entry);
+        files.push_back (entry);
     }
 
     // The file handed over, or none once the request has settled.

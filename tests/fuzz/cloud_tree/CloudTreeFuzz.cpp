@@ -1,11 +1,11 @@
 // The browser's cloud tree built from any file list the API server sends:
 // walking every folder ends, each row sits inside the folder that lists it,
-// every file is one row, and no file key or folder image names a file
-// outside the cache.
+// every file is one row (folders differing only in case are one), and no
+// file key or folder image names a file outside the cache.
 
 #include "fuzz/FuzzInput.h"
 
-#include "browser/CloudFolderListing.h"
+#include "browser/CloudSamplesModel.h"
 
 namespace
 {
@@ -17,22 +17,23 @@ void checkInsideCache (const juce::String& key)
     VirodadFuzz::check (target == juce::File() || target.isAChildOf (cache), "a cache target stays inside the cache");
 }
 
-void walk (const CloudSamplesClient::Result& list, const juce::String& folderKey, int& rows)
+void walk (const Virodad::Browser::CloudSamplesModel& model, const juce::String& folderKey, int& rows)
 {
-    const auto listing = Virodad::Browser::listCloudFolder (list.files, list.folders, folderKey);
-    for (const auto& key : listing.files)
+    const auto listing = model.listFolder (folderKey);
+    for (const auto& sample : listing.samples)
     {
-        VirodadFuzz::check (key.startsWith (folderKey) && key.length() > folderKey.length(), "a file sits in its folder");
+        const auto& key = sample.key;
+        VirodadFuzz::check (key.startsWithIgnoreCase (folderKey) && key.length() > folderKey.length(),
+                            "a file sits in its folder");
         VirodadFuzz::check (!key.substring (folderKey.length()).containsChar ('/'), "a file is a direct child");
         ++rows;
         checkInsideCache (key);
+        (void)Virodad::Browser::cloudSampleName (key);
     }
-    for (const auto& key : listing.folders)
+    for (const auto& name : listing.folders)
     {
-        VirodadFuzz::check (key.startsWith (folderKey) && key.length() > folderKey.length() && key.endsWithChar ('/'),
-                            "a sub-folder is longer than its folder and ends in /");
-        (void)Virodad::Browser::cloudKeyName (key);
-        walk (list, key, rows);
+        VirodadFuzz::check (name.isNotEmpty() && !name.containsChar ('/'), "a sub-folder name is one segment");
+        walk (model, folderKey + name + "/", rows);
     }
 }
 } // namespace
@@ -42,11 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     CloudSamplesClient::Result list;
     if (!CloudSamplesClient::parseFileList (VirodadFuzz::textFromBytes (data, size), list))
         return 0;
+    Virodad::Browser::CloudSamplesModel model;
+    model.takeListing (list);
     int rows = 0;
-    walk (list, {}, rows);
+    walk (model, {}, rows);
+    // A key with an empty segment ("a//b.wav", "/b.wav") names no folder to
+    // list it in; every other key is one row.
     int files = 0;
     for (const auto& f : list.files)
-        files += f.key.isNotEmpty() && !f.key.endsWithChar ('/') ? 1 : 0;
+        files += f.key.isNotEmpty() && !f.key.endsWithChar ('/') && !f.key.contains ("//") && !f.key.startsWithChar ('/') ? 1 : 0;
     VirodadFuzz::check (rows == files, "every file key is one row of one folder");
     for (const auto& [key, folder] : list.folders)
         checkInsideCache (folder.image);

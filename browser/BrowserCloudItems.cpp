@@ -29,7 +29,7 @@ void appendCloudChildren (BrowserPanel* owner, const std::shared_ptr<CloudSample
             continue;
         if (owner != nullptr
             && !owner->passesStarFilter (owner->isStarred ("star:cloud-folder:" + childKey),
-                                         owner->hasStarredCloudContent (model.get(), childKey)))
+                                         owner->cloudFolderHasStarred (model.get(), childKey)))
             continue;
         // A folder found by its own name, description or tags lists all it holds.
         bool ownMatch = showAll || name.toLowerCase().contains (search);
@@ -43,7 +43,7 @@ void appendCloudChildren (BrowserPanel* owner, const std::shared_ptr<CloudSample
     }
     for (const auto& sample : listing.samples)
     {
-        if (searching && !owner->cloudFileMatchesSearch (sample.key))
+        if (searching && !owner->pathMatchesSearch (sample.key))
             continue;
         if (owner != nullptr && !owner->passesStarFilter (owner->isStarred ("star:cloud:" + sample.key), false))
             continue;
@@ -218,7 +218,7 @@ void CloudSampleFolderItem::paintItem (juce::Graphics& g, int width, int height)
         const int bw = w1 - x0 + 24;
         const bool hasPreview = !info->previewAudioFiles.isEmpty();
         const bool playing =
-            owner != nullptr && hasPreview && owner->isCloudFolderPreviewPlaying (folderKey, info->previewAudioFiles[0]);
+            owner != nullptr && hasPreview && owner->isCloudFolderPreviewActive (folderKey, info->previewAudioFiles[0]);
         int y = 18;
         if (info->description.isNotEmpty())
         {
@@ -267,8 +267,8 @@ void CloudSampleFolderItem::itemClicked (const juce::MouseEvent& e)
         if (owner != nullptr && playArea.contains (at) && !info->previewAudioFiles.isEmpty())
         {
             const auto& first = info->previewAudioFiles[0];
-            if (!owner->isCloudFolderPreviewPlaying (folderKey, first))
-                owner->playCloudFolderPreview (folderKey, first);
+            if (!owner->isCloudFolderPreviewActive (folderKey, first))
+                owner->previewCloudFolderFile (folderKey, first);
             else
                 owner->stopPreviewIfPlaying();
             return;
@@ -364,7 +364,7 @@ void CloudSampleFileItem::paintItem (juce::Graphics& g, int width, int height)
     g.fillPath (path);
     if (owner != nullptr)
     {
-        const auto pos = owner->cloudPreviewPosition (sample.key);
+        const auto pos = owner->cloudPreviewProgressFor (sample.key);
         const int played = juce::roundToInt ((width - 35) * pos);
         if (pos >= 0.0 && pos <= 1.0 && played > 0)
         {
@@ -393,10 +393,10 @@ void CloudSampleFileItem::itemClicked (const juce::MouseEvent& e)
         // (an accessibility press has no release to skip).
         if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
             owner->setWaveformClickHandled();
-        owner->seekCloudPreview (sample.key, fraction);
+        owner->requestCloudPreviewSeek (sample.key, fraction);
     }
     else
-        owner->requestCloudPreviewAt (sample.key, fraction);
+        owner->setPendingCloudSeek (sample.key, fraction);
 }
 
 // ---- the root and its status row

@@ -157,15 +157,15 @@ public:
     void setCloudSampleProgress (const juce::String& key, float progress);
     bool isCloudSampleDownloading (const juce::String& key) const;
     float cloudSampleProgressFor (const juce::String& key) const; // -2: not downloading
-    void setPlayingCloudSample (const juce::String& key, bool playing);
+    void setCloudPreviewState (const juce::String& key, bool playing);
     void setCloudPreviewPosition (double seconds);
     void clearPreviewPositions();
     juce::String getPlayingCloudSample() const { return cloudPreviewPlaying ? cloudPreviewKey : juce::String(); }
-    double cloudPreviewPosition (const juce::String& key) const;
-    void seekCloudPreview (const juce::String& key, double fraction);
-    void requestCloudPreviewAt (const juce::String& key, double fraction);
-    bool isCloudFolderPreviewPlaying (const juce::String& folderKey, const juce::String& fileName) const;
-    void playCloudFolderPreview (const juce::String& folderKey, const juce::String& fileName);
+    double cloudPreviewProgressFor (const juce::String& key) const;
+    void requestCloudPreviewSeek (const juce::String& key, double fraction);
+    void setPendingCloudSeek (const juce::String& key, double fraction);
+    bool isCloudFolderPreviewActive (const juce::String& folderKey, const juce::String& fileName) const;
+    void previewCloudFolderFile (const juce::String& folderKey, const juce::String& fileName);
     // Stops the sample preview (a cloud one too) when one plays.
     void stopPreviewIfPlaying();
     // Opens a folder's YouTube or SoundCloud link; anything but an http(s) address is ignored.
@@ -205,13 +205,13 @@ public:
     bool matchesSearchText (const juce::String& text) const;
     bool deviceMatchesSearch (const DeviceEntry& entry) const;
     bool folderMatchesSearch (const juce::File& folder);
-    bool anyTrackPresetMatchesSearch() const;
+    bool trackPresetsMatchSearch() const;
     bool isTrackPresetVisible (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
                                bool categoryStarred) const;
-    bool cloudFileMatchesSearch (const juce::String& key) const;
+    bool pathMatchesSearch (const juce::String& key) const;
     bool cloudFolderMatchesSearch (const Virodad::Browser::CloudSamplesModel& model, const juce::String& folderKey,
                                    const juce::String& displayName) const;
-    bool hasStarredCloudContent (const Virodad::Browser::CloudSamplesModel* model, const juce::String& folderKey) const;
+    bool cloudFolderHasStarred (const Virodad::Browser::CloudSamplesModel* model, const juce::String& folderKey) const;
     bool passesStarFilter (bool starred, bool hasStarredContent) const noexcept;
     bool isStarredOnly() const noexcept { return starredOnly; }
     bool isStarred (const juce::String& key) const { return favourites.count (key) > 0; }
@@ -224,12 +224,12 @@ public:
     static juce::String deviceStarKey (const juce::String& kind, const DeviceEntry& entry);
     static juce::String presetStarKey (const juce::String& kind, const DeviceEntry& entry, const PresetRef& preset);
     // Whether the device root has something starred: itself, a device or one of its presets.
-    bool hasStarredInstruments (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "instrument"); }
-    bool hasStarredEffects (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "effect"); }
-    bool hasStarredMidiEffects (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "midi-effect"); }
-    bool hasStarredSamples (const juce::File& folder) const;
-    bool hasStarredNotes (const juce::File& folder) const;
-    bool hasStarredTrackPresets() const;
+    bool instrumentsHaveStarred (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "instrument"); }
+    bool effectsHaveStarred (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "effect"); }
+    bool midiEffectsHaveStarred (const std::vector<DeviceEntry>& list) const { return devicesHaveStarred (list, "midi-effect"); }
+    bool samplesHaveStarred (const juce::File& folder) const;
+    bool notesCategoryHasStarred (const juce::File& folder) const;
+    bool trackPresetsHaveStarred() const;
     const FolderListing& getFolderListing (const juce::File& folder);
     void clearFolderListingCache() { listingCache.clear(); }
 

@@ -267,7 +267,7 @@ float BrowserPanel::cloudSampleProgressFor (const juce::String& key) const
 
 // ---- preview
 
-void BrowserPanel::setPlayingCloudSample (const juce::String& key, bool playing)
+void BrowserPanel::setCloudPreviewState (const juce::String& key, bool playing)
 {
     if (key != cloudPreviewKey || playing != cloudPreviewPlaying)
     {
@@ -318,12 +318,12 @@ void BrowserPanel::clearPreviewPositions()
     }
 }
 
-double BrowserPanel::cloudPreviewPosition (const juce::String& key) const
+double BrowserPanel::cloudPreviewProgressFor (const juce::String& key) const
 {
     return cloudPreviewPlaying && key.isNotEmpty() && key == cloudPreviewKey ? cloudPreviewProgress : -1.0;
 }
 
-void BrowserPanel::seekCloudPreview (const juce::String& key, double fraction)
+void BrowserPanel::requestCloudPreviewSeek (const juce::String& key, double fraction)
 {
     fraction = juce::jlimit (0.0, 1.0, fraction);
     const auto duration = samplePreview.getLengthSeconds();
@@ -334,10 +334,10 @@ void BrowserPanel::seekCloudPreview (const juce::String& key, double fraction)
         onPreviewSeek (fraction * duration);
         return;
     }
-    requestCloudPreviewAt (key, fraction);
+    setPendingCloudSeek (key, fraction);
 }
 
-void BrowserPanel::requestCloudPreviewAt (const juce::String& key, double fraction)
+void BrowserPanel::setPendingCloudSeek (const juce::String& key, double fraction)
 {
     if (key.isEmpty())
         return;
@@ -345,14 +345,14 @@ void BrowserPanel::requestCloudPreviewAt (const juce::String& key, double fracti
     pendingSeekPosition = juce::jlimit (0.0, 1.0, fraction);
 }
 
-bool BrowserPanel::isCloudFolderPreviewPlaying (const juce::String& folderKey, const juce::String& fileName) const
+bool BrowserPanel::isCloudFolderPreviewActive (const juce::String& folderKey, const juce::String& fileName) const
 {
     if (folderKey.isEmpty() || fileName.isEmpty())
         return false;
     return cloudPreviewPlaying && cloudPreviewKey == cloudFolderPath (folderKey, fileName);
 }
 
-void BrowserPanel::playCloudFolderPreview (const juce::String& folderKey, const juce::String& fileName)
+void BrowserPanel::previewCloudFolderFile (const juce::String& folderKey, const juce::String& fileName)
 {
     if (folderKey.isEmpty() || fileName.isEmpty())
         return;
@@ -419,7 +419,7 @@ bool BrowserPanel::cloudFolderMatchesSearch (const CloudSamplesModel& model, con
     return false;
 }
 
-bool BrowserPanel::hasStarredCloudContent (const CloudSamplesModel* model, const juce::String& folderKey) const
+bool BrowserPanel::cloudFolderHasStarred (const CloudSamplesModel* model, const juce::String& folderKey) const
 {
     if (model == nullptr)
         return false;

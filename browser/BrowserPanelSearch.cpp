@@ -83,7 +83,7 @@ bool BrowserPanel::folderMatchesSearch (const juce::File& folder)
     return walk (folder, 0);
 }
 
-bool BrowserPanel::anyTrackPresetMatchesSearch() const
+bool BrowserPanel::trackPresetsMatchSearch() const
 {
     if (searchText.isEmpty())
         return true;
@@ -103,7 +103,7 @@ bool BrowserPanel::isTrackPresetVisible (const Virodad::TrackPresetManager::Pres
     return true;
 }
 
-bool BrowserPanel::cloudFileMatchesSearch (const juce::String& key) const
+bool BrowserPanel::pathMatchesSearch (const juce::String& key) const
 {
     return searchText.isEmpty() || key.fromLastOccurrenceOf ("/", false, false).toLowerCase().contains (searchText);
 }
@@ -176,7 +176,7 @@ bool BrowserPanel::devicesHaveStarred (const std::vector<DeviceEntry>& list, con
     return false;
 }
 
-bool BrowserPanel::hasStarredSamples (const juce::File& folder) const
+bool BrowserPanel::samplesHaveStarred (const juce::File& folder) const
 {
     if (isStarred ("star:folder:samples"))
         return true;
@@ -188,7 +188,7 @@ bool BrowserPanel::hasStarredSamples (const juce::File& folder) const
     return Virodad::Browser::hasStarredSampleDescendant (*this, folder);
 }
 
-bool BrowserPanel::hasStarredNotes (const juce::File& folder) const
+bool BrowserPanel::notesCategoryHasStarred (const juce::File& folder) const
 {
     const auto path = folder.getFullPathName();
     if (isStarred ("star:folder:notes:" + path))
@@ -200,7 +200,7 @@ bool BrowserPanel::hasStarredNotes (const juce::File& folder) const
     return Virodad::Browser::hasStarredDescendant (favourites, folder, "star:drumbeat:", "star:drumbeat-folder:");
 }
 
-bool BrowserPanel::hasStarredTrackPresets() const
+bool BrowserPanel::trackPresetsHaveStarred() const
 {
     return isStarred ("star:folder:track-presets") || anyKeyStartsWith (favourites, "star:track-preset:")
            || anyKeyStartsWith (favourites, "star:track-preset-cat:");

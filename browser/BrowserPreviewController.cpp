@@ -277,7 +277,7 @@ void BrowserPreviewController::updatePreviewDisplays (bool playing, bool sampleP
     {
         // Another view's preview is not the browser's to show.
         const bool sounding = playing && samplePreviewLoaded && (loadedGeneration == 0 || loadedGeneration != otherViewGeneration);
-        browserPanel->setPlayingCloudSample (pendingCloudKey, sounding);
+        browserPanel->setCloudPreviewState (pendingCloudKey, sounding);
         if (sounding)
             browserPanel->setCloudPreviewPosition (positionSeconds);
         else
@@ -285,7 +285,7 @@ void BrowserPreviewController::updatePreviewDisplays (bool playing, bool sampleP
         sample.setPlaying (sounding);
     }
     else
-        browserPanel->setPlayingCloudSample ({}, false);
+        browserPanel->setCloudPreviewState ({}, false);
 
     auto& midi = browserPanel->getMidiPreview();
     if (midi.isVisible())

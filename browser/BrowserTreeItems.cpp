@@ -218,8 +218,8 @@ void BrowserRootItem::rebuildChildren()
     auto& panel = *owner;
     addDeviceRoots (panel, *this);
 
-    if (panel.anyTrackPresetMatchesSearch()
-        && panel.passesStarFilter (panel.isStarred ("star:folder:track-presets"), panel.hasStarredTrackPresets()))
+    if (panel.trackPresetsMatchSearch()
+        && panel.passesStarFilter (panel.isStarred ("star:folder:track-presets"), panel.trackPresetsHaveStarred()))
         addSubItem (new TrackPresetsRootItem (panel));
 
     addSamplesRoot (panel, *this);

@@ -282,8 +282,8 @@ void addDeviceRoots (BrowserPanel& panel, juce::TreeViewItem& parent)
     const auto& instruments = panel.getInstruments();
     const auto& effects = panel.getEffects();
     const auto& midiEffects = panel.getMidiEffects();
-    add (instruments, panel.hasStarredInstruments (instruments), [&] { return new InstrumentsRootItem (&panel, instruments); });
-    add (effects, panel.hasStarredEffects (effects), [&] { return new EffectsRootItem (&panel, effects); });
-    add (midiEffects, panel.hasStarredMidiEffects (midiEffects), [&] { return new MidiEffectsRootItem (&panel, midiEffects); });
+    add (instruments, panel.instrumentsHaveStarred (instruments), [&] { return new InstrumentsRootItem (&panel, instruments); });
+    add (effects, panel.effectsHaveStarred (effects), [&] { return new EffectsRootItem (&panel, effects); });
+    add (midiEffects, panel.midiEffectsHaveStarred (midiEffects), [&] { return new MidiEffectsRootItem (&panel, midiEffects); });
 }
 } // namespace Virodad::Browser

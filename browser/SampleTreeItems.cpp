@@ -357,7 +357,7 @@ void addSamplesRoot (BrowserPanel& panel, juce::TreeViewItem& parent)
     for (const auto& link : links)
         linkStarred = linkStarred || panel.isStarred (samples.folderPrefix + link.getFullPathName())
                       || hasStarredSampleDescendant (panel, link);
-    if (!panel.passesStarFilter (panel.isStarred ("star:folder:samples"), panel.hasStarredSamples (samplesFolder) || linkStarred))
+    if (!panel.passesStarFilter (panel.isStarred ("star:folder:samples"), panel.samplesHaveStarred (samplesFolder) || linkStarred))
         return;
     parent.addSubItem (new SamplesRootItem (&panel, samplesFolder));
 }
@@ -377,7 +377,7 @@ void addNotesCategoryRoots (BrowserPanel& panel, juce::TreeViewItem& parent)
         if (panel.getSearchText().isNotEmpty() && !panel.folderMatchesSearch (folder))
             continue;
         if (!panel.passesStarFilter (panel.isStarred ("star:folder:notes:" + folder.getFullPathName()),
-                                     panel.hasStarredNotes (folder)))
+                                     panel.notesCategoryHasStarred (folder)))
             continue;
         parent.addSubItem (new NotesCategoryRootItem (&panel, folder, folder.getFileName()));
     }

@@ -296,31 +296,31 @@ TEST_F (BrowserCloudTest, DownloadRowsAndPreviewSeeks)
         buffer.clear();
         writer->writeFromAudioSampleBuffer (buffer, 0, 88200);
     }
-    panel->seekCloudPreview ("Drums/Snare.wav", 1.5);
+    panel->requestCloudPreviewSeek ("Drums/Snare.wav", 1.5);
     EXPECT_EQ (panel->getPendingCloudSeekKey(), "Drums/Snare.wav");
     EXPECT_EQ (panel->getPendingCloudSeekPosition(), 1.0);
-    panel->requestCloudPreviewAt ("Drums/Snare.wav", 0.25);
+    panel->setPendingCloudSeek ("Drums/Snare.wav", 0.25);
     panel->showSamplePreview (wavFile.getFile(), "Snare");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel->getSamplePreview().getLengthSeconds() > 0.0; }, 20000));
-    panel->setPlayingCloudSample ("Drums/Snare.wav", true);
+    panel->setCloudPreviewState ("Drums/Snare.wav", true);
     ASSERT_EQ (seeks.size(), 1u);
     EXPECT_NEAR (seeks[0], 0.5, 1e-6);
     EXPECT_TRUE (panel->getPendingCloudSeekKey().isEmpty());
-    panel->setPlayingCloudSample ("Drums/Snare.wav", true);
+    panel->setCloudPreviewState ("Drums/Snare.wav", true);
     EXPECT_EQ (seeks.size(), 1u);
 
     // Playing: a seek goes through at once; the position shows as the row's progress.
-    panel->seekCloudPreview ("Drums/Snare.wav", 0.5);
+    panel->requestCloudPreviewSeek ("Drums/Snare.wav", 0.5);
     ASSERT_EQ (seeks.size(), 2u);
     EXPECT_NEAR (seeks[1], 1.0, 1e-6);
     panel->setCloudPreviewPosition (1.0);
-    EXPECT_NEAR (panel->cloudPreviewPosition ("Drums/Snare.wav"), 0.5, 1e-6);
-    EXPECT_EQ (panel->cloudPreviewPosition ("Drums/Kick 1.wav"), -1.0);
-    EXPECT_TRUE (panel->isCloudFolderPreviewPlaying ("Drums/", "Snare.wav"));
-    EXPECT_TRUE (panel->isCloudFolderPreviewPlaying ("Drums", "Snare.wav"));
-    EXPECT_FALSE (panel->isCloudFolderPreviewPlaying ("Drums/", ""));
+    EXPECT_NEAR (panel->cloudPreviewProgressFor ("Drums/Snare.wav"), 0.5, 1e-6);
+    EXPECT_EQ (panel->cloudPreviewProgressFor ("Drums/Kick 1.wav"), -1.0);
+    EXPECT_TRUE (panel->isCloudFolderPreviewActive ("Drums/", "Snare.wav"));
+    EXPECT_TRUE (panel->isCloudFolderPreviewActive ("Drums", "Snare.wav"));
+    EXPECT_FALSE (panel->isCloudFolderPreviewActive ("Drums/", ""));
     panel->clearPreviewPositions();
-    EXPECT_EQ (panel->cloudPreviewPosition ("Drums/Snare.wav"), -1.0);
+    EXPECT_EQ (panel->cloudPreviewProgressFor ("Drums/Snare.wav"), -1.0);
     EXPECT_LT (panel->getSamplePreview().getPlayheadFraction(), 0.0);
 
     // Activating the sample that is already playing does nothing; another one asks for its preview.
@@ -333,7 +333,7 @@ TEST_F (BrowserCloudTest, DownloadRowsAndPreviewSeeks)
         other (panel.get(), kick, panel->getCloudSamplesModel());
     panel->activateItem (&playing);
     panel->activateItem (&other);
-    panel->playCloudFolderPreview ("Drums/", "Snare.wav");
+    panel->previewCloudFolderFile ("Drums/", "Snare.wav");
     EXPECT_EQ (clicked, juce::StringArray ({"Drums/Kick 1.wav", "Drums/Snare.wav"}));
 }
 
@@ -435,7 +435,7 @@ TEST_F (BrowserCloudTest, ClicksOnAWaveformStartThePreviewThereThenSeekIt)
     }
     panel->showSampleInPreview (wavFile.getFile(), "Kick");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel->getSamplePreview().getLengthSeconds() > 0.0; }, 20000));
-    panel->setPlayingCloudSample ("Kit/Kick.wav", true);
+    panel->setCloudPreviewState ("Kit/Kick.wav", true);
     ASSERT_EQ (seeks.size(), 1u);
     EXPECT_NEAR (seeks[0], 0.5, 0.03);
 

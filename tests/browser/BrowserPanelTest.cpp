@@ -492,7 +492,7 @@ TEST_F (BrowserPanelTest, StarredOnlyKeepsFoldersLeadingToFavourites)
     EXPECT_EQ (presetsRoot->getSubItem (0)->getNumSubItems(), 1);
 
     // A favourite only in a linked folder outside the samples folder does not count for it.
-    EXPECT_FALSE (panel->hasStarredSamples (linked.getParentDirectory().getChildFile ("Other")));
+    EXPECT_FALSE (panel->samplesHaveStarred (linked.getParentDirectory().getChildFile ("Other")));
 }
 
 TEST_F (BrowserPanelTest, SwitchingModesRestoresOpenFoldersAndProjectOpensTheHistory)

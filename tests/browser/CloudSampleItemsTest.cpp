@@ -336,7 +336,7 @@ TEST_F (CloudItemsTest, ThePlayIconPlaysTheFoldersPreviewThenStopsIt)
 
     // Playing: the icon turns to stop, and its click stops the preview.
     const auto before = paintItem (card, 320);
-    panel.setPlayingCloudSample ("Drums/Kick 1.wav", true);
+    panel.setCloudPreviewState ("Drums/Kick 1.wav", true);
     const auto after = paintItem (card, 320);
     EXPECT_GT (VirodadTest::differingPixels (before.getClippedImage (play), after.getClippedImage (play)), 10);
     card.itemClicked (leftClickAt (panel, play.getCentre()));
@@ -409,9 +409,9 @@ TEST_F (CloudItemsTest, SampleRowsTellTheirDownloadAndDrawTheirWaveformWithThePl
     }
     panel.showSamplePreview (wavFile.getFile(), "snare");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.getSamplePreview().getLengthSeconds() > 0.0; }, 20000));
-    panel.setPlayingCloudSample ("Drums/snare.wav", true);
+    panel.setCloudPreviewState ("Drums/snare.wav", true);
     panel.setCloudPreviewPosition (0.5);
-    ASSERT_NEAR (panel.cloudPreviewPosition ("Drums/snare.wav"), 0.5, 1e-6);
+    ASSERT_NEAR (panel.cloudPreviewProgressFor ("Drums/snare.wav"), 0.5, 1e-6);
     const auto played = paintItem (wave, 300);
     EXPECT_TRUE (near (played.getPixelAt (40, 44), juce::Colour (0xff8fc7ff), 40));
     EXPECT_FALSE (near (unplayed.getPixelAt (40, 44), juce::Colour (0xff8fc7ff), 40));
@@ -452,7 +452,7 @@ TEST_F (CloudItemsTest, AWaveformClickRequestsThePreviewFromThereOrSeeksThePlayi
     }
     panel.showSamplePreview (wavFile.getFile(), "kick");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.getSamplePreview().getLengthSeconds() > 0.0; }, 20000));
-    panel.setPlayingCloudSample ("Drums/kick.wav", true);
+    panel.setCloudPreviewState ("Drums/kick.wav", true);
     ASSERT_EQ (seeks.size(), 1u) << "the pending request applies once the preview plays";
     EXPECT_NEAR (seeks[0], 0.5, 0.03);
     // The playing one: a seek at once, from three quarters.

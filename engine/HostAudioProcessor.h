@@ -549,20 +549,6 @@ public:
     {
         return meterBank.readMasterChannelPeaks (destination, capacity);
     }
-    // The device inputs as the inputs panel reads them (message thread; the
-    // meter bank's hand-off): level, held peak and clip flag of at most
-    // `capacity` inputs, returning how many the newest snapshot measured.
-    int readInputMeters (float* levels, float* held, uint8_t* clipped, int capacity) const noexcept
-    {
-        return meterBank.readInputMeters (levels, held, clipped, capacity);
-    }
-    // The input's last min (n, 256) (min, max) pairs after the trim, oldest
-    // first; an input of 32 or above gives that many zero pairs. `out` keeps
-    // its capacity across calls.
-    void readInputScopeHistory (int input, int n, std::vector<InputHistoryEntry>& out) const;
-    // Clears the input's held peak, hold and clip flag at the next block
-    // (-1: every input); a request bit the audio thread takes atomically.
-    void requestInputPeakReset (int input) noexcept { meterBank.requestInputClipReset (input); }
     // The output renderer fell back from the chosen surround output (discrete) or binaural rendering.
     bool isDiscreteFallbackActive() const noexcept { return masterOutput.isDiscreteFallback(); }
     bool isBinauralFallbackActive() const noexcept { return masterOutput.isBinauralUnavailable(); }

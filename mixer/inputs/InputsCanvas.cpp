@@ -238,7 +238,11 @@ void InputsPanel::drawInputScope (juce::Graphics& g, const StripLayout& l)
     const int w = area.getWidth() - 4, h = area.getHeight() - 4;
     if (w < 4 || h < 6)
         return;
-    engine.readInputScopeHistory (l.input.engineIndex, w, scopeScratch);
+    // An input the engine does not serve draws as silence.
+    if (servedByEngine (l.input.engineIndex))
+        engine.meterBank.readInputHistory (l.input.engineIndex, w, scopeScratch);
+    else
+        scopeScratch.assign ((size_t)std::min (w, EngineMeterBank::historyLength), InputHistoryEntry{});
     if (scopeScratch.empty())
         return;
     const int centre = area.getY() + 2 + h / 2;
@@ -328,7 +332,7 @@ void InputsPanel::Canvas::mouseUp (const juce::MouseEvent& e)
         if (l.peakClickArea.contains (p))
         {
             if (servedByEngine (engineIndex))
-                panel.engine.requestInputPeakReset (engineIndex);
+                panel.engine.meterBank.requestInputClipReset (engineIndex);
             return;
         }
         if (l.monitorButton.contains (p))

@@ -28,7 +28,7 @@ InputsPanel::InputsPanel (HostAudioProcessor& e, VirodadStore::StateStore& s, co
     for (auto* b : {&resetPeaksButton, &resetInputsButton, &devicePanelButton})
         addAndMakeVisible (*b);
     resetPeaksButton.setTooltip (juce::translate ("Clear the peak markers on every input meter."));
-    resetPeaksButton.onClick = [this] { engine.requestInputPeakReset (-1); };
+    resetPeaksButton.onClick = [this] { engine.meterBank.requestInputClipReset (-1); };
     resetInputsButton.setTooltip (juce::translate ("Reset all input names, colors and gains on this device"));
     resetInputsButton.onClick = [this] {
         juce::WeakReference<InputsPanel> weak (this);
@@ -261,7 +261,7 @@ void InputsPanel::paint (juce::Graphics& g)
 
 void InputsPanel::clockTick()
 {
-    meterCount = engine.readInputMeters (meterLevels.data(), meterHeld.data(), meterClip.data(), 32);
+    meterCount = engine.meterBank.readInputMeters (meterLevels.data(), meterHeld.data(), meterClip.data(), 32);
     for (int i = meterCount; i < 32; ++i)
     {
         meterLevels[(size_t)i] = meterHeld[(size_t)i] = 0.0f;

@@ -57,7 +57,7 @@ struct DeviceRig : Rig
     Meters meters() const
     {
         Meters m;
-        engine.readInputMeters (m.level, m.held, m.clip, 32);
+        engine.meterBank.readInputMeters (m.level, m.held, m.clip, 32);
         return m;
     }
 
@@ -472,20 +472,16 @@ TEST (InputsPanelTest, PeakResetsReachTheAudioThread)
     panel.getResetPeaksButton().triggerClick();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { const auto m = rig.meters(); return !m.clip[0] && !m.clip[1]; }, 5000));
 
-    // The scope history holds the sine's extremes after the trim; an input
-    // the engine does not serve reads as silence of the asked length.
+    // The scope history holds the sine's extremes after the trim.
     rig.engine.publishInputTrimDb (0, -6.0f);
     rig.bus->pushInputSine (440.0, 0.3, 1.0f, 0);
     std::vector<InputHistoryEntry> history;
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
-        rig.engine.readInputScopeHistory (0, 200, history);
+        rig.engine.meterBank.readInputHistory (0, 200, history);
         return std::any_of (history.begin(), history.end(), [] (const auto& e) { return e.maximum > 0.4f && e.minimum < -0.4f; });
     }, 5000));
     ASSERT_EQ (history.size(), 200u);
     EXPECT_TRUE (std::all_of (history.begin(), history.end(), [] (const auto& e) { return e.maximum < 0.6f; })) << "after the trim";
-    rig.engine.readInputScopeHistory (40, 300, history);
-    ASSERT_EQ (history.size(), 256u);
-    EXPECT_TRUE (std::all_of (history.begin(), history.end(), [] (const auto& e) { return e.maximum == 0.0f && e.minimum == 0.0f; }));
 }
 
 // Chip colours: six hex digits are opaque, eight are ARGB, otherwise the

@@ -959,6 +959,10 @@ public:
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options);
     void setTrackAudioInputChannel (int trackIndex, int itemId);
+    // The inputs panel's "+ Track": one undo step that adds an audio track
+    // recording from the device channel (and the next one when stereo),
+    // armed, monitoring and selected.
+    void createTrackFromInput (int channel, bool stereo);
     std::vector<Virodad::ModulatorSourceEntry> listModulatorSources (int trackIndex);
     void showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void setInstrumentModulatorSource (int trackIndex, int entryId);

@@ -1,6 +1,7 @@
 #include "shell/ContentEditorPresenter.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "editors/IContentEditor.h"
 #include "shell/ContentEditorContainer.h"
@@ -16,6 +17,12 @@ namespace
 VirodadStore::ActionUndoInfo noEntry (const char* label)
 {
     return VirodadStore::makeActionUndoInfo (label, false, false);
+}
+
+bool hasLoopRange (const VirodadStore::AppState& state)
+{
+    const auto& p = state.project;
+    return p.loopStartBeat < p.loopEndBeat || p.loopStartBeat > 0.0;
 }
 } // namespace
 
@@ -92,8 +99,14 @@ void ContentEditorPresenter::selectContent (int trackIndex, juce::int64 contentI
     if (deps.selectContentInArrangement)
         deps.selectContentInArrangement (clip);
     stopLoopPreview();
+    // The roll shows a picked notes clip at once; every editor follows the
+    // selection when the state is applied (showContentInEditors).
+    if (clip != nullptr && clip->type == TrackContent::notesKind && deps.pianoRoll != nullptr && deps.showNotesContent)
+        deps.showNotesContent (clip);
     if (deps.ensureContentTab)
         deps.ensureContentTab();
+    if (deps.updateSidePanels && deps.store != nullptr)
+        deps.updateSidePanels (deps.store->getState());
 }
 
 juce::Colour ContentEditorPresenter::colourFor (TrackContent* clip) const
@@ -123,6 +136,8 @@ void ContentEditorPresenter::showContentInEditors (TrackContent* clip)
                 sample->setContent (clip->uniqueId);
             sample->setActive (true);
             sample->setTitle (clip->name);
+            if (!changed && deps.store != nullptr && hasLoopRange (deps.store->getState()))
+                call (deps.syncSampleLoopRange, deps.store->getState(), clip);
             lastSampleContentId = clip->uniqueId;
         }
         else
@@ -152,7 +167,12 @@ void ContentEditorPresenter::showContentInEditors (TrackContent* clip)
         const bool pattern = kind == TrackContent::beatsKind;
         if (pattern)
             beats->setTrackColour (colourFor (clip));
-        call (deps.bindBeatsContent, pattern ? clip : nullptr);
+        BeatsEngine* kit = nullptr;
+        if (pattern && deps.engine != nullptr && deps.trackIndexForContent)
+            if (const int index = deps.trackIndexForContent (clip); index >= 0 && index < HostAudioProcessor::maxTracks)
+                if (auto* track = deps.engine->getTrack (index))
+                    kit = track->beatsEngine;
+        call (deps.bindBeatsContent, pattern ? clip : nullptr, kit);
         beats->setActive (pattern);
         if (pattern)
             beats->setTitle (clip->name);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class BeatsEngine;
 class HostAudioProcessor;
 class TransportCoordinator;
 struct TrackContent;
@@ -53,7 +54,14 @@ public:
         IContentEditor* beatsEditor = nullptr;
         std::function<juce::Colour (TrackContent*)> trackColourForContent;
         std::function<void()> reloadSampleContent;          // the sample editor reads its clip again
-        std::function<void (TrackContent*)> bindBeatsContent; // with its track's drum engine; null unbinds
+        // The pattern with its track's drum engine (null when its track has none); null unbinds.
+        std::function<void (TrackContent*, BeatsEngine*)> bindBeatsContent;
+        std::function<int (TrackContent*)> trackIndexForContent; // -1 none
+        // A picked notes clip in the piano roll, scrolled to its notes.
+        std::function<void (TrackContent*)> showNotesContent;
+        // The project loop range mirrored into the sample editor.
+        std::function<void (const VirodadStore::AppState&, TrackContent*)> syncSampleLoopRange;
+        std::function<void (const VirodadStore::AppState&)> updateSidePanels;
         std::function<void (bool)> setNotesInteractionLocked; // while the shown notes clip records
         std::function<void (bool)> setSampleContentChanged;
         std::function<void()> refreshClipAutomationParameters;

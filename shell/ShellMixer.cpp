@@ -148,16 +148,10 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
 
     inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
     wireInputChannelSettings (*inputs, shell, devices);
-    inputs->onTrackClicked = selectTrack;
-    inputs->onCreateTrack = [s, undo] (int channel, bool stereo) {
-        S::StateStore::ScopedTransaction group (*s, "Create track from input");
-        s->dispatch (S::AddTrackAction{(int)S::TrackState::Type::Audio, -1, s->nextEntityId(), {}, {}, -1, undo ("Add track", true)});
-        const int last = (int)s->getState().tracks.size() - 1;
-        s->dispatch (S::SetTrackAudioInputChannelAction{last, channel, stereo, undo ("Set track audio input channel", true)});
-        s->dispatch (S::SetTrackArmedAction{last, true, undo ("Arm track", true)});
-        s->dispatch (S::SetTrackMonitorAction{last, true, undo ("Toggle monitor", true)});
-        s->dispatch (S::SelectTrackAction{last, false, undo ("Select track", false)});
-    };
+    inputs->onTrackClicked = [sh] (int track) { sh->selectTrack (track); };
+    inputs->onTrackMenuRequested = [sh] (int track, juce::Rectangle<int> screenArea)
+    { sh->showAudioInputMenuWithOptions (track, juce::PopupMenu::Options().withTargetScreenArea (screenArea)); };
+    inputs->onCreateTrack = [sh] (int channel, bool stereo) { sh->createTrackFromInput (channel, stereo); };
 }
 
 void ShellMixer::setMasterMeterMode (int mode)

@@ -1,6 +1,6 @@
 #include "engine/HostAudioProcessor.h"
+#include "mixer/inputs/InputStripDrawing.h"
 #include "mixer/inputs/InputsPanel.h"
-#include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -10,160 +10,272 @@ namespace
 {
 const ThemePalette& pal() { return ::ThemePalette::instance(); }
 
-juce::String dbText (float linear)
+juce::Colour panelBackground()
 {
-    if (linear <= 0.00001f)
-        return "-inf";
-    return juce::String (20.0f * std::log10 (linear), 1);
+    const auto bg = pal().background.gradientStart;
+    return bg.withSaturation (bg.getSaturation() * 0.2f);
 }
+
+bool servedByEngine (int engineIndex) { return engineIndex >= 0 && engineIndex < 32; }
 } // namespace
 
-void InputsPanel::Canvas::paint (juce::Graphics& g)
+bool InputsPanel::isMonitored (const Virodad::InputsModel::StripInfo& in) const
+{
+    return servedByEngine (in.engineIndex) && ((engine.inputListenMask.load() >> in.engineIndex) & 1u) != 0;
+}
+
+juce::Colour InputsPanel::trackUseColour (const Virodad::InputsModel::TrackUse& u) const
+{
+    const auto& text = u.customColor;
+    if (text.length() == 6 && text.containsOnly ("0123456789abcdefABCDEF"))
+        return juce::Colour (0xff000000u | (juce::uint32)text.getHexValue32());
+    if (text.length() == 8 && text.containsOnly ("0123456789abcdefABCDEF"))
+        return juce::Colour ((juce::uint32)text.getHexValue32());
+    return trackColours[(size_t)(std::max (u.colorIndex, 0) % 12)];
+}
+
+void InputsPanel::Canvas::paint (juce::Graphics& g) { panel.paintStrips (g); }
+
+void InputsPanel::paintStrips (juce::Graphics& g)
 {
     const auto& p = pal();
-    g.fillAll (p.background.gradientEnd);
-    if (panel.stripLayouts.empty())
+    g.fillAll (panelBackground());
+    if (stripLayouts.empty())
     {
         g.setColour (p.text.muted);
         g.setFont (juce::Font (13.0f));
-        g.drawText ("No active audio inputs - check Audio settings", getLocalBounds(), juce::Justification::centred);
+        g.drawText (juce::translate ("No active audio inputs - check Audio settings"), canvas.getLocalBounds(),
+                    juce::Justification::centred, true);
         return;
     }
+
+    // Stereo pairs: a bracket over the two strips a left-side track joins.
+    g.setColour (p.text.muted);
+    for (size_t i = 0; i + 1 < stripLayouts.size(); ++i)
+    {
+        const auto it = trackUses.find (stripLayouts[i].input.channel);
+        if (it == trackUses.end()
+            || std::none_of (it->second.begin(), it->second.end(), [] (const auto& u) { return u.side == 1; }))
+            continue;
+        const auto& left = stripLayouts[i].bounds;
+        const auto& right = stripLayouts[i + 1].bounds;
+        const int y = left.getY() - 4;
+        g.drawHorizontalLine (y, (float)(left.getX() + 4), (float)(right.getRight() - 4));
+        g.drawVerticalLine (left.getX() + 4, (float)y, (float)left.getY());
+        g.drawVerticalLine (right.getRight() - 5, (float)y, (float)right.getY());
+    }
+
     const auto clip = g.getClipBounds();
-    for (const auto& l : panel.stripLayouts)
+    for (const auto& l : stripLayouts)
         if (l.bounds.expanded (2).intersects (clip))
             paintStrip (g, l);
 }
 
-void InputsPanel::Canvas::paintStrip (juce::Graphics& g, const StripLayout& l)
+void InputsPanel::paintStrip (juce::Graphics& g, const StripLayout& l)
 {
     const auto& p = pal();
-    const auto accent = panel.stripAccentColour (l);
     const int e = l.input.engineIndex;
-    const bool live = e >= 0 && e < 32 && e < panel.meterCount;
-    const float level = live ? panel.meterLevels[(size_t)e] : 0.0f;
-    const float held = live ? panel.meterHeld[(size_t)e] : 0.0f;
-    const bool clipped = live && panel.meterClip[(size_t)e] != 0;
-    const auto panelColour = p.rack.bottom.overlaidWith (accent.withAlpha (0.08f));
+    const bool measured = e >= 0 && e < meterCount;
+    const float level = measured ? meterLevels[(size_t)e] : 0.0f;
+    const float held = measured ? meterHeld[(size_t)e] : 0.0f;
+    const bool clipped = measured && meterClip[(size_t)e] != 0;
+    const auto custom = inputColours.find (l.input.channel);
+    const bool hasCustom = custom != inputColours.end();
+    const auto stripColour = hasCustom ? juce::Colour (custom->second) : juce::Colour (0xff3a3a3a);
+    const auto accent = stripAccentColour (l);
 
-    g.setColour (panelColour);
-    g.fillRoundedRectangle (l.bounds.toFloat(), 4.0f);
-    g.setColour (p.border.panel);
-    g.drawRoundedRectangle (l.bounds.toFloat().reduced (0.5f), 4.0f, 1.0f);
+    // 1. Body.
+    g.setColour (stripColour.withAlpha (0.34f));
+    g.fillRect (l.bounds);
+    g.setColour (juce::Colour (0xaa293242));
+    g.drawRect (l.bounds, 1);
 
-    // Peak row: clip light and held peak.
-    g.setColour (clipped ? p.app.meters.clip : p.app.meters.border);
-    g.fillRoundedRectangle (l.peakArea.withWidth (14).reduced (2).toFloat(), 2.0f);
-    g.setColour (clipped ? p.app.meters.clip : p.text.label);
+    // 2-3. Name and strip number.
+    g.setColour (juce::Colours::white.withAlpha (0.95f));
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.drawText (displayNameFor (l), l.nameArea.withTrimmedRight (16), juce::Justification::centredLeft, true);
+    g.setColour (juce::Colours::white);
     g.setFont (juce::Font (10.0f));
-    g.drawText ("Peak " + dbText (held), l.peakArea.withTrimmedLeft (18), juce::Justification::centredLeft, false);
+    g.drawText (juce::String (l.input.channel + 1), l.nameArea, juce::Justification::centredRight, false);
 
-    // Scope: the input's recent minima and maxima, one column per pixel.
-    const auto scopeBg = p.app.meters.background.overlaidWith (accent.withAlpha (0.2f));
-    g.setColour (scopeBg);
-    g.fillRect (l.scopeArea);
-    const float mid = (float)l.scopeArea.getCentreY();
-    g.setColour (accent.withAlpha (0.3f));
-    g.drawHorizontalLine ((int)mid, (float)l.scopeArea.getX(), (float)l.scopeArea.getRight());
-    if (live)
+    // 4. Peak row: clip light and held peak, centred as one group.
     {
-        panel.engine.meterBank.readInputHistory (e, l.scopeArea.getWidth(), panel.scopeScratch);
-        g.setColour (accent);
-        const float half = l.scopeArea.getHeight() * 0.5f;
-        const int x0 = l.scopeArea.getRight() - (int)panel.scopeScratch.size();
-        for (size_t k = 0; k < panel.scopeScratch.size(); ++k)
+        const juce::Font font (11.0f);
+        const int w = (int)std::ceil (font.getStringWidthFloat ("-99.9 dB"));
+        const int x = l.peakArea.getCentreX() - (w + 14) / 2;
+        const juce::Rectangle<float> light ((float)x, (float)(l.peakArea.getY() + (l.peakArea.getHeight() - 8) / 2), 8.0f, 8.0f);
+        const auto offFill = p.button.backgroundIdle.withSaturation (0.0f).darker (0.6f);
+        g.setColour (clipped ? juce::Colour (0xffd64040) : offFill);
+        g.fillEllipse (light);
+        g.setColour (clipped ? juce::Colour (0xff442222) : offFill.brighter (0.35f));
+        g.drawEllipse (light, 1.0f);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawText (Virodad::formatHeldPeak (held) + " dB", x + 14, l.peakArea.getY(), w, l.peakArea.getHeight(),
+                    juce::Justification::centredLeft, false);
+    }
+
+    // 5-7. Scope, meter and trim fader.
+    drawInputScope (g, l);
+    Virodad::drawInputMeter (g, l.meterArea, level, held, accent, stripPanelColour (l));
+    const float trim = engineTrim (l.input);
+    Virodad::drawTrimFader (g, l.trimArea, trim, -24.0f, 24.0f, accent,
+                            hasCustom ? stripColour.brighter (0.4f) : p.accent.primary);
+
+    // 8. A controller drives the trim.
+    if (auto it = trimControls.find (l.input.channel); it != trimControls.end())
+    {
+        it->second.ensureMappingsLoaded();
+        if (!it->second.getLinks().empty())
         {
-            const auto& s = panel.scopeScratch[k];
-            const float top = mid - juce::jlimit (-1.0f, 1.0f, s.maximum) * half;
-            const float bottom = mid - juce::jlimit (-1.0f, 1.0f, s.minimum) * half;
-            g.drawVerticalLine (x0 + (int)k, top, std::max (bottom, top + 1.0f));
+            g.setColour (p.accent.secondary);
+            g.fillEllipse ((float)l.trimArea.getX() + 1.0f, (float)l.trimArea.getY() + 1.0f, 4.0f, 4.0f);
         }
     }
 
-    // Meter and trim fader.
-    MeterBarStyle style;
-    style.barColour = accent;
-    style.backgroundColour = p.app.meters.background;
-    const float levelDb = level > 0.0f ? 20.0f * std::log10 (level) : -200.0f;
-    const float heldDb = held > 0.0f ? 20.0f * std::log10 (held) : -200.0f;
-    drawPeakMeterBar (g, l.meterArea.withWidth (l.meterArea.getWidth() - 20), levelDb, -200.0f, heldDb, style);
-    g.setColour (p.text.muted);
-    g.setFont (juce::Font (8.0f));
-    const auto scale = l.meterArea.withTrimmedLeft (l.meterArea.getWidth() - 18);
-    for (int db : {0, -12, -24, -48})
-    {
-        const int y = l.meterArea.getBottom() - juce::roundToInt (meterFraction ((float)db) * l.meterArea.getHeight());
-        g.drawText (juce::String (-db), scale.getX(), juce::jlimit (scale.getY(), scale.getBottom() - 9, y - 4), scale.getWidth(), 9,
-                    juce::Justification::centred, false);
-    }
-    const float trim = panel.engineTrim (l.input);
-    const auto& tr = l.trimArea;
-    g.setColour (p.app.meters.background);
-    g.fillRect (tr.getCentreX() - 2, tr.getY() + 8, 4, std::max (0, tr.getHeight() - 16));
-    const int travel = std::max (1, tr.getHeight() - 16);
-    const int thumbY = tr.getY() + 8 + juce::roundToInt ((24.0f - trim) / 48.0f * travel);
-    g.setColour (p.app.trackKnobs.volumeThumb);
-    g.fillRoundedRectangle (juce::Rectangle<int> (tr.getX(), thumbY - 5, tr.getWidth(), 10).toFloat(), 2.0f);
-    g.setColour (p.text.label);
-    g.setFont (juce::Font (10.0f));
-    g.drawText (dbText (level), l.levelTextArea, juce::Justification::centredLeft, false);
-    g.drawText ((trim > 0.0f ? "+" : "") + juce::String (trim, 1), l.trimTextArea, juce::Justification::centred, false);
+    // 9-10. Trim and level texts.
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (9.5f));
+    g.drawText (Virodad::formatTrim (trim), l.trimTextArea, juce::Justification::centred, false);
+    g.setFont (juce::Font (11.0f));
+    g.drawText (Virodad::formatInputLevel (level) + " dB", l.levelTextArea, juce::Justification::centredRight, false);
 
-    // Tracks listening to this input.
-    const auto uses = panel.trackUses.count (l.input.channel) ? panel.trackUses.at (l.input.channel)
-                                                                   : std::vector<Virodad::InputsModel::TrackUse>{};
-    for (size_t k = 0; k < l.trackChips.size() && k < uses.size(); ++k)
+    // 11. MON.
     {
-        const auto& chip = l.trackChips[k].first;
-        const auto& u = uses[k];
-        g.setColour (juce::Colour (u.colour).withAlpha (0.35f));
-        g.fillRoundedRectangle (chip.toFloat(), 3.0f);
-        g.setColour (u.armed ? p.app.trackButtons.recordArmOn : juce::Colour (u.colour));
-        g.fillEllipse (chip.withWidth (chip.getHeight()).reduced (3).toFloat());
-        g.setColour (p.text.bright);
-        g.drawText (u.name + (u.side == 1 ? " L" : u.side == 2 ? " R" : ""), chip.withTrimmedLeft (16),
-                    juce::Justification::centredLeft, true);
+        const bool on = isMonitored (l.input);
+        const auto area = l.monitorButton.toFloat();
+        g.setColour (on ? p.accent.primary : p.button.background);
+        g.fillRoundedRectangle (area, 3.0f);
+        g.setColour (on ? p.accent.primary.darker (0.4f) : p.button.border);
+        g.drawRoundedRectangle (area.reduced (0.5f), 3.0f, 1.0f);
+        const juce::Font font (10.5f, juce::Font::bold);
+        const auto text = juce::translate ("MON");
+        const int textWidth = (int)std::ceil (font.getStringWidthFloat (text));
+        const auto& icon = on ? monitorOnImage : monitorOffImage;
+        const int contentWidth = icon.isValid() ? textWidth + 19 : textWidth;
+        int x = l.monitorButton.getCentreX() - contentWidth / 2;
+        if (icon.isValid())
+        {
+            const juce::Rectangle<float> square ((float)x, (float)(l.monitorButton.getCentreY() - 7), 14.0f, 14.0f);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImage (icon, square, juce::RectanglePlacement::centred);
+            x += 19;
+        }
+        g.setColour (on ? juce::Colours::black.withAlpha (0.8f) : p.button.text);
+        g.setFont (font);
+        g.drawText (text, x, l.monitorButton.getY(), textWidth + 2, l.monitorButton.getHeight(),
+                    juce::Justification::centredLeft, false);
     }
-    if (l.hiddenTrackCount > 0)
+
+    // 12-13. The tracks that record from this input.
+    if (auto it = trackUses.find (l.input.channel); it != trackUses.end())
+    {
+        const auto& uses = it->second;
+        for (size_t k = 0; k < l.trackChips.size() && k < uses.size(); ++k)
+        {
+            const auto chip = l.trackChips[k].first;
+            const auto& u = uses[k];
+            g.setColour (p.menu.background);
+            g.fillRoundedRectangle (chip.toFloat(), 3.0f);
+            g.setColour (p.border.panel);
+            g.drawRoundedRectangle (chip.toFloat().reduced (0.5f), 3.0f, 1.0f);
+            auto inner = chip.reduced (4, 2);
+            const auto swatch = inner.removeFromLeft (std::min (8, inner.getWidth())).reduced (0, 1);
+            g.setColour (trackUseColour (u));
+            g.fillRoundedRectangle (swatch.toFloat(), 2.0f);
+            inner.removeFromLeft (4);
+            const auto dot = [&g, &inner] (juce::Colour colour)
+            {
+                const auto slot = inner.removeFromRight (8);
+                g.setColour (colour);
+                g.fillEllipse (slot.withSizeKeepingCentre (6, 6).toFloat());
+            };
+            if (u.monitor)
+                dot (p.accent.primary);
+            else
+                inner.removeFromRight (8);
+            if (u.armed)
+                dot (juce::Colour (0xffd64040));
+            else
+                inner.removeFromRight (8);
+            g.setColour (p.text.bright);
+            g.setFont (juce::Font (10.5f));
+            g.drawText (u.name + (u.side == 1 ? " (L)" : u.side == 2 ? " (R)" : "") + (u.autoInput ? " (auto)" : ""),
+                        inner, juce::Justification::centredLeft, true);
+        }
+    }
+    if (l.hiddenTrackCount > 0 && !l.moreArea.isEmpty())
     {
         g.setColour (p.text.muted);
-        g.drawText ("+" + juce::String (l.hiddenTrackCount) + " more", l.moreArea, juce::Justification::centredLeft, false);
+        g.setFont (juce::Font (9.5f));
+        g.drawText ("+" + juce::String (l.hiddenTrackCount) + " more", l.moreArea, juce::Justification::centred, false);
     }
 
-    // MON, "+ Track", name and colour bar.
-    const bool on = e >= 0 && e < 32 && (panel.engine.inputListenMask.load() >> e & 1u) != 0;
-    g.setColour (on ? p.accent.primary : p.button.background);
-    g.fillRoundedRectangle (l.monitorButton.toFloat(), 3.0f);
-    g.setColour (on ? p.accent.primary.darker (0.4f) : p.button.border);
-    g.drawRoundedRectangle (l.monitorButton.toFloat().reduced (0.5f), 3.0f, 1.0f);
-    g.setColour (on ? juce::Colours::black : p.button.text);
-    g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText ("MON", l.monitorButton, juce::Justification::centred, false);
+    // 14. "+ Track".
     g.setColour (p.text.muted.withAlpha (0.6f));
-    g.drawRoundedRectangle (l.addTrackButton.toFloat().translated (0.5f, 0.5f).withTrimmedRight (1).withTrimmedBottom (1), 3.0f, 1.0f);
+    g.drawRoundedRectangle (l.addTrackButton.toFloat().translated (0.5f, 0.5f).withTrimmedRight (1.0f).withTrimmedBottom (1.0f),
+                            3.0f, 1.0f);
     g.setFont (juce::Font (10.0f));
-    g.drawText ("+ Track", l.addTrackButton, juce::Justification::centred, false);
-    g.setColour (p.text.bright);
-    g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText (panel.displayNameFor (l), l.nameArea.withTrimmedRight (18), juce::Justification::centredLeft, true);
-    g.setColour (p.text.muted);
-    g.setFont (juce::Font (10.0f));
-    g.drawText (juce::String (l.input.channel + 1), l.nameArea, juce::Justification::centredRight, false);
-    g.setColour (accent);
-    g.fillRect (l.colourBar);
+    g.drawText (juce::translate ("+ Track"), l.addTrackButton, juce::Justification::centred, false);
+
+    // 15. Colour bar down to 1 px above the strip's bottom.
+    g.setColour (stripColour);
+    g.fillRect (l.colourBar.getX(), l.colourBar.getY(), l.colourBar.getWidth(),
+                std::max (0, l.bounds.getBottom() - 1 - l.colourBar.getY()));
+}
+
+void InputsPanel::drawInputScope (juce::Graphics& g, const StripLayout& l)
+{
+    const auto area = l.scopeArea;
+    if (area.isEmpty())
+        return;
+    const auto bg = stripPanelColour (l);
+    g.setGradientFill (juce::ColourGradient::vertical (bg, (float)area.getY(), bg.withMultipliedBrightness (0.6f),
+                                                       (float)area.getBottom()));
+    g.fillRect (area);
+    g.setColour (juce::Colour (0x662b3446));
+    g.drawRect (area, 1);
+    const int w = area.getWidth() - 4, h = area.getHeight() - 4;
+    if (w < 4 || h < 6)
+        return;
+    // An input the engine does not serve draws as silence.
+    if (servedByEngine (l.input.engineIndex))
+        engine.meterBank.readInputHistory (l.input.engineIndex, w, scopeScratch);
+    else
+        scopeScratch.assign ((size_t)std::min (w, EngineMeterBank::historyLength), InputHistoryEntry{});
+    if (scopeScratch.empty())
+        return;
+    const int centre = area.getY() + 2 + h / 2;
+    const float scale = (float)h * 0.45f;
+    g.setColour (stripAccentColour (l).brighter (0.2f).withAlpha (0.72f));
+    for (size_t i = 0; i < scopeScratch.size(); ++i)
+    {
+        const float a = (float)centre - juce::jlimit (-1.0f, 1.0f, scopeScratch[i].minimum) * scale;
+        const float b = (float)centre - juce::jlimit (-1.0f, 1.0f, scopeScratch[i].maximum) * scale;
+        g.drawVerticalLine (area.getX() + 2 + (int)i, std::min (a, b), std::max (a, b));
+    }
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.drawHorizontalLine (centre, (float)(area.getX() + 2), (float)(area.getX() + 2 + w));
 }
 
 void InputsPanel::Canvas::mouseDown (const juce::MouseEvent& e)
 {
     panel.dragInputId = -1;
-    if (!e.mods.isLeftButtonDown() || e.mods.isPopupMenu())
-        return;
+    const auto p = e.getPosition();
     for (const auto& l : panel.stripLayouts)
-        if (l.trimArea.contains (e.getPosition()))
+        if (l.trimArea.contains (p))
         {
-            panel.dragInputId = l.input.channel;
-            panel.dragStartY = e.getPosition().y;
-            panel.dragStartTrim = panel.engineTrim (l.input);
+            if (e.mods.isPopupMenu())
+            {
+                if (auto* control = panel.findTrimControl (l.input.channel))
+                    control->showContextMenu (e.getScreenPosition());
+            }
+            else if (e.mods.isLeftButtonDown())
+            {
+                panel.dragInputId = l.input.channel;
+                panel.dragStartY = p.y;
+                panel.dragStartTrim = panel.engineTrim (l.input);
+            }
             return;
         }
 }
@@ -172,13 +284,12 @@ void InputsPanel::Canvas::mouseDrag (const juce::MouseEvent& e)
 {
     if (panel.dragInputId < 0)
         return;
-    int travel = 24;
-    for (const auto& l : panel.stripLayouts)
-        if (l.input.channel == panel.dragInputId)
-            travel = std::max (1, l.trimArea.getHeight() - 16);
+    const auto* strip = panel.findStrip (panel.dragInputId);
+    const int travel = strip != nullptr ? std::max (1, strip->trimArea.getHeight() - 16) : 24;
     const float fine = e.mods.isShiftDown() ? 0.25f : 1.0f;
     panel.setInputTrim (panel.dragInputId,
-                        panel.dragStartTrim + (float)(panel.dragStartY - e.getPosition().y) * 48.0f / (float)travel * fine, false);
+                        panel.dragStartTrim + (float)(panel.dragStartY - e.getPosition().y) * 48.0f / (float)travel * fine,
+                        false);
 }
 
 void InputsPanel::Canvas::mouseUp (const juce::MouseEvent& e)
@@ -196,11 +307,12 @@ void InputsPanel::Canvas::mouseUp (const juce::MouseEvent& e)
     }
     const auto p = e.getPosition();
     const bool right = e.mods.isPopupMenu();
-    for (size_t i = 0; i < panel.stripLayouts.size(); ++i)
+    for (const auto& strip : panel.stripLayouts)
     {
-        const auto& l = panel.stripLayouts[i];
-        if (!l.bounds.contains (p))
+        if (!strip.bounds.contains (p))
             continue;
+        // A copy: a callback below may lay the strips out again.
+        const auto l = strip;
         for (const auto& [chip, track] : l.trackChips)
             if (chip.contains (p))
             {
@@ -213,44 +325,38 @@ void InputsPanel::Canvas::mouseUp (const juce::MouseEvent& e)
         if (l.nameArea.contains (p))
         {
             if (right)
-                panel.beginInlineRename (i);
+                panel.beginInlineRename (l);
             return;
         }
         const int engineIndex = l.input.engineIndex;
-        if (l.peakArea.contains (p))
+        if (l.peakClickArea.contains (p))
         {
-            if (engineIndex >= 0 && engineIndex < 32)
+            if (servedByEngine (engineIndex))
                 panel.engine.meterBank.requestInputClipReset (engineIndex);
             return;
         }
         if (l.monitorButton.contains (p))
         {
-            if (engineIndex >= 0 && engineIndex < 32)
+            if (servedByEngine (engineIndex))
                 panel.engine.publishInputListenMask (panel.engine.inputListenMask.load() ^ (1u << engineIndex));
             repaint();
             return;
         }
-        if (l.addTrackButton.contains (p) && !right)
+        if (l.addTrackButton.contains (p))
         {
-            juce::WeakReference<InputsPanel> weak (&panel);
-            const int channel = l.input.channel;
-            panel.makeCreateTrackMenu (i).showMenuAsync (
-                juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (l.addTrackButton)),
-                [weak, channel] (int result) {
-                    if (result != 0 && weak != nullptr && weak->onCreateTrack)
-                        weak->onCreateTrack (channel, result == 2);
-                });
+            panel.showCreateTrackMenu (l);
             return;
         }
+        if (l.colourBar.contains (p) && !right)
+            panel.showColourPicker (l.input, localAreaToGlobal (l.colourBar));
         return;
     }
 }
 
 void InputsPanel::Canvas::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    for (size_t i = 0; i < panel.stripLayouts.size(); ++i)
+    for (const auto& l : panel.stripLayouts)
     {
-        const auto& l = panel.stripLayouts[i];
         if (l.trimArea.contains (e.getPosition()))
         {
             panel.dragInputId = -1;
@@ -259,7 +365,8 @@ void InputsPanel::Canvas::mouseDoubleClick (const juce::MouseEvent& e)
         }
         if (l.nameArea.contains (e.getPosition()))
         {
-            panel.beginInlineRename (i);
+            const auto strip = l;
+            panel.beginInlineRename (strip);
             return;
         }
     }

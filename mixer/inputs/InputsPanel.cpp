@@ -2,8 +2,11 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "engine/inputs/DeviceInputs.h"
+#include "dialogs/AddTrackDialog.h"
 #include "store/StateStore.h"
 #include "theme/ThemePalette.h"
+#include "theme/TrackHeaderIcons.h"
+#include "widgets/ColorPickerPopup.h"
 #include "widgets/ThemedDialog.h"
 
 namespace
@@ -15,31 +18,37 @@ constexpr int stripPitch = 101;
 
 InputsPanel::InputsPanel (HostAudioProcessor& e, VirodadStore::StateStore& s, const std::array<juce::Colour, 12>& colours,
                           juce::AudioDeviceManager& d)
-    : UiClockedTimer (this, ownerBound), engine (e), store (s), trackColours (colours), devices (d)
+    : UiClockedTimer (this, ownerBound), engine (e), store (s), trackColours (colours), devices (d),
+      resetPeaksButton (juce::translate ("Reset peaks")), resetInputsButton (juce::translate ("Reset inputs")),
+      devicePanelButton (juce::translate ("Device panel..."))
 {
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&canvas, false);
     viewport.setScrollBarsShown (false, true, false, false);
     for (auto* b : {&resetPeaksButton, &resetInputsButton, &devicePanelButton})
         addAndMakeVisible (*b);
-    resetPeaksButton.setTooltip ("Clear the peak markers on every input meter.");
+    resetPeaksButton.setTooltip (juce::translate ("Clear the peak markers on every input meter."));
     resetPeaksButton.onClick = [this] { engine.meterBank.requestInputClipReset (-1); };
-    resetInputsButton.setTooltip ("Reset all input names, colors and gains on this device");
+    resetInputsButton.setTooltip (juce::translate ("Reset all input names, colors and gains on this device"));
     resetInputsButton.onClick = [this] {
         juce::WeakReference<InputsPanel> weak (this);
         Virodad::ThemedDialog::showOkCancel (
-            "Reset inputs", "Reset every input name, color and gain on this device back to defaults?",
+            juce::translate ("Reset inputs"),
+            juce::translate ("Reset every input name, color and gain on this device back to defaults?"),
             [weak] (bool ok) {
                 if (ok && weak != nullptr && weak->onResetInputs)
                     weak->onResetInputs();
             },
-            this, "Reset");
+            this, juce::translate ("Reset"));
     };
-    devicePanelButton.setTooltip ("Open the audio device's own control panel.");
+    devicePanelButton.setTooltip (juce::translate ("Open the audio device's own control panel."));
     devicePanelButton.onClick = [this] {
         if (auto* device = devices.getCurrentAudioDevice(); device != nullptr && device->hasControlPanel())
             device->showControlPanel();
     };
+    const auto& icons = TrackHeaderIcons::get();
+    monitorOnImage = icons.monitorOn;
+    monitorOffImage = icons.monitorOff;
     scopeScratch.reserve (100);
     devices.addChangeListener (this);
     refreshDevice();
@@ -56,7 +65,7 @@ InputsPanel::~InputsPanel()
 void InputsPanel::refreshDevice()
 {
     endInlineRename (false);
-    juce::String label ("No audio device"), info;
+    juce::String label (juce::translate ("No audio device")), info;
     juce::StringArray names;
     juce::BigInteger active;
     if (auto* device = devices.getCurrentAudioDevice())
@@ -68,7 +77,7 @@ void InputsPanel::refreshDevice()
         if (label.isEmpty() && !names.isEmpty())
             label = device->getName();
         if (label.isEmpty())
-            label = "No audio input device";
+            label = juce::translate ("No audio input device");
         info = juce::String (device->getCurrentSampleRate() / 1000.0, 1) + " kHz  .  "
                + juce::String (device->getCurrentBufferSizeSamples()) + " smp";
         devicePanelButton.setEnabled (device->hasControlPanel());
@@ -83,7 +92,7 @@ void InputsPanel::refreshDevice()
     for (const auto& in : shownInputs)
         if (in.engineIndex >= 0 && in.engineIndex < 32)
             present |= 1u << in.engineIndex;
-    if ((engine.inputListenMask.load() & ~present) != 0)
+    if ((engine.inputListenMask.load() & ~present) != 0u)
         engine.publishInputListenMask (engine.inputListenMask.load() & present);
     rebuildTrimControls();
     reloadInputLabels();
@@ -93,7 +102,7 @@ void InputsPanel::refreshDevice()
         deviceLine << "   " << info;
     const int n = (int)shownInputs.size();
     deviceLine << "   .   " << n << " input" << (n == 1 ? "" : "s");
-    trackUses = currentTrackUses();
+    trackUses = Virodad::InputsModel::buildInputTrackUses (store.getState(), shownInputs);
     layoutStrips();
     repaint();
 }
@@ -172,36 +181,6 @@ void InputsPanel::setInputTrim (int channel, float dB, bool final)
     canvas.repaint();
 }
 
-Virodad::InputsModel::TrackUses InputsPanel::currentTrackUses() const
-{
-    if (shownInputs.empty())
-        return {};
-    std::vector<Virodad::InputTrackView> views;
-    for (const auto& t : store.getState().tracks)
-    {
-        Virodad::InputTrackView v;
-        v.trackIndex = t.index;
-        v.name = t.name;
-        const auto custom = t.customColor;
-        v.colour = custom.length() == 6 ? 0xff000000u | (juce::uint32)custom.getHexValue32()
-                                        : trackColours[(size_t)(std::max (t.colorIndex, 0) % 12)].getARGB();
-        v.isAudioTrack = t.type == VirodadStore::TrackState::Type::Audio;
-        v.armed = t.armed;
-        v.monitoring = t.monitor;
-        v.inputChannel = t.audioInputChannelIndex;
-        v.stereo = t.audioInputStereo;
-        views.push_back (v);
-    }
-    std::vector<int32_t> channels;
-    for (const auto& in : shownInputs)
-        channels.push_back (in.channel);
-    Virodad::InputsModel::TrackUses uses;
-    for (const auto& [channel, entries] : Virodad::buildInputRoutingMap (views, channels))
-        for (const auto& e : entries)
-            uses[channel].push_back ({e.trackIndex, e.trackName, e.colour, e.role, e.armed, e.monitoring, e.automaticInput});
-    return uses;
-}
-
 void InputsPanel::layoutStrips()
 {
     stripLayouts.clear();
@@ -220,7 +199,7 @@ void InputsPanel::layoutStrips()
         const int B = 8 + stripPitch * (int)i;
         l.bounds = {B - 6, 8, 100, S};
         l.colourBar = {B - 4, S + 1, 96, 5};
-        l.peakArea = {B, 14, 88, 14};
+        l.peakClickArea = l.peakArea = {B, 14, 88, 14};
         l.nameArea = {B, S - 19, 88, 16};
         l.addTrackButton = {B, S - 39, 88, 16};
         l.monitorButton = {B, S - 63, 88, 20};
@@ -288,7 +267,7 @@ void InputsPanel::clockTick()
         meterLevels[(size_t)i] = meterHeld[(size_t)i] = 0.0f;
         meterClip[(size_t)i] = 0;
     }
-    auto uses = currentTrackUses();
+    auto uses = Virodad::InputsModel::buildInputTrackUses (store.getState(), shownInputs);
     if (uses == trackUses)
     {
         if (++tickCount % std::max (1, Virodad::animationDivider.load()) == 0)
@@ -300,10 +279,27 @@ void InputsPanel::clockTick()
     repaint();
 }
 
+const InputsPanel::StripLayout* InputsPanel::findStrip (int channel) const
+{
+    for (const auto& l : stripLayouts)
+        if (l.input.channel == channel)
+            return &l;
+    return nullptr;
+}
+
 juce::String InputsPanel::displayNameFor (const StripLayout& l) const
 {
     auto it = inputNames.find (l.input.channel);
-    return it != inputNames.end() ? it->second : l.input.name;
+    return it != inputNames.end() ? it->second : Virodad::InputsModel::defaultInputName (l.input.name);
+}
+
+juce::String InputsPanel::menuLabelFor (const StripLayout& l) const
+{
+    if (auto it = inputNames.find (l.input.channel); it != inputNames.end())
+        return it->second;
+    const auto name = Virodad::InputsModel::defaultInputName (l.input.name);
+    const auto number = juce::String (l.input.channel + 1);
+    return name.endsWith (number) ? name : name + " " + number;
 }
 
 juce::Colour InputsPanel::stripAccentColour (const StripLayout& l) const
@@ -312,33 +308,91 @@ juce::Colour InputsPanel::stripAccentColour (const StripLayout& l) const
     return it != inputColours.end() ? juce::Colour (it->second) : ::ThemePalette::instance().accent.primary;
 }
 
-juce::PopupMenu InputsPanel::makeCreateTrackMenu (size_t stripIndex) const
+juce::Colour InputsPanel::stripPanelColour (const StripLayout& l) const
+{
+    const auto bg = ::ThemePalette::instance().background.gradientStart;
+    auto it = inputColours.find (l.input.channel);
+    const auto strip = it != inputColours.end() ? juce::Colour (it->second) : juce::Colour (0xff3a3a3a);
+    return bg.withSaturation (bg.getSaturation() * 0.2f).overlaidWith (strip.withAlpha (0.34f)).darker (0.6f);
+}
+
+juce::PopupMenu InputsPanel::makeCreateTrackMenu (const StripLayout& l) const
 {
     juce::PopupMenu m;
-    if (stripIndex >= stripLayouts.size())
-        return m;
-    const auto& l = stripLayouts[stripIndex];
-    m.addItem (1, "Mono track (" + displayNameFor (l) + ")");
-    if (stripIndex + 1 < stripLayouts.size())
-        m.addItem (2, "Stereo track (" + displayNameFor (l) + " + " + displayNameFor (stripLayouts[stripIndex + 1]) + ")");
+    m.addItem (1, juce::translate ("Mono track (") + menuLabelFor (l) + ")");
+    if (const auto* next = findStrip (l.input.channel + 1))
+        m.addItem (2, juce::translate ("Stereo track (") + menuLabelFor (l) + " + " + menuLabelFor (*next) + ")");
     return m;
 }
 
-void InputsPanel::beginInlineRename (size_t stripIndex)
+void InputsPanel::showCreateTrackMenu (const StripLayout& l)
 {
-    if (!onInputRenamed || stripIndex >= stripLayouts.size())
+    juce::WeakReference<InputsPanel> weak (this);
+    const int channel = l.input.channel;
+    makeCreateTrackMenu (l).showMenuAsync (
+        juce::PopupMenu::Options().withTargetScreenArea (canvas.localAreaToGlobal (l.addTrackButton)),
+        [weak, channel] (int result) {
+            if (result != 0 && weak != nullptr && weak->onCreateTrack)
+                weak->onCreateTrack (channel, result == 2);
+        });
+}
+
+void InputsPanel::showColourPicker (const Virodad::InputsModel::StripInfo& input, juce::Rectangle<int> screenArea)
+{
+    if (!onInputColourChanged)
         return;
-    endInlineRename (false);
-    const auto& l = stripLayouts[stripIndex];
-    renameKey = l.input.name;
+    std::vector<juce::Colour> palette (trackColours.begin(), trackColours.end());
+    auto popup = std::make_unique<ColorPickerPopup> (Virodad::buildTrackColourSwatches (palette), 6, true);
+    if (auto it = inputColours.find (input.channel); it != inputColours.end())
+        popup->setSelectedColour (juce::Colour (it->second));
+    juce::WeakReference<InputsPanel> weak (this);
+    popup->onColourChosen = [weak, key = input.name] (int, juce::Colour colour) {
+        if (weak != nullptr && weak->onInputColourChanged)
+            weak->onInputColourChanged (key, colour.getARGB());
+    };
+    launchColourCallOut (std::move (popup), screenArea);
+}
+
+void InputsPanel::beginInlineRename (const StripLayout& strip)
+{
+    if (!onInputRenamed || strip.nameArea.isEmpty())
+        return;
+    const auto key = strip.input.name;
+    const auto shown = displayNameFor (strip);
+    const auto area = strip.nameArea;
+    endInlineRename (true);
+    renameKey = key;
     renameEditor = std::make_unique<juce::TextEditor>();
-    canvas.addAndMakeVisible (*renameEditor);
-    renameEditor->setText (displayNameFor (l), false);
-    renameEditor->setBounds (l.nameArea);
-    renameEditor->onReturnKey = [this] { endInlineRename (true); };
-    renameEditor->onEscapeKey = [this] { endInlineRename (false); };
-    renameEditor->grabKeyboardFocus();
-    renameEditor->selectAll();
+    auto& editor = *renameEditor;
+    canvas.addAndMakeVisible (editor);
+    renameOriginal = shown;
+    editor.setText (shown, false);
+    editor.setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());
+    editor.setSelectAllWhenFocused (true);
+    editor.setMultiLine (false);
+    editor.setReturnKeyStartsNewLine (false);
+    editor.setScrollbarsShown (false);
+    editor.setPopupMenuEnabled (true);
+    editor.setJustification (juce::Justification::centredLeft);
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff17191d));
+    editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    const auto accent = ::ThemePalette::instance().accent.primary;
+    editor.setColour (juce::TextEditor::outlineColourId, accent);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    editor.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
+    editor.setBounds (area.getWidth() < 3 || area.getHeight() < 3 ? juce::Rectangle<int>() : area.reduced (1));
+    // Each answers only while its editor is the running one (a focus loss
+    // can arrive after another rename started).
+    const auto end = [this, e = &editor] (bool commit)
+    {
+        if (renameEditor.get() == e)
+            endInlineRename (commit);
+    };
+    editor.onReturnKey = [end] { end (true); };
+    editor.onEscapeKey = [end] { end (false); };
+    editor.onFocusLost = [end] { end (true); };
+    editor.grabKeyboardFocus();
+    editor.selectAll();
 }
 
 void InputsPanel::endInlineRename (bool commit)
@@ -346,9 +400,14 @@ void InputsPanel::endInlineRename (bool commit)
     if (renameEditor == nullptr)
         return;
     const auto text = renameEditor->getText().trim();
+    // The editor may be the caller (its Return, Escape or focus callback):
+    // it leaves the canvas now and is deleted once that call has returned.
     auto editor = std::move (renameEditor);
+    editor->setLookAndFeel (nullptr);
     canvas.removeChildComponent (editor.get());
     juce::MessageManager::callAsync ([e = std::shared_ptr<juce::TextEditor> (editor.release())] {});
-    if (commit && onInputRenamed)
-        onInputRenamed (renameKey, text);
+    const auto key = std::exchange (renameKey, {});
+    const auto original = std::exchange (renameOriginal, {});
+    if (commit && key.isNotEmpty() && text != original && onInputRenamed)
+        onInputRenamed (key, text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/metering/EngineMeterBank.h"
+#include "mixer/inputs/InputTrackUses.h"
 #include "mixer/panel/MixerMappedControl.h"
 #include "widgets/UiFrameClock.h"
 
@@ -13,32 +14,6 @@
 
 class HostAudioProcessor;
 
-namespace Virodad::InputsModel
-{
-// One shown input: its device channel (its identity), its engine input
-// (meters, trims, listen mask; the engine serves 0..31) and its name, the key
-// under which the shell keeps its name, colour and trim.
-struct StripInfo
-{
-    int channel = 0;
-    int engineIndex = 0;
-    juce::String name;
-};
-
-// One audio track listening to an input; side 0 the whole input, 1 the left
-// of a stereo pair, 2 the right.
-struct TrackUse
-{
-    int trackIndex = 0;
-    juce::String name;
-    juce::uint32 colour = 0;
-    int side = 0;
-    bool armed = false, monitor = false, autoInput = false;
-    bool operator== (const TrackUse&) const = default;
-};
-
-using TrackUses = std::map<int, std::vector<TrackUse>>;
-} // namespace Virodad::InputsModel
 namespace VirodadStore
 {
 class StateStore;
@@ -53,27 +28,29 @@ class StateStore;
 class InputsPanel : public juce::Component, private Virodad::UiClockedTimer, private juce::ChangeListener
 {
 public:
+    // One laid-out strip, in canvas coordinates.
     struct StripLayout
     {
         Virodad::InputsModel::StripInfo input;
-        juce::Rectangle<int> bounds, nameArea, peakArea, scopeArea, meterArea, trimArea, levelTextArea, trimTextArea,
-            monitorButton, addTrackButton, colourBar, moreArea;
-        std::vector<std::pair<juce::Rectangle<int>, int>> trackChips;
+        juce::Rectangle<int> bounds, nameArea, peakClickArea, peakArea, scopeArea, meterArea, trimArea, levelTextArea,
+            trimTextArea, monitorButton, addTrackButton, colourBar, moreArea;
+        std::vector<std::pair<juce::Rectangle<int>, int>> trackChips; // (area, track index)
         int hiddenTrackCount = 0;
     };
 
+    // Draws the strips and takes every gesture on them; the drag and rename
+    // state lives in the panel.
     class Canvas : public juce::Component
     {
     public:
         explicit Canvas (InputsPanel& p) : panel (p) {}
-        void paint (juce::Graphics&) override;
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
         void mouseDoubleClick (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
 
     private:
-        void paintStrip (juce::Graphics&, const StripLayout&);
         InputsPanel& panel;
     };
 
@@ -81,6 +58,7 @@ public:
                  const std::array<juce::Colour, 12>& trackColours, juce::AudioDeviceManager& devices);
     ~InputsPanel() override;
 
+    // "key" is the input's StripInfo name.
     std::function<void (int trackIndex)> onTrackClicked;
     std::function<void (int trackIndex, juce::Rectangle<int> screenArea)> onTrackMenuRequested;
     std::function<void (int channel, bool stereo)> onCreateTrack;
@@ -95,11 +73,21 @@ public:
     void refreshInputLabels();
     void setInputTrim (int channel, float dB, bool final);
     void clockTick();
+
     juce::String displayNameFor (const StripLayout&) const;
+    juce::String menuLabelFor (const StripLayout&) const;
     juce::Colour stripAccentColour (const StripLayout&) const;
-    juce::PopupMenu makeCreateTrackMenu (size_t stripIndex) const;
-    void beginInlineRename (size_t stripIndex);
+    juce::Colour stripPanelColour (const StripLayout&) const;
+
+    void beginInlineRename (const StripLayout&);
     void endInlineRename (bool commit);
+    void showColourPicker (const Virodad::InputsModel::StripInfo&, juce::Rectangle<int> screenArea);
+    void showCreateTrackMenu (const StripLayout&);
+    // The "+ Track" menu's items: 1 mono, 2 stereo with the next channel.
+    juce::PopupMenu makeCreateTrackMenu (const StripLayout&) const;
+
+    void paintStrips (juce::Graphics&);
+    void drawInputScope (juce::Graphics&, const StripLayout&);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -110,6 +98,7 @@ public:
     MixerMappedControl* findTrimControl (int channel);
     Canvas& getCanvas() noexcept { return canvas; }
     juce::TextEditor* getRenameEditor() const noexcept { return renameEditor.get(); }
+    juce::TextButton& getResetPeaksButton() noexcept { return resetPeaksButton; }
 
 private:
     friend class Canvas;
@@ -118,9 +107,12 @@ private:
     void rebuildTrimControls();
     void reloadInputLabels();
     void layoutStrips();
-    Virodad::InputsModel::TrackUses currentTrackUses() const;
     const Virodad::InputsModel::StripInfo* findInput (int channel) const;
+    const StripLayout* findStrip (int channel) const;
     float engineTrim (const Virodad::InputsModel::StripInfo&) const;
+    bool isMonitored (const Virodad::InputsModel::StripInfo&) const;
+    void paintStrip (juce::Graphics&, const StripLayout&);
+    juce::Colour trackUseColour (const Virodad::InputsModel::TrackUse&) const;
 
     HostAudioProcessor& engine;
     VirodadStore::StateStore& store;
@@ -128,7 +120,8 @@ private:
     juce::AudioDeviceManager& devices;
     juce::Viewport viewport;
     Canvas canvas{*this};
-    juce::TextButton resetPeaksButton{"Reset peaks"}, resetInputsButton{"Reset inputs"}, devicePanelButton{"Device panel..."};
+    juce::TextButton resetPeaksButton, resetInputsButton, devicePanelButton;
+    juce::Image monitorOnImage, monitorOffImage;
     std::vector<Virodad::InputsModel::StripInfo> shownInputs;
     Virodad::InputsModel::TrackUses trackUses;
     std::map<int, MixerMappedControl> trimControls;
@@ -136,7 +129,7 @@ private:
     std::map<int, juce::uint32> inputColours;
     std::vector<StripLayout> stripLayouts;
     std::unique_ptr<juce::TextEditor> renameEditor;
-    juce::String renameKey;
+    juce::String renameKey, renameOriginal;
     int dragInputId = -1, dragStartY = 0;
     float dragStartTrim = 0.0f;
     juce::String deviceLine;

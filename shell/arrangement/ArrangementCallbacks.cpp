@@ -227,17 +227,32 @@ void AppShell::buildContentEditorPresenter()
     c.beatsEditor = beatsEditor.get();
     c.trackColourForContent = [this] (TrackContent* clip) { return getTrackColourForContent (clip); };
     c.reloadSampleContent = [this] { sampleEditor.reloadContent(); };
-    c.bindBeatsContent = [this] (TrackContent* clip)
+    c.bindBeatsContent = [this] (TrackContent* clip, BeatsEngine* kit)
     {
         if (beatsBinding == nullptr)
             return;
         if (clip != nullptr)
-            beatsBinding->show (clip);
+        {
+            beatsBinding->setEngine (kit);
+            beatsBinding->bindContent (clip);
+        }
         else if (beatsBinding->getShownContentId() != 0)
         {
             beatsBinding->bindContent (nullptr);
             beatsBinding->setEngine (nullptr);
         }
+    };
+    c.trackIndexForContent = [this] (TrackContent* clip) { return findTrackIndexForContent (clip); };
+    c.showNotesContent = [this] (TrackContent* clip) { focusPianoRollOnContent (clip); };
+    c.syncSampleLoopRange = [this] (const VirodadStore::AppState& state, TrackContent* clip)
+    {
+        if (contentApplier != nullptr)
+            contentApplier->applySampleEditorLoopRange (state, clip);
+    };
+    c.updateSidePanels = [this] (const VirodadStore::AppState& state)
+    {
+        if (sidePanels != nullptr)
+            sidePanels->updateContentSidePanelToggle (state);
     };
     c.setNotesInteractionLocked = [this] (bool locked) { pianoRoll.getRoll().setInteractionLocked (locked); };
     c.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };

@@ -8,6 +8,7 @@
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"
 #include "shell/ops/AuxOutputRouting.h"
+#include "store/Action.h"
 
 std::vector<std::pair<int, juce::String>> AppShell::getAudioInterfaceOutputChoices()
 {
@@ -110,6 +111,21 @@ std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceMan
     return out;
 }
 } // namespace
+
+void AppShell::createTrackFromInput (int channel, bool stereo)
+{
+    namespace S = VirodadStore;
+    const auto undo = [] (const char* label) { return S::makeActionUndoInfo (label, true, false); };
+    S::StateStore::ScopedTransaction group (store, "Create track from input");
+    store.dispatch (S::AddTrackAction{(int)S::TrackState::Type::Audio, -1, store.nextEntityId(), {}, {}, -1, undo ("Add track")});
+    const int last = (int)store.getState().tracks.size() - 1;
+    if (last < 0)
+        return;
+    store.dispatch (S::SetTrackAudioInputChannelAction{last, channel, stereo, undo ("Set track audio input channel")});
+    store.dispatch (S::SetTrackArmedAction{last, true, undo ("Arm track")});
+    store.dispatch (S::SetTrackMonitorAction{last, true, undo ("Toggle monitor")});
+    selectTrack (last);
+}
 
 void AppShell::showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea)
 {

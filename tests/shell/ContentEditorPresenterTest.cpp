@@ -50,7 +50,7 @@ struct Rig
         d.beatsEditor = &beats;
         d.trackColourForContent = [] (TrackContent*) { return juce::Colour (0xff123456); };
         d.reloadSampleContent = [this] { calls.add ("reload"); };
-        d.bindBeatsContent = [this] (TrackContent* c) { calls.add ("beats " + juce::String (c != nullptr ? c->uniqueId : 0)); };
+        d.bindBeatsContent = [this] (TrackContent* c, BeatsEngine*) { calls.add ("beats " + juce::String (c != nullptr ? c->uniqueId : 0)); };
         d.setNotesInteractionLocked = [this] (bool b) { locked = b; };
         d.setSampleContentChanged = [this] (bool) { calls.add ("sample changed"); };
         d.revealContentTab = [this] (bool changed) { calls.add (changed ? "reveal changed" : "reveal"); };
@@ -239,4 +239,55 @@ TEST (ContentEditorPresenter, DeselectAllEmptiesTheEditorsAndHidesTheTabWithoutA
     EXPECT_EQ (arrangementActive, 0);
     EXPECT_EQ (r.container.getActiveEditor(), nullptr);
     EXPECT_EQ (r.calls, juce::StringArray ("hide"));
+}
+
+// A picked notes clip is shown and scrolled to at once; every pick updates
+// the side panels with the new selection; an audio clip bound again mirrors
+// the project's loop range, a switch to another clip does not.
+TEST (ContentEditorPresenter, APickedNotesClipShowsAtOnceAndTheSidePanelsFollowEveryPick)
+{
+    Rig r;
+    auto state = stateWith ({Type::Notes, Type::Sample, Type::Sample}, {});
+    state.project.loopStartBeat = 4.0;
+    state.project.loopEndBeat = 8.0;
+    VirodadStore::StateStore store;
+    store.replaceState (state, true);
+    auto& notes = r.clip (41, TrackContent::notesKind, "Keys");
+    auto& vox = r.clip (42, TrackContent::sampleKind, "Vox");
+    auto& gtr = r.clip (43, TrackContent::sampleKind, "Gtr");
+    ContentEditorPresenter::Dependencies d;
+    d.store = &store;
+    d.container = &r.container;
+    d.pianoRoll = &r.roll;
+    d.sampleEditor = &r.sample;
+    d.findContent = [&] (juce::int64 id) -> TrackContent*
+    { return id == 41 ? &notes : id == 42 ? &vox : id == 43 ? &gtr : nullptr; };
+    d.showNotesContent = [&r] (TrackContent* c) { r.calls.add ("notes " + juce::String (c->uniqueId)); };
+    d.updateSidePanels = [&r] (const VirodadStore::AppState& s)
+    {
+        const auto& ids = s.editorView.selectedContentIds;
+        r.calls.add ("panels " + juce::String (ids.empty() ? 0 : ids.front()));
+    };
+    d.syncSampleLoopRange = [&r] (const VirodadStore::AppState& s, TrackContent* c)
+    { r.calls.add ("loop " + juce::String (c->uniqueId) + " " + juce::String (s.project.loopEndBeat)); };
+    ContentEditorPresenter presenter (std::move (d));
+    const auto run = [&r] (auto&& f)
+    {
+        r.calls.clear();
+        f();
+        return r.calls.joinIntoString ("|");
+    };
+
+    EXPECT_EQ (run ([&] { presenter.selectContent (0, 41); }), "notes 41|panels 41");
+    EXPECT_EQ (run ([&] { presenter.selectContent (0, 42); }), "panels 42") << "an audio clip is bound with the state";
+    EXPECT_EQ (run ([&] { presenter.selectContent (0, 999); }), "panels 42") << "a clip that is gone selects nothing";
+
+    EXPECT_EQ (run ([&] { presenter.showContentInEditors (&vox); }), "loop 42 8");
+    EXPECT_EQ (run ([&] { presenter.showContentInEditors (&vox); }), "loop 42 8");
+    EXPECT_EQ (run ([&] { presenter.showContentInEditors (&gtr); }), "") << "another clip: the editor reads its own range";
+    auto noLoop = store.getState();
+    noLoop.project.loopStartBeat = 0.0;
+    noLoop.project.loopEndBeat = -1.0;
+    store.replaceState (noLoop, false);
+    EXPECT_EQ (run ([&] { presenter.showContentInEditors (&gtr); }), "");
 }

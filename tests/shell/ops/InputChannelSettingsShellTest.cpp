@@ -59,4 +59,28 @@ TEST_F (InputChannelSettingsShell, TheInputsPanelsNamesAndTrimsAreKeptPerDevice)
     EXPECT_EQ (kept[0].device, "Other Card");
     devices.closeAudioDevice();
 }
+// "+ Track" on an input: one undo step that adds an audio track recording
+// from the channel pair, armed, monitoring and selected; undone in one go.
+TEST_F (InputChannelSettingsShell, ATrackCreatedFromAnInputIsOneUndoStep)
+{
+    auto& panel = shell->getMixer().getInputsPanel();
+    ASSERT_TRUE (panel.onCreateTrack && panel.onTrackMenuRequested && panel.onTrackClicked);
+    auto& store = shell->getStore();
+    const auto tracksBefore = store.getState().tracks.size();
+    const auto undoBefore = store.getUndoCount();
+    panel.onCreateTrack (3, true);
+    const auto& state = store.getState();
+    ASSERT_EQ (state.tracks.size(), tracksBefore + 1);
+    const auto& track = state.tracks.back();
+    EXPECT_EQ (track.type, VirodadStore::TrackState::Type::Audio);
+    EXPECT_EQ (track.audioInputChannelIndex, 3);
+    EXPECT_TRUE (track.audioInputStereo);
+    EXPECT_TRUE (track.armed);
+    EXPECT_TRUE (track.monitor);
+    EXPECT_EQ (shell->getCurrentTrackIndex(), (int)state.tracks.size() - 1);
+    EXPECT_EQ (store.getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (store.getUndoLabels()[0], "Create track from input") << store.getUndoLabels().joinIntoString ("|");
+    shell->performUndo();
+    EXPECT_EQ (store.getState().tracks.size(), tracksBefore);
+}
 } // namespace

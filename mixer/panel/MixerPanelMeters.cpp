@@ -130,18 +130,12 @@ void MixerPanel::pollMeters()
         feed (t.index, engine.getTrackMeterLevels (t.index));
     feed (-1, engine.getMasterMeterLevels());
     for (auto it = meters.begin(); it != meters.end();)
+        it = it->second.seen != stamp ? meters.erase (it) : std::next (it);
+    // What the painter recorded for rows that are gone.
+    for (auto* canvas : {&stripsCanvas, &masterCanvas})
     {
-        if (it->second.seen == stamp)
-        {
-            ++it;
-            continue;
-        }
-        for (auto* canvas : {&stripsCanvas, &masterCanvas})
-        {
-            canvas->stripRects.erase (it->first);
-            canvas->peakHolds.erase (it->first);
-        }
-        it = meters.erase (it);
+        std::erase_if (canvas->stripRects, [this] (const auto& entry) { return !meters.contains (entry.first); });
+        std::erase_if (canvas->peakHolds, [this] (const auto& entry) { return !meters.contains (entry.first); });
     }
     publishMeterLevels();
 }

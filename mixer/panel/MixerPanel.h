@@ -189,7 +189,13 @@ public:
     bool typingPiano = false;
 
     Virodad::Mixer::MixerViewInputs viewInputs() const { return {trackTypeFilter, masterSelected, masterMuteLook}; }
-    juce::Image trackIcon (const juce::String& iconFileName, int trackKind) const;
+    // A track's icon: its custom icon when that reads, else the default of its kind.
+    juce::Image trackIcon (const juce::String& iconFileName, int trackKind);
+    // A custom track icon by file name, read once and kept; none for an empty
+    // name, and a missing or unreadable file is tried again at the next call.
+    juce::Image getCustomIcon (const juce::String& name);
+    // Where custom icons are read; empty: the resources folder's "custom_icons".
+    juce::File customIconsFolder;
 
     const std::vector<ChannelVM>& channels();
     void updateCanvasSize();
@@ -347,6 +353,9 @@ private:
     std::map<int, std::map<juce::int64, MixerMappedControl>> trackSendControls;
     std::map<int, std::map<int, MixerMappedControl>> trackInsertControls;
     std::map<int, MixerMappedControl> masterInsertControls;
+    std::map<juce::String, juce::Image> customIcons;
+    // By track kind: instrument, audio, drums, bus.
+    std::array<juce::Image, 4> defaultTrackIcons;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MixerPanel)
 };

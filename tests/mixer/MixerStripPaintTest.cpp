@@ -251,3 +251,42 @@ TEST (MixerStripPaint, GainToDbFloorsAtMinusTwoHundred)
     EXPECT_FLOAT_EQ (gainToDb (1.0f), 0.0f);
     EXPECT_NEAR (gainToDb (2.0f), 6.0206f, 1e-4);
 }
+
+TEST (MixerStripPaint, CustomIconsAreReadOnceAndMissingOnesAreTriedAgain)
+{
+    Rig rig (2);
+    Panel p (rig);
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    p.panel.customIconsFolder = folder.getFile();
+    auto writeIcon = [&folder] (const juce::String& name, juce::Colour colour) {
+        juce::Image image (juce::Image::ARGB, 16, 16, true);
+        image.clear (image.getBounds(), colour);
+        const auto file = folder.getFile().getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    };
+
+    EXPECT_FALSE (p.panel.getCustomIcon ("").isValid());
+    EXPECT_FALSE (p.panel.getCustomIcon ("guitar.png").isValid());
+    // The default of the track's kind stands in.
+    EXPECT_TRUE (p.panel.trackIcon ("guitar.png", 3).isValid());
+    EXPECT_FALSE (p.panel.trackIcon ("guitar.png", 7).isValid());
+
+    writeIcon ("guitar.png", juce::Colours::red);
+    const auto first = p.panel.getCustomIcon ("guitar.png");
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getPixelAt (4, 4), juce::Colours::red);
+    EXPECT_EQ (p.panel.trackIcon ("guitar.png", 3).getPixelAt (4, 4), juce::Colours::red);
+
+    // Read once: a changed file is not read again.
+    writeIcon ("guitar.png", juce::Colours::green);
+    EXPECT_EQ (p.panel.getCustomIcon ("guitar.png").getPixelAt (4, 4), juce::Colours::red);
+
+    // A file that does not decode is not kept.
+    folder.getFile().getChildFile ("broken.png").replaceWithText ("not an image");
+    EXPECT_FALSE (p.panel.getCustomIcon ("broken.png").isValid());
+    writeIcon ("broken.png", juce::Colours::blue);
+    EXPECT_EQ (p.panel.getCustomIcon ("broken.png").getPixelAt (4, 4), juce::Colours::blue);
+}

@@ -163,8 +163,12 @@ void MixerPanel::Canvas::recordStripRects (const ChannelVM& c, const StripLayout
 {
     juce::Rectangle<int> meter;
     if (!l.meter.isEmpty())
-        meter = l.collapsed ? l.meter.expanded (1)
-                            : l.meter.getUnion (l.scale).withTop (l.meter.getY() - 14).expanded (1);
+    {
+        // Bars, scale and the readout above them; the master's warnings take the whole top row.
+        meter = l.collapsed ? l.meter.expanded (1) : l.meter.getUnion (l.scale).withTop (l.meterTopRow.getY()).expanded (1);
+        if (l.isMaster && !l.collapsed)
+            meter = meter.getUnion (l.meterTopRow.expanded (1));
+    }
     auto& r = stripRects[rowOf (c)];
     r.meter = meter;
     r.scope = l.scope;
@@ -392,7 +396,25 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
     g.fillRect (l.clipLeft);
     g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
     g.fillRect (l.clipRight);
-    const auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
+    auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
+    if (c.isMaster && (c.binauralFallback || c.discreteFallback || c.hasMasterEffects) && !l.meterTopRow.isEmpty())
+    {
+        // Warnings from the right of the top row; the readout keeps what is left.
+        auto row = l.meterTopRow;
+        g.setFont (juce::Font (8.0f, juce::Font::bold));
+        for (const auto& [on, text, width] : {std::tuple{c.binauralFallback, "HRTF!", 40}, std::tuple{c.discreteFallback, "MON!", 34},
+                                              std::tuple{c.hasMasterEffects, "FX!", 26}})
+        {
+            if (!on)
+                continue;
+            const auto badge = row.removeFromRight (std::min (width, row.getWidth()));
+            g.setColour (pal().app.meters.warning);
+            g.fillRoundedRectangle (badge.reduced (1).toFloat(), 3.0f);
+            g.setColour (pal().app.meters.background);
+            g.drawText (text, badge, juce::Justification::centred, false);
+        }
+        textArea = textArea.getIntersection (row.withX (textArea.getX()).withRight (row.getRight()));
+    }
     g.setColour (c.selected ? pal().rack.bottom.brighter (0.25f) : pal().rack.bottom);
     g.fillRect (textArea);
     g.setColour (c.clipL || c.clipR ? pal().app.meters.clip : pal().text.label);

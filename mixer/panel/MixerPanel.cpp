@@ -407,7 +407,7 @@ MixerMappedControl* MixerPanel::findInsertControl (int row, int slot)
     return c != it->second.end() ? &c->second : nullptr;
 }
 
-std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> MixerPanel::resolveAnchor (const juce::String& path)
+std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> MixerPanel::resolveUiPath (const juce::String& path)
 {
     using Result = std::pair<juce::Component*, juce::Rectangle<int>>;
     if (path.isEmpty())

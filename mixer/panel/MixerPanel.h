@@ -222,7 +222,7 @@ public:
     bool executeCommand (const juce::String& id, const juce::String& argument = {});
 
     // "" the panel, "tracks", "lufs", "master[/element]", "track/<index>/<element>".
-    std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> resolveAnchor (const juce::String& path);
+    std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> resolveUiPath (const juce::String& path);
 
     // Menus: each is built, then shown asynchronously; its choice is applied
     // by the matching function (tests call them directly). Choices made after
@@ -241,6 +241,26 @@ public:
     void showMasterLayoutMenu (juce::Rectangle<int> screenArea);
     void showStripMeterModeMenu (juce::Point<int> screenPoint);
     bool allChannelsMinimised() const;
+    // A track's delay trim: "Reset", "Link to controller...", "Set value in ms"
+    // and "Set value in samples"; choices name the track by id.
+    juce::PopupMenu makeDelayMenu() const;
+    void applyDelayChoice (juce::int64 trackId, int itemId);
+    void showDelayMenu (int trackIndex, juce::Point<int> screenPoint);
+    // The numeric input for a track's trim, in milliseconds or samples; the
+    // answer is clamped to 0..96000 samples and names the track by the id it
+    // had when the input opened.
+    struct DelayTextInput
+    {
+        int trackIndex = -1;
+        juce::int64 trackId = 0;
+        bool milliseconds = true;
+        juce::String title, prompt, initialText;
+        double step = 1.0, sampleRate = 1.0;
+        int decimals = 0;
+    };
+    DelayTextInput makeDelayTextInput (int trackIndex, bool milliseconds) const;
+    void applyDelayText (const DelayTextInput& input, const juce::String& text) const;
+    void showDelayTextInput (int trackIndex, bool milliseconds);
     bool showScopes = false;
 
     // The track preset form for a track, wired to check its answers and save

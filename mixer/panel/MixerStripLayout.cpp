@@ -146,6 +146,7 @@ void layoutExpanded (StripLayout& l, R area, const ChannelVM& c, const StripMetr
     {
         auto inner = meterSection.reduced (6);
         const auto topRow = inner.removeFromTop (std::min (inner.getHeight(), 14));
+        l.meterTopRow = topRow;
         if (c.isMaster)
         {
             const int badges = (c.binauralFallback ? 40 : 0) + (c.discreteFallback ? 34 : 0);

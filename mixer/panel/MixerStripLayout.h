@@ -47,7 +47,7 @@ struct StripLayout
     juce::int64 trackId = 0;
     juce::Rectangle<int> mute, solo, arm, monitor, fader, pan, name, sendsHeader, audioInput, midiInput, inputLevel,
         delay, addInsert, insertsOverflow, sendsOverflow, colourBand, clipLeft, clipRight, meter, meterLeft, meterRight,
-        scale, inputLabel, speakerLayout, warningBadges, surroundButton, icon, insertsHeader, sendsArea, scope;
+        scale, inputLabel, speakerLayout, warningBadges, surroundButton, icon, insertsHeader, sendsArea, scope, meterTopRow;
     std::vector<Insert> insertPower, insertSlots;
     std::vector<SendRow> sendRows;
 };

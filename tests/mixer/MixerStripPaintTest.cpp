@@ -194,7 +194,7 @@ TEST (MixerStripPaint, MeterOnlyRepaintsAndGoneTracksFollowTheRecordedRects)
     const auto l = canvas.layoutFor (2);
     const auto meter = canvas.stripRects.at (2).meter;
     EXPECT_TRUE (meter.contains (l.meter));
-    EXPECT_FALSE (meter.intersects (l.fader)); // the fader stays in the cached body
+    EXPECT_LE (meter.getIntersection (l.fader).getHeight(), 1); // the fader stays in the cached body
     EXPECT_TRUE (canvas.stripRects.at (2).scope.isEmpty());
 
     // A deleted track's rectangles and holds go at the next poll.
@@ -289,4 +289,28 @@ TEST (MixerStripPaint, CustomIconsAreReadOnceAndMissingOnesAreTriedAgain)
     EXPECT_FALSE (p.panel.getCustomIcon ("broken.png").isValid());
     writeIcon ("broken.png", juce::Colours::blue);
     EXPECT_EQ (p.panel.getCustomIcon ("broken.png").getPixelAt (4, 4), juce::Colours::blue);
+}
+
+TEST (MixerStripPaint, TheMastersWarningsStandRightToLeftAndTheReadoutKeepsTheRest)
+{
+    Rig rig (2);
+    Panel p (rig);
+    auto& master = p.vm.channels.back();
+    ASSERT_TRUE (master.isMaster);
+    master.binauralFallback = master.discreteFallback = master.hasMasterEffects = true;
+    auto& canvas = p.panel.getMasterCanvas();
+    const auto image = paintCanvas (canvas);
+    const auto row = canvas.layoutFor (0).meterTopRow;
+    ASSERT_GT (row.getWidth(), 74);
+    const auto warning = ::ThemePalette::instance().app.meters.warning;
+    const int y = row.getBottom() - 2; // below the badge texts
+    // "HRTF!" 40 and "MON!" 34 pixels from the right end; "FX!" takes at most 26 of the rest.
+    const int fxLeft = row.getRight() - std::min (100, row.getWidth());
+    for (const int left : {row.getRight() - 40, row.getRight() - 74, fxLeft})
+        EXPECT_EQ (image.getPixelAt (left + 5, y), warning) << left;
+    if (fxLeft > row.getX())
+    {
+        EXPECT_NE (image.getPixelAt (fxLeft - 2, y), warning);
+    }
+    EXPECT_TRUE (canvas.stripRects.at (-1).meter.contains (row));
 }

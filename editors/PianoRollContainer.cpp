@@ -385,7 +385,7 @@ void PianoRollContainer::setHarmonyGuide (int mode)
         harmonyCombo.setSelectedId (id, juce::dontSendNotification);
 }
 
-void PianoRollContainer::resetEditingState()
+void PianoRollContainer::resetTools()
 {
     if (arpOpen)
         closeArp();

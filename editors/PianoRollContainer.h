@@ -137,7 +137,7 @@ public:
 
     // Toolbar and view.
     void setHarmonyGuide (int mode);
-    void resetEditingState();
+    void resetTools();
     void snapFinerOrCoarser (bool coarser);
     void updateClipboardButtons();
     void autoScrollToNotes();
@@ -183,7 +183,7 @@ public:
 
     // "pianoroll/..." paths of tutorials and scripted gestures.
     juce::Component* findAnchorComponent (const juce::String& name);
-    bool resolveAnchor (const juce::String& path, juce::Component*& component, juce::Rectangle<float>& area);
+    bool resolveUiPath (const juce::String& path, juce::Component*& component, juce::Rectangle<float>& area);
 
     // The lane's targets: note values, controller streams and clip automation.
     void setClipAutomationParameters (std::vector<LaneTargets::Parameter> params, std::set<juce::String> withData,
@@ -213,7 +213,7 @@ public:
     void zoomHorizontalAt (double factor, int anchorX);
     void zoomVerticalAt (double factor, int viewportY);
     void centreViewOnce();
-    void setVisibleRegion (double startBeat, double endBeat, int pitchA, int pitchB);
+    void requestZoom (double startBeat, double endBeat, int pitchA, int pitchB);
     void toggleZoomFit();
     void updateZoomFitButton();
     bool isZoomFitActive() const noexcept { return zoomFit.active; }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -64,4 +65,9 @@ GainTaper makeFaderRange (bool master) noexcept
     GainTaper taper;
     taper.topDb = master ? 20.0f * std::log10 (1.5f) : 20.0f * std::log10 (2.0f);
     return taper;
+}
+
+float gainToDb (float gain) noexcept
+{
+    return gain > 0.0f ? std::max (-200.0f, 20.0f * std::log10 (gain)) : -200.0f;
 }

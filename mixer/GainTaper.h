@@ -16,3 +16,6 @@ struct GainTaper
 
 // The track (master false) or master fader's scale.
 GainTaper makeFaderRange (bool master) noexcept;
+
+// A linear gain in dB: -200 for silence, never below -200.
+float gainToDb (float gain) noexcept;

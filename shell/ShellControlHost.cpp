@@ -438,8 +438,8 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
 
 void ShellControlHost::preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote)
 {
-    shell.pianoRoll.resetEditingState();
-    shell.pianoRoll.setVisibleRegion (startBeat, endBeat, lowNote, highNote);
+    shell.pianoRoll.resetTools();
+    shell.pianoRoll.requestZoom (startBeat, endBeat, lowNote, highNote);
 }
 
 void ShellControlHost::releaseTrackContentsFromEditors (int trackIndex) { shell.releaseTrackClipsFromEditors (trackIndex); }

@@ -270,7 +270,7 @@ void PianoRollContainer::updateZoomFitButton()
     zoomFitButton.setToggleState (zoomFitRestorable(), juce::dontSendNotification);
 }
 
-void PianoRollContainer::setVisibleRegion (double startBeat, double endBeat, int pitchA, int pitchB)
+void PianoRollContainer::requestZoom (double startBeat, double endBeat, int pitchA, int pitchB)
 {
     pendingZoom.start = std::max (startBeat, 0.0);
     pendingZoom.end = std::max (endBeat, pendingZoom.start + 0.25);
@@ -463,7 +463,7 @@ juce::Component* PianoRollContainer::findAnchorComponent (const juce::String& na
     return nullptr;
 }
 
-bool PianoRollContainer::resolveAnchor (const juce::String& text, juce::Component*& component,
+bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Component*& component,
                                         juce::Rectangle<float>& area)
 {
     component = nullptr;

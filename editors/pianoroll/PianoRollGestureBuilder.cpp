@@ -32,7 +32,7 @@ juce::Result build (PianoRollContainer& container, const juce::var& params, Buil
 
     juce::Component* component = nullptr;
     juce::Rectangle<float> area;
-    if (! container.resolveAnchor (fromText, component, area) || component == nullptr)
+    if (! container.resolveUiPath (fromText, component, area) || component == nullptr)
         return fail ("from anchor not in view: " + fromText);
     auto& grid = container.getRoll();
     auto& velocityLane = container.getLane();
@@ -93,7 +93,7 @@ juce::Result build (PianoRollContainer& container, const juce::var& params, Buil
         {
             juce::Component* toComponent = nullptr;
             juce::Rectangle<float> toArea;
-            if (! parseAnchor (toText).valid || ! container.resolveAnchor (toText, toComponent, toArea) || toComponent == nullptr)
+            if (! parseAnchor (toText).valid || ! container.resolveUiPath (toText, toComponent, toArea) || toComponent == nullptr)
                 return fail ("to anchor not in view: " + toText);
             to = component->getLocalPoint (toComponent, toArea.getCentre());
             hasDestination = true;

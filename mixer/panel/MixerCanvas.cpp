@@ -19,6 +19,9 @@ MixerPanel::Canvas::Canvas (MixerPanel& o, bool isMasterCanvas) : owner (o), mas
     panStamp.slider.setRange (-1.0, 1.0, 0.001);
     panStamp.slider.textFromValueFunction = [] (double) { return juce::String(); };
     panStamp.valueLabel.setVisible (false);
+    // Room for the widest strip's columns, so a scope paint allocates nothing.
+    scopeScratch.reserve (105);
+    scopeRects.ensureStorageAllocated (2 * 105);
 }
 
 MixerPanel::Canvas::~Canvas()
@@ -75,11 +78,12 @@ void MixerPanel::updateStripMetrics()
 {
     if (viewModel == nullptr)
         return;
-    const MetricsKey key{viewModel->version, stripsCanvas.getHeight(), masterCanvas.getHeight(), trackTypeFilter};
+    const MetricsKey key{viewModel->version, stripsCanvas.getHeight(), masterCanvas.getHeight(), trackTypeFilter, showScopes};
     if (key == metricsKey)
         return;
     metricsKey = key;
     metrics = {};
+    metrics.showScopes = showScopes;
     const auto shown = [this] (const ChannelVM& c) {
         return !c.mixerCollapsed && (c.isMaster || ((trackTypeFilter >> c.trackType) & 1) != 0);
     };
@@ -91,14 +95,16 @@ void MixerPanel::updateStripMetrics()
         if (shown (c))
             rows.push_back ({Virodad::Mixer::stripTopAreaHeight (
                                  (c.isMaster ? masterCanvas : stripsCanvas).getHeight(), metrics.inputSectionHeight),
-                             (int)c.inserts.size(), (int)c.sends.size(), false});
+                             (int)c.inserts.size(), (int)c.sends.size(), showScopes});
     metrics.sendRowCount = Virodad::Mixer::chooseSendRowCount (rows);
 }
 
 void MixerPanel::Canvas::refreshGeometry()
 {
     const auto& list = visibleChannels();
-    const GeometryKey key{cacheVersion, getHeight(), cacheFilter, owner.metrics.inputSectionHeight, owner.metrics.sendRowCount};
+    owner.updateStripMetrics();
+    const GeometryKey key{cacheVersion, getHeight(), cacheFilter, owner.metrics.inputSectionHeight,
+                          owner.metrics.sendRowCount, owner.metrics.showScopes};
     if (key == geometryKey && layouts.size() == list.size())
         return;
     geometryKey = key;
@@ -286,20 +292,27 @@ std::optional<juce::Rectangle<int>> MixerPanel::Canvas::findElementBounds (int t
 
 void MixerPanel::Canvas::repaintMeterAreas()
 {
+    const auto& list = visibleChannels();
     refreshGeometry();
     // Only strips on screen: the strips canvas scrolls inside its viewport.
     auto shown = getLocalBounds();
     if (auto* port = findParentComponentOfClass<juce::Viewport>())
         shown = port->getViewArea();
-    for (size_t i = 0; i < layouts.size(); ++i)
+    for (size_t i = 0; i < list.size(); ++i)
     {
-        const auto& l = layouts[i];
-        if (!stripBounds ((int)i).intersects (shown))
+        const auto strip = stripBounds ((int)i);
+        if (!strip.intersects (shown))
             continue;
-        if (!l.meter.isEmpty())
-            repaint (l.meter.getUnion (l.scale).withTop (l.meter.getY() - 14).expanded (1));
-        else
-            repaint (stripBounds ((int)i));
+        const auto found = stripRects.find (RowId::of (list[i]).value);
+        if (found == stripRects.end())
+        {
+            repaint (strip);
+            continue;
+        }
+        if (!found->second.meter.isEmpty())
+            repaint (found->second.meter);
+        if (owner.showScopes && !found->second.scope.isEmpty())
+            repaint (found->second.scope);
     }
 }
 

@@ -254,8 +254,12 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
     };
     if (in (l.inputLevel) && !right)
         return startDrag (drag.trim);
-    if (in (l.delay) && !right)
+    if (in (l.delay))
+    {
+        if (right)
+            return owner.showDelayMenu (c.trackIndex, e.getScreenPosition()), true;
         return startDrag (drag.delay);
+    }
     for (const auto& s : l.sendRows)
         if (in (s.bounds))
         {

@@ -1,9 +1,11 @@
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
+#include "mixer/panel/MixerStripGlyphs.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
+#include <tuple>
 
 // How a strip is drawn: every element at the rectangle its layout gives.
 using namespace Virodad::Mixer;
@@ -55,20 +57,9 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
                 g.excludeClipRegion (strip);
         g.fillAll (pal().background.gradientEnd);
     }
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     for (int i = 0; i < (int)list.size(); ++i)
-    {
-        const auto strip = stripBounds (i);
-        if (!strip.intersects (clip))
-            continue;
-        const auto& body = stripBody (i, scale);
-        // Opaque bodies at the pixel scale: a straight copy when unscaled.
-        if (scale == 1.0f)
-            g.drawImageAt (body, strip.getX(), strip.getY());
-        else
-            g.drawImageTransformed (body, juce::AffineTransform::scale (1.0f / scale).translated (strip.getPosition()));
-        paintMeter (g, list[(size_t)i], layouts[(size_t)i]);
-    }
+        if (const auto strip = stripBounds (i); strip.intersects (clip))
+            drawStrip (g, strip, list[(size_t)i]);
     if (!master)
     {
         const auto add = addButtonBounds();
@@ -84,6 +75,64 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
         g.setFont (juce::Font (22.0f));
         g.drawText ("+", add, juce::Justification::centred, false);
     }
+}
+
+namespace
+{
+// A dimmed channel is drawn grey.
+juce::Colour stripColourOf (const ChannelVM& c)
+{
+    return c.dimmed ? c.colour.withSaturation (0.0f).withMultipliedBrightness (0.6f) : c.colour;
+}
+
+int rowOf (const ChannelVM& c) { return RowId::of (c).value; }
+} // namespace
+
+void MixerPanel::Canvas::drawStrip (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c)
+{
+    if (c.mixerCollapsed)
+        return drawCollapsedStrip (g, strip, c, stripColourOf (c));
+    const auto index = (size_t)(&c - cache.data());
+    const bool own = &c >= cache.data() && index < cache.size() && index < layouts.size();
+    const auto other = own ? StripLayout{} : computeStripLayout (strip, c, owner.metrics);
+    const auto& l = own ? layouts[index] : other;
+    drawStripBody (g, strip, c, l);
+    recordStripRects (c, l);
+    if (owner.showScopes && !l.scope.isEmpty() && g.clipRegionIntersects (l.scope))
+        drawScope (g, l.scope, c, stripColourOf (c));
+    drawMeterBars (g, c, l, stripColourOf (c));
+    drawPeakHolds (g, c, l);
+}
+
+void MixerPanel::Canvas::drawCollapsedStrip (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c,
+                                             juce::Colour colour)
+{
+    const auto index = (size_t)(&c - cache.data());
+    const bool own = &c >= cache.data() && index < cache.size() && index < layouts.size();
+    const auto other = own ? StripLayout{} : computeStripLayout (strip, c, owner.metrics);
+    const auto& l = own ? layouts[index] : other;
+    drawStripBody (g, strip, c, l);
+    recordStripRects (c, l);
+    if (owner.showScopes && !l.scope.isEmpty() && g.clipRegionIntersects (l.scope))
+        drawScope (g, l.scope, c, colour);
+    drawMeterBars (g, c, l, colour);
+}
+
+void MixerPanel::Canvas::drawStripBody (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c,
+                                        const StripLayout& l)
+{
+    const auto index = (size_t)(&c - cache.data());
+    if (&c < cache.data() || index >= cache.size() || index >= bodies.size() || stripBounds ((int)index) != strip)
+        return paintStripBody (g, c, l, strip);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& body = stripBody ((int)index, scale);
+    // Opaque bodies at the pixel scale: a straight copy when unscaled (images
+    // take the current colour's opacity).
+    g.setOpacity (1.0f);
+    if (scale == 1.0f)
+        g.drawImageAt (body, strip.getX(), strip.getY());
+    else
+        g.drawImageTransformed (body, juce::AffineTransform::scale (1.0f / scale).translated (strip.getPosition()));
 }
 
 const juce::Image& MixerPanel::Canvas::stripBody (int index, float scale)
@@ -108,6 +157,67 @@ const juce::Image& MixerPanel::Canvas::stripBody (int index, float scale)
         paintStripBody (g, cache[(size_t)index], layouts[(size_t)index], strip);
     }
     return body;
+}
+
+void MixerPanel::Canvas::recordStripRects (const ChannelVM& c, const StripLayout& l)
+{
+    juce::Rectangle<int> meter;
+    if (!l.meter.isEmpty())
+    {
+        // Bars, scale and the readout above them; the master's warnings take the whole top row.
+        meter = l.collapsed ? l.meter.expanded (1) : l.meter.getUnion (l.scale).withTop (l.meterTopRow.getY()).expanded (1);
+        if (l.isMaster && !l.collapsed)
+            meter = meter.getUnion (l.meterTopRow.expanded (1));
+    }
+    auto& r = stripRects[rowOf (c)];
+    r.meter = meter;
+    r.scope = l.scope;
+}
+
+bool MixerPanel::Canvas::hasRunningPeakHold() const noexcept
+{
+    for (const auto& [row, hold] : peakHolds)
+        if (hold.leftExpiry != 0 || hold.rightExpiry != 0)
+            return true;
+    return false;
+}
+
+void MixerPanel::Canvas::drawScope (juce::Graphics& g, juce::Rectangle<int> area, const ChannelVM& c, juce::Colour colour)
+{
+    const auto& p = pal();
+    const auto top = p.app.pluginWindow.background.overlaidWith (colour.withAlpha (0.34f)).darker (0.6f);
+    g.setGradientFill (juce::ColourGradient::vertical (top, (float)area.getY(), top.withMultipliedBrightness (0.6f),
+                                                       (float)area.getBottom()));
+    g.fillRect (area);
+    g.setColour (p.border.panel);
+    g.drawRect (area, 1);
+    const int w = area.getWidth() - 4, innerHeight = area.getHeight() - 4;
+    if (w < 4 || innerHeight < 8 || !owner.readLevelHistory)
+        return;
+    owner.readLevelHistory (rowOf (c), w, scopeScratch);
+    if (scopeScratch.empty())
+        return;
+    const float hh = (float)innerHeight / 2.0f;
+    const float laneLeft = (float)area.getY() + 2.0f + hh / 2.0f, laneRight = laneLeft + hh;
+    auto y = [hh] (float centre, float s) { return centre - juce::jlimit (-1.0f, 1.0f, s) * 0.45f * hh; };
+    scopeRects.clear();
+    const int columns = std::min (w, (int)scopeScratch.size());
+    for (int i = 0; i < columns; ++i)
+    {
+        const auto& e = scopeScratch[(size_t)i];
+        const float x = (float)(area.getX() + 2 + i);
+        for (const auto& [centre, low, high] : {std::tuple{laneLeft, e.minLeft, e.maxLeft}, std::tuple{laneRight, e.minRight, e.maxRight}})
+        {
+            const float a = y (centre, high), b = y (centre, low);
+            if (a != b)
+                scopeRects.addWithoutMerging ({x, a, 1.0f, b - a});
+        }
+    }
+    g.setColour (colour.brighter (0.2f).withAlpha (0.72f));
+    g.fillRectList (scopeRects);
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    for (const float centre : {laneLeft, laneRight})
+        g.fillRect ((float)area.getX() + 2.0f, std::floor (centre), (float)w, 1.0f);
 }
 
 void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, const StripLayout& l,
@@ -156,13 +266,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         g.setFont (juce::Font (10.0f));
         g.drawText (vm != nullptr ? vm->label : juce::String(), slot.bounds.reduced (3, 0), juce::Justification::centredLeft, true);
     }
-    if (!l.insertsOverflow.isEmpty())
-    {
-        g.setColour (p.text.muted);
-        g.setFont (juce::Font (9.0f));
-        g.drawText ("+" + juce::String ((int)(c.inserts.size() - l.insertSlots.size())), l.insertsOverflow,
-                    juce::Justification::centredRight, false);
-    }
+    drawMoreLabel (g, l.insertsOverflow, (int)(c.inserts.size() - l.insertSlots.size()));
 
     // Sends.
     if (!l.sendsHeader.isEmpty())
@@ -171,8 +275,9 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         g.setFont (juce::Font (10.0f, juce::Font::bold));
         g.drawText (c.isMaster ? "OUTPUT" : "SENDS", l.sendsArea.withHeight (14).withTrimmedLeft (4),
                     juce::Justification::centredLeft, false);
-        drawButton (g, l.sendsHeader, juce::String::fromUTF8 ("\xe2\x96\xbe"), false, {}, {});
+        drawMenuChevron (g, l.sendsHeader);
     }
+    drawMoreLabel (g, l.sendsOverflow, (int)(c.sends.size() - l.sendRows.size()));
     for (const auto& row : l.sendRows)
         for (const auto& s : c.sends)
             if (s.targetId == row.targetId)
@@ -188,8 +293,8 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         g.setFont (juce::Font (10.0f));
         g.drawText (c.inputLabel, l.inputLabel, juce::Justification::centredLeft, true);
     }
-    drawButton (g, l.audioInput, "A", false, {}, {});
-    drawButton (g, l.midiInput, "M", false, {}, {});
+    drawMenuChevron (g, l.audioInput);
+    drawMenuChevron (g, l.midiInput);
     if (!l.inputLevel.isEmpty())
         drawBar (g, l.inputLevel, c.inputTrim, p.app.trackKnobs.panFill, "Input");
     if (!l.delay.isEmpty())
@@ -275,7 +380,7 @@ void MixerPanel::Canvas::paintCollapsedPanKnob (juce::Graphics& g, const Channel
     panStamp.paintEntireComponent (g, false);
 }
 
-void MixerPanel::Canvas::paintMeter (juce::Graphics& g, const ChannelVM& c, const StripLayout& l)
+void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, const StripLayout& l, juce::Colour)
 {
     if (l.meter.isEmpty())
         return;
@@ -285,19 +390,68 @@ void MixerPanel::Canvas::paintMeter (juce::Graphics& g, const ChannelVM& c, cons
     style.showPeakHold = false;
     drawPeakMeterBar (g, l.meterLeft, c.peakDbL, c.secondaryDbL, -200.0f, style);
     drawPeakMeterBar (g, l.meterRight, c.peakDbR, c.secondaryDbR, -200.0f, style);
+    if (l.collapsed)
+        return; // a collapsed strip's bars carry no clip lights
     g.setColour (c.clipL ? pal().app.meters.clip : pal().app.meters.border);
     g.fillRect (l.clipLeft);
     g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
     g.fillRect (l.clipRight);
-    if (!l.collapsed && !l.meter.isEmpty())
+    auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
+    if (c.isMaster && (c.binauralFallback || c.discreteFallback || c.hasMasterEffects) && !l.meterTopRow.isEmpty())
     {
-        const auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
-        g.setColour (c.selected ? pal().rack.bottom.brighter (0.25f) : pal().rack.bottom);
-        g.fillRect (textArea);
-        g.setColour (c.clipL || c.clipR ? pal().app.meters.clip : pal().text.label);
-        g.setFont (juce::Font (9.0f));
-        g.drawText (c.peakText, textArea, juce::Justification::centredLeft, false);
+        // Warnings from the right of the top row; the readout keeps what is left.
+        auto row = l.meterTopRow;
+        g.setFont (juce::Font (8.0f, juce::Font::bold));
+        for (const auto& [on, text, width] : {std::tuple{c.binauralFallback, "HRTF!", 40}, std::tuple{c.discreteFallback, "MON!", 34},
+                                              std::tuple{c.hasMasterEffects, "FX!", 26}})
+        {
+            if (!on)
+                continue;
+            const auto badge = row.removeFromRight (std::min (width, row.getWidth()));
+            g.setColour (pal().app.meters.warning);
+            g.fillRoundedRectangle (badge.reduced (1).toFloat(), 3.0f);
+            g.setColour (pal().app.meters.background);
+            g.drawText (text, badge, juce::Justification::centred, false);
+        }
+        textArea = textArea.getIntersection (row.withX (textArea.getX()).withRight (row.getRight()));
     }
+    g.setColour (c.selected ? pal().rack.bottom.brighter (0.25f) : pal().rack.bottom);
+    g.fillRect (textArea);
+    g.setColour (c.clipL || c.clipR ? pal().app.meters.clip : pal().text.label);
+    g.setFont (juce::Font (9.0f));
+    g.drawText (c.peakText, textArea, juce::Justification::centredLeft, false);
+}
+
+void MixerPanel::Canvas::drawPeakHolds (juce::Graphics& g, const ChannelVM& c, const StripLayout& l)
+{
+    if (l.meter.isEmpty() || l.collapsed)
+        return;
+    // A side lets go 1500 ms after its last rise; a louder peak raises it at once.
+    const auto t = (juce::uint32)owner.nowMs();
+    auto& hold = peakHolds[rowOf (c)];
+    auto follow = [t] (float& held, juce::uint32& expiry, float peak) {
+        if (expiry != 0 && t >= expiry)
+        {
+            held = -100.0f;
+            expiry = 0;
+        }
+        if (peak > held)
+        {
+            held = peak;
+            expiry = std::max<juce::uint32> (1, t + 1500);
+        }
+    };
+    follow (hold.left, hold.leftExpiry, c.peakDbL);
+    follow (hold.right, hold.rightExpiry, c.peakDbR);
+    auto line = [&g] (juce::Rectangle<int> bar, float held, juce::uint32 expiry) {
+        if (expiry == 0 || held <= -72.0f || bar.isEmpty())
+            return;
+        const int y = bar.getBottom() - juce::roundToInt (meterFraction (held) * bar.getHeight());
+        g.setColour (held > -3.0f ? pal().app.meters.clip.brighter (0.5f) : juce::Colours::white.withAlpha (0.8f));
+        g.fillRect (bar.getX(), juce::jlimit (bar.getY(), bar.getBottom() - 1, y), bar.getWidth(), 1);
+    };
+    line (l.meterLeft, hold.left, hold.leftExpiry);
+    line (l.meterRight, hold.right, hold.rightExpiry);
 }
 
 void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r)

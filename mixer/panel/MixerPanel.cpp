@@ -5,7 +5,7 @@
 #include "mixer/panel/MixerUiPath.h"
 #include "store/StateStore.h"
 #include "theme/ThemePalette.h"
-#include "theme/TrackHeaderIcons.h"
+#include "resources/BinaryData.h"
 
 #include <set>
 
@@ -34,13 +34,35 @@ juce::File findIconResourcesDirectory()
     return exeDir.getChildFile ("Resources");
 }
 
+// An icon by file name: embedded ("bus_png", then "icons_bus_png"), else
+// from the resources folder or its "icons" sub-folder; else no image.
 juce::Image loadMixerIcon (const juce::String& fileName)
 {
+    const auto identifier = fileName.replaceCharacter ('.', '_');
+    for (const auto& name : {identifier, "icons_" + identifier})
+    {
+        int size = 0;
+        if (const auto* data = BinaryData::getBinaryResource (name.toRawUTF8(), size); data != nullptr)
+            return size > 4 ? juce::ImageFileFormat::loadFrom (data, (size_t)size) : juce::Image();
+    }
     const auto dir = findIconResourcesDirectory();
     for (const auto& f : {dir.getChildFile (fileName), dir.getChildFile ("icons").getChildFile (fileName)})
         if (f.existsAsFile())
             return juce::ImageFileFormat::loadFrom (f);
     return {};
+}
+
+// Where the icon picker's custom track icons live: "custom_icons" in the
+// resources folder that holds one.
+juce::File findCustomIconsFolder()
+{
+    const auto exeDir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    for (const auto& c : {exeDir.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory()
+                              .getChildFile ("Resources"),
+                          juce::File::getCurrentWorkingDirectory().getChildFile ("Resources"), exeDir.getChildFile ("resources")})
+        if (c.getChildFile ("custom_icons").isDirectory())
+            return c.getChildFile ("custom_icons");
+    return findIconResourcesDirectory().getChildFile ("custom_icons");
 }
 
 const S::TrackState* trackWithIndex (const S::AppState& s, int index)
@@ -95,6 +117,8 @@ MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::arra
         [this] (float v) { sendIntent (SetMasterPanIntent{v}); }, -1.0f, 1.0f, 0.0f);
     masterPanControl.setControllerTargetId ("master/pan");
     wireCcUndoGroup (masterPanControl, "MIDI: Master Pan");
+    for (size_t kind = 0; kind < defaultTrackIcons.size(); ++kind)
+        defaultTrackIcons[kind] = loadMixerIcon (std::array{"pianoroll.png", "sample.png", "beats.png", "bus.png"}[kind]);
 
     setWantsKeyboardFocus (true);
     registerMixerCommands();
@@ -123,20 +147,28 @@ MixerPanel::~MixerPanel()
     stopTimer();
 }
 
-juce::Image MixerPanel::trackIcon (const juce::String& iconFileName, int kind) const
+juce::Image MixerPanel::getCustomIcon (const juce::String& name)
 {
-    if (iconFileName.isNotEmpty())
-        if (auto custom = loadMixerIcon (iconFileName); custom.isValid())
-            return custom;
-    auto& shared = TrackHeaderIcons::get();
-    switch (kind)
-    {
-        case 0: return shared.pianoRoll;
-        case 1: return shared.sample;
-        case 2: return shared.beats;
-        case 3: return shared.bus;
-        default: return {};
-    }
+    if (name.isEmpty())
+        return {};
+    if (const auto cached = customIcons.find (name); cached != customIcons.end())
+        return cached->second;
+    const auto folder = customIconsFolder == juce::File() ? findCustomIconsFolder() : customIconsFolder;
+    const auto file = folder.getChildFile (name);
+    if (!file.existsAsFile())
+        return {};
+    auto image = juce::ImageFileFormat::loadFrom (file);
+    // A file that does not read is tried again next time.
+    if (image.isValid())
+        customIcons[name] = image;
+    return image;
+}
+
+juce::Image MixerPanel::trackIcon (const juce::String& iconFileName, int kind)
+{
+    if (auto custom = getCustomIcon (iconFileName); custom.isValid())
+        return custom;
+    return kind >= 0 && kind < (int)defaultTrackIcons.size() ? defaultTrackIcons[(size_t)kind] : juce::Image();
 }
 
 const std::vector<ChannelVM>& MixerPanel::channels()
@@ -375,7 +407,7 @@ MixerMappedControl* MixerPanel::findInsertControl (int row, int slot)
     return c != it->second.end() ? &c->second : nullptr;
 }
 
-std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> MixerPanel::resolveAnchor (const juce::String& path)
+std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> MixerPanel::resolveUiPath (const juce::String& path)
 {
     using Result = std::pair<juce::Component*, juce::Rectangle<int>>;
     if (path.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/TrackPresetManager.h"
+#include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/LoudnessAnalyzer.h"
 #include "mixer/MixerIntents.h"
 #include "mixer/MixerViewModel.h"
@@ -60,6 +61,27 @@ public:
         juce::String getTooltip() override;
 
         void paint (juce::Graphics&) override;
+        // One strip: its cached body, then what moves (scope, meters, peak holds).
+        void drawStrip (juce::Graphics&, juce::Rectangle<int> strip, const ChannelVM&);
+        void drawCollapsedStrip (juce::Graphics&, juce::Rectangle<int> strip, const ChannelVM&, juce::Colour colour);
+        // The row's recent waveform, one column per pixel, both sides.
+        void drawScope (juce::Graphics&, juce::Rectangle<int> area, const ChannelVM&, juce::Colour colour);
+
+        // Held peaks per row (-1 the master, else the track index): dB, and the
+        // millisecond counter at which each side lets go (0: no hold).
+        struct PeakHold
+        {
+            float left = -100.0f, right = -100.0f;
+            juce::uint32 leftExpiry = 0, rightExpiry = 0;
+        };
+        std::map<int, PeakHold> peakHolds;
+        // Per row, the parts a meter-only repaint redraws, as last painted.
+        struct StripRects
+        {
+            juce::Rectangle<int> meter, scope;
+        };
+        std::map<int, StripRects> stripRects;
+        bool hasRunningPeakHold() const noexcept;
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
@@ -85,8 +107,13 @@ public:
 
         void paintStripBody (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&, juce::Rectangle<int> strip);
         const juce::Image& stripBody (int index, float scale);
+        // The cached body of the strip at the rectangle, drawn without the cache
+        // for a channel that is not one of this canvas's.
+        void drawStripBody (juce::Graphics&, juce::Rectangle<int> strip, const ChannelVM&, const Virodad::Mixer::StripLayout&);
         void refreshGeometry();
-        void paintMeter (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
+        void recordStripRects (const ChannelVM&, const Virodad::Mixer::StripLayout&);
+        void drawMeterBars (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&, juce::Colour colour);
+        void drawPeakHolds (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
         void paintFader (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> fader);
         void applyPointer (juce::Point<int> p);
         // 0 none, -1 the master, else the dragged track's id: found again after a rebuild.
@@ -123,6 +150,7 @@ public:
         {
             juce::int64 version = -2;
             int height = -1, filter = -1, inputHeight = -1, sendRows = -1;
+            bool showScopes = false;
             bool operator== (const GeometryKey&) const = default;
         } geometryKey;
         std::vector<juce::Image> bodies;
@@ -130,6 +158,9 @@ public:
         float bodiesScale = 0.0f;
         // Never shown: it paints the pan knob of every collapsed strip.
         LabeledKnob panStamp;
+        // The scope's reused buffers: the history read and its column rectangles.
+        std::vector<LevelHistoryEntry> scopeScratch;
+        juce::RectangleList<float> scopeRects;
         void paintCollapsedPanKnob (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> knob);
     };
 
@@ -143,6 +174,8 @@ public:
     // (input, output) latency of the open audio device in samples.
     std::function<std::pair<int, int>()> getDeviceLatency;
     std::function<void (const juce::String&)> showStatusMessage;
+    // The newest `columns` waveform entries of a row (-1 the master), oldest first.
+    std::function<void (int row, int columns, std::vector<LevelHistoryEntry>& out)> readLevelHistory;
     Virodad::Mixer::MixerViewModel* viewModel = nullptr;
     std::function<bool()> refreshViewModel;
 
@@ -156,7 +189,13 @@ public:
     bool typingPiano = false;
 
     Virodad::Mixer::MixerViewInputs viewInputs() const { return {trackTypeFilter, masterSelected, masterMuteLook}; }
-    juce::Image trackIcon (const juce::String& iconFileName, int trackKind) const;
+    // A track's icon: its custom icon when that reads, else the default of its kind.
+    juce::Image trackIcon (const juce::String& iconFileName, int trackKind);
+    // A custom track icon by file name, read once and kept; none for an empty
+    // name, and a missing or unreadable file is tried again at the next call.
+    juce::Image getCustomIcon (const juce::String& name);
+    // Where custom icons are read; empty: the resources folder's "custom_icons".
+    juce::File customIconsFolder;
 
     const std::vector<ChannelVM>& channels();
     void updateCanvasSize();
@@ -183,7 +222,7 @@ public:
     bool executeCommand (const juce::String& id, const juce::String& argument = {});
 
     // "" the panel, "tracks", "lufs", "master[/element]", "track/<index>/<element>".
-    std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> resolveAnchor (const juce::String& path);
+    std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> resolveUiPath (const juce::String& path);
 
     // Menus: each is built, then shown asynchronously; its choice is applied
     // by the matching function (tests call them directly). Choices made after
@@ -202,6 +241,26 @@ public:
     void showMasterLayoutMenu (juce::Rectangle<int> screenArea);
     void showStripMeterModeMenu (juce::Point<int> screenPoint);
     bool allChannelsMinimised() const;
+    // A track's delay trim: "Reset", "Link to controller...", "Set value in ms"
+    // and "Set value in samples"; choices name the track by id.
+    juce::PopupMenu makeDelayMenu() const;
+    void applyDelayChoice (juce::int64 trackId, int itemId);
+    void showDelayMenu (int trackIndex, juce::Point<int> screenPoint);
+    // The numeric input for a track's trim, in milliseconds or samples; the
+    // answer is clamped to 0..96000 samples and names the track by the id it
+    // had when the input opened.
+    struct DelayTextInput
+    {
+        int trackIndex = -1;
+        juce::int64 trackId = 0;
+        bool milliseconds = true;
+        juce::String title, prompt, initialText;
+        double step = 1.0, sampleRate = 1.0;
+        int decimals = 0;
+    };
+    DelayTextInput makeDelayTextInput (int trackIndex, bool milliseconds) const;
+    void applyDelayText (const DelayTextInput& input, const juce::String& text) const;
+    void showDelayTextInput (int trackIndex, bool milliseconds);
     bool showScopes = false;
 
     // The track preset form for a track, wired to check its answers and save
@@ -296,6 +355,7 @@ private:
     {
         juce::int64 version = -1;
         int stripsHeight = -1, masterHeight = -1, filter = -1;
+        bool showScopes = false;
         bool operator== (const MetricsKey&) const = default;
     } metricsKey;
     int64_t tapPosition = 0;
@@ -313,6 +373,9 @@ private:
     std::map<int, std::map<juce::int64, MixerMappedControl>> trackSendControls;
     std::map<int, std::map<int, MixerMappedControl>> trackInsertControls;
     std::map<int, MixerMappedControl> masterInsertControls;
+    std::map<juce::String, juce::Image> customIcons;
+    // By track kind: instrument, audio, drums, bus.
+    std::array<juce::Image, 4> defaultTrackIcons;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MixerPanel)
 };

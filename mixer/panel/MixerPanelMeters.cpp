@@ -1,4 +1,5 @@
 #include "engine/HostAudioProcessor.h"
+#include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/presenter/SignatureHasher.h"
 #include "store/StateStore.h"
@@ -79,8 +80,16 @@ void MixerPanel::clockTick()
         level = 0;
         lastFullRepaintMs = t;
     }
-    else if (meterHash != seenMeterHash)
+    else if (meterHash != seenMeterHash || stripsCanvas.hasRunningPeakHold() || masterCanvas.hasRunningPeakHold())
         level = 1;
+    else if (showScopes)
+    {
+        // A scope scrolls its history out for a while after the last signal.
+        const double rate = engine.getEngineSampleRate();
+        const int block = engine.getEngineBlockSize();
+        if (rate <= 0.0 || block < 1 || t - lastSignalMs < block * 256000.0 / rate * 1.5 + 500.0)
+            level = 1;
+    }
     seenVersion = version;
     seenMeterHash = meterHash;
     pendingRepaint = std::min (pendingRepaint, level);
@@ -122,6 +131,12 @@ void MixerPanel::pollMeters()
     feed (-1, engine.getMasterMeterLevels());
     for (auto it = meters.begin(); it != meters.end();)
         it = it->second.seen != stamp ? meters.erase (it) : std::next (it);
+    // What the painter recorded for rows that are gone.
+    for (auto* canvas : {&stripsCanvas, &masterCanvas})
+    {
+        std::erase_if (canvas->stripRects, [this] (const auto& entry) { return !meters.contains (entry.first); });
+        std::erase_if (canvas->peakHolds, [this] (const auto& entry) { return !meters.contains (entry.first); });
+    }
     publishMeterLevels();
 }
 
@@ -170,8 +185,8 @@ void MixerPanel::publishMeterLevels()
             secondary = c.isMaster ? engine.getMasterRmsLevels() : engine.getTrackRmsLevels (c.trackIndex);
         else if (meterMode == Virodad::StripMeterMode::vu)
             secondary = c.isMaster ? engine.getMasterVuLevels() : engine.getTrackVuLevels (c.trackIndex);
-        c.secondaryDbL = toDb (secondary.first, -200.0f);
-        c.secondaryDbR = toDb (secondary.second, -200.0f);
+        c.secondaryDbL = gainToDb (secondary.first);
+        c.secondaryDbR = gainToDb (secondary.second);
 
         if (c.isMaster && !c.channelLevelsDb.empty())
         {

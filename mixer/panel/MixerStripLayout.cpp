@@ -79,8 +79,10 @@ void layoutExpanded (StripLayout& l, R area, const ChannelVM& c, const StripMetr
     auto inputSection = takeBottom (area, m.inputSectionHeight);
     auto top = area;
 
-    // Top: sends below, inserts above.
+    // Top: sends below, the scope (when shown) on top, inserts between.
     auto sends = takeBottom (top, 56);
+    if (m.showScopes)
+        l.scope = top.removeFromTop (std::min (top.getHeight() / 3, 50));
     if (m.sendRowCount > 3)
     {
         const int grow = std::min ((m.sendRowCount - 3) * 14, top.getHeight());
@@ -144,6 +146,7 @@ void layoutExpanded (StripLayout& l, R area, const ChannelVM& c, const StripMetr
     {
         auto inner = meterSection.reduced (6);
         const auto topRow = inner.removeFromTop (std::min (inner.getHeight(), 14));
+        l.meterTopRow = topRow;
         if (c.isMaster)
         {
             const int badges = (c.binauralFallback ? 40 : 0) + (c.discreteFallback ? 34 : 0);
@@ -173,7 +176,7 @@ void layoutExpanded (StripLayout& l, R area, const ChannelVM& c, const StripMetr
     }
 }
 
-void layoutCollapsed (StripLayout& l, R strip, const ChannelVM& c)
+void layoutCollapsed (StripLayout& l, R strip, const ChannelVM& c, const StripMetrics& m)
 {
     l.collapsed = true;
     auto area = strip.reduced (2);
@@ -181,6 +184,8 @@ void layoutCollapsed (StripLayout& l, R strip, const ChannelVM& c)
     auto nameCell = takeBottom (area, 76);
     l.name = {strip.getX() + 4, nameCell.getY() + 2, std::max (0, strip.getWidth() - 8), std::min (72, nameCell.getHeight())};
     l.icon = takeBottom (area, 18);
+    if (m.showScopes)
+        l.scope = area.removeFromTop (std::min (area.getHeight() / 3, 50));
     auto buttons = area.removeFromTop (std::min (78, area.getHeight()));
     buttons = buttons.withX (strip.getX() + 2).withWidth (strip.getWidth() - 4);
     if (c.isMaster)
@@ -316,7 +321,7 @@ StripLayout computeStripLayout (juce::Rectangle<int> strip, const ChannelVM& cha
     l.trackIndex = channel.trackIndex;
     l.trackId = channel.trackId;
     if (channel.mixerCollapsed)
-        layoutCollapsed (l, strip, channel);
+        layoutCollapsed (l, strip, channel, metrics);
     else
         layoutExpanded (l, strip, channel, metrics);
     return l;

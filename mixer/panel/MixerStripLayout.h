@@ -25,6 +25,7 @@ struct StripMetrics
 {
     int inputSectionHeight = 42; // 60 when a shown expanded strip has an audio input
     int sendRowCount = 3;
+    bool showScopes = false; // strips leave room at the top for a waveform scope
 };
 
 struct StripLayout
@@ -46,7 +47,7 @@ struct StripLayout
     juce::int64 trackId = 0;
     juce::Rectangle<int> mute, solo, arm, monitor, fader, pan, name, sendsHeader, audioInput, midiInput, inputLevel,
         delay, addInsert, insertsOverflow, sendsOverflow, colourBand, clipLeft, clipRight, meter, meterLeft, meterRight,
-        scale, inputLabel, speakerLayout, warningBadges, surroundButton, icon, insertsHeader, sendsArea;
+        scale, inputLabel, speakerLayout, warningBadges, surroundButton, icon, insertsHeader, sendsArea, scope, meterTopRow;
     std::vector<Insert> insertPower, insertSlots;
     std::vector<SendRow> sendRows;
 };

@@ -408,6 +408,10 @@ void MixerPresenter::attach (MixerPanel& panel)
     panel.getOutputChannelChoices = hooks.outputChannelChoices;
     panel.getDeviceLatency = [this] { return hooks.deviceLatency ? hooks.deviceLatency() : std::pair<int, int>{}; };
     panel.showStatusMessage = hooks.showStatusMessage;
+    if (auto* engine = hooks.engine)
+        panel.readLevelHistory = [engine] (int row, int columns, std::vector<LevelHistoryEntry>& out) {
+            engine->meterBank.readLevelHistory (row, columns, out);
+        };
     // The panel may go first; then the defaults stand in.
     juce::Component::SafePointer<MixerPanel> p (&panel);
     viewInputsProvider = [p] { return p != nullptr ? p->viewInputs() : MixerViewInputs{}; };

@@ -163,7 +163,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         {
             juce::Component* found = nullptr;
             juce::Rectangle<float> local;
-            if (! pianoRoll.isShowing() || ! pianoRoll.resolveAnchor (path.text, found, local) || found == nullptr)
+            if (! pianoRoll.isShowing() || ! pianoRoll.resolveUiPath (path.text, found, local) || found == nullptr)
                 return false;
             return accept (*found, local, true);
         }
@@ -192,7 +192,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         {
             if (mixer == nullptr)
                 return false;
-            const auto found = mixer->getPanel().resolveAnchor (path.text);
+            const auto found = mixer->getPanel().resolveUiPath (path.text);
             if (! found || found->first == nullptr || ! found->first->isShowing())
                 return false;
             area = getLocalArea (found->first, found->second).toFloat();

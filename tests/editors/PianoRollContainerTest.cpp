@@ -192,7 +192,7 @@ TEST (PianoRollContainer, CombosGhostAndCallbacksWithAndWithoutHooks)
     EXPECT_EQ (container.getHarmonyCombo().getSelectedId(), 1);
     EXPECT_EQ (guideSaves, 1); // loading the setting is not a change
 
-    container.resetEditingState();
+    container.resetTools();
     EXPECT_EQ (roll.getTool(), 1);
     EXPECT_EQ (container.getChordCombo().getSelectedId(), 1);
 }

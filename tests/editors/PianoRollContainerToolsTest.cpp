@@ -221,20 +221,20 @@ TEST (PianoRollUiPaths, ResolveAgainstTheView)
     s.container.getViewport().setViewPosition (0, roll.rowTop (72));
     juce::Component* c = nullptr;
     juce::Rectangle<float> r;
-    ASSERT_TRUE (s.container.resolveAnchor ("pianoroll/quantize/options", c, r));
+    ASSERT_TRUE (s.container.resolveUiPath ("pianoroll/quantize/options", c, r));
     EXPECT_EQ (c, &s.container.getQuantizeButton());
     EXPECT_FLOAT_EQ (r.getX(), 92.0f - 18.0f);
-    ASSERT_TRUE (s.container.resolveAnchor ("pianoroll/note/60/beat/1", c, r));
+    ASSERT_TRUE (s.container.resolveUiPath ("pianoroll/note/60/beat/1", c, r));
     EXPECT_EQ (c, &roll);
-    EXPECT_TRUE (s.container.resolveAnchor ("pianoroll/note/20/beat/900", c, r)); // off screen still resolves
-    EXPECT_TRUE (s.container.resolveAnchor ("pianoroll/key/66", c, r));
-    EXPECT_FALSE (s.container.resolveAnchor ("pianoroll/key/5", c, r)); // scrolled out of view
+    EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/note/20/beat/900", c, r)); // off screen still resolves
+    EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/key/66", c, r));
+    EXPECT_FALSE (s.container.resolveUiPath ("pianoroll/key/5", c, r)); // scrolled out of view
     EXPECT_EQ (c, nullptr);
-    EXPECT_TRUE (s.container.resolveAnchor ("pianoroll/velocity/60/beat/1", c, r));
+    EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/velocity/60/beat/1", c, r));
     EXPECT_EQ (c, &s.container.getLane());
-    EXPECT_FALSE (s.container.resolveAnchor ("pianoroll/velocity/61/beat/1", c, r));
+    EXPECT_FALSE (s.container.resolveUiPath ("pianoroll/velocity/61/beat/1", c, r));
     s.container.getZoomSlider (true).setVisible (false);
-    EXPECT_TRUE (s.container.resolveAnchor ("pianoroll/zoomfit", c, r));
+    EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/zoomfit", c, r));
 }
 
 TEST (PianoRollZoom, FitTogglesBackAndRequestsWaitForLayout)
@@ -254,11 +254,11 @@ TEST (PianoRollZoom, FitTogglesBackAndRequestsWaitForLayout)
     EXPECT_EQ (viewport.getViewPosition(), viewBefore);
 
     PianoRollContainer unsized;
-    unsized.setVisibleRegion (0.0, 16.0, 60, 50);
+    unsized.requestZoom (0.0, 16.0, 60, 50);
     EXPECT_DOUBLE_EQ (unsized.getRoll().getHorizontalZoom(), 1.0); // waits for a usable viewport
     unsized.setSize (900, 500);
     EXPECT_NEAR (unsized.getRoll().pixelsPerBeat(), (unsized.getViewport().getWidth() - 60) / 16.0, 1e-6);
-    unsized.setVisibleRegion (8.0, 8.0, 60, 50); // at least a quarter beat: the zoom's upper bound
+    unsized.requestZoom (8.0, 8.0, 60, 50); // at least a quarter beat: the zoom's upper bound
     EXPECT_DOUBLE_EQ (unsized.getRoll().getHorizontalZoom(), 10.0);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Virodad::Mixer;
 namespace S = VirodadStore;
 using MixerTest::Rig;
@@ -63,6 +65,7 @@ struct GoldenState
     int masterLayout;
     Virodad::StripMeterMode mode;
     bool manySends = false;
+    bool scopes = false;
 };
 } // namespace
 
@@ -76,6 +79,9 @@ TEST (MixerGolden, StripsAndMaster)
         {"master_surround", false, 1, Virodad::StripMeterMode::peak},
         // Six sends on one strip and room above them: the send rows grow past three.
         {"strips_many_sends", false, 0, Virodad::StripMeterMode::peak, true},
+        // Waveform scopes over the inserts, expanded and collapsed, from a fixed history.
+        {"strips_scopes", false, 0, Virodad::StripMeterMode::peak, false, true},
+        {"strips_collapsed_scopes", true, 0, Virodad::StripMeterMode::peak, false, true},
     };
     for (const auto& s : states)
     {
@@ -96,6 +102,18 @@ TEST (MixerGolden, StripsAndMaster)
         MixerPanel panel (rig.engine, rig.store, rig.palette);
         rig.presenter().attach (panel);
         panel.meterMode = s.mode;
+        if (s.scopes)
+        {
+            panel.showScopes = true;
+            panel.readLevelHistory = [] (int row, int columns, std::vector<LevelHistoryEntry>& out) {
+                out.resize ((size_t)columns);
+                for (int i = 0; i < columns; ++i)
+                {
+                    const float a = (0.3f + 0.15f * (float)(row + 1)) * std::abs (std::sin ((float)i * 0.21f));
+                    out[(size_t)i] = {-a, a, -0.5f * a, 0.7f * a};
+                }
+            };
+        }
         panel.setSize (4 * 106 + 48 + 109 + 100, 560);
         auto& vm = rig.presenter().getViewModel();
         panel.channels();

@@ -152,16 +152,16 @@ TEST (MixerPanelTest, CanvasSizeFollowsTheShownTracks)
 TEST (MixerPanelTest, UiPathsFindElements)
 {
     PanelRig rig;
-    EXPECT_TRUE (rig.panel->resolveAnchor ("").has_value());
-    EXPECT_EQ (rig.panel->resolveAnchor ("lufs")->first, &rig.panel->getLoudnessMeter());
-    EXPECT_EQ (rig.panel->resolveAnchor ("master")->first, &rig.panel->getMasterCanvas());
-    const auto fader = rig.panel->resolveAnchor ("track/2/fader");
+    EXPECT_TRUE (rig.panel->resolveUiPath ("").has_value());
+    EXPECT_EQ (rig.panel->resolveUiPath ("lufs")->first, &rig.panel->getLoudnessMeter());
+    EXPECT_EQ (rig.panel->resolveUiPath ("master")->first, &rig.panel->getMasterCanvas());
+    const auto fader = rig.panel->resolveUiPath ("track/2/fader");
     ASSERT_TRUE (fader.has_value());
     EXPECT_EQ (fader->second, rig.layout (2).fader);
-    EXPECT_TRUE (rig.panel->resolveAnchor ("master/fader").has_value());
-    EXPECT_FALSE (rig.panel->resolveAnchor ("track/9/fader").has_value());
-    EXPECT_FALSE (rig.panel->resolveAnchor ("track/1/nothing").has_value());
-    EXPECT_FALSE (rig.panel->resolveAnchor ("master/solo").has_value());
+    EXPECT_TRUE (rig.panel->resolveUiPath ("master/fader").has_value());
+    EXPECT_FALSE (rig.panel->resolveUiPath ("track/9/fader").has_value());
+    EXPECT_FALSE (rig.panel->resolveUiPath ("track/1/nothing").has_value());
+    EXPECT_FALSE (rig.panel->resolveUiPath ("master/solo").has_value());
 }
 
 TEST (MixerPanelTest, MappedControlsFollowTracksSendsAndSlots)
@@ -576,3 +576,69 @@ TEST (MixerSurroundPanner, TheStripButtonOpensThePannerWhichRecordsAutomationAnd
     EXPECT_FLOAT_EQ (panel->getEffectiveValues (1).azimuthDeg, -1000.0f);
 }
 } // namespace
+
+TEST (MixerMenus, TheDelayTrimInputShowsTheLatenciesAndSendsClampedSamplesForTheTrackItOpenedOn)
+{
+    PanelRig rig (3);
+    rig.engine.prepareToPlay (48000.0, 512);
+    rig.send (SetTrackDelayOffsetIntent{1, 48000, 0});
+    rig.refresh();
+    ASSERT_EQ (rig.state().tracks[1].delayOffsetSamples, 48000);
+    const auto id = rig.state().tracks[1].trackId;
+
+    const auto ms = rig.panel->makeDelayTextInput (1, true);
+    EXPECT_EQ (ms.title, "Set Latency Trim (ms)");
+    EXPECT_EQ (ms.prompt, "Enter trim in milliseconds:\n\nReported chain latency: 0.00 ms (0 smp)\n"
+                          "Auto PDC applied here: 0.00 ms (0 smp) - the trim adds on top.");
+    EXPECT_EQ (ms.initialText, "1000.000");
+    EXPECT_EQ (ms.step, 0.5);
+    EXPECT_EQ (ms.decimals, 1);
+    const auto samples = rig.panel->makeDelayTextInput (1, false);
+    EXPECT_EQ (samples.title, "Set Latency Trim (samples)");
+    EXPECT_TRUE (samples.prompt.startsWith ("Enter trim in samples:\n\n"));
+    EXPECT_EQ (samples.initialText, "48000");
+    EXPECT_EQ (samples.decimals, 0);
+
+    std::vector<MixerIntent> seen;
+    rig.panel->onIntent = [&seen] (const MixerIntent& i) { seen.push_back (i); };
+    const struct
+    {
+        const MixerPanel::DelayTextInput& input;
+        const char* text;
+        int expected; // -1: nothing sent
+    } cases[] = {
+        {ms, "2.5", 120},  {ms, "5000", 96000}, {ms, "-3", 0},       {ms, "  ", -1},
+        {samples, "250.4", 250}, {samples, "200000", 96000}, {samples, "", -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        seen.clear();
+        rig.panel->applyDelayText (c.input, c.text);
+        if (c.expected < 0)
+        {
+            EXPECT_TRUE (seen.empty());
+            continue;
+        }
+        ASSERT_EQ (seen.size(), 1u);
+        const auto& sent = std::get<SetTrackDelayOffsetIntent> (seen[0]);
+        EXPECT_EQ (sent.trackIndex, 1);
+        EXPECT_EQ (sent.delaySamples, c.expected);
+        EXPECT_EQ (sent.trackId, id); // the track the input opened on, for the presenter to find again
+    }
+
+    // The menu: Reset through the latency control, and nothing for a track that is gone.
+    auto menu = rig.panel->makeDelayMenu();
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (!it.getItem().isSeparator)
+            items.add (it.getItem().text);
+    EXPECT_EQ (items, juce::StringArray ({"Reset", "Link to controller...", "Set value in ms", "Set value in samples"}));
+    seen.clear();
+    rig.panel->applyDelayChoice (id, 1);
+    ASSERT_EQ (seen.size(), 1u);
+    EXPECT_EQ (std::get<SetTrackDelayOffsetIntent> (seen[0]).delaySamples, 0);
+    seen.clear();
+    rig.panel->applyDelayChoice (987654321, 1);
+    EXPECT_TRUE (seen.empty());
+}

@@ -1,0 +1,316 @@
+#include "MixerTestSupport.h"
+#include "mixer/GainTaper.h"
+#include "mixer/panel/MixerPanel.h"
+#include "support/DesktopWindows.h"
+#include "theme/PeakMeter.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+using MixerTest::Rig;
+
+namespace
+{
+juce::Image paintCanvas (MixerPanel::Canvas& canvas)
+{
+    juce::Image image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
+    juce::Graphics g (image);
+    canvas.paintEntireComponent (g, true);
+    return image;
+}
+
+// A panel on the rig with its own clock, laid out, its view model built.
+struct Panel
+{
+    explicit Panel (Rig& rig) : panel (rig.engine, rig.store, rig.palette), vm (rig.presenter().getViewModel())
+    {
+        panel.setClock ([this] { return now; });
+        rig.presenter().attach (panel);
+        panel.setSize (4 * 106 + 48 + 109 + 100, 560);
+        panel.channels();
+    }
+
+    // Meter readings as the meter pass would write them, for the first track.
+    void setTrackPeaks (float left, float right)
+    {
+        vm.channels[0].peakDbL = left;
+        vm.channels[0].peakDbR = right;
+        ++vm.meterVersion;
+    }
+
+    MixerPanel panel;
+    Virodad::Mixer::MixerViewModel& vm;
+    double now = 0.0;
+};
+
+int lineY (juce::Rectangle<int> bar, float db)
+{
+    return juce::jlimit (bar.getY(), bar.getBottom() - 1, bar.getBottom() - juce::roundToInt (meterFraction (db) * bar.getHeight()));
+}
+} // namespace
+
+TEST (MixerStripPaint, PeakHoldsRiseAtOnceKeepTheirPeakAndLetGoAfterFifteenHundredMilliseconds)
+{
+    Rig rig (4);
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto bar = canvas.layoutFor (0).meterLeft;
+
+    p.setTrackPeaks (-1.0f, -20.0f);
+    auto image = paintCanvas (canvas);
+    const auto& hold = canvas.peakHolds.at (0);
+    EXPECT_EQ (hold.left, -1.0f);
+    EXPECT_EQ (hold.right, -20.0f);
+    EXPECT_EQ (hold.leftExpiry, 1500u);
+    EXPECT_TRUE (canvas.hasRunningPeakHold());
+    // Above -3 dB the line is the hot colour; below it a light line.
+    EXPECT_EQ (image.getPixelAt (bar.getCentreX(), lineY (bar, -1.0f)), ::ThemePalette::instance().app.meters.clip.brighter (0.5f));
+    const auto right = canvas.layoutFor (0).meterRight;
+    EXPECT_GT (image.getPixelAt (right.getCentreX(), lineY (right, -20.0f)).getBrightness(), 0.75f);
+
+    // A quieter signal never lowers a running hold.
+    p.now = 1000.0;
+    p.setTrackPeaks (-30.0f, -30.0f);
+    paintCanvas (canvas);
+    EXPECT_EQ (canvas.peakHolds.at (0).left, -1.0f);
+    EXPECT_EQ (canvas.peakHolds.at (0).leftExpiry, 1500u);
+
+    // Past its expiry the hold goes; the level then playing starts a new one.
+    p.now = 1600.0;
+    image = paintCanvas (canvas);
+    EXPECT_EQ (canvas.peakHolds.at (0).left, -30.0f);
+    EXPECT_EQ (canvas.peakHolds.at (0).leftExpiry, 3100u);
+    EXPECT_NE (image.getPixelAt (bar.getCentreX(), lineY (bar, -1.0f)), ::ThemePalette::instance().app.meters.clip.brighter (0.5f));
+
+    // Silence: the holds expire and nothing keeps the meters repainting.
+    for (auto& c : p.vm.channels)
+        c.peakDbL = c.peakDbR = -100.0f;
+    ++p.vm.meterVersion;
+    p.now = 3200.0;
+    paintCanvas (canvas);
+    EXPECT_EQ (canvas.peakHolds.at (0).leftExpiry, 0u);
+    EXPECT_EQ (canvas.peakHolds.at (0).left, -100.0f);
+    EXPECT_FALSE (canvas.hasRunningPeakHold());
+}
+
+TEST (MixerStripPaint, ACollapsedStripDrawsNoHoldLinesAndNoClipLights)
+{
+    Rig rig (4);
+    rig.store.dispatch (VirodadStore::SetAllMixerChannelsCollapsedAction{true, VirodadStore::makeActionUndoInfo ("test", false, false)});
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    p.vm.channels[0].clipL = true;
+    p.setTrackPeaks (-1.0f, -1.0f);
+    const auto image = paintCanvas (canvas);
+    const auto l = canvas.layoutFor (0);
+    ASSERT_TRUE (l.collapsed);
+    EXPECT_EQ (canvas.peakHolds.count (0), 0u);
+    EXPECT_NE (image.getPixelAt (l.clipLeft.getCentreX(), l.clipLeft.getCentreY()), ::ThemePalette::instance().app.meters.clip);
+    // Its meter area is still recorded for meter-only repaints.
+    EXPECT_TRUE (canvas.stripRects.at (0).meter.contains (l.meter));
+}
+
+TEST (MixerStripPaint, ScopesTakeTheTopOfEachStripOnlyWhileShown)
+{
+    Rig rig (4);
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    const auto before = canvas.layoutFor (0);
+    EXPECT_TRUE (before.scope.isEmpty());
+
+    p.panel.showScopes = true;
+    const auto expanded = canvas.layoutFor (0);
+    const int topArea = before.sendsArea.getY() - before.insertsHeader.getY();
+    EXPECT_EQ (expanded.scope.getY(), before.insertsHeader.getY());
+    EXPECT_EQ (expanded.scope.getHeight(), std::min (topArea / 3, 50));
+    EXPECT_EQ (expanded.insertsHeader.getY(), expanded.scope.getBottom());
+    EXPECT_EQ (expanded.sendsArea, before.sendsArea);
+
+    rig.store.dispatch (VirodadStore::SetAllMixerChannelsCollapsedAction{true, VirodadStore::makeActionUndoInfo ("test", false, false)});
+    p.panel.refreshChannels();
+    p.panel.channels();
+    const auto collapsed = canvas.layoutFor (0);
+    ASSERT_TRUE (collapsed.collapsed);
+    EXPECT_FALSE (collapsed.scope.isEmpty());
+    EXPECT_LE (collapsed.scope.getBottom(), collapsed.arm.isEmpty() ? collapsed.solo.getY() : collapsed.arm.getY());
+}
+
+TEST (MixerStripPaint, TheScopeDrawsEachRowsHistoryItReadsThroughThePanel)
+{
+    Rig rig (4);
+    Panel p (rig);
+    p.panel.showScopes = true;
+    std::vector<int> rows;
+    p.panel.readLevelHistory = [&rows] (int row, int columns, std::vector<LevelHistoryEntry>& out) {
+        rows.push_back (row);
+        // Loud on the left, silent on the right, in every column.
+        out.assign ((size_t)columns, LevelHistoryEntry{-0.9f, 0.9f, 0.0f, 0.0f});
+    };
+    p.vm.channels[0].colour = juce::Colour (0xffd03030);
+    auto& strips = p.panel.getStripsCanvas();
+    const auto image = paintCanvas (strips);
+    paintCanvas (p.panel.getMasterCanvas());
+    EXPECT_EQ (rows, (std::vector<int>{0, 1, 2, 3, -1}));
+
+    const auto scope = strips.layoutFor (0).scope;
+    ASSERT_GE (scope.getHeight(), 12);
+    EXPECT_EQ (strips.stripRects.at (0).scope, scope);
+    const float hh = (scope.getHeight() - 4) / 2.0f;
+    const int x = scope.getX() + 10;
+    const int leftY = juce::roundToInt (scope.getY() + 2 + hh / 2 - 0.3f * hh);
+    const int rightY = juce::roundToInt (scope.getY() + 2 + hh + hh / 2 - 0.3f * hh);
+    const auto lit = image.getPixelAt (x, leftY), dark = image.getPixelAt (x, rightY);
+    EXPECT_GT (lit.getBrightness(), dark.getBrightness() + 0.2f);
+    EXPECT_GT ((int)lit.getRed(), (int)lit.getGreen() + 60); // in the strip's colour
+
+    // Hidden scopes read nothing.
+    rows.clear();
+    p.panel.showScopes = false;
+    paintCanvas (strips);
+    EXPECT_TRUE (rows.empty());
+}
+
+TEST (MixerStripPaint, ThePresenterFeedsTheScopeFromTheEnginesHistory)
+{
+    Rig rig (2);
+    Panel p (rig);
+    ASSERT_TRUE (p.panel.readLevelHistory);
+    rig.engine.meterBank.pushTrackHistory (1, -0.5f, 0.25f, -0.1f, 0.1f);
+    std::vector<LevelHistoryEntry> out;
+    p.panel.readLevelHistory (1, 3, out);
+    ASSERT_EQ (out.size(), 3u);
+    EXPECT_EQ (out.back().minLeft, -0.5f); // newest last
+    EXPECT_EQ (out.back().maxLeft, 0.25f);
+    EXPECT_EQ (out.front().maxLeft, 0.0f);
+}
+
+TEST (MixerStripPaint, MeterOnlyRepaintsAndGoneTracksFollowTheRecordedRects)
+{
+    Rig rig (4);
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    paintCanvas (canvas);
+    ASSERT_EQ (canvas.stripRects.size(), 4u);
+    const auto l = canvas.layoutFor (2);
+    const auto meter = canvas.stripRects.at (2).meter;
+    EXPECT_TRUE (meter.contains (l.meter));
+    EXPECT_LE (meter.getIntersection (l.fader).getHeight(), 1); // the fader stays in the cached body
+    EXPECT_TRUE (canvas.stripRects.at (2).scope.isEmpty());
+
+    // A deleted track's rectangles and holds go at the next poll.
+    p.setTrackPeaks (-3.5f, -3.5f);
+    paintCanvas (canvas);
+    auto state = rig.store.getState();
+    state.tracks.erase (state.tracks.begin() + 3);
+    state.tracks.erase (state.tracks.begin());
+    for (int i = 0; i < (int)state.tracks.size(); ++i)
+        state.tracks[(size_t)i].index = i;
+    rig.store.replaceState (state, true);
+    p.panel.pollMeters();
+    EXPECT_EQ (canvas.stripRects.count (3), 0u);
+    EXPECT_EQ (canvas.stripRects.count (2), 0u);
+    EXPECT_EQ (canvas.stripRects.count (1), 1u);
+    EXPECT_EQ (canvas.peakHolds.count (2), 0u);
+}
+
+TEST (MixerStripPaint, ShownScopesKeepMetersRepaintingUntilTheHistoryHasScrolledOut)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    Rig rig (4);
+    rig.engine.prepareToPlay (48000.0, 512);
+    double now = juce::Time::getMillisecondCounterHiRes();
+    MixerPanel panel (rig.engine, rig.store, rig.palette);
+    panel.setClock ([&now] { return now; });
+    rig.presenter().attach (panel);
+    panel.setSize (1200, 560);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    panel.showScopes = true;
+    const double start = now;
+    // 512 samples at 48 kHz: 256 entries scroll out in about 4.6 s after the last signal.
+    auto runUntil = [&] (double ms) {
+        const int before = panel.getMeterRepaintCount();
+        while (now < start + ms)
+        {
+            now += 1000.0 / 24.0;
+            panel.clockTick();
+        }
+        return panel.getMeterRepaintCount() - before;
+    };
+    EXPECT_GT (runUntil (4000.0), 50);
+    runUntil (5000.0);
+    EXPECT_EQ (runUntil (7000.0), 0);
+    panel.removeFromDesktop();
+}
+
+TEST (MixerStripPaint, GainToDbFloorsAtMinusTwoHundred)
+{
+    EXPECT_EQ (gainToDb (0.0f), -200.0f);
+    EXPECT_EQ (gainToDb (-1.0f), -200.0f);
+    EXPECT_EQ (gainToDb (1.0e-20f), -200.0f);
+    EXPECT_FLOAT_EQ (gainToDb (1.0f), 0.0f);
+    EXPECT_NEAR (gainToDb (2.0f), 6.0206f, 1e-4);
+}
+
+TEST (MixerStripPaint, CustomIconsAreReadOnceAndMissingOnesAreTriedAgain)
+{
+    Rig rig (2);
+    Panel p (rig);
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    p.panel.customIconsFolder = folder.getFile();
+    auto writeIcon = [&folder] (const juce::String& name, juce::Colour colour) {
+        juce::Image image (juce::Image::ARGB, 16, 16, true);
+        image.clear (image.getBounds(), colour);
+        const auto file = folder.getFile().getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    };
+
+    EXPECT_FALSE (p.panel.getCustomIcon ("").isValid());
+    EXPECT_FALSE (p.panel.getCustomIcon ("guitar.png").isValid());
+    // The default of the track's kind stands in.
+    EXPECT_TRUE (p.panel.trackIcon ("guitar.png", 3).isValid());
+    EXPECT_FALSE (p.panel.trackIcon ("guitar.png", 7).isValid());
+
+    writeIcon ("guitar.png", juce::Colours::red);
+    const auto first = p.panel.getCustomIcon ("guitar.png");
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getPixelAt (4, 4), juce::Colours::red);
+    EXPECT_EQ (p.panel.trackIcon ("guitar.png", 3).getPixelAt (4, 4), juce::Colours::red);
+
+    // Read once: a changed file is not read again.
+    writeIcon ("guitar.png", juce::Colours::green);
+    EXPECT_EQ (p.panel.getCustomIcon ("guitar.png").getPixelAt (4, 4), juce::Colours::red);
+
+    // A file that does not decode is not kept.
+    folder.getFile().getChildFile ("broken.png").replaceWithText ("not an image");
+    EXPECT_FALSE (p.panel.getCustomIcon ("broken.png").isValid());
+    writeIcon ("broken.png", juce::Colours::blue);
+    EXPECT_EQ (p.panel.getCustomIcon ("broken.png").getPixelAt (4, 4), juce::Colours::blue);
+}
+
+TEST (MixerStripPaint, TheMastersWarningsStandRightToLeftAndTheReadoutKeepsTheRest)
+{
+    Rig rig (2);
+    Panel p (rig);
+    auto& master = p.vm.channels.back();
+    ASSERT_TRUE (master.isMaster);
+    master.binauralFallback = master.discreteFallback = master.hasMasterEffects = true;
+    auto& canvas = p.panel.getMasterCanvas();
+    const auto image = paintCanvas (canvas);
+    const auto row = canvas.layoutFor (0).meterTopRow;
+    ASSERT_GT (row.getWidth(), 74);
+    const auto warning = ::ThemePalette::instance().app.meters.warning;
+    const int y = row.getBottom() - 2; // below the badge texts
+    // "HRTF!" 40 and "MON!" 34 pixels from the right end; "FX!" takes at most 26 of the rest.
+    const int fxLeft = row.getRight() - std::min (100, row.getWidth());
+    for (const int left : {row.getRight() - 40, row.getRight() - 74, fxLeft})
+        EXPECT_EQ (image.getPixelAt (left + 5, y), warning) << left;
+    if (fxLeft > row.getX())
+    {
+        EXPECT_NE (image.getPixelAt (fxLeft - 2, y), warning);
+    }
+    EXPECT_TRUE (canvas.stripRects.at (-1).meter.contains (row));
+}

@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/ToolbarIcons.h"
 #include "editors/sample/SampleAudioClipboard.h"
@@ -127,8 +128,29 @@ void SampleEditorContainer::SampleOperationsSidebarHost::resized()
 }
 
 //==============================================================================
+void SampleEditorContainer::setOverlayTexts (const juce::String& empty, const juce::String& status,
+                                             const juce::String& context)
+{
+    waveform->setOverlayTexts (empty, status, context);
+}
+
+void SampleEditorContainer::setViewBackground (juce::Colour colour)
+{
+    waveform->setBackgroundColour (colour);
+}
+
+void SampleEditorContainer::drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span,
+                                                    juce::Colour accent, bool darkColourMode)
+{
+    g.setColour (accent.withAlpha (darkColourMode ? 0.2f : 0.28f));
+    g.fillRect (span);
+}
+
 SampleEditorContainer::SampleEditorContainer()
-    : UiClockedTimer (this, UiClockedTimer::ownerBound), cachedLufs (-std::numeric_limits<float>::infinity())
+    : UiClockedTimer (this, UiClockedTimer::ownerBound),
+      waveform (std::make_unique<WaveformComponent>()),
+      waveViewport (*waveform),
+      cachedLufs (-std::numeric_limits<float>::infinity())
 {
     registerSampleEditorCommands();
     buildToolbar();
@@ -160,26 +182,26 @@ SampleEditorContainer::SampleEditorContainer()
     loopBar.timeRulerProvider = [this] { return makeTimeRuler(); };
     loopBar.onLoopRangeChanged = [this] (double a, double b, bool dragging) { handleRulerRange (a, b, dragging); };
     syncZoomControls();
-    waveform.snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
-    waveform.beatGridProvider = [this]
+    waveform->snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
+    waveform->beatGridProvider = [this]
     {
         const auto ruler = makeTimeRuler();
-        return SampleWaveformView::BeatGrid{ruler.secondsPerBeat, ruler.beatsPerBar, ruler.beatOffset, snapMode == 2};
+        return WaveformComponent::BeatGrid{ruler.secondsPerBeat, ruler.beatsPerBar, ruler.beatOffset, snapMode == 2};
     };
-    waveform.onHover = [this] (double seconds, double frequency)
+    waveform->onHover = [this] (double seconds, double frequency)
     {
         hoverSeconds = seconds;
         hoverFrequency = frequency;
         refreshControls();
     };
-    waveform.onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
+    waveform->onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
     { handleDragged (mode, values, final); };
-    waveform.onSliceMarkersChanged = [this] (const std::vector<int>& markers)
+    waveform->onSliceMarkersChanged = [this] (const std::vector<int>& markers)
     {
         sliceMarkers = markers;
         commitSliceMarkers();
     };
-    waveform.onSelectionChanged = [this] (double a, double b, bool final)
+    waveform->onSelectionChanged = [this] (double a, double b, bool final)
     {
         selectionStart = a;
         selectionEnd = b;
@@ -255,13 +277,13 @@ void SampleEditorContainer::buildToolbar()
         // One tool is always on: a click on the lit one leaves it lit.
         rectTool.setToggleState (true, juce::dontSendNotification);
         sliceTool.setToggleState (false, juce::dontSendNotification);
-        waveform.setSliceSelectMode (false);
+        waveform->setSliceSelectMode (false);
     };
     sliceTool.onClick = [this]
     {
         // The buttons show the current tool until the popup switches it.
-        sliceTool.setToggleState (waveform.isSliceSelectMode(), juce::dontSendNotification);
-        rectTool.setToggleState (!waveform.isSliceSelectMode(), juce::dontSendNotification);
+        sliceTool.setToggleState (waveform->isSliceSelectMode(), juce::dontSendNotification);
+        rectTool.setToggleState (!waveform->isSliceSelectMode(), juce::dontSendNotification);
         showSlicePopup();
     };
 
@@ -298,8 +320,8 @@ void SampleEditorContainer::buildToolbar()
     viewSelector.onChange = [this]
     {
         const int id = viewSelector.getSelectedId();
-        waveform.setViewMode (id == 2 ? SampleWaveformView::spectrogramMode
-                                      : id == 3 ? SampleWaveformView::pitchMode : SampleWaveformView::waveformMode);
+        waveform->setViewMode (id == 2 ? WaveformComponent::spectrogramMode
+                                      : id == 3 ? WaveformComponent::pitchMode : WaveformComponent::waveformMode);
         showViewModeControls();
         refreshPitchControlsEnabled();
         if (id == 3)
@@ -315,7 +337,7 @@ void SampleEditorContainer::buildToolbar()
     snapSelector.onChange = [this]
     {
         snapMode = snapSelector.getSelectedId();
-        waveform.repaint();
+        waveform->repaint();
     };
     toolbarStrip.addAndMakeVisible (viewSelector);
     toolbarStrip.addAndMakeVisible (snapSelector);
@@ -561,7 +583,7 @@ void SampleEditorContainer::lookAndFeelChanged()
 
 void SampleEditorContainer::showViewModeControls()
 {
-    const bool pitch = waveform.getViewMode() == SampleWaveformView::pitchMode;
+    const bool pitch = waveform->getViewMode() == WaveformComponent::pitchMode;
     opsTitle.setVisible (!pitch);
     for (size_t i = 0; i < operationButtons.size(); ++i)
         operationButtons[i]->setVisible (!pitch && (i != 9 || !sliceMarkers.empty()));
@@ -586,7 +608,7 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
 {
     const int top = area.getY();
     const auto gap = [&area] { area.removeFromTop (juce::jmin (rowGap, area.getHeight())); };
-    if (waveform.getViewMode() == SampleWaveformView::pitchMode)
+    if (waveform->getViewMode() == WaveformComponent::pitchMode)
     {
         oneRow (area, 22, pitchTitle, place);
         oneRow (area, 18, pitchHint, place);
@@ -654,7 +676,7 @@ void SampleEditorContainer::withoutPitchView()
         viewSelector.setSelectedId (1); // through onChange, so the views follow
     viewSelector.clear (juce::dontSendNotification);
     viewSelector.addItemList ({"Waveform", "Spectrogram"}, 1);
-    viewSelector.setSelectedId (waveform.getViewMode() + 1, juce::dontSendNotification);
+    viewSelector.setSelectedId (waveform->getViewMode() + 1, juce::dontSendNotification);
     viewSelector.setTooltip ("Visualizer: waveform or spectrogram");
 }
 
@@ -719,7 +741,7 @@ void SampleEditorContainer::resized()
 void SampleEditorContainer::setPlayheadPosition (double seconds, bool feedMeter)
 {
     ContentEditorBase::setPlayheadPosition (seconds);
-    waveform.setPlayheadSeconds (seconds);
+    waveform->setPlayheadSeconds (seconds);
     const auto* clip = seconds >= 0.0 && feedMeter ? getShownClip() : nullptr;
     if (clip == nullptr)
     {
@@ -732,7 +754,7 @@ void SampleEditorContainer::setPlayheadPosition (double seconds, bool feedMeter)
 void SampleEditorContainer::setTrackColour (juce::Colour colour)
 {
     ContentEditorBase::setTrackColour (colour);
-    waveform.setWaveformColour (colour.isTransparent() ? juce::Colour (0xff4a9fff) : colour);
+    waveform->setWaveformColour (colour.isTransparent() ? juce::Colour (0xff4a9fff) : colour);
 }
 
 TrackContent* SampleEditorContainer::getShownClip (bool onlyWithAudio)
@@ -759,7 +781,7 @@ void SampleEditorContainer::readShownClip()
         shownAudio.reset();
         shownLengthSeconds = 0.0;
         shownRate = 0.0;
-        waveform.setAudio (nullptr, 0.0);
+        waveform->setAudio (nullptr, 0.0);
         waveViewport.setContentLength (0.0);
         syncZoomControls();
         clipName.getLabel().setText ({}, juce::dontSendNotification);
@@ -773,18 +795,18 @@ void SampleEditorContainer::readShownClip()
             waveViewport.setZoom (waveViewport.getFitZoom());
         syncZoomControls();
         shownRate = clip->sampleRate;
-        waveform.setAudio (shownAudio, shownRate);
-        waveform.setGain (clip->sampleGain);
+        waveform->setAudio (shownAudio, shownRate);
+        waveform->setGain (clip->sampleGain);
         clipName.getLabel().setText (clip->name, juce::dontSendNotification);
         loadPlaybackToggles (*clip);
         if (!handleDragActive)
-            waveform.setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
+            waveform->setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
                                       clip->sampleGain},
                                      clip->contentStartOffset, clip->lengthBeats, secondsPerBeat());
         if (sliceMarkers != clip->slicePoints)
         {
             sliceMarkers = clip->slicePoints;
-            waveform.setSliceMarkers (sliceMarkers);
+            waveform->setSliceMarkers (sliceMarkers);
         }
     }
     refreshInfoView();
@@ -817,7 +839,7 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
         clip->fadeOutCurveY = values.fadeOutCurve;
         clip->sampleGain = values.gain;
     }
-    waveform.setGain (values.gain);
+    waveform->setGain (values.gain);
     if (mode == dragGain && onLivePreviewGain)
         onLivePreviewGain (clip->uniqueId, values.gain);
     if (onPreviewAudioChanged)
@@ -886,7 +908,7 @@ void SampleEditorContainer::refreshControls()
     cutButton.setEnabled (selection);
     copyButton.setEnabled (selection);
     pasteButton.setEnabled (audio && SampleAudioClipboard::instance().hasAudio());
-    const bool slicesShown = !sliceMarkers.empty() && waveform.getViewMode() != SampleWaveformView::pitchMode;
+    const bool slicesShown = !sliceMarkers.empty() && waveform->getViewMode() != WaveformComponent::pitchMode;
     if (operationButtons[9]->isVisible() != slicesShown)
     {
         operationButtons[9]->setVisible (slicesShown);
@@ -942,7 +964,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     pendingReport = false;
     pendingLabel.clear();
     selectionStart = selectionEnd = -1.0;
-    waveform.setSelection (-1.0, -1.0);
+    waveform->setSelection (-1.0, -1.0);
     lufsStart = lufsEnd = -1.0;
     cachedLufs = -std::numeric_limits<float>::infinity();
     ++loudnessRequest; // a measurement of the previous clip is stale now
@@ -955,12 +977,12 @@ void SampleEditorContainer::setContent (juce::int64 id)
     pitchNotes.clear();
     selectedPitchNotes.clear();
     pitchDragStartOffsets.clear();
-    waveform.setPitchContour (nullptr);
-    waveform.setPitchProgress (-1.0f);
+    waveform->setPitchContour (nullptr);
+    waveform->setPitchProgress (-1.0f);
     clearLoopRange();
     readShownClip();
     refreshPitchPreview();
-    if (waveform.getViewMode() == SampleWaveformView::pitchMode)
+    if (waveform->getViewMode() == WaveformComponent::pitchMode)
         startPitchAnalysisIfNeeded();
     if (onStatusMessage)
         onStatusMessage ({});
@@ -970,14 +992,14 @@ void SampleEditorContainer::clearLoopRange()
 {
     loopStart = 0.0;
     loopEnd = -1.0;
-    waveform.setLoopRange (-1.0, -1.0);
+    waveform->setLoopRange (-1.0, -1.0);
 }
 
 void SampleEditorContainer::setLoopRange (double startSeconds, double endSeconds)
 {
     loopStart = startSeconds;
     loopEnd = endSeconds;
-    waveform.setLoopRange (startSeconds, endSeconds);
+    waveform->setLoopRange (startSeconds, endSeconds);
 }
 
 void SampleEditorContainer::detachIfShowing (juce::int64 removedId)

@@ -7,7 +7,7 @@
 #include "editors/sample/SampleLevelMeter.h"
 #include "editors/sample/SampleLoudness.h"
 #include "editors/sample/SamplePaste.h"
-#include "editors/sample/SampleWaveformView.h"
+#include "editors/sample/SampleHandleDrag.h"
 #include "editors/sample/ZoomableViewport.h"
 #include "effects/dsp/SampleEditOp.h"
 #include "theme/CustomLookAndFeel.h"
@@ -82,6 +82,9 @@ public:
         juce::Viewport& viewport;
         SampleOperationsPanel& panel;
     };
+
+    // The drawing and mouse surface (WaveformComponent.h).
+    class WaveformComponent;
 
     SampleEditorContainer();
     ~SampleEditorContainer() override;
@@ -371,7 +374,7 @@ public:
 
     //==============================================================================
     // Controls, for the layout, the shell and tests.
-    SampleWaveformView& getWaveformView() noexcept { return waveform; }
+    WaveformComponent& getWaveformView() noexcept { return *waveform; }
     SampleOperationsSidebarHost& getSidebarHost() noexcept { return sidebarHost; }
     SampleInfoView& getInfoView() noexcept { return infoView; }
     juce::Button& getOperationButton (int index) { return *operationButtons[(size_t)juce::jlimit (0, 11, index)]; }
@@ -390,11 +393,11 @@ public:
     juce::Label& getInfoLabel() noexcept { return infoLabel; }
     int getSnapMode() const noexcept { return snapMode; }
     // An embedding panel's texts over the view and its background colour.
-    void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context)
-    {
-        waveform.setOverlayTexts (empty, status, context);
-    }
-    void setViewBackground (juce::Colour colour) { waveform.setBackgroundColour (colour); }
+    void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context);
+    void setViewBackground (juce::Colour colour);
+    // The selected span over the view's picture, tinted by the accent.
+    static void drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span, juce::Colour accent,
+                                        bool darkColourMode);
     // Only the waveform and spectrogram views are offered.
     void withoutPitchView();
     std::pair<double, double> snapSelection (double start, double end) const;
@@ -500,12 +503,12 @@ private:
     std::array<std::unique_ptr<juce::Label>, 4> pitchKnobLabels;
     std::array<std::unique_ptr<ThemedControls::Button>, 3> pitchActionButtons;
     juce::Label opsTitle;
-    SampleWaveformView waveform;
+    std::unique_ptr<WaveformComponent> waveform;
     ZoomStripLookAndFeel zoomStripLook;
     ZoomBarSlider zoomStrip{juce::Slider::LinearBar, juce::Slider::NoTextBox};
     ZoomToFitButton zoomToFitButton;
     LoopMarkerBar loopBar;
-    ZoomableViewport waveViewport{waveform};
+    ZoomableViewport waveViewport;
     SampleLevelMeter levelMeter;
     juce::ScrollBar scrollBar{false};
     bool autoFit = true;

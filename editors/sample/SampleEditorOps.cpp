@@ -1,5 +1,6 @@
 #include "editors/sample/SampleAudioClipboard.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 #include "editors/sample/SampleValuePopup.h"
 #include "editors/sample/SelectionSnap.h"
 
@@ -253,7 +254,7 @@ void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSe
 {
     selectionStart = startSec;
     selectionEnd = endSec;
-    waveform.setSelection (startSec, endSec);
+    waveform->setSelection (startSec, endSec);
     refreshCachedLufsForSelection();
     refreshControls();
     // The host auditions what it is given; a cleared selection starts nothing.
@@ -362,7 +363,7 @@ void SampleEditorContainer::createSampleClipFromSelection()
 void SampleEditorContainer::clearSlices()
 {
     sliceMarkers.clear();
-    waveform.setSliceMarkers ({});
+    waveform->setSliceMarkers ({});
     commitSliceMarkers();
 }
 
@@ -388,8 +389,8 @@ std::pair<double, double> SampleEditorContainer::snapSelection (double start, do
     {
         const double tempo = projectTempoProvider ? projectTempoProvider() : 0.0;
         in.bpm = tempo > 1.0e-6 ? tempo : 120.0;
-        const double pixelsPerSecond = waveform.getWidth() >= 1 && shownLengthSeconds > 0.0
-                                           ? waveform.getWidth() / shownLengthSeconds
+        const double pixelsPerSecond = waveform->getWidth() >= 1 && shownLengthSeconds > 0.0
+                                           ? waveform->getWidth() / shownLengthSeconds
                                            : waveViewport.getZoom() * 100.0;
         in.gridBeats = SelectionSnap::gridStepBeats (pixelsPerSecond * 60.0 / in.bpm, beatsPerBar());
         if (auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr)

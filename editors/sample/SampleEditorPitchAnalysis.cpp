@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/pitch/PitchAnalysisCache.h"
 #include "editors/pitch/PitchNoteOperations.h"
@@ -42,8 +43,8 @@ void SampleEditorContainer::startPitchAnalysisIfNeeded()
             pitchAnalysisFinished (pitchRequest, {}); // takes the cached contour and its notes
             return;
         }
-        waveform.setPitchContour (shownContour);
-        waveform.setPitchProgress (-1.0f);
+        waveform->setPitchContour (shownContour);
+        waveform->setPitchProgress (-1.0f);
         return;
     }
     const auto key = juce::String (identity) + "|" + signature;
@@ -62,7 +63,7 @@ void SampleEditorContainer::startPitchAnalysisIfNeeded()
                                                        if (auto* editor = self.getComponent())
                                                            editor->pitchAnalysisFinished (request, key);
                                                    });
-    waveform.setPitchProgress (0.0f);
+    waveform->setPitchProgress (0.0f);
     startTimerHz (progressRateHz);
 }
 
@@ -72,7 +73,7 @@ void SampleEditorContainer::cancelPitchAnalysis()
         pitchJob->cancel();
     pitchJob.reset();
     pitchInFlight.clear();
-    waveform.setPitchProgress (-1.0f);
+    waveform->setPitchProgress (-1.0f);
     stopTimer();
 }
 
@@ -111,8 +112,8 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
                 onStatusMessage ("Pitch: " + juce::String (lost) + " note edit(s) could not be carried over to the new analysis");
         }
     }
-    waveform.setPitchContour (shownContour);
-    waveform.setPitchProgress (-1.0f);
+    waveform->setPitchContour (shownContour);
+    waveform->setPitchProgress (-1.0f);
     refreshPitchPreview();
 }
 
@@ -135,7 +136,7 @@ bool SampleEditorContainer::pitchNotesAreCurrent() const
 void SampleEditorContainer::refreshPitchControlsEnabled()
 {
     const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
-    const bool pitchView = waveform.getViewMode() == SampleWaveformView::pitchMode;
+    const bool pitchView = waveform->getViewMode() == WaveformComponent::pitchMode;
     const bool enabled = pitchView && shownContour != nullptr && clip != nullptr
                          && clip->type == TrackContent::sampleKind && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0
                          && clip->processingSignature() == analysedSignature;
@@ -165,7 +166,7 @@ void SampleEditorContainer::timerCallback()
     if (p >= 1.0f || p - pitchProgress >= 0.02f)
     {
         pitchProgress = p;
-        waveform.setPitchProgress (p);
+        waveform->setPitchProgress (p);
     }
 }
 } // namespace Virodad

@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "engine/TrackContent.h"
 
@@ -19,7 +20,7 @@ void SampleEditorContainer::selectAllPitchNotes()
 void SampleEditorContainer::applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change,
                                                        bool commit)
 {
-    if (waveform.getViewMode() != SampleWaveformView::pitchMode || shownContour == nullptr || selectedPitchNotes.empty())
+    if (waveform->getViewMode() != WaveformComponent::pitchMode || shownContour == nullptr || selectedPitchNotes.empty())
         return;
     std::set<int> ids (selectedPitchNotes.begin(), selectedPitchNotes.end());
     for (int id : ids)
@@ -135,7 +136,7 @@ namespace Virodad
 bool SampleEditorContainer::pitchEditsBlocked() const
 {
     // Notes are edited only in the pitch view, on an analysis of this very audio.
-    if (waveform.getViewMode() != SampleWaveformView::pitchMode || shownContour == nullptr)
+    if (waveform->getViewMode() != WaveformComponent::pitchMode || shownContour == nullptr)
         return true;
     const auto* clip = const_cast<SampleEditorContainer*> (this)->getShownClip();
     return clip == nullptr || clip->processingSignature() != analysedSignature;

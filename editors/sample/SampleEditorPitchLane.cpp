@@ -1,6 +1,7 @@
 // The container's side of the pitch lane: what the lane shows of the
 // analysed notes, and the lane's gestures turned into note edits.
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/pitch/PitchRenderStage.h"
 #include "engine/TrackContent.h"
@@ -14,7 +15,7 @@ void SampleEditorContainer::setSelectedPitchNotes (std::vector<int> ids)
 {
     selectedPitchNotes = std::move (ids);
     std::sort (selectedPitchNotes.begin(), selectedPitchNotes.end());
-    waveform.setSelectedPitchNotes (selectedPitchNotes);
+    waveform->setSelectedPitchNotes (selectedPitchNotes);
 }
 
 void SampleEditorContainer::refreshPitchPreview()
@@ -56,23 +57,23 @@ void SampleEditorContainer::refreshPitchPreview()
             lane.push_back (shown);
         }
     }
-    waveform.setPitchNotes (std::move (lane), std::move (curve), stale);
-    waveform.setSelectedPitchNotes (selectedPitchNotes);
+    waveform->setPitchNotes (std::move (lane), std::move (curve), stale);
+    waveform->setSelectedPitchNotes (selectedPitchNotes);
     refreshPitchControlsEnabled();
 }
 
 void SampleEditorContainer::wirePitchLane()
 {
-    waveform.onPitchNotesDragged = [this] (float cents, bool live) { dragSelectedPitchNotes (cents, live); };
-    waveform.onPitchDragAborted = [this] { abortPitchNoteDrag(); };
-    waveform.onPitchNoteMenu = [this] (int id, juce::Point<int> screen, juce::int64)
+    waveform->onPitchNotesDragged = [this] (float cents, bool live) { dragSelectedPitchNotes (cents, live); };
+    waveform->onPitchDragAborted = [this] { abortPitchNoteDrag(); };
+    waveform->onPitchNoteMenu = [this] (int id, juce::Point<int> screen, juce::int64)
     { showPitchNoteContextMenu (id, screen); };
-    waveform.onPitchLaneMenu = [this] (juce::Point<int> screen) { showPitchLaneContextMenu (screen); };
-    waveform.onPitchNoteSnap = [this] (int id) { snapPitchNotes (id); };
-    waveform.onPitchNoteSplit = [this] (int id, juce::int64 sample) { splitPitchNoteAt (id, sample); };
-    waveform.onPitchSelectionChanged = [this]
+    waveform->onPitchLaneMenu = [this] (juce::Point<int> screen) { showPitchLaneContextMenu (screen); };
+    waveform->onPitchNoteSnap = [this] (int id) { snapPitchNotes (id); };
+    waveform->onPitchNoteSplit = [this] (int id, juce::int64 sample) { splitPitchNoteAt (id, sample); };
+    waveform->onPitchSelectionChanged = [this]
     {
-        selectedPitchNotes = waveform.getSelectedPitchNotes();
+        selectedPitchNotes = waveform->getSelectedPitchNotes();
         refreshControls();
     };
 }

@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 #include "editors/sample/SampleValuePopup.h"
 
 #include "engine/TrackContent.h"
@@ -200,7 +201,7 @@ void SampleEditorContainer::commitPlaytime (double newLength, bool stretch)
             }
             sliceMarkers = moved;
             shown->slicePoints = moved;
-            waveform.setSliceMarkers (moved);
+            waveform->setSliceMarkers (moved);
             commitSliceMarkers();
         }
         setSelectionAndNotify (start, e);

@@ -2,6 +2,7 @@
 // tempo: markers follow the popup's settings live; the tempo comes from the
 // sample itself, with its file name as a hint.
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/sample/SampleReadouts.h"
 #include "editors/sample/SampleSlicePopup.h"
@@ -31,15 +32,15 @@ int SampleEditorContainer::applySlices (int mode, float sensitivity, float minim
     else
         sliceMarkers = SliceAnalysis::detectTransientSlices (audio, clip->sampleRate, sensitivity, minimumLength,
                                                              maximumSlices);
-    waveform.setSliceMarkers (sliceMarkers);
+    waveform->setSliceMarkers (sliceMarkers);
     refreshControls();
     return (int)sliceMarkers.size();
 }
 
 void SampleEditorContainer::showSlicePopup()
 {
-    const bool wasSliceSelect = waveform.isSliceSelectMode();
-    waveform.setSliceSelectMode (true);
+    const bool wasSliceSelect = waveform->isSliceSelectMode();
+    waveform->setSliceSelectMode (true);
     sliceTool.setToggleState (true, juce::dontSendNotification);
     rectTool.setToggleState (false, juce::dontSendNotification);
     if (getShownClip() == nullptr)
@@ -77,7 +78,7 @@ void SampleEditorContainer::applySlicePopup (int mode, float sensitivity, float 
     slicesBeforePopup.clear();
     slicePopupOpen = false;
     commitSliceMarkers();
-    waveform.setSliceSelectMode (true);
+    waveform->setSliceSelectMode (true);
     sliceTool.setToggleState (true, juce::dontSendNotification);
     rectTool.setToggleState (false, juce::dontSendNotification);
 }
@@ -88,8 +89,8 @@ void SampleEditorContainer::cancelSlicePopup()
         return;
     slicePopupOpen = false;
     sliceMarkers = std::exchange (slicesBeforePopup, {});
-    waveform.setSliceMarkers (sliceMarkers);
-    waveform.setSliceSelectMode (sliceSelectBeforePopup); // leaving it clears the selected slice
+    waveform->setSliceMarkers (sliceMarkers);
+    waveform->setSliceSelectMode (sliceSelectBeforePopup); // leaving it clears the selected slice
     sliceTool.setToggleState (sliceSelectBeforePopup, juce::dontSendNotification);
     rectTool.setToggleState (!sliceSelectBeforePopup, juce::dontSendNotification);
     refreshControls();

@@ -1,6 +1,7 @@
 // The sample editor's zoom, scrolling and time ruler: the zoom strip, its
 // menu, the zoom-to-selection toggle and the scroll bar all end in setView.
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/sample/SampleZoom.h"
 #include "engine/TrackContent.h"
@@ -63,7 +64,7 @@ SampleEditorContainer::ZoomSelection SampleEditorContainer::getZoomSelection()
     auto* clip = getShownClip();
     if (clip == nullptr)
         return {};
-    if (waveform.getViewMode() != SampleWaveformView::pitchMode && hasValidSelection())
+    if (waveform->getViewMode() != WaveformComponent::pitchMode && hasValidSelection())
         return {contentId, true, selectionStart, selectionEnd};
     return {contentId, false, 0.0, clip->sampleLengthSeconds};
 }
@@ -115,7 +116,7 @@ void SampleEditorContainer::scrollBarMoved (juce::ScrollBar* bar, double newRang
 
 void SampleEditorContainer::visibleRangeChanged (double start, double end)
 {
-    waveform.setVisibleRange (start, end);
+    waveform->setVisibleRange (start, end);
     const double pps = waveViewport.getZoom() * 100.0;
     loopBar.setScale (pps);
     // The ruler is as wide as the view and shifted, never as wide as the clip.
@@ -160,7 +161,7 @@ void SampleEditorContainer::handleRulerRange (double start, double end, bool dra
     {
         selectionStart = start;
         selectionEnd = end;
-        waveform.setSelection (start, end);
+        waveform->setSelection (start, end);
         refreshControls();
         return;
     }

@@ -1,5 +1,6 @@
 #include "editors/PianoRollContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 #include "theme/ThemePalette.h"
 #include "engine/TrackContent.h"
 

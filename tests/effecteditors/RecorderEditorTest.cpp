@@ -1,3 +1,4 @@
+#include "editors/sample/WaveformComponent.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "effects/processors/GainEffectProcessor.h"

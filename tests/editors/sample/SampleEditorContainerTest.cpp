@@ -96,10 +96,10 @@ TEST (SampleEditorContainer, ThePitchViewSwapsTheControlGroups)
     EXPECT_FALSE (f.editor.getOpsTitle().isVisible());
     EXPECT_FALSE (f.editor.getOperationButton (0).isVisible());
     EXPECT_TRUE (f.editor.getPitchGroupTitle().isVisible());
-    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleWaveformView::pitchMode);
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleEditorContainer::WaveformComponent::pitchMode);
     f.editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_TRUE (f.editor.getOpsTitle().isVisible());
-    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleWaveformView::spectrogramMode);
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
 }
 
 TEST (SampleEditorContainer, DraggingOnTheWaveformSelectsAndSnapsToZeroCrossings)

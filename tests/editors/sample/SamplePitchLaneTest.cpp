@@ -81,7 +81,7 @@ struct LaneFixture : SampleEditorFixture
         editor.setSelectedPitchNotes ({});
         editor.refreshPitchPreview();
     }
-    SampleWaveformView& view() { return editor.getWaveformView(); }
+    SampleEditorContainer::WaveformComponent& view() { return editor.getWaveformView(); }
     juce::Point<float> centreOf (size_t i)
     {
         return view().pitchGeometry().noteBox (view().getPitchLaneNotes(), i).getCentre();

@@ -32,7 +32,7 @@ void SampleEditorContainer::registerSampleEditorCommands()
     answer ("sample.copy", "Copy Selection", {ctrl ('c')}, [this]
     {
         const bool copied = copySelection();
-        refreshControls();
+        updateToolbarState();
         return juce::var (copied);
     });
     answer ("sample.cut", "Cut Selection", {ctrl ('x')}, [this]
@@ -45,7 +45,7 @@ void SampleEditorContainer::registerSampleEditorCommands()
     answer ("sample.paste", "Paste", {ctrl ('v')}, [this]
     {
         const bool pasted = pasteClipboardAudio();
-        refreshControls();
+        updateToolbarState();
         return juce::var (pasted);
     });
     add ("sample.selectAll", "Select All", {ctrl ('a')}, [this]

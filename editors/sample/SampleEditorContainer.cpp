@@ -1,5 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/WaveformComponent.h"
+#include "editors/sample/SampleLevelMeter.h"
 
 #include "editors/ToolbarIcons.h"
 #include "editors/sample/SampleAudioClipboard.h"
@@ -140,9 +141,10 @@ void SampleEditorContainer::setViewBackground (juce::Colour colour)
 }
 
 void SampleEditorContainer::drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span,
-                                                    juce::Colour accent, bool darkColourMode)
+                                                    juce::Colour accent, bool darkColourMode, bool dragging)
 {
-    g.setColour (accent.withAlpha (darkColourMode ? 0.2f : 0.28f));
+    const auto tint = accent.withMultipliedSaturation (1.5f).withMultipliedBrightness (0.75f);
+    g.setColour (tint.withAlpha (dragging ? 0.3f : darkColourMode ? 0.2f : 0.28f));
     g.fillRect (span);
 }
 
@@ -150,6 +152,7 @@ SampleEditorContainer::SampleEditorContainer()
     : UiClockedTimer (this, UiClockedTimer::ownerBound),
       waveform (std::make_unique<WaveformComponent>()),
       waveViewport (*waveform),
+      levelMeter (std::make_unique<SampleLevelMeter>()),
       cachedLufs (-std::numeric_limits<float>::infinity())
 {
     registerSampleEditorCommands();
@@ -165,7 +168,7 @@ SampleEditorContainer::SampleEditorContainer()
     addAndMakeVisible (toolbarStrip);
     addAndMakeVisible (loopBar);
     addAndMakeVisible (waveViewport);
-    addAndMakeVisible (levelMeter);
+    addAndMakeVisible (*levelMeter);
     addAndMakeVisible (scrollBar);
     addAndMakeVisible (zoomStrip);
     addAndMakeVisible (zoomToFitButton);
@@ -178,10 +181,16 @@ SampleEditorContainer::SampleEditorContainer()
     zoomStrip.addMouseListener (this, false);
     zoomToFitButton.onClick = [this] { toggleZoomToSelection(); };
     waveViewport.onVisibleRangeChanged = [this] (double a, double b) { visibleRangeChanged (a, b); };
+    waveViewport.onWheel = [this] (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+    { return handleViewportWheel (e, wheel); };
+    waveViewport.onMagnify = [this] (const juce::MouseEvent& e, float scale)
+    { zoomBy (scale, e.getEventRelativeTo (&waveViewport).position.x); };
     loopBar.snap = 0.0;
     loopBar.timeRulerProvider = [this] { return makeTimeRuler(); };
     loopBar.onLoopRangeChanged = [this] (double a, double b, bool dragging) { handleRulerRange (a, b, dragging); };
-    syncZoomControls();
+    updateZoomSlider();
+    updateViewSize();
+    updateScrollBar();
     waveform->snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
     waveform->beatGridProvider = [this]
     {
@@ -192,7 +201,7 @@ SampleEditorContainer::SampleEditorContainer()
     {
         hoverSeconds = seconds;
         hoverFrequency = frequency;
-        refreshControls();
+        publishInfoText();
     };
     waveform->onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
     { handleDragged (mode, values, final); };
@@ -228,7 +237,9 @@ SampleEditorContainer::SampleEditorContainer()
                               [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };
     setWantsKeyboardFocus (true);
-    refreshControls();
+    updateToggleStates();
+    updateClipButtons();
+    updateToolbarState();
 }
 
 SampleEditorContainer::~SampleEditorContainer()
@@ -247,7 +258,7 @@ SampleEditorContainer::~SampleEditorContainer()
 void SampleEditorContainer::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &zoomStrip && e.mods.isPopupMenu())
-        showZoomStripMenu();
+        showZoomBarMenu();
 }
 
 void SampleEditorContainer::ToolbarDivider::paint (juce::Graphics& g)
@@ -288,15 +299,7 @@ void SampleEditorContainer::buildToolbar()
     };
 
     fileButton.setTooltip ("File operations: open, save and export");
-    fileButton.onClick = [this]
-    {
-        juce::Component::SafePointer<SampleEditorContainer> self (this);
-        makeFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton), [self] (int item)
-        {
-            if (auto* editor = self.getComponent())
-                editor->handleFileMenu (item);
-        });
-    };
+    fileButton.onClick = [this] { showFileMenu(); };
     toolbarStrip.addAndMakeVisible (fileButton);
 
     cutButton.setTooltip ("Cut selection");
@@ -305,9 +308,9 @@ void SampleEditorContainer::buildToolbar()
     cutButton.getProperties().set ("commandId", "sample.cut");
     copyButton.getProperties().set ("commandId", "sample.copy");
     pasteButton.getProperties().set ("commandId", "sample.paste");
-    cutButton.onClick = [this] { cutSelection(); refreshControls(); };
-    copyButton.onClick = [this] { copySelection(); refreshControls(); };
-    pasteButton.onClick = [this] { pasteClipboardAudio(); refreshControls(); };
+    cutButton.onClick = [this] { cutSelection(); updateToolbarState(); };
+    copyButton.onClick = [this] { copySelection(); updateToolbarState(); };
+    pasteButton.onClick = [this] { pasteClipboardAudio(); updateToolbarState(); };
     for (auto* b : {&cutButton, &copyButton, &pasteButton})
         toolbarStrip.addAndMakeVisible (*b);
     for (auto& d : dividers)
@@ -322,12 +325,11 @@ void SampleEditorContainer::buildToolbar()
         const int id = viewSelector.getSelectedId();
         waveform->setViewMode (id == 2 ? WaveformComponent::spectrogramMode
                                       : id == 3 ? WaveformComponent::pitchMode : WaveformComponent::waveformMode);
-        showViewModeControls();
-        refreshPitchControlsEnabled();
+        applyViewMode();
         if (id == 3)
         {
             startPitchAnalysisIfNeeded();
-            refreshPitchPreview();
+            refreshPitchLane();
         }
     };
     snapSelector.addItemList ({"Snap: Off", "Snap: Grid", "Snap: Zero crossing", "Snap: Markers"}, 1);
@@ -431,6 +433,10 @@ void SampleEditorContainer::buildPitchGroup()
     pitchHint.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.55f));
     operationsPanel.addChildComponent (pitchTitle);
     operationsPanel.addChildComponent (pitchHint);
+    tunerReadout.setFont (juce::Font (12.0f));
+    tunerReadout.setJustificationType (juce::Justification::centred);
+    tunerReadout.setColour (juce::Label::textColourId, ThemePalette::instance().text.bright);
+    operationsPanel.addChildComponent (tunerReadout);
 
     constexpr std::array<ButtonText, 3> styles{{
         {"Natural", "Gentle correction: notes pull mostly to pitch, natural movement and vibrato stay."},
@@ -515,7 +521,7 @@ void SampleEditorContainer::buildPitchGroup()
         if (hasPitchEditsToCommit())
             commitPitchEdits();
         else
-            refreshPitchPreview();
+            refreshPitchLane();
     };
     keySelector.onChange = targetsChanged;
     scaleSelector.onChange = targetsChanged;
@@ -612,6 +618,8 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
     {
         oneRow (area, 22, pitchTitle, place);
         oneRow (area, 18, pitchHint, place);
+        if (tunerReadout.isVisible())
+            oneRow (area, 18, tunerReadout, place);
         gap();
         auto row = area.removeFromTop (juce::jmin (rowHeight, area.getHeight()));
         if (place)
@@ -670,14 +678,34 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
     return area.getY() - top;
 }
 
-void SampleEditorContainer::withoutPitchView()
+void SampleEditorContainer::applyViewMode()
 {
-    if (viewSelector.getSelectedId() == 3)
-        viewSelector.setSelectedId (1); // through onChange, so the views follow
+    showViewModeControls();
+    updatePitchSelectionControls();
+    updateToolbarState();
+    updateTunerReadout();
+}
+
+void SampleEditorContainer::setPitchViewAllowed (bool allowed)
+{
+    if (allowed == pitchViewAllowed)
+        return;
+    pitchViewAllowed = allowed;
+    const int previous = viewSelector.getSelectedId();
     viewSelector.clear (juce::dontSendNotification);
     viewSelector.addItemList ({"Waveform", "Spectrogram"}, 1);
-    viewSelector.setSelectedId (waveform->getViewMode() + 1, juce::dontSendNotification);
-    viewSelector.setTooltip ("Visualizer: waveform or spectrogram");
+    if (allowed)
+        viewSelector.addItem ("Pitch", 3);
+    viewSelector.setTooltip (allowed ? "Visualizer: waveform, spectrogram, or pitch editing"
+                                     : "Visualizer: waveform or spectrogram");
+    if (previous == 3 && !allowed)
+    {
+        viewSelector.setSelectedId (1, juce::dontSendNotification);
+        waveform->setViewMode (WaveformComponent::waveformMode);
+        applyViewMode();
+        return;
+    }
+    viewSelector.setSelectedId (previous > 0 ? previous : 1, juce::dontSendNotification);
 }
 
 void SampleEditorContainer::paint (juce::Graphics& g)
@@ -726,7 +754,7 @@ void SampleEditorContainer::resized()
     loopBar.setBounds (area.removeFromTop (juce::jmin (rulerHeight, area.getHeight()))
                            .withTrimmedRight (juce::jmin (meterWidth, area.getWidth())));
     auto bottom = area.removeFromBottom (juce::jmin (scrollRowHeight, area.getHeight()));
-    levelMeter.setBounds (area.removeFromRight (juce::jmin (meterWidth, area.getWidth())));
+    levelMeter->setBounds (area.removeFromRight (juce::jmin (meterWidth, area.getWidth())));
     zoomToFitButton.setBounds (bottom.removeFromRight (juce::jmin (scrollRowHeight + 6, bottom.getWidth())));
     zoomStrip.setBounds (bottom.removeFromRight (juce::jmin (zoomStripWidth, bottom.getWidth())));
     scrollBar.setBounds (bottom);
@@ -734,7 +762,11 @@ void SampleEditorContainer::resized()
     if (autoFit)
         setView (waveViewport.getFitZoom(), 0.0);
     else
-        syncZoomControls();
+    {
+        updateZoomSlider();
+        updateViewSize();
+        updateScrollBar();
+    }
 }
 
 //==============================================================================
@@ -745,10 +777,10 @@ void SampleEditorContainer::setPlayheadPosition (double seconds, bool feedMeter)
     const auto* clip = seconds >= 0.0 && feedMeter ? getShownClip() : nullptr;
     if (clip == nullptr)
     {
-        levelMeter.reset();
+        levelMeter->reset();
         return;
     }
-    levelMeter.feed (shownAudio.get(), shownRate, seconds, clip->sampleGain);
+    levelMeter->feed (shownAudio.get(), shownRate, seconds, clip->sampleGain);
 }
 
 void SampleEditorContainer::setTrackColour (juce::Colour colour)
@@ -783,7 +815,9 @@ void SampleEditorContainer::readShownClip()
         shownRate = 0.0;
         waveform->setAudio (nullptr, 0.0);
         waveViewport.setContentLength (0.0);
-        syncZoomControls();
+        updateZoomSlider();
+        updateViewSize();
+        updateScrollBar();
         clipName.getLabel().setText ({}, juce::dontSendNotification);
     }
     else
@@ -793,12 +827,13 @@ void SampleEditorContainer::readShownClip()
         waveViewport.setContentLength (shownLengthSeconds);
         if (autoFit)
             waveViewport.setZoom (waveViewport.getFitZoom());
-        syncZoomControls();
+        updateZoomSlider();
+        updateViewSize();
+        updateScrollBar();
         shownRate = clip->sampleRate;
         waveform->setAudio (shownAudio, shownRate);
         waveform->setGain (clip->sampleGain);
         clipName.getLabel().setText (clip->name, juce::dontSendNotification);
-        loadPlaybackToggles (*clip);
         if (!handleDragActive)
             waveform->setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
                                       clip->sampleGain},
@@ -809,8 +844,9 @@ void SampleEditorContainer::readShownClip()
             waveform->setSliceMarkers (sliceMarkers);
         }
     }
-    refreshInfoView();
-    refreshControls();
+    updateToggleStates();
+    updateClipButtons();
+    updateToolbarState();
     repaint();
 }
 
@@ -853,7 +889,7 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
     {
         if (std::abs (values.gain - was.gain) > 1.0e-5f)
         {
-            if (clip->sampleNormalize && rebuildShownAudio()) // a normalised clip's audio depends on its gain
+            if (clip->sampleNormalize && reapplyOperations()) // a normalised clip's audio depends on its gain
                 clip = getShownClip (false);
             if (clip != nullptr && onSampleGainCommitted)
                 onSampleGainCommitted (clip->uniqueId, values.gain);
@@ -869,16 +905,32 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
                               values.fadeOutCurve);
 }
 
-void SampleEditorContainer::loadPlaybackToggles (const TrackContent& clip)
+void SampleEditorContainer::updateToggleStates()
 {
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
+                       && clip->processedAudio->getNumSamples() > 0;
     const juce::ScopedValueSetter<bool> guard (loadingToggles, true);
-    const std::array<bool, 4> flags{clip.sampleReverse, clip.sampleRemoveDc, clip.sampleReversePolarity,
-                                    clip.sampleNormalize};
+    const std::array<bool, 4> flags{audio && clip->sampleReverse, audio && clip->sampleRemoveDc,
+                                    audio && clip->sampleReversePolarity, audio && clip->sampleNormalize};
     for (size_t i = 0; i < flags.size(); ++i)
+    {
+        playbackToggles[i]->setEnabled (audio);
         playbackToggles[i]->setToggleState (flags[i], juce::dontSendNotification);
+    }
 }
 
-void SampleEditorContainer::refreshInfoView()
+void SampleEditorContainer::updateClipButtons()
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const bool playable = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
+                          && clip->processedAudio->getNumSamples() > 0 && clip->sampleLengthSeconds > 0.0;
+    operationButtons[0]->setEnabled (playable); // "Playtime"
+    operationButtons[1]->setEnabled (playable); // "Pitch"
+    refreshSampleInfo();
+}
+
+void SampleEditorContainer::refreshSampleInfo()
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     const int channels = clip != nullptr ? clip->sourceAudio->getNumChannels() : 0;
@@ -895,15 +947,13 @@ void SampleEditorContainer::refreshInfoView()
     sidebarHost.resized();
 }
 
-void SampleEditorContainer::refreshControls()
+void SampleEditorContainer::updateToolbarState()
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded &&
                        clip->processedAudio->getNumSamples() > 0;
-    for (auto& b : operationButtons)
-        b->setEnabled (audio);
-    for (auto& t : playbackToggles)
-        t->setEnabled (audio);
+    for (size_t i = 2; i < operationButtons.size(); ++i) // Playtime and Pitch follow the clip's length
+        operationButtons[i]->setEnabled (audio);
     const bool selection = audio && hasValidSelection();
     cutButton.setEnabled (selection);
     copyButton.setEnabled (selection);
@@ -917,19 +967,86 @@ void SampleEditorContainer::refreshControls()
     if (audio)
         operationButtons[11]->setButtonText (clip->processedAudio->getNumChannels() < 2 ? "Convert to stereo"
                                                                                         : "Convert to mono");
+    publishInfoText();
+    const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
+    if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
+        loopBar.setLoopRange (rulerStart, rulerEnd);
+    updatePitchSelectionControls();
+}
+
+void SampleEditorContainer::publishInfoText()
+{
     // The selection while there is one, else what lies under the pointer.
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
+                       && clip->processedAudio->getNumSamples() > 0;
     juce::String text;
-    if (selection)
+    if (audio && hasValidSelection())
         text = makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs);
     else if (audio && hoverSeconds >= 0.0)
         text = makeCursorInfoText (hoverSeconds, clip->sampleRate, clip->processedAudio->getNumSamples(),
                                    secondsPerBeat(), clip->startBeat - clip->contentStartOffset, beatsPerBar(),
                                    hoverFrequency);
     infoLabel.setText (text, juce::dontSendNotification);
-    const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
-    if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
-        loopBar.setLoopRange (rulerStart, rulerEnd);
-    refreshPitchControlsEnabled();
+}
+
+void SampleEditorContainer::refreshGrowingClip (juce::int64 sourceId)
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (clip == nullptr)
+    {
+        if (contentId != 0)
+            setContent (0);
+        return;
+    }
+    if (clip->type != TrackContent::sampleKind || !clip->sampleLoaded || clip->processedAudio->getNumSamples() == 0
+        || (sourceId != clip->uniqueId && sourceId != clip->sourceContentId) || clip->processedAudio == shownAudio)
+        return;
+    // The view keeps to the recording's end while it was there already.
+    const double pixelsPerSecond = waveViewport.getZoom() * 100.0;
+    const double contentWidth = waveViewport.getContentLength() * pixelsPerSecond;
+    const double shownEnd = (waveViewport.getScrollSeconds() + waveViewport.getVisibleSeconds()) * pixelsPerSecond;
+    const bool follow = waveViewport.getWidth() >= 1
+                        && (contentWidth <= waveViewport.getWidth() || contentWidth - shownEnd <= 4.0);
+    shownAudio = clip->processedAudio;
+    shownRate = clip->sampleRate;
+    shownLengthSeconds = clip->sampleLengthSeconds;
+    waveform->setAudio (shownAudio, shownRate);
+    waveViewport.setContentLength (shownLengthSeconds);
+    updateViewSize();
+    if (follow)
+        setView (waveViewport.getZoom(), juce::jmax (0.0, shownLengthSeconds - waveViewport.getVisibleSeconds()));
+    updateZoomSlider();
+    updateScrollBar();
+    repaint();
+}
+
+bool SampleEditorContainer::needsContentRevalidation() const
+{
+    if (contentId == 0 || !contentProvider)
+        return false;
+    const auto* clip = contentProvider (contentId);
+    if (clip == nullptr)
+        return true; // gone: the look-up shows nothing
+    return clip->type == TrackContent::sampleKind && clip->sampleLoaded && !clip->pitchRenderPending
+           && clip->processedAudio != shownAudio;
+}
+
+void SampleEditorContainer::requestDeferredContentRevalidation()
+{
+    if (revalidationPending)
+        return;
+    revalidationPending = true;
+    // Painting must not change what it paints; the look-up runs after it.
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    juce::MessageManager::callAsync ([self]
+                                     {
+                                         if (auto* editor = self.getComponent())
+                                         {
+                                             editor->revalidationPending = false;
+                                             editor->getShownClip (false);
+                                         }
+                                     });
 }
 
 void SampleEditorContainer::reloadContent()
@@ -938,7 +1055,7 @@ void SampleEditorContainer::reloadContent()
     readShownClip();
 }
 
-void SampleEditorContainer::handleAdoptedPitchRender (juce::int64 renderedId)
+void SampleEditorContainer::clipAudioReplaced (juce::int64 renderedId)
 {
     if (renderedId == 0 || renderedId != contentId)
         return;
@@ -956,7 +1073,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
 {
     if (id == contentId)
         return;
-    endScalePreview();
+    undoScalePreview();
     endOpsPreview (true);
     contentId = id;
     autoFit = true; // a new clip opens whole
@@ -968,7 +1085,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     lufsStart = lufsEnd = -1.0;
     cachedLufs = -std::numeric_limits<float>::infinity();
     ++loudnessRequest; // a measurement of the previous clip is stale now
-    levelMeter.reset();
+    levelMeter->reset();
     // The last clip's analysis and notes go; a running job's answer is stale.
     ++pitchRequest;
     pitchInFlight.clear();
@@ -981,7 +1098,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     waveform->setPitchProgress (-1.0f);
     clearLoopRange();
     readShownClip();
-    refreshPitchPreview();
+    refreshPitchLane();
     if (waveform->getViewMode() == WaveformComponent::pitchMode)
         startPitchAnalysisIfNeeded();
     if (onStatusMessage)
@@ -1051,6 +1168,6 @@ void SampleEditorContainer::handleLoudnessResult (float lufs, double startSec, d
     cachedLufs = lufs;
     lufsStart = startSec;
     lufsEnd = endSec;
-    refreshControls();
+    updateToolbarState();
 }
 } // namespace Virodad

@@ -92,8 +92,7 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
         shownContour = PitchAnalysisCache::instance().find (identity, signature);
         const bool redetect = std::exchange (redetectRequested, false);
         const auto plan = parsePitchEdits (clip->pitchEdits);
-        if (clip->pitchEdits.isObject())
-            loadPitchControls (plan);
+        syncPitchControlsFromClip();
         // The edits to keep: the clip's stored ones, else those of the last
         // analysis of this clip.
         auto previous = !plan.notes.empty() ? plan.notes
@@ -114,11 +113,16 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
     }
     waveform->setPitchContour (shownContour);
     waveform->setPitchProgress (-1.0f);
-    refreshPitchPreview();
+    refreshPitchLane();
 }
 
-void SampleEditorContainer::loadPitchControls (const PitchRenderPlan& plan)
+void SampleEditorContainer::syncPitchControlsFromClip()
 {
+    // A clip without stored edits leaves the controls as the user set them.
+    const auto* clip = getShownClip();
+    if (clip == nullptr || !clip->pitchEdits.isObject())
+        return;
+    const auto plan = parsePitchEdits (clip->pitchEdits);
     const juce::ScopedValueSetter<bool> guard (loadingPitchControls, true);
     keySelector.setSelectedId (juce::jlimit (0, 11, plan.keyRoot) + 1, juce::dontSendNotification);
     scaleSelector.setSelectedId (plan.scaleId == "major" ? 2 : plan.scaleId == "minor" ? 3 : 1, juce::dontSendNotification);
@@ -133,7 +137,7 @@ bool SampleEditorContainer::pitchNotesAreCurrent() const
            && clip->processingSignature() == analysedSignature;
 }
 
-void SampleEditorContainer::refreshPitchControlsEnabled()
+void SampleEditorContainer::updatePitchSelectionControls()
 {
     const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     const bool pitchView = waveform->getViewMode() == WaveformComponent::pitchMode;

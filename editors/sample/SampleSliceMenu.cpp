@@ -53,7 +53,7 @@ void handleSliceContextMenu (SampleEditorContainer& editor, SampleEditorContaine
     case 10: editor.cutSelection(); return;
     case 11:
         editor.copySelection();
-        editor.refreshControls();
+        editor.updateToolbarState();
         return;
     case 12: editor.pasteClipboardAudio(); return;
     case 13: editor.trimToSelection(); return;

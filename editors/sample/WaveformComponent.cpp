@@ -162,6 +162,9 @@ void SampleEditorContainer::WaveformComponent::repaintSeconds (double a, double 
 
 void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
 {
+    if (auto* editor = findParentComponentOfClass<SampleEditorContainer>();
+        editor != nullptr && editor->needsContentRevalidation())
+        editor->requestDeferredContentRevalidation();
     ++paints;
     const auto& palette = ThemePalette::instance();
     const auto clip = g.getClipBounds();
@@ -232,7 +235,7 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
         drawSelectionHighlight (g, juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
                                                                                secondsToX (selectionEnd),
                                                                                (float)getHeight()),
-                                palette.accent.primary, dark);
+                                palette.accent.secondary, dark, dragMode == dragNewSelection);
     }
 
     if (loopStart >= 0.0)
@@ -390,6 +393,37 @@ void SampleEditorContainer::WaveformComponent::paintPitch (juce::Graphics& g)
     in.width = getWidth();
     in.height = getHeight();
     paintPitchLane (g, pitchGeometry(), in);
+    if (splitPreviewShown)
+    {
+        // Where an Alt-click would split the note under the pointer.
+        g.setColour (ThemePalette::instance().text.bright.withAlpha (0.8f));
+        g.fillRect (juce::Rectangle<float> (splitPreviewX - 0.5f, 0.0f, 1.0f, (float)getHeight()));
+    }
+}
+
+void SampleEditorContainer::WaveformComponent::updateSplitPreview (juce::Point<float> position,
+                                                                   juce::ModifierKeys modifiers)
+{
+    const int note = viewMode == pitchMode && isPitchLaneUsable() && modifiers.isAltDown()
+                             && dragMode == dragNone
+                         ? pitchGeometry().noteAt (laneNotes, position)
+                         : -1;
+    const bool show = note >= 0;
+    const float x = show ? std::round (position.x) : -1.0f;
+    if (show == splitPreviewShown && x == splitPreviewX)
+        return;
+    // Only the strips of the old and the new line change.
+    for (const float old : {splitPreviewX, x})
+        if (old >= 0.0f)
+            repaint ((int)old - 2, 0, 4, getHeight());
+    splitPreviewShown = show;
+    splitPreviewX = x;
+}
+
+void SampleEditorContainer::WaveformComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    if (viewMode == pitchMode && isMouseOver())
+        updateSplitPreview (getMouseXYRelative().toFloat(), modifiers);
 }
 
 void SampleEditorContainer::WaveformComponent::pitchMouseDown (const juce::MouseEvent& e)
@@ -826,7 +860,13 @@ double SampleEditorContainer::WaveformComponent::frequencyAtY (float y) const no
 void SampleEditorContainer::WaveformComponent::mouseMove (const juce::MouseEvent& e)
 {
     if (viewMode == pitchMode)
+    {
         setHoveredNote (isPitchLaneUsable() ? pitchGeometry().noteAt (laneNotes, e.position) : -1);
+        updateSplitPreview (e.position, e.mods);
+        setMouseCursor (splitPreviewShown ? juce::MouseCursor::CrosshairCursor
+                        : hoveredNote >= 0 ? juce::MouseCursor::UpDownResizeCursor
+                                           : juce::MouseCursor::NormalCursor);
+    }
     if (onHover && audio != nullptr)
         onHover (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)),
                  juce::jmax (0.0, frequencyAtY (e.position.y)));
@@ -835,6 +875,7 @@ void SampleEditorContainer::WaveformComponent::mouseMove (const juce::MouseEvent
 void SampleEditorContainer::WaveformComponent::mouseExit (const juce::MouseEvent&)
 {
     setHoveredNote (-1);
+    updateSplitPreview ({-1.0f, -1.0f}, {});
     if (onHover)
         onHover (-1.0, 0.0);
 }

@@ -141,6 +141,12 @@ public:
     // The pointer's time and frequency (0 outside the spectrogram); -1 when it left.
     std::function<void (double seconds, double frequency)> onHover;
 
+    // In the pitch view with Alt held over a note: a line where a click would split it.
+    void updateSplitPreview (juce::Point<float> position, juce::ModifierKeys modifiers);
+    bool isSplitPreviewShown() const noexcept { return splitPreviewShown; }
+    float getSplitPreviewX() const noexcept { return splitPreviewX; }
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+
     // The right-click menu of the waveform and spectrogram modes at a point.
     void showSliceContextMenu (float x, float y, juce::Point<int> screenPoint);
 
@@ -250,6 +256,8 @@ private:
     juce::Point<float> pitchPress;
     float pitchDragCents = 0.0f;
     bool pitchDragStarted = false, marqueeAdditive = false;
+    bool splitPreviewShown = false;
+    float splitPreviewX = -1.0f;
     juce::Rectangle<float> marquee;
     juce::Image body;
     BodyKey bodyKey;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace VirodadTest;
-using Virodad::SlicePopupContent;
-using Virodad::StretchToProjBpmPopup;
+using SlicePopupContent = Virodad::SampleEditorContainer::SlicePopupContent;
+using StretchToProjBpmPopup = Virodad::SampleEditorContainer::StretchToProjBpmPopup;
 
 namespace
 {
@@ -87,6 +87,10 @@ TEST (SampleSlicePopup, MarkersFollowThePopupLiveAndCancelPutsThemBack)
     popup->getModeSelector().setSelectedId (7, juce::sendNotificationSync);
     EXPECT_TRUE (f.editor.getWaveformView().getSliceMarkers().empty());
     EXPECT_EQ (popup->getCountLabel().getText(), "0 slices");
+    popup->getModeSelector().setSelectedId (8, juce::sendNotificationSync); // keep the markers it opened with
+    EXPECT_EQ (f.editor.getWaveformView().getSliceMarkers(), std::vector<int> ({0, 1234}));
+    EXPECT_EQ (popup->getCountLabel().getText(), "2 slices");
+    popup->getModeSelector().setSelectedId (7, juce::sendNotificationSync);
     closeSamplePopupBoxes(); // a click outside
     EXPECT_EQ (f.editor.getWaveformView().getSliceMarkers(), std::vector<int> ({0, 1234}));
     EXPECT_FALSE (f.editor.getWaveformView().isSliceSelectMode()) << "the tool from before comes back";

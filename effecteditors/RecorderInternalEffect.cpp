@@ -331,12 +331,13 @@ void RecorderInternalEffect::refreshTakeView()
     applyEditorBackground();
     if (sampleEditor.getContent() != takeClip.uniqueId)
         sampleEditor.setContent (takeClip.uniqueId);
-    else if (p->isArmed())
-        sampleEditor.refreshGrowingClip (takeClip.uniqueId); // the live take grows
     else
     {
+        // The live take is shown whole while it grows; a finished take fits
+        // again while it is in view whole.
         sampleEditor.reloadContent();
-        sampleEditor.markFitPending();
+        if (!p->isArmed())
+            sampleEditor.markFitPending();
     }
     sampleEditor.setTitle (takeName());
     takeGrip.setTake (takeClip.processedAudio, takeClip.sampleRate, takeClip.uniqueId, takeName());

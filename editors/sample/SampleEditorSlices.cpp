@@ -13,7 +13,7 @@ namespace Virodad
 {
 namespace
 {
-constexpr int maximumSlices = 512;
+constexpr int maximumSlices = 128; // what one slicing mode places at most
 }
 
 int SampleEditorContainer::applySliceMode (int mode, float sensitivity, float minimumLength)

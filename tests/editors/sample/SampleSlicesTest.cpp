@@ -173,3 +173,19 @@ TEST (SampleSlicePopup, Goldens)
     const auto stretchImage = stretch.createComponentSnapshot (stretch.getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (matchesGolden (stretchImage, goldenFolder().getChildFile ("sampleStretchPopup.png")));
 }
+
+TEST (SampleSlicePopup, AGridModeStopsAt128MarkersAndAnUnknownModeClears)
+{
+    SampleEditorFixture f;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    f.clip.setSourceAudio (juce::AudioBuffer<float> (1, 60 * (int)fixtureRate), fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
+    EXPECT_EQ (f.editor.placeSliceMarkers (4, 0.0f, 0.1f), 128); // sixteenths of a minute would be 480
+    const auto& markers = f.editor.getWaveformView().getSliceMarkers();
+    ASSERT_EQ (markers.size(), 128u);
+    EXPECT_EQ (markers[1], 1000);
+    EXPECT_EQ (markers.back(), 127000);
+    EXPECT_EQ (f.editor.placeSliceMarkers (42, 0.0f, 0.1f), 0);
+    EXPECT_TRUE (f.editor.getWaveformView().getSliceMarkers().empty());
+}

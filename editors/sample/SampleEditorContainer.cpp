@@ -617,9 +617,9 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
     if (waveform->getViewMode() == WaveformComponent::pitchMode)
     {
         oneRow (area, 22, pitchTitle, place);
-        oneRow (area, 18, pitchHint, place);
-        if (tunerReadout.isVisible())
-            oneRow (area, 18, tunerReadout, place);
+        // The hint and the tuner read-out share a row: the hint until notes are selected.
+        const bool readout = tunerReadout.isVisible() && !pitchHint.isVisible();
+        oneRow (area, 18, readout ? static_cast<juce::Component&> (tunerReadout) : pitchHint, place);
         gap();
         auto row = area.removeFromTop (juce::jmin (rowHeight, area.getHeight()));
         if (place)

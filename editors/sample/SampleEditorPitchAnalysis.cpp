@@ -141,6 +141,12 @@ void SampleEditorContainer::updatePitchSelectionControls()
 {
     const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     const bool pitchView = waveform->getViewMode() == WaveformComponent::pitchMode;
+    // The hint gives way to the read-out once notes are selected.
+    if (const bool hint = pitchView && selectedPitchNotes.empty(); pitchHint.isVisible() != hint)
+    {
+        pitchHint.setVisible (hint);
+        sidebarHost.resized();
+    }
     const bool enabled = pitchView && shownContour != nullptr && clip != nullptr
                          && clip->type == TrackContent::sampleKind && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0
                          && clip->processingSignature() == analysedSignature;

@@ -18,6 +18,7 @@ void SampleEditorContainer::setSelectedPitchNotes (std::vector<int> ids)
     std::sort (selectedPitchNotes.begin(), selectedPitchNotes.end());
     waveform->setSelectedPitchNotes (selectedPitchNotes);
     updateTunerReadout();
+    updatePitchSelectionControls();
 }
 
 void SampleEditorContainer::refreshPitchLane()

@@ -84,6 +84,15 @@ TEST (SampleEditorGolden, EditorSidePanelAndPopups)
     keep (pitchView, "sampleEditorPitch.png");
     EXPECT_TRUE (matchesGolden (pitchView, goldenFolder().getChildFile ("sampleEditorPitch.png")));
 
+    // One note selected: the tuner reads what was sung under the selectors.
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    f.editor.setSelectedPitchNotes ({f.editor.getPitchNotes().front().id});
+    ASSERT_TRUE (f.editor.getTunerReadout().isVisible());
+    const auto tunerSide = snapshot (side);
+    keep (tunerSide, "sampleEditorPitchSideTuner.png");
+    EXPECT_TRUE (matchesGolden (tunerSide, goldenFolder().getChildFile ("sampleEditorPitchSideTuner.png")));
+    f.editor.setSelectedPitchNotes ({});
+
     Virodad::SampleEditorContainer::SampleOpsSliderPopup popup ({"Scale", -24.0, 24.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
     popup.setSize (220, 90);
     const auto popupImage = snapshot (popup);

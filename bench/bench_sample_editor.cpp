@@ -9,7 +9,7 @@
 // computing only the new columns.
 
 #include "editors/sample/SampleLoudness.h"
-#include "editors/sample/SampleWaveformView.h"
+#include "editors/sample/WaveformComponent.h"
 #include "engine/TrackContent.h"
 
 #include <benchmark/benchmark.h>
@@ -45,7 +45,7 @@ void paintWaveform (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     const double visibleSeconds = state.range (0) == 0 ? 600.0 : state.range (0) == 1 ? 10.0 : 0.01;
-    Virodad::SampleWaveformView view;
+    Virodad::SampleEditorContainer::WaveformComponent view;
     view.setSize (1920, 400);
     view.setAudio (longClip(), rate);
     view.setVisibleRange (100.0, 100.0 + visibleSeconds);
@@ -71,7 +71,7 @@ void paintWaveformBody (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     const double visibleSeconds = state.range (0) == 0 ? 600.0 : state.range (0) == 1 ? 10.0 : 0.01;
-    Virodad::SampleWaveformView view;
+    Virodad::SampleEditorContainer::WaveformComponent view;
     view.setSize (1920, 400);
     view.setAudio (longClip(), rate);
     juce::Image image (juce::Image::ARGB, 1920, 400, true);
@@ -95,7 +95,7 @@ double millisecondsSince (std::chrono::steady_clock::time_point t)
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t).count();
 }
 
-void waitForSpectrogram (Virodad::SampleWaveformView& view)
+void waitForSpectrogram (Virodad::SampleEditorContainer::WaveformComponent& view)
 {
     while (view.getSpectrogram().isBusy())
         std::this_thread::sleep_for (std::chrono::microseconds (200));
@@ -110,9 +110,9 @@ void spectrogramWholeClip (benchmark::State& state)
     double firstPaint = 0.0, finalPaint = 0.0;
     for (auto _ : state)
     {
-        Virodad::SampleWaveformView view;
+        Virodad::SampleEditorContainer::WaveformComponent view;
         view.setSize (1920, 400);
-        view.setViewMode (Virodad::SampleWaveformView::spectrogramMode);
+        view.setViewMode (Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
         view.setAudio (longClip(), rate);
         juce::Image image (juce::Image::ARGB, 1920, 400, true);
         const auto start = std::chrono::steady_clock::now();
@@ -139,9 +139,9 @@ BENCHMARK (spectrogramWholeClip)->UseManualTime()->Unit (benchmark::kMillisecond
 void spectrogramRepaintFromCache (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    Virodad::SampleWaveformView view;
+    Virodad::SampleEditorContainer::WaveformComponent view;
     view.setSize (1920, 400);
-    view.setViewMode (Virodad::SampleWaveformView::spectrogramMode);
+    view.setViewMode (Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
     view.setAudio (longClip(), rate);
     juce::Image image (juce::Image::ARGB, 1920, 400, true);
     {
@@ -169,9 +169,9 @@ BENCHMARK (spectrogramRepaintFromCache)->Unit (benchmark::kMillisecond);
 void spectrogramRedrawFromColumns (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    Virodad::SampleWaveformView view;
+    Virodad::SampleEditorContainer::WaveformComponent view;
     view.setSize (1920, 400);
-    view.setViewMode (Virodad::SampleWaveformView::spectrogramMode);
+    view.setViewMode (Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
     view.setAudio (longClip(), rate);
     juce::Image image (juce::Image::ARGB, 1920, 400, true);
     {
@@ -195,9 +195,9 @@ BENCHMARK (spectrogramRedrawFromColumns)->Unit (benchmark::kMillisecond);
 void spectrogramScrollOneScreen (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    Virodad::SampleWaveformView view;
+    Virodad::SampleEditorContainer::WaveformComponent view;
     view.setSize (1920, 400);
-    view.setViewMode (Virodad::SampleWaveformView::spectrogramMode);
+    view.setViewMode (Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
     view.setAudio (longClip(), rate);
     std::vector<float> table;
     double at = 0.0;

@@ -13,17 +13,17 @@ namespace
 {
 // The corrected copy of the request's audio, or null when its plan changes
 // nothing audible on this contour.
-SharedConstBuffer renderCorrection (const PitchRenderRequest& request)
+SharedConstBuffer renderCorrection (const PitchRenderJob& request)
 {
-    const auto key = request.sourceContentId != 0 ? request.sourceContentId : request.contentId;
+    const auto key = request.analysisId != 0 ? request.analysisId : request.contentId;
     const auto contour =
-        PitchAnalysisCache::instance().getOrCompute (key, request.signature, *request.source, request.sampleRate);
+        PitchAnalysisCache::instance().getOrCompute (key, request.signature, *request.audio, request.sampleRate);
     if (contour == nullptr || contour->frames.empty())
         return nullptr;
     const auto curve = computeCorrectionCurve (*contour, request.plan);
     if (std::none_of (curve.begin(), curve.end(), [] (float v) { return std::abs (v) > 0.01f; }))
         return nullptr;
-    auto copy = std::make_shared<juce::AudioBuffer<float>> (*request.source);
+    auto copy = std::make_shared<juce::AudioBuffer<float>> (*request.audio);
     PitchRenderStage::apply (*copy, request.sampleRate, request.plan, *contour);
     return copy;
 }
@@ -48,30 +48,37 @@ PitchRenderScheduler::~PitchRenderScheduler()
     worker.join();
 }
 
-void PitchRenderScheduler::submit (PitchRenderRequest request)
+void PitchRenderScheduler::enqueue (PitchRenderJob&& request)
 {
+    if (request.audio == nullptr || request.audio->getNumSamples() == 0)
+        return;
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        const auto same = std::find_if (queue.begin(), queue.end(), [&] (const PitchRenderRequest& waiting)
-                                        { return waiting.contentId == request.contentId; });
-        if (same != queue.end())
-            *same = std::move (request);
-        else
-            queue.push_back (std::move (request));
+        if (stopping)
+            return;
+        // Only the newest job of a clip waits, queued by its latest request.
+        const auto id = request.contentId;
+        queue.erase (std::remove_if (queue.begin(), queue.end(),
+                                     [id] (const PitchRenderJob& waiting) { return waiting.contentId == id; }),
+                     queue.end());
+        queue.push_back (std::move (request));
     }
     wake.notify_one();
 }
 
-PitchRenderResult PitchRenderScheduler::renderNow (const PitchRenderRequest& request)
+PitchRenderResult PitchRenderScheduler::renderNow (const PitchRenderJob& request)
 {
     Virodad::warnIfOnRenderPath ("PitchRenderScheduler::renderNow");
     PitchRenderResult result;
     result.contentId = request.contentId;
-    result.changeCount = request.changeCount;
+    result.generation = request.generation;
     result.signature = request.signature;
-    result.source = request.source;
-    if (request.source != nullptr && request.source->getNumSamples() > 0)
-        result.rendered = renderer (request);
+    result.sourceAudio = request.audio;
+    if (request.audio != nullptr && request.audio->getNumSamples() > 0)
+        result.renderedAudio = renderer (request);
+    result.rendered = result.renderedAudio != nullptr;
+    const auto key = request.analysisId != 0 ? request.analysisId : request.contentId;
+    result.contour = PitchAnalysisCache::instance().find (key, request.signature);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/pitch/PitchContour.h"
 #include "engine/PitchRenderPlan.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -17,13 +18,13 @@ using SharedConstBuffer = std::shared_ptr<const juce::AudioBuffer<float>>;
 
 // One pitch render to run: the clip's processed audio as it was when asked,
 // with the plan and the counters that tell a stale result from a current one.
-struct PitchRenderRequest
+struct PitchRenderJob
 {
     juce::int64 contentId = 0;
-    juce::int64 sourceContentId = 0; // the analysis key; the content id when the clip has no source
-    juce::uint64 changeCount = 0;
+    juce::int64 analysisId = 0; // the analysis key; the content id when the clip has no source
+    juce::uint64 generation = 0;
     juce::String signature;
-    SharedConstBuffer source;
+    SharedConstBuffer audio;
     double sampleRate = 44100.0;
     PitchRenderPlan plan;
 };
@@ -31,10 +32,12 @@ struct PitchRenderRequest
 struct PitchRenderResult
 {
     juce::int64 contentId = 0;
-    juce::uint64 changeCount = 0;
+    juce::uint64 generation = 0;
     juce::String signature;
-    SharedConstBuffer source;   // the buffer the render started from
-    SharedConstBuffer rendered; // null when nothing was rendered
+    SharedConstBuffer sourceAudio;   // the buffer the render started from
+    SharedConstBuffer renderedAudio; // null when nothing was rendered
+    std::shared_ptr<const PitchContour> contour; // the cached analysis used, when there is one
+    bool rendered = false;
 };
 
 // Renders pitch corrections of sample clips on one worker thread of its own.
@@ -48,7 +51,7 @@ public:
     using Completion = std::function<void (PitchRenderResult)>;
     // The correction itself; by default the shared analysis and the render
     // stage (null when the plan changes nothing audible).
-    using Renderer = std::function<SharedConstBuffer (const PitchRenderRequest&)>;
+    using Renderer = std::function<SharedConstBuffer (const PitchRenderJob&)>;
 
     explicit PitchRenderScheduler (Completion completion, Renderer renderer = {});
     ~PitchRenderScheduler();
@@ -56,10 +59,11 @@ public:
     PitchRenderScheduler (const PitchRenderScheduler&) = delete;
     PitchRenderScheduler& operator= (const PitchRenderScheduler&) = delete;
 
-    void submit (PitchRenderRequest request);
+    // A job without audio is dropped; a waiting job of the same clip is replaced.
+    void enqueue (PitchRenderJob&& job);
 
     // Renders on the calling thread (never the audio thread).
-    PitchRenderResult renderNow (const PitchRenderRequest& request);
+    PitchRenderResult renderNow (const PitchRenderJob& request);
 
     // Requests waiting or running, for tests and shutdown checks.
     int pendingCount() const;
@@ -71,7 +75,7 @@ private:
     Renderer renderer;
     mutable std::mutex mutex;
     std::condition_variable wake;
-    std::deque<PitchRenderRequest> queue; // under mutex
+    std::deque<PitchRenderJob> queue; // under mutex
     int running = 0;                      // under mutex
     bool stopping = false;                // under mutex
     std::thread worker;

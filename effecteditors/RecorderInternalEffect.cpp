@@ -165,7 +165,7 @@ void RecorderInternalEffect::bindProcessor (RecorderEffectProcessor* processor)
 void RecorderInternalEffect::wireEditor()
 {
     auto& e = sampleEditor;
-    e.withoutPitchView();
+    e.setPitchViewAllowed (false);
     e.setOverlayTexts (TRANS ("Press the record button and play"), {}, {});
     e.contentProvider = [this] (juce::int64 id) -> TrackContent*
     { return bound() != nullptr && id != 0 && id == takeClip.uniqueId ? &takeClip : nullptr; };
@@ -208,8 +208,14 @@ void RecorderInternalEffect::wireEditor()
         return p != nullptr ? p->getTempo() : fallbackTempo;
     };
     // A paste over the take, or a file dropped or opened in the editor, becomes the take.
-    e.onReplaceSampleSource = [this] (const Virodad::SampleSourceReplacement& r)
+    e.onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
     {
+        if (r.fromFile)
+        {
+            if (auto* p = bound(); p != nullptr && p->adoptSourceFile (r.sourceFile, {}))
+                takeAdopted();
+            return;
+        }
         if (auto* p = bound())
         {
             p->adoptSourceBuffer (r.audio, r.sampleRate, r.name);
@@ -326,7 +332,13 @@ void RecorderInternalEffect::refreshTakeView()
     if (sampleEditor.getContent() != takeClip.uniqueId)
         sampleEditor.setContent (takeClip.uniqueId);
     else
+    {
+        // The live take is shown whole while it grows; a finished take fits
+        // again while it is in view whole.
         sampleEditor.reloadContent();
+        if (!p->isArmed())
+            sampleEditor.markFitPending();
+    }
     sampleEditor.setTitle (takeName());
     takeGrip.setTake (takeClip.processedAudio, takeClip.sampleRate, takeClip.uniqueId, takeName());
 }

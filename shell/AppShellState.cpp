@@ -93,8 +93,15 @@ void AppShell::buildContentEditors()
                                  Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
     sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
-    sampleEditor.onReplaceSampleSource = [this] (const Virodad::SampleSourceReplacement& r)
+    sampleEditor.onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
     {
+        // An opened file takes the way of a dropped one.
+        if (r.fromFile)
+        {
+            if (sampleEditor.onAudioFileDropped)
+                sampleEditor.onAudioFileDropped (r.contentId, r.sourceFile);
+            return;
+        }
         // The pasted audio becomes a file of the project, then the clip's source.
         if (r.audio == nullptr || !(r.sampleRate > 0.0))
             return;

@@ -299,7 +299,7 @@ void installSampleEditorContentHooks (VirodadStore::ContentRepository& repositor
         [sampleEditor, active] (juce::int64 id)
         {
             if (sampleEditor != nullptr && active())
-                sampleEditor->handleAdoptedPitchRender (id);
+                sampleEditor->clipAudioReplaced (id);
         });
     const auto reloadIfShown = [sampleEditor, active] (juce::int64 id)
     {

@@ -585,7 +585,7 @@ void ContentRepository::updateEngineContent (Track& track, TrackContent& clip, c
     }
 }
 
-bool ContentRepository::buildPitchRequest (TrackContent& clip, Virodad::PitchRenderRequest& request)
+bool ContentRepository::buildPitchRequest (TrackContent& clip, Virodad::PitchRenderJob& request)
 {
     auto plan = Virodad::parsePitchEdits (clip.pitchEdits);
     const auto signature = clipProcessingSignature (clip);
@@ -596,10 +596,10 @@ bool ContentRepository::buildPitchRequest (TrackContent& clip, Virodad::PitchRen
         return false;
     }
     request.contentId = clip.uniqueId;
-    request.sourceContentId = clip.sourceContentId != 0 ? clip.sourceContentId : clip.uniqueId;
-    request.changeCount = beginClipPitchRender (clip);
+    request.analysisId = clip.sourceContentId != 0 ? clip.sourceContentId : clip.uniqueId;
+    request.generation = beginClipPitchRender (clip);
     request.signature = signature;
-    request.source = clip.processedAudio;
+    request.audio = clip.processedAudio;
     request.sampleRate = clip.sampleRate;
     request.plan = std::move (plan);
     return true;
@@ -607,9 +607,9 @@ bool ContentRepository::buildPitchRequest (TrackContent& clip, Virodad::PitchRen
 
 void ContentRepository::requestPitchRender (Track&, TrackContent& clip)
 {
-    Virodad::PitchRenderRequest request;
+    Virodad::PitchRenderJob request;
     if (buildPitchRequest (clip, request))
-        scheduler->submit (std::move (request));
+        scheduler->enqueue (std::move (request));
 }
 
 bool ContentRepository::adoptPitchResult (Track& track, TrackContent& clip, const Virodad::PitchRenderResult& result)
@@ -617,7 +617,7 @@ bool ContentRepository::adoptPitchResult (Track& track, TrackContent& clip, cons
     bool adopted = false;
     {
         const Track::ContentsLockedModifier modifier (&track);
-        adopted = adoptClipPitchRender (clip, result.changeCount, result.signature, result.source, result.rendered);
+        adopted = adoptClipPitchRender (clip, result.generation, result.signature, result.sourceAudio, result.renderedAudio);
     }
     if (adopted && pitchRenderApplied)
         pitchRenderApplied (clip.uniqueId);
@@ -638,7 +638,7 @@ int ContentRepository::applyFinishedPitchRenders()
 
 void ContentRepository::applyPitchRenderResult (const Virodad::PitchRenderResult& result)
 {
-    if (result.source == nullptr || (projectLoading && projectLoading()))
+    if (result.sourceAudio == nullptr || (projectLoading && projectLoading()))
         return;
     const auto [trackIndex, clip] = findEngineContentWithTrack (result.contentId);
     if (clip != nullptr)
@@ -658,7 +658,7 @@ int ContentRepository::settlePendingPitchRenders()
         {
             if (clip == nullptr || !clip->pitchRenderPending)
                 continue;
-            Virodad::PitchRenderRequest request;
+            Virodad::PitchRenderJob request;
             if (!buildPitchRequest (*clip, request))
                 continue;
             adoptPitchResult (*track, *clip, scheduler->renderNow (request));

@@ -109,7 +109,7 @@ private:
     void rememberPass (const AppState& state);
     static bool reloadDue (const TrackContent& clip, const ContentState& content, bool pathChanged);
     void updateEngineContent (Track& track, TrackContent& clip, const ContentState& content);
-    bool buildPitchRequest (TrackContent& clip, Virodad::PitchRenderRequest& request);
+    bool buildPitchRequest (TrackContent& clip, Virodad::PitchRenderJob& request);
     void requestPitchRender (Track& track, TrackContent& clip);
     void applyPitchRenderResult (const Virodad::PitchRenderResult& result);
     bool adoptPitchResult (Track& track, TrackContent& clip, const Virodad::PitchRenderResult& result);

@@ -160,6 +160,12 @@ bool mergeNoteWithNext (PitchNotes& notes, int id, const PitchContour& contour)
     return true;
 }
 
+double detectedMidi (const PitchRenderPlan::Note& note)
+{
+    const double hz = note.medianF0 * std::pow (2.0, note.detectionOctaveShift);
+    return 12.0 * std::log2 (std::max (hz, 1.0) / 440.0) + 69.0;
+}
+
 bool shiftNoteOctave (PitchNotes& notes, int id, int delta)
 {
     const auto note = findNote (notes, id);

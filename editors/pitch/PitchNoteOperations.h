@@ -30,6 +30,9 @@ bool splitNote (PitchNotes& notes, int id, juce::int64 splitSample, juce::int64 
 // Joins a note with the first one starting at or after its end.
 bool mergeNoteWithNext (PitchNotes& notes, int id, const PitchContour& contour);
 
+// The note's detected pitch as a fractional MIDI number, its octave correction included.
+double detectedMidi (const PitchRenderPlan::Note& note);
+
 // Moves the note's detected pitch by octaves within -3..3.
 bool shiftNoteOctave (PitchNotes& notes, int id, int delta);
 

@@ -2,6 +2,7 @@
 // the clipboard, select all and delete on the time selection.
 #include "editors/sample/SampleAudioClipboard.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "engine/TrackContent.h"
 
@@ -31,7 +32,7 @@ void SampleEditorContainer::registerSampleEditorCommands()
     answer ("sample.copy", "Copy Selection", {ctrl ('c')}, [this]
     {
         const bool copied = copySelection();
-        refreshControls();
+        updateToolbarState();
         return juce::var (copied);
     });
     answer ("sample.cut", "Cut Selection", {ctrl ('x')}, [this]
@@ -44,12 +45,12 @@ void SampleEditorContainer::registerSampleEditorCommands()
     answer ("sample.paste", "Paste", {ctrl ('v')}, [this]
     {
         const bool pasted = pasteClipboardAudio();
-        refreshControls();
+        updateToolbarState();
         return juce::var (pasted);
     });
     add ("sample.selectAll", "Select All", {ctrl ('a')}, [this]
     {
-        if (waveform.getViewMode() == SampleWaveformView::pitchMode)
+        if (waveform->getViewMode() == WaveformComponent::pitchMode)
         {
             // Notes of a running or outdated analysis are not the clip's.
             if (pitchNotesAreCurrent())
@@ -77,10 +78,10 @@ bool SampleEditorContainer::keyPressed (const juce::KeyPress& key)
 {
     // Escape gives up a note drag or marquee; other drags have already
     // changed the clip live and end only with the mouse.
-    const int drag = waveform.getDragMode();
+    const int drag = waveform->getDragMode();
     if (key == juce::KeyPress::escapeKey && (drag == dragPitchNotes || drag == dragPitchMarquee))
     {
-        waveform.cancelDrag();
+        waveform->cancelDrag();
         return true;
     }
     return commands.handleKeyPress (key, 2);

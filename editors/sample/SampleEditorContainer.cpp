@@ -1,4 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
+#include "editors/sample/SampleLevelMeter.h"
 
 #include "editors/ToolbarIcons.h"
 #include "editors/sample/SampleAudioClipboard.h"
@@ -127,8 +129,31 @@ void SampleEditorContainer::SampleOperationsSidebarHost::resized()
 }
 
 //==============================================================================
+void SampleEditorContainer::setOverlayTexts (const juce::String& empty, const juce::String& status,
+                                             const juce::String& context)
+{
+    waveform->setOverlayTexts (empty, status, context);
+}
+
+void SampleEditorContainer::setViewBackground (juce::Colour colour)
+{
+    waveform->setBackgroundColour (colour);
+}
+
+void SampleEditorContainer::drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span,
+                                                    juce::Colour accent, bool darkColourMode, bool dragging)
+{
+    const auto tint = accent.withMultipliedSaturation (1.5f).withMultipliedBrightness (0.75f);
+    g.setColour (tint.withAlpha (dragging ? 0.3f : darkColourMode ? 0.2f : 0.28f));
+    g.fillRect (span);
+}
+
 SampleEditorContainer::SampleEditorContainer()
-    : UiClockedTimer (this, UiClockedTimer::ownerBound), cachedLufs (-std::numeric_limits<float>::infinity())
+    : UiClockedTimer (this, UiClockedTimer::ownerBound),
+      waveform (std::make_unique<WaveformComponent>()),
+      waveViewport (*waveform),
+      levelMeter (std::make_unique<SampleLevelMeter>()),
+      cachedLufs (-std::numeric_limits<float>::infinity())
 {
     registerSampleEditorCommands();
     buildToolbar();
@@ -143,7 +168,7 @@ SampleEditorContainer::SampleEditorContainer()
     addAndMakeVisible (toolbarStrip);
     addAndMakeVisible (loopBar);
     addAndMakeVisible (waveViewport);
-    addAndMakeVisible (levelMeter);
+    addAndMakeVisible (*levelMeter);
     addAndMakeVisible (scrollBar);
     addAndMakeVisible (zoomStrip);
     addAndMakeVisible (zoomToFitButton);
@@ -156,30 +181,36 @@ SampleEditorContainer::SampleEditorContainer()
     zoomStrip.addMouseListener (this, false);
     zoomToFitButton.onClick = [this] { toggleZoomToSelection(); };
     waveViewport.onVisibleRangeChanged = [this] (double a, double b) { visibleRangeChanged (a, b); };
+    waveViewport.onWheel = [this] (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+    { return handleViewportWheel (e, wheel); };
+    waveViewport.onMagnify = [this] (const juce::MouseEvent& e, float scale)
+    { zoomBy (scale, e.getEventRelativeTo (&waveViewport).position.x); };
     loopBar.snap = 0.0;
     loopBar.timeRulerProvider = [this] { return makeTimeRuler(); };
     loopBar.onLoopRangeChanged = [this] (double a, double b, bool dragging) { handleRulerRange (a, b, dragging); };
-    syncZoomControls();
-    waveform.snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
-    waveform.beatGridProvider = [this]
+    updateZoomSlider();
+    updateViewSize();
+    updateScrollBar();
+    waveform->snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
+    waveform->beatGridProvider = [this]
     {
         const auto ruler = makeTimeRuler();
-        return SampleWaveformView::BeatGrid{ruler.secondsPerBeat, ruler.beatsPerBar, ruler.beatOffset, snapMode == 2};
+        return WaveformComponent::BeatGrid{ruler.secondsPerBeat, ruler.beatsPerBar, ruler.beatOffset, snapMode == 2};
     };
-    waveform.onHover = [this] (double seconds, double frequency)
+    waveform->onHover = [this] (double seconds, double frequency)
     {
         hoverSeconds = seconds;
         hoverFrequency = frequency;
-        refreshControls();
+        publishInfoText();
     };
-    waveform.onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
+    waveform->onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
     { handleDragged (mode, values, final); };
-    waveform.onSliceMarkersChanged = [this] (const std::vector<int>& markers)
+    waveform->onSliceMarkersChanged = [this] (const std::vector<int>& markers)
     {
         sliceMarkers = markers;
         commitSliceMarkers();
     };
-    waveform.onSelectionChanged = [this] (double a, double b, bool final)
+    waveform->onSelectionChanged = [this] (double a, double b, bool final)
     {
         selectionStart = a;
         selectionEnd = b;
@@ -206,7 +237,9 @@ SampleEditorContainer::SampleEditorContainer()
                               [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };
     setWantsKeyboardFocus (true);
-    refreshControls();
+    updateToggleStates();
+    updateClipButtons();
+    updateToolbarState();
 }
 
 SampleEditorContainer::~SampleEditorContainer()
@@ -225,7 +258,7 @@ SampleEditorContainer::~SampleEditorContainer()
 void SampleEditorContainer::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &zoomStrip && e.mods.isPopupMenu())
-        showZoomStripMenu();
+        showZoomBarMenu();
 }
 
 void SampleEditorContainer::ToolbarDivider::paint (juce::Graphics& g)
@@ -255,26 +288,18 @@ void SampleEditorContainer::buildToolbar()
         // One tool is always on: a click on the lit one leaves it lit.
         rectTool.setToggleState (true, juce::dontSendNotification);
         sliceTool.setToggleState (false, juce::dontSendNotification);
-        waveform.setSliceSelectMode (false);
+        waveform->setSliceSelectMode (false);
     };
     sliceTool.onClick = [this]
     {
         // The buttons show the current tool until the popup switches it.
-        sliceTool.setToggleState (waveform.isSliceSelectMode(), juce::dontSendNotification);
-        rectTool.setToggleState (!waveform.isSliceSelectMode(), juce::dontSendNotification);
+        sliceTool.setToggleState (waveform->isSliceSelectMode(), juce::dontSendNotification);
+        rectTool.setToggleState (!waveform->isSliceSelectMode(), juce::dontSendNotification);
         showSlicePopup();
     };
 
     fileButton.setTooltip ("File operations: open, save and export");
-    fileButton.onClick = [this]
-    {
-        juce::Component::SafePointer<SampleEditorContainer> self (this);
-        makeFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton), [self] (int item)
-        {
-            if (auto* editor = self.getComponent())
-                editor->handleFileMenu (item);
-        });
-    };
+    fileButton.onClick = [this] { showFileMenu(); };
     toolbarStrip.addAndMakeVisible (fileButton);
 
     cutButton.setTooltip ("Cut selection");
@@ -283,9 +308,9 @@ void SampleEditorContainer::buildToolbar()
     cutButton.getProperties().set ("commandId", "sample.cut");
     copyButton.getProperties().set ("commandId", "sample.copy");
     pasteButton.getProperties().set ("commandId", "sample.paste");
-    cutButton.onClick = [this] { cutSelection(); refreshControls(); };
-    copyButton.onClick = [this] { copySelection(); refreshControls(); };
-    pasteButton.onClick = [this] { pasteClipboardAudio(); refreshControls(); };
+    cutButton.onClick = [this] { cutSelection(); updateToolbarState(); };
+    copyButton.onClick = [this] { copySelection(); updateToolbarState(); };
+    pasteButton.onClick = [this] { pasteClipboardAudio(); updateToolbarState(); };
     for (auto* b : {&cutButton, &copyButton, &pasteButton})
         toolbarStrip.addAndMakeVisible (*b);
     for (auto& d : dividers)
@@ -298,14 +323,13 @@ void SampleEditorContainer::buildToolbar()
     viewSelector.onChange = [this]
     {
         const int id = viewSelector.getSelectedId();
-        waveform.setViewMode (id == 2 ? SampleWaveformView::spectrogramMode
-                                      : id == 3 ? SampleWaveformView::pitchMode : SampleWaveformView::waveformMode);
-        showViewModeControls();
-        refreshPitchControlsEnabled();
+        waveform->setViewMode (id == 2 ? WaveformComponent::spectrogramMode
+                                      : id == 3 ? WaveformComponent::pitchMode : WaveformComponent::waveformMode);
+        applyViewMode();
         if (id == 3)
         {
             startPitchAnalysisIfNeeded();
-            refreshPitchPreview();
+            refreshPitchLane();
         }
     };
     snapSelector.addItemList ({"Snap: Off", "Snap: Grid", "Snap: Zero crossing", "Snap: Markers"}, 1);
@@ -315,7 +339,7 @@ void SampleEditorContainer::buildToolbar()
     snapSelector.onChange = [this]
     {
         snapMode = snapSelector.getSelectedId();
-        waveform.repaint();
+        waveform->repaint();
     };
     toolbarStrip.addAndMakeVisible (viewSelector);
     toolbarStrip.addAndMakeVisible (snapSelector);
@@ -409,6 +433,10 @@ void SampleEditorContainer::buildPitchGroup()
     pitchHint.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.55f));
     operationsPanel.addChildComponent (pitchTitle);
     operationsPanel.addChildComponent (pitchHint);
+    tunerReadout.setFont (juce::Font (12.0f));
+    tunerReadout.setJustificationType (juce::Justification::centred);
+    tunerReadout.setColour (juce::Label::textColourId, ThemePalette::instance().text.bright);
+    operationsPanel.addChildComponent (tunerReadout);
 
     constexpr std::array<ButtonText, 3> styles{{
         {"Natural", "Gentle correction: notes pull mostly to pitch, natural movement and vibrato stay."},
@@ -493,7 +521,7 @@ void SampleEditorContainer::buildPitchGroup()
         if (hasPitchEditsToCommit())
             commitPitchEdits();
         else
-            refreshPitchPreview();
+            refreshPitchLane();
     };
     keySelector.onChange = targetsChanged;
     scaleSelector.onChange = targetsChanged;
@@ -561,7 +589,7 @@ void SampleEditorContainer::lookAndFeelChanged()
 
 void SampleEditorContainer::showViewModeControls()
 {
-    const bool pitch = waveform.getViewMode() == SampleWaveformView::pitchMode;
+    const bool pitch = waveform->getViewMode() == WaveformComponent::pitchMode;
     opsTitle.setVisible (!pitch);
     for (size_t i = 0; i < operationButtons.size(); ++i)
         operationButtons[i]->setVisible (!pitch && (i != 9 || !sliceMarkers.empty()));
@@ -586,10 +614,12 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
 {
     const int top = area.getY();
     const auto gap = [&area] { area.removeFromTop (juce::jmin (rowGap, area.getHeight())); };
-    if (waveform.getViewMode() == SampleWaveformView::pitchMode)
+    if (waveform->getViewMode() == WaveformComponent::pitchMode)
     {
         oneRow (area, 22, pitchTitle, place);
-        oneRow (area, 18, pitchHint, place);
+        // The hint and the tuner read-out share a row: the hint until notes are selected.
+        const bool readout = tunerReadout.isVisible() && !pitchHint.isVisible();
+        oneRow (area, 18, readout ? static_cast<juce::Component&> (tunerReadout) : pitchHint, place);
         gap();
         auto row = area.removeFromTop (juce::jmin (rowHeight, area.getHeight()));
         if (place)
@@ -648,14 +678,34 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
     return area.getY() - top;
 }
 
-void SampleEditorContainer::withoutPitchView()
+void SampleEditorContainer::applyViewMode()
 {
-    if (viewSelector.getSelectedId() == 3)
-        viewSelector.setSelectedId (1); // through onChange, so the views follow
+    showViewModeControls();
+    updatePitchSelectionControls();
+    updateToolbarState();
+    updateTunerReadout();
+}
+
+void SampleEditorContainer::setPitchViewAllowed (bool allowed)
+{
+    if (allowed == pitchViewAllowed)
+        return;
+    pitchViewAllowed = allowed;
+    const int previous = viewSelector.getSelectedId();
     viewSelector.clear (juce::dontSendNotification);
     viewSelector.addItemList ({"Waveform", "Spectrogram"}, 1);
-    viewSelector.setSelectedId (waveform.getViewMode() + 1, juce::dontSendNotification);
-    viewSelector.setTooltip ("Visualizer: waveform or spectrogram");
+    if (allowed)
+        viewSelector.addItem ("Pitch", 3);
+    viewSelector.setTooltip (allowed ? "Visualizer: waveform, spectrogram, or pitch editing"
+                                     : "Visualizer: waveform or spectrogram");
+    if (previous == 3 && !allowed)
+    {
+        viewSelector.setSelectedId (1, juce::dontSendNotification);
+        waveform->setViewMode (WaveformComponent::waveformMode);
+        applyViewMode();
+        return;
+    }
+    viewSelector.setSelectedId (previous > 0 ? previous : 1, juce::dontSendNotification);
 }
 
 void SampleEditorContainer::paint (juce::Graphics& g)
@@ -704,7 +754,7 @@ void SampleEditorContainer::resized()
     loopBar.setBounds (area.removeFromTop (juce::jmin (rulerHeight, area.getHeight()))
                            .withTrimmedRight (juce::jmin (meterWidth, area.getWidth())));
     auto bottom = area.removeFromBottom (juce::jmin (scrollRowHeight, area.getHeight()));
-    levelMeter.setBounds (area.removeFromRight (juce::jmin (meterWidth, area.getWidth())));
+    levelMeter->setBounds (area.removeFromRight (juce::jmin (meterWidth, area.getWidth())));
     zoomToFitButton.setBounds (bottom.removeFromRight (juce::jmin (scrollRowHeight + 6, bottom.getWidth())));
     zoomStrip.setBounds (bottom.removeFromRight (juce::jmin (zoomStripWidth, bottom.getWidth())));
     scrollBar.setBounds (bottom);
@@ -712,27 +762,31 @@ void SampleEditorContainer::resized()
     if (autoFit)
         setView (waveViewport.getFitZoom(), 0.0);
     else
-        syncZoomControls();
+    {
+        updateZoomSlider();
+        updateViewSize();
+        updateScrollBar();
+    }
 }
 
 //==============================================================================
 void SampleEditorContainer::setPlayheadPosition (double seconds, bool feedMeter)
 {
     ContentEditorBase::setPlayheadPosition (seconds);
-    waveform.setPlayheadSeconds (seconds);
+    waveform->setPlayheadSeconds (seconds);
     const auto* clip = seconds >= 0.0 && feedMeter ? getShownClip() : nullptr;
     if (clip == nullptr)
     {
-        levelMeter.reset();
+        levelMeter->reset();
         return;
     }
-    levelMeter.feed (shownAudio.get(), shownRate, seconds, clip->sampleGain);
+    levelMeter->feed (shownAudio.get(), shownRate, seconds, clip->sampleGain);
 }
 
 void SampleEditorContainer::setTrackColour (juce::Colour colour)
 {
     ContentEditorBase::setTrackColour (colour);
-    waveform.setWaveformColour (colour.isTransparent() ? juce::Colour (0xff4a9fff) : colour);
+    waveform->setWaveformColour (colour.isTransparent() ? juce::Colour (0xff4a9fff) : colour);
 }
 
 TrackContent* SampleEditorContainer::getShownClip (bool onlyWithAudio)
@@ -759,9 +813,11 @@ void SampleEditorContainer::readShownClip()
         shownAudio.reset();
         shownLengthSeconds = 0.0;
         shownRate = 0.0;
-        waveform.setAudio (nullptr, 0.0);
+        waveform->setAudio (nullptr, 0.0);
         waveViewport.setContentLength (0.0);
-        syncZoomControls();
+        updateZoomSlider();
+        updateViewSize();
+        updateScrollBar();
         clipName.getLabel().setText ({}, juce::dontSendNotification);
     }
     else
@@ -771,24 +827,26 @@ void SampleEditorContainer::readShownClip()
         waveViewport.setContentLength (shownLengthSeconds);
         if (autoFit)
             waveViewport.setZoom (waveViewport.getFitZoom());
-        syncZoomControls();
+        updateZoomSlider();
+        updateViewSize();
+        updateScrollBar();
         shownRate = clip->sampleRate;
-        waveform.setAudio (shownAudio, shownRate);
-        waveform.setGain (clip->sampleGain);
+        waveform->setAudio (shownAudio, shownRate);
+        waveform->setGain (clip->sampleGain);
         clipName.getLabel().setText (clip->name, juce::dontSendNotification);
-        loadPlaybackToggles (*clip);
         if (!handleDragActive)
-            waveform.setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
+            waveform->setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
                                       clip->sampleGain},
                                      clip->contentStartOffset, clip->lengthBeats, secondsPerBeat());
         if (sliceMarkers != clip->slicePoints)
         {
             sliceMarkers = clip->slicePoints;
-            waveform.setSliceMarkers (sliceMarkers);
+            waveform->setSliceMarkers (sliceMarkers);
         }
     }
-    refreshInfoView();
-    refreshControls();
+    updateToggleStates();
+    updateClipButtons();
+    updateToolbarState();
     repaint();
 }
 
@@ -817,7 +875,7 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
         clip->fadeOutCurveY = values.fadeOutCurve;
         clip->sampleGain = values.gain;
     }
-    waveform.setGain (values.gain);
+    waveform->setGain (values.gain);
     if (mode == dragGain && onLivePreviewGain)
         onLivePreviewGain (clip->uniqueId, values.gain);
     if (onPreviewAudioChanged)
@@ -831,7 +889,7 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
     {
         if (std::abs (values.gain - was.gain) > 1.0e-5f)
         {
-            if (clip->sampleNormalize && rebuildShownAudio()) // a normalised clip's audio depends on its gain
+            if (clip->sampleNormalize && reapplyOperations()) // a normalised clip's audio depends on its gain
                 clip = getShownClip (false);
             if (clip != nullptr && onSampleGainCommitted)
                 onSampleGainCommitted (clip->uniqueId, values.gain);
@@ -847,16 +905,32 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
                               values.fadeOutCurve);
 }
 
-void SampleEditorContainer::loadPlaybackToggles (const TrackContent& clip)
+void SampleEditorContainer::updateToggleStates()
 {
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
+                       && clip->processedAudio->getNumSamples() > 0;
     const juce::ScopedValueSetter<bool> guard (loadingToggles, true);
-    const std::array<bool, 4> flags{clip.sampleReverse, clip.sampleRemoveDc, clip.sampleReversePolarity,
-                                    clip.sampleNormalize};
+    const std::array<bool, 4> flags{audio && clip->sampleReverse, audio && clip->sampleRemoveDc,
+                                    audio && clip->sampleReversePolarity, audio && clip->sampleNormalize};
     for (size_t i = 0; i < flags.size(); ++i)
+    {
+        playbackToggles[i]->setEnabled (audio);
         playbackToggles[i]->setToggleState (flags[i], juce::dontSendNotification);
+    }
 }
 
-void SampleEditorContainer::refreshInfoView()
+void SampleEditorContainer::updateClipButtons()
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const bool playable = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
+                          && clip->processedAudio->getNumSamples() > 0 && clip->sampleLengthSeconds > 0.0;
+    operationButtons[0]->setEnabled (playable); // "Playtime"
+    operationButtons[1]->setEnabled (playable); // "Pitch"
+    refreshSampleInfo();
+}
+
+void SampleEditorContainer::refreshSampleInfo()
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     const int channels = clip != nullptr ? clip->sourceAudio->getNumChannels() : 0;
@@ -873,20 +947,18 @@ void SampleEditorContainer::refreshInfoView()
     sidebarHost.resized();
 }
 
-void SampleEditorContainer::refreshControls()
+void SampleEditorContainer::updateToolbarState()
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded &&
                        clip->processedAudio->getNumSamples() > 0;
-    for (auto& b : operationButtons)
-        b->setEnabled (audio);
-    for (auto& t : playbackToggles)
-        t->setEnabled (audio);
+    for (size_t i = 2; i < operationButtons.size(); ++i) // Playtime and Pitch follow the clip's length
+        operationButtons[i]->setEnabled (audio);
     const bool selection = audio && hasValidSelection();
     cutButton.setEnabled (selection);
     copyButton.setEnabled (selection);
     pasteButton.setEnabled (audio && SampleAudioClipboard::instance().hasAudio());
-    const bool slicesShown = !sliceMarkers.empty() && waveform.getViewMode() != SampleWaveformView::pitchMode;
+    const bool slicesShown = !sliceMarkers.empty() && waveform->getViewMode() != WaveformComponent::pitchMode;
     if (operationButtons[9]->isVisible() != slicesShown)
     {
         operationButtons[9]->setVisible (slicesShown);
@@ -895,19 +967,86 @@ void SampleEditorContainer::refreshControls()
     if (audio)
         operationButtons[11]->setButtonText (clip->processedAudio->getNumChannels() < 2 ? "Convert to stereo"
                                                                                         : "Convert to mono");
+    publishInfoText();
+    const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
+    if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
+        loopBar.setLoopRange (rulerStart, rulerEnd);
+    updatePitchSelectionControls();
+}
+
+void SampleEditorContainer::publishInfoText()
+{
     // The selection while there is one, else what lies under the pointer.
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
+                       && clip->processedAudio->getNumSamples() > 0;
     juce::String text;
-    if (selection)
+    if (audio && hasValidSelection())
         text = makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs);
     else if (audio && hoverSeconds >= 0.0)
         text = makeCursorInfoText (hoverSeconds, clip->sampleRate, clip->processedAudio->getNumSamples(),
                                    secondsPerBeat(), clip->startBeat - clip->contentStartOffset, beatsPerBar(),
                                    hoverFrequency);
     infoLabel.setText (text, juce::dontSendNotification);
-    const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
-    if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
-        loopBar.setLoopRange (rulerStart, rulerEnd);
-    refreshPitchControlsEnabled();
+}
+
+void SampleEditorContainer::refreshGrowingClip (juce::int64 sourceId)
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (clip == nullptr)
+    {
+        if (contentId != 0)
+            setContent (0);
+        return;
+    }
+    if (clip->type != TrackContent::sampleKind || !clip->sampleLoaded || clip->processedAudio->getNumSamples() == 0
+        || (sourceId != clip->uniqueId && sourceId != clip->sourceContentId) || clip->processedAudio == shownAudio)
+        return;
+    // The view keeps to the recording's end while it was there already.
+    const double pixelsPerSecond = waveViewport.getZoom() * 100.0;
+    const double contentWidth = waveViewport.getContentLength() * pixelsPerSecond;
+    const double shownEnd = (waveViewport.getScrollSeconds() + waveViewport.getVisibleSeconds()) * pixelsPerSecond;
+    const bool follow = waveViewport.getWidth() >= 1
+                        && (contentWidth <= waveViewport.getWidth() || contentWidth - shownEnd <= 4.0);
+    shownAudio = clip->processedAudio;
+    shownRate = clip->sampleRate;
+    shownLengthSeconds = clip->sampleLengthSeconds;
+    waveform->setAudio (shownAudio, shownRate);
+    waveViewport.setContentLength (shownLengthSeconds);
+    updateViewSize();
+    if (follow)
+        setView (waveViewport.getZoom(), juce::jmax (0.0, shownLengthSeconds - waveViewport.getVisibleSeconds()));
+    updateZoomSlider();
+    updateScrollBar();
+    repaint();
+}
+
+bool SampleEditorContainer::needsContentRevalidation() const
+{
+    if (contentId == 0 || !contentProvider)
+        return false;
+    const auto* clip = contentProvider (contentId);
+    if (clip == nullptr)
+        return true; // gone: the look-up shows nothing
+    return clip->type == TrackContent::sampleKind && clip->sampleLoaded && !clip->pitchRenderPending
+           && clip->processedAudio != shownAudio;
+}
+
+void SampleEditorContainer::requestDeferredContentRevalidation()
+{
+    if (revalidationPending)
+        return;
+    revalidationPending = true;
+    // Painting must not change what it paints; the look-up runs after it.
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    juce::MessageManager::callAsync ([self]
+                                     {
+                                         if (auto* editor = self.getComponent())
+                                         {
+                                             editor->revalidationPending = false;
+                                             editor->getShownClip (false);
+                                         }
+                                     });
 }
 
 void SampleEditorContainer::reloadContent()
@@ -916,7 +1055,7 @@ void SampleEditorContainer::reloadContent()
     readShownClip();
 }
 
-void SampleEditorContainer::handleAdoptedPitchRender (juce::int64 renderedId)
+void SampleEditorContainer::clipAudioReplaced (juce::int64 renderedId)
 {
     if (renderedId == 0 || renderedId != contentId)
         return;
@@ -934,7 +1073,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
 {
     if (id == contentId)
         return;
-    endScalePreview();
+    undoScalePreview();
     endOpsPreview (true);
     contentId = id;
     autoFit = true; // a new clip opens whole
@@ -942,11 +1081,11 @@ void SampleEditorContainer::setContent (juce::int64 id)
     pendingReport = false;
     pendingLabel.clear();
     selectionStart = selectionEnd = -1.0;
-    waveform.setSelection (-1.0, -1.0);
+    waveform->setSelection (-1.0, -1.0);
     lufsStart = lufsEnd = -1.0;
     cachedLufs = -std::numeric_limits<float>::infinity();
     ++loudnessRequest; // a measurement of the previous clip is stale now
-    levelMeter.reset();
+    levelMeter->reset();
     // The last clip's analysis and notes go; a running job's answer is stale.
     ++pitchRequest;
     pitchInFlight.clear();
@@ -955,12 +1094,12 @@ void SampleEditorContainer::setContent (juce::int64 id)
     pitchNotes.clear();
     selectedPitchNotes.clear();
     pitchDragStartOffsets.clear();
-    waveform.setPitchContour (nullptr);
-    waveform.setPitchProgress (-1.0f);
+    waveform->setPitchContour (nullptr);
+    waveform->setPitchProgress (-1.0f);
     clearLoopRange();
     readShownClip();
-    refreshPitchPreview();
-    if (waveform.getViewMode() == SampleWaveformView::pitchMode)
+    refreshPitchLane();
+    if (waveform->getViewMode() == WaveformComponent::pitchMode)
         startPitchAnalysisIfNeeded();
     if (onStatusMessage)
         onStatusMessage ({});
@@ -970,14 +1109,14 @@ void SampleEditorContainer::clearLoopRange()
 {
     loopStart = 0.0;
     loopEnd = -1.0;
-    waveform.setLoopRange (-1.0, -1.0);
+    waveform->setLoopRange (-1.0, -1.0);
 }
 
 void SampleEditorContainer::setLoopRange (double startSeconds, double endSeconds)
 {
     loopStart = startSeconds;
     loopEnd = endSeconds;
-    waveform.setLoopRange (startSeconds, endSeconds);
+    waveform->setLoopRange (startSeconds, endSeconds);
 }
 
 void SampleEditorContainer::detachIfShowing (juce::int64 removedId)
@@ -1029,6 +1168,6 @@ void SampleEditorContainer::handleLoudnessResult (float lufs, double startSec, d
     cachedLufs = lufs;
     lufsStart = startSec;
     lufsEnd = endSec;
-    refreshControls();
+    updateToolbarState();
 }
 } // namespace Virodad

@@ -4,10 +4,10 @@
 #include "editors/pitch/PitchAnalysisJob.h"
 #include "engine/PitchRenderPlan.h"
 #include "editors/sample/SampleInfoView.h"
-#include "editors/sample/SampleLevelMeter.h"
 #include "editors/sample/SampleLoudness.h"
 #include "editors/sample/SamplePaste.h"
-#include "editors/sample/SampleWaveformView.h"
+#include "editors/sample/ClipExportParams.h"
+#include "editors/sample/SampleHandleDrag.h"
 #include "editors/sample/ZoomableViewport.h"
 #include "effects/dsp/SampleEditOp.h"
 #include "theme/CustomLookAndFeel.h"
@@ -83,6 +83,18 @@ public:
         SampleOperationsPanel& panel;
     };
 
+    // The drawing and mouse surface (WaveformComponent.h).
+    class WaveformComponent;
+    // The operation popups (SampleOpsSliderPopup.h).
+    class SampleOpsSliderPopup;
+    class ScalePopup;
+    class DenoisePopup;
+    // The slicing and tempo-stretch popups (SampleSlicePopup.h).
+    class SlicePopupContent;
+    // The RMS and peak meter beside the view (SampleLevelMeter.h).
+    class SampleLevelMeter;
+    class StretchToProjBpmPopup;
+
     SampleEditorContainer();
     ~SampleEditorContainer() override;
 
@@ -111,7 +123,7 @@ public:
                         const juce::String& name)>
         onCreateSampleClip;
     std::function<void (juce::int64 contentId, const std::vector<int>& markers)> onSliceMarkersChanged;
-    std::function<void (const SampleSourceReplacement&)> onReplaceSampleSource;
+    std::function<void (const SampleReplaceRequest&)> onSampleReplace;
     // An audio file dropped on the editor or chosen with "Open..." for the shown clip.
     std::function<void (juce::int64 contentId, const juce::File& file)> onAudioFileDropped;
     // The file menu offers "New (clear)" only while this is set.
@@ -131,15 +143,22 @@ public:
     //==============================================================================
     // Showing a clip.
     void reloadContent();
+    // A clip being recorded grew: the view takes the longer audio and keeps
+    // to its end when it showed the end already.
+    void refreshGrowingClip (juce::int64 sourceId);
+    // Whether the shown clip's audio changed (or the clip went) without a notice.
+    bool needsContentRevalidation() const;
+    // The view's paint found stale audio: the look-up runs once, after the paint.
+    void requestDeferredContentRevalidation();
     int getReloadCount() const noexcept { return reloads; }
-    void handleAdoptedPitchRender (juce::int64 contentId);
+    void clipAudioReplaced (juce::int64 contentId);
     int getAdoptedRenderCount() const noexcept { return adoptedRenders; }
     void layoutSidePanel();
     int getSidePanelLayoutCount() const noexcept { return sidePanelLayouts; }
     const std::shared_ptr<const juce::AudioBuffer<float>>& getShownAudio() const noexcept { return shownAudio; }
     double getShownLengthSeconds() const noexcept { return shownLengthSeconds; }
     TrackContent* getShownClip (bool onlyWithAudio = true);
-    bool rebuildShownAudio();
+    bool reapplyOperations();
 
     //==============================================================================
     // Zoom in pixels per hundredth of a second; a new clip, and a resize while
@@ -151,10 +170,16 @@ public:
     void setZoomFromStrip (double position);
     void setView (double zoom, double scrollSeconds);
     void resetZoom();
+    // Zooms by a factor about an x in the viewport (its middle when outside).
+    void zoomBy (double factor, float anchorX);
+    // The wheel over the view: zoom, or scroll with Shift or a sideways wheel.
+    bool handleViewportWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    // Lets the next resize fit the clip again while the whole clip is in view.
+    void markFitPending();
     void fitToView();
     void toggleZoomToSelection();
-    void showZoomStripMenu();
-    void handleZoomStripMenu (int item);
+    void showZoomBarMenu();
+    void handleZoomBarMenu (int item);
     struct ZoomSelection
     {
         juce::int64 contentId = 0;
@@ -181,7 +206,7 @@ public:
     void applyDenoise (float strength);
     void applyScale (float gainDb);
     void previewScale (float gainDb);
-    void endScalePreview();
+    void undoScalePreview();
     void cancelScalePreview();
     bool copySelection();
     void cutSelection();
@@ -204,7 +229,9 @@ public:
     };
     void showSlicePopup();
     // The markers for a mode (set on the editor and the view); their count.
-    int applySlices (int mode, float sensitivity, float minimumLength);
+    // Mode 8 puts back the markers the popup opened with.
+    int applySliceMode (int mode, float sensitivity, float minimumLength);
+    int placeSliceMarkers (int mode, float sensitivity, float minimumLength);
     void applySlicePopup (int mode, float sensitivity, float minimumLength);
     void cancelSlicePopup();
     const SliceSettings& getSliceSettings() const noexcept { return sliceSettings; }
@@ -216,7 +243,7 @@ public:
     void stretchToProjectBpm();
     // Tells the user something; a test replaces it.
     std::function<void (const juce::String& title, const juce::String& message)> showNotice;
-    void runUndoableEdit (const juce::String& label, std::function<void()> step);
+    void performEdit (const juce::String& label, std::function<void()> step);
 
     // Selection in seconds; -1/-1 = none.
     void setSelectionAndNotify (double startSec, double endSec);
@@ -280,7 +307,7 @@ public:
     const std::vector<int>& getSelectedPitchNotes() const noexcept { return selectedPitchNotes; }
     // Gives the lane the notes as the render would move them: each note's
     // shown pitch and the corrected line from the correction curve.
-    void refreshPitchPreview();
+    void refreshPitchLane();
     void applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change, bool commit);
     void applyPitchStylePreset (float strength, float flatten, float vibratoKeep, float retuneMs);
     int currentScaleMask() const;
@@ -304,11 +331,17 @@ public:
     // The lane's own menu: 1 "Re-detect notes (keeps matching edits)".
     void showPitchLaneContextMenu (juce::Point<int> screenPoint);
     void handlePitchLaneMenu (int item);
-    // The note (or, when it is selected, every selected note) to its nearest
-    // scale tone, committed.
-    void snapPitchNotes (int noteId);
+    // Each note to its nearest scale tone, committed when one moved; the
+    // status line says how many moved.
+    void snapNotesToScale (const std::vector<int>& ids);
+    // Each note an octave up (+1) or down (-1), committed when one moved.
+    void shiftNotesOctave (const std::vector<int>& ids, int delta);
     // Splits a note at a sample, keeping at least 50 ms each side; commits.
-    bool splitPitchNoteAt (int noteId, juce::int64 sample);
+    bool splitNoteAt (int noteId, juce::int64 sample);
+    // What the tuner label reads for the selected notes (empty: hidden).
+    juce::String makeTunerReadoutText() const;
+    void updateTunerReadout();
+    juce::Label& getTunerReadout() noexcept { return tunerReadout; }
     static juce::PopupMenu makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
                                               bool laterNoteExists);
     bool isPitchKnobDragging() const noexcept { return pitchKnobDragging; }
@@ -339,7 +372,16 @@ public:
         saveSample,
         saveSelection
     };
-    static juce::File correctAudioFileExtension (const juce::File& chosen);
+    // A name ending .wav, .flac, .ogg or .mp3 (any case) stays; any other gets .wav.
+    static juce::File exportFileWithExtension (const juce::File& chosen);
+    ClipExportParams makeClipExportParams (const TrackContent& clip) const;
+    // Renders the clip as it plays over a range in seconds (equal ends: the
+    // whole clip) and writes it; an empty render is reported.
+    void exportRange (const juce::File& target, double startSec, double endSec);
+    // Writes a buffer by the file's extension and reports a failure.
+    void writeAudioFile (const juce::File& target, const juce::AudioBuffer<float>& audio, double rate);
+    // The export choosers' answer: the name rule, the overwrite question, then exportRange.
+    void exportChosenFile (const juce::File& chosen, double startSec, double endSec);
     void exportClip();
     void exportSelection();
     void saveSample();
@@ -351,8 +393,15 @@ public:
     // The file menu: 1 "Open...", 2 "Save...", 3 "Save selection...",
     // 4 "Export...", 5 "Export selection...", 6 "New (clear)".
     juce::PopupMenu makeFileMenu();
+    void showFileMenu();
     void handleFileMenu (int item);
     void openAudioFile();
+    // A chosen file's checks (readable, not empty, within the length limit);
+    // a good one goes to onSampleReplace, undecoded, a bad one to a "Load Error" notice.
+    void loadAudioFile (const juce::File& file);
+    // Ten minutes at 48 kHz, counted in frames whatever the file's rate.
+    static constexpr juce::int64 maxOpenedFrames = 28800000;
+    bool enforceLengthLimit = true;
     // Where the file choosers start: the resolved sample file of the shown
     // clip, else the fallback.
     juce::File resolveSamplePath (const juce::File& fallback);
@@ -371,7 +420,7 @@ public:
 
     //==============================================================================
     // Controls, for the layout, the shell and tests.
-    SampleWaveformView& getWaveformView() noexcept { return waveform; }
+    WaveformComponent& getWaveformView() noexcept { return *waveform; }
     SampleOperationsSidebarHost& getSidebarHost() noexcept { return sidebarHost; }
     SampleInfoView& getInfoView() noexcept { return infoView; }
     juce::Button& getOperationButton (int index) { return *operationButtons[(size_t)juce::jlimit (0, 11, index)]; }
@@ -390,15 +439,25 @@ public:
     juce::Label& getInfoLabel() noexcept { return infoLabel; }
     int getSnapMode() const noexcept { return snapMode; }
     // An embedding panel's texts over the view and its background colour.
-    void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context)
-    {
-        waveform.setOverlayTexts (empty, status, context);
-    }
-    void setViewBackground (juce::Colour colour) { waveform.setBackgroundColour (colour); }
-    // Only the waveform and spectrogram views are offered.
-    void withoutPitchView();
+    void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context);
+    void setViewBackground (juce::Colour colour);
+    // The selected span over the view's picture in a deeper shade of the
+    // accent; stronger while a new selection is being dragged.
+    static void drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span, juce::Colour accent,
+                                        bool darkColourMode, bool dragging);
+    // Whether the view selector offers "Pitch"; taking it away leaves the pitch view.
+    void setPitchViewAllowed (bool allowed);
+    // After the view mode changed: the sidebar's controls for the mode, the toolbar and the tuner.
+    void applyViewMode();
+    // The toolbar's and sidebar's enabled states (after clip, selection, clipboard, marker or mode changes).
+    void updateToolbarState();
+    // "Playtime" and "Pitch", which need a clip with a length; then the file information.
+    void updateClipButtons();
+    // The four playback toggles show the clip's flags, without writing back.
+    void updateToggleStates();
+    // The toolbar's read-out: the selection with its loudness, else the time under the pointer.
+    void publishInfoText();
     std::pair<double, double> snapSelection (double start, double end) const;
-    void refreshControls();
 
     // IContentEditor. The loop setter takes seconds; an end of -1 means none,
     // a start of -1 as well.
@@ -420,7 +479,7 @@ public:
     void setPlayheadPosition (double seconds) override { setPlayheadPosition (seconds, true); }
     // Without the feed the meter rests while the line still shows (a stopped transport).
     void setPlayheadPosition (double seconds, bool feedMeter);
-    SampleLevelMeter& getLevelMeter() noexcept { return levelMeter; }
+    SampleLevelMeter& getLevelMeter() noexcept { return *levelMeter; }
     // The transport's play and stop images, handed over once by the host.
     void setPlaySampleIcons (const juce::Image& play, const juce::Image& stop);
     // Whether the shown clip is being previewed: the play button shows stop then.
@@ -441,13 +500,16 @@ private:
     void timerCallback() override;
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void visibleRangeChanged (double start, double end);
-    void syncZoomControls();
+    void updateZoomSlider();
+    void updateViewSize();
+    void updateScrollBar();
     void handleRulerRange (double start, double end, bool dragging);
     int beatsPerBar() const;
     void pitchAnalysisFinished (int request, const juce::String& key);
-    void loadPitchControls (const PitchRenderPlan& plan);
+    // The key, scale, retune and correct-all settings from the shown clip's stored edits.
+    void syncPitchControlsFromClip();
     // The pitch controls work only on an analysis of the shown audio, in the pitch view.
-    void refreshPitchControlsEnabled();
+    void updatePitchSelectionControls();
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
     // The toolbar's icons in the palette's colours (again after a theme change).
@@ -462,14 +524,12 @@ private:
     int layoutOperationsPanel (juce::Rectangle<int> area, bool place);
     void showViewModeControls();
     void readShownClip();
-    void refreshInfoView();
+    void refreshSampleInfo();
     void reportEdit (TrackContent& clip);
-    void loadPlaybackToggles (const TrackContent& clip);
     void handleDragged (int mode, const ClipHandleValues& values, bool final);
     double secondsPerBeat() const;
-    void writeAudio (WriteKind kind, const juce::File& target, const juce::AudioBuffer<float>& audio, double rate);
     void showDenoisePopup();
-    void restorePreviewBase (const OpsPreviewState& state);
+    void restorePreviewedOperations (const OpsPreviewState& state);
     bool takePreviewFor (TrackContent*& clip, OpsPreviewState& taken);
     void showScalePopup();
 
@@ -492,7 +552,7 @@ private:
     std::array<std::unique_ptr<ThemedControls::Button>, 12> operationButtons;
     std::array<std::unique_ptr<ThemedControls::Checkbox>, 4> playbackToggles;
     SampleInfoView infoView;
-    juce::Label pitchTitle, pitchHint;
+    juce::Label pitchTitle, pitchHint, tunerReadout;
     std::array<std::unique_ptr<ThemedControls::Button>, 3> styleButtons;
     ThemedControls::ComboBox keySelector, scaleSelector;
     CustomLookAndFeel knobLook; // the pitch knobs' own, outliving them
@@ -500,13 +560,13 @@ private:
     std::array<std::unique_ptr<juce::Label>, 4> pitchKnobLabels;
     std::array<std::unique_ptr<ThemedControls::Button>, 3> pitchActionButtons;
     juce::Label opsTitle;
-    SampleWaveformView waveform;
+    std::unique_ptr<WaveformComponent> waveform;
     ZoomStripLookAndFeel zoomStripLook;
     ZoomBarSlider zoomStrip{juce::Slider::LinearBar, juce::Slider::NoTextBox};
     ZoomToFitButton zoomToFitButton;
     LoopMarkerBar loopBar;
-    ZoomableViewport waveViewport{waveform};
-    SampleLevelMeter levelMeter;
+    ZoomableViewport waveViewport;
+    std::unique_ptr<SampleLevelMeter> levelMeter;
     juce::ScrollBar scrollBar{false};
     bool autoFit = true;
     ZoomToFitMemory zoomMemory;
@@ -531,6 +591,8 @@ private:
     juce::int64 scalePreviewId = 0;
     double scalePreviewStart = -1.0, scalePreviewEnd = -1.0;
     bool loadingToggles = false;
+    bool pitchViewAllowed = true;
+    bool revalidationPending = false;
     std::vector<int> sliceMarkers;
     OpsPreviewState opsPreview;
     double hoverSeconds = -1.0, hoverFrequency = 0.0;

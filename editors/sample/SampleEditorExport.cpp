@@ -14,33 +14,30 @@ namespace
 {
 constexpr int writtenBits = 24;
 
-// The range of the processed audio as the clip plays it: clip gain and linear
-// fades over their lengths in seconds. An empty range means the whole clip.
-juce::AudioBuffer<float> renderClipRange (const TrackContent& clip, double startSec, double endSec,
-                                          double secondsPerBeat)
+// The range of the processed audio as the clip plays it: clip gain and its
+// fades by position in beats. An empty range means the whole clip.
+juce::AudioBuffer<float> renderClipRange (const juce::AudioBuffer<float>& audio, const ClipExportParams& params,
+                                          double startSec, double endSec)
 {
-    const auto& audio = *clip.processedAudio;
     const int n = audio.getNumSamples();
     int first = 0, last = n;
     if (endSec > startSec)
     {
-        first = (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (startSec * clip.sampleRate));
-        last = (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (endSec * clip.sampleRate));
+        first = (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (startSec * params.sampleRate));
+        last = juce::jmax (first, (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (endSec * params.sampleRate)));
     }
     juce::AudioBuffer<float> out (audio.getNumChannels(), juce::jmax (0, last - first));
     if (out.getNumSamples() == 0)
         return out;
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         out.copyFrom (ch, 0, audio, ch, first, out.getNumSamples());
-    out.applyGain (clip.sampleGain);
+    out.applyGain (params.gain);
 
-    // The clip's fades as playback applies them, by position in beats.
-    if (clip.fadeInBeats > 0.0 || clip.fadeOutBeats > 0.0)
+    if (params.fadeEnvelope)
         for (int i = 0; i < out.getNumSamples(); ++i)
         {
-            const double beats = (first + i) / clip.sampleRate / secondsPerBeat - clip.contentStartOffset;
-            const float g = clipFadeGain (beats, clip.lengthBeats, clip.fadeInBeats, clip.fadeOutBeats,
-                                          clip.fadeInCurveY, clip.fadeOutCurveY);
+            const double beats = (first + i) / params.sampleRate / params.secondsPerBeat - params.startOffsetBeats;
+            const float g = params.fadeEnvelope (beats);
             if (g != 1.0f)
                 for (int ch = 0; ch < out.getNumChannels(); ++ch)
                     out.setSample (ch, i, out.getSample (ch, i) * g);
@@ -50,28 +47,87 @@ juce::AudioBuffer<float> renderClipRange (const TrackContent& clip, double start
 
 } // namespace
 
-juce::File SampleEditorContainer::correctAudioFileExtension (const juce::File& chosen)
+juce::File SampleEditorContainer::exportFileWithExtension (const juce::File& chosen)
 {
     if (chosen.hasFileExtension ("wav;flac;ogg;mp3"))
         return chosen;
     return chosen.withFileExtension (".wav");
 }
 
-void SampleEditorContainer::writeAudio (WriteKind, const juce::File& target, const juce::AudioBuffer<float>& audio,
-                                        double rate)
+ClipExportParams SampleEditorContainer::makeClipExportParams (const TrackContent& clip) const
+{
+    ClipExportParams params;
+    params.sampleRate = clip.sampleRate > 0.0 ? clip.sampleRate : 44100.0;
+    // The tempo at the clip's start places its fades; without the host's
+    // answer the project tempo does.
+    const double hostSpb = secondsPerBeatProvider ? secondsPerBeatProvider (clip.uniqueId) : 0.0;
+    params.secondsPerBeat =
+        hostSpb > 0.0 ? hostSpb : 60.0 / juce::jmax (1.0, projectTempoProvider ? projectTempoProvider() : 120.0);
+    params.startOffsetBeats = clip.contentStartOffset;
+    params.lengthBeats = clip.lengthBeats;
+    params.gain = clip.sampleGain;
+    if (clip.fadeInBeats > 0.0 || clip.fadeOutBeats > 0.0)
+        params.fadeEnvelope = [length = clip.lengthBeats, in = clip.fadeInBeats, out = clip.fadeOutBeats,
+                               inCurve = clip.fadeInCurveY, outCurve = clip.fadeOutCurveY] (double beats)
+        { return clipFadeGain (beats, length, in, out, inCurve, outCurve); };
+    return params;
+}
+
+void SampleEditorContainer::writeAudioFile (const juce::File& target, const juce::AudioBuffer<float>& audio,
+                                            double rate)
 {
     // The writer goes through a temporary sibling: a failed write leaves an
     // existing file as it was.
     const auto result = writeAudioBufferToFile (target, audio, rate, writtenBits);
     if (result.code != 0 && showWriteError)
-        showWriteError (result.code == 2 ? "MP3 Export Unavailable" : "Save Error", result.message);
+        showWriteError (result.code == 2 ? "MP3 Export Unavailable" : "Save Error",
+                        result.code == 2 ? result.message : result.message + "\n" + target.getFullPathName());
+}
+
+void SampleEditorContainer::exportRange (const juce::File& target, double startSec, double endSec)
+{
+    if (onSettlePitchRenders)
+        onSettlePitchRenders();
+    auto* clip = getShownClip();
+    if (clip == nullptr)
+        return;
+    const auto params = makeClipExportParams (*clip);
+    const auto audio = renderClipRange (*clip->processedAudio, params, startSec, endSec);
+    if (audio.getNumSamples() == 0 || audio.getNumChannels() == 0)
+    {
+        if (showWriteError)
+            showWriteError ("Export", "There is no audio in the range to export.");
+        return;
+    }
+    writeAudioFile (target, audio, params.sampleRate);
+}
+
+void SampleEditorContainer::exportChosenFile (const juce::File& chosen, double startSec, double endSec)
+{
+    if (chosen == juce::File() || getShownClip() == nullptr)
+        return;
+    const auto target = exportFileWithExtension (chosen);
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    confirmOverwrite (target, [self, target, startSec, endSec] (bool ok)
+                      {
+                          if (ok && self != nullptr)
+                              self->exportRange (target, startSec, endSec);
+                      });
 }
 
 void SampleEditorContainer::handleChosenFile (WriteKind kind, const juce::File& chosen, double startSec, double endSec)
 {
     if (chosen == juce::File() || getShownClip() == nullptr)
         return;
-    const auto target = correctAudioFileExtension (chosen);
+    if (kind == WriteKind::exportClip)
+        return exportChosenFile (chosen, 0.0, 0.0);
+    if (kind == WriteKind::exportSelection)
+    {
+        if (endSec > startSec) // an empty range would mean the whole clip to exportRange
+            exportChosenFile (chosen, startSec, endSec);
+        return;
+    }
+    const auto target = exportFileWithExtension (chosen);
     juce::Component::SafePointer<SampleEditorContainer> self (this);
 
     if (kind == WriteKind::saveSelection)
@@ -92,43 +148,19 @@ void SampleEditorContainer::handleChosenFile (WriteKind kind, const juce::File& 
         confirmOverwrite (target, [self, target, copy, rate] (bool ok)
                           {
                               if (ok && self != nullptr)
-                                  self->writeAudio (WriteKind::saveSelection, target, *copy, rate);
+                                  self->writeAudioFile (target, *copy, rate);
                           });
         return;
     }
 
-    if (kind == WriteKind::exportSelection && !(endSec > startSec))
-        return; // an empty range would mean the whole clip to the export routine
-
-    confirmOverwrite (target, [self, kind, target, startSec, endSec] (bool ok)
+    confirmOverwrite (target, [self, target] (bool ok)
     {
         if (!ok || self == nullptr)
             return;
         if (self->onSettlePitchRenders)
             self->onSettlePitchRenders();
-        auto* clip = self->getShownClip();
-        if (clip == nullptr)
-            return;
-        if (kind == WriteKind::saveSample)
-        {
-            self->writeAudio (kind, target, *clip->processedAudio, clip->sampleRate);
-            return;
-        }
-        // The tempo at the clip's start places its fades; without the host's
-        // answer the project tempo does.
-        const double hostSpb = self->secondsPerBeatProvider ? self->secondsPerBeatProvider (clip->uniqueId) : 0.0;
-        const double spb = hostSpb > 0.0 ? hostSpb
-                                         : 60.0 / juce::jmax (1.0, self->projectTempoProvider ? self->projectTempoProvider()
-                                                                                              : 120.0);
-        const auto audio = kind == WriteKind::exportClip ? renderClipRange (*clip, 0.0, 0.0, spb)
-                                                         : renderClipRange (*clip, startSec, endSec, spb);
-        if (audio.getNumSamples() == 0 || audio.getNumChannels() == 0)
-        {
-            if (self->showWriteError)
-                self->showWriteError ("Export", "There is no audio in the range to export.");
-            return;
-        }
-        self->writeAudio (kind, target, audio, clip->sampleRate);
+        if (auto* clip = self->getShownClip())
+            self->writeAudioFile (target, *clip->processedAudio, clip->sampleRate);
     });
 }
 

@@ -2,7 +2,10 @@
 // for the shown clip; what is written is SampleEditorExport's.
 #include "editors/sample/SampleEditorContainer.h"
 
+#include "Common/AudioFormats.h"
 #include "engine/TrackContent.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace Virodad
 {
@@ -19,14 +22,26 @@ juce::PopupMenu SampleEditorContainer::makeFileMenu()
     const bool clip = getShownClip() != nullptr;
     const bool selection = clip && hasValidSelection();
     juce::PopupMenu menu;
+    if (onClearRequested)
+        menu.addItem (6, "New (clear)", clip);
     menu.addItem (1, "Open...", getShownClip (false) != nullptr);
+    menu.addSeparator();
     menu.addItem (2, "Save...", clip);
     menu.addItem (3, "Save selection...", selection);
+    menu.addSeparator();
     menu.addItem (4, "Export...", clip);
     menu.addItem (5, "Export selection...", selection);
-    if (onClearRequested)
-        menu.addItem (6, "New (clear)");
     return menu;
+}
+
+void SampleEditorContainer::showFileMenu()
+{
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    makeFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton), [self] (int item)
+                                  {
+                                      if (auto* editor = self.getComponent())
+                                          editor->handleFileMenu (item);
+                                  });
 }
 
 void SampleEditorContainer::handleFileMenu (int item)
@@ -65,10 +80,41 @@ void SampleEditorContainer::openAudioFile()
     chooseFileToOpen (resolveSamplePath (lastFolder), [self, shown] (const juce::File& file)
     {
         // Loaded only into the clip the chooser was opened for.
-        if (auto* editor = self.getComponent(); editor != nullptr && editor->contentId == shown && isAudioFile (file)
-                                                && editor->onAudioFileDropped)
-            editor->onAudioFileDropped (shown, file);
+        if (auto* editor = self.getComponent(); editor != nullptr && editor->contentId == shown && file.existsAsFile())
+            editor->loadAudioFile (file);
     });
+}
+
+void SampleEditorContainer::loadAudioFile (const juce::File& file)
+{
+    if (getShownClip (false) == nullptr)
+        return;
+    const auto refuse = [this] (const juce::String& message)
+    {
+        if (showNotice)
+            showNotice ("Load Error", message);
+    };
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+    // Only the header is read here; the owner decodes the file.
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return refuse ("Could not read audio file: " + file.getFileName()
+                       + "\n\nSupported formats: WAV, MP3, FLAC, OGG, AIFF");
+    if (reader->numChannels == 0 || reader->lengthInSamples <= 0 || !(reader->sampleRate > 0.0))
+        return refuse ("Invalid audio file format");
+    if (enforceLengthLimit && reader->lengthInSamples > maxOpenedFrames)
+        return refuse ("Audio file is too large (max 10 minutes)");
+    if (!onSampleReplace)
+        return;
+    SampleReplaceRequest request;
+    request.contentId = contentId;
+    request.sourceFile = file;
+    request.sampleRate = reader->sampleRate;
+    request.durationSeconds = (double)reader->lengthInSamples / reader->sampleRate;
+    request.name = file.getFileNameWithoutExtension();
+    request.fromFile = true;
+    onSampleReplace (request);
 }
 
 bool SampleEditorContainer::isInterestedInFileDrag (const juce::StringArray& files)

@@ -1,6 +1,7 @@
 #include "editors/sample/SampleAudioClipboard.h"
 #include "editors/sample/SampleEditorContainer.h"
-#include "editors/sample/SampleValuePopup.h"
+#include "editors/sample/WaveformComponent.h"
+#include "editors/sample/SampleOpsSliderPopup.h"
 #include "editors/sample/SelectionSnap.h"
 
 #include "engine/Track.h"
@@ -26,7 +27,7 @@ std::pair<int, int> sampleRange (const TrackContent& clip, double start, double 
 
 } // namespace
 
-bool SampleEditorContainer::rebuildShownAudio()
+bool SampleEditorContainer::reapplyOperations()
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     if (clip == nullptr || clip->type != TrackContent::sampleKind)
@@ -62,7 +63,7 @@ void SampleEditorContainer::reportEdit (TrackContent& clip)
     ++editGeneration;
     lufsStart = lufsEnd = -1.0;
     cachedLufs = -std::numeric_limits<float>::infinity();
-    refreshControls();
+    updateToolbarState();
 }
 
 bool SampleEditorContainer::applySampleEditOp (const SampleEditOp& op, const juce::String& label)
@@ -72,11 +73,11 @@ bool SampleEditorContainer::applySampleEditOp (const SampleEditOp& op, const juc
         return false;
     beginUndoableSampleEdit (label);
     addSampleEditOp (clip->sampleEditOps, op);
-    if (!rebuildShownAudio())
+    if (!reapplyOperations())
     {
         // Left in the list would make the next edit render it again.
         clip->sampleEditOps.pop_back();
-        rebuildShownAudio();
+        reapplyOperations();
         pendingReport = false;
         pendingLabel.clear();
         return false;
@@ -93,12 +94,12 @@ bool SampleEditorContainer::commitOperationList (TrackContent& clip, const Sampl
     if (clip.sampleEditOps != newList)
     {
         clip.sampleEditOps = newList;
-        if (!rebuildShownAudio())
+        if (!reapplyOperations())
         {
             pendingReport = false;
             pendingLabel.clear();
             clip.sampleEditOps = oldList;
-            rebuildShownAudio();
+            reapplyOperations();
             return false;
         }
     }
@@ -121,7 +122,7 @@ void SampleEditorContainer::applyPlaybackFlags()
     clip->sampleRemoveDc = removeDc;
     clip->sampleReversePolarity = polarity;
     clip->sampleNormalize = normalize;
-    if (rebuildShownAudio() && onPlaybackFlagsChanged)
+    if (reapplyOperations() && onPlaybackFlagsChanged)
         onPlaybackFlagsChanged (clip->uniqueId, reverse, removeDc, polarity, normalize);
 }
 
@@ -137,7 +138,7 @@ void SampleEditorContainer::applyProjectBpmStretch (double newLengthSeconds)
                                { return op.type == SampleEditOp::resample || op.type == SampleEditOp::timeStretch; }),
                ops.end());
     ops.push_back ({SampleEditOp::timeStretch, 0.0, 0.0, (float)newLengthSeconds, 1});
-    if (!rebuildShownAudio())
+    if (!reapplyOperations())
     {
         pendingReport = false;
         pendingLabel.clear();
@@ -169,10 +170,10 @@ void SampleEditorContainer::previewScale (float gainDb)
     auto* clip = getShownClip();
     if (clip == nullptr)
     {
-        endScalePreview();
+        undoScalePreview();
         return;
     }
-    endScalePreview();
+    undoScalePreview();
     if (std::abs (gainDb) >= 0.001f)
     {
         clip->sampleEditOps.push_back ({SampleEditOp::scale, selectionStart, selectionEnd, gainDb, 0});
@@ -181,12 +182,12 @@ void SampleEditorContainer::previewScale (float gainDb)
         scalePreviewStart = selectionStart;
         scalePreviewEnd = selectionEnd;
     }
-    rebuildShownAudio();
+    reapplyOperations();
     if (onPreviewAudioChanged)
         onPreviewAudioChanged();
 }
 
-void SampleEditorContainer::endScalePreview()
+void SampleEditorContainer::undoScalePreview()
 {
     if (!scalePreviewActive)
         return;
@@ -205,10 +206,10 @@ void SampleEditorContainer::cancelScalePreview()
     if (!scalePreviewActive)
         return;
     const auto previewed = scalePreviewId;
-    endScalePreview();
+    undoScalePreview();
     if (previewed == contentId)
     {
-        rebuildShownAudio();
+        reapplyOperations();
         if (onPreviewAudioChanged)
             onPreviewAudioChanged();
     }
@@ -219,10 +220,9 @@ void SampleEditorContainer::showScalePopup()
     if (getShownClip() == nullptr)
         return;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    auto popup = std::make_unique<SampleValuePopup> (
-        SampleValuePopup::Config{"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1},
-        [self] (double v, int) { if (self != nullptr) self->previewScale ((float)v); },
-        [self] (double v, int) { if (self != nullptr) self->applyScale ((float)v); },
+    auto popup = std::make_unique<ScalePopup> (
+        [self] (float db) { if (self != nullptr) self->applyScale (db); },
+        [self] (float db) { if (self != nullptr) self->previewScale (db); },
         [self] { if (self != nullptr) self->cancelScalePreview(); });
     popup->setSize (220, 90);
     juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[7]->getScreenBounds(), nullptr);
@@ -233,15 +233,14 @@ void SampleEditorContainer::showDenoisePopup()
     if (getShownClip() == nullptr)
         return;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    auto popup = std::make_unique<SampleValuePopup> (
-        SampleValuePopup::Config{"Denoise strength", 0.0, 1.0, 0.01, 0.5, {}, 2}, nullptr,
-        [self] (double v, int) { if (self != nullptr) self->applyDenoise ((float)v); }, nullptr);
+    auto popup = std::make_unique<DenoisePopup> ([self] (float strength)
+                                                 { if (self != nullptr) self->applyDenoise (strength); });
     popup->setSize (220, 90);
     juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[6]->getScreenBounds(), nullptr);
 }
 
 //==============================================================================
-void SampleEditorContainer::runUndoableEdit (const juce::String& label, std::function<void()> step)
+void SampleEditorContainer::performEdit (const juce::String& label, std::function<void()> step)
 {
     if (onRunUndoableEdit)
         onRunUndoableEdit (label, std::move (step));
@@ -253,9 +252,9 @@ void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSe
 {
     selectionStart = startSec;
     selectionEnd = endSec;
-    waveform.setSelection (startSec, endSec);
+    waveform->setSelection (startSec, endSec);
     refreshCachedLufsForSelection();
-    refreshControls();
+    updateToolbarState();
     // The host auditions what it is given; a cleared selection starts nothing.
     if (onLoopRangeChanged && hasValidSelection())
         onLoopRangeChanged (startSec, endSec);
@@ -282,13 +281,13 @@ void SampleEditorContainer::cutSelection()
         return;
     copySelection();
     const auto [a, b] = getSelection();
-    runUndoableEdit ("Cut selection",
+    performEdit ("Cut selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Cut selection"))
                              setSelectionAndNotify (-1.0, -1.0);
                      });
-    refreshControls();
+    updateToolbarState();
 }
 
 void SampleEditorContainer::deleteSelection()
@@ -296,7 +295,7 @@ void SampleEditorContainer::deleteSelection()
     if (getShownClip() == nullptr || !hasValidSelection())
         return;
     const auto [a, b] = getSelection();
-    runUndoableEdit ("Delete selection",
+    performEdit ("Delete selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Delete selection"))
@@ -309,7 +308,7 @@ void SampleEditorContainer::trimToSelection()
     if (getShownClip() == nullptr || !hasValidSelection())
         return;
     const auto [a, b] = getSelection();
-    runUndoableEdit ("Trim selection",
+    performEdit ("Trim selection",
                      [this, a = a, b = b]
                      {
                          if (applySampleEditOp ({SampleEditOp::trim, a, b, 0.0f, 0}, "Trim selection"))
@@ -321,7 +320,7 @@ bool SampleEditorContainer::pasteClipboardAudio()
 {
     const auto& clipboard = SampleAudioClipboard::instance();
     auto* clip = getShownClip();
-    if (clip == nullptr || !clipboard.hasAudio() || !(clip->sampleRate > 0.0) || !onReplaceSampleSource)
+    if (clip == nullptr || !clipboard.hasAudio() || !(clip->sampleRate > 0.0) || !onSampleReplace)
         return false;
     const double rate = clip->sampleRate;
     const auto n = clip->processedAudio->getNumSamples();
@@ -334,12 +333,15 @@ bool SampleEditorContainer::pasteClipboardAudio()
                                          last, length);
     if (length <= 0)
         return false;
-    SampleSourceReplacement replacement{clip->uniqueId,
-                                        std::make_shared<const juce::AudioBuffer<float>> (std::move (spliced)), rate,
-                                        clip->name};
-    runUndoableEdit ("Paste sample", [this, replacement, first, length, rate]
+    SampleReplaceRequest replacement;
+    replacement.contentId = clip->uniqueId;
+    replacement.audio = std::make_shared<const juce::AudioBuffer<float>> (std::move (spliced));
+    replacement.sampleRate = rate;
+    replacement.durationSeconds = replacement.audio->getNumSamples() / rate;
+    replacement.name = clip->name;
+    performEdit ("Paste sample", [this, replacement, first, length, rate]
     {
-        onReplaceSampleSource (replacement);
+        onSampleReplace (replacement);
         setSelectionAndNotify (first / rate, (first + length) / rate);
     });
     return true;
@@ -362,13 +364,13 @@ void SampleEditorContainer::createSampleClipFromSelection()
 void SampleEditorContainer::clearSlices()
 {
     sliceMarkers.clear();
-    waveform.setSliceMarkers ({});
+    waveform->setSliceMarkers ({});
     commitSliceMarkers();
 }
 
 void SampleEditorContainer::commitSliceMarkers()
 {
-    refreshControls();
+    updateToolbarState();
     if (auto* clip = getShownClip (false); clip != nullptr && onSliceMarkersChanged)
         onSliceMarkersChanged (clip->uniqueId, sliceMarkers);
 }
@@ -388,8 +390,8 @@ std::pair<double, double> SampleEditorContainer::snapSelection (double start, do
     {
         const double tempo = projectTempoProvider ? projectTempoProvider() : 0.0;
         in.bpm = tempo > 1.0e-6 ? tempo : 120.0;
-        const double pixelsPerSecond = waveform.getWidth() >= 1 && shownLengthSeconds > 0.0
-                                           ? waveform.getWidth() / shownLengthSeconds
+        const double pixelsPerSecond = waveform->getWidth() >= 1 && shownLengthSeconds > 0.0
+                                           ? waveform->getWidth() / shownLengthSeconds
                                            : waveViewport.getZoom() * 100.0;
         in.gridBeats = SelectionSnap::gridStepBeats (pixelsPerSecond * 60.0 / in.bpm, beatsPerBar());
         if (auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr)

@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/pitch/PitchAnalysisCache.h"
 #include "editors/pitch/PitchNoteOperations.h"
@@ -42,8 +43,8 @@ void SampleEditorContainer::startPitchAnalysisIfNeeded()
             pitchAnalysisFinished (pitchRequest, {}); // takes the cached contour and its notes
             return;
         }
-        waveform.setPitchContour (shownContour);
-        waveform.setPitchProgress (-1.0f);
+        waveform->setPitchContour (shownContour);
+        waveform->setPitchProgress (-1.0f);
         return;
     }
     const auto key = juce::String (identity) + "|" + signature;
@@ -62,7 +63,7 @@ void SampleEditorContainer::startPitchAnalysisIfNeeded()
                                                        if (auto* editor = self.getComponent())
                                                            editor->pitchAnalysisFinished (request, key);
                                                    });
-    waveform.setPitchProgress (0.0f);
+    waveform->setPitchProgress (0.0f);
     startTimerHz (progressRateHz);
 }
 
@@ -72,7 +73,7 @@ void SampleEditorContainer::cancelPitchAnalysis()
         pitchJob->cancel();
     pitchJob.reset();
     pitchInFlight.clear();
-    waveform.setPitchProgress (-1.0f);
+    waveform->setPitchProgress (-1.0f);
     stopTimer();
 }
 
@@ -91,8 +92,7 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
         shownContour = PitchAnalysisCache::instance().find (identity, signature);
         const bool redetect = std::exchange (redetectRequested, false);
         const auto plan = parsePitchEdits (clip->pitchEdits);
-        if (clip->pitchEdits.isObject())
-            loadPitchControls (plan);
+        syncPitchControlsFromClip();
         // The edits to keep: the clip's stored ones, else those of the last
         // analysis of this clip.
         auto previous = !plan.notes.empty() ? plan.notes
@@ -111,13 +111,18 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
                 onStatusMessage ("Pitch: " + juce::String (lost) + " note edit(s) could not be carried over to the new analysis");
         }
     }
-    waveform.setPitchContour (shownContour);
-    waveform.setPitchProgress (-1.0f);
-    refreshPitchPreview();
+    waveform->setPitchContour (shownContour);
+    waveform->setPitchProgress (-1.0f);
+    refreshPitchLane();
 }
 
-void SampleEditorContainer::loadPitchControls (const PitchRenderPlan& plan)
+void SampleEditorContainer::syncPitchControlsFromClip()
 {
+    // A clip without stored edits leaves the controls as the user set them.
+    const auto* clip = getShownClip();
+    if (clip == nullptr || !clip->pitchEdits.isObject())
+        return;
+    const auto plan = parsePitchEdits (clip->pitchEdits);
     const juce::ScopedValueSetter<bool> guard (loadingPitchControls, true);
     keySelector.setSelectedId (juce::jlimit (0, 11, plan.keyRoot) + 1, juce::dontSendNotification);
     scaleSelector.setSelectedId (plan.scaleId == "major" ? 2 : plan.scaleId == "minor" ? 3 : 1, juce::dontSendNotification);
@@ -132,10 +137,16 @@ bool SampleEditorContainer::pitchNotesAreCurrent() const
            && clip->processingSignature() == analysedSignature;
 }
 
-void SampleEditorContainer::refreshPitchControlsEnabled()
+void SampleEditorContainer::updatePitchSelectionControls()
 {
     const auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
-    const bool pitchView = waveform.getViewMode() == SampleWaveformView::pitchMode;
+    const bool pitchView = waveform->getViewMode() == WaveformComponent::pitchMode;
+    // The hint gives way to the read-out once notes are selected.
+    if (const bool hint = pitchView && selectedPitchNotes.empty(); pitchHint.isVisible() != hint)
+    {
+        pitchHint.setVisible (hint);
+        sidebarHost.resized();
+    }
     const bool enabled = pitchView && shownContour != nullptr && clip != nullptr
                          && clip->type == TrackContent::sampleKind && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0
                          && clip->processingSignature() == analysedSignature;
@@ -165,7 +176,7 @@ void SampleEditorContainer::timerCallback()
     if (p >= 1.0f || p - pitchProgress >= 0.02f)
     {
         pitchProgress = p;
-        waveform.setPitchProgress (p);
+        waveform->setPitchProgress (p);
     }
 }
 } // namespace Virodad

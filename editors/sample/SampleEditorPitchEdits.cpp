@@ -1,4 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
+#include "editors/pitch/PitchNoteOperations.h"
 
 #include "engine/TrackContent.h"
 
@@ -19,7 +21,7 @@ void SampleEditorContainer::selectAllPitchNotes()
 void SampleEditorContainer::applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change,
                                                        bool commit)
 {
-    if (waveform.getViewMode() != SampleWaveformView::pitchMode || shownContour == nullptr || selectedPitchNotes.empty())
+    if (waveform->getViewMode() != WaveformComponent::pitchMode || shownContour == nullptr || selectedPitchNotes.empty())
         return;
     std::set<int> ids (selectedPitchNotes.begin(), selectedPitchNotes.end());
     for (int id : ids)
@@ -32,7 +34,7 @@ void SampleEditorContainer::applyToSelectedPitchNotes (const std::function<void 
     if (commit)
         commitPitchEdits();
     else
-        refreshPitchPreview();
+        refreshPitchLane();
 }
 
 void SampleEditorContainer::applyPitchStylePreset (float strength, float flatten, float vibratoKeep, float retuneMs)
@@ -79,7 +81,7 @@ juce::var SampleEditorContainer::makePitchEditsRecord (const juce::String& signa
         plan.notes = pitchNotes;
         for (auto& n : plan.notes)
         {
-            const double detected = 12.0 * std::log2 (std::max (n.medianF0 * std::pow (2.0, n.detectionOctaveShift), 1.0) / 440.0) + 69.0;
+            const double detected = detectedMidi (n);
             n.autoTargetMidi = pickScaleNoteWithHysteresis (detected, mask, n.autoTargetMidi, 0.15);
         }
     }
@@ -100,7 +102,7 @@ void SampleEditorContainer::commitPitchEdits()
     }
     else if (onPitchEditsChanged)
         onPitchEditsChanged (clip->uniqueId, makePitchEditsRecord (signature));
-    refreshPitchPreview();
+    refreshPitchLane();
 }
 
 bool SampleEditorContainer::hasPitchEditsToCommit() const
@@ -135,7 +137,7 @@ namespace Virodad
 bool SampleEditorContainer::pitchEditsBlocked() const
 {
     // Notes are edited only in the pitch view, on an analysis of this very audio.
-    if (waveform.getViewMode() != SampleWaveformView::pitchMode || shownContour == nullptr)
+    if (waveform->getViewMode() != WaveformComponent::pitchMode || shownContour == nullptr)
         return true;
     const auto* clip = const_cast<SampleEditorContainer*> (this)->getShownClip();
     return clip == nullptr || clip->processingSignature() != analysedSignature;
@@ -175,7 +177,7 @@ void SampleEditorContainer::resetPitchChanges()
     correctAll = false;
     if (auto* clip = getShownClip(); clip != nullptr && onPitchEditsChanged)
         onPitchEditsChanged (clip->uniqueId, juce::var());
-    refreshPitchPreview();
+    refreshPitchLane();
 }
 
 void SampleEditorContainer::dragSelectedPitchNotes (float cents, bool stillDragging)
@@ -201,14 +203,14 @@ void SampleEditorContainer::dragSelectedPitchNotes (float cents, bool stillDragg
             }
     if (stillDragging)
     {
-        refreshPitchPreview();
+        refreshPitchLane();
         return;
     }
     pitchDragStartOffsets.clear();
     if (moved)
         commitPitchEdits();
     else
-        refreshPitchPreview();
+        refreshPitchLane();
 }
 
 void SampleEditorContainer::abortPitchNoteDrag()
@@ -218,7 +220,7 @@ void SampleEditorContainer::abortPitchNoteDrag()
             if (n.id == id)
                 n.offsetCents = start;
     pitchDragStartOffsets.clear();
-    refreshPitchPreview();
+    refreshPitchLane();
 }
 
 void SampleEditorContainer::wirePitchKnobs()
@@ -247,7 +249,7 @@ void SampleEditorContainer::wirePitchKnobs()
                 if (!pitchKnobDragging && hasPitchEditsToCommit())
                     commitPitchEdits();
                 else
-                    refreshPitchPreview();
+                    refreshPitchLane();
             };
             knob.onDragEnd = [this]
             {

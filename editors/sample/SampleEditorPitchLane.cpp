@@ -1,6 +1,8 @@
 // The container's side of the pitch lane: what the lane shows of the
 // analysed notes, and the lane's gestures turned into note edits.
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
+#include "editors/pitch/PitchNoteOperations.h"
 
 #include "editors/pitch/PitchRenderStage.h"
 #include "engine/TrackContent.h"
@@ -14,10 +16,12 @@ void SampleEditorContainer::setSelectedPitchNotes (std::vector<int> ids)
 {
     selectedPitchNotes = std::move (ids);
     std::sort (selectedPitchNotes.begin(), selectedPitchNotes.end());
-    waveform.setSelectedPitchNotes (selectedPitchNotes);
+    waveform->setSelectedPitchNotes (selectedPitchNotes);
+    updateTunerReadout();
+    updatePitchSelectionControls();
 }
 
-void SampleEditorContainer::refreshPitchPreview()
+void SampleEditorContainer::refreshPitchLane()
 {
     std::vector<PitchLaneNote> lane;
     std::vector<float> curve;
@@ -36,8 +40,7 @@ void SampleEditorContainer::refreshPitchPreview()
             shown.firstFrame = shownContour->frameForSample (n.startSample);
             shown.endFrame = shownContour->frameForSample (std::max (n.startSample, n.endSample - 1)) + 1;
             shown.octaveShift = n.detectionOctaveShift;
-            shown.detectedMidi =
-                12.0 * std::log2 (std::max (n.medianF0 * std::pow (2.0, n.detectionOctaveShift), 1.0) / 440.0) + 69.0;
+            shown.detectedMidi = detectedMidi (n);
             shown.edited = n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f || n.strength >= 0.0f ||
                            n.flatten >= 0.0f || n.vibratoKeep >= 0.0f;
             // Where the render takes the note: its detected pitch plus the
@@ -56,24 +59,75 @@ void SampleEditorContainer::refreshPitchPreview()
             lane.push_back (shown);
         }
     }
-    waveform.setPitchNotes (std::move (lane), std::move (curve), stale);
-    waveform.setSelectedPitchNotes (selectedPitchNotes);
-    refreshPitchControlsEnabled();
+    waveform->setPitchNotes (std::move (lane), std::move (curve), stale);
+    waveform->setSelectedPitchNotes (selectedPitchNotes);
+    updateTunerReadout();
+    updatePitchSelectionControls();
+}
+
+juce::String SampleEditorContainer::makeTunerReadoutText() const
+{
+    if (selectedPitchNotes.size() > 1)
+        return juce::String ((int)selectedPitchNotes.size()) + " notes selected";
+    if (selectedPitchNotes.empty())
+        return {};
+    const auto note = std::find_if (pitchNotes.begin(), pitchNotes.end(), [this] (const PitchRenderPlan::Note& n)
+                                    { return n.id == selectedPitchNotes.front(); });
+    if (note == pitchNotes.end())
+        return {};
+    const double sung = detectedMidi (*note);
+    const int sungNote = juce::jlimit (0, 127, (int)std::lround (sung));
+    const int cents = (int)std::lround ((sung - sungNote) * 100.0);
+    auto text = "Sung: " + pitchLaneNoteName (sungNote)
+                + (std::abs (cents) > 2 ? ", " + juce::String (std::abs (cents)) + " cents " + (cents > 0 ? "sharp" : "flat")
+                                        : juce::String (", in tune"));
+    const bool ownCorrection = note->targetMidi >= 0 || std::abs (note->offsetCents) > 1.0e-4f;
+    const bool corrected = correctAll || ownCorrection || note->strength >= 0.0f || note->flatten >= 0.0f;
+    const bool moves = ownCorrection || note->strength > 1.0e-4f || (correctAll && pitchKnobs[0]->getValue() > 1.0e-4);
+    if (corrected && moves)
+    {
+        const double tuned = note->targetPitch (currentScaleMask());
+        const int tunedNote = juce::jlimit (0, 127, (int)std::lround (tuned));
+        const int off = (int)std::lround ((tuned - tunedNote) * 100.0);
+        text << "  ->  tuned to " << pitchLaneNoteName (tunedNote);
+        if (off != 0)
+            text << " " << (off > 0 ? "+" : "-") << std::abs (off) << "c";
+    }
+    return text;
+}
+
+void SampleEditorContainer::updateTunerReadout()
+{
+    const auto text = waveform->getViewMode() == WaveformComponent::pitchMode ? makeTunerReadoutText() : juce::String();
+    const bool show = text.isNotEmpty();
+    tunerReadout.setText (text, juce::dontSendNotification);
+    if (tunerReadout.isVisible() != show)
+    {
+        tunerReadout.setVisible (show);
+        sidebarHost.resized();
+    }
 }
 
 void SampleEditorContainer::wirePitchLane()
 {
-    waveform.onPitchNotesDragged = [this] (float cents, bool live) { dragSelectedPitchNotes (cents, live); };
-    waveform.onPitchDragAborted = [this] { abortPitchNoteDrag(); };
-    waveform.onPitchNoteMenu = [this] (int id, juce::Point<int> screen, juce::int64)
+    waveform->onPitchNotesDragged = [this] (float cents, bool live) { dragSelectedPitchNotes (cents, live); };
+    waveform->onPitchDragAborted = [this] { abortPitchNoteDrag(); };
+    waveform->onPitchNoteMenu = [this] (int id, juce::Point<int> screen, juce::int64)
     { showPitchNoteContextMenu (id, screen); };
-    waveform.onPitchLaneMenu = [this] (juce::Point<int> screen) { showPitchLaneContextMenu (screen); };
-    waveform.onPitchNoteSnap = [this] (int id) { snapPitchNotes (id); };
-    waveform.onPitchNoteSplit = [this] (int id, juce::int64 sample) { splitPitchNoteAt (id, sample); };
-    waveform.onPitchSelectionChanged = [this]
+    waveform->onPitchLaneMenu = [this] (juce::Point<int> screen) { showPitchLaneContextMenu (screen); };
+    // A double click snaps the selected notes when it hit one of them, else that note alone.
+    waveform->onPitchNoteSnap = [this] (int id)
     {
-        selectedPitchNotes = waveform.getSelectedPitchNotes();
-        refreshControls();
+        const bool inSelection = std::find (selectedPitchNotes.begin(), selectedPitchNotes.end(), id)
+                                 != selectedPitchNotes.end();
+        snapNotesToScale (inSelection ? selectedPitchNotes : std::vector<int>{id});
+    };
+    waveform->onPitchNoteSplit = [this] (int id, juce::int64 sample) { splitNoteAt (id, sample); };
+    waveform->onPitchSelectionChanged = [this]
+    {
+        selectedPitchNotes = waveform->getSelectedPitchNotes();
+        updateTunerReadout();
+        updateToolbarState();
     };
 }
 } // namespace Virodad

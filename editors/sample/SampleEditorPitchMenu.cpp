@@ -17,8 +17,7 @@ namespace
 {
 int detectedNote (const PitchRenderPlan::Note& n)
 {
-    return (int)std::lround (12.0 * std::log2 (std::max (n.medianF0 * std::pow (2.0, n.detectionOctaveShift), 1.0) / 440.0)
-                             + 69.0);
+    return (int)std::lround (detectedMidi (n));
 }
 
 } // namespace
@@ -70,7 +69,7 @@ void SampleEditorContainer::showPitchNoteContextMenu (int noteId, juce::Point<in
                         });
 }
 
-bool SampleEditorContainer::splitPitchNoteAt (int noteId, juce::int64 at)
+bool SampleEditorContainer::splitNoteAt (int noteId, juce::int64 at)
 {
     auto* clip = getShownClip();
     if (clip == nullptr || shownContour == nullptr || pitchEditsBlocked())
@@ -86,26 +85,36 @@ bool SampleEditorContainer::splitPitchNoteAt (int noteId, juce::int64 at)
     return true;
 }
 
-void SampleEditorContainer::snapPitchNotes (int noteId)
+void SampleEditorContainer::snapNotesToScale (const std::vector<int>& ids)
 {
     if (pitchEditsBlocked())
         return;
-    const bool clickedSelected =
-        std::find (selectedPitchNotes.begin(), selectedPitchNotes.end(), noteId) != selectedPitchNotes.end();
-    const std::set<int> ids = clickedSelected ? std::set<int> (selectedPitchNotes.begin(), selectedPitchNotes.end())
-                                              : std::set<int>{noteId};
     const int mask = currentScaleMask();
-    bool changed = false;
+    int moved = 0;
     for (auto& n : pitchNotes)
-        if (ids.count (n.id) != 0)
+        if (std::find (ids.begin(), ids.end(), n.id) != ids.end())
         {
-            const double detected =
-                12.0 * std::log2 (std::max (n.medianF0 * std::pow (2.0, n.detectionOctaveShift), 1.0) / 440.0) + 69.0;
-            const int target = snapToScale (detected, mask);
-            changed = changed || n.targetMidi != target || n.offsetCents != 0.0f;
+            const int target = juce::jlimit (0, 127, snapToScale (detectedMidi (n), mask));
+            if (n.targetMidi == target && std::abs (n.offsetCents) <= 1.0e-4f)
+                continue;
             n.targetMidi = target;
             n.offsetCents = 0.0f;
+            ++moved;
         }
+    if (moved > 0)
+        commitPitchEdits();
+    if (onStatusMessage)
+        onStatusMessage (moved == 0 ? juce::String ("Pitch: already on the nearest scale tone")
+                                    : "Pitch: snapped " + juce::String (moved) + " note(s) to the nearest scale tone");
+}
+
+void SampleEditorContainer::shiftNotesOctave (const std::vector<int>& ids, int delta)
+{
+    if (pitchEditsBlocked())
+        return;
+    bool changed = false;
+    for (int id : ids)
+        changed = shiftNoteOctave (pitchNotes, id, delta) || changed;
     if (changed)
         commitPitchEdits();
 }
@@ -131,7 +140,7 @@ void SampleEditorContainer::handlePitchLaneMenu (int item)
         return;
     redetectRequested = true;
     startPitchAnalysisIfNeeded();
-    refreshPitchPreview();
+    refreshPitchLane();
 }
 
 void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
@@ -177,7 +186,7 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
                 onStatusMessage ("Pitch: note too short to split");
             return;
         }
-        splitPitchNoteAt (noteId, at);
+        splitNoteAt (noteId, at);
         return;
     }
     case 4:
@@ -195,12 +204,7 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
     case 5:
     case 6:
     {
-        const int step = item == 5 ? 1 : -1;
-        bool changed = false;
-        for (int id : selected)
-            changed = shiftNoteOctave (pitchNotes, id, step) || changed;
-        if (changed)
-            commitPitchEdits();
+        shiftNotesOctave (std::vector<int> (selected.begin(), selected.end()), item == 5 ? 1 : -1);
         return;
     }
     default:

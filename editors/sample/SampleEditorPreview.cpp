@@ -1,5 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
-#include "editors/sample/SampleValuePopup.h"
+#include "editors/sample/WaveformComponent.h"
+#include "editors/sample/SampleOpsSliderPopup.h"
 
 #include "engine/TrackContent.h"
 
@@ -67,13 +68,13 @@ bool SampleEditorContainer::beginOpsPreview()
     return true;
 }
 
-void SampleEditorContainer::restorePreviewBase (const OpsPreviewState& state)
+void SampleEditorContainer::restorePreviewedOperations (const OpsPreviewState& state)
 {
     auto* clip = getShownClip();
     if (clip != nullptr && clip->uniqueId == state.contentId && clip->sampleEditOps != state.base)
     {
         clip->sampleEditOps = state.base;
-        rebuildShownAudio();
+        reapplyOperations();
         if (onPreviewAudioChanged)
             onPreviewAudioChanged();
     }
@@ -86,7 +87,7 @@ void SampleEditorContainer::endOpsPreview (bool restore)
     const auto taken = opsPreview;
     opsPreview = {};
     if (restore && taken.active)
-        restorePreviewBase (taken);
+        restorePreviewedOperations (taken);
 }
 
 bool SampleEditorContainer::applyPreviewOps (const SampleEditOpList& list)
@@ -101,10 +102,10 @@ bool SampleEditorContainer::applyPreviewOps (const SampleEditOpList& list)
     if (clip->sampleEditOps != list)
     {
         clip->sampleEditOps = opsPreview.shown = list;
-        if (!rebuildShownAudio())
+        if (!reapplyOperations())
         {
             clip->sampleEditOps = opsPreview.shown = opsPreview.base;
-            rebuildShownAudio();
+            reapplyOperations();
             return false;
         }
     }
@@ -151,7 +152,7 @@ void SampleEditorContainer::commitPitchShift (double semitones)
         return;
     const auto newList = withPitchShift (p.base, p.hasSelection, p.start, p.end, semitones);
     if (newList == p.base)
-        restorePreviewBase (p);
+        restorePreviewedOperations (p);
     else
         commitOperationList (*clip, newList, p.base, "Pitch shift clip");
 }
@@ -166,11 +167,11 @@ void SampleEditorContainer::commitPlaytime (double newLength, bool stretch)
     const auto newList = withPlaytime (p.base, p.clipLength, p.hasSelection, p.start, p.end, newLength, stretch);
     if (newList == p.base)
     {
-        restorePreviewBase (p);
+        restorePreviewedOperations (p);
         return;
     }
     const juce::String label = stretch ? "Stretch clip playtime" : "Resample clip playtime";
-    runUndoableEdit (label, [this, p, newList, newLength, label]
+    performEdit (label, [this, p, newList, newLength, label]
     {
         auto* shown = getShownClip();
         if (shown == nullptr || shown->uniqueId != p.contentId || !commitOperationList (*shown, newList, p.base, label))
@@ -200,7 +201,7 @@ void SampleEditorContainer::commitPlaytime (double newLength, bool stretch)
             }
             sliceMarkers = moved;
             shown->slicePoints = moved;
-            waveform.setSliceMarkers (moved);
+            waveform->setSliceMarkers (moved);
             commitSliceMarkers();
         }
         setSelectionAndNotify (start, e);
@@ -212,7 +213,7 @@ void SampleEditorContainer::showPlaytimePopup()
     if (!beginOpsPreview())
         return;
     const double length = opsPreview.hasSelection ? opsPreview.end - opsPreview.start : opsPreview.clipLength;
-    SampleValuePopup::Config config;
+    SampleOpsSliderPopup::Config config;
     config.label = "Playtime";
     config.minimum = juce::jmax (length / 8.0, 0.01);
     config.maximum = juce::jmax (length * 8.0, config.minimum + 0.01);
@@ -223,7 +224,7 @@ void SampleEditorContainer::showPlaytimePopup()
     config.mode = lastPlaytimeMode;
     config.debounceMs = 200;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    auto popup = std::make_unique<SampleValuePopup> (
+    auto popup = std::make_unique<SampleOpsSliderPopup> (
         config, [self] (double v, int mode) { if (self != nullptr) self->previewPlaytime (v, mode == 2); },
         [self] (double v, int mode) { if (self != nullptr) self->commitPlaytime (v, mode == 2); },
         [self] { if (self != nullptr) self->endOpsPreview (true); });
@@ -246,11 +247,11 @@ void SampleEditorContainer::showPitchPopup()
             current = it->value;
             break;
         }
-    SampleValuePopup::Config config{"Pitch", -24.0, 24.0, 0.1, current, " st", 1};
+    SampleOpsSliderPopup::Config config{"Pitch", -24.0, 24.0, 0.1, current, " st", 1};
     config.debounceMs = 200;
     config.resetValue = 0.0;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    auto popup = std::make_unique<SampleValuePopup> (
+    auto popup = std::make_unique<SampleOpsSliderPopup> (
         config, [self] (double v, int) { if (self != nullptr) self->previewPitchShift (v); },
         [self] (double v, int) { if (self != nullptr) self->commitPitchShift (v); },
         [self] { if (self != nullptr) self->endOpsPreview (true); });

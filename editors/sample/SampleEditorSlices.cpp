@@ -2,6 +2,7 @@
 // tempo: markers follow the popup's settings live; the tempo comes from the
 // sample itself, with its file name as a hint.
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/sample/SampleReadouts.h"
 #include "editors/sample/SampleSlicePopup.h"
@@ -12,34 +13,42 @@ namespace Virodad
 {
 namespace
 {
-constexpr int maximumSlices = 512;
+constexpr int maximumSlices = 128; // what one slicing mode places at most
 }
 
-int SampleEditorContainer::applySlices (int mode, float sensitivity, float minimumLength)
+int SampleEditorContainer::applySliceMode (int mode, float sensitivity, float minimumLength)
+{
+    if (mode != 8)
+        return placeSliceMarkers (mode, sensitivity, minimumLength);
+    sliceMarkers = slicesBeforePopup; // "Keep current markers"
+    waveform->setSliceMarkers (sliceMarkers);
+    updateToolbarState();
+    return (int)sliceMarkers.size();
+}
+
+int SampleEditorContainer::placeSliceMarkers (int mode, float sensitivity, float minimumLength)
 {
     auto* clip = getShownClip();
-    if (clip == nullptr || !(clip->sampleRate > 0.0))
-        return 0;
+    if (clip == nullptr || !(clip->sampleRate > 0.0) || mode == 8)
+        return (int)sliceMarkers.size();
     const auto& audio = *clip->processedAudio;
     const double bpm = projectTempoProvider ? projectTempoProvider() : 0.0;
-    if (mode == 8)
-        sliceMarkers = slicesBeforePopup;
-    else if (mode == 7)
-        sliceMarkers.clear();
-    else if (mode >= 2 && mode <= 6)
+    if (mode >= 2 && mode <= 6)
         sliceMarkers = fixedSliceGrid (audio.getNumSamples(), clip->sampleRate, bpm, mode - 2, maximumSlices);
-    else
+    else if (mode == 1)
         sliceMarkers = SliceAnalysis::detectTransientSlices (audio, clip->sampleRate, sensitivity, minimumLength,
                                                              maximumSlices);
-    waveform.setSliceMarkers (sliceMarkers);
-    refreshControls();
+    else
+        sliceMarkers.clear(); // 7 "Manual (clear)", and any unknown mode
+    waveform->setSliceMarkers (sliceMarkers);
+    updateToolbarState();
     return (int)sliceMarkers.size();
 }
 
 void SampleEditorContainer::showSlicePopup()
 {
-    const bool wasSliceSelect = waveform.isSliceSelectMode();
-    waveform.setSliceSelectMode (true);
+    const bool wasSliceSelect = waveform->isSliceSelectMode();
+    waveform->setSliceSelectMode (true);
     sliceTool.setToggleState (true, juce::dontSendNotification);
     rectTool.setToggleState (false, juce::dontSendNotification);
     if (getShownClip() == nullptr)
@@ -52,7 +61,7 @@ void SampleEditorContainer::showSlicePopup()
                                                        sliceSettings.minimumLength, !sliceMarkers.empty());
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     popup->onPreview = [self] (int mode, float sensitivity, float length)
-    { return self != nullptr ? self->applySlices (mode, sensitivity, length) : 0; };
+    { return self != nullptr ? self->applySliceMode (mode, sensitivity, length) : 0; };
     popup->onApply = [self] (int mode, float sensitivity, float length)
     {
         if (self != nullptr)
@@ -73,11 +82,11 @@ void SampleEditorContainer::showSlicePopup()
 void SampleEditorContainer::applySlicePopup (int mode, float sensitivity, float minimumLength)
 {
     sliceSettings = {mode, sensitivity, minimumLength};
-    applySlices (mode, sensitivity, minimumLength);
+    applySliceMode (mode, sensitivity, minimumLength);
     slicesBeforePopup.clear();
     slicePopupOpen = false;
     commitSliceMarkers();
-    waveform.setSliceSelectMode (true);
+    waveform->setSliceSelectMode (true);
     sliceTool.setToggleState (true, juce::dontSendNotification);
     rectTool.setToggleState (false, juce::dontSendNotification);
 }
@@ -88,11 +97,11 @@ void SampleEditorContainer::cancelSlicePopup()
         return;
     slicePopupOpen = false;
     sliceMarkers = std::exchange (slicesBeforePopup, {});
-    waveform.setSliceMarkers (sliceMarkers);
-    waveform.setSliceSelectMode (sliceSelectBeforePopup); // leaving it clears the selected slice
+    waveform->setSliceMarkers (sliceMarkers);
+    waveform->setSliceSelectMode (sliceSelectBeforePopup); // leaving it clears the selected slice
     sliceTool.setToggleState (sliceSelectBeforePopup, juce::dontSendNotification);
     rectTool.setToggleState (!sliceSelectBeforePopup, juce::dontSendNotification);
-    refreshControls();
+    updateToolbarState();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 // The sample editor's zoom, scrolling and time ruler: the zoom strip, its
 // menu, the zoom-to-selection toggle and the scroll bar all end in setView.
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/sample/SampleZoom.h"
 #include "engine/TrackContent.h"
@@ -10,7 +11,9 @@ namespace Virodad
 void SampleEditorContainer::setView (double zoom, double scrollSeconds)
 {
     waveViewport.setView (juce::jmax (zoom, 1.0e-9), scrollSeconds);
-    syncZoomControls();
+    updateZoomSlider();
+    updateViewSize();
+    updateScrollBar();
 }
 
 void SampleEditorContainer::setZoomFromStrip (double position)
@@ -21,6 +24,14 @@ void SampleEditorContainer::setZoomFromStrip (double position)
     const double middle = waveViewport.getScrollSeconds() + waveViewport.getVisibleSeconds() * 0.5;
     const double zoom = SampleZoom::zoomForStrip (position, fit);
     setView (zoom, middle - SampleZoom::visibleSeconds (zoom, waveViewport.getWidth()) * 0.5);
+}
+
+void SampleEditorContainer::markFitPending()
+{
+    // Only while the whole clip is in view: a user's zoom into it stays.
+    if (getShownClip() != nullptr
+        && waveViewport.getContentLength() * waveViewport.getZoom() * 100.0 <= waveViewport.getWidth() + 4.0)
+        autoFit = true;
 }
 
 void SampleEditorContainer::resetZoom()
@@ -36,7 +47,7 @@ void SampleEditorContainer::fitToView()
     setView (waveViewport.getFitZoom(), 0.0);
 }
 
-void SampleEditorContainer::showZoomStripMenu()
+void SampleEditorContainer::showZoomBarMenu()
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Reset");
@@ -46,11 +57,11 @@ void SampleEditorContainer::showZoomStripMenu()
                         [self] (int item)
                         {
                             if (auto* editor = self.getComponent())
-                                editor->handleZoomStripMenu (item);
+                                editor->handleZoomBarMenu (item);
                         });
 }
 
-void SampleEditorContainer::handleZoomStripMenu (int item)
+void SampleEditorContainer::handleZoomBarMenu (int item)
 {
     if (item == 1)
         resetZoom();
@@ -63,7 +74,7 @@ SampleEditorContainer::ZoomSelection SampleEditorContainer::getZoomSelection()
     auto* clip = getShownClip();
     if (clip == nullptr)
         return {};
-    if (waveform.getViewMode() != SampleWaveformView::pitchMode && hasValidSelection())
+    if (waveform->getViewMode() != WaveformComponent::pitchMode && hasValidSelection())
         return {contentId, true, selectionStart, selectionEnd};
     return {contentId, false, 0.0, clip->sampleLengthSeconds};
 }
@@ -115,7 +126,7 @@ void SampleEditorContainer::scrollBarMoved (juce::ScrollBar* bar, double newRang
 
 void SampleEditorContainer::visibleRangeChanged (double start, double end)
 {
-    waveform.setVisibleRange (start, end);
+    waveform->setVisibleRange (start, end);
     const double pps = waveViewport.getZoom() * 100.0;
     loopBar.setScale (pps);
     // The ruler is as wide as the view and shifted, never as wide as the clip.
@@ -124,15 +135,69 @@ void SampleEditorContainer::visibleRangeChanged (double start, double end)
     scrollBar.setCurrentRange (start, end - start, juce::dontSendNotification);
 }
 
-void SampleEditorContainer::syncZoomControls()
+void SampleEditorContainer::updateZoomSlider()
 {
-    const double length = waveViewport.getContentLength();
-    scrollBar.setRangeLimits (0.0, juce::jmax (length, waveViewport.getVisibleSeconds()), juce::dontSendNotification);
-    scrollBar.setCurrentRange (waveViewport.getScrollSeconds(), waveViewport.getVisibleSeconds(),
-                               juce::dontSendNotification);
     zoomStrip.setValue (SampleZoom::stripForZoom (waveViewport.getZoom(), waveViewport.getFitZoom()),
                         juce::dontSendNotification);
-    loopBar.setLength (length);
+}
+
+void SampleEditorContainer::updateScrollBar()
+{
+    scrollBar.setRangeLimits (0.0, juce::jmax (waveViewport.getContentLength(), waveViewport.getVisibleSeconds()),
+                              juce::dontSendNotification);
+    scrollBar.setCurrentRange (waveViewport.getScrollSeconds(), waveViewport.getVisibleSeconds(),
+                               juce::dontSendNotification);
+}
+
+void SampleEditorContainer::updateViewSize()
+{
+    // The view fills the viewport and draws the seconds it is told; only the
+    // ruler spans the clip's whole length.
+    loopBar.setLength (waveViewport.getContentLength());
+}
+
+void SampleEditorContainer::zoomBy (double factor, float anchorX)
+{
+    if (getShownClip() == nullptr || !(factor > 0.0))
+        return;
+    autoFit = false;
+    const int width = waveViewport.getWidth();
+    const float anchor = anchorX >= 0.0f && anchorX <= (float)width ? anchorX : width * 0.5f;
+    const double oldZoom = waveViewport.getZoom();
+    // The second under the anchor stays under it.
+    const double anchorSeconds = waveViewport.getScrollSeconds() + anchor / (oldZoom * 100.0);
+    const double zoom = juce::jlimit (waveViewport.getFitZoom(), SampleZoom::maximumZoom, oldZoom * factor);
+    setView (zoom, juce::jmax (0.0, anchorSeconds - anchor / (zoom * 100.0)));
+}
+
+bool SampleEditorContainer::handleViewportWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (getShownClip() == nullptr)
+        return false;
+    const float dx = wheel.deltaX, dy = wheel.deltaY;
+    const auto scrollBy = [this] (float delta)
+    {
+        const int pixels = juce::roundToInt (delta * 160.0f);
+        if (pixels != 0)
+            setView (waveViewport.getZoom(),
+                     juce::jmax (0.0, waveViewport.getScrollSeconds() - pixels / (waveViewport.getZoom() * 100.0)));
+    };
+    if (e.mods.isShiftDown() && !e.mods.isCtrlDown())
+    {
+        scrollBy (std::abs (dy) >= std::abs (dx) ? dy : -dx);
+        return true;
+    }
+    if (std::abs (dy) < std::abs (dx))
+    {
+        scrollBy (dx);
+        return true;
+    }
+    const float v = juce::jlimit (-1.0f, 1.0f, dy);
+    if (std::abs (v) < 1.0e-6f)
+        return true;
+    const double step = 1.0 + 0.2 * std::abs (v);
+    zoomBy (v > 0.0f ? step : 1.0 / step, e.getEventRelativeTo (&waveViewport).position.x);
+    return true;
 }
 
 int SampleEditorContainer::beatsPerBar() const
@@ -160,8 +225,8 @@ void SampleEditorContainer::handleRulerRange (double start, double end, bool dra
     {
         selectionStart = start;
         selectionEnd = end;
-        waveform.setSelection (start, end);
-        refreshControls();
+        waveform->setSelection (start, end);
+        updateToolbarState();
         return;
     }
     const auto [a, b] = snapSelection (start, end);

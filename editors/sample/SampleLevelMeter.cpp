@@ -10,7 +10,7 @@ namespace
 {
 float toDb (double linear)
 {
-    return linear > 1.0e-6 ? (float)(20.0 * std::log10 (linear)) : SampleLevelMeter::restDb;
+    return linear > 1.0e-6 ? (float)(20.0 * std::log10 (linear)) : SampleEditorContainer::SampleLevelMeter::restDb;
 }
 
 float fraction (float db)
@@ -19,13 +19,13 @@ float fraction (float db)
 }
 } // namespace
 
-SampleLevelMeter::SampleLevelMeter() : UiClockedTimer (this, UiClockedTimer::ownerBound)
+SampleEditorContainer::SampleLevelMeter::SampleLevelMeter() : UiClockedTimer (this, UiClockedTimer::ownerBound)
 {
     setInterceptsMouseClicks (false, false);
     startTimerHz (clockHz);
 }
 
-void SampleLevelMeter::reset()
+void SampleEditorContainer::SampleLevelMeter::reset()
 {
     if (isAtRest())
         return;
@@ -34,7 +34,7 @@ void SampleLevelMeter::reset()
     repaint();
 }
 
-void SampleLevelMeter::feed (const juce::AudioBuffer<float>* audio, double rate, double seconds, float gain)
+void SampleEditorContainer::SampleLevelMeter::feed (const juce::AudioBuffer<float>* audio, double rate, double seconds, float gain)
 {
     if (audio == nullptr || !(rate > 0.0) || audio->getNumSamples() < 1 || audio->getNumChannels() < 1)
     {
@@ -78,7 +78,7 @@ void SampleLevelMeter::feed (const juce::AudioBuffer<float>* audio, double rate,
         repaint();
 }
 
-void SampleLevelMeter::tick()
+void SampleEditorContainer::SampleLevelMeter::tick()
 {
     if (holdLeft > 0)
     {
@@ -93,7 +93,7 @@ void SampleLevelMeter::tick()
     }
 }
 
-void SampleLevelMeter::paint (juce::Graphics& g)
+void SampleEditorContainer::SampleLevelMeter::paint (juce::Graphics& g)
 {
     ++paints;
     if (getWidth() < 5 || getHeight() < 5)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/sample/SampleEditorContainer.h"
 #include "widgets/UiFrameClock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,7 +13,7 @@ namespace Virodad
 // waits 45 clock ticks and then falls 0.5 dB a tick. It reads the editor's
 // own buffer on the message thread (never the engine's meters). Repaints only
 // when a shown value changes.
-class SampleLevelMeter : public juce::Component, private UiClockedTimer
+class SampleEditorContainer::SampleLevelMeter : public juce::Component, private UiClockedTimer
 {
 public:
     static constexpr float restDb = -60.0f;

@@ -1,21 +1,27 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <memory>
 
 namespace Virodad
 {
-// What a paste hands the shell: the clip's new source audio (its processed
-// audio with the clipboard inserted), to be written to a file of the project
-// and made the clip's source with no operations and no playback flags, since
-// the audio already carries them.
-struct SampleSourceReplacement
+// New source audio for a clip, handed to the editor's owner: either a file
+// the user opened (checked, not decoded) or audio made here (a paste: the
+// clip's processed audio with the clipboard inserted, to be written to a
+// file of the project and made the clip's source with no operations and no
+// playback flags, since the audio already carries them).
+struct SampleReplaceRequest
 {
-    juce::int64 contentId = 0;
-    std::shared_ptr<const juce::AudioBuffer<float>> audio;
-    double sampleRate = 0.0;
+    juce::int64 contentId = 0; // 0 when no clip is shown
+    juce::File sourceFile;     // empty for audio made here
+    std::shared_ptr<const juce::AudioBuffer<float>> audio; // empty when a file is given
+    double sampleRate = 44100.0;
+    double durationSeconds = 0.0;
     juce::String name;
+    bool fromFile = false;
+    juce::var payload;
 };
 
 // The processed audio with the clipboard (resampled to the clip's rate when

@@ -1,6 +1,7 @@
 #include "editors/sample/SampleSliceMenu.h"
 
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ juce::PopupMenu makeSliceContextMenu (int markerIndex)
     return menu;
 }
 
-void handleSliceContextMenu (SampleEditorContainer& editor, SampleWaveformView& view, int item, int sample,
+void handleSliceContextMenu (SampleEditorContainer& editor, SampleEditorContainer::WaveformComponent& view, int item, int sample,
                              int markerIndex)
 {
     auto markers = view.getSliceMarkers();
@@ -52,7 +53,7 @@ void handleSliceContextMenu (SampleEditorContainer& editor, SampleWaveformView& 
     case 10: editor.cutSelection(); return;
     case 11:
         editor.copySelection();
-        editor.refreshControls();
+        editor.updateToolbarState();
         return;
     case 12: editor.pasteClipboardAudio(); return;
     case 13: editor.trimToSelection(); return;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editors/sample/SampleEditorContainer.h"
 
 namespace Virodad
 {
-class SampleEditorContainer;
-class SampleWaveformView;
 
 // The waveform's right-click menu: the clipboard and selection operations of
 // the editor and adding or deleting a slice marker where it was clicked.
@@ -14,6 +12,6 @@ juce::PopupMenu makeSliceContextMenu (int markerIndex);
 // Runs a chosen item at the clicked sample: 1 adds a marker there (unless one
 // lies within 8 samples), 2 deletes the clicked marker (never the first),
 // 10 to 14 cut, copy, paste, trim and make a clip of the selection.
-void handleSliceContextMenu (SampleEditorContainer& editor, SampleWaveformView& view, int item, int sample,
+void handleSliceContextMenu (SampleEditorContainer& editor, SampleEditorContainer::WaveformComponent& view, int item, int sample,
                              int markerIndex);
 } // namespace Virodad

@@ -1,6 +1,6 @@
 #include "editors/sample/SampleSlicePopup.h"
 
-#include "editors/sample/SampleValuePopup.h"
+#include "editors/sample/SampleOpsSliderPopup.h"
 
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogStyles.h"
@@ -28,7 +28,7 @@ void paintPanel (juce::Graphics& g, juce::Component& c)
 }
 } // namespace
 
-SlicePopupContent::SlicePopupContent (int mode, float sens, float length, bool markersExist)
+SampleEditorContainer::SlicePopupContent::SlicePopupContent (int mode, float sens, float length, bool markersExist)
 {
     setSize (width, height);
     const auto& palette = ThemePalette::instance();
@@ -89,20 +89,20 @@ SlicePopupContent::SlicePopupContent (int mode, float sens, float length, bool m
     enableForMode();
 }
 
-SlicePopupContent::~SlicePopupContent()
+SampleEditorContainer::SlicePopupContent::~SlicePopupContent()
 {
     if (!committed && onCancel)
         onCancel();
 }
 
-void SlicePopupContent::enableForMode()
+void SampleEditorContainer::SlicePopupContent::enableForMode()
 {
     const bool detecting = modeSelector.getSelectedId() == 1;
     for (auto* c : std::initializer_list<juce::Component*>{&sensitivity, &minimumLength, &sensitivityLabel, &lengthLabel})
         c->setEnabled (detecting);
 }
 
-void SlicePopupContent::refreshPreview()
+void SampleEditorContainer::SlicePopupContent::refreshPreview()
 {
     if (!onPreview)
         return;
@@ -110,7 +110,7 @@ void SlicePopupContent::refreshPreview()
     countLabel.setText (juce::String (n) + " " + (n == 1 ? "slice" : "slices"), juce::dontSendNotification);
 }
 
-void SlicePopupContent::apply()
+void SampleEditorContainer::SlicePopupContent::apply()
 {
     committed = true;
     if (onApply)
@@ -118,12 +118,12 @@ void SlicePopupContent::apply()
     closeEnclosingBox (*this);
 }
 
-void SlicePopupContent::paint (juce::Graphics& g)
+void SampleEditorContainer::SlicePopupContent::paint (juce::Graphics& g)
 {
     paintPanel (g, *this);
 }
 
-void SlicePopupContent::resized()
+void SampleEditorContainer::SlicePopupContent::resized()
 {
     auto area = getLocalBounds().reduced (margin);
     const auto row = [&] (juce::Label& label, juce::Component& control)
@@ -142,7 +142,7 @@ void SlicePopupContent::resized()
 }
 
 //==============================================================================
-StretchToProjBpmPopup::StretchToProjBpmPopup (double detected, double fromName, double project, double ratio)
+SampleEditorContainer::StretchToProjBpmPopup::StretchToProjBpmPopup (double detected, double fromName, double project, double ratio)
 {
     setSize (width, height);
     text.setText (describe (detected, fromName, project, ratio), juce::dontSendNotification);
@@ -163,7 +163,7 @@ StretchToProjBpmPopup::StretchToProjBpmPopup (double detected, double fromName, 
         addAndMakeVisible (c);
 }
 
-juce::String StretchToProjBpmPopup::describe (double detected, double fromName, double project, double ratio)
+juce::String SampleEditorContainer::StretchToProjBpmPopup::describe (double detected, double fromName, double project, double ratio)
 {
     juce::String first = "Detected BPM:   " + juce::String (detected, 1);
     if (fromName > 0.0)
@@ -175,12 +175,12 @@ juce::String StretchToProjBpmPopup::describe (double detected, double fromName, 
     return first + "\n" + second + "\n" + third;
 }
 
-void StretchToProjBpmPopup::paint (juce::Graphics& g)
+void SampleEditorContainer::StretchToProjBpmPopup::paint (juce::Graphics& g)
 {
     paintPanel (g, *this);
 }
 
-void StretchToProjBpmPopup::resized()
+void SampleEditorContainer::StretchToProjBpmPopup::resized()
 {
     auto area = getLocalBounds().reduced (8);
     text.setBounds (area.removeFromTop (56));

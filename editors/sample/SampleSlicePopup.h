@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ namespace Virodad
 // Every change asks the preview callback for the markers (which answers the
 // count); Apply commits; closing any other way calls cancel from the
 // destructor, so a preview never outlives the popup. Message thread.
-class SlicePopupContent : public juce::Component
+class SampleEditorContainer::SlicePopupContent : public juce::Component
 {
 public:
     static constexpr int width = 260, height = 184;
@@ -50,7 +50,7 @@ private:
 
 // The confirmation of a stretch to the project tempo: the detected, file
 // name and project tempos and the ratio, with Apply and Cancel. Message thread.
-class StretchToProjBpmPopup : public juce::Component
+class SampleEditorContainer::StretchToProjBpmPopup : public juce::Component
 {
 public:
     static constexpr int width = 300, height = 106;

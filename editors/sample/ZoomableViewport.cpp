@@ -48,8 +48,16 @@ void ZoomableViewport::resized()
     setView (zoom, scroll);
 }
 
-void ZoomableViewport::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void ZoomableViewport::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 {
+    if (onMagnify)
+        onMagnify (e, scaleFactor);
+}
+
+void ZoomableViewport::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (onWheel && onWheel (e, wheel))
+        return;
     // Like a viewport without a vertical bar: either wheel axis scrolls across.
     const float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
     if (delta != 0.0f)

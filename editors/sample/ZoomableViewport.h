@@ -31,9 +31,13 @@ public:
     // The shown seconds, after every change of zoom, scroll, length or size.
     std::function<void (double start, double end)> onVisibleRangeChanged;
     int getRangeReports() const noexcept { return rangeReports; }
+    // The owner's wheel and pinch handling; a wheel it does not take scrolls.
+    std::function<bool (const juce::MouseEvent&, const juce::MouseWheelDetails&)> onWheel;
+    std::function<void (const juce::MouseEvent&, float scaleFactor)> onMagnify;
 
     void resized() override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scaleFactor) override;
 
 private:
     void report();

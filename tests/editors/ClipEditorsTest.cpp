@@ -1,5 +1,6 @@
 #include "editors/PianoRollContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/WaveformComponent.h"
 #include "theme/ThemePalette.h"
 #include "engine/TrackContent.h"
 
@@ -90,10 +91,10 @@ TEST (SampleEditor, ReloadsAndAdoptedRendersReadTheShownClip)
 
     auto pitched = std::make_shared<juce::AudioBuffer<float>> (1, 100);
     clip.processedAudio = pitched;
-    editor.handleAdoptedPitchRender (clip.uniqueId + 1); // another clip's render
+    editor.clipAudioReplaced (clip.uniqueId + 1); // another clip's render
     EXPECT_EQ (editor.getAdoptedRenderCount(), 0);
     EXPECT_EQ (editor.getShownAudio().get(), buffer.get());
-    editor.handleAdoptedPitchRender (clip.uniqueId);
+    editor.clipAudioReplaced (clip.uniqueId);
     EXPECT_EQ (editor.getAdoptedRenderCount(), 1);
     EXPECT_EQ (editor.getShownAudio().get(), pitched.get());
 

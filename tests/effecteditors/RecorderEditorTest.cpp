@@ -1,3 +1,4 @@
+#include "editors/sample/WaveformComponent.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "effects/processors/GainEffectProcessor.h"
@@ -450,7 +451,7 @@ TEST (RecorderEditor, ADroppedFileOrAPastedBufferBecomesTheTake)
     auto pasted = std::make_shared<juce::AudioBuffer<float>> (2, 4800);
     pasted->clear();
     before = b.published;
-    editor.onReplaceSampleSource ({editor.getContent(), pasted, 48000.0, "Pasted"});
+    editor.onSampleReplace ({.contentId = editor.getContent(), .audio = pasted, .sampleRate = 48000.0, .name = "Pasted"});
     EXPECT_FALSE (b.processor.isArmed());
     EXPECT_EQ (b.processor.getSourceTake(), pasted);
     EXPECT_TRUE (b.processor.isTakeUnsaved());
@@ -458,7 +459,10 @@ TEST (RecorderEditor, ADroppedFileOrAPastedBufferBecomesTheTake)
     EXPECT_TRUE (panel.getStateCopy().sampleFilePath.isEmpty());
     EXPECT_GT (b.published, before);
     // An empty buffer is no take.
-    editor.onReplaceSampleSource ({editor.getContent(), std::make_shared<juce::AudioBuffer<float>>(), 48000.0, "Empty"});
+    editor.onSampleReplace ({.contentId = editor.getContent(),
+                             .audio = std::make_shared<juce::AudioBuffer<float>>(),
+                             .sampleRate = 48000.0,
+                             .name = "Empty"});
     EXPECT_EQ (b.processor.getSourceTake(), pasted);
 
     juce::StringArray hints;

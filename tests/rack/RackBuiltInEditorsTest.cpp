@@ -1,3 +1,4 @@
+#include "editors/sample/WaveformComponent.h"
 #include "RackTestModels.h"
 
 #include "effecteditors/EffectEditorFactories.h"

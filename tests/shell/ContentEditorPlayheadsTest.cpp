@@ -1,6 +1,8 @@
 // The Content tab's editors follow the transport in the real window: the
 // demo project's drum loop in the sample editor, its notes in the roll.
 
+#include "editors/sample/SampleLevelMeter.h"
+#include "editors/sample/WaveformComponent.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"

@@ -55,11 +55,11 @@ struct ContentFixture : ::testing::Test
     std::atomic<int> renderDelayMs{0};
     std::unique_ptr<ContentRepository> repo = std::make_unique<ContentRepository> (
         engine,
-        [this] (const Virodad::PitchRenderRequest& r)
+        [this] (const Virodad::PitchRenderJob& r)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (renderDelayMs.load()));
             ++renders;
-            auto out = std::make_shared<juce::AudioBuffer<float>> (*r.source);
+            auto out = std::make_shared<juce::AudioBuffer<float>> (*r.audio);
             out->applyGain (0.5f);
             return std::shared_ptr<const juce::AudioBuffer<float>> (std::move (out));
         });

@@ -81,41 +81,58 @@ TEST (PitchRenderScheduler, CoalescesByClipAndRendersInOrderOfLastSubmit)
             [&] (Virodad::PitchRenderResult r)
             {
                 const std::lock_guard<std::mutex> lock (m);
-                seen.push_back ({ r.contentId, r.changeCount });
+                seen.push_back ({ r.contentId, r.generation });
                 done.notify_all();
             },
-            [&] (const Virodad::PitchRenderRequest& r)
+            [&] (const Virodad::PitchRenderJob& r)
             {
                 if (r.contentId == 99)
                 {
                     gate.lock();
                     gate.unlock();
                 }
-                return r.source;
+                return r.audio;
             });
         auto request = [&] (juce::int64 clip, juce::uint64 change)
         {
-            Virodad::PitchRenderRequest r;
+            Virodad::PitchRenderJob r;
             r.contentId = clip;
-            r.changeCount = change;
-            r.source = source;
+            r.generation = change;
+            r.audio = source;
             return r;
         };
-        scheduler.submit (request (99, 0));
+        scheduler.enqueue (request (99, 0));
         while (scheduler.pendingCount() != 1)
             std::this_thread::yield();
         // The worker is busy with clip 99 (held by the gate).
-        scheduler.submit (request (1, 1));
-        scheduler.submit (request (2, 1));
-        scheduler.submit (request (1, 2));
-        scheduler.submit (request (1, 3));
+        scheduler.enqueue (request (1, 1));
+        scheduler.enqueue (request (2, 1));
+        scheduler.enqueue (request (1, 2));
+        scheduler.enqueue (request (1, 3));
         EXPECT_EQ (scheduler.pendingCount(), 3);
         gate.unlock();
         std::unique_lock<std::mutex> lock (m);
         ASSERT_TRUE (done.wait_for (lock, std::chrono::seconds (5), [&] { return seen.size() == 3; }));
     }
-    const std::vector<std::pair<juce::int64, juce::uint64>> expected { { 99, 0 }, { 1, 3 }, { 2, 1 } };
+    const std::vector<std::pair<juce::int64, juce::uint64>> expected { { 99, 0 }, { 2, 1 }, { 1, 3 } };
     EXPECT_EQ (seen, expected);
+}
+
+TEST (PitchRenderScheduler, AJobWithoutSamplesIsNeverQueued)
+{
+    std::atomic<int> delivered{0};
+    Virodad::PitchRenderScheduler scheduler ([&] (Virodad::PitchRenderResult) { ++delivered; },
+                                             [] (const Virodad::PitchRenderJob& j) { return j.audio; });
+    Virodad::PitchRenderJob empty;
+    empty.contentId = 5;
+    empty.audio = std::make_shared<const juce::AudioBuffer<float>> (2, 0);
+    scheduler.enqueue (std::move (empty));
+    Virodad::PitchRenderJob none;
+    none.contentId = 6;
+    scheduler.enqueue (std::move (none));
+    EXPECT_EQ (scheduler.pendingCount(), 0);
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    EXPECT_EQ (delivered.load(), 0);
 }
 
 TEST (PitchRenderScheduler, DefaultRendererCorrectsOrReportsNothingToDo)
@@ -123,18 +140,22 @@ TEST (PitchRenderScheduler, DefaultRendererCorrectsOrReportsNothingToDo)
     const double rate = 44100.0;
     const auto flat = synthesiseTone (rate, 1.0, [] (double) { return 220.0 * std::pow (2.0, -40.0 / 1200.0); });
     Virodad::PitchRenderScheduler scheduler ([] (Virodad::PitchRenderResult) {});
-    Virodad::PitchRenderRequest request;
+    Virodad::PitchRenderJob request;
     request.contentId = base + 200;
     request.signature = "s";
     request.sampleRate = rate;
-    request.source = std::make_shared<const juce::AudioBuffer<float>> (flat);
+    request.audio = std::make_shared<const juce::AudioBuffer<float>> (flat);
 
-    EXPECT_EQ (scheduler.renderNow (request).rendered, nullptr); // no edits
+    const auto untouched = scheduler.renderNow (request); // no edits
+    EXPECT_EQ (untouched.renderedAudio, nullptr);
+    EXPECT_FALSE (untouched.rendered);
+    EXPECT_NE (untouched.contour, nullptr); // analysed all the same, and cached
 
     request.plan.correctAll = true;
     const auto result = scheduler.renderNow (request);
-    ASSERT_NE (result.rendered, nullptr);
-    const auto contour = PitchContourAnalyzer::analyze (*result.rendered, rate, {});
+    ASSERT_NE (result.renderedAudio, nullptr);
+    EXPECT_TRUE (result.rendered);
+    const auto contour = PitchContourAnalyzer::analyze (*result.renderedAudio, rate, {});
     EXPECT_NEAR (centsBetween (contour.frames[contour.frames.size() / 2].f0Hz, 220.0), 0.0, 5.0);
 }
 

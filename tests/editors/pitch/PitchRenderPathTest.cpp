@@ -18,8 +18,8 @@ TEST (PitchRenderPath, EveryEntryPointIsFlaggedOnTheAudioThread)
     Virodad::PitchRenderPlan plan;
     plan.correctAll = true;
     Virodad::PitchRenderScheduler scheduler ([] (Virodad::PitchRenderResult) {});
-    Virodad::PitchRenderRequest request;
-    request.source = std::make_shared<const juce::AudioBuffer<float>> (audio);
+    Virodad::PitchRenderJob request;
+    request.audio = std::make_shared<const juce::AudioBuffer<float>> (audio);
 
     struct Case
     {

@@ -363,7 +363,7 @@ TEST (SampleEditorCommands, UndoAndRedoKeysAnswerWhatTheOwnerDid)
 namespace
 {
 // The waveform view's pixel at x, above the waveform.
-juce::Colour topPixelAt (Virodad::SampleWaveformView& view, int x)
+juce::Colour topPixelAt (Virodad::SampleEditorContainer::WaveformComponent& view, int x)
 {
     const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
     return image.getPixelAt (x, 1);

@@ -96,10 +96,10 @@ TEST (SampleEditorContainer, ThePitchViewSwapsTheControlGroups)
     EXPECT_FALSE (f.editor.getOpsTitle().isVisible());
     EXPECT_FALSE (f.editor.getOperationButton (0).isVisible());
     EXPECT_TRUE (f.editor.getPitchGroupTitle().isVisible());
-    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleWaveformView::pitchMode);
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleEditorContainer::WaveformComponent::pitchMode);
     f.editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_TRUE (f.editor.getOpsTitle().isVisible());
-    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleWaveformView::spectrogramMode);
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
 }
 
 TEST (SampleEditorContainer, DraggingOnTheWaveformSelectsAndSnapsToZeroCrossings)
@@ -230,7 +230,7 @@ struct ExportFixture : SampleEditorFixture
     juce::File folder;
     int asked = 0;
     bool answer = true;
-    juce::StringArray errors;
+    juce::StringArray errors, messages;
 
     ExportFixture()
     {
@@ -246,7 +246,11 @@ struct ExportFixture : SampleEditorFixture
             else
                 done (true);
         };
-        editor.showWriteError = [this] (const juce::String& title, const juce::String&) { errors.add (title); };
+        editor.showWriteError = [this] (const juce::String& title, const juce::String& message)
+        {
+            errors.add (title);
+            messages.add (message);
+        };
     }
     ~ExportFixture() { folder.deleteRecursively(); }
 
@@ -273,7 +277,7 @@ TEST (SampleEditorExport, NamesOutsideTheFourFormatsBecomeWav)
     for (const auto& [chosen, written] : std::vector<std::pair<const char*, const char*>>{
              {"a.wav", "a.wav"}, {"a.FLAC", "a.FLAC"}, {"a.ogg", "a.ogg"}, {"a.mp3", "a.mp3"},
              {"a.aiff", "a.wav"}, {"a", "a.wav"}, {"a.txt", "a.wav"}})
-        EXPECT_EQ (SampleEditorContainer::correctAudioFileExtension (dir.getChildFile (chosen)).getFileName(), written);
+        EXPECT_EQ (SampleEditorContainer::exportFileWithExtension (dir.getChildFile (chosen)).getFileName(), written);
 }
 
 TEST (SampleEditorExport, EachFormatIsWrittenAndReadBack)
@@ -393,6 +397,18 @@ TEST (SampleEditorExport, OverwriteIsAskedAndAFailedWriteKeepsTheOldFile)
     EXPECT_EQ (f.errors, juce::StringArray ("MP3 Export Unavailable"));
     EXPECT_EQ (mp3.loadFileAsString(), "old");
     EXPECT_EQ (f.folder.getNumberOfChildFiles (juce::File::findFiles), 2) << "no temporary is left behind";
+}
+
+TEST (SampleEditorExport, AFailedSaveNamesTheFileItCouldNotWrite)
+{
+    ExportFixture f;
+    const auto blocker = f.folder.getChildFile ("blocker");
+    blocker.replaceWithText ("a file where a folder should be");
+    const auto target = blocker.getChildFile ("take.wav");
+    f.editor.handleChosenFile (SampleEditorContainer::WriteKind::saveSample, target, 0.0, 0.0);
+    ASSERT_EQ (f.errors, juce::StringArray ("Save Error"));
+    EXPECT_TRUE (f.messages[0].endsWith ("\n" + target.getFullPathName())) << f.messages[0];
+    EXPECT_EQ (blocker.loadFileAsString(), "a file where a folder should be");
 }
 
 TEST (SampleEditorExport, ClosingTheEditorBeforeTheAnswerWritesNothing)
@@ -522,4 +538,130 @@ TEST (SampleEditorContainer, ThePointerIsReadOutWithoutASelection)
     EXPECT_TRUE (f.editor.getInfoLabel().getText().endsWith ("4.00 kHz")) << f.editor.getInfoLabel().getText();
     view.mouseExit (mouseEventOn (view, {0.0f, 0.0f}));
     EXPECT_EQ (f.editor.getInfoLabel().getText(), "");
+}
+
+TEST (SampleEditorContainer, TakingAwayThePitchViewLeavesIt)
+{
+    SampleEditorFixture f;
+    auto& selector = f.editor.getViewSelector();
+    selector.setSelectedId (3, juce::sendNotificationSync);
+    f.editor.setPitchViewAllowed (false);
+    EXPECT_EQ (selector.getNumItems(), 2);
+    EXPECT_EQ (selector.getSelectedId(), 1);
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), SampleEditorContainer::WaveformComponent::waveformMode);
+    EXPECT_TRUE (f.editor.getOpsTitle().isVisible()) << "the sidebar follows the mode";
+    selector.setSelectedId (2, juce::sendNotificationSync);
+    f.editor.setPitchViewAllowed (true);
+    EXPECT_EQ (selector.getNumItems(), 3);
+    EXPECT_EQ (selector.getSelectedId(), 2) << "another mode stays";
+}
+
+TEST (SampleEditorContainer, TheTogglesShowTheClipsFlagsAndRestWithoutAudio)
+{
+    SampleEditorFixture f;
+    f.clip.sampleRemoveDc = true;
+    f.clip.sampleNormalize = true;
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
+    const auto states = [&]
+    {
+        juce::String s;
+        for (int i = 0; i < 4; ++i)
+            s << (f.editor.getPlaybackToggle (i).isEnabled() ? "e" : "-")
+              << (f.editor.getPlaybackToggle (i).getToggleState() ? "1" : "0");
+        return s;
+    };
+    EXPECT_EQ (states(), "e0e1e0e1");
+    f.editor.setContent (0);
+    EXPECT_EQ (states(), "-0-0-0-0");
+}
+
+TEST (SampleEditorContainer, AGrowingRecordingIsFollowedAtItsEnd)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (1000, 300);
+    const auto grow = [&] (int frames)
+    {
+        f.clip.setSourceAudio (juce::AudioBuffer<float> (1, frames), fixtureRate);
+        f.clip.rebuildProcessedAudio();
+        f.editor.refreshGrowingClip (f.clip.uniqueId);
+    };
+    // Zoomed to show a quarter of a second, at the end of the clip.
+    f.editor.setView (f.editor.getWaveViewport().getWidth() / 25.0, 0.75);
+    grow (2 * fixtureLength);
+    EXPECT_EQ (f.editor.getShownAudio(), f.clip.processedAudio);
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 1.75, 1.0e-9) << "the view keeps to the end";
+    EXPECT_DOUBLE_EQ (f.editor.getWaveViewport().getContentLength(), 2.0);
+
+    // Scrolled back, the view stays where the user put it.
+    f.editor.setView (f.editor.getZoom(), 0.5);
+    grow (3 * fixtureLength);
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 0.5, 1.0e-9);
+    EXPECT_DOUBLE_EQ (f.editor.getWaveViewport().getContentLength(), 3.0);
+
+    // Another clip's growth is not this one's.
+    const auto shown = f.editor.getShownAudio();
+    f.clip.setSourceAudio (juce::AudioBuffer<float> (1, 4 * fixtureLength), fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    f.editor.refreshGrowingClip (f.clip.uniqueId + 1);
+    EXPECT_EQ (f.editor.getShownAudio(), shown);
+}
+
+TEST (SampleEditorContainer, AudioChangedWithoutANoticeIsReloadedOnceAfterThePaint)
+{
+    SampleEditorFixture f;
+    auto& view = f.editor.getWaveformView();
+    const auto paint = [&]
+    {
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    };
+    int changes = 0;
+    f.editor.onShownAudioChanged = [&] (juce::int64) { ++changes; };
+    paint();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (changes, 0) << "nothing changed";
+
+    f.clip.setSourceAudio (juce::AudioBuffer<float> (1, 2 * fixtureLength), fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    EXPECT_TRUE (f.editor.needsContentRevalidation());
+    paint();
+    paint();
+    EXPECT_NE (f.editor.getShownAudio(), f.clip.processedAudio) << "a paint changes nothing itself";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (f.editor.getShownAudio(), f.clip.processedAudio);
+    EXPECT_EQ (changes, 1);
+    EXPECT_FALSE (f.editor.needsContentRevalidation());
+
+    // While a pitch render is pending the shown audio stays.
+    f.clip.setSourceAudio (juce::AudioBuffer<float> (1, fixtureLength), fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    f.clip.pitchRenderPending = true;
+    EXPECT_FALSE (f.editor.needsContentRevalidation());
+}
+
+TEST (SampleEditorExport, ARangePastTheAudioIsReportedAndNothingWritten)
+{
+    ExportFixture f;
+    const auto file = f.folder.getChildFile ("late.wav");
+    f.editor.exportRange (file, 2.0, 3.0); // the clip is one second long
+    EXPECT_EQ (f.errors, juce::StringArray ("Export"));
+    EXPECT_EQ (f.messages, juce::StringArray ("There is no audio in the range to export."));
+    EXPECT_FALSE (file.exists());
+
+    // The parameters carry a fade envelope only for a clip with fades.
+    f.clip.sampleGain = 0.5f;
+    auto params = f.editor.makeClipExportParams (f.clip);
+    EXPECT_DOUBLE_EQ (params.sampleRate, fixtureRate);
+    EXPECT_FLOAT_EQ (params.gain, 0.5f);
+    EXPECT_FALSE (params.fadeEnvelope);
+    f.clip.fadeOutBeats = 1.0;
+    f.clip.lengthBeats = 2.0;
+    params = f.editor.makeClipExportParams (f.clip);
+    ASSERT_TRUE (params.fadeEnvelope);
+    EXPECT_FLOAT_EQ (params.fadeEnvelope (0.5), 1.0f) << "before the fade";
+    EXPECT_NEAR (params.fadeEnvelope (2.0), 0.0f, 1.0e-6f) << "the clip's end";
+    f.editor.exportRange (file, 0.0, 0.0);
+    EXPECT_EQ (ExportFixture::framesIn (file), fixtureLength) << "equal ends: the whole clip";
 }

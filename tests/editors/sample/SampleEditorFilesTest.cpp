@@ -10,7 +10,10 @@ juce::StringArray itemsOf (const juce::PopupMenu& menu)
 {
     juce::StringArray out;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        out.add (juce::String (it.getItem().itemID) + (it.getItem().isEnabled ? " " : " (off) ") + it.getItem().text);
+        if (it.getItem().isSeparator)
+            out.add ("---");
+        else
+            out.add (juce::String (it.getItem().itemID) + (it.getItem().isEnabled ? " " : " (off) ") + it.getItem().text);
     return out;
 }
 } // namespace
@@ -19,13 +22,13 @@ TEST (SampleEditorFiles, TheFileMenuOffersNewOnlyWithItsCallback)
 {
     SampleEditorFixture f;
     EXPECT_EQ (itemsOf (f.editor.makeFileMenu()),
-               juce::StringArray ({"1 Open...", "2 Save...", "3 (off) Save selection...", "4 Export...",
+               juce::StringArray ({"1 Open...", "---", "2 Save...", "3 (off) Save selection...", "---", "4 Export...",
                                    "5 (off) Export selection..."}));
     int clears = 0;
     f.editor.onClearRequested = [&] { ++clears; };
     f.select (0.1, 0.2);
     const auto items = itemsOf (f.editor.makeFileMenu());
-    EXPECT_TRUE (items.contains ("6 New (clear)"));
+    EXPECT_EQ (items[0], "6 New (clear)") << "first, above Open";
     EXPECT_TRUE (items.contains ("3 Save selection..."));
     f.editor.handleFileMenu (6);
     EXPECT_EQ (clears, 1);
@@ -52,22 +55,105 @@ TEST (SampleEditorFiles, AnOpenedOrDroppedAudioFileGoesToTheShownClip)
     EXPECT_EQ (loaded[0].first, f.clip.uniqueId);
     EXPECT_EQ (loaded[0].second, wav);
 
-    // "Open..." hands the chosen file over; a cancelled chooser or another
-    // clip shown meanwhile loads nothing.
+    f.editor.setContent (0);
+    EXPECT_FALSE (f.editor.isInterestedInFileDrag ({wav.getFullPathName()})) << "no clip shown";
+    folder.deleteRecursively();
+}
+
+TEST (SampleEditorFiles, AnOpenedFileIsCheckedThenHandedOverUndecoded)
+{
+    SampleEditorFixture f;
+    const auto folder = juce::File::createTempFile ("open");
+    folder.createDirectory();
+    // A PCM header declaring a length; the data itself need not be there.
+    const auto writeHeader = [&] (const juce::String& name, int channels, juce::int64 frames, int rate)
+    {
+        juce::MemoryOutputStream out;
+        const auto dataBytes = (juce::uint32)(frames * channels);
+        out.write ("RIFF", 4);
+        out.writeInt ((int)(36 + dataBytes));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort ((short)channels);
+        out.writeInt (rate);
+        out.writeInt (rate * channels);
+        out.writeShort ((short)channels);
+        out.writeShort (8);
+        out.write ("data", 4);
+        out.writeInt ((int)dataBytes);
+        for (int i = 0; i < 64; ++i)
+            out.writeByte ((char)0x80);
+        const auto file = folder.getChildFile (name);
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    };
+    juce::StringArray notices;
+    f.editor.showNotice = [&] (const juce::String& title, const juce::String& text) { notices.add (title + ": " + text); };
+    std::vector<Virodad::SampleReplaceRequest> requests;
+    f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest& r) { requests.push_back (r); };
+
+    const auto text = folder.getChildFile ("Take.wav");
+    text.replaceWithText ("not audio");
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        juce::String notice; // empty: handed over
+    };
+    const Case cases[] = {
+        {"unreadable", text,
+         "Load Error: Could not read audio file: Take.wav\n\nSupported formats: WAV, MP3, FLAC, OGG, AIFF"},
+        {"no frames", writeHeader ("empty.wav", 1, 0, 44100), "Load Error: Invalid audio file format"},
+        {"one frame past ten minutes at 48 kHz", writeHeader ("long.wav", 1, 28800001, 44100),
+         "Load Error: Audio file is too large (max 10 minutes)"},
+        {"exactly at the limit", writeHeader ("Lead Vox.wav", 1, 28800000, 44100), {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        notices.clear();
+        requests.clear();
+        f.editor.loadAudioFile (c.file);
+        if (c.notice.isNotEmpty())
+        {
+            EXPECT_EQ (notices, juce::StringArray (c.notice));
+            EXPECT_TRUE (requests.empty());
+            continue;
+        }
+        EXPECT_TRUE (notices.isEmpty());
+        ASSERT_EQ (requests.size(), 1u);
+        const auto& r = requests[0];
+        EXPECT_EQ (r.contentId, f.clip.uniqueId);
+        EXPECT_EQ (r.sourceFile, c.file);
+        EXPECT_EQ (r.audio, nullptr);
+        EXPECT_TRUE (r.fromFile);
+        EXPECT_EQ (r.name, "Lead Vox");
+        EXPECT_DOUBLE_EQ (r.sampleRate, 44100.0);
+        EXPECT_NEAR (r.durationSeconds, 28800000.0 / 44100.0, 1.0e-9);
+    }
+    // Without the limit any length is passed on.
+    f.editor.enforceLengthLimit = false;
+    requests.clear();
+    f.editor.loadAudioFile (folder.getChildFile ("long.wav"));
+    EXPECT_EQ (requests.size(), 1u);
+
+    // "Open..." loads the chosen file; a cancelled chooser or another clip
+    // shown meanwhile loads nothing.
     std::function<void (const juce::File&)> answer;
     f.editor.chooseFileToOpen = [&] (const juce::File&, std::function<void (const juce::File&)> chosen)
     { answer = std::move (chosen); };
+    requests.clear();
     f.editor.handleFileMenu (1);
     ASSERT_TRUE (answer != nullptr);
     answer (juce::File());
-    EXPECT_EQ (loaded.size(), 1u);
-    answer (wav);
-    EXPECT_EQ (loaded.size(), 2u);
+    EXPECT_TRUE (requests.empty());
+    answer (folder.getChildFile ("Lead Vox.wav"));
+    EXPECT_EQ (requests.size(), 1u);
     f.editor.handleFileMenu (1);
     f.editor.setContent (0);
-    answer (wav);
-    EXPECT_EQ (loaded.size(), 2u);
-    EXPECT_FALSE (f.editor.isInterestedInFileDrag ({wav.getFullPathName()})) << "no clip shown";
+    answer (folder.getChildFile ("Lead Vox.wav"));
+    EXPECT_EQ (requests.size(), 1u);
     folder.deleteRecursively();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/sample/WaveformComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "engine/TrackContent.h"
 

@@ -1,5 +1,5 @@
 #include "editors/sample/SampleEditorFixture.h"
-#include "editors/sample/SampleValuePopup.h"
+#include "editors/sample/SampleOpsSliderPopup.h"
 #include "support/GoldenImages.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,16 @@ TEST (SampleEditorGolden, EditorSidePanelAndPopups)
     keep (pitchView, "sampleEditorPitch.png");
     EXPECT_TRUE (matchesGolden (pitchView, goldenFolder().getChildFile ("sampleEditorPitch.png")));
 
-    Virodad::SampleValuePopup popup ({"Scale", -24.0, 24.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
+    // One note selected: the tuner reads what was sung under the selectors.
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    f.editor.setSelectedPitchNotes ({f.editor.getPitchNotes().front().id});
+    ASSERT_TRUE (f.editor.getTunerReadout().isVisible());
+    const auto tunerSide = snapshot (side);
+    keep (tunerSide, "sampleEditorPitchSideTuner.png");
+    EXPECT_TRUE (matchesGolden (tunerSide, goldenFolder().getChildFile ("sampleEditorPitchSideTuner.png")));
+    f.editor.setSelectedPitchNotes ({});
+
+    Virodad::SampleEditorContainer::SampleOpsSliderPopup popup ({"Scale", -24.0, 24.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
     popup.setSize (220, 90);
     const auto popupImage = snapshot (popup);
     keep (popupImage, "sampleScalePopup.png");
@@ -95,12 +104,12 @@ TEST (SampleEditorGolden, ThePopupCancelsItsPreviewWhenItGoesUncommitted)
 {
     int cancels = 0, applies = 0;
     {
-        Virodad::SampleValuePopup popup ({"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1}, nullptr,
+        Virodad::SampleEditorContainer::SampleOpsSliderPopup popup ({"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1}, nullptr,
                                          [&] (double, int) { ++applies; }, [&] { ++cancels; });
     }
     EXPECT_EQ (cancels, 1);
     {
-        Virodad::SampleValuePopup popup ({"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1}, nullptr,
+        Virodad::SampleEditorContainer::SampleOpsSliderPopup popup ({"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1}, nullptr,
                                          [&] (double, int) { ++applies; }, [&] { ++cancels; });
         popup.apply();
     }

@@ -61,11 +61,11 @@ TEST (SampleEditorZoom, ANewClipFitsAndTheStripZoomsFromThere)
     EXPECT_NEAR (f.editor.getWaveformView().getVisibleRange().first, 0.25, 1.0e-9);
     EXPECT_EQ (f.editor.getLoopBar().leftInset, -(int)std::llround (0.25 * 100000.0));
 
-    f.editor.handleZoomStripMenu (1); // Reset: 1 px per 10 ms, or the fit when larger
+    f.editor.handleZoomBarMenu (1); // Reset: 1 px per 10 ms, or the fit when larger
     EXPECT_DOUBLE_EQ (f.editor.getZoom(), juce::jmax (fit, 1.0));
     EXPECT_DOUBLE_EQ (f.editor.getScrollSeconds(), 0.0);
     f.editor.getZoomStrip().setValue (0.7, juce::sendNotificationSync);
-    f.editor.handleZoomStripMenu (2); // Fit to view
+    f.editor.handleZoomBarMenu (2); // Fit to view
     EXPECT_DOUBLE_EQ (f.editor.getZoom(), fit);
     EXPECT_TRUE (f.editor.isAutoFit());
     EXPECT_DOUBLE_EQ (f.editor.getZoomStrip().getValue(), 0.0);
@@ -158,4 +158,60 @@ TEST (SampleEditorZoom, DraggingOnTheRulerSelectsAndSnapsAtTheEnd)
     EXPECT_NEAR (reported[0].first, 0.2, 0.01);
     EXPECT_NEAR (reported[0].second, 0.6, 0.01);
     EXPECT_EQ (f.editor.getWaveformView().getSelection(), f.editor.getSelection());
+}
+
+TEST (SampleEditorZoom, TheWheelZoomsAboutThePointerAndShiftScrolls)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (1000, 300);
+    auto& view = f.editor.getWaveformView();
+    const double fit = f.editor.getFitZoom();
+    const auto wheel = [&] (float dx, float dy, float x, juce::ModifierKeys mods = {})
+    {
+        juce::MouseWheelDetails details{dx, dy, false, false, false};
+        view.mouseWheelMove (mouseEventOn (view, {x, 50.0f}, mods), details);
+    };
+    const float quarter = view.getWidth() * 0.25f;
+    const double anchorSeconds = view.xToSeconds (quarter);
+
+    wheel (0.0f, 1.0f, quarter); // one notch up
+    EXPECT_NEAR (f.editor.getZoom(), fit * 1.2, 1.0e-9);
+    EXPECT_FALSE (f.editor.isAutoFit());
+    EXPECT_NEAR (view.xToSeconds (quarter), anchorSeconds, 1.0e-6) << "the second under the pointer stays";
+    wheel (0.0f, 3.0f, quarter); // a delta above one counts as one
+    EXPECT_NEAR (f.editor.getZoom(), fit * 1.44, 1.0e-9);
+    wheel (0.0f, -1.0f, quarter);
+    wheel (0.0f, -1.0f, quarter);
+    EXPECT_NEAR (f.editor.getZoom(), fit, 1.0e-9);
+    wheel (0.0f, -1.0f, quarter);
+    EXPECT_NEAR (f.editor.getZoom(), fit, 1.0e-9) << "never below the whole clip";
+
+    // Shift turns the vertical wheel into a scroll, never left of the start.
+    f.editor.getZoomStrip().setValue (0.5, juce::sendNotificationSync);
+    const double zoom = f.editor.getZoom();
+    f.editor.setView (zoom, 0.2);
+    wheel (0.0f, -0.5f, quarter, juce::ModifierKeys::shiftModifier);
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 0.2 + 80.0 / (zoom * 100.0), 1.0e-9); // 0.5 x 160 px to the right
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), zoom);
+    for (int i = 0; i < 20; ++i) // 160 px a notch, far past the start
+        wheel (0.0f, 1.0f, quarter, juce::ModifierKeys::shiftModifier);
+    EXPECT_DOUBLE_EQ (f.editor.getScrollSeconds(), 0.0);
+    // A sideways wheel scrolls without Shift too.
+    wheel (-0.25f, 0.0f, quarter);
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);
+}
+
+TEST (SampleEditorZoom, AFitPendsOnlyWhileTheWholeClipIsInView)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (1000, 300);
+    f.editor.getZoomStrip().setValue (0.5, juce::sendNotificationSync);
+    f.editor.markFitPending();
+    EXPECT_FALSE (f.editor.isAutoFit()) << "a zoom into the clip stays";
+    f.editor.setView (f.editor.getFitZoom(), 0.0); // the whole clip, by hand
+    EXPECT_FALSE (f.editor.isAutoFit());
+    f.editor.markFitPending();
+    EXPECT_TRUE (f.editor.isAutoFit());
+    f.editor.setSize (600, 300);
+    EXPECT_NEAR (f.editor.getZoom(), f.editor.getFitZoom(), 1.0e-12);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace VirodadTest;
-using Virodad::SampleLevelMeter;
+using SampleLevelMeter = Virodad::SampleEditorContainer::SampleLevelMeter;
 
 namespace
 {

@@ -68,8 +68,8 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
         steps.push_back (label);
         step();
     };
-    std::vector<Virodad::SampleSourceReplacement> replaced;
-    f.editor.onReplaceSampleSource = [&] (const Virodad::SampleSourceReplacement& r) { replaced.push_back (r); };
+    std::vector<Virodad::SampleReplaceRequest> replaced;
+    f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest& r) { replaced.push_back (r); };
 
     Virodad::SampleAudioClipboard::instance() = {};
     EXPECT_FALSE (f.editor.pasteClipboardAudio()) << "an empty clipboard";
@@ -89,7 +89,7 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
     EXPECT_DOUBLE_EQ (f.editor.getSelection().second, 0.25);
 
     // Without the shell's replacement path nothing is pasted.
-    f.editor.onReplaceSampleSource = nullptr;
+    f.editor.onSampleReplace = nullptr;
     EXPECT_FALSE (f.editor.pasteClipboardAudio());
     EXPECT_EQ (steps.size(), 1u);
     Virodad::SampleAudioClipboard::instance() = {};

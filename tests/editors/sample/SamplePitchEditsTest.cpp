@@ -133,7 +133,7 @@ TEST (SamplePitchEdits, ThePitchControlsWorkOnlyOnAFreshAnalysisInThePitchView)
     ASSERT_NE (f.editor.getShownContour(), nullptr);
     EXPECT_EQ (controlsEnabled(), 12);
     EXPECT_EQ (enabledCalls, 1);
-    f.editor.refreshControls();
+    f.editor.updateToolbarState();
     EXPECT_EQ (enabledCalls, 1) << "told on the change only";
 
     // Leaving the view, and the audio changing under the analysis, switch them off.

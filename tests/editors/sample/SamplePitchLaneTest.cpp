@@ -79,9 +79,9 @@ struct LaneFixture : SampleEditorFixture
         notes[1].endSample = 15200;
         notes[1].medianF0 = 262.0;
         editor.setSelectedPitchNotes ({});
-        editor.refreshPitchPreview();
+        editor.refreshPitchLane();
     }
-    SampleWaveformView& view() { return editor.getWaveformView(); }
+    SampleEditorContainer::WaveformComponent& view() { return editor.getWaveformView(); }
     juce::Point<float> centreOf (size_t i)
     {
         return view().pitchGeometry().noteBox (view().getPitchLaneNotes(), i).getCentre();
@@ -369,4 +369,36 @@ TEST (SamplePitchLane, EscapeLeavesTheWaveformsHandleDragsAlone)
     v.cancelDrag();
     EXPECT_EQ (v.getDragMode(), (int)dragGain);
     v.mouseUp (mouseEventOn (v, at));
+}
+
+TEST (SamplePitchLane, AltOverANoteShowsWhereAClickWouldSplitIt)
+{
+    LaneFixture f;
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    auto& v = f.view();
+    const auto over = f.centreOf (0);
+    const auto paintedColumn = [&] (float x)
+    {
+        juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
+        juce::Graphics g (image);
+        v.paintEntireComponent (g, false);
+        return image.getPixelAt ((int)x, 2); // above every note box
+    };
+    const auto without = paintedColumn (over.x);
+
+    v.mouseMove (mouseEventOn (v, over, juce::ModifierKeys::altModifier));
+    EXPECT_TRUE (v.isSplitPreviewShown());
+    EXPECT_FLOAT_EQ (v.getSplitPreviewX(), std::round (over.x));
+    EXPECT_NE (paintedColumn (over.x), without) << "the line runs the lane's height";
+    EXPECT_EQ (v.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+
+    v.mouseMove (mouseEventOn (v, over));
+    EXPECT_FALSE (v.isSplitPreviewShown()) << "only while Alt is held";
+    EXPECT_EQ (v.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    v.mouseMove (mouseEventOn (v, {over.x, 2.0f}, juce::ModifierKeys::altModifier));
+    EXPECT_FALSE (v.isSplitPreviewShown()) << "and over a note";
+    v.mouseMove (mouseEventOn (v, over, juce::ModifierKeys::altModifier));
+    v.mouseExit (mouseEventOn (v, {-5.0f, -5.0f}));
+    EXPECT_FALSE (v.isSplitPreviewShown());
+    EXPECT_EQ (paintedColumn (over.x), without);
 }

@@ -169,3 +169,67 @@ TEST (SamplePitchNoteMenu, ItemsFollowTheSelectionAndActOnIt)
     f.editor.handlePitchNoteMenu (id, 2);
     EXPECT_TRUE (f.editor.getPitchNotes().empty());
 }
+
+TEST (SamplePitchNoteEdits, SnappingAndTheTunerReadOutFollowTheSelectedNote)
+{
+    NoteFixture f;
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    const int id = f.note (0).id;
+    f.editor.setSelectedPitchNotes ({id});
+    auto& readout = f.editor.getTunerReadout();
+    EXPECT_TRUE (readout.isVisible());
+    EXPECT_EQ (readout.getText(), "Sung: E4, in tune"); // 330 Hz is 2 cents above E4
+
+    f.statuses.clear();
+    f.editor.snapNotesToScale ({id});
+    EXPECT_EQ (f.note (0).targetMidi, 64);
+    ASSERT_EQ (f.statuses, std::vector<juce::String> {"Pitch: snapped 1 note(s) to the nearest scale tone"});
+    const auto commits = f.records.size();
+    f.editor.snapNotesToScale ({id});
+    EXPECT_EQ (f.records.size(), commits) << "nothing moved, nothing committed";
+    EXPECT_EQ (f.statuses.back(), "Pitch: already on the nearest scale tone");
+
+    struct Case
+    {
+        int target;
+        float offsetCents;
+        int octaveShift;
+        const char* text;
+    };
+    const Case cases[] = {
+        {64, 0.0f, 0, "Sung: E4, in tune  ->  tuned to E4"},
+        {64, 30.0f, 0, "Sung: E4, in tune  ->  tuned to E4 +30c"},
+        {67, -20.0f, 0, "Sung: E4, in tune  ->  tuned to G4 -20c"},
+        {-1, 0.0f, 1, "Sung: E5, in tune"},
+    };
+    for (const auto& c : cases)
+    {
+        auto& n = f.editor.getPitchNotes()[0];
+        n.targetMidi = c.target;
+        n.offsetCents = c.offsetCents;
+        n.detectionOctaveShift = c.octaveShift;
+        f.editor.updateTunerReadout();
+        EXPECT_EQ (readout.getText(), c.text);
+    }
+    f.editor.setSelectedPitchNotes ({id, id + 1000});
+    EXPECT_EQ (readout.getText(), "2 notes selected");
+    f.editor.setSelectedPitchNotes ({});
+    EXPECT_FALSE (readout.isVisible()) << "an empty read-out is hidden";
+    f.editor.setSelectedPitchNotes ({id});
+    f.editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (readout.isVisible()) << "only the pitch view shows it";
+}
+
+TEST (SamplePitchNoteEdits, OctaveShiftsStopAtThreeOctavesAndCommitOnlyAChange)
+{
+    NoteFixture f;
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    const int id = f.note (0).id;
+    const auto before = f.records.size();
+    for (int i = 0; i < 5; ++i)
+        f.editor.shiftNotesOctave ({id}, -1);
+    EXPECT_EQ (f.note (0).detectionOctaveShift, -3);
+    EXPECT_EQ (f.records.size(), before + 3);
+    f.editor.shiftNotesOctave ({id + 1000}, 1); // no such note
+    EXPECT_EQ (f.records.size(), before + 3);
+}

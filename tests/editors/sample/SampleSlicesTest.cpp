@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace VirodadTest;
-using Virodad::SlicePopupContent;
-using Virodad::StretchToProjBpmPopup;
+using SlicePopupContent = Virodad::SampleEditorContainer::SlicePopupContent;
+using StretchToProjBpmPopup = Virodad::SampleEditorContainer::StretchToProjBpmPopup;
 
 namespace
 {
@@ -87,6 +87,10 @@ TEST (SampleSlicePopup, MarkersFollowThePopupLiveAndCancelPutsThemBack)
     popup->getModeSelector().setSelectedId (7, juce::sendNotificationSync);
     EXPECT_TRUE (f.editor.getWaveformView().getSliceMarkers().empty());
     EXPECT_EQ (popup->getCountLabel().getText(), "0 slices");
+    popup->getModeSelector().setSelectedId (8, juce::sendNotificationSync); // keep the markers it opened with
+    EXPECT_EQ (f.editor.getWaveformView().getSliceMarkers(), std::vector<int> ({0, 1234}));
+    EXPECT_EQ (popup->getCountLabel().getText(), "2 slices");
+    popup->getModeSelector().setSelectedId (7, juce::sendNotificationSync);
     closeSamplePopupBoxes(); // a click outside
     EXPECT_EQ (f.editor.getWaveformView().getSliceMarkers(), std::vector<int> ({0, 1234}));
     EXPECT_FALSE (f.editor.getWaveformView().isSliceSelectMode()) << "the tool from before comes back";
@@ -168,4 +172,20 @@ TEST (SampleSlicePopup, Goldens)
     StretchToProjBpmPopup stretch (140.0, 140.0, 120.0, 140.0 / 120.0);
     const auto stretchImage = stretch.createComponentSnapshot (stretch.getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (matchesGolden (stretchImage, goldenFolder().getChildFile ("sampleStretchPopup.png")));
+}
+
+TEST (SampleSlicePopup, AGridModeStopsAt128MarkersAndAnUnknownModeClears)
+{
+    SampleEditorFixture f;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    f.clip.setSourceAudio (juce::AudioBuffer<float> (1, 60 * (int)fixtureRate), fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
+    EXPECT_EQ (f.editor.placeSliceMarkers (4, 0.0f, 0.1f), 128); // sixteenths of a minute would be 480
+    const auto& markers = f.editor.getWaveformView().getSliceMarkers();
+    ASSERT_EQ (markers.size(), 128u);
+    EXPECT_EQ (markers[1], 1000);
+    EXPECT_EQ (markers.back(), 127000);
+    EXPECT_EQ (f.editor.placeSliceMarkers (42, 0.0f, 0.1f), 0);
+    EXPECT_TRUE (f.editor.getWaveformView().getSliceMarkers().empty());
 }

@@ -1,4 +1,4 @@
-#include "editors/sample/SampleWaveformView.h"
+#include "editors/sample/WaveformComponent.h"
 #include "editors/sample/SpectrogramImage.h"
 #include "support/GoldenImages.h"
 
@@ -22,7 +22,7 @@ std::shared_ptr<const juce::AudioBuffer<float>> tone (double hz, double seconds,
 }
 
 // Pumps messages until the view's visible range is all computed.
-void settle (SampleWaveformView& view)
+void settle (SampleEditorContainer::WaveformComponent& view)
 {
     std::vector<float> table;
     const auto end = juce::Time::getMillisecondCounter() + 10000;
@@ -36,7 +36,7 @@ void settle (SampleWaveformView& view)
 }
 
 // The row of the table whose frequency is nearest hz.
-int rowFor (const SampleWaveformView& view, double hz)
+int rowFor (const SampleEditorContainer::WaveformComponent& view, double hz)
 {
     int best = 0;
     for (int y = 0; y < view.getHeight(); ++y)
@@ -49,9 +49,9 @@ int rowFor (const SampleWaveformView& view, double hz)
 
 TEST (SampleSpectrogram, AToneReadsNearZeroDbInItsRowAndLowElsewhere)
 {
-    SampleWaveformView view;
+    SampleEditorContainer::WaveformComponent view;
     view.setSize (200, 120);
-    view.setViewMode (SampleWaveformView::spectrogramMode);
+    view.setViewMode (SampleEditorContainer::WaveformComponent::spectrogramMode);
     for (const double hz : {250.0, 1000.0, 4000.0})
     {
         view.setAudio (tone (hz, 1.0), rate);
@@ -74,9 +74,9 @@ TEST (SampleSpectrogram, AToneReadsNearZeroDbInItsRowAndLowElsewhere)
 
 TEST (SampleSpectrogram, ScrollingComputesOnlyTheNewColumns)
 {
-    SampleWaveformView view;
+    SampleEditorContainer::WaveformComponent view;
     view.setSize (400, 100);
-    view.setViewMode (SampleWaveformView::spectrogramMode);
+    view.setViewMode (SampleEditorContainer::WaveformComponent::spectrogramMode);
     view.setAudio (tone (500.0, 60.0), rate);
     view.setVisibleRange (0.0, 10.0);
     settle (view);
@@ -141,9 +141,9 @@ TEST (SampleSpectrogram, Golden)
         phase += juce::MathConstants<double>::twoPi * hz / rate;
         b->setSample (0, i, 0.5f * (float)std::sin (phase) + 0.2f * (float)std::sin (juce::MathConstants<double>::twoPi * 150.0 * i / rate));
     }
-    SampleWaveformView view;
+    SampleEditorContainer::WaveformComponent view;
     view.setSize (480, 160);
-    view.setViewMode (SampleWaveformView::spectrogramMode);
+    view.setViewMode (SampleEditorContainer::WaveformComponent::spectrogramMode);
     view.setAudio (b, rate);
     view.setSelection (0.5, 0.8);
     view.setSliceMarkers ({0, 8000, 20000});

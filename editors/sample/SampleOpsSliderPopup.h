@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <functional>
 #include <optional>
@@ -16,7 +16,7 @@ void layOutPopupButtons (juce::Rectangle<int> row, juce::Button& apply, juce::Bu
 // destructor, so a preview never outlives the popup. With a debounce, a
 // change previews only once the slider has been let go and the time has
 // passed, and Apply without any change commits nothing. Message thread.
-class SampleValuePopup : public juce::Component, private juce::Timer
+class SampleEditorContainer::SampleOpsSliderPopup : public juce::Component, private juce::Timer
 {
 public:
     struct Config
@@ -34,8 +34,8 @@ public:
     // The value and the chosen mode (0 without a selector).
     using ValueHook = std::function<void (double value, int mode)>;
 
-    SampleValuePopup (const Config& config, ValueHook onPreview, ValueHook onApply, std::function<void()> onCancel);
-    ~SampleValuePopup() override;
+    SampleOpsSliderPopup (const Config& config, ValueHook onPreview, ValueHook onApply, std::function<void()> onCancel);
+    ~SampleOpsSliderPopup() override;
 
     juce::Slider& getSlider() noexcept { return slider; }
     juce::ComboBox& getModeSelector() noexcept { return modeSelector; }
@@ -59,5 +59,19 @@ private:
     std::function<void()> cancelHook;
     int debounceMs = 0;
     bool finished = false, dirty = false;
+};
+// The level popup: a gain in dB previewed live, applied once.
+class SampleEditorContainer::ScalePopup : public SampleOpsSliderPopup
+{
+public:
+    ScalePopup (std::function<void (float gainDb)> onCommit, std::function<void (float gainDb)> onLiveChange,
+                std::function<void()> onCancel);
+};
+
+// The denoise popup: a strength from 0 to 1, applied without a preview.
+class SampleEditorContainer::DenoisePopup : public SampleOpsSliderPopup
+{
+public:
+    explicit DenoisePopup (std::function<void (float strength)> onCommit);
 };
 } // namespace Virodad

@@ -1,4 +1,4 @@
-#include "editors/sample/SampleValuePopup.h"
+#include "editors/sample/SampleOpsSliderPopup.h"
 
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogStyles.h"
@@ -12,7 +12,7 @@ void layOutPopupButtons (juce::Rectangle<int> row, juce::Button& apply, juce::Bu
     apply.setBounds (row.removeFromRight (60));
 }
 
-SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, ValueHook onApply,
+SampleEditorContainer::SampleOpsSliderPopup::SampleOpsSliderPopup (const Config& config, ValueHook onPreview, ValueHook onApply,
                                     std::function<void()> onCancel)
     : applyButton (config.applyText), previewHook (std::move (onPreview)), applyHook (std::move (onApply)),
       cancelHook (std::move (onCancel)), debounceMs (config.debounceMs)
@@ -45,14 +45,14 @@ SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, V
         addAndMakeVisible (c);
 }
 
-SampleValuePopup::~SampleValuePopup()
+SampleEditorContainer::SampleOpsSliderPopup::~SampleOpsSliderPopup()
 {
     stopTimer();
     if (!finished && cancelHook)
         cancelHook();
 }
 
-void SampleValuePopup::changed()
+void SampleEditorContainer::SampleOpsSliderPopup::changed()
 {
     dirty = true;
     if (debounceMs <= 0)
@@ -64,7 +64,7 @@ void SampleValuePopup::changed()
     startTimer (debounceMs); // again from now
 }
 
-void SampleValuePopup::timerCallback()
+void SampleEditorContainer::SampleOpsSliderPopup::timerCallback()
 {
     if (slider.isMouseButtonDown (true))
         return; // still held: the preview waits for the release
@@ -73,7 +73,7 @@ void SampleValuePopup::timerCallback()
         previewHook (slider.getValue(), getMode());
 }
 
-void SampleValuePopup::apply()
+void SampleEditorContainer::SampleOpsSliderPopup::apply()
 {
     if (finished)
         return;
@@ -85,7 +85,7 @@ void SampleValuePopup::apply()
     close();
 }
 
-void SampleValuePopup::cancel()
+void SampleEditorContainer::SampleOpsSliderPopup::cancel()
 {
     if (finished)
         return;
@@ -96,18 +96,18 @@ void SampleValuePopup::cancel()
     close();
 }
 
-void SampleValuePopup::close()
+void SampleEditorContainer::SampleOpsSliderPopup::close()
 {
     if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
         box->exitModalState (0);
 }
 
-void SampleValuePopup::paint (juce::Graphics& g)
+void SampleEditorContainer::SampleOpsSliderPopup::paint (juce::Graphics& g)
 {
     g.fillAll (ThemePalette::instance().rack.bottom);
 }
 
-void SampleValuePopup::resized()
+void SampleEditorContainer::SampleOpsSliderPopup::resized()
 {
     auto area = getLocalBounds().reduced (8);
     label.setBounds (area.removeFromTop (18));
@@ -119,5 +119,21 @@ void SampleValuePopup::resized()
     }
     area.removeFromTop (6);
     layOutPopupButtons (area.removeFromTop (24), applyButton, cancelButton);
+}
+SampleEditorContainer::ScalePopup::ScalePopup (std::function<void (float)> onCommit,
+                                               std::function<void (float)> onLiveChange,
+                                               std::function<void()> onCancel)
+    : SampleOpsSliderPopup ({"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1},
+                            [live = std::move (onLiveChange)] (double v, int) { if (live) live ((float)v); },
+                            [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float)v); },
+                            std::move (onCancel))
+{
+}
+
+SampleEditorContainer::DenoisePopup::DenoisePopup (std::function<void (float)> onCommit)
+    : SampleOpsSliderPopup ({"Denoise strength", 0.0, 1.0, 0.01, 0.5, {}, 2}, nullptr,
+                            [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float)v); },
+                            nullptr)
+{
 }
 } // namespace Virodad

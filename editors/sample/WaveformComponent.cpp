@@ -1,4 +1,4 @@
-#include "editors/sample/SampleWaveformView.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "editors/sample/SampleChannelPainter.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -38,7 +38,7 @@ SampleChannelPainter makeChannelPainter (WaveformLevelCache& levels, const juce:
 }
 } // namespace
 
-SampleWaveformView::SampleWaveformView()
+SampleEditorContainer::WaveformComponent::WaveformComponent()
 {
     spectrogram.onChunksReady = [this]
     {
@@ -48,12 +48,12 @@ SampleWaveformView::SampleWaveformView()
     };
 }
 
-double SampleWaveformView::getLengthSeconds() const noexcept
+double SampleEditorContainer::WaveformComponent::getLengthSeconds() const noexcept
 {
     return audio != nullptr && rate > 0.0 ? audio->getNumSamples() / rate : 0.0;
 }
 
-void SampleWaveformView::setAudio (std::shared_ptr<const juce::AudioBuffer<float>> newAudio, double newRate)
+void SampleEditorContainer::WaveformComponent::setAudio (std::shared_ptr<const juce::AudioBuffer<float>> newAudio, double newRate)
 {
     if (newAudio == audio && newRate == rate)
         return;
@@ -64,7 +64,7 @@ void SampleWaveformView::setAudio (std::shared_ptr<const juce::AudioBuffer<float
     repaint();
 }
 
-void SampleWaveformView::setViewMode (int mode)
+void SampleEditorContainer::WaveformComponent::setViewMode (int mode)
 {
     if (mode == viewMode)
         return;
@@ -72,7 +72,7 @@ void SampleWaveformView::setViewMode (int mode)
     repaint();
 }
 
-void SampleWaveformView::setSliceSelectMode (bool on)
+void SampleEditorContainer::WaveformComponent::setSliceSelectMode (bool on)
 {
     if (on == sliceSelect)
         return;
@@ -82,7 +82,7 @@ void SampleWaveformView::setSliceSelectMode (bool on)
     repaint();
 }
 
-void SampleWaveformView::setSelection (double startSec, double endSec)
+void SampleEditorContainer::WaveformComponent::setSelection (double startSec, double endSec)
 {
     if (startSec == selectionStart && endSec == selectionEnd)
         return;
@@ -92,7 +92,7 @@ void SampleWaveformView::setSelection (double startSec, double endSec)
     repaintSeconds (selectionStart, selectionEnd);
 }
 
-void SampleWaveformView::setSliceMarkers (std::vector<int> markers)
+void SampleEditorContainer::WaveformComponent::setSliceMarkers (std::vector<int> markers)
 {
     sliceMarkers = std::move (markers);
     if (selectedSlice >= (int)sliceMarkers.size())
@@ -100,14 +100,14 @@ void SampleWaveformView::setSliceMarkers (std::vector<int> markers)
     repaint();
 }
 
-void SampleWaveformView::setLoopRange (double startSec, double endSec)
+void SampleEditorContainer::WaveformComponent::setLoopRange (double startSec, double endSec)
 {
     loopStart = startSec;
     loopEnd = endSec;
     repaint();
 }
 
-void SampleWaveformView::setWaveformColour (juce::Colour colour)
+void SampleEditorContainer::WaveformComponent::setWaveformColour (juce::Colour colour)
 {
     if (colour != waveColour)
     {
@@ -116,7 +116,7 @@ void SampleWaveformView::setWaveformColour (juce::Colour colour)
     }
 }
 
-void SampleWaveformView::setGain (float newGain)
+void SampleEditorContainer::WaveformComponent::setGain (float newGain)
 {
     newGain = juce::jlimit (0.0f, maximumGain, newGain);
     if (newGain != gain)
@@ -126,33 +126,33 @@ void SampleWaveformView::setGain (float newGain)
     }
 }
 
-void SampleWaveformView::setVisibleRange (double startSec, double endSec)
+void SampleEditorContainer::WaveformComponent::setVisibleRange (double startSec, double endSec)
 {
     visibleStart = startSec;
     visibleEnd = endSec;
     repaint();
 }
 
-std::pair<double, double> SampleWaveformView::getVisibleRange() const noexcept
+std::pair<double, double> SampleEditorContainer::WaveformComponent::getVisibleRange() const noexcept
 {
     if (visibleEnd > visibleStart)
         return {visibleStart, visibleEnd};
     return {0.0, getLengthSeconds()};
 }
 
-double SampleWaveformView::xToSeconds (float x) const noexcept
+double SampleEditorContainer::WaveformComponent::xToSeconds (float x) const noexcept
 {
     const auto [a, b] = getVisibleRange();
     return getWidth() > 0 ? a + (b - a) * (double)x / getWidth() : a;
 }
 
-float SampleWaveformView::secondsToX (double seconds) const noexcept
+float SampleEditorContainer::WaveformComponent::secondsToX (double seconds) const noexcept
 {
     const auto [a, b] = getVisibleRange();
     return b > a ? (float)((seconds - a) / (b - a) * getWidth()) : 0.0f;
 }
 
-void SampleWaveformView::repaintSeconds (double a, double b)
+void SampleEditorContainer::WaveformComponent::repaintSeconds (double a, double b)
 {
     if (!(b > a) || a < 0.0)
         return;
@@ -160,8 +160,11 @@ void SampleWaveformView::repaintSeconds (double a, double b)
     repaint (juce::Rectangle<int>::leftTopRightBottom (left, 0, right, getHeight()).getIntersection (getLocalBounds()));
 }
 
-void SampleWaveformView::paint (juce::Graphics& g)
+void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
 {
+    if (auto* editor = findParentComponentOfClass<SampleEditorContainer>();
+        editor != nullptr && editor->needsContentRevalidation())
+        editor->requestDeferredContentRevalidation();
     ++paints;
     const auto& palette = ThemePalette::instance();
     const auto clip = g.getClipBounds();
@@ -229,9 +232,10 @@ void SampleWaveformView::paint (juce::Graphics& g)
             makeChannelPainter (levels, *audio, rate, getVisibleRange(), getWidth(), gain)
                 .paint (g, getWidth(), getHeight(), left, right, waveColour.brighter (dark ? 0.55f : 0.3f), true);
         }
-        g.setColour (palette.accent.primary.withAlpha (dark ? 0.2f : 0.28f));
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
-                                                                 secondsToX (selectionEnd), (float)getHeight()));
+        drawSelectionHighlight (g, juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
+                                                                               secondsToX (selectionEnd),
+                                                                               (float)getHeight()),
+                                palette.accent.secondary, dark, dragMode == dragNewSelection);
     }
 
     if (loopStart >= 0.0)
@@ -277,7 +281,7 @@ void SampleWaveformView::paint (juce::Graphics& g)
     paintOverlayTexts (g);
 }
 
-void SampleWaveformView::paintPlayhead (juce::Graphics& g)
+void SampleEditorContainer::WaveformComponent::paintPlayhead (juce::Graphics& g)
 {
     if (playheadSeconds < 0.0)
         return;
@@ -285,7 +289,7 @@ void SampleWaveformView::paintPlayhead (juce::Graphics& g)
     g.fillRect (juce::roundToInt (secondsToX (playheadSeconds)), 0, 1, getHeight());
 }
 
-void SampleWaveformView::setPlayheadSeconds (double seconds)
+void SampleEditorContainer::WaveformComponent::setPlayheadSeconds (double seconds)
 {
     seconds = seconds < 0.0 ? -1.0 : seconds;
     if (seconds == playheadSeconds)
@@ -299,7 +303,7 @@ void SampleWaveformView::setPlayheadSeconds (double seconds)
             repaint (r);
 }
 
-void SampleWaveformView::setPitchContour (std::shared_ptr<const PitchContour> newContour)
+void SampleEditorContainer::WaveformComponent::setPitchContour (std::shared_ptr<const PitchContour> newContour)
 {
     if (newContour != contour)
     {
@@ -308,7 +312,7 @@ void SampleWaveformView::setPitchContour (std::shared_ptr<const PitchContour> ne
     }
 }
 
-void SampleWaveformView::setPitchProgress (float progress)
+void SampleEditorContainer::WaveformComponent::setPitchProgress (float progress)
 {
     if (progress != pitchProgress)
     {
@@ -318,18 +322,18 @@ void SampleWaveformView::setPitchProgress (float progress)
     }
 }
 
-PitchLaneGeometry SampleWaveformView::pitchGeometry() const
+PitchLaneGeometry SampleEditorContainer::WaveformComponent::pitchGeometry() const
 {
     return {contour.get(), [this] (double seconds) { return secondsToX (seconds); }, getHeight(), topMidi, bottomMidi};
 }
 
-bool SampleWaveformView::isPitchLaneUsable() const noexcept
+bool SampleEditorContainer::WaveformComponent::isPitchLaneUsable() const noexcept
 {
     return contour != nullptr && !contour->frames.empty() && !(pitchProgress >= 0.0f && pitchProgress < 1.0f) &&
            !pitchStale;
 }
 
-void SampleWaveformView::setPitchNotes (std::vector<PitchLaneNote> notes, std::vector<float> curve, bool stale)
+void SampleEditorContainer::WaveformComponent::setPitchNotes (std::vector<PitchLaneNote> notes, std::vector<float> curve, bool stale)
 {
     laneNotes = std::move (notes);
     retuneCurve = std::move (curve);
@@ -340,12 +344,12 @@ void SampleWaveformView::setPitchNotes (std::vector<PitchLaneNote> notes, std::v
         repaint();
 }
 
-void SampleWaveformView::setSelectedPitchNotes (std::vector<int> ids)
+void SampleEditorContainer::WaveformComponent::setSelectedPitchNotes (std::vector<int> ids)
 {
     setPitchSelection (std::move (ids), false);
 }
 
-void SampleWaveformView::setPitchSelection (std::vector<int> ids, bool notify)
+void SampleEditorContainer::WaveformComponent::setPitchSelection (std::vector<int> ids, bool notify)
 {
     std::sort (ids.begin(), ids.end());
     ids.erase (std::unique (ids.begin(), ids.end()), ids.end());
@@ -358,7 +362,7 @@ void SampleWaveformView::setPitchSelection (std::vector<int> ids, bool notify)
         onPitchSelectionChanged();
 }
 
-void SampleWaveformView::setHoveredNote (int index)
+void SampleEditorContainer::WaveformComponent::setHoveredNote (int index)
 {
     if (index == hoveredNote)
         return;
@@ -370,7 +374,7 @@ void SampleWaveformView::setHoveredNote (int index)
     hoveredNote = index;
 }
 
-void SampleWaveformView::paintPitch (juce::Graphics& g)
+void SampleEditorContainer::WaveformComponent::paintPitch (juce::Graphics& g)
 {
     PitchLanePicture in;
     in.audio = audio.get();
@@ -389,9 +393,40 @@ void SampleWaveformView::paintPitch (juce::Graphics& g)
     in.width = getWidth();
     in.height = getHeight();
     paintPitchLane (g, pitchGeometry(), in);
+    if (splitPreviewShown)
+    {
+        // Where an Alt-click would split the note under the pointer.
+        g.setColour (ThemePalette::instance().text.bright.withAlpha (0.8f));
+        g.fillRect (juce::Rectangle<float> (splitPreviewX - 0.5f, 0.0f, 1.0f, (float)getHeight()));
+    }
 }
 
-void SampleWaveformView::pitchMouseDown (const juce::MouseEvent& e)
+void SampleEditorContainer::WaveformComponent::updateSplitPreview (juce::Point<float> position,
+                                                                   juce::ModifierKeys modifiers)
+{
+    const int note = viewMode == pitchMode && isPitchLaneUsable() && modifiers.isAltDown()
+                             && dragMode == dragNone
+                         ? pitchGeometry().noteAt (laneNotes, position)
+                         : -1;
+    const bool show = note >= 0;
+    const float x = show ? std::round (position.x) : -1.0f;
+    if (show == splitPreviewShown && x == splitPreviewX)
+        return;
+    // Only the strips of the old and the new line change.
+    for (const float old : {splitPreviewX, x})
+        if (old >= 0.0f)
+            repaint ((int)old - 2, 0, 4, getHeight());
+    splitPreviewShown = show;
+    splitPreviewX = x;
+}
+
+void SampleEditorContainer::WaveformComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    if (viewMode == pitchMode && isMouseOver())
+        updateSplitPreview (getMouseXYRelative().toFloat(), modifiers);
+}
+
+void SampleEditorContainer::WaveformComponent::pitchMouseDown (const juce::MouseEvent& e)
 {
     const auto geo = pitchGeometry();
     const int hit = isPitchLaneUsable() ? geo.noteAt (laneNotes, e.position) : -1;
@@ -448,7 +483,7 @@ void SampleWaveformView::pitchMouseDown (const juce::MouseEvent& e)
     pitchDragStarted = false;
 }
 
-void SampleWaveformView::pitchMouseDrag (const juce::MouseEvent& e)
+void SampleEditorContainer::WaveformComponent::pitchMouseDrag (const juce::MouseEvent& e)
 {
     if (dragMode == dragPitchNotes)
     {
@@ -480,7 +515,7 @@ void SampleWaveformView::pitchMouseDrag (const juce::MouseEvent& e)
     setPitchSelection (std::move (ids), true);
 }
 
-void SampleWaveformView::pitchMouseUp()
+void SampleEditorContainer::WaveformComponent::pitchMouseUp()
 {
     const int mode = std::exchange (dragMode, (int)dragNone);
     const bool started = std::exchange (pitchDragStarted, false);
@@ -502,7 +537,7 @@ void SampleWaveformView::pitchMouseUp()
     repaint();
 }
 
-void SampleWaveformView::cancelDrag()
+void SampleEditorContainer::WaveformComponent::cancelDrag()
 {
     if (dragMode != dragPitchNotes && dragMode != dragPitchMarquee)
         return;
@@ -525,7 +560,7 @@ void SampleWaveformView::cancelDrag()
     repaint();
 }
 
-void SampleWaveformView::mouseDoubleClick (const juce::MouseEvent& e)
+void SampleEditorContainer::WaveformComponent::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (viewMode != pitchMode || !isPitchLaneUsable() || !e.mods.isLeftButtonDown())
         return;
@@ -533,7 +568,7 @@ void SampleWaveformView::mouseDoubleClick (const juce::MouseEvent& e)
         onPitchNoteSnap (laneNotes[(size_t)hit].id);
 }
 
-SampleWaveformView::BodyKey SampleWaveformView::currentBodyKey() const
+SampleEditorContainer::WaveformComponent::BodyKey SampleEditorContainer::WaveformComponent::currentBodyKey() const
 {
     const auto [a, b] = getVisibleRange();
     const bool spectrum = viewMode == spectrogramMode;
@@ -542,14 +577,14 @@ SampleWaveformView::BodyKey SampleWaveformView::currentBodyKey() const
             viewMode == waveformMode ? currentBeatGrid() : BeatGrid{}};
 }
 
-SampleWaveformView::BeatGrid SampleWaveformView::currentBeatGrid() const
+SampleEditorContainer::WaveformComponent::BeatGrid SampleEditorContainer::WaveformComponent::currentBeatGrid() const
 {
     auto grid = beatGridProvider ? beatGridProvider() : BeatGrid{};
     grid.beatsPerBar = juce::jmax (1, grid.beatsPerBar);
     return grid;
 }
 
-void SampleWaveformView::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid) const
+void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid) const
 {
     const double pixelsPerSecond = (double)secondsToX (1.0) - (double)secondsToX (0.0);
     if (!(grid.secondsPerBeat > 0.0) || !(pixelsPerSecond > 0.0))
@@ -594,12 +629,12 @@ void SampleWaveformView::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid)
     }
 }
 
-juce::Colour SampleWaveformView::backgroundColour() const
+juce::Colour SampleEditorContainer::WaveformComponent::backgroundColour() const
 {
     return background.isTransparent() ? ThemePalette::instance().app.tracks.editorGridBg : background;
 }
 
-void SampleWaveformView::setBackgroundColour (juce::Colour colour)
+void SampleEditorContainer::WaveformComponent::setBackgroundColour (juce::Colour colour)
 {
     if (colour == background)
         return;
@@ -607,7 +642,7 @@ void SampleWaveformView::setBackgroundColour (juce::Colour colour)
     repaint();
 }
 
-void SampleWaveformView::setOverlayTexts (const juce::String& empty, const juce::String& status,
+void SampleEditorContainer::WaveformComponent::setOverlayTexts (const juce::String& empty, const juce::String& status,
                                           const juce::String& context)
 {
     if (empty == emptyText && status == statusText && context == contextText)
@@ -618,7 +653,7 @@ void SampleWaveformView::setOverlayTexts (const juce::String& empty, const juce:
     repaint();
 }
 
-void SampleWaveformView::paintOverlayTexts (juce::Graphics& g)
+void SampleEditorContainer::WaveformComponent::paintOverlayTexts (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
     auto line = getLocalBounds().reduced (6, 4).removeFromBottom (16);
@@ -639,13 +674,13 @@ void SampleWaveformView::paintOverlayTexts (juce::Graphics& g)
     }
 }
 
-void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> clip)
+void SampleEditorContainer::WaveformComponent::paintChannels (juce::Graphics& g, juce::Rectangle<int> clip)
 {
     makeChannelPainter (levels, *audio, rate, getVisibleRange(), getWidth(), gain)
         .paint (g, getWidth(), getHeight(), clip.getX(), clip.getRight(), waveColour, false);
 }
 
-void SampleWaveformView::setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats,
+void SampleEditorContainer::WaveformComponent::setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats,
                                          double secondsPerBeat)
 {
     handles = values;
@@ -655,7 +690,7 @@ void SampleWaveformView::setClipHandles (const ClipHandleValues& values, double 
     repaint();
 }
 
-ClipHandleGeometry SampleWaveformView::handleGeometry() const
+ClipHandleGeometry SampleEditorContainer::WaveformComponent::handleGeometry() const
 {
     const auto [a, b] = getVisibleRange();
     ClipHandleGeometry g;
@@ -667,7 +702,7 @@ ClipHandleGeometry SampleWaveformView::handleGeometry() const
     return g;
 }
 
-juce::Rectangle<float> SampleWaveformView::handleBounds (int mode) const
+juce::Rectangle<float> SampleEditorContainer::WaveformComponent::handleBounds (int mode) const
 {
     constexpr float size = 9.0f;
     const auto g = handleGeometry();
@@ -690,7 +725,7 @@ juce::Rectangle<float> SampleWaveformView::handleBounds (int mode) const
     }
 }
 
-int SampleWaveformView::handleAt (juce::Point<float> p) const
+int SampleEditorContainer::WaveformComponent::handleAt (juce::Point<float> p) const
 {
     if (audio == nullptr || handleLengthBeats <= 0.0)
         return dragNone;
@@ -704,7 +739,7 @@ int SampleWaveformView::handleAt (juce::Point<float> p) const
     return dragNone;
 }
 
-SampleWaveformView::SpectrogramLayout SampleWaveformView::spectrogramLayout (int width, int height)
+SampleEditorContainer::WaveformComponent::SpectrogramLayout SampleEditorContainer::WaveformComponent::spectrogramLayout (int width, int height)
 {
     SpectrogramLayout layout;
     const auto [a, b] = getVisibleRange();
@@ -727,7 +762,7 @@ SampleWaveformView::SpectrogramLayout SampleWaveformView::spectrogramLayout (int
     return layout;
 }
 
-bool SampleWaveformView::spectrogramColumn (const SpectrogramLayout& layout, int x, ChunkCursor& cursor, float* out)
+bool SampleEditorContainer::WaveformComponent::spectrogramColumn (const SpectrogramLayout& layout, int x, ChunkCursor& cursor, float* out)
 {
     constexpr int bands = SpectrogramCache::bandCount;
     std::array<float, (size_t)bands> column;
@@ -763,7 +798,7 @@ bool SampleWaveformView::spectrogramColumn (const SpectrogramLayout& layout, int
     return complete;
 }
 
-bool SampleWaveformView::fillSpectrogramTable (std::vector<float>& table, int width, int height)
+bool SampleEditorContainer::WaveformComponent::fillSpectrogramTable (std::vector<float>& table, int width, int height)
 {
     table.assign ((size_t)juce::jmax (0, width) * (size_t)juce::jmax (0, height), SpectrogramCache::floorDb);
     if (audio == nullptr || audio->getNumSamples() == 0 || audio->getNumChannels() == 0 || width <= 0 || height <= 0)
@@ -781,7 +816,7 @@ bool SampleWaveformView::fillSpectrogramTable (std::vector<float>& table, int wi
     return true;
 }
 
-void SampleWaveformView::paintSpectrogramColumns (juce::Image& image, bool onlyUnfinished)
+void SampleEditorContainer::WaveformComponent::paintSpectrogramColumns (juce::Image& image, bool onlyUnfinished)
 {
     const int width = image.getWidth(), height = image.getHeight();
     if (!onlyUnfinished)
@@ -808,13 +843,13 @@ void SampleWaveformView::paintSpectrogramColumns (juce::Image& image, bool onlyU
     requestSpectrogram (layout); // after drawing, so the workers never slow this pass
 }
 
-void SampleWaveformView::requestSpectrogram (const SpectrogramLayout& layout)
+void SampleEditorContainer::WaveformComponent::requestSpectrogram (const SpectrogramLayout& layout)
 {
     spectrogramComplete = spectrogram.request (layout.hop, layout.frameAt (layout.start, rate),
                                                layout.frameAt (layout.end, rate));
 }
 
-double SampleWaveformView::frequencyAtY (float y) const noexcept
+double SampleEditorContainer::WaveformComponent::frequencyAtY (float y) const noexcept
 {
     const double nyquist = rate * 0.5;
     if (viewMode != spectrogramMode || getHeight() <= 0 || nyquist <= 40.0)
@@ -822,29 +857,36 @@ double SampleWaveformView::frequencyAtY (float y) const noexcept
     return 40.0 * std::pow (nyquist / 40.0, juce::jlimit (0.0, 1.0, 1.0 - (double)y / getHeight()));
 }
 
-void SampleWaveformView::mouseMove (const juce::MouseEvent& e)
+void SampleEditorContainer::WaveformComponent::mouseMove (const juce::MouseEvent& e)
 {
     if (viewMode == pitchMode)
+    {
         setHoveredNote (isPitchLaneUsable() ? pitchGeometry().noteAt (laneNotes, e.position) : -1);
+        updateSplitPreview (e.position, e.mods);
+        setMouseCursor (splitPreviewShown ? juce::MouseCursor::CrosshairCursor
+                        : hoveredNote >= 0 ? juce::MouseCursor::UpDownResizeCursor
+                                           : juce::MouseCursor::NormalCursor);
+    }
     if (onHover && audio != nullptr)
         onHover (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)),
                  juce::jmax (0.0, frequencyAtY (e.position.y)));
 }
 
-void SampleWaveformView::mouseExit (const juce::MouseEvent&)
+void SampleEditorContainer::WaveformComponent::mouseExit (const juce::MouseEvent&)
 {
     setHoveredNote (-1);
+    updateSplitPreview ({-1.0f, -1.0f}, {});
     if (onHover)
         onHover (-1.0, 0.0);
 }
 
-void SampleWaveformView::reportSelection (bool final)
+void SampleEditorContainer::WaveformComponent::reportSelection (bool final)
 {
     if (onSelectionChanged)
         onSelectionChanged (selectionStart, selectionEnd, final);
 }
 
-void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
+void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent& e)
 {
     if (viewMode == pitchMode)
     {
@@ -854,24 +896,7 @@ void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
     }
     if (audio != nullptr && viewMode != pitchMode && e.mods.isPopupMenu())
     {
-        // The slice menu of the editor this view belongs to, at the clicked sample.
-        auto* editor = findParentComponentOfClass<SampleEditorContainer>();
-        if (editor == nullptr)
-            return;
-        const int sample = (int)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)) * rate);
-        int marker = -1;
-        for (size_t i = 0; i < sliceMarkers.size(); ++i)
-            if (std::abs (secondsToX (sliceMarkers[i] / rate) - e.position.x) <= 3.0f)
-                marker = (int)i;
-        juce::Component::SafePointer<SampleEditorContainer> safeEditor (editor);
-        juce::Component::SafePointer<SampleWaveformView> safeView (this);
-        makeSliceContextMenu (marker).showMenuAsync (
-            juce::PopupMenu::Options().withTargetScreenArea ({e.getScreenX(), e.getScreenY(), 1, 1}),
-            [safeEditor, safeView, sample, marker] (int item)
-            {
-                if (safeEditor != nullptr && safeView != nullptr)
-                    handleSliceContextMenu (*safeEditor, *safeView, item, sample, marker);
-            });
+        showSliceContextMenu (e.position.x, e.position.y, e.getScreenPosition());
         return;
     }
     if (audio == nullptr || viewMode == pitchMode || !e.mods.isLeftButtonDown())
@@ -927,7 +952,29 @@ void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void SampleWaveformView::mouseDrag (const juce::MouseEvent& e)
+void SampleEditorContainer::WaveformComponent::showSliceContextMenu (float x, float, juce::Point<int> screenPoint)
+{
+    // The slice menu of the editor this view belongs to, at the clicked sample.
+    auto* editor = findParentComponentOfClass<SampleEditorContainer>();
+    if (editor == nullptr || audio == nullptr || audio->getNumSamples() == 0 || !(rate > 0.0))
+        return;
+    const int sample = (int)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (x)) * rate);
+    int marker = -1;
+    for (size_t i = 0; i < sliceMarkers.size(); ++i)
+        if (std::abs (secondsToX (sliceMarkers[i] / rate) - x) <= 3.0f)
+            marker = (int)i;
+    juce::Component::SafePointer<SampleEditorContainer> safeEditor (editor);
+    juce::Component::SafePointer<WaveformComponent> safeView (this);
+    makeSliceContextMenu (marker).showMenuAsync (
+        juce::PopupMenu::Options().withTargetScreenArea ({screenPoint.x, screenPoint.y, 1, 1}),
+        [safeEditor, safeView, sample, marker] (int item)
+        {
+            if (safeEditor != nullptr && safeView != nullptr)
+                handleSliceContextMenu (*safeEditor, *safeView, item, sample, marker);
+        });
+}
+
+void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent& e)
 {
     if (dragMode == dragNone)
         return;
@@ -960,7 +1007,7 @@ void SampleWaveformView::mouseDrag (const juce::MouseEvent& e)
     reportSelection (false);
 }
 
-void SampleWaveformView::mouseUp (const juce::MouseEvent&)
+void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent&)
 {
     if (dragMode == dragNone)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/WaveformLevelCache.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "editors/pitch/PitchContour.h"
 #include "editors/sample/SampleHandleDrag.h"
 #include "editors/sample/SamplePitchLane.h"
@@ -19,7 +20,7 @@ namespace Virodad
 // peak cache, the selection, loop and slice markers. The rectangle tool drags
 // a selection, the slice tool picks the slice under the mouse; both report
 // through hooks and never touch the clip. Message thread only.
-class SampleWaveformView : public juce::Component
+class SampleEditorContainer::WaveformComponent : public juce::Component
 {
 public:
     enum ViewMode : int
@@ -31,7 +32,7 @@ public:
 
     static constexpr int handleHitPixels = 6;
 
-    SampleWaveformView();
+    WaveformComponent();
 
     void setAudio (std::shared_ptr<const juce::AudioBuffer<float>> audio, double sampleRate);
     const std::shared_ptr<const juce::AudioBuffer<float>>& getAudio() const noexcept { return audio; }
@@ -140,6 +141,15 @@ public:
     // The pointer's time and frequency (0 outside the spectrogram); -1 when it left.
     std::function<void (double seconds, double frequency)> onHover;
 
+    // In the pitch view with Alt held over a note: a line where a click would split it.
+    void updateSplitPreview (juce::Point<float> position, juce::ModifierKeys modifiers);
+    bool isSplitPreviewShown() const noexcept { return splitPreviewShown; }
+    float getSplitPreviewX() const noexcept { return splitPreviewX; }
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+
+    // The right-click menu of the waveform and spectrogram modes at a point.
+    void showSliceContextMenu (float x, float y, juce::Point<int> screenPoint);
+
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -246,6 +256,8 @@ private:
     juce::Point<float> pitchPress;
     float pitchDragCents = 0.0f;
     bool pitchDragStarted = false, marqueeAdditive = false;
+    bool splitPreviewShown = false;
+    float splitPreviewX = -1.0f;
     juce::Rectangle<float> marquee;
     juce::Image body;
     BodyKey bodyKey;

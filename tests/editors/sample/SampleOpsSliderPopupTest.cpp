@@ -1,11 +1,11 @@
 #include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SamplePopupBoxes.h"
-#include "editors/sample/SampleValuePopup.h"
+#include "editors/sample/SampleOpsSliderPopup.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
-using Virodad::SampleValuePopup;
+using SampleOpsSliderPopup = Virodad::SampleEditorContainer::SampleOpsSliderPopup;
 
 namespace
 {
@@ -14,20 +14,20 @@ void pump (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
-SampleValuePopup::Config debounced()
+SampleOpsSliderPopup::Config debounced()
 {
-    SampleValuePopup::Config c{"Pitch", -24.0, 24.0, 0.1, 0.0, " st", 1};
+    SampleOpsSliderPopup::Config c{"Pitch", -24.0, 24.0, 0.1, 0.0, " st", 1};
     c.debounceMs = 200;
     return c;
 }
 } // namespace
 
-TEST (SampleValuePopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
+TEST (SampleOpsSliderPopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
 {
     std::vector<double> previews;
     int applies = 0, cancels = 0;
     {
-        SampleValuePopup popup (debounced(), [&] (double v, int) { previews.push_back (v); },
+        SampleOpsSliderPopup popup (debounced(), [&] (double v, int) { previews.push_back (v); },
                                 [&] (double, int) { ++applies; }, [&] { ++cancels; });
         popup.setSize (260, 92);
         auto& slider = popup.getSlider();
@@ -45,7 +45,7 @@ TEST (SampleValuePopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
 
     // OK without any change commits nothing, and closing cancels.
     {
-        SampleValuePopup popup (debounced(), nullptr, [&] (double, int) { ++applies; }, [&] { ++cancels; });
+        SampleOpsSliderPopup popup (debounced(), nullptr, [&] (double, int) { ++applies; }, [&] { ++cancels; });
         popup.apply();
     }
     EXPECT_EQ (applies, 1);
@@ -53,13 +53,13 @@ TEST (SampleValuePopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
 
     // Without a debounce every change previews at once (the scale popup).
     previews.clear();
-    SampleValuePopup scale ({"Scale", -20.0, 20.0, 0.1, 0.0, " dB", 1}, [&] (double v, int) { previews.push_back (v); },
+    SampleOpsSliderPopup scale ({"Scale", -20.0, 20.0, 0.1, 0.0, " dB", 1}, [&] (double v, int) { previews.push_back (v); },
                             nullptr, nullptr);
     scale.getSlider().setValue (1.5, juce::sendNotificationSync);
     EXPECT_EQ (previews, std::vector<double> ({1.5}));
 }
 
-TEST (SampleValuePopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValue)
+TEST (SampleOpsSliderPopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValue)
 {
     // Playtime resets to the length it opened with, pitch to no shift.
     struct Case
@@ -73,7 +73,7 @@ TEST (SampleValuePopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValue)
         VirodadTest::SampleEditorFixture f;
         c.playtime ? f.editor.showPlaytimePopup() : f.editor.showPitchPopup();
         pump (50);
-        auto* popup = VirodadTest::openSamplePopup<SampleValuePopup>();
+        auto* popup = VirodadTest::openSamplePopup<SampleOpsSliderPopup>();
         ASSERT_NE (popup, nullptr) << c.name;
         auto& slider = popup->getSlider();
         for (const auto mods : {juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
@@ -94,7 +94,38 @@ TEST (SampleValuePopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValue)
     }
 
     // Without a reset value a double click leaves the value alone.
-    SampleValuePopup plain ({"Scale", -20.0, 20.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
+    SampleOpsSliderPopup plain ({"Scale", -20.0, 20.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
     plain.getSlider().mouseDoubleClick (VirodadTest::mouseEventOn (plain.getSlider(), {5.0f, 5.0f}, {}, 2));
     EXPECT_DOUBLE_EQ (plain.getSlider().getValue(), 3.0);
+}
+
+TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
+{
+    std::vector<float> live, committed;
+    int cancels = 0;
+    {
+        Virodad::SampleEditorContainer::ScalePopup popup ([&] (float db) { committed.push_back (db); },
+                                                          [&] (float db) { live.push_back (db); },
+                                                          [&] { ++cancels; });
+        EXPECT_DOUBLE_EQ (popup.getSlider().getMinimum(), -24.0);
+        EXPECT_DOUBLE_EQ (popup.getSlider().getMaximum(), 24.0);
+        popup.getSlider().setValue (-6.5, juce::sendNotificationSync);
+        popup.apply();
+    }
+    EXPECT_EQ (live, std::vector<float> {-6.5f});
+    EXPECT_EQ (committed, std::vector<float> {-6.5f});
+    EXPECT_EQ (cancels, 0);
+    {
+        Virodad::SampleEditorContainer::ScalePopup popup (nullptr, nullptr, [&] { ++cancels; });
+    }
+    EXPECT_EQ (cancels, 1) << "closed without Apply";
+
+    std::vector<float> strengths;
+    {
+        Virodad::SampleEditorContainer::DenoisePopup popup ([&] (float s) { strengths.push_back (s); });
+        EXPECT_DOUBLE_EQ (popup.getSlider().getValue(), 0.5);
+        popup.getSlider().setValue (0.8, juce::sendNotificationSync);
+        popup.apply();
+    }
+    EXPECT_EQ (strengths, std::vector<float> {0.8f});
 }

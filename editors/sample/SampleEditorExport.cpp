@@ -1,5 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
 
+#include "editors/sample/ClipExport.h"
 #include "editors/sample/SampleAudioClipboard.h"
 
 #include "editors/sample/SampleReadouts.h"
@@ -13,38 +14,6 @@ namespace Virodad
 namespace
 {
 constexpr int writtenBits = 24;
-
-// The range of the processed audio as the clip plays it: clip gain and its
-// fades by position in beats. An empty range means the whole clip.
-juce::AudioBuffer<float> renderClipRange (const juce::AudioBuffer<float>& audio, const ClipExportParams& params,
-                                          double startSec, double endSec)
-{
-    const int n = audio.getNumSamples();
-    int first = 0, last = n;
-    if (endSec > startSec)
-    {
-        first = (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (startSec * params.sampleRate));
-        last = juce::jmax (first, (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (endSec * params.sampleRate)));
-    }
-    juce::AudioBuffer<float> out (audio.getNumChannels(), juce::jmax (0, last - first));
-    if (out.getNumSamples() == 0)
-        return out;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        out.copyFrom (ch, 0, audio, ch, first, out.getNumSamples());
-    out.applyGain (params.gain);
-
-    if (params.fadeEnvelope)
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            const double beats = (first + i) / params.sampleRate / params.secondsPerBeat - params.startOffsetBeats;
-            const float g = params.fadeEnvelope (beats);
-            if (g != 1.0f)
-                for (int ch = 0; ch < out.getNumChannels(); ++ch)
-                    out.setSample (ch, i, out.getSample (ch, i) * g);
-        }
-    return out;
-}
-
 } // namespace
 
 juce::File SampleEditorContainer::exportFileWithExtension (const juce::File& chosen)
@@ -92,7 +61,15 @@ void SampleEditorContainer::exportRange (const juce::File& target, double startS
     if (clip == nullptr)
         return;
     const auto params = makeClipExportParams (*clip);
-    const auto audio = renderClipRange (*clip->processedAudio, params, startSec, endSec);
+    const int count = clip->processedAudio->getNumSamples();
+    auto range = computeClipExportRange (params, count);
+    if (startSec != endSec)
+    {
+        const auto at = [&] (double s)
+        { return (int)juce::jlimit<juce::int64> (0, count, (juce::int64)std::llround (s * params.sampleRate)); };
+        range = {at (startSec), juce::jmax (at (startSec), at (endSec))};
+    }
+    const auto audio = renderClipExport (*clip->processedAudio, params, range);
     if (audio.getNumSamples() == 0 || audio.getNumChannels() == 0)
     {
         if (showWriteError)

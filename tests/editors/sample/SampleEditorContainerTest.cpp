@@ -1,4 +1,5 @@
 #include "Common/AudioFormats.h"
+#include "editors/sample/ClipExport.h"
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleEditorFixture.h"
 #include "support/MouseEvents.h"
@@ -371,6 +372,51 @@ TEST (SampleEditorExport, AnEmptyOrReversedSelectionWritesNothing)
             EXPECT_FALSE (file.exists()) << "the whole clip must not land in a selection's file";
         }
     EXPECT_EQ (f.asked, 0);
+}
+
+TEST (SampleEditorExport, TheWholeClipIsItsPlayedRegion)
+{
+    // At 8000 Hz and 0.5 s a beat, one beat is 4000 samples of the 8000.
+    struct Case
+    {
+        const char* what;
+        double offsetBeats, lengthBeats, secondsPerBeat;
+        int start, end;
+    };
+    for (const auto& c : std::vector<Case>{{"inside", 0.5, 1.0, 0.5, 2000, 6000},
+                                           {"past the audio", 1.0, 4.0, 0.5, 4000, 8000},
+                                           {"starting after it", 3.0, 1.0, 0.5, 8000, 8000},
+                                           {"no length", 0.0, 0.0, 0.5, 0, 0},
+                                           {"negative offset", -1.0, 1.0, 0.5, 0, 4000},
+                                           {"no tempo", 0.0, 1.0, 0.0, 0, 0}})
+    {
+        Virodad::ClipExportParams params;
+        params.sampleRate = fixtureRate;
+        params.startOffsetBeats = c.offsetBeats;
+        params.lengthBeats = c.lengthBeats;
+        params.secondsPerBeat = c.secondsPerBeat;
+        const auto range = Virodad::computeClipExportRange (params, fixtureLength);
+        EXPECT_EQ (range.getStart(), c.start) << c.what;
+        EXPECT_EQ (range.getEnd(), c.end) << c.what;
+    }
+
+    // Through the editor: a clip playing half a beat in, for one beat, exports
+    // those 4000 samples; one with nothing left to play says so.
+    ExportFixture f;
+    using K = SampleEditorContainer::WriteKind;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    f.clip.contentStartOffset = 0.5;
+    f.clip.lengthBeats = 1.0;
+    const auto file = f.folder.getChildFile ("played.wav");
+    f.editor.handleChosenFile (K::exportClip, file, 0.0, 0.0);
+    EXPECT_EQ (ExportFixture::framesIn (file), 4000);
+    f.clip.contentStartOffset = 2.0;
+    const auto none = f.folder.getChildFile ("none.wav");
+    f.editor.handleChosenFile (K::exportClip, none, 0.0, 0.0);
+    EXPECT_FALSE (none.exists());
+    ASSERT_EQ (f.errors.size(), 1);
+    EXPECT_EQ (f.errors[0], "Export");
+    EXPECT_EQ (f.messages[0], "There is no audio in the range to export.");
 }
 
 TEST (SampleEditorExport, OverwriteIsAskedAndAFailedWriteKeepsTheOldFile)

@@ -71,7 +71,7 @@ void HumanizerMidiEffect::resized()
     if (collapsed)
         return;
     // Three columns (timing, velocity, length), amount over shift.
-    auto content = getContentArea().reduced (2, 4);
+    auto content = getContentBounds().reduced (2, 4);
     const int w = content.getWidth() / 3;
     const auto& all = controls.all();
     for (size_t i = 0; i < all.size(); ++i)
@@ -85,7 +85,7 @@ void HumanizerMidiEffect::resized()
 
 std::array<int, 2> HumanizerMidiEffect::dividerXs() const
 {
-    const auto content = getContentArea();
+    const auto content = getContentBounds();
     return {content.getX() + content.getWidth() / 3, content.getX() + 2 * (content.getWidth() / 3)};
 }
 
@@ -94,7 +94,7 @@ void HumanizerMidiEffect::paint (juce::Graphics& g)
     paintBasePanel (g);
     if (collapsed)
         return;
-    const auto content = getContentArea();
+    const auto content = getContentBounds();
     g.setColour (juce::Colour (0xff373737).withAlpha (0.7f));
     for (const int x : dividerXs())
         g.drawVerticalLine (x, (float)(content.getY() + 4), (float)(content.getBottom() - 4));
@@ -152,7 +152,7 @@ void ScaleChordMidiEffect::resized()
     keyboardRect = {};
     if (collapsed)
         return;
-    auto content = getContentArea();
+    auto content = getContentBounds();
     if (content.getHeight() >= 105)
         keyboardRect = content.removeFromBottom (64);
     auto boxes = content.removeFromLeft (content.getWidth() * 2 / 5);

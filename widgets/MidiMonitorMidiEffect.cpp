@@ -107,7 +107,7 @@ int MidiMonitorMidiEffect::visibleNoteRows (float z)
 
 MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::controllerStripAreas() const
 {
-    const auto content = collapsed ? juce::Rectangle<int>() : getContentArea().reduced (4);
+    const auto content = collapsed ? juce::Rectangle<int>() : getContentBounds().reduced (4);
     StripAreas areas;
     auto strip = content.withWidth (juce::jmin (content.getWidth(), 56));
     areas.strip = strip;
@@ -127,7 +127,7 @@ juce::Rectangle<int> MidiMonitorMidiEffect::keyboardArea() const
 {
     if (collapsed)
         return {};
-    auto content = getContentArea().reduced (4);
+    auto content = getContentBounds().reduced (4);
     content.removeFromLeft (juce::jmin (content.getWidth(), 56) + 4);
     return content;
 }
@@ -136,7 +136,7 @@ juce::Rectangle<int> MidiMonitorMidiEffect::listArea() const
 {
     if (collapsed)
         return {};
-    return getContentArea().reduced (4).withTrimmedTop (listHeaderHeight);
+    return getContentBounds().reduced (4).withTrimmedTop (listHeaderHeight);
 }
 
 int MidiMonitorMidiEffect::getVisibleLogRows() const
@@ -289,7 +289,7 @@ void MidiMonitorMidiEffect::updateScrollBar()
         return;
     logScrollBar.setRangeLimits (0.0, (double)total, juce::dontSendNotification);
     logScrollBar.setCurrentRange ((double)listScroll, (double)visible, juce::dontSendNotification);
-    const auto c = getContentArea();
+    const auto c = getContentBounds();
     logScrollBar.setBounds (c.getRight() - 20, c.getY() + 46, 10, juce::jmax (0, c.getHeight() - 56));
 }
 
@@ -532,7 +532,7 @@ void MidiMonitorMidiEffect::resized()
     else
     {
         // Raw Data: the controls take the row above the log.
-        auto row = getContentArea().reduced (4);
+        auto row = getContentBounds().reduced (4);
         row = row.removeFromTop (juce::jmin (row.getHeight(), listHeaderHeight));
         copyButton.setBounds (row.removeFromRight (36));
         row.removeFromRight (2);

@@ -73,11 +73,17 @@ void HumanizerMidiEffect::resized()
     // Three columns (timing, velocity, length), amount over shift.
     auto content = getContentBounds().reduced (2, 4);
     const int w = content.getWidth() / 3;
+    for (int section = 0; section < 3; ++section)
+        layoutSection (section, {content.getX() + section * w, content.getY(), w, content.getHeight()});
+}
+
+void HumanizerMidiEffect::layoutSection (int section, juce::Rectangle<int> column)
+{
     const auto& all = controls.all();
-    for (size_t i = 0; i < all.size(); ++i)
+    for (size_t i = (size_t) section * 2; i < all.size() && i < (size_t) section * 2 + 2; ++i)
     {
-        auto column = juce::Rectangle<int> (content.getX() + (int) (i / 2) * w, content.getY(), w, content.getHeight());
-        auto cell = i % 2 == 0 ? column.removeFromTop (column.getHeight() / 2) : column.withTrimmedTop (column.getHeight() / 2);
+        auto cell = i % 2 == 0 ? column.withTrimmedBottom (column.getHeight() - column.getHeight() / 2)
+                               : column.withTrimmedTop (column.getHeight() / 2);
         all[i]->label->setBounds (cell.removeFromBottom (12));
         all[i]->knob->setBounds (cell.reduced (4, 0));
     }

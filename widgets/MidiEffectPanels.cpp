@@ -131,7 +131,7 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
     controls.addKnob ("Humanize", 0, 40, 0, " ms", 0, [this] { return record.humanizeMs; },
                       [this] (double v) { record.humanizeMs = (float) v; });
     controls.onEdited = [this] {
-        controls.applyRules (isSlotMuted(), collapsed);
+        updateChordControlsEnabled();
         repaint (keyboardRect); // the root marks follow the key
         publish (*this, record);
     };
@@ -147,10 +147,13 @@ void ScaleChordMidiEffect::setState (const juce::var& state)
     record = ScaleChordMidiState::fromVar (state);
     controls.pull();
     repaint();
-    controls.applyRules (isSlotMuted(), collapsed);
+    updateChordControlsEnabled();
 }
 
-void ScaleChordMidiEffect::updateEnabledStates() { controls.applyRules (isSlotMuted(), collapsed); }
+void ScaleChordMidiEffect::updateEnabledStates() { updateChordControlsEnabled(); }
+
+// Richness, Bass and Strum only have a say in One Finger mode.
+void ScaleChordMidiEffect::updateChordControlsEnabled() { controls.applyRules (isSlotMuted(), collapsed); }
 
 void ScaleChordMidiEffect::resized()
 {

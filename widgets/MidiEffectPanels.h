@@ -74,6 +74,7 @@ protected:
     void updateEnabledStates() override;
 
 private:
+    void updateChordControlsEnabled();
     ScaleChordMidiState record;
     ScaleChordKeyboard keyboard;
     juce::Rectangle<int> keyboardRect;

@@ -343,9 +343,9 @@ TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
     };
     VelocityCurveMidiEffect e;
     e.setBounds (0, 0, e.getPanelWidth(), 200);
-    e.takeNoteMarkers (&p, 1000); // binding only records the count
+    e.pollProcessorHits (&p, 1000); // binding only records the count
     play (30, 100);
-    e.takeNoteMarkers (&p, 1000);
+    e.pollProcessorHits (&p, 1000);
     EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveMidiEffect::maxMarkers);
     EXPECT_NEAR (e.curve.recentHits.back().inputVelocity, 100.0f / 127.0f, 1e-6f);
     e.tickMarkers (1000 + 419);
@@ -354,7 +354,7 @@ TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
     EXPECT_TRUE (e.curve.recentHits.empty());
     e.setSlotBypassed (true);
     play (3, 90);
-    e.takeNoteMarkers (&p, 2000);
+    e.pollProcessorHits (&p, 2000);
     EXPECT_TRUE (e.curve.recentHits.empty());
 }
 

@@ -148,6 +148,7 @@ void VinylVisualizer::paintPicture (juce::Graphics& g)
 
 VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
 {
+    setOnStateChanged ([this] { updateVisualizer(); });
     rowColumns = 2;
     auto& c = parts.controls;
     using S = VinylState;

@@ -54,5 +54,8 @@ public:
 protected:
     bool mirrorsEnabled() const override { return true; }
     bool publishesMirroredEnabled() const override { return true; }
-    void pushTargets() override { record3d.setTargets (record); }
+
+private:
+    // The record's picture from the state; the panel's state-changed hook.
+    void updateVisualizer() { record3d.setTargets (record); }
 };

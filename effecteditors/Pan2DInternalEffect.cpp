@@ -81,7 +81,7 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
     auto& c = parts.controls;
     c.addButtons ("Mode", {"Pan", "Tremolo"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; });
-    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
+    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateSyncVisibility(); });
     c.addKnob ("Depth", 0.0, 100.0, 100.0, "%", 0, [this] { return record.spread * 100.0; },
                [this] (double v) { record.spread = (float) (v / 100.0); });
     c.addKnob ("Speed", 0.1, 10.0, 0.5, " Hz", 2, [this] { return record.speed; },

@@ -67,7 +67,7 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     c.addButtons ("Mode", {"Chorus", "Vibrato"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; })
         .wholeRow = true;
-    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
+    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateRateControls(); });
     addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1).shownWhen = [this] { return !record.tempoSync; };
     addPercentKnob (c, record, "Depth", &S::depth, 70);
     addPercentKnob (c, record, "Intensity", &S::intensity, 50);

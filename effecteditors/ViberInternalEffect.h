@@ -36,4 +36,8 @@ public:
 
 protected:
     void pushTargets() override;
+
+private:
+    // The sync switch: the rate knob and the division box trade places.
+    void updateRateControls() { resized(); }
 };

@@ -33,6 +33,7 @@ protected:
     void paintPicture (juce::Graphics& g) override;
 
 private:
+    void scatterMarks (int newSeed);
     struct Scratch
     {
         float angle, radius;

@@ -50,7 +50,7 @@ void Pan2DVisualizer::paintPicture (juce::Graphics& g)
     for (int i = 0; i <= n; ++i)
     {
         const float t = (float) i / (float) n;
-        const float v = 0.5f + (pan2DPathShape (t, shown.roundness) - 0.5f) * shown.spread;
+        const float v = 0.5f + (pan2dShape (t, shown.roundness) - 0.5f) * shown.spread;
         const float x = area.getX() + t * area.getWidth(), y = area.getBottom() - v * area.getHeight();
         if (i == 0)
             path.startNewSubPath (x, y);
@@ -62,7 +62,7 @@ void Pan2DVisualizer::paintPicture (juce::Graphics& g)
     // Left channel's dot and the right one offset by the phase.
     auto dot = [&] (float phase, juce::Colour c) {
         phase -= std::floor (phase);
-        const float v = 0.5f + (pan2DPathShape (phase, shown.roundness) - 0.5f) * shown.spread;
+        const float v = 0.5f + (pan2dShape (phase, shown.roundness) - 0.5f) * shown.spread;
         g.setColour (c);
         g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (
             {area.getX() + phase * area.getWidth(), area.getBottom() - v * area.getHeight()}));

@@ -11,10 +11,15 @@ void ArpVisualizer::setSettings (const EditorDisplay::ArpPreviewSettings& s)
         && s.tempoSync == settings.tempoSync && s.syncDivision == settings.syncDivision && s.groove == settings.groove)
         return;
     settings = s;
-    events = EditorDisplay::buildArpPreview (s);
+    rebuildPreview();
+    repaint();
+}
+
+void ArpVisualizer::rebuildPreview()
+{
+    events = EditorDisplay::buildArpPreview (settings);
     built = true;
     ++rebuilds;
-    repaint();
 }
 
 void ArpVisualizer::paintPicture (juce::Graphics& g)
@@ -95,7 +100,13 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
 
 void ArpeggiatorMidiEffect::pushTargets()
 {
-    // The rate knob's range follows the sync switch.
+    updateRateKnobMode();
+    syncVisualizer();
+}
+
+// The rate knob's range follows the sync switch.
+void ArpeggiatorMidiEffect::updateRateKnobMode()
+{
     if (auto* rate = parts.controls.find ("Arp Rate"))
     {
         const bool sync = record.tempoSync;
@@ -108,6 +119,11 @@ void ArpeggiatorMidiEffect::pushTargets()
         rate->knob->setValueFromHost (rate->read(), juce::dontSendNotification);
         rate->knob->updateText();
     }
+}
+
+// The preview rebuilds only when one of its six settings changed.
+void ArpeggiatorMidiEffect::syncVisualizer()
+{
     EditorDisplay::ArpPreviewSettings s;
     s.mode = record.mode;
     s.octaveRange = record.octaveRange;

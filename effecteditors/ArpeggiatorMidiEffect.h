@@ -16,6 +16,8 @@ protected:
     void paintPicture (juce::Graphics& g) override;
 
 private:
+    // The events of the eight beats from the copied settings.
+    void rebuildPreview();
     EditorDisplay::ArpPreviewSettings settings;
     std::vector<EditorDisplay::ArpPreviewEvent> events;
     int rebuilds = 0;
@@ -35,4 +37,10 @@ public:
 
 protected:
     void pushTargets() override;
+
+private:
+    // Free milliseconds or a synced division index, after the sync switch.
+    void updateRateKnobMode();
+    // The settings the preview draws from the state.
+    void syncVisualizer();
 };

@@ -300,7 +300,7 @@ CompressorInternalEffect::CompressorInternalEffect()
     setState (getDefaultState());
 }
 
-void CompressorInternalEffect::updateMeters (float inputDb, float, float reductionDb, bool showOperatingPoint)
+void CompressorInternalEffect::setMeterReadings (float inputDb, float reductionDb, bool showOperatingPoint)
 {
     curve.setMeters (inputDb, reductionDb, showOperatingPoint);
 }

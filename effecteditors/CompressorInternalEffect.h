@@ -49,7 +49,7 @@ class CompressorInternalEffect : public AudioRecordEditor<CompressorState>
 public:
     CompressorInternalEffect();
 
-    void updateMeters (float inputDb, float outputDb, float reductionDb, bool showOperatingPoint);
+    void setMeterReadings (float inputDb, float reductionDb, bool showOperatingPoint);
     void setSidechainActive (bool active) override;
     void setSidechainSourceName (const juce::String& name) override;
     bool hasSidechainSourceChooser() const noexcept { return sidechainChooser != nullptr; }

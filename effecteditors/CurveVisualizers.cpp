@@ -54,8 +54,8 @@ void TransferCurveVisualizer::paintCurve (juce::Graphics& g, const std::function
 
 void OverdriveCurveVisualizer::setTargets (int m, float drive, float gainDb)
 {
-    targetDrive = drive;
-    targetGain = gainDb;
+    driveTarget = drive;
+    gainTarget = gainDb;
     if (m != model)
     {
         model = m;
@@ -66,9 +66,9 @@ void OverdriveCurveVisualizer::setTargets (int m, float drive, float gainDb)
 bool OverdriveCurveVisualizer::advance()
 {
     bool moved = followLevel();
-    moved |= follow (shownDrive, targetDrive, 0.2f, 0.001f);
-    moved |= follow (shownGain, targetGain, 0.2f, 0.01f);
-    if (shownDrive > 0.3f)
+    moved |= follow (driveShown, driveTarget, 0.2f, 0.001f);
+    moved |= follow (gainShown, gainTarget, 0.2f, 0.01f);
+    if (driveShown > 0.3f)
     {
         wobblePhase += 0.08f;
         if (wobblePhase > juce::MathConstants<float>::twoPi)
@@ -80,9 +80,9 @@ bool OverdriveCurveVisualizer::advance()
 
 void OverdriveCurveVisualizer::paintPicture (juce::Graphics& g)
 {
-    const float gain = std::pow (10.0f, shownGain / 20.0f);
-    const float wobble = shownDrive > 0.3f ? 1.0f + 0.01f * std::sin (wobblePhase) : 1.0f;
-    paintCurve (g, [this, gain, wobble] (float x) { return overdriveShape (model, x, shownDrive) * gain * wobble; },
+    const float gain = std::pow (10.0f, gainShown / 20.0f);
+    const float wobble = driveShown > 0.3f ? 1.0f + 0.01f * std::sin (wobblePhase) : 1.0f;
+    paintCurve (g, [this, gain, wobble] (float x) { return overdriveShape (model, x, driveShown) * gain * wobble; },
                 ThemePalette::instance().knob.driveArc);
 }
 

@@ -27,7 +27,7 @@ class OverdriveCurveVisualizer : public TransferCurveVisualizer
 {
 public:
     void setTargets (int model, float drive, float gainDb);
-    float shownDrive = 0.2f, shownGain = 0.0f, wobblePhase = 0.0f;
+    float driveShown = 0.2f, gainShown = 0.0f, wobblePhase = 0.0f;
     int getModel() const noexcept { return model; }
 
 protected:
@@ -36,7 +36,7 @@ protected:
 
 private:
     int model = 0;
-    float targetDrive = 0.2f, targetGain = 0.0f;
+    float driveTarget = 0.2f, gainTarget = 0.0f;
 };
 
 class TubeWaveshaperVisualizer : public TransferCurveVisualizer

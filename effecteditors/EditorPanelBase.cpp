@@ -113,10 +113,11 @@ AudioEditorPanel::AudioEditorPanel (const char* typeId) : parts (*this, typeId, 
     parts.sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
     parts.sidebar.configureMixKnob ("Effect Mix", [this] (double v) { mixEditedByUser ((float) v); });
     parts.sidebar.configurePanKnob ("Effect Pan", [this] (double v) { panEditedByUser ((float) v); });
+    setOnStateChanged ([this] { pushTargets(); });
     parts.controls.onEdited = [this] {
         if (mirrorsEnabled())
             mirrorEnabled (!isDrawnMuted());
-        pushTargets();
+        runStateChangedHook();
         refreshControlStates();
         publishStateToOwner();
     };
@@ -131,7 +132,7 @@ void AudioEditorPanel::setVisualizer (EditorVisualizer& v, int height) { parts.a
 void AudioEditorPanel::afterStateRead()
 {
     parts.controls.pull();
-    pushTargets();
+    runStateChangedHook();
     if (presetBar != nullptr)
         presetBar->syncSelectionToState (getState().getProperty ("presetName", {}).toString());
     refreshControlStates();
@@ -252,11 +253,18 @@ void MidiEditorPanel::updateEnabledStates()
 
 void MidiEditorPanel::resized()
 {
-    const auto body = parts.layout (*this, isCollapsed());
+    if (isCollapsed())
+    {
+        layoutCollapsedHeader();
+        refreshControlStates();
+        return;
+    }
+    const auto body = parts.layout (*this, false);
     refreshControlStates();
-    if (!isCollapsed())
-        layoutBody (body);
+    layoutBody (body);
 }
+
+void MidiEditorPanel::layoutCollapsedHeader() { parts.layout (*this, true); }
 
 void MidiEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }
 

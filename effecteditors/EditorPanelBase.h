@@ -64,7 +64,8 @@ protected:
     // The body below the header; the default puts the visualizer on top and
     // the controls below it in `columns` columns.
     virtual void layoutBody (juce::Rectangle<int> body);
-    // Targets into the visualizer after a state arrived or a control moved.
+    // Targets into the visualizer after a state arrived or a control moved;
+    // the base installs it as the panel's state-changed hook.
     virtual void pushTargets() {}
     // The panel's own components outside the control table follow the same
     // muted and collapsed rules here; runs after the table's rules.
@@ -168,6 +169,7 @@ protected:
     virtual void layoutBody (juce::Rectangle<int> body);
     virtual void pushTargets() {}
     void updateEnabledStates() override;
+    void layoutCollapsedHeader() override;
     void setVisualizer (EditorVisualizer& v, int height);
     void afterStateRead();
 

@@ -273,7 +273,7 @@ GateInternalEffect::GateInternalEffect() : AudioRecordEditor ("gate")
     addRecordPresetBar();
 }
 
-void GateInternalEffect::pushGateMeter (const GateMeterReading& reading)
+void GateInternalEffect::setMeterReadings (const GateMeterReading& reading)
 {
     history.pushMeter (reading, juce::Time::getMillisecondCounterHiRes());
 }

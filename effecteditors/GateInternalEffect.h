@@ -63,7 +63,7 @@ class GateInternalEffect : public AudioRecordEditor<GateState>
 {
 public:
     GateInternalEffect();
-    void pushGateMeter (const GateMeterReading& reading);
+    void setMeterReadings (const GateMeterReading& reading);
     GateHistoryVisualizer history;
 
 protected:

@@ -16,6 +16,7 @@ void LimiterCurveVisualizer::setTargets (const EditorDisplay::LimiterCurveSettin
         && s.ceilingDb == settings.ceilingDb)
         return;
     settings = s;
+    curveDirty = true;
     repaint();
 }
 
@@ -51,12 +52,6 @@ void LimiterCurveVisualizer::paintPicture (juce::Graphics& g)
     auto bar = area.removeFromRight (6.0f);
     area.removeFromRight (4.0f);
     meterArea = bar.getSmallestIntegerContainer().expanded (1);
-    juce::Path line, fill;
-    EditorDisplay::buildLimiterCurvePaths (settings, area, -60.0f, 0.0f, -60.0f, 0.0f, line, fill);
-    g.setColour (p.accent.primary.withAlpha (0.18f));
-    g.fillPath (fill);
-    g.setColour (p.accent.primary);
-    g.strokePath (line, juce::PathStrokeType (1.5f));
     // The reduction grows down from the top, 30 dB over the full height,
     // warmer the deeper it reaches.
     g.setColour (p.app.visualizer.centerLine);
@@ -69,6 +64,18 @@ void LimiterCurveVisualizer::paintPicture (juce::Graphics& g)
                                                : juce::Colour (0xffaaff44));
         g.fillRoundedRectangle (bar.withHeight (depth), 2.0f);
     }
+    paintPlot (g, area);
+}
+
+void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto& p = ThemePalette::instance();
+    if (curveDirty || area != curveArea)
+        buildCurvePaths (area);
+    g.setColour (p.accent.primary.withAlpha (0.18f));
+    g.fillPath (curveFill);
+    g.setColour (p.accent.primary);
+    g.strokePath (curveLine, juce::PathStrokeType (1.5f));
     // Where the input sits on the curve.
     if (inputLevelActive && inputLevelDb > -59.5f && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
     {
@@ -81,6 +88,15 @@ void LimiterCurveVisualizer::paintPicture (juce::Graphics& g)
         g.setColour (juce::Colours::white.withAlpha (0.95f));
         g.fillEllipse (x - 3.0f, y - 3.0f, 6.0f, 6.0f);
     }
+}
+
+void LimiterCurveVisualizer::buildCurvePaths (juce::Rectangle<float> area)
+{
+    curveLine.clear();
+    curveFill.clear();
+    EditorDisplay::buildLimiterCurvePaths (settings, area, -60.0f, 0.0f, -60.0f, 0.0f, curveLine, curveFill);
+    curveArea = area;
+    curveDirty = false;
 }
 
 LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")

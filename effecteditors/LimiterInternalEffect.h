@@ -32,8 +32,15 @@ protected:
     void paintPicture (juce::Graphics& g) override;
 
 private:
+    // The curve and the input dot in the plot area.
+    void paintPlot (juce::Graphics& g, juce::Rectangle<float> area);
+    // The curve's line and fill for the area; kept until the targets or the area change.
+    void buildCurvePaths (juce::Rectangle<float> area);
     EditorDisplay::LimiterCurveSettings settings;
     juce::Rectangle<int> meterArea;
+    juce::Path curveLine, curveFill;
+    juce::Rectangle<float> curveArea;
+    bool curveDirty = true;
 };
 
 // "limiter": three engine modes ("Legacy" only while the state is one),

@@ -443,7 +443,7 @@ void MidiRecorderMidiEffect::resized()
                                                                       &discardButton, &noteView, &resizeHandle})
         c->setVisible (!collapsed);
     if (!collapsed)
-        layoutControls (getContentArea());
+        layoutControls (getContentBounds());
 }
 
 void MidiRecorderMidiEffect::layoutControls (juce::Rectangle<int> area)
@@ -479,6 +479,6 @@ void MidiRecorderMidiEffect::layoutControls (juce::Rectangle<int> area)
 
     area.removeFromTop (4);
     noteView.setBounds (area);
-    resizeHandle.setBounds (EffectResizeHandle::placeAt (getContentArea()));
+    resizeHandle.setBounds (EffectResizeHandle::placeAt (getContentBounds()));
     resizeHandle.toFront (false);
 }

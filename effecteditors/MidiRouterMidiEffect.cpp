@@ -468,7 +468,7 @@ void MidiRouterMidiEffect::resized()
         c->setVisible (!collapsed);
     if (collapsed)
         return;
-    auto body = getContentArea();
+    auto body = getContentBounds();
     auto take = [&body] (int gap, int h)
     {
         body.removeFromTop (juce::jmin (gap, body.getHeight()));
@@ -509,7 +509,7 @@ void MidiRouterMidiEffect::paint (juce::Graphics& g)
     g.setFont (juce::Font (12.0f));
     g.setColour (palette.text.label);
     const auto filter = filterButton.getBounds(), range = lowNoteButton.getBounds(), header = addOutputButton.getBounds();
-    const int left = getContentArea().getX();
+    const int left = getContentBounds().getX();
     g.drawText (TRANS ("Filter"), left, filter.getY(), 44, filter.getHeight(), juce::Justification::centredLeft);
     g.drawText (TRANS ("Range"), left, range.getY(), 44, range.getHeight(), juce::Justification::centredLeft);
     g.drawText (TRANS ("Outputs"), left, header.getY(), 80, header.getHeight(), juce::Justification::centredLeft);
@@ -517,7 +517,7 @@ void MidiRouterMidiEffect::paint (juce::Graphics& g)
     g.drawText ("-", range.getRight(), range.getY(), 14, range.getHeight(), juce::Justification::centred);
     g.setFont (juce::Font (9.0f, juce::Font::bold));
     const int headingY = header.getBottom() + 2;
-    const int destX = left + 22, channelX = getContentArea().getRight() - 24 - 2 - 64;
+    const int destX = left + 22, channelX = getContentBounds().getRight() - 24 - 2 - 64;
     g.drawText (TRANS ("Destination"), destX, headingY, 100, 14, juce::Justification::centredLeft);
     g.drawText (TRANS ("Ch"), channelX, headingY, 64, 14, juce::Justification::centredLeft);
 }

@@ -50,7 +50,7 @@ void Pan2DVisualizer::paintPicture (juce::Graphics& g)
     for (int i = 0; i <= n; ++i)
     {
         const float t = (float) i / (float) n;
-        const float v = 0.5f + (pan2DPathShape (t, shown.roundness) - 0.5f) * shown.spread;
+        const float v = 0.5f + (pan2dShape (t, shown.roundness) - 0.5f) * shown.spread;
         const float x = area.getX() + t * area.getWidth(), y = area.getBottom() - v * area.getHeight();
         if (i == 0)
             path.startNewSubPath (x, y);
@@ -62,7 +62,7 @@ void Pan2DVisualizer::paintPicture (juce::Graphics& g)
     // Left channel's dot and the right one offset by the phase.
     auto dot = [&] (float phase, juce::Colour c) {
         phase -= std::floor (phase);
-        const float v = 0.5f + (pan2DPathShape (phase, shown.roundness) - 0.5f) * shown.spread;
+        const float v = 0.5f + (pan2dShape (phase, shown.roundness) - 0.5f) * shown.spread;
         g.setColour (c);
         g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (
             {area.getX() + phase * area.getWidth(), area.getBottom() - v * area.getHeight()}));
@@ -81,7 +81,7 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
     auto& c = parts.controls;
     c.addButtons ("Mode", {"Pan", "Tremolo"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; });
-    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
+    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateSyncVisibility(); });
     c.addKnob ("Depth", 0.0, 100.0, 100.0, "%", 0, [this] { return record.spread * 100.0; },
                [this] (double v) { record.spread = (float) (v / 100.0); });
     c.addKnob ("Speed", 0.1, 10.0, 0.5, " Hz", 2, [this] { return record.speed; },

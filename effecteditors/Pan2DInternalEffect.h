@@ -33,4 +33,8 @@ public:
 
 protected:
     void pushTargets() override;
+
+private:
+    // The sync switch: the rate knob and the division box trade places.
+    void updateSyncVisibility() { resized(); }
 };

@@ -36,6 +36,8 @@ protected:
     void applyPanelRules() override;
 
 private:
+    // The sync switch: the rate knob and the division box trade places.
+    void updateSyncVisibility() { resized(); }
     bool hrtfAvailable = false;
     juce::Label hrtfWarning;
 };

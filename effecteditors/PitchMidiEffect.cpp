@@ -48,7 +48,15 @@ int PitchMidiEffect::effectiveShift (const PitchMidiState& state) noexcept
 
 void PitchMidiEffect::pushTargets()
 {
-    preview.setShift (effectiveShift (record));
+    refreshTransposeDisplay();
+    updateAmountKnobMode();
+}
+
+void PitchMidiEffect::refreshTransposeDisplay() { preview.setShift (effectiveShift (record)); }
+
+// Range, suffix and octave buttons follow the mode; the buttons follow mute and collapse.
+void PitchMidiEffect::updateAmountKnobMode()
+{
     const bool degrees = record.mode == 1;
     down.setButtonText (degrees ? "-7deg" : "-Oct");
     up.setButtonText (degrees ? "+7deg" : "+Oct");

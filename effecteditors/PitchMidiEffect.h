@@ -27,6 +27,8 @@ protected:
 
 private:
     void step (int direction);
+    void refreshTransposeDisplay();
+    void updateAmountKnobMode();
     juce::TextButton down, up;
     PitchTransposeVisualizer preview;
 };

@@ -101,9 +101,14 @@ void PitchTransposeVisualizer::paintPicture (juce::Graphics& g)
 {
     if (getWidth() < 8 || getHeight() < 8)
         return;
+    paintKeys (g);
+    paintArrows (g);
+}
+
+void PitchTransposeVisualizer::paintKeys (juce::Graphics& g)
+{
     const auto& palette = ThemePalette::instance();
     const auto keysArea = keyboardArea();
-    const auto accent = palette.accent.primary;
     for (const auto& r : drawn)
     {
         // White keys first, then the black ones over the lines between them.
@@ -126,7 +131,13 @@ void PitchTransposeVisualizer::paintPicture (juce::Graphics& g)
                 g.fillRect (juce::Rectangle<float> (cx - w * 0.5f, keysArea.getY(), w, keysArea.getHeight() * 0.6f));
             }
     }
-    // Arrows above the keys: from the source key to the played one, dim for the demonstration notes.
+}
+
+// Arrows above the keys: from the source key to the played one, dim for the demonstration notes.
+void PitchTransposeVisualizer::paintArrows (juce::Graphics& g)
+{
+    const auto keysArea = keyboardArea();
+    const auto accent = ThemePalette::instance().accent.primary;
     const float bottom = keysArea.getY() - 1.0f;
     const float top = juce::jmax ((float) getLocalBounds().reduced (5, 4).getY(), bottom - 18.0f);
     for (const auto& n : notes)

@@ -43,6 +43,8 @@ public:
 
 private:
     void paintPicture (juce::Graphics& g) override;
+    void paintKeys (juce::Graphics& g);
+    void paintArrows (juce::Graphics& g);
     void layoutKeyboards();
     juce::Rectangle<float> keyboardArea() const;
 

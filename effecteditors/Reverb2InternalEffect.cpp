@@ -3,6 +3,8 @@
 #include "effects/editors/EditorControlRules.h"
 #include "effects/framework/EditorDisplay.h"
 
+#include <cmath>
+
 void Reverb2Visualizer::setTargets (const Reverb2State& s)
 {
     view.decay = s.decay;
@@ -16,6 +18,51 @@ void Reverb2Visualizer::setTargets (const Reverb2State& s)
 void Reverb2Visualizer::paintPicture (juce::Graphics& g)
 {
     Virodad::paintReverb2Ribbon (g, getLocalBounds().toFloat().reduced (3.0f), view);
+}
+
+float Reverb2InternalEffect::knobPositionFromState (int knob, const Reverb2State& s)
+{
+    const bool jp = s.mode == 1;
+    float v = 0.0f;
+    switch (knob)
+    {
+    case 0:
+        v = ((jp ? s.jpSize : s.bhSize) - 0.5f) / 4.5f;
+        break;
+    case 1:
+        v = std::sqrt (juce::jlimit (0.0f, 1.0f, (s.decay - 0.3f) / 19.7f));
+        break;
+    case 2:
+        v = s.mix;
+        break;
+    case 3:
+        v = 1.0f - s.damping;
+        break;
+    case 4:
+        v = jp ? s.jpEarlyDiff / 0.75f : juce::jlimit (0.0f, 1.0f, (s.bhGravity - 0.4f) / 0.4f);
+        break;
+    case 6:
+        v = jp ? s.jpModDepth : s.bhModDepth;
+        break;
+    case 7:
+        v = s.shimmer;
+        break;
+    case 8:
+        v = std::log (juce::jlimit (0.02f, 6.0f, s.modRate) / 0.02f) / std::log (300.0f);
+        break;
+    case 9:
+        v = s.jpLow;
+        break;
+    case 10:
+        v = s.jpHigh;
+        break;
+    case 11:
+        v = s.bhSpread;
+        break;
+    default:
+        return 0.0f;
+    }
+    return juce::jlimit (0.0f, 100.0f, 100.0f * v);
 }
 
 const char* Reverb2InternalEffect::slotName (int slot) noexcept
@@ -65,7 +112,7 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
     c.addChoice ("Mode", {"Shimmer", "JPverb", "Dark Star"}, [this] { return record.mode; },
                  [this] (double v) {
                      for (int k = 0; k < 12; ++k)
-                         shownPercent[(size_t) k] = EditorDisplay::aeroKnobPosition (k, record);
+                         shownPercent[(size_t) k] = knobPositionFromState (k, record);
                      record.mode = juce::jlimit (0, 2, (int) v);
                      for (int k = 0; k < 12; ++k)
                          writeSlot (k, shownPercent[(size_t) k]);
@@ -74,7 +121,7 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
     for (int k = 0; k < 12; ++k)
     {
         auto& knob = c.addKnob (slotName (k), 0.0, 100.0, 50.0, "%", 0,
-                                [this, k] { return EditorDisplay::aeroKnobPosition (k, record); },
+                                [this, k] { return knobPositionFromState (k, record); },
                                 [this, k] (double v) { writeSlot (k, (float) v); });
         knob.shownWhen = [this, k] { return reverb2SlotAvailable (k, record.mode, false); };
         // The key a slot drives in the current mode (none where the slot is hidden).
@@ -89,7 +136,7 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
             return juce::String (keys[k][juce::jlimit (0, 2, record.mode)]);
         };
         if (k == 8 || k == 11)
-            knob.enabledWhen = [this] { return EditorDisplay::aeroKnobPosition (6, record) > 0.0f; };
+            knob.enabledWhen = [this] { return knobPositionFromState (6, record) > 0.0f; };
     }
     c.addKnob ("Maximize", 0.0, 100.0, 0.0, "%", 0, [this] { return record.maximize * 100.0; },
                [this] (double v) { record.maximize = (float) (v * 0.01); });

@@ -32,6 +32,8 @@ public:
     Reverb2Visualizer picture;
 
     static const char* slotName (int slot) noexcept;
+    // Macro knob k (0..11) for a state, in percent.
+    static float knobPositionFromState (int knob, const Reverb2State& state);
 
 protected:
     bool mirrorsEnabled() const override { return true; }

@@ -10,9 +10,14 @@ void ReverbModeVisualizer::setTargets (const ReverbState& s)
     view.size = s.roomSize;
     view.damping = s.damping;
     view.hold = s.freeze;
-    const auto& info = Virodad::reverbModeInfo (s.mode);
-    view.decayLabel = juce::String (info.baseDecay + info.decayRange * s.roomSize, 1) + " s";
+    updateRt60Text();
     repaint();
+}
+
+void ReverbModeVisualizer::updateRt60Text()
+{
+    const auto& info = Virodad::reverbModeInfo (view.mode);
+    view.decayLabel = juce::String (info.baseDecay + info.decayRange * view.size, 1) + " s";
 }
 
 bool ReverbModeVisualizer::advance()
@@ -109,7 +114,12 @@ ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
 void ReverbInternalEffect::pushTargets()
 {
     picture.setTargets (record);
-    // The extra knob's caption follows the mode.
+    updateExtraKnob();
+}
+
+// The extra knob's caption follows the mode.
+void ReverbInternalEffect::updateExtraKnob()
+{
     if (auto* extra = parts.controls.find ("Extra"))
     {
         const char* key = extraKnobKey (record.mode);

@@ -21,6 +21,8 @@ protected:
     void paintPicture (juce::Graphics& g) override;
 
 private:
+    // The decay read-out from the mode and the room size.
+    void updateRt60Text();
     // The algorithms whose curves do not move keep them in a layer that is
     // drawn again only when what it shows changes.
     struct LayerKey
@@ -49,4 +51,7 @@ public:
 
 protected:
     void pushTargets() override;
+
+private:
+    void updateExtraKnob();
 };

@@ -22,7 +22,7 @@ ScratchInternalEffect::ScratchInternalEffect (ScratchEffectProcessor* p)
     turntable.setInterceptsMouseClicks (true, false);
     turntable.onMouseDown = [this] (const juce::MouseEvent& e)
     { platter.press (e.position, turntable.getLocalBounds().toFloat(), e.mods.isRightButtonDown(), now()); };
-    turntable.onMouseDrag = [this] (const juce::MouseEvent& e) { handleTurntableDrag (e); };
+    turntable.onMouseDrag = [this] (const juce::MouseEvent& e) { handleDrag (e); };
     turntable.onMouseUp = [this] (const juce::MouseEvent&) { platter.release(); };
 
     const std::pair<juce::TextButton*, const char*> buttons[] = {
@@ -79,7 +79,7 @@ ScratchInternalEffect::~ScratchInternalEffect()
     if (auto* p = getProcessor())
     {
         p->playbackRate.store (1.0f);
-        p->setHandInput (0.0f, 0.0f, false);
+        p->setScratchGesture (0.0f, 0.0f, false);
     }
     knob.setLookAndFeel (nullptr);
     knob.onValueChangedHook = nullptr;
@@ -113,14 +113,14 @@ void ScratchInternalEffect::advancePlatter()
     {
         p->playbackRate.store (step.rate);
         // A reversal sounds the squeak.
-        p->setHandInput (step.scratching ? 1.0f : 0.0f, step.intensity, step.reversal);
+        p->setScratchGesture (step.scratching ? 1.0f : 0.0f, step.intensity, step.reversal);
     }
     if (step.moveSpeedControl)
         knob.setValue (step.speedControlValue, juce::dontSendNotification);
     turntable.setMotion (platter.angle, step.fillLevel);
 }
 
-void ScratchInternalEffect::handleTurntableDrag (const juce::MouseEvent& e)
+void ScratchInternalEffect::handleDrag (const juce::MouseEvent& e)
 {
     platter.drag (e.position, turntable.getLocalBounds().toFloat(), now());
 }

@@ -32,7 +32,7 @@ public:
     ScratchEffectProcessor* getProcessor() const noexcept;
 
     // One drag step of the platter (nothing unless grabbed).
-    void handleTurntableDrag (const juce::MouseEvent& e);
+    void handleDrag (const juce::MouseEvent& e);
     // The clock's step: moves the platter and drives the processor; nothing
     // while the slot is bypassed.
     void advancePlatter();

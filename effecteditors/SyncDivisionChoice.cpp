@@ -42,14 +42,14 @@ void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncD
 
 void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
 {
-    const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), addLongSyncDivisionBox);
+    const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo);
     pair.toggle.toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
     pair.box.combo->setTooltip ("The note value one cycle lasts while Sync is on.");
     // The box takes the rate knob's place and its caption.
     pair.box.label->setText ("Rate", juce::dontSendNotification);
 }
 
-EditorControls::Control& addLongSyncDivisionBox (EditorControls& controls, std::function<double()> read,
+EditorControls::Control& setupSyncDivisionCombo (EditorControls& controls, std::function<double()> read,
                                                  std::function<void (double)> write)
 {
     return controls.addCodedChoice ("Division",

@@ -14,7 +14,7 @@ void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncD
 
 // The long list of the LFO effects (J-Chorus, Phaser): 64 bars down to 1/32,
 // with the bar counts' negative codes; an unknown code shows 8 ("1/2").
-EditorControls::Control& addLongSyncDivisionBox (EditorControls& controls, std::function<double()> read,
+EditorControls::Control& setupSyncDivisionCombo (EditorControls& controls, std::function<double()> read,
                                                  std::function<void (double)> write);
 
 // The same for the LFO effects (J-Chorus, Phaser): the long division list in

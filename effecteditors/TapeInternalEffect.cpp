@@ -99,6 +99,7 @@ void TapeVisualizer::paintPicture (juce::Graphics& g)
 
 TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
 {
+    setOnStateChanged ([this] { updateVisualizerTargets(); });
     auto& c = parts.controls;
     c.addChoice ("Type", {"Clean", "Chrome", "Ferric", "Dictaphone"}, [this] { return record.type; },
                  [this] (double v) { record.type = juce::jlimit (0, 3, (int) v); });

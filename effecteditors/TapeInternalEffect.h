@@ -43,5 +43,8 @@ public:
 protected:
     bool mirrorsEnabled() const override { return true; }
     bool publishesMirroredEnabled() const override { return true; }
-    void pushTargets() override { picture.setTargets (record); }
+
+private:
+    // The picture's targets from the state; the panel's state-changed hook.
+    void updateVisualizerTargets() { picture.setTargets (record); }
 };

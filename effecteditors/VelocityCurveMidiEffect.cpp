@@ -59,7 +59,7 @@ void VelocityCurveMidiEffect::visibilityChanged()
     }
 }
 
-void VelocityCurveMidiEffect::takeNoteMarkers (const VelocityCurveMidiProcessor* processor, juce::uint32 nowMs)
+void VelocityCurveMidiEffect::pollProcessorHits (const VelocityCurveMidiProcessor* processor, juce::uint32 nowMs)
 {
     if (processor == nullptr)
         return;

@@ -20,7 +20,7 @@ public:
     juce::TextButton resetButton{"Reset"};
 
     // The rack's refresh; a different processor only starts counting.
-    void takeNoteMarkers (const VelocityCurveMidiProcessor* processor, juce::uint32 nowMs);
+    void pollProcessorHits (const VelocityCurveMidiProcessor* processor, juce::uint32 nowMs);
     // The marker tick (45 Hz); public for tests.
     void tickMarkers (juce::uint32 nowMs);
     bool isMarkerTimerRunning() const noexcept { return isTimerRunning(); }

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-void ViberSweepVisualizer::setTargets (const UniVibeState& s, float rateHz)
+void ViberLfoVisualizer::setTargets (const UniVibeState& s, float rateHz)
 {
     const bool drawnChanged = s.mode != settings.mode || s.depth != settings.depth
                               || s.stereoWidth != settings.stereoWidth || s.vintage != settings.vintage;
@@ -19,7 +19,7 @@ void ViberSweepVisualizer::setTargets (const UniVibeState& s, float rateHz)
         repaint();
 }
 
-bool ViberSweepVisualizer::advance()
+bool ViberLfoVisualizer::advance()
 {
     float live = 0.0f;
     if (readLivePhase != nullptr && readLivePhase (live))
@@ -35,7 +35,7 @@ bool ViberSweepVisualizer::advance()
     return true;
 }
 
-void ViberSweepVisualizer::paintPicture (juce::Graphics& g)
+void ViberLfoVisualizer::paintPicture (juce::Graphics& g)
 {
     const auto& p = ThemePalette::instance();
     auto area = getLocalBounds().toFloat().reduced (4.0f);
@@ -67,7 +67,7 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     c.addButtons ("Mode", {"Chorus", "Vibrato"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; })
         .wholeRow = true;
-    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
+    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateRateControls(); });
     addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1).shownWhen = [this] { return !record.tempoSync; };
     addPercentKnob (c, record, "Depth", &S::depth, 70);
     addPercentKnob (c, record, "Intensity", &S::intensity, 50);

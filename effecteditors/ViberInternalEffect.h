@@ -8,10 +8,10 @@
 // The photocell sweep: the LFO's phase from the processor when one is bound,
 // else its own clock at the editor's rate; redrawn only when the phase or a
 // drawn setting moved. 30 Hz.
-class ViberSweepVisualizer : public EditorVisualizer
+class ViberLfoVisualizer : public EditorVisualizer
 {
 public:
-    ViberSweepVisualizer() : EditorVisualizer (30) {}
+    ViberLfoVisualizer() : EditorVisualizer (30) {}
     void setTargets (const UniVibeState& s, float rateHz);
 
     std::function<bool (float&)> readLivePhase;
@@ -32,8 +32,12 @@ class ViberInternalEffect : public AudioRecordEditor<UniVibeState>
 {
 public:
     ViberInternalEffect();
-    ViberSweepVisualizer sweep;
+    ViberLfoVisualizer sweep;
 
 protected:
     void pushTargets() override;
+
+private:
+    // The sync switch: the rate knob and the division box trade places.
+    void updateRateControls() { resized(); }
 };

@@ -27,12 +27,18 @@ void VinylVisualizer::setTargets (const VinylState& s)
     }
     if (s.seed != seed)
     {
-        seed = s.seed;
-        random.setSeed (seed);
-        flashes.fill (0);
-        scratchCount = -1;
+        scatterMarks (s.seed);
         repaint();
     }
+}
+
+// A new seed draws the scratches and the dust again.
+void VinylVisualizer::scatterMarks (int newSeed)
+{
+    seed = newSeed;
+    random.setSeed (seed);
+    flashes.fill (0);
+    scratchCount = -1;
 }
 
 bool VinylVisualizer::advance()
@@ -148,6 +154,7 @@ void VinylVisualizer::paintPicture (juce::Graphics& g)
 
 VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
 {
+    setOnStateChanged ([this] { updateVisualizer(); });
     rowColumns = 2;
     auto& c = parts.controls;
     using S = VinylState;

@@ -33,6 +33,7 @@ protected:
     void paintPicture (juce::Graphics& g) override;
 
 private:
+    void scatterMarks (int newSeed);
     struct Scratch
     {
         float angle, radius;
@@ -54,5 +55,8 @@ public:
 protected:
     bool mirrorsEnabled() const override { return true; }
     bool publishesMirroredEnabled() const override { return true; }
-    void pushTargets() override { record3d.setTargets (record); }
+
+private:
+    // The record's picture from the state; the panel's state-changed hook.
+    void updateVisualizer() { record3d.setTargets (record); }
 };

@@ -96,7 +96,7 @@ void RackSlotHost::bindMidiEditor (InternalMidiEffectComponent& editor, const Mi
     }
     else if (auto* velocity = dynamic_cast<VelocityCurveMidiEffect*> (&editor))
     {
-        velocity->takeNoteMarkers (dynamic_cast<const VelocityCurveMidiProcessor*> (v.engineHandles.processor),
+        velocity->pollProcessorHits (dynamic_cast<const VelocityCurveMidiProcessor*> (v.engineHandles.processor),
                                    juce::Time::getMillisecondCounter());
     }
     // The router offers the tracks and MIDI outputs the shell lists for this track.

@@ -27,7 +27,7 @@ void InternalEffectComponent::setMuted (bool value)
 {
     if (!changeTo (muted, value))
         return;
-    updateEnabledStates();
+    updateMutedLook();
     repaint();
 }
 
@@ -35,9 +35,11 @@ void InternalEffectComponent::setChainBypassed (bool value)
 {
     if (!changeTo (chainBypassed, value))
         return;
-    updateEnabledStates();
+    updateMutedLook();
     repaint();
 }
+void InternalEffectComponent::updateMutedLook() { updateEnabledStates(); }
+
 void InternalEffectComponent::setSoloed (bool value) { if (changeTo (soloed, value)) repaint(); }
 // The panel's own knob follows unless the user holds it.
 void InternalEffectComponent::setMix (float value)
@@ -116,7 +118,16 @@ void InternalEffectComponent::publishStateToOwner()
 
 void InternalEffectComponent::notifyStateChanged()
 {
+    runStateChangedHook();
     publishStateToOwner();
+}
+
+void InternalEffectComponent::setOnStateChanged (std::function<void()> refresh) { visualizerRefresh = std::move (refresh); }
+
+void InternalEffectComponent::runStateChangedHook()
+{
+    if (visualizerRefresh)
+        visualizerRefresh();
 }
 
 void InternalEffectComponent::resetToDefaults()

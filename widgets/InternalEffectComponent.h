@@ -43,6 +43,8 @@ public:
     // Slot look; each repaints only on change.
     void setMuted (bool);
     void setChainBypassed (bool);
+    // The rules run again after the mute or the chain bypass changed.
+    void updateMutedLook();
     void setSoloed (bool);
     void setMix (float);
     void setPan (float);
@@ -95,7 +97,10 @@ public:
 
     // Edits reach the owner through these; the panel never writes the store.
     void publishStateToOwner();
+    // Runs the display refresh hook, then reports the state.
     void notifyStateChanged();
+    // The editor's display refresh, run after a state arrived or a control moved.
+    void setOnStateChanged (std::function<void()> refresh);
     virtual juce::var getState() const { return {}; }
 
     std::function<void()> onLayoutChanged;
@@ -131,8 +136,11 @@ protected:
     virtual void layoutFlagChanged() { resized(); }
     // Called after the slot's mute or the chain bypass changed.
     virtual void updateEnabledStates() {}
+    // The display refresh hook, when one is set.
+    void runStateChangedHook();
 
 private:
+    std::function<void()> visualizerRefresh;
     bool largeLayout = false;
     bool muted = false, chainBypassed = false, soloed = false, selected = false;
     float mix = 1.0f, pan = 0.0f;

@@ -71,13 +71,19 @@ void HumanizerMidiEffect::resized()
     if (collapsed)
         return;
     // Three columns (timing, velocity, length), amount over shift.
-    auto content = getContentArea().reduced (2, 4);
+    auto content = getContentBounds().reduced (2, 4);
     const int w = content.getWidth() / 3;
+    for (int section = 0; section < 3; ++section)
+        layoutSection (section, {content.getX() + section * w, content.getY(), w, content.getHeight()});
+}
+
+void HumanizerMidiEffect::layoutSection (int section, juce::Rectangle<int> column)
+{
     const auto& all = controls.all();
-    for (size_t i = 0; i < all.size(); ++i)
+    for (size_t i = (size_t) section * 2; i < all.size() && i < (size_t) section * 2 + 2; ++i)
     {
-        auto column = juce::Rectangle<int> (content.getX() + (int) (i / 2) * w, content.getY(), w, content.getHeight());
-        auto cell = i % 2 == 0 ? column.removeFromTop (column.getHeight() / 2) : column.withTrimmedTop (column.getHeight() / 2);
+        auto cell = i % 2 == 0 ? column.withTrimmedBottom (column.getHeight() - column.getHeight() / 2)
+                               : column.withTrimmedTop (column.getHeight() / 2);
         all[i]->label->setBounds (cell.removeFromBottom (12));
         all[i]->knob->setBounds (cell.reduced (4, 0));
     }
@@ -85,7 +91,7 @@ void HumanizerMidiEffect::resized()
 
 std::array<int, 2> HumanizerMidiEffect::dividerXs() const
 {
-    const auto content = getContentArea();
+    const auto content = getContentBounds();
     return {content.getX() + content.getWidth() / 3, content.getX() + 2 * (content.getWidth() / 3)};
 }
 
@@ -94,7 +100,7 @@ void HumanizerMidiEffect::paint (juce::Graphics& g)
     paintBasePanel (g);
     if (collapsed)
         return;
-    const auto content = getContentArea();
+    const auto content = getContentBounds();
     g.setColour (juce::Colour (0xff373737).withAlpha (0.7f));
     for (const int x : dividerXs())
         g.drawVerticalLine (x, (float)(content.getY() + 4), (float)(content.getBottom() - 4));
@@ -125,7 +131,7 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
     controls.addKnob ("Humanize", 0, 40, 0, " ms", 0, [this] { return record.humanizeMs; },
                       [this] (double v) { record.humanizeMs = (float) v; });
     controls.onEdited = [this] {
-        controls.applyRules (isSlotMuted(), collapsed);
+        updateChordControlsEnabled();
         repaint (keyboardRect); // the root marks follow the key
         publish (*this, record);
     };
@@ -141,10 +147,13 @@ void ScaleChordMidiEffect::setState (const juce::var& state)
     record = ScaleChordMidiState::fromVar (state);
     controls.pull();
     repaint();
-    controls.applyRules (isSlotMuted(), collapsed);
+    updateChordControlsEnabled();
 }
 
-void ScaleChordMidiEffect::updateEnabledStates() { controls.applyRules (isSlotMuted(), collapsed); }
+void ScaleChordMidiEffect::updateEnabledStates() { updateChordControlsEnabled(); }
+
+// Richness, Bass and Strum only have a say in One Finger mode.
+void ScaleChordMidiEffect::updateChordControlsEnabled() { controls.applyRules (isSlotMuted(), collapsed); }
 
 void ScaleChordMidiEffect::resized()
 {
@@ -152,7 +161,7 @@ void ScaleChordMidiEffect::resized()
     keyboardRect = {};
     if (collapsed)
         return;
-    auto content = getContentArea();
+    auto content = getContentBounds();
     if (content.getHeight() >= 105)
         keyboardRect = content.removeFromBottom (64);
     auto boxes = content.removeFromLeft (content.getWidth() * 2 / 5);

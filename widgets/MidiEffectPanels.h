@@ -37,6 +37,8 @@ protected:
     void updateEnabledStates() override;
 
 private:
+    // One column: the randomness knob over the shift knob.
+    void layoutSection (int section, juce::Rectangle<int> column);
     HumanizerMidiState record;
     EditorControls controls{*this};
 };
@@ -72,6 +74,7 @@ protected:
     void updateEnabledStates() override;
 
 private:
+    void updateChordControlsEnabled();
     ScaleChordMidiState record;
     ScaleChordKeyboard keyboard;
     juce::Rectangle<int> keyboardRect;

@@ -105,9 +105,9 @@ int MidiMonitorMidiEffect::visibleNoteRows (float z)
     return juce::jlimit (8, 128, (int)rows);
 }
 
-MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::controllerStripAreas() const
+MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::getWheelStripBounds() const
 {
-    const auto content = collapsed ? juce::Rectangle<int>() : getContentArea().reduced (4);
+    const auto content = collapsed ? juce::Rectangle<int>() : getContentBounds().reduced (4);
     StripAreas areas;
     auto strip = content.withWidth (juce::jmin (content.getWidth(), 56));
     areas.strip = strip;
@@ -123,11 +123,11 @@ MidiMonitorMidiEffect::StripAreas MidiMonitorMidiEffect::controllerStripAreas() 
     return areas;
 }
 
-juce::Rectangle<int> MidiMonitorMidiEffect::keyboardArea() const
+juce::Rectangle<int> MidiMonitorMidiEffect::getKeyboardBounds() const
 {
     if (collapsed)
         return {};
-    auto content = getContentArea().reduced (4);
+    auto content = getContentBounds().reduced (4);
     content.removeFromLeft (juce::jmin (content.getWidth(), 56) + 4);
     return content;
 }
@@ -136,7 +136,7 @@ juce::Rectangle<int> MidiMonitorMidiEffect::listArea() const
 {
     if (collapsed)
         return {};
-    return getContentArea().reduced (4).withTrimmedTop (listHeaderHeight);
+    return getContentBounds().reduced (4).withTrimmedTop (listHeaderHeight);
 }
 
 int MidiMonitorMidiEffect::getVisibleLogRows() const
@@ -146,9 +146,9 @@ int MidiMonitorMidiEffect::getVisibleLogRows() const
     return juce::jmax (0, list.getHeight() - 12 - listHeaderHeight) / listRowHeight;
 }
 
-int MidiMonitorMidiEffect::noteAt (juce::Point<int> p) const
+int MidiMonitorMidiEffect::noteAtY (juce::Point<int> p) const
 {
-    const auto keys = keyboardArea();
+    const auto keys = getKeyboardBounds();
     if (keys.isEmpty() || !keys.contains (p))
         return -1;
     const int rows = visibleNoteRows (zoom);
@@ -289,7 +289,7 @@ void MidiMonitorMidiEffect::updateScrollBar()
         return;
     logScrollBar.setRangeLimits (0.0, (double)total, juce::dontSendNotification);
     logScrollBar.setCurrentRange ((double)listScroll, (double)visible, juce::dontSendNotification);
-    const auto c = getContentArea();
+    const auto c = getContentBounds();
     logScrollBar.setBounds (c.getRight() - 20, c.getY() + 46, 10, juce::jmax (0, c.getHeight() - 56));
 }
 
@@ -332,11 +332,11 @@ void MidiMonitorMidiEffect::releaseHeldPreviewNote()
     repaint();
 }
 
-void MidiMonitorMidiEffect::applyStripValue (juce::Point<int> p)
+void MidiMonitorMidiEffect::updateWheelFromPointer (juce::Point<int> p)
 {
     if (!controllerDrag)
         return;
-    const auto areas = controllerStripAreas();
+    const auto areas = getWheelStripBounds();
     const auto r = controllerTarget == pitchBendTarget ? areas.pitchBend : areas.modulation;
     if (r.getHeight() < 2)
         return;
@@ -352,8 +352,8 @@ void MidiMonitorMidiEffect::applyStripValue (juce::Point<int> p)
     else
     {
         modulationValues[(size_t)k] = lastModulation = g;
-        if (onModulation)
-            onModulation (k, g);
+        if (onModWheel)
+            onModWheel (k, g);
     }
     repaint();
 }
@@ -367,7 +367,7 @@ void MidiMonitorMidiEffect::mouseDown (const juce::MouseEvent& e)
         return;
     }
     const auto p = e.getPosition();
-    const auto areas = controllerStripAreas();
+    const auto areas = getWheelStripBounds();
     const bool onMod = areas.modulation.contains (p), onBend = areas.pitchBend.contains (p);
     if (onMod || onBend)
     {
@@ -378,13 +378,13 @@ void MidiMonitorMidiEffect::mouseDown (const juce::MouseEvent& e)
                 channel = noteChannels[(size_t)n];
         controllerChannel = PanelControlValues::midiChannelFromComboId (channel != 0 ? channel : channelBox.getSelectedId());
         controllerDrag = true;
-        applyStripValue (p);
+        updateWheelFromPointer (p);
         return;
     }
-    if (keyboardArea().contains (p))
+    if (getKeyboardBounds().contains (p))
     {
         keyboardHeld = true;
-        if (const int note = noteAt (p); note >= 0)
+        if (const int note = noteAtY (p); note >= 0)
             startPreviewNote (note);
         return;
     }
@@ -395,12 +395,12 @@ void MidiMonitorMidiEffect::mouseDrag (const juce::MouseEvent& e)
 {
     if (controllerDrag)
     {
-        applyStripValue (e.getPosition());
+        updateWheelFromPointer (e.getPosition());
         return;
     }
     if (keyboardHeld)
     {
-        const int note = noteAt (e.getPosition());
+        const int note = noteAtY (e.getPosition());
         if (note >= 0 && note != previewNote)
         {
             releaseHeldPreviewNote();
@@ -468,12 +468,12 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
         return;
     }
     const auto p = e.getPosition();
-    if (!collapsed && viewMode == 0 && keyboardArea().contains (p))
+    if (!collapsed && viewMode == 0 && getKeyboardBounds().contains (p))
     {
         if (std::abs (wheel.deltaY) < 0.0001f)
             return;
         const int before = visibleNoteRows (zoom);
-        const int n = noteAt (p);
+        const int n = noteAtY (p);
         zoom = juce::jlimit (1.0f, 8.0f, zoom + (wheel.deltaY > 0.0f ? 0.25f : -0.25f));
         const int after = visibleNoteRows (zoom);
         if (after != before && n >= 0)
@@ -532,7 +532,7 @@ void MidiMonitorMidiEffect::resized()
     else
     {
         // Raw Data: the controls take the row above the log.
-        auto row = getContentArea().reduced (4);
+        auto row = getContentBounds().reduced (4);
         row = row.removeFromTop (juce::jmin (row.getHeight(), listHeaderHeight));
         copyButton.setBounds (row.removeFromRight (36));
         row.removeFromRight (2);
@@ -598,7 +598,7 @@ void MidiMonitorMidiEffect::paintKeyboard (juce::Graphics& g)
         return;
     }
     const auto& palette = ThemePalette::instance();
-    const auto keys = keyboardArea();
+    const auto keys = getKeyboardBounds();
     if (!keys.isEmpty())
     {
         const int rows = visibleNoteRows (zoom);
@@ -626,7 +626,13 @@ void MidiMonitorMidiEffect::paintKeyboard (juce::Graphics& g)
             }
         }
     }
-    const auto areas = controllerStripAreas();
+    paintWheelStrips (g);
+}
+
+void MidiMonitorMidiEffect::paintWheelStrips (juce::Graphics& g)
+{
+    const auto& palette = ThemePalette::instance();
+    const auto areas = getWheelStripBounds();
     for (const auto& [area, value, bipolar] :
          {std::tuple{areas.modulation, lastModulation, false}, std::tuple{areas.pitchBend, lastPitchBend, true}})
     {

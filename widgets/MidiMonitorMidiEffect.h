@@ -54,7 +54,7 @@ public:
     float lastPitchBend = 0.0f, lastModulation = 0.0f;
 
     std::function<void (int note, bool on, int channel)> onPreviewNote;
-    std::function<void (int channel, float value)> onPitchBend, onModulation;
+    std::function<void (int channel, float value)> onPitchBend, onModWheel;
     // The zoom and scroll went into the panel's state.
     std::function<void (float zoom, int firstVisibleNote)> onViewStateChanged;
 
@@ -89,12 +89,12 @@ public:
     {
         juce::Rectangle<int> strip, modulation, pitchBend;
     };
-    StripAreas controllerStripAreas() const;
-    juce::Rectangle<int> keyboardArea() const;
+    StripAreas getWheelStripBounds() const;
+    juce::Rectangle<int> getKeyboardBounds() const;
     juce::Rectangle<int> listArea() const;
     int getVisibleLogRows() const;
     static int visibleNoteRows (float zoom);
-    int noteAt (juce::Point<int> p) const; // -1 outside the keys
+    int noteAtY (juce::Point<int> p) const; // -1 outside the keys
     void setCollapsed (bool shouldCollapse);
 
     bool isKeyboardHeld() const noexcept { return keyboardHeld; }
@@ -118,11 +118,13 @@ private:
     void updateScrollBar();
     void updateCaptureImages();
     void startPreviewNote (int note);
-    void applyStripValue (juce::Point<int> p);
+    void updateWheelFromPointer (juce::Point<int> p);
     void endControllerDrag();
     void releaseEverythingHeld();
     void limitScroll();
     void paintKeyboard (juce::Graphics&);
+    // The mod wheel and pitch bend strips under the keys.
+    void paintWheelStrips (juce::Graphics&);
     void paintRawLog (juce::Graphics&, juce::Rectangle<int> area);
 
     void publishViewState();

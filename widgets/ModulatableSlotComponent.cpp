@@ -103,7 +103,7 @@ void ModulatableSlotComponent::paintModStrip (juce::Graphics& g, int x0)
 
 InternalMidiEffectComponent::InternalMidiEffectComponent (juce::String name) : displayName (std::move (name)) {}
 
-juce::Rectangle<int> InternalMidiEffectComponent::getContentArea() const
+juce::Rectangle<int> InternalMidiEffectComponent::getContentBounds() const
 {
     auto area = getLocalBounds();
     if (!collapsed)
@@ -118,9 +118,11 @@ void InternalMidiEffectComponent::setSlotBypassed (bool bypassed)
     if (isSlotMuted() == bypassed)
         return;
     getProperties().set (Virodad::ControlFlags::slotMuted, bypassed);
-    updateEnabledStates();
+    updateMutedLook();
     repaint();
 }
+
+void InternalMidiEffectComponent::updateMutedLook() { updateEnabledStates(); }
 
 bool InternalMidiEffectComponent::isSlotMuted() const
 {

@@ -122,9 +122,11 @@ public:
 
     // The slot's bypass (drawn as muted); editors grey their controls.
     void setSlotBypassed (bool bypassed);
+    // The rules run again after the bypass changed.
+    void updateMutedLook();
 
     // Below the title row, beside the strip, inset by 4.
-    juce::Rectangle<int> getContentArea() const;
+    juce::Rectangle<int> getContentBounds() const;
     bool isSlotMuted() const;
 
     void paint (juce::Graphics&) override;
@@ -136,6 +138,9 @@ protected:
     void paintBasePanel (juce::Graphics&);
     // Called after the slot's bypass changed.
     virtual void updateEnabledStates() {}
+    // The header refresh a collapsed panel runs instead of its layout; the
+    // editor then hides its own controls.
+    virtual void layoutCollapsedHeader() {}
 
 private:
     bool slotMoveArmed = false, slotMoveActive = false;

@@ -26,7 +26,7 @@ void WheelComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     // listens to, and passed up by the label itself. Only the second counts.
     if (e.eventComponent != this || getNumItems() < 2)
         return;
-    if (const int step = accumulateWheelStep (wheel.deltaY, wheelSum, lastWheelMs, juce::Time::getMillisecondCounter()))
+    if (const int step = wheelStepFromDelta (wheel.deltaY, wheelSum, lastWheelMs, juce::Time::getMillisecondCounter()))
         stepComboSelection (*this, step);
 }
 } // namespace Virodad

@@ -28,51 +28,6 @@ void buildSpectrumPath (juce::Path& path, int n, const float* bands, int bandCou
     path.lineTo (point (n - 1));
 }
 
-float aeroKnobPosition (int knob, const Reverb2State& s)
-{
-    const bool jp = s.mode == 1;
-    float v = 0.0f;
-    switch (knob)
-    {
-    case 0:
-        v = ((jp ? s.jpSize : s.bhSize) - 0.5f) / 4.5f;
-        break;
-    case 1:
-        v = std::sqrt (juce::jlimit (0.0f, 1.0f, (s.decay - 0.3f) / 19.7f));
-        break;
-    case 2:
-        v = s.mix;
-        break;
-    case 3:
-        v = 1.0f - s.damping;
-        break;
-    case 4:
-        v = jp ? s.jpEarlyDiff / 0.75f : juce::jlimit (0.0f, 1.0f, (s.bhGravity - 0.4f) / 0.4f);
-        break;
-    case 6:
-        v = jp ? s.jpModDepth : s.bhModDepth;
-        break;
-    case 7:
-        v = s.shimmer;
-        break;
-    case 8:
-        v = std::log (juce::jlimit (0.02f, 6.0f, s.modRate) / 0.02f) / std::log (300.0f);
-        break;
-    case 9:
-        v = s.jpLow;
-        break;
-    case 10:
-        v = s.jpHigh;
-        break;
-    case 11:
-        v = s.bhSpread;
-        break;
-    default:
-        return 0.0f;
-    }
-    return juce::jlimit (0.0f, 100.0f, 100.0f * v);
-}
-
 std::vector<ArpPreviewEvent> buildArpPreview (const ArpPreviewSettings& a)
 {
     std::vector<ArpPreviewEvent> events;

@@ -16,9 +16,6 @@ namespace EditorDisplay
 // segments through the midpoints, a straight last segment.
 void buildSpectrumPath (juce::Path& path, int n, const float* bands, int bandCount, juce::Rectangle<float> area);
 
-// The Aero editor's macro knob k (0..11) for a state, in percent.
-float aeroKnobPosition (int knob, const Reverb2State& state);
-
 struct ArpPreviewEvent
 {
     float beat = 0.0f;

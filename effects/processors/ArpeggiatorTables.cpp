@@ -95,22 +95,20 @@ ArpGrooveTemplate parse (const Row& row)
     return t;
 }
 
-struct Templates
+std::array<ArpGrooveTemplate, arpGrooveCount> parseAll()
 {
-    Templates()
-    {
-        for (int i = 0; i < arpGrooveCount; ++i)
-            all[(size_t)i] = parse (rows[i]);
-    }
     std::array<ArpGrooveTemplate, arpGrooveCount> all;
-};
-
-const Templates templates; // built before anything can play
+    for (int i = 0; i < arpGrooveCount; ++i)
+        all[(size_t)i] = parse (rows[i]);
+    return all;
+}
 } // namespace
+
+const std::array<ArpGrooveTemplate, arpGrooveCount> arpGrooveTemplates = parseAll(); // built before anything can play
 
 const ArpGrooveTemplate* arpGrooveTemplate (int groove) noexcept
 {
     if (groove < 1 || groove > arpGrooveCount)
         return nullptr;
-    return &templates.all[(size_t)(groove - 1)];
+    return &arpGrooveTemplates[(size_t)(groove - 1)];
 }

@@ -31,5 +31,8 @@ struct ArpGrooveTemplate
 
 constexpr int arpGrooveCount = 36;
 
+// The 36 templates; "groove" n is entry n - 1.
+extern const std::array<ArpGrooveTemplate, arpGrooveCount> arpGrooveTemplates;
+
 // Template 1..36 ("groove" n); nullptr for 0 or anything out of range.
 const ArpGrooveTemplate* arpGrooveTemplate (int groove) noexcept;

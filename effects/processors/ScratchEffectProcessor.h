@@ -27,7 +27,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 
-    void setHandInput (float touch, float intensity, bool trigger);
+    void setScratchGesture (float scratching, float intensity, bool reversal);
 
     std::atomic<float> playbackRate{1.0f}; // 1 normal, negative backwards
     std::atomic<bool> resetRequest{false};

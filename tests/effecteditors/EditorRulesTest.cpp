@@ -343,9 +343,9 @@ TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
     };
     VelocityCurveMidiEffect e;
     e.setBounds (0, 0, e.getPanelWidth(), 200);
-    e.takeNoteMarkers (&p, 1000); // binding only records the count
+    e.pollProcessorHits (&p, 1000); // binding only records the count
     play (30, 100);
-    e.takeNoteMarkers (&p, 1000);
+    e.pollProcessorHits (&p, 1000);
     EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveMidiEffect::maxMarkers);
     EXPECT_NEAR (e.curve.recentHits.back().inputVelocity, 100.0f / 127.0f, 1e-6f);
     e.tickMarkers (1000 + 419);
@@ -354,7 +354,7 @@ TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
     EXPECT_TRUE (e.curve.recentHits.empty());
     e.setSlotBypassed (true);
     play (3, 90);
-    e.takeNoteMarkers (&p, 2000);
+    e.pollProcessorHits (&p, 2000);
     EXPECT_TRUE (e.curve.recentHits.empty());
 }
 
@@ -376,3 +376,26 @@ TEST_F (EditorRules, MidiMonitorKeepsItsViewSettings)
     EXPECT_NE (m.getDefaultState()["instanceId"].toString(), m.getDefaultState()["instanceId"].toString());
 }
 } // namespace
+
+TEST (AeroKnobs, PositionsFromTheState)
+{
+    Reverb2State s;
+    s.mode = 0;
+    s.bhGravity = 0.9f;
+    EXPECT_FLOAT_EQ (Reverb2InternalEffect::knobPositionFromState (4, s), 100.0f);
+    s.bhGravity = 0.6f;
+    EXPECT_NEAR (Reverb2InternalEffect::knobPositionFromState (4, s), 50.0f, 1e-4f);
+    s.modRate = 6.0f;
+    EXPECT_NEAR (Reverb2InternalEffect::knobPositionFromState (8, s), 100.0f, 1e-3f);
+    s.modRate = 0.01f;
+    EXPECT_FLOAT_EQ (Reverb2InternalEffect::knobPositionFromState (8, s), 0.0f);
+    s.decay = 20.0f;
+    EXPECT_FLOAT_EQ (Reverb2InternalEffect::knobPositionFromState (1, s), 100.0f);
+    EXPECT_FLOAT_EQ (Reverb2InternalEffect::knobPositionFromState (5, s), 0.0f);
+    EXPECT_FLOAT_EQ (Reverb2InternalEffect::knobPositionFromState (12, s), 0.0f);
+    s.mode = 1;
+    s.jpSize = 2.75f;
+    s.jpEarlyDiff = 0.375f;
+    EXPECT_NEAR (Reverb2InternalEffect::knobPositionFromState (0, s), 50.0f, 1e-4f);
+    EXPECT_NEAR (Reverb2InternalEffect::knobPositionFromState (4, s), 50.0f, 1e-4f);
+}

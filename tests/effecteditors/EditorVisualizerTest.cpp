@@ -29,8 +29,8 @@ TEST (EditorVisualizers, OverdriveValuesFollowTargetsByAFifth)
     v.setTargets (0, 0.7f, 6.0f);
     EXPECT_TRUE (v.advance());
     EXPECT_FLOAT_EQ (v.shownLevel, 0.5f);
-    EXPECT_NEAR (v.shownDrive, 0.2f + 0.5f * 0.2f, 1e-6f);
-    EXPECT_NEAR (v.shownGain, 6.0f * 0.2f, 1e-6f);
+    EXPECT_NEAR (v.driveShown, 0.2f + 0.5f * 0.2f, 1e-6f);
+    EXPECT_NEAR (v.gainShown, 6.0f * 0.2f, 1e-6f);
     // Within the thresholds nothing moves (and a drive at most 0.3 runs no wobble).
     Probe<OverdriveCurveVisualizer> still;
     still.setTargets (0, 0.2005f, 0.005f);
@@ -211,7 +211,7 @@ TEST (EditorVisualizers, VinylPlatterMarksAndStillRecord)
 
 TEST (EditorVisualizers, ViberSweepFollowsTheProcessorsPhase)
 {
-    Probe<ViberSweepVisualizer> v;
+    Probe<ViberLfoVisualizer> v;
     float phase = 0.4f;
     v.readLivePhase = [&] (float& p) {
         p = phase;
@@ -220,7 +220,7 @@ TEST (EditorVisualizers, ViberSweepFollowsTheProcessorsPhase)
     EXPECT_TRUE (v.advance());
     EXPECT_FLOAT_EQ (v.phase, 0.4f);
     EXPECT_FALSE (v.advance());
-    Probe<ViberSweepVisualizer> own;
+    Probe<ViberLfoVisualizer> own;
     own.setTargets (UniVibeState{}, 3.0f);
     own.advance();
     EXPECT_NEAR (own.phase, 0.1f, 1e-6f);

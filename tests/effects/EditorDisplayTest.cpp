@@ -120,29 +120,6 @@ TEST (PitchPreview, SoundingNotesOrDemonstration)
     EXPECT_EQ (sounding[1].playedNote, 32);
 }
 
-TEST (AeroKnobs, PositionsFromTheState)
-{
-    Reverb2State s;
-    s.mode = 0;
-    s.bhGravity = 0.9f;
-    EXPECT_FLOAT_EQ (aeroKnobPosition (4, s), 100.0f);
-    s.bhGravity = 0.6f;
-    EXPECT_NEAR (aeroKnobPosition (4, s), 50.0f, 1e-4f);
-    s.modRate = 6.0f;
-    EXPECT_NEAR (aeroKnobPosition (8, s), 100.0f, 1e-3f);
-    s.modRate = 0.01f;
-    EXPECT_FLOAT_EQ (aeroKnobPosition (8, s), 0.0f);
-    s.decay = 20.0f;
-    EXPECT_FLOAT_EQ (aeroKnobPosition (1, s), 100.0f);
-    EXPECT_FLOAT_EQ (aeroKnobPosition (5, s), 0.0f);
-    EXPECT_FLOAT_EQ (aeroKnobPosition (12, s), 0.0f);
-    s.mode = 1;
-    s.jpSize = 2.75f;
-    s.jpEarlyDiff = 0.375f;
-    EXPECT_NEAR (aeroKnobPosition (0, s), 50.0f, 1e-4f);
-    EXPECT_NEAR (aeroKnobPosition (4, s), 50.0f, 1e-4f);
-}
-
 TEST (SpectrumPath, QuadraticsThroughMidpoints)
 {
     const float bands[3] = {0.0f, 1.0f, 0.5f};

@@ -44,7 +44,7 @@ struct Monitor
         panel.onPreviewNote = [this] (int n, bool on, int ch)
         { sent.push_back ((on ? "on " : "off ") + juce::String (n) + "/" + juce::String (ch)); };
         panel.onPitchBend = [this] (int ch, float v) { sent.push_back ("bend " + juce::String (ch) + " " + juce::String (v, 2)); };
-        panel.onModulation = [this] (int ch, float v) { sent.push_back ("mod " + juce::String (ch) + " " + juce::String (v, 2)); };
+        panel.onModWheel = [this] (int ch, float v) { sent.push_back ("mod " + juce::String (ch) + " " + juce::String (v, 2)); };
     }
     void down (juce::Point<int> p) { panel.mouseDown (mouseEventOn (panel, p.toFloat(), left)); }
     void drag (juce::Point<int> p) { panel.mouseDrag (mouseEventOn (panel, p.toFloat(), left)); }
@@ -54,7 +54,7 @@ struct Monitor
 TEST (MidiMonitor, GeometryOfStripsAndRows)
 {
     Monitor m;
-    const auto areas = m.panel.controllerStripAreas();
+    const auto areas = m.panel.getWheelStripBounds();
     // Content below the 20 px title (4, 24, 292, 92) reduced by 4: strip (8, 28, 56, 84); band from y 88.
     EXPECT_EQ (areas.strip, juce::Rectangle<int> (8, 28, 56, 84));
     EXPECT_EQ (areas.modulation, juce::Rectangle<int> (12, 91, 23, 18));
@@ -65,7 +65,7 @@ TEST (MidiMonitor, GeometryOfStripsAndRows)
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (0.2f), 128);
 
     m.panel.setBounds (0, 0, 300, 57); // strip 41 px high: no strips
-    EXPECT_TRUE (m.panel.controllerStripAreas().modulation.isEmpty());
+    EXPECT_TRUE (m.panel.getWheelStripBounds().modulation.isEmpty());
     m.down ({20, 40});
     EXPECT_EQ (m.panel.getControllerTarget(), 0);
 }
@@ -157,12 +157,12 @@ TEST (MidiMonitor, WheelZoomKeepsTheNoteUnderThePointer)
     m.panel.zoom = 4.0f; // 32 rows
     m.panel.scrollNote = 40;
     const juce::Point<int> p (100, 60);
-    const int before = m.panel.noteAt (p);
+    const int before = m.panel.noteAtY (p);
     juce::MouseWheelDetails wheel{};
     wheel.deltaY = 0.5f;
     m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
     EXPECT_FLOAT_EQ (m.panel.zoom, 4.25f);
-    EXPECT_NEAR (m.panel.noteAt (p), before, 1);
+    EXPECT_NEAR (m.panel.noteAtY (p), before, 1);
     EXPECT_EQ (published, 1);
     wheel.deltaY = 0.00001f;
     m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);

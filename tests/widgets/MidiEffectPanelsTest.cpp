@@ -103,7 +103,7 @@ TEST (ScaleChordPanel, TheKeyboardLightsPlayedNotesAndMarksTheRoots)
     panel.setBounds (0, 0, 340, 200);
     const auto rect = panel.getKeyboardRect();
     ASSERT_EQ (rect.getHeight(), 64);
-    ASSERT_EQ (rect.getBottom(), panel.getContentArea().getBottom());
+    ASSERT_EQ (rect.getBottom(), panel.getContentBounds().getBottom());
     panel.setState (juce::JSON::parse (R"({"rootKey": 0})"));
     std::array<float, 128> levels{};
     levels[62] = 1.0f; // D4, lit

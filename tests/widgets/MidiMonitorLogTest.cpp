@@ -217,7 +217,7 @@ TEST (MidiMonitorLog, KeyColoursFollowVelocityAftertouchAndTheHeldKey)
         juce::Graphics g (image);
         panel.paint (g);
     }
-    const auto keys = panel.keyboardArea();
+    const auto keys = panel.getKeyboardBounds();
     const float rowHeight = (float)keys.getHeight() / 16.0f;
     auto keyCentreY = [&] (int note) { return (int)((float)keys.getBottom() - rowHeight * ((float)(note - 60) + 0.5f)); };
     auto keyCentre = [&] (int note) { return image.getPixelAt (keys.getCentreX(), keyCentreY (note)); };

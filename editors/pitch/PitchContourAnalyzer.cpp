@@ -1,6 +1,7 @@
 #include "editors/pitch/PitchContourAnalyzer.h"
 
 #include "Common/RenderPathGuard.h"
+#include "effects/dsp/FftwComplexTransform.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -156,9 +157,12 @@ Virodad::PitchContour PitchContourAnalyzer::analyze (const juce::AudioBuffer<flo
     while ((1 << order) < 2 * W)
         ++order;
     const int N = 1 << order;
-    juce::dsp::FFT fft (order);
-    using Complex = juce::dsp::Complex<float>;
-    std::vector<Complex> spectrum ((size_t)N), packed ((size_t)N);
+    const FftwComplexTransform fft (order);
+    if (!fft.isReady())
+        return contour;
+    using Complex = std::complex<float>;
+    Complex* const packed = fft.getInput();
+    const Complex* const spectrum = fft.getOutput();
     std::vector<double> r ((size_t)maxLag + 2, 0.0);
     std::vector<double> nsdf ((size_t)maxLag + 2, 0.0);
     std::vector<int> maxima;
@@ -242,12 +246,12 @@ Virodad::PitchContour PitchContourAnalyzer::analyze (const juce::AudioBuffer<flo
     // inverse gives both autocorrelations at once.
     auto analysePair = [&] (int a, int b)
     {
-        std::fill (packed.begin() + W, packed.end(), Complex());
+        std::fill (packed + W, packed + N, Complex());
         const float* xa = mono.data() + (size_t)a * (size_t)hop;
         const float* xb = b >= 0 ? mono.data() + (size_t)b * (size_t)hop : nullptr;
         for (int s = 0; s < W; ++s)
             packed[(size_t)s] = Complex (xa[s], xb != nullptr ? xb[s] : 0.0f);
-        fft.perform (packed.data(), spectrum.data(), false);
+        fft.perform (false);
         // Both power spectra are even: bin N - k mirrors bin k.
         for (int k = 0; k <= N / 2; ++k)
         {
@@ -258,7 +262,7 @@ Virodad::PitchContour PitchContourAnalyzer::analyze (const juce::AudioBuffer<flo
             if (k > 0 && k < N / 2)
                 packed[(size_t)(N - k)] = packed[(size_t)k];
         }
-        fft.perform (packed.data(), spectrum.data(), true);
+        fft.perform (true);
         for (int tau = 0; tau <= maxLag; ++tau)
             r[(size_t)tau] = spectrum[(size_t)tau].real();
         analyseFrame (a);

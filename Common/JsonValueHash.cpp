@@ -4,9 +4,7 @@
 
 namespace Virodad
 {
-namespace
-{
-juce::uint64 fnv1a (const void* data, size_t size)
+juce::uint64 fnv1a (const void* data, size_t size) noexcept
 {
     juce::uint64 h = 0xCBF29CE484222325ull;
     const auto* bytes = static_cast<const unsigned char*> (data);
@@ -14,6 +12,9 @@ juce::uint64 fnv1a (const void* data, size_t size)
         h = (h ^ bytes[i]) * 0x100000001B3ull;
     return h;
 }
+
+namespace
+{
 
 juce::uint64 fnv1aLittleEndian (juce::uint64 bits)
 {

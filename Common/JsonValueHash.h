@@ -8,5 +8,8 @@
 
 namespace Virodad
 {
+// The 64-bit FNV-1a hash of a run of bytes, the step the JSON hash builds on.
+juce::uint64 fnv1a (const void* data, size_t size) noexcept;
+
 juce::uint64 hashJsonValue (juce::uint64 seed, const juce::var& value);
 } // namespace Virodad

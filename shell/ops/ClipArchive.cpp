@@ -11,14 +11,7 @@ namespace
 {
 using Kind = VirodadStore::ContentState::Type;
 
-juce::uint64 fnv (const void* data, size_t size)
-{
-    juce::uint64 h = 0xcbf29ce484222325ull;
-    const auto* bytes = static_cast<const unsigned char*> (data);
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ bytes[i]) * 0x100000001b3ull;
-    return h;
-}
+juce::uint64 fnv (const void* data, size_t size) { return fnv1a (data, size); }
 
 juce::uint64 fnvText (const juce::String& text) { return fnv (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
 

@@ -1432,7 +1432,7 @@ public:
     const Virodad::LobbyPanel* getLobbyView() const noexcept { return lobbyView.get(); }
     const juce::Component* getLobbyWindow() const noexcept { return lobbyWindow.get(); }
     // The audio export's cloud-preview step: nothing unless a cloud project is open.
-    void uploadCloudPreview (const juce::File& exported);
+    void saveExportedMp3AsCloudPreview (const juce::File& exported);
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
     const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept { return collabToasts.get(); }

@@ -211,7 +211,7 @@ void AppShell::updateCloudStatusLabel()
         cloudWorkflow->updateCloudStatusLine();
 }
 
-void AppShell::uploadCloudPreview (const juce::File& exported)
+void AppShell::saveExportedMp3AsCloudPreview (const juce::File& exported)
 {
     if (!shuttingDown && cloudWorkflow != nullptr)
         cloudWorkflow->saveExportedAsCloudPreview (exported);

@@ -82,7 +82,7 @@ void AppShell::showAudioExportDialog (int trackIndex)
     dialog->onUploadCloudPreview = [safe = juce::WeakReference<AppShell> (this)] (const juce::File& exported)
     {
         if (safe != nullptr)
-            safe->uploadCloudPreview (exported);
+            safe->saveExportedMp3AsCloudPreview (exported);
     };
     launchDialog (std::move (dialog), "Export Audio", false, this);
 }

@@ -16,11 +16,7 @@ juce::Image CloudFolderImageDecoder::decodeFile (const juce::File& file)
 {
     if (!file.existsAsFile() || file.getSize() > maxImageBytes)
         return {};
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return {};
-    juce::BufferedInputStream buffered (in, 8192);
-    return juce::ImageFileFormat::loadFrom (buffered);
+    return juce::ImageFileFormat::loadFrom (file);
 }
 
 void CloudFolderImageDecoder::decode (const juce::File& file, std::function<void (const juce::Image&)> onDone)

@@ -35,13 +35,7 @@ juce::Image decodeEmbedded (const juce::String& path)
 juce::Image decodeInstalled (const juce::String& path)
 {
     const auto file = Virodad::findResourcesFolder().getChildFile (path);
-    if (!file.existsAsFile())
-        return {};
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return {};
-    juce::BufferedInputStream buffered (in, 8192);
-    return juce::ImageFileFormat::loadFrom (buffered);
+    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
 }
 } // namespace
 

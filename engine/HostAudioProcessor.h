@@ -722,6 +722,9 @@ public:
     // Raises the voice-reset flag (returning its previous value) and the position-jump flag.
     bool requestPlaybackReset() noexcept;
     bool hasMasterAutomation (const juce::String& parameterId) const;
+    // Whether a row's automation holds points for the id: -1 the master, 0..127
+    // a track; any other row, an empty id or a missing track answers false.
+    bool hasAutomation (int trackIndex, const juce::String& parameterId) const;
     AutomationLane* findMasterAutomationLane (const juce::String& parameterId);
 
     std::atomic<bool> countInActive{false};

@@ -29,6 +29,14 @@ double readNumber (const juce::String& text)
     return text.trim().getDoubleValue();
 }
 
+namespace
+{
+juce::uint32 linksChanges = 0;
+void noteLinksChanged() noexcept { ++linksChanges; }
+} // namespace
+
+juce::uint32 linksGeneration() noexcept { return linksChanges; }
+
 std::vector<KeyboardMappedControl*>& mappedControls()
 {
     static std::vector<KeyboardMappedControl*> controls;
@@ -171,6 +179,7 @@ void KeyboardMappedControl::setControllerTargetId (const juce::String& id)
     targetId = id;
     linksLoaded = false;
     links.clear();
+    noteLinksChanged();
     takeoverStates.clear();
     cancelTakeover();
 }
@@ -211,7 +220,10 @@ void KeyboardMappedControl::ensureMappingsLoaded()
     {
         auto loaded = linkLoader() (id);
         if (!loaded.empty())
+        {
             links = std::move (loaded);
+            noteLinksChanged();
+        }
     }
 }
 
@@ -419,6 +431,7 @@ void KeyboardMappedControl::applyLinksFromDialog (const LinkList& newLinks)
     if (&newLinks != &links)
         links = newLinks;
     linksLoaded = true;
+    noteLinksChanged();
     if (takeoverStates.size() != links.size())
         resetTakeoverStates();
 

@@ -165,6 +165,9 @@ private:
 
 // Every live mix-in, in construction order.
 std::vector<KeyboardMappedControl*>& mappedControls();
+// Goes up whenever some control's links may have changed (loaded, edited or
+// dropped with a new target), so a painter can tell when to look again.
+juce::uint32 linksGeneration() noexcept;
 // Whether some live control has a link that takes the controller (message thread).
 bool isMidiCcMapped (int channel, int cc);
 void registerMappedControl (KeyboardMappedControl* control);

@@ -45,6 +45,18 @@ bool HostAudioProcessor::hasMasterAutomation (const juce::String& parameterId) c
     return false;
 }
 
+bool HostAudioProcessor::hasAutomation (int trackIndex, const juce::String& parameterId) const
+{
+    if (parameterId.isEmpty())
+        return false;
+    if (trackIndex == -1)
+        return hasMasterAutomation (parameterId);
+    if (trackIndex < 0 || trackIndex >= maxTracks)
+        return false;
+    const auto* track = getTrack (trackIndex);
+    return track != nullptr && track->hasAutomation (parameterId);
+}
+
 AutomationLane* HostAudioProcessor::findMasterAutomationLane (const juce::String& parameterId)
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::findMasterAutomationLane");

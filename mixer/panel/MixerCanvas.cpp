@@ -290,6 +290,16 @@ std::optional<juce::Rectangle<int>> MixerPanel::Canvas::findElementBounds (int t
     return r;
 }
 
+void MixerPanel::Canvas::forgetStripBody (int row)
+{
+    for (size_t i = 0; i < cache.size() && i < bodies.size(); ++i)
+        if (RowId::of (cache[i]).value == row)
+        {
+            bodies[i] = {};
+            repaint (stripBounds ((int)i));
+        }
+}
+
 void MixerPanel::Canvas::repaintMeterAreas()
 {
     const auto& list = visibleChannels();

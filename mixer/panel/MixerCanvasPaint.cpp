@@ -29,6 +29,21 @@ void drawButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& 
     g.drawText (text, r, juce::Justification::centred, false);
 }
 
+// A button that shows the image for its state when there is one, else its text.
+void drawImageButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, bool on, juce::Colour onColour,
+                      juce::Colour onText, const juce::Image& onImage, const juce::Image& offImage)
+{
+    const auto& image = on ? onImage : offImage;
+    if (r.isEmpty() || !image.isValid())
+        return drawButton (g, r, text, on, onColour, onText);
+    g.setColour (on ? onColour : pal().app.trackButtons.muteSoloOff);
+    g.fillRoundedRectangle (r.toFloat(), 2.0f);
+    const juce::Graphics::ScopedSaveState save (g);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImage (image, r.toFloat().reduced (0.3f), juce::RectanglePlacement::centred);
+}
+
 void drawBar (juce::Graphics& g, juce::Rectangle<int> r, float fraction, juce::Colour fill, const juce::String& text)
 {
     if (r.isEmpty())
@@ -102,6 +117,7 @@ void MixerPanel::Canvas::drawStrip (juce::Graphics& g, juce::Rectangle<int> stri
         drawScope (g, l.scope, c, stripColourOf (c));
     drawMeterBars (g, c, l, stripColourOf (c));
     drawPeakHolds (g, c, l);
+    drawBarLetters (g, c, l);
 }
 
 void MixerPanel::Canvas::drawCollapsedStrip (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c,
@@ -116,6 +132,7 @@ void MixerPanel::Canvas::drawCollapsedStrip (juce::Graphics& g, juce::Rectangle<
     if (owner.showScopes && !l.scope.isEmpty() && g.clipRegionIntersects (l.scope))
         drawScope (g, l.scope, c, colour);
     drawMeterBars (g, c, l, colour);
+    drawBarLetters (g, c, l);
 }
 
 void MixerPanel::Canvas::drawStripBody (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c,
@@ -253,8 +270,18 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             if (ins.kind == slot.kind && ins.slotIndex == slot.slotIndex)
                 vm = &ins;
         const bool active = vm == nullptr || vm->active;
-        g.setColour (active ? p.accent.tertiary : p.text.muted.darker());
-        g.fillEllipse (power.bounds.toFloat());
+        if (const auto& image = owner.stripImages[active ? 0 : 1]; image.isValid())
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            g.setOpacity (0.95f);
+            g.drawImage (image, power.bounds.toFloat(), juce::RectanglePlacement::centred);
+        }
+        else
+        {
+            // Without the images the state still shows: a lit or dark dot.
+            g.setColour (active ? p.accent.tertiary : p.text.muted.darker());
+            g.fillEllipse (power.bounds.toFloat());
+        }
         g.setColour (p.rack.titleBar);
         g.fillRoundedRectangle (slot.bounds.toFloat(), 2.0f);
         if (vm != nullptr && vm->kind != InsertKind::MidiEffect && vm->mix < 0.999f)
@@ -329,9 +356,13 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     drawButton (g, l.mute, "M", c.mute, b.muteOn, b.muteOnText);
     drawButton (g, l.solo, "S", c.solo, b.soloOn, b.soloOnText);
     drawButton (g, l.arm, "R", c.armed, b.recordArmOn, b.muteOnText);
-    drawButton (g, l.monitor, "I", c.monitor, p.accent.primary, juce::Colours::black);
+    // A collapsed strip's monitor button reads "L" (listen) where an expanded one reads "I".
+    drawImageButton (g, l.monitor, l.collapsed ? "L" : "I", c.monitor, p.accent.primary, juce::Colours::black,
+                     owner.stripImages[2], owner.stripImages[3]);
 
-    if (!l.scale.isEmpty() && !l.meter.isEmpty())
+    // A multichannel master's bars take the scale's width: no numbers there.
+    const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
+    if (!l.scale.isEmpty() && !l.meter.isEmpty() && !multichannel)
     {
         g.setFont (juce::Font (8.0f));
         g.setColour (pal().text.muted);
@@ -343,6 +374,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         }
     }
     paintFader (g, c, l.fader);
+    drawMarkDots (g, c, l);
 
     // Name row.
     if (c.icon.isValid() && !l.icon.isEmpty())
@@ -388,14 +420,33 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
     style.barColour = pal().app.meters.levelLow;
     style.backgroundColour = pal().app.meters.background;
     style.showPeakHold = false;
-    drawPeakMeterBar (g, l.meterLeft, c.peakDbL, c.secondaryDbL, -200.0f, style);
-    drawPeakMeterBar (g, l.meterRight, c.peakDbR, c.secondaryDbR, -200.0f, style);
+    if (c.isMaster && !c.channelLevelsDb.empty() && !l.collapsed)
+    {
+        // One bar per speaker over the bars and the scale, a pixel apart.
+        const int n = (int)c.channelLevelsDb.size(), span = 34;
+        const int width = std::max (1, (span - n + 1) / n);
+        for (int i = 0; i < n; ++i)
+        {
+            const int x = l.meterLeft.getX() + i * (width + 1);
+            if (x + width > l.meterLeft.getX() + span)
+                break;
+            drawPeakMeterBar (g, l.meterLeft.withX (x).withWidth (width), c.channelLevelsDb[(size_t)i], -200.0f, -200.0f, style);
+        }
+    }
+    else
+    {
+        drawPeakMeterBar (g, l.meterLeft, c.peakDbL, c.secondaryDbL, -200.0f, style);
+        drawPeakMeterBar (g, l.meterRight, c.peakDbR, c.secondaryDbR, -200.0f, style);
+    }
     if (l.collapsed)
         return; // a collapsed strip's bars carry no clip lights
-    g.setColour (c.clipL ? pal().app.meters.clip : pal().app.meters.border);
-    g.fillRect (l.clipLeft);
-    g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
-    g.fillRect (l.clipRight);
+    if (c.channelLevelsDb.empty() || !c.isMaster)
+    {
+        g.setColour (c.clipL ? pal().app.meters.clip : pal().app.meters.border);
+        g.fillRect (l.clipLeft);
+        g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
+        g.fillRect (l.clipRight);
+    }
     auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
     if (c.isMaster && (c.binauralFallback || c.discreteFallback || c.hasMasterEffects) && !l.meterTopRow.isEmpty())
     {
@@ -424,7 +475,7 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
 
 void MixerPanel::Canvas::drawPeakHolds (juce::Graphics& g, const ChannelVM& c, const StripLayout& l)
 {
-    if (l.meter.isEmpty() || l.collapsed)
+    if (l.meter.isEmpty() || l.collapsed || (c.isMaster && !c.channelLevelsDb.empty()))
         return;
     // A side lets go 1500 ms after its last rise; a louder peak raises it at once.
     const auto t = (juce::uint32)owner.nowMs();
@@ -452,6 +503,84 @@ void MixerPanel::Canvas::drawPeakHolds (juce::Graphics& g, const ChannelVM& c, c
     };
     line (l.meterLeft, hold.left, hold.leftExpiry);
     line (l.meterRight, hold.right, hold.rightExpiry);
+}
+
+namespace
+{
+constexpr int barLetterWidth = 11;
+int barLetterHeight (bool collapsed) { return collapsed ? 9 : 10; }
+} // namespace
+
+const juce::Image& MixerPanel::Canvas::barLetter (bool collapsed, int side, float scale)
+{
+    const auto generation = pal().generation;
+    if (generation != barLettersGeneration || scale != barLettersScale)
+    {
+        barLetters = {};
+        barLettersGeneration = generation;
+        barLettersScale = scale;
+    }
+    auto& image = barLetters[(size_t)((collapsed ? 2 : 0) + side)];
+    if (!image.isValid())
+    {
+        const int height = barLetterHeight (collapsed);
+        image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt (barLetterWidth * scale)),
+                             std::max (1, juce::roundToInt (height * scale)), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setColour (pal().text.label);
+        g.setFont (juce::Font (collapsed ? 7.0f : 8.0f));
+        g.drawText (side == 0 ? "L" : "R", 0, 0, barLetterWidth, height, juce::Justification::centred, false);
+    }
+    return image;
+}
+
+void MixerPanel::Canvas::drawBarLetters (juce::Graphics& g, const ChannelVM& c, const StripLayout& l)
+{
+    if (l.meter.isEmpty() || (c.isMaster && !c.channelLevelsDb.empty() && !l.collapsed))
+        return;
+    // Under each stereo bar its side, at 8 points (7 on a collapsed strip).
+    const int height = barLetterHeight (l.collapsed);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    g.setOpacity (1.0f);
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto bar = side == 0 ? l.meterLeft : l.meterRight;
+        if (bar.getHeight() <= height)
+            continue;
+        const auto at = juce::Point<int> (bar.getCentreX() - barLetterWidth / 2, bar.getBottom() - height);
+        const auto& letter = barLetter (l.collapsed, side, scale);
+        if (scale == 1.0f)
+            g.drawImageAt (letter, at.x, at.y);
+        else
+            g.drawImageTransformed (letter, juce::AffineTransform::scale (1.0f / scale).translated (at.toFloat()));
+    }
+}
+
+void MixerPanel::Canvas::drawMarkDots (juce::Graphics& g, const ChannelVM& c, const StripLayout& l)
+{
+    const auto marks = owner.stripMarksOf (rowOf (c));
+    if (marks == 0)
+        return;
+    const auto& accent = pal().accent;
+    auto dot = [&g] (int x, int y, juce::Colour colour) {
+        g.setColour (colour);
+        g.fillEllipse ((float)x, (float)y, 4.0f, 4.0f);
+    };
+    if (!l.fader.isEmpty())
+    {
+        if ((marks & volumeLinked) != 0)
+            dot (l.fader.getX() + 1, l.fader.getY() + 1, accent.secondary);
+        if ((marks & volumeAutomated) != 0)
+            dot (l.fader.getRight() - 5, l.fader.getBottom() - 5, accent.tertiary);
+    }
+    if (!l.pan.isEmpty())
+    {
+        if ((marks & panLinked) != 0)
+            dot (l.pan.getX() + 1, l.collapsed ? l.pan.getY() + 1 : l.pan.getY() - 3, accent.secondary);
+        if ((marks & panAutomated) != 0)
+            dot (l.pan.getRight() - 5, l.pan.getBottom() - 5, accent.tertiary);
+    }
 }
 
 void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r)

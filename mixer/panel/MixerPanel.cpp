@@ -117,6 +117,8 @@ MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::arra
         [this] (float v) { sendIntent (SetMasterPanIntent{v}); }, -1.0f, 1.0f, 0.0f);
     masterPanControl.setControllerTargetId ("master/pan");
     wireCcUndoGroup (masterPanControl, "MIDI: Master Pan");
+    for (size_t k = 0; k < stripImages.size(); ++k)
+        stripImages[k] = loadMixerIcon (std::array{"power_on.png", "power_off.png", "monitor_on.png", "monitor_off.png"}[k]);
     for (size_t kind = 0; kind < defaultTrackIcons.size(); ++kind)
         defaultTrackIcons[kind] = loadMixerIcon (std::array{"pianoroll.png", "sample.png", "beats.png", "bus.png"}[kind]);
 
@@ -366,6 +368,73 @@ size_t MixerPanel::mappedControlCount() const
     for (const auto& [k, inner] : trackInsertControls)
         n += inner.size();
     return n;
+}
+
+bool MixerPanel::hasAutomation (int row, const juce::String& parameterId) const
+{
+    return engine.hasAutomation (row, parameterId);
+}
+
+std::uint8_t MixerPanel::stripMarksOf (int row) const
+{
+    const auto found = stripMarks.find (row);
+    return found != stripMarks.end() ? found->second : std::uint8_t{0};
+}
+
+bool MixerPanel::refreshStripMarks()
+{
+    const auto epoch = store.getStateEpoch();
+    const auto links = MappedControlHelpers::linksGeneration();
+    const auto version = viewModel != nullptr ? viewModel->version : -1;
+    if (epoch == marksStateEpoch && links == marksLinksGeneration && version == marksVersion)
+        return false;
+    marksStateEpoch = epoch;
+    marksLinksGeneration = links;
+    marksVersion = version;
+    auto linked = [] (MixerMappedControl* control) {
+        if (control == nullptr)
+            return false;
+        control->ensureMappingsLoaded();
+        return !control->getLinks().empty();
+    };
+    std::map<int, std::uint8_t> next;
+    if (viewModel != nullptr)
+        for (const auto& c : viewModel->channels)
+        {
+            const int row = RowId::of (c).value;
+            const bool surround = !c.isMaster && c.surroundActive;
+            MixerMappedControl* pan = findPanControl (row);
+            if (surround)
+            {
+                const auto found = trackSurroundAzimuthControls.find (row);
+                pan = found != trackSurroundAzimuthControls.end() ? &found->second : nullptr;
+            }
+            std::uint8_t marks = 0;
+            if (linked (findVolumeControl (row)))
+                marks |= volumeLinked;
+            if (linked (pan))
+                marks |= panLinked;
+            if (hasAutomation (row, c.isMaster ? "master:volume" : "volume"))
+                marks |= volumeAutomated;
+            if (hasAutomation (row, surround ? "surround:az" : c.isMaster ? "master:pan" : "pan"))
+                marks |= panAutomated;
+            if (marks != 0)
+                next[row] = marks;
+        }
+    bool changed = false;
+    auto differs = [&] (int row) {
+        changed = true;
+        stripsCanvas.forgetStripBody (row);
+        masterCanvas.forgetStripBody (row);
+    };
+    for (const auto& [row, marks] : next)
+        if (stripMarksOf (row) != marks)
+            differs (row);
+    for (const auto& [row, marks] : stripMarks)
+        if (!next.contains (row))
+            differs (row);
+    stripMarks = std::move (next);
+    return changed;
 }
 
 MixerMappedControl* MixerPanel::findVolumeControl (int row)

@@ -89,6 +89,8 @@ public:
         void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
         void repaintMeterAreas();
+        // The row's cached body is drawn again at the next paint.
+        void forgetStripBody (int row);
         void beginInlineRename (const ChannelVM& channel, juce::Rectangle<int> nameArea);
         void endInlineRename (bool commit);
         juce::TextEditor* getRenameEditor() const noexcept { return renameEditor.get(); }
@@ -114,6 +116,11 @@ public:
         void recordStripRects (const ChannelVM&, const Virodad::Mixer::StripLayout&);
         void drawMeterBars (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&, juce::Colour colour);
         void drawPeakHolds (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
+        void drawBarLetters (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
+        // "L" or "R" at an expanded (10 px) or collapsed (9 px) bar's foot, drawn
+        // once per palette and pixel scale: meter frames only copy them.
+        const juce::Image& barLetter (bool collapsed, int side, float scale);
+        void drawMarkDots (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
         void paintFader (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> fader);
         void applyPointer (juce::Point<int> p);
         // 0 none, -1 the master, else the dragged track's id: found again after a rebuild.
@@ -156,6 +163,9 @@ public:
         std::vector<juce::Image> bodies;
         juce::uint64 bodiesGeneration = ~juce::uint64{0};
         float bodiesScale = 0.0f;
+        std::array<juce::Image, 4> barLetters;
+        juce::uint64 barLettersGeneration = ~juce::uint64{0};
+        float barLettersScale = 0.0f;
         // Never shown: it paints the pan knob of every collapsed strip.
         LabeledKnob panStamp;
         // The scope's reused buffers: the history read and its column rectangles.
@@ -288,6 +298,19 @@ public:
     void publishMeterLevels();
     void clearClipLatches (int key);
 
+    // Whether the row's automation holds points for the id (-1 the master).
+    bool hasAutomation (int row, const juce::String& parameterId) const;
+    // What a strip marks beside its fader and pan: a controller link (a dot in
+    // the secondary accent) and automation (a dot in the tertiary accent).
+    enum StripMark : std::uint8_t
+    {
+        volumeLinked = 1,
+        panLinked = 2,
+        volumeAutomated = 4,
+        panAutomated = 8
+    };
+    std::uint8_t stripMarksOf (int row) const;
+
     MixerMappedControl* findVolumeControl (int row);
     MixerMappedControl* findPanControl (int row);
     MixerMappedControl* findSendControl (int row, juce::int64 target);
@@ -317,6 +340,9 @@ private:
     void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
     void registerMixerCommands();
     void updateStripMetrics();
+    // Looks again only when the project, the view model or some control's
+    // links changed; a strip whose marks changed has its cached body redrawn.
+    bool refreshStripMarks();
     double nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
     void writeTrackPreset (juce::int64 trackId, const juce::String& name, const juce::String& category,
                            const juce::StringArray& tags, const juce::String& description);
@@ -374,6 +400,12 @@ private:
     std::map<int, std::map<int, MixerMappedControl>> trackInsertControls;
     std::map<int, MixerMappedControl> masterInsertControls;
     std::map<juce::String, juce::Image> customIcons;
+    std::map<int, std::uint8_t> stripMarks;
+    juce::uint64 marksStateEpoch = ~juce::uint64{0};
+    juce::uint32 marksLinksGeneration = ~juce::uint32{0};
+    juce::int64 marksVersion = -2;
+    // Insert power on and off, monitor on and off.
+    std::array<juce::Image, 4> stripImages;
     // By track kind: instrument, audio, drums, bus.
     std::array<juce::Image, 4> defaultTrackIcons;
 

@@ -61,6 +61,7 @@ void MixerPanel::clockTick()
         sendIntent (MasterMuteVisualChangedIntent{false});
     }
     updateMappedControls();
+    const bool marksChanged = refreshStripMarks();
     if (!isOnScreen (*this))
         return;
 
@@ -75,7 +76,7 @@ void MixerPanel::clockTick()
     const double t = nowMs();
     const auto version = viewModel != nullptr ? viewModel->version : -1;
     int level = 2;
-    if (version != seenVersion || t - lastFullRepaintMs > 499.0)
+    if (version != seenVersion || marksChanged || t - lastFullRepaintMs > 499.0)
     {
         level = 0;
         lastFullRepaintMs = t;

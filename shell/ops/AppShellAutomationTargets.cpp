@@ -583,14 +583,7 @@ void AppShell::addClipAutomationLane (int trackIndex, const juce::String& id)
 
 bool AppShell::hasAutomationFor (int trackIndex, const juce::String& parameterId) const
 {
-    if (parameterId.isEmpty())
-        return false;
-    if (trackIndex == -1)
-        return engine.hasMasterAutomation (parameterId);
-    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks)
-        return false;
-    const auto* track = engine.getTrack (trackIndex);
-    return track != nullptr && track->hasAutomation (parameterId);
+    return engine.hasAutomation (trackIndex, parameterId);
 }
 
 int AppShell::automationTrackOf (const Virodad::Rack::RackOwner& owner) const

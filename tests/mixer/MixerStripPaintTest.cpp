@@ -314,3 +314,132 @@ TEST (MixerStripPaint, TheMastersWarningsStandRightToLeftAndTheReadoutKeepsTheRe
     }
     EXPECT_TRUE (canvas.stripRects.at (-1).meter.contains (row));
 }
+
+namespace
+{
+bool hasColourNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                    + std::abs (p.getBlue() - colour.getBlue())
+                < 24)
+                return true;
+        }
+    return false;
+}
+
+int brightPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += image.getPixelAt (x, y).getBrightness() > 0.3f ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// A controller link shows as a secondary-accent dot at the fader's and pan's
+// top left, automation with points as a tertiary-accent dot at their bottom
+// right; the cached bodies follow both as they change.
+TEST (MixerStripPaint, LinksAndAutomationMarkTheFaderAndPanUntilTheyGo)
+{
+    Rig rig (2);
+    Panel p (rig);
+    auto& canvas = p.panel.getMasterCanvas();
+    const auto l = canvas.layoutFor (0);
+    ASSERT_FALSE (l.fader.isEmpty());
+    ASSERT_FALSE (l.pan.isEmpty());
+    const auto& accent = ::ThemePalette::instance().accent;
+    const auto volumeLink = juce::Rectangle<int> (l.fader.getX() + 1, l.fader.getY() + 1, 4, 4);
+    const auto panAutomation = juce::Rectangle<int> (l.pan.getRight() - 5, l.pan.getBottom() - 5, 4, 4);
+    const auto volumeAutomation = juce::Rectangle<int> (l.fader.getRight() - 5, l.fader.getBottom() - 5, 4, 4);
+
+    p.panel.clockTick();
+    auto image = paintCanvas (canvas);
+    EXPECT_FALSE (hasColourNear (image, volumeLink, accent.secondary));
+    EXPECT_FALSE (hasColourNear (image, panAutomation, accent.tertiary));
+    const int renders = canvas.getBodyRenderCount();
+
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.linkType = MappedControlHelpers::ControllerLinkUiState::midiCc;
+    link.ccNumber = "7";
+    p.panel.findVolumeControl (-1)->applyLinksFromDialog ({link});
+    AutomationLane lane;
+    lane.parameterId = "master:pan";
+    lane.points.push_back ({0.0, 0.5f, 0.0f});
+    rig.engine.masterAutomationLanes.push_back (lane);
+    rig.engine.publishMasterAutomationLanes();
+    // The lanes reach the engine through a project change.
+    rig.store.dispatch (VirodadStore::SetMasterVolumeAction{0.9f, {}});
+    p.panel.clockTick();
+    image = paintCanvas (canvas);
+    EXPECT_TRUE (hasColourNear (image, volumeLink, accent.secondary));
+    EXPECT_TRUE (hasColourNear (image, panAutomation, accent.tertiary));
+    EXPECT_FALSE (hasColourNear (image, volumeAutomation, accent.tertiary));
+    EXPECT_EQ (p.panel.stripMarksOf (-1), MixerPanel::volumeLinked | MixerPanel::panAutomated);
+    EXPECT_GT (canvas.getBodyRenderCount(), renders) << "the cached body is drawn again";
+
+    // Nothing changed: no new look-up and no new body.
+    const int after = canvas.getBodyRenderCount();
+    p.panel.clockTick();
+    paintCanvas (canvas);
+    EXPECT_EQ (canvas.getBodyRenderCount(), after);
+
+    p.panel.findVolumeControl (-1)->applyLinksFromDialog ({});
+    p.panel.clockTick();
+    image = paintCanvas (canvas);
+    EXPECT_FALSE (hasColourNear (image, volumeLink, accent.secondary));
+    EXPECT_TRUE (hasColourNear (image, panAutomation, accent.tertiary));
+}
+
+TEST (MixerStripPaint, HasAutomationAsksTheRowsOwnLanes)
+{
+    Rig rig (2);
+    Panel p (rig);
+    AutomationLane lane;
+    lane.parameterId = "master:volume";
+    rig.engine.masterAutomationLanes.push_back (lane);
+    rig.engine.publishMasterAutomationLanes();
+    EXPECT_FALSE (p.panel.hasAutomation (-1, "master:volume")) << "a lane without points";
+    rig.engine.masterAutomationLanes[0].points.push_back ({1.0, 0.2f, 0.0f});
+    rig.engine.publishMasterAutomationLanes();
+    EXPECT_TRUE (p.panel.hasAutomation (-1, "master:volume"));
+    for (const auto& [row, id] : {std::pair{-1, ""}, std::pair{-2, "volume"}, std::pair{128, "volume"}, std::pair{0, "volume"}})
+        EXPECT_FALSE (p.panel.hasAutomation (row, id)) << row << " " << id;
+}
+
+// Stereo bars carry "L" and "R" at their foot; a master with a speaker
+// layout draws one bar per speaker over the bars and the scale instead.
+TEST (MixerStripPaint, StereoBarsAreLetteredAndAMultichannelMasterDrawsABarPerSpeaker)
+{
+    Rig rig (2);
+    Panel p (rig);
+    auto& master = p.vm.channels.back();
+    ASSERT_TRUE (master.isMaster);
+    master.peakDbL = master.peakDbR = -100.0f;
+    ++p.vm.meterVersion;
+    auto& canvas = p.panel.getMasterCanvas();
+    auto l = canvas.layoutFor (0);
+    auto image = paintCanvas (canvas);
+    for (const auto& bar : {l.meterLeft, l.meterRight})
+    {
+        EXPECT_GT (brightPixels (image, bar.withTop (bar.getBottom() - 10)), 0) << "the side's letter";
+        EXPECT_EQ (brightPixels (image, bar.withTrimmedBottom (12).withTrimmedTop (16)), 0) << "a silent bar";
+    }
+
+    master.channelLevelsDb.assign (6, 0.0f);
+    ++p.vm.version;
+    l = canvas.layoutFor (0);
+    image = paintCanvas (canvas);
+    const int width = (34 - 6 + 1) / 6;
+    const int y = l.meterLeft.getCentreY();
+    const auto full = ::ThemePalette::instance().app.meters.background;
+    for (int i = 0; i < 6; ++i)
+    {
+        const int x = l.meterLeft.getX() + i * (width + 1);
+        EXPECT_NE (image.getPixelAt (x + width / 2, y), full) << "speaker " << i << " at full level";
+    }
+}

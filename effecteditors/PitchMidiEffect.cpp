@@ -1,6 +1,7 @@
 #include "effecteditors/PitchMidiEffect.h"
 
 #include "effects/editors/PanelControlValues.h"
+#include "theme/ThemePalette.h"
 
 PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
 {
@@ -18,6 +19,10 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
                });
     for (auto* b : {&down, &up})
         addAndMakeVisible (*b);
+    readout.setJustificationType (juce::Justification::centred);
+    readout.setFont (juce::Font (13.0f, juce::Font::bold));
+    readout.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (readout);
     down.onClick = [this] { step (-1); };
     up.onClick = [this] { step (1); };
     setVisualizer (preview, 46);
@@ -52,7 +57,27 @@ void PitchMidiEffect::pushTargets()
     updateAmountKnobMode();
 }
 
-void PitchMidiEffect::refreshTransposeDisplay() { preview.setShift (effectiveShift (record)); }
+juce::String PitchMidiEffect::intervalReadoutText (const PitchMidiState& state)
+{
+    const bool degrees = state.mode == 1;
+    const int v = degrees ? state.scaleDegrees : state.semitones;
+    if (v == 0)
+        return "Unison";
+    const juce::String sign = v > 0 ? "+" : "";
+    if (degrees)
+        return sign + juce::String (v) + " deg";
+    if (v % 12 == 0)
+        return sign + juce::String (v / 12) + " oct";
+    return sign + juce::String (v) + " st";
+}
+
+void PitchMidiEffect::updateIntervalReadout() { readout.setText (intervalReadoutText (record), juce::dontSendNotification); }
+
+void PitchMidiEffect::refreshTransposeDisplay()
+{
+    updateIntervalReadout();
+    preview.setShift (effectiveShift (record));
+}
 
 // Range, suffix and octave buttons follow the mode; the buttons follow mute and collapse.
 void PitchMidiEffect::updateAmountKnobMode()
@@ -72,10 +97,15 @@ void PitchMidiEffect::updateAmountKnobMode()
         b->setEnabled (!muted);
         b->setVisible (!folded);
     }
+    readout.setVisible (!folded);
+    const auto& p = ThemePalette::instance();
+    readout.setColour (juce::Label::textColourId, muted ? p.text.muted : p.text.bright);
 }
 
 void PitchMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
+    readout.setBounds (body.removeFromTop (juce::jmin (18, body.getHeight())));
+    body.removeFromTop (juce::jmin (4, body.getHeight()));
     auto buttons = body.removeFromBottom (juce::jmin (22, body.getHeight()));
     down.setBounds (buttons.removeFromLeft (buttons.getWidth() / 2).reduced (1, 0));
     up.setBounds (buttons.reduced (1, 0));

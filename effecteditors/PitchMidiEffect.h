@@ -15,6 +15,9 @@ public:
     PitchTransposeVisualizer& getPreview() noexcept { return preview; }
     // The preview's shift in semitones: degrees count steps of the major scale.
     static int effectiveShift (const PitchMidiState& state) noexcept;
+    // The amount in words: "Unison", "+3 deg", "+1 oct", "-7 st".
+    static juce::String intervalReadoutText (const PitchMidiState& state);
+    const juce::Label& getReadout() const noexcept { return readout; }
 
 protected:
     void pushTargets() override;
@@ -29,6 +32,8 @@ private:
     void step (int direction);
     void refreshTransposeDisplay();
     void updateAmountKnobMode();
+    void updateIntervalReadout();
     juce::TextButton down, up;
+    juce::Label readout;
     PitchTransposeVisualizer preview;
 };

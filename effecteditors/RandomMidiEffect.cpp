@@ -13,3 +13,12 @@ RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
     c.nameParameters ({{"Probability", "probability"}, {"Interval", "interval"}});
     setState (getDefaultState());
 }
+
+void RandomMidiEffect::updateIntervalSuffix()
+{
+    if (auto* interval = parts.controls.find ("Interval"))
+    {
+        interval->knob->setTextValueSuffix (record.scaleMode ? " deg" : " st");
+        interval->knob->setValueFromHost (interval->read(), juce::dontSendNotification);
+    }
+}

@@ -9,4 +9,11 @@ class RandomMidiEffect : public MidiRecordEditor<RandomMidiState>
 {
 public:
     RandomMidiEffect();
+
+protected:
+    void pushTargets() override { updateIntervalSuffix(); }
+
+private:
+    // The interval counts scale degrees while "Scale" is on, else semitones.
+    void updateIntervalSuffix();
 };

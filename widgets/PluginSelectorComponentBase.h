@@ -31,14 +31,18 @@ class PluginSelectorComponentBase : public SelectorComponentBase
 public:
     bool isItemStarred (int item) override { return valid (item) && options[(size_t) item].starred; }
 
-    bool canStarItem (int item) override
+    bool canStarItem (int item) override { return canStar (item); }
+    void toggleItemStar (int item) override { toggleStar (item); }
+
+    // A valid entry with a star key, while someone listens for star changes.
+    virtual bool canStar (int item)
     {
         return valid (item) && onStarToggled != nullptr && options[(size_t) item].starKey.isNotEmpty();
     }
 
-    void toggleItemStar (int item) override
+    virtual void toggleStar (int item)
     {
-        if (!canStarItem (item))
+        if (!canStar (item))
             return;
         auto& option = options[(size_t) item];
         const bool was = option.starred;

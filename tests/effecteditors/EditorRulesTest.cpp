@@ -5,6 +5,7 @@
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
+#include "effecteditors/RandomMidiEffect.h"
 #include "effecteditors/TapeInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
 #include "effecteditors/Reverb2InternalEffect.h"
@@ -257,6 +258,55 @@ TEST_F (EditorRules, PitchStepButtonsStopAtTheModesLimits)
         EXPECT_EQ ((int) e.getState()[c.key], c.want) << c.state;
         EXPECT_EQ (published, 1) << c.state;
     }
+}
+
+// The read-out names the amount of the active mode, and follows the step
+// buttons and a mode change at once.
+TEST_F (EditorRules, PitchReadoutNamesTheAmountInTheModesUnit)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"mode": 0, "semitones": 0, "scaleDegrees": 4})", "Unison"},
+        {R"({"mode": 0, "semitones": 12})", "+1 oct"},
+        {R"({"mode": 0, "semitones": -24})", "-2 oct"},
+        {R"({"mode": 0, "semitones": 13})", "+13 st"},
+        {R"({"mode": 0, "semitones": -7})", "-7 st"},
+        {R"({"mode": 1, "scaleDegrees": 3, "semitones": 12})", "+3 deg"},
+        {R"({"mode": 1, "scaleDegrees": -7})", "-7 deg"},
+        {R"({"mode": 1, "scaleDegrees": 0, "semitones": 5})", "Unison"},
+    };
+    for (const auto& [state, want] : cases)
+    {
+        PitchMidiEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 320);
+        e.setState (parsed (state));
+        EXPECT_EQ (e.getReadout().getText(), juce::String (want)) << state;
+        EXPECT_TRUE (e.getReadout().isVisible()) << state;
+        EXPECT_GE (e.getReadout().getHeight(), 14) << state;
+    }
+
+    PitchMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    e.setState (parsed (R"({"mode": 0, "semitones": 5})"));
+    buttonNamed (e, "+Oct")->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (e.getReadout().getText(), "+17 st");
+    e.getControls().find ("Mode")->combo->setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (e.getReadout().getText(), "Unison") << "the degrees stored for the other mode";
+}
+
+TEST_F (EditorRules, RandomIntervalCountsDegreesWhileScaleIsOn)
+{
+    RandomMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 240);
+    auto* interval = e.getControls().find ("Interval");
+    ASSERT_NE (interval, nullptr);
+    e.setState (parsed (R"({"probability": 25, "interval": 7, "scaleMode": true})"));
+    EXPECT_EQ (interval->knob->getTextValueSuffix(), " deg");
+    e.setState (parsed (R"({"probability": 25, "interval": 7, "scaleMode": false})"));
+    EXPECT_EQ (interval->knob->getTextValueSuffix(), " st");
+    e.getControls().find ("Scale")->toggle->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (interval->knob->getTextValueSuffix(), " deg") << "the toggle changes it at once";
 }
 
 TEST_F (EditorRules, VinylNewCopyAlwaysDrawsAnotherOddSeed)

@@ -109,15 +109,11 @@ bool TubeWaveshaperVisualizer::advance()
 
 void TubeWaveshaperVisualizer::paintPicture (juce::Graphics& g)
 {
-    const auto& t = tubeModelParameters (model);
-    const float k = 1.0f + shownDrive * t.gain * t.driveScale;
-    const float asym = t.kneeOffset * (1.0f + shownSag);
-    paintCurve (g,
-                [k, asym, &t] (float x) {
-                    if (t.bypass)
-                        return x;
-                    const float y = std::tanh (k * x + asym) - std::tanh (asym);
-                    return y * t.outputDrive / std::tanh (k + asym);
-                },
+    // The curve's shape, not its level: scaled so its largest of 61 samples fills the height.
+    float largest = 0.0f;
+    for (int i = 0; i <= 60; ++i)
+        largest = std::max (largest, std::abs (tubeTransferCurve (2.0f * (float) i / 60.0f - 1.0f, model, shownDrive, shownSag)));
+    const float scale = largest > 1.0e-6f ? 1.0f / largest : 1.0f;
+    paintCurve (g, [this, scale] (float x) { return tubeTransferCurve (x, model, shownDrive, shownSag) * scale; },
                 ThemePalette::instance().knob.driveArc.brighter (0.2f));
 }

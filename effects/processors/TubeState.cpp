@@ -63,3 +63,25 @@ float tubeModelCurveAt (int model, float drive) noexcept
     const int next = std::min (i + 1, 4);
     return row[i] + (row[next] - row[i]) * (x - (float)i);
 }
+
+namespace
+{
+float softPlus (float v) noexcept
+{
+    if (v > 20.0f)
+        return v;
+    if (v < -20.0f)
+        return std::exp (v);
+    return std::log1p (std::exp (v));
+}
+} // namespace
+
+float tubeTransferCurve (float x, int model, float drive, float shape) noexcept
+{
+    const auto& m = tubeModelParameters (model);
+    if (m.bypass)
+        return x;
+    const float s = (drive * 1.6f + 0.2f) * (m.gain * m.driveScale) * (1.0f - shape * 0.35f) * x;
+    const float p = softPlus ((s + m.kneeOffset) * m.knee), q = softPlus ((m.kneeOffset - s) * m.knee);
+    return tubeModelCurveAt (model, drive) * std::tanh ((p - q) / m.knee * m.outputDrive);
+}

@@ -25,3 +25,6 @@ struct TubeModelParameters
 const TubeModelParameters& tubeModelParameters (int model) noexcept;
 // The saturation curve's gain for a model and drive, as the editor draws it.
 float tubeModelCurveAt (int model, float drive) noexcept;
+// The steady shaping curve for an input in -1..1: what the editor draws, with
+// the supply's sag taken as constant (the processor lets it follow the signal).
+float tubeTransferCurve (float x, int model, float drive, float shape) noexcept;

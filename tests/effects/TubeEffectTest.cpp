@@ -151,3 +151,32 @@ TEST (TubeEffect, BlocksNeitherAllocateNorLock)
     }
     EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
 }
+
+// The drawn curve: the bypass model passes the input; the others are the
+// softened valve curve scaled by the model's level at the drive.
+TEST (TubeTransferCurve, IsTheValveCurveOfTheModelAtItsDriveAndSag)
+{
+    struct Case
+    {
+        float x;
+        int model;
+        float drive, sag, want;
+    };
+    const Case cases[] = {
+        {0.5f, 1, 0.5f, 0.35f, 0.168283f},
+        {-0.1f, 4, 0.75f, 1.0f, -0.106247f},
+        {0.02f, 3, 0.0f, 0.0f, 0.022421f},
+        {0.4f, 0, 0.9f, 0.5f, 0.4f},
+        {0.0f, 2, 0.5f, 0.35f, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (tubeTransferCurve (c.x, c.model, c.drive, c.sag), c.want, 2e-5) << c.model << " " << c.x;
+    // More input never gives less output.
+    float last = -2.0f;
+    for (float x = -1.0f; x <= 1.0f; x += 0.01f)
+    {
+        const float y = tubeTransferCurve (x, 4, 1.0f, 0.0f);
+        EXPECT_GE (y, last) << x;
+        last = y;
+    }
+}

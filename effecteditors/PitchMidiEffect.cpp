@@ -20,7 +20,7 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     for (auto* b : {&down, &up})
         addAndMakeVisible (*b);
     readout.setJustificationType (juce::Justification::centred);
-    readout.setFont (juce::Font (13.0f, juce::Font::bold));
+    readout.setFont (juce::Font (11.0f, juce::Font::bold));
     readout.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (readout);
     down.onClick = [this] { step (-1); };

@@ -11,6 +11,7 @@ RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
     c.addKnob ("Interval", 1.0, 48.0, 7.0, "", 0, [this] { return record.interval; },
                [this] (double v) { record.interval = juce::jlimit (1, 48, (int) v); });
     c.nameParameters ({{"Probability", "probability"}, {"Interval", "interval"}});
+    setVisualizer (preview, 34);
     setState (getDefaultState());
 }
 

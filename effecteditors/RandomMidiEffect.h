@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effecteditors/EditorPanelBase.h"
+#include "effecteditors/RandomScatterVisualizer.h"
 #include "effects/processors/PitchMidiState.h"
 
 // "midi_random": the share of notes moved, the largest move and whether it
@@ -10,10 +11,17 @@ class RandomMidiEffect : public MidiRecordEditor<RandomMidiState>
 public:
     RandomMidiEffect();
 
+    RandomScatterVisualizer& getPreview() noexcept { return preview; }
+
 protected:
-    void pushTargets() override { updateIntervalSuffix(); }
+    void pushTargets() override
+    {
+        updateIntervalSuffix();
+        preview.setSettings (record.probability, record.interval, record.scaleMode);
+    }
 
 private:
     // The interval counts scale degrees while "Scale" is on, else semitones.
     void updateIntervalSuffix();
+    RandomScatterVisualizer preview;
 };

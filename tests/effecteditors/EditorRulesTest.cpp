@@ -6,6 +6,8 @@
 #include "effecteditors/MicroShiftInternalEffect.h"
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/RandomMidiEffect.h"
+#include "effecteditors/RandomScatterVisualizer.h"
+#include "theme/ThemePalette.h"
 #include "effecteditors/TapeInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
 #include "effecteditors/Reverb2InternalEffect.h"
@@ -307,6 +309,66 @@ TEST_F (EditorRules, RandomIntervalCountsDegreesWhileScaleIsOn)
     e.getControls().find ("Scale")->toggle->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     EXPECT_EQ (interval->knob->getTextValueSuffix(), " deg") << "the toggle changes it at once";
+}
+
+// The preview's eight sample notes: none moves at probability 0, all but
+// those drawing a zero move at 100, within the interval, counted in degrees
+// (of the major scale) while Scale is on.
+TEST (RandomScatter, SampleNotesMoveByTheSettingsAlone)
+{
+    int movedAtFull = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (RandomScatterVisualizer::sampleOffset (i, 0.0f, 12, false), 0) << i;
+        const int semis = RandomScatterVisualizer::sampleOffset (i, 100.0f, 5, false);
+        EXPECT_LE (std::abs (semis), 5) << i;
+        movedAtFull += semis != 0 ? 1 : 0;
+        // The same draw in degrees: 5 degrees are 8 semitones, 3 are 5, 1 is 2.
+        const int degrees = RandomScatterVisualizer::sampleOffset (i, 100.0f, 5, true);
+        static constexpr int steps[] = {0, 2, 4, 5, 7, 9};
+        EXPECT_EQ (degrees, semis < 0 ? -steps[-semis] : steps[semis]) << i;
+        EXPECT_EQ (RandomScatterVisualizer::sampleOffset (i, 100.0f, 5, false), semis) << "no seed: " << i;
+    }
+    EXPECT_GE (movedAtFull, 5);
+    int movedAtQuarter = 0;
+    for (int i = 0; i < 8; ++i)
+        movedAtQuarter += RandomScatterVisualizer::sampleOffset (i, 25.0f, 7, true) != 0 ? 1 : 0;
+    EXPECT_LT (movedAtQuarter, movedAtFull);
+}
+
+TEST_F (EditorRules, RandomPreviewDrawsTheSampleNotesWhereTheSettingsMoveThem)
+{
+    RandomMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 240);
+    e.resized();
+    auto& preview = e.getPreview();
+    ASSERT_TRUE (preview.isVisible());
+    ASSERT_GT (preview.getHeight(), 30);
+    // The rows holding a note's pixel, as a span.
+    auto dotRows = [&preview] {
+        juce::Image image (juce::Image::ARGB, preview.getWidth(), preview.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            preview.paintEntireComponent (g, true);
+        }
+        // The panel and its lines are grey; the notes carry the accent's hue.
+        int top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getSaturation() > 0.35f && p.getBrightness() > 0.3f)
+                {
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+        return std::pair{top, bottom};
+    };
+    e.setState (parsed (R"({"probability": 0, "interval": 7, "scaleMode": true})"));
+    const auto still = dotRows();
+    ASSERT_GE (still.second, still.first) << "the unmoved notes are drawn";
+    EXPECT_LE (still.second - still.first, 6) << "all on the centre line";
+    e.setState (parsed (R"({"probability": 100, "interval": 24, "scaleMode": false})"));
+    const auto moved = dotRows();
+    EXPECT_GE (moved.second - moved.first, still.second - still.first + 4) << "moved up and down";
 }
 
 TEST_F (EditorRules, VinylNewCopyAlwaysDrawsAnotherOddSeed)

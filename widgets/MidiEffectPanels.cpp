@@ -1,6 +1,7 @@
 #include "widgets/MidiEffectPanels.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/MappedControlLayout.h"
 #include "widgets/NoteNaming.h"
 
 namespace
@@ -48,7 +49,17 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
     }
     for (const auto& c : controls.all())
         c->label->setText (c->name.fromLastOccurrenceOf (" ", false, false), juce::dontSendNotification);
-    controls.onEdited = [this] { publish (*this, record); };
+    const char* const sectionNames[] = {"Timing", "Velocity", "Length"};
+    for (size_t i = 0; i < titles.size(); ++i)
+    {
+        MappedControlHelpers::styleLabel (titles[i], sectionNames[i], ThemePalette::instance().text.bright, 11.0f, true);
+        addAndMakeVisible (titles[i]);
+        addAndMakeVisible (previews[i]);
+    }
+    controls.onEdited = [this] {
+        updateSectionVisualizers();
+        publish (*this, record);
+    };
     onResetToDefaults = [this] { resetWith (*this); };
     onCollapsedChanged = [this] (bool) { resized(); };
     controls.nameParameters ({{"Timing Randomness", "timingAmount"}, {"Timing Shift", "timingShift"},
@@ -61,31 +72,82 @@ void HumanizerMidiEffect::setState (const juce::var& state)
 {
     record = HumanizerMidiState::fromVar (state);
     controls.pull();
+    updateSectionVisualizers();
+    repaint();
 }
 
-void HumanizerMidiEffect::updateEnabledStates() { controls.applyRules (isSlotMuted(), collapsed); }
+void HumanizerMidiEffect::updateSectionVisualizers()
+{
+    previews[0].setValues (record.timingShift / 1000.0f, record.timingAmount / 1000.0f, record.seed);
+    previews[1].setValues ((float) record.velocityShift / 127.0f, record.velocityAmount / 100.0f, record.seed);
+    previews[2].setValues (record.lengthShift / 1000.0f, record.lengthAmount / 1000.0f, record.seed);
+}
+
+void HumanizerMidiEffect::updateEnabledStates()
+{
+    controls.applyRules (isSlotMuted(), collapsed);
+    for (auto& preview : previews)
+        preview.setMutedByPanel (isSlotMuted());
+}
+
+void HumanizerMidiEffect::setControlsVisible (bool shown)
+{
+    for (auto& title : titles)
+        title.setVisible (shown);
+    for (auto& preview : previews)
+        preview.setVisible (shown && !preview.getBounds().isEmpty());
+}
 
 void HumanizerMidiEffect::resized()
 {
     controls.applyRules (isSlotMuted(), collapsed);
     if (collapsed)
+    {
+        setControlsVisible (false);
         return;
-    // Three columns (timing, velocity, length), amount over shift.
-    auto content = getContentBounds().reduced (2, 4);
+    }
+    // Three columns (timing, velocity, length); the third takes what division leaves.
+    auto content = getContentBounds();
+    content.removeFromTop (std::min (10, content.getHeight()));
+    content.removeFromBottom (std::min (10, content.getHeight()));
     const int w = content.getWidth() / 3;
     for (int section = 0; section < 3; ++section)
-        layoutSection (section, {content.getX() + section * w, content.getY(), w, content.getHeight()});
+        layoutSection (section, section < 2 ? content.removeFromLeft (w) : content);
+    setControlsVisible (true);
 }
 
 void HumanizerMidiEffect::layoutSection (int section, juce::Rectangle<int> column)
 {
-    const auto& all = controls.all();
-    for (size_t i = (size_t) section * 2; i < all.size() && i < (size_t) section * 2 + 2; ++i)
+    auto inner = juce::Rectangle<int> (column.getX() + 5, column.getY() + 6, column.getWidth() < 11 ? 0 : column.getWidth() - 10,
+                                       column.getHeight() < 13 ? 0 : column.getHeight() - 12);
+    // The preview only where the column has room beside the 227 px of controls.
+    const int extra = std::min (inner.getHeight() - 235, 44);
+    auto& preview = previews[(size_t) section];
+    if (extra >= 16)
     {
-        auto cell = i % 2 == 0 ? column.withTrimmedBottom (column.getHeight() - column.getHeight() / 2)
-                               : column.withTrimmedTop (column.getHeight() / 2);
-        all[i]->label->setBounds (cell.removeFromBottom (12));
-        all[i]->knob->setBounds (cell.reduced (4, 0));
+        preview.setBounds (inner.removeFromBottom (extra));
+        inner.removeFromBottom (std::min (8, inner.getHeight()));
+    }
+    else
+        preview.setBounds ({});
+    if (inner.getHeight() >= 228)
+    {
+        const int shift = std::min (inner.getHeight(), (inner.getHeight() - 227) / 2);
+        inner.removeFromTop (shift);
+    }
+    auto take = [&inner] (int height) { return inner.removeFromTop (std::min (height, inner.getHeight())); };
+    // Below the 227 px the block needs, the gaps and knob cells shrink alike,
+    // so the shift knob is never the one cut off.
+    const float fit = juce::jlimit (0.0f, 1.0f, (float) (inner.getHeight() - 18) / 209.0f);
+    titles[(size_t) section].setBounds (take (18));
+    const auto& all = controls.all();
+    for (size_t k = 0; k < 2; ++k)
+    {
+        take (juce::roundToInt ((k == 0 ? 15.0f : 14.0f) * fit));
+        const auto cell = take (juce::roundToInt (90.0f * fit));
+        const size_t i = (size_t) section * 2 + k;
+        if (i < all.size())
+            MappedControlHelpers::layoutLabelledControlCentred (cell, *all[i]->knob, *all[i]->label, 60, 14, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "effects/processors/HumanizerMidiState.h"
 #include "effects/processors/ScaleChordMidiState.h"
 #include "widgets/EditorControls.h"
+#include "widgets/HumanizerSectionVisualizer.h"
 #include "widgets/ScaleChordKeyboard.h"
 #include "widgets/ModulatableSlotComponent.h"
 
@@ -33,14 +34,25 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    const HumanizerSectionVisualizer& getSectionVisualizer (int section) const { return previews[(size_t) section]; }
+    const juce::Label& getSectionTitle (int section) const { return titles[(size_t) section]; }
+
 protected:
     void updateEnabledStates() override;
 
 private:
-    // One column: the randomness knob over the shift knob.
+    // One column: its title, the randomness knob over the shift knob and,
+    // when the column is tall enough, its preview at the bottom.
     void layoutSection (int section, juce::Rectangle<int> column);
+    // Each preview takes its section's shift and amount, normalised, and the seed.
+    void updateSectionVisualizers();
+    void setControlsVisible (bool shown);
     HumanizerMidiState record;
     EditorControls controls{*this};
+    std::array<juce::Label, 3> titles;
+    std::array<HumanizerSectionVisualizer, 3> previews{HumanizerSectionVisualizer (HumanizerSectionVisualizer::timing),
+                                                       HumanizerSectionVisualizer (HumanizerSectionVisualizer::velocity),
+                                                       HumanizerSectionVisualizer (HumanizerSectionVisualizer::length)};
 };
 
 // The key and chord panel: below its controls, when tall enough, a keyboard

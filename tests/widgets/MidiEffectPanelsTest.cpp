@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -42,6 +43,126 @@ TEST (HumanizerPanel, TwoDividersAtThirdsOfTheContentOnlyWhileExpanded)
     panel.collapsed = true;
     const auto collapsed = paintPanel (panel);
     EXPECT_EQ (collapsed.getPixelAt (xs[0], 60).getARGB(), collapsed.getPixelAt (xs[0] + 5, 60).getARGB());
+}
+
+namespace
+{
+juce::Image paintPreview (const HumanizerSectionVisualizer& preview)
+{
+    juce::Image image (juce::Image::ARGB, preview.getWidth(), preview.getHeight(), true);
+    juce::Graphics g (image);
+    const_cast<HumanizerSectionVisualizer&> (preview).paintEntireComponent (g, true);
+    return image;
+}
+
+bool isNote (juce::Colour c) { return c.getSaturation() > 0.35f && c.getBrightness() > 0.3f; }
+
+// Where each run of a note's pixels on row y starts.
+std::vector<int> noteColumns (const juce::Image& image, int y)
+{
+    std::vector<int> xs;
+    bool inside = false;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        const bool note = isNote (image.getPixelAt (x, y));
+        if (note && !inside)
+            xs.push_back (x);
+        inside = note;
+    }
+    return xs;
+}
+} // namespace
+
+// A tall panel shows a preview under each column's knobs; a short one none.
+TEST (HumanizerPanel, ColumnsShowTheirPreviewOnlyWhenTallEnough)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    HumanizerMidiEffect panel;
+    panel.setBounds (0, 0, 270, 320);
+    for (int s = 0; s < 3; ++s)
+    {
+        const auto& preview = panel.getSectionVisualizer (s);
+        EXPECT_TRUE (preview.isVisible()) << s;
+        EXPECT_GE (preview.getHeight(), 16) << s;
+        EXPECT_LE (preview.getHeight(), 44) << s;
+        EXPECT_EQ (panel.getSectionTitle (s).getText(), juce::String (std::array{"Timing", "Velocity", "Length"}[(size_t) s]));
+        EXPECT_GT (preview.getY(), panel.getSectionTitle (s).getBottom()) << "below the column's controls";
+    }
+    panel.setBounds (0, 0, 270, 250);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_FALSE (panel.getSectionVisualizer (s).isVisible()) << s;
+    panel.collapsed = true;
+    panel.setBounds (0, 0, 270, 320);
+    panel.resized();
+    EXPECT_FALSE (panel.getSectionTitle (0).isVisible());
+    EXPECT_FALSE (panel.getSectionVisualizer (0).isVisible());
+}
+
+// With every value 0 the timing dots sit on their six grid lines; a full
+// shift moves each 0.4 of a cell right; the seed alone redraws the scatter.
+TEST (HumanizerSectionVisualizer, TimingDotsLeaveTheirGridLinesByShiftAndRandomness)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    HumanizerSectionVisualizer preview (HumanizerSectionVisualizer::timing);
+    preview.setBounds (0, 0, 130, 40);
+    const int mid = 5 + 30 / 2;
+    const float cell = 120.0f / 6.0f;
+    auto centres = [&] {
+        std::vector<float> out;
+        const auto image = paintPreview (preview);
+        for (int x0 : noteColumns (image, mid))
+        {
+            int x1 = x0;
+            while (x1 + 1 < image.getWidth() && isNote (image.getPixelAt (x1 + 1, mid)))
+                ++x1;
+            out.push_back ((float) (x0 + x1 + 1) / 2.0f);
+        }
+        return out;
+    };
+    auto still = centres();
+    ASSERT_EQ (still.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR (still[(size_t) i], 5.0f + ((float) i + 0.5f) * cell, 1.0f) << i;
+
+    preview.setValues (1.0f, 0.0f, 0);
+    const auto shifted = centres();
+    ASSERT_FALSE (shifted.empty());
+    EXPECT_NEAR (shifted.front(), 5.0f + 0.5f * cell + 0.4f * cell, 2.0f) << "dot joined by its line: the run ends at the dot";
+
+    preview.setValues (0.0f, 1.0f, 3);
+    const auto seeded = paintPreview (preview);
+    preview.setValues (0.0f, 1.0f, 4);
+    const auto other = paintPreview (preview);
+    preview.setValues (0.0f, 1.0f, 3);
+    const auto again = paintPreview (preview);
+    int differ = 0, same = 0;
+    for (int x = 0; x < seeded.getWidth(); ++x)
+    {
+        differ += seeded.getPixelAt (x, mid) != other.getPixelAt (x, mid) ? 1 : 0;
+        same += seeded.getPixelAt (x, mid) != again.getPixelAt (x, mid) ? 1 : 0;
+    }
+    EXPECT_GT (differ, 0);
+    EXPECT_EQ (same, 0);
+}
+
+TEST (HumanizerSectionVisualizer, VelocityBarsStandAtSixtyTwoPercentAndClampAtFourPercent)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    HumanizerSectionVisualizer preview (HumanizerSectionVisualizer::velocity);
+    preview.setBounds (0, 0, 130, 110);
+    const float top = 5.0f, height = 100.0f;
+    auto barTop = [&] (const juce::Image& image) {
+        const int x = (int) (5.0f + 0.5f * 120.0f / 6.0f);
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (isNote (image.getPixelAt (x, y)))
+                return y;
+        return -1;
+    };
+    EXPECT_NEAR (barTop (paintPreview (preview)), top + height - 0.62f * height, 1.5f);
+    preview.setValues (-64.0f / 127.0f, 0.0f, 0);
+    EXPECT_NEAR (barTop (paintPreview (preview)), top + height - (0.62f - 64.0f / 127.0f) * height, 1.5f);
+    preview.setValues (-1.0f, 0.0f, 0);
+    EXPECT_NEAR (barTop (paintPreview (preview)), top + height - 0.04f * height, 1.5f) << "never below 4 %";
 }
 
 struct RangeCase

@@ -1,4 +1,5 @@
 #include "widgets/MidiMonitorMidiEffect.h"
+#include "widgets/PianoKeyboardPainter.h"
 
 #include "effects/editors/PanelControlValues.h"
 #include "resources/BinaryData.h"
@@ -11,12 +12,6 @@
 
 namespace
 {
-bool isBlackKey (int note)
-{
-    const int pc = note % 12;
-    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-}
-
 float unitValue (float v, float lowest = 0.0f)
 {
     return std::isfinite (v) ? juce::jlimit (lowest, 1.0f, v) : 0.0f;
@@ -79,6 +74,10 @@ MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("M
     logScrollBar.setAutoHide (false);
     logScrollBar.addListener (this);
     addChildComponent (logScrollBar);
+    keyboardScrollBar.setSingleStepSize (1.0);
+    keyboardScrollBar.setAutoHide (false);
+    keyboardScrollBar.addListener (this);
+    addChildComponent (keyboardScrollBar);
 
     for (int c = 1; c <= 16; ++c)
         channelBox.addItem (juce::String (c), c);
@@ -95,6 +94,7 @@ MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("M
 MidiMonitorMidiEffect::~MidiMonitorMidiEffect()
 {
     logScrollBar.removeListener (this);
+    keyboardScrollBar.removeListener (this);
     releaseEverythingHeld();
 }
 
@@ -127,8 +127,18 @@ juce::Rectangle<int> MidiMonitorMidiEffect::getKeyboardBounds() const
 {
     if (collapsed)
         return {};
+    const auto content = getContentBounds().reduced (4);
+    const auto column = content.withWidth (juce::jmin (content.getWidth(), 56));
+    // Above the wheel strips when the column has room for them.
+    return column.getHeight() > 41 ? column.withTrimmedBottom (28) : column;
+}
+
+juce::Rectangle<int> MidiMonitorMidiEffect::tableArea() const
+{
+    if (collapsed)
+        return {};
     auto content = getContentBounds().reduced (4);
-    content.removeFromLeft (juce::jmin (content.getWidth(), 56) + 4);
+    content.removeFromLeft (juce::jmin (content.getWidth(), 56 + 2 + 10 + 4));
     return content;
 }
 
@@ -148,7 +158,7 @@ int MidiMonitorMidiEffect::getVisibleLogRows() const
 
 int MidiMonitorMidiEffect::noteAtY (juce::Point<int> p) const
 {
-    const auto keys = getKeyboardBounds();
+    const auto keys = getKeyboardBounds().reduced (4);
     if (keys.isEmpty() || !keys.contains (p))
         return -1;
     const int rows = visibleNoteRows (zoom);
@@ -293,8 +303,22 @@ void MidiMonitorMidiEffect::updateScrollBar()
     logScrollBar.setBounds (c.getRight() - 20, c.getY() + 46, 10, juce::jmax (0, c.getHeight() - 56));
 }
 
-void MidiMonitorMidiEffect::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
+void MidiMonitorMidiEffect::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
 {
+    if (bar == &keyboardScrollBar)
+    {
+        const int n = visibleNoteRows (zoom);
+        const int first = juce::jlimit (0, 128 - n, 128 - n - juce::roundToInt (newRangeStart));
+        if (first == scrollNote)
+            return;
+        scrollNote = first;
+        updateKeyboardScrollBar();
+        if (onViewStateChanged)
+            onViewStateChanged (zoom, scrollNote);
+        publishViewState();
+        repaint();
+        return;
+    }
     const int largest = juce::jmax (0, (int)log.size() - getVisibleLogRows());
     const int offset = juce::jlimit (0, largest, juce::roundToInt (newRangeStart));
     if (offset == listScroll)
@@ -483,6 +507,7 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
             scrollNote = n - juce::roundToInt ((float)juce::jmax (after - 1, 1) * f);
         }
         limitScroll();
+        updateKeyboardScrollBar();
         if (onViewStateChanged)
             onViewStateChanged (zoom, scrollNote);
         publishViewState();
@@ -523,11 +548,17 @@ void MidiMonitorMidiEffect::visibilityChanged()
 void MidiMonitorMidiEffect::resized()
 {
     updateControlVisibility();
-    const int rowHeight = titleHeight - 4;
-    channelBox.setBounds (getWidth() - 4 - 52, 2, 52, rowHeight); // in the title row
     if (viewMode == 0)
     {
-        viewBox.setBounds (channelBox.getX() - 4 - 104, 2, 104, rowHeight);
+        // The table's top row: the view box, then the channel box at the right end.
+        const auto table = tableArea();
+        const auto inner = table.reduced (6, 0).withWidth (juce::jmax (0, table.getWidth() - 12));
+        const int height = juce::jlimit (0, 18, getContentBounds().reduced (4).getHeight() - 12);
+        auto band = juce::Rectangle<int> (inner.getRight() - juce::jmin (inner.getWidth(), 200), table.getY() + 6,
+                                          juce::jmin (inner.getWidth(), 200), height);
+        channelBox.setBounds (band.removeFromRight (juce::jmin (band.getWidth(), 76)));
+        band.removeFromRight (juce::jmin (band.getWidth(), 6));
+        viewBox.setBounds (band);
     }
     else
     {
@@ -543,6 +574,21 @@ void MidiMonitorMidiEffect::resized()
         viewBox.setBounds (row);
     }
     updateScrollBar();
+    updateKeyboardScrollBar();
+}
+
+void MidiMonitorMidiEffect::updateKeyboardScrollBar()
+{
+    const int n = visibleNoteRows (zoom);
+    const bool show = !collapsed && viewMode == 0 && n < 128;
+    keyboardScrollBar.setVisible (show);
+    if (!show)
+        return;
+    limitScroll();
+    keyboardScrollBar.setRangeLimits (0.0, 128.0, juce::dontSendNotification);
+    keyboardScrollBar.setCurrentRange ((double) (128 - n - scrollNote), (double) n, juce::dontSendNotification);
+    const auto content = getContentBounds().reduced (4);
+    keyboardScrollBar.setBounds (content.getX() + juce::jmin (content.getWidth(), 56) + 2, content.getY(), 10, content.getHeight());
 }
 
 void MidiMonitorMidiEffect::paintRawLog (juce::Graphics& g, juce::Rectangle<int> a)
@@ -598,35 +644,89 @@ void MidiMonitorMidiEffect::paintKeyboard (juce::Graphics& g)
         return;
     }
     const auto& palette = ThemePalette::instance();
-    const auto keys = getKeyboardBounds();
-    if (!keys.isEmpty())
+    const auto panel = getKeyboardBounds();
+    if (!panel.isEmpty())
     {
+        Virodad::fillThemedPanel (g, panel.toFloat(), 4.0f);
+        const auto keys = panel.reduced (4);
         const int rows = visibleNoteRows (zoom);
-        const float rowHeight = (float)keys.getHeight() / (float)rows;
-        for (int r = 0; r < rows; ++r)
-        {
-            const int note = scrollNote + r;
-            if (note > 127)
-                break;
-            const bool black = isBlackKey (note);
-            const bool held = note == previewNote;
-            const juce::Rectangle<float> row ((float)keys.getX(), (float)keys.getBottom() - rowHeight * (float)(r + 1),
-                                              (float)keys.getWidth(), rowHeight);
-            auto colour = black ? juce::Colour (0xff1c1c1c) : juce::Colour (0xffd8d8d8);
-            const float level =
-                PanelControlValues::monitorKeyLevel (noteLevels[(size_t)note], noteAftertouch[(size_t)note], held);
-            colour = colour.interpolatedWith (palette.accent.primary, level);
-            g.setColour (colour);
-            const auto key = row.reduced (0.0f, rowHeight > 3.0f ? 0.5f : 0.0f);
-            g.fillRect (key);
-            if (held) // the note played from the panel is outlined
-            {
-                g.setColour (palette.accent.primary.brighter (0.5f));
-                g.drawRect (key, 1.0f);
-            }
-        }
+        if (!keys.isEmpty())
+            Virodad::drawVerticalPianoKeyboard (
+                g, keys, scrollNote, rows,
+                [this] (int note) {
+                    const bool held = note == previewNote;
+                    return Virodad::KeyHighlight{
+                        PanelControlValues::monitorKeyLevel (noteLevels[(size_t) note], noteAftertouch[(size_t) note], held), held};
+                },
+                palette.accent.primary, true);
     }
     paintWheelStrips (g);
+    paintActiveNotesTable (g, tableArea());
+}
+
+void MidiMonitorMidiEffect::paintActiveNotesTable (juce::Graphics& g, juce::Rectangle<int> a)
+{
+    if (a.isEmpty())
+        return;
+    Virodad::fillThemedPanel (g, a.toFloat(), 4.0f);
+    const auto inner = juce::Rectangle<int> (a.getX() + 6, a.getY() + 6, juce::jmax (0, a.getWidth() - 12), juce::jmax (0, a.getHeight() - 12));
+    const int W = inner.getWidth();
+    g.setColour (juce::Colour (0xffd7d7db));
+    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    g.drawText ("View mode", inner.getX(), inner.getY(), W - juce::jmin (W, 200), 18, juce::Justification::centredLeft, true);
+
+    int widths[7] = {juce::jmax (40, juce::roundToInt (0.19 * W)), juce::jmax (24, juce::roundToInt (0.12 * W)),
+                     juce::jmax (24, juce::roundToInt (0.11 * W)), juce::jmax (26, juce::roundToInt (0.12 * W)),
+                     juce::jmax (32, juce::roundToInt (0.18 * W)), juce::jmax (26, juce::roundToInt (0.14 * W)), 0};
+    widths[6] = juce::jmax (16, W - (widths[0] + widths[1] + widths[2] + widths[3] + widths[4] + widths[5]));
+    int lefts[7];
+    for (int i = 0, x = inner.getX(); i < 7; x += widths[i], ++i)
+        lefts[i] = x;
+
+    auto rest = inner;
+    rest.removeFromTop (juce::jmin (18, rest.getHeight()));
+    const auto header = rest.removeFromTop (juce::jmin (18, rest.getHeight()));
+    g.setFont (juce::Font (10.0f));
+    g.setColour (juce::Colour (0xff8f8f98));
+    const char* const titles[] = {"Note", "Vel", "AT", "Mod", "Pitch", "Slide", "Ch"};
+    for (int i = 0; i < 7; ++i)
+        g.drawText (titles[i], lefts[i], header.getY(), widths[i], juce::jmin (16, header.getHeight()), juce::Justification::centredLeft, true);
+
+    int y = rest.getY();
+    for (const auto& row : activeNoteRows (rest.getHeight() / 14))
+    {
+        for (int column = 0; column < 7; ++column)
+        {
+            g.setColour (row[(size_t) column].colour);
+            g.drawText (row[(size_t) column].text, lefts[column], y, widths[column], 14, juce::Justification::centredLeft, true);
+        }
+        y += 14;
+    }
+}
+
+std::vector<std::array<MidiMonitorMidiEffect::TableCell, 7>> MidiMonitorMidiEffect::activeNoteRows (int maxRows) const
+{
+    const juce::Colour value (0xffb2b2bc), none (0xff606068);
+    std::vector<std::array<TableCell, 7>> rows;
+    for (int note = 0; note < 128 && (int) rows.size() < maxRows; ++note)
+    {
+        if (noteLevels[(size_t) note] <= 0.001f)
+            continue;
+        const int channel = juce::jmax (1, noteChannels[(size_t) note]);
+        const auto c = (size_t) juce::jlimit (1, 16, channel);
+        auto seven = [] (float v) { return juce::String (juce::roundToInt (v * 127.0f)); };
+        const float aftertouch = noteAftertouch[(size_t) note];
+        const float mod = modulationValues[c], bend = pitchBendValues[c], slide = slideValues[c];
+        const bool sliding = slide > 0.005f || slideActive[c] != 0;
+        rows.push_back ({TableCell{Virodad::NoteNaming::noteName (note), juce::Colour (0xffd0d0d7)},
+                         TableCell{seven (noteLevels[(size_t) note]), value},
+                         TableCell{aftertouch * 127.0f < 1.0f ? juce::String ("-") : seven (aftertouch), value},
+                         mod > 0.005f ? TableCell{seven (mod), juce::Colour (0xff76c7ff)} : TableCell{"-", none},
+                         std::abs (bend) > 0.005f ? TableCell{juce::String (bend, 2), juce::Colour (0xffcca8ff)} : TableCell{"-", none},
+                         sliding ? TableCell{seven (slide), juce::Colour (0xff8ad4b8)} : TableCell{"-", none},
+                         TableCell{juce::String (channel), value}});
+    }
+    return rows;
 }
 
 void MidiMonitorMidiEffect::paintWheelStrips (juce::Graphics& g)

@@ -44,6 +44,8 @@ public:
     RackCompactButton clearButton{"Clear"}, copyButton{"Copy"};
     juce::ImageButton captureButton;
     juce::ScrollBar logScrollBar{true};
+    // Beside the keyboard: its top stands for the highest notes.
+    juce::ScrollBar keyboardScrollBar{true};
     float zoom = 1.0f;
     int scrollNote = 0;
     int listScroll = 0; // rows from the newest entry
@@ -90,7 +92,17 @@ public:
         juce::Rectangle<int> strip, modulation, pitchBend;
     };
     StripAreas getWheelStripBounds() const;
+    // The keyboard panel at the left of the Active Notes view; its keys sit 4 px in.
     juce::Rectangle<int> getKeyboardBounds() const;
+    // Right of the keyboard column and its scroll bar: the sounding notes' table.
+    juce::Rectangle<int> tableArea() const;
+    // The table's rows, lowest note first: Note, Vel, AT, Mod, Pitch, Slide, Ch.
+    struct TableCell
+    {
+        juce::String text;
+        juce::Colour colour;
+    };
+    std::vector<std::array<TableCell, 7>> activeNoteRows (int maxRows) const;
     juce::Rectangle<int> listArea() const;
     int getVisibleLogRows() const;
     static int visibleNoteRows (float zoom);
@@ -116,6 +128,7 @@ private:
     void selectViewMode (int mode);
     void updateControlVisibility();
     void updateScrollBar();
+    void updateKeyboardScrollBar();
     void updateCaptureImages();
     void startPreviewNote (int note);
     void updateWheelFromPointer (juce::Point<int> p);
@@ -126,6 +139,7 @@ private:
     // The mod wheel and pitch bend strips under the keys.
     void paintWheelStrips (juce::Graphics&);
     void paintRawLog (juce::Graphics&, juce::Rectangle<int> area);
+    void paintActiveNotesTable (juce::Graphics&, juce::Rectangle<int> area);
 
     void publishViewState();
     juce::String instanceId = MidiMonitorState{}.instanceId;

@@ -7,6 +7,8 @@
 #include "theme/ThemedDrawing.h"
 #include "support/MouseEvents.h"
 
+#include "widgets/NoteNaming.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -70,6 +72,63 @@ TEST (MidiMonitor, GeometryOfStripsAndRows)
     EXPECT_EQ (m.panel.getControllerTarget(), 0);
 }
 
+// The bar beside the keys: hidden while all 128 show; its top stands for the
+// highest notes, and moving it scrolls the keys and reports the view.
+TEST (MidiMonitor, TheKeyboardBarShowsTheVisibleKeysAndScrollsThem)
+{
+    Monitor m;
+    m.panel.setVisible (true);
+    const auto& bar = m.panel.keyboardScrollBar;
+    m.panel.resized();
+    EXPECT_FALSE (bar.isVisible()) << "zoom 1: all keys";
+    int published = 0;
+    m.panel.onStateChanged = [&published] (const juce::var&) { ++published; };
+    m.panel.setState (juce::JSON::parse (R"({"mode": 0, "keyboardZoom": 8.0, "keyboardFirstVisibleNote": 60})"));
+    ASSERT_TRUE (bar.isVisible());
+    EXPECT_EQ (bar.getCurrentRangeStart(), 128.0 - 16.0 - 60.0);
+    EXPECT_EQ (bar.getCurrentRangeSize(), 16.0);
+    EXPECT_EQ (bar.getX(), 8 + 56 + 2);
+    const auto keys = m.panel.getKeyboardBounds();
+    EXPECT_LE (keys.getRight(), bar.getX()) << "beside the keys, not over them";
+
+    m.panel.keyboardScrollBar.setCurrentRangeStart (0.0, juce::sendNotificationSync);
+    EXPECT_EQ (m.panel.scrollNote, 112) << "the bar's top is the highest notes";
+    EXPECT_EQ (published, 1);
+    m.panel.viewBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_FALSE (bar.isVisible()) << "no keys in the raw view";
+}
+
+// The table lists the sounding notes, lowest first, with their channel's
+// controllers; a value at rest reads "-".
+TEST (MidiMonitor, TheTableListsTheSoundingNotesWithTheirChannelsControllers)
+{
+    Monitor m;
+    MidiMonitorMidiEffect::LiveState live;
+    live.velocity[64] = 100.0f / 127.0f;
+    live.channel[64] = 2;
+    live.velocity[60] = 0.5f;
+    live.aftertouch[60] = 0.25f;
+    live.channel[60] = 0; // read as channel 1
+    live.modWheel[1] = 0.5f;
+    live.pitchBend[1] = -0.25f;
+    live.slideActive[0] = 1;
+    m.panel.setLiveState (live);
+    const auto rows = m.panel.activeNoteRows (10);
+    ASSERT_EQ (rows.size(), 2u);
+    auto texts = [] (const std::array<MidiMonitorMidiEffect::TableCell, 7>& row) {
+        juce::StringArray out;
+        for (const auto& cell : row)
+            out.add (cell.text);
+        return out.joinIntoString (" ");
+    };
+    using Virodad::NoteNaming::noteName;
+    EXPECT_EQ (texts (rows[0]), noteName (60) + " 64 32 - - 0 1");
+    EXPECT_EQ (texts (rows[1]), noteName (64) + " 100 - 64 -0.25 - 2");
+    EXPECT_EQ (rows[1][3].colour, juce::Colour (0xff76c7ff));
+    EXPECT_EQ (rows[0][3].colour, juce::Colour (0xff606068)) << "at rest";
+    EXPECT_EQ (m.panel.activeNoteRows (1).size(), 1u) << "only the rows that fit";
+}
+
 struct GestureCase
 {
     const char* name;
@@ -84,7 +143,7 @@ class MonitorGestures : public ::testing::TestWithParam<GestureCase>
 TEST_P (MonitorGestures, SendWhatTheUserPlays)
 {
     Monitor m;
-    m.panel.zoom = 8.0f; // 16 rows over the keyboard's 84 px: 5.25 px a note
+    m.panel.zoom = 8.0f; // 16 rows over the keys' 48 px: 3 px a note
     m.panel.scrollNote = 60;
     m.panel.channelBox.setSelectedId (3, juce::dontSendNotification);
     for (const auto& [kind, p] : GetParam().steps)
@@ -103,10 +162,10 @@ TEST_P (MonitorGestures, SendWhatTheUserPlays)
 INSTANTIATE_TEST_SUITE_P (
     Widgets, MonitorGestures,
     ::testing::Values (
-        // Keyboard (68..292 x 28..112): the bottom row is note 60.
-        GestureCase{"press and release a key", {{'d', {100, 110}}, {'u', {100, 110}}}, {"on 60/3", "off 60/3"}},
+        // Keys (12..60 x 32..80, 3 px a note): the bottom row is note 60.
+        GestureCase{"press and release a key", {{'d', {30, 79}}, {'u', {30, 79}}}, {"on 60/3", "off 60/3"}},
         GestureCase{"glide to the next key",
-                    {{'d', {100, 110}}, {'m', {100, 106}}, {'u', {100, 106}}},
+                    {{'d', {30, 79}}, {'m', {30, 75}}, {'u', {30, 75}}},
                     {"on 60/3", "off 60/3", "on 61/3", "off 61/3"}},
         GestureCase{"bend far above springs back",
                     {{'d', {40, 100}}, {'m', {40, -200}}, {'u', {40, -200}}},
@@ -125,14 +184,14 @@ TEST (MidiMonitor, AHeldNoteIsReleasedWhenThePanelCollapsesHidesOrGoes)
         panel->setVisible (true);
         panel->onPreviewNote = [&sent] (int n, bool on, int) { sent.push_back ((on ? "on " : "off ") + juce::String (n)); };
         panel->onPitchBend = [&sent] (int, float v) { sent.push_back ("bend " + juce::String (v, 1)); };
-        panel->mouseDown (mouseEventOn (*panel, {100, 110}, left));
+        panel->mouseDown (mouseEventOn (*panel, {30, 79}, left));
         if (way == 0)
             panel->setCollapsed (true);
         else if (way == 1)
             panel->setVisible (false);
         else
             panel.reset();
-        EXPECT_EQ (sent, (std::vector<juce::String>{"on 3", "off 3"})) << way; // zoom 1: 0.66 px a note
+        EXPECT_EQ (sent, (std::vector<juce::String>{"on 2", "off 2"})) << way; // zoom 1: 0.375 px a note
         if (panel != nullptr)
         {
             EXPECT_FALSE (panel->isKeyboardHeld());
@@ -156,8 +215,9 @@ TEST (MidiMonitor, WheelZoomKeepsTheNoteUnderThePointer)
     m.panel.onViewStateChanged = [&published] (float, int) { ++published; };
     m.panel.zoom = 4.0f; // 32 rows
     m.panel.scrollNote = 40;
-    const juce::Point<int> p (100, 60);
+    const juce::Point<int> p (30, 60);
     const int before = m.panel.noteAtY (p);
+    ASSERT_GE (before, 0) << "on the keys";
     juce::MouseWheelDetails wheel{};
     wheel.deltaY = 0.5f;
     m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
@@ -295,7 +355,7 @@ TEST (MidiMonitor, AMutedSlotShowsItsKeysGreyedOut)
         juce::Image image (juce::Image::ARGB, 300, 120, true);
         juce::Graphics g (image);
         panel.paint (g);
-        return image.getPixelAt (150, 110);
+        return image.getPixelAt (panel.getKeyboardBounds().reduced (4).getRight() - 3, 78);
     };
     const auto lit = keyAt();
     Virodad::setSlotMuted (panel, true);

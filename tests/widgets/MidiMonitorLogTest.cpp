@@ -193,57 +193,46 @@ TEST (MidiMonitorLog, TheWheelScrollsByThreeRowsAndTheBarFollows)
 }
 
 // Keys light at the larger of velocity and 0.9 x aftertouch; the key played
-// from the panel shows at least at velocity 100 and is outlined.
+// from the panel shows at least at velocity 100.
 TEST (MidiMonitorLog, KeyColoursFollowVelocityAftertouchAndTheHeldKey)
 {
     ThemePalette::resetToDefaultsForTesting();
     MidiMonitorMidiEffect panel;
-    panel.setBounds (0, 0, 300, 120);
-    panel.zoom = 8.0f; // 16 rows over the keyboard's 84 px from note 60
+    panel.setBounds (0, 0, 300, 240);
+    panel.zoom = 8.0f; // 16 keys from note 60
     panel.scrollNote = 60;
     MidiMonitorMidiEffect::LiveState live;
-    live.velocity[60] = 0.9f;       // C: white
-    live.aftertouch[62] = 1.0f;     // D: white, 0.9 x 1
+    live.velocity[60] = 0.9f;       // C
+    live.aftertouch[62] = 1.0f;     // D: 0.9 x 1
     live.velocity[64] = 0.3f;       // E
     live.aftertouch[64] = 0.2f;     // velocity wins
     panel.setLiveState (live);
+    const auto keys = panel.getKeyboardBounds().reduced (4);
+    const float rowHeight = (float)keys.getHeight() / 16.0f;
+    auto keyCentreY = [&] (int note) { return (int)((float)keys.getBottom() - rowHeight * ((float)(note - 60) + 0.5f)); };
     panel.onPreviewNote = [] (int, bool, int) {};
-    panel.mouseDown (mouseEventOn (panel, {150.0f, 75.0f}, juce::ModifierKeys::leftButtonModifier));
+    const juce::Point<float> onG ((float)keys.getRight() - 4.0f, (float)keyCentreY (67));
+    panel.mouseDown (mouseEventOn (panel, onG, juce::ModifierKeys::leftButtonModifier));
     const int held = panel.getPreviewNote();
     ASSERT_EQ (held, 67);
 
-    juce::Image image (juce::Image::ARGB, 300, 120, true);
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
     {
         juce::Graphics g (image);
         panel.paint (g);
     }
-    const auto keys = panel.getKeyboardBounds();
-    const float rowHeight = (float)keys.getHeight() / 16.0f;
-    auto keyCentreY = [&] (int note) { return (int)((float)keys.getBottom() - rowHeight * ((float)(note - 60) + 0.5f)); };
-    auto keyCentre = [&] (int note) { return image.getPixelAt (keys.getCentreX(), keyCentreY (note)); };
+    // White keys, read near their far end where no black key covers them.
     const auto accent = ThemePalette::instance().accent.primary;
-    const juce::Colour white (0xffd8d8d8);
-    struct Expect
-    {
-        int note;
-        float level;
+    auto distance = [&] (int note) {
+        const auto c = image.getPixelAt (keys.getRight() - 3, keyCentreY (note));
+        return std::abs (c.getRed() - accent.getRed()) + std::abs (c.getGreen() - accent.getGreen())
+               + std::abs (c.getBlue() - accent.getBlue());
     };
-    for (const auto& e : {Expect{60, 0.9f}, Expect{62, 0.9f}, Expect{64, 0.3f}, Expect{65, 0.0f}})
-    {
-        const auto want = white.interpolatedWith (accent, e.level), got = keyCentre (e.note);
-        EXPECT_NEAR (got.getRed(), want.getRed(), 3) << e.note;
-        EXPECT_NEAR (got.getGreen(), want.getGreen(), 3) << e.note;
-        EXPECT_NEAR (got.getBlue(), want.getBlue(), 3) << e.note;
-    }
-    // The held key (G, white): at least 100/127 inside, outlined in a brighter accent.
-    const auto want = white.interpolatedWith (accent, 100.0f / 127.0f), got = keyCentre (held);
-    EXPECT_NEAR (got.getRed(), want.getRed(), 3);
-    EXPECT_NEAR (got.getGreen(), want.getGreen(), 3);
-    const auto outline = accent.brighter (0.5f), edge = image.getPixelAt (keys.getX(), keyCentreY (held));
-    EXPECT_NEAR (edge.getRed(), outline.getRed(), 3);
-    EXPECT_NEAR (edge.getGreen(), outline.getGreen(), 3);
-    EXPECT_NEAR (edge.getBlue(), outline.getBlue(), 3);
-    panel.mouseUp (mouseEventOn (panel, {150.0f, 75.0f}));
+    EXPECT_NEAR (distance (60), distance (62), 12) << "velocity 0.9 and aftertouch 1 light alike";
+    EXPECT_LT (distance (62), distance (64));
+    EXPECT_LT (distance (64), distance (65)) << "an unlit key is furthest from the accent";
+    EXPECT_LT (distance (held), distance (64)) << "the held key lights at velocity 100 or more";
+    panel.mouseUp (mouseEventOn (panel, onG));
 }
 
 TEST (MidiMonitorLog, GoldenRawLogEmptyLogAndActiveNotes)

@@ -77,7 +77,7 @@ juce::var PianoRollComponent::shiftSelection (double step, bool earlier, const c
         notes[(size_t)i].start += shift;
         notes[(size_t)i].end += shift;
     }
-    afterEdit (false);
+    refreshAfterNotesEdited();
     return {};
 }
 
@@ -107,7 +107,7 @@ juce::var PianoRollComponent::nudgeSelectionPitch (const juce::var& direction)
     for (auto i : valid)
         if (canMove (notes[(size_t)i]))
             notes[(size_t)i].noteNumber += up ? 1 : -1;
-    afterEdit (false);
+    refreshAfterNotesEdited();
     return {};
 }
 
@@ -126,7 +126,7 @@ juce::var PianoRollComponent::transposeSelectionOctave (const juce::var& directi
     pendingUndoLabel = "Transpose";
     for (auto i : valid)
         notes[(size_t)i].noteNumber = moved (notes[(size_t)i]);
-    afterEdit (false);
+    refreshAfterNotesEdited();
     return {};
 }
 
@@ -135,9 +135,7 @@ juce::var PianoRollComponent::selectAllNotes()
     selected.clear();
     for (int i = 0; i < (int)notes.size(); ++i)
         selected.push_back (i);
-    if (onSelectionChanged)
-        onSelectionChanged (selected);
-    repaint();
+    notifySelectionChanged();
     return {};
 }
 
@@ -192,7 +190,8 @@ juce::var PianoRollComponent::cutSelectedNotes()
         pendingUndoLabel = "Cut Notes";
         removeSelectedNotes();
     }
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
     if (opened && onEndUndoTransaction)
         onEndUndoTransaction();
     return {};
@@ -225,7 +224,8 @@ juce::var PianoRollComponent::pasteNotes()
         selected.push_back ((int)notes.size() - 1);
     }
     ++pasteRepeatCount;
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
     if (opened && onEndUndoTransaction)
         onEndUndoTransaction();
     return {};
@@ -240,7 +240,8 @@ juce::var PianoRollComponent::deleteSelectedNotes()
     const bool opened = beginEditTransaction ("Delete notes");
     pendingUndoLabel = "Delete Notes";
     removeSelectedNotes();
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
     if (opened && onEndUndoTransaction)
         onEndUndoTransaction();
     return {};
@@ -269,7 +270,7 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     if (!changed)
         return {};
     pendingUndoLabel = "Quantize";
-    afterEdit (false);
+    refreshAfterNotesEdited();
     return {};
 }
 
@@ -314,7 +315,7 @@ void PianoRollComponent::stretchSelectionByRatio (double ratio, int anchorMode)
     pendingUndoLabel = "Stretch Notes";
     stretchSnapshotAbout (anchor, ratio);
     snapshot.clear();
-    afterEdit (false);
+    refreshAfterNotesEdited();
 }
 
 void PianoRollComponent::setEditingSuspended (bool suspended)
@@ -327,7 +328,8 @@ void PianoRollComponent::setEditingSuspended (bool suspended)
 void PianoRollComponent::commitNotesEdit (const juce::String& label)
 {
     pendingUndoLabel = label;
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
 }
 } // namespace Virodad
 
@@ -366,7 +368,7 @@ PianoRollComponent::SelectedChord PianoRollComponent::detectSelectedChord() cons
 
     const auto context = Harmony::harmonyContextAt (
         harmony, Harmony::localToTimelineBeat (firstStart, shownOrigin(), geometry.offsetBeats), keyRoot,
-        projectScaleType, (Harmony::GuideMode)harmonyGuide);
+        projectScaleType, (Harmony::GuideMode)guideMode);
     chord.found = true;
     chord.root = root;
     chord.quality = quality;

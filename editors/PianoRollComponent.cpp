@@ -456,6 +456,15 @@ PianoRollComponent::Hit PianoRollComponent::hitTestNote (juce::Point<float> p) c
     return {};
 }
 
+juce::Rectangle<int> PianoRollComponent::keyBounds (int pitch) const noexcept
+{
+    pitch = std::max (pitch, 0);
+    const int pc = pitch % 12;
+    const bool black = pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+    return {scrollX(), rowTop (pitch), black ? blackKeyWidth : keyboardWidth,
+            std::max (rowBottom (pitch) - rowTop (pitch), 1)};
+}
+
 juce::Point<int> PianoRollComponent::notePoint (int pitch, double beat) const noexcept
 {
     pitch = juce::jlimit (0, 127, pitch);
@@ -655,8 +664,9 @@ double PianoRollComponent::insertionBeat() const
         // The first beat the viewport shows right of the keys, kept inside the loop range or the clip.
         const double lo = loopShown ? loopStart : 0.0, hi = loopShown ? loopEnd : contentLength;
         double firstVisible = lo;
-        if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
-            firstVisible = std::max (lo, viewport->getViewPositionX() / pixelsPerBeat());
+        // The roll's own position: the viewport learns of a scroll only after moved().
+        if (findParentComponentOfClass<juce::Viewport>() != nullptr)
+            firstVisible = std::max (lo, -getX() / pixelsPerBeat());
         beat = std::min (std::max (hi - 1e-6, lo), firstVisible);
     }
     return Harmony::localToTimelineBeat (beat, shownOrigin(), geometry.offsetBeats);

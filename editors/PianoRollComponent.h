@@ -189,7 +189,7 @@ public:
     void setBeatsPerBar (int beats);
     // Quarter notes in the bar the clip starts in (at least 1), and that rounded.
     double getBarLengthBeats() const;
-    int getBeatsPerBar() const { return std::max (1, (int) std::lround (getBarLengthBeats())); }
+    int beatsPerBar() const { return std::max (1, (int) std::lround (getBarLengthBeats())); }
     // Content beat 0 on the project's timeline (the loop pass shown included).
     double displayedLoopOrigin() const;
     static double frequencyToMidiNote (double hz) { return 12.0 * std::log2 (hz / 440.0) + 69.0; }
@@ -343,6 +343,8 @@ public:
     int noteIndexAt (int pitch, double beat) const noexcept;
     std::vector<int> notesInRect (juce::Rectangle<float> r) const;
     int scrollX() const noexcept;
+    // A key of the strip: white keys are the strip's width, black keys 36 px.
+    juce::Rectangle<int> keyBounds (int pitch) const noexcept;
     // Centre of a pitch's row at a beat.
     juce::Point<int> notePoint (int pitch, double beat) const noexcept;
     // Body (0), left (1) or right (2) handle of the note at the pitch and beat; empty for none.

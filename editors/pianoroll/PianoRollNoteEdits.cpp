@@ -255,11 +255,24 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     if (targets.empty())
         for (int i = 0; i < (int)notes.size(); ++i)
             targets.push_back (i);
+    // The grid starts on a bar line at most two steps before clip beat 0, so
+    // it lies where the roll's own grid lies and swing pairs start on bars.
+    const double phase = barPhaseOffset();
+    const double shift = phase - std::ceil (phase / (2.0 * stepBeats) - 1e-9) * 2.0 * stepBeats;
     bool changed = false;
     for (auto i : targets)
     {
         auto& n = notes[(size_t)i];
-        const auto [start, end] = Quantize::quantizeNoteRange (n.start, n.end, stepBeats, quantizeSettings);
+        auto [start, end] = Quantize::quantizeNoteRange (n.start - shift, n.end - shift, stepBeats, quantizeSettings);
+        start += shift;
+        end += shift;
+        if (start < 0.0)
+        {
+            // The grid line before beat 0 is not a place for a note: the next one is.
+            const double up = std::ceil (-start / stepBeats - 1e-9) * stepBeats;
+            start += up;
+            end = quantizeSettings.target == 0 ? end + up : std::max (end, start + stepBeats);
+        }
         if (std::abs (start - n.start) > 1e-9 || std::abs (end - n.end) > 1e-9)
         {
             n.start = start;
@@ -277,7 +290,7 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
 juce::var PianoRollComponent::quantizeWithOptions()
 {
     const auto value = quantizeSettings.value;
-    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, getBeatsPerBar()) : getEffectiveSnapBeats());
+    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar()) : getEffectiveSnapBeats());
 }
 } // namespace Virodad
 
@@ -296,6 +309,16 @@ bool PianoRollComponent::getSelectionSpan (double& start, double& end) const
         end = std::max (end, notes[(size_t)i].end);
     }
     return end - start > 1e-6;
+}
+
+bool PianoRollComponent::getSelectionSpanLength (double* length) const
+{
+    double first = 0.0, last = 0.0;
+    if (!getSelectionSpan (first, last))
+        return false;
+    if (length != nullptr)
+        *length = last - first;
+    return true;
 }
 
 void PianoRollComponent::stretchSelectionByRatio (double ratio, int anchorMode)

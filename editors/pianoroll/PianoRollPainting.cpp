@@ -183,7 +183,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
                                                               getHeight()));
     }
 
-    for (const auto& ghost : ghostClips)
+    for (const auto& ghost : ghostNotesShown ? ghostClips : std::vector<GhostClip>{})
     {
         g.setColour (ghost.colour);
         for (const auto& n : ghost.notes)

@@ -400,6 +400,7 @@ TEST_F (RollFixture, NotesKeysAndGridArePaintedWhereTheyBelong)
 {
     roll.setSelection ({1});
     roll.setGhostClips ({{7, juce::Colours::red, {note (70, 0.0, 1.0)}, 2.0}});
+    roll.setShowGhostNotes (true);
     roll.setKeyActive (62, true);
     roll.setNotes ({note (60, 1.0, 2.0, 127), note (64, 2.0, 3.0), note (67, 4.0, 5.0, 20)});
     const auto area = juce::Rectangle<int> (0, roll.rowTop (80), 500, roll.rowTop (50) - roll.rowTop (80));
@@ -491,6 +492,7 @@ TEST (PianoRollGolden, AClipWithGridKeysSelectionAndGhosts)
     roll.setNotes (std::move (notes));
     roll.setSelection ({2, 3});
     roll.setGhostClips ({{7, juce::Colour (0x5A9AA4B4), {note (52, 0.0, 2.0), note (55, 2.0, 4.0)}, 0.0}});
+    roll.setShowGhostNotes (true);
     roll.setKeyActive (64, true);
     roll.setPlayheadBeat (3.0);
     const auto image = paintRoll (roll, {0, roll.rowTop (72), 560, roll.rowTop (40) - roll.rowTop (72)});

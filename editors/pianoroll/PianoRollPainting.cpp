@@ -183,8 +183,11 @@ void PianoRollComponent::paint (juce::Graphics& g)
                                                               getHeight()));
     }
 
-    for (const auto& ghost : ghostNotesShown ? ghostClips : std::vector<GhostClip>{})
+    // Ghost clips only while their option is on.
+    for (const auto& ghost : ghostClips)
     {
+        if (!ghostNotesShown)
+            break;
         g.setColour (ghost.colour);
         for (const auto& n : ghost.notes)
         {

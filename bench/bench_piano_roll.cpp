@@ -63,7 +63,7 @@ void BM_DragAllSelectedNotes (benchmark::State& state)
     std::vector<int> all (10000);
     for (int i = 0; i < 10000; ++i)
         all[(size_t)i] = i;
-    r.roll.setSelectedNotes (all);
+    r.roll.setSelection (all);
     const auto& n = r.roll.getNotes()[5000];
     const juce::Point<float> down ((float)(r.roll.xForBeat (n.start) + r.roll.xForBeat (n.end)) * 0.5f,
                                    (float)r.roll.rowTop (n.noteNumber) + 2.0f);
@@ -96,7 +96,7 @@ void BM_PaintWithGuides (benchmark::State& state)
     for (int bar = 0; bar < 256; ++bar)
         chords.push_back ({bar + 1, bar * 4.0, 4.0, (bar * 5) % 12, qualities[bar % 4], -1, 0});
     r.roll.setHarmony ({{0.0, 0, "major"}, {512.0, 9, "minor"}}, chords);
-    r.roll.setHarmonyGuide (3);
+    r.roll.setGuideMode (3);
     juce::Image image (juce::Image::ARGB, 1600, 800, false);
     for (auto _ : state)
     {

@@ -16,6 +16,20 @@ bool sameValue (double a, double b) noexcept
     return std::abs (a - b) <= std::max (std::numeric_limits<double>::min(),
                                          std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon());
 }
+bool sameSegments (const std::vector<Harmony::HarmonySegment>& a, const std::vector<Harmony::HarmonySegment>& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y) {
+        return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.context == y.context;
+    });
+}
+
+bool sameLabels (const std::vector<Harmony::ChordLabel>& a, const std::vector<Harmony::ChordLabel>& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y) {
+        return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.symbol == y.symbol &&
+               x.numeral == y.numeral;
+    });
+}
 } // namespace
 
 PianoRollComponent::PianoRollComponent()
@@ -71,9 +85,35 @@ void PianoRollComponent::setClipPlacement (double clipStart, double contentOffse
     if (sameValue (clipStart, geometry.startBeat) && sameValue (contentOffset, geometry.offsetBeats) &&
         sameValue (clipLength, geometry.lengthBeats) && sameValue (loopLength, geometry.loopLengthBeats))
         return;
+    const int repeatsBefore = loopRepeatCount(), iterationBefore = loopIteration;
     geometry = {clipStart, contentOffset, clipLength, loopLength};
+    loopIteration = loopIterationAt (playheadRaw);
+    playheadShown = playheadRaw;
+    if (loopIteration > 0 && loops())
+        playheadShown -= loopIteration * geometry.loopLengthBeats;
     rebuildHarmonySegments();
     repaint();
+    if (onTimelineMappingChanged)
+        onTimelineMappingChanged();
+    if ((loopIteration != iterationBefore || loopRepeatCount() != repeatsBefore) && onLoopIterationChanged)
+        onLoopIterationChanged();
+}
+
+int PianoRollComponent::loopRepeatCount() const noexcept
+{
+    if (!loops())
+        return 1;
+    return juce::jlimit (1, 4096, (int)std::ceil (geometry.lengthBeats / geometry.loopLengthBeats - 1e-9));
+}
+
+int PianoRollComponent::loopIterationAt (double beat) const noexcept
+{
+    if (!loops())
+        return 0;
+    const double t = beat - geometry.offsetBeats;
+    if (t < 0.0 || t >= geometry.lengthBeats)
+        return 0;
+    return juce::jlimit (0, loopRepeatCount() - 1, (int)std::floor (t / geometry.loopLengthBeats));
 }
 
 bool PianoRollComponent::loops() const noexcept
@@ -81,13 +121,16 @@ bool PianoRollComponent::loops() const noexcept
     return geometry.loopLengthBeats >= 0.0625 && geometry.lengthBeats > geometry.loopLengthBeats + 1e-9;
 }
 
-void PianoRollComponent::setSelectedNotes (const std::vector<int>& indices)
+void PianoRollComponent::setSelection (const std::vector<int>& indices)
 {
-    selected.clear();
+    auto before = std::exchange (selected, {});
     for (const int i : indices)
         if (i >= 0 && i < (int)notes.size() && !isSelected (i))
             selected.push_back (i);
+    if (selected == before)
+        return;
     repaint();
+    updateHarmonyContext();
 }
 
 bool PianoRollComponent::isSelected (int index) const noexcept
@@ -105,12 +148,10 @@ void PianoRollComponent::selectOnly (std::vector<int> indices)
 void PianoRollComponent::deselectAll()
 {
     selected.clear();
-    if (onSelectionChanged)
-        onSelectionChanged (selected);
-    repaint();
+    notifySelectionChanged();
 }
 
-void PianoRollComponent::setGhostNotes (std::vector<GhostNoteClip> ghosts)
+void PianoRollComponent::setGhostClips (std::vector<GhostClip>&& ghosts)
 {
     ghostClips = std::move (ghosts);
     repaint();
@@ -120,9 +161,25 @@ void PianoRollComponent::notifySelectionChanged()
 {
     if (onSelectionChanged)
         onSelectionChanged (selected);
+    updateHarmonyContext();
     refresh();
-    if (onChanged)
-        onChanged();
+    if (onSelectionChangeComplete)
+        onSelectionChangeComplete();
+}
+
+void PianoRollComponent::refreshAfterNotesEdited()
+{
+    updateContentLength();
+    if (onNotesChanged)
+        onNotesChanged();
+    updateHoverFromMouse();
+    repaint();
+}
+
+void PianoRollComponent::updateHoverFromMouse()
+{
+    const auto mouse = getMouseXYRelative();
+    setHoveredNote (isMouseOver() ? hitTestNote (mouse.toFloat()).index : -1);
 }
 
 void PianoRollComponent::refresh()
@@ -148,23 +205,30 @@ void PianoRollComponent::setHorizontalZoom (double zoom)
     zoomX = juce::jlimit (lower, std::max (lower, 10.0), zoom);
     updateSize();
     repaint();
-    if (onZoomChanged)
-        onZoomChanged();
+    if (onHorizontalZoomChanged)
+        onHorizontalZoomChanged();
+}
+
+double PianoRollComponent::minVerticalZoom() const
+{
+    auto* parent = getParentComponent();
+    return parent != nullptr && parent->getHeight() > 0 ? juce::jlimit (0.25, 4.0, parent->getHeight() / 1024.0) : 0.25;
+}
+
+double PianoRollComponent::maxVerticalZoom() const
+{
+    auto* parent = getParentComponent();
+    return parent != nullptr && parent->getHeight() > 0 ? juce::jlimit (0.25, 4.0, parent->getHeight() / 96.0) : 4.0;
 }
 
 void PianoRollComponent::setVerticalZoom (double zoom)
 {
-    double low = 0.25, high = 4.0;
-    if (auto* parent = getParentComponent(); parent != nullptr && parent->getHeight() > 0)
-    {
-        low = juce::jlimit (0.25, 4.0, parent->getHeight() / 1024.0);
-        high = juce::jlimit (0.25, 4.0, parent->getHeight() / 96.0);
-    }
-    zoomY = juce::jlimit (low, std::max (high, low), zoom);
+    const double low = minVerticalZoom();
+    zoomY = juce::jlimit (low, std::max (maxVerticalZoom(), low), zoom);
     updateSize();
     repaint();
-    if (onZoomChanged)
-        onZoomChanged();
+    if (onVerticalZoomChanged)
+        onVerticalZoomChanged();
 }
 
 double PianoRollComponent::gridStepBeats() const
@@ -192,7 +256,7 @@ double PianoRollComponent::gridStepBeats() const
     return barBeats;
 }
 
-double PianoRollComponent::timelineOrigin() const
+double PianoRollComponent::displayedLoopOrigin() const
 {
     const double effLen = loops() ? geometry.loopLengthBeats : geometry.lengthBeats;
     return loopIteration * effLen + geometry.startBeat - geometry.offsetBeats;
@@ -208,13 +272,13 @@ std::int32_t PianoRollComponent::barAtTimelineBeat (double beat) const
 
 double PianoRollComponent::getBarLengthBeats() const
 {
-    return std::max (0.0625, meters.beatsPerBarAt (barAtTimelineBeat (timelineOrigin() + geometry.offsetBeats)));
+    return std::max (0.0625, meters.beatsPerBarAt (barAtTimelineBeat (displayedLoopOrigin() + geometry.offsetBeats)));
 }
 
 double PianoRollComponent::barPhaseOffset() const
 {
     // Content beats from 0 to the first bar line at or after it.
-    const double origin = timelineOrigin();
+    const double origin = displayedLoopOrigin();
     const auto bar = barAtTimelineBeat (origin);
     const double start = meters.barToBeat (bar);
     if (origin - start < 1e-9)
@@ -279,6 +343,8 @@ bool PianoRollComponent::isInKey (int pitch) const noexcept
 void PianoRollComponent::setTrackColour (juce::Colour colour)
 {
     trackColour = colour;
+    if (onTrackColourChanged)
+        onTrackColourChanged (colour);
     repaint();
 }
 
@@ -323,21 +389,36 @@ std::vector<int> PianoRollComponent::getActiveKeys() const
 
 void PianoRollComponent::setPlayheadBeat (double beat)
 {
-    if (loops() && beat >= 0.0)
+    playheadRaw = beat;
+    const int iteration = loopIterationAt (beat);
+    if (iteration > 0 && loops())
+        beat -= iteration * geometry.loopLengthBeats;
+    if (iteration != loopIteration)
     {
-        const double t = beat - geometry.offsetBeats;
-        if (t >= geometry.loopLengthBeats && t < geometry.lengthBeats)
-            beat -= std::floor (t / geometry.loopLengthBeats) * geometry.loopLengthBeats;
+        // The roll shows the repeat the playhead is in.
+        loopIteration = iteration;
+        rebuildHarmonySegments();
+        repaint();
+        if (onTimelineMappingChanged)
+            onTimelineMappingChanged();
+        if (onLoopIterationChanged)
+            onLoopIterationChanged();
     }
-    if (std::abs (playheadShown - beat) <= 1e-6)
-        return;
-    auto strip = [this] (double pos)
+    if (std::abs (playheadShown - beat) > 1e-6)
     {
-        return pos >= 0.0 && pos <= contentLength + 2.0 ? juce::Rectangle<int> (xForBeat (pos) - 2, 0, 5, getHeight())
-                                                        : juce::Rectangle<int>();
-    };
-    repaint (strip (playheadShown).getUnion (strip (beat)));
-    playheadShown = beat;
+        auto strip = [this] (double pos) {
+            return pos >= 0.0 && pos <= contentLength + 2.0
+                       ? juce::Rectangle<int> (xForBeat (pos) - 2, 0, 5, getHeight())
+                       : juce::Rectangle<int>();
+        };
+        repaint (strip (playheadShown).getUnion (strip (beat)));
+        playheadShown = beat;
+    }
+    // While playing the readout follows the playhead; once more when it stops.
+    const bool playing = engine.isPlaying && engine.isPlaying();
+    if (playing || std::exchange (playedAtLastTick, playing))
+        updateHarmonyContext();
+    playedAtLastTick = playing;
 }
 
 juce::Rectangle<int> PianoRollComponent::noteBounds (const PianoRollNote& note) const noexcept
@@ -373,6 +454,50 @@ PianoRollComponent::Hit PianoRollComponent::hitTestNote (juce::Point<float> p) c
         return {i, inLeft ? 1 : (inRight ? 2 : 0)};
     }
     return {};
+}
+
+juce::Rectangle<int> PianoRollComponent::keyBounds (int pitch) const noexcept
+{
+    pitch = std::max (pitch, 0);
+    const int pc = pitch % 12;
+    const bool black = pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+    return {scrollX(), rowTop (pitch), black ? blackKeyWidth : keyboardWidth,
+            std::max (rowBottom (pitch) - rowTop (pitch), 1)};
+}
+
+juce::Point<int> PianoRollComponent::notePoint (int pitch, double beat) const noexcept
+{
+    pitch = juce::jlimit (0, 127, pitch);
+    return {xForBeat (beat), (rowTop (pitch) + rowBottom (pitch)) / 2};
+}
+
+juce::Rectangle<int> PianoRollComponent::noteHandleBounds (int pitch, double beat, int part) const noexcept
+{
+    const int index = noteIndexAt (pitch, beat);
+    if (index < 0)
+        return {};
+    const auto& n = notes[(size_t)index];
+    const auto r = noteBounds (n);
+    const int height = rowBottom (n.noteNumber) - rowTop (n.noteNumber) - 2;
+    if (height <= 0)
+        return {};
+    const int handle = juce::jlimit (1, 8, r.getWidth() / 3);
+    const int y = rowTop (n.noteNumber) + 1;
+    if (part == 1)
+        return {r.getX(), y, handle, height};
+    if (part == 2)
+        return {xForBeat (n.end) - handle, y, handle, height};
+    const int bodyWidth = r.getWidth() - 2 * handle - 2;
+    return bodyWidth > 0 ? juce::Rectangle<int> (r.getX() + handle + 1, y, bodyWidth, height) : juce::Rectangle<int>();
+}
+
+juce::Rectangle<int> PianoRollComponent::newNoteBounds (int pitch, double beat, double length) const noexcept
+{
+    pitch = juce::jlimit (0, 127, pitch);
+    int width = (int)(std::max (length, 0.25) * pixelsPerBeat());
+    if (width < 7)
+        width = 6;
+    return {xForBeat (beat), rowTop (pitch), width, std::max (rowBottom (pitch) - rowTop (pitch), 1)};
 }
 
 int PianoRollComponent::noteIndexAt (int pitch, double beat) const noexcept
@@ -418,6 +543,8 @@ void PianoRollComponent::updateContentLength()
     contentLength = length;
     rebuildHarmonySegments();
     updateSize();
+    if (onContentLengthChanged)
+        onContentLengthChanged();
 }
 
 void PianoRollComponent::updateSize()
@@ -457,10 +584,10 @@ void PianoRollComponent::setChordKind (int kind)
     repaint();
 }
 
-void PianoRollComponent::setHarmonyGuide (int mode)
+void PianoRollComponent::setGuideMode (int mode)
 {
     mode = juce::jlimit (0, 3, mode);
-    if (std::exchange (harmonyGuide, mode) == mode)
+    if (std::exchange (guideMode, mode) == mode)
         return;
     rebuildHarmonySegments();
     repaint();
@@ -486,27 +613,79 @@ void PianoRollComponent::setHarmony (const std::vector<HarmonyScaleEvent>& scale
 void PianoRollComponent::rebuildHarmonySegments()
 {
     const auto origin = shownOrigin();
-    const auto mode = (Harmony::GuideMode)harmonyGuide;
+    const auto mode = (Harmony::GuideMode)guideMode;
     segmentsKeyRoot = keyRoot;
-    guideSegments = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
-                                                   projectScaleType, mode);
-    keySegments = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
-                                                 projectScaleType,
-                                                 mode == Harmony::GuideMode::Off ? mode : Harmony::GuideMode::Scale);
+    auto guide = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                                projectScaleType, mode);
+    auto key = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                              projectScaleType,
+                                              mode == Harmony::GuideMode::Off ? mode : Harmony::GuideMode::Scale);
     auto labels = Harmony::chordLabelsInRange (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
                                                projectScaleType, mode);
-    const bool labelsChanged =
-        labels.size() != chordLabels.size() ||
-        !std::equal (labels.begin(), labels.end(), chordLabels.begin(), [] (const auto& a, const auto& b) {
-            return a.start == b.start && a.end == b.end && a.symbol == b.symbol && a.numeral == b.numeral;
-        });
-    chordLabels = std::move (labels);
-    repaint();
-    if (labelsChanged && onChordLabelsChanged)
-        onChordLabelsChanged();
+    if (!sameSegments (guide, guideSegments))
+    {
+        guideSegments = std::move (guide);
+        repaint();
+    }
+    if (!sameSegments (key, keySegments))
+    {
+        keySegments = std::move (key);
+        repaint();
+        if (onKeySegmentsChanged)
+            onKeySegmentsChanged();
+    }
+    if (!sameLabels (labels, chordLabels))
+    {
+        chordLabels = std::move (labels);
+        if (onHarmonyContextChanged)
+            onHarmonyContextChanged();
+    }
+    updateHarmonyContext();
 }
 
-void PianoRollComponent::setGhostNotesShown (bool shown)
+double PianoRollComponent::insertionBeat() const
+{
+    double beat = 0.0;
+    bool found = false;
+    for (const int i : validSelection())
+    {
+        beat = found ? std::min (beat, notes[(size_t)i].start) : notes[(size_t)i].start;
+        found = true;
+    }
+    if (!found && engine.isPlaying && engine.isPlaying() && playheadShown >= 0.0 &&
+        (loopShown ? (loopStart - 1e-9 <= playheadShown && playheadShown < loopEnd - 1e-9)
+                   : playheadShown < contentLength))
+    {
+        beat = playheadShown;
+        found = true;
+    }
+    if (!found)
+    {
+        // The first beat the viewport shows right of the keys, kept inside the loop range or the clip.
+        const double lo = loopShown ? loopStart : 0.0, hi = loopShown ? loopEnd : contentLength;
+        double firstVisible = lo;
+        // The roll's own position: the viewport learns of a scroll only after moved().
+        if (findParentComponentOfClass<juce::Viewport>() != nullptr)
+            firstVisible = std::max (lo, -getX() / pixelsPerBeat());
+        beat = std::min (std::max (hi - 1e-6, lo), firstVisible);
+    }
+    return Harmony::localToTimelineBeat (beat, shownOrigin(), geometry.offsetBeats);
+}
+
+void PianoRollComponent::updateHarmonyContext()
+{
+    const double beat = insertionBeat();
+    auto now = Harmony::harmonyContextAt (harmony, beat, keyRoot, projectScaleType, (Harmony::GuideMode)guideMode);
+    contextBeat = beat;
+    if (now == context)
+        return;
+    context = std::move (now);
+    repaint();
+    if (onHarmonyContextChanged)
+        onHarmonyContextChanged();
+}
+
+void PianoRollComponent::setShowGhostNotes (bool shown)
 {
     if (std::exchange (ghostNotesShown, shown) != shown)
         repaint();
@@ -518,26 +697,23 @@ double PianoRollComponent::getEffectiveSnapBeats() const
     return step > 0.0 ? step : 1.0;
 }
 
-void PianoRollComponent::setPreviewLoopOverlay (double startBeat, double endBeat)
+void PianoRollComponent::setPlaybackLoopBand (double startBeat, double endBeat)
 {
-    previewLoopStart = startBeat;
-    previewLoopEnd = endBeat;
+    playbackBandStart = startBeat;
+    playbackBandEnd = endBeat;
     repaint();
 }
 
-void PianoRollComponent::setPreviewLoopOverlayActive (bool active)
+void PianoRollComponent::setPlaybackLoopBandVisible (bool active)
 {
-    if (std::exchange (previewLoopActive, active) != active)
+    if (std::exchange (playbackBandShown, active) != active)
         repaint();
 }
 
-void PianoRollComponent::afterEdit (bool selectionMayHaveChanged)
+void PianoRollComponent::clearPlaybackLoopBand()
 {
-    updateContentLength();
-    if (onNotesChanged)
-        onNotesChanged();
+    playbackBandStart = 0.0;
+    playbackBandEnd = -1.0;
     repaint();
-    if (selectionMayHaveChanged && onSelectionChanged)
-        onSelectionChanged (selected);
 }
 } // namespace Virodad

@@ -56,12 +56,31 @@ public:
         int part = 0; // 0 body, 1 left edge, 2 right edge
     };
 
+    // Another clip's notes drawn faintly behind the edited ones.
+    struct GhostClip
+    {
+        juce::int64 contentId = 0;
+        juce::Colour colour;
+        PianoRollNoteList notes;
+        double offsetBeats = 0.0; // added to each note to place it in the edited clip's material
+    };
+    // The note-on/off pairs of a sequence timed in beats; a note-on left open
+    // lasts a quarter beat. `shift` places them in the edited clip.
+    static GhostClip makeGhostClip (juce::int64 contentId, const juce::MidiMessageSequence& events, double shift);
+
     PianoRollComponent();
     ~PianoRollComponent() override;
 
     // Takes the notes as they are; the selection keeps its valid indices.
     void setNotes (PianoRollNoteList notes);
     const PianoRollNoteList& getNotes() const noexcept { return notes; }
+    // A clip's JSON note array, clamped as it loads. The selection is cleared,
+    // or, with keepSelectionOnReload set, kept for notes whose pitch and start
+    // survive (the flag is cleared again).
+    void setNotesFromJson (const juce::var& array);
+    // Note-on/off pairs timed in beats; a note-on left open lasts a quarter beat.
+    void setNotesFromMidi (const juce::MidiMessageSequence& sequence);
+    bool keepSelectionOnReload = false;
 
     // Loop bracket in beats of the clip's material.
     void setLoopRange (double startBeat, double endBeat);
@@ -69,16 +88,22 @@ public:
     std::pair<double, double> getLoopRange() const noexcept { return {loopStart, loopEnd}; }
 
     void setClipPlacement (double clipStart, double contentOffset, double clipLength, double loopLength);
+    // Repeats of a looped clip (1 when it does not loop), and the repeat a
+    // playhead beat (clip beats, unrolled) falls in.
+    int loopRepeatCount() const noexcept;
+    int loopIterationAt (double beat) const noexcept;
+    int getLoopIteration() const noexcept { return loopIteration; }
     const ClipGeometry& getClipGeometry() const noexcept { return geometry; }
 
     // Indices into the note list; those out of range are dropped.
-    void setSelectedNotes (const std::vector<int>& indices);
+    // Sends no selection notification; the harmony readout follows.
+    void setSelection (const std::vector<int>& indices);
     const std::vector<int>& getSelectedNotes() const noexcept { return selected; }
     bool isSelected (int index) const noexcept;
     void deselectAll();
 
-    void setGhostNotes (std::vector<GhostNoteClip> ghosts);
-    const std::vector<GhostNoteClip>& getGhostNotes() const noexcept { return ghostClips; }
+    void setGhostClips (std::vector<GhostClip>&& ghosts);
+    const std::vector<GhostClip>& getGhostClips() const noexcept { return ghostClips; }
 
     // A rendered vocal's pitch drawn over the notes. The track is shared with
     // its producer; an empty track clears the overlay.
@@ -133,8 +158,11 @@ public:
     std::vector<LyricBox> layOutLyrics() const;
     std::function<void (int note, int boundary, float position)> onPhonemeBoundaryMoved;
 
-    // Tells the selection hook, refreshes, then tells the change hook.
+    // Tells the selection hook, updates the harmony readout, then tells onSelectionChangeComplete.
     void notifySelectionChanged();
+    // After notes were edited: content length, onNotesChanged, hover, repaint.
+    void refreshAfterNotesEdited();
+    void updateHoverFromMouse();
     void refresh();
     int getRefreshCount() const noexcept { return refreshCount; }
 
@@ -144,6 +172,9 @@ public:
     void setVerticalZoom (double zoom);
     double getHorizontalZoom() const noexcept { return zoomX; }
     double getVerticalZoom() const noexcept { return zoomY; }
+    // From all 128 rows to one octave in the parent's height.
+    double minVerticalZoom() const;
+    double maxVerticalZoom() const;
 
     // -1 asks for the step that suits the zoom; 0 or less is no grid.
     double gridStep = 0.0;
@@ -158,9 +189,10 @@ public:
     void setBeatsPerBar (int beats);
     // Quarter notes in the bar the clip starts in (at least 1), and that rounded.
     double getBarLengthBeats() const;
-    int getBeatsPerBar() const { return std::max (1, (int) std::lround (getBarLengthBeats())); }
+    int beatsPerBar() const { return std::max (1, (int) std::lround (getBarLengthBeats())); }
     // Content beat 0 on the project's timeline (the loop pass shown included).
-    double timelineOrigin() const;
+    double displayedLoopOrigin() const;
+    static double frequencyToMidiNote (double hz) { return 12.0 * std::log2 (hz / 440.0) + 69.0; }
 
     // Project key: root pitch class and scale-type number (0 major, 1 minor, ...).
     int keyRoot = 0;
@@ -204,23 +236,30 @@ public:
     const std::vector<Harmony::HarmonySegment>& getGuideSegments() const noexcept { return guideSegments; }
     const std::vector<Harmony::HarmonySegment>& getKeySegments() const noexcept { return keySegments; }
     const std::vector<Harmony::ChordLabel>& getChordLabels() const noexcept { return chordLabels; }
-    std::function<void()> onChordLabelsChanged;
+    std::function<void()> onHarmonyContextChanged;
 
     // Toolbar state the surface owns and the toolbar mirrors.
     void setChordKind (int kind);
     int getChordKind() const noexcept { return chordKind; }
-    void setHarmonyGuide (int mode);
-    int getHarmonyGuide() const noexcept { return harmonyGuide; }
-    void setGhostNotesShown (bool shown);
+    void setGuideMode (int mode);
+    int getGuideMode() const noexcept { return guideMode; }
+    // The clip beat the harmony readout follows, as a timeline beat: the first
+    // selected note, else the playhead while playing, else the first visible beat.
+    double insertionBeat() const;
+    void updateHarmonyContext();
+    const Harmony::HarmonyContext& getHarmonyContext() const noexcept { return context; }
+    double getContextBeat() const noexcept { return contextBeat; }
+    void setShowGhostNotes (bool shown);
     bool areGhostNotesShown() const noexcept { return ghostNotesShown; }
     // The snap the lane and loop bar use: the grid step, 1 beat when none.
     double getEffectiveSnapBeats() const;
 
     // The clip-preview loop in beats of the clip (end -1 for none).
-    void setPreviewLoopOverlay (double startBeat, double endBeat);
-    void setPreviewLoopOverlayActive (bool active);
-    std::pair<double, double> getPreviewLoopOverlay() const noexcept { return {previewLoopStart, previewLoopEnd}; }
-    bool isPreviewLoopOverlayActive() const noexcept { return previewLoopActive; }
+    void setPlaybackLoopBand (double startBeat, double endBeat);
+    void setPlaybackLoopBandVisible (bool active);
+    void clearPlaybackLoopBand();
+    std::pair<double, double> getPlaybackLoopBand() const noexcept { return {playbackBandStart, playbackBandEnd}; }
+    bool isPlaybackLoopBandVisible() const noexcept { return playbackBandShown; }
 
     // Note edits the commands run; each answers false when it needs a
     // selection (paste: clipboard notes) and finds none, else an empty value.
@@ -251,6 +290,7 @@ public:
     };
     // Earliest start and latest end of the valid selected notes; false with fewer than two or no span.
     bool getSelectionSpan (double& start, double& end) const;
+    bool getSelectionSpanLength (double* length) const;
     // Starts and ends scale about the anchor as one edit "Stretch Notes"
     // (at least one grid step long); a ratio that would put the first note
     // before beat 0 is lowered to put it on 0. Nothing during a gesture.
@@ -303,6 +343,20 @@ public:
     int noteIndexAt (int pitch, double beat) const noexcept;
     std::vector<int> notesInRect (juce::Rectangle<float> r) const;
     int scrollX() const noexcept;
+    // A key of the strip: white keys are the strip's width, black keys 36 px.
+    juce::Rectangle<int> keyBounds (int pitch) const noexcept;
+    // Centre of a pitch's row at a beat.
+    juce::Point<int> notePoint (int pitch, double beat) const noexcept;
+    // Body (0), left (1) or right (2) handle of the note at the pitch and beat; empty for none.
+    juce::Rectangle<int> noteHandleBounds (int pitch, double beat, int part) const noexcept;
+    // Where a new note of that length would be drawn.
+    juce::Rectangle<int> newNoteBounds (int pitch, double beat, double length) const noexcept;
+    // The tool bodies of "Add Note" and "Slice notes": they leave the label and
+    // change notes and selection; the caller reports.
+    void addNotesAt (int basePitch, const std::vector<int>& intervals, double start, double length);
+    void sliceNotes (const std::vector<double>& cuts);
+    // One cut beat per note along the knife line (-1 for none).
+    std::vector<double> computeKnifeCuts() const;
 
     // Gesture state shown by the painter.
     juce::Rectangle<float> getRubberBand() const noexcept { return bandRect; }
@@ -312,15 +366,17 @@ public:
     void cancelGesture();
 
     std::function<void (const std::vector<int>& selectedNotes)> onSelectionChanged;
-    std::function<void()> onChanged;
+    std::function<void()> onSelectionChangeComplete;
     std::function<void()> onNotesChanged;
+    std::function<void()> onLoopIterationChanged, onTimelineMappingChanged, onKeySegmentsChanged, onContentLengthChanged;
+    std::function<void (juce::Colour)> onTrackColourChanged;
     std::function<void()> onNotesDragged;
     std::function<void (const juce::String& label)> onBeginUndoTransaction;
     std::function<void()> onEndUndoTransaction;
     std::function<void (int pitch, int velocity, bool on)> onPreviewNote;
     std::function<bool (juce::int64 contentId)> canEditContent;
     std::function<void (int tool)> onToolChanged;
-    std::function<void()> onZoomChanged;
+    std::function<void()> onHorizontalZoomChanged, onVerticalZoomChanged;
     std::function<void (int index)> onHoveredNoteChanged;
     // A note was double-clicked; true means the owner handled it.
     std::function<bool (int index)> onNoteDoubleClicked;
@@ -348,6 +404,8 @@ public:
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void paint (juce::Graphics& g) override;
     void parentSizeChanged() override { updateSize(); }
+    // The viewport scrolled the roll: the first visible beat moved.
+    void moved() override { updateHarmonyContext(); }
 
 private:
     enum DragMode
@@ -381,7 +439,8 @@ private:
     juce::var shiftSelection (double step, bool earlier, const char* label);
     bool beginEditTransaction (const juce::String& label);
     void removeSelectedNotes();
-    void afterEdit (bool selectionMayHaveChanged);
+    void removeNoteAt (int index);
+    void applyRubberBand (juce::Rectangle<float> rect);
     void selectOnly (std::vector<int> indices);
     void takeSnapshotOfSelection (int pressed);
     void beginNoteMove (int index, const juce::MouseEvent& e);
@@ -394,7 +453,7 @@ private:
     void dragSelectedNotes (float dx, float dy);
     void applyKnifeCut();
     void commitGestureLabel();
-    void previewKeyAt (juce::Point<float> p);
+    void updateKeyboardPreview (juce::Point<float> p);
     void paintSungPitch (juce::Graphics& g) const;
     void paintPhonemeMarks (juce::Graphics& g) const;
     void paintLyrics (juce::Graphics& g) const;
@@ -406,7 +465,7 @@ private:
 
     PianoRollNoteList notes;
     std::vector<int> selected;
-    std::vector<GhostNoteClip> ghostClips;
+    std::vector<GhostClip> ghostClips;
     std::shared_ptr<const SungPitchTrack> sungPitch;
     double sungAudioLength = 0.0, sungStartBeat = 0.0, sungEndBeat = 0.0, sungAudioStart = 0.0, sungAudioEnd = 0.0;
     std::vector<ReferenceNote> sungReferenceNotes;
@@ -426,13 +485,16 @@ private:
     int projectScaleType = 0;
     double contentLength = 1.0;
     int loopIteration = 0;
-    double playheadShown = -1.0;
+    double playheadRaw = -1.0, playheadShown = -1.0;
+    bool playedAtLastTick = false;
+    Harmony::HarmonyContext context;
+    double contextBeat = 0.0;
     std::array<bool, 128> activeKeys{};
     juce::Colour trackColour{0xff4488ff};
     bool readOnly = false, interactionLocked = false;
     int hoveredNote = -1;
     juce::String pendingUndoLabel;
-    int chordKind = 0, harmonyGuide = 1;
+    int chordKind = 0, guideMode = 1;
     Harmony::Timeline harmony;
     std::vector<HarmonyScaleEvent> lastScaleEvents;
     std::vector<HarmonyChordEvent> lastChordEvents;
@@ -440,8 +502,8 @@ private:
     std::vector<Harmony::ChordLabel> chordLabels;
     int segmentsKeyRoot = 0; // the owner writes keyRoot directly; paint rebuilds when it moved
     bool ghostNotesShown = false;
-    double previewLoopStart = 0.0, previewLoopEnd = -1.0;
-    bool previewLoopActive = false;
+    double playbackBandStart = 0.0, playbackBandEnd = -1.0;
+    bool playbackBandShown = false;
     int pasteRepeatCount = 0;
     PianoRollEngineAccess engine;
     bool editingSuspended = false;

@@ -199,11 +199,11 @@ void PianoRollContainer::buildToolbar()
         auto mode = T::valueForComboId (T::harmonyComboEntries(), harmonyCombo.getSelectedId(), -1);
         if (mode < 0)
             return;
-        roll.setHarmonyGuide (mode);
+        roll.setGuideMode (mode);
         if (onHarmonyGuideChanged)
             onHarmonyGuideChanged();
     };
-    setHarmonyGuide (roll.getHarmonyGuide());
+    setHarmonyGuide (roll.getGuideMode());
     addAndMakeVisible (harmonyCombo);
 
     snapCombo.setTooltip ("Snap resolution (Ctrl+1 finer / Ctrl+2 coarser)");
@@ -258,12 +258,14 @@ void PianoRollContainer::wireSurface()
         updateZoomFitButton();
     };
     roll.onHoveredNoteChanged = [this] (int index) { lane.setHoveredNote (index); };
-    roll.onZoomChanged = [this] {
+    roll.onHorizontalZoomChanged = [this] {
         lane.setClipLength (roll.getContentLength());
         loopBar.setSize (roll.getWidth(), loopBar.getHeight());
         syncZoomSliders();
         updateScrollBars();
     };
+    roll.onVerticalZoomChanged = roll.onHorizontalZoomChanged;
+    roll.onTimelineMappingChanged = [this] { loopBar.repaint(); };
     setOnNotesChanged ({});
 
     lane.setNoteSurface (&roll);
@@ -276,7 +278,7 @@ void PianoRollContainer::wireSurface()
     };
 
     loopBar.onChordStripChanged = [this] { resized(); };
-    roll.onChordLabelsChanged = [this] {
+    roll.onHarmonyContextChanged = [this] {
         std::vector<PlaybackLoopBarComponent::ChordRegion> regions;
         for (const auto& label : roll.getChordLabels())
             regions.push_back ({label.start, label.end, label.symbol, label.numeral});
@@ -379,8 +381,8 @@ void PianoRollContainer::updateClipboardButtons()
 
 void PianoRollContainer::setHarmonyGuide (int mode)
 {
-    roll.setHarmonyGuide (mode);
-    auto id = T::comboIdForValue (T::harmonyComboEntries(), roll.getHarmonyGuide());
+    roll.setGuideMode (mode);
+    auto id = T::comboIdForValue (T::harmonyComboEntries(), roll.getGuideMode());
     if (id > 0)
         harmonyCombo.setSelectedId (id, juce::dontSendNotification);
 }
@@ -407,7 +409,7 @@ void PianoRollContainer::setGhostNotesEnabled (bool enabled)
     ghostToggle.setToggleState (enabled, juce::dontSendNotification);
     if (roll.areGhostNotesShown() == enabled)
         return;
-    roll.setGhostNotesShown (enabled);
+    roll.setShowGhostNotes (enabled);
     if (onGhostNotesChanged)
         onGhostNotesChanged (enabled);
 }
@@ -537,8 +539,8 @@ void PianoRollContainer::showContent (TrackContent* record)
     const double shown = (loop >= 0.0625 && length > loop + 1e-9) ? loop : length;
     roll.setLoopRange (record->contentStartOffset, record->contentStartOffset + shown);
     roll.setClipPlacement (record->startBeat, record->contentStartOffset, length, loop);
-    roll.setSelectedNotes ({});
-    roll.setGhostNotes ({});
+    roll.setSelection ({});
+    roll.setGhostClips ({});
     // Lyrics are not shown here; a reload leaves no sung overlay behind.
     roll.setLyrics ({});
     roll.clearSungPitchOverlay();
@@ -567,8 +569,8 @@ void PianoRollContainer::showContent (TrackContent* record)
 void PianoRollContainer::applyEmptyContent()
 {
     roll.clearLoopRange();
-    roll.setSelectedNotes ({});
-    roll.setGhostNotes ({});
+    roll.setSelection ({});
+    roll.setGhostClips ({});
     roll.setLyrics ({});
     roll.clearSungPitchOverlay();
     pendingRefresh = false;
@@ -622,11 +624,11 @@ void PianoRollContainer::clearLoopRange()
     if (loopBar.isLoopShown())
     {
         loopBar.setShowLoop (false);
-        roll.setPreviewLoopOverlayActive (false);
+        roll.setPlaybackLoopBandVisible (false);
         loopBar.repaint();
         roll.repaint();
     }
-    roll.setPreviewLoopOverlayActive (false);
+    roll.setPlaybackLoopBandVisible (false);
 }
 
 void PianoRollContainer::setLoopRange (double startSeconds, double endSeconds)
@@ -642,8 +644,8 @@ void PianoRollContainer::setLoopRange (double startSeconds, double endSeconds)
     }
     loopBar.repaint();
     const auto bps = engine.tempoOr120() / 60.0;
-    roll.setPreviewLoopOverlay (startSeconds * bps, endSeconds <= 0.0 ? -1.0 : endSeconds * bps);
-    roll.setPreviewLoopOverlayActive (endSeconds > 0.0 && endSeconds > startSeconds);
+    roll.setPlaybackLoopBand (startSeconds * bps, endSeconds <= 0.0 ? -1.0 : endSeconds * bps);
+    roll.setPlaybackLoopBandVisible (endSeconds > 0.0 && endSeconds > startSeconds);
 }
 
 bool PianoRollContainer::hasLoopRange() const
@@ -659,7 +661,7 @@ void PianoRollContainer::contentRemoved (juce::int64 removedId)
     if (removedId == 0 || removedId != contentId)
         return;
     replaceNotes (PianoRollNoteList{}, true);
-    roll.setSelectedNotes ({});
+    roll.setSelection ({});
     roll.contentId = 0;
     clipTitle.getLabel().setText ({}, juce::dontSendNotification);
     clearLoopRange();

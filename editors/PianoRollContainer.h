@@ -126,7 +126,7 @@ public:
 
     void setGhostNotesEnabled (bool enabled);
     bool areGhostNotesEnabled() const noexcept { return roll.areGhostNotesShown(); }
-    void setGhostNotes (std::vector<GhostNoteClip> ghosts) { roll.setGhostNotes (std::move (ghosts)); }
+    void setGhostNotes (std::vector<PianoRollComponent::GhostClip> ghosts) { roll.setGhostClips (std::move (ghosts)); }
 
     TrackContent* resolveShownContent() const;
 

@@ -41,13 +41,4 @@ PianoRollNoteList notesFromSequence (const juce::MidiMessageSequence& sequence);
 // or velocity, in start or duration by more than 1e-6 beats, in pan by more
 // than 1e-4, or in the muted flag.
 bool noteListsDiffer (const PianoRollNoteList& a, const PianoRollNoteList& b);
-
-// Another clip's notes drawn behind the edited ones.
-struct GhostNoteClip
-{
-    juce::int64 contentId = 0;
-    juce::Colour colour;
-    PianoRollNoteList notes;
-    double offsetBeats = 0.0; // added to each note to place it in the edited clip's material
-};
 } // namespace Virodad

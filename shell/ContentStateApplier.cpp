@@ -188,7 +188,7 @@ void ContentStateApplier::applyToPianoRoll (const ContentState& content, const P
     if (!insideGroup && !container.isAlternateViewActive())
     {
         const juce::ScopedValueSetter<bool> guard (applyingState, true);
-        roll.setSelectedNotes (content.selectedNoteIndices);
+        roll.setSelection (content.selectedNoteIndices);
         roll.notifySelectionChanged();
         if (verbose)
             AppLog::write ("[undo-diag]  -> mirrored selection: pianoSel=" +
@@ -242,7 +242,7 @@ void ContentStateApplier::refreshPianoRollGhostNotes (const TrackContent* shown)
     if (parts.pianoRoll == nullptr)
         return;
 
-    std::vector<GhostNoteClip> ghosts;
+    std::vector<PianoRollComponent::GhostClip> ghosts;
     if (parts.pianoRoll->areGhostNotesEnabled() && isMidi (shown) && parts.engine != nullptr)
     {
         const double shownOrigin = shown->startBeat - shown->contentStartOffset;
@@ -255,11 +255,12 @@ void ContentStateApplier::refreshPianoRollGhostNotes (const TrackContent* shown)
             {
                 if (clip == shown || !isMidi (clip))
                     continue;
-                auto notes = notesFromSequence (clip->notes);
-                if (notes.empty())
+                auto ghost = PianoRollComponent::makeGhostClip (
+                    clip->uniqueId, clip->notes, (clip->startBeat - clip->contentStartOffset) - shownOrigin);
+                if (ghost.notes.empty())
                     continue;
-                ghosts.push_back ({clip->uniqueId, juce::Colour (ghostNoteColour), std::move (notes),
-                                   (clip->startBeat - clip->contentStartOffset) - shownOrigin});
+                ghost.colour = juce::Colour (ghostNoteColour);
+                ghosts.push_back (std::move (ghost));
             }
         }
     }

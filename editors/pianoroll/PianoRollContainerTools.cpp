@@ -117,7 +117,7 @@ void PianoRollContainer::applyArpParams (const ArpParams& params)
     std::vector<int> generated;
     for (int i = first; i < count; ++i)
         generated.push_back (i);
-    roll.setSelectedNotes (generated);
+    roll.setSelection (generated);
     lane.setSelection ({generated.begin(), generated.end()});
     lane.setClipLength (roll.getContentLength());
     lane.repaint();
@@ -139,7 +139,7 @@ void PianoRollContainer::closeArp()
 {
     arpOpen = false;
     roll.setNotes (std::move (arpSnapshotNotes));
-    roll.setSelectedNotes (arpSnapshotSelection);
+    roll.setSelection (arpSnapshotSelection);
     arpSnapshotNotes.clear();
     const auto& selected = roll.getSelectedNotes();
     lane.setSelection ({selected.begin(), selected.end()});

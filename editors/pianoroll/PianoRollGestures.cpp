@@ -103,7 +103,7 @@ void PianoRollComponent::stopDragPreview()
         preview (pitch, 0, false);
 }
 
-void PianoRollComponent::previewKeyAt (juce::Point<float> p)
+void PianoRollComponent::updateKeyboardPreview (juce::Point<float> p)
 {
     int key = pitchForY (p.y);
     const float inStrip = p.x - (float)scrollX();
@@ -242,19 +242,26 @@ void PianoRollComponent::addNoteAt (juce::Point<float> p)
     const auto context = Harmony::harmonyContextAt (harmony, Harmony::localToTimelineBeat (start, shownOrigin(),
                                                                                           geometry.offsetBeats),
                                                     keyRoot, projectScaleType, Harmony::GuideMode::Both);
+    const auto first = notes.size();
+    addNotesAt (root, Harmony::stampIntervalsAt (chordKind, root, context), start, length);
+    for (auto i = first; i < notes.size(); ++i)
+        playNotePreview (notes[i].noteNumber, notes[i].velocity, 150);
+}
+
+void PianoRollComponent::addNotesAt (int basePitch, const std::vector<int>& intervals, double start, double length)
+{
+    pendingUndoLabel = "Add Note";
     selected.clear();
-    for (auto interval : Harmony::stampIntervalsAt (chordKind, root, context))
+    for (const int interval : intervals)
     {
         PianoRollNote n;
-        n.noteNumber = juce::jlimit (0, 127, root + interval);
+        n.noteNumber = juce::jlimit (0, 127, basePitch + interval);
         n.start = start;
         n.end = start + length;
         n.velocity = lastVelocity;
         notes.push_back (n);
         selected.push_back ((int)notes.size() - 1);
-        playNotePreview (n.noteNumber, n.velocity, 150);
     }
-    pendingUndoLabel = "Add Note";
 }
 
 void PianoRollComponent::addNoteAndDragLength (juce::Point<float> p)
@@ -263,7 +270,8 @@ void PianoRollComponent::addNoteAndDragLength (juce::Point<float> p)
         onBeginUndoTransaction ("Add note");
     addTransaction = true;
     addNoteAt (p);
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
     dragMode = newNoteDrag;
     anchorNote = (int)notes.size() - 1;
     downPos = p;
@@ -286,6 +294,15 @@ void PianoRollComponent::deleteNoteAt (int index)
     }
     pendingUndoLabel = "Delete Note";
     dragMode = eraseDrag;
+    removeNoteAt (index);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
+}
+
+void PianoRollComponent::removeNoteAt (int index)
+{
+    if (index < 0 || index >= (int)notes.size())
+        return;
     notes.erase (notes.begin() + index);
     std::vector<int> kept;
     for (const int i : selected)
@@ -294,7 +311,6 @@ void PianoRollComponent::deleteNoteAt (int index)
     selected = std::move (kept);
     snapshot.clear();
     hoveredNote = -1;
-    afterEdit (true);
 }
 
 void PianoRollComponent::applyMuteGestureTo (int index)
@@ -310,7 +326,7 @@ void PianoRollComponent::applyMuteGestureTo (int index)
     }
     pendingUndoLabel = label;
     notes[(size_t)index].muted = muteTarget;
-    afterEdit (false);
+    refreshAfterNotesEdited();
 }
 
 void PianoRollComponent::mouseMove (const juce::MouseEvent& e)
@@ -339,7 +355,7 @@ void PianoRollComponent::press (const juce::MouseEvent& e)
     ctrlDuplicate = false;
     if (e.position.x - (float)scrollX() < (float)keyboardWidth && e.position.x >= (float)scrollX())
     {
-        previewKeyAt (e.position);
+        updateKeyboardPreview (e.position);
         clickPending = dragMoved = false;
         return;
     }
@@ -493,7 +509,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
     }
     if (previewKey >= 0)
     {
-        previewKeyAt (e.position);
+        updateKeyboardPreview (e.position);
         return;
     }
     if (locked())
@@ -640,18 +656,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
         case bandDrag:
         {
             bandRect = juce::Rectangle<float> (downPos, e.position);
-            const auto hits = notesInRect (bandRect);
-            if (bandMode == 0)
-                selected = hits;
-            else
-            {
-                std::vector<int> result = bandStartSelection;
-                if (bandMode == 1)
-                    result.insert (result.end(), hits.begin(), hits.end());
-                else
-                    std::erase_if (result, [&] (int i) { return std::find (hits.begin(), hits.end(), i) != hits.end(); });
-                selectOnly (std::move (result));
-            }
+            applyRubberBand (bandRect);
             autoScrollForDrag (e);
             repaint();
             return;
@@ -665,13 +670,29 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
-void PianoRollComponent::applyKnifeCut()
+void PianoRollComponent::applyRubberBand (juce::Rectangle<float> rect)
+{
+    const auto hits = notesInRect (rect);
+    if (bandMode == 0)
+    {
+        selected = hits;
+        return;
+    }
+    std::vector<int> result = bandStartSelection;
+    if (bandMode == 1)
+        result.insert (result.end(), hits.begin(), hits.end());
+    else
+        std::erase_if (result, [&] (int i) { return std::find (hits.begin(), hits.end(), i) != hits.end(); });
+    selectOnly (std::move (result));
+}
+
+std::vector<double> PianoRollComponent::computeKnifeCuts() const
 {
     const auto [from, to] = getKnifeLine();
     std::vector<double> cuts (notes.size(), -1.0);
     const bool click = std::abs (to.x - from.x) < 3.0f && std::abs (to.y - from.y) < 3.0f;
-    if (!click && std::abs (to.y - from.y) < 1.0f)
-        return;
+    if (pixelsPerBeat() <= 0.0 || (!click && std::abs (to.y - from.y) < 1.0f))
+        return cuts;
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto& n = notes[i];
@@ -694,24 +715,42 @@ void PianoRollComponent::applyKnifeCut()
         if (n.start + 0.0001 < cut && cut < n.end - 0.0001)
             cuts[i] = cut;
     }
+    return cuts;
+}
+
+void PianoRollComponent::sliceNotes (const std::vector<double>& cuts)
+{
+    pendingUndoLabel = "Slice notes";
+    selected.clear();
+    // Each cut note becomes its two halves in its place.
+    PianoRollNoteList sliced;
+    sliced.reserve (notes.size() + cuts.size());
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        sliced.push_back (notes[i]);
+        if (i < cuts.size() && cuts[i] > 0.0)
+        {
+            auto right = notes[i];
+            right.start = cuts[i];
+            sliced.back().end = cuts[i];
+            sliced.push_back (right);
+        }
+    }
+    notes = std::move (sliced);
+}
+
+void PianoRollComponent::applyKnifeCut()
+{
+    const auto cuts = computeKnifeCuts();
     if (std::none_of (cuts.begin(), cuts.end(), [] (double c) { return c > 0.0; }))
         return;
 
     const bool ownTransaction = !eraseTransaction && !muteTransaction && !addTransaction;
     if (ownTransaction && onBeginUndoTransaction)
         onBeginUndoTransaction ("Slice notes");
-    // The right halves go to the end; the left halves keep their indices.
-    const size_t count = notes.size();
-    for (size_t i = 0; i < count; ++i)
-        if (cuts[i] > 0.0)
-        {
-            auto right = notes[i];
-            right.start = cuts[i];
-            notes[i].end = cuts[i];
-            notes.push_back (right);
-        }
-    pendingUndoLabel = "Slice notes";
-    afterEdit (true);
+    sliceNotes (cuts);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
     if (ownTransaction && onEndUndoTransaction)
         onEndUndoTransaction();
 }
@@ -755,7 +794,8 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
         addNoteAt (downPos);
         if (notes.size() > before)
             justCreatedNote = (int) before; // a double-click that follows drags its length
-        afterEdit (true);
+        refreshAfterNotesEdited();
+        notifySelectionChanged();
         if (onEndUndoTransaction)
             onEndUndoTransaction();
         return;
@@ -763,14 +803,18 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
 
     const bool changedNotes = (mode == moveDrag || mode == resizeDrag || mode == newNoteDrag || mode == stretchDrag) &&
                               (dragMoved || pendingUndoLabel.isNotEmpty());
-    if (mode == bandDrag && onSelectionChanged)
-        onSelectionChanged (selected);
+    if (mode == bandDrag)
+    {
+        applyRubberBand (bandRect);
+        if (selected != bandStartSelection)
+            notifySelectionChanged();
+    }
     if (changedNotes && pendingUndoLabel.isNotEmpty())
-        afterEdit (false);
+        refreshAfterNotesEdited();
     else if (mode == newNoteDrag && dragMoved)
     {
         pendingUndoLabel = "Add note";
-        afterEdit (false);
+        refreshAfterNotesEdited();
     }
     else if (mode == moveDrag && !dragMoved)
     {
@@ -779,8 +823,7 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
             selectOnly ([&] { auto s = selected; s.push_back (anchorNote); return s; }());
         else if (!isSelected (anchorNote) || selected.size() > 1)
             selected = {anchorNote};
-        if (onSelectionChanged)
-            onSelectionChanged (selected);
+        notifySelectionChanged();
     }
 
     const bool hadTransaction = std::exchange (eraseTransaction, false) | std::exchange (muteTransaction, false) |

@@ -77,7 +77,7 @@ juce::var PianoRollComponent::shiftSelection (double step, bool earlier, const c
         notes[(size_t)i].start += shift;
         notes[(size_t)i].end += shift;
     }
-    afterEdit (false);
+    refreshAfterNotesEdited();
     return {};
 }
 
@@ -107,7 +107,7 @@ juce::var PianoRollComponent::nudgeSelectionPitch (const juce::var& direction)
     for (auto i : valid)
         if (canMove (notes[(size_t)i]))
             notes[(size_t)i].noteNumber += up ? 1 : -1;
-    afterEdit (false);
+    refreshAfterNotesEdited();
     return {};
 }
 
@@ -126,7 +126,7 @@ juce::var PianoRollComponent::transposeSelectionOctave (const juce::var& directi
     pendingUndoLabel = "Transpose";
     for (auto i : valid)
         notes[(size_t)i].noteNumber = moved (notes[(size_t)i]);
-    afterEdit (false);
+    refreshAfterNotesEdited();
     return {};
 }
 
@@ -135,9 +135,7 @@ juce::var PianoRollComponent::selectAllNotes()
     selected.clear();
     for (int i = 0; i < (int)notes.size(); ++i)
         selected.push_back (i);
-    if (onSelectionChanged)
-        onSelectionChanged (selected);
-    repaint();
+    notifySelectionChanged();
     return {};
 }
 
@@ -192,7 +190,8 @@ juce::var PianoRollComponent::cutSelectedNotes()
         pendingUndoLabel = "Cut Notes";
         removeSelectedNotes();
     }
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
     if (opened && onEndUndoTransaction)
         onEndUndoTransaction();
     return {};
@@ -225,7 +224,8 @@ juce::var PianoRollComponent::pasteNotes()
         selected.push_back ((int)notes.size() - 1);
     }
     ++pasteRepeatCount;
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
     if (opened && onEndUndoTransaction)
         onEndUndoTransaction();
     return {};
@@ -240,7 +240,8 @@ juce::var PianoRollComponent::deleteSelectedNotes()
     const bool opened = beginEditTransaction ("Delete notes");
     pendingUndoLabel = "Delete Notes";
     removeSelectedNotes();
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
     if (opened && onEndUndoTransaction)
         onEndUndoTransaction();
     return {};
@@ -254,11 +255,24 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     if (targets.empty())
         for (int i = 0; i < (int)notes.size(); ++i)
             targets.push_back (i);
+    // The grid starts on a bar line at most two steps before clip beat 0, so
+    // it lies where the roll's own grid lies and swing pairs start on bars.
+    const double phase = barPhaseOffset();
+    const double shift = phase - std::ceil (phase / (2.0 * stepBeats) - 1e-9) * 2.0 * stepBeats;
     bool changed = false;
     for (auto i : targets)
     {
         auto& n = notes[(size_t)i];
-        const auto [start, end] = Quantize::quantizeNoteRange (n.start, n.end, stepBeats, quantizeSettings);
+        auto [start, end] = Quantize::quantizeNoteRange (n.start - shift, n.end - shift, stepBeats, quantizeSettings);
+        start += shift;
+        end += shift;
+        if (start < 0.0)
+        {
+            // The grid line before beat 0 is not a place for a note: the next one is.
+            const double up = std::ceil (-start / stepBeats - 1e-9) * stepBeats;
+            start += up;
+            end = quantizeSettings.target == 0 ? end + up : std::max (end, start + stepBeats);
+        }
         if (std::abs (start - n.start) > 1e-9 || std::abs (end - n.end) > 1e-9)
         {
             n.start = start;
@@ -269,14 +283,14 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     if (!changed)
         return {};
     pendingUndoLabel = "Quantize";
-    afterEdit (false);
+    refreshAfterNotesEdited();
     return {};
 }
 
 juce::var PianoRollComponent::quantizeWithOptions()
 {
     const auto value = quantizeSettings.value;
-    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, getBeatsPerBar()) : getEffectiveSnapBeats());
+    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar()) : getEffectiveSnapBeats());
 }
 } // namespace Virodad
 
@@ -297,6 +311,16 @@ bool PianoRollComponent::getSelectionSpan (double& start, double& end) const
     return end - start > 1e-6;
 }
 
+bool PianoRollComponent::getSelectionSpanLength (double* length) const
+{
+    double first = 0.0, last = 0.0;
+    if (!getSelectionSpan (first, last))
+        return false;
+    if (length != nullptr)
+        *length = last - first;
+    return true;
+}
+
 void PianoRollComponent::stretchSelectionByRatio (double ratio, int anchorMode)
 {
     double first = 0.0, last = 0.0;
@@ -314,7 +338,7 @@ void PianoRollComponent::stretchSelectionByRatio (double ratio, int anchorMode)
     pendingUndoLabel = "Stretch Notes";
     stretchSnapshotAbout (anchor, ratio);
     snapshot.clear();
-    afterEdit (false);
+    refreshAfterNotesEdited();
 }
 
 void PianoRollComponent::setEditingSuspended (bool suspended)
@@ -327,7 +351,8 @@ void PianoRollComponent::setEditingSuspended (bool suspended)
 void PianoRollComponent::commitNotesEdit (const juce::String& label)
 {
     pendingUndoLabel = label;
-    afterEdit (true);
+    refreshAfterNotesEdited();
+    notifySelectionChanged();
 }
 } // namespace Virodad
 
@@ -366,7 +391,7 @@ PianoRollComponent::SelectedChord PianoRollComponent::detectSelectedChord() cons
 
     const auto context = Harmony::harmonyContextAt (
         harmony, Harmony::localToTimelineBeat (firstStart, shownOrigin(), geometry.offsetBeats), keyRoot,
-        projectScaleType, (Harmony::GuideMode)harmonyGuide);
+        projectScaleType, (Harmony::GuideMode)guideMode);
     chord.found = true;
     chord.root = root;
     chord.quality = quality;

@@ -61,7 +61,7 @@ juce::Path PianoRollComponent::sungPitchPath() const
     const double timeSpan = std::max ((sungAudioEnd > sungAudioStart ? sungAudioEnd : sungAudioLength) - sungAudioStart, 0.001);
     const double rowH = rowHeight(), ppb = pixelsPerBeat(), totalHeight = 128.0 * rowH, right = (double) getWidth();
     const auto voiced = [&frames] (int i) { return frames[(size_t) i].frequency > 0.0f && frames[(size_t) i].confidence >= 0.55f; };
-    const auto midiOf = [&frames] (int i) { return 12.0 * std::log2 ((double) frames[(size_t) i].frequency / 440.0) + 69.0; };
+    const auto midiOf = [&frames] (int i) { return frequencyToMidiNote ((double) frames[(size_t) i].frequency); };
     bool broken = true;
     for (int i = 0; i < count; ++i)
     {

@@ -42,7 +42,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
     std::vector<SegmentLight> guideLights;
     guideLights.reserve (guideSegments.size());
     {
-        const auto mode = (Harmony::GuideMode)harmonyGuide;
+        const auto mode = (Harmony::GuideMode)guideMode;
         for (const auto& segment : guideSegments)
         {
             SegmentLight light{xForBeat (segment.start), xForBeat (segment.end), {}};
@@ -128,7 +128,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
     // Grid: step lines, beat lines and bar lines, placed by the project's meter on the timeline.
     const double step = gridStepBeats();
     const double phase = barPhaseOffset();
-    const double origin = timelineOrigin();
+    const double origin = displayedLoopOrigin();
     const double firstBeat = std::max (beatForX (clip.getX()), 0.0);
     const double lastBeat = std::min (beatForX (clip.getRight()), contentLength);
     if (step > 0.0 && step * pixelsPerBeat() >= 4.0)
@@ -176,15 +176,18 @@ void PianoRollComponent::paint (juce::Graphics& g)
         g.setColour (C::loopBand);
         g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (loopStart), 0, xForBeat (loopEnd), 3));
     }
-    if (previewLoopActive && previewLoopEnd > previewLoopStart)
+    if (playbackBandShown && playbackBandEnd > playbackBandStart)
     {
         g.setColour (loopRegionTint());
-        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (previewLoopStart), 0, xForBeat (previewLoopEnd),
+        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (playbackBandStart), 0, xForBeat (playbackBandEnd),
                                                               getHeight()));
     }
 
+    // Ghost clips only while their option is on.
     for (const auto& ghost : ghostClips)
     {
+        if (!ghostNotesShown)
+            break;
         g.setColour (ghost.colour);
         for (const auto& n : ghost.notes)
         {

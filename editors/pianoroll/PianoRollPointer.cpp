@@ -239,7 +239,8 @@ void PianoRollComponent::doubleClickAt (const juce::MouseEvent& e)
             if (onBeginUndoTransaction)
                 onBeginUndoTransaction ("Add Note");
             addNoteAt (e.position);
-            afterEdit (true);
+            refreshAfterNotesEdited();
+            notifySelectionChanged();
             if (onEndUndoTransaction)
                 onEndUndoTransaction();
         }

@@ -28,7 +28,7 @@ juce::String PianoRollContainer::quantizeGridLabel() const
     if (value != 0)
         return Quantize::gridValueLabel (value);
     const auto step = roll.getEffectiveSnapBeats();
-    const auto beatsPerBar = roll.getBeatsPerBar();
+    const auto beatsPerBar = roll.beatsPerBar();
     int found = 0;
     for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12, 14})
     {

@@ -113,8 +113,8 @@ void PlaybackLoopBarComponent::updateNoteSurfaceOverlay()
 {
     auto [start, end] = engine.engineRange();
     auto bps = beatsPerSecond();
-    roll.setPreviewLoopOverlay (start * bps, end < 0.0 ? -1.0 : end * bps);
-    roll.setPreviewLoopOverlayActive (showLoop && end > 0.0 && end > start);
+    roll.setPlaybackLoopBand (start * bps, end < 0.0 ? -1.0 : end * bps);
+    roll.setPlaybackLoopBandVisible (showLoop && end > 0.0 && end > start);
 }
 
 void PlaybackLoopBarComponent::notifyLoopChanged()
@@ -169,7 +169,7 @@ void PlaybackLoopBarComponent::mouseDown (const juce::MouseEvent& e)
         setLoopStart (0.0);
         if (engine.setRangeEnd)
             engine.setRangeEnd (-1.0);
-        roll.setPreviewLoopOverlayActive (false);
+        roll.setPlaybackLoopBandVisible (false);
     }
     if (surfaceLength() <= 0.01)
         return;
@@ -241,7 +241,7 @@ void PlaybackLoopBarComponent::mouseUp (const juce::MouseEvent& e)
         setLoopStart (0.0);
         if (engine.setRangeEnd)
             engine.setRangeEnd (-1.0);
-        roll.setPreviewLoopOverlayActive (false);
+        roll.setPlaybackLoopBandVisible (false);
         notifyLoopChanged();
         repaint();
         roll.repaint();
@@ -283,7 +283,7 @@ void PlaybackLoopBarComponent::paint (juce::Graphics& g)
     }
 
     // The roll's meter, so the ruler's bars sit on the roll's bar lines.
-    drawBarRuler (g, {keys, w, ppb, roll.timelineOrigin(), &roll.getMeterMap()}, {strip, h - strip});
+    drawBarRuler (g, {keys, w, ppb, roll.displayedLoopOrigin(), &roll.getMeterMap()}, {strip, h - strip});
 
     if (strip > 0)
     {

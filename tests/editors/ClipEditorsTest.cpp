@@ -19,11 +19,11 @@ TEST (PianoRollEditor, SelectionNotifiesItsHookThenRefreshesThenTellsTheChange)
         events.add ("selection " + juce::String ((int)selected.size()) + " refreshes " +
                     juce::String (roll.getRefreshCount()));
     };
-    roll.onChanged = [&] { events.add ("changed refreshes " + juce::String (roll.getRefreshCount())); };
+    roll.onSelectionChangeComplete = [&] { events.add ("changed refreshes " + juce::String (roll.getRefreshCount())); };
 
     container.replaceNotesFromJson (juce::JSON::parse ("[{\"note\":60},{\"note\":62},{\"note\":64}]"));
     const int before = roll.getRefreshCount();
-    roll.setSelectedNotes ({2, 7, -1, 0});
+    roll.setSelection ({2, 7, -1, 0});
     EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{2, 0})); // indices past the list are dropped
     roll.notifySelectionChanged();
     EXPECT_EQ (events.joinIntoString ("; "),

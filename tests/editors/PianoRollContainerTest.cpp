@@ -172,7 +172,7 @@ TEST (PianoRollContainer, CombosGhostAndCallbacksWithAndWithoutHooks)
 
     // Without callbacks only the container's own state moves.
     container.getHarmonyCombo().setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ (roll.getHarmonyGuide(), 2);
+    EXPECT_EQ (roll.getGuideMode(), 2);
     container.getGhostToggle().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (roll.areGhostNotesShown());
@@ -185,7 +185,7 @@ TEST (PianoRollContainer, CombosGhostAndCallbacksWithAndWithoutHooks)
     container.getGhostToggle().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (guideSaves, 1);
-    EXPECT_EQ (roll.getHarmonyGuide(), 3);
+    EXPECT_EQ (roll.getGuideMode(), 3);
     EXPECT_EQ (ghosts, juce::Array<bool> (false));
 
     container.setHarmonyGuide (0);
@@ -212,7 +212,7 @@ TEST (PianoRollContainer, ClipboardButtonsFollowSelectionAndClipboard)
     EXPECT_FALSE (container.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
     EXPECT_TRUE (events.isEmpty());
 
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     container.updateClipboardButtons();
     EXPECT_TRUE (container.getClipboardButton (0).isEnabled());
     EXPECT_TRUE (container.getClipboardButton (1).isEnabled());
@@ -245,7 +245,7 @@ TEST (PianoRollContainer, NoteEditsThroughKeys)
     const auto ctrl = juce::ModifierKeys::commandModifier;
     const auto shift = juce::ModifierKeys::shiftModifier;
 
-    roll.setSelectedNotes ({0});
+    roll.setSelection ({0});
     container.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, ctrl, 0)); // a bar left stops at beat 0
     EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 0.0);
     container.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, ctrl, 0)); // already at 0: nothing
@@ -253,13 +253,13 @@ TEST (PianoRollContainer, NoteEditsThroughKeys)
     container.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, shift, 0)); // no grid: one beat
     EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 1.0);
 
-    roll.setSelectedNotes ({1, 0});
+    roll.setSelection ({1, 0});
     container.keyPressed (juce::KeyPress (juce::KeyPress::upKey, shift, 0));
     EXPECT_EQ (roll.getNotes()[0].noteNumber, 61);
     EXPECT_EQ (roll.getNotes()[1].noteNumber, 127);
-    roll.setSelectedNotes ({1});
+    roll.setSelection ({1});
     container.keyPressed (juce::KeyPress (juce::KeyPress::upKey, shift, 0)); // at the limit: nothing
-    roll.setSelectedNotes ({2});
+    roll.setSelection ({2});
     container.keyPressed (juce::KeyPress (juce::KeyPress::upKey, ctrl, 0));
     EXPECT_EQ (roll.getNotes()[2].noteNumber, 127);
 
@@ -321,8 +321,8 @@ TEST (PianoRollContainer, LoopBarDrawsTheLoopIntoTheEngine)
     EXPECT_DOUBLE_EQ (engine.range.first, 1.0);
     EXPECT_DOUBLE_EQ (engine.range.second, 2.5);
     EXPECT_EQ (reported, juce::Array<double> (1.0, 2.5));
-    EXPECT_TRUE (roll.isPreviewLoopOverlayActive());
-    EXPECT_DOUBLE_EQ (roll.getPreviewLoopOverlay().second, 5.0);
+    EXPECT_TRUE (roll.isPlaybackLoopBandVisible());
+    EXPECT_DOUBLE_EQ (roll.getPlaybackLoopBand().second, 5.0);
     EXPECT_TRUE (container.hasLoopRange());
 
     // Dragging the end left of the start stops one step after it.
@@ -359,9 +359,9 @@ TEST (PianoRollContainer, ContentEditorOperations)
     container.setPlayheadPosition (-0.5);
     container.setPlayheadPosition (2.0); // beat 3 at 90 BPM
     container.setLoopRange (1.0, 0.0);
-    EXPECT_DOUBLE_EQ (roll.getPreviewLoopOverlay().first, 1.5);
-    EXPECT_DOUBLE_EQ (roll.getPreviewLoopOverlay().second, -1.0);
-    EXPECT_FALSE (roll.isPreviewLoopOverlayActive());
+    EXPECT_DOUBLE_EQ (roll.getPlaybackLoopBand().first, 1.5);
+    EXPECT_DOUBLE_EQ (roll.getPlaybackLoopBand().second, -1.0);
+    EXPECT_FALSE (roll.isPlaybackLoopBandVisible());
     container.setLoopRange (1.0, 2.0);
     EXPECT_TRUE (container.hasLoopRange());
     container.clearLoopRange();
@@ -482,7 +482,7 @@ TEST (PianoRollContainerGolden, AClipWithToolbarLoopBarAndLane)
     for (int i = 0; i < 12; ++i)
         notes.push_back (note (line[i], i * 0.5, i * 0.5 + 0.45, 50 + i * 6));
     container.replaceNotes (notes);
-    roll.setSelectedNotes ({3, 4});
+    roll.setSelection ({3, 4});
     roll.notifySelectionChanged();
     container.setLoopRange (1.0, 3.0);
     container.getLoopBar().setChordRegions ({{0.0, 2.0, "C", "I"}, {2.0, 4.0, "G", "V"}, {4.0, 6.0, "Am", "vi"}});

@@ -36,7 +36,7 @@ TEST (PianoRollStretch, AnchorsAndLimits)
     Shown s;
     auto& roll = s.container.getRoll();
     s.container.replaceNotes ({note (60, 2.0, 3.0), note (62, 3.0, 4.0)});
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     roll.stretchSelectionByRatio (3.0, PianoRollComponent::stretchFromEnd); // lowered to 2: nothing before beat 0
     EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 0.0);
     EXPECT_DOUBLE_EQ (roll.getNotes()[1].end, 4.0);
@@ -44,10 +44,10 @@ TEST (PianoRollStretch, AnchorsAndLimits)
     EXPECT_EQ (s.edits.joinIntoString ("|"), "Stretch Notes");
 
     s.container.replaceNotes ({note (60, 1.0, 3.0), note (62, 3.0, 5.0)});
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     s.container.handleStretchMenuResult (6); // half time from the start
     EXPECT_DOUBLE_EQ (roll.getNotes()[1].end, 3.0);
-    roll.setSelectedNotes ({0});
+    roll.setSelection ({0});
     double a = 0.0, b = 0.0;
     EXPECT_FALSE (roll.getSelectionSpan (a, b));
 }
@@ -85,11 +85,11 @@ TEST (PianoRollStretch, TheCommandsStretchTwoOrMoreNotesAndKeepAGridStep)
     roll.gridStep = 0.25;
     const auto& commands = roll.getCommands();
     s.container.replaceNotes ({note (60, 1.0, 2.0), note (62, 3.0, 3.25), note (64, 8.0, 9.0)});
-    roll.setSelectedNotes ({0});
+    roll.setSelection ({0});
     EXPECT_FALSE (commands.execute ("pianoroll.stretchDouble").succeeded) << "one note: the key goes on";
     EXPECT_TRUE (s.edits.isEmpty());
 
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     EXPECT_TRUE (commands.execute ("pianoroll.stretchDouble").succeeded);
     EXPECT_DOUBLE_EQ (roll.getNotes()[1].start, 5.0);
     EXPECT_DOUBLE_EQ (roll.getNotes()[1].end, 5.5);
@@ -109,7 +109,7 @@ TEST (PianoRollArp, PreviewCloseAndApply)
     auto& roll = s.container.getRoll();
     const PianoRollNoteList before{note (60, 0.0, 1.0), note (64, 0.0, 1.0), note (67, 0.0, 1.0), note (72, 2.0, 3.0)};
     s.container.replaceNotes (before);
-    roll.setSelectedNotes ({0, 1, 2});
+    roll.setSelection ({0, 1, 2});
     juce::Array<bool> panel;
     s.container.onShowSidePanel = [&] (juce::Component* c, bool show) { panel.add (show && c != nullptr); };
 
@@ -243,7 +243,7 @@ TEST (PianoRollZoom, FitTogglesBackAndRequestsWaitForLayout)
     auto& roll = s.container.getRoll();
     auto& viewport = s.container.getViewport();
     s.container.replaceNotes ({note (60, 4.0, 6.0), note (64, 6.0, 8.0)});
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     const auto zoomBefore = roll.getHorizontalZoom();
     const auto viewBefore = viewport.getViewPosition();
     s.container.toggleZoomFit();

@@ -53,7 +53,7 @@ TEST (PianoRollHarmony, GuideSegmentsLabelsAndTints)
     const std::vector<HarmonyScaleEvent> scales{{0.0, 9, "minor"}};
     const std::vector<HarmonyChordEvent> chords{{1, 4.0, 2.0, 9, "min", -1, 0}, {2, 6.0, 2.0, 7, "maj", -1, 0}};
     roll.setHarmony (scales, chords);
-    roll.setHarmonyGuide (2); // chords
+    roll.setGuideMode (2); // chords
 
     const auto& segments = roll.getGuideSegments();
     ASSERT_EQ (segments.size(), 3u); // Am, G, then no chord
@@ -74,7 +74,7 @@ TEST (PianoRollHarmony, GuideSegmentsLabelsAndTints)
 
     // The same lists again rebuild nothing.
     int changes = 0;
-    roll.onChordLabelsChanged = [&] { ++changes; };
+    roll.onHarmonyContextChanged = [&] { ++changes; };
     roll.setHarmony (scales, chords);
     EXPECT_EQ (changes, 0);
 
@@ -105,7 +105,7 @@ TEST (PianoRollHarmony, SelectedChordReadoutAndChordLine)
     juce::StringArray lines;
     PianoRollContainer::chordLineListener() = [&] (const juce::String& line) { lines.add (line); };
 
-    roll.setSelectedNotes ({0, 1, 2});
+    roll.setSelection ({0, 1, 2});
     roll.notifySelectionChanged();
     auto chord = roll.detectSelectedChord();
     ASSERT_TRUE (chord.found);
@@ -115,7 +115,7 @@ TEST (PianoRollHarmony, SelectedChordReadoutAndChordLine)
     roll.notifySelectionChanged(); // the same line is not sent twice
     EXPECT_EQ (lines.joinIntoString ("|"), "C - Major  I  -  in key");
 
-    roll.setSelectedNotes ({0, 1, 3}); // one starts later: no chord
+    roll.setSelection ({0, 1, 3}); // one starts later: no chord
     EXPECT_FALSE (roll.detectSelectedChord().found);
     PianoRollContainer::chordLineListener() = nullptr;
 }

@@ -127,7 +127,7 @@ TEST (PianoRollOverlaysGolden, PitchCurveLyricsAndPhonemes)
     roll.setVerticalZoom (2.5);
     roll.setClipPlacement (0.0, 0.0, 4.0, 0.0);
     roll.setNotes ({note (69, 0.0, 1.0), note (71, 1.0, 2.0), note (72, 2.0, 3.0), note (69, 3.0, 4.0)});
-    roll.setSelectedNotes ({1});
+    roll.setSelection ({1});
     roll.setLyricsWithPhonemes ({{"hel", 0}, {"lo", 0}, {"world", 1}, {"_", 1}}, {{"h e l", {0.3f, 0.6f}}, {}, {"w o", {0.5f}}, {}});
     auto t = std::make_shared<Track>();
     t->sampleRate = 100.0;
@@ -159,7 +159,7 @@ TEST (PianoRollOverlaysGolden, HarmonyGuidesVelocityLinesAndASungCurve)
     roll.setClipPlacement (0.0, 0.0, 8.0, 0.0);
     // C major under the whole clip, C then A minor as chords: both guides light their rows.
     roll.setHarmony ({{0.0, 0, "major"}}, {{1, 0.0, 4.0, 0, "maj", -1, 0}, {2, 4.0, 4.0, 9, "min", -1, 0}});
-    roll.setHarmonyGuide (3);
+    roll.setGuideMode (3);
     // Velocities from soft to full: the lines under the notes grow with them.
     const int pitches[] = {60, 64, 67, 64, 69, 72, 69, 64};
     Virodad::PianoRollNoteList notes;

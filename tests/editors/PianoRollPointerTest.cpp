@@ -78,7 +78,7 @@ struct Roll : ::testing::Test
 TEST_F (Roll, GripsSitBesideTheSelectionAndOnlyWithASpan)
 {
     EXPECT_TRUE (roll.stretchGripBounds (2).isEmpty());
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     const auto right = roll.stretchGripBounds (2), left = roll.stretchGripBounds (1);
     EXPECT_EQ (right, juce::Rectangle<int> (3 * 50 + 90, (roll.rowTop (64) + roll.rowBottom (60)) / 2 - 10, 20, 20));
     EXPECT_EQ (left.getX(), 50 + 10);
@@ -87,7 +87,7 @@ TEST_F (Roll, GripsSitBesideTheSelectionAndOnlyWithASpan)
     EXPECT_EQ (roll.hitTestStretchGrip (left.getCentre().toFloat()), 1);
     // A selection from beat 0 has no room for its left grip.
     roll.setNotes ({note (60, 0.0, 1.0), note (62, 1.0, 2.0)});
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     EXPECT_TRUE (roll.stretchGripBounds (1).isEmpty());
     EXPECT_FALSE (roll.stretchGripBounds (2).isEmpty());
 }
@@ -110,7 +110,7 @@ TEST_F (Roll, DraggingAGripStretchesTheSelectionAboutTheOtherEndAsOneEdit)
         SCOPED_TRACE (c.name);
         SetUp();
         events.clear();
-        roll.setSelectedNotes ({0, 1});
+        roll.setSelection ({0, 1});
         const auto from = roll.stretchGripBounds (c.grip).getCentre().toFloat();
         roll.mouseDown (event (from, from));
         const auto to = from + juce::Point<float> ((float) (c.beats * 50.0), 0.0f);
@@ -132,7 +132,7 @@ TEST_F (Roll, DraggingAGripStretchesTheSelectionAboutTheOtherEndAsOneEdit)
 
 TEST_F (Roll, APressOnAGripWithoutAMoveAndACancelledStretchChangeNothing)
 {
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     const auto grip = roll.stretchGripBounds (2).getCentre().toFloat();
     roll.mouseDown (event (grip, grip));
     roll.mouseUp (event (grip, grip, 1, {}));
@@ -240,7 +240,7 @@ TEST_F (Roll, ADoubleClickOnANoteShowsItsPropertiesAtTheEnginesTempo)
 TEST_F (Roll, TheCursorTellsWhatAPressWouldDo)
 {
     using C = juce::MouseCursor;
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     struct Case
     {
         const char* name;
@@ -306,7 +306,7 @@ TEST_F (Roll, DraggingNearAViewportEdgeScrollsAndStopsAtTheEnd)
 
 TEST_F (Roll, GripsGolden)
 {
-    roll.setSelectedNotes ({0, 1});
+    roll.setSelection ({0, 1});
     juce::Image image (juce::Image::ARGB, 420, 120, true);
     {
         juce::Graphics g (image);

@@ -242,10 +242,13 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          [] (const PianoRollNoteList& n)
          {
              ASSERT_EQ (n.size(), 5u);
+             // Each cut note's halves stand in its place, in note order.
              EXPECT_DOUBLE_EQ (n[0].end, 1.75);
-             EXPECT_DOUBLE_EQ (n[3].start, 1.75);
-             EXPECT_DOUBLE_EQ (n[1].end, 2.25);
-             EXPECT_DOUBLE_EQ (n[4].start, 2.25);
+             EXPECT_DOUBLE_EQ (n[1].start, 1.75);
+             EXPECT_EQ (n[1].noteNumber, n[0].noteNumber);
+             EXPECT_DOUBLE_EQ (n[2].end, 2.25);
+             EXPECT_DOUBLE_EQ (n[3].start, 2.25);
+             EXPECT_EQ (n[3].noteNumber, n[2].noteNumber);
          },
          "begin Slice notes; edit Slice notes; end"},
     };
@@ -325,7 +328,7 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     // A press inside a selection of three sounds all three in index order; the
     // group's drag sounds the first moved note's pitch with the lowest index's velocity.
     previews.clear();
-    roll.setSelectedNotes ({2, 0, 1});
+    roll.setSelection ({2, 0, 1});
     const auto second = at (roll, 64, 2.5);
     pointer.press (second);
     pointer.drag (second, second + juce::Point<float> (0.0f, row));
@@ -341,7 +344,7 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     // A cancelled single move or resize puts its note back and reports nothing.
     const auto notesBefore = roll.getNotes();
     const auto eventsBefore = rec.joined();
-    roll.setSelectedNotes ({});
+    roll.setSelection ({});
     const auto lone = at (roll, 67, 4.5);
     pointer.press (lone);
     pointer.drag (lone, lone + juce::Point<float> ((float)roll.pixelsPerBeat(), -row));
@@ -364,7 +367,7 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     // More than four selected: a press in them stays silent.
     previews.clear();
     roll.setNotes ({note (60, 0.0, 1.0), note (62, 1.0, 2.0), note (64, 2.0, 3.0), note (65, 3.0, 4.0), note (67, 4.0, 5.0)});
-    roll.setSelectedNotes ({0, 1, 2, 3, 4});
+    roll.setSelection ({0, 1, 2, 3, 4});
     pointer.click (at (roll, 64, 2.5));
     EXPECT_TRUE (previews.empty());
 
@@ -372,7 +375,7 @@ TEST_F (RollFixture, PressesAndMovesPreviewAndEveryNoteStopsAgain)
     Virodad::PianoRollEngineAccess access;
     access.isPlaying = [] { return true; };
     roll.setEngineAccess (access);
-    roll.setSelectedNotes ({});
+    roll.setSelection ({});
     const auto third = at (roll, 67, 4.5);
     pointer.press (third);
     pointer.drag (third, third - juce::Point<float> (0.0f, row));
@@ -395,8 +398,9 @@ juce::Image paintRoll (PianoRollComponent& roll, juce::Rectangle<int> area)
 
 TEST_F (RollFixture, NotesKeysAndGridArePaintedWhereTheyBelong)
 {
-    roll.setSelectedNotes ({1});
-    roll.setGhostNotes ({{7, juce::Colours::red, {note (70, 0.0, 1.0)}, 2.0}});
+    roll.setSelection ({1});
+    roll.setGhostClips ({{7, juce::Colours::red, {note (70, 0.0, 1.0)}, 2.0}});
+    roll.setShowGhostNotes (true);
     roll.setKeyActive (62, true);
     roll.setNotes ({note (60, 1.0, 2.0, 127), note (64, 2.0, 3.0), note (67, 4.0, 5.0, 20)});
     const auto area = juce::Rectangle<int> (0, roll.rowTop (80), 500, roll.rowTop (50) - roll.rowTop (80));
@@ -486,8 +490,9 @@ TEST (PianoRollGolden, AClipWithGridKeysSelectionAndGhosts)
     notes.push_back (note (45, 0.0, 4.0, 90));
     notes[8].muted = true;
     roll.setNotes (std::move (notes));
-    roll.setSelectedNotes ({2, 3});
-    roll.setGhostNotes ({{7, juce::Colour (0x5A9AA4B4), {note (52, 0.0, 2.0), note (55, 2.0, 4.0)}, 0.0}});
+    roll.setSelection ({2, 3});
+    roll.setGhostClips ({{7, juce::Colour (0x5A9AA4B4), {note (52, 0.0, 2.0), note (55, 2.0, 4.0)}, 0.0}});
+    roll.setShowGhostNotes (true);
     roll.setKeyActive (64, true);
     roll.setPlayheadBeat (3.0);
     const auto image = paintRoll (roll, {0, roll.rowTop (72), 560, roll.rowTop (40) - roll.rowTop (72)});

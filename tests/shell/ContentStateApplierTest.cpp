@@ -290,12 +290,12 @@ TEST (ContentStateApplier, GhostNotesComeFromTheOtherMidiClipsWithNotes)
 {
     World w;
     w.applier->refreshPianoRollGhostNotes (w.shown);
-    EXPECT_TRUE (w.pianoRoll.getRoll().getGhostNotes().empty()) << "the option is off";
+    EXPECT_TRUE (w.pianoRoll.getRoll().getGhostClips().empty()) << "the option is off";
     EXPECT_EQ (w.applier->getLastGhostNotesClip(), w.shown);
 
     w.pianoRoll.setGhostNotesEnabled (true);
     w.applier->refreshPianoRollGhostNotes (w.shown);
-    const auto& ghosts = w.pianoRoll.getRoll().getGhostNotes();
+    const auto& ghosts = w.pianoRoll.getRoll().getGhostClips();
     ASSERT_EQ (ghosts.size(), 1u); // 103 has no notes, 201 is audio, 101 is shown
     EXPECT_EQ (ghosts[0].contentId, 102);
     // Clip 102 starts its material at beat 0, the shown one at 4 - 1 = 3.
@@ -308,17 +308,17 @@ TEST (ContentStateApplier, GhostNotesComeFromTheOtherMidiClipsWithNotes)
     // Nothing is recomputed while the shown clip stays; another MIDI clip recomputes.
     w.pianoRoll.setGhostNotes ({});
     w.applier->refreshGhostNotesIfContentChanged();
-    EXPECT_TRUE (w.pianoRoll.getRoll().getGhostNotes().empty());
+    EXPECT_TRUE (w.pianoRoll.getRoll().getGhostClips().empty());
     w.shown = w.engineClip (102);
     w.applier->refreshGhostNotesIfContentChanged();
-    ASSERT_EQ (w.pianoRoll.getRoll().getGhostNotes().size(), 1u);
-    EXPECT_EQ (w.pianoRoll.getRoll().getGhostNotes()[0].contentId, 101);
-    EXPECT_DOUBLE_EQ (w.pianoRoll.getRoll().getGhostNotes()[0].offsetBeats, 3.0);
+    ASSERT_EQ (w.pianoRoll.getRoll().getGhostClips().size(), 1u);
+    EXPECT_EQ (w.pianoRoll.getRoll().getGhostClips()[0].contentId, 101);
+    EXPECT_DOUBLE_EQ (w.pianoRoll.getRoll().getGhostClips()[0].offsetBeats, 3.0);
 
     // An audio clip shows no ghosts and is not remembered.
     w.shown = w.engineClip (201);
     w.applier->refreshGhostNotesIfContentChanged();
-    EXPECT_TRUE (w.pianoRoll.getRoll().getGhostNotes().empty());
+    EXPECT_TRUE (w.pianoRoll.getRoll().getGhostClips().empty());
     EXPECT_EQ (w.applier->getLastGhostNotesClip(), nullptr);
 
     // A clip about to be deleted is forgotten, so a new one at its address counts as new.

@@ -116,7 +116,7 @@ TEST_F (ContentPreviewShell, TheArpeggiatorsNotesPlayOnTheClipsTrackUntilItClose
     ASSERT_EQ (roll.getContent(), id);
     engine.getTrack (other)->setPreviewNotesOverride (12345, {}); // left from an earlier preview
 
-    roll.getRoll().setSelectedNotes ({0, 1});
+    roll.getRoll().setSelection ({0, 1});
     roll.openArp();
     ASSERT_TRUE (roll.isArpOpen());
     auto* track = engine.getTrack (keys);
@@ -133,7 +133,7 @@ TEST_F (ContentPreviewShell, TheArpeggiatorsNotesPlayOnTheClipsTrackUntilItClose
     EXPECT_EQ (roll.getEditedNotes().size(), 2u);
 
     // Applied, the arpeggio becomes the clip's notes and leaves no override behind.
-    roll.getRoll().setSelectedNotes ({0, 1});
+    roll.getRoll().setSelection ({0, 1});
     roll.openArp();
     ASSERT_EQ (track->previewNotesContentId, (uint64_t) id);
     const auto generated = roll.getEditedNotes().size();

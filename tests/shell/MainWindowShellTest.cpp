@@ -544,11 +544,17 @@ TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFo
     EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), 101.0);
     EXPECT_TRUE (shell->getToolbar().redoButton.isEnabled());
 
+    // The history list and the undo button follow the walk back to the start.
+    int listed = 0;
+    shell->onUndoHistoryList = [&] (const std::vector<Virodad::HistoryEvent>&) { ++listed; };
     Virodad::HistoryEvent initial;
     initial.isInitialState = true;
     shell->navigateToHistoryEvent (initial);
     EXPECT_EQ (store.getState().project.bpm, startBpm);
     EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), startBpm);
+    EXPECT_GE (listed, 1);
+    EXPECT_EQ (shell->getToolbar().undoButton.isEnabled(), shell->canUndo());
+    EXPECT_TRUE (shell->getToolbar().redoButton.isEnabled());
 }
 
 TEST_F (MainWindowShellFixture, SecretsGoToTheCredentialStoreNotTheSettingsFile)

@@ -25,7 +25,7 @@ K key (int code, int mods = 0) { return K (code, juce::ModifierKeys (mods), 0); 
 
 void AppShell::registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action)
 {
-    menuCommandIds[number] = info.id;
+    numberedCommands[number] = info.id;
     mainCommands.add (std::move (info), {}, std::move (action));
 }
 
@@ -319,7 +319,7 @@ void AppShell::registerAppCommands()
              {key ('z', ctrl), "edit.undo", nullptr},
              {key ('y', ctrl), "edit.redo", nullptr},
              {key ('k', ctrl), "settings.toggleKeyboardPiano", nullptr}})
-        floatingCommands.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
+        floatingWindowCommands.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
 }
 
 juce::String AppShell::shortcutTextFor (const juce::String& commandId) const
@@ -330,7 +330,7 @@ juce::String AppShell::shortcutTextFor (const juce::String& commandId) const
 void AppShell::attachShortcutRegistry()
 {
     shortcuts.registerSet (&mainCommands, {});
-    shortcuts.registerSet (&floatingCommands, {});
+    shortcuts.registerSet (&floatingWindowCommands, {});
     shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
     shortcuts.captureDefaults();
     for (const auto& [id, k] : {std::pair<const char*, K> ("edit.cut", key ('x', ctrl)), {"edit.copy", key ('c', ctrl)},

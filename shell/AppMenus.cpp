@@ -22,8 +22,8 @@ juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", 
 
 juce::String AppShell::menuText (int number, const juce::String& label, const juce::String& builtInKey) const
 {
-    const auto it = menuCommandIds.find (number);
-    if (it == menuCommandIds.end())
+    const auto it = numberedCommands.find (number);
+    if (it == numberedCommands.end())
         return builtInKey.isEmpty() ? label : label + "\t" + builtInKey;
     const auto key = shortcutTextFor (it->second);
     return key.isEmpty() ? label : label + "\t" + key;
@@ -234,7 +234,7 @@ void AppShell::menuItemSelected (int itemId, int)
         menuItemsChanged();
         return;
     }
-    if (const auto it = menuCommandIds.find (itemId); it != menuCommandIds.end())
+    if (const auto it = numberedCommands.find (itemId); it != numberedCommands.end())
         mainCommands.execute (it->second);
 }
 
@@ -249,5 +249,5 @@ int AppShell::keyboardVelocity() const { return typingPiano.getVelocity(); }
 
 bool AppShell::isGpuAccelerationActiveThisRun() const
 {
-    return (overrideActive ? overrideValue : values.gpuAcceleration) && !glDisabledForSession;
+    return (overrideActive ? overrideValue : values.gpuAcceleration) && !gpuDetachedForSession;
 }

@@ -43,8 +43,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
     : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
-      wsControlPort (juce::jlimit (1025, 65535, port)), gpuOverride (gpu),
-      settings (Virodad::settingsFile(), credentials), replayFile (replay)
+      wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
+      settings (Virodad::settingsFile(), credentials), replayPath (replay)
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");
@@ -98,6 +98,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
     midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiController);
+    controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
+    controllerRuntimes->setControlPort (wsControlPort);
+    controllerRuntimes->logger = [] (const juce::String& line) { write (line); };
     liveMidiRecording.outputLatencySamples = [this]
     {
         auto* device = devices.getCurrentAudioDevice();
@@ -134,17 +137,17 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 
     // Phase 2: controllers.
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
-    Virodad::FramePacing::readPacingSwitch (pacing, swapPacing, hostYield);
-    if (!swapPacing || !hostYield)
+    Virodad::FramePacing::readPacingSwitch (pacing, swapPacingEnabled, yieldPacingEnabled);
+    if (!swapPacingEnabled || !yieldPacingEnabled)
         write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase()
                + " - the other mechanism is OFF for this run");
-    loadMonitor.rendererName = [this] { return describeRenderer(); };
-    loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
+    guiLoadMonitor.rendererName = [this] { return describeRenderer(); };
+    guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
-    loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
+    guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
     starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
     starvationWatch.isActive = [this] { return isOpenGlAttached(); };
-    frameDivisorGovernor = std::make_unique<Virodad::GuiLoadGovernor>();
+    frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
 
     Virodad::SettingsDialogsController::Dependencies deps;
     fillSettingsDialogDependencies (deps);
@@ -171,6 +174,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 
     // Phase 3: the fixed parts of the window.
     buildWindowParts();
+    toolbar.setLabelLookAndFeel (&toolbarLookAndFeel);
+    transportToggleMirror = std::make_unique<TransportToggleMirror> (
+        store, [this] (bool on) { toolbar.setLoopState (on); }, [this] (bool on) { toolbar.setMetronomeState (on); });
     write ("[STARTUP] AppShell: toolbar built; building BrowserPanel (loads images)...");
 
     registerAppCommands();
@@ -300,7 +306,7 @@ void AppShell::tearDown()
     if (controlHost != nullptr)
         controlHost->beginShutdown();
     controlServer.reset();
-    monitorPump.reset();
+    monitorStreamTimer.reset();
     starvationWatch.enabled = false;
     themeWatcher.stopWatching();
     frameDivisorGovernor.reset();
@@ -313,8 +319,8 @@ void AppShell::tearDown()
         MappedKnob::valuePopupSuppressed() = {};
     modelCacheCheck.reset(); // kills a running probe and joins its thread
     // Its workers kill their children and end; what they posted finds it shut down.
-    if (stemController != nullptr)
-        stemController->shutdown();
+    if (stemSeparation != nullptr)
+        stemSeparation->shutdown();
     if (soulXRuntime != nullptr)
         soulXRuntime->shutdown();
     clockTasks.clear();
@@ -325,13 +331,13 @@ void AppShell::tearDown()
     // The background task may use the shell: cancelled, then waited for.
     backgroundTask.cancelAndWait (5000);
     // The renderer and its sentinel first.
-    if (glContext != nullptr)
-        glContext->detach();
-    glContext.reset();
+    if (openGLContext != nullptr)
+        openGLContext->detach();
+    openGLContext.reset();
     Virodad::gpuStartupFlagFile().deleteFile();
     frameClock.setBusyPredicate ({});
     stopTimer();
-    loadMonitor.stop();
+    guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())
         modals->cancelAllModalComponents();
     editorWindows = {};
@@ -343,6 +349,9 @@ void AppShell::tearDown()
     // Before the save, so that a scan stopped by the window's end has its folders saved.
     settingsDialogs.reset();
     saveSettings();
+    // No controller driver outlives the shell.
+    if (controllerRuntimes != nullptr)
+        controllerRuntimes->shutdown();
     testServer.reset();
     // No device message may arrive while the store and the sync go, and
     // none posted before may run.
@@ -551,9 +560,9 @@ juce::String AppShell::defaultExportBaseName (const juce::String& title, const j
 void AppShell::decideGpuAtStartup()
 {
     bool wanted = values.gpuAcceleration;
-    if (gpuOverride != Virodad::GpuStartupOverride::none)
+    if (gpuStartupOverride != Virodad::GpuStartupOverride::none)
     {
-        const bool on = gpuOverride == Virodad::GpuStartupOverride::forcedOn;
+        const bool on = gpuStartupOverride == Virodad::GpuStartupOverride::forcedOn;
         write (juce::String ("[STARTUP] OpenGL renderer ") + (on ? "forced ON" : "forced OFF") + " by command line ("
                + (on ? "--gpu" : "--no-gpu") + ")");
         overrideActive = true;
@@ -600,26 +609,26 @@ void AppShell::decideGpuAtStartup()
 
 void AppShell::applyGpuAcceleration()
 {
-    const bool wanted = (overrideActive ? overrideValue : values.gpuAcceleration) && !glDisabledForSession;
-    if (wanted == (glContext != nullptr))
+    const bool wanted = (overrideActive ? overrideValue : values.gpuAcceleration) && !gpuDetachedForSession;
+    if (wanted == (openGLContext != nullptr))
         return;
-    swapInterval = 1;
+    glPacingStep = 1;
     yieldMs = 0.0;
     if (wanted)
     {
-        glContext = std::make_unique<juce::OpenGLContext>();
-        glContext->setContinuousRepainting (false);
-        glContext->attachTo (*this);
-        loadMonitor.start();
+        openGLContext = std::make_unique<juce::OpenGLContext>();
+        openGLContext->setContinuousRepainting (false);
+        openGLContext->attachTo (*this);
+        guiLoadMonitor.start();
         startTimerHz (60);
         write ("[GPU] OpenGL acceleration ENABLED (attached context)");
     }
     else
     {
         stopTimer();
-        loadMonitor.stop();
-        glContext->detach();
-        glContext.reset();
+        guiLoadMonitor.stop();
+        openGLContext->detach();
+        openGLContext.reset();
         write ("[GPU] OpenGL acceleration DISABLED (detached context)");
     }
 }
@@ -634,19 +643,19 @@ void AppShell::setGpuAccelerationPreference (bool on)
 void AppShell::applyGlSwapInterval (int interval, const juce::String& reason)
 {
     interval = juce::jlimit (1, 6, interval);
-    if (glContext == nullptr || !glContext->isAttached() || !swapPacing)
+    if (openGLContext == nullptr || !openGLContext->isAttached() || !swapPacingEnabled)
         return;
-    if (interval != swapInterval && reason.isNotEmpty())
-        write ("[GPU] frame pacing: swap interval " + juce::String (swapInterval) + " -> " + juce::String (interval)
+    if (interval != glPacingStep && reason.isNotEmpty())
+        write ("[GPU] frame pacing: swap interval " + juce::String (glPacingStep) + " -> " + juce::String (interval)
                + " (" + reason + ")");
-    swapInterval = interval;
+    glPacingStep = interval;
     // The job carries its own copy of the interval.
-    glContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); }, false);
+    openGLContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); }, false);
 }
 
 void AppShell::logFramePacingChange (double y, const juce::String& reason)
 {
-    y = (y < 0.0 || !hostYield) ? 0.0 : juce::jmin (y, 250.0);
+    y = (y < 0.0 || !yieldPacingEnabled) ? 0.0 : juce::jmin (y, 250.0);
     if (Virodad::FramePacing::yieldChangeIsLogged (yieldMs, y))
         write ("[GPU] frame pacing: host-side yield " + juce::String (yieldMs, 1) + " -> " + juce::String (y, 1)
                + " ms (" + reason + ")");
@@ -655,15 +664,15 @@ void AppShell::logFramePacingChange (double y, const juce::String& reason)
 
 void AppShell::handleSustainedGuiStarvation()
 {
-    if (glContext == nullptr)
+    if (openGLContext == nullptr)
         return;
-    const int interval = swapPacing ? swapInterval : 6;
-    const double y = hostYield ? yieldMs : 100.0;
+    const int interval = swapPacingEnabled ? glPacingStep : 6;
+    const double y = yieldPacingEnabled ? yieldMs : 100.0;
     if (interval > 5 && y >= 100.0)
     {
         write ("[GPU] Sustained GUI starvation at the slowest frame pacing - detaching the OpenGL context for this "
                "session (preference unchanged)");
-        glDisabledForSession = true;
+        gpuDetachedForSession = true;
         applyGpuAcceleration();
         showToast (juce::translate ("OpenGL rendering paused for this session - the interface was not keeping up. "
                                     "Re-enable it from the Settings menu."));
@@ -684,9 +693,9 @@ void AppShell::addGuiLoadSample (double wallMs, double paintMs)
 
 void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)
 {
-    if (glContext == nullptr)
+    if (openGLContext == nullptr)
         return;
-    const int stored = swapInterval;
+    const int stored = glPacingStep;
     const int next = Virodad::FramePacing::nextSwapInterval (stored, load.meanPaintMs, currentDisplayRefreshRate());
     if (next != stored)
         applyGlSwapInterval (next, next > stored ? "paint is holding the message lock too long" : "paint got cheaper");
@@ -698,11 +707,11 @@ void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)
 
 void AppShell::serviceGlYield()
 {
-    if (yieldMs < 1.0 || glContext == nullptr || !glContext->isAttached() || yieldInFlight->exchange (true))
+    if (yieldMs < 1.0 || openGLContext == nullptr || !openGLContext->isAttached() || glYieldBusy->exchange (true))
         return;
     const int ms = (int)std::lround (yieldMs);
-    glContext->executeOnGLThread (
-        [ms, flag = yieldInFlight] (juce::OpenGLContext&)
+    openGLContext->executeOnGLThread (
+        [ms, flag = glYieldBusy] (juce::OpenGLContext&)
         {
             if (!juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
                 juce::Thread::sleep (ms);
@@ -713,7 +722,7 @@ void AppShell::serviceGlYield()
 
 juce::String AppShell::describeRenderer() const
 {
-    if (glContext != nullptr)
+    if (openGLContext != nullptr)
         return "OpenGL";
     if (auto* peer = getPeer())
     {
@@ -762,7 +771,7 @@ void AppShell::startWebSocketControlServer()
     };
     // Replacing a server: the old one stops before its pump goes.
     controlServer.reset();
-    monitorPump = std::make_unique<Virodad::MonitorStreamPump> (
+    monitorStreamTimer = std::make_unique<Virodad::MonitorStreamPump> (
         controlHost->getMonitorTap(),
         Virodad::MonitorStreamPump::Listeners{
             [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamSubscribers(); },

@@ -28,6 +28,9 @@
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ContentStateApplier.h"
+#include "shell/ClipMoveController.h"
+#include "shell/TransportToggleMirror.h"
+#include "shell/EffectSelectionHost.h"
 #include "shell/EffectDetailTabHost.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
@@ -39,6 +42,7 @@
 #include "shell/LiveMidiRecording.h"
 #include "shell/MainToolbar.h"
 #include "shell/MidiController.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
 #include "shell/MidiDeviceListWatcher.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
@@ -47,6 +51,7 @@
 #include "shell/ShellLayout.h"
 #include "shell/ShellMidiInput.h"
 #include "shell/ShellTabStrip.h"
+#include "widgets/PoppableTabSet.h"
 #include "shell/ShellTitleBar.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ShellControlHost.h"
@@ -94,6 +99,8 @@
 #include "shell/ops/UndoMaintenance.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
+#include "sync/EffectAutomationLaneKeeper.h"
+#include "Common/TrackColourThemes.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/ChatMessageText.h"
 #include "widgets/SongwritingPartnerPanel.h"
@@ -104,6 +111,8 @@
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
+#include "widgets/WidgetLooks.h"
+#include "widgets/ColorPickerButton.h"
 #include "widgets/UiFrameClock.h"
 #include "widgets/ToastNotification.h"
 #include "cloud/collab/CollabSocket.h"
@@ -160,14 +169,14 @@ public:
     AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, const juce::String& instrumentFile,
               const juce::String& effectFile, const juce::String& midiFile, bool autoplay,
               const juce::String& replayFile, bool testMode, bool wsControl, int wsControlPort,
-              Virodad::GpuStartupOverride gpuOverride, const juce::String& projectFile);
+              Virodad::GpuStartupOverride gpuStartupOverride, const juce::String& projectFile);
     ~AppShell() override;
 
     bool isConstructed() const noexcept { return constructed; }
     const juce::String& getPendingLaunchProject() const noexcept { return pendingLaunchProject; }
     int getControlPort() const noexcept { return wsControlPort; }
-    bool isSwapPacingEnabled() const noexcept { return swapPacing; }
-    bool isYieldPacingEnabled() const noexcept { return hostYield; }
+    bool isSwapPacingEnabled() const noexcept { return swapPacingEnabled; }
+    bool isYieldPacingEnabled() const noexcept { return yieldPacingEnabled; }
     // Set once phase 6 built the starter project (nothing was named on the command line).
     bool builtStarterProject() const noexcept { return starterProjectBuilt; }
     bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
@@ -180,8 +189,8 @@ public:
     Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
     juce::Component& getBrowserSlot() noexcept { return browserSlot; }
     BrowserPanel& getBrowserPanel() noexcept { return browserSlot; }
-    Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreviews.get(); }
-    Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDrops.get(); }
+    Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreview.get(); }
+    Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
     HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
     VerticalSplitter& getVerticalSplitter() noexcept { return verticalSplitter; }
@@ -287,8 +296,8 @@ public:
     void registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action);
     void registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row);
     Virodad::CommandSet& getMainCommands() noexcept { return mainCommands; }
-    Virodad::CommandSet& getFloatingWindowCommands() noexcept { return floatingCommands; }
-    const std::map<int, juce::String>& getMenuCommandIds() const noexcept { return menuCommandIds; }
+    Virodad::CommandSet& getFloatingWindowCommands() noexcept { return floatingWindowCommands; }
+    const std::map<int, juce::String>& getMenuCommandIds() const noexcept { return numberedCommands; }
     juce::String shortcutTextFor (const juce::String& commandId) const;
     void attachShortcutRegistry();
     // A numbered item's text: its label, a tab and the command's current key (AppMenus.cpp).
@@ -307,18 +316,21 @@ public:
     void updateContentEditorPlayheads();
     TracksArrangementPanel& getArrangementPanel() noexcept { return arrangementPanel; }
     Virodad::ShellMixer& getMixer() noexcept { return *mixer; }
-    // Clip operations the arrangement asks for (ClipCallbacks.cpp); each checks
-    // the clip and the target and dispatches one undo step, or does nothing.
-    // A copy onto the track 0..127 (clamped) at the beat (never below 0);
-    // another track only when the clip kind fits it.
-    void cloneClipToTrack (int sourceTrack, juce::int64 contentId, int targetTrack, double beat, bool asAlias);
-    // A clip of the store moved to another track where its kind fits.
-    void moveClipToTrack (juce::int64 contentId, int targetTrack, double beat);
-    // The "Delete clip" handler: removes a clip of the store that is not being
-    // recorded, as one undo step; a clip the store no longer holds (already
-    // removed) or none changes nothing. The store finds it by id on whichever
-    // track it lies; the engine follows through the sync.
-    void removeClipContent (int trackIndex, const TrackContent* clip);
+    // The clip moves, clones and deletes of the arrangement (null before the store is up and once shutting down).
+    ClipMoveController* getClipMoveController() noexcept { return clipMoveController.get(); }
+    ColorPickerButton* getTrackColourButton() noexcept { return trackColourButton.get(); }
+    // The arrangement's own hooks (shell/arrangement/ArrangementTrackHooks.cpp): a
+    // track preset file dropped below the rows becomes a new track of the
+    // file's "type"; the instrument picker makes a new instrument track; a new
+    // drums track opens its first clip in the beats editor; the colour button
+    // colours the current track (a colour of the track colour theme by its index).
+    void addTrackFromPresetFile (const juce::File& file);
+    void showInstrumentPickerForNewTrack();
+    void openBeatsEditorForTrack (int trackIndex);
+    void applyColourToCurrentTrack (juce::Colour colour);
+    // The piano roll's clip-automation targets and lanes for the clip it shows,
+    // after a clip or its automation changed.
+    void updateClipAutomationUi();
     // Called after a clone, a move or a delete changed what the views show.
     std::function<void()> onClipViewsChanged;
     // The floating clip information panel shows a notes or beats clip
@@ -353,8 +365,14 @@ public:
     // means the chain runs; nothing is dispatched while the rack shows the master.
     void setSelectedTrackEffectChainBypassed (bool toggled);
     bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
-    void setRackShowsMaster (bool master) noexcept { rackShowsMaster = master; }
-    bool isRackShowingMaster() const noexcept { return rackShowsMaster; }
+    // The rack (and the effect pickers) on the master's chain or the selected track's.
+    void setRackShowsMaster (bool master);
+    // The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
+    // the tab bar's right end while the Rack tab shows a track's rack, else hidden.
+    void layoutRackBypassAllButton();
+    bool rackPresenterFlag() const noexcept { return rackShowsMaster; }
+    // The rack view again from the rack presenter (posted refreshes and the rack's own hooks).
+    void requestRackRefresh() { refreshRackView(); }
     // The rack tab (AppShellRack.cpp): every rack intent ends here; the
     // store's share becomes actions under their undo labels.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
@@ -386,7 +404,7 @@ public:
     void sendExcerptToTrack (int trackIndex, int slotIndex);
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
-    Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorders.get(); }
+    Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorderBackups.get(); }
     // The device picker of a "+" button (a choice is inserted as a drop would
     // be) or of "Replace effect..." (the choice takes the slot's place).
     void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
@@ -586,9 +604,9 @@ public:
     bool isGpuAccelerationActiveThisRun() const;
     // The shared document's fingerprint (lower-case hexadecimal, no leading zeros).
     juce::String documentHashText() const;
-    bool isOpenGlAttached() const { return glContext != nullptr && glContext->isAttached(); }
+    bool isOpenGlAttached() const { return openGLContext != nullptr && openGLContext->isAttached(); }
     double currentDisplayRefreshRate() const;
-    int getSwapInterval() const noexcept { return swapInterval; }
+    int getSwapInterval() const noexcept { return glPacingStep; }
     double getYieldMs() const noexcept { return yieldMs; }
 
     // Preference setters: store, publish where others read it, repaint, and
@@ -711,6 +729,7 @@ public:
     void applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
                                    const std::vector<Virodad::MidiPortEntry>& outputs);
     MidiController* getMidiController() noexcept { return midiController.get(); }
+    Virodad::ControllerRuntimeManager* getControllerRuntimes() noexcept { return controllerRuntimes.get(); }
     MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept { return midiDeviceWatcher.get(); }
     // A message from a MIDI input (MIDI input thread): the channel mapping,
     // the mapped controls' coalescer and the engine's live input (ShellMidiInput.cpp).
@@ -756,7 +775,7 @@ public:
     // The application state (AppShellState.cpp).
     VirodadStore::StateStore& getStore() override { return store; }
     Virodad::ShellStateListener& getStateListener() noexcept { return *stateListener; }
-    Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectController; }
+    Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectLifecycle; }
     // Stops the transport through the one channel for it, the store told.
     void stopPlayback();
     // Before a panel auditions a sound of its own: a playing loop preview
@@ -884,7 +903,7 @@ public:
     // "Bass Volume moved: 0.0 dB at beat 4.00" on the status line after a lane edit.
     void showAutomationEditStatus (int trackIndex, const juce::String& id, const juce::String& actionText, double beat,
                                    std::optional<float> value);
-    Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriter; }
+    Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriteEngine; }
     // The one history list over store steps and plug-in gestures; the browser's
     // history view takes it through the hook.
     std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
@@ -1083,6 +1102,11 @@ public:
     bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
     bool keyStateChanged (bool isKeyDown) override;
+    // The typing piano's held notes end when the keyboard focus leaves the
+    // shell, or moves inside it to where keys no longer play it (a text field),
+    // since their key releases would go elsewhere.
+    void focusLost (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
     // A loop range drawn in a clip editor, in seconds within the clip
     // (shell/ops/AppShellEditorLoop.cpp): the clip previews over it and the
@@ -1131,7 +1155,7 @@ public:
     void showProgressOverlay (const juce::String& title, const juce::String& text, double progress,
                               std::function<void()> onCancel, bool cancelShown, bool cancelEnabled);
     LoadingOverlay* getProgressOverlay() const noexcept { return progressOverlay.get(); }
-    Virodad::StemSeparationController* getStemController() const noexcept { return stemController.get(); }
+    Virodad::StemSeparationController* getStemController() const noexcept { return stemSeparation.get(); }
     // Where pip and the bootstrap download from (the settings' values).
     void setStemRuntimeSources (const Virodad::StemRuntimeSources& sources);
     // The sources of the settings' "StemRuntimeSources", checked; a refused value is logged and left out.
@@ -1436,7 +1460,7 @@ public:
     // The token of this run's account: the one the commands set, else the settings' one.
     juce::String cloudSessionToken() const;
     const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept { return collabToasts.get(); }
-    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept { return collabFlash.get(); }
+    const VirodadCollab::CollabBlockFlash* getCollabFlash() const noexcept { return collabBlockFlash.get(); }
     // Tests join sessions through an in-process server; empty: the TLS socket.
     std::function<std::unique_ptr<VirodadCollab::CollabSocket> (const juce::String&, int, VirodadCollab::CollabSocket::Events)>
         collabSocketFactory;
@@ -1536,6 +1560,7 @@ private:
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
     void placeBottomBarButtons();
+    Virodad::BottomBarButtonPlaces bottomBarButtonPlaces() const;
 
     // The selected clip's editor in the Content tab, or the empty overlay.
     void showClipInContentEditors (TrackContent* clip);
@@ -1579,7 +1604,7 @@ private:
     const bool testMode;
     const bool wsControlRequested;
     const int wsControlPort;
-    const Virodad::GpuStartupOverride gpuOverride;
+    const Virodad::GpuStartupOverride gpuStartupOverride;
     juce::String pendingLaunchProject;
     bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
@@ -1592,6 +1617,8 @@ private:
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
     std::unique_ptr<MidiController> midiController;
+    // The controller-script drivers; stopped in the tear-down.
+    std::unique_ptr<Virodad::ControllerRuntimeManager> controllerRuntimes;
     // Declared after the controller it reads, so it goes first.
     std::unique_ptr<MidiDeviceListWatcher> midiDeviceWatcher;
     Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
@@ -1631,25 +1658,27 @@ private:
     juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 
-    std::unique_ptr<juce::OpenGLContext> glContext;
-    Virodad::GuiLoadMonitor loadMonitor{33, 500};
+    std::unique_ptr<juce::OpenGLContext> openGLContext;
+    Virodad::GuiLoadMonitor guiLoadMonitor{33, 500};
     Virodad::GuiStarvationWatch starvationWatch;
     // The only writer of the frame divider while the shell lives; its end puts the divider back to 1.
-    std::unique_ptr<Virodad::GuiLoadGovernor> frameDivisorGovernor;
-    bool overrideActive = false, overrideValue = false, glDisabledForSession = false;
-    int swapInterval = 1;
+    std::unique_ptr<Virodad::FrameDivisorGovernor> frameDivisorGovernor;
+    bool overrideActive = false, overrideValue = false, gpuDetachedForSession = false;
+    int glPacingStep = 1;
     double yieldMs = 0.0;
-    bool swapPacing = true, hostYield = true;
+    bool swapPacingEnabled = true, yieldPacingEnabled = true;
     // Shared with the yield job on the OpenGL thread, which clears it when done;
     // the job holds its own reference, so it may outlive the shell.
-    std::shared_ptr<std::atomic<bool>> yieldInFlight = std::make_shared<std::atomic<bool>> (false);
+    std::shared_ptr<std::atomic<bool>> glYieldBusy = std::make_shared<std::atomic<bool>> (false);
 
     // The application state. Declared in the order they are built; torn down
     // in shutDownStateStore first, so the loader thread, the listener and the
     // sync are gone before the store, and the engine outlives them all.
-    const juce::String replayFile;
+    const juce::String replayPath;
     bool shuttingDown = false;
     VirodadStore::StateStore store;
+    // Keeps effect automation lanes with their slots when slots move; holds only the engine and the store.
+    VirodadStore::EffectAutomationLaneKeeper effectLaneKeeper{engine, store};
     RecentProjectsList recentProjects;
     VirodadStore::AppState savedBaseline;
     // Shared by every editor window; made before and kept after them.
@@ -1659,6 +1688,11 @@ private:
     // Shell data the UI apply stage reads and writes.
     bool stalePlay = false, lastRecording = false;
     int currentTrackIndex = -1;
+    // The colours of the chosen track colour theme ("It's Logical" at first);
+    // a colour picked that equals one is stored as its index.
+    std::array<juce::Colour, 12> trackColourTheme = Virodad::trackColorThemeColours ("It's Logical");
+    // The swatch button of the track colour palette; its choice colours the current track.
+    std::unique_ptr<ColorPickerButton> trackColourButton;
     std::vector<int> selectedTracks;
     std::set<int> pendingInstrumentEditors;
     Virodad::PendingInstrumentPrograms pendingInstrumentPrograms;
@@ -1706,16 +1740,20 @@ private:
     std::unique_ptr<Virodad::PianoRollStoreBinding> pianoRollBinding;
     std::unique_ptr<Virodad::BeatsEditorStoreBinding> beatsBinding;
     std::unique_ptr<Virodad::SampleEditorStoreBinding> sampleBinding;
-    std::unique_ptr<Virodad::StateUiApplier> uiApplier;
+    std::unique_ptr<Virodad::StateUiApplier> stateUiApplier;
+    // Filled by the listener, emptied right after it in shutDownStateStore.
+    std::unique_ptr<VirodadStore::StateStoreSync> stateSync;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
-    std::unique_ptr<Virodad::ProjectLifecycleController> projectController;
+    // Over the sync slot above; made once the listener exists, gone before it.
+    std::unique_ptr<ClipMoveController> clipMoveController;
+    std::unique_ptr<Virodad::ProjectLifecycleController> projectLifecycle;
     // The control commands' way in: after the store and the lifecycle, gone before them.
     std::unique_ptr<Virodad::ShellControlHost> controlHost;
     // Remote access: after the host it sends commands to, stopped first.
     std::unique_ptr<Virodad::ShellControlServer> controlServer;
     // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp):
     // made with the server, gone after it and before the host whose tap it reads.
-    std::unique_ptr<Virodad::MonitorStreamPump> monitorPump;
+    std::unique_ptr<Virodad::MonitorStreamPump> monitorStreamTimer;
     friend class Virodad::ShellControlHost;
 
     // The window's parts: the tooltip window, the toolbar, the status line
@@ -1723,22 +1761,25 @@ private:
     Virodad::TooltipProvider tooltipWindow{this, 1500};
     // Feeds the toolbar's output view on its tick; outlives the view.
     Virodad::OutputVisualizerFeed outputFeed;
+    // The tempo and volume labels keep their own fonts; outlives the toolbar.
+    RawFontLookAndFeel toolbarLookAndFeel;
     Virodad::MainToolbar toolbar;
+    // After the toolbar whose buttons it sets, so it goes first.
+    std::unique_ptr<TransportToggleMirror> transportToggleMirror;
     std::unique_ptr<TransportCoordinator> transportCoordinator;
     juce::Label statusLabel;
     juce::uint32 statusHoldUntil = 0;
     juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
     juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
-    Virodad::EmptyPanelPage visualMixerPage{"Visual Mixer"}, routingPage{"Routing"};
     // The arrangement: the tracks tab's first page.
     TracksArrangementPanel arrangementPanel;
-    std::unique_ptr<Virodad::BrowserDropController> browserDrops;
+    std::unique_ptr<Virodad::BrowserDropController> browserDropController;
     // The registry lives longer than the sets that publish into it.
     Virodad::CommandRegistry commandRegistry;
-    Virodad::CommandSet mainCommands{true}, floatingCommands;
+    Virodad::CommandSet mainCommands{true}, floatingWindowCommands;
     Virodad::ShortcutRegistry shortcuts;
-    std::map<int, juce::String> menuCommandIds;
+    std::map<int, juce::String> numberedCommands;
     // Numbered commands registered without an action: their menu items stay disabled.
     std::set<int> inertMenuNumbers;
     bool hasMenuAction (int number) const;
@@ -1760,13 +1801,15 @@ private:
     void createStemController (const Virodad::StemRuntimeSources& sources);
     void showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install);
     std::unique_ptr<LoadingOverlay> progressOverlay;
-    std::unique_ptr<Virodad::StemSeparationController> stemController; // shut down in tearDown
+    std::unique_ptr<Virodad::StemSeparationController> stemSeparation; // shut down in tearDown
     // The local singing runtime's state, from construction to tear-down
     // (shell/ops/AppShellSoulXRuntime.cpp); its shutdown joins its workers.
     std::unique_ptr<Virodad::SoulXLocalRuntimeController> soulXRuntime;
     bool singerAvailable = false;
     juce::String singerStatusText;
     Virodad::Rack::RackTabComponent rackTab;
+    // Before the rack presenter it asks; made with the rack's wiring.
+    std::unique_ptr<EffectSelectionHost> effectSelectionHost;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
     Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
@@ -1779,6 +1822,9 @@ private:
     std::atomic<bool> singerRenderBusy{false}; // read by the render worker's progress
     juce::String singerRenderBusyText;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
+    // The pop-out bookkeeping of the two tab bars; the strips' seams point at
+    // them, so they are made before the strips and outlive them.
+    Virodad::PoppableTabSet bottomTabSet, tracksTabSet;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     // The "EQ" tab's page and its view; the view goes before the page and the tabs.
     Virodad::EffectDetailTabHost eqTabHost;
@@ -1788,12 +1834,12 @@ private:
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     BrowserPanel browserSlot;
     // The browser's auditions, after the panel so they end first; the task after them goes before them.
-    std::unique_ptr<Virodad::BrowserPreviewController> browserPreviews;
+    std::unique_ptr<Virodad::BrowserPreviewController> browserPreview;
     // Made on first use; after the browser, so it ends first.
     std::unique_ptr<Virodad::CloudLibrarySamples> cloudLibrarySamples;
     // The toasts and the flash sit over every panel; the workflow that pushes them goes first.
     std::unique_ptr<VirodadCollab::CollabToastStack> collabToasts;
-    std::unique_ptr<VirodadCollab::CollabBlockFlash> collabFlash;
+    std::unique_ptr<VirodadCollab::CollabBlockFlash> collabBlockFlash;
     std::unique_ptr<Virodad::CloudProjectWorkflow> cloudWorkflow;
     std::unique_ptr<Virodad::ShellLobby> lobby;
     // After the lobby, so they are gone before it; the view is attached to it while shown.
@@ -1831,14 +1877,15 @@ private:
     void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
-    std::unique_ptr<Virodad::MidiRecorderService> midiRecorders; // the MIDI recorders' takes and backups
+    std::unique_ptr<Virodad::MidiRecorderService> midiRecorderBackups; // the MIDI recorders' takes and backups
     void makeMidiRecorderService();
     void shutdownMidiRecorderBackups();
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     void showInstrumentEqPopupFor (int element, juce::Rectangle<int> screenArea);
     juce::Component::SafePointer<juce::Component> shownEqPopup;
-    Virodad::EngineStatusView engineStatus{&engine};
+    // The engine values the clock tasks read, copied at most once per frame.
+    Virodad::EngineStatusView engineUiSnapshot{&engine};
     Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;
     double songLengthBeats = 0.0;
     bool songLengthDirty = true;
@@ -1846,7 +1893,7 @@ private:
     juce::String shownInstrumentStatus;
     Virodad::FreezeStatusCache freezeStatusCache;
     Virodad::AutomationRecordBuffer automationBuffer;
-    Virodad::AutomationWriteEngine automationWriter;
+    Virodad::AutomationWriteEngine automationWriteEngine;
     int lastAutomationWriteMode = 2; // the writing mode the toggle brings back
     void buildShellOperations();
     // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).

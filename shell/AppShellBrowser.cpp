@@ -178,14 +178,14 @@ void AppShell::setUpBrowserPanel()
     // Double clicks add what they name to the project, as a drop on the empty area would.
     panel.onSampleDoubleClicked = [this] (const juce::File& file)
     {
-        if (browserDrops != nullptr)
-            browserDrops->handleSampleDropToNewTrack (file.getFullPathName(), {});
+        if (browserDropController != nullptr)
+            browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), {});
     };
     panel.onInstrumentChosen = [this] (const juce::String& id, const juce::String& name, int presetIndex,
                                               const juce::String& presetName, int number)
     {
-        if (browserDrops != nullptr)
-            browserDrops->handleInstrumentDropToNewTrack (id, name, presetIndex, presetName, number);
+        if (browserDropController != nullptr)
+            browserDropController->handleInstrumentDropToNewTrack (id, name, presetIndex, presetName, number);
     };
     // The Project tab's undo history: the shell's one history list, walked on a click.
     onUndoHistoryList = [this] (const std::vector<Virodad::HistoryEvent>& events)
@@ -257,8 +257,8 @@ void AppShell::setUpBrowserPreviews()
         const auto* entry = InternalEffectRegistry::instance().findByTypeId (typeId);
         return entry != nullptr && entry->processorFactory ? entry->processorFactory() : nullptr;
     };
-    browserPreviews = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
-    browserPreviews->setBrowserPanel (&browserSlot);
+    browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
+    browserPreview->setBrowserPanel (&browserSlot);
 
     // A click gives the browser the focus first; the preview starts from a later message.
     auto& panel = browserSlot;
@@ -268,8 +268,8 @@ void AppShell::setUpBrowserPreviews()
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), file]
             {
-                if (safe != nullptr && safe->browserPreviews != nullptr)
-                    safe->browserPreviews->playBrowserSampleFile (file);
+                if (safe != nullptr && safe->browserPreview != nullptr)
+                    safe->browserPreview->playBrowserSampleFile (file);
             });
     };
     panel.onCloudSampleClicked = [this] (const juce::String& key)
@@ -277,8 +277,8 @@ void AppShell::setUpBrowserPreviews()
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), key]
             {
-                if (safe != nullptr && safe->browserPreviews != nullptr)
-                    safe->browserPreviews->handleCloudSampleClicked (key);
+                if (safe != nullptr && safe->browserPreview != nullptr)
+                    safe->browserPreview->handleCloudSampleClicked (key);
             });
     };
     panel.onMidiClicked = [this] (const juce::File& file)
@@ -287,24 +287,24 @@ void AppShell::setUpBrowserPreviews()
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<AppShell> (this), file]
             {
-                if (safe != nullptr && safe->browserPreviews != nullptr)
-                    safe->browserPreviews->previewMidiFile (file);
+                if (safe != nullptr && safe->browserPreview != nullptr)
+                    safe->browserPreview->previewMidiFile (file);
             });
     };
-    panel.getMidiPreview().onStop = [this] { browserPreviews->stopMidiPreview(); };
-    panel.getMidiPreview().onPlay = [this] (const juce::File& file) { browserPreviews->previewMidiFile (file); };
+    panel.getMidiPreview().onStop = [this] { browserPreview->stopMidiPreview(); };
+    panel.getMidiPreview().onPlay = [this] (const juce::File& file) { browserPreview->previewMidiFile (file); };
     panel.getInstrumentPreview().onPreviewRequested = [this] (const juce::String& id, int uniqueId)
-    { browserPreviews->previewInstrument (id, uniqueId); };
-    panel.getInstrumentPreview().onStopRequested = [this] { browserPreviews->stopInstrumentPreview(); };
-    panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserPreviews->previewTrackPreset (file); };
-    panel.getTrackPresetPreview().onStop = [this] { browserPreviews->stopTrackPresetPreview(); };
-    panel.onStopPreview = [this] { browserPreviews->stopSamplePreview(); };
-    panel.onPreviewSeek = [this] (double seconds) { browserPreviews->seekSamplePreview (seconds); };
+    { browserPreview->previewInstrument (id, uniqueId); };
+    panel.getInstrumentPreview().onStopRequested = [this] { browserPreview->stopInstrumentPreview(); };
+    panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserPreview->previewTrackPreset (file); };
+    panel.getTrackPresetPreview().onStop = [this] { browserPreview->stopTrackPresetPreview(); };
+    panel.onStopPreview = [this] { browserPreview->stopSamplePreview(); };
+    panel.onPreviewSeek = [this] (double seconds) { browserPreview->seekSamplePreview (seconds); };
     panel.getSamplePreview().onSeek = panel.onPreviewSeek;
-    panel.getSamplePreview().onPlay = [this] { browserPreviews->restartSamplePreview(); };
+    panel.getSamplePreview().onPlay = [this] { browserPreview->restartSamplePreview(); };
     panel.getSamplePreview().onStop = [this]
     {
-        if (browserPreviews->isSamplePreviewLoaded() && engine.playing.load())
+        if (browserPreview->isSamplePreviewLoaded() && engine.playing.load())
             transportCoordinator->stopEngineOnly();
     };
     panel.onPreviewLoopChanged = [this] (bool looping) { engine.previewLooping.store (looping); };
@@ -315,11 +315,11 @@ void AppShell::setUpBrowserPreviews()
             const double rate = engine.getEngineSampleRate();
             const double seconds = rate > 0.0 ? (double) engine.positionSamples.load() / rate : 0.0;
             const double midiBeat = engine.getMidiPreviewPosition();
-            browserPreviews->updatePreviewDisplays (engine.playing.load(), browserPreviews->isSamplePreviewLoaded(),
+            browserPreview->updatePreviewDisplays (engine.playing.load(), browserPreview->isSamplePreviewLoaded(),
                                                     seconds, midiBeat >= 0.0, midiBeat);
-            browserPreviews->handleTrackPreviewState (engine.previewTrack.active.load());
+            browserPreview->handleTrackPreviewState (engine.previewTrack.active.load());
         },
-        "browserPreviews");
+        "browserPreview");
 }
 
 void AppShell::setUpBrowserDrops()
@@ -397,16 +397,16 @@ void AppShell::setUpBrowserDrops()
     };
     // A device dropped between slots: the automation of the later slots moves up with them.
     d.shiftEffectLanesOnInsert = [this] (int track, int slot)
-    { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftEffectLanesOnInsert (track, slot, 1); };
+    { effectLaneKeeper.shiftEffectLanesOnInsert (track, slot, 1); };
     d.shiftMidiEffectLanesOnInsert = [this] (int track, int slot)
-    { VirodadStore::EffectAutomationLaneKeeper (engine, store).shiftMidiEffectLanesOnInsert (track, slot, 1); };
-    browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
+    { effectLaneKeeper.shiftMidiEffectLanesOnInsert (track, slot, 1); };
+    browserDropController = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
     if (!importClipFileHandler)
         importClipFileHandler = [this] (int track, const juce::String& path, double beat)
-        { browserDrops->importClipFileOnTrack (track, juce::File (path), beat); };
+        { browserDropController->importClipFileOnTrack (track, juce::File (path), beat); };
     if (!createTrackFromClipFileHandler)
         createTrackFromClipFileHandler = [this] (const juce::String& path, double beat)
-        { browserDrops->createTrackFromClipFile (juce::File (path), beat); };
+        { browserDropController->createTrackFromClipFile (juce::File (path), beat); };
 }
 
 void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)

@@ -127,6 +127,11 @@ void AppShell::navigateToHistoryEvent (const Virodad::HistoryEvent& event)
     if (stateListener != nullptr)
         if (auto& sync = stateListener->getSyncHolder(); sync != nullptr)
             sync->syncToEngine (shown, {}, false, false);
+    // Everything that shows the project or its history, in this order.
     refreshRackViews (store.getState());
+    refreshArrangementAndMixerViews();
+    updateClipAutomationUi();
+    refreshUndoHistoryView();
+    updateUndoRedoButtons();
     updateToolbarFromState (store.getState());
 }

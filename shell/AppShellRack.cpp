@@ -15,8 +15,39 @@
 
 #include <algorithm>
 
+void AppShell::setRackShowsMaster (bool master)
+{
+    if (effectSelectionHost != nullptr)
+        effectSelectionHost->selectMaster (master);
+    else
+        rackShowsMaster = master;
+}
+
 void AppShell::wireRack()
 {
+    EffectSelectionHost::Callbacks selection;
+    selection.presenterFlag = [this] { return rackPresenterFlag(); };
+    selection.showMasterRack = [this] (bool master)
+    {
+        rackShowsMaster = master;
+        if (rackPresenter != nullptr)
+        {
+            if (master)
+                rackPresenter->selectMaster();
+            else
+                rackPresenter->selectTrack (currentTrackIndex);
+        }
+        layoutRackBypassAllButton();
+    };
+    selection.refreshRackTab = [this] { refreshRackTabIfShown(); };
+    selection.refreshEqTab = [this]
+    {
+        if (bottomEqView != nullptr && getCurrentBottomTabName() == "EQ")
+            refreshEqDetailView (bottomEqView.get());
+    };
+    selection.refreshInstrumentOutputs = [this] { refreshInstrumentOutputTargets(); };
+    effectSelectionHost = std::make_unique<EffectSelectionHost> (std::move (selection));
+
     registerInstrumentPanels();
     wireRackInstrumentServices();
     Virodad::Rack::RackPresenter::Dependencies d;
@@ -176,7 +207,7 @@ void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Vir
             shell->handleRackIntent (drop);
         };
         const auto lanePrefix = Virodad::slotLanePrefix (track, midi, insertIndex);
-        auto lanes = VirodadStore::EffectAutomationLaneKeeper (engine, store).collectLanes (
+        auto lanes = effectLaneKeeper.collectLanes (
             track, [lanePrefix] (const AutomationLane& l) { return l.parameterId.startsWith (lanePrefix); });
         // The user reads the parameters' names, not their lane ids; the old device is still there to name them.
         for (auto& lane : lanes)
@@ -380,9 +411,8 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
                                ? plan.transaction
                                : std::visit ([] (const auto& a) { return a.undo.label; }, plan.actions.front());
         VirodadStore::StateStore::ScopedTransaction step (store, label);
-        VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);
         for (const auto& a : plan.actions)
-            Virodad::dispatchWithSlotLanes (store, keeper, a);
+            Virodad::dispatchWithSlotLanes (store, effectLaneKeeper, a);
     }
     else
         for (const auto& a : plan.actions)

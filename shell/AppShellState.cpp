@@ -28,17 +28,30 @@ void AppShell::initializeStateStore()
 {
     // The UI apply's hooks point at the content step: it exists first.
     buildContentEditors();
-    uiApplier = std::make_unique<Virodad::StateUiApplier> (makeUiApplierHooks());
-    stateListener = std::make_unique<Virodad::ShellStateListener> (engine, store, makeListenerHooks());
-    stateListener->initializeStateStore (replayFile);
+    stateUiApplier = std::make_unique<Virodad::StateUiApplier> (makeUiApplierHooks());
+    stateListener = std::make_unique<Virodad::ShellStateListener> (engine, store, stateSync, makeListenerHooks());
+    stateListener->initializeStateStore (replayPath);
     savedBaseline = store.getState();
 
     // The loader creates hosted plug-ins through the sync's format manager,
     // which lives as long as the listener; the controller goes first.
     auto& sync = stateListener->getSyncHolder();
-    projectController = std::make_unique<Virodad::ProjectLifecycleController> (
+    projectLifecycle = std::make_unique<Virodad::ProjectLifecycleController> (
         *this, engine, sync->formatManager(), store, sync, recentProjects, makeProjectCallbacks());
     controlHost = std::make_unique<Virodad::ShellControlHost> (*this);
+
+    ClipMoveController::Callbacks clipCallbacks;
+    clipCallbacks.refreshViews = [this]
+    {
+        refreshArrangementAndMixerViews();
+        if (onClipViewsChanged)
+            onClipViewsChanged();
+    };
+    clipCallbacks.refreshClipAutomationView = [this] { updateClipAutomationUi(); };
+    clipCallbacks.clipRemoved = [this] (const TrackContent* clip) { forgetRemovedContent (clip); };
+    clipCallbacks.activeClipChanged = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
+    clipMoveController = std::make_unique<ClipMoveController> (engine, store, stateSync, currentTrackIndex,
+                                                               activeContent, std::move (clipCallbacks));
 
     bottomBarButtons.addTo (*this);
 }
@@ -56,16 +69,18 @@ void AppShell::shutDownStateStore()
         stateListener->beginShutdown();
     // The loader thread uses the engine and the sync's format manager to its
     // end: it is stopped (and, past its wait, joined) before either goes.
-    if (projectController != nullptr)
-        projectController->stopLoaderForShutdown();
+    if (projectLifecycle != nullptr)
+        projectLifecycle->stopLoaderForShutdown();
     fileChooser.reset();
     TransportCoordinator (engine, store).stopEngineOnly();
     editorWindows = {};
-    projectController.reset();
+    projectLifecycle.reset();
     // The sync goes with the listener, and its content hooks with it; the UI
     // applier's hooks call the content step, so the applier goes before it.
+    clipMoveController.reset();
     stateListener.reset();
-    uiApplier.reset();
+    stateSync.reset();
+    stateUiApplier.reset();
     pianoRollBinding.reset();
     beatsBinding.reset();
     if (beatsEditor != nullptr)
@@ -258,7 +273,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     {
         if (!uiRanDirectly.load())
             return juce::String ("(apply was posted via callAsync; ui figure above is only the post)");
-        return uiApplier->describeTimings() + " reconcile:" + juce::String (reconcileMs, 1);
+        return stateUiApplier->describeTimings() + " reconcile:" + juce::String (reconcileMs, 1);
     };
     h.installSyncHooks = [this] (VirodadStore::StateStoreSync& sync)
     {
@@ -355,9 +370,9 @@ void AppShell::applyStateToUiStage (const VirodadStore::AppState& state)
 
 void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
 {
-    if (uiApplier == nullptr)
+    if (stateUiApplier == nullptr)
         return;
-    uiApplier->apply (state);
+    stateUiApplier->apply (state);
     updateToolbarFromState (state);
     giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
     refreshInstrumentOutputTargets();
@@ -383,19 +398,25 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
     syncEffectDetailWindows();
 }
 
-void AppShell::placeBottomBarButtons()
+Virodad::BottomBarButtonPlaces AppShell::bottomBarButtonPlaces() const
 {
     Virodad::BottomBarContext context;
     context.bottomPanelVisible = values.bottomPanelVisible && bottomTabs.isVisible();
     context.currentTab = bottomTabs.getCurrentTabName();
     context.tabCanOpenInWindow = bottomTabs.canPopOut (context.currentTab);
     context.contentSidePanelOffered = sidePanels != nullptr && sidePanels->isContentSidePanelAvailable();
-    // The rack and the mixers are empty pages so far: their buttons stay hidden.
+    context.rackTabExists = bottomTabs.indexOfTab ("Rack") >= 0;
+    context.rackShowsMasterChain = rackShowsMaster;
     const auto bar = bottomTabs.getBounds().withHeight (bottomTabs.getTabBarDepth());
     auto places = Virodad::placeBottomBarButtons (context, bar);
+    // The mixers' track filter comes with their own bottom-bar control.
     places.trackTypeFilter.reset();
-    bottomBarButtons.apply (places);
+    return places;
 }
+
+void AppShell::placeBottomBarButtons() { bottomBarButtons.apply (bottomBarButtonPlaces()); }
+
+void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll (bottomBarButtonPlaces().rackBypassAll); }
 
 //==============================================================================
 void AppShell::stopPlayback()
@@ -405,8 +426,8 @@ void AppShell::stopPlayback()
         takeRecorder->cancelCountIn();
     stopRecordingAndCommitTakes();
     const double rate = engine.getEngineSampleRate();
-    if (automationWriter.openPassCount() > 0 && rate > 0.0)
-        automationWriter.onTransportStopped (
+    if (automationWriteEngine.openPassCount() > 0 && rate > 0.0)
+        automationWriteEngine.onTransportStopped (
             engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate));
     TransportCoordinator (engine, store).stopEngineAndSyncStore();
 }
@@ -417,7 +438,7 @@ void AppShell::newProject()
         return;
     confirmDiscardUnsavedChanges (juce::translate ("New Project"),
                                   juce::translate ("Start a new project? Any unsaved changes will be lost."),
-                                  [this] { projectController->newProject(); });
+                                  [this] { projectLifecycle->newProject(); });
 }
 
 void AppShell::openProject()
@@ -426,7 +447,7 @@ void AppShell::openProject()
         return;
     confirmDiscardUnsavedChanges (juce::translate ("Open Project"),
                                   juce::translate ("Open another project? Any unsaved changes will be lost."),
-                                  [this] { projectController->loadProject (testMode, fileChooser); });
+                                  [this] { projectLifecycle->loadProject (testMode, fileChooser); });
 }
 
 void AppShell::saveProject()
@@ -438,13 +459,13 @@ void AppShell::saveProject()
         return;
     }
     if (!nativeDialogOpen && !shuttingDown)
-        projectController->saveProject (testMode, fileChooser);
+        projectLifecycle->saveProject (testMode, fileChooser);
 }
 
 void AppShell::saveProjectAs()
 {
     if (!nativeDialogOpen && !shuttingDown)
-        projectController->saveProjectAs (fileChooser);
+        projectLifecycle->saveProjectAs (fileChooser);
 }
 
 void AppShell::openProjectFile (const juce::File& file)
@@ -455,7 +476,7 @@ void AppShell::openProjectFile (const juce::File& file)
         juce::translate ("Open Project"),
         juce::translate ("Open %FILE%? Any unsaved changes will be lost.").replace ("%FILE%", file.getFileName()),
         [this, file]
-        { projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file)); });
+        { projectLifecycle->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file)); });
 }
 
 // "Yes" or nothing unsaved: the continuation runs past the cloud-save guard.

@@ -19,9 +19,8 @@ Virodad::PoppableTabSet* poppableSetOf (const Virodad::ShellTabStrip& strip)
 
 void AppShell::buildTabPopOuts()
 {
-    const auto makeSet = [this] (Virodad::ShellTabStrip& strip, bool bottomSet)
+    const auto setUp = [this] (Virodad::PoppableTabSet& set, Virodad::ShellTabStrip& strip, bool bottomSet)
     {
-        auto set = std::make_unique<Virodad::PoppableTabSet>();
         Virodad::PoppableTabSet::Hooks hooks;
         // The shown tab leaving selects the first of the others.
         const auto fallback = [&strip]
@@ -51,11 +50,10 @@ void AppShell::buildTabPopOuts()
             if (!shuttingDown)
                 placeBottomBarButtons();
         };
-        set->setHooks (std::move (hooks));
-        return set;
+        set.setHooks (std::move (hooks));
     };
 
-    auto bottom = makeSet (bottomTabs, true);
+    setUp (bottomTabSet, bottomTabs, true);
     for (int i = 0; i < bottomTabs.getNumTabs(); ++i)
     {
         auto* page = bottomTabs.getTabContentComponent (i);
@@ -74,16 +72,16 @@ void AppShell::buildTabPopOuts()
             spec.headerControlWidth = 24;
             spec.headerControlHeight = 20;
         }
-        bottom->add (std::move (spec));
+        bottomTabSet.add (std::move (spec));
     }
-    bottomTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (std::move (bottom)));
+    bottomTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (bottomTabSet));
 
-    auto tracks = makeSet (tracksTabs, false);
+    setUp (tracksTabSet, tracksTabs, false);
     Virodad::PoppableTabSet::Spec routing;
     routing.name = "Routing";
     routing.content = &mixer->getRoutingPanel();
-    tracks->add (std::move (routing));
-    tracksTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (std::move (tracks)));
+    tracksTabSet.add (std::move (routing));
+    tracksTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (tracksTabSet));
 
     bottomTabs.onCurrentTabChanged = [this] (const juce::String& name)
     {

@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "shell/ops/TrackColourPalette.h"
 #include "shell/ShellBackground.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellMeterModes.h"
@@ -21,6 +22,12 @@ void AppShell::buildWindowParts()
     titleBar->onToggleBrowser = [this] { toggleBrowserVisible(); };
     titleBar->onToggleBottom = [this] { toggleBottomPanelVisible(); };
     addAndMakeVisible (*titleBar);
+
+    // The track colour swatches: the fixed 24, then the theme's colours not among them.
+    const auto palette = Virodad::buildTrackColourPalette (trackColourTheme.data());
+    trackColourButton = std::make_unique<ColorPickerButton> (palette, true, 6);
+    trackColourButton->setColour (palette.front());
+    trackColourButton->onColourChosen = [this] (int, juce::Colour colour) { applyColourToCurrentTrack (colour); };
 
     toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
     sampleEditor.setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
@@ -249,8 +256,8 @@ void AppShell::resized()
     placeBottomBarButtons();
     layoutSongwritingPartner();
     layoutClipInfoPanel();
-    if (projectController != nullptr)
-        projectController->layoutLoadingOverlay();
+    if (projectLifecycle != nullptr)
+        projectLifecycle->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())
         toast->show (toast->getMessage());
     layoutCollabOverlays();

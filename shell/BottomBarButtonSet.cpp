@@ -23,6 +23,7 @@ BottomBarButtonSet::BottomBarButtonSet()
     openInWindow.setComponentID ("openInWindow");
     contentSidePanel.setTooltip (juce::translate ("Show or hide the side panel"));
     trackTypeFilter.setTooltip (juce::translate ("Filter visible track types"));
+    rackBypassAll.setButtonText ("FX");
     rackBypassAll.setTooltip (juce::translate ("Bypass all effects on this track"));
     rackBypassAll.setClickingTogglesState (true);
 }
@@ -40,5 +41,10 @@ void BottomBarButtonSet::apply (const BottomBarButtonPlaces& places)
     place (contentSidePanel, places.contentSidePanel);
     place (trackTypeFilter, places.trackTypeFilter);
     place (rackBypassAll, places.rackBypassAll);
+}
+
+void BottomBarButtonSet::placeRackBypassAll (const std::optional<juce::Rectangle<int>>& where)
+{
+    place (rackBypassAll, where);
 }
 } // namespace Virodad

@@ -17,6 +17,8 @@ public:
 
     void addTo (juce::Component& parent);
     void apply (const BottomBarButtonPlaces& places);
+    // The rack's button alone, where the others stay.
+    void placeRackBypassAll (const std::optional<juce::Rectangle<int>>& place);
 
     PopOutGlyphButton openInWindow;
     juce::TextButton contentSidePanel, trackTypeFilter, rackBypassAll;

@@ -5,33 +5,34 @@
 
 namespace Virodad
 {
-GuiLoadGovernor::GuiLoadGovernor()
+FrameDivisorGovernor::FrameDivisorGovernor()
 {
     animationDivider.store (1, std::memory_order_relaxed);
 }
 
-GuiLoadGovernor::~GuiLoadGovernor()
+FrameDivisorGovernor::~FrameDivisorGovernor()
 {
     animationDivider.store (1, std::memory_order_relaxed);
 }
 
-void GuiLoadGovernor::addSample (double wallMs, double paintMs)
+void FrameDivisorGovernor::addSample (double wallMs, double paintMs)
 {
     if (!enabled || wallMs <= 0.0)
         return;
     wallSum += wallMs;
     paintSum += paintMs;
-    if (wallSum < 250.0)
+    if (wallSum < (double) windowMs)
         return;
 
     const double share = juce::jlimit (0.0, 1.0, paintSum / wallSum);
     wallSum = paintSum = 0.0;
-    int d = juce::jlimit (1, 8, animationDivider.load (std::memory_order_relaxed));
-    if (share > 0.7 && d < 8)
-        d = juce::jmin (2 * d, 8);
-    else if (share > 0.55 && d < 8)
+    const int top = juce::jmax (1, maxDivisor);
+    int d = juce::jlimit (1, top, animationDivider.load (std::memory_order_relaxed));
+    if (share > 0.7 && d < top)
+        d = juce::jmin (2 * d, top);
+    else if (share > raiseRatio && d < top)
         ++d;
-    else if (share < 0.3 && d > 1)
+    else if (share < lowerRatio && d > 1)
         --d;
     animationDivider.store (d, std::memory_order_relaxed);
 }

@@ -10,16 +10,22 @@
 // feed the paint counters the monitor samples. Message thread.
 namespace Virodad
 {
-// The only writer of animationDivider (1..8): every 250 ms of wall time it
-// doubles the divider above 70 % paint share, raises it by one above 55 %,
-// and lowers it by one below 30 %. The divider is 1 while no governor lives.
-class GuiLoadGovernor
+// The only writer of animationDivider (1..maxDivisor): every windowMs of wall
+// time it doubles the divider above 70 % paint share, raises it by one above
+// raiseRatio, and lowers it by one below lowerRatio. The divider is 1 while
+// no governor lives.
+class FrameDivisorGovernor
 {
 public:
-    GuiLoadGovernor();
-    ~GuiLoadGovernor();
+    FrameDivisorGovernor();
+    ~FrameDivisorGovernor();
 
     void addSample (double wallMs, double paintMs);
+
+    int windowMs = 250;
+    double raiseRatio = 0.55;
+    double lowerRatio = 0.3;
+    int maxDivisor = 8;
     bool enabled = true;
 
 private:

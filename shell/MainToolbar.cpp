@@ -309,8 +309,6 @@ void MainToolbar::updateFromState (const VirodadStore::AppState& state, bool pla
     scaleSelector.setSelectedId (juce::jlimit (0, 12, p.scaleType) + 1, juce::dontSendNotification);
     if (const int sig = ToolbarText::itemForSignature (p.beatsPerBar, p.beatUnit); sig != 0)
         sigSelector.setSelectedId (sig, juce::dontSendNotification);
-    setLoopState (p.isLoopingEnabled);
-    setMetronomeState (p.metronomeEnabled);
     if (p.automationMode != automationModeShown)
         setAutomationMode (p.automationMode);
     if (playing != playingShown)
@@ -329,18 +327,21 @@ void MainToolbar::updateFromState (const VirodadStore::AppState& state, bool pla
     updateValueLabels();
 }
 
+void MainToolbar::setLabelLookAndFeel (juce::LookAndFeel* look)
+{
+    for (auto* label : {&bpmCaption, &bpmValueLabel, &volumeCaption, &volumeValueLabel})
+        label->setLookAndFeel (look);
+}
+
+// The look follows even when a click has already toggled the button itself.
 void MainToolbar::setLoopState (bool on)
 {
-    if (loopButton.getToggleState() == on && loopButton.getNormalImage().isValid())
-        return;
     loopButton.setToggleState (on, juce::dontSendNotification);
     setButtonImage (loopButton, toolbarImages[loopImage], on ? Opacity{1.0f, 1.0f, 0.8f} : Opacity{0.22f, 0.55f, 0.18f});
 }
 
 void MainToolbar::setMetronomeState (bool on)
 {
-    if (metronomeButton.getToggleState() == on && metronomeButton.getNormalImage().isValid())
-        return;
     metronomeButton.setToggleState (on, juce::dontSendNotification);
     setButtonImage (metronomeButton, toolbarImages[metronomeImage],
                     on ? Opacity{1.0f, 1.0f, 0.8f} : Opacity{0.22f, 0.55f, 0.18f});

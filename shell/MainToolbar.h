@@ -98,6 +98,8 @@ struct MainToolbar
 
     // Moves the controls to the project's values without notification.
     void updateFromState (const VirodadStore::AppState& state, bool playing);
+    // The look the tempo and volume captions and read-outs draw with (their own fonts, not the scaled ones).
+    void setLabelLookAndFeel (juce::LookAndFeel* look);
     void setLoopState (bool on);
     void setMetronomeState (bool on);
     void setAutomationMode (int mode);

@@ -133,7 +133,7 @@ bool ShellControlHost::saveProjectTo (const juce::File& file, juce::String& erro
 
 bool ShellControlHost::loadProjectFrom (const juce::File& file, juce::String& error)
 {
-    if (shell.projectController == nullptr)
+    if (shell.projectLifecycle == nullptr)
     {
         error = "Loading is not available";
         return false;
@@ -146,13 +146,13 @@ bool ShellControlHost::loadProjectFrom (const juce::File& file, juce::String& er
         error = check.getErrorMessage();
         return false;
     }
-    shell.projectController->startProjectLoad (ProjectLifecycleController::openRequestFor (file));
+    shell.projectLifecycle->startProjectLoad (ProjectLifecycleController::openRequestFor (file));
     return true;
 }
 
 juce::String ShellControlHost::getOpenProjectPath()
 {
-    return shell.projectController != nullptr ? shell.projectController->getCurrentProjectFile().getFullPathName()
+    return shell.projectLifecycle != nullptr ? shell.projectLifecycle->getCurrentProjectFile().getFullPathName()
                                               : juce::String();
 }
 
@@ -545,7 +545,7 @@ bool ShellControlHost::deliverTestMidi (const juce::MidiMessage& message, const 
 GuiLoadFacts ShellControlHost::getGuiLoadFacts()
 {
     GuiLoadFacts facts;
-    const auto& load = shell.loadMonitor.getSnapshot();
+    const auto& load = shell.guiLoadMonitor.getSnapshot();
     facts.busyFraction = load.busyFraction;
     facts.paintMsAvg = load.paintMsAvg;
     facts.framesPerSecond = load.framesPerSecond;
@@ -556,7 +556,7 @@ GuiLoadFacts ShellControlHost::getGuiLoadFacts()
     facts.renderer = shell.describeRenderer();
     facts.gpuAccelerationPreferred = shell.values.gpuAcceleration;
     facts.gpuAccelerationThisRun = shell.isGpuAccelerationActiveThisRun();
-    facts.gpuSessionFallback = shell.glDisabledForSession;
+    facts.gpuSessionFallback = shell.gpuDetachedForSession;
     // Pacing figures only while OpenGL paces the frames.
     if (shell.isOpenGlAttached())
     {

@@ -24,5 +24,18 @@ void AppShell::filesDropped (const juce::StringArray& files, int, int)
 // popped-out window try the floating-window bindings first.
 bool AppShell::runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow)
 {
-    return (fromTabWindow && floatingCommands.handleKeyPress (key, pass)) || mainCommands.handleKeyPress (key, pass);
+    return (fromTabWindow && floatingWindowCommands.handleKeyPress (key, pass)) || mainCommands.handleKeyPress (key, pass);
+}
+
+void AppShell::focusLost (FocusChangeType)
+{
+    typingPiano.releaseAllHeldKeys();
+}
+
+void AppShell::focusOfChildComponentChanged (FocusChangeType)
+{
+    // Another window of the shell (a plug-in editor, a popped-out tab) keeps playing.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && isParentOf (focused) && !shouldRouteKeysToTypingPiano (focused))
+        typingPiano.releaseAllHeldKeys();
 }

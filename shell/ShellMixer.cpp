@@ -101,7 +101,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         sh->setStripMeterMode (meterModeName ((int)mode, stripMeterModeNames), true);
     };
     // The panel is made after the presenter; this runs only once it exists.
-    hooks.setMasterMuteLook = [this] (bool muted) { panel->masterMuteLook = muted; };
+    hooks.setMasterMuteLook = [this] (bool muted) { mixerPanel->masterMuteLook = muted; };
 
     hooks.selectRoutingTrack = selectTrack;
     hooks.selectRoutingMaster = [sh] { sh->setRackShowsMaster (true); };
@@ -132,15 +132,15 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         return devices;
     };
 
-    presenter = std::make_unique<MixerPresenter> (std::move (hooks));
-    panel = std::make_unique<MixerPanel> (engine, store, trackPalette());
-    presenter->attach (*panel);
-    routing = std::make_unique<RoutingGraphPanel> (engine, store, trackPalette());
-    presenter->attach (*routing);
-    routing->refresh();
-    visual = std::make_unique<VisualMixerPanel> (engine, store);
-    presenter->attach (*visual);
-    for (auto* meter : {&panel->getLoudnessMeter(), &visual->getLoudnessMeter()})
+    mixerPresenter = std::make_unique<MixerPresenter> (std::move (hooks));
+    mixerPanel = std::make_unique<MixerPanel> (engine, store, trackPalette());
+    mixerPresenter->attach (*mixerPanel);
+    routingPanel = std::make_unique<RoutingGraphPanel> (engine, store, trackPalette());
+    mixerPresenter->attach (*routingPanel);
+    routingPanel->refresh();
+    visualMixer = std::make_unique<VisualMixerPanel> (engine, store);
+    mixerPresenter->attach (*visualMixer);
+    for (auto* meter : {&mixerPanel->getLoudnessMeter(), &visualMixer->getLoudnessMeter()})
     {
         meter->onModeChanged = [sh] (int mode) { sh->setMasterMeterMode (meterModeName (mode, masterMeterModeNames), true); };
         meter->onVuReferenceChanged = [sh] (float db) { sh->setMasterMeterVuReference (db, true); };
@@ -156,24 +156,24 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
 
 void ShellMixer::setMasterMeterMode (int mode)
 {
-    panel->getLoudnessMeter().setMode (mode);
-    visual->getLoudnessMeter().setMode (mode);
+    mixerPanel->getLoudnessMeter().setMode (mode);
+    visualMixer->getLoudnessMeter().setMode (mode);
 }
 
 void ShellMixer::setMasterMeterVuReference (float referenceDb)
 {
-    panel->getLoudnessMeter().setVuReference (referenceDb);
-    visual->getLoudnessMeter().setVuReference (referenceDb);
+    mixerPanel->getLoudnessMeter().setVuReference (referenceDb);
+    visualMixer->getLoudnessMeter().setVuReference (referenceDb);
 }
 
 void ShellMixer::setStripMeterMode (StripMeterMode mode)
 {
-    if (panel->meterMode != mode)
+    if (mixerPanel->meterMode != mode)
     {
-        panel->meterMode = mode;
-        panel->repaint();
+        mixerPanel->meterMode = mode;
+        mixerPanel->repaint();
     }
-    routing->setMeterMode ((int)mode);
-    visual->setMeterMode ((int)mode);
+    routingPanel->setMeterMode ((int)mode);
+    visualMixer->setMeterMode ((int)mode);
 }
 } // namespace Virodad

@@ -22,11 +22,11 @@ public:
     ShellMixer (AppShell& shell, HostAudioProcessor& engine, VirodadStore::StateStore& store,
                 juce::AudioDeviceManager& devices);
 
-    MixerPanel& getPanel() noexcept { return *panel; }
-    MixerPresenter& getPresenter() noexcept { return *presenter; }
+    MixerPanel& getPanel() noexcept { return *mixerPanel; }
+    MixerPresenter& getPresenter() noexcept { return *mixerPresenter; }
     InputsPanel& getInputsPanel() noexcept { return *inputs; }
-    RoutingGraphPanel& getRoutingPanel() noexcept { return *routing; }
-    VisualMixerPanel& getVisualMixer() noexcept { return *visual; }
+    RoutingGraphPanel& getRoutingPanel() noexcept { return *routingPanel; }
+    VisualMixerPanel& getVisualMixer() noexcept { return *visualMixer; }
 
     // The master loudness columns of the mixer and the visual mixer show one
     // mode (0 LUFS, 1 RMS, 2 VU) and one 0 VU reference; a choice in either
@@ -41,10 +41,10 @@ public:
     static const std::array<juce::Colour, 12>& trackPalette();
 
 private:
-    std::unique_ptr<MixerPresenter> presenter;
-    std::unique_ptr<MixerPanel> panel;
+    std::unique_ptr<MixerPresenter> mixerPresenter;
+    std::unique_ptr<MixerPanel> mixerPanel;
     std::unique_ptr<InputsPanel> inputs;
-    std::unique_ptr<RoutingGraphPanel> routing;
-    std::unique_ptr<VisualMixerPanel> visual;
+    std::unique_ptr<RoutingGraphPanel> routingPanel;
+    std::unique_ptr<VisualMixerPanel> visualMixer;
 };
 } // namespace Virodad

@@ -268,6 +268,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
 {
     values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (name);
     const auto colours = Virodad::trackColorThemeColours (values.trackMixerColorTheme);
+    trackColourTheme = colours;
     if (beatsEditor != nullptr)
         beatsEditor->setRowPalette (colours);
     Virodad::setCurrentTrackColours (colours);

@@ -20,8 +20,9 @@ juce::String oneDecimal (double ms)
 }
 } // namespace
 
-ShellStateListener::ShellStateListener (HostAudioProcessor& e, VirodadStore::StateStore& s, Hooks h)
-    : engine (e), store (s), hooks (std::move (h))
+ShellStateListener::ShellStateListener (HostAudioProcessor& e, VirodadStore::StateStore& s,
+                                        std::unique_ptr<VirodadStore::StateStoreSync>& syncSlot, Hooks h)
+    : engine (e), store (s), hooks (std::move (h)), sync (syncSlot)
 {
 }
 
@@ -34,8 +35,8 @@ void ShellStateListener::beginShutdown()
 {
     shuttingDown = true;
     guard.invalidate();
-    if (subscription != 0)
-        store.unsubscribe (std::exchange (subscription, 0));
+    if (storeSubscription != 0)
+        store.unsubscribe (std::exchange (storeSubscription, 0));
 }
 
 void ShellStateListener::setProjectLoading (bool loading)
@@ -57,9 +58,9 @@ void ShellStateListener::initializeStateStore (const juce::String& replayFile)
     ++uiGeneration;
     store.replaceState (seeded, true);
 
-    if (subscription != 0)
-        store.unsubscribe (subscription);
-    subscription = store.subscribe (
+    if (storeSubscription != 0)
+        store.unsubscribe (storeSubscription);
+    storeSubscription = store.subscribe (
         [this] (const VirodadStore::AppState& state)
         {
             if (!shuttingDown)

@@ -41,7 +41,10 @@ public:
         std::function<void (VirodadStore::StateStoreSync&)> installSyncHooks;
     };
 
-    ShellStateListener (HostAudioProcessor& engine, VirodadStore::StateStore& store, Hooks hooks);
+    // `syncSlot` is the owner's; the listener fills it and the owner empties
+    // it right after the listener is gone.
+    ShellStateListener (HostAudioProcessor& engine, VirodadStore::StateStore& store,
+                        std::unique_ptr<VirodadStore::StateStoreSync>& syncSlot, Hooks hooks);
     ~ShellStateListener();
 
     ShellStateListener (const ShellStateListener&) = delete;
@@ -91,10 +94,10 @@ private:
     HostAudioProcessor& engine;
     VirodadStore::StateStore& store;
     Hooks hooks;
-    std::unique_ptr<VirodadStore::StateStoreSync> sync;
+    std::unique_ptr<VirodadStore::StateStoreSync>& sync;
     std::unique_ptr<VirodadStore::ActionRecorder> recorder;
     DeferredCallbackGuard guard;
-    int subscription = 0;
+    int storeSubscription = 0;
     bool shuttingDown = false;
     bool projectLoading = false;
     uint64_t uiGeneration = 0;

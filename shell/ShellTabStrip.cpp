@@ -59,25 +59,25 @@ void ShellTabStrip::closeAllWindows (bool dock)
         popOutSeam->closeAllWindows (dock);
 }
 
-PoppableTabSeam::PoppableTabSeam (std::unique_ptr<PoppableTabSet> s) : set (std::move (s)) {}
+PoppableTabSeam::PoppableTabSeam (PoppableTabSet& s) : set (s) {}
 PoppableTabSeam::~PoppableTabSeam() = default;
 
-bool PoppableTabSeam::popOut (const juce::String& tabName) { return set->popOut (tabName); }
-juce::StringArray PoppableTabSeam::poppedOutTabNames() const { return set->getPoppedOutNames(); }
+bool PoppableTabSeam::popOut (const juce::String& tabName) { return set.popOut (tabName); }
+juce::StringArray PoppableTabSeam::poppedOutTabNames() const { return set.getPoppedOutNames(); }
 
 void PoppableTabSeam::closeAllWindows (bool dockTabs)
 {
     if (dockTabs)
-        set->dockAll();
+        set.dockAll();
     else
-        set->closeAllWindows();
+        set.closeAllWindows();
 }
 
-bool PoppableTabSeam::dock (const juce::String& tabName) { return set->dockTab (tabName); }
+bool PoppableTabSeam::dock (const juce::String& tabName) { return set.dockTab (tabName); }
 
 bool PoppableTabSeam::canPopOut (const juce::String& tabName) const
 {
-    return set->contains (tabName) && !set->isPoppedOut (tabName);
+    return set.contains (tabName) && !set.isPoppedOut (tabName);
 }
 
 void ShellTabStrip::lookAndFeelChanged()

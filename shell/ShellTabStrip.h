@@ -31,7 +31,8 @@ class PoppableTabSet;
 class PoppableTabSeam final : public TabPopOutSeam
 {
 public:
-    explicit PoppableTabSeam (std::unique_ptr<PoppableTabSet> set);
+    // The set is the owner's and outlives the seam.
+    explicit PoppableTabSeam (PoppableTabSet& set);
     ~PoppableTabSeam() override;
 
     bool popOut (const juce::String& tabName) override;
@@ -40,10 +41,10 @@ public:
     bool dock (const juce::String& tabName) override;
     bool canPopOut (const juce::String& tabName) const override;
 
-    PoppableTabSet& getSet() noexcept { return *set; }
+    PoppableTabSet& getSet() noexcept { return set; }
 
 private:
-    std::unique_ptr<PoppableTabSet> set;
+    PoppableTabSet& set;
 };
 
 // A docked tab bar of the main window ("bottom" or "tracks") with its pages.

@@ -352,6 +352,6 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
     const int mode = juce::jlimit (0, 3, state.project.automationMode);
     if (mode != 0)
         lastAutomationWriteMode = mode;
-    automationWriter.setMode (mode);
-    automationWriter.publishWriteMask();
+    automationWriteEngine.setMode (mode);
+    automationWriteEngine.publishWriteMask();
 }

@@ -10,20 +10,12 @@
 #include "engine/TrackContent.h"
 #include "sync/TransportCoordinator.h"
 
-namespace
-{
-VirodadStore::ActionUndoInfo arrangementUndoStep (const char* label)
-{
-    return VirodadStore::makeActionUndoInfo (label, true, false);
-}
-} // namespace
-
 void AppShell::buildArrangement()
 {
     Virodad::ArrangementPresenter::Dependencies d{engine, store};
     d.transport = transportCoordinator.get();
     d.shell = this;
-    d.browserDrop = browserDrops.get();
+    d.browserDrop = browserDropController.get();
     d.trackColour = [] (int index, const juce::String& custom)
     {
         if (custom.isNotEmpty())
@@ -69,45 +61,36 @@ void AppShell::buildArrangement()
             mixer->getPanel().showSurroundPanPopup (track, screenArea);
     };
     d.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
-    // A preset chosen below the rows becomes a new track, as the add-track dialog's preset mode makes one.
-    d.addTrackFromPreset = [this] (const juce::File& file)
-    {
-        AddTrackDialog::TrackConfig config;
-        config.mode = 1;
-        config.trackType = 0;
-        config.presetFile = file;
-        config.name.clear();
-        addTrackFromDialog (config);
-    };
+    d.addTrackFromPreset = [this] (const juce::File& file) { addTrackFromPresetFile (file); };
+    d.showInstrumentSelectionPopup = [this] { showInstrumentPickerForNewTrack(); };
+    d.openBeatsEditor = [this] (int track) { openBeatsEditorForTrack (track); };
+    // Both moves and the move by id go through the one clip controller.
     d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)
     {
-        if (clip == nullptr)
-            return;
-        if (target != track)
-        {
-            moveClipToTrack (clip->uniqueId, target, beat);
-            return;
-        }
-        VirodadStore::MoveContentAction a;
-        a.contentId = clip->uniqueId;
-        a.newStartBeat = juce::jmax (0.0, beat);
-        a.undo = arrangementUndoStep ("Move clip");
-        store.dispatch (a);
+        if (clipMoveController != nullptr)
+            clipMoveController->moveClip (track, clip, target, beat);
     };
-    d.moveClipToTrack = [this] (int, TrackContent* clip, int target, double beat)
+    d.moveClipToTrack = d.moveClip;
+    d.moveClipById = [this] (int track, int64_t id, int target, double beat)
     {
-        if (clip != nullptr)
-            moveClipToTrack (clip->uniqueId, target, beat);
+        if (clipMoveController != nullptr)
+            clipMoveController->moveClipById (track, id, target, beat);
     };
-    d.moveClipById = [this] (int, int64_t id, int target, double beat) { moveClipToTrack (id, target, beat); };
     d.cloneClip = [this] (int track, TrackContent* clip, int target, double beat, bool alias)
     {
-        if (clip != nullptr)
-            cloneClipToTrack (track, clip->uniqueId, target, beat, alias);
+        if (clip != nullptr && clipMoveController != nullptr)
+            clipMoveController->cloneClipToTrack (track, clip->uniqueId, target, beat, alias);
     };
     d.cloneClipById = [this] (int track, int64_t id, int target, double beat, bool alias)
-    { cloneClipToTrack (track, id, target, beat, alias); };
-    d.deleteClip = [this] (int track, TrackContent* clip) { removeClipContent (track, clip); };
+    {
+        if (clipMoveController != nullptr)
+            clipMoveController->cloneClipToTrack (track, id, target, beat, alias);
+    };
+    d.deleteClip = [this] (int track, TrackContent* clip)
+    {
+        if (clipMoveController != nullptr)
+            clipMoveController->deleteClip (track, clip);
+    };
     // A new clip: beats on a drums track, notes on the other non-audio tracks.
     d.addClipAtBeat = [this] (int track, double beat)
     {

@@ -22,7 +22,7 @@ void AppShell::registerUiClockTasks()
 {
     clockTasks.clear();
     // The tick's first act: the cached engine status goes stale.
-    frameClock.setFrameStartHook ([this] { engineStatus.markDirty(); });
+    frameClock.setFrameStartHook ([this] { engineUiSnapshot.markDirty(); });
 
     struct Task
     {
@@ -54,14 +54,14 @@ void AppShell::registerUiClockTasks()
 
 const Virodad::EngineStatusView::Status& AppShell::engineTelemetry()
 {
-    if (!engineStatus.isDirty())
-        return engineStatus.current();
+    if (!engineUiSnapshot.isDirty())
+        return engineUiSnapshot.current();
     // Rows for every state track, also one whose index lies beyond the list.
     const auto& tracks = store.getState().tracks;
     int rows = (int)tracks.size();
     for (const auto& track : tracks)
         rows = juce::jmax (rows, track.index + 1);
-    return engineStatus.refresh (rows);
+    return engineUiSnapshot.refresh (rows);
 }
 
 void AppShell::uiTickEngineDrains()
@@ -136,14 +136,14 @@ void AppShell::uiTickTransportFollowups()
             stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
             store.dispatch (stop);
             TransportCoordinator (engine, store).stopEngineOnly();
-            automationWriter.onTransportStopped (store.getState().transport.positionBeats);
+            automationWriteEngine.onTransportStopped (store.getState().transport.positionBeats);
         }
     }
     if (takeRecorder != nullptr && takeRecorder->isCountingIn())
         takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
     // Touch passes idle for 450 ms end here.
-    if (automationWriter.openPassCount() > 0)
-        automationWriter.commitIdleTouches (juce::Time::getMillisecondCounter());
+    if (automationWriteEngine.openPassCount() > 0)
+        automationWriteEngine.commitIdleTouches (juce::Time::getMillisecondCounter());
     // The beats editor's play button follows a solo preview that ends by itself.
     if (beatsEditor != nullptr)
         beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (beatsEditor->getContent()));

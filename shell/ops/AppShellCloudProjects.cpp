@@ -42,9 +42,9 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
         return *cloudWorkflow;
 
     collabToasts = std::make_unique<VirodadCollab::CollabToastStack>();
-    collabFlash = std::make_unique<VirodadCollab::CollabBlockFlash>();
+    collabBlockFlash = std::make_unique<VirodadCollab::CollabBlockFlash>();
     // Shown from their first use on; empty, they paint nothing and take no clicks.
-    addChildComponent (*collabFlash);
+    addChildComponent (*collabBlockFlash);
     addChildComponent (*collabToasts);
     layoutCollabOverlays();
 
@@ -65,7 +65,7 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
     d.localProjectTitle = [this] { return store.getState().projectTitle; };
     d.loadProjectFile = [this] (const juce::File& file, std::function<void()> done)
     {
-        if (projectController == nullptr)
+        if (projectLifecycle == nullptr)
             return;
         ProjectLoadRequest request;
         request.file = file;
@@ -75,7 +75,7 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
         request.onFinished = std::move (done);
         request.adoptAsProjectFile = false; // a later local save asks for a file
         request.fromCollaboration = true;
-        projectController->startProjectLoad (std::move (request));
+        projectLifecycle->startProjectLoad (std::move (request));
     };
     d.setStatus = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.pushToast = [this] (const juce::String& text, juce::Colour colour)
@@ -87,10 +87,10 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
     };
     d.flash = [this]
     {
-        if (collabFlash == nullptr)
+        if (collabBlockFlash == nullptr)
             return;
-        collabFlash->setVisible (true);
-        collabFlash->flash();
+        collabBlockFlash->setVisible (true);
+        collabBlockFlash->flash();
     };
     d.refreshOverlays = [this]
     {
@@ -127,8 +127,8 @@ Virodad::CloudProjectWorkflow& AppShell::cloudProjects()
         // After the offer has closed, so the chooser is not opened from inside it.
         runAfterDialogDismissal ([this]
                                  {
-                                     if (!shuttingDown && projectController != nullptr)
-                                         projectController->saveProjectAs (fileChooser);
+                                     if (!shuttingDown && projectLifecycle != nullptr)
+                                         projectLifecycle->saveProjectAs (fileChooser);
                                  });
     };
     d.isShuttingDown = [this] { return shuttingDown; };
@@ -176,8 +176,8 @@ void AppShell::runAfterDialogDismissal (std::function<void()> callback)
 
 void AppShell::layoutCollabOverlays()
 {
-    if (collabFlash != nullptr)
-        collabFlash->setBounds (getLocalBounds());
+    if (collabBlockFlash != nullptr)
+        collabBlockFlash->setBounds (getLocalBounds());
     if (collabToasts != nullptr)
     {
         // The lower right corner, above the status bar.
@@ -233,8 +233,8 @@ Virodad::ShellLobby& AppShell::lobbyOps()
         d.showToast = [this] (const juce::String& text) { showToast (text); };
         d.socketFactory = collabSocketFactory;
         // Lobby previews sound through the browser's sample preview path.
-        if (browserPreviews != nullptr)
-            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*browserPreviews, engine);
+        if (browserPreview != nullptr)
+            d.previewTransport = Virodad::LobbyPreviewPlayer::samplePreviewTransport (*browserPreview, engine);
         d.previewCache = []
         {
             return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)

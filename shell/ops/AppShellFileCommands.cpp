@@ -55,7 +55,7 @@ void AppShell::exportSongAsMidi()
 
 void AppShell::showAudioExportDialog (int trackIndex)
 {
-    const auto current = projectController != nullptr ? projectController->getCurrentProjectFile() : juce::File();
+    const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
     auto base = juce::File::createLegalFileName (defaultExportBaseName (store.getState().projectTitle, current));
     const auto folder = current != juce::File() ? current.getParentDirectory() : resolveProjectsFolder();
     auto dialog = std::make_unique<ExportWavDialog> (engine, folder.getChildFile ((base.isEmpty() ? "song" : base) + ".wav"),

@@ -122,11 +122,11 @@ void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::
         const auto& warnings = outcome->warnings;
         if (!warnings.isEmpty())
             Virodad::AppLog::write (texts.logHeading + warnings.joinIntoString ("\n"));
-        if (safe->projectController != nullptr)
+        if (safe->projectLifecycle != nullptr)
         {
             auto request = Virodad::ProjectLifecycleController::openRequestFor (juce::File (outcome->projectFile));
             request.resetClipboard = false;
-            safe->projectController->startProjectLoad (std::move (request));
+            safe->projectLifecycle->startProjectLoad (std::move (request));
         }
         if (!warnings.isEmpty())
             safe->showShellMessageWithDetails ("Import Notes",
@@ -139,7 +139,7 @@ void AppShell::completeProjectImportChoice (ProjectImportKind kind, const juce::
 
 juce::File AppShell::defaultDawProjectExportFile() const
 {
-    const auto current = projectController != nullptr ? projectController->getCurrentProjectFile() : juce::File();
+    const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
     auto base = juce::File::createLegalFileName (defaultExportBaseName (store.getState().projectTitle, current));
     if (base.isEmpty())
         base = "project";

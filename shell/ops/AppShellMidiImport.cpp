@@ -217,7 +217,7 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
         return;
     if (result.useMidiTempo)
         applyMidiFileMusicalData (*midi);
-    if (result.tracks.empty() || browserDrops == nullptr)
+    if (result.tracks.empty() || browserDropController == nullptr)
         return;
     const auto specs = Virodad::buildMidiTrackImportSpecs (*midi, engine.getTempoMap().initialTempo() / 60.0, result,
                                                            file.getFileNameWithoutExtension(), availableBuiltInIds());
@@ -225,7 +225,7 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
     options.startBeat = 0.0;
     options.selectAndShow = true;
     options.addTrack = [this] { return addInstrumentTrackForImport(); };
-    browserDrops->importMidiToNewTracks (specs, options, "Import MIDI File");
+    browserDropController->importMidiToNewTracks (specs, options, "Import MIDI File");
     showContentTab();
 }
 

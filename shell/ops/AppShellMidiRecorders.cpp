@@ -40,8 +40,8 @@ void AppShell::makeMidiRecorderService()
         const auto at = meters.beatToBarPosition (std::max (0.0, store.getState().transport.positionBeats));
         return std::pair<int, int>{at.numerator, at.denominator};
     };
-    midiRecorders = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
-    midiRecorders->installBackups();
+    midiRecorderBackups = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
+    midiRecorderBackups->installBackups();
     // The recorder note views follow the user's piano-roll settings while the shell exists.
     Virodad::installRecorderRollSettingsProvider ([this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); });
 }
@@ -53,15 +53,15 @@ void AppShell::forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit)
 
 void AppShell::serviceMidiRecorderEffects()
 {
-    if (midiRecorders != nullptr)
-        midiRecorders->service ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+    if (midiRecorderBackups != nullptr)
+        midiRecorderBackups->service ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
 }
 
 void AppShell::shutdownMidiRecorderBackups()
 {
     Virodad::installRecorderRollSettingsProvider ({});
-    if (midiRecorders != nullptr)
-        midiRecorders->shutdownBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+    if (midiRecorderBackups != nullptr)
+        midiRecorderBackups->shutdownBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
 }
 
 void AppShell::dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state)
@@ -133,13 +133,13 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
 {
     const juce::String title ("Save MIDI Take As");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
-    if (recorder == nullptr || midiRecorders == nullptr || nativeDialogOpen)
+    if (recorder == nullptr || midiRecorderBackups == nullptr || nativeDialogOpen)
         return;
     recorder->finishRecordingIfPending();
     if (recorder->getTake()->empty())
         return tell (*this, title, nothingRecorded);
 
-    const auto name = midiRecorders->defaultTakeName (trackIndex, *recorder);
+    const auto name = midiRecorderBackups->defaultTakeName (trackIndex, *recorder);
     const auto initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                              .getChildFile (juce::File::createLegalFileName (name) + ".mid");
     const auto patterns = Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().exportExtensions (
@@ -170,10 +170,10 @@ void AppShell::writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const j
 {
     const juce::String title ("Save MIDI Take As");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
-    if (recorder == nullptr || midiRecorders == nullptr || recorder->getTake()->empty())
+    if (recorder == nullptr || midiRecorderBackups == nullptr || recorder->getTake()->empty())
         return tell (*this, title, nothingRecorded);
     juce::String error;
-    if (!midiRecorders->saveTake (*recorder, name, target, error))
+    if (!midiRecorderBackups->saveTake (*recorder, name, target, error))
         return tell (*this, title, error.isNotEmpty() ? error : juce::String ("Could not save the MIDI file."));
     showStatus (TRANS ("Saved") + " " + target.getFileName(), 3000);
 }

@@ -6,18 +6,18 @@
 
 void AppShell::setMonitorStreamActive (bool active)
 {
-    if (monitorPump != nullptr)
-        monitorPump->setActive (active);
+    if (monitorStreamTimer != nullptr)
+        monitorStreamTimer->setActive (active);
 }
 
 juce::var AppShell::describeMonitorStream() const
 {
-    return monitorPump != nullptr ? monitorPump->describe() : juce::var();
+    return monitorStreamTimer != nullptr ? monitorStreamTimer->describe() : juce::var();
 }
 
 void AppShell::pumpMonitorStream()
 {
-    if (controlServer == nullptr || monitorPump == nullptr)
+    if (controlServer == nullptr || monitorStreamTimer == nullptr)
         return;
-    monitorPump->pump();
+    monitorStreamTimer->pump();
 }

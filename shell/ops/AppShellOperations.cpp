@@ -65,24 +65,24 @@ void AppShell::buildShellOperations()
     recorderHost.tellUser = [this] (const juce::String& text) { showToast (text); };
     recorderHost.dropFile = [this] (const juce::File& file, int track, double beat)
     {
-        if (browserDrops == nullptr || !file.existsAsFile())
+        if (browserDropController == nullptr || !file.existsAsFile())
             return;
         const auto& tracks = store.getState().tracks;
         if (track >= 0 && track < (int) tracks.size() && tracks[(size_t) track].type == VirodadStore::TrackState::Type::Audio)
-            browserDrops->handleSampleDrop (track, file, beat);
+            browserDropController->handleSampleDrop (track, file, beat);
         else
-            browserDrops->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
+            browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
         refreshArrangement();
     };
     recorderHost.transportBeat = [this] { return store.getState().transport.positionBeats; };
     recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
     makeMidiRecorderService();
 
-    automationWriter.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
+    automationWriteEngine.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
     { Virodad::commitLiveAutomationPass (store, pass); };
-    automationWriter.onWriteMaskChanged = [this] (std::vector<Virodad::AutomationWriteMask::Entry> entries)
+    automationWriteEngine.onWriteMaskChanged = [this] (std::vector<Virodad::AutomationWriteMask::Entry> entries)
     { engine.publishAutomationWriteMask (std::move (entries)); };
-    automationWriter.resolveTrackIndex = [this] (juce::int64 trackId) { return store.getState().findTrackIndex (trackId); };
+    automationWriteEngine.resolveTrackIndex = [this] (juce::int64 trackId) { return store.getState().findTrackIndex (trackId); };
 
     resetProjectStorage();
     // Takes stream straight into the project's samples, under names no file there has.
@@ -157,8 +157,8 @@ void AppShell::recordParameterAutomation (int trackIndex, const juce::String& ta
     }
     if (!engine.playing.load())
         return;
-    automationWriter.setMode (mode);
+    automationWriteEngine.setMode (mode);
     const auto trackId = trackIndex >= 0 ? state.tracks[(size_t)trackIndex].trackId : juce::int64 (0);
     const auto liveId = targetId.startsWith ("track:") ? targetId.substring (6) : targetId;
-    automationWriter.recordValue (trackIndex, liveId, beat, value, juce::Time::getMillisecondCounter(), trackId);
+    automationWriteEngine.recordValue (trackIndex, liveId, beat, value, juce::Time::getMillisecondCounter(), trackId);
 }

@@ -57,7 +57,7 @@ void AppShell::browseAndImportStems()
 
 void AppShell::handleSampleFilesToNewTracks (const juce::Array<juce::File>& files, double beat)
 {
-    if (browserDrops == nullptr || files.isEmpty())
+    if (browserDropController == nullptr || files.isEmpty())
         return;
     juce::Array<Virodad::PreparedSampleImport> entries;
     juce::StringArray reserved; // names planned in this call, shared by all its files
@@ -89,7 +89,7 @@ void AppShell::handleSampleFilesToNewTracks (const juce::Array<juce::File>& file
 
 void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImport>&& entries, double beat, bool cancelled)
 {
-    if (browserDrops == nullptr)
+    if (browserDropController == nullptr)
         return;
     auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
     int notAttempted = 0, unreadable = 0;
@@ -113,7 +113,7 @@ void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImpor
     entries.clear();
     Virodad::BrowserDropController::StemImportResult result;
     if (!kept.empty())
-        result = browserDrops->importStems (kept, beat);
+        result = browserDropController->importStems (kept, beat);
     if (sync != nullptr)
         sync->contentRepository().clearDecodedSamples();
 

@@ -37,7 +37,7 @@ void AppShell::openRequestedProjectIfAny()
         return;
     }
     write ("[STARTUP] opening requested project " + file.getFullPathName());
-    projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file));
+    projectLifecycle->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file));
 }
 
 void AppShell::loadFirstSongForNewVersion()
@@ -61,7 +61,7 @@ void AppShell::loadFirstSongForNewVersion()
     values.firstSongLoadedForVersion = key;
     saveSettings();
     write ("[FirstSong] first start of version " + key + ": loading " + choice.file.getFullPathName());
-    if (projectController == nullptr)
+    if (projectLifecycle == nullptr)
         return;
     ProjectLoadRequest request;
     request.file = choice.file;
@@ -70,7 +70,7 @@ void AppShell::loadFirstSongForNewVersion()
     request.applyLegacyTrackColors = true;
     request.adoptAsProjectFile = choice.copied; // the shipped file loaded in place gets no path
     request.fromCollaboration = false;
-    projectController->startProjectLoad (std::move (request));
+    projectLifecycle->startProjectLoad (std::move (request));
 }
 
 void AppShell::offerPreviousCrashReportIfAny()

@@ -122,7 +122,7 @@ void AppShell::showDemucsStemExtractionDialog (int trackIndex, const TrackConten
 {
     if (clip == nullptr || clip->type != TrackContent::sampleKind)
         return;
-    if (stemController != nullptr && stemController->isStemExtractionRunning())
+    if (stemSeparation != nullptr && stemSeparation->isStemExtractionRunning())
     {
         showDemucsSeparationOverlay ("Stem extraction is still running...", -1.0);
         Virodad::ThemedDialog::showMessage ("Stem Extraction", "A stem extraction job is already running.", this);
@@ -133,8 +133,8 @@ void AppShell::showDemucsStemExtractionDialog (int trackIndex, const TrackConten
     dialog->onConfirm = [safe = juce::WeakReference<AppShell> (this), trackIndex, contentId = clip->uniqueId] (
                             const DemucsStemSelectionDialog::Selection& selection)
     {
-        if (safe != nullptr && safe->stemController != nullptr)
-            safe->stemController->requestStemSeparation (trackIndex, contentId, selection);
+        if (safe != nullptr && safe->stemSeparation != nullptr)
+            safe->stemSeparation->requestStemSeparation (trackIndex, contentId, selection);
     };
     launchDialog (std::move (dialog), "Extract Stems", false, this);
     checkDemucsModelCache (shown);
@@ -209,7 +209,7 @@ void AppShell::createStemController (const Virodad::StemRuntimeSources& sources)
             weak->importSeparatedStems (done);
     };
     c.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
-    stemController = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
+    stemSeparation = std::make_unique<Virodad::StemSeparationController> (std::move (c), sources);
 }
 
 Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const
@@ -228,27 +228,27 @@ Virodad::StemRuntimeSources AppShell::stemRuntimeSourcesFromSettings() const
 void AppShell::setStemRuntimeSources (const Virodad::StemRuntimeSources& sources)
 {
     // Taken by the next installation; a running one keeps its own.
-    if (stemController != nullptr && (stemController->isRuntimeInstallRunning() || stemController->isStemExtractionRunning()))
+    if (stemSeparation != nullptr && (stemSeparation->isRuntimeInstallRunning() || stemSeparation->isStemExtractionRunning()))
         return;
-    if (stemController != nullptr)
-        stemController->shutdown();
+    if (stemSeparation != nullptr)
+        stemSeparation->shutdown();
     createStemController (sources);
 }
 
 void AppShell::showStemOverlay (const juce::String& title, const juce::String& text, double progress, bool install)
 {
-    const auto* c = stemController.get();
+    const auto* c = stemSeparation.get();
     const bool running = c != nullptr && (install ? c->isRuntimeInstallRunning() : c->isStemExtractionRunning());
     const bool cancelAsked = c != nullptr && (install ? c->isRuntimeInstallCancelRequested() : c->isStemExtractionCancelRequested());
     showProgressOverlay (title, text, progress,
                          [weak = juce::WeakReference<AppShell> (this), install]
                          {
-                             if (weak == nullptr || weak->stemController == nullptr)
+                             if (weak == nullptr || weak->stemSeparation == nullptr)
                                  return;
                              if (install)
-                                 weak->stemController->cancelRuntimeInstall();
+                                 weak->stemSeparation->cancelRuntimeInstall();
                              else
-                                 weak->stemController->cancelStemExtraction();
+                                 weak->stemSeparation->cancelStemExtraction();
                          },
                          running, ! cancelAsked);
 }

@@ -109,7 +109,7 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
     store.dispatch (play);
     // Write mode's passes start where playback started.
     const double rate = engine.getEngineSampleRate();
-    automationWriter.playStartBeat =
+    automationWriteEngine.playStartBeat =
         rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate) : 0.0;
 }
 

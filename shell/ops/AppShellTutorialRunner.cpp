@@ -28,8 +28,8 @@ void AppShell::startTutorialWithConfirm (const juce::String& name)
                                   [safe = juce::Component::SafePointer<AppShell> (this), name] {
                                       if (safe == nullptr)
                                           return;
-                                      if (safe->projectController != nullptr)
-                                          safe->projectController->newProject();
+                                      if (safe->projectLifecycle != nullptr)
+                                          safe->projectLifecycle->newProject();
                                       safe->startTutorialByName (name);
                                   });
 }
@@ -71,8 +71,8 @@ void AppShell::startTutorialByName (const juce::String& name)
     auto& player = tutorialPlayer;
     player.onRestart = [this] {
         cancelTutorialInteractions();
-        if (projectController != nullptr)
-            projectController->newProject();
+        if (projectLifecycle != nullptr)
+            projectLifecycle->newProject();
         executeControlCommand ("tutorial.clear", clearAllParams());
     };
     player.onFinished = [this, safe, lesson] {

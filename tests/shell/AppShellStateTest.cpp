@@ -418,27 +418,27 @@ TEST_F (ClipOperationsFixture, CloningChecksTheKindOnlyAcrossTracksAndMakesOneUn
     ASSERT_EQ (engine.getTrack (1)->kind, 1);
 
     // A notes clip onto the audio track: nothing, no undo entry.
-    shell->cloneClipToTrack (0, notesClip, 1, 8.0, false);
+    shell->getClipMoveController()->cloneClipToTrack (0, notesClip, 1, 8.0, false);
     EXPECT_EQ (store().getUndoCount(), 0u);
     // An audio clip onto an instrument track: nothing.
-    shell->cloneClipToTrack (1, audioClip, 3, 8.0, false);
+    shell->getClipMoveController()->cloneClipToTrack (1, audioClip, 3, 8.0, false);
     EXPECT_EQ (store().getUndoCount(), 0u);
 
     // Onto its own track at a negative beat: beat 0, one step "Clone clip".
-    shell->cloneClipToTrack (1, audioClip, 1, -5.0, false);
+    shell->getClipMoveController()->cloneClipToTrack (1, audioClip, 1, -5.0, false);
     ASSERT_EQ (clipsOn (1).size(), 2u);
     EXPECT_EQ (clipsOn (1)[1]->startBeat, 0.0);
     EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Clone clip"}));
 
     // A beats clip goes anywhere; a target of -3 is track 0.
-    shell->cloneClipToTrack (2, beatsClip, -3, 2.0, false);
+    shell->getClipMoveController()->cloneClipToTrack (2, beatsClip, -3, 2.0, false);
     EXPECT_EQ (clipsOn (0).size(), 2u);
     EXPECT_EQ (store().getUndoCount(), 2u);
 
     // A notes clip onto another instrument track; 200 is track 127, which holds none.
-    shell->cloneClipToTrack (0, notesClip, 3, 1.0, true);
+    shell->getClipMoveController()->cloneClipToTrack (0, notesClip, 3, 1.0, true);
     EXPECT_EQ (clipsOn (3).size(), 1u);
-    shell->cloneClipToTrack (0, notesClip, 200, 1.0, false);
+    shell->getClipMoveController()->cloneClipToTrack (0, notesClip, 200, 1.0, false);
     EXPECT_EQ (store().getUndoCount(), 3u);
 
     // One undo takes one clone back.
@@ -454,21 +454,21 @@ TEST_F (ClipOperationsFixture, ClipsBeingRecordedAreNeitherClonedNorDeleted)
     auto* clip = sync->findEngineContent (notesClip);
     ASSERT_NE (clip, nullptr);
     clip->isRecording = true;
-    shell->cloneClipToTrack (0, notesClip, 0, 8.0, false);
-    shell->removeClipContent (0, clip);
+    shell->getClipMoveController()->cloneClipToTrack (0, notesClip, 0, 8.0, false);
+    shell->getClipMoveController()->deleteClip (0, clip);
     EXPECT_EQ (store().getUndoCount(), 0u);
     clip->isRecording = false;
 
     // Named with another track: the store finds the clip where it lies.
-    shell->removeClipContent (5, clip);
+    shell->getClipMoveController()->deleteClip (5, clip);
     EXPECT_TRUE (clipsOn (0).empty());
     EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Delete clip"}));
 
     // Removed already, or none: nothing more.
     TrackContent gone;
     gone.uniqueId = notesClip;
-    shell->removeClipContent (0, &gone);
-    shell->removeClipContent (0, nullptr);
+    shell->getClipMoveController()->deleteClip (0, &gone);
+    shell->getClipMoveController()->deleteClip (0, nullptr);
     EXPECT_EQ (store().getUndoCount(), 1u);
 }
 
@@ -489,7 +489,7 @@ TEST_F (ClipOperationsFixture, MovingToAnotherTrackNeedsAFittingKind)
     for (const auto& c : cases)
     {
         const auto before = store().getUndoCount();
-        shell->moveClipToTrack (this->*c.clip, c.target, 12.0);
+        shell->getClipMoveController()->moveClipById (0, this->*c.clip, c.target, 12.0);
         EXPECT_EQ (store().getUndoCount(), before + (c.moves ? 1 : 0)) << c.what;
     }
     ASSERT_EQ (clipsOn (3).size(), 1u);
@@ -500,8 +500,149 @@ TEST_F (ClipOperationsFixture, MovingToAnotherTrackNeedsAFittingKind)
     auto state = store().getState();
     state.tracks[0].type = VirodadStore::TrackState::Type::Drums;
     store().replaceState (state, true);
-    shell->moveClipToTrack (beatsClip, 0, 0.0);
+    shell->getClipMoveController()->moveClipById (0, beatsClip, 0, 0.0);
     EXPECT_EQ (clipsOn (0).size(), 1u);
+}
+
+TEST_F (ClipOperationsFixture, MovesClampTheBeatSkipTakesAndRefreshTheViewsOnce)
+{
+    drainEngineCommands();
+    auto* sync = shell->getStateListener().getSyncHolder().get();
+    ASSERT_NE (sync, nullptr);
+    auto* clip = sync->findEngineContent (notesClip);
+    ASSERT_NE (clip, nullptr);
+    int refreshes = 0;
+    shell->onClipViewsChanged = [&] { ++refreshes; };
+    auto& moves = *shell->getClipMoveController();
+
+    // The presenter names the clip's own track: a move on it to beat -3 lands at 0.
+    moves.moveClip (0, clip, 0, -3.0);
+    EXPECT_EQ (store().getState().findContent (notesClip)->startBeat, 0.0);
+    EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Move clip"}));
+    EXPECT_EQ (refreshes, 1);
+
+    // A take still recording, a null clip and id 0 stay put.
+    clip->isRecording = true;
+    moves.moveClip (0, clip, 3, 8.0);
+    moves.moveClipById (0, notesClip, 3, 8.0);
+    clip->isRecording = false;
+    moves.moveClip (0, nullptr, 3, 8.0);
+    moves.moveClipById (0, 0, 3, 8.0);
+    EXPECT_EQ (store().getUndoCount(), 1u);
+    EXPECT_EQ (refreshes, 1);
+
+    // Onto another instrument track, a target above 127 counts as 127 (no track there).
+    moves.moveClip (0, clip, 200, 8.0);
+    EXPECT_EQ (store().getUndoCount(), 1u);
+    moves.moveClip (0, clip, 3, 8.0);
+    ASSERT_EQ (clipsOn (3).size(), 1u);
+    EXPECT_EQ (clipsOn (3)[0]->startBeat, 8.0);
+    EXPECT_EQ (store().getUndoLabels()[0], "Move clip to track");
+    EXPECT_EQ (refreshes, 2);
+}
+
+TEST_F (ClipOperationsFixture, DeletingTheShownClipLetsTheEditorsGoBeforeTheEngineClip)
+{
+    drainEngineCommands();
+    auto* clip = shell->getStateListener().getSyncHolder()->findEngineContent (notesClip);
+    ASSERT_NE (clip, nullptr);
+    shell->openBeatsEditorForTrack (0); // the track's first clip becomes the shown one
+    ASSERT_EQ (shell->getActiveContent(), clip);
+    const auto notShown = [&]
+    {
+        const auto* shown = shell->getActiveContent();
+        return shown == nullptr || shown->uniqueId != notesClip;
+    };
+    shell->getClipMoveController()->deleteClip (0, clip);
+    EXPECT_TRUE (notShown());
+    EXPECT_TRUE (clipsOn (0).empty());
+    drainEngineCommands();
+    pumpMessages (20);
+    EXPECT_TRUE (notShown());
+    store().dispatch (VirodadStore::UndoAction{});
+    EXPECT_EQ (clipsOn (0).size(), 1u);
+}
+
+TEST_F (ClipOperationsFixture, ANewDrumsTrackShowsItsFirstClipInTheContentTab)
+{
+    drainEngineCommands();
+    shell->getBottomTabs().setCurrentTabIndex (shell->getBottomTabs().indexOfTab ("Mixer"));
+    const auto* before = shell->getActiveContent();
+    for (int track : {-1, 128, 3}) // outside, outside, a track without clips
+        shell->openBeatsEditorForTrack (track);
+    EXPECT_EQ (shell->getActiveContent(), before);
+    EXPECT_EQ (shell->getCurrentBottomTabName(), "Mixer");
+    shell->openBeatsEditorForTrack (2);
+    ASSERT_NE (shell->getActiveContent(), nullptr);
+    EXPECT_EQ (shell->getActiveContent()->uniqueId, beatsClip);
+    EXPECT_EQ (shell->getCurrentBottomTabName(), "Content");
+    EXPECT_EQ (shell->getArrangementPanel().getActiveContentId(), beatsClip);
+}
+
+TEST_F (ShellStateFixture, APresetFileBelowTheRowsAddsATrackOfItsTypeNamedAfterTheFile)
+{
+    struct Case
+    {
+        const char* file;
+        const char* text;
+        bool adds;
+        VirodadStore::TrackState::Type type;
+    } cases[] = {
+        {"Kit Groove.kelvtrack", R"({"type": "beats"})", true, VirodadStore::TrackState::Type::Drums},
+        {"Plain.kelvtrack", R"({"name": "x"})", true, VirodadStore::TrackState::Type::Instrument},
+        {"Stem.kelvtrack", R"({"type": "sample"})", true, VirodadStore::TrackState::Type::Audio},
+        {"Broken.kelvtrack", "not json {", false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = home.getChildFile (c.file);
+        file.replaceWithText (c.text);
+        const auto before = store().getState().tracks.size();
+        shell->addTrackFromPresetFile (file);
+        const auto& tracks = store().getState().tracks;
+        ASSERT_EQ (tracks.size(), before + (c.adds ? 1 : 0)) << c.file;
+        if (!c.adds)
+            continue;
+        EXPECT_EQ (tracks.back().type, c.type) << c.file;
+        EXPECT_EQ (tracks.back().name, file.getFileNameWithoutExtension()) << c.file;
+        EXPECT_TRUE (store().getUndoLabels().contains ("Add track")) << c.file;
+    }
+}
+
+TEST_F (ShellStateFixture, TheColourButtonKeepsAThemeColourAsItsIndexAndAnyOtherAsText)
+{
+    shell->selectTrack (1);
+    const auto theme = Virodad::trackColorThemeColours ("It's Logical");
+    auto* button = shell->getTrackColourButton();
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getColour(), juce::Colour (0xffd94f4f)); // the palette's first swatch
+    ASSERT_TRUE (button->onColourChosen);
+    button->onColourChosen (30, theme[4]); // the swatch's index is not what counts
+    EXPECT_EQ (store().getState().tracks[1].colorIndex, 4);
+    EXPECT_EQ (store().getState().tracks[1].customColor, "");
+    button->onColourChosen (4, juce::Colour (0xff123456));
+    EXPECT_EQ (store().getState().tracks[1].customColor, "FF123456");
+    EXPECT_EQ (shell->effectiveTrackColour (1), juce::Colour (0xff123456));
+    EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Set track color", "Set track color"}));
+}
+
+TEST_F (ShellStateFixture, LoopAndMetronomeChangedElsewhereReachTheToolbarButtons)
+{
+    auto& t = shell->getToolbar();
+    const bool loopBefore = t.loopButton.getToggleState();
+    std::thread remote ([&]
+                        {
+                            store().dispatch (VirodadStore::SetMetronomeAction{
+                                true, 0.5f, VirodadStore::makeActionUndoInfo ("Set metronome", true, false)});
+                            store().dispatch (VirodadStore::SetLoopEnabledAction{
+                                !loopBefore, VirodadStore::makeActionUndoInfo ("Toggle loop", true, false)});
+                        });
+    remote.join();
+    pumpMessagesUntil ([&] { return t.metronomeButton.getToggleState(); }, 2000);
+    EXPECT_TRUE (t.metronomeButton.getToggleState());
+    EXPECT_EQ (t.loopButton.getToggleState(), !loopBefore);
+    store().dispatch (VirodadStore::UndoAction{});
+    EXPECT_EQ (t.loopButton.getToggleState(), loopBefore);
 }
 
 TEST_F (ShellStateFixture, ADroppedProjectFileOpensAndOtherFilesAreNotTaken)

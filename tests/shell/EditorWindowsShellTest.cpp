@@ -684,12 +684,70 @@ TEST_F (EditorWindowsFixture, SelectingATrackTakesTheRackOffTheMasterAndIgnoresM
     const int count = (int) store().getState().tracks.size();
     const auto undos = store().getUndoCount();
     shell->selectTrack (count); // no such track
-    EXPECT_TRUE (shell->isRackShowingMaster());
+    EXPECT_TRUE (shell->rackPresenterFlag());
     shell->selectTrack (1);
-    EXPECT_FALSE (shell->isRackShowingMaster());
+    EXPECT_FALSE (shell->rackPresenterFlag());
     EXPECT_EQ (shell->getCurrentTrackIndex(), 1);
     EXPECT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int> ({1}));
     EXPECT_EQ (store().getUndoCount(), undos) << "selection makes no undo step";
+}
+
+TEST_F (EditorWindowsFixture, TheBypassAllButtonShowsOnlyOverATracksRackAndFollowsTheMasterSwitch)
+{
+    juce::Button* bypass = nullptr;
+    for (auto* child : shell->getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getTooltip() == "Bypass all effects on this track")
+            bypass = b;
+    ASSERT_NE (bypass, nullptr);
+    auto& tabs = shell->getBottomTabs();
+    shell->selectTrack (1);
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    ASSERT_EQ (shell->getCurrentBottomTabName(), "Rack");
+    EXPECT_TRUE (bypass->isVisible());
+    EXPECT_EQ (bypass->getWidth(), 24);
+    EXPECT_EQ (bypass->getHeight(), 20);
+    EXPECT_TRUE (tabs.getBounds().withHeight (tabs.getTabBarDepth()).contains (bypass->getBounds()));
+
+    // The master's rack has no such switch; the same choice twice changes nothing.
+    shell->setRackShowsMaster (true);
+    EXPECT_TRUE (shell->rackPresenterFlag());
+    EXPECT_FALSE (bypass->isVisible());
+    shell->setRackShowsMaster (true);
+    EXPECT_FALSE (bypass->isVisible());
+    shell->setRackShowsMaster (false);
+    EXPECT_FALSE (shell->rackPresenterFlag());
+    EXPECT_TRUE (bypass->isVisible());
+
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Mixer"));
+    EXPECT_FALSE (bypass->isVisible());
+}
+
+TEST_F (EditorWindowsFixture, HeldTypingPianoNotesEndWhenTheFocusMovesIntoATextField)
+{
+    juce::TextEditor field;
+    shell->addAndMakeVisible (field);
+    field.setBounds (10, 300, 120, 24);
+    shell->grabKeyboardFocus();
+    auto& piano = shell->getTypingPiano();
+    int key = 0;
+    for (int k = 'A'; k <= 'Z' && key == 0; ++k)
+        if (k != 'Z' && k != 'X' && k != 'C' && k != 'V' && piano.isPianoKey (k, 0))
+            key = k;
+    ASSERT_NE (key, 0);
+    ASSERT_TRUE (piano.keyDown (key, 0));
+    const auto heldNotes = [&]
+    {
+        int n = 0;
+        for (int note = 0; note < 128; ++note)
+            n += piano.heldCount (note);
+        return n;
+    };
+    ASSERT_EQ (heldNotes(), 1);
+    // The key's release would reach the field, not the piano: the note ends now.
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    EXPECT_EQ (heldNotes(), 0);
+    shell->removeChildComponent (&field);
 }
 
 TEST (RecorderSourceName, NamesTheMasterATrackOrNothing)

@@ -8,11 +8,11 @@ namespace
 {
 using Virodad::animationDivider;
 
-TEST (GuiLoadGovernor, StepsTheDividerEveryQuarterSecond)
+TEST (FrameDivisorGovernor, StepsTheDividerEveryQuarterSecond)
 {
     {
         animationDivider = 5;
-        Virodad::GuiLoadGovernor governor;
+        Virodad::FrameDivisorGovernor governor;
         EXPECT_EQ (animationDivider.load(), 1);
 
         governor.addSample (200.0, 180.0);
@@ -33,6 +33,29 @@ TEST (GuiLoadGovernor, StepsTheDividerEveryQuarterSecond)
         EXPECT_EQ (animationDivider.load(), 8);
         governor.addSample (0.0, 100.0); // no wall time: ignored
         animationDivider = 3;
+    }
+    EXPECT_EQ (animationDivider.load(), 1);
+}
+
+TEST (FrameDivisorGovernor, ItsWindowRatiosAndCeilingAreItsOwnFields)
+{
+    {
+        Virodad::FrameDivisorGovernor governor;
+        governor.windowMs = 100;
+        governor.raiseRatio = 0.4;
+        governor.lowerRatio = 0.1;
+        governor.maxDivisor = 3;
+        governor.addSample (100.0, 50.0); // 50 %: above the raised ratio
+        EXPECT_EQ (animationDivider.load(), 2);
+        governor.addSample (100.0, 95.0); // doubling stops at the ceiling
+        EXPECT_EQ (animationDivider.load(), 3);
+        governor.addSample (100.0, 20.0); // 20 %: neither ratio
+        EXPECT_EQ (animationDivider.load(), 3);
+        governor.addSample (100.0, 5.0);
+        EXPECT_EQ (animationDivider.load(), 2);
+        governor.enabled = false;
+        governor.addSample (100.0, 99.0);
+        EXPECT_EQ (animationDivider.load(), 2);
     }
     EXPECT_EQ (animationDivider.load(), 1);
 }

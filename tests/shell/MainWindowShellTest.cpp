@@ -13,6 +13,7 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "theme/BackgroundArtwork.h"
 #include "theme/ThemePalette.h"
+#include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
@@ -124,6 +125,9 @@ TEST_F (MainWindowShellFixture, ConstructionCases)
         EXPECT_EQ (shell->isYieldPacingEnabled(), c.yield);
         EXPECT_EQ (shell->getTestStateServer() != nullptr, c.server);
         EXPECT_EQ (shell->getControlPort(), c.expectedPort);
+        // The controller scripts reach the control server on the port in use.
+        ASSERT_NE (shell->getControllerRuntimes(), nullptr);
+        EXPECT_EQ (shell->getControllerRuntimes()->getControlPort(), c.expectedPort);
         if (c.project.isNotEmpty())
         {
             EXPECT_EQ (shell->getPendingLaunchProject(), cwd.getChildFile (c.project).getFullPathName());
@@ -172,6 +176,39 @@ TEST_F (MainWindowShellFixture, ToolbarStartsAtItsInitialStates)
     EXPECT_EQ (shell->getBottomTabs().getTabNames(),
                juce::StringArray ({"Content", "Rack", "Mixer", "Visual Mixer", "Inputs", "EQ"}));
     EXPECT_EQ (shell->getTracksTabs().getTabNames(), juce::StringArray ({"Tracks", "Routing"}));
+}
+
+TEST_F (MainWindowShellFixture, TheTempoAndVolumeLabelsKeepTheirOwnSmallFonts)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1400, 1200);
+    auto& t = shell->getToolbar();
+    // The application look would draw these 10-point texts at 12 points.
+    for (auto* label : {&t.bpmCaption, &t.bpmValueLabel, &t.volumeCaption, &t.volumeValueLabel})
+    {
+        const auto font = label->getLookAndFeel().getLabelFont (*label);
+        EXPECT_FLOAT_EQ (font.getHeight(), 10.0f) << label->getText();
+    }
+    EXPECT_TRUE (t.bpmValueLabel.getLookAndFeel().getLabelFont (t.bpmValueLabel).isBold());
+    EXPECT_NE (&t.keyCaption.getLookAndFeel(), &t.bpmCaption.getLookAndFeel());
+}
+
+TEST_F (MainWindowShellFixture, ALoopClickChangesTheButtonsLookAsAChangeFromElsewhereDoes)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1400, 1200);
+    auto& t = shell->getToolbar();
+    ASSERT_TRUE (t.loopButton.getNormalImage().isValid());
+    const auto look = [&] { return t.loopButton.createComponentSnapshot (t.loopButton.getLocalBounds(), false); };
+    ASSERT_TRUE (t.loopButton.getToggleState());
+    const auto onLook = look();
+    click (t.loopButton); // the click toggles the button before the store hears of it
+    ASSERT_FALSE (shell->getStore().getState().project.isLoopingEnabled);
+    const auto offLook = look();
+    EXPECT_GT (VirodadTest::differingPixels (onLook, offLook), 0);
+    shell->getStore().dispatch (VirodadStore::UndoAction{}); // back on from elsewhere
+    EXPECT_TRUE (t.loopButton.getToggleState());
+    EXPECT_EQ (VirodadTest::differingPixels (look(), onLook), 0);
 }
 
 TEST_F (MainWindowShellFixture, MissingImagesLeaveTextButtons)
@@ -507,11 +544,17 @@ TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFo
     EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), 101.0);
     EXPECT_TRUE (shell->getToolbar().redoButton.isEnabled());
 
+    // The history list and the undo button follow the walk back to the start.
+    int listed = 0;
+    shell->onUndoHistoryList = [&] (const std::vector<Virodad::HistoryEvent>&) { ++listed; };
     Virodad::HistoryEvent initial;
     initial.isInitialState = true;
     shell->navigateToHistoryEvent (initial);
     EXPECT_EQ (store.getState().project.bpm, startBpm);
     EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), startBpm);
+    EXPECT_GE (listed, 1);
+    EXPECT_EQ (shell->getToolbar().undoButton.isEnabled(), shell->canUndo());
+    EXPECT_TRUE (shell->getToolbar().redoButton.isEnabled());
 }
 
 TEST_F (MainWindowShellFixture, SecretsGoToTheCredentialStoreNotTheSettingsFile)

@@ -24,7 +24,9 @@ struct ListenerFixture : ::testing::Test
     HostAudioProcessor engine;
     VirodadStore::StateStore store;
     int uiApplies = 0;
-    ShellStateListener listener{engine, store,
+    // The owner's slot for the sync; it goes after the listener, as in the shell.
+    std::unique_ptr<VirodadStore::StateStoreSync> sync;
+    ShellStateListener listener{engine, store, sync,
                                 [this]
                                 {
                                     ShellStateListener::Hooks h;

@@ -68,7 +68,7 @@ TEST_F (RackViewUpkeepShell, CollapseAllCoversTheShownRackAndMakesNoUndoEntry)
 
     // The master with an empty chain is never "all collapsed".
     shell->showMasterRack();
-    EXPECT_TRUE (shell->isRackShowingMaster());
+    EXPECT_TRUE (shell->rackPresenterFlag());
     EXPECT_EQ (shell->getBottomTabs().getCurrentTabName(), "Rack");
     EXPECT_FALSE (shell->areAllRackEffectsCollapsed());
     shell->setAllRackEffectsCollapsed (true);

@@ -34,9 +34,9 @@ TEST (AutomationLanePaint, BaselineContentEndAndValueTip)
     AutomationLaneEditor::LaneArea area;
     area.pixelsPerBeat = 50.0;
     area.originX = 60;
-    area.rightX = 600;
+    area.right = 600;
     area.height = 100;
-    area.laneColour = juce::Colour (0xffff0000);
+    area.colour = juce::Colour (0xffff0000);
     const auto lane = twoPoints();
 
     const auto open = paintLane (editor, area, lane);

@@ -98,7 +98,7 @@ public:
         Service<void (int)> openExportDialog;
         Service<void (const std::vector<int>&)> freezeTracks;
         Service<void (const std::vector<int>&)> unfreezeTracks;
-        Service<void (int, bool)> bounceTrack;
+        Service<void (int, bool inPlace)> bounceTrack;
         juce::Component* shell = nullptr; // dialogs are shown relative to it
         Service<void()> refreshViews;
         Service<void (int64_t)> reloadSampleEditor;

@@ -280,7 +280,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.onExportTrackAsAudio = [this] (int track) { send (Arr::ExportTrackIntent{track}); };
     lane.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
     lane.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
-    lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, toNewTrack}); };
+    lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, ! toNewTrack}); };
     lane.onDeleteTrack = [this] (int track) { send (Arr::RemoveTrackIntent{track, rows.trackIdAt (track)}); };
     lane.onDeleteClip = [this] (int track, juce::int64 id) { send (Arr::DeleteClipIntent{track, id}); };
     lane.onDeleteSelectedClips = [this] { send (Arr::DeleteSelectedClipsIntent{}); };

@@ -46,6 +46,9 @@ bool giveHeaderTrackLanes (TrackInfoComponent& header, const Arr::TrackAutomatio
         add (has, lane.parameterId);
         add (shown, lane.parameterId);
     }
+    header.setHasShownAutomationLanes (! vm.lanes.empty());
+    if (! vm.lanes.empty())
+        header.setShownAutomationParameter (vm.lanes.front().parameterId);
     const bool a = assignIfDifferent (header.automationLaneIds, std::move (has));
     const bool b = assignIfDifferent (header.visibleTrackLaneIds, std::move (shown));
     return a || b;
@@ -388,8 +391,9 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onSaveTrackPreset = [this] (int track, juce::Rectangle<int> screenAnchor)
     { send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)}); };
     header.getTrackPresetCount = [] { return (int) Virodad::TrackPresetManager::listPresets().size(); };
-    header.onShowTrackPresetPicker = [this] (int track, juce::Rectangle<int> anchor)
-    { showTrackPresetPickerForTrack (track, anchor); };
+    // The track is named by its id as well.
+    header.onLoadTrackPreset = [this] (int track, const juce::File& file)
+    { send (Arr::LoadTrackPresetIntent{track, file, rows.trackIdAt (track)}); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)

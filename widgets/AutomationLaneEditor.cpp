@@ -639,7 +639,209 @@ void AutomationLaneEditor::resetAll()
     clearSelection();
 }
 
-// ---- paint ----------------------------------------------------------------------------
+// ---- paint --------------------------------------------------------------------------
+
+namespace
+{
+// The area between two curve points and the baseline, split where the curve crosses it.
+void fillToBaseline (juce::Graphics& g, const AutomationLaneEditor::LaneArea& area, juce::Point<float> a,
+                     juce::Point<float> b, float base, int h)
+{
+    if (std::abs (a.y - base) < 0.25f && std::abs (b.y - base) < 0.25f)
+        return;
+    if ((a.y - base) * (b.y - base) < 0.0f && std::abs (b.y - a.y) > 0.0001f)
+    {
+        const float t = (base - a.y) / (b.y - a.y);
+        if (t > 0.0001f && t < 0.9999f)
+        {
+            const juce::Point<float> cross (a.x + (b.x - a.x) * t, base);
+            fillToBaseline (g, area, a, cross, base, h);
+            fillToBaseline (g, area, cross, b, base, h);
+            return;
+        }
+    }
+    const float far = std::abs (a.y - base) >= std::abs (b.y - base) ? a.y : b.y;
+    const float edge = far < base ? (float)area.top : (float)(area.top + h);
+    g.setGradientFill (juce::ColourGradient (area.colour.withAlpha (0.34f), 0.0f, edge, area.colour.withAlpha (0.06f),
+                                             0.0f, base, false));
+    juce::Path quad;
+    quad.startNewSubPath (a.x, base);
+    quad.lineTo (a.x, a.y);
+    quad.lineTo (b.x, b.y);
+    quad.lineTo (b.x, base);
+    quad.closeSubPath();
+    g.fillPath (quad);
+}
+
+void disc (juce::Graphics& g, juce::Point<float> c, float size)
+{
+    g.fillEllipse (c.x - size * 0.5f, c.y - size * 0.5f, size, size);
+}
+
+void ring (juce::Graphics& g, juce::Point<float> c, float size, float thickness)
+{
+    g.drawEllipse (c.x - size * 0.5f, c.y - size * 0.5f, size, size, thickness);
+}
+} // namespace
+
+void AutomationLaneEditor::paintLaneArea (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane,
+                                          int hoveredPoint, int activePoint, bool showLabel, int highlightedSegment,
+                                          int secondarySegment, bool showCurveHandles)
+{
+    if (area.right <= 0 || area.height <= 2)
+        return;
+    const int h = area.height - 2;
+    const float left = (float)area.originX, right = (float)area.right;
+    const float width = std::max (right - left, 0.0f);
+
+    g.setColour (juce::Colour (0x30000000).interpolatedWith (area.colour.withAlpha (0.1f), 0.5f));
+    g.fillRect (left, (float)area.top, width, (float)h);
+    g.setColour (area.colour.withAlpha (0.5f));
+    g.drawHorizontalLine (area.top, left, right);
+
+    const float base = valueToY (area.baselineValue, area);
+    if (base > (float)area.top + 1.0f && base < (float)(area.top + h - 1))
+    {
+        g.setColour (juce::Colour (0x55ffffff));
+        g.drawHorizontalLine (juce::roundToInt (base), left, right);
+    }
+    if (showLabel && area.label.isNotEmpty())
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (10.0f);
+        g.drawText (area.label, area.originX + 4, area.top + 2, 110, 12, juce::Justification::topLeft, true);
+    }
+    if (lane == nullptr || lane->points.empty())
+    {
+        g.setColour (juce::Colour (0x60ffffff));
+        g.setFont (10.0f);
+        g.drawText ("Click to add points", area.originX + 10, area.top + h / 2 - 6, 150, 12,
+                    juce::Justification::centredLeft, true);
+        return;
+    }
+
+    const auto& points = lane->points;
+    const int n = (int)points.size();
+    std::vector<juce::Point<float>> curve;
+    curve.push_back ({left, valueToY (points.front().value, area)});
+    for (int i = 0; i < n; ++i)
+    {
+        curve.push_back (pointPosition (points[(size_t)i], area));
+        appendSegmentSamples (curve, *lane, i, area);
+    }
+    curve.push_back ({right, valueToY (points.back().value, area)});
+
+    const float lastX = beatToX (points.back().beatPosition, area);
+    const float contentEnd = area.contentEndX < 0.0f ? right : area.contentEndX;
+    const float xEnd = juce::jlimit (left, right, std::max (lastX, contentEnd));
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        if (xEnd < right)
+            g.reduceClipRegion ((int)std::floor (left), area.top - 2, (int)std::ceil (xEnd - left) + 1, h + 4);
+
+        for (size_t i = 0; i + 1 < curve.size(); ++i)
+            fillToBaseline (g, area, curve[i], curve[i + 1], base, h);
+        juce::Path stroke;
+        stroke.startNewSubPath (curve.front());
+        for (size_t i = 1; i < curve.size(); ++i)
+            stroke.lineTo (curve[i]);
+        g.setColour (area.colour.withAlpha (0.8f));
+        g.strokePath (stroke, juce::PathStrokeType (1.0f));
+
+        if (showCurveHandles)
+            for (int i = 0; i + 1 < n; ++i)
+            {
+                const int count = curveHandleCount (lane, i, area);
+                const float x1 = beatToX (points[(size_t)i].beatPosition, area);
+                const float x2 = beatToX (points[(size_t)i + 1].beatPosition, area);
+                const float spacing = (x2 - x1) * (count == 2 ? 0.25f : 0.5f);
+                if (i == highlightedSegment || count == 0 || spacing < 7.0f || x2 < left || x1 > xEnd)
+                    continue;
+                for (int k = 0; k < count; ++k)
+                {
+                    const auto c = curveHandlePosition (lane, i, area, k);
+                    if (c.x < left || c.x > xEnd)
+                        continue;
+                    g.setColour (area.colour.brighter (0.4f).withAlpha (0.5f));
+                    disc (g, c, 6.0f);
+                    g.setColour (juce::Colour (0x66000000));
+                    ring (g, c, 6.0f, 1.0f);
+                }
+            }
+
+        const auto paintSegment = [&] (int segment, bool withHandles)
+        {
+            if (segment < 0 || segment + 1 >= n)
+                return;
+            std::vector<juce::Point<float>> path{pointPosition (points[(size_t)segment], area)};
+            appendSegmentSamples (path, *lane, segment, area);
+            path.push_back (pointPosition (points[(size_t)segment + 1], area));
+            juce::Path p;
+            p.startNewSubPath (path.front());
+            for (size_t i = 1; i < path.size(); ++i)
+                p.lineTo (path[i]);
+            g.setColour (area.colour.brighter (0.7f));
+            g.strokePath (p, juce::PathStrokeType (2.5f));
+            if (! withHandles)
+                return;
+            for (int k = 0; k < curveHandleCount (lane, segment, area); ++k)
+            {
+                const auto c = curveHandlePosition (lane, segment, area, k);
+                g.setColour (area.colour.brighter (0.6f).withAlpha (0.25f));
+                disc (g, c, 14.0f);
+                g.setColour (area.colour.brighter (0.5f));
+                disc (g, c, 8.0f);
+                g.setColour (juce::Colour (0xff1a1a1a));
+                ring (g, c, 8.0f, 1.0f);
+            }
+        };
+        paintSegment (highlightedSegment, true);
+        if (secondarySegment != highlightedSegment)
+            paintSegment (secondarySegment, false);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto c = pointPosition (points[(size_t)i], area);
+        if (i == activePoint)
+        {
+            g.setColour (juce::Colours::white);
+            disc (g, c, 11.0f);
+        }
+        else if (i == hoveredPoint)
+        {
+            g.setColour (area.colour.withAlpha (0.3f));
+            disc (g, c, 15.0f);
+            g.setColour (area.colour.brighter (0.5f));
+            disc (g, c, 9.0f);
+        }
+        g.setColour (area.colour);
+        disc (g, c, 7.0f);
+    }
+
+    if (area.formatValue && juce::isPositiveAndBelow (hoveredPoint, n) && h >= 30)
+    {
+        const auto text = area.formatValue (points[(size_t)hoveredPoint].value);
+        if (text.isEmpty())
+            return;
+        const juce::Font font (11.0f);
+        const int w = (int)std::ceil (font.getStringWidthFloat (text));
+        const auto q = pointPosition (points[(size_t)hoveredPoint], area);
+        float y = q.y - 18.0f;
+        if (y < (float)area.top + 1.0f)
+            y = q.y + 7.0f;
+        y = juce::jlimit ((float)area.top + 1.0f, (float)std::max (area.top + h - 16, area.top + 1), y);
+        float x = q.x + 9.0f;
+        if (x + (float)w + 10.0f > right)
+            x = q.x - (float)w - 19.0f;
+        x = juce::jlimit (left, (float)std::max (area.right - w - 10, area.originX), x);
+        g.setColour (juce::Colour (0x80000000));
+        g.fillRect (x, y, (float)w + 10.0f, 15.0f);
+        g.setColour (juce::Colour (0xffeeeeee));
+        g.setFont (font);
+        g.drawText (text, juce::Rectangle<float> (x + 5.0f, y, (float)w, 15.0f), juce::Justification::centredLeft, true);
+    }
+}
 
 void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane, bool interactive,
                                   bool showLabel)
@@ -659,91 +861,16 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
             shownSelection = moved.selection;
     }
 
-    const auto width = (float)std::max (area.right - area.originX, 0);
-    g.setColour (area.colour.withAlpha (0.08f));
-    g.fillRect ((float)area.originX, (float)area.top, width, (float)area.height);
-    if (showLabel && area.label.isNotEmpty())
-    {
-        g.setColour (area.colour.withAlpha (0.8f));
-        g.setFont (11.0f);
-        g.drawText (area.label, area.originX + 4, area.top + 2, 200, 14, juce::Justification::centredLeft, true);
-    }
-
-    const int h = std::max (area.height - 2, 1);
-    const float baseY = valueToY (area.baselineValue, area);
-    if (baseY > (float)area.top + 1.0f && baseY < (float)(area.top + h - 1))
-    {
-        g.setColour (juce::Colour (0x55ffffff));
-        g.fillRect ((float)area.originX, std::round (baseY), width, 1.0f);
-    }
-
-    if (drawn != nullptr && !drawn->points.empty())
-    {
-        juce::Path curve;
-        const float step = 2.0f;
-        const float firstX = beatToX (drawn->points.front().beatPosition, area);
-        curve.startNewSubPath ((float)area.originX, valueToY (drawn->points.front().value, area));
-        curve.lineTo (firstX, valueToY (drawn->points.front().value, area));
-        const float lastX = beatToX (drawn->points.back().beatPosition, area);
-        for (float x = firstX; x <= lastX; x += step)
-            curve.lineTo (x, valueToY (drawn->valueAtBeat (xToBeat (x, area, 0.0)), area));
-        curve.lineTo (lastX, valueToY (drawn->points.back().value, area));
-        curve.lineTo ((float)area.right, valueToY (drawn->points.back().value, area));
-        {
-            // Past the lane's content only the points are drawn.
-            juce::Graphics::ScopedSaveState clipState (g);
-            const float contentEnd = area.contentEndX < 0.0f ? (float)area.right : area.contentEndX;
-            const float xEnd = juce::jlimit ((float)area.originX, (float)area.right, std::max (lastX, contentEnd));
-            if (xEnd < (float)area.right)
-                g.reduceClipRegion ((int)std::floor ((float)area.originX), area.top - 2,
-                                    (int)std::ceil (xEnd - (float)area.originX) + 1, h + 4);
-            // The area between the curve and the baseline, faintly.
-            auto fill = curve;
-            fill.lineTo ((float)area.right, baseY);
-            fill.lineTo ((float)area.originX, baseY);
-            fill.closeSubPath();
-            g.setColour (area.colour.withAlpha (0.12f));
-            g.fillPath (fill);
-            g.setColour (area.colour);
-            g.strokePath (curve, juce::PathStrokeType (1.5f));
-        }
-
-        const int hovered = interactive && !groupMoveActive ? hoveredPoint : -1;
-        const int dragged = interactive && pointDragActive ? dragIndex : -1;
-        for (int i = 0; i < (int)drawn->points.size(); ++i)
-        {
-            const auto q = pointPosition (drawn->points[(size_t)i], area);
-            const float r = (i == hovered || i == dragged) ? 4.5f : 3.5f;
-            g.setColour (area.colour.brighter (i == dragged ? 0.5f : 0.2f));
-            g.fillEllipse (q.x - r, q.y - r, 2.0f * r, 2.0f * r);
-        }
-
-        // The hovered point's value, in a small box beside it.
-        if (area.formatValue && hovered >= 0 && hovered < (int)drawn->points.size() && h >= 30)
-        {
-            const auto text = area.formatValue (drawn->points[(size_t)hovered].value);
-            if (text.isNotEmpty())
-            {
-                const juce::Font font (11.0f);
-                const int w = (int)std::ceil (font.getStringWidthFloat (text));
-                const auto q = pointPosition (drawn->points[(size_t)hovered], area);
-                float y = q.y - 18.0f;
-                if (y < (float)area.top + 1.0f)
-                    y = q.y + 7.0f;
-                y = juce::jlimit ((float)area.top + 1.0f, (float)std::max (area.top + h - 16, area.top + 1), y);
-                float x = q.x + 9.0f;
-                if (x + (float)w + 10.0f > (float)area.right)
-                    x = q.x - (float)w - 19.0f;
-                x = juce::jlimit ((float)area.originX, (float)std::max (area.right - w - 10, area.originX), x);
-                g.setColour (juce::Colour (0x80000000));
-                g.fillRect (x, y, (float)w + 10.0f, 15.0f);
-                g.setColour (juce::Colour (0xffeeeeee));
-                g.setFont (font);
-                g.drawText (text, juce::Rectangle<float> (x + 5.0f, y, (float)w, 15.0f), juce::Justification::centredLeft,
-                            true);
-            }
-        }
-    }
+    const int hovered = interactive && ! groupMoveActive ? hoveredPoint : -1;
+    const int dragged = interactive && pointDragActive ? dragIndex : -1;
+    // The segment being bent, else the one under the pointer when no point is.
+    const int highlighted = ! interactive      ? -1
+                            : curveDragActive ? curveSegment
+                            : hoveredPoint < 0 && ! pointDragActive ? hoveredSegment
+                                                                    : -1;
+    const int secondary = interactive && pointDragActive && levelGuideActive ? levelGuideSegment : -1;
+    paintLaneArea (g, area, drawn, hovered, dragged, showLabel, highlighted, secondary,
+                   interactive && curveHandlesEnabled);
 
     for (int index : shownSelection)
         if (drawn != nullptr && index >= 0 && index < (int)drawn->points.size())

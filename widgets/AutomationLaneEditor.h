@@ -83,6 +83,12 @@ public:
                                       const LaneArea& area);
     // The vertical line where a click would add a point.
     static void paintAddPointGuide (juce::Graphics& g, const LaneArea& area, double beat);
+    // One lane: background, baseline, label, the curve with its fill, the
+    // handles, the highlighted segments, the points and the hovered value's
+    // tip. Point and segment arguments are indices or -1.
+    static void paintLaneArea (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane, int hoveredPoint,
+                               int activePoint, bool showLabel, int highlightedSegment, int secondarySegment,
+                               bool showCurveHandles);
 
     // Points moved by a group move, sorted stably by beat, and where the moved
     // points ended up.

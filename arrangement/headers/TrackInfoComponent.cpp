@@ -473,7 +473,7 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
 
     if (onSelf && right && e.x >= getWidth() - 16 && e.x < getWidth() - 4 && e.y >= 4 && e.y < getHeight() - 4)
     {
-        showMeterModeMenu (e.getScreenPosition());
+        showStripMeterModePopup (e.getScreenPosition());
         return;
     }
     if (right)
@@ -556,7 +556,7 @@ void TrackInfoComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::
     Component::mouseWheelMove (e, wheel);
 }
 
-void TrackInfoComponent::showMeterModeMenu (juce::Point<int> screenPosition)
+void TrackInfoComponent::showStripMeterModePopup (juce::Point<int> screenPosition)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Peak", true, meterMode == Virodad::StripMeterMode::peak);

@@ -81,6 +81,9 @@ public:
     // choice made while the header exists goes to onLoadTrackPreset.
     void showTrackPresetPicker (juce::Rectangle<int> screenAnchor);
 
+    // The meter column's mode menu (Peak, Peak + RMS, VU) at a screen position.
+    void showStripMeterModePopup (juce::Point<int> screenPosition);
+
     // The row's context menu at a screen position; answered through the callbacks above.
     void showContextMenu (juce::Point<int> screenPosition);
     void handleContextMenuChoice (int chosenId, juce::Point<int> screenPosition, bool multi,
@@ -161,7 +164,6 @@ private:
     void updateControllerTargetIds();
     void layOutExpanded();
     void layOutCollapsed();
-    void showMeterModeMenu (juce::Point<int> screenPosition);
     bool claimModifierPress (const juce::MouseEvent& e);
 
     int trackIndex;

@@ -37,12 +37,12 @@ bool isRightButton (const juce::MouseEvent& e)
 
 float AutomationLaneEditor::valueToY (float value, const LaneArea& area)
 {
-    return (float)area.topY + (1.0f - juce::jlimit (0.0f, 1.0f, value)) * (float)std::max (area.height - 2, 1);
+    return (float)area.top + (1.0f - juce::jlimit (0.0f, 1.0f, value)) * (float)std::max (area.height - 2, 1);
 }
 
 float AutomationLaneEditor::yToValue (float y, const LaneArea& area)
 {
-    return juce::jlimit (0.0f, 1.0f, 1.0f - (y - (float)area.topY) / (float)std::max (area.height - 2, 1));
+    return juce::jlimit (0.0f, 1.0f, 1.0f - (y - (float)area.top) / (float)std::max (area.height - 2, 1));
 }
 
 double AutomationLaneEditor::xToBeat (float x, const LaneArea& area, double snapBeats)
@@ -106,27 +106,79 @@ AutomationLaneEditor::HandleHit AutomationLaneEditor::findCurveHandleAt (const A
 {
     if (lane == nullptr)
         return {};
-    const auto& points = lane->points;
-    for (int i = 0; i + 1 < (int)points.size(); ++i)
-    {
-        const auto& a = points[(size_t)i];
-        const auto& b = points[(size_t)i + 1];
-        if (a.shape == AutomationPoint::holdShape || segmentPixelHeight (*lane, i, area) < 2.0f)
-            continue;
-        const std::vector<double> fractions =
-            a.shape == AutomationPoint::sCurveShape ? std::vector<double>{0.25, 0.75} : std::vector<double>{0.5};
-        for (int h = 0; h < (int)fractions.size(); ++h)
+    for (int i = 0; i + 1 < (int)lane->points.size(); ++i)
+        for (int h = 0; h < curveHandleCount (lane, i, area); ++h)
         {
-            const double beat = a.beatPosition + (b.beatPosition - a.beatPosition) * fractions[(size_t)h];
-            const juce::Point<float> q (beatToX (beat, area), valueToY (lane->valueAtBeat (beat), area));
+            const auto q = curveHandlePosition (lane, i, area, h);
             if (std::abs (q.x - p.x) < radius && std::abs (q.y - p.y) < radius)
                 return {i, h};
         }
-    }
     return {};
 }
 
-float AutomationLaneEditor::segmentPixelHeight (const AutomationLane& lane, int index, const LaneArea& area)
+bool AutomationLaneEditor::hasCurveHandle (const AutomationLane* lane, int segment, const LaneArea& area)
+{
+    return lane != nullptr && segment >= 0 && segment + 1 < (int)lane->points.size() &&
+           lane->points[(size_t)segment].shape != AutomationPoint::holdShape &&
+           segmentPixelSpan (*lane, segment, area) >= 2.0f;
+}
+
+int AutomationLaneEditor::curveHandleCount (const AutomationLane* lane, int segment, const LaneArea& area)
+{
+    if (! hasCurveHandle (lane, segment, area))
+        return 0;
+    return lane->points[(size_t)segment].shape == AutomationPoint::sCurveShape ? 2 : 1;
+}
+
+juce::Point<float> AutomationLaneEditor::curveHandlePosition (const AutomationLane* lane, int segment,
+                                                              const LaneArea& area, int handle)
+{
+    if (lane == nullptr || segment < 0 || segment + 1 >= (int)lane->points.size())
+        return {};
+    const auto& a = lane->points[(size_t)segment];
+    const auto& b = lane->points[(size_t)segment + 1];
+    const double f = a.shape == AutomationPoint::sCurveShape ? (handle == 1 ? 0.75 : 0.25) : 0.5;
+    const float x1 = beatToX (a.beatPosition, area), x2 = beatToX (b.beatPosition, area);
+    const double beat = a.beatPosition + (b.beatPosition - a.beatPosition) * f;
+    return {x1 + (x2 - x1) * (float)f, valueToY (lane->valueAtBeat (beat), area)};
+}
+
+void AutomationLaneEditor::appendSegmentSamples (std::vector<juce::Point<float>>& points, const AutomationLane& lane,
+                                                 int segment, const LaneArea& area)
+{
+    if (segment < 0 || segment + 1 >= (int)lane.points.size())
+        return;
+    const auto& a = lane.points[(size_t)segment];
+    const auto& b = lane.points[(size_t)segment + 1];
+    if (a.curve == 0.0f && a.shape == AutomationPoint::curveShape)
+        return; // a straight line needs no inner points
+    const float x1 = beatToX (a.beatPosition, area), x2 = beatToX (b.beatPosition, area);
+    if (a.shape == AutomationPoint::holdShape)
+    {
+        points.push_back ({x2, valueToY (a.value, area)}); // the caller's next point draws the riser
+        return;
+    }
+    const int n = (int)std::floor ((std::min ((float)area.right, x2) - x1) / 3.0f);
+    for (int k = 1; k < n; ++k)
+    {
+        const float x = x1 + 3.0f * (float)k;
+        const double beat = std::max (((double)x - area.originX) / std::max (area.pixelsPerBeat, 1.0), 0.0);
+        points.push_back ({x, valueToY (lane.valueAtBeat (beat), area)});
+    }
+}
+
+void AutomationLaneEditor::paintAddPointGuide (juce::Graphics& g, const LaneArea& area, double beat)
+{
+    if (area.height < 3)
+        return;
+    const float x = beatToX (beat, area);
+    if (x < (float)area.originX || x > (float)area.right)
+        return;
+    g.setColour (area.colour.brighter (0.4f).withAlpha (0.55f));
+    g.drawVerticalLine (juce::roundToInt (x), (float)area.top, (float)(area.top + area.height - 2));
+}
+
+float AutomationLaneEditor::segmentPixelSpan (const AutomationLane& lane, int index, const LaneArea& area)
 {
     if (index < 0 || index + 1 >= (int)lane.points.size())
         return 0.0f;
@@ -134,7 +186,7 @@ float AutomationLaneEditor::segmentPixelHeight (const AutomationLane& lane, int 
                      valueToY (lane.points[(size_t)index + 1].value, area));
 }
 
-double AutomationLaneEditor::snappedGhostBeat (float x, const LaneArea& area, double snapBeats, float tolerance)
+double AutomationLaneEditor::gridBeatNear (float x, const LaneArea& area, double snapBeats, float tolerance)
 {
     if (snapBeats <= 0.0)
         return -1.0;
@@ -142,7 +194,7 @@ double AutomationLaneEditor::snappedGhostBeat (float x, const LaneArea& area, do
     return std::abs (beatToX (beat, area) - x) <= tolerance ? beat : -1.0;
 }
 
-float AutomationLaneEditor::curveFromHandleValue (float target, float startValue, float endValue, int shape, int handle)
+float AutomationLaneEditor::curveForDragValue (float target, float startValue, float endValue, int shape, int handle)
 {
     if (std::abs (endValue - startValue) < 1.0e-6f)
         return 0.0f;
@@ -207,10 +259,10 @@ void AutomationLaneEditor::clearSelection()
 
 void AutomationLaneEditor::toggleHold (int index, const AutomationLane& lane, const Callbacks& callbacks)
 {
-    if (!callbacks.setPointShape)
+    if (!callbacks.onSetSegmentShape)
         return;
     const bool isHold = lane.points[(size_t)index].shape == AutomationPoint::holdShape;
-    callbacks.setPointShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
+    callbacks.onSetSegmentShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
 }
 
 bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane,
@@ -243,23 +295,23 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
                     return true;
                 }
             }
-            if (callbacks.requestContextMenu)
-                callbacks.requestContextMenu (p, hit);
+            if (callbacks.onLaneMenu)
+                callbacks.onLaneMenu (p, hit);
             return true;
         }
         const bool hitSelected = std::binary_search (selection.begin(), selection.end(), hit);
-        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.replacePoints)
+        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.onReplacePoints)
         {
             std::vector<AutomationPoint> kept;
             for (int i = 0; i < n; ++i)
                 if (!std::binary_search (selection.begin(), selection.end(), i))
                     kept.push_back (lane->points[(size_t)i]);
             clearSelection();
-            callbacks.replacePoints (kept);
+            callbacks.onReplacePoints (kept);
             return true;
         }
-        if (callbacks.deletePoint)
-            callbacks.deletePoint (lane->points[(size_t)hit].beatPosition, hit);
+        if (callbacks.onRemovePoint)
+            callbacks.onRemovePoint (lane->points[(size_t)hit].beatPosition, hit);
         return true;
     }
 
@@ -307,8 +359,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             groupDeltaValue = 0.0f;
             groupAnchorBeat = xToBeat (p.x, area, 0.0);
             groupAnchorValue = yToValue (p.y, area);
-            if (callbacks.dragStarted)
-                callbacks.dragStarted();
+            if (callbacks.onGestureStart)
+                callbacks.onGestureStart();
             return true;
         }
         if (!selection.empty())
@@ -322,8 +374,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
         dragBeat = lane->points[(size_t)hit].beatPosition;
         levelGuideActive = false;
         levelGuideSegment = -1;
-        if (callbacks.dragStarted)
-            callbacks.dragStarted();
+        if (callbacks.onGestureStart)
+            callbacks.onGestureStart();
         return true;
     }
 
@@ -340,8 +392,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             }
             if (e.getNumberOfClicks() >= 2)
             {
-                if (callbacks.setSegmentCurve)
-                    callbacks.setSegmentCurve (i, 0.0f);
+                if (callbacks.onSetSegmentCurve)
+                    callbacks.onSetSegmentCurve (i, 0.0f);
                 return true;
             }
             const auto& a = lane->points[(size_t)i];
@@ -356,15 +408,15 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             curveEndValue = b.value;
             curveStartShape = a.shape;
             curveFine = e.mods.isShiftDown();
-            curveRelative = curveFine || segmentPixelHeight (*lane, i, area) < 10.0f;
-            if (callbacks.dragStarted)
-                callbacks.dragStarted();
+            curveRelative = curveFine || segmentPixelSpan (*lane, i, area) < 10.0f;
+            if (callbacks.onGestureStart)
+                callbacks.onGestureStart();
             return true;
         }
     }
 
-    if (callbacks.addPoint)
-        callbacks.addPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
+    if (callbacks.onAddPoint)
+        callbacks.onAddPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
     return true;
 }
 
@@ -406,10 +458,10 @@ void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea&
             curve = juce::jlimit (-1.0f, 1.0f, curveStart + (p.y - curvePressY) * s * curvePerPixel * d);
         }
         else
-            curve = curveFromHandleValue (yToValue (p.y, area), curveStartValue, curveEndValue, curveStartShape,
+            curve = curveForDragValue (yToValue (p.y, area), curveStartValue, curveEndValue, curveStartShape,
                                           curveHandle);
-        if (callbacks.setSegmentCurve)
-            callbacks.setSegmentCurve (curveSegment, curve);
+        if (callbacks.onSetSegmentCurve)
+            callbacks.onSetSegmentCurve (curveSegment, curve);
         return;
     }
 
@@ -423,12 +475,12 @@ void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea&
             if (dragIndex + 1 < (int)lane->points.size())
                 beat = std::min (beat, lane->points[(size_t)dragIndex + 1].beatPosition);
         }
-        if (callbacks.constrainDragBeat)
-            beat = callbacks.constrainDragBeat (dragIndex, beat);
+        if (callbacks.constrainBeat)
+            beat = callbacks.constrainBeat (dragIndex, beat);
         const float value = yToValue (p.y, area);
         dragBeat = beat;
-        if (callbacks.movePoint)
-            callbacks.movePoint (dragIndex, beat, value);
+        if (callbacks.onMovePoint)
+            callbacks.onMovePoint (dragIndex, beat, value);
 
         if (callbacks.getLane)
             lane = callbacks.getLane();
@@ -485,16 +537,16 @@ void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const Automation
     if (groupMoveActive)
     {
         groupMoveActive = false;
-        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.replacePoints)
+        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.onReplacePoints)
         {
             auto moved = computeGroupMove (*lane, selection, groupDeltaBeats, groupDeltaValue);
             selection = moved.selection;
-            callbacks.replacePoints (moved.points);
+            callbacks.onReplacePoints (moved.points);
         }
         groupDeltaBeats = 0.0;
         groupDeltaValue = 0.0f;
-        if (callbacks.dragEnded)
-            callbacks.dragEnded();
+        if (callbacks.onGestureEnd)
+            callbacks.onGestureEnd();
         return;
     }
 
@@ -502,19 +554,19 @@ void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const Automation
     {
         curveDragActive = false;
         curveSegment = -1;
-        if (callbacks.dragEnded)
-            callbacks.dragEnded();
+        if (callbacks.onGestureEnd)
+            callbacks.onGestureEnd();
         return;
     }
 
     if (pointDragActive && dragIndex >= 0)
     {
-        if (levelGuideActive && callbacks.movePoint)
-            callbacks.movePoint (dragIndex, dragBeat, levelGuideValue);
-        if (callbacks.pointDragFinished)
-            callbacks.pointDragFinished (dragIndex, dragBeat);
-        if (callbacks.dragEnded)
-            callbacks.dragEnded();
+        if (levelGuideActive && callbacks.onMovePoint)
+            callbacks.onMovePoint (dragIndex, dragBeat, levelGuideValue);
+        if (callbacks.onPointMoveFinished)
+            callbacks.onPointMoveFinished (dragIndex, dragBeat);
+        if (callbacks.onGestureEnd)
+            callbacks.onGestureEnd();
     }
     pointDragActive = false;
     dragIndex = -1;
@@ -544,7 +596,7 @@ bool AutomationLaneEditor::mouseMove (juce::Point<float> p, const LaneArea& area
                     host->setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
             }
             else
-                ghost = snappedGhostBeat (p.x, area, snapBeats, ghostTolerance);
+                ghost = gridBeatNear (p.x, area, snapBeats, ghostTolerance);
         }
     }
     const bool ghostShown = ghost >= 0.0;
@@ -587,7 +639,209 @@ void AutomationLaneEditor::resetAll()
     clearSelection();
 }
 
-// ---- paint ----------------------------------------------------------------------------
+// ---- paint --------------------------------------------------------------------------
+
+namespace
+{
+// The area between two curve points and the baseline, split where the curve crosses it.
+void fillToBaseline (juce::Graphics& g, const AutomationLaneEditor::LaneArea& area, juce::Point<float> a,
+                     juce::Point<float> b, float base, int h)
+{
+    if (std::abs (a.y - base) < 0.25f && std::abs (b.y - base) < 0.25f)
+        return;
+    if ((a.y - base) * (b.y - base) < 0.0f && std::abs (b.y - a.y) > 0.0001f)
+    {
+        const float t = (base - a.y) / (b.y - a.y);
+        if (t > 0.0001f && t < 0.9999f)
+        {
+            const juce::Point<float> cross (a.x + (b.x - a.x) * t, base);
+            fillToBaseline (g, area, a, cross, base, h);
+            fillToBaseline (g, area, cross, b, base, h);
+            return;
+        }
+    }
+    const float far = std::abs (a.y - base) >= std::abs (b.y - base) ? a.y : b.y;
+    const float edge = far < base ? (float)area.top : (float)(area.top + h);
+    g.setGradientFill (juce::ColourGradient (area.colour.withAlpha (0.34f), 0.0f, edge, area.colour.withAlpha (0.06f),
+                                             0.0f, base, false));
+    juce::Path quad;
+    quad.startNewSubPath (a.x, base);
+    quad.lineTo (a.x, a.y);
+    quad.lineTo (b.x, b.y);
+    quad.lineTo (b.x, base);
+    quad.closeSubPath();
+    g.fillPath (quad);
+}
+
+void disc (juce::Graphics& g, juce::Point<float> c, float size)
+{
+    g.fillEllipse (c.x - size * 0.5f, c.y - size * 0.5f, size, size);
+}
+
+void ring (juce::Graphics& g, juce::Point<float> c, float size, float thickness)
+{
+    g.drawEllipse (c.x - size * 0.5f, c.y - size * 0.5f, size, size, thickness);
+}
+} // namespace
+
+void AutomationLaneEditor::paintLaneArea (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane,
+                                          int hoveredPoint, int activePoint, bool showLabel, int highlightedSegment,
+                                          int secondarySegment, bool showCurveHandles)
+{
+    if (area.right <= 0 || area.height <= 2)
+        return;
+    const int h = area.height - 2;
+    const float left = (float)area.originX, right = (float)area.right;
+    const float width = std::max (right - left, 0.0f);
+
+    g.setColour (juce::Colour (0x30000000).interpolatedWith (area.colour.withAlpha (0.1f), 0.5f));
+    g.fillRect (left, (float)area.top, width, (float)h);
+    g.setColour (area.colour.withAlpha (0.5f));
+    g.drawHorizontalLine (area.top, left, right);
+
+    const float base = valueToY (area.baselineValue, area);
+    if (base > (float)area.top + 1.0f && base < (float)(area.top + h - 1))
+    {
+        g.setColour (juce::Colour (0x55ffffff));
+        g.drawHorizontalLine (juce::roundToInt (base), left, right);
+    }
+    if (showLabel && area.label.isNotEmpty())
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (10.0f);
+        g.drawText (area.label, area.originX + 4, area.top + 2, 110, 12, juce::Justification::topLeft, true);
+    }
+    if (lane == nullptr || lane->points.empty())
+    {
+        g.setColour (juce::Colour (0x60ffffff));
+        g.setFont (10.0f);
+        g.drawText ("Click to add points", area.originX + 10, area.top + h / 2 - 6, 150, 12,
+                    juce::Justification::centredLeft, true);
+        return;
+    }
+
+    const auto& points = lane->points;
+    const int n = (int)points.size();
+    std::vector<juce::Point<float>> curve;
+    curve.push_back ({left, valueToY (points.front().value, area)});
+    for (int i = 0; i < n; ++i)
+    {
+        curve.push_back (pointPosition (points[(size_t)i], area));
+        appendSegmentSamples (curve, *lane, i, area);
+    }
+    curve.push_back ({right, valueToY (points.back().value, area)});
+
+    const float lastX = beatToX (points.back().beatPosition, area);
+    const float contentEnd = area.contentEndX < 0.0f ? right : area.contentEndX;
+    const float xEnd = juce::jlimit (left, right, std::max (lastX, contentEnd));
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        if (xEnd < right)
+            g.reduceClipRegion ((int)std::floor (left), area.top - 2, (int)std::ceil (xEnd - left) + 1, h + 4);
+
+        for (size_t i = 0; i + 1 < curve.size(); ++i)
+            fillToBaseline (g, area, curve[i], curve[i + 1], base, h);
+        juce::Path stroke;
+        stroke.startNewSubPath (curve.front());
+        for (size_t i = 1; i < curve.size(); ++i)
+            stroke.lineTo (curve[i]);
+        g.setColour (area.colour.withAlpha (0.8f));
+        g.strokePath (stroke, juce::PathStrokeType (1.0f));
+
+        if (showCurveHandles)
+            for (int i = 0; i + 1 < n; ++i)
+            {
+                const int count = curveHandleCount (lane, i, area);
+                const float x1 = beatToX (points[(size_t)i].beatPosition, area);
+                const float x2 = beatToX (points[(size_t)i + 1].beatPosition, area);
+                const float spacing = (x2 - x1) * (count == 2 ? 0.25f : 0.5f);
+                if (i == highlightedSegment || count == 0 || spacing < 7.0f || x2 < left || x1 > xEnd)
+                    continue;
+                for (int k = 0; k < count; ++k)
+                {
+                    const auto c = curveHandlePosition (lane, i, area, k);
+                    if (c.x < left || c.x > xEnd)
+                        continue;
+                    g.setColour (area.colour.brighter (0.4f).withAlpha (0.5f));
+                    disc (g, c, 6.0f);
+                    g.setColour (juce::Colour (0x66000000));
+                    ring (g, c, 6.0f, 1.0f);
+                }
+            }
+
+        const auto paintSegment = [&] (int segment, bool withHandles)
+        {
+            if (segment < 0 || segment + 1 >= n)
+                return;
+            std::vector<juce::Point<float>> path{pointPosition (points[(size_t)segment], area)};
+            appendSegmentSamples (path, *lane, segment, area);
+            path.push_back (pointPosition (points[(size_t)segment + 1], area));
+            juce::Path p;
+            p.startNewSubPath (path.front());
+            for (size_t i = 1; i < path.size(); ++i)
+                p.lineTo (path[i]);
+            g.setColour (area.colour.brighter (0.7f));
+            g.strokePath (p, juce::PathStrokeType (2.5f));
+            if (! withHandles)
+                return;
+            for (int k = 0; k < curveHandleCount (lane, segment, area); ++k)
+            {
+                const auto c = curveHandlePosition (lane, segment, area, k);
+                g.setColour (area.colour.brighter (0.6f).withAlpha (0.25f));
+                disc (g, c, 14.0f);
+                g.setColour (area.colour.brighter (0.5f));
+                disc (g, c, 8.0f);
+                g.setColour (juce::Colour (0xff1a1a1a));
+                ring (g, c, 8.0f, 1.0f);
+            }
+        };
+        paintSegment (highlightedSegment, true);
+        if (secondarySegment != highlightedSegment)
+            paintSegment (secondarySegment, false);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto c = pointPosition (points[(size_t)i], area);
+        if (i == activePoint)
+        {
+            g.setColour (juce::Colours::white);
+            disc (g, c, 11.0f);
+        }
+        else if (i == hoveredPoint)
+        {
+            g.setColour (area.colour.withAlpha (0.3f));
+            disc (g, c, 15.0f);
+            g.setColour (area.colour.brighter (0.5f));
+            disc (g, c, 9.0f);
+        }
+        g.setColour (area.colour);
+        disc (g, c, 7.0f);
+    }
+
+    if (area.formatValue && juce::isPositiveAndBelow (hoveredPoint, n) && h >= 30)
+    {
+        const auto text = area.formatValue (points[(size_t)hoveredPoint].value);
+        if (text.isEmpty())
+            return;
+        const juce::Font font (11.0f);
+        const int w = (int)std::ceil (font.getStringWidthFloat (text));
+        const auto q = pointPosition (points[(size_t)hoveredPoint], area);
+        float y = q.y - 18.0f;
+        if (y < (float)area.top + 1.0f)
+            y = q.y + 7.0f;
+        y = juce::jlimit ((float)area.top + 1.0f, (float)std::max (area.top + h - 16, area.top + 1), y);
+        float x = q.x + 9.0f;
+        if (x + (float)w + 10.0f > right)
+            x = q.x - (float)w - 19.0f;
+        x = juce::jlimit (left, (float)std::max (area.right - w - 10, area.originX), x);
+        g.setColour (juce::Colour (0x80000000));
+        g.fillRect (x, y, (float)w + 10.0f, 15.0f);
+        g.setColour (juce::Colour (0xffeeeeee));
+        g.setFont (font);
+        g.drawText (text, juce::Rectangle<float> (x + 5.0f, y, (float)w, 15.0f), juce::Justification::centredLeft, true);
+    }
+}
 
 void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane, bool interactive,
                                   bool showLabel)
@@ -607,91 +861,16 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
             shownSelection = moved.selection;
     }
 
-    const auto width = (float)std::max (area.rightX - area.originX, 0);
-    g.setColour (area.laneColour.withAlpha (0.08f));
-    g.fillRect ((float)area.originX, (float)area.topY, width, (float)area.height);
-    if (showLabel && area.label.isNotEmpty())
-    {
-        g.setColour (area.laneColour.withAlpha (0.8f));
-        g.setFont (11.0f);
-        g.drawText (area.label, area.originX + 4, area.topY + 2, 200, 14, juce::Justification::centredLeft, true);
-    }
-
-    const int h = std::max (area.height - 2, 1);
-    const float baseY = valueToY (area.baselineValue, area);
-    if (baseY > (float)area.topY + 1.0f && baseY < (float)(area.topY + h - 1))
-    {
-        g.setColour (juce::Colour (0x55ffffff));
-        g.fillRect ((float)area.originX, std::round (baseY), width, 1.0f);
-    }
-
-    if (drawn != nullptr && !drawn->points.empty())
-    {
-        juce::Path curve;
-        const float step = 2.0f;
-        const float firstX = beatToX (drawn->points.front().beatPosition, area);
-        curve.startNewSubPath ((float)area.originX, valueToY (drawn->points.front().value, area));
-        curve.lineTo (firstX, valueToY (drawn->points.front().value, area));
-        const float lastX = beatToX (drawn->points.back().beatPosition, area);
-        for (float x = firstX; x <= lastX; x += step)
-            curve.lineTo (x, valueToY (drawn->valueAtBeat (xToBeat (x, area, 0.0)), area));
-        curve.lineTo (lastX, valueToY (drawn->points.back().value, area));
-        curve.lineTo ((float)area.rightX, valueToY (drawn->points.back().value, area));
-        {
-            // Past the lane's content only the points are drawn.
-            juce::Graphics::ScopedSaveState clipState (g);
-            const float contentEnd = area.contentEndX < 0 ? (float)area.rightX : (float)area.contentEndX;
-            const float xEnd = juce::jlimit ((float)area.originX, (float)area.rightX, std::max (lastX, contentEnd));
-            if (xEnd < (float)area.rightX)
-                g.reduceClipRegion ((int)std::floor ((float)area.originX), area.topY - 2,
-                                    (int)std::ceil (xEnd - (float)area.originX) + 1, h + 4);
-            // The area between the curve and the baseline, faintly.
-            auto fill = curve;
-            fill.lineTo ((float)area.rightX, baseY);
-            fill.lineTo ((float)area.originX, baseY);
-            fill.closeSubPath();
-            g.setColour (area.laneColour.withAlpha (0.12f));
-            g.fillPath (fill);
-            g.setColour (area.laneColour);
-            g.strokePath (curve, juce::PathStrokeType (1.5f));
-        }
-
-        const int hovered = interactive && !groupMoveActive ? hoveredPoint : -1;
-        const int dragged = interactive && pointDragActive ? dragIndex : -1;
-        for (int i = 0; i < (int)drawn->points.size(); ++i)
-        {
-            const auto q = pointPosition (drawn->points[(size_t)i], area);
-            const float r = (i == hovered || i == dragged) ? 4.5f : 3.5f;
-            g.setColour (area.laneColour.brighter (i == dragged ? 0.5f : 0.2f));
-            g.fillEllipse (q.x - r, q.y - r, 2.0f * r, 2.0f * r);
-        }
-
-        // The hovered point's value, in a small box beside it.
-        if (area.formatValue && hovered >= 0 && hovered < (int)drawn->points.size() && h >= 30)
-        {
-            const auto text = area.formatValue (drawn->points[(size_t)hovered].value);
-            if (text.isNotEmpty())
-            {
-                const juce::Font font (11.0f);
-                const int w = (int)std::ceil (font.getStringWidthFloat (text));
-                const auto q = pointPosition (drawn->points[(size_t)hovered], area);
-                float y = q.y - 18.0f;
-                if (y < (float)area.topY + 1.0f)
-                    y = q.y + 7.0f;
-                y = juce::jlimit ((float)area.topY + 1.0f, (float)std::max (area.topY + h - 16, area.topY + 1), y);
-                float x = q.x + 9.0f;
-                if (x + (float)w + 10.0f > (float)area.rightX)
-                    x = q.x - (float)w - 19.0f;
-                x = juce::jlimit ((float)area.originX, (float)std::max (area.rightX - w - 10, area.originX), x);
-                g.setColour (juce::Colour (0x80000000));
-                g.fillRect (x, y, (float)w + 10.0f, 15.0f);
-                g.setColour (juce::Colour (0xffeeeeee));
-                g.setFont (font);
-                g.drawText (text, juce::Rectangle<float> (x + 5.0f, y, (float)w, 15.0f), juce::Justification::centredLeft,
-                            true);
-            }
-        }
-    }
+    const int hovered = interactive && ! groupMoveActive ? hoveredPoint : -1;
+    const int dragged = interactive && pointDragActive ? dragIndex : -1;
+    // The segment being bent, else the one under the pointer when no point is.
+    const int highlighted = ! interactive      ? -1
+                            : curveDragActive ? curveSegment
+                            : hoveredPoint < 0 && ! pointDragActive ? hoveredSegment
+                                                                    : -1;
+    const int secondary = interactive && pointDragActive && levelGuideActive ? levelGuideSegment : -1;
+    paintLaneArea (g, area, drawn, hovered, dragged, showLabel, highlighted, secondary,
+                   interactive && curveHandlesEnabled);
 
     for (int index : shownSelection)
         if (drawn != nullptr && index >= 0 && index < (int)drawn->points.size())
@@ -709,14 +888,7 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
         g.drawRect (rubberBandRect, 1.0f);
     }
 
-    if (interactive && ghostVisible && area.height >= 3)
-    {
-        const float x = std::round (beatToX (ghostBeat, area));
-        if (x >= (float)area.originX && x <= (float)area.rightX)
-        {
-            g.setColour (area.laneColour.brighter (0.4f).withAlpha (0.55f));
-            g.drawVerticalLine ((int)x, (float)area.topY, (float)(area.topY + area.height - 2));
-        }
-    }
+    if (interactive && ghostVisible)
+        paintAddPointGuide (g, area, ghostBeat);
 }
 } // namespace Virodad

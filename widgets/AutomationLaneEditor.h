@@ -20,39 +20,39 @@ public:
     struct LaneArea
     {
         double pixelsPerBeat = 1.0;
-        int rightX = 0;
-        int topY = 0;
+        int right = 0;
+        int top = 0;
         int height = 0;
         int originX = 0; // x of beat 0
         juce::String label;
-        juce::Colour laneColour{0xff40a0ff};
-        juce::uint64 laneKey = 0; // 0 = none
+        juce::Colour colour{0xff40a0ff};
         float baselineValue = 0.0f; // the value the fill under the curve reaches down to
-        int contentEndX = -1;       // right of it the lane is shaded; -1 for none
+        float contentEndX = -1.0f;  // right of it the curve stops; negative for the right edge
         std::function<juce::String (float value)> formatValue; // the hovered point's tip; none without
+        juce::uint64 laneKey = 0; // 0 = none
     };
 
     struct Callbacks
     {
-        std::function<void (double beat, float value)> addPoint;
-        std::function<void (int index, double beat, float value)> movePoint;
-        std::function<void (double beat, int index)> deletePoint;
-        std::function<void (int index, double beat)> pointDragFinished;
-        std::function<void (int index, float curve)> setSegmentCurve;
-        std::function<void (int index, int shape)> setPointShape;
-        std::function<void (int index, float value)> setPointValue;
-        std::function<double (int index, double beat)> constrainDragBeat;
-        std::function<void()> beginBatchEdit;
-        std::function<void()> endBatchEdit;
-        std::function<void (juce::Point<float> position, int pointIndex)> requestContextMenu;
+        std::function<void (double beat, float value)> onAddPoint;
+        std::function<void (int index, double beat, float value)> onMovePoint;
+        std::function<void (double beat, int index)> onRemovePoint;
+        std::function<void (int index, double beat)> onPointMoveFinished;
+        std::function<void (int index, float curve)> onSetSegmentCurve;
+        std::function<void (int index, int shape)> onSetSegmentShape;
+        std::function<void (int index, float value)> onSetPointValue;
+        std::function<double (int index, double beat)> constrainBeat;
+        std::function<void()> onBeginBatch;
+        std::function<void()> onEndBatch;
+        std::function<void (juce::Point<float> position, int pointIndex)> onLaneMenu;
         std::function<juce::String (float value)> formatValue;
-        juce::String valueUnit;
+        juce::String valueSuffix;
         std::function<std::optional<float> (const juce::String&)> parseValue;
         std::function<juce::String (const juce::String& text, int direction, bool fine)> stepValueText;
         std::function<const AutomationLane*()> getLane;
-        std::function<void()> dragStarted;
-        std::function<void()> dragEnded;
-        std::function<void (const std::vector<AutomationPoint>&)> replacePoints;
+        std::function<void()> onGestureStart;
+        std::function<void()> onGestureEnd;
+        std::function<void (const std::vector<AutomationPoint>&)> onReplacePoints;
     };
 
     // Lane geometry.
@@ -69,10 +69,26 @@ public:
     };
     static HandleHit findCurveHandleAt (const AutomationLane* lane, juce::Point<float> p, const LaneArea& area,
                                         float radius);
-    static float segmentPixelHeight (const AutomationLane& lane, int index, const LaneArea& area);
-    static double snappedGhostBeat (float x, const LaneArea& area, double snapBeats, float tolerance);
-    static float curveFromHandleValue (float target, float startValue, float endValue, int shape, int handle);
+    static float segmentPixelSpan (const AutomationLane& lane, int index, const LaneArea& area);
+    static double gridBeatNear (float x, const LaneArea& area, double snapBeats, float tolerance);
+    static float curveForDragValue (float target, float startValue, float endValue, int shape, int handle);
     static float curveHandleRadius (const LaneArea& area);
+    // Curve handles: none on a held or nearly flat segment, two on an S-curve.
+    static bool hasCurveHandle (const AutomationLane* lane, int segment, const LaneArea& area);
+    static int curveHandleCount (const AutomationLane* lane, int segment, const LaneArea& area);
+    static juce::Point<float> curveHandlePosition (const AutomationLane* lane, int segment, const LaneArea& area,
+                                                   int handle);
+    // The inner drawing points of a segment; the list holds its start, the caller adds its end.
+    static void appendSegmentSamples (std::vector<juce::Point<float>>& points, const AutomationLane& lane, int segment,
+                                      const LaneArea& area);
+    // The vertical line where a click would add a point.
+    static void paintAddPointGuide (juce::Graphics& g, const LaneArea& area, double beat);
+    // One lane: background, baseline, label, the curve with its fill, the
+    // handles, the highlighted segments, the points and the hovered value's
+    // tip. Point and segment arguments are indices or -1.
+    static void paintLaneArea (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane, int hoveredPoint,
+                               int activePoint, bool showLabel, int highlightedSegment, int secondarySegment,
+                               bool showCurveHandles);
 
     // Points moved by a group move, sorted stably by beat, and where the moved
     // points ended up.

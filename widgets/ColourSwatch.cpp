@@ -37,7 +37,7 @@ void showSwatchColourPicker (juce::Rectangle<int> screenArea, juce::uint32 prese
         box->setLookAndFeel (&ColorPickerPopup::CalloutLookAndFeel::instance());
 }
 
-void ColourSwatch::paint (juce::Graphics& g)
+void Swatch::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     g.setColour (juce::Colour (colour));
@@ -47,7 +47,7 @@ void ColourSwatch::paint (juce::Graphics& g)
                             std::max (0.0f, bounds.getHeight() - 1.0f), 3.0f, 1.0f);
 }
 
-void ColourSwatch::mouseUp (const juce::MouseEvent&)
+void Swatch::mouseUp (const juce::MouseEvent&)
 {
     if (onClick)
         onClick();

@@ -20,7 +20,7 @@ void showSwatchColourPicker (juce::Rectangle<int> screenArea, juce::uint32 prese
                              std::function<void (juce::uint32 argb)> onChosen);
 
 // A rounded patch of one colour; releasing a mouse button on it calls onClick.
-class ColourSwatch : public juce::Component
+class Swatch : public juce::Component
 {
 public:
     juce::uint32 colour = 0xff808080;

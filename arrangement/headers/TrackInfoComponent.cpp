@@ -4,6 +4,7 @@
 #include "arrangement/headers/TrackVolumeText.h"
 #include "arrangement/TrackIconCaches.h"
 #include "arrangement/presenter/ArrangementFlags.h"
+#include "browser/TrackPresetPicker.h"
 #include "theme/ThemePalette.h"
 #include "widgets/IconPickerPopup.h"
 
@@ -112,22 +113,9 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
         }
         return false;
     };
-    armButton.onMouseDownClaim = [this] (const juce::MouseEvent& e)
-    {
-        if (! e.mods.isPopupMenu())
-            return false;
-        const auto area = armButton.getScreenBounds();
-        if (trackKind == 0 || trackKind == 2)
-        {
-            if (onShowMidiInputMenu)
-                onShowMidiInputMenu (trackIndex, area);
-        }
-        else if (trackKind == 1 && onShowAudioInputMenu)
-        {
-            onShowAudioInputMenu (trackIndex, area);
-        }
-        return true;
-    };
+    // A right press never flips R; its listener opens the input menu instead.
+    armButton.onMouseDownClaim = [] (const juce::MouseEvent& e) { return e.mods.isPopupMenu(); };
+    armButton.addMouseListener (&armBtnListener, false);
 
     muteButton.onClick = [this]
     {
@@ -239,6 +227,51 @@ TrackInfoComponent::~TrackInfoComponent()
     if (dragging)
         rowDragActive = false;
     nameLabel.removeMouseListener (this);
+    armButton.removeMouseListener (&armBtnListener);
+}
+
+void TrackInfoComponent::ArmBtnListener::mouseDown (const juce::MouseEvent& e)
+{
+    auto& h = *header;
+    if (! e.mods.isPopupMenu() || h.isMaster)
+        return;
+    const auto area = h.armButton.getScreenBounds();
+    if ((h.trackKind == 0 || h.trackKind == 2) && h.onShowMidiInputMenu)
+        h.onShowMidiInputMenu (h.trackIndex, area);
+    else if (h.trackKind == 1 && h.onShowAudioInputMenu)
+        h.onShowAudioInputMenu (h.trackIndex, area);
+}
+
+void TrackInfoComponent::showTrackPresetPicker (juce::Rectangle<int> screenAnchor)
+{
+    Virodad::TrackPresetPicker::Request request;
+    request.presets = Virodad::TrackPresetManager::listPresets();
+    request.target = this;
+    request.area = screenAnchor;
+    request.onChosen = [safe = juce::Component::SafePointer<TrackInfoComponent> (this)] (
+                           const Virodad::TrackPresetManager::PresetEntry& entry)
+    {
+        if (safe != nullptr && safe->onLoadTrackPreset)
+            safe->onLoadTrackPreset (safe->trackIndex, entry.file);
+    };
+    Virodad::TrackPresetPicker::show (std::move (request));
+}
+
+void TrackInfoComponent::setShownAutomationParameter (const juce::String& parameterId)
+{
+    if (shownAutomationParameter == parameterId)
+        return;
+    shownAutomationParameter = parameterId;
+    resized();
+}
+
+void TrackInfoComponent::setHasShownAutomationLanes (bool hasLanes)
+{
+    if (hasShownAutomationLanes == hasLanes)
+        return;
+    hasShownAutomationLanes = hasLanes;
+    refreshAutomationButton();
+    resized();
 }
 
 bool TrackInfoComponent::claimModifierPress (const juce::MouseEvent& e)
@@ -440,7 +473,7 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
 
     if (onSelf && right && e.x >= getWidth() - 16 && e.x < getWidth() - 4 && e.y >= 4 && e.y < getHeight() - 4)
     {
-        showMeterModeMenu (e.getScreenPosition());
+        showStripMeterModePopup (e.getScreenPosition());
         return;
     }
     if (right)
@@ -523,7 +556,7 @@ void TrackInfoComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::
     Component::mouseWheelMove (e, wheel);
 }
 
-void TrackInfoComponent::showMeterModeMenu (juce::Point<int> screenPosition)
+void TrackInfoComponent::showStripMeterModePopup (juce::Point<int> screenPosition)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Peak", true, meterMode == Virodad::StripMeterMode::peak);
@@ -830,7 +863,7 @@ void TrackInfoComponent::handleContextMenuChoice (int chosen, juce::Point<int> a
         case latencyReset: call (onLatencyCommand, trackIndex, 0); break;
         case midiOffset: call (onLatencyCommand, trackIndex, 3); break;
         case savePreset: call (onSaveTrackPreset, trackIndex, anchor); break;
-        case loadPreset: call (onShowTrackPresetPicker, trackIndex, anchor); break;
+        case loadPreset: showTrackPresetPicker (anchor); break;
         case freeze: call (onFreezeTracks, affected); break;
         case unfreeze: call (onUnfreezeTracks, affected); break;
         case deleteTracks:

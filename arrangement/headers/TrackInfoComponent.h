@@ -60,7 +60,8 @@ public:
     std::function<void (Virodad::StripMeterMode)> onStripMeterModeChanged;
     // The context menu's services (empty ones leave their items out or do nothing).
     std::function<void (int, juce::Rectangle<int>)> onReplaceInstrument, onChooseModulatorSource,
-        onChangeSelectedTracksColour, onSaveTrackPreset, onShowTrackPresetPicker;
+        onChangeSelectedTracksColour, onSaveTrackPreset;
+    std::function<void (int, const juce::File&)> onLoadTrackPreset;
     std::function<void (int)> onDeleteTrack, onDuplicateTrack;
     std::function<void()> onDeleteSelectedTracks, onToggleCollapseAll;
     std::function<int()> getSelectedTrackCount, getTrackPresetCount;
@@ -75,6 +76,13 @@ public:
     void showIconPicker();
     void handleIconChosen (const juce::String& fileName);
     const juce::String& getIconName() const noexcept { return iconName; }
+
+    // The track-preset picker of "Load preset..." pointing at a screen area; a
+    // choice made while the header exists goes to onLoadTrackPreset.
+    void showTrackPresetPicker (juce::Rectangle<int> screenAnchor);
+
+    // The meter column's mode menu (Peak, Peak + RMS, VU) at a screen position.
+    void showStripMeterModePopup (juce::Point<int> screenPosition);
 
     // The row's context menu at a screen position; answered through the callbacks above.
     void showContextMenu (juce::Point<int> screenPosition);
@@ -100,6 +108,11 @@ public:
     void setMuteSolo (bool muted, bool soloed);
     void setVolumePan (float gain, float pan);
     void refreshAutomationButton();
+    // What the owner shows under the row; recorded, the A button follows the second.
+    void setShownAutomationParameter (const juce::String& parameterId);
+    void setHasShownAutomationLanes (bool hasLanes);
+    const juce::String& getShownAutomationParameter() const noexcept { return shownAutomationParameter; }
+    bool getHasShownAutomationLanes() const noexcept { return hasShownAutomationLanes; }
     // Linear values from the meter clock; repaints only the meter column when it changed.
     void updateMeter (float peakL, float peakR, float rmsL, float rmsR, float vuL, float vuR);
     void setLiveVolume (float gain); // negative hides the marker
@@ -135,11 +148,22 @@ public:
     void resized() override;
 
 private:
+    // A right press on R opens the track's input menu: MIDI inputs for
+    // instrument and drums tracks, audio inputs for audio tracks.
+    class ArmBtnListener : public juce::MouseListener
+    {
+    public:
+        explicit ArmBtnListener (TrackInfoComponent& h) : header (&h) {}
+        void mouseDown (const juce::MouseEvent& e) override;
+
+    private:
+        TrackInfoComponent* header;
+    };
+
     void applyThemeColours();
     void updateControllerTargetIds();
     void layOutExpanded();
     void layOutCollapsed();
-    void showMeterModeMenu (juce::Point<int> screenPosition);
     bool claimModifierPress (const juce::MouseEvent& e);
 
     int trackIndex;
@@ -148,6 +172,9 @@ private:
     bool dimmed = false, collapsed = false, hasEffects = false, armed = false, monitoring = false;
     bool surroundPannerAvailable = false;
     int freezeState = 0;
+    juce::String shownAutomationParameter{"volume"};
+    bool hasShownAutomationLanes = false;
+    ArmBtnListener armBtnListener{*this};
     juce::String iconName;
     juce::Rectangle<int> iconBounds;
     Virodad::StripMeterState stripMeter;

@@ -229,21 +229,44 @@ bool HarmonyLane::isSelected (juce::int64 id) const
     return id != 0 && std::find (selection.begin(), selection.end(), id) != selection.end();
 }
 
-void HarmonyLane::selectOnly (juce::int64 id)
+void HarmonyLane::selectOnlyChord (juce::int64 id)
 {
     if (id == 0)
     {
-        if (! selection.empty() || anchor != 0)
-        {
-            selection.clear();
-            anchor = 0;
-            repaint();
-        }
+        clearChordSelection();
         return;
     }
     selection = {id};
     anchor = id;
     repaint();
+}
+
+void HarmonyLane::clearChordSelection()
+{
+    if (selection.empty() && anchor == 0)
+        return;
+    selection.clear();
+    anchor = 0;
+    repaint();
+}
+
+std::vector<int> HarmonyLane::selectedChordIndices() const
+{
+    std::vector<int> selected;
+    for (int i = 0; i < (int) chords.size(); ++i)
+        if (isSelected (chords[(size_t) i].id))
+            selected.push_back (i);
+    return selected;
+}
+
+std::vector<juce::int64> HarmonyLane::chordIdsBetween (int fromIndex, int toIndex) const
+{
+    std::vector<juce::int64> ids;
+    if (! juce::isPositiveAndBelow (fromIndex, (int) chords.size()) || ! juce::isPositiveAndBelow (toIndex, (int) chords.size()))
+        return ids;
+    for (int i = juce::jmin (fromIndex, toIndex); i <= juce::jmax (fromIndex, toIndex); ++i)
+        ids.push_back (chords[(size_t) i].id);
+    return ids;
 }
 
 void HarmonyLane::setChordSelection (std::vector<juce::int64> ids, juce::int64 preferred)
@@ -257,10 +280,7 @@ void HarmonyLane::setChordSelection (std::vector<juce::int64> ids, juce::int64 p
 
 std::vector<int> HarmonyLane::chordTargetIndices (int index) const
 {
-    std::vector<int> selected;
-    for (int i = 0; i < (int) chords.size(); ++i)
-        if (isSelected (chords[(size_t) i].id))
-            selected.push_back (i);
+    const auto selected = selectedChordIndices();
     if (index < 0)
         return selected;
     if (! juce::isPositiveAndBelow (index, (int) chords.size()))
@@ -311,7 +331,7 @@ void HarmonyLane::applyScaleEdit (double beat, const HarmonyScaleEvent& edited)
     commitScaleChanges();
 }
 
-void HarmonyLane::copyChords (const std::vector<int>& indices)
+void HarmonyLane::copyChordsForClipboard (const std::vector<int>& indices)
 {
     std::vector<HarmonyChordEvent> copied;
     for (int i : indices)
@@ -448,11 +468,12 @@ void HarmonyLane::splitChordAt (juce::int64 id, double p)
     commitChords();
 }
 
-void HarmonyLane::handleChordMenuResult (int itemId, juce::int64 clickedId, double clickBeat,
-                                         const std::vector<juce::int64>& targetIds)
+void HarmonyLane::handleChordMenuResult (int itemId, const ChordMenuContext& context)
 {
+    const auto clickedId = context.clickedId;
+    const auto clickBeat = context.clickBeat;
     std::vector<int> targets;
-    for (auto id : targetIds)
+    for (auto id : context.targetIds)
         if (const int i = indexOfId (id); i >= 0)
             targets.push_back (i);
     switch (itemId)
@@ -468,7 +489,7 @@ void HarmonyLane::handleChordMenuResult (int itemId, juce::int64 clickedId, doub
                 openChordEditor (clickedId, chords[(size_t) i]);
             break;
         case 5: duplicateChords (targets); break;
-        case 6: copyChords (targets); break;
+        case 6: copyChordsForClipboard (targets); break;
         case 7: splitChordAt (clickedId, playheadBeat); break;
         case 8: deleteChords (targets); break;
         case 9: clearAllChords(); break;
@@ -580,14 +601,16 @@ void HarmonyLane::openScaleEditor (double beat, const HarmonyScaleEvent& scale)
 }
 
 //==============================================================================
-void HarmonyLane::showChordMenu (int index, juce::Point<int> position)
+juce::PopupMenu HarmonyLane::buildChordMenu (int index, juce::Point<int> position, ChordMenuContext& context) const
 {
-    const juce::int64 clickedId = index >= 0 ? chords[(size_t) index].id : 0;
-    const double clickBeat = snapBeat (position.x / pixelsPerBeat);
-    std::vector<juce::int64> targetIds;
+    if (! juce::isPositiveAndBelow (index, (int) chords.size()))
+        index = -1;
+    context.clickedId = index >= 0 ? chords[(size_t) index].id : 0;
+    context.clickBeat = snapBeat (position.x / pixelsPerBeat);
+    context.targetIds.clear();
     for (int i : chordTargetIndices (index))
-        targetIds.push_back (chords[(size_t) i].id);
-    const bool single = targetIds.size() <= 1;
+        context.targetIds.push_back (chords[(size_t) i].id);
+    const bool single = context.targetIds.size() <= 1;
     juce::PopupMenu menu;
     if (index < 0)
     {
@@ -610,14 +633,21 @@ void HarmonyLane::showChordMenu (int index, juce::Point<int> position)
         menu.addItem (8, single ? "Delete" : "Delete chords");
         menu.addItem (9, "Clear all chords");
     }
+    return menu;
+}
+
+void HarmonyLane::showChordMenu (int index, juce::Point<int> position)
+{
+    ChordMenuContext context;
+    auto menu = buildChordMenu (index, position, context);
     juce::Component::SafePointer<HarmonyLane> self (this);
     const auto at = localPointToGlobal (position);
     menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
                             juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
-                        [self, clickedId, clickBeat, targetIds] (int result)
+                        [self, context] (int result)
                         {
                             if (self != nullptr && result != 0)
-                                self->handleChordMenuResult (result, clickedId, clickBeat, targetIds);
+                                self->handleChordMenuResult (result, context);
                         });
 }
 
@@ -711,7 +741,7 @@ void HarmonyLane::mouseDown (const juce::MouseEvent& e)
         if (index < 0)
         {
             if (! e.mods.isShiftDown() && ! e.mods.isCtrlDown())
-                selectOnly (0);
+                clearChordSelection();
             return;
         }
         selectedScale = -1;
@@ -720,14 +750,9 @@ void HarmonyLane::mouseDown (const juce::MouseEvent& e)
         if (e.mods.isShiftDown() && anchor != 0)
         {
             if (anchorIndex >= 0)
-            {
-                std::vector<juce::int64> ids;
-                for (int i = juce::jmin (anchorIndex, index); i <= juce::jmax (anchorIndex, index); ++i)
-                    ids.push_back (chords[(size_t) i].id);
-                setChordSelection (ids, anchor);
-            }
+                setChordSelection (chordIdsBetween (anchorIndex, index), anchor);
             else
-                selectOnly (id);
+                selectOnlyChord (id);
         }
         else if (e.mods.isCtrlDown())
         {
@@ -748,7 +773,7 @@ void HarmonyLane::mouseDown (const juce::MouseEvent& e)
             pendingId = id;
         }
         else
-            selectOnly (id);
+            selectOnlyChord (id);
 
         pressed = true;
         kind = 1;
@@ -770,7 +795,7 @@ void HarmonyLane::mouseDown (const juce::MouseEvent& e)
         }
         if (index < 0)
             return;
-        selectOnly (0);
+        clearChordSelection();
         pressed = true;
         kind = 2;
         grabbedIndex = index;
@@ -780,12 +805,77 @@ void HarmonyLane::mouseDown (const juce::MouseEvent& e)
     }
 }
 
+double HarmonyLane::clampGroupMoveDelta (double wanted) const
+{
+    // The group stops against the nearest chords that do not move, and at beat 0.
+    double lower = -1e300, upper = 1e300;
+    for (int i : draggedIndices)
+    {
+        const auto& c = chords[(size_t) i];
+        double before = 0.0, after = 1e300;
+        for (int k = 0; k < (int) chords.size(); ++k)
+        {
+            if (std::find (draggedIndices.begin(), draggedIndices.end(), k) != draggedIndices.end())
+                continue;
+            const auto& other = chords[(size_t) k];
+            if (other.beat + other.length <= c.beat + 1e-9)
+                before = juce::jmax (before, other.beat + other.length);
+            else if (other.beat >= c.beat + c.length - 1e-9)
+                after = juce::jmin (after, other.beat);
+        }
+        lower = juce::jmax (lower, before - c.beat);
+        upper = juce::jmin (upper, after - (c.beat + c.length));
+    }
+    return wanted < lower ? lower : juce::jmin (wanted, juce::jmax (lower, upper));
+}
+
+double HarmonyLane::placeSingleChordCopy (const HarmonyChordEvent& chord, double m) const
+{
+    // The copy goes in after every chord that starts at or before m: it starts
+    // no earlier than that chord's end and, room allowing, ends by the next start.
+    double previousEnd = 0.0, latest = 1e300;
+    for (const auto& c : chords)
+    {
+        if (c.beat <= m)
+            previousEnd = c.beat + c.length;
+        else
+        {
+            latest = c.beat - chord.length;
+            break;
+        }
+    }
+    return m < previousEnd ? previousEnd : juce::jmin (juce::jmax (previousEnd, latest), m);
+}
+
+double HarmonyLane::clampChordStart (double beat) const
+{
+    const auto& c = chords[(size_t) grabbedIndex];
+    const auto& previous = grabbedIndex > 0 ? chords[(size_t) grabbedIndex - 1] : c;
+    const double previousEnd = grabbedIndex > 0 ? previous.beat + previous.length : 0.0;
+    const double step = juce::jmax (1e-4, minimumChordStep());
+    const double start = juce::jmax (beat, previousEnd);
+    return juce::jmax (previousEnd, juce::jmin (start, c.beat + c.length - step));
+}
+
+double HarmonyLane::clampChordEnd (double beat) const
+{
+    const auto& c = chords[(size_t) grabbedIndex];
+    const double nextStart = grabbedIndex + 1 < (int) chords.size() ? chords[(size_t) grabbedIndex + 1].beat : 1e300;
+    const double minEnd = c.beat + juce::jmax (1e-4, minimumChordStep());
+    double end = juce::jmax (beat, minEnd);
+    if (nextStart >= minEnd)
+        end = juce::jmin (end, nextStart);
+    return end;
+}
+
 void HarmonyLane::previewMove (double b)
 {
     const auto& grabbed = chords[(size_t) grabbedIndex];
     const double m = snapBeat (b - grabOffset), o = grabbed.beat;
     double shift = 0.0;
-    if (copying)
+    if (copying && draggedIndices.size() == 1)
+        shift = placeSingleChordCopy (chords[(size_t) draggedIndices.front()], m) - o;
+    else if (copying)
     {
         double smallest = grabbed.beat;
         for (int i : draggedIndices)
@@ -793,29 +883,7 @@ void HarmonyLane::previewMove (double b)
         shift = juce::jmax (m - o, -smallest);
     }
     else
-    {
-        // The group stops against the nearest chords that do not move, and at beat 0.
-        double lower = -1e300, upper = 1e300;
-        for (int i : draggedIndices)
-        {
-            const auto& c = chords[(size_t) i];
-            double before = 0.0, after = 1e300;
-            for (int k = 0; k < (int) chords.size(); ++k)
-            {
-                if (std::find (draggedIndices.begin(), draggedIndices.end(), k) != draggedIndices.end())
-                    continue;
-                const auto& other = chords[(size_t) k];
-                if (other.beat + other.length <= c.beat + 1e-9)
-                    before = juce::jmax (before, other.beat + other.length);
-                else if (other.beat >= c.beat + c.length - 1e-9)
-                    after = juce::jmin (after, other.beat);
-            }
-            lower = juce::jmax (lower, before - c.beat);
-            upper = juce::jmin (upper, after - (c.beat + c.length));
-        }
-        const double wanted = m - o;
-        shift = wanted < lower ? lower : juce::jmin (wanted, juce::jmax (lower, upper));
-    }
+        shift = clampGroupMoveDelta (m - o);
     previews.clear();
     for (int i : draggedIndices)
     {
@@ -863,26 +931,15 @@ void HarmonyLane::mouseDrag (const juce::MouseEvent& e)
     else if (grabZone == 2 || grabZone == 3)
     {
         draggedIndices = {grabbedIndex};
-        const double previousEnd = grabbedIndex > 0 ? chords[(size_t) grabbedIndex - 1].beat + chords[(size_t) grabbedIndex - 1].length : 0.0;
-        const double nextStart = grabbedIndex + 1 < (int) chords.size() ? chords[(size_t) grabbedIndex + 1].beat : 1e300;
-        const double step = juce::jmax (1e-4, minimumChordStep());
         auto preview = c;
         if (grabZone == 2)
         {
             const double end = c.beat + c.length;
-            double start = juce::jmax (snapBeat (b), previousEnd);
-            start = juce::jmax (previousEnd, juce::jmin (start, end - step));
-            preview.beat = start;
-            preview.length = end - start;
+            preview.beat = clampChordStart (snapBeat (b));
+            preview.length = end - preview.beat;
         }
         else
-        {
-            const double minEnd = c.beat + step;
-            double end = juce::jmax (snapBeat (b), minEnd);
-            if (nextStart >= minEnd)
-                end = juce::jmin (end, nextStart);
-            preview.length = end - c.beat;
-        }
+            preview.length = clampChordEnd (snapBeat (b)) - c.beat;
         previews = {preview};
         previewStart = preview.beat;
     }
@@ -908,7 +965,7 @@ void HarmonyLane::mouseUp (const juce::MouseEvent& e)
     if (! wasDragging)
     {
         if (pending == 1)
-            selectOnly (pendingChord);
+            selectOnlyChord (pendingChord);
         else if (pending == 2)
         {
             auto ids = selection;
@@ -1015,12 +1072,23 @@ juce::String HarmonyLane::getTooltip()
 }
 
 //==============================================================================
-void HarmonyLane::paintChip (juce::Graphics& g, const HarmonyChordEvent& c, const ChipLabel& label, bool preview)
+Virodad::Harmony::ChipStyle HarmonyLane::makeChipStyle() const
 {
+    Virodad::Harmony::ChipStyle style;
+    style.cornerRadius = 3.0f;
+    style.labelFont = labelFont;
+    style.detailFont = hintFont;
+    style.layout = 0;
+    return style;
+}
+
+void HarmonyLane::paintChordBlock (juce::Graphics& g, const HarmonyChordEvent& c, const ChipLabel& label, bool preview)
+{
+    const auto style = makeChipStyle();
     const auto chip = chordBlockBounds (c);
     const auto fill = ThemePalette::instance().harmony.fitDiatonic.darker (0.35f);
     g.setColour (preview ? fill.withMultipliedAlpha (0.6f) : fill);
-    g.fillRoundedRectangle (chip.toFloat(), 3.0f);
+    g.fillRoundedRectangle (chip.toFloat(), style.cornerRadius);
     g.setColour (fill.darker (0.5f));
     g.fillRect (chip.getX(), chip.getY(), 1, chip.getHeight());
     g.fillRect (chip.getRight() - 1, chip.getY(), 1, chip.getHeight());
@@ -1037,15 +1105,15 @@ void HarmonyLane::paintChip (juce::Graphics& g, const HarmonyChordEvent& c, cons
         g.fillRect (chip.getX() + 1, 16, chip.getWidth() - 2, 2);
     }
     g.setColour (fill.contrasting (0.9f));
-    g.setFont (labelFont);
+    g.setFont (style.labelFont);
     const auto textArea = chip.reduced (4, 0);
     const bool numeralFits = label.numeral.isNotEmpty()
-                             && labelFont.getStringWidthFloat (label.text) + hintFont.getStringWidthFloat (label.numeral) + 6.0f
+                             && style.labelFont.getStringWidthFloat (label.text) + style.detailFont.getStringWidthFloat (label.numeral) + 6.0f
                                     <= (float) textArea.getWidth();
     g.drawText (label.text, textArea, juce::Justification::centredLeft, true);
     if (numeralFits)
     {
-        g.setFont (hintFont);
+        g.setFont (style.detailFont);
         g.setColour (fill.contrasting (0.6f));
         g.drawText (label.numeral, textArea, juce::Justification::centredRight, false);
     }
@@ -1054,6 +1122,13 @@ void HarmonyLane::paintChip (juce::Graphics& g, const HarmonyChordEvent& c, cons
 void HarmonyLane::paint (juce::Graphics& g)
 {
     Virodad::RulerLane::paintBackground (g, getLocalBounds());
+    paintChordRow (g);
+    paintScaleRow (g);
+    Virodad::RulerLane::paintPlayhead (g, playheadBeat, pixelsPerBeat, getHeight());
+}
+
+void HarmonyLane::paintChordRow (juce::Graphics& g)
+{
     const int width = getWidth();
     const bool chordDrag = dragging && kind == 1 && ! previews.empty();
     if (chords.empty() && ! chordDrag)
@@ -1069,7 +1144,7 @@ void HarmonyLane::paint (juce::Graphics& g)
                             && std::find (draggedIndices.begin(), draggedIndices.end(), i) != draggedIndices.end();
         if (! moving)
         {
-            paintChip (g, chords[(size_t) i], chordLabels[(size_t) i], false);
+            paintChordBlock (g, chords[(size_t) i], chordLabels[(size_t) i], false);
             if (! dragging && i == hoveredChord)
             {
                 const auto chip = chordBlockBounds (chords[(size_t) i]);
@@ -1081,12 +1156,16 @@ void HarmonyLane::paint (juce::Graphics& g)
     if (chordDrag)
     {
         for (const auto& preview : previews)
-            paintChip (g, preview, {naming.symbolOf (preview), {}}, true);
+            paintChordBlock (g, preview, {naming.symbolOf (preview), {}}, true);
         g.setColour (accent().withAlpha (0.9f));
         g.fillRect ((int) (previewStart * pixelsPerBeat) - 1, 0, 2, chordRowHeight);
     }
 
-    // The scale row.
+}
+
+void HarmonyLane::paintScaleRow (juce::Graphics& g)
+{
+    const int width = getWidth();
     const int rowHeight = juce::jmax (0, getHeight() - chordRowHeight);
     g.setColour (juce::Colour (0xff2d2d2d));
     g.fillRect (0, chordRowHeight, width, 1);
@@ -1128,5 +1207,4 @@ void HarmonyLane::paint (juce::Graphics& g)
         g.setColour (accent().withAlpha (0.9f));
         g.fillRect ((int) (scaleDragBeat * pixelsPerBeat) - 1, chordRowHeight, 2, rowHeight);
     }
-    Virodad::RulerLane::paintPlayhead (g, playheadBeat, pixelsPerBeat, getHeight());
 }

@@ -9,6 +9,7 @@
 
 #include "Common/MusicalTime.h"
 #include "arrangement/lanes/HarmonyLaneNaming.h"
+#include "editors/pianoroll/harmony/HarmonyChips.h"
 
 #include "remote/gestures/GestureAnchors.h"
 
@@ -62,7 +63,8 @@ public:
     void applyChordEdit (juce::int64 id, const Virodad::HarmonyChordEvent& edited);
     void applyScaleEdit (double beat, const Virodad::HarmonyScaleEvent& edited);
     void pasteChordsAt (double beat);
-    void copyChords (const std::vector<int>& indices);
+    // The chords go to the lane's clipboard, their beats relative to the earliest.
+    void copyChordsForClipboard (const std::vector<int>& indices);
     void duplicateChords (const std::vector<int>& indices);
     void deleteChords (std::vector<int> indices);
     void deleteChordById (juce::int64 id);
@@ -74,8 +76,21 @@ public:
     bool startChordClipDrag (int index);
     static juce::var chordClipDescription (const Virodad::HarmonyChordEvent& chord);
     std::vector<int> chordTargetIndices (int index) const;
+    std::vector<int> selectedChordIndices() const;
+    void selectOnlyChord (juce::int64 id); // 0 clears the selection
+    void clearChordSelection();
+
+    // What a chord-row menu was opened on; its answer is handled against it.
+    struct ChordMenuContext
+    {
+        juce::int64 clickedId = 0; // 0: no chord clicked
+        double clickBeat = 0.0;
+        std::vector<juce::int64> targetIds;
+    };
+    // The chord-row menu for the chord at index (or -1) and a press at position.
+    juce::PopupMenu buildChordMenu (int index, juce::Point<int> position, ChordMenuContext& context) const;
     // Chord-row menu choices: 1 add, 2 paste, 3 hide, 4 edit, 5 duplicate, 6 copy, 7 split, 8 delete, 9 clear.
-    void handleChordMenuResult (int itemId, juce::int64 clickedId, double clickBeat, const std::vector<juce::int64>& targets);
+    void handleChordMenuResult (int itemId, const ChordMenuContext& context);
     // Scale-row menu choices: 1 add, 2 hide, 3 edit, 4 delete.
     void handleScaleMenuResult (int itemId, double scaleBeat, double clickBeat);
 
@@ -102,7 +117,6 @@ private:
     void commitScaleChanges();
     void rebuildLabelCache();
     void resetGesture();
-    void selectOnly (juce::int64 id);
     void setChordSelection (std::vector<juce::int64> ids, juce::int64 preferredAnchor);
     bool isSelected (juce::int64 id) const;
     int indexOfId (juce::int64 id) const;
@@ -114,8 +128,20 @@ private:
     void openScaleEditor (double beat, const Virodad::HarmonyScaleEvent& scale);
     void showChordMenu (int index, juce::Point<int> position);
     void showScaleMenu (int index, juce::Point<int> position);
-    void paintChip (juce::Graphics& g, const Virodad::HarmonyChordEvent& chord, const ChipLabel& label, bool preview);
+    Virodad::Harmony::ChipStyle makeChipStyle() const;
+    void paintChordRow (juce::Graphics& g);
+    void paintScaleRow (juce::Graphics& g);
+    void paintChordBlock (juce::Graphics& g, const Virodad::HarmonyChordEvent& chord, const ChipLabel& label, bool preview);
     void previewMove (double beat);
+    // Gesture rules: the ids from one index to another inclusive, in list
+    // order; the shift a moved group may take without crossing the chords
+    // that stay or beat 0; where a single copy lands near beat m; and the
+    // limits of a dragged start or end against the neighbours.
+    std::vector<juce::int64> chordIdsBetween (int fromIndex, int toIndex) const;
+    double clampGroupMoveDelta (double wantedShift) const;
+    double placeSingleChordCopy (const Virodad::HarmonyChordEvent& chord, double m) const;
+    double clampChordStart (double beat) const;
+    double clampChordEnd (double beat) const;
     void placeCopies (const std::vector<Virodad::HarmonyChordEvent>& copies);
 
     std::vector<Virodad::HarmonyChordEvent> chords;

@@ -20,7 +20,7 @@ public:
 
     juce::Label nameLabel{{}, "Name:"}, commentLabel{{}, "Comment:"}, colourLabel{{}, "Color:"};
     juce::TextEditor nameEditor, commentEditor;
-    Virodad::ColourSwatch swatch;
+    Virodad::Swatch swatch;
     juce::TextButton okButton{"OK"};
 
     // Closes this popup and opens the colour picker at the swatch; a choice

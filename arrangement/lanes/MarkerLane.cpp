@@ -69,9 +69,9 @@ void MarkerLane::setPlayheadBeat (double beat)
     playheadBeat = beat;
 }
 
-std::vector<MarkerLane::Item> MarkerLane::buildItems() const
+std::vector<MarkerLaneItem> MarkerLane::buildItems() const
 {
-    std::vector<Item> items;
+    std::vector<MarkerLaneItem> items;
     items.push_back ({0, -1, juce::jmax (0.0, songStartBeat), "Start", {}, 0, false});
     for (int i = 0; i < (int) markers.size(); ++i)
     {
@@ -84,7 +84,7 @@ std::vector<MarkerLane::Item> MarkerLane::buildItems() const
     return items;
 }
 
-juce::Rectangle<int> MarkerLane::itemBounds (const Item& item) const
+juce::Rectangle<int> MarkerLane::itemBounds (const MarkerLaneItem& item) const
 {
     const int width = (int) std::ceil (labelFont.getStringWidthFloat (item.label)) + 12;
     return {Virodad::RulerLane::beatToX (item.beat, pixelsPerBeat), 2, width, juce::jmax (0, getHeight() - 4)};

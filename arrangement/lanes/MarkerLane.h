@@ -17,18 +17,20 @@
 #include <functional>
 #include <vector>
 
+// One thing the lane draws: a marker or a song-range flag.
+struct MarkerLaneItem
+{
+    int kind = 1; // 0 start flag, 1 marker, 2 end flag
+    int markerIndex = -1;
+    double beat = 0.0;
+    juce::String label, comment;
+    juce::uint32 colour = 0;
+    bool automatic = false;
+};
+
 class MarkerLane : public juce::Component, public juce::TooltipClient
 {
 public:
-    struct Item
-    {
-        int kind = 1; // 0 start flag, 1 marker, 2 end flag
-        int markerIndex = -1;
-        double beat = 0.0;
-        juce::String label, comment;
-        juce::uint32 colour = 0;
-        bool automatic = false;
-    };
 
     std::function<void (const std::vector<VirodadStore::MarkerState>&)> onMarkersChanged;
     std::function<void (double start, double end)> onSongRangeChanged;
@@ -42,8 +44,8 @@ public:
     void setPlayheadBeat (double beat);
     void setSnapBeats (double beats) { snapBeats = juce::jmax (0.0, beats); }
 
-    std::vector<Item> buildItems() const;
-    juce::Rectangle<int> itemBounds (const Item& item) const;
+    std::vector<MarkerLaneItem> buildItems() const;
+    juce::Rectangle<int> itemBounds (const MarkerLaneItem& item) const;
     int itemIndexAt (juce::Point<int> p) const;
     // Where a scripted gesture presses: a free spot, a marker at a beat, the
     // start or the end flag; false when there is none (lane coordinates).

@@ -21,7 +21,7 @@ public:
 
     Virodad::WheelComboBox numeratorBox, denominatorBox;
     juce::Label meterLabel{{}, "Meter:"}, slashLabel{{}, "/"}, colourLabel{{}, "Color:"};
-    Virodad::ColourSwatch swatch;
+    Virodad::Swatch swatch;
     juce::TextButton okButton{"OK"};
 
     // Closes this popup and opens the colour picker at the swatch; a choice

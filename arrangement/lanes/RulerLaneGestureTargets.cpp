@@ -127,13 +127,10 @@ bool TempoLane::findGestureTarget (const Anchor& target, juce::Rectangle<float>&
         anchorX = p.x;
         return true;
     }
-    if (target.kind != Anchor::itemPart || target.part != "curve" || index + 1 >= (int) shown.size()
-        || point.shape == AutomationPoint::holdShape || Editor::segmentPixelHeight (displayLane, index, geometry) < 2.0f)
+    if (target.kind != Anchor::itemPart || target.part != "curve" || ! Editor::hasCurveHandle (&displayLane, index, geometry))
         return false;
     // The segment's first handle, where the editor draws it; the editor's own hit test confirms it.
-    const double fraction = point.shape == AutomationPoint::sCurveShape ? 0.25 : 0.5;
-    const double beat = point.beatPosition + (shown[(size_t) index + 1].beatPosition - point.beatPosition) * fraction;
-    const juce::Point<float> h (Editor::beatToX (beat, geometry), Editor::valueToY (displayLane.valueAtBeat (beat), geometry));
+    const auto h = Editor::curveHandlePosition (&displayLane, index, geometry, 0);
     if (Editor::findPointAt (&displayLane, h, geometry, 8.0f) >= 0
         || Editor::findCurveHandleAt (&displayLane, h, geometry, 8.0f).segment != index)
         return false;

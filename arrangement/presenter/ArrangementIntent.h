@@ -83,7 +83,7 @@ struct PromptTrackTimingIntent { int trackIndex = -1; int mode = 0; int64_t trac
 struct ExportTrackIntent { int trackIndex = -1; };
 struct FreezeTracksIntent { std::vector<int> trackIndices; };
 struct UnfreezeTracksIntent { std::vector<int> trackIndices; };
-struct BounceTrackIntent { int trackIndex = -1; bool toNewTrack = false; };
+struct BounceTrackIntent { int trackIndex = -1; bool inPlace = true; }; // false: onto a new track
 
 //==============================================================================
 // Clips. Clip intents use trackIndex as sent: the clip must be on that track.

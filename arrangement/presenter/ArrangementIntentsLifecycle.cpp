@@ -230,7 +230,7 @@ void ArrangementIntentVisitor::operator() (const UnfreezeTracksIntent& i) const
 void ArrangementIntentVisitor::operator() (const BounceTrackIntent& i) const
 {
     if (p.deps.bounceTrack)
-        p.deps.bounceTrack (i.trackIndex, i.toNewTrack);
+        p.deps.bounceTrack (i.trackIndex, i.inPlace);
 }
 
 void ArrangementPresenter::maybeOfferUnfreezeOnArm (int trackIndex, bool armed)

@@ -2,7 +2,7 @@
 
 #include "arrangement/presenter/ArrangementFlags.h"
 #include "arrangement/presenter/ArrangementIntentHandlers.h"
-#include "arrangement/presenter/SampleStretchJobs.h"
+#include "arrangement/presenter/StretchWorker.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
 
@@ -19,8 +19,13 @@ ArrangementPresenter::ArrangementPresenter (Dependencies d)
 ArrangementPresenter::~ArrangementPresenter()
 {
     *aliveFlag = false;
-    // The stretch jobs clear their completion gate first, then join the worker.
-    stretchJobs.reset();
+    // The gate first, so a render that ends meanwhile reaches nobody; then the
+    // worker drops its queue and joins.
+    if (completionGate != nullptr)
+        completionGate->presenter = nullptr;
+    if (stretchWorker != nullptr)
+        stretchWorker->stop();
+    stretchWorker.reset();
 }
 
 void ArrangementPresenter::attach (Arrangement::ArrangementPanelPort& panel)

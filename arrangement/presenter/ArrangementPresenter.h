@@ -4,7 +4,7 @@
 // arrangement intent into store actions with their undo labels (or a shell
 // service call), keeps the batch depth, builds the view model on refresh and
 // runs the sample-stretch jobs. Message thread only, except the stretch
-// worker (see SampleStretchJobs). Owned by the shell; store and engine never
+// worker (see StretchWorker). Owned by the shell; store and engine never
 // know it.
 
 #include "Common/OptionalService.h"
@@ -31,7 +31,7 @@ class TransportCoordinator;
 namespace Virodad
 {
 class BrowserDropController;
-class SampleStretchJobs;
+class StretchWorker;
 
 class ArrangementPresenter
 {
@@ -98,7 +98,7 @@ public:
         Service<void (int)> openExportDialog;
         Service<void (const std::vector<int>&)> freezeTracks;
         Service<void (const std::vector<int>&)> unfreezeTracks;
-        Service<void (int, bool)> bounceTrack;
+        Service<void (int, bool inPlace)> bounceTrack;
         juce::Component* shell = nullptr; // dialogs are shown relative to it
         Service<void()> refreshViews;
         Service<void (int64_t)> reloadSampleEditor;
@@ -189,7 +189,32 @@ public:
 
 private:
     friend struct ArrangementIntentVisitor;
-    friend class SampleStretchJobs;
+
+    // One pending render, keyed in stretchJobs by the content id it was started for.
+    struct StretchJob
+    {
+        int64_t jobId = 0;
+        double ratio = 1.0;
+        bool keepEnd = false;
+        int64_t sourceId = 0;
+        uint64_t epoch = 0; // the store's state epoch at the start
+        int timeMode = 8;   // the sample edit operation: 7 resample, 8 time stretch
+        juce::var editOps;  // the rendered copy's whole edit-operation list
+        juce::String signature;
+    };
+
+    // The way back from the worker: posted completions and the export retry
+    // reach the presenter only through it. Retire rule: the destructor sets
+    // `presenter` to null before it stops the worker, so anything that arrives
+    // later finds nobody. Message thread only.
+    struct StretchCompletionGate
+    {
+        ArrangementPresenter* presenter = nullptr;
+    };
+
+    void applyFinishedStretch (int64_t contentId, int64_t jobId, TrackContent& rendered);
+    // Jobs started in this state epoch, keyed by source id.
+    Arrangement::PendingStretches pendingStretchesBySource (uint64_t epoch) const;
 
     int resolveTrack (int trackIndex, int64_t trackId) const { return trackIndexForId (trackId, trackIndex); }
     void dispatch (const VirodadStore::Action& action);
@@ -227,6 +252,9 @@ private:
     std::vector<int> pendingCrossfadeTracks;
     int transactionDepth = 0;
     int crossfadePasses = 0;
-    std::unique_ptr<SampleStretchJobs> stretchJobs;
+    std::unordered_map<int64_t, StretchJob> stretchJobs;
+    int64_t nextStretchJobId = 0; // incremented before use: the first job is 1
+    std::shared_ptr<StretchCompletionGate> completionGate;
+    std::unique_ptr<StretchWorker> stretchWorker; // made with the first job, kept until destruction
 };
 } // namespace Virodad

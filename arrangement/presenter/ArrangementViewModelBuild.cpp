@@ -4,7 +4,6 @@
 #include "arrangement/presenter/ArrangementClipVM.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "arrangement/presenter/ArrangementSignatures.h"
-#include "arrangement/presenter/SampleStretchJobs.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
 
@@ -275,8 +274,7 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
                 if (clip != nullptr)
                     ++aliasCounts[sourceIdOf (*clip)];
 
-    const auto pending = stretchJobs != nullptr ? stretchJobs->pendingBySource (deps.store.getStateEpoch())
-                                                : PendingStretches{};
+    const auto pending = pendingStretchesBySource (deps.store.getStateEpoch());
 
     const uint64_t build = ++viewModelBuilds;
     for (int i = 0; i < juce::jmin (n, 128); ++i)

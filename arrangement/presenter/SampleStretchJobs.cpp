@@ -1,121 +1,22 @@
-#include "arrangement/presenter/SampleStretchJobs.h"
+// The presenter's sample-stretch jobs: a copy of the clip renders on the
+// stretch worker; the result crosses back with callAsync through the
+// completion gate and is committed as one undo step for the clip and its
+// aliases, or dropped when the clip changed, the document was replaced or a
+// newer job took its place. Everything here runs on the message thread.
+#include "arrangement/presenter/ArrangementPresenter.h"
 
 #include "arrangement/presenter/ArrangementIntentHandlers.h"
 #include "arrangement/presenter/ClipRenderSignature.h"
+#include "arrangement/presenter/StretchWorker.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
 
 #include <juce_events/juce_events.h>
 
-#include <chrono>
-
 namespace Virodad
 {
 using namespace VirodadStore;
 using Arrangement::clipRenderSignature;
-
-//==============================================================================
-SampleStretchJobs::Worker::Worker (std::function<void()> finishedCallback)
-    : onJobFinished (std::move (finishedCallback)), thread ([this] { run(); })
-{
-}
-
-SampleStretchJobs::Worker::~Worker()
-{
-    stop();
-}
-
-void SampleStretchJobs::Worker::enqueue (WorkItem item)
-{
-    if (item.clip == nullptr)
-        return;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (stopping)
-            return; // the copy goes with the item
-        queue.push_back (std::move (item));
-    }
-    workAvailable.notify_one();
-}
-
-std::vector<SampleStretchJobs::WorkItem> SampleStretchJobs::Worker::takeFinished()
-{
-    const std::lock_guard<std::mutex> lock (mutex);
-    return std::exchange (finished, {});
-}
-
-bool SampleStretchJobs::Worker::waitUntilIdle (int timeoutMs)
-{
-    std::unique_lock<std::mutex> lock (mutex);
-    return idle.wait_for (lock, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
-                          [this] { return stopping || (queue.empty() && ! busy); });
-}
-
-void SampleStretchJobs::Worker::stop()
-{
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        stopping = true;
-        queue.clear();
-    }
-    workAvailable.notify_all();
-    idle.notify_all();
-    if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
-        thread.join();
-    const std::lock_guard<std::mutex> lock (mutex);
-    finished.clear();
-}
-
-void SampleStretchJobs::Worker::run()
-{
-    for (;;)
-    {
-        WorkItem item;
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            workAvailable.wait (lock, [this] { return stopping || ! queue.empty(); });
-            if (stopping)
-                return;
-            item = std::move (queue.front());
-            queue.pop_front();
-            busy = true;
-        }
-        try
-        {
-            const auto result = item.clip->renderProcessedAudio (true);
-            item.clip->adoptProcessedAudio (result);
-        }
-        catch (...)
-        {
-            item.clip->sampleLoaded = false;
-        }
-        try
-        {
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-                finished.push_back (std::move (item));
-                busy = false;
-            }
-            idle.notify_all();
-            if (onJobFinished)
-                onJobFinished();
-        }
-        catch (...)
-        {
-        }
-    }
-}
-
-//==============================================================================
-SampleStretchJobs::SampleStretchJobs (ArrangementPresenter& o) : owner (o) {}
-
-SampleStretchJobs::~SampleStretchJobs()
-{
-    if (gate != nullptr)
-        gate->jobs = nullptr;
-    if (worker != nullptr)
-        worker->stop();
-}
 
 namespace
 {
@@ -130,26 +31,26 @@ int64_t sourceIdOf (const TrackContent& clip)
 }
 } // namespace
 
-void SampleStretchJobs::start (int trackIndex, int64_t contentId, double ratio, bool keepEnd)
+void ArrangementPresenter::startSampleStretch (int trackIndex, int64_t contentId, double ratio, bool keepEnd)
 {
     if (contentId == 0 || trackIndex < 0 || trackIndex >= 128)
         return;
-    auto* clip = owner.engineClip (trackIndex, contentId);
+    auto* clip = engineClip (trackIndex, contentId);
     if (clip == nullptr || clip->type != TrackContent::sampleKind || ! clip->sampleLoaded
         || ! (clip->sampleLengthSeconds > 0.0) || clip->sourceAudio->getNumSamples() < 1 || ! (ratio > 0.0)
         || std::abs (ratio - 1.0) <= 1e-6)
         return;
 
-    const uint64_t epoch = owner.deps.store.getStateEpoch();
+    const uint64_t epoch = deps.store.getStateEpoch();
     const int64_t sourceId = sourceIdOf (*clip);
-    for (auto it = jobs.begin(); it != jobs.end();)
-        it = it->second.epoch != epoch ? jobs.erase (it) : std::next (it);
-    for (const auto& [id, job] : jobs)
+    for (auto it = stretchJobs.begin(); it != stretchJobs.end();)
+        it = it->second.epoch != epoch ? stretchJobs.erase (it) : std::next (it);
+    for (const auto& [id, job] : stretchJobs)
         if (job.sourceId == sourceId)
             return; // one pending job per source
 
-    Job job;
-    job.jobId = ++nextJobId;
+    StretchJob job;
+    job.jobId = ++nextStretchJobId;
     job.ratio = ratio;
     job.keepEnd = keepEnd;
     job.sourceId = sourceId;
@@ -176,70 +77,75 @@ void SampleStretchJobs::start (int trackIndex, int64_t contentId, double ratio, 
     replaceWholeClipRateOp (copy->sampleEditOps, job.timeMode, ratio * clip->sampleLengthSeconds);
     job.editOps = copy->sampleEditOpsToVar();
 
-    if (worker == nullptr)
+    if (stretchWorker == nullptr)
     {
-        gate = std::make_shared<CompletionGate>();
-        gate->jobs = this;
-        std::weak_ptr<CompletionGate> weakGate = gate;
-        worker = std::make_unique<Worker> (
-            [weakGate]
+        completionGate = std::make_shared<StretchCompletionGate>();
+        completionGate->presenter = this;
+        // The worker's copy of the gate outlives the presenter; the posted call
+        // checks it on the message thread, where the destructor clears it.
+        stretchWorker = std::make_unique<StretchWorker> (
+            [gate = completionGate]
             {
                 juce::MessageManager::callAsync (
-                    [weakGate]
+                    [gate]
                     {
-                        if (auto g = weakGate.lock(); g != nullptr && g->jobs != nullptr)
-                            g->jobs->drainFinished();
+                        if (gate->presenter != nullptr)
+                            gate->presenter->drainFinishedStretches();
                     });
             });
     }
 
-    jobs[contentId] = job;
-    worker->enqueue ({contentId, job.jobId, std::move (copy)});
-    if (owner.deps.refreshViews)
-        owner.deps.refreshViews();
+    stretchJobs[contentId] = job;
+    stretchWorker->enqueue (contentId, job.jobId, std::move (copy));
+    if (deps.refreshViews)
+        deps.refreshViews();
 }
 
-Arrangement::PendingStretches SampleStretchJobs::pendingBySource (uint64_t epoch) const
+Arrangement::PendingStretches ArrangementPresenter::pendingStretchesBySource (uint64_t epoch) const
 {
     Arrangement::PendingStretches pending;
-    for (const auto& [contentId, job] : jobs)
+    for (const auto& [contentId, job] : stretchJobs)
         if (job.epoch == epoch)
             pending[job.sourceId] = {job.ratio, job.keepEnd, contentId};
     return pending;
 }
 
-void SampleStretchJobs::drainFinished()
+void ArrangementPresenter::drainFinishedStretches()
 {
-    if (worker == nullptr)
+    if (stretchWorker == nullptr)
         return;
-    if (owner.deps.engine.exportInProgress.load())
+    if (deps.engine.exportInProgress.load())
     {
-        std::weak_ptr<CompletionGate> weakGate = gate;
         juce::Timer::callAfterDelay (250,
-                                     [weakGate]
+                                     [gate = completionGate]
                                      {
-                                         if (auto g = weakGate.lock(); g != nullptr && g->jobs != nullptr)
-                                             g->jobs->drainFinished();
+                                         if (gate->presenter != nullptr)
+                                             gate->presenter->drainFinishedStretches();
                                      });
         return;
     }
-    auto items = worker->takeFinished();
+    auto items = stretchWorker->takeFinished();
     for (auto& item : items)
         if (item.clip != nullptr)
-            applyFinished (item);
+            applyFinishedStretch (item.contentId, item.jobId, *item.clip);
 }
 
-bool SampleStretchJobs::flush (int timeoutMs)
+bool ArrangementPresenter::flushSampleStretches (int timeoutMs)
 {
-    if (worker == nullptr || jobs.empty())
+    if (stretchWorker == nullptr || stretchJobs.empty())
         return true;
     juce::MouseCursor::showWaitCursor();
-    const bool idle = worker->waitUntilIdle (timeoutMs);
+    const bool idle = stretchWorker->waitUntilIdle (timeoutMs);
     juce::MouseCursor::hideWaitCursor();
-    drainFinished();
-    if (! idle && owner.deps.showStatusMessage)
-        owner.deps.showStatusMessage ("The stretch is still rendering; try again when it is done");
-    return idle && jobs.empty();
+    drainFinishedStretches();
+    if (! idle && deps.showStatusMessage)
+        deps.showStatusMessage ("The stretch is still rendering; try again when it is done");
+    return idle && stretchJobs.empty();
+}
+
+int ArrangementPresenter::pendingStretchCount() const
+{
+    return (int) stretchJobs.size();
 }
 
 namespace
@@ -317,15 +223,14 @@ NewTiming stretchedTiming (const ContentState& c, double ratio, bool keepEnd)
 }
 } // namespace
 
-void SampleStretchJobs::applyFinished (WorkItem& item)
+void ArrangementPresenter::applyFinishedStretch (int64_t contentId, int64_t jobId, TrackContent& rendered)
 {
-    auto found = jobs.find (item.contentId);
-    if (found == jobs.end() || found->second.jobId != item.jobId)
+    auto found = stretchJobs.find (contentId);
+    if (found == stretchJobs.end() || found->second.jobId != jobId)
         return; // a newer job replaced this one
-    const Job job = found->second;
-    jobs.erase (found);
+    const StretchJob job = found->second;
+    stretchJobs.erase (found);
 
-    auto& deps = owner.deps;
     const struct RefreshAtEnd
     {
         ArrangementPresenter::Dependencies& d;
@@ -339,7 +244,7 @@ void SampleStretchJobs::applyFinished (WorkItem& item)
     if (job.epoch != deps.store.getStateEpoch())
         return;
     const auto& state = deps.store.getState();
-    const auto* stored = state.findContent (item.contentId);
+    const auto* stored = state.findContent (contentId);
     if (stored == nullptr)
         return;
     const ContentState clipState = *stored;
@@ -347,15 +252,15 @@ void SampleStretchJobs::applyFinished (WorkItem& item)
     for (const auto& [id, content] : state.contents)
     {
         const int64_t source = content.sourceContentId != 0 ? content.sourceContentId : content.id;
-        if (id != item.contentId && source == job.sourceId)
+        if (id != contentId && source == job.sourceId)
             aliases.push_back (content);
     }
 
-    auto* track = owner.engineTrack (clipState.trackIndex);
-    auto* clip = owner.engineClip (clipState.trackIndex, item.contentId);
+    auto* track = engineTrack (clipState.trackIndex);
+    auto* clip = engineClip (clipState.trackIndex, contentId);
     if (track == nullptr || clip == nullptr)
         return;
-    if (! item.clip->sampleLoaded)
+    if (! rendered.sampleLoaded)
     {
         juce::Logger::writeToLog ("Arrangement stretch: the render failed; the clip is unchanged");
         if (deps.showStatusMessage)
@@ -371,29 +276,29 @@ void SampleStretchJobs::applyFinished (WorkItem& item)
 
     std::vector<EngineClipBefore> changed;
     changed.push_back (recordClip (track, clip));
-    installRender (track, clip, job.editOps, *item.clip);
+    installRender (track, clip, job.editOps, rendered);
     std::vector<const ContentState*> installedAliases;
     for (const auto& alias : aliases)
     {
-        auto* aliasTrack = owner.engineTrack (alias.trackIndex);
-        auto* aliasClip = owner.engineClip (alias.trackIndex, alias.id);
+        auto* aliasTrack = engineTrack (alias.trackIndex);
+        auto* aliasClip = engineClip (alias.trackIndex, alias.id);
         if (aliasTrack == nullptr || aliasClip == nullptr || clipRenderSignature (*aliasClip) != job.signature)
             continue;
         changed.push_back (recordClip (aliasTrack, aliasClip));
-        installRender (aliasTrack, aliasClip, job.editOps, *item.clip);
+        installRender (aliasTrack, aliasClip, job.editOps, rendered);
         installedAliases.push_back (&alias);
     }
 
     const double ratio = job.ratio;
     const auto label = job.timeMode == SampleEditOp::timeStretch ? "Stretch clip playtime" : "Resample clip playtime";
-    owner.inTransaction (
+    inTransaction (
         label,
         [&]
         {
             ModifySampleBufferAction modify;
-            modify.contentId = item.contentId;
+            modify.contentId = contentId;
             modify.sampleEditOpsData = job.editOps;
-            modify.sampleLengthSeconds = item.clip->sampleLengthSeconds;
+            modify.sampleLengthSeconds = rendered.sampleLengthSeconds;
             dispatchWithUndo (deps.store, modify, "Modify sample", UndoKind::undoable);
 
             auto resizeAndFade = [&] (const ContentState& c, const NewTiming& t)
@@ -424,17 +329,17 @@ void SampleStretchJobs::applyFinished (WorkItem& item)
                 resizeAndFade (*alias, {alias->startBeat, ratio * alias->lengthBeats, ratio * alias->contentStartOffset});
                 tracks.push_back (alias->trackIndex);
             }
-            owner.queueAutoCrossfade (tracks);
+            queueAutoCrossfade (tracks);
         });
 
-    const auto* after = deps.store.getState().findContent (item.contentId);
+    const auto* after = deps.store.getState().findContent (contentId);
     const bool took = after != nullptr
                       && juce::JSON::toString (after->sampleEditOpsData, true) == juce::JSON::toString (job.editOps, true);
     if (took)
     {
         if (deps.reloadSampleEditor)
-            deps.reloadSampleEditor (item.contentId);
-        owner.stopLoopPreviewOf (item.contentId);
+            deps.reloadSampleEditor (contentId);
+        stopLoopPreviewOf (contentId);
     }
     else
     {
@@ -443,27 +348,4 @@ void SampleStretchJobs::applyFinished (WorkItem& item)
     }
 }
 
-//==============================================================================
-void ArrangementPresenter::startSampleStretch (int trackIndex, int64_t contentId, double ratio, bool keepEnd)
-{
-    if (stretchJobs == nullptr)
-        stretchJobs = std::make_unique<SampleStretchJobs> (*this);
-    stretchJobs->start (trackIndex, contentId, ratio, keepEnd);
-}
-
-bool ArrangementPresenter::flushSampleStretches (int timeoutMs)
-{
-    return stretchJobs == nullptr || stretchJobs->flush (timeoutMs);
-}
-
-void ArrangementPresenter::drainFinishedStretches()
-{
-    if (stretchJobs != nullptr)
-        stretchJobs->drainFinished();
-}
-
-int ArrangementPresenter::pendingStretchCount() const
-{
-    return stretchJobs != nullptr ? stretchJobs->pendingCount() : 0;
-}
 } // namespace Virodad

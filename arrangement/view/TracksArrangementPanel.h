@@ -194,7 +194,6 @@ public:
     void showTrackPresetPickerForNewTrack (juce::Rectangle<int> targetArea,
                                            std::vector<Virodad::TrackPresetManager::PresetEntry> presets);
     // A chosen preset replaces the track's set-up.
-    void showTrackPresetPickerForTrack (int track, juce::Rectangle<int> targetArea);
     void wireEmptyAreas();
 
     // ---- keyboard commands (the panel's own set, never published)

@@ -46,6 +46,9 @@ bool giveHeaderTrackLanes (TrackInfoComponent& header, const Arr::TrackAutomatio
         add (has, lane.parameterId);
         add (shown, lane.parameterId);
     }
+    header.setHasShownAutomationLanes (! vm.lanes.empty());
+    if (! vm.lanes.empty())
+        header.setShownAutomationParameter (vm.lanes.front().parameterId);
     const bool a = assignIfDifferent (header.automationLaneIds, std::move (has));
     const bool b = assignIfDifferent (header.visibleTrackLaneIds, std::move (shown));
     return a || b;
@@ -280,7 +283,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.onExportTrackAsAudio = [this] (int track) { send (Arr::ExportTrackIntent{track}); };
     lane.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
     lane.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
-    lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, toNewTrack}); };
+    lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, ! toNewTrack}); };
     lane.onDeleteTrack = [this] (int track) { send (Arr::RemoveTrackIntent{track, rows.trackIdAt (track)}); };
     lane.onDeleteClip = [this] (int track, juce::int64 id) { send (Arr::DeleteClipIntent{track, id}); };
     lane.onDeleteSelectedClips = [this] { send (Arr::DeleteSelectedClipsIntent{}); };
@@ -388,8 +391,9 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onSaveTrackPreset = [this] (int track, juce::Rectangle<int> screenAnchor)
     { send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)}); };
     header.getTrackPresetCount = [] { return (int) Virodad::TrackPresetManager::listPresets().size(); };
-    header.onShowTrackPresetPicker = [this] (int track, juce::Rectangle<int> anchor)
-    { showTrackPresetPickerForTrack (track, anchor); };
+    // The track is named by its id as well.
+    header.onLoadTrackPreset = [this] (int track, const juce::File& file)
+    { send (Arr::LoadTrackPresetIntent{track, file, rows.trackIdAt (track)}); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)

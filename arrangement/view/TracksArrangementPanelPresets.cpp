@@ -94,20 +94,3 @@ void TracksArrangementPanel::showTrackPresetPickerForNewTrack (juce::Rectangle<i
     };
     Virodad::TrackPresetPicker::show (std::move (request));
 }
-
-void TracksArrangementPanel::showTrackPresetPickerForTrack (int track, juce::Rectangle<int> targetArea)
-{
-    Virodad::TrackPresetPicker::Request request;
-    request.presets = Virodad::TrackPresetManager::listPresets();
-    request.target = getHeader (track);
-    request.area = targetArea;
-    // While the header lives; the track is named by its id as well.
-    request.onChosen = [safe = juce::Component::SafePointer<TracksArrangementPanel> (this),
-                        header = juce::Component::SafePointer<juce::Component> (getHeader (track)), track,
-                        id = rows.trackIdAt (track)] (const Virodad::TrackPresetManager::PresetEntry& e)
-    {
-        if (safe != nullptr && header != nullptr)
-            safe->send (Arr::LoadTrackPresetIntent{track, e.file, id});
-    };
-    Virodad::TrackPresetPicker::show (std::move (request));
-}

@@ -132,7 +132,7 @@ void AppShell::buildArrangement()
     { animateInstrumentDropRejected (name, at); };
     d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
     d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };
-    d.bounceTrack = [this] (int track, bool toNewTrack) { bounceTrack (track, toNewTrack); };
+    d.bounceTrack = [this] (int track, bool inPlace) { bounceTrack (track, ! inPlace); };
     d.sendContentEditorIntent = [this] (const Virodad::ContentEditor::ContentEditorIntent& intent)
     {
         if (contentPresenter != nullptr)

@@ -63,6 +63,7 @@ struct Recorder
     void record (const Arr::StretchSampleClipIntent& x) { add ("stretch " + n (x.trackIndex) + " " + n ((double) x.contentId) + " by " + n (x.ratio) + (x.keepEnd ? " keepEnd" : "")); }
     void record (const Arr::FreezeTracksIntent& x) { add ("freeze " + list (x.trackIndices)); }
     void record (const Arr::UnfreezeTracksIntent& x) { add ("unfreeze " + list (x.trackIndices)); }
+    void record (const Arr::BounceTrackIntent& x) { add ("bounce " + n (x.trackIndex) + (x.inPlace ? " in place" : " new track")); }
     void record (const Arr::RemoveTrackIntent& x) { add ("removeTrack " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
     void record (const Arr::RemoveTracksIntent& x) { add ("removeTracks " + list (x.trackIndices) + " ids " + list (x.trackIds)); }
     void record (const Arr::PasteClipsIntent& x) { add ("paste " + n (x.trackIndex) + " at " + n (x.beat)); }
@@ -434,6 +435,8 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
         {"empty lane: modulator source", [&] { lane (0).handleTrackMenuResult (3, lane (0).trackMenuContext (65.0f, {})); }, "modulatorSource 0 id 701"},
         {"empty lane: paste", [&] { lane (0).handleTrackMenuResult (4, lane (0).trackMenuContext (65.0f, {})); }, "paste 0 at 3.25"},
         {"frozen lane: unfreeze", [&] { lane (1).handleTrackMenuResult (96, lane (1).trackMenuContext (10.0f, {})); }, "unfreeze 1"},
+        {"frozen lane: bounce in place", [&] { lane (1).handleTrackMenuResult (97, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 in place"},
+        {"frozen lane: bounce to a new track", [&] { lane (1).handleTrackMenuResult (98, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 new track"},
         {"bus lane: delete", [&] { lane (2).handleTrackMenuResult (99, lane (2).trackMenuContext (10.0f, {})); }, "removeTrack 2 id 703"},
         {"clip: delete", [&] { lane (0).handleClipMenuResult (1, lane (0).clipMenuContext (lane (0).getClips()[0])); }, "deleteClip 0 11"},
         {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, "volume"); }, "quantizeAutomation 0 volume 1"},

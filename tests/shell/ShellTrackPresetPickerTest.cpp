@@ -116,7 +116,7 @@ TEST_F (ShellTrackPresetPicker, TheItemsWaitForAPresetOnDiskThenLoadOntoTheTrack
     // The header, in the browser style: the dialog over the window.
     shell->getStore().dispatch (VirodadStore::SetTrackVolumeAction{0, 0.9f, {}});
     Picker::setStyle (Picker::Style::Browser);
-    arrangement.getHeader (0)->onShowTrackPresetPicker (0, {300, 300, 1, 1});
+    arrangement.getHeader (0)->showTrackPresetPicker ({300, 300, 1, 1});
     auto* dialog = TrackPresetTest::openView<Virodad::TrackPresetDialog>();
     ASSERT_NE (dialog, nullptr);
     ASSERT_EQ (dialog->getRows().size(), 1u);

@@ -15,8 +15,8 @@ AutomationLaneEditor::LaneArea laneArea()
     AutomationLaneEditor::LaneArea area;
     area.pixelsPerBeat = 100.0;
     area.originX = 0;
-    area.rightX = 1000;
-    area.topY = 0;
+    area.right = 1000;
+    area.top = 0;
     area.height = 102;
     area.laneKey = 7;
     return area;
@@ -40,32 +40,32 @@ protected:
     {
         VirodadTest::prepareDesktopForWindows(); // the mouse source opens the display
         lane.points = {point (1.0, 0.2f), point (2.0, 0.8f), point (4.0, 0.5f)};
-        callbacks.addPoint = [this] (double beat, float value) { log.push_back ("add " + fmt (beat, value)); };
-        callbacks.movePoint = [this] (int index, double beat, float value)
+        callbacks.onAddPoint = [this] (double beat, float value) { log.push_back ("add " + fmt (beat, value)); };
+        callbacks.onMovePoint = [this] (int index, double beat, float value)
         {
             log.push_back ("move " + juce::String (index) + " " + fmt (beat, value));
             lane.points[(size_t)index].beatPosition = beat;
             lane.points[(size_t)index].value = value;
         };
-        callbacks.deletePoint = [this] (double beat, int index)
+        callbacks.onRemovePoint = [this] (double beat, int index)
         { log.push_back ("delete " + juce::String (index) + " " + juce::String (beat, 2)); };
-        callbacks.pointDragFinished = [this] (int index, double beat)
+        callbacks.onPointMoveFinished = [this] (int index, double beat)
         { log.push_back ("finished " + juce::String (index) + " " + juce::String (beat, 2)); };
-        callbacks.setSegmentCurve = [this] (int index, float curve)
+        callbacks.onSetSegmentCurve = [this] (int index, float curve)
         {
             lastCurve = curve;
             log.push_back ("curve " + juce::String (index));
         };
-        callbacks.setPointShape = [this] (int index, int shape)
+        callbacks.onSetSegmentShape = [this] (int index, int shape)
         { log.push_back ("shape " + juce::String (index) + " " + juce::String (shape)); };
-        callbacks.replacePoints = [this] (const std::vector<AutomationPoint>& points)
+        callbacks.onReplacePoints = [this] (const std::vector<AutomationPoint>& points)
         {
             replaced = points;
             log.push_back ("replace " + juce::String ((int)points.size()));
         };
         callbacks.getLane = [this] { return &lane; };
-        callbacks.dragStarted = [this] { log.push_back ("started"); };
-        callbacks.dragEnded = [this] { log.push_back ("ended"); };
+        callbacks.onGestureStart = [this] { log.push_back ("started"); };
+        callbacks.onGestureEnd = [this] { log.push_back ("ended"); };
     }
 
     static juce::String fmt (double beat, float value)
@@ -142,7 +142,7 @@ TEST_F (LaneHost, RightClickDeletesAPointOrAsksForAMenu)
     EXPECT_EQ (log, (std::vector<juce::String>{"delete 0 1.00"}));
 
     int menuIndex = 99;
-    callbacks.requestContextMenu = [&] (juce::Point<float>, int index) { menuIndex = index; };
+    callbacks.onLaneMenu = [&] (juce::Point<float>, int index) { menuIndex = index; };
     press (700.0f, 10.0f, right); // empty space, beyond every segment
     EXPECT_EQ (menuIndex, -1);
 
@@ -257,9 +257,85 @@ TEST_F (LaneHost, HoverOverAHandleHidesTheGhost)
 TEST (AutomationLaneGeometry, CurvesThroughTheHandle)
 {
     // S-curve handle 0 at a quarter: e = 0.5 x 0.5^p; f = 0.125 gives p = 2, curve 1/3.
-    EXPECT_NEAR (AutomationLaneEditor::curveFromHandleValue (0.125f, 0.0f, 1.0f, 2, 0), 1.0f / 3.0f, 1e-4f);
-    EXPECT_NEAR (AutomationLaneEditor::curveFromHandleValue (0.875f, 0.0f, 1.0f, 2, 1), 1.0f / 3.0f, 1e-4f);
-    EXPECT_FLOAT_EQ (AutomationLaneEditor::curveFromHandleValue (0.3f, 0.5f, 0.5f, 0, 0), 0.0f);
-    EXPECT_FLOAT_EQ (AutomationLaneEditor::curveFromHandleValue (0.0f, 0.0f, 1.0f, 0, 0), 1.0f); // clamped
+    EXPECT_NEAR (AutomationLaneEditor::curveForDragValue (0.125f, 0.0f, 1.0f, 2, 0), 1.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR (AutomationLaneEditor::curveForDragValue (0.875f, 0.0f, 1.0f, 2, 1), 1.0f / 3.0f, 1e-4f);
+    EXPECT_FLOAT_EQ (AutomationLaneEditor::curveForDragValue (0.3f, 0.5f, 0.5f, 0, 0), 0.0f);
+    EXPECT_FLOAT_EQ (AutomationLaneEditor::curveForDragValue (0.0f, 0.0f, 1.0f, 0, 0), 1.0f); // clamped
+}
+TEST (AutomationLaneGeometry, HandlesFollowTheSegmentShapeAndSpan)
+{
+    const auto area = laneArea();
+    AutomationLane lane;
+    lane.points = {point (0.0, 0.2f, 0.0f, AutomationPoint::sCurveShape), point (4.0, 0.6f, 0.5f),
+                   point (6.0, 0.6f, 0.0f, AutomationPoint::holdShape), point (7.0, 0.1f), point (8.0, 0.105f)};
+    struct Case
+    {
+        int segment, count;
+    };
+    // S-curve two, bend one, flat none (0 px), hold none, a 0.5 px rise none, the last point and beyond none.
+    for (const auto& c : std::vector<Case>{{0, 2}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {-1, 0}})
+    {
+        EXPECT_EQ (AutomationLaneEditor::curveHandleCount (&lane, c.segment, area), c.count) << c.segment;
+        EXPECT_EQ (AutomationLaneEditor::hasCurveHandle (&lane, c.segment, area), c.count > 0) << c.segment;
+    }
+    lane.points[1].value = 0.9f; // the bend now rises 30 px
+    EXPECT_EQ (AutomationLaneEditor::curveHandleCount (&lane, 1, area), 1);
+    EXPECT_EQ (AutomationLaneEditor::curveHandleCount (nullptr, 0, area), 0);
+
+    // A quarter and three quarters of the S-curve's width, on the drawn curve.
+    const auto h0 = AutomationLaneEditor::curveHandlePosition (&lane, 0, area, 0);
+    const auto h1 = AutomationLaneEditor::curveHandlePosition (&lane, 0, area, 1);
+    EXPECT_FLOAT_EQ (h0.x, 100.0f);
+    EXPECT_FLOAT_EQ (h1.x, 300.0f);
+    EXPECT_FLOAT_EQ (h0.y, AutomationLaneEditor::valueToY (lane.valueAtBeat (1.0), area));
+    EXPECT_EQ (AutomationLaneEditor::findCurveHandleAt (&lane, h1, area, 8.0f).segment, 0);
+    EXPECT_EQ (AutomationLaneEditor::findCurveHandleAt (&lane, h1, area, 8.0f).handle, 1);
+    EXPECT_FLOAT_EQ (AutomationLaneEditor::curveHandlePosition (&lane, 1, area, 0).x, 500.0f);
+}
+
+TEST (AutomationLaneGeometry, SegmentSamplesAreStraightHeldOrEveryThreePixels)
+{
+    auto area = laneArea();
+    AutomationLane lane;
+    lane.points = {point (0.0, 0.2f), point (1.0, 0.8f, 0.5f), point (2.0, 0.4f, 0.0f, AutomationPoint::holdShape),
+                   point (3.0, 0.9f)};
+    std::vector<juce::Point<float>> samples;
+    AutomationLaneEditor::appendSegmentSamples (samples, lane, 0, area);
+    EXPECT_TRUE (samples.empty()); // straight: the two ends are enough
+
+    AutomationLaneEditor::appendSegmentSamples (samples, lane, 2, area);
+    ASSERT_EQ (samples.size(), 1u); // the hold's corner
+    EXPECT_EQ (samples[0], juce::Point<float> (300.0f, AutomationLaneEditor::valueToY (0.4f, area)));
+
+    samples.clear();
+    AutomationLaneEditor::appendSegmentSamples (samples, lane, 1, area);
+    ASSERT_EQ (samples.size(), 32u); // floor (100 / 3) = 33 steps, the inner 32
+    EXPECT_FLOAT_EQ (samples[0].x, 103.0f);
+    EXPECT_FLOAT_EQ (samples[0].y, AutomationLaneEditor::valueToY (lane.valueAtBeat (1.03), area));
+    EXPECT_FLOAT_EQ (samples.back().x, 196.0f);
+
+    area.right = 150; // samples stop at the lane's right edge
+    samples.clear();
+    AutomationLaneEditor::appendSegmentSamples (samples, lane, 1, area);
+    EXPECT_EQ (samples.size(), 15u);
+    AutomationLaneEditor::appendSegmentSamples (samples, lane, 3, area);
+    EXPECT_EQ (samples.size(), 15u);
+}
+
+TEST (AutomationLaneGeometry, TheAddPointGuideIsOneLineInsideTheLane)
+{
+    auto area = laneArea();
+    area.right = 50;
+    area.colour = juce::Colours::red;
+    juce::Image image (juce::Image::ARGB, 60, 110, true);
+    {
+        juce::Graphics g (image);
+        AutomationLaneEditor::paintAddPointGuide (g, area, 0.25); // x 25
+        AutomationLaneEditor::paintAddPointGuide (g, area, 0.55); // x 55: right of the lane
+    }
+    EXPECT_GT (image.getPixelAt (25, 50).getAlpha(), 100);
+    EXPECT_EQ (image.getPixelAt (25, 101).getAlpha(), 0); // stops at top + height - 2
+    EXPECT_EQ (image.getPixelAt (24, 50).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (55, 50).getAlpha(), 0);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/headers/TrackVolumeText.h"
 
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 
@@ -54,6 +55,66 @@ TEST (TrackInfoComponent, ButtonsReportTheirNewStatesAndModifierPressesSelectIns
     click (header.muteButton, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ (events.log, (std::vector<std::string>{"select 2 shift"}));
     EXPECT_TRUE (header.muteButton.getToggleState()); // the claimed press did not toggle
+}
+
+// Through a window's peer, so R's extra mouse listener hears the press: a
+// right press opens the input menu of the track's kind and never flips R.
+TEST (TrackInfoComponent, ARightPressOnArmOpensTheInputMenuOfTheTracksKind)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    struct Case
+    {
+        int kind;
+        const char* expected;
+    };
+    for (const auto& c : {Case{0, "midi 3"}, Case{2, "midi 3"}, Case{1, "audio 3"}, Case{3, ""}})
+    {
+        TrackInfoComponent header (3, false);
+        header.setTrackKind (c.kind);
+        header.setBounds (0, 0, 220, 60);
+        std::string log;
+        header.onShowMidiInputMenu = [&log] (int t, juce::Rectangle<int> r)
+        { log += "midi " + std::to_string (t) + (r.isEmpty() ? " empty" : ""); };
+        header.onShowAudioInputMenu = [&log] (int t, juce::Rectangle<int> r)
+        { log += "audio " + std::to_string (t) + (r.isEmpty() ? " empty" : ""); };
+        header.onArmToggled = [&log] (int, bool, juce::ModifierKeys) { log += "arm"; };
+        header.addToDesktop (0);
+        header.setVisible (true);
+        auto* peer = header.getPeer();
+        ASSERT_NE (peer, nullptr);
+        auto time = juce::Time::currentTimeMillis();
+        const auto send = [&] (juce::Point<float> at, juce::ModifierKeys mods)
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                    juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+        };
+        const auto at = header.getLocalPoint (&header.armButton, header.armButton.getLocalBounds().getCentre()).toFloat();
+        send (at, {});
+        send (at, juce::ModifierKeys::rightButtonModifier);
+        send (at, {});
+        EXPECT_EQ (log, c.expected) << c.kind;
+        EXPECT_FALSE (header.isArmed()) << c.kind;
+        header.removeFromDesktop();
+    }
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+TEST (TrackInfoComponent, TheShownLaneIsRecordedAndTheAButtonFollows)
+{
+    TrackInfoComponent header (1, false);
+    header.setBounds (0, 0, 220, 60);
+    EXPECT_EQ (header.getShownAutomationParameter(), "volume");
+    EXPECT_FALSE (header.getHasShownAutomationLanes());
+    header.setShownAutomationParameter ("instrument:cutoff");
+    header.visibleTrackLaneIds = {"instrument:cutoff"};
+    header.setHasShownAutomationLanes (true);
+    EXPECT_EQ (header.getShownAutomationParameter(), "instrument:cutoff");
+    EXPECT_TRUE (header.getHasShownAutomationLanes());
+    EXPECT_TRUE (header.automationButton.getToggleState());
+    header.visibleTrackLaneIds.clear();
+    header.setHasShownAutomationLanes (false);
+    EXPECT_FALSE (header.automationButton.getToggleState());
 }
 
 TEST (TrackInfoComponent, MasterAndBusHeadersCannotBeArmedAndTheMasterHasNoSoloArmOrMonitor)

@@ -133,29 +133,118 @@ TEST_F (HarmonyFixture, CtrlDragCopiesAndACopyBackInPlaceAddsNothing)
     EXPECT_EQ ((int) chordReports.size(), before);
 }
 
+// A single chord copied with Ctrl goes in after the chords that start at or
+// before the wanted beat, and ends by the next chord's start when there is room.
+TEST (HarmonyLaneCopies, ASingleCopyLandsAfterTheChordsBeforeItAndFitsTheGap)
+{
+    struct Case
+    {
+        float toX; // chord 1 (beats 0..4) grabbed at x 40
+        double landsAt;
+        size_t chordsAfter;
+    };
+    const Case cases[]{
+        {220.0f, 8.0, 4},  // wants 9: the gap 8..12 takes it, chord 3 stays whole
+        {140.0f, 8.0, 4},  // wants 5, inside chord 2: after chord 2
+        {440.0f, 20.0, 4}, // wants 20, after the last chord: where it was dropped
+    };
+    for (const auto& c : cases)
+    {
+        HarmonyLane lane;
+        lane.setBounds (0, 0, 800, 44);
+        std::vector<HarmonyChordEvent> reported;
+        lane.onChordEventsChanged = [&] (const std::vector<HarmonyChordEvent>& list) { reported = list; };
+        lane.setHarmonyEvents ({}, {chord (1, 0, 4, 0), chord (2, 4, 4, 7), chord (3, 12, 4, 9, "min")});
+        const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+        lane.mouseDown (mouseEventOn (lane, {40.0f, 10.0f}, ctrl));
+        lane.mouseDrag (dragEventOn (lane, {40.0f, 10.0f}, {c.toX, 10.0f}, ctrl));
+        lane.mouseUp (mouseEventOn (lane, {c.toX, 10.0f}));
+        ASSERT_EQ (reported.size(), c.chordsAfter) << c.toX;
+        const auto copy = std::find_if (reported.begin(), reported.end(), [] (const HarmonyChordEvent& e) { return e.id > 3; });
+        ASSERT_NE (copy, reported.end()) << c.toX;
+        EXPECT_DOUBLE_EQ (copy->beat, c.landsAt) << c.toX;
+        EXPECT_DOUBLE_EQ (copy->length, 4.0) << c.toX;
+        EXPECT_DOUBLE_EQ (reported.back().beat + reported.back().length, c.landsAt > 16.0 ? 24.0 : 16.0) << c.toX;
+        EXPECT_EQ (lane.getSelection(), (std::vector<juce::int64>{copy->id})) << c.toX;
+    }
+}
+
+// The chord menu and what it remembers: on a chord of a selection it acts on
+// the whole selection; on an empty spot it offers adding and pasting there.
+TEST_F (HarmonyFixture, TheChordMenuFollowsTheClickAndTheSelection)
+{
+    auto items = [] (const juce::PopupMenu& menu)
+    {
+        juce::String text;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator)
+                continue;
+            text << item.itemID << ":" << item.text << (item.isEnabled ? "" : " (off)") << "|";
+        }
+        return text;
+    };
+    press (40.0f, 10.0f);
+    release (40.0f, 10.0f);
+    press (100.0f, 10.0f, juce::ModifierKeys::shiftModifier);
+    release (100.0f, 10.0f);
+    EXPECT_EQ (lane.selectedChordIndices(), (std::vector<int>{0, 1}));
+
+    HarmonyLane::ChordMenuContext onChord;
+    lane.setPlayheadBeat (5.0); // inside chord 2, but two targets
+    EXPECT_EQ (items (lane.buildChordMenu (1, {100, 10}, onChord)),
+               "4:Edit...|5:Duplicate chords|6:Copy chords|7:Split at playhead (off)|8:Delete chords|9:Clear all chords|");
+    EXPECT_EQ (onChord.clickedId, 2);
+    EXPECT_EQ (onChord.targetIds, (std::vector<juce::int64>{1, 2}));
+
+    HarmonyLane::ChordMenuContext onUnselected;
+    EXPECT_EQ (items (lane.buildChordMenu (2, {260, 10}, onUnselected)),
+               "4:Edit...|5:Duplicate|6:Copy|7:Split at playhead (off)|8:Delete|9:Clear all chords|");
+    EXPECT_EQ (onUnselected.targetIds, (std::vector<juce::int64>{3}));
+
+    HarmonyLane::ChordMenuContext onEmpty;
+    EXPECT_EQ (items (lane.buildChordMenu (-1, {213, 10}, onEmpty)),
+               "1:Add chord here|2:Paste chord (off)|9:Clear all chords|3:Hide Harmony lane|");
+    EXPECT_EQ (onEmpty.clickedId, 0);
+    EXPECT_DOUBLE_EQ (onEmpty.clickBeat, 11.0); // 10.65 snapped to the beat
+    EXPECT_EQ (onEmpty.targetIds, (std::vector<juce::int64>{1, 2}));
+
+    lane.handleChordMenuResult (6, onChord); // copy both, then the paste item says so
+    HarmonyLane::ChordMenuContext again;
+    EXPECT_TRUE (items (lane.buildChordMenu (-1, {213, 10}, again)).contains ("2:Paste chords|"));
+    lane.handleChordMenuResult (2, again);
+    ASSERT_FALSE (chordReports.empty());
+    EXPECT_EQ (chordReports.back().size(), 5u);
+
+    lane.clearChordSelection();
+    EXPECT_TRUE (lane.getSelection().empty());
+    EXPECT_EQ (lane.getAnchor(), 0);
+}
+
 TEST_F (HarmonyFixture, MenuOperationsCopyPasteDuplicateSplitAndDelete)
 {
-    lane.handleChordMenuResult (6, 1, 0.0, {1, 2}); // copy two chords
-    lane.handleChordMenuResult (2, 0, 20.0, {});     // paste at beat 20
+    lane.handleChordMenuResult (6, {1, 0.0, {1, 2}}); // copy two chords
+    lane.handleChordMenuResult (2, {0, 20.0, {}});     // paste at beat 20
     auto list = chordReports.back();
     ASSERT_EQ (list.size(), 5u);
     EXPECT_EQ (list[3].beat, 20.0);
     EXPECT_EQ (list[4].beat, 24.0);
     EXPECT_EQ (lane.getSelection().size(), 2u);
 
-    lane.handleChordMenuResult (5, 3, 0.0, {3}); // duplicate chord 3 right after itself
+    lane.handleChordMenuResult (5, {3, 0.0, {3}}); // duplicate chord 3 right after itself
     EXPECT_EQ (chordReports.back()[3].beat, 16.0);
 
     lane.setPlayheadBeat (14.0);
-    lane.handleChordMenuResult (7, 3, 0.0, {3});
+    lane.handleChordMenuResult (7, {3, 0.0, {3}});
     const auto& afterSplit = chordReports.back();
     ASSERT_EQ (afterSplit.size(), 7u);
     EXPECT_EQ (afterSplit[2].length, 2.0);
     EXPECT_EQ (afterSplit[3].beat, 14.0);
 
-    lane.handleChordMenuResult (8, 1, 0.0, {1, 2});
+    lane.handleChordMenuResult (8, {1, 0.0, {1, 2}});
     EXPECT_EQ (chordReports.back().size(), 5u);
-    lane.handleChordMenuResult (9, 0, 0.0, {});
+    lane.handleChordMenuResult (9, {0, 0.0, {}});
     EXPECT_TRUE (chordReports.back().empty());
 }
 

@@ -51,7 +51,7 @@ struct LanePopupColours : ::testing::Test
     }
 
     // Clicks the swatch of a shown edit popup and picks a colour of the picker that replaces it.
-    static bool chooseThroughSwatch (Virodad::ColourSwatch& swatch, int swatchIndex, int* preselected = nullptr)
+    static bool chooseThroughSwatch (Virodad::Swatch& swatch, int swatchIndex, int* preselected = nullptr)
     {
         swatch.mouseUp (mouseEventOn (swatch, {5.0f, 5.0f}));
         ColorPickerPopup* picker = nullptr;

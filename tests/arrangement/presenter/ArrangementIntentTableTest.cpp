@@ -342,3 +342,21 @@ TEST (ArrangementServices, HeaderLaneChoicesReachTheirServices)
     EXPECT_EQ (calls, (std::vector<std::string>{"lanes 2 hidden", "lanes -1 hidden", "clip 1 instrument:cutoff",
                                                 "clip 127 effect:0:mix"}));
 }
+
+// A bounce keeps its intent's flag: in place, or onto a new track.
+TEST (ArrangementServices, ABounceReachesTheShellInPlaceOrOntoANewTrack)
+{
+    using namespace Virodad::Arrangement;
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    store.replaceState (VirodadStore::makeDefaultAppState (3), true);
+    std::vector<std::string> calls;
+    Virodad::ArrangementPresenter::Dependencies deps{engine, store};
+    deps.bounceTrack = [&calls] (int t, bool inPlace)
+    { calls.push_back ("bounce " + std::to_string (t) + (inPlace ? " in place" : " new track")); };
+    Virodad::ArrangementPresenter presenter (std::move (deps));
+    presenter.handleIntent (BounceTrackIntent{2, true});
+    presenter.handleIntent (BounceTrackIntent{1, false});
+    presenter.handleIntent (BounceTrackIntent{0});
+    EXPECT_EQ (calls, (std::vector<std::string>{"bounce 2 in place", "bounce 1 new track", "bounce 0 in place"}));
+}

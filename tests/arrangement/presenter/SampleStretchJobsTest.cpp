@@ -130,10 +130,60 @@ TEST_F (StretchFixture, UndoRestoresTheClipInOneStep)
 
 TEST_F (StretchFixture, DestroyingThePresenterWhileARenderRunsIsSafe)
 {
+    const auto undoBefore = h.store.getUndoCount();
     h.send (StretchSampleClipIntent{1, clip, 0.7, false});
-    h.presenter.reset();
+    h.presenter.reset(); // joins the running render
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // posted completions find no presenter
-    SUCCEED();
+    EXPECT_DOUBLE_EQ (h.state().findContent (clip)->lengthBeats, 4.0);
+    EXPECT_EQ (h.store.getUndoCount(), undoBefore);
+}
+
+TEST_F (StretchFixture, AJobThatFinishedBeforeThePresenterWentIsDroppedWithIt)
+{
+    const auto undoBefore = h.store.getUndoCount();
+    h.engine.exportInProgress = true; // holds the finished render back from the apply
+    h.send (StretchSampleClipIntent{1, clip, 0.5, false});
+    EXPECT_FALSE (h.presenter->flushSampleStretches()); // rendered, but not applied during the export
+    EXPECT_EQ (h.presenter->pendingStretchCount(), 1);
+    h.presenter.reset(); // a completion and a 250 ms retry are still posted
+    h.engine.exportInProgress = false;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    EXPECT_DOUBLE_EQ (h.state().findContent (clip)->lengthBeats, 4.0);
+    EXPECT_EQ (h.store.getUndoCount(), undoBefore);
+    EXPECT_TRUE (h.calls.empty() || h.calls.back().rfind ("status", 0) != 0);
+}
+
+TEST_F (StretchFixture, AnExportDelaysTheApplyUntilItEnds)
+{
+    h.engine.exportInProgress = true;
+    h.send (StretchSampleClipIntent{1, clip, 0.5, false});
+    EXPECT_FALSE (h.presenter->flushSampleStretches());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_DOUBLE_EQ (h.state().findContent (clip)->lengthBeats, 4.0); // still exporting
+    h.engine.exportInProgress = false;
+    for (int i = 0; i < 20 && h.presenter->pendingStretchCount() > 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (h.presenter->pendingStretchCount(), 0);
+    EXPECT_DOUBLE_EQ (h.state().findContent (clip)->lengthBeats, 2.0);
+}
+
+TEST_F (StretchFixture, ASupersededJobIsDroppedAndTheNewerOneApplies)
+{
+    const auto undoBefore = h.store.getUndoCount();
+    h.send (StretchSampleClipIntent{1, clip, 0.5, false});
+    // A reloaded document: the next start for the clip forgets the old job and takes its key.
+    h.store.replaceState (h.state(), false);
+    ASSERT_NE (engineClip(), nullptr);
+    h.send (StretchSampleClipIntent{1, clip, 1.5, false});
+    EXPECT_EQ (h.presenter->pendingStretchCount(), 1);
+    ASSERT_TRUE (h.presenter->flushSampleStretches());
+    const auto* c = h.state().findContent (clip);
+    ASSERT_NE (c, nullptr);
+    EXPECT_DOUBLE_EQ (c->lengthBeats, 6.0); // the newer ratio only
+    EXPECT_EQ (h.store.getUndoCount(), undoBefore + 1);
+    const auto ops = c->sampleEditOpsData;
+    ASSERT_TRUE (ops.isArray());
+    EXPECT_NEAR ((double) ops[ops.size() - 1]["value"], 3.0, 1e-6);
 }
 } // namespace
 

@@ -1,19 +1,11 @@
 #include "arrangement/lanes/HarmonyLaneNaming.h"
 
+#include "editors/pianoroll/harmony/HarmonyTimeline.h"
 #include "store/HarmonyLists.h"
+#include "store/HarmonyTables.h"
 
 namespace Virodad
 {
-namespace
-{
-const juce::StringArray noteNames{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-
-juce::String noteName (int pitchClass)
-{
-    return noteNames[((pitchClass % 12) + 12) % 12];
-}
-} // namespace
-
 juce::String projectScaleId (int index)
 {
     static const juce::StringArray ids{"major",   "minor",         "harmonicMinor", "melodicMinor", "majorPentatonic",
@@ -24,30 +16,22 @@ juce::String projectScaleId (int index)
 
 juce::String HarmonyLaneNaming::symbolOf (const HarmonyChordEvent& chord) const
 {
-    if (chordSymbol)
-        return chordSymbol (chord);
-    auto text = noteName (chord.root) + (chord.qualityId == "maj" ? juce::String() : chord.qualityId);
-    if (chord.bass >= 0 && chord.bass != chord.root)
-        text << "/" << noteName (chord.bass);
-    return text;
+    return chordSymbol ? chordSymbol (chord) : Harmony::chordSymbol (chord, false);
 }
 
 juce::String HarmonyLaneNaming::numeralOf (const HarmonyChordEvent& chord, const HarmonyScaleEvent& scale) const
 {
-    return romanNumeral ? romanNumeral (chord, scale) : juce::String();
+    return romanNumeral ? romanNumeral (chord, scale) : Harmony::romanNumeral (chord, scale);
 }
 
 juce::String HarmonyLaneNaming::scaleNameOf (const HarmonyScaleEvent& scale) const
 {
-    return scaleDisplayName ? scaleDisplayName (scale) : noteName (scale.root) + " " + scale.scaleId;
+    return scaleDisplayName ? scaleDisplayName (scale) : Harmony::scaleDisplayName (scale, false);
 }
 
 std::vector<int> HarmonyLaneNaming::voicingOf (const HarmonyChordEvent& chord, int octaveBase) const
 {
-    if (chordVoicing)
-        return chordVoicing (chord, octaveBase);
-    const int root = octaveBase + ((chord.root % 12) + 12) % 12;
-    return {root, root + 4, root + 7};
+    return chordVoicing ? chordVoicing (chord, octaveBase) : Harmony::chordVoicing (chord, octaveBase);
 }
 
 std::vector<HarmonyChordEvent> HarmonyLaneNaming::overlay (std::vector<HarmonyChordEvent> existing,
@@ -55,15 +39,22 @@ std::vector<HarmonyChordEvent> HarmonyLaneNaming::overlay (std::vector<HarmonyCh
 {
     if (overlayChordEvents)
         return overlayChordEvents (std::move (existing), added);
-    existing.insert (existing.end(), added.begin(), added.end());
-    return normalizeHarmonyChordEvents (std::move (existing));
+    // Chords the new ones cover are cut or split around them, never lost past them.
+    Harmony::noteChordEventIds (existing);
+    Harmony::noteChordEventIds (added);
+    auto nextId = Harmony::nextChordEventId();
+    auto result = Harmony::overlayChordEvents (std::move (existing), added, {}, nextId);
+    Harmony::noteChordEventIds (result);
+    return result;
 }
 std::vector<std::pair<juce::String, juce::String>> HarmonyLaneNaming::qualityRows() const
 {
     if (chordQualities)
         return chordQualities();
-    return {{"maj", "Major"}, {"min", "Minor"}, {"7", "Dominant 7th"}, {"maj7", "Major 7th"}, {"min7", "Minor 7th"},
-            {"dim", "Diminished"}, {"aug", "Augmented"}, {"sus2", "Suspended 2nd"}, {"sus4", "Suspended 4th"}};
+    std::vector<std::pair<juce::String, juce::String>> rows;
+    for (const auto& type : Harmony::chordTypes())
+        rows.push_back ({type.id, type.name});
+    return rows;
 }
 
 std::vector<std::pair<juce::String, juce::String>> HarmonyLaneNaming::scaleRows() const
@@ -71,8 +62,8 @@ std::vector<std::pair<juce::String, juce::String>> HarmonyLaneNaming::scaleRows(
     if (scaleTypes)
         return scaleTypes();
     std::vector<std::pair<juce::String, juce::String>> rows;
-    for (int i = 0; i < 13; ++i)
-        rows.push_back ({projectScaleId (i), projectScaleId (i)});
+    for (const auto& type : Harmony::scaleTypes())
+        rows.push_back ({type.id, type.name});
     return rows;
 }
 } // namespace Virodad

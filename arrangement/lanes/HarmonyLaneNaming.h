@@ -2,9 +2,7 @@
 
 // What the harmony lane asks of the harmony vocabulary: chord symbols,
 // numerals, scale names, voicings and the overlay of new chords onto a list.
-// The owner fills it from the vocabulary; an empty member falls back to a
-// plain form (note name and quality id, no numeral, appended chords that the
-// normalisation cuts at the next start).
+// An empty member asks the vocabulary itself; a test may stand in its own.
 
 #include "store/HarmonyEvents.h"
 

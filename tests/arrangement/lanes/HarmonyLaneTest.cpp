@@ -342,3 +342,27 @@ TEST_F (HarmonyFixture, PullingAChordBelowTheLaneEndsTheMoveWithoutAnEdit)
     EXPECT_FALSE (lane.startChordClipDrag (1));
 }
 } // namespace
+
+// A chord pasted over the middle of a longer one splits it: the part after the
+// paste stays (a list cut only at the next start lost it), and the lane shows
+// the vocabulary's symbols.
+TEST (HarmonyLanePaste, AChordPastedInsideALongerOneKeepsItsTail)
+{
+    HarmonyLane lane;
+    lane.setBounds (0, 0, 800, 44);
+    std::vector<HarmonyChordEvent> reported;
+    lane.onChordEventsChanged = [&reported] (const std::vector<HarmonyChordEvent>& c) { reported = c; };
+    lane.setHarmonyEvents ({}, {chord (31, 0, 2, 2, "min7"), chord (47, 8, 16, 0)});
+    lane.handleChordMenuResult (6, {31, 0.0, {31}}); // copy the two-beat chord
+    lane.handleChordMenuResult (2, {0, 12.0, {}});     // paste it at beat 12, inside 8..24
+    ASSERT_EQ (reported.size(), 4u);
+    EXPECT_EQ (reported[1].beat, 8.0);
+    EXPECT_EQ (reported[1].length, 4.0);
+    EXPECT_EQ (reported[2].beat, 12.0);
+    EXPECT_EQ (reported[2].qualityId, "min7");
+    EXPECT_EQ (reported[3].beat, 14.0) << "the tail after the paste";
+    EXPECT_EQ (reported[3].length, 10.0);
+    EXPECT_EQ (reported[3].root, 0);
+    EXPECT_NE (reported[3].id, reported[1].id) << "the split-off part is a chord of its own";
+    EXPECT_EQ (lane.naming.symbolOf (reported[2]), "Dm7");
+}

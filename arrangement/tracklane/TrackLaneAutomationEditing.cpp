@@ -184,7 +184,10 @@ bool TrackLaneComponent::getAutomationPointBounds (const juce::String& parameter
         if (automationRows[(size_t) i].parameterId != parameterId || automationRows[(size_t) i].isClipAutomation)
             continue;
         const auto view = automationHitFor (i, 0).view;
-        area = juce::Rectangle<float> (14.0f, 14.0f).withCentre ({Editor::beatToX (beat, view), Editor::valueToY (value, view)});
+        const juce::Point<float> centre (Editor::beatToX (beat, view), Editor::valueToY (value, view));
+        if (! getLocalBounds().toFloat().contains (centre))
+            return false; // off the lane: nothing to point at
+        area = juce::Rectangle<float> (14.0f, 14.0f).withCentre (centre);
         return true;
     }
     return false;

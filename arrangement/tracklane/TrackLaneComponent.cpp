@@ -176,6 +176,19 @@ void TrackLaneComponent::setPlayheadBeat (double beat)
     playheadBeat = beat;
 }
 
+void TrackLaneComponent::setMeterMap (const Virodad::MeterMap& map)
+{
+    const auto& a = meters.getPoints();
+    const auto& b = map.getPoints();
+    const bool same = a.size() == b.size()
+                      && std::equal (a.begin(), a.end(), b.begin(), [] (const Virodad::MeterPoint& x, const Virodad::MeterPoint& y)
+                                     { return x.bar == y.bar && x.numerator == y.numerator && x.denominator == y.denominator; });
+    if (same)
+        return; // the panel pushes it with every time change
+    meters = map;
+    repaintLane();
+}
+
 void TrackLaneComponent::selectAllClips()
 {
     for (auto& c : clips)

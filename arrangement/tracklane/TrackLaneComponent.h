@@ -64,6 +64,7 @@ public:
     void setSongEndBeat (double beat);
     void setTempoBpm (double bpm);
     void setPlayheadBeat (double beat);
+    void setMeterMap (const Virodad::MeterMap& map);
     void selectAllClips();
     void selectClipsInRect (juce::Rectangle<int> area, bool replace);
 
@@ -417,6 +418,11 @@ public:
     // The drawing of one clip at a start beat; public for the goldens.
     void drawClip (juce::Graphics& g, const ClipVM& clip, double startBeat);
     void drawWaveform (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+
+    // One line of text curtailed with an ellipsis to the width, and its drawn
+    // width; kept per text, width and font (emptied past 512 entries).
+    const std::pair<juce::GlyphArrangement, float>& layoutText (const juce::Font& font, const juce::String& text,
+                                                                float maxWidth);
 
     // The twelve track colours of the chosen colour theme (the shell sets them).
     static const std::array<juce::Colour, 12>& trackColourCycle();

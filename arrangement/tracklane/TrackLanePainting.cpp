@@ -621,13 +621,12 @@ void TrackLaneComponent::drawBusInputs (juce::Graphics& g)
             text << " +" << (int) (busInputNames.size() - 3);
     }
     const juce::Font font (10.0f);
-    const float width = std::min ((float) juce::jlimit (1, 400, w - 8), (float) font.getStringWidthFloat (text));
+    const auto& line = layoutText (font, text, (float) juce::jlimit (1, 400, w - 8));
     const float y = ((float) c - font.getHeight()) / 2.0f;
     g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRect (3.0f, y - 1.0f, std::min ((float) w, width + 5.0f) - 3.0f, font.getHeight() + 2.0f);
+    g.fillRect (3.0f, y - 1.0f, std::min ((float) w, line.second + 5.0f) - 3.0f, font.getHeight() + 2.0f);
     g.setColour (juce::Colours::white);
-    g.setFont (font);
-    g.drawText (text, juce::Rectangle<float> (4.0f, y, width, font.getHeight()), juce::Justification::centredLeft, true);
+    line.first.draw (g, juce::AffineTransform::translation (4.0f, y + font.getAscent()));
 }
 
 void TrackLaneComponent::drawClipContent (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
@@ -779,21 +778,9 @@ void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, ju
         return;
     const juce::Font font (10.0f);
     const float maxWidth = std::max (1.0f, r.getWidth() - 8.0f);
-    const auto key = clip.name + juce::String::charToString (0x1f) + juce::String (maxWidth)
-                     + juce::String::charToString (0x1f) + juce::String (font.getHeight(), 1)
-                     + juce::String::charToString (0x1f) + font.getTypefaceName();
-    auto it = textLayouts.find (key);
-    if (it == textLayouts.end())
-    {
-        if (textLayouts.size() > 512)
-            textLayouts.clear();
-        juce::GlyphArrangement glyphs;
-        glyphs.addCurtailedLineOfText (font, clip.name, 0.0f, 0.0f, maxWidth, true);
-        const float width = glyphs.getBoundingBox (0, -1, true).getWidth();
-        it = textLayouts.emplace (key, std::make_pair (std::move (glyphs), width)).first;
-    }
-    const float textWidth = std::min (it->second.second, maxWidth);
-    if (it->second.second <= 0.0f)
+    const auto* it = &layoutText (font, clip.name, maxWidth);
+    const float textWidth = std::min (it->second, maxWidth);
+    if (it->second <= 0.0f)
         return;
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (r.getX() + 3.0f, r.getY() + 1.0f,
@@ -801,5 +788,24 @@ void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, ju
                                                           std::min (r.getBottom(), r.getY() + 3.0f + font.getHeight())));
     g.setColour (juce::Colours::white);
     // Glyphs are laid out on a baseline at y 0.
-    it->second.first.draw (g, juce::AffineTransform::translation (r.getX() + 4.0f, r.getY() + 2.0f + font.getAscent()));
+    it->first.draw (g, juce::AffineTransform::translation (r.getX() + 4.0f, r.getY() + 2.0f + font.getAscent()));
+}
+
+const std::pair<juce::GlyphArrangement, float>& TrackLaneComponent::layoutText (const juce::Font& font,
+                                                                                const juce::String& text, float maxWidth)
+{
+    const auto separator = juce::String::charToString (0x1f);
+    const auto key = text + separator + juce::String (maxWidth) + separator + juce::String (font.getHeight(), 1) + separator
+                     + font.getTypefaceName() + (font.isBold() ? "b" : "") + (font.isItalic() ? "i" : "");
+    auto it = textLayouts.find (key);
+    if (it == textLayouts.end())
+    {
+        if (textLayouts.size() > 512)
+            textLayouts.clear();
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, maxWidth, true);
+        const float width = glyphs.getBoundingBox (0, -1, true).getWidth();
+        it = textLayouts.emplace (key, std::make_pair (std::move (glyphs), width)).first;
+    }
+    return it->second;
 }

@@ -328,7 +328,7 @@ void TracksArrangementPanel::pushTimeToLane (TrackLaneComponent& lane) const
     lane.pixelsPerBeat = pixelsPerBeat;
     lane.gridBeats = snapBeats;
     lane.adaptiveGrid = selectedSnapBeats < 0.0;
-    lane.meters = meters;
+    lane.setMeterMap (meters);
     lane.setTempoBpm (tempoBpm);
     lane.setLoopRange (loopStart, loopEnd);
     lane.setSongEndBeat (songEndBeat);
@@ -352,8 +352,7 @@ void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
         meters.setPoints (points);
     forEachLane ([this] (TrackLaneComponent& l)
                  {
-                     l.meters = meters;
-                     l.repaint();
+                     l.setMeterMap (meters);
                  });
     rulerLanes->signatures.setTimeSignature (numerator, denominator, points);
     rulerLanes->tempo.setMeterMap (meters);

@@ -320,8 +320,13 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
         updateContentLayout();
     };
     lane.hasAutomationClipboard = [this] { return hasAutomationClipboard && hasAutomationClipboard(); };
+    // Only a lane that shows the target as a track row hides it: a toggle would show it otherwise.
     lane.onAutomationLaneHidden = [this] (int track, const juce::String& id)
-    { send (Arr::ToggleAutomationLaneIntent{track, id}); };
+    {
+        const auto* shown = track == -1 ? masterLane.get() : getLane (track);
+        if (shown != nullptr && shown->hasAutomationRow (id))
+            send (Arr::ToggleAutomationLaneIntent{track, id});
+    };
     lane.onAutomationLaneCleared = [this] (int track, const juce::String& id)
     { send (Arr::ClearAutomationLaneIntent{track, id}); };
     lane.onAutomationLaneDeleted = [this] (int track, const juce::String& id)

@@ -464,6 +464,13 @@ TEST (LanePanelWiring, AutomationEditsOnALaneBecomeTheirIntents)
     EXPECT_EQ (added[0].parameterId, juce::String ("volume"));
     EXPECT_NEAR (added[0].beatPosition, 10.0, 1e-9);
 
+    // Hiding asks for a toggle only where the target is shown as a track row.
+    lane.showClipAutomationRow ("pan", "Pan", 0.5f);
+    lane.onAutomationLaneHidden (1, "pan");
+    EXPECT_TRUE (rig.all<Arr::ToggleAutomationLaneIntent>().empty()) << "a clip row only";
+    lane.onAutomationLaneHidden (1, "volume");
+    ASSERT_EQ (rig.all<Arr::ToggleAutomationLaneIntent>().size(), 1u);
+
     lane.onClipAutomationPointAdded (1, 77, "fx:1:mix", 2.0, 0.25f);
     const auto clipAdded = rig.all<Arr::SetClipAutomationPointIntent>();
     ASSERT_EQ (clipAdded.size(), 1u);

@@ -48,6 +48,7 @@ struct ClipVM
     juce::String name;
     bool recording = false;
     bool lengthIsManual = false;
+    bool canFitToContent = false; // the menu offers "Fit length to content"
     int aliasCount = 1;
     bool selected = false;
     std::shared_ptr<const juce::AudioBuffer<float>> audio;

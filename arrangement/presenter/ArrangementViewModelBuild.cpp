@@ -47,6 +47,7 @@ ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, con
     vm.name = clip.name;
     vm.recording = clip.isRecording;
     vm.lengthIsManual = clip.lengthIsManual;
+    vm.canFitToContent = clip.lengthIsManual; // an automatic length already fits
     vm.selected = clip.selected;
     if (aliasCounts != nullptr)
         if (auto found = aliasCounts->find (vm.sourceContentId); found != aliasCounts->end())

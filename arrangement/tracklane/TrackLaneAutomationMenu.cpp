@@ -1,7 +1,8 @@
-// The right-click menu of a track automation row: hide, clear, delete,
-// quantize, simplify, copy, paste and the process-wide row size. The result
-// handler holds only a weak reference to the lane and the row's parameter id,
-// so rows that change while the menu is open never shift the target.
+// The right-click menu of an automation row (a track lane, or one clip's
+// curve): hide, clear, delete, quantize, simplify, copy, paste and the
+// process-wide row size. The result handler holds only a weak reference to
+// the lane, the clip id and the row's parameter id, so rows that change while
+// the menu is open never shift the target.
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
 
@@ -22,22 +23,17 @@ enum AutomationAction
 };
 } // namespace
 
-int TrackLaneComponent::automationRowAt (int y) const
-{
-    if (collapsed || automationRows.empty())
-        return -1;
-    const int top = effectiveClipAreaHeight();
-    if (y < top)
-        return -1;
-    const int row = (y - top) / automationRowHeight;
-    return row < (int) automationRows.size() ? row : -1;
-}
-
-std::vector<TrackLaneComponent::MenuItem> TrackLaneComponent::automationMenuItems (int row) const
+std::vector<TrackLaneComponent::MenuItem> TrackLaneComponent::automationMenuItems (int row, juce::int64 clipId) const
 {
     if (row < 0 || row >= (int) automationRows.size())
         return {};
-    const int points = (int) automationRows[(size_t) row].lane.points.size();
+    const auto& r = automationRows[(size_t) row];
+    const ::AutomationLane* lane = nullptr;
+    if (clipId != 0)
+        lane = findClipAutomation (clipId, r.parameterId);
+    else if (r.lane)
+        lane = &*r.lane;
+    const int points = lane != nullptr ? (int) lane->points.size() : 0;
     const bool canPaste = hasAutomationClipboard && hasAutomationClipboard();
     std::vector<MenuItem> items{
         {hideLane, "Hide automation"},
@@ -51,54 +47,69 @@ std::vector<TrackLaneComponent::MenuItem> TrackLaneComponent::automationMenuItem
     const char* sizes[]{"Small", "Medium", "Large"};
     for (int i = 0; i < 3; ++i)
     {
-        MenuItem size{sizeSmall + i, sizes[i], true, automationLaneSize == i, i == 0};
+        MenuItem size{sizeSmall + i, sizes[i], true, (int) automationLaneSize == i, i == 0};
         size.subMenu = "Automation lane size";
         items.push_back (size);
     }
     return items;
 }
 
-void TrackLaneComponent::handleAutomationMenuResult (int result, const juce::String& parameterId)
+void TrackLaneComponent::handleAutomationMenuResult (int result, juce::int64 clipId, const juce::String& parameterId)
 {
     const int t = trackIndex;
-    const auto call = [&] (const std::function<void (int, const juce::String&)>& f)
+    const auto call = [&] (const std::function<void (int, const juce::String&)>& trackRow,
+                           const std::function<void (int, juce::int64, const juce::String&)>& clipRow)
     {
-        if (f)
-            f (t, parameterId);
+        if (clipId == 0 && trackRow)
+            trackRow (t, parameterId);
+        else if (clipId != 0 && clipRow)
+            clipRow (t, clipId, parameterId);
     };
     switch (result)
     {
-        case hideLane: call (onAutomationLaneHidden); break;
-        case clearLane: call (onAutomationLaneCleared); break;
-        case deleteLane: call (onAutomationLaneDeleted); break;
-        case copyLane: call (onAutomationCopy); break;
-        case pasteLane: call (onAutomationPaste); break;
-        case simplifyLane: call (onAutomationSimplify); break;
+        case hideLane: call (onAutomationLaneHidden, onClipAutomationHidden); break;
+        case clearLane: call (onAutomationLaneCleared, onClipAutomationCleared); break;
+        case deleteLane: call (onAutomationLaneDeleted, onClipAutomationDeleted); break;
+        case copyLane: call (onAutomationCopy, onClipAutomationCopy); break;
+        case pasteLane: call (onAutomationPaste, onClipAutomationPaste); break;
+        case simplifyLane: call (onAutomationSimplify, onClipAutomationSimplify); break;
         case quantizeLane:
-            if (onAutomationQuantize)
+            if (clipId == 0 && onAutomationQuantize)
                 onAutomationQuantize (t, parameterId, gridBeats);
+            else if (clipId != 0 && onClipAutomationQuantize)
+                onClipAutomationQuantize (t, clipId, parameterId, gridBeats);
             break;
         case sizeSmall:
         case sizeMedium:
         case sizeLarge:
             if (onAutomationLaneSizeChanged)
-                onAutomationLaneSizeChanged (result - sizeSmall);
+                onAutomationLaneSizeChanged (static_cast<Virodad::AutomationLaneSize> (result - sizeSmall));
+            // A chosen size gives the rows their share again.
+            if (automationAreaHeight >= 0)
+            {
+                automationAreaHeight = -1;
+                automationAreaCarry = 0.0;
+                repaintLane();
+                if (onAutomationAreaHeightChanged)
+                    onAutomationAreaHeightChanged (t);
+            }
             break;
         default: break;
     }
 }
 
-void TrackLaneComponent::showAutomationContextMenu (int row, juce::Point<int> screenPosition)
+void TrackLaneComponent::showAutomationContextMenu (int row, juce::Point<float> position, juce::int64 clipId)
 {
-    const auto items = automationMenuItems (row);
+    const auto items = automationMenuItems (row, clipId);
     if (items.empty())
         return;
     juce::Component::SafePointer<TrackLaneComponent> lane (this);
+    const auto screen = localPointToGlobal (position).roundToInt();
     makePopupMenu (items).showMenuAsync (
-        juce::PopupMenu::Options().withTargetScreenArea ({screenPosition.x, screenPosition.y, 1, 1}),
-        [lane, parameterId = automationRows[(size_t) row].parameterId] (int result)
+        juce::PopupMenu::Options().withTargetScreenArea ({screen.x, screen.y, 1, 1}),
+        [lane, clipId, parameterId = automationRows[(size_t) row].parameterId] (int result)
         {
             if (lane != nullptr && result != 0)
-                lane->handleAutomationMenuResult (result, parameterId);
+                lane->handleAutomationMenuResult (result, clipId, parameterId);
         });
 }

@@ -26,19 +26,13 @@ const std::array<juce::Colour, 12>& TrackLaneComponent::trackColourCycle()
     return Virodad::currentTrackColours();
 }
 
-bool TrackLaneComponent::showsAutomationLane (const juce::String& parameterId) const
-{
-    return std::any_of (automationLanes.begin(), automationLanes.end(),
-                        [&] (const OpenAutomationLane& l) { return l.shown && l.parameterId == parameterId; });
-}
-
 // ---- setters
 
 void TrackLaneComponent::setClips (const std::vector<ClipVM>& list, juce::uint64 hash)
 {
     if (hasClips && hash == clipsHash)
         return;
-    if (drag.active)
+    if (drag.active || multiDrag.active)
         Virodad::AppLog::write ("[Drag][TrackLane] setClips during drag track=" + juce::String (trackIndex) + " incoming="
                                 + juce::String ((int) list.size()) + " cacheEntries=" + juce::String ((int) waveCache.size()));
     clips = list;
@@ -48,6 +42,15 @@ void TrackLaneComponent::setClips (const std::vector<ClipVM>& list, juce::uint64
         drag = {};
     if (gesture.active && findClip (gesture.clipId) == nullptr)
         gesture = {};
+    if (fadeHandleClipId != 0 && findClip (fadeHandleClipId) == nullptr)
+        fadeHandleClipId = 0;
+    if (multiDrag.active
+        && std::any_of (multiDrag.items.begin(), multiDrag.items.end(), [this] (const SelectedDragItem& item)
+                        { return item.trackIndex == trackIndex && (item.clipId == 0 || findClip (item.clipId) == nullptr); }))
+    {
+        multiDrag = {};
+        drag = {};
+    }
     pruneWaveCache();
     repaintLane();
 }
@@ -67,6 +70,11 @@ void TrackLaneComponent::endInteraction()
 {
     gesture = {};
     drag = {};
+    multiDrag = {};
+    fadeHandleClipId = 0;
+    automationDrag = {};
+    automationHover = {};
+    automationEditor.resetInteraction();
     copyDrag = aliasCopy = splitArmed = splitAll = emptyAreaPress = false;
     splitClipId = 0;
     splitBeat = locateBeat = splitHoverBeat = -1.0;
@@ -109,6 +117,7 @@ void TrackLaneComponent::setCollapsed (bool c)
     if (collapsed == c)
         return;
     collapsed = c;
+    resetAutomationHover();
     repaintLane();
 }
 
@@ -167,6 +176,19 @@ void TrackLaneComponent::setPlayheadBeat (double beat)
     playheadBeat = beat;
 }
 
+void TrackLaneComponent::setMeterMap (const Virodad::MeterMap& map)
+{
+    const auto& a = meters.getPoints();
+    const auto& b = map.getPoints();
+    const bool same = a.size() == b.size()
+                      && std::equal (a.begin(), a.end(), b.begin(), [] (const Virodad::MeterPoint& x, const Virodad::MeterPoint& y)
+                                     { return x.bar == y.bar && x.numerator == y.numerator && x.denominator == y.denominator; });
+    if (same)
+        return; // the panel pushes it with every time change
+    meters = map;
+    repaintLane();
+}
+
 void TrackLaneComponent::selectAllClips()
 {
     for (auto& c : clips)
@@ -217,6 +239,41 @@ juce::int64 TrackLaneComponent::clipIdAtBeat (double beat) const
         if (c.startBeat <= beat && beat < c.startBeat + c.lengthBeats && (best == nullptr || topmostWins (c, *best)))
             best = &c;
     return best != nullptr ? best->contentId : 0;
+}
+
+const TrackLaneComponent::ClipVM* TrackLaneComponent::audioClipAtBeat (double beat) const
+{
+    for (const auto& c : clips)
+        if (c.kind == audioKind && beat + 1e-6 >= c.startBeat && beat < c.startBeat + c.lengthBeats - 1e-6)
+            return &c;
+    return nullptr;
+}
+
+std::vector<const TrackLaneComponent::ClipVM*> TrackLaneComponent::selectedClips() const
+{
+    std::vector<const ClipVM*> out;
+    for (const auto& c : clips)
+        if (c.selected)
+            out.push_back (&c);
+    return out;
+}
+
+bool TrackLaneComponent::getDraggedClipStart (juce::int64 clipId, double& beat) const
+{
+    if (! drag.active || drag.rowOffset != 0 || drag.clipId != clipId)
+        return false;
+    beat = drag.startBeat + drag.delta;
+    return true;
+}
+
+TrackLaneComponent::MeterGridUnits TrackLaneComponent::meterGridUnits (const Virodad::MeterMap& map, int beatsPerBar)
+{
+    const auto& points = map.getPoints();
+    if (points.size() <= 1 && (points.empty() || points.front().denominator == 4))
+        return {1.0, (double) std::max (1, beatsPerBar), false};
+    const auto meter = map.meterAtBar (0);
+    const int denominator = meter.denominator < 2 ? 1 : meter.denominator;
+    return {4.0 / denominator, std::max (0.25, map.beatsPerBarAt (0)), true};
 }
 
 std::vector<juce::int64> TrackLaneComponent::selectedClipIds() const

@@ -4,12 +4,15 @@
 #include "Common/PeakPyramid.h"
 #include "arrangement/tracklane/LaneTileCache.h"
 #include "arrangement/presenter/ArrangementViewModel.h"
+#include "arrangement/presenter/ArrangementModes.h"
+#include "widgets/AutomationLaneEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -46,15 +49,9 @@ public:
     // outlives its lanes). None: every paint draws them.
     LaneTileCache* tileCache = nullptr;
 
-    // First form of the automation rows: which parameters have one and
-    // whether it is open.
-    struct OpenAutomationLane
-    {
-        juce::String parameterId;
-        bool shown = false;
-    };
-    std::vector<OpenAutomationLane> automationLanes;
-    bool showsAutomationLane (const juce::String& parameterId) const;
+    // Tracks feeding a bus and the beat ranges where it receives clips (bus lanes only).
+    std::vector<juce::String> busInputNames;
+    std::vector<std::pair<double, double>> busInputRanges;
 
     void setClips (const std::vector<ClipVM>& list, juce::uint64 hash);
     void clearClips();
@@ -67,6 +64,7 @@ public:
     void setSongEndBeat (double beat);
     void setTempoBpm (double bpm);
     void setPlayheadBeat (double beat);
+    void setMeterMap (const Virodad::MeterMap& map);
     void selectAllClips();
     void selectClipsInRect (juce::Rectangle<int> area, bool replace);
 
@@ -79,27 +77,79 @@ public:
     // ---- queries
     const ClipVM* findClip (juce::int64 id) const;
     juce::int64 clipIdAtBeat (double beat) const;
+    // The first audio clip that holds the beat (1e-6 inside either end).
+    const ClipVM* audioClipAtBeat (double beat) const;
+    std::vector<const ClipVM*> selectedClips() const;
     std::vector<juce::int64> selectedClipIds() const;
     void collectClipEdges (double from, double to, const std::vector<juce::int64>& excluded,
                            std::vector<double>& out) const;
+    // Where a single-clip drag within this lane has the clip now; false otherwise.
+    bool getDraggedClipStart (juce::int64 clipId, double& beat) const;
     // The clip area above the automation rows; the full height when collapsed or without rows.
     int effectiveClipAreaHeight() const;
+    // The grid's beat unit and bar length, and whether they come from the meter map.
+    struct MeterGridUnits
+    {
+        double beatUnit = 1.0, barLength = 4.0;
+        bool fromMap = false;
+    };
+    static MeterGridUnits meterGridUnits (const Virodad::MeterMap& map, int beatsPerBar);
+    int beatsPerBar = 4;
 
-    // Automation rows below the clip area, 50 px each (drawn; editing comes with the row editor).
+    // ---- automation rows below the clip area: track lanes, or a target's curve inside each clip
     struct AutomationRow
     {
-        juce::String parameterId, displayName;
-        ::AutomationLane lane;
+        juce::String parameterId, displayName; // an empty name shows the id
+        std::optional<::AutomationLane> lane;  // none for clip rows and targets without a lane yet
         float defaultValue = 0.5f;
+        bool isClipAutomation = false;
     };
-    static constexpr int automationRowHeight = 50;
     void setAutomationRows (std::vector<AutomationRow> rows);
     const std::vector<AutomationRow>& getAutomationRows() const { return automationRows; }
-    // Where a point of the parameter's row at that beat and value (0..1) is
-    // drawn, as its dot's square; false without such a row, when collapsed or
-    // outside the lane.
-    bool getAutomationPointArea (const juce::String& parameterId, double beat, float value,
-                                 juce::Rectangle<float>& area) const;
+    void showAutomationRow (const juce::String& parameterId, const juce::String& displayName,
+                            std::optional<::AutomationLane> lane, float defaultValue);
+    void showClipAutomationRow (const juce::String& parameterId, const juce::String& displayName, float defaultValue);
+    void updateAutomationRowLane (const juce::String& parameterId, std::optional<::AutomationLane> lane);
+    void removeAutomationRows (const juce::String& parameterId);
+    void removeClipAutomationRows (const juce::String& parameterId);
+    void clearAutomationRows();
+    bool hasAutomationRow (const juce::String& parameterId) const;
+    bool hasClipAutomationRow (const juce::String& parameterId) const;
+    std::set<juce::String> trackRowParameterIds() const;
+    std::set<juce::String> clipRowParameterIds() const;
+    const ::AutomationLane* findClipAutomation (juce::int64 clipId, const juce::String& parameterId) const;
+
+    // -1: the rows share the lane by the process-wide size; else the automation area's fixed height.
+    int automationAreaHeight = -1;
+    void setAutomationAreaHeight (int h);
+    void rescaleAutomationArea (int oldHeight, int change);
+    int clampAutomationAreaHeight (int h) const;
+    static Virodad::AutomationLaneSize automationLaneSize; // one for every lane
+
+    int clipAreaHeight() const;
+    int automationRowHeight() const;
+    int automationRowTop (int row) const;
+    int automationRowAt (int y) const;
+    juce::Colour automationRowColour (int row) const;
+    bool isOverAutomationDivider (juce::Point<float> p) const;
+    struct AutomationHit
+    {
+        bool valid = false;
+        int row = -1;
+        juce::int64 clipId = 0; // 0 for track rows
+        juce::String parameterId;
+        const ::AutomationLane* lane = nullptr;
+        Virodad::AutomationLaneEditor::LaneArea view;
+    };
+    AutomationHit hitTestAutomation (juce::Point<float> p) const;
+    AutomationHit automationHitFor (int row, juce::int64 clipId) const;
+    Virodad::AutomationLaneEditor::Callbacks makeAutomationCallbacks (int row, juce::int64 clipId,
+                                                                      const juce::String& parameterId);
+    // The 14 px square where the row's editor draws that beat and value; false
+    // without such a row or when collapsed.
+    bool getAutomationPointBounds (const juce::String& parameterId, double beat, float value,
+                                   juce::Rectangle<float>& area) const;
+    bool isAutomationDragActive() const noexcept { return automationDrag.active; }
 
     // ---- colours
     juce::Colour clipBaseColour() const;
@@ -148,12 +198,18 @@ public:
     // Fade curve handles of the hovered audio clip (5, 6), fade lengths near
     // the top (3, 4), the gain handle (7), else the edges (1, 2).
     EdgeHit hitTestClipHandle (juce::Point<float> p) const;
-    // Where a scripted gesture presses a part of a clip: 1 the body, 2 the left
-    // edge, 3 the right edge, 4 and 5 the fade lengths, 6 and 7 the fade curves,
-    // 8 the gain handle, 9 the spot at atBeat and the body height fraction atY.
-    // Empty for a part the clip does not show (a fade curve without a fade,
-    // handles of a notes clip, a spot outside the clip).
-    juce::Rectangle<float> clipPartArea (const ClipVM& clip, int part, double atBeat = 0.0, double atY = 0.5) const;
+    // Where a scripted gesture presses a part of a clip: 0 the body, else a
+    // 14 px square on 1 the body centre, 2 the left edge, 3 the right edge, 4
+    // and 5 the fade lengths, 6 and 7 the fade curves, 8 the gain handle, 9 the
+    // spot at beat and the body height fraction yFraction. False for a part the
+    // clip does not show.
+    struct ClipHandle
+    {
+        int kind = 0;
+        double beat = 0.0, yFraction = 0.5;
+        bool valid = true;
+    };
+    bool getClipHandleBounds (juce::int64 clipId, const ClipHandle& handle, juce::Rectangle<float>& area) const;
     juce::int64 getFadeHandleClipId() const noexcept { return fadeHandleClipId; }
     // Gesture kinds: 1 left edge, 2 right edge, 3 fade-in, 4 fade-out, 5 fade-in
     // curve, 6 fade-out curve, 7 gain, 8 stretch from the left, 9 from the right.
@@ -166,30 +222,6 @@ public:
     };
 
     // ---- callbacks (an empty member does nothing)
-    std::function<void (int track, juce::int64 clipId)> onClipPressed;
-    std::function<void (int track)> onClearClipSelection;
-    std::function<void (int track)> onClipSelectionChanged;
-    std::function<void (int track, juce::ModifierKeys)> onTrackPressed;
-    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat)> onClipDragPreview;
-    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat)> onMoveClip;
-    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat, bool alias)> onCopyClipTo;
-    std::function<void (int track, juce::int64 clipId, const ClipGestureGeometry&)> onClipGesturePreview;
-    std::function<void (int track, juce::int64 clipId, double initialStart, double initialLength, double initialOffset)>
-        onClipGeometryCommitted;
-    std::function<void (int track, juce::int64 clipId, double beat, bool all)> onSplitClip;
-    std::function<void (int track, juce::int64 clipId, float initialGain)> onClipGainCommitted;
-    std::function<void (int track, juce::int64 clipId)> onClipFadesCommitted;
-    std::function<void (int track, juce::int64 clipId, double ratio, bool fromLeft)> onClipStretchCommitted;
-    std::function<void (double beat)> onLocateClick;
-    std::function<void (int track, juce::int64 clipId)> onClipDoubleClicked;
-    std::function<void (int track, double beat)> onAddClipAt;
-    std::function<void (int track, juce::Point<int> inParent)> onEmptyAreaPressed, onEmptyAreaDragged,
-        onEmptyAreaReleased;
-    std::function<int (int yInLane)> trackIndexAtY;
-    std::function<bool (int fromTrack, int toTrack)> canMoveClipBetweenTracks;
-    std::function<void (const std::vector<juce::int64>& ids)> collectSnapBeats;
-
-    // ---- context menus (a missing provider hides its items, a missing callback turns its item into nothing)
     struct SelectedDragItem
     {
         int trackIndex = 0;
@@ -199,7 +231,78 @@ public:
         double lengthBeats = 0.0;
         bool alias = false;
     };
+    std::function<void (int track, juce::ModifierKeys)> onTrackPressed;
+    std::function<void (int track, juce::int64 clipId)> onClipPressed, onClipDoubleClicked;
+    std::function<void()> onClipSelectionChanged, onClearClipSelection;
+    std::function<void (int track, double beat)> onAddClipAt;
+    std::function<void (double beat)> onLocateClick;
+    std::function<void (int track, juce::Point<float> inParent)> onEmptyAreaPressed, onEmptyAreaDragged,
+        onEmptyAreaReleased;
+    std::function<void (int track, juce::int64 clipId, double beat, bool allSelected)> onSplitClip;
+    std::function<void (int track, juce::int64 clipId, const ClipGestureGeometry&)> onClipGesturePreview;
+    std::function<void (int track, juce::int64 clipId, double oldStart, double oldLength, double oldOffset)>
+        onClipGeometryCommitted;
+    std::function<void (int track, juce::int64 clipId)> onClipFadesCommitted;
+    std::function<void (int track, juce::int64 clipId, float oldGain)> onClipGainCommitted;
+    std::function<void (int track, juce::int64 clipId, double ratio, bool fromLeftEdge)> onClipStretchCommitted;
+    std::function<void (int sourceTrack, juce::int64 clipId, int targetTrack, double startBeat)> onClipDragPreview,
+        onMoveClip, onMoveGroupClip, onMoveSelectionClip;
+    std::function<void (int sourceTrack, juce::int64 clipId, int targetTrack, double startBeat, bool asAlias)>
+        onCopyClipTo, onCopySelectionClip;
+    // Around the items of one multi-clip move or copy.
+    std::function<void()> onMoveClipsBegin, onMoveClipsEnd, onCopyClipsBegin, onCopyClipsEnd;
+    std::function<void (const std::vector<SelectedDragItem>& items)> onMultiDragStarted;
+    std::function<void (double beatOffset)> onMultiDragMoved;
+    std::function<void()> onMultiDragEnded;
     std::function<std::vector<SelectedDragItem>()> getSelectedDragItems;
+    std::function<void (const std::vector<juce::int64>& excluded, std::vector<double>& edges)> collectSnapBeats;
+    std::function<bool (int fromTrack, int toTrack)> canMoveClipBetweenTracks;
+    std::function<int (int dy)> trackIndexAtY;
+    std::function<bool (juce::Point<int> screenPosition)> onDragAutoScroll;
+    // False for a key a collaborator holds ("content/" + clip id): the clip is not dragged.
+    std::function<bool (const juce::String& key)> canEditCollabItem;
+
+    // ---- automation rows (track rows, then the same with the clip id for clip rows)
+    std::function<void (int track, const juce::String& parameterId, double beat, float value)> onAutomationPointAdded;
+    std::function<void (int track, const juce::String& parameterId, int index, double beat, float value)>
+        onAutomationPointMoved;
+    std::function<void (int track, const juce::String& parameterId, int index, double beat)> onAutomationPointDragFinished;
+    std::function<void (int track, const juce::String& parameterId, double beat, int index)> onAutomationPointDeleted;
+    std::function<void (int track, const juce::String& parameterId, int index, float curve)> onAutomationCurveChanged;
+    std::function<void (int track, const juce::String& parameterId, int index, int shape)> onAutomationPointShapeChanged;
+    std::function<void (int track, const juce::String& parameterId, const std::vector<AutomationPoint>& points)>
+        onAutomationPointsReplaced;
+    std::function<void (int track, const juce::String& parameterId)> onAutomationLaneHidden, onAutomationLaneCleared,
+        onAutomationLaneDeleted, onAutomationCopy, onAutomationPaste, onAutomationSimplify;
+    std::function<void (int track, const juce::String& parameterId, double gridBeats)> onAutomationQuantize;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, double beat, float value)>
+        onClipAutomationPointAdded;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, int index, double beat, float value)>
+        onClipAutomationPointMoved;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, int index, double beat)>
+        onClipAutomationPointDragFinished;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, double beat, int index)>
+        onClipAutomationPointDeleted;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, int index, float curve)>
+        onClipAutomationCurveChanged;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, int index, int shape)>
+        onClipAutomationPointShapeChanged;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId,
+                        const std::vector<AutomationPoint>& points)>
+        onClipAutomationPointsReplaced;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId)> onClipAutomationCleared,
+        onClipAutomationDeleted, onClipAutomationHidden, onClipAutomationSimplify, onClipAutomationCopy,
+        onClipAutomationPaste;
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, double gridBeats)>
+        onClipAutomationQuantize;
+    std::function<bool()> hasAutomationClipboard;
+    std::function<juce::String (int track, const juce::String& parameterId, float value)> formatAutomationValue;
+    std::function<std::optional<float> (int track, const juce::String& parameterId, const juce::String& text)>
+        parseAutomationValue;
+    std::function<void (Virodad::AutomationLaneSize size)> onAutomationLaneSizeChanged;
+    std::function<void (int track)> onAutomationAreaHeightChanged;
+
+    // ---- context menus (a missing provider hides its items, a missing callback turns its item into nothing)
     std::function<bool()> hasClipboardClip, canTranscribeAudio;
     std::function<bool (int track)> isTrackFrozen, canChooseModulatorSource;
     std::function<int()> getSelectedTrackCount;
@@ -216,14 +319,6 @@ public:
         onRenameClip, onFitClipToContent, onCreatePianoRollTrack, onDetectChords, onExportClipAsMidi;
     std::function<void (const std::vector<juce::int64>& clipIds)> onConvertAliasClips;
     std::function<void (int track, juce::int64 clipId, double contentBeats, bool loopWasDisabled)> onToggleClipLoop;
-
-    // ---- the automation row menu (a track row's lane by its parameter id)
-    std::function<void (int track, const juce::String& parameterId)> onAutomationLaneHidden, onAutomationLaneCleared,
-        onAutomationLaneDeleted, onAutomationCopy, onAutomationPaste, onAutomationSimplify;
-    std::function<void (int track, const juce::String& parameterId, double gridBeats)> onAutomationQuantize;
-    std::function<void (int size)> onAutomationLaneSizeChanged; // 0 small, 1 medium, 2 large
-    std::function<bool()> hasAutomationClipboard;
-    int automationLaneSize = 1; // the process-wide choice, ticked in the menu
 
     // One item of a context menu as built from the lane's state.
     struct MenuItem
@@ -253,21 +348,33 @@ public:
     ClipMenuContext clipMenuContext (const ClipVM& clip) const;
     std::vector<MenuItem> clipMenuItems (const ClipVM& clip, const ClipMenuContext& context) const;
     void handleClipMenuResult (int result, const ClipMenuContext& context);
-    // The automation row under a lane y, or -1.
-    int automationRowAt (int y) const;
-    std::vector<MenuItem> automationMenuItems (int row) const;
-    void handleAutomationMenuResult (int result, const juce::String& parameterId);
-    void showAutomationContextMenu (int row, juce::Point<int> screenPosition);
+    std::vector<MenuItem> automationMenuItems (int row, juce::int64 clipId) const;
+    void handleAutomationMenuResult (int result, juce::int64 clipId, const juce::String& parameterId);
+    void showAutomationContextMenu (int row, juce::Point<float> position, juce::int64 clipId);
     static juce::PopupMenu makePopupMenu (const std::vector<MenuItem>& items);
     void showTrackContextMenu (float x, juce::Point<int> screenPosition);
     void showClipContextMenu (const ClipVM& clip, juce::Point<int> screenPosition);
 
     // ---- files from the operating system
-    std::function<void (int track, const juce::StringArray& paths, double beat)> onSampleFilesDropped, onMidiFilesDropped;
+    std::function<void (int track, const juce::File& file, double beat)> onAudioFileDropped, onMidiFileDropped,
+        onClipFileDropped;
+    // Several files at once (the panel makes tracks of them); the beat is unsnapped.
+    std::function<void (const juce::StringArray& paths, double beat)> onFilesDropped;
+    // 0 none, 1 audio, 2 MIDI, 3 clip file; by the extension after the last dot of the name.
+    static int fileKindOf (const juce::String& path);
+    // 0 fits, 1 fits but lands on another track, 2 refused.
+    static int fileFitOf (int fileKind, int trackKind);
+    static juce::String oneFileHint (int fileKind, int trackKind);
+    static juce::String severalFilesHint (const juce::StringArray& paths);
+    void updateFileDragHint (const juce::StringArray& paths, int x);
+    void clearFileDragHint();
+    // Shows why a drop was refused, for 900 ms.
+    void flashDropRejected (const juce::String& text);
+    bool isDropFlashActive() const noexcept { return dropFlash.active; }
+    int getFileDragMode() const noexcept { return fileDrag.mode; }
+    const juce::String& getFileDragText() const noexcept { return fileDrag.text; }
     // The assumed length of a hovering file in beats (the panel's estimates).
     std::function<double (const juce::String& path, bool midi)> estimateDropLengthBeats;
-    static bool isSampleFile (const juce::String& path);
-    static bool isMidiFile (const juce::String& path);
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
@@ -299,10 +406,23 @@ public:
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+
+    // Pointer helpers of the gestures.
+    int trackOffsetAt (const juce::MouseEvent& e) const;
+    bool updateSplitHover (juce::Point<float> p, juce::ModifierKeys mods);
+    void toggleClipSelection (juce::int64 clipId);
+    void beginClipGesture (const ClipVM& clip, int kind, juce::Point<float> press);
+    static const juce::MouseCursor& stretchCursor();
 
     // The drawing of one clip at a start beat; public for the goldens.
     void drawClip (juce::Graphics& g, const ClipVM& clip, double startBeat);
     void drawWaveform (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+
+    // One line of text curtailed with an ellipsis to the width, and its drawn
+    // width; kept per text, width and font (emptied past 512 entries).
+    const std::pair<juce::GlyphArrangement, float>& layoutText (const juce::Font& font, const juce::String& text,
+                                                                float maxWidth);
 
     // The twelve track colours of the chosen colour theme (the shell sets them).
     static const std::array<juce::Colour, 12>& trackColourCycle();
@@ -374,13 +494,55 @@ private:
     struct FileDrag
     {
         bool active = false, midi = false;
-        int x = 0;
+        int mode = 2, x = 0;
         double beat = 0.0, lengthBeats = 4.0;
-        juce::String text;
+        juce::String text, path;
     } fileDrag;
-    void drawFileDrop (juce::Graphics& g);
+    void drawFileDropOverlay (juce::Graphics& g);
     void drawAutomationLanes (juce::Graphics& g);
+    void drawBusInputs (juce::Graphics& g);
+    void drawGainLabel (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body);
+    void drawStretchOverlay (juce::Graphics& g, const ClipVM& clip);
+    void drawClipContentSegment (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k, double segmentStart,
+                                 double segmentLength);
+    void autoScrollForDrag (const juce::MouseEvent& e);
     std::vector<AutomationRow> automationRows;
+
+    // The automation rows' shared point editor and what the pointer does on them.
+    Virodad::AutomationLaneEditor automationEditor;
+    struct AutomationDrag
+    {
+        bool active = false;
+        int row = -1;
+        juce::int64 clipId = 0;
+    } automationDrag, automationHover;
+    struct DividerState
+    {
+        bool hovered = false, dragging = false;
+        int pressY = 0, heightAtPress = 0, fixedAtPress = -1;
+    } divider;
+    double automationAreaCarry = 0.0;
+    void repaintDivider();
+    bool automationMouseDown (const juce::MouseEvent& e);
+    bool automationMouseDrag (const juce::MouseEvent& e);
+    bool automationMouseUp (const juce::MouseEvent& e);
+    bool automationMouseMove (const juce::MouseEvent& e);
+    void automationMouseExit();
+    void resetAutomationHover();
+
+    struct MultiDrag
+    {
+        bool active = false;
+        std::vector<SelectedDragItem> items;
+        juce::int64 pressedClipId = 0;
+        double groupStart = 0.0, groupEnd = 0.0;
+    } multiDrag;
+
+    struct DropFlash
+    {
+        bool active = false;
+        juce::String text;
+    } dropFlash;
 
     std::map<juce::String, std::pair<juce::GlyphArrangement, float>> textLayouts;
     juce::Colour songAreaColour; // of the paint call running

@@ -98,41 +98,49 @@ bool TrackLaneComponent::isStretchable (const ClipVM& c) const
            && c.pendingStretchRatio == 1.0;
 }
 
-juce::Rectangle<float> TrackLaneComponent::clipPartArea (const ClipVM& c, int part, double atBeat, double atY) const
+bool TrackLaneComponent::getClipHandleBounds (juce::int64 clipId, const ClipHandle& handle, juce::Rectangle<float>& area) const
 {
-    const float z = (float) pixelsPerBeat, x0 = (float) c.startBeat * z, x1 = (float) (c.startBeat + c.lengthBeats) * z;
-    const float bottom = (float) effectiveClipAreaHeight() - 3.0f, height = juce::jmax (1.0f, bottom - 3.0f);
-    const juce::Rectangle<float> body (x0, 3.0f, x1 - x0, height);
-    const auto zone = edgeZoneWidth (x1 - x0);
-    const auto square = [] (float cx, float cy, float size)
-    { return juce::Rectangle<float> (size, size).withCentre ({cx, cy}); };
-    const bool audio = c.kind == audioKind;
-    switch (part)
+    const auto* c = findClip (clipId);
+    const float z = (float) pixelsPerBeat, b = (float) effectiveClipAreaHeight() - 6.0f;
+    const float x = c != nullptr ? (float) c->startBeat * z : 0.0f, w = c != nullptr ? (float) c->lengthBeats * z : 0.0f;
+    if (c == nullptr || ! handle.valid || b <= 0.0f || w <= 0.0f)
+        return false;
+    const float right = x + w, bottom = 3.0f + b;
+    const auto square = [&area] (float cx, float cy)
     {
-        case 1: return body;
-        case 2: return body.withWidth (zone);
-        case 3: return body.withLeft (x1 - zone);
-        // The handles sit where the lane draws them and its hit test finds them.
-        case 4: return audio ? square (x0 + (float) c.fadeInBeats * z, 6.0f, 6.0f) : juce::Rectangle<float>();
-        case 5: return audio ? square (x1 - (float) c.fadeOutBeats * z, 6.0f, 6.0f) : juce::Rectangle<float>();
-        case 6:
-            return audio && c.fadeInBeats > 0.0
-                       ? square (x0 + (float) c.fadeInBeats * z / 2.0f, bottom - (c.fadeInCurveY * 0.5f + 0.25f) * height, 5.0f)
-                       : juce::Rectangle<float>();
-        case 7:
-            return audio && c.fadeOutBeats > 0.0
-                       ? square (x1 - (float) c.fadeOutBeats * z / 2.0f, bottom - (c.fadeOutCurveY * 0.5f + 0.25f) * height, 5.0f)
-                       : juce::Rectangle<float>();
-        case 8: return audio && ! c.sampleNormalize ? square (x0 + (x1 - x0) / 2.0f, bottom - 5.0f, 8.0f) : juce::Rectangle<float>();
+        area = juce::Rectangle<float> (14.0f, 14.0f).withCentre ({cx, cy});
+        return true;
+    };
+    const float fadeIn = (float) c->fadeInBeats * z, fadeOut = (float) c->fadeOutBeats * z;
+    const juce::Point<float> inCurve (x + fadeIn / 2.0f, bottom - (c->fadeInCurveY * 0.5f + 0.25f) * b);
+    const juce::Point<float> outCurve (right - fadeOut / 2.0f, bottom - (c->fadeOutCurveY * 0.5f + 0.25f) * b);
+    switch (handle.kind)
+    {
+        case 0: area = {x, 3.0f, w, b}; return true;
+        case 1:
+        {
+            juce::Point<float> centre (x + w / 2.0f, b < 28.0f ? 3.0f + 0.35f * b : 3.0f + b / 2.0f);
+            // Off a fade curve handle that sits on the same spot.
+            for (const auto& [curve, shown] : {std::pair (inCurve, c->fadeInBeats > 0.0), std::pair (outCurve, c->fadeOutBeats > 0.0)})
+                if (shown && std::abs (curve.x - centre.x) <= 12.0f && std::abs (curve.y - centre.y) <= 12.0f)
+                    centre.y = 3.0f + std::max (0.3f * b, 16.0f);
+            return square (centre.x, centre.y);
+        }
+        case 2: return square (x + std::min (w / 6.0f, 3.0f), 3.0f + b / 2.0f);
+        case 3: return square (right - std::min (w / 6.0f, 3.0f), 3.0f + b / 2.0f);
+        // Exactly on the fade ends, so a drag of n beats gives a fade of n beats.
+        case 4: return square (x + fadeIn, 6.0f);
+        case 5: return square (right - fadeOut, 6.0f);
+        case 6: return c->fadeInBeats > 0.0 && square (inCurve.x, inCurve.y);
+        case 7: return c->fadeOutBeats > 0.0 && square (outCurve.x, outCurve.y);
+        case 8: return square (x + w / 2.0f, bottom - 5.0f);
         case 9:
         {
-            // A spot inside the clip: a beat of the timeline, a height fraction of its body from the top.
-            const float x = (float) atBeat * z;
-            if (x < x0 || x > x1)
-                return {};
-            return square (x, 3.0f + (float) juce::jlimit (0.0, 1.0, atY) * height, 4.0f);
+            // A spot inside the clip only.
+            const float spot = (float) handle.beat * z;
+            return spot >= x && spot <= right && square (spot, 3.0f + b * (float) juce::jlimit (0.0, 1.0, handle.yFraction));
         }
-        default: return {};
+        default: return false;
     }
 }
 
@@ -259,7 +267,7 @@ TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipHandle (juce::Point<f
 }
 
 // A double-headed arrow under a small clock, drawn once at twice the size.
-static const juce::MouseCursor& stretchCursor()
+const juce::MouseCursor& TrackLaneComponent::stretchCursor()
 {
     static const juce::MouseCursor cursor = []
     {
@@ -311,37 +319,16 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const bool shift = mods.isShiftDown(), ctrl = mods.isCtrlDown() || mods.isCommandDown();
 
-    // Below the clips a right press belongs to the automation row under it.
-    if (mods.isRightButtonDown())
-        if (const int row = automationRowAt ((int) p.y); row >= 0)
-        {
-            showAutomationContextMenu (row, e.getScreenPosition());
-            return;
-        }
+    // The divider and the automation rows below the clips take their own presses.
+    if (automationMouseDown (e))
+        return;
 
-    const auto beginGesture = [&] (const ClipVM& c, int kind)
-    {
-        gesture = {};
-        gesture.active = true;
-        gesture.kind = kind;
-        gesture.clipId = c.contentId;
-        gesture.initial = {c.startBeat, c.lengthBeats, c.contentStartOffset, c.fadeInBeats, c.fadeOutBeats,
-                           c.fadeInCurveY, c.fadeOutCurveY, c.sampleGain, c.loopLengthBeats};
-        gesture.live = gesture.initial;
-        gesture.audio = c.kind == audioKind;
-        gesture.sampleLoaded = c.sampleLoaded;
-        gesture.loopDisabled = c.loopDisabled;
-        gesture.sampleLengthSeconds = c.sampleLengthSeconds;
-        gesture.press = p;
-        snapCandidates.clear();
-        if (clipEdgeSnap && collectSnapBeats)
-            collectSnapBeats ({c.contentId});
-    };
+    const auto beginGesture = [&] (const ClipVM& c, int kind) { beginClipGesture (c, kind, p); };
 
     const auto selectForGesture = [&] (juce::int64 id, bool wasSelected)
     {
         if (! shift && ! ctrl && ! wasSelected && onClearClipSelection)
-            onClearClipSelection (trackIndex);
+            onClearClipSelection();
         if (auto* c = const_cast<ClipVM*> (findClip (id)))
             c->selected = true;
         if (onClipPressed)
@@ -367,7 +354,15 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
                 splitArmed = true;
                 splitClipId = c->contentId;
                 splitBeat = beat;
-                splitAll = c->selected && selectedClipIds().size() > 1;
+                size_t selectedCount = 0;
+                if (getSelectedDragItems)
+                {
+                    for (const auto& item : getSelectedDragItems())
+                        selectedCount += item.clipId != 0 ? 1 : 0;
+                }
+                else
+                    selectedCount = selectedClipIds().size();
+                splitAll = c->selected && selectedCount > 1;
             }
             // Dragged instead of clicked, the same press sets an audio clip's gain.
             if (c->kind == audioKind)
@@ -398,7 +393,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
             if (! c->selected)
             {
                 if (onClearClipSelection)
-                    onClearClipSelection (trackIndex);
+                    onClearClipSelection();
                 if ((c = const_cast<ClipVM*> (findClip (id))) != nullptr)
                     c->selected = true;
                 if (onClipPressed)
@@ -421,14 +416,14 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
                 if (clickLocateMode == 2 && mods.isLeftButtonDown())
                     locateBeat = snapBeatAtX (p.x);
                 if (! c->selected && onClearClipSelection)
-                    onClearClipSelection (trackIndex);
+                    onClearClipSelection();
             }
             if ((c = const_cast<ClipVM*> (findClip (id))) == nullptr)
                 return;
             c->selected = ctrl ? ! c->selected : true;
             repaintLane();
             if ((shift || ctrl) && onClipSelectionChanged)
-                onClipSelectionChanged (trackIndex);
+                onClipSelectionChanged();
             if (! c->selected)
                 return;
             if (c->recording || c->pendingStretchRatio != 1.0)
@@ -438,15 +433,52 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
                 return;
             }
         }
+        // A clip a collaborator holds is selected but stays where it is.
+        if (canEditCollabItem && ! canEditCollabItem ("content/" + juce::String (id)))
+        {
+            if (! shift && ! ctrl && onClipPressed)
+                onClipPressed (trackIndex, id);
+            return;
+        }
         drag = {};
-        drag.active = true;
-        drag.clipId = id;
         drag.press = p;
+        drag.clipId = id;
         drag.startBeat = c->startBeat;
         drag.lengthBeats = c->lengthBeats;
+        std::vector<SelectedDragItem> items;
+        if (c->selected && getSelectedDragItems)
+            items = getSelectedDragItems();
+        if (items.empty() && c->selected)
+            items.push_back ({trackIndex, c->startBeat, id, c->kind, c->lengthBeats,
+                              c->sourceContentId != 0 && c->sourceContentId != id});
+        double groupStart = c->startBeat, groupEnd = c->startBeat + c->lengthBeats;
+        std::vector<juce::int64> ids;
+        if (! items.empty())
+        {
+            groupStart = items.front().startBeat;
+            for (const auto& item : items)
+            {
+                groupStart = std::min (groupStart, item.startBeat);
+                groupEnd = std::max (groupEnd, item.startBeat + item.lengthBeats);
+                if (item.clipId != 0)
+                    ids.push_back (item.clipId);
+            }
+        }
+        else
+            ids.push_back (id);
         snapCandidates.clear();
         if (clipEdgeSnap && collectSnapBeats)
-            collectSnapBeats ({id});
+            collectSnapBeats (ids, snapCandidates);
+        if (items.size() >= 2)
+        {
+            multiDrag = {true, items, id, groupStart, groupEnd};
+            Virodad::AppLog::write ("[Drag][TrackLane] start multi clipCount=" + juce::String ((int) items.size())
+                                    + " track=" + juce::String (trackIndex));
+            if (onMultiDragStarted)
+                onMultiDragStarted (multiDrag.items);
+            return;
+        }
+        drag.active = true;
         Virodad::AppLog::write ("[Drag][TrackLane] start single contentId=" + juce::String (id) + " track="
                                 + juce::String (trackIndex) + " sample=" + (c->kind == audioKind ? "yes" : "no")
                                 + " sampleLoaded=" + (c->sampleLoaded ? "yes" : "no") + " sampleCount="
@@ -469,8 +501,56 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
         if (clickLocateMode != 0)
             locateBeat = snapBeatAtX (p.x);
         if (auto* parent = getParentComponent(); parent != nullptr && onEmptyAreaPressed)
-            onEmptyAreaPressed (trackIndex, e.getEventRelativeTo (parent).getPosition());
+            onEmptyAreaPressed (trackIndex, e.getEventRelativeTo (parent).position);
     }
+}
+
+void TrackLaneComponent::beginClipGesture (const ClipVM& c, int kind, juce::Point<float> press)
+{
+    gesture = {};
+    gesture.active = true;
+    gesture.kind = kind;
+    gesture.clipId = c.contentId;
+    gesture.initial = {c.startBeat, c.lengthBeats, c.contentStartOffset, c.fadeInBeats, c.fadeOutBeats,
+                       c.fadeInCurveY, c.fadeOutCurveY, c.sampleGain, c.loopLengthBeats};
+    gesture.live = gesture.initial;
+    gesture.audio = c.kind == audioKind;
+    gesture.sampleLoaded = c.sampleLoaded;
+    gesture.loopDisabled = c.loopDisabled;
+    gesture.sampleLengthSeconds = c.sampleLengthSeconds;
+    gesture.press = press;
+    snapCandidates.clear();
+    if (clipEdgeSnap && collectSnapBeats)
+        collectSnapBeats ({c.contentId}, snapCandidates);
+}
+
+int TrackLaneComponent::trackOffsetAt (const juce::MouseEvent& e) const
+{
+    if (trackIndexAtY)
+        if (const int row = trackIndexAtY (e.y); row >= 0)
+            return row - trackIndex;
+    return (int) std::floor ((float) e.y / (float) std::max (1, getHeight()));
+}
+
+void TrackLaneComponent::toggleClipSelection (juce::int64 clipId)
+{
+    if (auto* c = const_cast<ClipVM*> (findClip (clipId)))
+    {
+        c->selected = ! c->selected;
+        repaintLane();
+        if (onClipSelectionChanged)
+            onClipSelectionChanged();
+    }
+}
+
+void TrackLaneComponent::autoScrollForDrag (const juce::MouseEvent& e)
+{
+    if (! onDragAutoScroll)
+        return;
+    if (onDragAutoScroll (e.getScreenPosition()))
+        beginDragAutoRepeat (30);
+    else
+        beginDragAutoRepeat (0);
 }
 
 void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
@@ -596,40 +676,44 @@ void TrackLaneComponent::mouseDrag (const juce::MouseEvent& e)
 {
     if (suspended)
         return;
+    if (automationMouseDrag (e))
+        return;
     if (gesture.active)
     {
         updateGesture (e);
+        autoScrollForDrag (e);
         repaintLane();
         return;
     }
-    if (drag.active)
+    if (drag.active || multiDrag.active)
     {
         if (! movedSincePress (e))
             return;
         double d = (e.position.x - drag.press.x) / pixelsPerBeat;
-        const double values[2]{drag.startBeat + d, drag.startBeat + d + drag.lengthBeats};
-        d += snapBeats (values, drag.lengthBeats > 0.0 ? 2 : 1, e.mods.isShiftDown()).delta;
-        drag.delta = std::max (d, -drag.startBeat);
-        if (trackIndexAtY)
-        {
-            const int row = trackIndexAtY (e.y);
-            drag.rowOffset = row >= 0 ? row - trackIndex : 0;
-        }
-        else
-            drag.rowOffset = (int) std::floor ((float) e.y / (float) std::max (1, getHeight()));
-        if (onClipDragPreview)
+        const double start = multiDrag.active ? multiDrag.groupStart : drag.startBeat;
+        const double end = multiDrag.active ? multiDrag.groupEnd : drag.startBeat + drag.lengthBeats;
+        const double values[2]{start + d, end + d};
+        d += snapBeats (values, end > start ? 2 : 1, e.mods.isShiftDown()).delta;
+        drag.delta = std::max (d, -start);
+        drag.rowOffset = trackOffsetAt (e);
+        if (onClipDragPreview && drag.clipId != 0)
             onClipDragPreview (trackIndex, drag.clipId, trackIndex + drag.rowOffset, drag.startBeat + drag.delta);
+        if (multiDrag.active && onMultiDragMoved)
+            onMultiDragMoved (drag.delta);
+        autoScrollForDrag (e);
         repaintLane();
         return;
     }
     if (emptyAreaPress && onEmptyAreaDragged)
         if (auto* parent = getParentComponent())
-            onEmptyAreaDragged (trackIndex, e.getEventRelativeTo (parent).getPosition());
+            onEmptyAreaDragged (trackIndex, e.getEventRelativeTo (parent).position);
 }
 
 void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
 {
     if (suspended)
+        return;
+    if (automationMouseUp (e))
         return;
     const bool dragged = movedSincePress (e);
     if (splitArmed)
@@ -691,15 +775,63 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
                 onMoveClip (trackIndex, d.clipId, target, newStart);
         }
         else if (copyDrag && ! moved)
-            if (auto* c = const_cast<ClipVM*> (findClip (d.clipId)))
-            {
-                c->selected = ! c->selected;
-                if (onClipSelectionChanged)
-                    onClipSelectionChanged (trackIndex);
-            }
+            toggleClipSelection (d.clipId);
         copyDrag = aliasCopy = false;
         if (onClipDragPreview)
             onClipDragPreview (trackIndex, 0, -1, 0.0);
+        repaintLane();
+        return;
+    }
+    if (multiDrag.active)
+    {
+        const auto m = std::move (multiDrag);
+        const auto d = drag;
+        multiDrag = {};
+        drag = {};
+        bool allowed = d.rowOffset != 0;
+        if (allowed && canMoveClipBetweenTracks)
+            for (const auto& item : m.items)
+                allowed = allowed && canMoveClipBetweenTracks (item.trackIndex, item.trackIndex + d.rowOffset);
+        const bool moved = std::abs (d.delta) > 0.01 || allowed;
+        const auto each = [&] (const std::function<void (const SelectedDragItem&, int, double)>& f)
+        {
+            for (const auto& item : m.items)
+                if (item.clipId != 0)
+                    f (item, allowed ? item.trackIndex + d.rowOffset : item.trackIndex,
+                       std::max (0.0, item.startBeat + d.delta));
+        };
+        if (copyDrag && moved)
+        {
+            if (onCopyClipsBegin)
+                onCopyClipsBegin();
+            each ([this] (const SelectedDragItem& item, int target, double start)
+                  {
+                      if (onCopySelectionClip)
+                          onCopySelectionClip (item.trackIndex, item.clipId, target, start, aliasCopy);
+                  });
+            if (onCopyClipsEnd)
+                onCopyClipsEnd();
+        }
+        else if (copyDrag)
+            toggleClipSelection (m.pressedClipId);
+        else if (moved)
+        {
+            if (onMoveClipsBegin)
+                onMoveClipsBegin();
+            const auto& move = onMoveSelectionClip ? onMoveSelectionClip : onMoveGroupClip ? onMoveGroupClip : onMoveClip;
+            each ([&move] (const SelectedDragItem& item, int target, double start)
+                  {
+                      if (move)
+                          move (item.trackIndex, item.clipId, target, start);
+                  });
+            if (onMoveClipsEnd)
+                onMoveClipsEnd();
+        }
+        copyDrag = aliasCopy = false;
+        if (onClipDragPreview)
+            onClipDragPreview (trackIndex, 0, -1, 0.0);
+        if (onMultiDragEnded)
+            onMultiDragEnded();
         repaintLane();
         return;
     }
@@ -707,13 +839,24 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
     {
         emptyAreaPress = false;
         if (auto* parent = getParentComponent(); parent != nullptr && onEmptyAreaReleased)
-            onEmptyAreaReleased (trackIndex, e.getEventRelativeTo (parent).getPosition());
+            onEmptyAreaReleased (trackIndex, e.getEventRelativeTo (parent).position);
     }
 }
 
 void TrackLaneComponent::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (suspended)
+        return;
+    if (isOverAutomationDivider (e.position))
+    {
+        const int h = getHeight() < 45 ? 0 : std::min (getHeight() - 44, 50 * (int) automationRows.size());
+        setAutomationAreaHeight (h);
+        divider.fixedAtPress = automationAreaHeight;
+        if (onAutomationAreaHeightChanged)
+            onAutomationAreaHeightChanged (trackIndex);
+        return;
+    }
+    if (automationRowAt ((int) e.position.y) >= 0)
         return;
     if (const auto* c = clipAt (e.position))
     {
@@ -725,14 +868,14 @@ void TrackLaneComponent::mouseDoubleClick (const juce::MouseEvent& e)
         onAddClipAt (trackIndex, std::max (0.0, std::round (e.position.x / pixelsPerBeat * 4.0) / 4.0));
 }
 
-void TrackLaneComponent::mouseMove (const juce::MouseEvent& e)
+bool TrackLaneComponent::updateSplitHover (juce::Point<float> p, juce::ModifierKeys mods)
 {
     double hover = -1.0;
-    const bool alt = e.mods.isAltDown() && ! e.mods.isRightButtonDown();
-    const auto* c = clipAt (e.position);
-    if (alt && c != nullptr)
+    const bool alt = mods.isAltDown() && ! mods.isRightButtonDown();
+    const auto* c = alt ? clipAt (p) : nullptr;
+    if (c != nullptr && hitTestClipEdge (p, true).clip == nullptr)
     {
-        const double beat = snapBeatAtX (e.position.x);
+        const double beat = snapBeatAtX (p.x);
         if (c->startBeat + 1e-6 < beat && beat < c->startBeat + c->lengthBeats - 1e-6)
             hover = beat;
     }
@@ -741,10 +884,19 @@ void TrackLaneComponent::mouseMove (const juce::MouseEvent& e)
         splitHoverBeat = hover;
         repaint(); // an overlay: the pictures stay
     }
+    return c != nullptr;
+}
+
+void TrackLaneComponent::mouseMove (const juce::MouseEvent& e)
+{
+    if (automationMouseMove (e))
+        return;
+    const bool alt = e.mods.isAltDown() && ! e.mods.isRightButtonDown();
+    const bool overClip = updateSplitHover (e.position, e.mods);
     const auto stretchEdge = alt ? hitTestClipEdge (e.position, true) : EdgeHit{};
     if (stretchEdge.clip != nullptr)
         setMouseCursor (stretchCursor());
-    else if (alt && c != nullptr)
+    else if (alt && overClip)
         setMouseCursor (juce::MouseCursor::IBeamCursor);
     else if (const int kind = hitTestClipHandle (e.position).kind; kind >= 1 && kind <= 4)
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
@@ -780,4 +932,23 @@ void TrackLaneComponent::mouseExit (const juce::MouseEvent&)
         fadeHandleClipId = 0;
         repaint();
     }
+    automationMouseExit();
+}
+
+void TrackLaneComponent::modifierKeysChanged (const juce::ModifierKeys& mods)
+{
+    if (isMouseOver())
+    {
+        const auto p = getMouseXYRelative().toFloat();
+        const bool hadSplitLine = splitHoverBeat >= 0.0;
+        const bool overClip = updateSplitHover (p, mods);
+        const bool alt = mods.isAltDown() && ! mods.isRightButtonDown();
+        if (alt && hitTestClipEdge (p, true).clip != nullptr)
+            setMouseCursor (stretchCursor());
+        else if (alt && overClip)
+            setMouseCursor (juce::MouseCursor::IBeamCursor);
+        else if (hadSplitLine)
+            setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+    juce::Component::modifierKeysChanged (mods);
 }

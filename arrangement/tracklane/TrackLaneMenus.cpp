@@ -247,7 +247,7 @@ std::vector<TrackLaneComponent::MenuItem> TrackLaneComponent::clipMenuItems (con
     add (5, m ? "Cut clips\tCtrl+X" : "Cut clip\tCtrl+X");
     add (6, m ? "Copy clips\tCtrl+C" : "Copy clip\tCtrl+C");
     add (9, "Rename clip");
-    if (clip.lengthIsManual)
+    if (clip.canFitToContent)
         add (10, "Fit length to content");
     if (! c.aliasIds.empty())
         add (11, c.aliasIds.size() == 1 ? "Convert alias clip to individual clip" : "Convert alias clips to individual clips");

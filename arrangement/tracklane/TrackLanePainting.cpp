@@ -72,7 +72,18 @@ void TrackLaneComponent::paint (juce::Graphics& g)
             shown.fadeOutCurveY = gesture.live.fadeOutCurveY;
         }
         drawFadeHandles (g, shown, shown.startBeat);
+        const float z2 = (float) z;
+        drawGainLabel (g, shown, {(float) shown.startBeat * z2, 3.0f, (float) shown.lengthBeats * z2,
+                                  (float) effectiveClipAreaHeight() - 6.0f});
     }
+    else if (gesture.active && gesture.kind == 7)
+        if (const auto* gained = findClip (gesture.clipId))
+        {
+            auto shown = *gained;
+            shown.sampleGain = gesture.live.sampleGain;
+            drawGainLabel (g, shown, {(float) (shown.startBeat * z), 3.0f, (float) (shown.lengthBeats * z),
+                                      (float) effectiveClipAreaHeight() - 6.0f});
+        }
 
     drawAutomationLanes (g);
 
@@ -86,7 +97,7 @@ void TrackLaneComponent::paint (juce::Graphics& g)
         }
     }
 
-    drawFileDrop (g);
+    drawFileDropOverlay (g);
 
     g.setColour (theme.app.splitter.background.darker (0.65f));
     g.fillRect (0.0f, h - 1.0f, w, 1.0f);
@@ -138,6 +149,9 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
         vline (g, right, h);
     }
 
+    if (trackKind == 3)
+        drawBusInputs (g);
+
     if (! suspended)
     {
         for (int pass = 0; pass < 2; ++pass)
@@ -147,10 +161,15 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
                     continue;
                 if (drag.active && drag.clipId == c.contentId && drag.rowOffset == 0 && ! copyDrag)
                     continue;
-                if (c.selected && groupDragActive && ! copyDrag)
+                if (c.selected && (groupDragActive || multiDrag.active) && ! copyDrag)
                     continue;
                 if (previewClip && previewClip->contentId == c.contentId)
                     drawClip (g, *previewClip, previewClip->startBeat);
+                else if (c.pendingStretchRatio != 1.0)
+                {
+                    drawClip (g, c, c.startBeat);
+                    drawStretchOverlay (g, c);
+                }
                 else if (gesture.active && gesture.clipId == c.contentId)
                 {
                     auto live = c;
@@ -164,6 +183,17 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
                     live.sampleGain = gesture.live.sampleGain;
                     live.loopLengthBeats = gesture.live.loopLengthBeats;
                     drawClip (g, live, live.startBeat);
+                    if (gesture.kind == 8 || gesture.kind == 9)
+                    {
+                        const float x = gesture.kind == 8 ? (float) (live.startBeat * z) + 4.0f
+                                                          : (float) ((live.startBeat + live.lengthBeats) * z) - 52.0f;
+                        const juce::Rectangle<float> box (x, 19.0f, 48.0f, 16.0f);
+                        g.setColour (juce::Colours::black.withAlpha (0.6f));
+                        g.fillRoundedRectangle (box, 3.0f);
+                        g.setColour (juce::Colours::white);
+                        g.setFont (11.0f);
+                        g.drawText (juce::String (gesture.ratio * 100.0, 1) + "%", box, juce::Justification::centred, false);
+                    }
                 }
                 else
                     drawClip (g, c, c.startBeat);
@@ -237,6 +267,15 @@ juce::uint64 TrackLaneComponent::tileKey() const
     mix ((selected ? 1u : 0u) | (adaptiveGrid ? 2u : 0u) | (suspended ? 4u : 0u) | (collapsed ? 8u : 0u)
          | (greyedOut ? 16u : 0u));
     mix ((juce::uint64) effectiveClipAreaHeight());
+    // A bus lane's summary of its inputs; its label gives way to a drop hint.
+    for (const auto& name : busInputNames)
+        mix ((juce::uint64) name.hashCode64());
+    for (const auto& [a, b] : busInputRanges)
+    {
+        real (a);
+        real (b);
+    }
+    mix ((fileDrag.active ? 1u : 0u) | (dropFlash.active ? 2u : 0u));
     // A recording grows its buffer under the same clip list.
     for (const auto& c : clips)
         if (c.audio != nullptr)
@@ -455,16 +494,7 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
             const double segStart = i * loop, segLength = std::min (loop, length - segStart);
             if (segLength <= 0.0)
                 break;
-            const juce::Rectangle<float> seg (k.getX() + (float) segStart * z, k.getY(),
-                                              std::max (0.0f, (float) segLength * z), k.getHeight());
-            if (! seg.intersects (visible))
-                continue;
-            juce::Graphics::ScopedSaveState save (g);
-            g.reduceClipRegion (seg.getSmallestIntegerContainer());
-            auto part = clip;
-            part.lengthBeats = segLength;
-            part.fadeInBeats = part.fadeOutBeats = 0.0;
-            drawClipContent (g, part, seg);
+            drawClipContentSegment (g, clip, k, segStart, segLength);
         }
         if (loop * z >= 4.0)
         {
@@ -484,6 +514,119 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
         drawFades (g, clip, body);
     if (withName)
         drawClipName (g, clip, body);
+}
+
+// One repetition of a looped clip: its content from the clip's offset on,
+// cut to the repetition's length.
+void TrackLaneComponent::drawClipContentSegment (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k,
+                                                 double segmentStart, double segmentLength)
+{
+    const float z = (float) pixelsPerBeat;
+    const juce::Rectangle<float> seg (k.getX() + (float) segmentStart * z, k.getY(),
+                                      std::max (0.0f, (float) segmentLength * z), k.getHeight());
+    if (! seg.intersects (g.getClipBounds().toFloat()))
+        return;
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (seg.getSmallestIntegerContainer());
+    auto part = clip;
+    part.lengthBeats = segmentLength;
+    part.fadeInBeats = part.fadeOutBeats = 0.0;
+    drawClipContent (g, part, seg);
+}
+
+void TrackLaneComponent::drawGainLabel (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body)
+{
+    if (clip.kind != audioKind || body.getWidth() <= 0.0f || body.getHeight() <= 0.0f)
+        return;
+    const bool live = gesture.active && gesture.kind == 7 && gesture.clipId == clip.contentId;
+    const juce::Rectangle<float> handle (body.getCentreX() - 3.0f, body.getBottom() - 8.0f, 6.0f, 6.0f);
+    g.setColour (juce::Colours::white.withAlpha (clip.sampleNormalize ? 0.25f : live ? 0.95f : 0.85f));
+    g.fillRect (handle);
+    g.setColour (juce::Colours::white.withAlpha (clip.sampleNormalize ? 0.35f : 1.0f));
+    g.drawRect (handle, 1.0f);
+    juce::String text;
+    if (std::abs (clip.sampleGain - 1.0f) <= 0.001f)
+        text = clip.sampleNormalize ? "Normalized" : "0.0 dB";
+    else
+        text = juce::String (std::max (-100.0, 20.0 * std::log10 (std::max ((double) clip.sampleGain, 0.0001))), 1) + " dB";
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    g.setFont (9.0f);
+    g.drawText (text, juce::Rectangle<float> (body.getX() + 4.0f, body.getY(), std::max (body.getWidth() - 8.0f, 0.0f),
+                                              std::max (body.getHeight() - 12.0f, 0.0f)),
+                juce::Justification::centredBottom, false);
+}
+
+// A clip whose stretch job is still running: shaded, with the span it will take.
+void TrackLaneComponent::drawStretchOverlay (juce::Graphics& g, const ClipVM& clip)
+{
+    const float z = (float) pixelsPerBeat, b = (float) effectiveClipAreaHeight() - 6.0f;
+    const float x = (float) clip.startBeat * z, w = (float) clip.lengthBeats * z;
+    if (w <= 0.0f || b <= 0.0f)
+        return;
+    auto view = getLocalBounds().toFloat();
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
+        view = getLocalArea (viewport->getViewedComponent(), viewport->getViewArea()).toFloat().getIntersection (view);
+    const juce::Rectangle<float> body (x, 3.0f, w, b);
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.fillRect (body);
+    const double ratio = clip.pendingStretchRatio;
+    const float a = clip.pendingStretchKeepsEnd ? (float) ((clip.startBeat + clip.lengthBeats - clip.lengthBeats * ratio) * z) : x;
+    const float e = a + (float) (clip.lengthBeats * ratio) * z;
+    g.setColour (juce::Colours::white.withAlpha (0.75f));
+    const float l = std::max (view.getX(), a), r = std::min (view.getRight(), e);
+    if (r > l)
+    {
+        g.drawHorizontalLine ((int) 3.5f, l, r);
+        g.drawHorizontalLine ((int) (b + 2.5f), l, r);
+    }
+    for (const float vx : {a + 0.5f, e - 0.5f})
+        if (vx >= view.getX() && vx <= view.getRight())
+            g.drawVerticalLine ((int) vx, 3.0f, b + 3.0f);
+    const auto shown = body.withTop (std::max (3.0f, view.getY())).withBottom (std::min (b + 3.0f, view.getBottom()))
+                           .getIntersection (view.withY (body.getY()).withHeight (body.getHeight()));
+    if (shown.getWidth() >= 8.0f)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.9f));
+        g.setFont (12.0f);
+        g.drawText (TRANS ("Stretching..."), shown.reduced (4.0f, 0.0f), juce::Justification::centred, true);
+    }
+}
+
+// A bus lane: where it receives clips, and which tracks feed it.
+void TrackLaneComponent::drawBusInputs (juce::Graphics& g)
+{
+    const int c = effectiveClipAreaHeight(), w = getWidth();
+    if (c <= 0 || w <= 0)
+        return;
+    const float z = (float) pixelsPerBeat;
+    g.setColour (juce::Colours::black.withAlpha (0.25f));
+    for (const auto& [start, end] : busInputRanges)
+    {
+        const float x0 = std::max (0.0f, (float) start * z), x1 = std::min ((float) w, (float) end * z);
+        if (x1 - x0 < 0.5f)
+            continue;
+        g.fillRoundedRectangle (x0, std::max (2.0f, 0.3f * (float) c), x1 - x0, std::max (3.0f, 0.34f * (float) c), 2.0f);
+    }
+    if (fileDrag.active || dropFlash.active)
+        return;
+    juce::String text;
+    if (busInputNames.empty())
+        text = TRANS ("Unused");
+    else
+    {
+        text = "In:";
+        for (size_t i = 0; i < std::min<size_t> (3, busInputNames.size()); ++i)
+            text << (i == 0 ? " " : ",") << busInputNames[i];
+        if (busInputNames.size() > 3)
+            text << " +" << (int) (busInputNames.size() - 3);
+    }
+    const juce::Font font (10.0f);
+    const auto& line = layoutText (font, text, (float) juce::jlimit (1, 400, w - 8));
+    const float y = ((float) c - font.getHeight()) / 2.0f;
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (3.0f, y - 1.0f, std::min ((float) w, line.second + 5.0f) - 3.0f, font.getHeight() + 2.0f);
+    g.setColour (juce::Colours::white);
+    line.first.draw (g, juce::AffineTransform::translation (4.0f, y + font.getAscent()));
 }
 
 void TrackLaneComponent::drawClipContent (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
@@ -635,21 +778,9 @@ void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, ju
         return;
     const juce::Font font (10.0f);
     const float maxWidth = std::max (1.0f, r.getWidth() - 8.0f);
-    const auto key = clip.name + juce::String::charToString (0x1f) + juce::String (maxWidth)
-                     + juce::String::charToString (0x1f) + juce::String (font.getHeight(), 1)
-                     + juce::String::charToString (0x1f) + font.getTypefaceName();
-    auto it = textLayouts.find (key);
-    if (it == textLayouts.end())
-    {
-        if (textLayouts.size() > 512)
-            textLayouts.clear();
-        juce::GlyphArrangement glyphs;
-        glyphs.addCurtailedLineOfText (font, clip.name, 0.0f, 0.0f, maxWidth, true);
-        const float width = glyphs.getBoundingBox (0, -1, true).getWidth();
-        it = textLayouts.emplace (key, std::make_pair (std::move (glyphs), width)).first;
-    }
-    const float textWidth = std::min (it->second.second, maxWidth);
-    if (it->second.second <= 0.0f)
+    const auto* it = &layoutText (font, clip.name, maxWidth);
+    const float textWidth = std::min (it->second, maxWidth);
+    if (it->second <= 0.0f)
         return;
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (r.getX() + 3.0f, r.getY() + 1.0f,
@@ -657,5 +788,24 @@ void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, ju
                                                           std::min (r.getBottom(), r.getY() + 3.0f + font.getHeight())));
     g.setColour (juce::Colours::white);
     // Glyphs are laid out on a baseline at y 0.
-    it->second.first.draw (g, juce::AffineTransform::translation (r.getX() + 4.0f, r.getY() + 2.0f + font.getAscent()));
+    it->first.draw (g, juce::AffineTransform::translation (r.getX() + 4.0f, r.getY() + 2.0f + font.getAscent()));
+}
+
+const std::pair<juce::GlyphArrangement, float>& TrackLaneComponent::layoutText (const juce::Font& font,
+                                                                                const juce::String& text, float maxWidth)
+{
+    const auto separator = juce::String::charToString (0x1f);
+    const auto key = text + separator + juce::String (maxWidth) + separator + juce::String (font.getHeight(), 1) + separator
+                     + font.getTypefaceName() + (font.isBold() ? "b" : "") + (font.isItalic() ? "i" : "");
+    auto it = textLayouts.find (key);
+    if (it == textLayouts.end())
+    {
+        if (textLayouts.size() > 512)
+            textLayouts.clear();
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, maxWidth, true);
+        const float width = glyphs.getBoundingBox (0, -1, true).getWidth();
+        it = textLayouts.emplace (key, std::make_pair (std::move (glyphs), width)).first;
+    }
+    return it->second;
 }

@@ -146,7 +146,7 @@ bool TracksArrangementPanel::isAutomationLaneShown (int trackIndex, const juce::
     if (trackIndex < 0 || trackIndex >= rows.trackCount() || (size_t) trackIndex >= lanes.size())
         return false;
     const auto& lane = lanes[(size_t) trackIndex];
-    return lane != nullptr && lane->showsAutomationLane (parameterId);
+    return lane != nullptr && (lane->hasAutomationRow (parameterId) || lane->hasClipAutomationRow (parameterId));
 }
 
 void TracksArrangementPanel::showAutomationLane (int trackIndex, const juce::String& parameterId,
@@ -158,8 +158,7 @@ void TracksArrangementPanel::showAutomationLane (int trackIndex, const juce::Str
     TrackLaneComponent::AutomationRow row;
     row.parameterId = parameterId;
     row.displayName = displayName;
-    row.lane.parameterId = parameterId;
-    row.lane.enabled = true;
+    row.isClipAutomation = true; // each clip's curve of the target
     row.defaultValue = baseline;
     shownClipLanes[rows.trackIdAt (trackIndex)].push_back (row);
 
@@ -178,7 +177,7 @@ void TracksArrangementPanel::appendShownClipLanes (int trackIndex,
     if (found == shownClipLanes.end())
         return;
     for (const auto& extra : found->second)
-        if (std::none_of (shown.begin(), shown.end(), [&extra] (const auto& r) { return r.parameterId == extra.parameterId; }))
+        if (std::none_of (shown.begin(), shown.end(), [&extra] (const auto& r) { return r.isClipAutomation && r.parameterId == extra.parameterId; }))
             shown.push_back (extra);
 }
 
@@ -329,7 +328,7 @@ void TracksArrangementPanel::pushTimeToLane (TrackLaneComponent& lane) const
     lane.pixelsPerBeat = pixelsPerBeat;
     lane.gridBeats = snapBeats;
     lane.adaptiveGrid = selectedSnapBeats < 0.0;
-    lane.meters = meters;
+    lane.setMeterMap (meters);
     lane.setTempoBpm (tempoBpm);
     lane.setLoopRange (loopStart, loopEnd);
     lane.setSongEndBeat (songEndBeat);
@@ -353,8 +352,7 @@ void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
         meters.setPoints (points);
     forEachLane ([this] (TrackLaneComponent& l)
                  {
-                     l.meters = meters;
-                     l.repaint();
+                     l.setMeterMap (meters);
                  });
     rulerLanes->signatures.setTimeSignature (numerator, denominator, points);
     rulerLanes->tempo.setMeterMap (meters);

@@ -235,7 +235,7 @@ private:
     void layoutRows();
     void pushTimeToLane (TrackLaneComponent& lane) const;
     void forEachLane (const std::function<void (TrackLaneComponent&)>& f);
-    void collectSnapCandidates (TrackLaneComponent& asking, const std::vector<juce::int64>& ids);
+    void collectSnapCandidates (const std::vector<juce::int64>& ids, std::vector<double>& edges);
     void syncZoomControls();
     void refreshAdaptiveGrid();
     int anchorX() const;

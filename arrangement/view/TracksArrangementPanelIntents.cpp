@@ -77,13 +77,12 @@ bool giveHeaderSelectedClip (TrackInfoComponent& header, const Arr::TrackClipsVM
 
 // ---- the lanes' and headers' callbacks
 
-void TracksArrangementPanel::collectSnapCandidates (TrackLaneComponent& asking, const std::vector<juce::int64>& ids)
+void TracksArrangementPanel::collectSnapCandidates (const std::vector<juce::int64>& ids, std::vector<double>& edges)
 {
     const double margin = 9.0 / pixelsPerBeat;
     const double from = std::max (0.0, getScrollX() / pixelsPerBeat - margin);
     const double to = (getScrollX() + lanesViewport.getMaximumVisibleWidth()) / pixelsPerBeat + margin;
-    asking.snapCandidates.clear();
-    forEachLane ([&] (TrackLaneComponent& l) { l.collectClipEdges (from, to, ids, asking.snapCandidates); });
+    forEachLane ([&] (TrackLaneComponent& l) { l.collectClipEdges (from, to, ids, edges); });
 }
 
 void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
@@ -92,8 +91,9 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.tintStrength = laneTintStrength;
     auto* l = &lane;
     lane.trackIndexAtY = [this, l] (int y) { return rows.trackIndexAtY (l->getY() + y); };
-    lane.collectSnapBeats = [this, l] (const std::vector<juce::int64>& ids) { collectSnapCandidates (*l, ids); };
-    lane.onClearClipSelection = [this] (int)
+    lane.collectSnapBeats = [this] (const std::vector<juce::int64>& ids, std::vector<double>& edges)
+    { collectSnapCandidates (ids, edges); };
+    lane.onClearClipSelection = [this]
     {
         forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
         send (Arr::DeselectAllClipsIntent{});
@@ -110,7 +110,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
             setSelectedTrack (track);
         send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
     };
-    lane.onEmptyAreaPressed = [this] (int, juce::Point<int>)
+    lane.onEmptyAreaPressed = [this] (int, juce::Point<float>)
     {
         forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
         send (Arr::DeselectAllClipsIntent{});
@@ -142,11 +142,29 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         else
             send (Arr::MoveClipToTrackIntent{track, id, target, beat});
     };
+    lane.onMoveGroupClip = [this] (int track, juce::int64 id, int target, double beat)
+    { send (Arr::MoveClipIntent{track, id, target, beat}); };
+    lane.onMoveSelectionClip = lane.onMoveClip;
     lane.onCopyClipTo = [this] (int track, juce::int64 id, int target, double beat, bool alias)
     {
         if (target < -1 || target >= rows.trackCount())
             return;
         send (Arr::DuplicateClipIntent{track, id, target, beat, alias});
+    };
+    lane.onCopySelectionClip = lane.onCopyClipTo;
+    // One undo entry for all clips of a multi-clip move or copy.
+    lane.onMoveClipsBegin = [this] { send (Arr::BeginBatchIntent{"Move clips"}); };
+    lane.onCopyClipsBegin = [this] { send (Arr::BeginBatchIntent{"Clone clips"}); };
+    lane.onMoveClipsEnd = lane.onCopyClipsEnd = [this] { send (Arr::EndBatchIntent{}); };
+    lane.onMultiDragStarted = [this] (const std::vector<TrackLaneComponent::SelectedDragItem>&)
+    {
+        forEachLane ([] (TrackLaneComponent& other) { other.setGroupDragActive (true); });
+        repaint();
+    };
+    lane.onMultiDragEnded = [this]
+    {
+        forEachLane ([] (TrackLaneComponent& other) { other.setGroupDragActive (false); });
+        repaint();
     };
     lane.canMoveClipBetweenTracks = [this] (int from, int to)
     {
@@ -181,16 +199,12 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.estimateDropLengthBeats = [this] (const juce::String& path, bool midi)
     { return midi ? dropLengths.midiLengthBeats (juce::File (path)) : dropLengths.sampleLengthBeats (path, "browser_sample"); };
-    lane.onSampleFilesDropped = [this] (int track, const juce::StringArray& paths, double beat)
-    {
-        for (const auto& path : paths)
-            send (Arr::DropSampleOnTrackIntent{track, path, beat});
-    };
-    lane.onMidiFilesDropped = [this] (int track, const juce::StringArray& paths, double beat)
-    {
-        for (const auto& path : paths)
-            send (Arr::DropMidiFileOnTrackIntent{track, path, beat});
-    };
+    lane.onAudioFileDropped = [this] (int track, const juce::File& file, double beat)
+    { send (Arr::DropSampleOnTrackIntent{track, file.getFullPathName(), beat}); };
+    lane.onMidiFileDropped = [this] (int track, const juce::File& file, double beat)
+    { send (Arr::DropMidiFileOnTrackIntent{track, file.getFullPathName(), beat}); };
+    lane.onClipFileDropped = [this] (int track, const juce::File& file, double beat)
+    { send (Arr::DropClipFileOnTrackIntent{track, file, beat}); };
     lane.onBrowserItemDropped = [this] (int track, const juce::var& d)
     {
         const auto type = d.getProperty ("type", {}).toString();
@@ -255,11 +269,67 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
         if (! intent.trackIndices.empty())
             send (intent);
     };
-    // The automation rows' menu; the master's rows are track -1.
-    lane.automationLaneSize = automationLaneSize;
+    // The automation rows; the master's rows are track -1.
+    lane.onAutomationPointAdded = [this] (int track, const juce::String& id, double beat, float value)
+    { send (Arr::AddAutomationPointIntent{track, id, beat, value}); };
+    lane.onAutomationPointMoved = [this] (int track, const juce::String& id, int index, double beat, float value)
+    { send (Arr::MoveAutomationPointIntent{track, id, index, beat, value}); };
+    lane.onAutomationCurveChanged = [this] (int track, const juce::String& id, int index, float curve)
+    { send (Arr::SetAutomationCurveIntent{track, id, index, curve}); };
+    lane.onAutomationPointShapeChanged = [this] (int track, const juce::String& id, int index, int shape)
+    { send (Arr::SetAutomationPointShapeIntent{track, id, index, shape}); };
+    lane.onAutomationPointDragFinished = [this] (int track, const juce::String& id, int index, double beat)
+    { send (Arr::MergeAutomationPointIntent{track, id, index, beat}); };
+    lane.onAutomationPointDeleted = [this] (int track, const juce::String& id, double beat, int index)
+    { send (Arr::DeleteAutomationPointIntent{track, id, beat, index}); };
+    lane.onAutomationPointsReplaced = [this] (int track, const juce::String& id, const std::vector<AutomationPoint>& points)
+    { send (Arr::EditAutomationPointsIntent{track, id, points}); };
+    lane.onClipAutomationPointAdded = [this] (int track, juce::int64 clip, const juce::String& id, double beat, float value)
+    { send (Arr::SetClipAutomationPointIntent{track, clip, id, beat, value}); };
+    lane.onClipAutomationPointMoved = [this] (int track, juce::int64 clip, const juce::String& id, int index, double beat,
+                                              float value)
+    { send (Arr::MoveClipAutomationPointIntent{track, clip, id, index, beat, value}); };
+    lane.onClipAutomationCurveChanged = [this] (int track, juce::int64 clip, const juce::String& id, int index, float curve)
+    { send (Arr::SetClipAutomationCurveIntent{track, clip, id, index, curve}); };
+    lane.onClipAutomationPointShapeChanged = [this] (int track, juce::int64 clip, const juce::String& id, int index, int shape)
+    { send (Arr::SetClipAutomationPointShapeIntent{track, clip, id, index, shape}); };
+    lane.onClipAutomationPointDeleted = [this] (int track, juce::int64 clip, const juce::String& id, double beat, int index)
+    { send (Arr::DeleteClipAutomationPointIntent{track, clip, id, beat, index}); };
+    lane.onClipAutomationPointsReplaced = [this] (int track, juce::int64 clip, const juce::String& id,
+                                                  const std::vector<AutomationPoint>& points)
+    { send (Arr::EditClipAutomationPointsIntent{track, clip, id, points}); };
+    lane.onClipAutomationCleared = [this] (int track, juce::int64 clip, const juce::String& id)
+    { send (Arr::ClearClipAutomationLaneIntent{track, clip, id}); };
+    lane.onClipAutomationDeleted = [this] (int track, juce::int64 clip, const juce::String& id)
+    { send (Arr::RemoveClipAutomationLaneIntent{track, clip, id}); };
+    lane.onClipAutomationSimplify = [this] (int track, juce::int64 clip, const juce::String& id)
+    { send (Arr::SimplifyClipAutomationIntent{track, clip, id}); };
+    lane.onClipAutomationQuantize = [this] (int track, juce::int64 clip, const juce::String& id, double grid)
+    { send (Arr::QuantizeClipAutomationIntent{track, clip, id, grid}); };
+    lane.onClipAutomationCopy = [this] (int track, juce::int64 clip, const juce::String& id)
+    { send (Arr::CopyClipAutomationLaneIntent{track, clip, id}); };
+    lane.onClipAutomationPaste = [this] (int track, juce::int64 clip, const juce::String& id)
+    { send (Arr::PasteClipAutomationLaneIntent{track, clip, id}); };
+    // The clip rows of a parameter are hidden for the whole track; the presenter
+    // has no hide for them, so the panel forgets the row it showed.
+    lane.onClipAutomationHidden = [this, l = &lane] (int track, juce::int64, const juce::String& id)
+    {
+        if (track < 0 || track >= rows.trackCount() || ! l->hasClipAutomationRow (id))
+            return;
+        if (const auto found = shownClipLanes.find (rows.trackIdAt (track)); found != shownClipLanes.end())
+            std::erase_if (found->second, [&id] (const TrackLaneComponent::AutomationRow& r) { return r.parameterId == id; });
+        l->removeClipAutomationRows (id);
+        rows.rows[(size_t) track].automationRows = (int) l->getAutomationRows().size();
+        updateContentLayout();
+    };
     lane.hasAutomationClipboard = [this] { return hasAutomationClipboard && hasAutomationClipboard(); };
+    // Only a lane that shows the target as a track row hides it: a toggle would show it otherwise.
     lane.onAutomationLaneHidden = [this] (int track, const juce::String& id)
-    { send (Arr::ToggleAutomationLaneIntent{track, id}); };
+    {
+        const auto* shown = track == -1 ? masterLane.get() : getLane (track);
+        if (shown != nullptr && shown->hasAutomationRow (id))
+            send (Arr::ToggleAutomationLaneIntent{track, id});
+    };
     lane.onAutomationLaneCleared = [this] (int track, const juce::String& id)
     { send (Arr::ClearAutomationLaneIntent{track, id}); };
     lane.onAutomationLaneDeleted = [this] (int track, const juce::String& id)
@@ -271,8 +341,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     { send (Arr::SimplifyAutomationIntent{track, id}); };
     lane.onAutomationQuantize = [this] (int track, const juce::String& id, double grid)
     { send (Arr::QuantizeAutomationIntent{track, id, grid}); };
-    lane.onAutomationLaneSizeChanged = [this] (int size)
-    { send (Arr::SetAutomationLaneSizeIntent{static_cast<Virodad::AutomationLaneSize> (juce::jlimit (0, 2, size))}); };
+    lane.onAutomationLaneSizeChanged = [this] (Virodad::AutomationLaneSize size) { send (Arr::SetAutomationLaneSizeIntent{size}); };
     lane.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
     { send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)}); };
     lane.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
@@ -306,7 +375,8 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
 void TracksArrangementPanel::setAutomationLaneSize (int size)
 {
     automationLaneSize = juce::jlimit (0, 2, size);
-    forEachLane ([this] (TrackLaneComponent& lane) { lane.automationLaneSize = automationLaneSize; });
+    TrackLaneComponent::automationLaneSize = static_cast<Virodad::AutomationLaneSize> (automationLaneSize);
+    forEachLane ([] (TrackLaneComponent& lane) { lane.repaint(); });
 }
 
 std::vector<int> TracksArrangementPanel::getSelectedTrackIndices() const
@@ -537,9 +607,7 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
                 TrackLaneComponent::AutomationRow r;
                 r.parameterId = l.parameterId;
                 r.displayName = l.displayName;
-                r.lane.parameterId = l.parameterId;
-                r.lane.points = l.points;
-                r.lane.enabled = l.enabled;
+                r.lane = ::AutomationLane{l.parameterId, l.points, l.enabled};
                 r.defaultValue = l.defaultValue;
                 out.push_back (std::move (r));
             }

@@ -115,8 +115,8 @@ bool AppShell::resolveClipAnchor (const juce::String& text, juce::Rectangle<floa
     const auto* found = clipAtAnchorBeat (*lane, clip.beat, ppb);
     if (found == nullptr)
         return false;
-    const auto local = lane->clipPartArea (*found, clip.part, clip.beat2, clip.y);
-    if (local.isEmpty())
+    juce::Rectangle<float> local;
+    if (! lane->getClipHandleBounds (found->contentId, {clip.part, clip.beat2, clip.y}, local) || local.isEmpty())
         return false;
     area = getLocalArea (lane, local);
     if (component != nullptr)

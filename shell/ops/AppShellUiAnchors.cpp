@@ -338,7 +338,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
             juce::Rectangle<float> point;
             if (lane == nullptr || ! lane->isShowing()
-                || ! lane->getAutomationPointArea (path.text, path.beat, (float) path.value, point))
+                || ! lane->getAutomationPointBounds (path.text, path.beat, (float) path.value, point))
                 return false;
             accept (*lane, point, false);
             report (component, lane);

@@ -188,7 +188,7 @@ TEST (LaneClipMenu, ItemsFollowClipKindSelectionLoopAndAliases)
     alias.loopDisabled = true;
     auto audio = makeClip (8, Lane::audioKind, 4.0, 4.0);
     audio.sourceContentId = 3;
-    audio.lengthIsManual = true;
+    audio.canFitToContent = true;
     const Case cases[] = {
         {"notes over the loop start", notes, 5.0, false,
          "1:Delete clip|4:Split clip|5:Cut clip|6:Copy clip|9:Rename clip|13:Loop clip*|14:Detect chords to Harmony lane|8:Save clip as...|15:Export clip as MIDI..."},
@@ -333,8 +333,9 @@ TEST (LaneAutomationMenu, ItemsFollowPointsGridAndClipboardAndChoicesNameTheRow)
     {
         Lane::AutomationRow row;
         row.parameterId = id;
+        row.lane = AutomationLane{id, {}, true};
         for (int i = 0; i < points; ++i)
-            row.lane.points.push_back ({(double) i, 0.5f});
+            row.lane->points.push_back ({(double) i, 0.5f});
         return row;
     };
     struct Case
@@ -358,22 +359,23 @@ TEST (LaneAutomationMenu, ItemsFollowPointsGridAndClipboardAndChoicesNameTheRow)
     {
         LaneRig f;
         f.lane.gridBeats = c.grid;
-        f.lane.automationLaneSize = c.size;
+        Lane::automationLaneSize = static_cast<Virodad::AutomationLaneSize> (c.size);
         f.lane.hasAutomationClipboard = [&c] { return c.clipboard; };
         f.lane.setAutomationRows ({rowWith ("volume", c.points)});
-        EXPECT_EQ (texts (f.lane.automationMenuItems (0)), juce::String (c.expected)) << c.name;
+        EXPECT_EQ (texts (f.lane.automationMenuItems (0, 0)), juce::String (c.expected)) << c.name;
     }
+    Lane::automationLaneSize = Virodad::AutomationLaneSize::medium;
 
-    // Rows sit below the clip area, 50 px each; a stale row has no menu.
+    // Rows sit below the 44 px clip area, sharing the rest; a stale row has no menu.
     LaneRig f;
-    f.lane.setSize (1000, 60 + 2 * Lane::automationRowHeight);
+    f.lane.setSize (1000, 160);
     f.lane.gridBeats = 0.5;
     f.lane.setAutomationRows ({rowWith ("volume", 3), rowWith ("fx:1:mix", 1)});
-    EXPECT_EQ (f.lane.automationRowAt (59), -1);
-    EXPECT_EQ (f.lane.automationRowAt (60), 0);
-    EXPECT_EQ (f.lane.automationRowAt (115), 1);
+    EXPECT_EQ (f.lane.automationRowAt (43), -1);
+    EXPECT_EQ (f.lane.automationRowAt (44), 0);
+    EXPECT_EQ (f.lane.automationRowAt (102), 1);
     EXPECT_EQ (f.lane.automationRowAt (160), -1);
-    EXPECT_TRUE (f.lane.automationMenuItems (2).empty());
+    EXPECT_TRUE (f.lane.automationMenuItems (2, 0).empty());
 
     std::vector<juce::String> got;
     const auto record = [&got] (const char* what)
@@ -386,15 +388,16 @@ TEST (LaneAutomationMenu, ItemsFollowPointsGridAndClipboardAndChoicesNameTheRow)
     f.lane.onAutomationSimplify = record ("simplify");
     f.lane.onAutomationQuantize = [&got] (int t, const juce::String& id, double grid)
     { got.push_back ("quantize " + juce::String (t) + " " + id + " " + juce::String (grid)); };
-    f.lane.onAutomationLaneSizeChanged = [&got] (int size) { got.push_back ("size " + juce::String (size)); };
+    f.lane.onAutomationLaneSizeChanged = [&got] (Virodad::AutomationLaneSize size)
+    { got.push_back ("size " + juce::String ((int) size)); };
     for (int id : {20, 1, 2, 6, 5, 3, 4, 12, 0, 99})
-        f.lane.handleAutomationMenuResult (id, "fx:1:mix");
+        f.lane.handleAutomationMenuResult (id, 0, "fx:1:mix");
     EXPECT_EQ (juce::StringArray (got.data(), (int) got.size()).joinIntoString ("; "),
                "hide 2 fx:1:mix; clear 2 fx:1:mix; delete 2 fx:1:mix; quantize 2 fx:1:mix 0.5; simplify 2 fx:1:mix; "
                "copy 2 fx:1:mix; paste 2 fx:1:mix; size 2");
 
     // The size items form their own sub-menu.
-    const auto menu = Lane::makePopupMenu (f.lane.automationMenuItems (0));
+    const auto menu = Lane::makePopupMenu (f.lane.automationMenuItems (0, 0));
     juce::StringArray top;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (! it.getItem().isSeparator)

@@ -176,9 +176,10 @@ TEST (LanePainting, SongAreaAndRowColours)
         auto expected = c.base.withMultipliedBrightness (0.7f);
         if (c.darker)
             expected = expected.darker (0.35f);
-        // Beat 0.5 (x 10) of bar 1, away from every grid line; the song area runs to the right edge.
-        EXPECT_EQ (image.getPixelAt (10, 20), expected) << c.track;
-        EXPECT_EQ (image.getPixelAt (170, 20), expected) << c.track; // bar 3, unshaded
+        // Beat 0.5 (x 10) of bar 1, away from every grid line and below a bus's input label; the
+        // song area runs to the right edge.
+        EXPECT_EQ (image.getPixelAt (10, 34), expected) << c.track;
+        EXPECT_EQ (image.getPixelAt (170, 34), expected) << c.track; // bar 3, unshaded
     }
 }
 
@@ -311,11 +312,11 @@ TEST (LanePainting, AutomationRowBelowTheClipsGolden)
     TrackLaneComponent::AutomationRow row;
     row.parameterId = "volume";
     row.displayName = "Volume";
-    row.lane.points = {{0.0, 0.2f}, {4.0, 0.9f}, {8.0, 0.9f, 0.0f, 1}, {12.0, 0.4f}, {16.0, 0.6f}};
+    row.lane = AutomationLane{"volume", {{0.0, 0.2f}, {4.0, 0.9f}, {8.0, 0.9f, 0.0f, 1}, {12.0, 0.4f}, {16.0, 0.6f}}, true};
     lane.setAutomationRows ({row});
     lane.setClips ({notesClip(), drumClip()}, 1);
-    EXPECT_EQ (lane.effectiveClipAreaHeight(), 45);
-    EXPECT_TRUE (lane.showsAutomationLane ("volume"));
+    EXPECT_EQ (lane.effectiveClipAreaHeight(), 44) << "one medium row leaves the clips their 44 px";
+    EXPECT_TRUE (lane.hasAutomationRow ("volume"));
     EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("laneAutomationRow.png")));
     lane.setCollapsed (true);
     EXPECT_EQ (lane.effectiveClipAreaHeight(), 95) << "a collapsed row shows no automation";

@@ -289,10 +289,13 @@ TEST_F (PanelFixture, FileDropsOnALane)
     EXPECT_FALSE (l.isInterestedInFileDrag ({"/tmp/a/readme.txt"}));
     l.fileDragEnter (files, 131, 20);
     EXPECT_TRUE (l.isFileDragActive());
+    EXPECT_EQ (l.getFileDragText(), juce::String ("Audio lands on an Audio track")) << "an instrument row";
+    EXPECT_EQ (l.getFileDragMode(), 1);
     EXPECT_EQ (recorder.text(), juce::String()) << "hovering sends nothing";
+    // Several files without a several-files handler: the first supported one, at the quarter beat.
     l.filesDropped (files, 131, 20);
     EXPECT_FALSE (l.isFileDragActive());
-    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 7; dropMidi 1 notes.mid at 7"));
+    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 6.5"));
 }
 
 TEST_F (PanelFixture, BrowserItemsDroppedOnALane)
@@ -307,7 +310,7 @@ TEST_F (PanelFixture, BrowserItemsDroppedOnALane)
     l.itemDropped (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})"));
     l.itemDropped (details (R"({"type":"instrument","path":"internal-instrument:synth","presetIndex":2,"uid":0})"));
     l.itemDropped (details (R"({"type":"effect","path":"internal-effect:delay","name":"Delay"})"));
-    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 7; dropInstrument 1 internal-instrument:synth preset 2 uid 0; "
+    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 6.5; dropInstrument 1 internal-instrument:synth preset 2 uid 0; "
                                               "dropEffect 1 internal-effect:delay Delay"));
 }
 
@@ -342,12 +345,12 @@ TEST_F (PanelFixture, ScreenshotOfThePanelWithAFileDragGhost)
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
-    // The ghost's outline colour on the third row, 4 beats wide from the snapped beat 13 (12.5 rounds up).
+    // The ghost's outline colour on the third row, 4 beats wide from beat 12.5, where the drop puts it.
     int y = 0, h = 0;
     ASSERT_TRUE (panel.getRows().getRowTopAndHeight (2, y, h));
     const auto laneOrigin = lane (2).getScreenBounds().getPosition() - panel.getScreenBounds().getPosition();
     int bluest = 0;
-    for (int x = 13 * 20 - 3; x <= 13 * 20 + 3; ++x)
+    for (int x = 250 - 3; x <= 250 + 3; ++x)
         bluest = std::max (bluest, (int) image.getPixelAt (laneOrigin.x + x, laneOrigin.y + 20).getBlue());
     EXPECT_GT (bluest, 200);
 }
@@ -439,9 +442,9 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
         {"frozen lane: bounce to a new track", [&] { lane (1).handleTrackMenuResult (98, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 new track"},
         {"bus lane: delete", [&] { lane (2).handleTrackMenuResult (99, lane (2).trackMenuContext (10.0f, {})); }, "removeTrack 2 id 703"},
         {"clip: delete", [&] { lane (0).handleClipMenuResult (1, lane (0).clipMenuContext (lane (0).getClips()[0])); }, "deleteClip 0 11"},
-        {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, "volume"); }, "quantizeAutomation 0 volume 1"},
-        {"automation row: hide", [&] { lane (0).handleAutomationMenuResult (20, "volume"); }, "toggleAutomation 0 volume"},
-        {"automation row: size", [&] { lane (0).handleAutomationMenuResult (12, "volume"); }, "automationSize 2"},
+        {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, 0, "volume"); }, "quantizeAutomation 0 volume 1"},
+        {"automation row: hide", [&] { lane (0).handleAutomationMenuResult (20, 0, "volume"); }, "toggleAutomation 0 volume"},
+        {"automation row: size", [&] { lane (0).handleAutomationMenuResult (12, 0, "volume"); }, "automationSize 2"},
     };
     for (const auto& c : cases)
     {
@@ -449,7 +452,7 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
         c.choose();
         EXPECT_EQ (recorder.text(), juce::String (c.sent)) << c.target;
     }
-    EXPECT_EQ (menuTexts (lane (0).automationMenuItems (0)),
+    EXPECT_EQ (menuTexts (lane (0).automationMenuItems (0, 0)),
                "20:Hide automation|1:Clear automation|2:Delete automation|6:Quantize|5:Simplify-|3:Copy "
                "automation|4:Paste automation-|10:Small|11:Medium|12:Large");
 

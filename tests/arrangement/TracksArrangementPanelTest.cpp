@@ -9,8 +9,10 @@ TEST (TracksArrangementPanel, AutomationLaneShownOnlyForAnOpenLaneWithExactlyTha
 {
     TracksArrangementPanel panel;
     panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
-    panel.getLane (0)->automationLanes = {{"volume", false}, {"fx:2:cutoff", true}};
-    panel.getLane (1)->automationLanes = {{"pan", true}};
+    panel.getLane (0)->showAutomationRow ("fx:2:cutoff", "Cutoff", std::nullopt, 0.5f);
+    panel.getLane (0)->showAutomationRow ("volume", "Volume", std::nullopt, 0.5f);
+    panel.getLane (0)->removeAutomationRows ("volume");
+    panel.getLane (1)->showClipAutomationRow ("pan", "Pan", 0.5f);
 
     struct Case
     {
@@ -20,10 +22,10 @@ TEST (TracksArrangementPanel, AutomationLaneShownOnlyForAnOpenLaneWithExactlyTha
     };
     const Case cases[]{
         {0, "fx:2:cutoff", true},
-        {0, "volume", false},       // present but closed
+        {0, "volume", false},       // shown, then removed
         {0, "fx:2:Cutoff", false},  // exact ids only
         {0, "fx:2", false},
-        {1, "pan", true},
+        {1, "pan", true},           // a clip row counts
         {1, "fx:2:cutoff", false},  // another track's lane
         {2, "pan", false},          // beyond the rows
         {-1, "pan", false},

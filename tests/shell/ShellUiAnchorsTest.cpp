@@ -160,7 +160,7 @@ TEST_F (ShellUiAnchors, AnAutomationPointIsTheDotOnItsRow)
     ASSERT_NE (lane, nullptr);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
         for (const auto& row : lane->getAutomationRows())
-            if (row.parameterId == id && ! row.lane.points.empty())
+            if (row.parameterId == id && row.lane && ! row.lane->points.empty())
                 return true;
         return false;
     }, 5000));

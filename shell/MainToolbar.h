@@ -98,6 +98,8 @@ struct MainToolbar
 
     // Moves the controls to the project's values without notification.
     void updateFromState (const VirodadStore::AppState& state, bool playing);
+    // The play button shows pause while playing; nothing when it already does.
+    void setPlayingLook (bool playing);
     void setLoopState (bool on);
     void setMetronomeState (bool on);
     void setAutomationMode (int mode);

@@ -286,7 +286,7 @@ void CloudSampleFolderItem::itemClicked (const juce::MouseEvent& e)
             return;
         }
     }
-    if (BrowserPanel::isToggleClick (e, lastToggleTime))
+    if (BrowserPanel::acceptSingleClick (e, lastToggleTime))
         setOpen (!isOpen());
 }
 
@@ -441,7 +441,7 @@ void CloudSamplesRootItem::paintItem (juce::Graphics& g, int width, int height)
 void CloudStatusItem::itemSelectionChanged (bool isNowSelected)
 {
     if (isNowSelected && owner != nullptr && !owner->isRebuilding())
-        owner->hideSampleAndTrackPresetPreviews();
+        owner->hidePreviewsOnSelectionChange();
 }
 
 void CloudStatusItem::paintItem (juce::Graphics& g, int width, int height)

@@ -192,7 +192,7 @@ void BrowserDropController::handleSampleDrop (int track, const juce::String& fil
     handleSampleDrop (track, juce::File (filePath), beat);
 }
 
-void BrowserDropController::handleSampleDropOnAudioTrack (int track, const juce::String& filePath, const juce::String&)
+void BrowserDropController::handleSampleDropOnTrack (int track, const juce::String& filePath, const juce::String&)
 {
     if (!validTrack (track) || trackKind (track) != (int) Kind::Audio)
         return;

@@ -119,6 +119,9 @@ public:
         std::function<VirodadStore::ContentState (int track, const VirodadStore::ContentState& notesClip)> notesClipToBeats;
         // Make the placed clip the one the bottom editor shows, in the piano roll.
         std::function<void (int track, int64_t contentId)> showClipInPianoRoll;
+        // The piano roll as the active clip editor; a bottom tab forward (0: the content tab).
+        std::function<void()> showPianoRollEditor;
+        std::function<void (int tab)> showBottomTab;
         // Defers a call to the message loop (the shell posts it; tests may run it at once).
         std::function<void (std::function<void()>)> post;
     };
@@ -138,7 +141,7 @@ public:
     bool handleSampleDrop (int track, const juce::File& file, double beat);
     virtual void handleSampleDrop (int track, const juce::String& filePath, double beat);
     virtual void handleSampleDropOnContent (int track, int64_t contentId, const juce::String& filePath);
-    virtual void handleSampleDropOnAudioTrack (int track, const juce::String& filePath, const juce::String& sampleName);
+    virtual void handleSampleDropOnTrack (int track, const juce::String& filePath, const juce::String& sampleName);
     virtual void handleSampleDropOnInstrument (int track, const juce::String& filePath);
     virtual void handleSampleDropToNewTrack (const juce::String& filePath, const juce::String& sampleName);
     virtual void handleSampleDropToNewSamplerTrack (const juce::String& filePath, const juce::String& sampleName);
@@ -160,9 +163,9 @@ public:
     // ---- MIDI files, clip files and chord clips
     // A file of several parts: the first on the track, the others on new
     // tracks right below it.
-    virtual void handleMidiFileDrop (int track, const juce::String& filePath, double beat);
+    virtual void handleMidiDrop (int track, const juce::String& filePath, double beat);
     // Each part of each file on a new track of its own.
-    virtual void handleMidiFilesDropToNewTracks (const juce::StringArray& filePaths, double beat);
+    virtual void handleMidiDropToNewTracks (const juce::StringArray& filePaths, double beat);
     virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes,
                                       double lengthBeats);
     // Every plan with notes as a new track with its clip and instrument, one
@@ -206,7 +209,7 @@ private:
     void sampleToNewTrack (const juce::File& file, const juce::String& name);
     int64_t placeNotesClip (int track, double beat, const juce::String& name, const juce::var& notes, double lengthBeats,
                             const juce::String& source);
-    bool readMidiParts (const juce::File& file, MidiDropRead& read);
+    bool loadMidiFileParts (const juce::File& file, MidiDropRead& read);
     struct MidiTracksMade
     {
         int made = 0, firstTrack = -1;

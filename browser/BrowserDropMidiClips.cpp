@@ -25,7 +25,7 @@ S::ActionUndoInfo recorded (const juce::String& label, bool mergeable = false)
 bool hasNotes (const juce::var& notes) { return notes.isArray() && notes.size() > 0; }
 } // namespace
 
-bool BrowserDropController::readMidiParts (const juce::File& file, MidiDropRead& read)
+bool BrowserDropController::loadMidiFileParts (const juce::File& file, MidiDropRead& read)
 {
     const auto fail = [this, &file] (const char* text)
     {
@@ -78,8 +78,15 @@ void BrowserDropController::revealPlacedClip (int track, int64_t contentId, bool
 {
     if (deps.selectTrack)
         deps.selectTrack (track);
-    if (open && contentId != 0 && deps.showClipInPianoRoll)
-        deps.showClipInPianoRoll (track, contentId);
+    if (open && contentId != 0)
+    {
+        if (deps.showClipInPianoRoll)
+            deps.showClipInPianoRoll (track, contentId);
+        if (deps.showPianoRollEditor)
+            deps.showPianoRollEditor();
+        if (deps.showBottomTab)
+            deps.showBottomTab (0);
+    }
     if (deps.refreshViews)
         deps.refreshViews();
 }
@@ -96,7 +103,7 @@ void BrowserDropController::placeImportedNotesOnTrack (int track, const juce::va
         revealPlacedClip (track, id, true);
 }
 
-void BrowserDropController::handleMidiFileDrop (int track, const juce::String& filePath, double beat)
+void BrowserDropController::handleMidiDrop (int track, const juce::String& filePath, double beat)
 {
     if (!validTrack (track))
         return;
@@ -111,7 +118,7 @@ void BrowserDropController::handleMidiFileDrop (int track, const juce::String& f
         return;
     }
     MidiDropRead read;
-    if (!readMidiParts (juce::File (filePath), read))
+    if (!loadMidiFileParts (juce::File (filePath), read))
         return;
     if (read.parts.size() == 1)
     {
@@ -134,7 +141,7 @@ void BrowserDropController::handleMidiFileDrop (int track, const juce::String& f
     makeMidiTracks (rest, options);
 }
 
-void BrowserDropController::handleMidiFilesDropToNewTracks (const juce::StringArray& filePaths, double beat)
+void BrowserDropController::handleMidiDropToNewTracks (const juce::StringArray& filePaths, double beat)
 {
     if (!deps.addTrack)
         return;
@@ -142,7 +149,7 @@ void BrowserDropController::handleMidiFilesDropToNewTracks (const juce::StringAr
     for (const auto& path : filePaths)
     {
         MidiDropRead read;
-        if (readMidiParts (juce::File (path), read))
+        if (loadMidiFileParts (juce::File (path), read))
             plan.insert (plan.end(), read.parts.begin(), read.parts.end());
     }
     if (plan.empty())

@@ -399,6 +399,17 @@ void BrowserPanel::setProjectSamples (std::vector<juce::File> samples)
         refreshChild (root.get(), "project-samples-root");
 }
 
+void BrowserPanel::setUndoHistoryMemoryText (const juce::String& text)
+{
+    if (undoHistory == nullptr)
+        undoHistory = std::make_shared<UndoHistoryModel>();
+    if (undoHistory->memoryText == text)
+        return;
+    undoHistory->memoryText = text;
+    if (mode == Project && root != nullptr && !rebuilding)
+        refreshChild (root.get(), "undo-history-root");
+}
+
 void BrowserPanel::setUndoHistoryEvents (std::vector<UndoHistoryEvent> events)
 {
     int current = -1;
@@ -676,7 +687,7 @@ void BrowserPanel::showInstrumentPreview (const juce::String& name, const juce::
         instrumentPreview.onPreviewRequested (id, number);
 }
 
-void BrowserPanel::hideSampleAndTrackPresetPreviews()
+void BrowserPanel::hidePreviewsOnSelectionChange()
 {
     if (rebuilding)
         return;
@@ -926,7 +937,7 @@ juce::StringArray BrowserPanel::showCollapsedTree()
     return done;
 }
 
-juce::StringArray BrowserPanel::resetFiltersForTutorial()
+juce::StringArray BrowserPanel::resetView()
 {
     juce::StringArray done;
     beginRebuildSuspension();
@@ -990,7 +1001,7 @@ bool BrowserPanel::revealItem (const juce::String& text)
     return true;
 }
 
-bool BrowserPanel::getItemArea (const juce::String& text, juce::Rectangle<int>& out)
+bool BrowserPanel::getItemBounds (const juce::String& text, juce::Rectangle<int>& out)
 {
     auto* item = findItem (text, false);
     if (item == nullptr)
@@ -1013,7 +1024,7 @@ juce::String BrowserPanel::getSelectedItemName() const
     return item->getUniqueName();
 }
 
-bool BrowserPanel::isToggleClick (const juce::MouseEvent& e, juce::uint32& lastToggleTime)
+bool BrowserPanel::acceptSingleClick (const juce::MouseEvent& e, juce::uint32& lastToggleTime)
 {
     if (e.getNumberOfClicks() != 1 || !e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;

@@ -83,6 +83,8 @@ public:
     // The current step: the last one neither undone nor the initial state,
     // else the first initial state, else none.
     void setUndoHistoryEvents (std::vector<Virodad::Browser::UndoHistoryEvent> events);
+    // The undo history's memory use ("12.3 MB", or empty), shown on its root row.
+    void setUndoHistoryMemoryText (const juce::String& text);
     void setTutorials (juce::StringArray names);
     void setTrackPresetFolders (const juce::File& factory, const juce::File& user);
     void setPreviewLooping (bool looping, bool notify);
@@ -111,7 +113,7 @@ public:
     std::function<void (const juce::String& key, const juce::String& name)> onCloudSampleDoubleClicked;
     std::function<void (const juce::String& id, const juce::String& name, int presetIndex, const juce::String& presetName,
                         int number)>
-        onInstrumentChosen;
+        onInstrumentDoubleClicked;
     std::function<void (double seconds)> onPreviewSeek;
     // "Show in OS" starts this; the default runs xdg-open with the path as one argument.
     std::function<void (const juce::File&)> openInFileManager;
@@ -133,7 +135,7 @@ public:
     bool isHoveredItem (const juce::TreeViewItem& item) const;
     // A row that is not a sample was selected: the sample and track preset
     // previews go (a running track preset audition stops first).
-    void hideSampleAndTrackPresetPreviews();
+    void hidePreviewsOnSelectionChange();
     void showSamplePreview (const juce::File& file, const juce::String& displayName);
     void showSamplePreviewStatus (const juce::String& title);
     void showSampleInPreview (const juce::File& file, const juce::String& title) { showSamplePreview (file, title); }
@@ -192,13 +194,13 @@ public:
     void removeLinkedSampleFolder (const juce::File& folder);
     void showInOS (const juce::File& file);
     juce::StringArray showCollapsedTree();
-    juce::StringArray resetFiltersForTutorial();
+    juce::StringArray resetView();
     bool revealItem (const juce::String& text);
-    bool getItemArea (const juce::String& text, juce::Rectangle<int>& out);
+    bool getItemBounds (const juce::String& text, juce::Rectangle<int>& out);
     juce::String getSelectedItemName() const;
     // A plain single left click at least 220 ms after the row's last toggle
     // (stored on success; the counter may wrap).
-    static bool isToggleClick (const juce::MouseEvent& e, juce::uint32& lastToggleTime);
+    static bool acceptSingleClick (const juce::MouseEvent& e, juce::uint32& lastToggleTime);
 
     // ---- search and favourites
     const juce::String& getSearchText() const noexcept { return searchText; }

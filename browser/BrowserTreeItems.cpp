@@ -35,7 +35,7 @@ void StarredTreeItem::paintStar (juce::Graphics& g, int width, int height)
 void StarredTreeItem::itemSelectionChanged (bool isNowSelected)
 {
     if (isNowSelected && owner != nullptr && !owner->isRebuilding() && !isPreviewableFile())
-        owner->hideSampleAndTrackPresetPreviews();
+        owner->hidePreviewsOnSelectionChange();
 }
 
 void StarredTreeItem::itemClicked (const juce::MouseEvent& e) { handleStarClick (e); }
@@ -44,13 +44,13 @@ void StarredToggleTreeItem::itemClicked (const juce::MouseEvent& e)
 {
     if (handleStarClick (e))
         return;
-    if (BrowserPanel::isToggleClick (e, lastToggleTime))
+    if (BrowserPanel::acceptSingleClick (e, lastToggleTime))
         setOpen (!isOpen());
 }
 
 void ToggleOnClickTreeItem::itemClicked (const juce::MouseEvent& e)
 {
-    if (BrowserPanel::isToggleClick (e, lastToggleTime))
+    if (BrowserPanel::acceptSingleClick (e, lastToggleTime))
         setOpen (!isOpen());
 }
 

@@ -215,8 +215,8 @@ void InstrumentLeafItem::itemSelectionChanged (bool isNowSelected)
 void InstrumentLeafItem::itemDoubleClicked (const juce::MouseEvent&)
 {
     // The first click already opened a row with presets; it stays open.
-    if (owner != nullptr && owner->onInstrumentChosen)
-        owner->onInstrumentChosen (entry.id, entry.name, -1, {}, entry.number);
+    if (owner != nullptr && owner->onInstrumentDoubleClicked)
+        owner->onInstrumentDoubleClicked (entry.id, entry.name, -1, {}, entry.number);
 }
 
 // ---- presets
@@ -262,8 +262,8 @@ juce::var DevicePresetLeafItem::getDragSourceDescription()
 
 void InstrumentPresetLeafItem::itemDoubleClicked (const juce::MouseEvent&)
 {
-    if (owner != nullptr && owner->onInstrumentChosen)
-        owner->onInstrumentChosen (deviceId, deviceName, presetIndex, presetName, uid);
+    if (owner != nullptr && owner->onInstrumentDoubleClicked)
+        owner->onInstrumentDoubleClicked (deviceId, deviceName, presetIndex, presetName, uid);
 }
 
 void addDeviceRoots (BrowserPanel& panel, juce::TreeViewItem& parent)

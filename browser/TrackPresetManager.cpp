@@ -128,10 +128,10 @@ std::vector<TrackPresetManager::PresetEntry> TrackPresetManager::listPresetsIn (
 
 std::vector<TrackPresetManager::PresetEntry> TrackPresetManager::listPresets()
 {
-    return listPresetsIn (getFactoryPresetsFolder(), getTracksFolder());
+    return listPresetsIn (getFactoryPresetsFolder(), getUserPresetsFolder());
 }
 
-juce::File TrackPresetManager::getTracksFolder()
+juce::File TrackPresetManager::getUserPresetsFolder()
 {
     const auto root = getPresetsRootFolder();
     return root.getFullPathName().isEmpty() ? juce::File() : root.getChildFile ("tracks");
@@ -233,7 +233,7 @@ std::vector<std::pair<juce::String, juce::String>> TrackPresetManager::describeD
 juce::File TrackPresetManager::userPresetFile (const juce::String& name, const juce::String& category,
                                                const juce::File& userFolder)
 {
-    auto folder = userFolder.getFullPathName().isNotEmpty() ? userFolder : getTracksFolder();
+    auto folder = userFolder.getFullPathName().isNotEmpty() ? userFolder : getUserPresetsFolder();
     if (folder.getFullPathName().isEmpty())
         return {};
     if (category.isNotEmpty())

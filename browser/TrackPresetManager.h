@@ -31,7 +31,7 @@ public:
     static std::vector<PresetEntry> listPresetsIn (const juce::File& factoryFolder, const juce::File& userFolder);
 
     // Documents/"Virodad"/"Presets"/"tracks" (not created).
-    static juce::File getTracksFolder();
+    static juce::File getUserPresetsFolder();
     // "presets"/"tracks" found from the program's folder upwards; empty when none.
     static juce::File getFactoryPresetsFolder();
 

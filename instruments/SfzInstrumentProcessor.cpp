@@ -726,7 +726,7 @@ void SfzInstrumentProcessor::setState (const juce::var& stateVar)
         {
             const auto& name = config.groups[(size_t)i].name;
             const auto* element = findByName (s.groupElements, name);
-            const auto values = element != nullptr ? *element : SfzInstrumentState::defaultElement();
+            const auto values = element != nullptr ? *element : InstrumentFxState::defaultElement();
             for (int j = 0; j < numElementParams; ++j)
                 baseElement[i][j] = clampSpec (elementSpecs[j], values[(size_t)j]);
             groupLevels[i] = 1.0f;
@@ -745,7 +745,7 @@ void SfzInstrumentProcessor::setState (const juce::var& stateVar)
             onRoutingChanged();
     }
 
-    for (int i = 0; i < SfzInstrumentState::numEqValues; ++i)
+    for (int i = 0; i < InstrumentFxState::numEqValues; ++i)
         baseMaster[4 + i] = clampSpec (masterSpecs[4 + i], s.eq[(size_t)i]);
 
     const int voices = juce::jlimit (1, SfzInstrumentSound::maxVoices, s.numVoices);
@@ -765,7 +765,7 @@ void SfzInstrumentProcessor::setState (const juce::var& stateVar)
 
 juce::var SfzInstrumentProcessor::getState()
 {
-    SfzInstrumentState s;
+    InstrumentFxState s;
     s.reverb = baseMaster[0];
     s.maximize = baseMaster[1];
     s.exciter = baseMaster[2];
@@ -789,21 +789,21 @@ juce::var SfzInstrumentProcessor::getState()
         const auto snapshot = targets.readForMessageThread();
         for (int i = 0; i < groupCount(); ++i)
         {
-            SfzInstrumentState::ElementValues values;
+            InstrumentChannelStrip values;
             std::copy (std::begin (baseElement[i]), std::end (baseElement[i]), values.begin());
             s.groupElements.emplace_back (config.groups[(size_t)i].name, values);
             s.groupOutputTargets.emplace_back (config.groups[(size_t)i].name,
                                                snapshot != nullptr ? snapshot->lists[i] : std::vector<juce::int64> {-1});
         }
     }
-    for (int i = 0; i < SfzInstrumentState::numEqValues; ++i)
+    for (int i = 0; i < InstrumentFxState::numEqValues; ++i)
         s.eq[(size_t)i] = baseMaster[4 + i];
     return instrumentFxStateToVar (s);
 }
 
 juce::var SfzInstrumentProcessor::getVisualState (const juce::var& current)
 {
-    SfzInstrumentState s;
+    InstrumentFxState s;
     s.reverb = config.defaultReverb;
     s.maximize = config.defaultMaximize;
     s.exciter = config.defaultExciter;
@@ -835,7 +835,7 @@ bool SfzInstrumentProcessor::setMasterEq (const InstrumentEqSettings& e)
                               e.bands[2].gain,      e.bands[2].q,    e.bands[3].frequency, e.bands[3].gain,
                               e.bands[3].q};
     for (int i = 0; i < 13; ++i)
-        o->setProperty (SfzInstrumentState::eqKeys[i], values[i]);
+        o->setProperty (InstrumentFxState::eqKeys[i], values[i]);
     setState (state);
     return true;
 }
@@ -874,11 +874,11 @@ bool SfzInstrumentProcessor::setGroupEq (int group, const InstrumentEqSettings& 
     return true;
 }
 
-SfzInstrumentState::ElementValues SfzInstrumentProcessor::getElementSettings (int group) const
+InstrumentChannelStrip SfzInstrumentProcessor::getElementSettings (int group) const
 {
     if (group < 0 || group >= maxGroups)
-        return SfzInstrumentState::defaultElement();
-    SfzInstrumentState::ElementValues v;
+        return InstrumentFxState::defaultElement();
+    InstrumentChannelStrip v;
     std::copy (std::begin (baseElement[group]), std::end (baseElement[group]), v.begin());
     return v;
 }

@@ -96,7 +96,7 @@ public:
     // Panel and rack queries (message thread).
     float getLoadProgress() const;
     int getCurrentVariantIndex() const;
-    SfzInstrumentState::ElementValues getElementSettings (int group) const;
+    InstrumentChannelStrip getElementSettings (int group) const;
     void getAttackKeyMap (bool keys[128]);
     void previewElement (int group);
     bool isStateDefault() const noexcept { return stateIsDefault; }

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-const char* const SfzInstrumentState::eqKeys[numEqValues] = {"eqHpFreq", "eqHpQ",  "eqLpFreq", "eqLpQ", "eq1Freq",
+const char* const InstrumentFxState::eqKeys[numEqValues] = {"eqHpFreq", "eqHpQ",  "eqLpFreq", "eqLpQ", "eq1Freq",
                                                              "eq1Gain",  "eq1Q",   "eq2Freq",  "eq2Gain", "eq2Q",
                                                              "eq3Freq",  "eq3Gain", "eq3Q"};
 
-const char* const SfzInstrumentState::elementKeys[numElementValues] = {
+const char* const InstrumentFxState::elementKeys[numElementValues] = {
     "gain", "pan", "eqHpFreq", "eqHpQ", "eqLpFreq", "eqLpQ", "eq1Freq", "eq1Gain",
     "eq1Q", "eq2Freq", "eq2Gain", "eq2Q", "eq3Freq", "eq3Gain", "eq3Q"};
 
@@ -29,27 +29,27 @@ juce::int64 targetIdOf (const juce::var& v)
 }
 } // namespace
 
-SfzInstrumentState::ElementValues channelStripFromVar (const juce::var& strip)
+InstrumentChannelStrip channelStripFromVar (const juce::var& strip)
 {
-    auto values = SfzInstrumentState::defaultElement();
+    auto values = InstrumentFxState::defaultElement();
     if (!strip.isObject())
         return values;
-    for (int j = 0; j < SfzInstrumentState::numElementValues; ++j)
-        values[(size_t)j] = Virodad::readJsonFloat (strip, SfzInstrumentState::elementKeys[j], values[(size_t)j]);
+    for (int j = 0; j < InstrumentFxState::numElementValues; ++j)
+        values[(size_t)j] = Virodad::readJsonFloat (strip, InstrumentFxState::elementKeys[j], values[(size_t)j]);
     return values;
 }
 
-juce::var channelStripToVar (const SfzInstrumentState::ElementValues& strip)
+juce::var channelStripToVar (const InstrumentChannelStrip& strip)
 {
     auto* e = new juce::DynamicObject();
-    for (int j = 0; j < SfzInstrumentState::numElementValues; ++j)
-        e->setProperty (SfzInstrumentState::elementKeys[j], strip[(size_t)j]);
+    for (int j = 0; j < InstrumentFxState::numElementValues; ++j)
+        e->setProperty (InstrumentFxState::elementKeys[j], strip[(size_t)j]);
     return e;
 }
 
-SfzInstrumentState instrumentFxStateFromVar (const juce::var& v)
+InstrumentFxState instrumentFxStateFromVar (const juce::var& v)
 {
-    SfzInstrumentState s;
+    InstrumentFxState s;
     if (!v.isObject())
         return s;
     s.reverb = Virodad::readJsonFloat (v, "reverb", s.reverb);
@@ -80,12 +80,12 @@ SfzInstrumentState instrumentFxStateFromVar (const juce::var& v)
             s.groupOutputTargets.emplace_back (p.name.toString(), std::move (ids));
         }
 
-    for (int i = 0; i < SfzInstrumentState::numEqValues; ++i)
-        s.eq[(size_t)i] = Virodad::readJsonFloat (v, SfzInstrumentState::eqKeys[i], s.eq[(size_t)i]);
+    for (int i = 0; i < InstrumentFxState::numEqValues; ++i)
+        s.eq[(size_t)i] = Virodad::readJsonFloat (v, InstrumentFxState::eqKeys[i], s.eq[(size_t)i]);
     return s;
 }
 
-juce::var instrumentFxStateToVar (const SfzInstrumentState& s)
+juce::var instrumentFxStateToVar (const InstrumentFxState& s)
 {
     auto* o = new juce::DynamicObject();
     o->setProperty ("reverb", s.reverb);
@@ -121,7 +121,7 @@ juce::var instrumentFxStateToVar (const SfzInstrumentState& s)
         }
         o->setProperty ("groupOutputTargets", g);
     }
-    for (int i = 0; i < SfzInstrumentState::numEqValues; ++i)
-        o->setProperty (SfzInstrumentState::eqKeys[i], s.eq[(size_t)i]);
+    for (int i = 0; i < InstrumentFxState::numEqValues; ++i)
+        o->setProperty (InstrumentFxState::eqKeys[i], s.eq[(size_t)i]);
     return o;
 }

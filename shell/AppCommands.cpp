@@ -42,10 +42,9 @@ void AppShell::registerLaneToggle (int number, const juce::String& id, const juc
 bool AppShell::acceptTransportKey (int kind)
 {
     const auto now = juce::Time::getMillisecondCounter();
-    if (kind == lastTransportKind && (juce::uint32) (now - lastTransportKeyMs) < 120u)
+    if (kind == lastTransportKey.kind && (juce::uint32) (now - lastTransportKey.atMs) < 120u)
         return false;
-    lastTransportKind = kind;
-    lastTransportKeyMs = now;
+    lastTransportKey = {kind, now};
     return true;
 }
 

@@ -146,7 +146,9 @@ class LobbyPanel;
 class ModelCacheCheck;
 class TutorialControlBar;
 class TutorialInputShield;
+struct OutputTarget;
 }
+class PresetBar;
 
 // The main window's content and the controller of the application: the
 // settings, the notices, the OpenGL renderer, the store with the one state
@@ -379,8 +381,21 @@ public:
     void refreshRackView();
     // The bus tracks and interface outputs the rack's instrument panels route to.
     void refreshInstrumentOutputTargets();
+    // The audio interface's outputs as output targets (id -(1000000 + first channel)).
+    std::vector<Virodad::OutputTarget> listAudioInterfaceOutputTargets();
+    // The built-in instrument panel shown in the rack reads its engine again (after undo and redo).
+    void refreshInstrumentPanel();
+    // A rack refresh at the next message, for requests from inside a panel the refresh replaces.
+    void requestRackRefresh();
+    // The rack's instrument panel's preset bar; null when none shows.
+    PresetBar* getActiveInstrumentPresetBar();
     // The rack view's upkeep (shell/ops/AppShellRackView.cpp).
     void refreshRackTabIfShown();
+    // The presenter re-reads the shown chain (master or active track), then the view follows.
+    void refreshRackPresenterAndView();
+    // The active track in the rack, with its bypass-all button and instrument outputs;
+    // nothing while the rack shows the master or no track is active.
+    void refreshRackForActiveTrack();
     void showMasterRack();
     // Over the shown rack: every audio effect, then every MIDI effect.
     bool areAllRackEffectsCollapsed() const;
@@ -405,10 +420,38 @@ public:
     // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
     void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
     Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorderBackups.get(); }
-    // The device picker of a "+" button (a choice is inserted as a drop would
-    // be) or of "Replace effect..." (the choice takes the slot's place).
-    void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
-                                juce::Rectangle<int> anchor, bool replacing);
+    // Effect slots changed by the user (shell/ops/AppShellEffectSlots.cpp):
+    // each operation is one undo step, and the lanes and clip curves of the
+    // slots follow them (a removed or replaced slot's lanes go with it).
+    // Track -1 stands for the master where a track is asked for.
+    void removeEffectAtIndex (int trackIndex, int slotIndex);
+    void removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renumberLaterLanes);
+    void removeMasterEffectAtIndex (int slotIndex);
+    void removeMasterEffectAtIndexImpl (int slotIndex, bool renumberLaterLanes);
+    // A replacement asks before it drops automation of the slot; later slots keep their numbers.
+    void replaceEffectAtIndex (int trackIndex, int slotIndex, const EffectSelectorComponent::Selection& selection);
+    void replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorComponent::Selection& selection);
+    // A non-empty type id is a built-in MIDI effect, else the plug-in.
+    void replaceMidiEffectAtIndex (int trackIndex, int slotIndex, const juce::String& typeId,
+                                   const juce::String& pluginPath, const juce::String& pluginName, int pluginUid);
+    // A plug-in file inserted as a new slot at the index (-1 or past the end appends).
+    void insertPluginEffectFromFile (const juce::String& path, int index, int trackIndex, int pluginUid);
+    // A plug-in into a master slot; the number of master slots appends.
+    void loadMasterPluginEffect (const juce::String& path, int slotIndex, int pluginUid);
+    // The effect pickers: at the options' area, the mouse when it is empty.
+    void showEffectSelectionPopup (juce::PopupMenu::Options options,
+                                   std::function<void (const EffectSelectorComponent::Selection&)> onChosen);
+    // At the end of the current track's chain, or of the master's.
+    void showAddEffectMenu();
+    void showAddMasterEffectMenu();
+    void showAddEffectMenuAtIndexForTrack (int trackIndex, int index);
+    void showAddMasterEffectMenuAtIndex (int index);
+    void showAddMidiEffectMenuForTrack (int trackIndex, int index);
+    void showReplaceEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
+    void showReplaceMasterEffectMenu (int slotIndex, juce::Rectangle<int> area);
+    void showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area);
+    // The master's speaker layout: only stereo (0) is taken, as one undo step.
+    void setMasterSpeakerLayout (int layout);
     // The MIDI-effect picker over the built-in MIDI effects, with the browser's
     // stars and the stored filter choices (ShellMidiEffectPicker.cpp); without
     // onChosen a choice is added at the end of the current track's MIDI chain.
@@ -856,6 +899,15 @@ public:
     void togglePlayback (const char* source);
     void startPlayback (Virodad::PlaySource mode, juce::int64 contentId);
     void handleStopButton();
+    // Right after the engine started to follow the store's playing flag: the
+    // play button's look, the reference tone off, and the beat play started at
+    // (where Write passes start), which it returns.
+    double onTransportStarted();
+    // The play button shows pause while the engine plays.
+    void updatePlayButtonLook();
+    // A count-in, a take and the engine stopped, the store following (the
+    // browser previews' stop).
+    void stopTransport();
     void panic();
     double getSongLengthBeats();
     void markSongLengthDirty() noexcept { songLengthDirty = true; }
@@ -920,15 +972,32 @@ public:
     void openProjectFolder();
     Virodad::ProjectStorage& getProjectStorage() noexcept { return projectStorage; }
     Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept { return projectSamples; }
+    // The project's sample files (shell/ops/AppShellProjectSamples.cpp). The
+    // file to use inside the project for an outside one; empty on failure.
+    juce::File importSampleIntoProject (const juce::File& source);
+    // Records a copy made elsewhere (an import) when the path is given and the copy exists.
+    void rememberSampleCopy (const juce::String& sourcePath, const juce::File& copy);
+    // Every existing sample file of the project's clips becomes a project sample, in track and clip order.
+    void adoptProjectSampleFiles();
+    void refreshProjectBrowserLists();
+    // Forgets the sample copies and empties the browser's project samples.
+    void clearProjectSampleMaps();
+    // A clip's sample source from a file (imported first) or from audio written
+    // into the project, as one undo step; nothing for a void request.
+    void replaceSampleSource (const Virodad::SampleSourceReplacement& request);
     // Instruments on tracks (shell/ops/AppShellInstruments.cpp). A negative
     // track means the selected one; with none selected nothing happens.
     void loadInstrument (juce::Rectangle<int> screenArea, int trackIndex);
     void loadInternalInstrument (int trackIndex, const juce::String& instrumentId);
+    // The SFZ panel of the active track's rack stored as one mergeable
+    // "Update internal instrument" step (a run of quick moves is one undo entry).
+    void updateInternalInstrumentFromPanel();
     void browseForInstrument (int trackIndex);
     // A plug-in file chosen by the user: checked, then the track's instrument
-    // (replaced as a replacement is) or an effect at the slot.
-    void loadPluginEffectFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
-                                   int pluginUniqueId);
+    // (replaced as a replacement is) or loaded into the effect slot (the
+    // number of slots appends). A negative track is the current one.
+    void loadPluginFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
+                             int pluginUniqueId);
     void removeInstrument();
     void removeInstrumentFromTrack (int trackIndex);
     // A hosted plug-in in place of the track's instrument, after the user agrees to
@@ -1361,11 +1430,21 @@ public:
     void handleAudioDeviceChanged();
     // The stored trims of the open device's inputs, by their place among the active inputs.
     void publishAudioInputTrims();
+    // The open device's input channels as the user named and coloured them
+    // (shell/ops/AppShellInputChannels.cpp); defaults without a device.
+    juce::String getCurrentAudioDeviceName();
+    std::vector<Virodad::InputChannelEntry> getAudioInputChannelTable();
+    juce::uint32 getAudioInputChannelColour (const juce::String& channelName);
+    juce::String getAudioInputChannelUserLabel (const juce::String& channelName);
+    // The user's label, else the channel's own name.
+    juce::String getAudioInputChannelLabel (const juce::String& channelName);
     juce::int64 getLastAutosaveMs() const noexcept { return lastAutosaveMs; }
     // A themed message owned by the shell; tests read them through the hook instead.
     void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
     TrackContent* findEngineClipById (juce::int64 contentId) const { return findEngineClip (contentId); }
+    // The engine clip of the id when it is a beats clip; null for 0 and every other kind.
+    TrackContent* findBeatsContentById (juce::int64 contentId) const;
     // MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
     // key and chords into the project (each its own undo step); the file as one
     // clip on a track at a beat ("--midi": track 0, beat 0); the import dialog
@@ -1482,7 +1561,6 @@ public:
     // Where a new clip of `source` should live: empty to use the source itself;
     // a name reserved in `reserved` when a copy into "Samples" is planned.
     juce::File planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned);
-    void rememberProjectSampleCopy (const juce::String& sourcePath, const juce::String& copyPath);
     // Above this many bytes in total the files decode behind a progress window.
     static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
     // The clipboard of track content (shell/ops/AppShellClipboard.cpp): false
@@ -1512,6 +1590,13 @@ public:
 
 private:
     EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
+    // Runs `replace` at once when no lane with points targets the slot, else
+    // after the user agreed to lose them (nothing when the shell is gone).
+    void confirmSlotReplacement (int trackIndex, bool midiEffect, int slotIndex, std::function<void (AppShell&)> replace);
+    // Clears the lanes and clip curves of one slot.
+    void discardSlotLanes (int trackIndex, bool midiEffect, int slotIndex);
+    // The copied slots of a hosted plug-in take its running instance's state.
+    void takeLiveSlotStates (const Virodad::Rack::CopyEffectSlotsIntent& copy);
     int findEditorWindowTrack (const juce::Component* window) const;
     juce::Component* findActiveTabWindow() const;
     void browseAndImportProject (ProjectImportKind kind);
@@ -1787,8 +1872,11 @@ private:
     int keyboardVelocity() const;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
     // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
-    int lastTransportKind = 0;
-    juce::uint32 lastTransportKeyMs = 0;
+    struct TransportKeyStamp
+    {
+        int kind = 0;
+        juce::uint32 atMs = 0;
+    } lastTransportKey;
     bool acceptTransportKey (int kind);
     void seekToBeat (double beat);
     void jumpToMarker (bool next);

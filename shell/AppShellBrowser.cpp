@@ -181,12 +181,14 @@ void AppShell::setUpBrowserPanel()
         if (browserDropController != nullptr)
             browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), {});
     };
-    panel.onInstrumentChosen = [this] (const juce::String& id, const juce::String& name, int presetIndex,
+    panel.onInstrumentDoubleClicked = [this] (const juce::String& id, const juce::String& name, int presetIndex,
                                               const juce::String& presetName, int number)
     {
         if (browserDropController != nullptr)
             browserDropController->handleInstrumentDropToNewTrack (id, name, presetIndex, presetName, number);
     };
+    // The history's memory use, as the undo upkeep measures it.
+    onUndoHistoryMemoryText = [this] (const juce::String& text) { browserSlot.setUndoHistoryMemoryText (text); };
     // The Project tab's undo history: the shell's one history list, walked on a click.
     onUndoHistoryList = [this] (const std::vector<Virodad::HistoryEvent>& events)
     {
@@ -224,7 +226,7 @@ void AppShell::setUpBrowserPreviews()
     d.engine = &engine;
     d.store = &store;
     d.transport = transportCoordinator.get();
-    d.stopProjectPlayback = [this] { stopPlayback(); };
+    d.stopProjectPlayback = [this] { stopTransport(); };
     d.getSelectedTrackIndex = [this] { return currentTrackIndex; };
     d.getArmedInstrumentTracks = [this]
     {
@@ -381,7 +383,14 @@ void AppShell::setUpBrowserDrops()
     {
         if (auto* clip = findEngineClip (contentId))
             showClipInContentEditors (clip);
-        showContentTab();
+    };
+    d.showPianoRollEditor = [this] { contentEditors.showPianoRoll(); };
+    d.showBottomTab = [this] (int tab)
+    {
+        if (tab == 0)
+            showContentTab();
+        else if (tab > 0 && tab < bottomTabs.getNumTabs())
+            bottomTabs.setCurrentTabIndex (tab);
     };
     d.addProjectSample = [this] (int, int64_t, const juce::String& path) { listProjectSample (browserSlot, juce::File (path)); };
     // Takes, renders and adopted clip files show in the project list too.

@@ -60,6 +60,7 @@ bool AppShell::performUndo()
         case Virodad::HistorySide::none: return false;
     }
     updateUndoRedoButtons();
+    refreshInstrumentPanel();
     return true;
 }
 
@@ -84,6 +85,7 @@ bool AppShell::performRedo()
         case Virodad::HistorySide::none: return false;
     }
     updateUndoRedoButtons();
+    refreshInstrumentPanel();
     return true;
 }
 

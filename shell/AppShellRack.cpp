@@ -2,13 +2,16 @@
 
 #include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
+#include "shell/ops/AuxOutputRouting.h"
 #include "shell/ops/InstrumentPanelOutputTargets.h"
 #include "shell/SlotLanes.h"
 
 #include "instrumentpanels/common/InstrumentPanels.h"
+#include "interchange/clipboard/EffectSlotClipboard.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
+#include "store/json/DeviceSlotJson.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
@@ -158,6 +161,11 @@ void AppShell::refreshRackView()
     refreshInstrumentOutputTargets();
 }
 
+std::vector<Virodad::OutputTarget> AppShell::listAudioInterfaceOutputTargets()
+{
+    return Virodad::interfaceOutputTargets (getAudioInterfaceOutputChoices());
+}
+
 void AppShell::refreshInstrumentOutputTargets()
 {
     Virodad::giveInstrumentPanelOutputTargets (rackTab.getChain(), store.getState(),
@@ -165,103 +173,96 @@ void AppShell::refreshInstrumentOutputTargets()
                                                getAudioInterfaceOutputChoices());
 }
 
-void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind,
-                                      int insertIndex, juce::Rectangle<int> anchor, bool replacing)
+void AppShell::takeLiveSlotStates (const Virodad::Rack::CopyEffectSlotsIntent& copy)
 {
-    using namespace Virodad::Rack;
-    if (anchor.isEmpty())
-        anchor = juce::Rectangle<int> (1, 1).withPosition (
-            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
-    // A choice goes the way a dropped device goes.
-    auto onChosen = [this, owner, kind, insertIndex, replacing] (const EffectSelectorComponent::Selection& chosen) {
-        const auto prefix = kind == RackSlotKind::MidiEffect ? "internal-midi-effect:" : "internal-effect:";
-        DropBrowserPluginIntent drop{owner, kind, chosen.kind == 1 ? prefix + chosen.typeId : chosen.path,
-                                     chosen.name, insertIndex};
-        if (!replacing)
-        {
-            handleRackIntent (drop);
-            return;
-        }
-        // The old device goes and the new one takes its place, as one undo
-        // step; lanes on the old device go with it, after the user agreed.
-        const auto& state = store.getState();
-        const bool midi = kind == RackSlotKind::MidiEffect;
-        const int track = owner.isMaster() ? -1 : Virodad::resolveRackTrack (state, owner, currentTrackIndex);
-        if (!owner.isMaster() && track < 0)
-            return;
-        const auto& tracks = state.tracks;
-        const int slots = track < 0 ? (int) state.project.masterEffects.size()
-                          : midi    ? (int) tracks[(size_t) track].midiEffects.size()
-                                    : (int) tracks[(size_t) track].effects.size();
-        if (insertIndex < 0 || insertIndex >= slots || (midi && track < 0))
-            return;
-        auto replace = [safe = juce::WeakReference<AppShell> (this), owner, kind, insertIndex, drop, track, midi]
-        {
-            auto* shell = safe.get();
-            if (shell == nullptr)
-                return;
-            auto remove = makeSlotIntent<RemoveSlotIntent> (RackSlotRef{owner, kind, {}, insertIndex});
-            VirodadStore::StateStore::ScopedTransaction step (
-                shell->store, midi ? "Replace MIDI effect" : track < 0 ? "Replace master effect" : "Replace effect...");
-            shell->handleRackIntent (remove);
-            shell->handleRackIntent (drop);
-        };
-        const auto lanePrefix = Virodad::slotLanePrefix (track, midi, insertIndex);
-        auto lanes = effectLaneKeeper.collectLanes (
-            track, [lanePrefix] (const AutomationLane& l) { return l.parameterId.startsWith (lanePrefix); });
-        // The user reads the parameters' names, not their lane ids; the old device is still there to name them.
-        for (auto& lane : lanes)
-            lane.displayName = getAutomationParamName (track, lane.parameterId);
-        if (lanes.empty())
-        {
-            replace();
-            return;
-        }
-        const auto warning = Virodad::slotReplacementWarning (track, midi, insertIndex, lanes);
-        Virodad::ThemedDialog::showOkCancel (
-            warning.title, warning.message, [replace] (bool ok)
-            {
-                if (ok)
-                    replace();
-            },
-            this, "Replace", "Cancel");
-    };
-    if (kind == RackSlotKind::MidiEffect)
+    // The store holds a hosted plug-in's state as it was last saved; a copy
+    // takes what the running instance holds now, before a cut removes it.
+    const auto& state = store.getState();
+    auto& clipboard = appClipboard();
+    const int track = copy.owner.isMaster() ? -1 : Virodad::resolveRackTrack (state, copy.owner, currentTrackIndex);
+    if (copy.slotKind == Virodad::Rack::RackSlotKind::MidiEffect)
     {
-        showMidiEffectSelectionPopup (anchor, std::move (onChosen));
+        if (track < 0 || track >= (int) state.tracks.size())
+            return;
+        const auto& records = state.tracks[(size_t) track].midiEffects;
+        auto* live = track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+        std::vector<juce::var> values;
+        if (live != nullptr)
+        {
+            const juce::SpinLock::ScopedLockType lock (live->midiChainLock);
+            values = serializeMidiEffectSlotsForClipboard (records, &live->midiEffectSlots, copy.slotIndices);
+        }
+        else
+            values = serializeMidiEffectSlotsForClipboard (records, nullptr, copy.slotIndices);
+        clipboard.midiEffectSlots.clear();
+        for (const auto& v : values)
+            clipboard.midiEffectSlots.push_back (VirodadStore::midiEffectSlotStateFromVar (v));
         return;
     }
-    if (kind != RackSlotKind::AudioEffect)
+    if (!copy.owner.isMaster() && (track < 0 || track >= (int) state.tracks.size()))
         return;
-    std::vector<EffectSelectorComponent::Option> options;
-    for (const auto& d : listBuiltInAudioEffectDevices())
+    const auto& records = track < 0 ? state.project.masterEffects : state.tracks[(size_t) track].effects;
+    auto* liveTrack = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+    std::vector<juce::var> values;
+    if (track < 0)
     {
-        EffectSelectorComponent::Option o;
-        o.kind = 1;
-        o.name = d.name;
-        o.typeId = d.id.fromFirstOccurrenceOf (":", false, false);
-        o.keywords = d.categories;
-        options.push_back (o);
+        const juce::SpinLock::ScopedLockType lock (engine.masterChainLock);
+        values = serializeEffectSlotsForClipboard (records, &engine.masterEffectSlots, copy.slotIndices);
     }
-    auto picker = std::make_unique<EffectSelectorComponent> (
-        std::move (options), false, nullptr, std::move (onChosen), nullptr, juce::String(), nullptr,
-        EffectSelectorComponent::SectionLabels{"EFFECTS", "PLUGIN EFFECTS"});
-    SelectorComponentBase::launchCallOut (std::move (picker), anchor, nullptr);
+    else if (liveTrack != nullptr)
+    {
+        const juce::SpinLock::ScopedLockType lock (liveTrack->effectChainLock);
+        values = serializeEffectSlotsForClipboard (records, &liveTrack->effectSlots, copy.slotIndices);
+    }
+    else
+        values = serializeEffectSlotsForClipboard (records, nullptr, copy.slotIndices);
+    clipboard.effectSlots.clear();
+    for (const auto& v : values)
+        clipboard.effectSlots.push_back (VirodadStore::effectSlotStateFromVar (v));
 }
 
 void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
 {
     using namespace Virodad::Rack;
+    // The track an owner addresses now; -1 when there is none.
+    const auto ownerTrack = [this] (const RackOwner& o) {
+        return Virodad::resolveRackTrack (store.getState(), o, currentTrackIndex);
+    };
     if (const auto* add = std::get_if<AddSlotIntent> (&intent))
     {
-        showRackDeviceChooser (add->owner, add->slotKind, add->insertIndex, {}, false);
+        if (add->owner.isMaster())
+        {
+            if (add->slotKind == RackSlotKind::AudioEffect)
+                showAddMasterEffectMenuAtIndex (add->insertIndex);
+        }
+        else if (add->slotKind == RackSlotKind::MidiEffect)
+            showAddMidiEffectMenuForTrack (ownerTrack (add->owner), add->insertIndex);
+        else if (add->slotKind == RackSlotKind::AudioEffect)
+            showAddEffectMenuAtIndexForTrack (ownerTrack (add->owner), add->insertIndex);
+        return;
+    }
+    if (const auto* remove = std::get_if<RemoveSlotIntent> (&intent);
+        remove != nullptr && remove->slotKind == RackSlotKind::AudioEffect)
+    {
+        if (remove->owner.isMaster())
+            removeMasterEffectAtIndexImpl (remove->slotIndex, true);
+        else if (const int track = ownerTrack (remove->owner); track >= 0)
+            removeEffectAtIndexImpl (track, remove->slotIndex, true);
         return;
     }
     if (const auto* replace = std::get_if<ReplaceSlotIntent> (&intent))
     {
         if (replace->slotKind != RackSlotKind::Instrument)
         {
-            showRackDeviceChooser (replace->owner, replace->slotKind, replace->slotIndex, replace->anchor, true);
+            if (replace->owner.isMaster())
+            {
+                if (replace->slotKind == RackSlotKind::AudioEffect)
+                    showReplaceMasterEffectMenu (replace->slotIndex, replace->anchor);
+            }
+            else if (replace->slotKind == RackSlotKind::MidiEffect)
+                showReplaceMidiEffectMenuForTrack (ownerTrack (replace->owner), replace->slotIndex, replace->anchor);
+            else
+                showReplaceEffectMenuForTrack (ownerTrack (replace->owner), replace->slotIndex, replace->anchor);
             return;
         }
         // A chosen instrument loads as a dropped one would, in one undo step;
@@ -360,7 +361,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             setRackShowsMaster (false);
             currentTrackIndex = index;
         }
-        refreshRackView();
+        refreshRackForActiveTrack();
         refreshEqDetailView (bottomEqView.get());
         return;
     }
@@ -403,6 +404,8 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         return;
     }
     const auto plan = Virodad::planRackIntent (store.getState(), currentTrackIndex, intent, appClipboard());
+    if (const auto* copy = std::get_if<CopyEffectSlotsIntent> (&intent); copy != nullptr && plan.clipboardChanged)
+        takeLiveSlotStates (*copy);
     const bool slotsMove = std::any_of (plan.actions.begin(), plan.actions.end(), Virodad::movesEffectSlots);
     if (slotsMove || (plan.transaction.isNotEmpty() && plan.actions.size() > 1))
     {

@@ -38,25 +38,13 @@ void AppShell::wireRackInstrumentServices()
             shell->showStatus (text, 3000);
     };
     s.commitSfzPanelState = [safe] {
-        auto* shell = safe.get();
-        if (shell == nullptr || shell->currentTrackIndex < 0 || shell->rackShowsMaster)
-            return;
-        auto* host = shell->rackTab.getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
-        auto* panel = host != nullptr ? dynamic_cast<SfzInstrumentPanel*> (host->getInstrumentPanel()) : nullptr;
-        if (panel == nullptr || panel->liveEngine() == nullptr)
-            return;
-        VirodadStore::SetInternalInstrumentStateAction commit;
-        commit.trackIndex = shell->currentTrackIndex;
-        commit.newState = instrumentFxStateToVar (panel->captureState());
-        commit.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
-        shell->store.dispatch (commit);
+        if (auto* shell = safe.get())
+            shell->updateInternalInstrumentFromPanel();
     };
     // Later: the request may come from inside a panel the refresh replaces.
     s.refreshRack = [safe] {
-        juce::MessageManager::callAsync ([safe] {
-            if (auto* shell = safe.get())
-                shell->refreshRackView();
-        });
+        if (auto* shell = safe.get())
+            shell->requestRackRefresh();
     };
     // The SFZ choosers' stars are the browser's; the filter is a setting.
     s.starredSfzKeys = [safe] { return safe != nullptr ? safe->browserSlot.getStarredKeys() : std::set<juce::String>{}; };
@@ -73,4 +61,46 @@ void AppShell::wireRackInstrumentServices()
         }
     };
     rackTab.instrumentServices = std::move (s);
+}
+
+void AppShell::updateInternalInstrumentFromPanel()
+{
+    const int track = currentTrackIndex;
+    if (track < 0 || track >= HostAudioProcessor::maxTracks || rackShowsMaster)
+        return;
+    auto* engineTrack = engine.getTrack (track);
+    if (engineTrack == nullptr || engineTrack->builtInInstrumentId.isEmpty())
+        return;
+    auto* host = rackTab.getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+    auto* panel = host != nullptr ? dynamic_cast<SfzInstrumentPanel*> (host->getInstrumentPanel()) : nullptr;
+    if (panel == nullptr || panel->liveEngine() == nullptr)
+        return;
+    VirodadStore::SetInternalInstrumentStateAction commit;
+    commit.trackIndex = track;
+    commit.newState = instrumentFxStateToVar (panel->collectState());
+    commit.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
+    store.dispatch (commit);
+}
+
+void AppShell::requestRackRefresh()
+{
+    // Later: the request may come from inside a panel the refresh replaces.
+    juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this)] {
+        if (auto* shell = safe.get())
+            shell->refreshRackView();
+    });
+}
+
+void AppShell::refreshInstrumentPanel()
+{
+    if (auto* host = rackTab.findInstrumentPanel())
+        if (auto* panel = host->getInstrumentPanel(); panel != nullptr && panel->getBoundProcessor() != nullptr)
+            panel->refreshFromEngine();
+}
+
+PresetBar* AppShell::getActiveInstrumentPresetBar()
+{
+    auto* host = rackTab.findInstrumentPanel();
+    auto* panel = host != nullptr ? host->getInstrumentPanel() : nullptr;
+    return panel != nullptr ? panel->getPresetBar() : nullptr;
 }

@@ -132,9 +132,12 @@ void AppShell::buildContentEditors()
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         if (reader == nullptr || !(reader->sampleRate > 0.0) || reader->lengthInSamples <= 0)
             return;
-        const auto copy = projectSamples.importSample (file);
-        Virodad::replaceSampleSourceWithFile (store, contentId, copy.existsAsFile() ? copy : file, reader->sampleRate,
-                                              (double)reader->lengthInSamples / reader->sampleRate, {}, {}, false);
+        Virodad::SampleSourceReplacement request;
+        request.contentId = contentId;
+        request.sourceFile = file.getFullPathName();
+        request.sampleRate = reader->sampleRate;
+        request.lengthSeconds = (double)reader->lengthInSamples / reader->sampleRate;
+        replaceSampleSource (request);
     };
     sampleEditor.onCreateMidiTrack =
         [this] (juce::int64 contentId, const std::vector<Virodad::SampleEditorContainer::PitchMidiNoteSpec>& notes)
@@ -304,6 +307,8 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     Virodad::fillContentHooks (h, *contentApplier);
     h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
+    h.afterPlay = [this] { onTransportStarted(); };
+    h.afterStop = [this] { updatePlayButtonLook(); };
     return h;
 }
 
@@ -334,17 +339,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
     c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
     c.onNewProjectCreated = [this] { resetProjectStorage(); };
-    c.onProjectOpened = [this] (const juce::String&)
-    {
-        // The opened project's clip files become its samples (outside files copied in
-        // once), listed in track and clip order.
-        const auto& state = store.getState();
-        for (int t = 0; t < (int) state.tracks.size(); ++t)
-            for (const auto* clip : state.trackContents (t))
-                if (clip->type == VirodadStore::ContentState::Type::Sample && clip->sampleFilePath.isNotEmpty())
-                    if (const juce::File file (clip->sampleFilePath); file.existsAsFile())
-                        projectSamples.registerProjectSampleFile (file);
-    };
+    c.onProjectOpened = [this] (const juce::String&) { adoptProjectSampleFiles(); };
     return c;
 }
 
@@ -420,6 +415,11 @@ void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll
 
 //==============================================================================
 void AppShell::stopPlayback()
+{
+    stopTransport();
+}
+
+void AppShell::stopTransport()
 {
     // A stop ends a count-in and a running take before the engine stops.
     if (takeRecorder != nullptr)
@@ -503,8 +503,7 @@ void AppShell::clearActiveContentEditors()
 {
     // A project change: no editor may keep showing, playing or binding a clip of the old
     // project, and the old project's sample copies are not this one's.
-    projectSamples.clear();
-    browserSlot.setProjectSamples ({});
+    clearProjectSampleMaps();
     activeContent = nullptr;
     arrangementPanel.setActiveContent (0);
     engine.loopState.stopPreview();

@@ -298,6 +298,14 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
     newsButton->setBounds (layoutNewsButton (row, windowWidth, textWidth, lastRight));
 }
 
+void MainToolbar::setPlayingLook (bool playing)
+{
+    if (playing == playingShown)
+        return;
+    playingShown = playing;
+    setButtonImage (playPauseButton, toolbarImages[playing ? pauseImage : playImage], {0.8f, 1.0f, 0.6f});
+}
+
 void MainToolbar::updateFromState (const VirodadStore::AppState& state, bool playing)
 {
     const auto& p = state.project;
@@ -311,11 +319,7 @@ void MainToolbar::updateFromState (const VirodadStore::AppState& state, bool pla
         sigSelector.setSelectedId (sig, juce::dontSendNotification);
     if (p.automationMode != automationModeShown)
         setAutomationMode (p.automationMode);
-    if (playing != playingShown)
-    {
-        playingShown = playing;
-        setButtonImage (playPauseButton, toolbarImages[playing ? pauseImage : playImage], {0.8f, 1.0f, 0.6f});
-    }
+    setPlayingLook (playing);
     if (const bool recording = state.transport.recording; recording != recordingShown)
     {
         recordingShown = recording;

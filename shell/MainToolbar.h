@@ -100,6 +100,8 @@ struct MainToolbar
     void updateFromState (const VirodadStore::AppState& state, bool playing);
     // The look the tempo and volume captions and read-outs draw with (their own fonts, not the scaled ones).
     void setLabelLookAndFeel (juce::LookAndFeel* look);
+    // The play button shows pause while playing; nothing when it already does.
+    void setPlayingLook (bool playing);
     void setLoopState (bool on);
     void setMetronomeState (bool on);
     void setAutomationMode (int mode);

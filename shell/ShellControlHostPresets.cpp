@@ -31,7 +31,7 @@ std::vector<TrackPresetListing> ShellControlHost::listTrackPresets()
     return rows;
 }
 
-juce::File ShellControlHost::getUserTrackPresetsFolder() { return TrackPresetManager::getTracksFolder(); }
+juce::File ShellControlHost::getUserTrackPresetsFolder() { return TrackPresetManager::getUserPresetsFolder(); }
 
 juce::File ShellControlHost::getFactoryTrackPresetsFolder() { return TrackPresetManager::getFactoryPresetsFolder(); }
 

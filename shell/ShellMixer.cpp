@@ -21,10 +21,8 @@ void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, juce::AudioD
     auto* sh = &shell;
     auto* d = &devices;
     auto* p = &panel;
-    panel.getInputName = [sh, d] (const juce::String& channel)
-    { return findAudioInputChannelSettings (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel).label; };
-    panel.getInputColour = [sh, d] (const juce::String& channel)
-    { return findAudioInputChannelSettings (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel).colour; };
+    panel.getInputName = [sh] (const juce::String& channel) { return sh->getAudioInputChannelUserLabel (channel); };
+    panel.getInputColour = [sh] (const juce::String& channel) { return sh->getAudioInputChannelColour (channel); };
     panel.onInputRenamed = [sh, d, p] (const juce::String& channel, const juce::String& label)
     {
         if (!setAudioInputChannelLabel (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, label))
@@ -79,8 +77,9 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.deleteSelectedTracks = [s, undo] {
         s->dispatch (S::RemoveTracksAction{s->getState().editorView.selectedTrackIndices, {}, undo ("Delete tracks", true)});
     };
-    hooks.showAddMasterEffectMenu = [] {};
-    hooks.showAddEffectMenu = [] {};
+    hooks.showAddMasterEffectMenu = [sh] { sh->showAddMasterEffectMenu(); };
+    hooks.showAddEffectMenu = [sh] { sh->showAddEffectMenu(); };
+    hooks.setMasterLayout = [sh] (int layout) { sh->setMasterSpeakerLayout (layout); };
     hooks.showRackTab = [] (int) {};
     hooks.selectMasterInRack = [sh] { sh->setRackShowsMaster (true); };
     hooks.focusInsertSlot = [] (int) {};

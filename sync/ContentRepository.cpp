@@ -707,15 +707,15 @@ void ContentRepository::notifyContentRemoved (TrackContent* clip)
         contentRemoved (clip);
 }
 
-void ContentRepository::stashDecodedSample (const juce::String& path, const juce::AudioBuffer<float>& audio,
-                                            double sampleRate)
+void ContentRepository::addPredecodedSample (const juce::String& path, const juce::AudioBuffer<float>& audio,
+                                             double sampleRate)
 {
     auto& entry = stashedSamples[path];
     entry.audio.makeCopyOf (audio);
     entry.sampleRate = sampleRate;
 }
 
-void ContentRepository::clearDecodedSamples()
+void ContentRepository::clearPredecodedSamples()
 {
     stashedSamples.clear();
 }

@@ -142,7 +142,7 @@ void SfzInstrumentPanel::edited()
         return;
     if (auto* p = liveEngine())
     {
-        p->setState (instrumentFxStateToVar (captureState()));
+        p->setState (instrumentFxStateToVar (collectState()));
         notifyStateChanged();
     }
 }
@@ -252,9 +252,9 @@ void SfzInstrumentPanel::refreshFromProcessor()
                            juce::dontSendNotification);
 }
 
-SfzInstrumentState SfzInstrumentPanel::captureState()
+InstrumentFxState SfzInstrumentPanel::collectState()
 {
-    SfzInstrumentState s;
+    InstrumentFxState s;
     s.reverb = (float) reverbKnob.getValue();
     s.maximize = (float) maximizeKnob.getValue();
     s.exciter = (float) exciterKnob.getValue();
@@ -327,7 +327,7 @@ void SfzInstrumentPanel::applyPresetState (const juce::var& v)
     if (p == nullptr)
         return;
     // The panel's values with the preset's EQs; the preset's voice count is not taken.
-    auto state = captureState();
+    auto state = collectState();
     state.eq = preset.eq;
     for (const auto& [name, values] : preset.groupElements)
     {
@@ -335,7 +335,7 @@ void SfzInstrumentPanel::applyPresetState (const juce::var& v)
                                 [&] (const auto& e) { return e.first == name; });
         if (it == state.groupElements.end())
         {
-            auto fresh = SfzInstrumentState::defaultElement();
+            auto fresh = InstrumentFxState::defaultElement();
             fresh[0] = 1.0f;
             state.groupElements.emplace_back (name, fresh);
             it = std::prev (state.groupElements.end());

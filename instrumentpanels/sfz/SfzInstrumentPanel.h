@@ -21,7 +21,7 @@ int sfzStripKnobSize (int areaHeight);
 // maximize, exciter, output level, polyphony, sample-set variant, the master
 // EQ button, a status text, and per group either a level knob or a mixer strip
 // with its output routing. Each edit is applied to the processor as one whole
-// state (captureState) and reported once. The preset bar's place is kept at
+// state (collectState) and reported once. The preset bar's place is kept at
 // the top (setPresetBar). Message thread only; the clock tick (4 Hz, 30 Hz
 // with groups) runs while the processor lives and the panel shows.
 class SfzInstrumentPanel : public Virodad::RackHostedInstrumentPanel<SfzInstrumentProcessor>
@@ -86,17 +86,17 @@ public:
         onGroupEqRequested = std::move (element);
     }
     std::function<void (int itemIndex)> onVariantSelected;
-    std::function<void (const SfzInstrumentState&)> onPresetStateApplied;
+    std::function<void (const InstrumentFxState&)> onPresetStateApplied;
 
     // Where the preset bar goes (not owned; null leaves the row empty). The
     // bar asks getPresetBarState and applies a chosen preset through applyPresetState.
     // Binding a processor gives the panel its own bar for that instrument's presets.
     void setPresetBar (juce::Component* bar);
     PresetBar* getOwnPresetBar() const noexcept { return ownPresetBar.get(); }
-    juce::var getPresetBarState() { return instrumentFxStateToVar (captureState()); }
+    juce::var getPresetBarState() { return instrumentFxStateToVar (collectState()); }
     void applyPresetState (const juce::var& preset);
 
-    SfzInstrumentState captureState();
+    InstrumentFxState collectState();
     void refreshFromProcessor();
     void refreshFromEngine() override { refreshFromProcessor(); }
     PresetBar* getPresetBar() override { return ownPresetBar.get(); }

@@ -15,43 +15,49 @@ constexpr int maxLoopPasses = 4096;
 constexpr double minimumLoopLength = 1.0 / 16.0;
 constexpr double drumStepBeats = 0.25;
 
+// A clip whose loop is switched off plays once: its loop is its length.
+double playedLoopLength (const VirodadStore::ContentState& clip)
+{
+    return clip.loopDisabled ? 0.0 : clip.loopLengthBeats;
+}
+
+// The note as each loop pass plays it: it sounds in a pass when it starts in
+// the content window, and is cut at the pass's end.
+void appendLoopedNote (std::vector<MidiNoteEvent>& events, int note, int velocity, double start, double end,
+                       double offset, double length, double loop)
+{
+    int repeats = 1;
+    if (loop >= minimumLoopLength && length > loop + 1.0e-9)
+        repeats = juce::jlimit (1, maxLoopPasses, (int) std::ceil (length / loop - 1.0e-9));
+    else
+        loop = length;
+    for (int i = 0; i < repeats; ++i)
+    {
+        const auto segmentStart = i * loop;
+        const auto segmentLength = std::min (length - segmentStart, loop);
+        if (segmentLength <= 0.0)
+            break;
+        const auto relStart = start - offset;
+        const auto relEnd = end - offset;
+        if (relStart < 0.0 || relStart >= segmentLength || relEnd < 0.0)
+            continue;
+        if (const auto cut = std::min (segmentLength, relEnd); relStart < cut)
+            events.push_back ({ note, segmentStart + relStart, segmentStart + cut, velocity });
+    }
+}
+
+// By start, then by note where the starts are equal.
+void sortNoteEvents (std::vector<MidiNoteEvent>& events)
+{
+    std::stable_sort (events.begin(), events.end(), [] (const MidiNoteEvent& a, const MidiNoteEvent& b)
+                      { return a.startBeat != b.startBeat ? a.startBeat < b.startBeat : a.pitch < b.pitch; });
+}
+
 juce::StringArray splitRows (const juce::String& text, const char* separator)
 {
     juce::StringArray rows;
     rows.addTokens (text, separator, {});
     return rows;
-}
-
-void appendNoteClipNotes (const VirodadStore::ContentState& clip, std::vector<MidiNoteEvent>& out)
-{
-    const auto* list = clip.notesData.getArray();
-    if (list == nullptr || clip.lengthBeats <= 0.0)
-        return;
-
-    const bool loops = ! clip.loopDisabled && clip.loopLengthBeats >= minimumLoopLength;
-    const auto window = loops ? clip.loopLengthBeats : clip.lengthBeats;
-    const auto offset = clip.contentStartOffset;
-    const auto passes = loops ? juce::jlimit (1, maxLoopPasses, (int) std::ceil (clip.lengthBeats / window - 1.0e-9)) : 1;
-
-    for (int pass = 0; pass < passes; ++pass)
-    {
-        const auto passStart = pass * window;
-        const auto passEnd = std::min (passStart + window, clip.lengthBeats);
-        for (const auto& entry : *list)
-        {
-            if (! entry.isObject() || ! entry.hasProperty ("note") || readJsonBool (entry, "muted", false))
-                continue;
-            const auto start = readJsonDouble (entry, "start", 0.0);
-            if (start < offset || start >= offset + window)
-                continue;
-            const auto at = passStart + (start - offset);
-            if (at >= passEnd)
-                continue;
-            const auto duration = std::max (1.0 / 32.0, readJsonDouble (entry, "duration", 1.0));
-            out.push_back ({ juce::jlimit (0, 127, readJsonInt (entry, "note", 60)), at,
-                             std::min (at + duration, passEnd), juce::jlimit (1, 127, readJsonInt (entry, "velocity", 100)) });
-        }
-    }
 }
 
 void appendDrumStepNotes (const VirodadStore::ContentState& clip, const DrumRowNotes& drumRows,
@@ -72,8 +78,8 @@ void appendDrumStepNotes (const VirodadStore::ContentState& clip, const DrumRowN
                 continue;
             const auto level = step < levels.size() ? levels[step].getDoubleValue() : 1.0;
             const auto start = step * drumStepBeats;
-            out.push_back ({ note, start, start + drumStepBeats,
-                             juce::jlimit (1, 127, (int) std::lround (level * 127.0)) });
+            appendLoopedNoteEvent (out, note, juce::jlimit (1, 127, (int) std::lround (level * 127.0)), start,
+                                   start + drumStepBeats, clip);
         }
     }
 }
@@ -95,13 +101,39 @@ DrumRowNotes drumNoteMapForTrack (const VirodadStore::TrackState& track)
     return notes;
 }
 
+void appendLoopedNoteEvent (std::vector<MidiNoteEvent>& events, int note, int velocity, double start, double end,
+                            const VirodadStore::ContentState& clip)
+{
+    appendLoopedNote (events, note, velocity, start, end, clip.contentStartOffset, clip.lengthBeats, playedLoopLength (clip));
+}
+
+std::vector<MidiNoteEvent> noteEventsFromNotes (const juce::var& notes, double contentStartOffset, double lengthBeats,
+                                                double loopLengthBeats)
+{
+    std::vector<MidiNoteEvent> events;
+    if (const auto* list = notes.getArray(); list != nullptr && lengthBeats > 0.0)
+        for (const auto& entry : *list)
+        {
+            if (! entry.isObject() || ! entry.hasProperty ("note") || readJsonBool (entry, "muted", false))
+                continue;
+            const auto start = readJsonDouble (entry, "start", 0.0);
+            const auto duration = std::max (1.0 / 32.0, readJsonDouble (entry, "duration", 1.0));
+            appendLoopedNote (events, juce::jlimit (0, 127, readJsonInt (entry, "note", 60)),
+                              juce::jlimit (1, 127, readJsonInt (entry, "velocity", 100)), start, start + duration,
+                              contentStartOffset, lengthBeats, loopLengthBeats);
+        }
+    sortNoteEvents (events);
+    return events;
+}
+
 std::vector<MidiNoteEvent> noteEventsForClip (const VirodadStore::ContentState& clip, const DrumRowNotes& drumRows)
 {
-    std::vector<MidiNoteEvent> notes;
     if (clip.type == VirodadStore::ContentState::Type::Notes)
-        appendNoteClipNotes (clip, notes);
-    else if (clip.type == VirodadStore::ContentState::Type::Beats)
+        return noteEventsFromNotes (clip.notesData, clip.contentStartOffset, clip.lengthBeats, playedLoopLength (clip));
+    std::vector<MidiNoteEvent> notes;
+    if (clip.type == VirodadStore::ContentState::Type::Beats)
         appendDrumStepNotes (clip, drumRows, notes);
+    sortNoteEvents (notes);
     return notes;
 }
 

@@ -41,6 +41,15 @@ DrumRowNotes drumNoteMapForTrack (const VirodadStore::TrackState& track);
 // drum-step clips: one quarter-beat note per active step. Other kinds: none.
 std::vector<MidiNoteEvent> noteEventsForClip (const VirodadStore::ContentState& clip, const DrumRowNotes& drumRows);
 
+// A notes clip's JSON notes as heard, loops unrolled, sorted by start and note.
+std::vector<MidiNoteEvent> noteEventsFromNotes (const juce::var& notes, double contentStartOffset, double lengthBeats,
+                                                double loopLengthBeats);
+
+// One note (beats in the clip's content) added once per loop pass it sounds
+// in, cut at each pass's end; a clip whose loop is off plays once.
+void appendLoopedNoteEvent (std::vector<MidiNoteEvent>& events, int note, int velocity, double start, double end,
+                            const VirodadStore::ContentState& clip);
+
 // The tempo sequence first, then one track per export track with notes.
 juce::MidiFile buildMidiFileFromTracks (const juce::MidiMessageSequence& tempoTrack,
                                         const std::vector<MidiExportTrack>& tracks, int ticksPerQuarterNote);

@@ -2,13 +2,13 @@
 
 namespace Virodad
 {
-SysExSendResult sendSysExMessagesPaced (const SysExFile& file, juce::int32 delayMs,
+SysExTransferResult sendSysExMessagesPaced (const SysExFile& file, juce::int32 delayMs,
                                         const std::function<bool (const juce::MidiMessage&)>& send,
                                         const std::function<bool()>& shouldStop,
                                         const std::function<void (int, int)>& progress,
                                         const std::function<void (int)>& sleep)
 {
-    SysExSendResult result;
+    SysExTransferResult result;
     const auto total = (int) file.messages.size();
     const auto stopRequested = [&] { return shouldStop && shouldStop(); };
 
@@ -24,9 +24,9 @@ SysExSendResult sendSysExMessagesPaced (const SysExFile& file, juce::int32 delay
             result.failed = true;
             return result;
         }
-        result.sent = i + 1;
+        result.messagesSent = i + 1;
         if (progress)
-            progress (result.sent, total);
+            progress (result.messagesSent, total);
 
         if (i + 1 < total && delayMs > 0 && sleep)
         {

@@ -35,6 +35,12 @@ TrackContent* AppShell::findEngineClip (juce::int64 contentId) const
     return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
 }
 
+TrackContent* AppShell::findBeatsContentById (juce::int64 contentId) const
+{
+    auto* clip = findEngineClip (contentId);
+    return clip != nullptr && clip->type == TrackContent::beatsKind ? clip : nullptr;
+}
+
 juce::int64 AppShell::createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name)
 {
     const auto id = store.nextEntityId();

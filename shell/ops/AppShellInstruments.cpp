@@ -90,37 +90,8 @@ void AppShell::browseForInstrument (int trackIndex)
                                   const auto file = chooser.getResult();
                                   if (file == juce::File())
                                       return;
-                                  safe->loadPluginEffectFromFile (file.getFullPathName(), true, 0, trackIndex, 0);
+                                  safe->loadPluginFromFile (file.getFullPathName(), true, 0, trackIndex, 0);
                               });
-}
-
-void AppShell::loadPluginEffectFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
-                                         int pluginUniqueId)
-{
-    const juce::File file (path);
-    if (path.isEmpty() || !file.exists())
-    {
-        showStatus ("Plugin not found: " + path, 3000);
-        return;
-    }
-    // A plug-in is a ".vst3" bundle or file or a ".clap" file; anything else holds none.
-    if (!file.hasFileExtension ("vst3;clap"))
-    {
-        showStatus ("No plugin found in: " + path, 3000);
-        return;
-    }
-    if (asInstrument)
-    {
-        // The instrument's automation is asked about first, and the swap is one undo step.
-        replaceInstrumentOnTrack (trackIndex, file.getFullPathName(), pluginUniqueId);
-        return;
-    }
-    const auto& tracks = store.getState().tracks;
-    if (trackIndex < 0 || (size_t) trackIndex >= tracks.size())
-        return;
-    handleRackIntent (Virodad::Rack::DropBrowserPluginIntent{
-        Virodad::Rack::RackOwner::track (tracks[(size_t) trackIndex].trackId, trackIndex),
-        Virodad::Rack::RackSlotKind::AudioEffect, file.getFullPathName(), file.getFileNameWithoutExtension(), slotIndex});
 }
 
 void AppShell::removeInstrument()

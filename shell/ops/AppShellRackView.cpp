@@ -10,8 +10,27 @@
 
 void AppShell::refreshRackTabIfShown()
 {
-    if (isTabPoppedOut ("Rack") || bottomTabs.getCurrentTabName() == "Rack")
-        refreshRackView();
+    if (!(isTabPoppedOut ("Rack") || bottomTabs.getCurrentTabName() == "Rack"))
+        return;
+    if (rackShowsMaster)
+        refreshRackPresenterAndView();
+    else
+        refreshRackForActiveTrack();
+}
+
+void AppShell::refreshRackPresenterAndView()
+{
+    refreshRackView();
+}
+
+void AppShell::refreshRackForActiveTrack()
+{
+    if (rackPresenter == nullptr || rackShowsMaster || currentTrackIndex < 0
+        || currentTrackIndex >= (int) store.getState().tracks.size())
+        return;
+    refreshRackView();
+    rackChainBypassed = store.getState().tracks[(size_t) currentTrackIndex].effectChainBypassed;
+    bottomBarButtons.rackBypassAll.setToggleState (!rackChainBypassed, juce::dontSendNotification);
 }
 
 void AppShell::showMasterRack()
@@ -19,7 +38,7 @@ void AppShell::showMasterRack()
     rackShowsMaster = true;
     if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
         bottomTabs.setCurrentTabIndex (tab);
-    refreshRackView();
+    refreshRackPresenterAndView();
 }
 
 bool AppShell::areAllRackEffectsCollapsed() const

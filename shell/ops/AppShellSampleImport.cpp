@@ -33,10 +33,6 @@ juce::File AppShell::planProjectSampleCopy (const juce::File& source, juce::Stri
     return candidate;
 }
 
-void AppShell::rememberProjectSampleCopy (const juce::String& sourcePath, const juce::String& copyPath)
-{
-    projectSamples.rememberCopy (sourcePath, juce::File (copyPath));
-}
 
 void AppShell::browseAndImportStems()
 {
@@ -103,10 +99,10 @@ void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImpor
         else
         {
             if (entry.copyPlanned)
-                rememberProjectSampleCopy (entry.sourceFile, entry.audioFile);
+                rememberSampleCopy (entry.sourceFile, juce::File (entry.audioFile));
             // The engine's clips of this file take the audio decoded here instead of reading it again.
             if (sync != nullptr)
-                sync->contentRepository().stashDecodedSample (entry.audioFile, entry.buffer, entry.sampleRate);
+                sync->contentRepository().addPredecodedSample (entry.audioFile, entry.buffer, entry.sampleRate);
             kept.emplace_back (juce::File (entry.sourceFile), juce::File (entry.audioFile));
         }
     }
@@ -115,7 +111,7 @@ void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImpor
     if (!kept.empty())
         result = browserDropController->importStems (kept, beat);
     if (sync != nullptr)
-        sync->contentRepository().clearDecodedSamples();
+        sync->contentRepository().clearPredecodedSamples();
 
     const auto summary = Virodad::stemImportSummary (result.imported, result.skipped, unreadable + result.failed, notAttempted);
     statusLabel.setText (summary, juce::dontSendNotification);

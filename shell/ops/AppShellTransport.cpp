@@ -107,10 +107,28 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
     VirodadStore::PlayAction play;
     play.undo = noEntry ("Play");
     store.dispatch (play);
+}
+
+double AppShell::onTransportStarted()
+{
+    updatePlayButtonLook();
+    // The reference tone stops when the song plays.
+    if (isTuningForkActive())
+    {
+        toolbar.tuningForkButton.setToggleState (false, juce::dontSendNotification);
+        setTuningForkActive (false);
+    }
     // Write mode's passes start where playback started.
     const double rate = engine.getEngineSampleRate();
-    automationWriteEngine.playStartBeat =
+    const double beat =
         rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate) : 0.0;
+    automationWriteEngine.playStartBeat = beat;
+    return beat;
+}
+
+void AppShell::updatePlayButtonLook()
+{
+    toolbar.setPlayingLook (engine.playing.load());
 }
 
 void AppShell::handleStopButton()

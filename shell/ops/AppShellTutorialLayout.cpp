@@ -39,7 +39,7 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
             repaint();
             changed.add ("browser");
         }
-        addPrefixed (browserSlot.resetFiltersForTutorial());
+        addPrefixed (browserSlot.resetView());
     }
     addPrefixed (browserSlot.showCollapsedTree());
     if (! values.bottomPanelVisible)

@@ -170,7 +170,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::browserItem:
         {
             juce::Rectangle<int> local;
-            if (! browserSlot.isShowing() || ! browserSlot.getItemArea (path.text, local))
+            if (! browserSlot.isShowing() || ! browserSlot.getItemBounds (path.text, local))
                 return false;
             return accept (browserSlot, local.toFloat(), false);
         }

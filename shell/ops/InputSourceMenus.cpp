@@ -55,18 +55,20 @@ std::vector<ModulatorSourceEntry> listSources (const VirodadStore::AppState& sta
     if (!inputs.empty())
     {
         out.push_back ({0, juce::translate ("Audio inputs"), false, true});
-        const bool isInput = source >= -999999 && source <= -1000;
         for (const auto& input : inputs)
-        {
-            const bool matches = isInput
-                                 && (inputName.isNotEmpty() ? inputName == input.name
-                                                            : -source - 1000 == input.channel);
-            out.push_back ({1000 + input.channel, input.label, matches, false});
-        }
+            out.push_back ({1000 + input.channel, input.label,
+                            audioInputSourceMatches ({input.channel, 0, input.name}, source, inputName), false});
     }
     return out;
 }
 } // namespace
+
+bool audioInputSourceMatches (const InputChannelEntry& entry, juce::int64 menuItemId, const juce::String& channelName)
+{
+    if (menuItemId < -999999 || menuItemId > -1000)
+        return false;
+    return channelName.isNotEmpty() ? entry.displayName == channelName : entry.channelIndex == -menuItemId - 1000;
+}
 
 std::optional<SidechainSource> decodeSidechainSourceEntry (const VirodadStore::AppState& state, int entryId,
                                                            const std::function<juce::String (int)>& channelName)

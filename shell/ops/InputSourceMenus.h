@@ -4,6 +4,7 @@
 // instrument's modulator input or an effect's sidechain: the menus' item ids,
 // the source lists, and what a chosen id stores (one undo step each). Message thread.
 
+#include "engine/inputs/DeviceInputs.h"
 #include "store/StateStore.h"
 #include "widgets/ModulatorSourceEntry.h"
 
@@ -28,6 +29,10 @@ struct InputChannelInfo
     int channel = 0;
     juce::String name, label;
 };
+
+// Whether a source menu item (ids -999999 to -1000 stand for input channels,
+// channel = -id - 1000) is the entry: by its name when one was stored, else by its channel.
+bool audioInputSourceMatches (const InputChannelEntry& entry, juce::int64 menuItemId, const juce::String& channelName);
 
 std::vector<ModulatorSourceEntry> listModulatorSources (const VirodadStore::AppState& state, int trackIndex,
                                                         const std::vector<InputChannelInfo>& inputs);

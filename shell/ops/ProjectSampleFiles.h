@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace Virodad
 {
@@ -64,6 +65,20 @@ struct SampleSourceFlags
 {
     juce::var sampleEditOps;
     bool reverse = false, removeDc = false, reversePolarity = false, normalize = false;
+};
+
+// A request to give a sample clip a new source: an existing file, or audio
+// to write into the project's "Samples" folder when no file is named.
+struct SampleSourceReplacement
+{
+    juce::int64 contentId = 0; // 0: void
+    juce::String sourceFile;
+    std::shared_ptr<const juce::AudioBuffer<float>> audio;
+    double sampleRate = 0.0;
+    double lengthSeconds = 0.0; // 0 or less: from the buffer
+    juce::String clipName;
+    bool renameClip = false;
+    SampleSourceFlags flags;
 };
 
 // One undo step "Replace sample source" (and the rename when asked); false

@@ -209,7 +209,7 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
          },
          "Create sampler track from sample"},
         {"MIDI file on an instrument track", {Kind::Instrument},
-         [mid] (Harness& h, const juce::File&) { h.drops->handleMidiFileDrop (0, mid.getFullPathName(), 4.0); },
+         [mid] (Harness& h, const juce::File&) { h.drops->handleMidiDrop (0, mid.getFullPathName(), 4.0); },
          [] (Harness& h, const juce::File&)
          {
              ASSERT_EQ (h.clipsOn (0).size(), 1u);
@@ -224,7 +224,7 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
          [mid] (Harness& h, const juce::File&)
          {
              h.midiParts = {Harness::part ("Lead", 2), Harness::part ("Bass", 1, "synth", 33), Harness::part ("Drums", 4, "drums")};
-             h.drops->handleMidiFileDrop (2, mid.getFullPathName(), 4.0);
+             h.drops->handleMidiDrop (2, mid.getFullPathName(), 4.0);
          },
          [] (Harness& h, const juce::File&)
          {
@@ -252,7 +252,7 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
          [mid] (Harness& h, const juce::File&)
          {
              h.midiParts = {Harness::part ("A"), Harness::part ("Silent", 0), Harness::part ("C")};
-             h.drops->handleMidiFilesDropToNewTracks ({mid.getFullPathName()}, 1.0);
+             h.drops->handleMidiDropToNewTracks ({mid.getFullPathName()}, 1.0);
          },
          [] (Harness& h, const juce::File&)
          {
@@ -302,7 +302,7 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
          },
          "Create track from clip"},
         {"MIDI files to new tracks", {Kind::Audio},
-         [mid] (Harness& h, const juce::File&) { h.drops->handleMidiFilesDropToNewTracks ({mid.getFullPathName(), mid.getFullPathName()}, -2.0); },
+         [mid] (Harness& h, const juce::File&) { h.drops->handleMidiDropToNewTracks ({mid.getFullPathName(), mid.getFullPathName()}, -2.0); },
          [] (Harness& h, const juce::File&)
          {
              ASSERT_EQ (h.state().tracks.size(), 3u);
@@ -386,7 +386,7 @@ TEST (BrowserDropController, RefusedDropsChangeNothing)
     EXPECT_FALSE (audio.drops->handleSampleDrop (0, text, 0.0));
     EXPECT_TRUE (audio.calls.contains ("load error " + text.getFullPathName()));
     audio.drops->handleInstrumentDrop (0, "internal-instrument:synth", -1, {}, 0);
-    audio.drops->handleMidiFileDrop (0, wav.getFullPathName(), 0.0);
+    audio.drops->handleMidiDrop (0, wav.getFullPathName(), 0.0);
     EXPECT_TRUE (audio.calls.contains ("message Cannot Drop MIDI Here"));
     EXPECT_EQ (audio.store.getUndoCount(), 0u);
 
@@ -404,7 +404,7 @@ TEST (BrowserDropController, RefusedDropsChangeNothing)
 
     // MIDI files that cannot be read: the message names the file; nothing changes.
     Harness reader ({Kind::Instrument});
-    reader.drops->handleMidiFileDrop (0, temp.getFile().getChildFile ("gone.mid").getFullPathName(), 0.0);
+    reader.drops->handleMidiDrop (0, temp.getFile().getChildFile ("gone.mid").getFullPathName(), 0.0);
     EXPECT_TRUE (reader.calls.contains ("message MIDI Load Error"));
     EXPECT_EQ (reader.store.getUndoCount(), 0u);
 }
@@ -417,7 +417,7 @@ TEST (BrowserDropController, TheTrackLimitStopsAMidiImportAndKeepsWhatWasMadeInO
     mid.replaceWithText ("stand-in");
     Harness h (std::vector<Kind> (127, Kind::Audio));
     h.midiParts = {Harness::part ("One"), Harness::part ("Two"), Harness::part ("Three")};
-    h.drops->handleMidiFilesDropToNewTracks ({mid.getFullPathName()}, 0.0);
+    h.drops->handleMidiDropToNewTracks ({mid.getFullPathName()}, 0.0);
     ASSERT_EQ (h.state().tracks.size(), 128u);
     EXPECT_EQ (h.state().tracks[127].name, "One");
     EXPECT_EQ (h.store.getUndoCount(), 1u);

@@ -317,7 +317,7 @@ TEST_F (BrowserPanelTest, DoubleClickLoadsAnInstrumentAndTogglesOtherFoldersBack
 {
     panel->setEffects ({{"Delay", "internal-effect:delay", {{3, "Echo"}}, {}, 0}});
     juce::StringArray chosen;
-    panel->onInstrumentChosen = [&] (const juce::String& id, const juce::String& name, int index,
+    panel->onInstrumentDoubleClicked = [&] (const juce::String& id, const juce::String& name, int index,
                                             const juce::String& preset, int uid)
     { chosen.add (id + "|" + name + "|" + juce::String (index) + "|" + preset + "|" + juce::String (uid)); };
     auto* instruments = child (root(), "instruments-root");
@@ -468,6 +468,15 @@ TEST_F (BrowserPanelTest, ProjectRowsAreSortedSkipMissingFilesAndAHistoryStepAct
     EXPECT_TRUE (clicked.isEmpty()) << "a right click is no step";
     first->itemClicked (VirodadTest::mouseEventOn (tree, at, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (clicked.joinIntoString (","), "Initial State@0");
+
+    // The memory use the shell measures shows on the history's row.
+    panel->setUndoHistoryMemoryText ("12.3 MB");
+    history = child (root(), "undo-history-root");
+    ASSERT_NE (history, nullptr);
+    EXPECT_TRUE (history->getTooltip().contains (": 12.3 MB")) << history->getTooltip();
+    panel->setUndoHistoryMemoryText ({});
+    history = child (root(), "undo-history-root");
+    EXPECT_FALSE (history->getTooltip().contains ("MB"));
 }
 
 TEST (BrowserStarSquare, SideFollowsTheRowHeight)
@@ -520,9 +529,9 @@ TEST_F (BrowserPanelTest, ResetViewListsWhatItDidAndRebuildsOnce)
     panel->getSearchBox().setText ("kick", false);
     panel->getSearchBox().onTextChange();
     const auto before = panel->getRebuildCount();
-    EXPECT_EQ (panel->resetFiltersForTutorial(), juce::StringArray ({"Library tab", "starred only off", "search cleared"}));
+    EXPECT_EQ (panel->resetView(), juce::StringArray ({"Library tab", "starred only off", "search cleared"}));
     EXPECT_EQ (panel->getRebuildCount(), before + 1);
-    EXPECT_EQ (panel->resetFiltersForTutorial(), juce::StringArray());
+    EXPECT_EQ (panel->resetView(), juce::StringArray());
 }
 
 TEST_F (BrowserPanelTest, LinkedFoldersAreAddedOnceAndRemovedWithEveryCopy)
@@ -546,7 +555,7 @@ TEST_F (BrowserPanelTest, FindingItemsByPathAndText)
     EXPECT_EQ (panel->getSelectedItemName(), "Kick 01");
     juce::Rectangle<int> bounds;
     VirodadTest::pumpMessages (50);
-    EXPECT_TRUE (panel->getItemArea ("Kick 01", bounds));
+    EXPECT_TRUE (panel->getItemBounds ("Kick 01", bounds));
     EXPECT_GT (bounds.getY(), panel->getTree().getY());
 }
 

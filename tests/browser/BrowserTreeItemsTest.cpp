@@ -90,7 +90,7 @@ TEST (BrowserRowDrawing, ToggleClicksAreSingleLeftClicksAtLeast220MsApart)
                           Case{now - 400, {}, 1, false}})
     {
         auto last = k.last;
-        EXPECT_EQ (BrowserPanel::isToggleClick (VirodadTest::mouseEventOn (c, {}, k.mods, k.clicks), last), k.toggles)
+        EXPECT_EQ (BrowserPanel::acceptSingleClick (VirodadTest::mouseEventOn (c, {}, k.mods, k.clicks), last), k.toggles)
             << k.clicks;
         EXPECT_EQ (last != k.last, k.toggles) << "the time is kept only when the click toggles";
     }

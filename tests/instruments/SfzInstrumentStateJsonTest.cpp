@@ -17,7 +17,7 @@ TEST (SfzInstrumentStateJson, AnythingButAnObjectReadsAsTheDefaultsAndTheDefault
         EXPECT_FLOAT_EQ (s.reverb, 0.3f);
         EXPECT_EQ (s.numVoices, 64);
         EXPECT_TRUE (s.groupGains.empty() && s.groupElements.empty() && s.groupOutputTargets.empty());
-        EXPECT_EQ (s.eq, SfzInstrumentState::defaultEq());
+        EXPECT_EQ (s.eq, InstrumentFxState::defaultEq());
     }
     const auto written = instrumentFxStateToVar ({});
     for (const char* key : {"groupGains", "groupElements", "groupOutputTargets"})
@@ -33,7 +33,7 @@ TEST (SfzInstrumentStateJson, NumericTextsCountAndOddGroupValuesReadAsTheirDefau
     EXPECT_EQ (s.numVoices, 12);
     EXPECT_FLOAT_EQ (s.reverb, 0.5f);
     ASSERT_EQ (s.groupElements.size(), 2u);
-    EXPECT_EQ (*findByName (s.groupElements, "Kick"), SfzInstrumentState::defaultElement());
+    EXPECT_EQ (*findByName (s.groupElements, "Kick"), InstrumentFxState::defaultElement());
     const auto snare = *findByName (s.groupElements, "Snare");
     EXPECT_FLOAT_EQ (snare[0], 0.5f);
     EXPECT_FLOAT_EQ (snare[1], 0.0f);
@@ -45,14 +45,14 @@ TEST (SfzInstrumentStateJson, NumericTextsCountAndOddGroupValuesReadAsTheirDefau
 
 TEST (SfzInstrumentStateJson, AWrittenStateReadsBackWithEveryValue)
 {
-    SfzInstrumentState s;
+    InstrumentFxState s;
     s.reverb = 0.1f;
     s.masterGainDb = -3.0f;
     s.sfzFile = "kits/dry kit.sfz";
     s.presetName = "Dry";
     s.numVoices = 32;
     s.groupGains = {{"Room / far", 0.25f}, {"Close mics", 1.5f}};
-    auto strip = SfzInstrumentState::defaultElement();
+    auto strip = InstrumentFxState::defaultElement();
     strip[1] = -0.5f;
     strip[14] = 2.0f;
     s.groupElements = {{"Room / far", strip}};
@@ -74,10 +74,10 @@ TEST (SfzInstrumentStateJson, AWrittenStateReadsBackWithEveryValue)
     // A strip on its own: fifteen keys in order.
     const auto one = channelStripToVar (strip);
     const auto& names = one.getDynamicObject()->getProperties();
-    ASSERT_EQ (names.size(), SfzInstrumentState::numElementValues);
+    ASSERT_EQ (names.size(), InstrumentFxState::numElementValues);
     for (int i = 0; i < names.size(); ++i)
-        EXPECT_EQ (names.getName (i).toString(), SfzInstrumentState::elementKeys[i]);
+        EXPECT_EQ (names.getName (i).toString(), InstrumentFxState::elementKeys[i]);
     EXPECT_EQ (channelStripFromVar (one), strip);
-    EXPECT_EQ (channelStripFromVar (juce::var (2)), SfzInstrumentState::defaultElement());
+    EXPECT_EQ (channelStripFromVar (juce::var (2)), InstrumentFxState::defaultElement());
 }
 } // namespace

@@ -122,13 +122,13 @@ TEST (SfzInstrumentPanel, CaptureRefreshAndAPresetApply)
     b.panel.reverbKnob.setValue (0.7, juce::sendNotificationSync);
     EXPECT_EQ (b.reports, 1);
     EXPECT_NEAR ((double) b.processor.getState()["reverb"], 0.7, 1e-6);
-    auto captured = b.panel.captureState();
+    auto captured = b.panel.collectState();
     ASSERT_EQ (captured.groupGains.size(), 2u);
     EXPECT_FLOAT_EQ (captured.groupGains[1].second, 0.5f);
 
     // An outside change shows without a report.
     b.processor.setState (instrumentFxStateToVar ([] {
-        SfzInstrumentState s;
+        InstrumentFxState s;
         s.reverb = 0.1f;
         s.masterGainDb = -12.0f;
         s.groupGains = {{"Notes", 0.25f}};
@@ -143,14 +143,14 @@ TEST (SfzInstrumentPanel, CaptureRefreshAndAPresetApply)
     // A preset: its voice count is not taken, its EQ is; no "sfzFile" keeps the variant.
     b.panel.polyBox.setSelectedId (32, juce::dontSendNotification);
     b.panel.variantBox.setSelectedItemIndex (1, juce::dontSendNotification);
-    SfzInstrumentState preset;
+    InstrumentFxState preset;
     preset.reverb = 0.9f;
     preset.numVoices = 8;
     preset.eq[5] = 4.5f;
     auto presetVar = instrumentFxStateToVar (preset);
     presetVar.getDynamicObject()->removeProperty ("sfzFile");
     int applied = 0;
-    b.panel.onPresetStateApplied = [&] (const SfzInstrumentState& s) {
+    b.panel.onPresetStateApplied = [&] (const InstrumentFxState& s) {
         ++applied;
         EXPECT_EQ (s.numVoices, 32);
         EXPECT_FLOAT_EQ (s.eq[5], 4.5f);
@@ -171,7 +171,7 @@ TEST (SfzInstrumentPanel, ItsPresetBarListsTheInstrumentsPresetsAndAChoiceIsOneE
     const auto installed = home.folder().getChildFile ("installed");
     const auto device = installed.getChildFile ("internal-piano_test");
     ASSERT_TRUE (device.createDirectory());
-    SfzInstrumentState hall;
+    InstrumentFxState hall;
     hall.reverb = 0.85f;
     hall.groupGains = {{"Resonance", 0.2f}};
     device.getChildFile ("Bright Hall.json").replaceWithText (juce::JSON::toString (instrumentFxStateToVar (hall)));
@@ -186,7 +186,7 @@ TEST (SfzInstrumentPanel, ItsPresetBarListsTheInstrumentsPresetsAndAChoiceIsOneE
     ASSERT_EQ (bar->getEntries().size(), 2u);
 
     // A stored name is shown, nothing is loaded.
-    SfzInstrumentState stored;
+    InstrumentFxState stored;
     stored.presetName = "Dry Room";
     stored.reverb = 0.33f;
     b.processor.setState (instrumentFxStateToVar (stored));
@@ -200,7 +200,7 @@ TEST (SfzInstrumentPanel, ItsPresetBarListsTheInstrumentsPresetsAndAChoiceIsOneE
     EXPECT_NEAR (b.panel.reverbKnob.getValue(), 0.85, 1e-6);
     EXPECT_NEAR (b.panel.getGroupKnobs()[1]->knob.getValue(), 0.2, 1e-6);
     EXPECT_EQ (b.processor.getState()["presetName"].toString(), "Bright Hall");
-    EXPECT_EQ (b.panel.captureState().presetName, "Bright Hall");
+    EXPECT_EQ (b.panel.collectState().presetName, "Bright Hall");
 
     // Another instrument class bound: a bar of its own presets (none here).
     SfzInstrumentProcessor other (stripsConfig());
@@ -268,10 +268,10 @@ TEST (SfzInstrumentPanel, WithoutAProcessorTheCaptureHasNoFileGroupsOrEdits)
     int reports = 0;
     panel.onStateChanged = [&] { ++reports; };
     panel.reverbKnob.setValue (0.6, juce::sendNotificationSync);
-    const auto s = panel.captureState();
+    const auto s = panel.collectState();
     EXPECT_TRUE (s.sfzFile.isEmpty());
     EXPECT_TRUE (s.groupGains.empty());
-    EXPECT_EQ (s.eq, SfzInstrumentState::defaultEq());
+    EXPECT_EQ (s.eq, InstrumentFxState::defaultEq());
     EXPECT_FLOAT_EQ (s.reverb, 0.6f);
     EXPECT_EQ (reports, 0);
 }
@@ -282,7 +282,7 @@ TEST (SfzInstrumentPanel, AShownPanelSaysWhenItsSampleSetIsMissing)
         GTEST_SKIP() << "no display";
     auto config = stripsConfig(); // its file is found nowhere
     SfzInstrumentProcessor processor (config);
-    processor.setState (instrumentFxStateToVar (SfzInstrumentState{}));
+    processor.setState (instrumentFxStateToVar (InstrumentFxState{}));
     SfzInstrumentPanel panel;
     panel.setSize (560, 300);
     panel.addToDesktop (0);

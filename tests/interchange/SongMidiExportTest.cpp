@@ -252,3 +252,59 @@ TEST (SongMidiExport, ADrumTrackPlaysTheNotesOfItsEnginesKitWhenItsStateKeepsNon
                (std::vector<int>{35, 37, 35}));
     EXPECT_TRUE (drumNotes ({}).empty()) << "without the engine the state names no notes";
 }
+
+TEST (MidiClipFileRoutines, NotesAreUnrolledPerLoopPassFromTheContentWindowAndCutAtEachPassEnd)
+{
+    using Virodad::MidiNoteEvent;
+    const auto notes = juce::JSON::parse (R"([ { "note": 64, "start": 1.5, "duration": 2, "velocity": 0 },
+                                              { "note": 60, "start": 0.5, "duration": 0.01, "velocity": 300 },
+                                              { "note": 62, "start": 0.5, "duration": 1 },
+                                              { "note": 70, "start": 0.25, "muted": true },
+                                              { "note": 71, "start": 0.1 } ])");
+    struct Case
+    {
+        const char* what;
+        double offset, length, loop;
+        std::vector<MidiNoteEvent> expected;
+    };
+    const std::vector<Case> cases{
+        // No loop: one pass, notes cut at the clip's end; 0 velocity plays at 1, 300 at 127, short notes last 1/32.
+        { "no loop", 0.0, 2.0, 0.0,
+          { { 71, 0.1, 1.1, 100 }, { 60, 0.5, 0.53125, 127 }, { 62, 0.5, 1.5, 100 }, { 64, 1.5, 2.0, 1 } } },
+        // A one-beat loop over three beats: only notes starting in the first beat, each pass cut at its end.
+        { "looped", 0.0, 3.0, 1.0,
+          { { 71, 0.1, 1.0, 100 }, { 60, 0.5, 0.53125, 127 }, { 62, 0.5, 1.0, 100 },
+            { 71, 1.1, 2.0, 100 }, { 60, 1.5, 1.53125, 127 }, { 62, 1.5, 2.0, 100 },
+            { 71, 2.1, 3.0, 100 }, { 60, 2.5, 2.53125, 127 }, { 62, 2.5, 3.0, 100 } } },
+        // The content starts at beat 0.5: earlier notes are not heard, later ones move forward.
+        { "offset", 0.5, 1.5, 0.0, { { 60, 0.0, 0.03125, 127 }, { 62, 0.0, 1.0, 100 }, { 64, 1.0, 1.5, 1 } } },
+        // A loop shorter than a sixteenth is no loop.
+        { "tiny loop", 0.0, 1.0, 0.05, { { 71, 0.1, 1.0, 100 }, { 60, 0.5, 0.53125, 127 }, { 62, 0.5, 1.0, 100 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto events = Virodad::noteEventsFromNotes (notes, c.offset, c.length, c.loop);
+        ASSERT_EQ (events.size(), c.expected.size());
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            EXPECT_EQ (events[i].pitch, c.expected[i].pitch) << i;
+            EXPECT_NEAR (events[i].startBeat, c.expected[i].startBeat, 1.0e-9) << i;
+            EXPECT_NEAR (events[i].endBeat, c.expected[i].endBeat, 1.0e-9) << i;
+            EXPECT_EQ (events[i].velocity, c.expected[i].velocity) << i;
+        }
+    }
+    EXPECT_TRUE (Virodad::noteEventsFromNotes (juce::var ("not notes"), 0.0, 4.0, 0.0).empty());
+
+    // A clip whose loop is switched off plays its notes once, as the project plays it.
+    VirodadStore::ContentState clip;
+    clip.lengthBeats = 2.0;
+    clip.loopLengthBeats = 1.0;
+    std::vector<MidiNoteEvent> once, looped;
+    Virodad::appendLoopedNoteEvent (looped, 50, 90, 0.5, 0.75, clip);
+    clip.loopDisabled = true;
+    Virodad::appendLoopedNoteEvent (once, 50, 90, 0.5, 0.75, clip);
+    EXPECT_EQ (looped.size(), 2u);
+    ASSERT_EQ (once.size(), 1u);
+    EXPECT_DOUBLE_EQ (once[0].startBeat, 0.5);
+}

@@ -33,7 +33,7 @@ TEST (SysExPacedSend, SendsWithPausesInTenMillisecondSlicesAndNoneAfterTheLast)
                                                "send 2", "progress 2/3", "sleep 10", "sleep 10", "sleep 5",
                                                "send 3", "progress 3/3" };
     EXPECT_EQ (log, expected);
-    EXPECT_EQ (result.sent, 3);
+    EXPECT_EQ (result.messagesSent, 3);
     EXPECT_FALSE (result.cancelled);
     EXPECT_FALSE (result.failed);
 }
@@ -62,7 +62,7 @@ TEST (SysExPacedSend, OutcomeTable)
         const auto result = Virodad::sendSysExMessagesPaced (
             threeMessages(), 25, [&] (const juce::MidiMessage&) { return ++sends != c.failAtSend; },
             [&] { return ++queries == c.stopAtQuery; }, {}, [] (int) {});
-        EXPECT_EQ (result.sent, c.sent);
+        EXPECT_EQ (result.messagesSent, c.sent);
         EXPECT_EQ (result.cancelled, c.cancelled);
         EXPECT_EQ (result.failed, c.failed);
     }
@@ -71,17 +71,17 @@ TEST (SysExPacedSend, OutcomeTable)
 TEST (SysExPacedSend, EmptyCallbacksAndNoMessages)
 {
     const auto none = Virodad::sendSysExMessagesPaced ({}, 20, {}, {}, {}, {});
-    EXPECT_EQ (none.sent, 0);
+    EXPECT_EQ (none.messagesSent, 0);
     EXPECT_FALSE (none.failed);
     EXPECT_FALSE (none.cancelled);
 
     const auto noSender = Virodad::sendSysExMessagesPaced (threeMessages(), 0, {}, {}, {}, {});
-    EXPECT_EQ (noSender.sent, 0);
+    EXPECT_EQ (noSender.messagesSent, 0);
     EXPECT_TRUE (noSender.failed);
 
     const auto noSleep = Virodad::sendSysExMessagesPaced (threeMessages(), 1000, [] (const juce::MidiMessage&) { return true; },
                                                           {}, {}, {});
-    EXPECT_EQ (noSleep.sent, 3);
+    EXPECT_EQ (noSleep.messagesSent, 3);
 }
 
 // Real clock: the pacing holds within 5 ms and a cancel from another thread
@@ -119,7 +119,7 @@ TEST (SysExPacedSend, RealTimePacingAndCancel)
     const auto endedAt = juce::Time::getMillisecondCounterHiRes();
     canceller.join();
     EXPECT_TRUE (result.cancelled);
-    EXPECT_EQ (result.sent, 1);
+    EXPECT_EQ (result.messagesSent, 1);
     // Well inside the 1000 ms pause: the cancel cut it short.
     EXPECT_LT (endedAt - cancelAt, 200.0);
 }

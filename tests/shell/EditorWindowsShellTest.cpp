@@ -8,8 +8,10 @@
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/EffectStandIns.h"
 #include "engine/MidiEffectSlot.h"
+#include "engine/PluginStateText.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "rack/RackIntent.h"
+#include "shell/AppClipboard.h"
 #include "shell/EffectDetailWindow.h"
 #include "shell/PluginEditorWindow.h"
 #include "shell/ops/EffectDetailSlots.h"
@@ -817,4 +819,33 @@ TEST_F (EditorWindowsFixture, AnEffectAddedFromTheRackKeepsTheTrackSelected)
     pumpMessages (50);
     EXPECT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int> ({1}));
     EXPECT_EQ (shell->getCurrentTrackIndex(), 1);
+}
+
+// A copied plug-in slot carries what the running plug-in holds now, not the
+// state the project stored when it was loaded; a paste stores that state.
+TEST_F (EditorWindowsFixture, ACopiedPluginSlotTakesItsRunningStateAndAPasteStoresIt)
+{
+    using namespace Virodad::Rack;
+    const int track = 1;
+    auto* slot = loadGain (track);
+    ASSERT_NE (slot, nullptr);
+    auto* plugin = slot->hostedPlugin;
+    auto params = plugin->getParameters();
+    ASSERT_FALSE (params.isEmpty());
+    params[0]->setValueNotifyingHost (0.123f);
+    const auto stored = store().getState().tracks[(size_t) track].effects.back().pluginStateBase64;
+    const int index = (int) store().getState().tracks[(size_t) track].effects.size() - 1;
+    const auto owner = RackOwner::track (store().getState().tracks[(size_t) track].trackId, track);
+
+    shell->handleRackIntent (CopyEffectSlotsIntent{owner, {index}, false, RackSlotKind::AudioEffect});
+    const auto& copied = appClipboard().effectSlots;
+    ASSERT_EQ (copied.size(), 1u);
+    EXPECT_NE (copied[0].pluginStateBase64, stored) << "the running state, not the stored one";
+    EXPECT_EQ (copied[0].pluginStateBase64, pluginStateToBase64 (plugin));
+
+    // The pasted slot carries the copied state into the store.
+    shell->handleRackIntent (PasteEffectSlotsIntent{owner, -1, RackSlotKind::AudioEffect});
+    const auto& chain = store().getState().tracks[(size_t) track].effects;
+    ASSERT_EQ ((int) chain.size(), index + 2);
+    EXPECT_EQ (chain.back().pluginStateBase64, copied[0].pluginStateBase64);
 }

@@ -90,7 +90,7 @@ TEST_F (ShellPresetCommands, ATrackSavedAsPresetIsListedAndLoadsOntoAnotherTrack
     const juce::File file (saved["data"]["path"].toString());
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (file.getFileName(), "Quiet Bus.json");
-    EXPECT_EQ (file.getParentDirectory(), Virodad::TrackPresetManager::getTracksFolder().getChildFile ("Busses"));
+    EXPECT_EQ (file.getParentDirectory(), Virodad::TrackPresetManager::getUserPresetsFolder().getChildFile ("Busses"));
 
     const auto list = run ("track.preset.list")["data"];
     ASSERT_EQ (static_cast<int> (list["count"]), 1);

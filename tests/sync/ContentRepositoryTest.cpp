@@ -267,7 +267,7 @@ TEST_F (ContentFixture, AStashedDecodeIsUsedInsteadOfTheFile)
     juce::AudioBuffer<float> decoded (2, 300);
     decoded.clear();
     decoded.setSample (1, 7, 0.75f);
-    repo->stashDecodedSample (wav.getFullPathName(), decoded, 48000.0);
+    repo->addPredecodedSample (wav.getFullPathName(), decoded, 48000.0);
     sampleClip (42);
     repo->syncContents (state);
     auto* engineClip = repo->findEngineContent (42);

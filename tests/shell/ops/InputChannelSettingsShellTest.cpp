@@ -34,6 +34,16 @@ TEST_F (InputChannelSettingsShell, TheInputsPanelsNamesAndTrimsAreKeptPerDevice)
     panel.onInputColourChanged ("In 2", 0xff20c040u);
     EXPECT_EQ (panel.getInputName ("In 1"), "Vox");
     EXPECT_EQ (panel.getInputColour ("In 2"), 0xff20c040u);
+    // The shell's own answers for the open card.
+    EXPECT_EQ (shell->getCurrentAudioDeviceName(), Virodad::TestHostIo::testDeviceName);
+    const auto table = shell->getAudioInputChannelTable();
+    ASSERT_EQ (table.size(), 2u);
+    EXPECT_EQ (table[1].channelIndex, 1);
+    EXPECT_EQ (shell->getAudioInputChannelLabel (table[0].displayName), "Vox");
+    EXPECT_EQ (shell->getAudioInputChannelUserLabel (table[1].displayName), "");
+    EXPECT_EQ (shell->getAudioInputChannelLabel (table[1].displayName), table[1].displayName);
+    EXPECT_EQ (shell->getAudioInputChannelColour (table[1].displayName), 0xff20c040u);
+    EXPECT_EQ (shell->getAudioInputChannelColour (table[0].displayName), 0u);
 
     // The source menus show the name.
     const int track = addTrack (VirodadStore::TrackState::Type::Instrument);

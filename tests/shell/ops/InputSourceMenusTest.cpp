@@ -134,3 +134,18 @@ TEST (InputSourceMenus, AnEffectsSidechainKeyIsListedTickedAndStoredAsOneStep)
     ASSERT_TRUE (Virodad::applyEffectSidechainSource (s.store, 1, 0, 1, names));
     EXPECT_EQ (s.store.getState().tracks[1].effects[0].sidechainSourceTrackId, 0);
 }
+
+TEST (InputSourceMenus, AnInputItemMatchesByItsStoredNameElseByItsChannel)
+{
+    const Virodad::InputChannelEntry third{3, 1, "Mic 3"};
+    struct Case
+    {
+        juce::int64 id;
+        const char* name;
+        bool matches;
+    };
+    for (const auto& c : {Case{-1003, "", true}, Case{-1003, "Mic 3", true}, Case{-1002, "Mic 3", true},
+                          Case{-1003, "Mic 4", false}, Case{-1002, "", false}, Case{-999, "", false},
+                          Case{-999, "Mic 3", false}, Case{-1000000, "Mic 3", false}, Case{1003, "", false}})
+        EXPECT_EQ (Virodad::audioInputSourceMatches (third, c.id, c.name), c.matches) << c.id << " " << c.name;
+}

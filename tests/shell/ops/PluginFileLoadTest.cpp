@@ -36,13 +36,13 @@ TEST_F (PluginFileLoad, MissingAndForeignFilesAreRefusedAndAPluginFileReplacesTh
     for (const auto& c : {Case{missing, "Plugin not found: " + missing}, Case{{}, "Plugin not found: "},
                           Case{text, "No plugin found in: " + text}})
     {
-        shell->loadPluginEffectFromFile (c.path, true, 0, track, 0);
+        shell->loadPluginFromFile (c.path, true, 0, track, 0);
         EXPECT_EQ (shell->getStatusLabel().getText(), c.status);
         EXPECT_EQ (store.getUndoLabels().size(), steps) << c.path;
     }
 
     const auto plugin = make ("Fake.vst3").getFullPathName();
-    shell->loadPluginEffectFromFile (plugin, true, 0, track, 0);
+    shell->loadPluginFromFile (plugin, true, 0, track, 0);
     ASSERT_EQ (store.getUndoLabels().size(), steps + 1);
     EXPECT_EQ (store.getUndoLabels()[0], "Replace instrument");
     EXPECT_EQ (store.getState().tracks[(size_t) track].instrumentPluginPath, plugin);

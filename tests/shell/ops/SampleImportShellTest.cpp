@@ -289,4 +289,75 @@ TEST_F (SampleImportShell, TheBrowsersProjectSamplesFollowTheProject)
     EXPECT_TRUE (copy.getFileName().startsWith ("loop")) << copy.getFullPathName();
     EXPECT_EQ (shell->getProjectSampleFiles().knownCopyOf (outside.getFullPathName()), copy);
 }
+
+TEST_F (SampleImportShell, AClipsSourceIsReplacedFromAnOutsideFileOrFromAudioAsOneStep)
+{
+    addTrack (VirodadStore::TrackState::Type::Audio);
+    auto& store = shell->getStore();
+    const auto original = writeWav (home.getChildFile ("first.wav"));
+    VirodadStore::CreateContentAction create;
+    create.type = 1;
+    create.lengthBeats = 4.0;
+    create.sampleFilePath = original.getFullPathName();
+    create.contentId = store.nextEntityId();
+    create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+    store.dispatch (create);
+    const auto id = create.contentId;
+    const auto source = [&] { return store.getState().findContent (id)->sampleFilePath; };
+    const auto listed = [this] { return shell->getBrowserPanel().getProjectSamplesModel()->samples; };
+
+    // An outside file is copied into "Samples" and becomes the source, renamed with the clip.
+    const auto outside = writeWav (home.getChildFile ("elsewhere/vocal take.wav"));
+    const auto steps = store.getUndoLabels().size();
+    Virodad::SampleSourceReplacement fromFile;
+    fromFile.contentId = id;
+    fromFile.sourceFile = outside.getFullPathName();
+    fromFile.sampleRate = 44100.0;
+    fromFile.lengthSeconds = 0.1;
+    fromFile.clipName = "Vocal";
+    fromFile.renameClip = true;
+    shell->replaceSampleSource (fromFile);
+    const juce::File copy (source());
+    EXPECT_EQ (copy.getParentDirectory(), shell->getProjectStorage().getSamplesFolder());
+    EXPECT_EQ (store.getState().findContent (id)->name, "Vocal");
+    ASSERT_EQ (store.getUndoLabels().size(), steps + 1);
+    EXPECT_EQ (store.getUndoLabels()[0], "Replace sample source");
+    EXPECT_EQ (listed(), std::vector<juce::File> ({copy}));
+    EXPECT_EQ (shell->importSampleIntoProject (outside), copy) << "the copy is made once";
+
+    // Audio without a file is written into "Samples" as the clip's source.
+    auto audio = std::make_shared<juce::AudioBuffer<float>> (1, 4800);
+    audio->clear();
+    Virodad::SampleSourceReplacement fromAudio;
+    fromAudio.contentId = id;
+    fromAudio.audio = audio;
+    fromAudio.sampleRate = 48000.0;
+    fromAudio.clipName = "Pasted";
+    shell->replaceSampleSource (fromAudio);
+    const juce::File written (source());
+    EXPECT_TRUE (written.getFileName().startsWith ("Pasted_" + juce::String (id) + "_r")) << written.getFileName();
+    EXPECT_EQ (store.getState().findContent (id)->name, "Vocal") << "no rename asked";
+
+    // Void requests change nothing.
+    const auto before = store.getUndoLabels().size();
+    for (auto request : {fromFile, fromAudio})
+    {
+        auto missing = request;
+        missing.sourceFile = request.sourceFile.isNotEmpty() ? home.getChildFile ("gone.wav").getFullPathName() : juce::String();
+        missing.sampleRate = request.sourceFile.isNotEmpty() ? 44100.0 : 0.0;
+        shell->replaceSampleSource (missing);
+        auto noClip = request;
+        noClip.contentId = 0;
+        shell->replaceSampleSource (noClip);
+    }
+    EXPECT_EQ (store.getUndoLabels().size(), before);
+    EXPECT_EQ (juce::File (source()), written);
+
+    // The maps go with the project: no copy is known and the browser lists none.
+    shell->clearProjectSampleMaps();
+    EXPECT_TRUE (listed().empty());
+    EXPECT_EQ (shell->getProjectSampleFiles().knownCopyOf (outside.getFullPathName()), juce::File());
+    shell->refreshProjectBrowserLists();
+    EXPECT_EQ (listed(), std::vector<juce::File> ({written})) << "the clip's file is listed again";
+}
 } // namespace

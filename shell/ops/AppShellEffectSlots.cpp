@@ -1,0 +1,546 @@
+// Effect slots of a track, of the master and of a track's MIDI chain, as the
+// user changes them: removed, replaced, inserted from a picker or from a
+// plug-in file. Each operation is one undo step; the automation that
+// addresses a slot by its number follows the slots. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "effects/framework/InternalEffectRegistry.h"
+#include "plugins/PluginCatalog.h"
+#include "plugins/PluginGestureUndo.h"
+#include "shell/FreshEffectState.h"
+#include "shell/SlotLanes.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "store/actions/MidiAndMasterEffectActions.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "sync/EffectAutomationLaneKeeper.h"
+#include "widgets/ThemedDialog.h"
+
+namespace
+{
+namespace S = VirodadStore;
+
+S::ActionUndoInfo undoable (const juce::String& label) { return S::makeActionUndoInfo (label, true, false); }
+
+const juce::Colour builtInMasterColour (0xff808080);
+
+bool isBuiltIn (const EffectSelectorComponent::Selection& s) { return s.kind == 1; }
+bool isPlugin (const EffectSelectorComponent::Selection& s) { return s.kind == 2; }
+
+// A plug-in is a ".vst3" bundle or file or a ".clap" file; the empty text
+// when the file can be loaded, else what the user is told.
+juce::String pluginFileProblem (const juce::String& path)
+{
+    const juce::File file (path);
+    if (path.isEmpty() || !juce::File::isAbsolutePath (path) || !file.exists())
+        return "Plugin not found: " + path;
+    if (!file.hasFileExtension ("vst3;clap"))
+        return "No plugin found in: " + path;
+    return {};
+}
+
+// The catalogue's uid for the file when the caller named none; 0 lets the loader decide.
+int catalogueUid (const juce::String& path, int uid)
+{
+    if (uid != 0)
+    {
+        Virodad::AppLog::write ("  caller named plugin uid " + juce::String (uid) + " - skipping the file scan");
+        return uid;
+    }
+    const auto known = Virodad::PluginCatalog::findByIdentifier (path, 0);
+    if (!known.isEmpty())
+        Virodad::AppLog::write ("  known to the plugin database - skipping the file scan");
+    return known.isEmpty() ? 0 : known.uid;
+}
+
+// The lane removals of one slot: its lanes are cleared first; with
+// `renumber` the later slots' lanes move down with them once the store took
+// the removal.
+void removeSlot (S::StateStore& store, S::EffectAutomationLaneKeeper& keeper, int track, bool midi, int slot,
+                 const S::Action& removal, bool renumber)
+{
+    if (renumber)
+    {
+        Virodad::dispatchWithSlotLanes (store, keeper, removal);
+        return;
+    }
+    const auto prefix = Virodad::slotLanePrefix (track, midi, slot);
+    const auto ofSlot = [prefix] (const AutomationLane& lane) { return lane.parameterId.startsWith (prefix); };
+    if (const auto lanes = keeper.collectLanes (track, ofSlot); !lanes.empty())
+        keeper.clearLanes (track, lanes, ofSlot);
+    store.dispatch (removal);
+}
+
+int slotCount (const S::AppState& s, int track, bool midi)
+{
+    if (track == -1)
+        return midi ? -1 : (int) s.project.masterEffects.size();
+    if (track < 0 || track >= (int) s.tracks.size())
+        return -1;
+    const auto& t = s.tracks[(size_t) track];
+    return midi ? (int) t.midiEffects.size() : (int) t.effects.size();
+}
+
+juce::Rectangle<int> atMouse()
+{
+    return juce::Rectangle<int> (1, 1).withPosition (
+        juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+}
+} // namespace
+
+void AppShell::discardSlotLanes (int trackIndex, bool midiEffect, int slotIndex)
+{
+    const auto prefix = Virodad::slotLanePrefix (trackIndex, midiEffect, slotIndex);
+    const auto ofSlot = [prefix] (const AutomationLane& lane) { return lane.parameterId.startsWith (prefix); };
+    S::EffectAutomationLaneKeeper keeper (engine, store);
+    if (const auto lanes = keeper.collectLanes (trackIndex, ofSlot); !lanes.empty())
+        keeper.clearLanes (trackIndex, lanes, ofSlot);
+}
+
+void AppShell::confirmSlotReplacement (int trackIndex, bool midiEffect, int slotIndex,
+                                       std::function<void (AppShell&)> replace)
+{
+    const auto prefix = Virodad::slotLanePrefix (trackIndex, midiEffect, slotIndex);
+    auto lanes = S::EffectAutomationLaneKeeper (engine, store).collectLanes (
+        trackIndex, [prefix] (const AutomationLane& l) { return l.parameterId.startsWith (prefix); });
+    if (lanes.empty())
+    {
+        replace (*this);
+        return;
+    }
+    // The user reads the parameters' names; the old device is still there to name them.
+    for (auto& lane : lanes)
+        lane.displayName = getAutomationParamName (trackIndex, lane.parameterId);
+    const auto warning = Virodad::slotReplacementWarning (trackIndex, midiEffect, slotIndex, lanes);
+    Virodad::ThemedDialog::showOkCancel (
+        warning.title, warning.message,
+        [safe = juce::WeakReference<AppShell> (this), replace] (bool ok)
+        {
+            if (ok && safe != nullptr)
+                replace (*safe);
+        },
+        this, "Replace", "Cancel");
+}
+
+void AppShell::removeEffectAtIndex (int trackIndex, int slotIndex)
+{
+    removeEffectAtIndexImpl (trackIndex, slotIndex, true);
+}
+
+void AppShell::removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renumberLaterLanes)
+{
+    if (trackIndex < 0 || slotIndex < 0)
+        return;
+    if (auto* slot = trackIndex < HostAudioProcessor::maxTracks ? engineEffectSlot (trackIndex, slotIndex) : nullptr;
+        slot != nullptr && slot->hostedPlugin != nullptr)
+        Virodad::PluginGestureUndo::instance().unwatchProcessor (slot->hostedPlugin);
+    closeEffectWindowsOfTrack (trackIndex, slotIndex);
+    const S::StateStore::ScopedTransaction step (store, "Remove effect");
+    S::EffectAutomationLaneKeeper keeper (engine, store);
+    removeSlot (store, keeper, trackIndex, false, slotIndex,
+                S::RemoveEffectAction{trackIndex, slotIndex, undoable ("Remove effect")}, renumberLaterLanes);
+}
+
+void AppShell::removeMasterEffectAtIndex (int slotIndex)
+{
+    removeMasterEffectAtIndexImpl (slotIndex, true);
+}
+
+void AppShell::removeMasterEffectAtIndexImpl (int slotIndex, bool renumberLaterLanes)
+{
+    if (slotIndex < 0)
+        return;
+    closeEffectWindowsOfTrack (-1, slotIndex);
+    const S::StateStore::ScopedTransaction step (store, "Remove master effect");
+    S::EffectAutomationLaneKeeper keeper (engine, store);
+    removeSlot (store, keeper, -1, false, slotIndex,
+                S::RemoveMasterEffectAction{slotIndex, undoable ("Remove master effect")}, renumberLaterLanes);
+}
+
+void AppShell::replaceEffectAtIndex (int trackIndex, int slotIndex, const EffectSelectorComponent::Selection& selection)
+{
+    const int slots = slotCount (store.getState(), trackIndex, false);
+    if (trackIndex < 0 || slotIndex < 0 || slotIndex >= slots || !(isBuiltIn (selection) || isPlugin (selection)))
+        return;
+    // A plug-in file that cannot load changes nothing, not even half of the swap.
+    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.path) : juce::String(); problem.isNotEmpty())
+    {
+        showStatus (problem, 3000);
+        return;
+    }
+    const bool wasBuiltIn = store.getState().tracks[(size_t) trackIndex].effects[(size_t) slotIndex].isInternal;
+    confirmSlotReplacement (
+        trackIndex, false, slotIndex,
+        [trackIndex, slotIndex, selection, wasBuiltIn] (AppShell& shell)
+        {
+            const S::StateStore::ScopedTransaction step (shell.store, "Replace effect...");
+            if (isBuiltIn (selection))
+            {
+                shell.removeEffectAtIndexImpl (trackIndex, slotIndex, false);
+                shell.store.dispatch (S::AddInternalEffectAction{trackIndex, selection.typeId, slotIndex,
+                                                                 freshEffectState (selection.typeId),
+                                                                 undoable ("Add internal effect")});
+                return;
+            }
+            if (wasBuiltIn)
+            {
+                // A plug-in cannot load into a built-in slot: an empty plug-in slot takes its place.
+                shell.removeEffectAtIndexImpl (trackIndex, slotIndex, false);
+                shell.store.dispatch (S::AddEffectAction{trackIndex, slotIndex, undoable ("Add effect slot")});
+            }
+            else
+                shell.discardSlotLanes (trackIndex, false, slotIndex);
+            shell.loadPluginFromFile (selection.path, false, slotIndex, trackIndex, selection.number);
+        });
+}
+
+void AppShell::replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorComponent::Selection& selection)
+{
+    // A slot that is not there is not replaced (an add at its index would make one).
+    const int slots = slotCount (store.getState(), -1, false);
+    if (slotIndex < 0 || slotIndex >= slots || !(isBuiltIn (selection) || isPlugin (selection)))
+        return;
+    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.path) : juce::String(); problem.isNotEmpty())
+    {
+        showStatus (problem, 3000);
+        return;
+    }
+    const bool wasBuiltIn = store.getState().project.masterEffects[(size_t) slotIndex].isInternal;
+    confirmSlotReplacement (
+        -1, false, slotIndex,
+        [slotIndex, selection, wasBuiltIn] (AppShell& shell)
+        {
+            const S::StateStore::ScopedTransaction step (shell.store, "Replace master effect");
+            if (isPlugin (selection) && !wasBuiltIn)
+            {
+                shell.discardSlotLanes (-1, false, slotIndex);
+                shell.loadMasterPluginEffect (selection.path, slotIndex, selection.number);
+                return;
+            }
+            // A built-in slot is no plug-in slot: the new device takes its place.
+            shell.removeMasterEffectAtIndexImpl (slotIndex, false);
+            S::AddMasterEffectAction add;
+            add.isInternal = isBuiltIn (selection);
+            add.internalPluginId = add.isInternal ? selection.typeId : juce::String();
+            add.pluginPath = add.isInternal ? juce::String() : selection.path;
+            add.name = add.isInternal ? juce::String() : selection.name;
+            add.color = builtInMasterColour;
+            add.insertIndex = slotIndex;
+            add.initialState = add.isInternal ? freshEffectState (selection.typeId) : juce::var();
+            add.undo = undoable ("Add master effect slot");
+            shell.store.dispatch (add);
+            if (!add.isInternal)
+                shell.loadMasterPluginEffect (selection.path, slotIndex, selection.number);
+        });
+}
+
+void AppShell::replaceMidiEffectAtIndex (int trackIndex, int slotIndex, const juce::String& typeId,
+                                         const juce::String& pluginPath, const juce::String& pluginName, int pluginUid)
+{
+    const int slots = slotCount (store.getState(), trackIndex, true);
+    if (trackIndex < 0 || slotIndex < 0 || slotIndex >= slots || (typeId.isEmpty() && pluginPath.isEmpty()))
+        return;
+    confirmSlotReplacement (
+        trackIndex, true, slotIndex,
+        [trackIndex, slotIndex, typeId, pluginPath, pluginName, pluginUid] (AppShell& shell)
+        {
+            const S::StateStore::ScopedTransaction step (shell.store, "Replace MIDI effect");
+            shell.discardSlotLanes (trackIndex, true, slotIndex);
+            shell.store.dispatch (S::RemoveMidiEffectAction{trackIndex, slotIndex, undoable ("Remove MIDI effect")});
+            if (typeId.isNotEmpty())
+                shell.store.dispatch (S::AddMidiEffectAction{trackIndex, typeId, slotIndex, freshMidiEffectState (typeId),
+                                                             undoable ("Add MIDI effect")});
+            else
+                shell.store.dispatch (S::LoadMidiEffectAction{trackIndex, pluginPath, pluginName, slotIndex, pluginUid,
+                                                              undoable ("Add MIDI effect plugin")});
+        });
+}
+
+void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, int slotIndex, int trackIndex,
+                                   int pluginUniqueId)
+{
+    if (const auto problem = pluginFileProblem (path); problem.isNotEmpty())
+    {
+        showStatus (problem, 3000);
+        return;
+    }
+    const juce::File file (path);
+    Virodad::AppLog::write ("Loading plugin from: " + path);
+    Virodad::AppLog::write (juce::String ("  exists: ") + (file.exists() ? "yes" : "no"));
+    Virodad::AppLog::write (juce::String ("  isDirectory: ") + (file.isDirectory() ? "yes" : "no"));
+    const int uid = catalogueUid (file.getFullPathName(), pluginUniqueId);
+    const int track = trackIndex >= 0 ? trackIndex : currentTrackIndex;
+    if (track < 0)
+        return;
+    if (asInstrument)
+    {
+        // The instrument's automation is asked about first, and the swap is one undo step.
+        replaceInstrumentOnTrack (track, file.getFullPathName(), uid);
+        return;
+    }
+    const int slots = slotCount (store.getState(), track, false);
+    if (track == -1 || slots < 0 || slotIndex < 0 || slotIndex > slots)
+        return;
+    if (auto* slot = track < HostAudioProcessor::maxTracks ? engineEffectSlot (track, slotIndex) : nullptr;
+        slot != nullptr && slot->hostedPlugin != nullptr)
+        Virodad::PluginGestureUndo::instance().unwatchProcessor (slot->hostedPlugin);
+    closeEffectWindowsOfTrack (track, slotIndex);
+    store.dispatch (S::LoadEffectAction{track, slotIndex, file.getFullPathName(), uid, undoable ("Load effect")});
+    if (track == currentTrackIndex)
+        ensureEffectEditor (slotIndex, track);
+}
+
+void AppShell::insertPluginEffectFromFile (const juce::String& path, int index, int trackIndex, int pluginUid)
+{
+    if (const auto problem = pluginFileProblem (path); problem.isNotEmpty())
+    {
+        showStatus (problem, 3000);
+        return;
+    }
+    const int slots = slotCount (store.getState(), trackIndex, false);
+    if (trackIndex < 0 || slots < 0)
+        return;
+    const int at = index < 0 || index > slots ? slots : index;
+    const auto file = juce::File (path).getFullPathName();
+    const int uid = catalogueUid (file, pluginUid);
+    {
+        const S::StateStore::ScopedTransaction step (store, "Add effect");
+        S::EffectAutomationLaneKeeper keeper (engine, store);
+        Virodad::dispatchWithSlotLanes (store, keeper, S::AddEffectAction{trackIndex, at, undoable ("Add effect slot")});
+        // A full chain took no slot, so nothing is loaded over the one at the index.
+        if (slotCount (store.getState(), trackIndex, false) == slots)
+            return;
+        store.dispatch (S::LoadEffectAction{trackIndex, at, file, uid, undoable ("Load effect")});
+    }
+    if (trackIndex == currentTrackIndex)
+        ensureEffectEditor (at, trackIndex);
+}
+
+void AppShell::loadMasterPluginEffect (const juce::String& path, int slotIndex, int pluginUid)
+{
+    if (const auto problem = pluginFileProblem (path); problem.isNotEmpty())
+    {
+        showStatus (problem, 3000);
+        return;
+    }
+    if (slotIndex < 0)
+        return;
+    const auto file = juce::File (path).getFullPathName();
+    closeEffectWindowsOfTrack (-1, slotIndex);
+    store.dispatch (S::LoadMasterEffectAction{slotIndex, file, catalogueUid (file, pluginUid),
+                                              undoable ("Load master effect")});
+    showMasterRack();
+}
+
+void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
+                                         std::function<void (const EffectSelectorComponent::Selection&)> onChosen)
+{
+    registerAllInternalEffects();
+    const auto starred = browserSlot.getStarredKeys();
+    std::vector<EffectSelectorComponent::Option> options;
+    for (const auto* entry : listInternalEffects())
+    {
+        EffectSelectorComponent::Option o;
+        o.kind = 1;
+        o.name = entry->description.isNotEmpty() ? entry->description : entry->displayName;
+        o.typeId = entry->typeId;
+        if (entry->category.isNotEmpty())
+            o.keywords.add (entry->category);
+        o.starKey = "star:effect:internal-effect:" + entry->typeId;
+        o.starred = starred.count (o.starKey) != 0;
+        options.push_back (std::move (o));
+    }
+    for (const auto& entry : Virodad::PluginCatalog::findEntries ("Effect"))
+    {
+        EffectSelectorComponent::Option o;
+        o.kind = 2;
+        o.name = entry.name;
+        o.path = entry.path;
+        o.number = entry.uid;
+        o.keywords = entry.categories;
+        o.starKey = entry.path.isNotEmpty() ? "star:effect:" + entry.path + ":" + entry.name : "star:effect-name:" + entry.name;
+        o.starred = starred.count (o.starKey) != 0;
+        options.push_back (std::move (o));
+    }
+    auto area = position.getTargetScreenArea();
+    if (area.isEmpty() && position.getTargetComponent() != nullptr)
+        area = position.getTargetComponent()->getScreenBounds();
+    if (area.isEmpty())
+        area = atMouse();
+    juce::WeakReference<AppShell> safe (this);
+    auto picker = std::make_unique<EffectSelectorComponent> (
+        std::move (options), values.effectMenuShowStarredOnly,
+        [safe] (bool on)
+        {
+            if (auto* shell = safe.get())
+            {
+                shell->values.effectMenuShowStarredOnly = on;
+                shell->saveSettings();
+            }
+        },
+        [safe, chosen = std::move (onChosen)] (const EffectSelectorComponent::Selection& s)
+        {
+            if (safe != nullptr && chosen)
+                chosen (s);
+        },
+        [safe] (const juce::String& key)
+        {
+            if (auto* shell = safe.get(); shell != nullptr && key.isNotEmpty())
+            {
+                shell->browserSlot.toggleStar (key);
+                shell->saveSettings();
+            }
+        },
+        values.effectMenuHiddenPluginTypes,
+        [safe] (const juce::String& hidden)
+        {
+            if (auto* shell = safe.get())
+            {
+                shell->values.effectMenuHiddenPluginTypes = hidden;
+                shell->saveSettings();
+            }
+        },
+        EffectSelectorComponent::SectionLabels{});
+    SelectorComponentBase::launchCallOut (std::move (picker), area, nullptr);
+}
+
+void AppShell::showAddEffectMenu()
+{
+    showAddEffectMenuAtIndexForTrack (currentTrackIndex, -1);
+}
+
+void AppShell::showAddMasterEffectMenu()
+{
+    showAddMasterEffectMenuAtIndex (-1);
+}
+
+void AppShell::showAddEffectMenuAtIndexForTrack (int trackIndex, int index)
+{
+    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size())
+        return;
+    showEffectSelectionPopup (
+        juce::PopupMenu::Options(),
+        [safe = juce::WeakReference<AppShell> (this), trackIndex, index] (const EffectSelectorComponent::Selection& s)
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr)
+                return;
+            if (isPlugin (s))
+            {
+                shell->insertPluginEffectFromFile (s.path, index, trackIndex, s.number);
+                return;
+            }
+            if (!isBuiltIn (s))
+                return;
+            const S::StateStore::ScopedTransaction step (shell->store, "Add effect");
+            S::EffectAutomationLaneKeeper keeper (shell->engine, shell->store);
+            Virodad::dispatchWithSlotLanes (shell->store, keeper,
+                                            S::AddInternalEffectAction{trackIndex, s.typeId, index, freshEffectState (s.typeId),
+                                                                       undoable ("Add internal effect")});
+        });
+}
+
+void AppShell::showAddMasterEffectMenuAtIndex (int index)
+{
+    showEffectSelectionPopup (
+        juce::PopupMenu::Options(),
+        [safe = juce::WeakReference<AppShell> (this), index] (const EffectSelectorComponent::Selection& s)
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr || !(isBuiltIn (s) || isPlugin (s)))
+                return;
+            if (isPlugin (s))
+                if (const auto problem = pluginFileProblem (s.path); problem.isNotEmpty())
+                {
+                    shell->showStatus (problem, 3000);
+                    return;
+                }
+            // A plug-in is inserted too (loading at the index would take that slot's place).
+            const int before = slotCount (shell->store.getState(), -1, false);
+            const S::StateStore::ScopedTransaction step (shell->store, "Add master effect");
+            S::AddMasterEffectAction add;
+            add.isInternal = isBuiltIn (s);
+            add.internalPluginId = add.isInternal ? s.typeId : juce::String();
+            add.pluginPath = add.isInternal ? juce::String() : juce::File (s.path).getFullPathName();
+            add.name = add.isInternal ? juce::String() : s.name;
+            add.color = builtInMasterColour;
+            add.insertIndex = index;
+            add.initialState = add.isInternal ? freshEffectState (s.typeId) : juce::var();
+            add.undo = undoable ("Add master effect slot");
+            S::EffectAutomationLaneKeeper keeper (shell->engine, shell->store);
+            Virodad::dispatchWithSlotLanes (shell->store, keeper, add);
+            if (!add.isInternal && slotCount (shell->store.getState(), -1, false) > before)
+                shell->loadMasterPluginEffect (s.path, index < 0 || index > before ? before : index, s.number);
+        });
+}
+
+void AppShell::showAddMidiEffectMenuForTrack (int trackIndex, int index)
+{
+    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size())
+        return;
+    showMidiEffectSelectionPopup (
+        {}, [safe = juce::WeakReference<AppShell> (this), trackIndex, index] (const EffectSelectorComponent::Selection& s)
+        {
+            auto* shell = safe.get();
+            if (shell == nullptr || !(isBuiltIn (s) || isPlugin (s)))
+                return;
+            const S::StateStore::ScopedTransaction step (shell->store, isBuiltIn (s) ? "Add MIDI effect" : "Add MIDI effect plugin");
+            S::EffectAutomationLaneKeeper keeper (shell->engine, shell->store);
+            if (isBuiltIn (s))
+                Virodad::dispatchWithSlotLanes (shell->store, keeper,
+                                                S::AddMidiEffectAction{trackIndex, s.typeId, index, freshMidiEffectState (s.typeId),
+                                                                       undoable ("Add MIDI effect")});
+            else
+                Virodad::dispatchWithSlotLanes (shell->store, keeper,
+                                                S::LoadMidiEffectAction{trackIndex, s.path, s.name, index, 0,
+                                                                        undoable ("Add MIDI effect plugin")});
+        });
+}
+
+void AppShell::showReplaceEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area)
+{
+    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size())
+        return;
+    showEffectSelectionPopup (
+        juce::PopupMenu::Options().withTargetScreenArea (area),
+        [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex] (const EffectSelectorComponent::Selection& s)
+        {
+            if (auto* shell = safe.get())
+                shell->replaceEffectAtIndex (trackIndex, slotIndex, s);
+        });
+}
+
+void AppShell::showReplaceMasterEffectMenu (int slotIndex, juce::Rectangle<int> area)
+{
+    showEffectSelectionPopup (
+        juce::PopupMenu::Options().withTargetScreenArea (area),
+        [safe = juce::WeakReference<AppShell> (this), slotIndex] (const EffectSelectorComponent::Selection& s)
+        {
+            if (auto* shell = safe.get())
+                shell->replaceMasterEffectAtIndex (slotIndex, s);
+        });
+}
+
+void AppShell::showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area)
+{
+    const int slots = slotCount (store.getState(), trackIndex, true);
+    if (trackIndex < 0 || slotIndex < 0 || slotIndex >= slots)
+        return;
+    showMidiEffectSelectionPopup (
+        area, [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex] (const EffectSelectorComponent::Selection& s)
+        {
+            if (auto* shell = safe.get())
+                shell->replaceMidiEffectAtIndex (trackIndex, slotIndex, isBuiltIn (s) ? s.typeId : juce::String(),
+                                                 isPlugin (s) ? s.path : juce::String(),
+                                                 isPlugin (s) ? s.name : juce::String(), 0);
+        });
+}
+
+void AppShell::setMasterSpeakerLayout (int layout)
+{
+    // Only stereo can be chosen; the multichannel layouts are not selectable.
+    if (layout != 0 || store.getState().project.masterLayout == 0)
+        return;
+    store.dispatch (S::SetMasterLayoutAction{0, undoable ("Set master speaker layout")});
+}

@@ -373,8 +373,6 @@ public:
     // the tab bar's right end while the Rack tab shows a track's rack, else hidden.
     void layoutRackBypassAllButton();
     bool rackPresenterFlag() const noexcept { return rackShowsMaster; }
-    // The rack view again from the rack presenter (posted refreshes and the rack's own hooks).
-    void requestRackRefresh() { refreshRackView(); }
     // The rack tab (AppShellRack.cpp): every rack intent ends here; the
     // store's share becomes actions under their undo labels.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);

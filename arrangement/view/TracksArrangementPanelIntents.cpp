@@ -93,6 +93,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.onClearClipSelection = [this] (int)
     {
         forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
+        refreshToolbarState();
         send (Arr::DeselectAllClipsIntent{});
     };
     lane.onClipPressed = [this] (int track, juce::int64 id)
@@ -100,16 +101,20 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         if (track >= 0 && track != selectedTrack)
             setSelectedTrack (track);
         send (Arr::SelectClipIntent{track, id});
+        refreshToolbarState();
     };
-    lane.onTrackPressed = [this] (int track, juce::ModifierKeys)
+    lane.onTrackPressed = [this] (int track, juce::ModifierKeys mods)
     {
-        if (track >= 0)
-            setSelectedTrack (track);
-        send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
+        if (track < 0)
+            deselectAllTracks();
+        else
+            selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
+                                    | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
     };
     lane.onEmptyAreaPressed = [this] (int, juce::Point<int>)
     {
         forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
+        refreshToolbarState();
         send (Arr::DeselectAllClipsIntent{});
     };
     lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
@@ -241,17 +246,9 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
         const auto* header = getHeader (track);
         return header != nullptr && header->getFreezeState() != 0;
     };
-    lane.getSelectedTrackCount = [this] { return (int) getSelectedTrackIndices().size(); };
-    lane.getSelectedTrackIndices = [this] { return getSelectedTrackIndices(); };
-    lane.onDeleteSelectedTracks = [this]
-    {
-        Arr::RemoveTracksIntent intent;
-        intent.trackIndices = getSelectedTrackIndices();
-        for (int t : intent.trackIndices)
-            intent.trackIds.push_back (rows.trackIdAt (t));
-        if (! intent.trackIndices.empty())
-            send (intent);
-    };
+    lane.getSelectedTrackCount = [this] { return (int) selectedTrackIndexes().size(); };
+    lane.getSelectedTrackIndices = [this] { return selectedTrackIndexes(); };
+    lane.onDeleteSelectedTracks = [this] { removeSelectedTracks(); };
     // The automation rows' menu; the master's rows are track -1.
     lane.automationLaneSize = automationLaneSize;
     lane.hasAutomationClipboard = [this] { return hasAutomationClipboard && hasAutomationClipboard(); };
@@ -306,15 +303,6 @@ void TracksArrangementPanel::setAutomationLaneSize (int size)
     forEachLane ([this] (TrackLaneComponent& lane) { lane.automationLaneSize = automationLaneSize; });
 }
 
-std::vector<int> TracksArrangementPanel::getSelectedTrackIndices() const
-{
-    std::vector<int> selection;
-    for (int t = 0; t < (int) headers.size(); ++t)
-        if (headers[(size_t) t]->selected)
-            selection.push_back (t);
-    return selection;
-}
-
 void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
     header.setStripMeterMode (meterMode);
@@ -322,31 +310,28 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     // Headers are translucent over the column's plain fill: kept as opaque pictures.
     header.setCachedComponentImage (
         new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.laneBgDark; }));
-    header.onSelect = [this] (int track, juce::ModifierKeys)
+    header.onSelect = [this] (int track, juce::ModifierKeys mods)
     {
-        if (track >= 0)
-        {
-            setSelectedTrack (track);
-            send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
-        }
+        if (track < 0)
+            deselectAllTracks();
         else
-            send (Arr::SelectMasterIntent{});
+            selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
+                                    | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
     };
-    header.onSoloChanged = [this] (int track, bool solo)
-    { send (Arr::ToggleTrackSoloIntent{track, solo, rows.trackIdAt (track)}); };
+    header.onSoloChanged = [this] (int track, bool solo) { setSoloForGesture (track, solo); };
     header.onMuteChanged = [this] (int track, bool mute)
     {
         if (track < 0)
             send (Arr::ToggleMasterMuteIntent{});
         else
-            send (Arr::ToggleTrackMuteIntent{track, mute, rows.trackIdAt (track)});
+            setMuteForGesture (track, mute);
     };
     header.onSetCollapsed = [this] (int track, bool collapsed)
     {
         if (track < 0)
-            send (Arr::SetMasterCollapsedIntent{collapsed});
+            setMasterCollapsed (collapsed);
         else
-            send (Arr::SetTrackCollapsedIntent{track, collapsed, rows.trackIdAt (track)});
+            setTrackCollapsed (track, collapsed, true);
     };
     header.onVolumeChanged = [this] (int track, float volume)
     {
@@ -508,7 +493,7 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
         r.height = t.height;
         list.push_back (r);
     }
-    rows.kindFilter = model.trackTypeFilter & 15;
+    setTrackTypeFilter (model.trackTypeFilter & 15);
     rows.masterCollapsed = model.masterCollapsed;
     rows.defaultTrackHeight = model.masterHeight > 0 ? Arr::ArrangementRows::clampRowHeight (model.masterHeight)
                                                      : Arr::defaultRowHeight;

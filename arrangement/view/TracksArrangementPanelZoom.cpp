@@ -216,23 +216,12 @@ void TracksArrangementPanel::resized()
     auto area = getLocalBounds();
     auto header = area.removeFromTop (std::min (headerHeight, area.getHeight()));
     headerBar->setBounds (header);
-    headerBar->infoWidth = infoColumnWidth;
-    const int toolbarLeft = infoColumnWidth + 15, toolbarRight = header.getWidth() - 10;
-    addTrackButton.setBounds (infoColumnWidth - 32, 3, 26, 24);
-    addTrackButton.setVisible (infoColumnWidth > 110);
-    if (toolbarRight - toolbarLeft >= 310)
+    if (headerBar->infoWidth != infoColumnWidth)
     {
-        const int snapWidth = std::min (toolbarRight - toolbarLeft, 128);
-        snapLabel.setBounds (toolbarRight - snapWidth, 3, std::min (snapWidth, 40), 24);
-        snapBox.setBounds (toolbarRight - snapWidth + 40, 3, snapWidth - 40, 24);
-        snapLabel.setVisible (true);
-        snapBox.setVisible (true);
+        headerBar->infoWidth = infoColumnWidth;
+        headerBar->repaint();
     }
-    else
-    {
-        snapLabel.setVisible (false);
-        snapBox.setVisible (false);
-    }
+    layoutToolbar (header);
 
     const bool rulerShown = rulerLanes->isVisible (RulerLaneStack::rulerRow);
     auto rulerRow = area.removeFromTop (std::min (rulerShown ? (int) rulerHeight : 0, area.getHeight()));
@@ -253,7 +242,7 @@ void TracksArrangementPanel::resized()
     zoomStrip.removeFromLeft (infoColumnWidth + 5);
     const int laneWidth = zoomStrip.getWidth();
     zoomSlider.setBounds (zoomStrip.removeFromRight (std::min (laneWidth, juce::jlimit (90, 140, laneWidth / 5))));
-    zoomFitButton.setBounds (zoomStrip.removeFromRight (std::min (zoomStrip.getWidth(), 16)));
+    zoomToFitButton.setBounds (zoomStrip.removeFromRight (std::min (zoomStrip.getWidth(), 16)));
     horizontalScrollBar.setBounds (zoomStrip.getX(), zoomStrip.getY() + 3, zoomStrip.getWidth(), 10);
     updateContentLayout();
 }
@@ -298,12 +287,21 @@ void TracksArrangementPanel::layoutRows()
     }
     masterLane->setVisible (rows.masterShown());
     masterHeader->setVisible (rows.masterShown());
+    for (int i = -1; i < (int) lanes.size(); ++i)
+    {
+        const bool shown = i < 0 ? rows.masterShown() : ! rows.isHidden (i);
+        getInfoSplitter (i)->setVisible (shown);
+        getLaneSplitter (i)->setVisible (shown);
+        applySplitterLimits (i);
+    }
     int y = 0;
     for (int index : rows.visibleDisplayOrder())
     {
         const int h = rows.rowHeight (index);
         getLane (index)->setBounds (0, y, width, h);
         getHeader (index)->setBounds (0, y, infoWidth, h);
+        getLaneSplitter (index)->setBounds (0, y + h, width, Arr::rowGap);
+        getInfoSplitter (index)->setBounds (0, y + h, infoWidth, Arr::rowGap);
         y += h + Arr::rowGap;
     }
     if (lanesContent->rowsBottom != y)

@@ -17,7 +17,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     headerBar = std::make_unique<TracksHeaderBar>();
     ruler = std::make_unique<Ruler> (*this);
     infoContent = std::make_unique<TracksInfoContent>();
-    lanesContent = std::make_unique<TracksLanesContent>();
+    lanesContent = std::make_unique<TracksLanesContent> (*this);
     collabOverlay = std::make_unique<Virodad::Arrangement::CollabOverlayLayer>();
     lanesContent->addChildComponent (*collabOverlay);
     wireEmptyAreas();

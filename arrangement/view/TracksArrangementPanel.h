@@ -81,6 +81,18 @@ public:
     void refreshToolbarState();
     // Both viewports back to the top left; the playhead follow starts afresh.
     void resetScroll();
+    // The marquee below the rows, in lane-content coordinates: begun by a
+    // left press there, grown by the drag, applied on release.
+    void beginMarquee (juce::Point<float> at);
+    void updateMarquee (juce::Point<float> at);
+    void finishMarquee (const juce::MouseEvent& release);
+    // Selects the clips under the rectangle on every lane, the others deselected.
+    void applyMarqueeSelection (juce::Rectangle<float> area);
+    bool isMarqueeActive() const noexcept { return marqueeActive; }
+    // Every lane's clip selection and the active clip cleared; nothing when none is.
+    void clearClipSelection (bool sendIntent);
+    // 0 off, 1 a click on the empty lane area seeks, 2 clicks on clips too.
+    void setClickSeekMode (int mode);
     void setInteractionSuspended (bool suspended);
     // The strip meter mode (0 Peak, 1 Peak + RMS, 2 VU) of every header, the
     // master's and those made later included.
@@ -359,6 +371,10 @@ private:
     bool applyingState = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;
+    bool marqueeActive = false;
+    juce::Point<float> marqueeStart;
+    juce::Rectangle<float> marqueeRect;
+    int clickSeekMode = 0;
     juce::ModifierKeys lastKeyModifiers;
     Virodad::CommandSet commands;
 

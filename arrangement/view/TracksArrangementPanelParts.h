@@ -151,7 +151,7 @@ public:
 class TracksArrangementPanel::TracksLanesContent : public juce::Component
 {
 public:
-    TracksLanesContent() { setOpaque (true); }
+    explicit TracksLanesContent (TracksArrangementPanel& p) : panel (p) { setOpaque (true); }
     void paint (juce::Graphics& g) override
     {
         const auto& theme = ThemePalette::instance();
@@ -163,14 +163,42 @@ public:
             empty = empty.getIntersection (viewport->getViewArea());
         logo.paint (g, empty, theme.app.tracks.laneWatermark, 0.46f, 0.42f, 720, 160);
     }
+    void paintOverChildren (juce::Graphics& g) override
+    {
+        const auto r = panel.marqueeRect;
+        if (! panel.marqueeActive || r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
+            return;
+        const auto& selection = ThemePalette::instance().app.selection;
+        g.setColour (selection.rectFill);
+        g.fillRect (r);
+        g.setColour (selection.rectBorder);
+        g.drawRect (r, 1.0f);
+    }
     // Where the rows end (message thread, from the row layout).
     int rowsBottom = 0;
     BackgroundLogo logo{"tracks_background_png"};
-    // Presses below the rows (rows take their own).
+    // Presses below the rows (rows take their own); a left press starts a marquee.
     void mouseDown (const juce::MouseEvent& e) override
     {
+        marqueeGesture = false;
         if (onPress)
             onPress (e);
     }
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (marqueeGesture)
+            panel.updateMarquee (e.position);
+    }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (! marqueeGesture)
+            return;
+        marqueeGesture = false;
+        panel.finishMarquee (e);
+    }
     std::function<void (const juce::MouseEvent&)> onPress;
+    bool marqueeGesture = false; // the current press began a marquee
+
+private:
+    TracksArrangementPanel& panel;
 };

@@ -351,3 +351,112 @@ TEST_F (Rows, HeaderBarGolden)
         drawn, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/arrangement/golden/headerBar.png")));
 }
 } // namespace
+
+namespace
+{
+struct Sel
+{
+    juce::StringArray lines;
+    void attach (TracksArrangementPanel& p)
+    {
+        p.onIntent = [this] (const Arr::ArrangementIntent& i)
+        {
+            if (const auto* s = std::get_if<Arr::SelectClipsIntent> (&i))
+            {
+                juce::StringArray ids;
+                for (auto id : s->contentIds)
+                    ids.add (juce::String (id));
+                lines.add ("select " + ids.joinIntoString (","));
+            }
+            else if (std::holds_alternative<Arr::DeselectAllClipsIntent> (i))
+                lines.add ("deselect");
+            else if (const auto* seek = std::get_if<Arr::SeekIntent> (&i))
+                lines.add ("seek " + juce::String (seek->positionBeats));
+            else
+                lines.add ("other");
+        };
+    }
+    juce::String take()
+    {
+        auto t = lines.joinIntoString ("; ");
+        lines.clear();
+        return t;
+    }
+};
+
+TrackLaneComponent::ClipVM clipAt (juce::int64 id, double start, double length)
+{
+    TrackLaneComponent::ClipVM c;
+    c.contentId = c.sourceContentId = id;
+    c.kind = TrackLaneComponent::notesKind;
+    c.startBeat = start;
+    c.lengthBeats = length;
+    return c;
+}
+
+// A drag below the rows draws a marquee; its release selects the clips it
+// covers on every row it reaches; a still click seeks instead.
+TEST (ArrangementMarquee, SelectsWhatItCoversAndAStillClickSeeks)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1200, 600);
+    std::vector<TracksArrangementPanel::TrackRow> list (2);
+    list[0].trackId = 41;
+    list[1].trackId = 42;
+    panel.setTrackRows (list);
+    panel.setTrackClips (0, {clipAt (301, 2.0, 4.0), clipAt (302, 20.0, 2.0)}, 1);
+    panel.setTrackClips (1, {clipAt (303, 3.0, 2.0)}, 2);
+    Sel sent;
+    sent.attach (panel);
+    auto& content = panel.getLanesContent();
+    const float below = (float) panel.getLane (-1)->getBottom() + 20.0f;
+    const float firstRowY = (float) panel.getLane (0)->getY() + 10.0f;
+
+    const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+    const auto press = [&] (juce::Point<float> at) { content.mouseDown (mouseEventOn (content, at, leftButton)); };
+    const auto drag = [&] (juce::Point<float> from, juce::Point<float> to)
+    { content.mouseDrag (dragEventOn (content, from, to, leftButton)); };
+    const auto release = [&] (juce::Point<float> from, juce::Point<float> to)
+    { content.mouseUp (dragEventOn (content, from, to)); };
+
+    // From below the rows up into the first row, over beats 1..5 (20 px a beat).
+    const juce::Point<float> from (20.0f, below), to (100.0f, firstRowY);
+    press (from);
+    ASSERT_TRUE (panel.isMarqueeActive());
+    drag (from, to);
+    juce::Image drawn (juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
+    {
+        juce::Graphics g (drawn);
+        content.paintEntireComponent (g, false);
+    }
+    const auto inside = drawn.getPixelAt (60, (int) below - 5);
+    const auto outside = drawn.getPixelAt (300, (int) below - 5);
+    EXPECT_NE (inside, outside) << "the marquee is drawn over the rows";
+    release (from, to);
+    EXPECT_EQ (sent.take(), "select 301,303") << "both rows it reached, not the clip at beat 20";
+    EXPECT_FALSE (panel.isMarqueeActive());
+    EXPECT_TRUE (panel.getToolbarButton (TracksArrangementPanel::cutClipsTool).isEnabled());
+
+    // Over empty space after a selection: the selection is cleared.
+    const juce::Point<float> emptyFrom (600.0f, below), emptyTo (700.0f, below + 30.0f);
+    press (emptyFrom);
+    drag (emptyFrom, emptyTo);
+    release (emptyFrom, emptyTo);
+    EXPECT_EQ (sent.take(), "deselect");
+    // And again with nothing selected: nothing at all.
+    press (emptyFrom);
+    drag (emptyFrom, emptyTo);
+    release (emptyFrom, emptyTo);
+    EXPECT_EQ (sent.take(), "");
+
+    // A still click seeks only when the owner switched click-to-seek on; the beat is snapped.
+    const juce::Point<float> still (151.0f, below);
+    press (still);
+    release (still, still);
+    EXPECT_EQ (sent.take(), "");
+    panel.setClickSeekMode (1);
+    press (still);
+    release (still, still);
+    EXPECT_EQ (sent.take(), "seek 8");
+}
+} // namespace

@@ -54,7 +54,7 @@ TracksArrangementPanel::TracksArrangementPanel()
         setPixelsPerBeat (Arr::minFitFloor * std::pow (Arr::maxPixelsPerBeat / Arr::minFitFloor, v));
     };
     addAndMakeVisible (zoomSlider);
-    zoomToFitButton.onClick = [this] { zoomToFitAll(); };
+    zoomToFitButton.onClick = [this] { toggleZoomToFit(); };
     addAndMakeVisible (zoomToFitButton);
 
     columnSplitter.minPosition = minInfoColumnWidth;

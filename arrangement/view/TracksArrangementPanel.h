@@ -47,8 +47,14 @@ public:
     // ---- the presenter's side
     int getTrackSlotCount() const override { return rows.trackCount(); }
     bool isRefreshSuspended() const override { return interactionSuspended; }
-    void setTimeline (const Virodad::Arrangement::TimelineInfo& timeline) override;
-    void setViewModel (const Virodad::Arrangement::ArrangementViewModel& model) override;
+    // The presenter's state, applied without an intent going back.
+    void setTimeline (const Virodad::Arrangement::TimelineInfo& timeline) override { applyTimelineSettings (timeline); }
+    void setViewModel (const Virodad::Arrangement::ArrangementViewModel& model) override
+    {
+        applyArrangementViewModel (model);
+    }
+    void applyTimelineSettings (const Virodad::Arrangement::TimelineInfo& timeline);
+    void applyArrangementViewModel (const Virodad::Arrangement::ArrangementViewModel& model);
     // The number of rows the project has (the presenter fills as many).
     void setTrackCount (int count);
     // Owner callback: the parameters a track offers for automation (empty: volume and pan).
@@ -167,7 +173,13 @@ public:
     double setPixelsPerBeat (double ppb);
     double getPixelsPerBeat() const { return pixelsPerBeat; }
     void setZoomAndScroll (double ppb, int scrollX);
-    void zoomToFitAll();
+    // Fits the selected clips, or the whole song, into view; pressed again
+    // while that view is unchanged, returns to the zoom and scroll before.
+    void toggleZoomToFit();
+    bool isZoomedToFit() const;
+    void refreshZoomToFitToggle();
+    // The selected clips' beat span; false without a selection.
+    bool selectionOrSongRange (double& start, double& end) const;
     void zoomToBeatRange (double start, double end);
     double resolveGridBeats() const;
     double snapBeat (double beat) const;
@@ -217,6 +229,16 @@ public:
     bool isRulerLaneVisible (int row) const;
     void setTimeSignatureLaneVisible (bool visible);
     void setTempoLaneVisible (bool visible);
+    void setMarkerLaneVisible (bool visible);
+    void setHarmonyLaneVisible (bool visible);
+    // A popup click on a ruler lane's label: its hide item and the "Lanes"
+    // list. True when the position is on a visible lane's label.
+    bool showLaneHeaderMenu (juce::Point<int> position);
+    juce::PopupMenu makeLaneHeaderMenu (int hitLane) const;
+    // A "Lanes" item: that lane shown or hidden, through the owner.
+    void applyLaneHeaderMenuChoice (int lane);
+    // The ruler lane whose label is at that point of the panel, or -1.
+    int rulerLaneHeaderAt (juce::Point<int> position) const;
     void setTempoLaneHeight (int height);
     int getTempoLaneHeight() const;
     RulerLaneStack& getRulerLanes() noexcept { return *rulerLanes; }
@@ -239,6 +261,14 @@ public:
     // Nothing for an index outside the rows or a lane already shown.
     void showAutomationLane (int trackIndex, const juce::String& parameterId, const juce::String& displayName,
                              float baseline);
+
+    // The assumed length of a dragged MIDI file or sample: from the cache, or
+    // 4 beats while its estimate runs on the panel's pool (repainted when it lands).
+    double estimateMidiDropLengthBeats (const juce::File& file) { return dropLengths.estimateMidiDropLengthBeats (file); }
+    double estimateSampleDropLengthBeats (const juce::String& path, const juce::String& type)
+    {
+        return dropLengths.estimateSampleDropLengthBeats (path, type);
+    }
 
     // Adds a row of that kind and asks for the track; false at the limit.
     bool addTrack (int kind);
@@ -278,6 +308,7 @@ public:
     void paint (juce::Graphics&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void mouseMagnify (const juce::MouseEvent&, float scale) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
 private:
     class TracksHeaderBar;
@@ -371,10 +402,17 @@ private:
     bool applyingState = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;
+    struct ZoomToFitMemory
+    {
+        bool active = false;
+        double previousPixelsPerBeat = 20.0, fittedPixelsPerBeat = 20.0;
+        int previousScrollX = 0, fittedScrollX = 0;
+    } zoomToFitMemory;
     bool marqueeActive = false;
     juce::Point<float> marqueeStart;
     juce::Rectangle<float> marqueeRect;
     int clickSeekMode = 0;
+    bool laneHeaderMenuOpen = false;
     juce::ModifierKeys lastKeyModifiers;
     Virodad::CommandSet commands;
 

@@ -182,7 +182,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         send (Arr::OpenClipIntent{track, id});
     };
     lane.estimateDropLengthBeats = [this] (const juce::String& path, bool midi)
-    { return midi ? dropLengths.midiLengthBeats (juce::File (path)) : dropLengths.sampleLengthBeats (path, "browser_sample"); };
+    { return midi ? estimateMidiDropLengthBeats (juce::File (path)) : estimateSampleDropLengthBeats (path, "browser_sample"); };
     lane.onSampleFilesDropped = [this] (int track, const juce::StringArray& paths, double beat)
     {
         for (const auto& path : paths)
@@ -453,7 +453,7 @@ void TracksArrangementPanel::setInteractionSuspended (bool s)
     forEachLane ([s] (TrackLaneComponent& l) { l.setSuspended (s); });
 }
 
-void TracksArrangementPanel::setTimeline (const Arr::TimelineInfo& t)
+void TracksArrangementPanel::applyTimelineSettings (const Arr::TimelineInfo& t)
 {
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     const auto current = meters.getPoints();
@@ -467,7 +467,7 @@ void TracksArrangementPanel::setTimeline (const Arr::TimelineInfo& t)
     rulerLanes->harmony.setHarmonyEvents (t.harmonyScales, t.harmonyChords);
 }
 
-void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& model)
+void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementViewModel& model)
 {
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     std::vector<TrackRow> list;

@@ -169,6 +169,7 @@ void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
 
 void TracksArrangementPanel::refreshToolbarState()
 {
+    refreshZoomToFitToggle();
     deleteTrackButton.setEnabled (! selectedTrackIndexes().empty());
     bool anyClipSelected = false;
     std::set<int> tracksWithSelection;

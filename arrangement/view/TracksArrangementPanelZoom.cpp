@@ -66,6 +66,7 @@ double TracksArrangementPanel::setPixelsPerBeat (double ppb)
     rulerLanes->setScrollX (getScrollX());
     followReference = -1;
     syncZoomControls();
+    refreshZoomToFitToggle();
     ruler->repaint();
     return ppb;
 }
@@ -79,13 +80,58 @@ void TracksArrangementPanel::setZoomAndScroll (double ppb, int scrollX)
     lanesViewport.setViewPosition (scrollX, lanesViewport.getViewPositionY());
 }
 
-void TracksArrangementPanel::zoomToFitAll()
+void TracksArrangementPanel::toggleZoomToFit()
 {
     const int width = lanesViewport.getMaximumVisibleWidth();
-    if (width <= 0)
-        return;
-    setPixelsPerBeat (width / contentBeats());
-    lanesViewport.setViewPosition (0, lanesViewport.getViewPositionY());
+    if (isZoomedToFit())
+    {
+        // A second press returns to the view before the fit.
+        zoomToFitMemory.active = false;
+        setZoomAndScroll (zoomToFitMemory.previousPixelsPerBeat, zoomToFitMemory.previousScrollX);
+    }
+    else if (width > 0)
+    {
+        zoomToFitMemory.previousPixelsPerBeat = pixelsPerBeat;
+        zoomToFitMemory.previousScrollX = getScrollX();
+        double start = 0.0, end = 0.0;
+        if (selectionOrSongRange (start, end))
+            zoomToBeatRange (start, end);
+        else
+        {
+            setPixelsPerBeat (width / contentBeats());
+            lanesViewport.setViewPosition (0, lanesViewport.getViewPositionY());
+        }
+        zoomToFitMemory.active = true;
+        zoomToFitMemory.fittedPixelsPerBeat = pixelsPerBeat;
+        zoomToFitMemory.fittedScrollX = getScrollX();
+    }
+    refreshZoomToFitToggle();
+}
+
+bool TracksArrangementPanel::isZoomedToFit() const
+{
+    return zoomToFitMemory.active && std::abs (pixelsPerBeat - zoomToFitMemory.fittedPixelsPerBeat) < 1e-9
+           && getScrollX() == zoomToFitMemory.fittedScrollX;
+}
+
+void TracksArrangementPanel::refreshZoomToFitToggle()
+{
+    zoomToFitButton.setToggleState (isZoomedToFit(), juce::dontSendNotification);
+}
+
+bool TracksArrangementPanel::selectionOrSongRange (double& start, double& end) const
+{
+    // The selected clips' span; without a selection the whole song is fitted.
+    bool any = false;
+    for (const auto& lane : lanes)
+        for (const auto& c : lane->getClips())
+            if (c.selected)
+            {
+                start = any ? std::min (start, c.startBeat) : c.startBeat;
+                end = any ? std::max (end, c.startBeat + c.lengthBeats) : c.startBeat + c.lengthBeats;
+                any = true;
+            }
+    return any && end > start;
 }
 
 void TracksArrangementPanel::zoomToBeatRange (double start, double end)

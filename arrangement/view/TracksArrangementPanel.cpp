@@ -244,48 +244,46 @@ void TracksArrangementPanel::setTrackRows (const std::vector<TrackRow>& list)
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     resizeRowCount ((int) list.size());
     for (size_t i = 0; i < lanes.size(); ++i)
-    {
-        const auto& src = list[i];
-        auto& row = rows.rows[i];
-        row.kind = src.kind;
-        row.collapsed = src.collapsed;
-        row.height = src.height > 0 ? Arr::ArrangementRows::clampRowHeight (src.height) : rows.defaultTrackHeight;
-        row.trackId = src.trackId;
-        auto& lane = *lanes[i];
-        lane.trackKind = src.kind;
-        if (lane.trackColour != src.colour)
-        {
-            lane.trackColour = src.colour;
-            lane.repaint();
-        }
-        lane.setGreyedOut (src.dimmed);
-        lane.setCollapsed (src.collapsed);
-        const bool isSelected = (int) i == selectedTrack;
-        if (lane.selected != isSelected)
-        {
-            lane.selected = isSelected;
-            lane.repaint();
-        }
-        auto& h = *headers[i];
-        h.setTrackKind (src.kind);
-        h.setTrackName (src.name);
-        if (h.trackColour != src.colour || h.selected != isSelected)
-        {
-            h.trackColour = src.colour;
-            h.selected = isSelected;
-            h.repaint();
-        }
-        h.setMuteSolo (src.mute, src.solo);
-        h.setDimmed (src.dimmed);
-        h.setCollapsed (src.collapsed);
-        h.setArmed (src.armed);
-        h.setMonitoring (src.monitor);
-        h.setHasEffects (src.hasEffects);
-        h.setVolumePan (src.volume, src.pan);
-        h.setIconName (src.iconFileName);
-        h.setFreezeState (src.freezeState);
-    }
+        setTrackHeaderValues ((int) i, list[i]);
     updateContentLayout();
+}
+
+void TracksArrangementPanel::setTrackHeaderValues (int track, const TrackRow& src)
+{
+    if (track < 0 || track >= rows.trackCount())
+        return;
+    const auto i = (size_t) track;
+    auto& row = rows.rows[i];
+    row.kind = src.kind;
+    row.collapsed = src.collapsed;
+    row.height = src.height > 0 ? Arr::ArrangementRows::clampRowHeight (src.height) : rows.defaultTrackHeight;
+    row.trackId = src.trackId;
+    auto& lane = *lanes[i];
+    lane.trackKind = src.kind;
+    if (lane.trackColour != src.colour)
+    {
+        lane.trackColour = src.colour;
+        lane.repaint();
+    }
+    lane.setGreyedOut (src.dimmed);
+    lane.setCollapsed (src.collapsed);
+    auto& h = *headers[i];
+    h.setTrackKind (src.kind);
+    h.setTrackName (src.name);
+    if (h.trackColour != src.colour)
+    {
+        h.trackColour = src.colour;
+        h.repaint();
+    }
+    h.setMuteSolo (src.mute, src.solo);
+    h.setDimmed (src.dimmed);
+    h.setCollapsed (src.collapsed);
+    h.setArmed (src.armed);
+    h.setMonitoring (src.monitor);
+    h.setHasEffects (src.hasEffects);
+    h.setVolumePan (src.volume, src.pan);
+    h.setIconName (src.iconFileName);
+    h.setFreezeState (src.freezeState);
 }
 
 void TracksArrangementPanel::setTrackClips (int track, const std::vector<TrackLaneComponent::ClipVM>& clips,

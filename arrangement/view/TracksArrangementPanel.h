@@ -127,6 +127,8 @@ public:
         int height = 0; // 0: the default height
     };
     void setTrackRows (const std::vector<TrackRow>& rows);
+    // One row's header and lane values from the store (no intent).
+    void setTrackHeaderValues (int track, const TrackRow& row);
     void setTrackClips (int track, const std::vector<TrackLaneComponent::ClipVM>& clips, juce::uint64 hash);
     void setMasterRow (bool collapsed, int height);
     void setTrackTypeFilter (int mask);
@@ -177,8 +179,13 @@ public:
     // while that view is unchanged, returns to the zoom and scroll before.
     void toggleZoomToFit();
     bool isZoomedToFit() const;
+    // The whole content into the view, scrolled to its start.
+    void zoomToFitAll();
+    // Near either edge of the lanes while something is dragged: the lanes
+    // scroll that way, faster the deeper the pointer; true when they moved.
+    bool autoScrollAtScreenX (int screenX);
     void refreshZoomToFitToggle();
-    // The selected clips' beat span; false without a selection.
+    // The selected clips' beat span; false without a selection, then the whole content.
     bool selectionOrSongRange (double& start, double& end) const;
     void zoomToBeatRange (double start, double end);
     double resolveGridBeats() const;

@@ -23,6 +23,8 @@ void TracksArrangementPanel::wireRulerLanes()
     s.markers.onSongRangeChanged = [this] (double start, double end) { send (Arr::SetSongBoundsIntent{start, end}); };
     s.markers.onSeekRequested = [this] (double beat) { send (Arr::SeekIntent{beat}); };
     s.markers.onHideRequested = hide (RulerLaneStack::markersRow);
+    s.markers.onDragAutoScroll = [this] (juce::Point<int> screen) { return autoScrollAtScreenX (screen.x); };
+    s.signatures.onDragAutoScroll = [this] (juce::Point<int> screen) { return autoScrollAtScreenX (screen.x); };
     s.signatures.onMeterPointsChanged = [this] (const std::vector<Virodad::MeterPoint>& p)
     { send (Arr::EditTimeSignatureChangesIntent{p}); };
     s.signatures.onHideRequested = hide (RulerLaneStack::signaturesRow);

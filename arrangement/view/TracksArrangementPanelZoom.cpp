@@ -97,15 +97,60 @@ void TracksArrangementPanel::toggleZoomToFit()
         if (selectionOrSongRange (start, end))
             zoomToBeatRange (start, end);
         else
-        {
-            setPixelsPerBeat (width / contentBeats());
-            lanesViewport.setViewPosition (0, lanesViewport.getViewPositionY());
-        }
+            zoomToFitAll();
         zoomToFitMemory.active = true;
         zoomToFitMemory.fittedPixelsPerBeat = pixelsPerBeat;
         zoomToFitMemory.fittedScrollX = getScrollX();
     }
     refreshZoomToFitToggle();
+}
+
+void TracksArrangementPanel::zoomToFitAll()
+{
+    const int width = lanesViewport.getMaximumVisibleWidth();
+    if (width <= 0)
+        return;
+    setPixelsPerBeat (width / contentBeats());
+    lanesViewport.setViewPosition (0, lanesViewport.getViewPositionY());
+}
+
+bool TracksArrangementPanel::autoScrollAtScreenX (int screenX)
+{
+    const int width = lanesViewport.getMaximumVisibleWidth();
+    if (! lanesViewport.isShowing() || width <= 0)
+        return false;
+    const int zone = std::max (16, juce::jlimit (16, 56, width / 5));
+    const int left = lanesViewport.getScreenX(), x = screenX - left;
+    int depth = 0, direction = 0;
+    if (x < zone)
+    {
+        depth = juce::jlimit (0, zone, zone - x);
+        direction = -1;
+    }
+    else if (x > width - zone)
+    {
+        depth = juce::jlimit (0, zone, zone - (width - x));
+        direction = 1;
+    }
+    if (direction == 0)
+        return false;
+    const int step = std::max (2, (int) std::round (32.0 * depth / zone));
+    const int from = getScrollX();
+    int to = from + direction * step;
+    if (direction > 0)
+    {
+        // Dragging past the end widens the content, but not without bound.
+        const int limit = width + (int) ((std::max (songEndBeat, 0.0) + 1024.0) * pixelsPerBeat);
+        const int wanted = std::min (to + width, limit);
+        if (lanesContent->getWidth() < wanted)
+            lanesContent->setSize (wanted, lanesContent->getHeight());
+        to = std::min (to, lanesContent->getWidth() - width);
+    }
+    to = std::max (0, to);
+    if (to == from)
+        return false;
+    lanesViewport.setViewPosition (to, lanesViewport.getViewPositionY());
+    return true;
 }
 
 bool TracksArrangementPanel::isZoomedToFit() const
@@ -131,7 +176,11 @@ bool TracksArrangementPanel::selectionOrSongRange (double& start, double& end) c
                 end = any ? std::max (end, c.startBeat + c.lengthBeats) : c.startBeat + c.lengthBeats;
                 any = true;
             }
-    return any && end > start;
+    if (any && end > start)
+        return true;
+    start = 0.0;
+    end = contentBeats();
+    return false;
 }
 
 void TracksArrangementPanel::zoomToBeatRange (double start, double end)

@@ -125,3 +125,40 @@ TEST (ArrangementZoomToFit, FitsTheSelectionThenReturnsToTheViewBefore)
     EXPECT_TRUE (panel.isZoomedToFit());
 }
 } // namespace
+
+namespace
+{
+// Dragging near the lanes' edges scrolls them, faster the deeper the pointer
+// goes; the middle and the left end at 0 do nothing.
+TEST (ArrangementAutoScroll, EdgeZonesScrollByDepthAndStopAtTheEnds)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1200, 500);
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
+    panel.setSongEndBeat (100.0);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto& viewport = panel.getLanesViewport();
+    const int left = viewport.getScreenX(), width = viewport.getMaximumVisibleWidth();
+    ASSERT_GT (width, 300);
+    const int zone = juce::jlimit (16, 56, width / 5); // 56 at this width
+
+    EXPECT_FALSE (panel.autoScrollAtScreenX (left + width / 2)) << "the middle";
+    EXPECT_FALSE (panel.autoScrollAtScreenX (left + 2)) << "already at the left end";
+
+    struct Case
+    {
+        int offsetFromRight, step;
+    };
+    for (const auto& c : {Case{zone - 1, 2}, Case{zone / 2, 16}, Case{0, 32}, Case{-40, 32}})
+    {
+        const int before = panel.getScrollX();
+        EXPECT_TRUE (panel.autoScrollAtScreenX (left + width - c.offsetFromRight)) << c.offsetFromRight;
+        EXPECT_EQ (panel.getScrollX() - before, c.step) << c.offsetFromRight;
+    }
+    const int scrolled = panel.getScrollX();
+    EXPECT_TRUE (panel.autoScrollAtScreenX (left - 10));
+    EXPECT_EQ (panel.getScrollX(), scrolled - 32);
+    panel.removeFromDesktop();
+}
+} // namespace

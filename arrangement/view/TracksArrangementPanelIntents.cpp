@@ -319,6 +319,10 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
                                     | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
     };
     header.onSoloChanged = [this] (int track, bool solo) { setSoloForGesture (track, solo); };
+    // The header's menu acts on the whole selection when its row is part of one.
+    header.getSelectedTrackCount = [this] { return (int) selectedTrackIndexes().size(); };
+    header.getSelectedTrackIndices = [this] { return selectedTrackIndexes(); };
+    header.onDeleteSelectedTracks = [this] { removeSelectedTracks(); };
     header.onMuteChanged = [this] (int track, bool mute)
     {
         if (track < 0)

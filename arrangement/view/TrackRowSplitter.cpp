@@ -5,6 +5,8 @@
 TrackRowSplitter::TrackRowSplitter (int row) : rowIndex (row)
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    // It fills one line inside its bounds: no clip region needed per paint.
+    setPaintingIsUnclipped (true);
 }
 
 void TrackRowSplitter::setLimits (int minimum, int maximum, int current)

@@ -12,10 +12,20 @@ namespace Arr = Virodad::Arrangement;
 namespace
 {
 // The same picture in all three states, brighter under the mouse; no overlays.
+// Scaled once to the 24 px button at the display's scale: drawing the 48 px
+// icons down on every paint doubled the cost of a full arrangement frame.
 void setButtonImage (juce::ImageButton& button, const juce::Image& image, float normal, float over)
 {
-    if (image.isValid())
-        button.setImages (false, true, true, image, normal, {}, image, over, {}, image, 1.0f, {});
+    if (! image.isValid())
+        return;
+    double scale = 1.0;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        scale = std::max (1.0, display->scale);
+    const int side = (int) std::ceil (24.0 * scale);
+    const auto sized = image.getWidth() > side ? image.rescaled (side, side * image.getHeight() / image.getWidth(),
+                                                                 juce::Graphics::highResamplingQuality)
+                                               : image;
+    button.setImages (false, true, true, sized, normal, {}, sized, over, {}, sized, 1.0f, {});
 }
 
 const char* const filterTypeNames[]{"Instrument", "Audio", "Drums", "Bus"};

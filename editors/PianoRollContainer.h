@@ -339,7 +339,7 @@ private:
     juce::Label harmonyLabel{{}, "Harmony:"};
     ThemedControls::ComboBox harmonyCombo;
     juce::Label snapLabel{{}, "Snap:"};
-    GridSnapComboBox snapCombo{true};
+    GridSnapComboBox snapCombo{GridSnapComboBox::withAdaptiveEntry};
     QuantizeButton quantizeButton{*this};
     RightClickButton stretchButton{"Stretch"};
     ThemedControls::ToggleButton arpToggle{"Arp"};

@@ -149,7 +149,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (873, {"view.uiScaleDecrease", "Zoom Out", "View"},
                              run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0); }));
     registerNumberedCommand (878, {"view.lobby", "Lobby...", "View"}, run ([this] { showLobby(); }));
-    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { arrangementPanel.zoomToFitAll(); }));
+    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { arrangementPanel.toggleZoomToFit(); }));
     mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, run ([this] {
                // Read, Touch, Latch, Write and round; a stored mode out of range counts from Read.
                setAutomationMode ((juce::jlimit (0, 3, store.getState().project.automationMode) + 1) % 4);

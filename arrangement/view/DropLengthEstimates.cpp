@@ -26,20 +26,20 @@ DropLengthEstimates::~DropLengthEstimates()
     pool.reset();
 }
 
-double DropLengthEstimates::midiLengthBeats (const juce::File& file)
+double DropLengthEstimates::estimateMidiDropLengthBeats (const juce::File& file)
 {
     const auto key = file.getFullPathName();
-    if (const auto it = midiCache.find (key); it != midiCache.end())
+    if (const auto it = midiDropLengthCache.find (key); it != midiDropLengthCache.end())
         return it->second;
-    start (midiCache, midiPending, key, [file] { return readMidiDropLengthBeats (file); });
+    start (midiDropLengthCache, midiDropLengthPending, key, [file] { return readMidiDropLengthBeats (file); });
     return placeholderBeats;
 }
 
-double DropLengthEstimates::sampleLengthBeats (const juce::String& path, const juce::String& type)
+double DropLengthEstimates::estimateSampleDropLengthBeats (const juce::String& path, const juce::String& type)
 {
-    if (const auto it = sampleCache.find (path); it != sampleCache.end())
+    if (const auto it = sampleDropLengthCache.find (path); it != sampleDropLengthCache.end())
         return it->second;
-    start (sampleCache, samplePending, path, [path, type] { return readSampleDropLengthBeats (path, type); });
+    start (sampleDropLengthCache, sampleDropLengthPending, path, [path, type] { return readSampleDropLengthBeats (path, type); });
     return placeholderBeats;
 }
 

@@ -24,8 +24,8 @@ public:
     // Cancels the waiting estimates and joins the running ones.
     ~DropLengthEstimates();
 
-    double midiLengthBeats (const juce::File& file);
-    double sampleLengthBeats (const juce::String& path, const juce::String& type);
+    double estimateMidiDropLengthBeats (const juce::File& file);
+    double estimateSampleDropLengthBeats (const juce::String& path, const juce::String& type);
 
     // Estimates started so far (a test's window into the pool).
     int startedEstimates() const { return started; }
@@ -40,8 +40,8 @@ private:
     void start (Cache& cache, std::set<juce::String>& pending, const juce::String& key, std::function<double()> work);
 
     std::function<void()> arrived;
-    Cache midiCache, sampleCache;
-    std::set<juce::String> midiPending, samplePending;
+    Cache midiDropLengthCache, sampleDropLengthCache;
+    std::set<juce::String> midiDropLengthPending, sampleDropLengthPending;
     int started = 0;
     // Retire rule: set false in the destructor on the message thread, before
     // the pool is joined; a result posted by a job is applied only while it

@@ -18,9 +18,9 @@ RulerLaneStack::RulerLaneStack (juce::Component& parent)
     }
 }
 
-std::array<RulerLaneStack::Info, RulerLaneStack::rowCount> RulerLaneStack::infos() const
+std::array<RulerLaneInfo, RulerLaneStack::rowCount> RulerLaneStack::rulerLaneInfos() const
 {
-    std::array<Info, rowCount> list{{{0, "Ruler", "Hide ruler lane", visible[0], fixedHeights[0]},
+    std::array<RulerLaneInfo, rowCount> list{{{0, "Ruler", "Hide ruler lane", visible[0], fixedHeights[0]},
                                      {1, "Markers", "Hide marker lane", visible[1], fixedHeights[1]},
                                      {2, "Time signature", "Hide time signature lane", visible[2], fixedHeights[2]},
                                      {3, "Tempo", "Hide tempo lane", visible[3], tempoHeight},
@@ -48,7 +48,7 @@ bool RulerLaneStack::setTempoLaneHeight (int height)
 int RulerLaneStack::heightBelowRuler() const
 {
     int total = 0;
-    for (const auto& info : infos())
+    for (const auto& info : rulerLaneInfos())
         if (info.id != rulerRow && info.visible)
             total += info.height;
     return total;
@@ -56,7 +56,7 @@ int RulerLaneStack::heightBelowRuler() const
 
 int RulerLaneStack::rowTop (int row, int top) const
 {
-    for (const auto& info : infos())
+    for (const auto& info : rulerLaneInfos())
     {
         if (info.id == row)
             break;
@@ -68,7 +68,7 @@ int RulerLaneStack::rowTop (int row, int top) const
 
 void RulerLaneStack::layout (int left, int right, int top)
 {
-    const auto list = infos();
+    const auto list = rulerLaneInfos();
     for (int row = markersRow; row < rowCount; ++row)
     {
         auto& view = views[(size_t) row - 1];
@@ -86,7 +86,7 @@ void RulerLaneStack::setContentWidth (int width)
     for (int row = markersRow; row < rowCount; ++row)
     {
         auto* lane = laneComponent (row);
-        lane->setSize (width, infos()[(size_t) row].height);
+        lane->setSize (width, rulerLaneInfos()[(size_t) row].height);
     }
 }
 

@@ -13,6 +13,16 @@
 
 #include <array>
 
+// One ruler lane as the "Lanes" menu and scripted gestures see it.
+struct RulerLaneInfo
+{
+    int id = 0;
+    const char* name = "";
+    const char* hideText = "";
+    bool visible = true;
+    int height = 0;
+};
+
 class RulerLaneStack
 {
 public:
@@ -26,19 +36,10 @@ public:
         rowCount
     };
 
-    struct Info
-    {
-        int id = 0;
-        const char* name = "";
-        const char* hideText = "";
-        bool visible = true;
-        int height = 0;
-    };
-
     explicit RulerLaneStack (juce::Component& parent);
 
     // The five lanes in stack order, with their names, hide texts and heights.
-    std::array<Info, rowCount> infos() const;
+    std::array<RulerLaneInfo, rowCount> rulerLaneInfos() const;
     bool isVisible (int row) const { return row >= 0 && row < rowCount && visible[(size_t) row]; }
     // False when nothing changed.
     bool setVisible (int row, bool shown);

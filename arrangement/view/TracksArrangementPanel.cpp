@@ -14,10 +14,10 @@ namespace Arr = Virodad::Arrangement;
 
 TracksArrangementPanel::TracksArrangementPanel()
 {
-    headerBar = std::make_unique<HeaderBar>();
+    headerBar = std::make_unique<TracksHeaderBar>();
     ruler = std::make_unique<Ruler> (*this);
-    infoContent = std::make_unique<InfoContent>();
-    lanesContent = std::make_unique<LanesContent>();
+    infoContent = std::make_unique<TracksInfoContent>();
+    lanesContent = std::make_unique<TracksLanesContent> (*this);
     collabOverlay = std::make_unique<Virodad::Arrangement::CollabOverlayLayer>();
     lanesContent->addChildComponent (*collabOverlay);
     wireEmptyAreas();
@@ -54,9 +54,8 @@ TracksArrangementPanel::TracksArrangementPanel()
         setPixelsPerBeat (Arr::minFitFloor * std::pow (Arr::maxPixelsPerBeat / Arr::minFitFloor, v));
     };
     addAndMakeVisible (zoomSlider);
-    zoomFitButton.setTooltip (TRANS ("Zoom to fit"));
-    zoomFitButton.onClick = [this] { zoomToFitAll(); };
-    addAndMakeVisible (zoomFitButton);
+    zoomToFitButton.onClick = [this] { toggleZoomToFit(); };
+    addAndMakeVisible (zoomToFitButton);
 
     columnSplitter.minPosition = minInfoColumnWidth;
     columnSplitter.maxPosition = maxInfoColumnWidth;
@@ -69,24 +68,20 @@ TracksArrangementPanel::TracksArrangementPanel()
     };
     addAndMakeVisible (columnSplitter);
 
+    buildToolbar();
     snapLabel.setText (TRANS ("Snap:"), juce::dontSendNotification);
-    snapLabel.setFont (juce::Font (12.0f));
+    snapLabel.setFont (juce::Font (13.0f));
+    snapLabel.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
     headerBar->addAndMakeVisible (snapLabel);
-    for (int id : Arr::gridMenuOrder())
-        snapBox.addItem (TRANS (Arr::gridLabel (id)), id);
-    snapBox.setSelectedId (Arr::gridIdForBeats (selectedSnapBeats, beatsPerBar), juce::dontSendNotification);
-    snapBox.onChange = [this]
+    snapComboBox.setTooltip (TRANS ("Snap resolution. Adaptive snaps to the finest grid line shown, so it gets finer as you zoom in."));
+    snapComboBox.onSnapChanged = [this] (double beats)
     {
-        const double beats = Arr::snapDivisionToBeats (snapBox.getSelectedId(), beatsPerBar);
         setGridSnapBeats (beats);
-        send (Arr::SetGridSnapIntent{beats});
+        send (Arr::SetGridSnapIntent{selectedSnapBeats});
         if (onGridChoiceChanged)
             onGridChoiceChanged();
     };
-    headerBar->addAndMakeVisible (snapBox);
-    addTrackButton.setTooltip (TRANS ("Add track..."));
-    addTrackButton.onClick = [this] { addTrack (0); };
-    headerBar->addAndMakeVisible (addTrackButton);
+    headerBar->addAndMakeVisible (snapComboBox);
 
     masterHeader = std::make_unique<TrackInfoComponent> (-1, true);
     masterHeader->trackColour = ThemePalette::instance().masterTrackColor;
@@ -99,8 +94,19 @@ TracksArrangementPanel::TracksArrangementPanel()
     wireLane (*masterLane);
     wireHeader (*masterHeader);
     pushTimeToLane (*masterLane);
+    for (auto* splitter : {&masterInfoSplitter, &masterLaneSplitter})
+    {
+        splitter->setLimits (Arr::minRowHeight, Arr::maxRowHeight, rows.defaultTrackHeight);
+        splitter->onHeightDragged = [this] (int, int height) { setTrackHeight (-1, height, 0, -1); };
+    }
+    infoContent->addAndMakeVisible (masterInfoSplitter);
+    lanesContent->addAndMakeVisible (masterLaneSplitter);
+    collabOverlay->toFront (false);
     setWantsKeyboardFocus (true);
     registerArrangementCommands();
+    setGridSnapBeats (snapComboBox.getSnapBeats());
+    refreshToolbarState();
+    deleteTrackButton.setEnabled (true); // until the first selection arrives
 }
 
 TracksArrangementPanel::~TracksArrangementPanel()
@@ -192,24 +198,44 @@ void TracksArrangementPanel::resizeRowCount (int count)
     count = juce::jlimit (0, Arr::maxTracks, count);
     while ((int) lanes.size() > count)
     {
+        laneSplitters.pop_back();
+        infoSplitters.pop_back();
         lanes.pop_back();
         headers.pop_back();
     }
     while ((int) lanes.size() < count)
-    {
-        const int index = (int) lanes.size();
-        auto lane = std::make_unique<TrackLaneComponent> (index);
-        auto header = std::make_unique<TrackInfoComponent> (index, false);
-        wireLane (*lane);
-        wireHeader (*header);
-        pushTimeToLane (*lane);
-        lanesContent->addAndMakeVisible (*lane);
-        infoContent->addAndMakeVisible (*header);
-        lanes.push_back (std::move (lane));
-        headers.push_back (std::move (header));
-        collabOverlay->toFront (false);
-    }
+        createTrackComponents ((int) lanes.size());
     rows.rows.resize ((size_t) count);
+    if (selectedTrack >= count)
+        selectedTrack = count - 1;
+}
+
+void TracksArrangementPanel::createTrackComponents (int row)
+{
+    auto lane = std::make_unique<TrackLaneComponent> (row);
+    auto header = std::make_unique<TrackInfoComponent> (row, false);
+    wireLane (*lane);
+    wireHeader (*header);
+    pushTimeToLane (*lane);
+    lanesContent->addAndMakeVisible (*lane);
+    infoContent->addAndMakeVisible (*header);
+    for (auto* list : {&infoSplitters, &laneSplitters})
+    {
+        auto splitter = std::make_unique<TrackRowSplitter> (row);
+        splitter->setLimits (Arr::minRowHeight, Arr::maxRowHeight, Arr::defaultRowHeight);
+        splitter->onHeightDragged = [this] (int track, int height)
+        {
+            // The grip drags the whole row; the automation rows keep theirs.
+            const int extra = rows.rowHeight (track) - rows.rows[(size_t) track].height;
+            setTrackHeight (track, height - extra, 0, -1);
+        };
+        (list == &infoSplitters ? (juce::Component&) *infoContent : (juce::Component&) *lanesContent)
+            .addAndMakeVisible (*splitter);
+        list->push_back (std::move (splitter));
+    }
+    lanes.push_back (std::move (lane));
+    headers.push_back (std::move (header));
+    collabOverlay->toFront (false);
 }
 
 void TracksArrangementPanel::setTrackRows (const std::vector<TrackRow>& list)
@@ -217,48 +243,46 @@ void TracksArrangementPanel::setTrackRows (const std::vector<TrackRow>& list)
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     resizeRowCount ((int) list.size());
     for (size_t i = 0; i < lanes.size(); ++i)
-    {
-        const auto& src = list[i];
-        auto& row = rows.rows[i];
-        row.kind = src.kind;
-        row.collapsed = src.collapsed;
-        row.height = src.height > 0 ? Arr::ArrangementRows::clampRowHeight (src.height) : rows.defaultTrackHeight;
-        row.trackId = src.trackId;
-        auto& lane = *lanes[i];
-        lane.trackKind = src.kind;
-        if (lane.trackColour != src.colour)
-        {
-            lane.trackColour = src.colour;
-            lane.repaint();
-        }
-        lane.setGreyedOut (src.dimmed);
-        lane.setCollapsed (src.collapsed);
-        const bool isSelected = (int) i == selectedTrack;
-        if (lane.selected != isSelected)
-        {
-            lane.selected = isSelected;
-            lane.repaint();
-        }
-        auto& h = *headers[i];
-        h.setTrackKind (src.kind);
-        h.setTrackName (src.name);
-        if (h.trackColour != src.colour || h.selected != isSelected)
-        {
-            h.trackColour = src.colour;
-            h.selected = isSelected;
-            h.repaint();
-        }
-        h.setMuteSolo (src.mute, src.solo);
-        h.setDimmed (src.dimmed);
-        h.setCollapsed (src.collapsed);
-        h.setArmed (src.armed);
-        h.setMonitoring (src.monitor);
-        h.setHasEffects (src.hasEffects);
-        h.setVolumePan (src.volume, src.pan);
-        h.setIconName (src.iconFileName);
-        h.setFreezeState (src.freezeState);
-    }
+        setTrackHeaderValues ((int) i, list[i]);
     updateContentLayout();
+}
+
+void TracksArrangementPanel::setTrackHeaderValues (int track, const TrackRow& src)
+{
+    if (track < 0 || track >= rows.trackCount())
+        return;
+    const auto i = (size_t) track;
+    auto& row = rows.rows[i];
+    row.kind = src.kind;
+    row.collapsed = src.collapsed;
+    row.height = src.height > 0 ? Arr::ArrangementRows::clampRowHeight (src.height) : rows.defaultTrackHeight;
+    row.trackId = src.trackId;
+    auto& lane = *lanes[i];
+    lane.trackKind = src.kind;
+    if (lane.trackColour != src.colour)
+    {
+        lane.trackColour = src.colour;
+        lane.repaint();
+    }
+    lane.setGreyedOut (src.dimmed);
+    lane.setCollapsed (src.collapsed);
+    auto& h = *headers[i];
+    h.setTrackKind (src.kind);
+    h.setTrackName (src.name);
+    if (h.trackColour != src.colour)
+    {
+        h.trackColour = src.colour;
+        h.repaint();
+    }
+    h.setMuteSolo (src.mute, src.solo);
+    h.setDimmed (src.dimmed);
+    h.setCollapsed (src.collapsed);
+    h.setArmed (src.armed);
+    h.setMonitoring (src.monitor);
+    h.setHasEffects (src.hasEffects);
+    h.setVolumePan (src.volume, src.pan);
+    h.setIconName (src.iconFileName);
+    h.setFreezeState (src.freezeState);
 }
 
 void TracksArrangementPanel::setTrackClips (int track, const std::vector<TrackLaneComponent::ClipVM>& clips,
@@ -285,6 +309,11 @@ void TracksArrangementPanel::setTrackTypeFilter (int mask)
     if (rows.kindFilter == (mask & 15))
         return;
     rows.kindFilter = mask & 15;
+    visibleTrackTypes.clear();
+    for (int type = 0; type < 4; ++type)
+        if ((rows.kindFilter & (1 << type)) != 0)
+            visibleTrackTypes.insert (type);
+    updateFilterButton();
     updateContentLayout();
 }
 
@@ -300,25 +329,6 @@ void TracksArrangementPanel::setActiveContent (juce::int64 contentId)
             activeContentTrack = (int) i;
             return;
         }
-}
-
-void TracksArrangementPanel::setSelectedTrack (int track)
-{
-    selectedTrack = track;
-    for (size_t i = 0; i < lanes.size(); ++i)
-    {
-        const bool s = (int) i == track;
-        if (lanes[i]->selected != s)
-        {
-            lanes[i]->selected = s;
-            lanes[i]->repaint();
-        }
-        if (headers[i]->selected != s)
-        {
-            headers[i]->selected = s;
-            headers[i]->repaint();
-        }
-    }
 }
 
 // ---- time
@@ -361,7 +371,7 @@ void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
     if (selectedSnapBeats < 0.0)
         refreshAdaptiveGrid();
     else
-        setGridSnapBeats (snapBox.getSelectedId() == 12 ? (double) beatsPerBar : selectedSnapBeats);
+        setGridSnapBeats (snapComboBox.getSelectedId() == 12 ? (double) beatsPerBar : selectedSnapBeats);
 }
 
 void TracksArrangementPanel::setTempoBpm (double bpm)
@@ -418,8 +428,8 @@ void TracksArrangementPanel::setGridSnapBeats (double beats)
 {
     selectedSnapBeats = std::abs (beats + 1.0) <= 1e-9 ? -1.0 : std::max (beats, 0.0);
     if (const int id = Arr::gridIdForBeats (selectedSnapBeats, beatsPerBar); id != 0)
-        if (snapBox.getSelectedId() != id && ! (id == 11 && snapBox.getSelectedId() == 12 && beatsPerBar == 1))
-            snapBox.setSelectedId (id, juce::dontSendNotification);
+        if (snapComboBox.getSelectedId() != id && ! (id == 11 && snapComboBox.getSelectedId() == 12 && beatsPerBar == 1))
+            snapComboBox.setSelectedId (id, juce::dontSendNotification);
     const bool adaptive = selectedSnapBeats < 0.0;
     forEachLane ([adaptive] (TrackLaneComponent& l)
                  {

@@ -6,10 +6,13 @@
 #include "arrangement/view/ArrangementRows.h"
 #include "arrangement/view/CollabOverlayLayer.h"
 #include "arrangement/view/DropLengthEstimates.h"
+#include "arrangement/view/TrackRowSplitter.h"
 #include "arrangement/view/WheelIgnoringViewport.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "browser/TrackPresetManager.h"
 #include "widgets/CommandSet.h"
+#include "widgets/GlyphButtons.h"
+#include "widgets/GridSnapComboBox.h"
 #include "widgets/Splitters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +22,7 @@ class RulerLaneStack;
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 // The arrangement: header bar, ruler, the track-info column and the lanes
@@ -43,8 +47,14 @@ public:
     // ---- the presenter's side
     int getTrackSlotCount() const override { return rows.trackCount(); }
     bool isRefreshSuspended() const override { return interactionSuspended; }
-    void setTimeline (const Virodad::Arrangement::TimelineInfo& timeline) override;
-    void setViewModel (const Virodad::Arrangement::ArrangementViewModel& model) override;
+    // The presenter's state, applied without an intent going back.
+    void setTimeline (const Virodad::Arrangement::TimelineInfo& timeline) override { applyTimelineSettings (timeline); }
+    void setViewModel (const Virodad::Arrangement::ArrangementViewModel& model) override
+    {
+        applyArrangementViewModel (model);
+    }
+    void applyTimelineSettings (const Virodad::Arrangement::TimelineInfo& timeline);
+    void applyArrangementViewModel (const Virodad::Arrangement::ArrangementViewModel& model);
     // The number of rows the project has (the presenter fills as many).
     void setTrackCount (int count);
     // Owner callback: the parameters a track offers for automation (empty: volume and pan).
@@ -59,7 +69,36 @@ public:
     // The process-wide automation row size (0 small, 1 medium, 2 large) the rows' menus tick.
     void setAutomationLaneSize (int size);
     // The selected tracks in row order (the menus act on them all).
-    std::vector<int> getSelectedTrackIndices() const;
+    std::vector<int> selectedTrackIndexes() const;
+    // The tracks a header click on that row acts on: the selection when the
+    // row is one of two or more selected tracks, else the row alone.
+    std::vector<int> gestureGroupFor (int track) const;
+    // A click on a header or lane: flags bit 0 extends the range from the
+    // anchor, bit 1 toggles the row; neither selects the row alone.
+    static constexpr unsigned extendSelection = 1, toggleSelection = 2;
+    void selectTrack (int track, unsigned flags);
+    // No track selected: the master row is the selection (sent as an intent).
+    void deselectAllTracks();
+    // A selection from the store, applied without an intent; empty selects track 0.
+    void setSelectedTracks (const std::vector<int>& tracks, int anchor);
+    // The clip shown in the bottom editor, or null.
+    const TrackLaneComponent::ClipVM* getActiveClip() const;
+    // The toolbar buttons that depend on the selection and the clipboard.
+    void refreshToolbarState();
+    // Both viewports back to the top left; the playhead follow starts afresh.
+    void resetScroll();
+    // The marquee below the rows, in lane-content coordinates: begun by a
+    // left press there, grown by the drag, applied on release.
+    void beginMarquee (juce::Point<float> at);
+    void updateMarquee (juce::Point<float> at);
+    void finishMarquee (const juce::MouseEvent& release);
+    // Selects the clips under the rectangle on every lane, the others deselected.
+    void applyMarqueeSelection (juce::Rectangle<float> area);
+    bool isMarqueeActive() const noexcept { return marqueeActive; }
+    // Every lane's clip selection and the active clip cleared; nothing when none is.
+    void clearClipSelection (bool sendIntent);
+    // 0 off, 1 a click on the empty lane area seeks, 2 clicks on clips too.
+    void setClickSeekMode (int mode);
     void setInteractionSuspended (bool suspended);
     // The strip meter mode (0 Peak, 1 Peak + RMS, 2 VU) of every header, the
     // master's and those made later included.
@@ -88,9 +127,27 @@ public:
         int height = 0; // 0: the default height
     };
     void setTrackRows (const std::vector<TrackRow>& rows);
+    // One row's header and lane values from the store (no intent).
+    void setTrackHeaderValues (int track, const TrackRow& row);
     void setTrackClips (int track, const std::vector<TrackLaneComponent::ClipVM>& clips, juce::uint64 hash);
     void setMasterRow (bool collapsed, int height);
     void setTrackTypeFilter (int mask);
+    // The visible track types as bits (1 instrument, 2 audio, 4 drums, 8 bus).
+    int currentFilterBits() const { return rows.kindFilter; }
+    // A type shown is hidden unless it is the last one shown; a hidden one is shown.
+    void toggleTrackTypeFilter (int type);
+    void showTrackFilterMenu();
+    juce::PopupMenu makeTrackFilterMenu() const;
+    // Row heights: mode 0 a user drag (the lane rescales its automation
+    // area), 1 the view model while the lane's divider is dragged, 2 rows
+    // changed. Track -1 is the master row. Heights are the clip area's,
+    // 45..400; automation rows add their own below.
+    void setTrackHeight (int track, int height, int mode, int automationHeight);
+    // With applyToSelection and the row among two or more selected tracks, all of them.
+    void setTrackCollapsed (int track, bool collapsed, bool applyToSelection);
+    void setMasterCollapsed (bool collapsed);
+    // The selected tracks go, all but one when every track is selected.
+    void removeSelectedTracks();
     void setSelectedTrack (int track);
     // The clip shown in the bottom editor (0: none) and the first track lane
     // that holds it (-1 when none does).
@@ -104,7 +161,7 @@ public:
     void setPlayheadBeat (double beat, bool playing);
     void setGridSnapBeats (double beats);
     // The snap combo's grid id, and a call after the user changed it (once the snap is sent).
-    int getGridChoice() const { return snapBox.getSelectedId(); }
+    int getGridChoice() const { return snapComboBox.getSelectedId(); }
     std::function<void()> onGridChoiceChanged;
     bool isApplyingState() const { return applyingState; }
     // The collaborators' pointers, playheads and locks over the lanes, replaced whole.
@@ -118,7 +175,18 @@ public:
     double setPixelsPerBeat (double ppb);
     double getPixelsPerBeat() const { return pixelsPerBeat; }
     void setZoomAndScroll (double ppb, int scrollX);
+    // Fits the selected clips, or the whole song, into view; pressed again
+    // while that view is unchanged, returns to the zoom and scroll before.
+    void toggleZoomToFit();
+    bool isZoomedToFit() const;
+    // The whole content into the view, scrolled to its start.
     void zoomToFitAll();
+    // Near either edge of the lanes while something is dragged: the lanes
+    // scroll that way, faster the deeper the pointer; true when they moved.
+    bool autoScrollAtScreenX (int screenX);
+    void refreshZoomToFitToggle();
+    // The selected clips' beat span; false without a selection, then the whole content.
+    bool selectionOrSongRange (double& start, double& end) const;
     void zoomToBeatRange (double start, double end);
     double resolveGridBeats() const;
     double snapBeat (double beat) const;
@@ -143,6 +211,16 @@ public:
     int getLaneWatermarkMaskBuilds() const;
     juce::Component& getInfoContent();
     int getSelectedTrack() const { return selectedTrack; }
+    TrackRowSplitter* getInfoSplitter (int track) const;
+    TrackRowSplitter* getLaneSplitter (int track) const;
+    // The toolbar's buttons, for the owner's tests and hit checks.
+    juce::Button& getToolbarButton (int index);
+    enum ToolbarButton
+    {
+        addTrackTool, addInstrumentTrackTool, addAudioTrackTool, addDrumsTrackTool, addBusTrackTool, deleteTrackTool,
+        filterTool, addClipTool, cutClipsTool, copyClipsTool, pasteClipsTool, pasteAliasClipsTool, deleteClipsTool,
+        toolbarButtonCount
+    };
     // The track-info column: dragged by the column splitter within 150..400.
     static constexpr int minInfoColumnWidth = 150, maxInfoColumnWidth = 400, defaultInfoColumnWidth = 280;
     int getInfoColumnWidth() const noexcept { return infoColumnWidth; }
@@ -158,6 +236,16 @@ public:
     bool isRulerLaneVisible (int row) const;
     void setTimeSignatureLaneVisible (bool visible);
     void setTempoLaneVisible (bool visible);
+    void setMarkerLaneVisible (bool visible);
+    void setHarmonyLaneVisible (bool visible);
+    // A popup click on a ruler lane's label: its hide item and the "Lanes"
+    // list. True when the position is on a visible lane's label.
+    bool showLaneHeaderMenu (juce::Point<int> position);
+    juce::PopupMenu makeLaneHeaderMenu (int hitLane) const;
+    // A "Lanes" item: that lane shown or hidden, through the owner.
+    void applyLaneHeaderMenuChoice (int lane);
+    // The ruler lane whose label is at that point of the panel, or -1.
+    int rulerLaneHeaderAt (juce::Point<int> position) const;
     void setTempoLaneHeight (int height);
     int getTempoLaneHeight() const;
     RulerLaneStack& getRulerLanes() noexcept { return *rulerLanes; }
@@ -180,6 +268,14 @@ public:
     // Nothing for an index outside the rows or a lane already shown.
     void showAutomationLane (int trackIndex, const juce::String& parameterId, const juce::String& displayName,
                              float baseline);
+
+    // The assumed length of a dragged MIDI file or sample: from the cache, or
+    // 4 beats while its estimate runs on the panel's pool (repainted when it lands).
+    double estimateMidiDropLengthBeats (const juce::File& file) { return dropLengths.estimateMidiDropLengthBeats (file); }
+    double estimateSampleDropLengthBeats (const juce::String& path, const juce::String& type)
+    {
+        return dropLengths.estimateSampleDropLengthBeats (path, type);
+    }
 
     // Adds a row of that kind and asks for the track; false at the limit.
     bool addTrack (int kind);
@@ -218,12 +314,13 @@ public:
     void paint (juce::Graphics&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void mouseMagnify (const juce::MouseEvent&, float scale) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
 private:
-    class HeaderBar;
+    class TracksHeaderBar;
     class Ruler;
-    class InfoContent;
-    class LanesContent;
+    class TracksInfoContent;
+    class TracksLanesContent;
 
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void registerArrangementCommands();
@@ -232,6 +329,15 @@ private:
     void wireLaneMenus (TrackLaneComponent& lane);
     void wireHeader (TrackInfoComponent& header);
     void resizeRowCount (int count);
+    void createTrackComponents (int row);
+    void applyRowCollapsed (int track, bool collapsed);
+    void applySplitterLimits (int track);
+    void buildToolbar();
+    void layoutToolbar (juce::Rectangle<int> header);
+    void updateFilterButton();
+    void setFilterButtonImages();
+    void setSoloForGesture (int track, bool on);
+    void setMuteForGesture (int track, bool on);
     void layoutRows();
     void pushTimeToLane (TrackLaneComponent& lane) const;
     void forEachLane (const std::function<void (TrackLaneComponent&)>& f);
@@ -250,25 +356,36 @@ private:
     std::map<juce::int64, std::vector<TrackLaneComponent::AutomationRow>> shownClipLanes; // by track id
     void appendShownClipLanes (int trackIndex, std::vector<TrackLaneComponent::AutomationRow>& shown) const;
     void forgetShownClipLanes (int trackIndex);
+    // Under every row, one in each column (owned beside the rows they follow).
+    std::vector<std::unique_ptr<TrackRowSplitter>> infoSplitters, laneSplitters;
     std::unique_ptr<TrackInfoComponent> masterHeader;
     std::unique_ptr<TrackLaneComponent> masterLane;
+    TrackRowSplitter masterInfoSplitter{-1}, masterLaneSplitter{-1};
 
-    std::unique_ptr<HeaderBar> headerBar;
+    std::unique_ptr<TracksHeaderBar> headerBar;
     std::unique_ptr<Ruler> ruler;
     std::unique_ptr<RulerLaneStack> rulerLanes;
     void wireRulerLanes();
     void paintRulerLaneLabels (juce::Graphics& g);
-    std::unique_ptr<InfoContent> infoContent;
-    std::unique_ptr<LanesContent> lanesContent;
+    std::unique_ptr<TracksInfoContent> infoContent;
+    std::unique_ptr<TracksLanesContent> lanesContent;
     std::unique_ptr<Virodad::Arrangement::CollabOverlayLayer> collabOverlay; // over the lanes, in lanesContent
     void placeCollabOverlay();
     WheelIgnoringViewport infoViewport, lanesViewport;
     juce::ScrollBar horizontalScrollBar{false};
     juce::Slider zoomSlider;
-    juce::TextButton zoomFitButton{"F"};
-    juce::ComboBox snapBox;
+    Virodad::ZoomToFitButton zoomToFitButton;
+    // The header bar's left group...
+    Virodad::PlusGlyphButton addTrackButton;
+    juce::ImageButton addInstrumentTrackButton, addAudioTrackButton, addDrumsTrackButton, addBusTrackButton,
+        deleteTrackButton, filterButton;
+    juce::Image filterIcon;
+    std::set<int> visibleTrackTypes{0, 1, 2, 3};
+    // ... and its right group.
+    juce::TextButton addClipButton{"clip+"};
+    juce::ImageButton cutClipsButton, copyClipsButton, pasteClipsButton, pasteAliasClipsButton, deleteClipsButton;
     juce::Label snapLabel;
-    juce::TextButton addTrackButton{"+"};
+    Virodad::GridSnapComboBox snapComboBox{Virodad::GridSnapComboBox::withAdaptiveEntry};
     VerticalSplitter columnSplitter;
     int infoColumnWidth = defaultInfoColumnWidth;
 
@@ -285,12 +402,23 @@ private:
     int automationLaneSize = 1;
     int followReference = -1;
     bool userScrolledAway = false;
-    int selectedTrack = -1;
+    int selectedTrack = -1, selectionAnchor = -1;
     juce::int64 activeContentId = 0;
     int activeContentTrack = -1;
     bool applyingState = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;
+    struct ZoomToFitMemory
+    {
+        bool active = false;
+        double previousPixelsPerBeat = 20.0, fittedPixelsPerBeat = 20.0;
+        int previousScrollX = 0, fittedScrollX = 0;
+    } zoomToFitMemory;
+    bool marqueeActive = false;
+    juce::Point<float> marqueeStart;
+    juce::Rectangle<float> marqueeRect;
+    int clickSeekMode = 0;
+    bool laneHeaderMenuOpen = false;
     juce::ModifierKeys lastKeyModifiers;
     Virodad::CommandSet commands;
 

@@ -75,6 +75,8 @@ void TracksArrangementPanel::deleteSelectedClips()
         forEachLane ([] (TrackLaneComponent& l) { l.selectClipsInRect ({}, true); });
         send (Arr::DeselectAllClipsIntent{});
     }
+    refreshToolbarState();
+    deleteClipsButton.setEnabled (false);
 }
 
 bool TracksArrangementPanel::selectAdjacentTrack (bool previous)
@@ -91,13 +93,10 @@ bool TracksArrangementPanel::selectAdjacentTrack (bool previous)
         return false;
     const int track = order[(size_t) next];
     if (track < 0)
-    {
-        setSelectedTrack (-1);
-        send (Arr::SelectMasterIntent{});
-        return true;
-    }
-    setSelectedTrack (track);
-    send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
+        deselectAllTracks();
+    else
+        selectTrack (track, (lastKeyModifiers.isShiftDown() ? extendSelection : 0u)
+                                | (lastKeyModifiers.isCtrlDown() || lastKeyModifiers.isCommandDown() ? toggleSelection : 0u));
     return true;
 }
 

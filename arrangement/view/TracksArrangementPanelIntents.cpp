@@ -96,6 +96,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.onClearClipSelection = [this]
     {
         forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
+        refreshToolbarState();
         send (Arr::DeselectAllClipsIntent{});
     };
     lane.onClipPressed = [this] (int track, juce::int64 id)
@@ -103,16 +104,20 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         if (track >= 0 && track != selectedTrack)
             setSelectedTrack (track);
         send (Arr::SelectClipIntent{track, id});
+        refreshToolbarState();
     };
-    lane.onTrackPressed = [this] (int track, juce::ModifierKeys)
+    lane.onTrackPressed = [this] (int track, juce::ModifierKeys mods)
     {
-        if (track >= 0)
-            setSelectedTrack (track);
-        send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
+        if (track < 0)
+            deselectAllTracks();
+        else
+            selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
+                                    | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
     };
     lane.onEmptyAreaPressed = [this] (int, juce::Point<float>)
     {
         forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
+        refreshToolbarState();
         send (Arr::DeselectAllClipsIntent{});
     };
     lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
@@ -198,7 +203,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         send (Arr::OpenClipIntent{track, id});
     };
     lane.estimateDropLengthBeats = [this] (const juce::String& path, bool midi)
-    { return midi ? dropLengths.midiLengthBeats (juce::File (path)) : dropLengths.sampleLengthBeats (path, "browser_sample"); };
+    { return midi ? estimateMidiDropLengthBeats (juce::File (path)) : estimateSampleDropLengthBeats (path, "browser_sample"); };
     lane.onAudioFileDropped = [this] (int track, const juce::File& file, double beat)
     { send (Arr::DropSampleOnTrackIntent{track, file.getFullPathName(), beat}); };
     lane.onMidiFileDropped = [this] (int track, const juce::File& file, double beat)
@@ -258,17 +263,9 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
         const auto* header = getHeader (track);
         return header != nullptr && header->getFreezeState() != 0;
     };
-    lane.getSelectedTrackCount = [this] { return (int) getSelectedTrackIndices().size(); };
-    lane.getSelectedTrackIndices = [this] { return getSelectedTrackIndices(); };
-    lane.onDeleteSelectedTracks = [this]
-    {
-        Arr::RemoveTracksIntent intent;
-        intent.trackIndices = getSelectedTrackIndices();
-        for (int t : intent.trackIndices)
-            intent.trackIds.push_back (rows.trackIdAt (t));
-        if (! intent.trackIndices.empty())
-            send (intent);
-    };
+    lane.getSelectedTrackCount = [this] { return (int) selectedTrackIndexes().size(); };
+    lane.getSelectedTrackIndices = [this] { return selectedTrackIndexes(); };
+    lane.onDeleteSelectedTracks = [this] { removeSelectedTracks(); };
     // The automation rows; the master's rows are track -1.
     lane.onAutomationPointAdded = [this] (int track, const juce::String& id, double beat, float value)
     { send (Arr::AddAutomationPointIntent{track, id, beat, value}); };
@@ -379,15 +376,6 @@ void TracksArrangementPanel::setAutomationLaneSize (int size)
     forEachLane ([] (TrackLaneComponent& lane) { lane.repaint(); });
 }
 
-std::vector<int> TracksArrangementPanel::getSelectedTrackIndices() const
-{
-    std::vector<int> selection;
-    for (int t = 0; t < (int) headers.size(); ++t)
-        if (headers[(size_t) t]->selected)
-            selection.push_back (t);
-    return selection;
-}
-
 void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
     header.setStripMeterMode (meterMode);
@@ -395,31 +383,32 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     // Headers are translucent over the column's plain fill: kept as opaque pictures.
     header.setCachedComponentImage (
         new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.laneBgDark; }));
-    header.onSelect = [this] (int track, juce::ModifierKeys)
+    header.onSelect = [this] (int track, juce::ModifierKeys mods)
     {
-        if (track >= 0)
-        {
-            setSelectedTrack (track);
-            send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
-        }
+        if (track < 0)
+            deselectAllTracks();
         else
-            send (Arr::SelectMasterIntent{});
+            selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
+                                    | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
     };
-    header.onSoloChanged = [this] (int track, bool solo)
-    { send (Arr::ToggleTrackSoloIntent{track, solo, rows.trackIdAt (track)}); };
+    header.onSoloChanged = [this] (int track, bool solo) { setSoloForGesture (track, solo); };
+    // The header's menu acts on the whole selection when its row is part of one.
+    header.getSelectedTrackCount = [this] { return (int) selectedTrackIndexes().size(); };
+    header.getSelectedTrackIndices = [this] { return selectedTrackIndexes(); };
+    header.onDeleteSelectedTracks = [this] { removeSelectedTracks(); };
     header.onMuteChanged = [this] (int track, bool mute)
     {
         if (track < 0)
             send (Arr::ToggleMasterMuteIntent{});
         else
-            send (Arr::ToggleTrackMuteIntent{track, mute, rows.trackIdAt (track)});
+            setMuteForGesture (track, mute);
     };
     header.onSetCollapsed = [this] (int track, bool collapsed)
     {
         if (track < 0)
-            send (Arr::SetMasterCollapsedIntent{collapsed});
+            setMasterCollapsed (collapsed);
         else
-            send (Arr::SetTrackCollapsedIntent{track, collapsed, rows.trackIdAt (track)});
+            setTrackCollapsed (track, collapsed, true);
     };
     header.onVolumeChanged = [this] (int track, float volume)
     {
@@ -542,7 +531,7 @@ void TracksArrangementPanel::setInteractionSuspended (bool s)
     forEachLane ([s] (TrackLaneComponent& l) { l.setSuspended (s); });
 }
 
-void TracksArrangementPanel::setTimeline (const Arr::TimelineInfo& t)
+void TracksArrangementPanel::applyTimelineSettings (const Arr::TimelineInfo& t)
 {
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     const auto current = meters.getPoints();
@@ -556,7 +545,7 @@ void TracksArrangementPanel::setTimeline (const Arr::TimelineInfo& t)
     rulerLanes->harmony.setHarmonyEvents (t.harmonyScales, t.harmonyChords);
 }
 
-void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& model)
+void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementViewModel& model)
 {
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
     std::vector<TrackRow> list;
@@ -582,7 +571,7 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
         r.height = t.height;
         list.push_back (r);
     }
-    rows.kindFilter = model.trackTypeFilter & 15;
+    setTrackTypeFilter (model.trackTypeFilter & 15);
     rows.masterCollapsed = model.masterCollapsed;
     rows.defaultTrackHeight = model.masterHeight > 0 ? Arr::ArrangementRows::clampRowHeight (model.masterHeight)
                                                      : Arr::defaultRowHeight;

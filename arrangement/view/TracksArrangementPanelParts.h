@@ -10,20 +10,87 @@
 #include <cmath>
 
 
-class TracksArrangementPanel::HeaderBar : public juce::Component
+class TracksArrangementPanel::TracksHeaderBar : public juce::Component
 {
 public:
+    // The width the tabs stay within (the info column's), set by the layout.
     int infoWidth = TracksArrangementPanel::defaultInfoColumnWidth;
+    int tabSpacing = 5;
+    // The track view is the only one this panel shows; the other tabs stay unoffered.
+    bool routingTabOffered = false, synthTabOffered = false;
+    int selectedTab = 0;
+    std::function<void (TrackAreaView)> onViewChanged;
+
+    static int tabTextWidth (const juce::String& text)
+    {
+        return juce::Font (13.0f).getStringWidth (TRANS (text));
+    }
+    juce::Rectangle<int> tracksTabBounds() const
+    {
+        return {4, 0, std::max (0, std::min (infoWidth - 8, tabTextWidth ("Tracks") + 24)), getHeight()};
+    }
+    juce::Rectangle<int> routingTabBounds() const
+    {
+        const int x = tracksTabBounds().getRight();
+        if (! routingTabOffered)
+            return {x, 0, 0, 0};
+        return {x, 0, std::min (std::max (0, infoWidth - 4 - x), tabTextWidth ("Routing") + 24), getHeight()};
+    }
+    juce::Rectangle<int> synthTabBounds() const
+    {
+        const int x = routingTabBounds().getRight();
+        if (! synthTabOffered)
+            return {x, 0, 0, 0};
+        return {x, 0, std::min (std::max (0, infoWidth - 4 - x), tabTextWidth ("Synth") + 24), getHeight()};
+    }
+    // Where the tabs end; the toolbar groups start past it.
+    int tabAreaRight() const { return synthTabBounds().getRight(); }
+    // The toolbar area right of the tabs and the column, 10 px in from each side.
+    juce::Rectangle<int> contentAreaBounds() const
+    {
+        auto area = getLocalBounds().withTrimmedLeft (std::min (getWidth(), infoWidth + tabSpacing));
+        if (area.getWidth() <= 20)
+            return area.withX (area.getX() + area.getWidth() / 2).withWidth (0);
+        return area.reduced (10, 0);
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        const juce::Rectangle<int> tabs[]{tracksTabBounds(), routingTabBounds(), synthTabBounds()};
+        for (int i = 0; i < 3; ++i)
+            if (! tabs[i].isEmpty() && tabs[i].contains (e.getPosition()))
+            {
+                if (selectedTab != i)
+                {
+                    selectedTab = i;
+                    repaint();
+                }
+                if (onViewChanged)
+                    onViewChanged ((TrackAreaView) i);
+                return;
+            }
+    }
+
     void paint (juce::Graphics& g) override
     {
         const auto& theme = ThemePalette::instance();
         g.fillAll (theme.background.gradientStart.brighter (0.06f));
-        const juce::Rectangle<int> tab (6, 4, 64, getHeight() - 8);
-        g.setColour (theme.button.backgroundDown);
-        g.fillRoundedRectangle (tab.toFloat(), 4.0f);
-        g.setColour (theme.text.title);
+        const juce::Rectangle<int> tabs[]{tracksTabBounds(), routingTabBounds(), synthTabBounds()};
+        const char* const names[]{"Tracks", "Routing", "Synth"};
         g.setFont (juce::Font (13.0f, juce::Font::bold));
-        g.drawText (TRANS ("Tracks"), tab, juce::Justification::centred, false);
+        for (int i = 0; i < 3; ++i)
+        {
+            if (tabs[i].isEmpty())
+                continue;
+            const auto tab = tabs[i].reduced (2, 4);
+            if (i == selectedTab)
+            {
+                g.setColour (theme.button.backgroundDown);
+                g.fillRoundedRectangle (tab.toFloat(), 4.0f);
+            }
+            g.setColour (i == selectedTab ? theme.text.title : theme.text.label);
+            g.drawText (TRANS (names[i]), tab, juce::Justification::centred, false);
+        }
         g.setColour (theme.app.splitter.background);
         g.fillRect (0, getHeight() - 1, getWidth(), 1);
     }
@@ -67,10 +134,10 @@ private:
     TracksArrangementPanel& panel;
 };
 
-class TracksArrangementPanel::InfoContent : public juce::Component
+class TracksArrangementPanel::TracksInfoContent : public juce::Component
 {
 public:
-    InfoContent() { setOpaque (true); }
+    TracksInfoContent() { setOpaque (true); }
     void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
     // Presses below the rows (rows take their own).
     void mouseDown (const juce::MouseEvent& e) override
@@ -81,10 +148,10 @@ public:
     std::function<void (const juce::MouseEvent&)> onPress;
 };
 
-class TracksArrangementPanel::LanesContent : public juce::Component
+class TracksArrangementPanel::TracksLanesContent : public juce::Component
 {
 public:
-    LanesContent() { setOpaque (true); }
+    explicit TracksLanesContent (TracksArrangementPanel& p) : panel (p) { setOpaque (true); }
     void paint (juce::Graphics& g) override
     {
         const auto& theme = ThemePalette::instance();
@@ -96,14 +163,42 @@ public:
             empty = empty.getIntersection (viewport->getViewArea());
         logo.paint (g, empty, theme.app.tracks.laneWatermark, 0.46f, 0.42f, 720, 160);
     }
+    void paintOverChildren (juce::Graphics& g) override
+    {
+        const auto r = panel.marqueeRect;
+        if (! panel.marqueeActive || r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
+            return;
+        const auto& selection = ThemePalette::instance().app.selection;
+        g.setColour (selection.rectFill);
+        g.fillRect (r);
+        g.setColour (selection.rectBorder);
+        g.drawRect (r, 1.0f);
+    }
     // Where the rows end (message thread, from the row layout).
     int rowsBottom = 0;
     BackgroundLogo logo{"tracks_background_png"};
-    // Presses below the rows (rows take their own).
+    // Presses below the rows (rows take their own); a left press starts a marquee.
     void mouseDown (const juce::MouseEvent& e) override
     {
+        marqueeGesture = false;
         if (onPress)
             onPress (e);
     }
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (marqueeGesture)
+            panel.updateMarquee (e.position);
+    }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (! marqueeGesture)
+            return;
+        marqueeGesture = false;
+        panel.finishMarquee (e);
+    }
     std::function<void (const juce::MouseEvent&)> onPress;
+    bool marqueeGesture = false; // the current press began a marquee
+
+private:
+    TracksArrangementPanel& panel;
 };

@@ -21,21 +21,23 @@ enum EmptyAreaItem
 
 void TracksArrangementPanel::wireEmptyAreas()
 {
-    const auto press = [this] (const juce::MouseEvent& e, bool clearsSelection)
+    const auto press = [this] (const juce::MouseEvent& e, bool inLanes)
     {
         if (e.mods.isPopupMenu())
         {
             const auto at = e.getScreenPosition();
             showEmptyAreaAddTrackMenu ({at.x, at.y, 1, 1});
         }
-        else if (clearsSelection)
+        else if (inLanes && e.mods.isLeftButtonDown())
         {
-            forEachLane ([] (TrackLaneComponent& lane) { lane.selectClipsInRect ({}, true); });
-            send (Arr::DeselectAllClipsIntent{});
+            lanesContent->marqueeGesture = true;
+            beginMarquee (e.position);
         }
+        else if (! inLanes)
+            clearClipSelection (true);
     };
-    infoContent->onPress = [press] (const juce::MouseEvent& e) { press (e, true); };
-    lanesContent->onPress = [press] (const juce::MouseEvent& e) { press (e, false); };
+    infoContent->onPress = [press] (const juce::MouseEvent& e) { press (e, false); };
+    lanesContent->onPress = [press] (const juce::MouseEvent& e) { press (e, true); };
 }
 
 juce::PopupMenu TracksArrangementPanel::makeEmptyAreaAddTrackMenu (bool havePresets) const

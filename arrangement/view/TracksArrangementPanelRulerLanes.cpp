@@ -23,6 +23,8 @@ void TracksArrangementPanel::wireRulerLanes()
     s.markers.onSongRangeChanged = [this] (double start, double end) { send (Arr::SetSongBoundsIntent{start, end}); };
     s.markers.onSeekRequested = [this] (double beat) { send (Arr::SeekIntent{beat}); };
     s.markers.onHideRequested = hide (RulerLaneStack::markersRow);
+    s.markers.onDragAutoScroll = [this] (juce::Point<int> screen) { return autoScrollAtScreenX (screen.x); };
+    s.signatures.onDragAutoScroll = [this] (juce::Point<int> screen) { return autoScrollAtScreenX (screen.x); };
     s.signatures.onMeterPointsChanged = [this] (const std::vector<Virodad::MeterPoint>& p)
     { send (Arr::EditTimeSignatureChangesIntent{p}); };
     s.signatures.onHideRequested = hide (RulerLaneStack::signaturesRow);
@@ -52,6 +54,81 @@ void TracksArrangementPanel::setTimeSignatureLaneVisible (bool visible)
 
 void TracksArrangementPanel::setTempoLaneVisible (bool visible) { setRulerLaneVisible (RulerLaneStack::tempoRow, visible); }
 
+void TracksArrangementPanel::setMarkerLaneVisible (bool visible) { setRulerLaneVisible (RulerLaneStack::markersRow, visible); }
+
+void TracksArrangementPanel::setHarmonyLaneVisible (bool visible)
+{
+    setRulerLaneVisible (RulerLaneStack::harmonyRow, visible);
+}
+
+int TracksArrangementPanel::rulerLaneHeaderAt (juce::Point<int> p) const
+{
+    if (p.x < 0 || p.x >= infoColumnWidth || p.y < headerHeight)
+        return -1;
+    int top = headerHeight;
+    for (const auto& info : rulerLanes->rulerLaneInfos())
+    {
+        if (! info.visible)
+            continue;
+        if (p.y < top + info.height)
+            return info.id;
+        top += info.height;
+    }
+    return -1;
+}
+
+juce::PopupMenu TracksArrangementPanel::makeLaneHeaderMenu (int hitLane) const
+{
+    juce::PopupMenu menu;
+    const auto infos = rulerLanes->rulerLaneInfos();
+    if (hitLane >= 0 && hitLane < (int) infos.size())
+        menu.addItem (1, TRANS (infos[(size_t) hitLane].hideText));
+    menu.addSeparator();
+    menu.addSectionHeader (TRANS ("Lanes"));
+    for (const auto& info : infos)
+        menu.addItem (10 + info.id, TRANS (info.name), true, info.visible);
+    return menu;
+}
+
+bool TracksArrangementPanel::showLaneHeaderMenu (juce::Point<int> position)
+{
+    const int hit = rulerLaneHeaderAt (position);
+    if (hit < 0)
+        return false;
+    if (laneHeaderMenuOpen)
+        return true; // one menu at a time
+    laneHeaderMenuOpen = true;
+    juce::Component::SafePointer<TracksArrangementPanel> safe (this);
+    const auto at = localPointToGlobal (position);
+    makeLaneHeaderMenu (hit).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({at.x, at.y, 1, 1}),
+                                            [safe, hit] (int result)
+                                            {
+                                                if (safe == nullptr)
+                                                    return;
+                                                safe->laneHeaderMenuOpen = false;
+                                                if (result == 1)
+                                                    safe->send (Arr::SetLaneVisibleIntent{(Arr::LaneRow) hit, false});
+                                                else if (result >= 10)
+                                                    safe->applyLaneHeaderMenuChoice (result - 10);
+                                            });
+    return true;
+}
+
+void TracksArrangementPanel::applyLaneHeaderMenuChoice (int lane)
+{
+    if (lane < 0 || lane >= RulerLaneStack::rowCount)
+        return;
+    send (Arr::SetLaneVisibleIntent{(Arr::LaneRow) lane, ! rulerLanes->isVisible (lane)});
+}
+
+void TracksArrangementPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && e.mods.isPopupMenu() && showLaneHeaderMenu (e.getPosition()))
+        return;
+    if (e.eventComponent == this)
+        grabKeyboardFocus();
+}
+
 bool TracksArrangementPanel::isRulerLaneVisible (int row) const
 {
     return rulerLanes->isVisible (row);
@@ -72,7 +149,7 @@ void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
     const auto& theme = ThemePalette::instance();
     const auto text = theme.app.loopMarkers.barNumberText;
     auto& tempo = rulerLanes->tempo;
-    for (const auto& info : rulerLanes->infos())
+    for (const auto& info : rulerLanes->rulerLaneInfos())
     {
         if (! info.visible)
             continue;
@@ -115,7 +192,7 @@ bool TracksArrangementPanel::resolveLaneAnchor (const juce::String& text, juce::
     const int row = a.lane >= Anchor::chords ? (int) RulerLaneStack::harmonyRow : a.lane;
     if (! rulerLanes->isVisible (row))
         return false;
-    const auto height = (float) rulerLanes->infos()[(size_t) row].height;
+    const auto height = (float) rulerLanes->rulerLaneInfos()[(size_t) row].height;
     // A row header, and a whole lane, are its label in the track-info column.
     if (a.kind == Anchor::header || (a.kind == Anchor::wholeLane && a.lane < Anchor::chords))
     {

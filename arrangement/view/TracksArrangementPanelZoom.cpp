@@ -66,6 +66,7 @@ double TracksArrangementPanel::setPixelsPerBeat (double ppb)
     rulerLanes->setScrollX (getScrollX());
     followReference = -1;
     syncZoomControls();
+    refreshZoomToFitToggle();
     ruler->repaint();
     return ppb;
 }
@@ -79,6 +80,31 @@ void TracksArrangementPanel::setZoomAndScroll (double ppb, int scrollX)
     lanesViewport.setViewPosition (scrollX, lanesViewport.getViewPositionY());
 }
 
+void TracksArrangementPanel::toggleZoomToFit()
+{
+    const int width = lanesViewport.getMaximumVisibleWidth();
+    if (isZoomedToFit())
+    {
+        // A second press returns to the view before the fit.
+        zoomToFitMemory.active = false;
+        setZoomAndScroll (zoomToFitMemory.previousPixelsPerBeat, zoomToFitMemory.previousScrollX);
+    }
+    else if (width > 0)
+    {
+        zoomToFitMemory.previousPixelsPerBeat = pixelsPerBeat;
+        zoomToFitMemory.previousScrollX = getScrollX();
+        double start = 0.0, end = 0.0;
+        if (selectionOrSongRange (start, end))
+            zoomToBeatRange (start, end);
+        else
+            zoomToFitAll();
+        zoomToFitMemory.active = true;
+        zoomToFitMemory.fittedPixelsPerBeat = pixelsPerBeat;
+        zoomToFitMemory.fittedScrollX = getScrollX();
+    }
+    refreshZoomToFitToggle();
+}
+
 void TracksArrangementPanel::zoomToFitAll()
 {
     const int width = lanesViewport.getMaximumVisibleWidth();
@@ -86,6 +112,75 @@ void TracksArrangementPanel::zoomToFitAll()
         return;
     setPixelsPerBeat (width / contentBeats());
     lanesViewport.setViewPosition (0, lanesViewport.getViewPositionY());
+}
+
+bool TracksArrangementPanel::autoScrollAtScreenX (int screenX)
+{
+    const int width = lanesViewport.getMaximumVisibleWidth();
+    if (! lanesViewport.isShowing() || width <= 0)
+        return false;
+    const int zone = std::max (16, juce::jlimit (16, 56, width / 5));
+    const int left = lanesViewport.getScreenX(), x = screenX - left;
+    int depth = 0, direction = 0;
+    if (x < zone)
+    {
+        depth = juce::jlimit (0, zone, zone - x);
+        direction = -1;
+    }
+    else if (x > width - zone)
+    {
+        depth = juce::jlimit (0, zone, zone - (width - x));
+        direction = 1;
+    }
+    if (direction == 0)
+        return false;
+    const int step = std::max (2, (int) std::round (32.0 * depth / zone));
+    const int from = getScrollX();
+    int to = from + direction * step;
+    if (direction > 0)
+    {
+        // Dragging past the end widens the content, but not without bound.
+        const int limit = width + (int) ((std::max (songEndBeat, 0.0) + 1024.0) * pixelsPerBeat);
+        const int wanted = std::min (to + width, limit);
+        if (lanesContent->getWidth() < wanted)
+            lanesContent->setSize (wanted, lanesContent->getHeight());
+        to = std::min (to, lanesContent->getWidth() - width);
+    }
+    to = std::max (0, to);
+    if (to == from)
+        return false;
+    lanesViewport.setViewPosition (to, lanesViewport.getViewPositionY());
+    return true;
+}
+
+bool TracksArrangementPanel::isZoomedToFit() const
+{
+    return zoomToFitMemory.active && std::abs (pixelsPerBeat - zoomToFitMemory.fittedPixelsPerBeat) < 1e-9
+           && getScrollX() == zoomToFitMemory.fittedScrollX;
+}
+
+void TracksArrangementPanel::refreshZoomToFitToggle()
+{
+    zoomToFitButton.setToggleState (isZoomedToFit(), juce::dontSendNotification);
+}
+
+bool TracksArrangementPanel::selectionOrSongRange (double& start, double& end) const
+{
+    // The selected clips' span; without a selection the whole song is fitted.
+    bool any = false;
+    for (const auto& lane : lanes)
+        for (const auto& c : lane->getClips())
+            if (c.selected)
+            {
+                start = any ? std::min (start, c.startBeat) : c.startBeat;
+                end = any ? std::max (end, c.startBeat + c.lengthBeats) : c.startBeat + c.lengthBeats;
+                any = true;
+            }
+    if (any && end > start)
+        return true;
+    start = 0.0;
+    end = contentBeats();
+    return false;
 }
 
 void TracksArrangementPanel::zoomToBeatRange (double start, double end)
@@ -216,23 +311,12 @@ void TracksArrangementPanel::resized()
     auto area = getLocalBounds();
     auto header = area.removeFromTop (std::min (headerHeight, area.getHeight()));
     headerBar->setBounds (header);
-    headerBar->infoWidth = infoColumnWidth;
-    const int toolbarLeft = infoColumnWidth + 15, toolbarRight = header.getWidth() - 10;
-    addTrackButton.setBounds (infoColumnWidth - 32, 3, 26, 24);
-    addTrackButton.setVisible (infoColumnWidth > 110);
-    if (toolbarRight - toolbarLeft >= 310)
+    if (headerBar->infoWidth != infoColumnWidth)
     {
-        const int snapWidth = std::min (toolbarRight - toolbarLeft, 128);
-        snapLabel.setBounds (toolbarRight - snapWidth, 3, std::min (snapWidth, 40), 24);
-        snapBox.setBounds (toolbarRight - snapWidth + 40, 3, snapWidth - 40, 24);
-        snapLabel.setVisible (true);
-        snapBox.setVisible (true);
+        headerBar->infoWidth = infoColumnWidth;
+        headerBar->repaint();
     }
-    else
-    {
-        snapLabel.setVisible (false);
-        snapBox.setVisible (false);
-    }
+    layoutToolbar (header);
 
     const bool rulerShown = rulerLanes->isVisible (RulerLaneStack::rulerRow);
     auto rulerRow = area.removeFromTop (std::min (rulerShown ? (int) rulerHeight : 0, area.getHeight()));
@@ -253,7 +337,7 @@ void TracksArrangementPanel::resized()
     zoomStrip.removeFromLeft (infoColumnWidth + 5);
     const int laneWidth = zoomStrip.getWidth();
     zoomSlider.setBounds (zoomStrip.removeFromRight (std::min (laneWidth, juce::jlimit (90, 140, laneWidth / 5))));
-    zoomFitButton.setBounds (zoomStrip.removeFromRight (std::min (zoomStrip.getWidth(), 16)));
+    zoomToFitButton.setBounds (zoomStrip.removeFromRight (std::min (zoomStrip.getWidth(), 16)));
     horizontalScrollBar.setBounds (zoomStrip.getX(), zoomStrip.getY() + 3, zoomStrip.getWidth(), 10);
     updateContentLayout();
 }
@@ -298,12 +382,21 @@ void TracksArrangementPanel::layoutRows()
     }
     masterLane->setVisible (rows.masterShown());
     masterHeader->setVisible (rows.masterShown());
+    for (int i = -1; i < (int) lanes.size(); ++i)
+    {
+        const bool shown = i < 0 ? rows.masterShown() : ! rows.isHidden (i);
+        getInfoSplitter (i)->setVisible (shown);
+        getLaneSplitter (i)->setVisible (shown);
+        applySplitterLimits (i);
+    }
     int y = 0;
     for (int index : rows.visibleDisplayOrder())
     {
         const int h = rows.rowHeight (index);
         getLane (index)->setBounds (0, y, width, h);
         getHeader (index)->setBounds (0, y, infoWidth, h);
+        getLaneSplitter (index)->setBounds (0, y + h, width, Arr::rowGap);
+        getInfoSplitter (index)->setBounds (0, y + h, infoWidth, Arr::rowGap);
         y += h + Arr::rowGap;
     }
     if (lanesContent->rowsBottom != y)

@@ -47,6 +47,8 @@ void AppShell::buildArrangement()
         static constexpr const char* names[] = {"Small", "Medium", "Large"};
         setAutomationLaneSize (names[juce::jlimit (0, 2, (int) size)], true);
     };
+    // The arrangement's "Lanes" menu: the setting, the panel and the menus follow.
+    d.setLaneVisible = [this] (Virodad::Arrangement::LaneRow row, bool visible) { setLaneVisible ((int) row, visible); };
     d.showAddTrackDialog = [this] { showAddTrackDialog(); };
     // The mixer's track-preset form, from the header's "Save as preset...".
     d.showTrackPresetSavePopup = [this] (int track, juce::Rectangle<int> screenAnchor)

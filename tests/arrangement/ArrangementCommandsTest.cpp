@@ -28,6 +28,13 @@ juce::String describe (const Arr::ArrangementIntent& intent)
                 return "monitor " + juce::String (x.trackIndex) + (x.monitor ? " on" : " off");
             else if constexpr (std::is_same_v<T, Arr::SelectTrackIntent>)
                 return "select " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId);
+            else if constexpr (std::is_same_v<T, Arr::SelectTracksIntent>)
+            {
+                juce::StringArray list;
+                for (int t : x.trackIndices)
+                    list.add (juce::String (t));
+                return "selectTracks " + juce::String (x.primaryTrackIndex) + " of " + list.joinIntoString (",");
+            }
             else if constexpr (std::is_same_v<T, Arr::MoveClipIntent>)
                 return "move " + juce::String (x.contentId) + " at " + juce::String (x.beat);
             else if constexpr (std::is_same_v<T, Arr::MoveClipToTrackIntent>)
@@ -137,8 +144,9 @@ TEST (ArrangementCommands, KeysSendTheirIntentsOrTravelOn)
     rig.panel.setSelectedTrack (1);
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (rig.text(), "select 2 id 703");
+    // Shift extends the selection from where the walk started.
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::upKey, shift, 0)));
-    EXPECT_EQ (rig.text(), "select 1 id 702");
+    EXPECT_EQ (rig.text(), "selectTracks 1 of 1,2");
 
     EXPECT_TRUE (rig.press (juce::KeyPress ('t', juce::ModifierKeys::commandModifier, 0)));
     EXPECT_EQ (rig.text(), "addTrack");

@@ -46,11 +46,11 @@ TEST (DropLengthEstimates, PlaceholderUntilTheEstimateArrivesThenTheCachedLength
     midi.getFile().replaceWithData (midiBytes (9.5).getData(), midiBytes (9.5).getSize());
     int arrived = 0;
     DropLengthEstimates estimates ([&] { ++arrived; });
-    EXPECT_EQ (estimates.midiLengthBeats (midi.getFile()), 4.0);
-    EXPECT_EQ (estimates.midiLengthBeats (midi.getFile()), 4.0); // still pending: no second worker
+    EXPECT_EQ (estimates.estimateMidiDropLengthBeats (midi.getFile()), 4.0);
+    EXPECT_EQ (estimates.estimateMidiDropLengthBeats (midi.getFile()), 4.0); // still pending: no second worker
     EXPECT_EQ (estimates.startedEstimates(), 1);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return arrived == 1; }));
-    EXPECT_EQ (estimates.midiLengthBeats (midi.getFile()), 12.0);
+    EXPECT_EQ (estimates.estimateMidiDropLengthBeats (midi.getFile()), 12.0);
     EXPECT_EQ (estimates.startedEstimates(), 1);
 }
 
@@ -83,7 +83,7 @@ TEST (DropLengthEstimates, FiveHundredFilesShareTwoThreadsAndNoneOutlivesTheOwne
     {
         DropLengthEstimates estimates ([&] { ++arrived; });
         for (int i = 0; i < 500; ++i)
-            estimates.midiLengthBeats (folder.getChildFile (juce::String (i) + ".mid"));
+            estimates.estimateMidiDropLengthBeats (folder.getChildFile (juce::String (i) + ".mid"));
         EXPECT_EQ (estimates.startedEstimates(), 500);
         EXPECT_EQ (estimates.poolThreads(), 2);
     } // destroyed with jobs waiting: they are cancelled and joined here

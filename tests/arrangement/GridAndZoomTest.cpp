@@ -75,3 +75,90 @@ TEST (TracksArrangementPanel, ZoomThroughThePanelStaysInItsLimits)
     EXPECT_DOUBLE_EQ (panel.getSnapBeats(), 4.0) << "one bar follows the meter";
 }
 } // namespace
+
+namespace
+{
+// The zoom-to-fit button fits the selected clips (or the song) and, pressed
+// again on that unchanged view, returns to the view before.
+TEST (ArrangementZoomToFit, FitsTheSelectionThenReturnsToTheViewBefore)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1200, 500);
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
+    TrackLaneComponent::ClipVM a, b;
+    a.contentId = 1;
+    a.startBeat = 40.0;
+    a.lengthBeats = 8.0;
+    a.selected = true;
+    b.contentId = 2;
+    b.startBeat = 56.0;
+    b.lengthBeats = 8.0;
+    b.selected = true;
+    panel.setSongEndBeat (200.0);
+    panel.setTrackClips (0, {a}, 1);
+    panel.setTrackClips (1, {b}, 2);
+    panel.setZoomAndScroll (30.0, 120);
+
+    double start = 0.0, end = 0.0;
+    ASSERT_TRUE (panel.selectionOrSongRange (start, end));
+    EXPECT_DOUBLE_EQ (start, 40.0);
+    EXPECT_DOUBLE_EQ (end, 64.0);
+
+    panel.toggleZoomToFit();
+    EXPECT_TRUE (panel.isZoomedToFit());
+    const double fitted = panel.getPixelsPerBeat();
+    EXPECT_GT (fitted, 30.0) << "24 beats fill the view";
+    const double firstBeat = panel.getScrollX() / fitted;
+    EXPECT_LE (firstBeat, 40.0);
+    EXPECT_GE ((panel.getScrollX() + panel.getLanesViewport().getMaximumVisibleWidth()) / fitted, 64.0);
+
+    panel.toggleZoomToFit();
+    EXPECT_FALSE (panel.isZoomedToFit());
+    EXPECT_DOUBLE_EQ (panel.getPixelsPerBeat(), 30.0);
+    EXPECT_EQ (panel.getScrollX(), 120);
+
+    // Once the fitted view was changed, the button fits again instead of going back.
+    panel.toggleZoomToFit();
+    panel.setPixelsPerBeat (fitted * 1.5);
+    EXPECT_FALSE (panel.isZoomedToFit());
+    panel.toggleZoomToFit();
+    EXPECT_TRUE (panel.isZoomedToFit());
+}
+} // namespace
+
+namespace
+{
+// Dragging near the lanes' edges scrolls them, faster the deeper the pointer
+// goes; the middle and the left end at 0 do nothing.
+TEST (ArrangementAutoScroll, EdgeZonesScrollByDepthAndStopAtTheEnds)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1200, 500);
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
+    panel.setSongEndBeat (100.0);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto& viewport = panel.getLanesViewport();
+    const int left = viewport.getScreenX(), width = viewport.getMaximumVisibleWidth();
+    ASSERT_GT (width, 300);
+    const int zone = juce::jlimit (16, 56, width / 5); // 56 at this width
+
+    EXPECT_FALSE (panel.autoScrollAtScreenX (left + width / 2)) << "the middle";
+    EXPECT_FALSE (panel.autoScrollAtScreenX (left + 2)) << "already at the left end";
+
+    struct Case
+    {
+        int offsetFromRight, step;
+    };
+    for (const auto& c : {Case{zone - 1, 2}, Case{zone / 2, 16}, Case{0, 32}, Case{-40, 32}})
+    {
+        const int before = panel.getScrollX();
+        EXPECT_TRUE (panel.autoScrollAtScreenX (left + width - c.offsetFromRight)) << c.offsetFromRight;
+        EXPECT_EQ (panel.getScrollX() - before, c.step) << c.offsetFromRight;
+    }
+    const int scrolled = panel.getScrollX();
+    EXPECT_TRUE (panel.autoScrollAtScreenX (left - 10));
+    EXPECT_EQ (panel.getScrollX(), scrolled - 32);
+    panel.removeFromDesktop();
+}
+} // namespace

@@ -98,7 +98,7 @@ TEST (TracksArrangementPanel, RulerLanesStackUnderTheHeaderAndHiddenOnesTakeNoRo
     EXPECT_EQ (lanes.getTempoLaneHeight(), 300);
 
     juce::StringArray names;
-    for (const auto& info : lanes.infos())
+    for (const auto& info : lanes.rulerLaneInfos())
         names.add (juce::String (info.name) + ":" + info.hideText);
     EXPECT_EQ (names.joinIntoString ("|"), "Ruler:Hide ruler lane|Markers:Hide marker lane|Time signature:Hide time "
                                            "signature lane|Tempo:Hide tempo lane|Harmony:Hide Harmony lane");
@@ -239,5 +239,48 @@ TEST (TracksArrangementPanel, AnIconChosenInAHeaderBecomesTheSetIconIntentOfThat
     EXPECT_EQ (icon->trackId, 9001);
     EXPECT_EQ (icon->iconFileName, "guitar.png");
     EXPECT_EQ (header->getIconName(), "guitar.png"); // shown at once, before the store answers
+}
+} // namespace
+
+namespace
+{
+// The ruler lanes' labels answer a popup click with the lane's hide item and
+// the "Lanes" list; a choice goes to the owner as the lane's visibility.
+TEST (TracksArrangementPanel, TheLaneHeaderMenuHidesOrTogglesTheLaneUnderIt)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1000, 600);
+    std::vector<Virodad::Arrangement::SetLaneVisibleIntent> sent;
+    panel.onIntent = [&] (const Virodad::Arrangement::ArrangementIntent& i)
+    {
+        if (const auto* v = std::get_if<Virodad::Arrangement::SetLaneVisibleIntent> (&i))
+            sent.push_back (*v);
+    };
+    // Ruler 30..50, markers 50..70, time signature 70..92, tempo 92..136, harmony 136..176.
+    const std::pair<juce::Point<int>, int> hits[]{{{10, 35}, 0}, {{10, 60}, 1}, {{279, 80}, 2}, {{10, 100}, 3},
+                                                  {{10, 170}, 4}, {{10, 180}, -1}, {{290, 60}, -1}, {{10, 20}, -1}};
+    for (const auto& [at, lane] : hits)
+        EXPECT_EQ (panel.rulerLaneHeaderAt (at), lane) << at.toString();
+
+    panel.setRulerLaneVisible (0, false); // the markers move up to y 30
+    EXPECT_EQ (panel.rulerLaneHeaderAt ({10, 35}), 1);
+
+    juce::StringArray texts;
+    const auto menu = panel.makeLaneHeaderMenu (1);
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            texts.add (it.getItem().text + (it.getItem().isTicked ? "+" : ""));
+    EXPECT_EQ (texts.joinIntoString ("|"), "Hide marker lane|Lanes|Ruler|Markers+|Time signature+|Tempo+|Harmony+");
+
+    panel.applyLaneHeaderMenuChoice (0);
+    panel.applyLaneHeaderMenuChoice (4);
+    panel.applyLaneHeaderMenuChoice (7); // no such lane
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[0].row, Virodad::Arrangement::LaneRow::ruler);
+    EXPECT_TRUE (sent[0].visible) << "a hidden lane is shown again";
+    EXPECT_EQ (sent[1].row, Virodad::Arrangement::LaneRow::harmony);
+    EXPECT_FALSE (sent[1].visible);
+
+    EXPECT_FALSE (panel.showLaneHeaderMenu ({500, 35})) << "not on a label";
 }
 } // namespace

@@ -41,27 +41,27 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
 {
     const auto& p = ThemePalette::instance();
     sidebar.attachTo (*this);
-    addChildComponent (openPluginButton);
+    addChildComponent (showPluginButton);
     addChildComponent (mapOutputsButton);
-    openPluginButton.setColour (juce::TextButton::buttonColourId, p.accent.primary.withMultipliedAlpha (0.9f));
-    openPluginButton.setColour (juce::TextButton::buttonOnColourId, p.accent.primary.brighter (0.1f));
-    openPluginButton.setColour (juce::TextButton::textColourOffId, p.text.bright);
-    openPluginButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    showPluginButton.setColour (juce::TextButton::buttonColourId, p.accent.primary.withMultipliedAlpha (0.9f));
+    showPluginButton.setColour (juce::TextButton::buttonOnColourId, p.accent.primary.brighter (0.1f));
+    showPluginButton.setColour (juce::TextButton::textColourOffId, p.text.bright);
+    showPluginButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
     styleAppendButton (mapOutputsButton);
     mapOutputsButton.setTooltip ("Send this instrument's extra output buses to their own bus tracks");
     const auto fill = p.accent.primary.withMultipliedSaturation (1.25f);
     sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
 
-    openPluginButton.onClick = [this] {
-        editorOpen = !editorOpen;
+    showPluginButton.onClick = [this] {
+        pluginWindowOpen = !pluginWindowOpen;
         updatePluginButtonText();
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
-        i.ensureOpen = editorOpen;
+        i.ensureOpen = pluginWindowOpen;
         sendIntent (i);
     };
-    openPluginButton.onRightClick = [this] (const juce::MouseEvent& e) { handleRightClick (e.getScreenPosition()); };
-    mapOutputsButton.onRightClick = openPluginButton.onRightClick;
+    showPluginButton.onRightClick = [this] (const juce::MouseEvent& e) { handleRightClick (e.getScreenPosition()); };
+    mapOutputsButton.onRightClick = showPluginButton.onRightClick;
     mapOutputsButton.onClick = [this] {
         auto i = makeSlotIntent<ShowInstrumentOutputsIntent> (getSlotRef());
         i.anchor = mapOutputsButton.getScreenBounds();
@@ -70,7 +70,7 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
     sidebar.onCollapseClicked = [this] {
         collapsed = !collapsed;
         refreshSidebar();
-        updateHeaderButtons();
+        updateHeaderControls();
         resized();
         repaint();
         if (auto* parent = getParentComponent())
@@ -80,24 +80,29 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
         sendIntent (i);
     };
     sidebar.onRemoveClicked = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-    sidebar.onMuteToggled = [this] (bool on) { sendMute (on); };
+    sidebar.onMuteToggled = [this] (bool on) { setMuteFromSidebar (on); };
     sidebar.onSoloToggled = [this] (bool on) { sendSolo (on); };
     sidebar.onModulatorsToggled = [this] (bool on) {
         setModulatorsOpen (on);
         refreshSidebar();
-        auto i = makeSlotIntent<SetModulatorsOpenIntent> (getSlotRef());
-        i.open = on;
-        sendIntent (i);
+        reportModulatorsOpen (on);
         if (auto* parent = getParentComponent())
             parent->resized();
         repaint();
     };
 }
 
+void RackSlotHost::reportModulatorsOpen (bool open)
+{
+    auto i = makeSlotIntent<SetModulatorsOpenIntent> (getSlotRef());
+    i.open = open;
+    sendIntent (i);
+}
+
 RackSlotHost::~RackSlotHost()
 {
     // First, while everything it may report through still exists.
-    instrumentPanel.reset();
+    customPanel.reset();
 }
 
 void RackSlotHost::sendIntent (const RackIntent& intent)
@@ -121,7 +126,7 @@ void RackSlotHost::setSelected (bool isSelected)
     repaint();
 }
 
-void RackSlotHost::replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key)
+void RackSlotHost::installPanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key)
 {
     panel = std::move (newPanel);
     panelKey = key;
@@ -133,7 +138,7 @@ void RackSlotHost::replacePanel (std::unique_ptr<juce::Component> newPanel, cons
     if (panel != nullptr)
         addAndMakeVisible (*panel);
     pluginSidebarValid = false;
-    updateHeaderButtons();
+    updateHeaderControls();
     resized();
     repaint();
 }
@@ -143,7 +148,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     if (!v.isInternal)
     {
         if (panelKey.isNotEmpty())
-            replacePanel (nullptr, {});
+            installPanel (nullptr, {});
         return false;
     }
     const auto key = "audio-internal:" + v.internalPluginId;
@@ -153,7 +158,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         if (const auto* entry = InternalEffectRegistry::instance().findByTypeId (v.internalPluginId);
             entry != nullptr && entry->editorFactory)
             made = entry->editorFactory();
-        replacePanel (std::move (made), key);
+        installPanel (std::move (made), key);
     }
     auto* editor = dynamic_cast<InternalEffectComponent*> (panel.get());
     if (editor == nullptr)
@@ -246,7 +251,7 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
     if (!v.isInternal)
     {
         if (panelKey.isNotEmpty())
-            replacePanel (nullptr, {});
+            installPanel (nullptr, {});
         return false;
     }
     const auto key = "midi:" + v.internalPluginId + ":" + v.slotId;
@@ -256,7 +261,7 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         if (const auto* entry = InternalMidiEffectRegistry::instance().findByTypeId (v.internalPluginId);
             entry != nullptr && entry->editorFactory)
             made = entry->editorFactory();
-        replacePanel (std::move (made), key);
+        installPanel (std::move (made), key);
     }
     auto* editor = dynamic_cast<InternalMidiEffectComponent*> (panel.get());
     if (editor == nullptr)
@@ -315,7 +320,7 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
             audio->setMuted (on);
         if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (safe.getComponent()))
             midi->setSlotBypassed (on);
-        sendMute (on);
+        setMuteFromSidebar (on);
     };
     own.onSoloToggled = [this] (bool on) { sendSolo (on); };
     own.onModulatorsToggled = [this] (bool on) {
@@ -330,7 +335,7 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
     };
 }
 
-void RackSlotHost::sendMute (bool on)
+void RackSlotHost::setMuteFromSidebar (bool on)
 {
     if (kind == RackSlotKind::MidiEffect)
     {
@@ -366,7 +371,7 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
                     v.isInternal ? nullptr : v.modulationBridge);
     if (installAudioPanel (v))
         return;
-    editorOpen = v.runtimeFlag;
+    pluginWindowOpen = v.runtimeFlag;
     updatePluginButtonText();
     // A built-in effect without a registered panel keeps its mix and pan at hand too.
     setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
@@ -396,7 +401,7 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
                     v.isInternal ? nullptr : v.engineHandles.modulationBridge);
     if (installMidiPanel (v))
         return;
-    editorOpen = v.isInternal ? false : v.hostedFlag;
+    pluginWindowOpen = v.isInternal ? false : v.hostedFlag;
     updatePluginButtonText();
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
     showPluginSidebar (v, false, v.soloed, v.bypassed);
@@ -412,7 +417,7 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = v.outputGroupCount;
     lastInstrument = v;
-    editorOpen = v.runtimeFlag;
+    pluginWindowOpen = v.runtimeFlag;
     updatePluginButtonText();
     setPrimaryKnobMode (PrimaryKnobMode::InstrumentGainPan);
     {
@@ -430,7 +435,7 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     if (v.instrumentKind == 1 && !firstInstrument)
         head.collapsed = collapsed;
     showPluginSidebar (head, v.trackMuted, v.trackSoloed, false);
-    installInstrumentPanel (v);
+    installRackInstrumentPanel (v);
     // An empty instrument slot has nothing to modulate.
     if (v.instrumentKind != 0)
         bindModulators (v.modulatorSlots, v.modulatorsOpen, v.instrumentHandles.modulatorEngine,
@@ -442,7 +447,9 @@ int RackSlotHost::getPanelWidth() const
 {
     if (kind != RackSlotKind::Instrument)
         return 128;
-    return instrumentPanel != nullptr ? column + instrumentPanelWidth : 168;
+    if (customPanel != nullptr)
+        return column + customPanelWidth;
+    return builtInPanelShown ? column + builtInPanelWidth : 168;
 }
 
 void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass)
@@ -454,23 +461,23 @@ void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, 
     text << error;
 
     const bool unchanged = pluginSidebarValid && shownName == head.name && shownColour == head.colour
-                           && collapsed == head.collapsed && errorText == text && shownMute == mute
-                           && shownSolo == solo && shownBypass == bypass && shownLoadFailed == head.loadFailed;
+                           && collapsed == head.collapsed && loadErrorText == text && shownMute == mute
+                           && shownSolo == solo && shownBypass == bypass && loadFailed == head.loadFailed;
     pluginSidebarValid = true;
     shownName = head.name;
     shownColour = head.colour;
     collapsed = head.collapsed;
-    errorText = text;
+    loadErrorText = text;
     shownMute = mute;
     shownSolo = solo;
     shownBypass = bypass;
-    shownLoadFailed = head.loadFailed;
+    loadFailed = head.loadFailed;
     setModulatorsOpen (head.modulatorsOpen);
 
     sidebar.setControlsVisible (true);
     sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
     refreshSidebar();
-    updateHeaderButtons();
+    updateHeaderControls();
     if (!unchanged)
     {
         resized();
@@ -488,21 +495,21 @@ void RackSlotHost::refreshSidebar()
         b->repaint();
 }
 
-void RackSlotHost::updateHeaderButtons()
+void RackSlotHost::updateHeaderControls()
 {
     if (panel != nullptr)
     {
         sidebar.setVisible (false);
-        openPluginButton.setVisible (false);
+        showPluginButton.setVisible (false);
         mapOutputsButton.setVisible (false);
         return;
     }
     const bool builtInWithoutPanel = (kind == RackSlotKind::AudioEffect && lastAudio.isInternal)
                                      || (kind == RackSlotKind::MidiEffect && !hostedMidiPlugin)
                                      || (kind == RackSlotKind::Instrument && lastInstrument.instrumentKind != 1);
-    openPluginButton.setVisible (!collapsed && !shownLoadFailed && !builtInWithoutPanel);
-    openPluginButton.setEnabled (!shownLoadFailed);
-    const bool mapVisible = !collapsed && !shownLoadFailed && kind == RackSlotKind::Instrument && extraOutputCount >= 1;
+    showPluginButton.setVisible (!collapsed && !loadFailed && !builtInWithoutPanel);
+    showPluginButton.setEnabled (!loadFailed);
+    const bool mapVisible = !collapsed && !loadFailed && kind == RackSlotKind::Instrument && extraOutputCount >= 1;
     if (mapOutputsButton.isVisible() != mapVisible)
     {
         mapOutputsButton.setVisible (mapVisible);
@@ -513,7 +520,7 @@ void RackSlotHost::updateHeaderButtons()
 
 void RackSlotHost::updatePluginButtonText()
 {
-    openPluginButton.setButtonText (editorOpen ? "Hide plugin" : "Open plugin");
+    showPluginButton.setButtonText (pluginWindowOpen ? "Hide plugin" : "Open plugin");
 }
 
 void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
@@ -530,23 +537,23 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
         sidebar.configureVolumeKnob (-24.0, 12.0, "Instrument Volume", [this] (double value) {
             if (suppressKnobCallbacks || applyingViewModel)
                 return;
-            sendIntent (SetInstrumentOutputGainIntent{owner, (float) value});
+            if (onOutputGainChanged)
+                onOutputGainChanged ((float) value);
         });
         sidebar.configurePanKnob ("Instrument Pan", [this] (double value) {
             if (suppressKnobCallbacks || applyingViewModel)
                 return;
-            sendIntent (SetInstrumentOutputPanIntent{owner, (float) value});
+            if (onOutputPanChanged)
+                onOutputPanChanged ((float) value);
         });
-        const auto base = "instrument/track/" + juce::String (owner.trackId);
-        sidebar.setKnobMapping (0, base + "/post-volume", "instrument-post-volume");
-        sidebar.setKnobMapping (1, base + "/post-pan", "instrument-post-pan");
+        updateKnobMappingIds();
     }
     else
     {
         configureEffectMixPanKnobs (sidebar);
         if (mode == PrimaryKnobMode::EffectMixPan)
         {
-            updateHeaderButtons();
+            updateHeaderControls();
             resized();
             repaint();
             return;
@@ -569,9 +576,27 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
             sendIntent (i);
         };
     }
-    updateHeaderButtons();
+    updateHeaderControls();
     resized();
     repaint();
+}
+
+void RackSlotHost::updateKnobMappingIds()
+{
+    if (kind != RackSlotKind::Instrument)
+        return;
+    // Only a track's instrument has a volume and pan to map.
+    if (owner.trackId > 0 && lastInstrument.instrumentKind != 0)
+    {
+        const auto base = "instrument/track/" + juce::String (owner.trackId);
+        sidebar.setKnobMapping (0, base + "/post-volume", "instrument-post-volume");
+        sidebar.setKnobMapping (1, base + "/post-pan", "instrument-post-pan");
+    }
+    else
+    {
+        sidebar.setKnobMapping (0, {}, {});
+        sidebar.setKnobMapping (1, {}, {});
+    }
 }
 
 void RackSlotHost::configureEffectMixPanKnobs (RackSidebarComponent& target)
@@ -638,18 +663,16 @@ void RackSlotHost::resized()
         panel->setBounds (area);
         return;
     }
-    sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
-    sidebar.layoutWithKnobs (*this);
-    refreshSidebar();
-    if (instrumentPanel != nullptr)
-        instrumentPanel->setVisible (!collapsed);
+    layoutChrome();
+    if (customPanel != nullptr)
+        customPanel->setVisible (!collapsed);
     if (collapsed)
         return;
     area.removeFromLeft (modStripWidth());
-    if (instrumentPanel != nullptr)
+    if (customPanel != nullptr)
     {
         // Beside the sidebar column, below the header with the device's name.
-        instrumentPanel->setBounds (area.withTrimmedLeft (column).withTrimmedTop (24).withTrimmedRight (1).withTrimmedBottom (1));
+        customPanel->setBounds (area.withTrimmedLeft (column).withTrimmedTop (24).withTrimmedRight (1).withTrimmedBottom (1));
         return;
     }
     const int w = area.getWidth(), h = area.getHeight();
@@ -663,7 +686,14 @@ void RackSlotHost::resized()
         buttons.removeFromBottom (juce::jmin (6, buttons.getHeight()));
     }
     // The plug-in button sits at the top of the area at a button's height.
-    openPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
+    showPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
+}
+
+void RackSlotHost::layoutChrome()
+{
+    sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
+    sidebar.layoutWithKnobs (*this);
+    refreshSidebar();
 }
 
 void RackSlotHost::paint (juce::Graphics& g)
@@ -681,7 +711,7 @@ void RackSlotHost::paint (juce::Graphics& g)
     const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|"
                      + shownName + "|" + juce::String::toHexString ((juce::int64) shownColour.getARGB()) + "|"
                      + juce::String ((int) selected) + juce::String ((int) (shownMute || shownChainBypass))
-                     + juce::String ((int) collapsed) + juce::String ((int) shownLoadFailed) + "|" + errorText + "|"
+                     + juce::String ((int) collapsed) + juce::String ((int) loadFailed) + "|" + loadErrorText + "|"
                      + juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + ","
                      + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation) + "|"
                      + juce::String ((juce::int64) Virodad::appearanceGeneration());
@@ -713,7 +743,7 @@ void RackSlotHost::paintBody (juce::Graphics& g)
                           getLocalBounds().withTrimmedLeft (column + modStripWidth() + 6).withTrimmedRight (4).removeFromTop (24),
                           juce::Justification::centredLeft, 1);
     }
-    if (shownLoadFailed)
+    if (loadFailed)
     {
         if (!collapsed)
             paintLoadError (g);
@@ -731,9 +761,9 @@ void RackSlotHost::paintLoadError (juce::Graphics& g)
     area.removeFromTop (juce::jmin (area.getHeight(), 24));
     if (usable <= 8 || area.getHeight() - 18 <= 0)
         return;
-    const auto firstBreak = errorText.indexOfChar ('\n');
-    const auto first = firstBreak < 0 ? errorText : errorText.substring (0, firstBreak);
-    const auto rest = firstBreak < 0 ? juce::String() : errorText.substring (firstBreak + 1);
+    const auto firstBreak = loadErrorText.indexOfChar ('\n');
+    const auto first = firstBreak < 0 ? loadErrorText : loadErrorText.substring (0, firstBreak);
+    const auto rest = firstBreak < 0 ? juce::String() : loadErrorText.substring (firstBreak + 1);
     juce::Rectangle<int> box (area.getX() + column + 9, area.getY() + 9, usable - 8, area.getHeight() - 18);
     g.setColour (juce::Colour (0x33ff3333));
     g.fillRoundedRectangle (box.toFloat(), 4.0f);
@@ -761,7 +791,7 @@ bool RackSlotHost::handleRightClick (juce::Point<int> p)
     }
     if (kind == RackSlotKind::Instrument && panel == nullptr)
     {
-        showInstrumentContextMenu (p);
+        showHostedInstrumentContextMenu (p);
         return true;
     }
     return false;
@@ -778,7 +808,11 @@ juce::PopupMenu RackSlotHost::buildInstrumentMenu() const
     menu.addItem (1, "Replace instrument...");
     if (lastInstrument.instrumentKind == 2)
     {
-        if (usesModulatorInput && onShowModulatorSource)
+        if (builtInPanelShown && offersOwnWindow && onOpenInWindow)
+            menu.addItem (7, "Open in window");
+        if (builtInPanelShown && offersOwnWindow && onOpenInSynthTab)
+            menu.addItem (8, "Open in Synth tab");
+        if (offersModulatorSource && onChooseModulatorSource)
         {
             menu.addSeparator();
             menu.addItem (6, "Modulator source...");
@@ -808,11 +842,15 @@ void RackSlotHost::applyInstrumentMenuResult (int result, juce::Rectangle<int> a
         onLoadInstrument();
     else if (result == 5 && onShowInstrumentOutputs)
         onShowInstrumentOutputs (anchor);
-    else if (result == 6 && onShowModulatorSource)
-        onShowModulatorSource (anchor);
+    else if (result == 6 && onChooseModulatorSource)
+        onChooseModulatorSource (anchor);
+    else if (result == 7 && onOpenInWindow)
+        onOpenInWindow();
+    else if (result == 8 && onOpenInSynthTab)
+        onOpenInSynthTab();
 }
 
-void RackSlotHost::showInstrumentContextMenu (juce::Point<int> p)
+void RackSlotHost::showHostedInstrumentContextMenu (juce::Point<int> p)
 {
     juce::WeakReference<RackSlotHost> self (this);
     const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
@@ -825,6 +863,12 @@ void RackSlotHost::showInstrumentContextMenu (juce::Point<int> p)
 
 void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 {
+    if (fromCustomPanel (e))
+    {
+        if (e.mods.isPopupMenu() && customPanelMenu)
+            showHostedInstrumentContextMenu (e.getScreenPosition());
+        return;
+    }
     dragArmed = false;
     dragging = false;
     if (forwardMouseDownToModStrip (e, modStripX0()))
@@ -853,7 +897,7 @@ void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 
 void RackSlotHost::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!dragArmed || panel != nullptr)
+    if (!dragArmed || panel != nullptr || fromCustomPanel (e))
         return;
     if (!dragging && (int) e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
     {
@@ -861,9 +905,16 @@ void RackSlotHost::mouseDrag (const juce::MouseEvent& e)
         setAlpha (0.7f);
     }
     if (dragging)
-        if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
-            chain->setDropIndicator (kind, chain->insertionIndexAt (
-                                               chain->getLocalPoint (nullptr, e.getScreenPosition()).x, kind));
+        updateDropIndicator (e.getScreenPosition().x);
+}
+
+void RackSlotHost::updateDropIndicator (int screenX)
+{
+    if (kind != RackSlotKind::AudioEffect && kind != RackSlotKind::MidiEffect)
+        return;
+    if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
+        chain->setDropIndicator (kind, chain->insertionIndexAt (
+                                           chain->getLocalPoint (nullptr, juce::Point<int> (screenX, 0)).x, kind));
 }
 
 int RackSlotHost::dropIndexAt (int screenX) const
@@ -875,6 +926,8 @@ int RackSlotHost::dropIndexAt (int screenX) const
 
 void RackSlotHost::mouseUp (const juce::MouseEvent& e)
 {
+    if (fromCustomPanel (e))
+        return;
     auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent());
     if (dragging)
     {

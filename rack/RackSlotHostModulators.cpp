@@ -107,18 +107,26 @@ void RackSlotHost::showModulatorKindMenu (int slot)
         modulators->showSlotMenu (slot, getLocalBounds(), modStripX0());
 }
 
-void RackSlotHost::paintOverChildren (juce::Graphics& g) { paintModStrip (g, modStripX0()); }
+void RackSlotHost::paintOverChildren (juce::Graphics& g) { paintModulatorOverlay (g); }
 
-void RackSlotHost::mouseMove (const juce::MouseEvent& e) { forwardMouseMoveToModStrip (e, modStripX0()); }
+void RackSlotHost::paintModulatorOverlay (juce::Graphics& g) { paintModStrip (g, modStripX0()); }
 
-void RackSlotHost::mouseExit (const juce::MouseEvent&)
+void RackSlotHost::mouseMove (const juce::MouseEvent& e)
 {
-    if (modulators != nullptr && modulators->clearHover())
+    if (!fromCustomPanel (e))
+        forwardMouseMoveToModStrip (e, modStripX0());
+}
+
+void RackSlotHost::mouseExit (const juce::MouseEvent& e)
+{
+    if (!fromCustomPanel (e) && modulators != nullptr && modulators->clearHover())
         repaint();
 }
 
 void RackSlotHost::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (fromCustomPanel (e))
+        return; // the panel had it already
     if (!forwardWheelToModStrip (e, wheel, collapsed, modStripX0()))
         ModulatableSlotComponent::mouseWheelMove (e, wheel);
 }

@@ -156,7 +156,9 @@ TEST (RackInstrumentPanel, AReportFromAPanelThatGoesNamesTheTrackItWasMadeFor)
     EXPECT_FALSE (edits[0].viewOnly);
 }
 
-TEST (RackInstrumentPanel, AHostedOrUnregisteredInstrumentHasNoPanel)
+// A built-in instrument without a registered panel keeps a built-in cell of
+// the default width; a hosted plug-in returns the cell to its header.
+TEST (RackInstrumentPanel, AnUnregisteredInstrumentShowsAPlaceholderAndAHostedOneItsHeader)
 {
     Fixture f;
     auto engine = std::make_unique<FakeEngine>();
@@ -166,6 +168,15 @@ TEST (RackInstrumentPanel, AHostedOrUnregisteredInstrumentHasNoPanel)
     v.internalInstrumentId = "no_such_panel";
     f.host.setInstrumentSlot (v);
     EXPECT_EQ (f.panel(), nullptr);
+    EXPECT_TRUE (f.host.builtInPanelShown);
+    EXPECT_EQ (f.host.getPanelWidth(), RackSidebarComponent::columnWidth + 280);
+    EXPECT_FALSE (f.host.showPluginButton.isVisible());
+
+    auto hosted = f.slot (*engine, {});
+    hosted.instrumentKind = 1;
+    hosted.instrumentHandles.processor = nullptr;
+    f.host.setInstrumentSlot (hosted);
+    EXPECT_FALSE (f.host.builtInPanelShown);
     EXPECT_EQ (f.host.getPanelWidth(), 168);
 }
 
@@ -207,7 +218,7 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
         if (c.instrumentKind != 2)
             v.instrumentHandles = {};
         f.host.setInstrumentSlot (v);
-        f.host.usesModulatorInput = c.modulatorInput;
+        f.host.offersModulatorSource = c.modulatorInput;
         EXPECT_EQ (itemTexts (f.host.buildInstrumentMenu()).joinIntoString ("|"), c.items) << c.instrumentKind;
         f.host.setInstrumentSlot ({});
     }
@@ -220,7 +231,7 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
     f.host.onResetToDefaults = [&] { called.push_back (2); };
     f.host.onLoadInstrument = [&] { called.push_back (4); };
     f.host.onShowInstrumentOutputs = [&] (juce::Rectangle<int>) { called.push_back (5); };
-    f.host.onShowModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
+    f.host.onChooseModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
     for (int result : {0, 1, 2, 4, 5, 6, 99})
         f.host.applyInstrumentMenuResult (result, {10, 10, 1, 1});
     EXPECT_EQ (called, (std::vector<int>{1, 2, 4, 5, 6}));

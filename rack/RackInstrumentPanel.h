@@ -3,6 +3,7 @@
 #include "rack/RackOwner.h"
 
 #include "widgets/InstrumentPanelBase.h"
+#include "widgets/SlotFramePainters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,14 +16,6 @@ class SfzInstrumentProcessor;
 
 namespace Virodad::Rack
 {
-// One band of the instrument slot's title column: a custom panel may ask for
-// its own colours there; the weight is its share of the column's height.
-struct SlotColourStrip
-{
-    juce::Colour top, bottom;
-    float weight = 1.0f;
-};
-
 // The instrument slot's panel as the instrument panel controller sees it:
 // the hooks the controller, the chain and the slot host wire, the content
 // slot (a custom panel, the SFZ processor shown or a placeholder) and what it

@@ -1,7 +1,6 @@
 #include "rack/RackSlotHost.h"
 
 #include "rack/RackChainComponent.h"
-#include "rack/RackSlotFrame.h"
 
 #include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
@@ -19,6 +18,7 @@
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
+#include "widgets/SlotFramePainters.h"
 
 namespace Virodad::Rack
 {
@@ -41,27 +41,27 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
 {
     const auto& p = ThemePalette::instance();
     sidebar.attachTo (*this);
-    addChildComponent (showPluginButton);
+    addChildComponent (openPluginButton);
     addChildComponent (mapOutputsButton);
-    showPluginButton.setColour (juce::TextButton::buttonColourId, p.accent.primary.withMultipliedAlpha (0.9f));
-    showPluginButton.setColour (juce::TextButton::buttonOnColourId, p.accent.primary.brighter (0.1f));
-    showPluginButton.setColour (juce::TextButton::textColourOffId, p.text.bright);
-    showPluginButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    openPluginButton.setColour (juce::TextButton::buttonColourId, p.accent.primary.withMultipliedAlpha (0.9f));
+    openPluginButton.setColour (juce::TextButton::buttonOnColourId, p.accent.primary.brighter (0.1f));
+    openPluginButton.setColour (juce::TextButton::textColourOffId, p.text.bright);
+    openPluginButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
     styleAppendButton (mapOutputsButton);
     mapOutputsButton.setTooltip ("Send this instrument's extra output buses to their own bus tracks");
     const auto fill = p.accent.primary.withMultipliedSaturation (1.25f);
     sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
 
-    showPluginButton.onClick = [this] {
+    openPluginButton.onClick = [this] {
         pluginWindowOpen = !pluginWindowOpen;
         updatePluginButtonText();
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = pluginWindowOpen;
         sendIntent (i);
     };
-    showPluginButton.onRightClick = [this] (const juce::MouseEvent& e) { handleRightClick (e.getScreenPosition()); };
-    mapOutputsButton.onRightClick = showPluginButton.onRightClick;
+    openPluginButton.onRightClick = [this] (const juce::MouseEvent& e) { handleRightClick (e.getScreenPosition()); };
+    mapOutputsButton.onRightClick = openPluginButton.onRightClick;
     mapOutputsButton.onClick = [this] {
         auto i = makeSlotIntent<ShowInstrumentOutputsIntent> (getSlotRef());
         i.anchor = mapOutputsButton.getScreenBounds();
@@ -70,7 +70,7 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
     sidebar.onCollapseClicked = [this] {
         collapsed = !collapsed;
         refreshSidebar();
-        updateHeaderControls();
+        updateHeaderButtons();
         resized();
         repaint();
         if (auto* parent = getParentComponent())
@@ -120,6 +120,11 @@ void RackSlotHost::setSelected (bool isSelected)
 {
     if (auto* effect = dynamic_cast<InternalEffectComponent*> (panel.get()))
         effect->setSelected (isSelected);
+    if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (panel.get()); midi != nullptr && midi->selected != isSelected)
+    {
+        midi->selected = isSelected;
+        midi->repaint();
+    }
     if (selected == isSelected)
         return;
     selected = isSelected;
@@ -138,7 +143,7 @@ void RackSlotHost::installPanel (std::unique_ptr<juce::Component> newPanel, cons
     if (panel != nullptr)
         addAndMakeVisible (*panel);
     pluginSidebarValid = false;
-    updateHeaderControls();
+    updateHeaderButtons();
     resized();
     repaint();
 }
@@ -159,6 +164,8 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
             entry != nullptr && entry->editorFactory)
             made = entry->editorFactory();
         installPanel (std::move (made), key);
+        if (auto* slot = dynamic_cast<ModulatableSlotComponent*> (panel.get()))
+            wireSlotGestures (*slot);
     }
     auto* editor = dynamic_cast<InternalEffectComponent*> (panel.get());
     if (editor == nullptr)
@@ -236,11 +243,13 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     }
     editor->setMuted (v.muted);
     editor->setSoloed (v.soloed);
-    editor->setChainBypassed (v.chainBypassed);
+    editor->setBypassed (v.chainBypassed);
     editor->setMix (v.mix);
     editor->setPan (v.pan);
     editor->setAccentColour (v.colour);
     editor->setSelected (selected);
+    editor->setMappingContext (v.owner.isMaster(), v.owner.trackId);
+    editor->setSlotIndex (v.slotIndex);
     if (editor->isCollapsed() != v.collapsed)
         editor->setCollapsed (v.collapsed);
     return true;
@@ -262,6 +271,8 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
             entry != nullptr && entry->editorFactory)
             made = entry->editorFactory();
         installPanel (std::move (made), key);
+        if (auto* slot = dynamic_cast<ModulatableSlotComponent*> (panel.get()))
+            wireSlotGestures (*slot);
     }
     auto* editor = dynamic_cast<InternalMidiEffectComponent*> (panel.get());
     if (editor == nullptr)
@@ -278,7 +289,13 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
             i.state = state;
             sendIntent (i);
         };
-        editor->onSlotSelected = [this] { sendIntent (makeSlotIntent<SelectSlotIntent> (getSlotRef())); };
+        editor->onBypassChanged = [this] (bool on) { setMuteFromSidebar (on); };
+        editor->onRemoveRequested = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+        editor->onReplaceRequested = [this] {
+            auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
+            i.anchor = getScreenBounds();
+            sendIntent (i);
+        };
     }
     const auto midiPrefix = "midi_effect:" + juce::String (slotIndex) + ":";
     if (needsWiring (*editor, *editor))
@@ -292,11 +309,63 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         if (needsWiring (*editor, *editor))
             wireAutomationIntents (*editor, midiPrefix);
     }
-    editor->setSlotBypassed (v.bypassed);
+    editor->setBypassed (v.bypassed);
+    editor->slotIndex = v.slotIndex;
+    if (editor->selected != selected)
+    {
+        editor->selected = selected;
+        editor->repaint();
+    }
     if (editor->isCollapsed() != v.collapsed)
         editor->setCollapsed (v.collapsed);
     bindMidiEditor (*editor, v);
     return true;
+}
+
+void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
+{
+    // The slot is read at call time: the panel stays while its slot moves.
+    editor.onSelected = [this] (const juce::ModifierKeys& mods) {
+        auto i = makeSlotIntent<SelectSlotIntent> (getSlotRef());
+        i.toggle = mods.isCtrlDown();
+        i.extend = mods.isShiftDown();
+        sendIntent (i);
+    };
+    editor.onContextMenuRequested = [this] (juce::Rectangle<int> anchor) {
+        auto i = makeSlotIntent<ShowSlotContextMenuIntent> (getSlotRef());
+        i.anchor = anchor;
+        sendIntent (i);
+    };
+    editor.onDragMoved = [this] (int screenX) { updateDropIndicator (screenX); };
+    editor.onDragFinished = [this] {
+        if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
+            chain->clearDropIndicator();
+    };
+    editor.onDragEnded = [this] (int index, int screenX) {
+        const int target = dropIndexAt (screenX);
+        if (target == index || target == index + 1)
+            return;
+        auto i = makeSlotIntent<MoveSlotIntent> (getSlotRef());
+        i.toIndex = target;
+        sendIntent (i);
+    };
+    if (auto* audio = dynamic_cast<InternalEffectComponent*> (&editor))
+    {
+        audio->onRemoveRequested = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+        auto replace = [this] {
+            auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
+            i.anchor = getScreenBounds();
+            sendIntent (i);
+        };
+        audio->onReplaceRequested = replace;
+        audio->onSecondaryReplaceRequested = replace;
+        audio->onToggleEditorRequested = [this] { sendIntent (makeSlotIntent<ToggleEditorIntent> (getSlotRef())); };
+        audio->onColourChanged = [this] (juce::Colour colour) {
+            auto i = makeSlotIntent<SetSlotColorIntent> (getSlotRef());
+            i.colour = colour;
+            sendIntent (i);
+        };
+    }
 }
 
 void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor)
@@ -319,7 +388,12 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
         if (auto* audio = dynamic_cast<InternalEffectComponent*> (safe.getComponent()))
             audio->setMuted (on);
         if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (safe.getComponent()))
-            midi->setSlotBypassed (on);
+        {
+            midi->setBypassed (on);
+            if (auto report = midi->onBypassChanged)
+                report (on);
+            return;
+        }
         setMuteFromSidebar (on);
     };
     own.onSoloToggled = [this] (bool on) { sendSolo (on); };
@@ -367,7 +441,7 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = 0;
     lastAudio = v;
-    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr,
+    bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr,
                     v.isInternal ? nullptr : v.modulationBridge);
     if (installAudioPanel (v))
         return;
@@ -396,7 +470,7 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     extraOutputCount = 0;
     lastMidi = v;
     hostedMidiPlugin = !v.isInternal;
-    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.engineHandles.modulatorEngine,
+    bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.engineHandles.modulatorEngine,
                     v.isInternal ? v.engineHandles.processor : nullptr,
                     v.isInternal ? nullptr : v.engineHandles.modulationBridge);
     if (installMidiPanel (v))
@@ -438,7 +512,7 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     installRackInstrumentPanel (v);
     // An empty instrument slot has nothing to modulate.
     if (v.instrumentKind != 0)
-        bindModulators (v.modulatorSlots, v.modulatorsOpen, v.instrumentHandles.modulatorEngine,
+        bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.instrumentHandles.modulatorEngine,
                         v.instrumentKind == 2 ? v.instrumentHandles.processor : nullptr,
                         v.instrumentKind == 1 ? v.instrumentHandles.modulationBridge : nullptr);
 }
@@ -477,7 +551,7 @@ void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, 
     sidebar.setControlsVisible (true);
     sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
     refreshSidebar();
-    updateHeaderControls();
+    updateHeaderButtons();
     if (!unchanged)
     {
         resized();
@@ -495,20 +569,20 @@ void RackSlotHost::refreshSidebar()
         b->repaint();
 }
 
-void RackSlotHost::updateHeaderControls()
+void RackSlotHost::updateHeaderButtons()
 {
     if (panel != nullptr)
     {
         sidebar.setVisible (false);
-        showPluginButton.setVisible (false);
+        openPluginButton.setVisible (false);
         mapOutputsButton.setVisible (false);
         return;
     }
     const bool builtInWithoutPanel = (kind == RackSlotKind::AudioEffect && lastAudio.isInternal)
                                      || (kind == RackSlotKind::MidiEffect && !hostedMidiPlugin)
                                      || (kind == RackSlotKind::Instrument && lastInstrument.instrumentKind != 1);
-    showPluginButton.setVisible (!collapsed && !loadFailed && !builtInWithoutPanel);
-    showPluginButton.setEnabled (!loadFailed);
+    openPluginButton.setVisible (!collapsed && !loadFailed && !builtInWithoutPanel);
+    openPluginButton.setEnabled (!loadFailed);
     const bool mapVisible = !collapsed && !loadFailed && kind == RackSlotKind::Instrument && extraOutputCount >= 1;
     if (mapOutputsButton.isVisible() != mapVisible)
     {
@@ -520,7 +594,7 @@ void RackSlotHost::updateHeaderControls()
 
 void RackSlotHost::updatePluginButtonText()
 {
-    showPluginButton.setButtonText (pluginWindowOpen ? "Hide plugin" : "Open plugin");
+    openPluginButton.setButtonText (pluginWindowOpen ? "Hide plugin" : "Open plugin");
 }
 
 void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
@@ -553,7 +627,7 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
         configureEffectMixPanKnobs (sidebar);
         if (mode == PrimaryKnobMode::EffectMixPan)
         {
-            updateHeaderControls();
+            updateHeaderButtons();
             resized();
             repaint();
             return;
@@ -576,7 +650,7 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
             sendIntent (i);
         };
     }
-    updateHeaderControls();
+    updateHeaderButtons();
     resized();
     repaint();
 }
@@ -686,7 +760,7 @@ void RackSlotHost::resized()
         buttons.removeFromBottom (juce::jmin (6, buttons.getHeight()));
     }
     // The plug-in button sits at the top of the area at a button's height.
-    showPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
+    openPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
 }
 
 void RackSlotHost::layoutChrome()
@@ -708,13 +782,16 @@ void RackSlotHost::paint (juce::Graphics& g)
     // The cell's drawing changes only with what the key holds; meters and
     // knobs are children of their own, so refreshes blit the kept image.
     const float scale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|"
+    auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|"
                      + shownName + "|" + juce::String::toHexString ((juce::int64) shownColour.getARGB()) + "|"
                      + juce::String ((int) selected) + juce::String ((int) (shownMute || shownChainBypass))
                      + juce::String ((int) collapsed) + juce::String ((int) loadFailed) + "|" + loadErrorText + "|"
                      + juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + ","
                      + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation) + "|"
                      + juce::String ((juce::int64) Virodad::appearanceGeneration());
+    for (const auto& strip : livery)
+        key << "|" << juce::String::toHexString ((juce::int64) strip.top.getARGB())
+            << juce::String::toHexString ((juce::int64) strip.bottom.getARGB()) << "/" << strip.weight;
     if (!bodyCache.isValid() || key != bodyKey)
     {
         bodyCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
@@ -732,7 +809,10 @@ void RackSlotHost::paintBody (juce::Graphics& g)
 {
     auto b = getLocalBounds().toFloat().reduced (0.5f);
     b.setSize (juce::jmax (0.0f, b.getWidth()), juce::jmax (0.0f, b.getHeight()));
-    paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column, collapsed ? -1 : 24);
+    if (collapsed)
+        paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column, livery);
+    else
+        paintSlotFrameWithDivider (g, b, shownColour, selected, shownMute || shownChainBypass, column, 24, livery);
     sidebar.paintTitle (g, getLocalBounds(), shownName, column, 24, 40);
     if (!collapsed)
     {
@@ -871,7 +951,7 @@ void RackSlotHost::mouseDown (const juce::MouseEvent& e)
     }
     dragArmed = false;
     dragging = false;
-    if (forwardMouseDownToModStrip (e, modStripX0()))
+    if (handleModulatorMouseDown (e, modStripX0()))
     {
         repaint();
         return;

@@ -71,6 +71,8 @@ public:
     // whose slot requests then leave as intents. Not owned; read when that
     // controller is made, so it is set before the first instrument slot.
     const RackInstrumentPanelController::Dependencies* instrumentServices = nullptr;
+    // The instrument's pane was wired for a new slot: the chain binds it.
+    std::function<void (RackInstrumentPanel&, const InstrumentSlotViewModel&)> onInstrumentPanelInstalled;
 
     void setAudioSlot (const AudioEffectSlotViewModel& v);
     void setInstrumentSlot (const InstrumentSlotViewModel& v);
@@ -91,7 +93,7 @@ public:
     void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> panel, int width) override;
     void setSfzProcessor (SfzInstrumentProcessor* processor) override;
     void showPlaceholderPanel (int preferredWidth) override;
-    void updateHeaderControls() override;
+    void updateHeaderControls() override { updateHeaderButtons(); }
     void applyMutedState() override;
     void layoutChrome() override;
     void updateKnobMappingIds() override;
@@ -115,7 +117,7 @@ public:
     int getBodyRenderCount() const noexcept { return bodyRenderCount; }
 
     RackSidebarComponent sidebar;
-    RightClickThroughButton<juce::TextButton> showPluginButton{"Open plugin"}, mapOutputsButton{"Map outputs..."};
+    RightClickThroughButton<juce::TextButton> openPluginButton{"Open plugin"}, mapOutputsButton{"Map outputs..."};
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -148,6 +150,8 @@ private:
     void installPanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
     // A built-in panel's own sidebar acts on this slot.
     void wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor);
+    // A built-in panel's background gestures and requests leave as this slot's intents.
+    void wireSlotGestures (ModulatableSlotComponent& editor);
     // The slot's mute (a MIDI effect's bypass) and solo, as intents.
     void setMuteFromSidebar (bool on);
     void sendSolo (bool on);
@@ -159,13 +163,16 @@ private:
     void configureEffectMixPanKnobs (RackSidebarComponent& target);
     void mapEffectMixPanKnobs (RackSidebarComponent& target);
     void refreshSidebar();
+    void updateHeaderButtons();
     void updatePluginButtonText();
     void sendIntent (const RackIntent& intent);
     // The strip of the slot's device: restored from the slot's array, fed its
     // engine and sources, its edits sent as intents.
     template <typename Processor>
-    void bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor,
+    void bindFallbackModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor,
                          VstModulationBridge* bridge);
+    // The strip's edits, layout changes and target clicks, as this slot's.
+    void wireModulatorCallbacks();
     std::vector<juce::Component*> modulatorRoots();
     int modStripX0() const;
     bool handleRightClick (juce::Point<int> screen);
@@ -205,8 +212,6 @@ private:
     bool selected = false, shownMute = false, shownSolo = false, shownBypass = false;
     bool shownChainBypass = false, hostedMidiPlugin = false;
     bool suppressKnobCallbacks = false, applyingViewModel = false;
-    bool dragArmed = false, dragging = false;
-    juce::Point<int> mouseDownScreenPosition;
     PrimaryKnobMode primaryKnobMode = PrimaryKnobMode::NoParameters;
     bool knobModeConfigured = false;
     RackSlotRef knobModeSlot;

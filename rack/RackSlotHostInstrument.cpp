@@ -120,7 +120,7 @@ void RackSlotHost::setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase>
         customPanel->addMouseListener (this, false);
     }
     applyMutedState();
-    updateHeaderControls();
+    updateHeaderButtons();
     refreshLivery();
     if (auto* parent = getParentComponent())
         parent->resized();
@@ -181,6 +181,8 @@ void RackSlotHost::installRackInstrumentPanel (const InstrumentSlotViewModel& v)
         installOwnInstrumentHooks();
         wiredSlot = ref;
         instrumentWired = true;
+        if (auto installed = onInstrumentPanelInstalled)
+            installed (*this, v);
     }
     const bool shown = controller.createOrUpdateCustomPanel (*this, v);
     if (!shown && customPanel != nullptr)

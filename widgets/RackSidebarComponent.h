@@ -47,12 +47,6 @@ public:
     void layoutForMidiEffect (const juce::Component& owner);
     void layoutWithKnobs (const juce::Component& owner);
 
-    // The slot's title column the sidebar stands on: the one global colour, or
-    // in "Individual" mode a gradient from the accent down to the second colour
-    // (the accent darkened when that is transparent), lighter when selected.
-    static void paintTitleColumn (juce::Graphics& g, juce::Rectangle<float> column, juce::Colour accent,
-                                  juce::Colour second, bool selected);
-
     // The vertical title between titleTop and titleBottom (defaults when unset).
     void paintTitle (juce::Graphics& g, juce::Rectangle<int> panelBounds, const juce::String& title, int columnWidth,
                      int defaultTop, int defaultBottomMargin) const;

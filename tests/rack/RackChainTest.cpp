@@ -389,7 +389,7 @@ TEST (RackChain, HostedCellButtonsAndIds)
     c.show (v);
     auto* midi = c.chain.getHost (0);
     auto* inst = c.chain.getHost (1);
-    EXPECT_TRUE (midi->showPluginButton.isVisible());
+    EXPECT_TRUE (midi->openPluginButton.isVisible());
     EXPECT_TRUE (inst->mapOutputsButton.isVisible());
     EXPECT_EQ (inst->sidebar.mixKnob.parameterId, "instrument-post-volume");
     EXPECT_EQ (inst->sidebar.mixKnob.getMappingId(), "instrument/track/7/post-volume");
@@ -399,11 +399,11 @@ TEST (RackChain, HostedCellButtonsAndIds)
     ASSERT_EQ (c.sentOf<AddAutomationIntent>().size(), 1u);
     EXPECT_EQ (c.sentOf<AddAutomationIntent>()[0].parameterId, "effect:3:slot_mix");
 
-    inst->showPluginButton.triggerClick();
+    inst->openPluginButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_EQ (c.sentOf<ToggleEditorIntent>().size(), 1u);
     EXPECT_TRUE (c.sentOf<ToggleEditorIntent>()[0].ensureOpen);
-    EXPECT_EQ (inst->showPluginButton.getButtonText(), "Hide plugin");
+    EXPECT_EQ (inst->openPluginButton.getButtonText(), "Hide plugin");
 
     inst->sidebar.onCollapseClicked();
     EXPECT_FALSE (inst->mapOutputsButton.isVisible());
@@ -412,7 +412,7 @@ TEST (RackChain, HostedCellButtonsAndIds)
 
     v.audioSlots[0].loadFailed = true;
     c.show (v);
-    EXPECT_FALSE (c.chain.getHost (2)->showPluginButton.isVisible());
+    EXPECT_FALSE (c.chain.getHost (2)->openPluginButton.isVisible());
 }
 
 // The instrument's output gain and pan as the engine applied them (gain

@@ -73,7 +73,7 @@ TEST (RackInstrumentModulators, TheStripSitsBesideTheSidebarAndReportsEdits)
     // The slot buttons clear the sidebar; the plug-in button clears the strip.
     const int column = RackSidebarComponent::columnWidth;
     EXPECT_EQ (strip->slotButtonBounds (0).getX(), column + 4);
-    EXPECT_GE (host->showPluginButton.getX(), column + strip->getModulatorAreaWidth (host->getHeight()));
+    EXPECT_GE (host->openPluginButton.getX(), column + strip->getModulatorAreaWidth (host->getHeight()));
     EXPECT_FALSE (host->sidebar.getBounds().intersects (strip->slotButtonBounds (0)));
 
     // A click on slot 3's button (as the user makes it) opens its column.
@@ -84,7 +84,7 @@ TEST (RackInstrumentModulators, TheStripSitsBesideTheSidebarAndReportsEdits)
     host->mouseDown (press);
     EXPECT_EQ (strip->getOpenSlot(), 2);
     EXPECT_EQ (strip->getModulatorAreaWidth (host->getHeight()), 140);
-    EXPECT_GE (host->showPluginButton.getX(), column + 140);
+    EXPECT_GE (host->openPluginButton.getX(), column + 140);
 
     strip->applyKindChoice (5, 2);
     const auto stored = intentsOf<SetModulatorStateIntent> (rig.sent);

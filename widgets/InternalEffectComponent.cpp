@@ -133,13 +133,17 @@ void InternalEffectComponent::wireVisualizerRefreshToKnobs()
 {
     if (!visualizerRefresh)
         return;
-    // A knob that has a hook of its own keeps it.
+    // A knob that has a hook of its own keeps it. The hook runs before the
+    // editor stores the knob's value, so the display refreshes on the next
+    // message, from the stored state.
     const juce::Component::SafePointer<InternalEffectComponent> self (this);
     std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
         if (auto* knob = dynamic_cast<MappedKnob*> (&c); knob != nullptr && !knob->onValueChangedHook)
             knob->onValueChangedHook = [self] {
-                if (self != nullptr)
-                    self->runStateChangedHook();
+                juce::MessageManager::callAsync ([self] {
+                    if (self != nullptr)
+                        self->runStateChangedHook();
+                });
             };
         for (auto* child : c.getChildren())
             walk (*child);

@@ -50,18 +50,8 @@ RackSidebarComponent::RackSidebarComponent()
         if (auto f = onRemoveClicked)
             f();
     };
-    styleToggle (muteButton, "M", t.muteOn, t.muteOnText);
-    muteButton.setTooltip ("Mute: silence this effect's output");
-    muteButton.onClick = [this] {
-        if (auto f = onMuteToggled)
-            f (muteButton.toggledOn);
-    };
-    styleToggle (soloButton, "S", t.soloOn, t.soloOnText);
-    soloButton.setTooltip ("Solo: temporarily mute every other effect so you hear only this one");
-    soloButton.onClick = [this] {
-        if (auto f = onSoloToggled)
-            f (soloButton.toggledOn);
-    };
+    configureMuteButton();
+    configureSoloButton();
     styleToggle (modulatorButton, "C", juce::Colour (0xff606060), juce::Colours::white);
     modulatorButton.setTooltip (
         "Modulators: open a panel to attach LFOs / envelopes / macros that move this effect's knobs automatically");
@@ -71,6 +61,47 @@ RackSidebarComponent::RackSidebarComponent()
     };
     styleKnobLabel (mixLabel, "MIX");
     styleKnobLabel (panLabel, "PAN");
+}
+
+void RackSidebarComponent::configureMuteButton()
+{
+    const auto& t = ThemePalette::instance().app.trackButtons;
+    styleToggle (muteButton, "M", t.muteOn, t.muteOnText);
+    muteButton.setTooltip ("Mute: silence this effect's output");
+    muteButton.onClick = [this] {
+        if (auto f = onMuteToggled)
+            f (muteButton.toggledOn);
+    };
+}
+
+void RackSidebarComponent::configureSoloButton()
+{
+    const auto& t = ThemePalette::instance().app.trackButtons;
+    styleToggle (soloButton, "S", t.soloOn, t.soloOnText);
+    soloButton.setTooltip ("Solo: temporarily mute every other effect so you hear only this one");
+    soloButton.onClick = [this] {
+        if (auto f = onSoloToggled)
+            f (soloButton.toggledOn);
+    };
+}
+
+void RackSidebarComponent::addKnobAreas (juce::RectangleList<int>& areas, int margin) const
+{
+    if (!showKnobs || !mixKnob.isVisible())
+        return;
+    for (const juce::Component* knob : {static_cast<const juce::Component*> (&mixKnob), static_cast<const juce::Component*> (&panKnob)})
+    {
+        const auto b = knob->getBounds().expanded (margin);
+        areas.add (b.withSize (juce::jmax (0, b.getWidth()), juce::jmax (0, b.getHeight())));
+    }
+    areas.add (mixLabel.getBounds());
+    areas.add (panLabel.getBounds());
+}
+
+void RackSidebarComponent::collectKnobs (std::vector<juce::Component*>& knobs)
+{
+    knobs.push_back (&mixKnob);
+    knobs.push_back (&panKnob);
 }
 
 void RackSidebarComponent::attachTo (ModulatableSlotComponent& owner)

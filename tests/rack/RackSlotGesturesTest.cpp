@@ -220,3 +220,27 @@ TEST (RackSlotGestures, TheChainReportsTheInstrumentPaneOncePerSlot)
     chain.setViewModel (v);
     EXPECT_EQ (bound.size(), 2u);
 }
+
+// The sidebar names what a chrome over the children leaves uncovered: the
+// shown knobs grown by the margin, and their labels; nothing while hidden.
+TEST (RackSlotGestures, TheSidebarReportsItsKnobAreasOnlyWhileTheyShow)
+{
+    RackSlotHost host (RackSlotKind::Instrument);
+    host.setSize (200, 300);
+    host.setInstrumentSlot (*instrumentTrack (0, 0).instrument);
+    auto& sidebar = host.sidebar;
+    ASSERT_TRUE (sidebar.mixKnob.isVisible());
+    juce::RectangleList<int> areas;
+    sidebar.addKnobAreas (areas, 2);
+    EXPECT_EQ (areas.getNumRectangles() > 0, true);
+    EXPECT_TRUE (areas.containsRectangle (sidebar.mixKnob.getBounds().expanded (2)));
+    EXPECT_TRUE (areas.containsRectangle (sidebar.panKnob.getBounds().expanded (2)));
+    std::vector<juce::Component*> knobs;
+    sidebar.collectKnobs (knobs);
+    EXPECT_EQ (knobs, (std::vector<juce::Component*>{&sidebar.mixKnob, &sidebar.panKnob}));
+
+    sidebar.setShowMixPan (false);
+    juce::RectangleList<int> none;
+    sidebar.addKnobAreas (none, 2);
+    EXPECT_TRUE (none.isEmpty());
+}

@@ -4,10 +4,9 @@ namespace Virodad::Rack
 {
 void RackInstrumentPanel::setSfzProcessor (SfzInstrumentProcessor* processor)
 {
-    if (processor != nullptr || getCustomPanel() != nullptr)
-        setCustomPanel (nullptr, 0);
+    // The SFZ player's panel is its registry panel: it stays as the content.
     sfzProcessor = processor;
-    builtInPanelShown = processor != nullptr;
+    builtInPanelShown = processor != nullptr || getCustomPanel() != nullptr;
     builtInPanelWidth = 280;
     updateHeaderControls();
     refreshLivery();

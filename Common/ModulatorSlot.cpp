@@ -39,7 +39,7 @@ int normaliseSyncDivision (int d)
     }
 }
 
-bool isEffectivelyBipolar (const ModulatorSlot& s)
+bool isModulatorBipolar (const ModulatorSlot& s)
 {
     if (s.type == None || s.type == Envelope)
         return false;

@@ -62,7 +62,7 @@ using ModulatorSlots = std::array<ModulatorSlot, modulatorSlotCount>;
 int normaliseSyncDivision (int division);
 // What the Bipolar switch shows: None and Envelope never; else by `polarity`
 // or, when automatic, by kind, waveform and MIDI source.
-bool isEffectivelyBipolar (const ModulatorSlot& slot);
+bool isModulatorBipolar (const ModulatorSlot& slot);
 // The defaults a change to another kind applies (none when the kind stays).
 void applyKindDefaults (ModulatorSlot& slot, int newKind);
 

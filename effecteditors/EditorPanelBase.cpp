@@ -2,6 +2,7 @@
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/SlotFramePainters.h"
 
 namespace
 {
@@ -56,7 +57,7 @@ void EditorPanelParts::paintFrame (juce::Graphics& g, const ModulatableSlotCompo
     g.fillRoundedRectangle (b, 4.0f);
     const auto column = juce::Rectangle<float> (2.0f, 2.0f, (float) RackSidebarComponent::columnWidth,
                                                 juce::jmax (0.0f, b.getHeight() - 4.0f));
-    RackSidebarComponent::paintTitleColumn (g, column, accent.isTransparent() ? p.accent.primary : accent, {}, selected);
+    paintSlotTitleColumn (g, column, accent.isTransparent() ? p.accent.primary : accent, {}, selected);
     g.setColour (selected ? juce::Colour (0xffe0e0e0) : juce::Colour (0xff464646));
     g.drawRoundedRectangle (b, 4.0f, 1.0f);
     sidebar.paintTitle (g, panel.getLocalBounds(), row.displayName, RackSidebarComponent::columnWidth, 24, 40);
@@ -193,12 +194,6 @@ void AudioEditorPanel::layoutPresetRow (juce::Rectangle<int> row)
 
 void AudioEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }
 
-void AudioEditorPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (auto* host = getParentComponent())
-        host->mouseDown (e.getEventRelativeTo (host));
-}
-
 void AudioEditorPanel::paint (juce::Graphics& g)
 {
     parts.paintFrame (g, *this, getAccentColour(), isSelected(), isDrawnMuted(), isCollapsed());
@@ -267,17 +262,6 @@ void MidiEditorPanel::resized()
 void MidiEditorPanel::layoutCollapsedHeader() { parts.layout (*this, true); }
 
 void MidiEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }
-
-void MidiEditorPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.mods.isPopupMenu())
-    {
-        if (auto* host = getParentComponent())
-            host->mouseDown (e.getEventRelativeTo (host));
-        return;
-    }
-    InternalMidiEffectComponent::mouseDown (e);
-}
 
 void MidiEditorPanel::paint (juce::Graphics& g)
 {

@@ -54,8 +54,6 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
-    // Presses on the panel's background select the slot or open its menu (the slot host's).
-    void mouseDown (const juce::MouseEvent&) override;
 
     // Runs the enable and visibility rules again.
     void refreshControlStates() override;
@@ -161,7 +159,6 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
-    void mouseDown (const juce::MouseEvent&) override;
     void refreshControlStates();
     void resetToDefaults();
 

@@ -8,55 +8,60 @@ namespace Virodad::Rack
 {
 namespace
 {
-const char* const presetNames[] = {"All on", "All off",  "Alternate", "Every 4th", "Every 3rd", "Ramp up",
-                                   "Ramp down", "Triangle", "Sine", "Stairs", "Random", "Random gate"};
-constexpr int presetTotal = (int) (sizeof (presetNames) / sizeof (presetNames[0]));
-
-float presetValue (int preset, int i, int n, float t)
+// One entry of the step menu: its name, whether it repeats over the steps
+// (then t runs to just before 1, so the first step follows the last), and its
+// value at step i of n, t being the step's place from 0 to 1.
+struct StepShape
 {
-    switch (preset)
-    {
-        case 0: return 1.0f;
-        case 1: return 0.0f;
-        case 2: return i % 2 == 0 ? 1.0f : 0.0f;
-        case 3: return i % 4 == 0 ? 1.0f : 0.0f;
-        case 4: return i % 3 == 0 ? 1.0f : 0.0f;
-        case 5: return t;
-        case 6: return 1.0f - t;
-        case 7:
-        {
-            const int h = n / 2;
-            if (h == 0)
-                return 1.0f;
-            return i <= h ? (float) i / (float) h : (float) (n - i) / (float) (n - h);
-        }
-        case 8: return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * t);
-        case 9: return (float) (i % 4) / 3.0f;
-        case 10: return juce::Random::getSystemRandom().nextFloat();
-        case 11: return juce::Random::getSystemRandom().nextBool() ? 1.0f : 0.0f;
-        default: return 0.0f;
-    }
+    const char* name;
+    bool periodic;
+    float (*value) (int i, int n, float t);
+};
+
+float triangle (int i, int n, float)
+{
+    const int h = n / 2;
+    if (h == 0)
+        return 1.0f;
+    return i <= h ? (float) i / (float) h : (float) (n - i) / (float) (n - h);
 }
+
+const StepShape stepShapes[] = {
+    {"All on", false, [] (int, int, float) { return 1.0f; }},
+    {"All off", false, [] (int, int, float) { return 0.0f; }},
+    {"Alternate", false, [] (int i, int, float) { return i % 2 == 0 ? 1.0f : 0.0f; }},
+    {"Every 4th", false, [] (int i, int, float) { return i % 4 == 0 ? 1.0f : 0.0f; }},
+    {"Every 3rd", false, [] (int i, int, float) { return i % 3 == 0 ? 1.0f : 0.0f; }},
+    {"Ramp up", false, [] (int, int, float t) { return t; }},
+    {"Ramp down", false, [] (int, int, float t) { return 1.0f - t; }},
+    {"Triangle", false, triangle},
+    {"Sine", true, [] (int, int, float t) { return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * t); }},
+    {"Stairs", false, [] (int i, int, float) { return (float) (i % 4) / 3.0f; }},
+    {"Random", false, [] (int, int, float) { return juce::Random::getSystemRandom().nextFloat(); }},
+    {"Random gate", false, [] (int, int, float) { return juce::Random::getSystemRandom().nextBool() ? 1.0f : 0.0f; }},
+};
+constexpr int stepShapeTotal = (int) (sizeof (stepShapes) / sizeof (stepShapes[0]));
 } // namespace
 
-int stepShapeCount() { return presetTotal; }
+int stepShapeCount() { return stepShapeTotal; }
 
 juce::String stepShapeName (int index)
 {
-    return index >= 0 && index < presetTotal ? juce::String (presetNames[index]) : juce::String();
+    return index >= 0 && index < stepShapeTotal ? juce::String (stepShapes[index].name) : juce::String();
 }
 
 void applyStepShape (int index, float* values, int count)
 {
-    if (values == nullptr || index < 0 || index >= presetTotal || count < 1)
+    if (values == nullptr || index < 0 || index >= stepShapeTotal || count < 1)
         return;
+    const auto& shape = stepShapes[index];
     const int n = juce::jmin (count, 32);
     for (int i = 0; i < n; ++i)
     {
         float t = 0.0f;
         if (n > 1)
-            t = index == 8 ? (float) i / (float) n : (float) i / (float) (n - 1);
-        values[i] = juce::jlimit (0.0f, 1.0f, presetValue (index, i, n, t));
+            t = shape.periodic ? (float) i / (float) n : (float) i / (float) (n - 1);
+        values[i] = juce::jlimit (0.0f, 1.0f, shape.value (i, n, t));
     }
 }
 

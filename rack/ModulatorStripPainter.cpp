@@ -40,7 +40,7 @@ void paintModulatorPreview (juce::Graphics& g, juce::Rectangle<float> tile, cons
         }
         case StepSequencer:
             paintStepBars (g, tile.reduced (2.0f), slot.steps.data(), slot.stepCount,
-                          {isEffectivelyBipolar (slot), 1.0f, -1, true});
+                          {isModulatorBipolar (slot), 1.0f, -1, true});
             break;
         default: break;
     }

@@ -157,6 +157,33 @@ void RackChainComponent::addHost (RackSlotKind kind, const char* name)
     slotHosts.push_back (std::move (host));
 }
 
+void RackChainComponent::addMidiSlot (const MidiEffectSlotViewModel& v)
+{
+    addHost (RackSlotKind::MidiEffect, "midi");
+    slotHosts.back()->setMidiSlot (v);
+}
+
+void RackChainComponent::addInstrumentSlot (const InstrumentSlotViewModel& v)
+{
+    addHost (RackSlotKind::Instrument, "instrument");
+    slotHosts.back()->onInstrumentPanelInstalled = [this] (RackInstrumentPanel& panel, const InstrumentSlotViewModel& slot) {
+        bindRackInstrumentPanel (panel, slot);
+    };
+    slotHosts.back()->setInstrumentSlot (v);
+}
+
+void RackChainComponent::addAudioSlot (const AudioEffectSlotViewModel& v)
+{
+    addHost (RackSlotKind::AudioEffect, "audio");
+    slotHosts.back()->setAudioSlot (v);
+}
+
+void RackChainComponent::bindRackInstrumentPanel (RackInstrumentPanel& panel, const InstrumentSlotViewModel& v)
+{
+    if (auto bound = onInstrumentPanelBound)
+        bound (panel, v);
+}
+
 void RackChainComponent::rebuildSlots()
 {
     ++rebuildCount;
@@ -171,20 +198,11 @@ void RackChainComponent::rebuildSlots()
     if (viewModel.hasRack)
     {
         for (const auto& s : viewModel.midiSlots)
-        {
-            addHost (RackSlotKind::MidiEffect, "midi");
-            slotHosts.back()->setMidiSlot (s);
-        }
+            addMidiSlot (s);
         if (viewModel.instrument)
-        {
-            addHost (RackSlotKind::Instrument, "instrument");
-            slotHosts.back()->setInstrumentSlot (*viewModel.instrument);
-        }
+            addInstrumentSlot (*viewModel.instrument);
         for (const auto& s : viewModel.audioSlots)
-        {
-            addHost (RackSlotKind::AudioEffect, "audio");
-            slotHosts.back()->setAudioSlot (s);
-        }
+            addAudioSlot (s);
         rebuildInsertControls();
         updateMeters();
         refreshSelection();

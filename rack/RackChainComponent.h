@@ -46,6 +46,8 @@ public:
     const RackInstrumentPanelController::Dependencies* instrumentServices = nullptr;
     // The application clipboard's content kind: 4 audio-effect slots, 5 MIDI-effect slots.
     std::function<int()> clipboardKind;
+    // An instrument slot's pane was wired for its slot (the owner binds it further).
+    std::function<void (RackInstrumentPanel&, const InstrumentSlotViewModel&)> onInstrumentPanelBound;
     // Shows a menu and calls back with the chosen id (0 when dismissed);
     // asynchronous at the anchor by default, replaceable for tests.
     std::function<void (juce::PopupMenu&, juce::Rectangle<int>, std::function<void (int)>)> showMenu;
@@ -102,6 +104,10 @@ private:
     void configureRackControls();
     void rebuildInsertControls();
     void addHost (RackSlotKind kind, const char* name);
+    void addMidiSlot (const MidiEffectSlotViewModel& v);
+    void addInstrumentSlot (const InstrumentSlotViewModel& v);
+    void addAudioSlot (const AudioEffectSlotViewModel& v);
+    void bindRackInstrumentPanel (RackInstrumentPanel& panel, const InstrumentSlotViewModel& v);
     bool hasSameStructure (const RackViewModel& v) const;
     void rebuildSlots();
     void updateSlotsInPlace();

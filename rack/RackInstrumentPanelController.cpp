@@ -1,6 +1,8 @@
 #include "rack/RackInstrumentPanelController.h"
 
 #include "instruments/InternalInstrumentRegistry.h"
+#include "instruments/SfzInstrumentProcessor.h"
+#include "instruments/synth/SynthEngine.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/PresetBar.h"
 
@@ -36,16 +38,19 @@ void RackInstrumentPanelController::send (const RackIntent& intent)
     call<void> ("sendIntent", deps.sendIntent, intent);
 }
 
-void RackInstrumentPanelController::wire (RackInstrumentPane& pane)
+void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
 {
-    pane.onTogglePluginWindow = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
-    pane.onRemoveInstrument = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
+    pane.onOpenEditor = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
+    pane.onRemove = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
     pane.onResetToDefaults = [this, paneRef = juce::Component::SafePointer<juce::Component> (&pane.getPaneComponent()),
                               p = &pane] {
         if (paneRef != nullptr)
             resetInstrumentToDefaults (*p);
     };
     pane.onLoadInstrument = [this] { call<void> ("chooseInstrument", deps.chooseInstrument); };
+    // Offered only while set: an unset one stays empty, so the menu leaves it out.
+    pane.onOpenInWindow = deps.openInWindow;
+    pane.onOpenInSynthTab = deps.openInSynthTab;
     pane.onReplaceInstrument = [this] (juce::Rectangle<int> area) {
         call<void> ("chooseInstrumentAt", deps.chooseInstrumentAt, area);
     };
@@ -53,7 +58,7 @@ void RackInstrumentPanelController::wire (RackInstrumentPane& pane)
         if (deps.showInstrumentOutputsMenu)
             deps.showInstrumentOutputsMenu (area);
     };
-    pane.onShowModulatorSource = [this] (juce::Rectangle<int> area) {
+    pane.onChooseModulatorSource = [this] (juce::Rectangle<int> area) {
         if (deps.showModulatorSourceMenu)
             deps.showModulatorSourceMenu (area);
     };
@@ -76,13 +81,13 @@ void RackInstrumentPanelController::wire (RackInstrumentPane& pane)
             send (i);
         }
     };
-    pane.onMuteToggled = [toggle] (bool on) { toggle (on, false); };
-    pane.onSoloToggled = [toggle] (bool on) { toggle (on, true); };
+    pane.onMuteChanged = [toggle] (bool on) { toggle (on, false); };
+    pane.onSoloChanged = [toggle] (bool on) { toggle (on, true); };
     lastWiredPane = &pane.getPaneComponent();
     lastWiredPaneInterface = &pane;
 }
 
-bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPane& pane,
+bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPanel& pane,
                                                                 const InstrumentSlotViewModel& slot)
 {
     auto* engine = slot.instrumentKind == 2 ? slot.instrumentHandles.processor : nullptr;
@@ -95,6 +100,10 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     pane.lastEngine = engine;
     pane.lastEngineSerial = serial;
     pane.usesModulatorInput = engine->usesModulatorInput();
+    pane.offersModulatorSource = pane.usesModulatorInput;
+    // The synth's panel has free surface: a right press there opens the slot's menu.
+    pane.customPanelMenu = dynamic_cast<SynthEngine*> (engine) != nullptr;
+    auto* sfz = dynamic_cast<SfzInstrumentProcessor*> (engine);
 
     const auto stateText = juce::JSON::toString (slot.internalState, true);
     const auto ref = slot.ref();
@@ -104,6 +113,8 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
         && current->getBoundProcessor() == engine)
     {
         installPanelHooks (pane, *current, ref);
+        if (sfz != nullptr)
+            pane.setSfzProcessor (sfz);
         // A recoloured track recolours its open panel (nothing when unchanged).
         current->setTrackColour (slot.colour);
         if (stateText != pane.lastInstrumentStateText)
@@ -126,6 +137,11 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
         if (current != nullptr)
             pane.setCustomPanel (nullptr, 0);
         pane.customPanelId.clear();
+        // Still a built-in instrument: its cell stays built-in content.
+        if (sfz != nullptr)
+            pane.setSfzProcessor (sfz);
+        else
+            pane.showPlaceholderPanel (entry != nullptr ? entry->width : 280);
         return false;
     }
     auto& panel = *made;
@@ -135,6 +151,8 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     pane.lastInstrumentStateText = stateText;
     pane.customPanelId = slot.internalInstrumentId;
     installPanelHooks (pane, panel, ref);
+    if (sfz != nullptr)
+        pane.setSfzProcessor (sfz);
     panel.setTrackColour (slot.colour); // the instrument slot's colour is its track's
     panel.refreshFromEngine();
     if (slot.internalState.isVoid())
@@ -159,7 +177,7 @@ void RackInstrumentPanelController::wireVocoderModulatorSource (Virodad::Instrum
         });
 }
 
-void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel,
+void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel,
                                                        const RackSlotRef& slot)
 {
     // The panel may report from its destructor (a cut-off drag), when the pane
@@ -211,7 +229,7 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane,
         });
 }
 
-void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrumentPane& pane,
+void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrumentPanel& pane,
                                                                    Virodad::InstrumentPanelBase& panel,
                                                                    const RackSlotRef& slot, bool viewOnly)
 {
@@ -229,7 +247,7 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
     send (i);
 }
 
-void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPane& pane)
+void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPanel& pane)
 {
     auto* panel = pane.getCustomPanel();
     auto* engine = panel != nullptr ? panel->getBoundProcessor() : nullptr;
@@ -278,7 +296,7 @@ std::function<void (const juce::var&)> RackInstrumentPanelController::makeModula
     };
 }
 
-RackInstrumentPanelController::PresetBarHooks RackInstrumentPanelController::makePresetBarHooks (RackInstrumentPane& pane)
+RackInstrumentPanelController::PresetBarHooks RackInstrumentPanelController::makePresetBarHooks (RackInstrumentPanel& pane)
 {
     // The bar may outlive the pane: every hook tests it first.
     juce::Component::SafePointer<juce::Component> paneRef (&pane.getPaneComponent());

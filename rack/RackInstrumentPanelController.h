@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rack/AutomationLaneBinder.h"
-#include "rack/RackInstrumentPane.h"
+#include "rack/RackInstrumentPanel.h"
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
 
@@ -70,23 +70,23 @@ public:
 
     // True when a panel was made or kept; false without an engine and when the
     // registry has no panel for the engine (the pane shows its plain cell).
-    bool createOrUpdateCustomPanel (RackInstrumentPane& pane, const InstrumentSlotViewModel& slot);
+    bool createOrUpdateCustomPanel (RackInstrumentPanel& pane, const InstrumentSlotViewModel& slot);
     // Installs the pane's hooks, replacing what it held.
-    void wire (RackInstrumentPane& pane);
+    void wire (RackInstrumentPanel& pane);
     // After undo and redo: the last wired pane's panel reads its engine again.
     void refreshCustomPanel();
     // "Reset to defaults": the panel's instrument takes a new engine's state.
-    void resetInstrumentToDefaults (RackInstrumentPane& pane);
+    void resetInstrumentToDefaults (RackInstrumentPanel& pane);
 
     AutomationLaneBinder makeAutomationLaneBinder (std::function<int()> trackIndex) const;
-    PresetBarHooks makePresetBarHooks (RackInstrumentPane& pane);
+    PresetBarHooks makePresetBarHooks (RackInstrumentPanel& pane);
     // A preset's modulator slots for the store (a value that is no array stores none).
     std::function<void (const juce::var&)> makeModulatorPresetLoadedCallback (const RackSlotRef& slot);
     // Gives the panel the slot's modulator sources and where a choice goes
     // (a panel without a source chooser ignores them).
     void wireVocoderModulatorSource (Virodad::InstrumentPanelBase& panel);
     // Reports a panel's engine state once it differs from the last one seen.
-    void onInstrumentParameterChanged (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel,
+    void onInstrumentParameterChanged (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel,
                                        const RackSlotRef& slot, bool viewOnly);
 
     const Dependencies& getDependencies() const noexcept { return deps; }
@@ -96,13 +96,13 @@ public:
 private:
     template <typename Result, typename... Args, typename... Given>
     Result call (const char* name, const std::function<Result (Args...)>& fn, Given&&... args);
-    void installPanelHooks (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
+    void installPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
     int selectedIndex();
     void send (const RackIntent& intent);
 
     Dependencies deps;
     juce::Component::SafePointer<juce::Component> lastWiredPane;
-    RackInstrumentPane* lastWiredPaneInterface = nullptr; // valid while lastWiredPane is
+    RackInstrumentPanel* lastWiredPaneInterface = nullptr; // valid while lastWiredPane is
     std::set<std::string> unsetSeen;
     bool loadingInitPreset = false; // a new panel's "Init" belongs to adding the instrument: no undo step
 };

@@ -76,13 +76,31 @@ void RackModulatorPanelController::eraseConnection (int s, int c)
     targets[(size_t) s].erase (targets[(size_t) s].begin() + c);
 }
 
-void RackModulatorPanelController::dropDeadConnections (int s)
+void RackModulatorPanelController::pruneModulatorConnections (int s)
 {
     syncTargetLists();
     auto& list = slots[(size_t) s].connections;
     for (int c = (int) list.size(); --c >= 0;)
         if (targets[(size_t) s][(size_t) c] == nullptr && list[(size_t) c].paramId.isEmpty())
             eraseConnection (s, c);
+}
+
+bool RackModulatorPanelController::addModulatorConnection (int s, juce::Component* target, const juce::String& paramId,
+                                                           int scopeRootIndex)
+{
+    syncTargetLists();
+    auto& record = slots[(size_t) s];
+    for (int c = 0; c < (int) record.connections.size(); ++c)
+        if (target != nullptr && getConnectionTarget (s, c) == target && record.connections[(size_t) c].paramId == paramId)
+            return false; // that target is connected already
+    // A new connection starts at the slot's first depth.
+    ModulatorConnection connection;
+    connection.depth = firstDepth (s);
+    connection.paramId = paramId;
+    connection.scopeRootIndex = scopeRootIndex;
+    record.connections.push_back (connection);
+    targets[(size_t) s].emplace_back (target);
+    return true;
 }
 
 float RackModulatorPanelController::firstDepth (int s) const
@@ -281,7 +299,7 @@ void RackModulatorPanelController::validateConnectionTargets()
                                        nullptr);
             clearTarget();
         }
-        dropDeadConnections (s);
+        pruneModulatorConnections (s);
     }
 }
 
@@ -393,20 +411,15 @@ void RackModulatorPanelController::handleConnectionClick (juce::Component* click
         }
         else if ((int) record.connections.size() < maxConnections)
         {
-            ModulatorConnection connection;
-            connection.depth = firstDepth (s);
-            connection.paramId = id;
             const auto roots = liveRoots();
-            connection.scopeRootIndex = -1;
+            int scopeRootIndex = -1;
             for (size_t r = 0; r < roots.size(); ++r)
                 if (isOrContains (roots[r], clicked))
                 {
-                    connection.scopeRootIndex = (int) r;
+                    scopeRootIndex = (int) r;
                     break;
                 }
-            record.connections.push_back (connection);
-            targets[(size_t) s].emplace_back (clicked);
-            changed = true;
+            changed = addModulatorConnection (s, clicked, id, scopeRootIndex);
         }
         if (changed)
         {
@@ -487,11 +500,7 @@ void RackModulatorPanelController::toggleHostedParameter (int s, const juce::Str
         eraseConnection (s, (int) (it - record.connections.begin()));
     else if ((int) record.connections.size() < maxConnections)
     {
-        ModulatorConnection connection;
-        connection.depth = firstDepth (s);
-        connection.paramId = id;
-        record.connections.push_back (connection);
-        targets[(size_t) s].emplace_back();
+        addModulatorConnection (s, nullptr, id, -1);
     }
     publishTargets();
     notifyModulatorsChanged();
@@ -578,7 +587,7 @@ void RackModulatorPanelController::showSlotConnections (int s)
     if (host == nullptr || s < 0 || s >= modulatorSlotCount)
         return;
     validateConnectionTargets();
-    dropDeadConnections (s);
+    pruneModulatorConnections (s);
     auto* button = findSlotControl (s, "target");
     if (slots[(size_t) s].connections.empty() || button == nullptr || !button->isShowing())
         return;

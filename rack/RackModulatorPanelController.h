@@ -210,7 +210,12 @@ private:
                                     const juce::Component* actual, const juce::Component* expected);
     void syncTargetLists();
     void eraseConnection (int slot, int connection);
-    void dropDeadConnections (int slot);
+    // Drops the slot's connections whose target is gone and that name no
+    // parameter (those are bound again later), keeping the order.
+    void pruneModulatorConnections (int slot);
+    // Appends a connection at the slot's first depth; false when that target
+    // and parameter are connected already.
+    bool addModulatorConnection (int slot, juce::Component* target, const juce::String& paramId, int scopeRootIndex);
     float firstDepth (int slot) const;
     void updateRefreshTimer();
     void layOutAndRepaintHost();

@@ -138,7 +138,7 @@ void RackModulatorPanelController::wireSlot (int s)
     {
         record().polarity = w.polarity.getToggleState() ? 2 : 1;
         settingChanged();
-        w.steps.setBipolar (isEffectivelyBipolar (record()));
+        w.steps.setBipolar (isModulatorBipolar (record()));
         repaintHost();
     };
     w.division.onChange = [record, settingChanged, &w]
@@ -300,7 +300,7 @@ void RackModulatorPanelController::syncControlsFromSlots()
                                            : "Reset LFO phase on note-on (off = free-running)"));
         w.division.setTooltip (TRANS (r.type == StepSequencer ? "The note value one step lasts while Sync is on."
                                                               : "The note value one cycle lasts while Sync is on."));
-        w.polarity.setToggleState (isEffectivelyBipolar (r), quiet);
+        w.polarity.setToggleState (isModulatorBipolar (r), quiet);
         w.envvis.setValues (r.attackMs / 1000.0f, r.decayMs / 1000.0f, r.sustain, r.releaseMs / 1000.0f, false);
         w.attack.setValue (r.attackMs, quiet);
         w.decay.setValue (r.decayMs, quiet);
@@ -314,7 +314,7 @@ void RackModulatorPanelController::syncControlsFromSlots()
         w.stepcount.setSelectedId (r.stepCount, quiet);
         w.glide.setValue (r.stepGlideMs, quiet);
         w.steps.setSteps (r.steps.data(), r.stepCount);
-        w.steps.setBipolar (isEffectivelyBipolar (r));
+        w.steps.setBipolar (isModulatorBipolar (r));
         w.count.setText (juce::String ((int) r.connections.size()), quiet);
     }
 }

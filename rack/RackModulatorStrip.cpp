@@ -231,7 +231,7 @@ void RackModulatorPanelController::timerCallback()
             auto& record = slots[(size_t) s];
             if (auto* group = groups[(size_t) s].get())
                 group->steps.setCurrentStep (record.type == StepSequencer ? e->configs[(size_t) s].currentStep : -1);
-            dropDeadConnections (s);
+            pruneModulatorConnections (s);
             const int count = (int) record.connections.size();
             if (count != connectionCounts[(size_t) s])
             {

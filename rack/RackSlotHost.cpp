@@ -1,7 +1,6 @@
 #include "rack/RackSlotHost.h"
 
 #include "rack/RackChainComponent.h"
-#include "rack/RackSlotFrame.h"
 
 #include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
@@ -19,6 +18,7 @@
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
+#include "widgets/SlotFramePainters.h"
 
 namespace Virodad::Rack
 {
@@ -54,10 +54,10 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
 
     openPluginButton.onClick = [this] {
-        editorOpen = !editorOpen;
+        pluginWindowOpen = !pluginWindowOpen;
         updatePluginButtonText();
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
-        i.ensureOpen = editorOpen;
+        i.ensureOpen = pluginWindowOpen;
         sendIntent (i);
     };
     openPluginButton.onRightClick = [this] (const juce::MouseEvent& e) { handleRightClick (e.getScreenPosition()); };
@@ -80,24 +80,29 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
         sendIntent (i);
     };
     sidebar.onRemoveClicked = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-    sidebar.onMuteToggled = [this] (bool on) { sendMute (on); };
+    sidebar.onMuteToggled = [this] (bool on) { setMuteFromSidebar (on); };
     sidebar.onSoloToggled = [this] (bool on) { sendSolo (on); };
     sidebar.onModulatorsToggled = [this] (bool on) {
         setModulatorsOpen (on);
         refreshSidebar();
-        auto i = makeSlotIntent<SetModulatorsOpenIntent> (getSlotRef());
-        i.open = on;
-        sendIntent (i);
+        reportModulatorsOpen (on);
         if (auto* parent = getParentComponent())
             parent->resized();
         repaint();
     };
 }
 
+void RackSlotHost::reportModulatorsOpen (bool open)
+{
+    auto i = makeSlotIntent<SetModulatorsOpenIntent> (getSlotRef());
+    i.open = open;
+    sendIntent (i);
+}
+
 RackSlotHost::~RackSlotHost()
 {
     // First, while everything it may report through still exists.
-    instrumentPanel.reset();
+    customPanel.reset();
 }
 
 void RackSlotHost::sendIntent (const RackIntent& intent)
@@ -115,13 +120,18 @@ void RackSlotHost::setSelected (bool isSelected)
 {
     if (auto* effect = dynamic_cast<InternalEffectComponent*> (panel.get()))
         effect->setSelected (isSelected);
+    if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (panel.get()); midi != nullptr && midi->selected != isSelected)
+    {
+        midi->selected = isSelected;
+        midi->repaint();
+    }
     if (selected == isSelected)
         return;
     selected = isSelected;
     repaint();
 }
 
-void RackSlotHost::replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key)
+void RackSlotHost::installPanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key)
 {
     panel = std::move (newPanel);
     panelKey = key;
@@ -143,7 +153,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     if (!v.isInternal)
     {
         if (panelKey.isNotEmpty())
-            replacePanel (nullptr, {});
+            installPanel (nullptr, {});
         return false;
     }
     const auto key = "audio-internal:" + v.internalPluginId;
@@ -153,7 +163,9 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         if (const auto* entry = InternalEffectRegistry::instance().findByTypeId (v.internalPluginId);
             entry != nullptr && entry->editorFactory)
             made = entry->editorFactory();
-        replacePanel (std::move (made), key);
+        installPanel (std::move (made), key);
+        if (auto* slot = dynamic_cast<ModulatableSlotComponent*> (panel.get()))
+            wireSlotGestures (*slot);
     }
     auto* editor = dynamic_cast<InternalEffectComponent*> (panel.get());
     if (editor == nullptr)
@@ -231,11 +243,13 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     }
     editor->setMuted (v.muted);
     editor->setSoloed (v.soloed);
-    editor->setChainBypassed (v.chainBypassed);
+    editor->setBypassed (v.chainBypassed);
     editor->setMix (v.mix);
     editor->setPan (v.pan);
     editor->setAccentColour (v.colour);
     editor->setSelected (selected);
+    editor->setMappingContext (v.owner.isMaster(), v.owner.trackId);
+    editor->setSlotIndex (v.slotIndex);
     if (editor->isCollapsed() != v.collapsed)
         editor->setCollapsed (v.collapsed);
     return true;
@@ -246,7 +260,7 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
     if (!v.isInternal)
     {
         if (panelKey.isNotEmpty())
-            replacePanel (nullptr, {});
+            installPanel (nullptr, {});
         return false;
     }
     const auto key = "midi:" + v.internalPluginId + ":" + v.slotId;
@@ -256,7 +270,9 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         if (const auto* entry = InternalMidiEffectRegistry::instance().findByTypeId (v.internalPluginId);
             entry != nullptr && entry->editorFactory)
             made = entry->editorFactory();
-        replacePanel (std::move (made), key);
+        installPanel (std::move (made), key);
+        if (auto* slot = dynamic_cast<ModulatableSlotComponent*> (panel.get()))
+            wireSlotGestures (*slot);
     }
     auto* editor = dynamic_cast<InternalMidiEffectComponent*> (panel.get());
     if (editor == nullptr)
@@ -273,7 +289,13 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
             i.state = state;
             sendIntent (i);
         };
-        editor->onSlotSelected = [this] { sendIntent (makeSlotIntent<SelectSlotIntent> (getSlotRef())); };
+        editor->onBypassChanged = [this] (bool on) { setMuteFromSidebar (on); };
+        editor->onRemoveRequested = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+        editor->onReplaceRequested = [this] {
+            auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
+            i.anchor = getScreenBounds();
+            sendIntent (i);
+        };
     }
     const auto midiPrefix = "midi_effect:" + juce::String (slotIndex) + ":";
     if (needsWiring (*editor, *editor))
@@ -287,11 +309,63 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         if (needsWiring (*editor, *editor))
             wireAutomationIntents (*editor, midiPrefix);
     }
-    editor->setSlotBypassed (v.bypassed);
+    editor->setBypassed (v.bypassed);
+    editor->slotIndex = v.slotIndex;
+    if (editor->selected != selected)
+    {
+        editor->selected = selected;
+        editor->repaint();
+    }
     if (editor->isCollapsed() != v.collapsed)
         editor->setCollapsed (v.collapsed);
     bindMidiEditor (*editor, v);
     return true;
+}
+
+void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
+{
+    // The slot is read at call time: the panel stays while its slot moves.
+    editor.onSelected = [this] (const juce::ModifierKeys& mods) {
+        auto i = makeSlotIntent<SelectSlotIntent> (getSlotRef());
+        i.toggle = mods.isCtrlDown();
+        i.extend = mods.isShiftDown();
+        sendIntent (i);
+    };
+    editor.onContextMenuRequested = [this] (juce::Rectangle<int> anchor) {
+        auto i = makeSlotIntent<ShowSlotContextMenuIntent> (getSlotRef());
+        i.anchor = anchor;
+        sendIntent (i);
+    };
+    editor.onDragMoved = [this] (int screenX) { updateDropIndicator (screenX); };
+    editor.onDragFinished = [this] {
+        if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
+            chain->clearDropIndicator();
+    };
+    editor.onDragEnded = [this] (int index, int screenX) {
+        const int target = dropIndexAt (screenX);
+        if (target == index || target == index + 1)
+            return;
+        auto i = makeSlotIntent<MoveSlotIntent> (getSlotRef());
+        i.toIndex = target;
+        sendIntent (i);
+    };
+    if (auto* audio = dynamic_cast<InternalEffectComponent*> (&editor))
+    {
+        audio->onRemoveRequested = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+        auto replace = [this] {
+            auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
+            i.anchor = getScreenBounds();
+            sendIntent (i);
+        };
+        audio->onReplaceRequested = replace;
+        audio->onSecondaryReplaceRequested = replace;
+        audio->onToggleEditorRequested = [this] { sendIntent (makeSlotIntent<ToggleEditorIntent> (getSlotRef())); };
+        audio->onColourChanged = [this] (juce::Colour colour) {
+            auto i = makeSlotIntent<SetSlotColorIntent> (getSlotRef());
+            i.colour = colour;
+            sendIntent (i);
+        };
+    }
 }
 
 void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor)
@@ -314,8 +388,13 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
         if (auto* audio = dynamic_cast<InternalEffectComponent*> (safe.getComponent()))
             audio->setMuted (on);
         if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (safe.getComponent()))
-            midi->setSlotBypassed (on);
-        sendMute (on);
+        {
+            midi->setBypassed (on);
+            if (auto report = midi->onBypassChanged)
+                report (on);
+            return;
+        }
+        setMuteFromSidebar (on);
     };
     own.onSoloToggled = [this] (bool on) { sendSolo (on); };
     own.onModulatorsToggled = [this] (bool on) {
@@ -330,7 +409,7 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
     };
 }
 
-void RackSlotHost::sendMute (bool on)
+void RackSlotHost::setMuteFromSidebar (bool on)
 {
     if (kind == RackSlotKind::MidiEffect)
     {
@@ -362,11 +441,11 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = 0;
     lastAudio = v;
-    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr,
+    bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr,
                     v.isInternal ? nullptr : v.modulationBridge);
     if (installAudioPanel (v))
         return;
-    editorOpen = v.runtimeFlag;
+    pluginWindowOpen = v.runtimeFlag;
     updatePluginButtonText();
     // A built-in effect without a registered panel keeps its mix and pan at hand too.
     setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
@@ -391,12 +470,12 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     extraOutputCount = 0;
     lastMidi = v;
     hostedMidiPlugin = !v.isInternal;
-    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.engineHandles.modulatorEngine,
+    bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.engineHandles.modulatorEngine,
                     v.isInternal ? v.engineHandles.processor : nullptr,
                     v.isInternal ? nullptr : v.engineHandles.modulationBridge);
     if (installMidiPanel (v))
         return;
-    editorOpen = v.isInternal ? false : v.hostedFlag;
+    pluginWindowOpen = v.isInternal ? false : v.hostedFlag;
     updatePluginButtonText();
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
     showPluginSidebar (v, false, v.soloed, v.bypassed);
@@ -412,7 +491,7 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = v.outputGroupCount;
     lastInstrument = v;
-    editorOpen = v.runtimeFlag;
+    pluginWindowOpen = v.runtimeFlag;
     updatePluginButtonText();
     setPrimaryKnobMode (PrimaryKnobMode::InstrumentGainPan);
     {
@@ -430,10 +509,10 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     if (v.instrumentKind == 1 && !firstInstrument)
         head.collapsed = collapsed;
     showPluginSidebar (head, v.trackMuted, v.trackSoloed, false);
-    installInstrumentPanel (v);
+    installRackInstrumentPanel (v);
     // An empty instrument slot has nothing to modulate.
     if (v.instrumentKind != 0)
-        bindModulators (v.modulatorSlots, v.modulatorsOpen, v.instrumentHandles.modulatorEngine,
+        bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.instrumentHandles.modulatorEngine,
                         v.instrumentKind == 2 ? v.instrumentHandles.processor : nullptr,
                         v.instrumentKind == 1 ? v.instrumentHandles.modulationBridge : nullptr);
 }
@@ -442,7 +521,9 @@ int RackSlotHost::getPanelWidth() const
 {
     if (kind != RackSlotKind::Instrument)
         return 128;
-    return instrumentPanel != nullptr ? column + instrumentPanelWidth : 168;
+    if (customPanel != nullptr)
+        return column + customPanelWidth;
+    return builtInPanelShown ? column + builtInPanelWidth : 168;
 }
 
 void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass)
@@ -454,17 +535,17 @@ void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, 
     text << error;
 
     const bool unchanged = pluginSidebarValid && shownName == head.name && shownColour == head.colour
-                           && collapsed == head.collapsed && errorText == text && shownMute == mute
-                           && shownSolo == solo && shownBypass == bypass && shownLoadFailed == head.loadFailed;
+                           && collapsed == head.collapsed && loadErrorText == text && shownMute == mute
+                           && shownSolo == solo && shownBypass == bypass && loadFailed == head.loadFailed;
     pluginSidebarValid = true;
     shownName = head.name;
     shownColour = head.colour;
     collapsed = head.collapsed;
-    errorText = text;
+    loadErrorText = text;
     shownMute = mute;
     shownSolo = solo;
     shownBypass = bypass;
-    shownLoadFailed = head.loadFailed;
+    loadFailed = head.loadFailed;
     setModulatorsOpen (head.modulatorsOpen);
 
     sidebar.setControlsVisible (true);
@@ -500,9 +581,9 @@ void RackSlotHost::updateHeaderButtons()
     const bool builtInWithoutPanel = (kind == RackSlotKind::AudioEffect && lastAudio.isInternal)
                                      || (kind == RackSlotKind::MidiEffect && !hostedMidiPlugin)
                                      || (kind == RackSlotKind::Instrument && lastInstrument.instrumentKind != 1);
-    openPluginButton.setVisible (!collapsed && !shownLoadFailed && !builtInWithoutPanel);
-    openPluginButton.setEnabled (!shownLoadFailed);
-    const bool mapVisible = !collapsed && !shownLoadFailed && kind == RackSlotKind::Instrument && extraOutputCount >= 1;
+    openPluginButton.setVisible (!collapsed && !loadFailed && !builtInWithoutPanel);
+    openPluginButton.setEnabled (!loadFailed);
+    const bool mapVisible = !collapsed && !loadFailed && kind == RackSlotKind::Instrument && extraOutputCount >= 1;
     if (mapOutputsButton.isVisible() != mapVisible)
     {
         mapOutputsButton.setVisible (mapVisible);
@@ -513,7 +594,7 @@ void RackSlotHost::updateHeaderButtons()
 
 void RackSlotHost::updatePluginButtonText()
 {
-    openPluginButton.setButtonText (editorOpen ? "Hide plugin" : "Open plugin");
+    openPluginButton.setButtonText (pluginWindowOpen ? "Hide plugin" : "Open plugin");
 }
 
 void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
@@ -530,16 +611,16 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
         sidebar.configureVolumeKnob (-24.0, 12.0, "Instrument Volume", [this] (double value) {
             if (suppressKnobCallbacks || applyingViewModel)
                 return;
-            sendIntent (SetInstrumentOutputGainIntent{owner, (float) value});
+            if (onOutputGainChanged)
+                onOutputGainChanged ((float) value);
         });
         sidebar.configurePanKnob ("Instrument Pan", [this] (double value) {
             if (suppressKnobCallbacks || applyingViewModel)
                 return;
-            sendIntent (SetInstrumentOutputPanIntent{owner, (float) value});
+            if (onOutputPanChanged)
+                onOutputPanChanged ((float) value);
         });
-        const auto base = "instrument/track/" + juce::String (owner.trackId);
-        sidebar.setKnobMapping (0, base + "/post-volume", "instrument-post-volume");
-        sidebar.setKnobMapping (1, base + "/post-pan", "instrument-post-pan");
+        updateKnobMappingIds();
     }
     else
     {
@@ -572,6 +653,24 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
     updateHeaderButtons();
     resized();
     repaint();
+}
+
+void RackSlotHost::updateKnobMappingIds()
+{
+    if (kind != RackSlotKind::Instrument)
+        return;
+    // Only a track's instrument has a volume and pan to map.
+    if (owner.trackId > 0 && lastInstrument.instrumentKind != 0)
+    {
+        const auto base = "instrument/track/" + juce::String (owner.trackId);
+        sidebar.setKnobMapping (0, base + "/post-volume", "instrument-post-volume");
+        sidebar.setKnobMapping (1, base + "/post-pan", "instrument-post-pan");
+    }
+    else
+    {
+        sidebar.setKnobMapping (0, {}, {});
+        sidebar.setKnobMapping (1, {}, {});
+    }
 }
 
 void RackSlotHost::configureEffectMixPanKnobs (RackSidebarComponent& target)
@@ -638,18 +737,16 @@ void RackSlotHost::resized()
         panel->setBounds (area);
         return;
     }
-    sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
-    sidebar.layoutWithKnobs (*this);
-    refreshSidebar();
-    if (instrumentPanel != nullptr)
-        instrumentPanel->setVisible (!collapsed);
+    layoutChrome();
+    if (customPanel != nullptr)
+        customPanel->setVisible (!collapsed);
     if (collapsed)
         return;
     area.removeFromLeft (modStripWidth());
-    if (instrumentPanel != nullptr)
+    if (customPanel != nullptr)
     {
         // Beside the sidebar column, below the header with the device's name.
-        instrumentPanel->setBounds (area.withTrimmedLeft (column).withTrimmedTop (24).withTrimmedRight (1).withTrimmedBottom (1));
+        customPanel->setBounds (area.withTrimmedLeft (column).withTrimmedTop (24).withTrimmedRight (1).withTrimmedBottom (1));
         return;
     }
     const int w = area.getWidth(), h = area.getHeight();
@@ -666,6 +763,13 @@ void RackSlotHost::resized()
     openPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
 }
 
+void RackSlotHost::layoutChrome()
+{
+    sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
+    sidebar.layoutWithKnobs (*this);
+    refreshSidebar();
+}
+
 void RackSlotHost::paint (juce::Graphics& g)
 {
     if (panel != nullptr)
@@ -678,13 +782,16 @@ void RackSlotHost::paint (juce::Graphics& g)
     // The cell's drawing changes only with what the key holds; meters and
     // knobs are children of their own, so refreshes blit the kept image.
     const float scale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|"
+    auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|"
                      + shownName + "|" + juce::String::toHexString ((juce::int64) shownColour.getARGB()) + "|"
                      + juce::String ((int) selected) + juce::String ((int) (shownMute || shownChainBypass))
-                     + juce::String ((int) collapsed) + juce::String ((int) shownLoadFailed) + "|" + errorText + "|"
+                     + juce::String ((int) collapsed) + juce::String ((int) loadFailed) + "|" + loadErrorText + "|"
                      + juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + ","
                      + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation) + "|"
                      + juce::String ((juce::int64) Virodad::appearanceGeneration());
+    for (const auto& strip : livery)
+        key << "|" << juce::String::toHexString ((juce::int64) strip.top.getARGB())
+            << juce::String::toHexString ((juce::int64) strip.bottom.getARGB()) << "/" << strip.weight;
     if (!bodyCache.isValid() || key != bodyKey)
     {
         bodyCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
@@ -702,7 +809,10 @@ void RackSlotHost::paintBody (juce::Graphics& g)
 {
     auto b = getLocalBounds().toFloat().reduced (0.5f);
     b.setSize (juce::jmax (0.0f, b.getWidth()), juce::jmax (0.0f, b.getHeight()));
-    paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column, collapsed ? -1 : 24);
+    if (collapsed)
+        paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column, livery);
+    else
+        paintSlotFrameWithDivider (g, b, shownColour, selected, shownMute || shownChainBypass, column, 24, livery);
     sidebar.paintTitle (g, getLocalBounds(), shownName, column, 24, 40);
     if (!collapsed)
     {
@@ -713,7 +823,7 @@ void RackSlotHost::paintBody (juce::Graphics& g)
                           getLocalBounds().withTrimmedLeft (column + modStripWidth() + 6).withTrimmedRight (4).removeFromTop (24),
                           juce::Justification::centredLeft, 1);
     }
-    if (shownLoadFailed)
+    if (loadFailed)
     {
         if (!collapsed)
             paintLoadError (g);
@@ -731,9 +841,9 @@ void RackSlotHost::paintLoadError (juce::Graphics& g)
     area.removeFromTop (juce::jmin (area.getHeight(), 24));
     if (usable <= 8 || area.getHeight() - 18 <= 0)
         return;
-    const auto firstBreak = errorText.indexOfChar ('\n');
-    const auto first = firstBreak < 0 ? errorText : errorText.substring (0, firstBreak);
-    const auto rest = firstBreak < 0 ? juce::String() : errorText.substring (firstBreak + 1);
+    const auto firstBreak = loadErrorText.indexOfChar ('\n');
+    const auto first = firstBreak < 0 ? loadErrorText : loadErrorText.substring (0, firstBreak);
+    const auto rest = firstBreak < 0 ? juce::String() : loadErrorText.substring (firstBreak + 1);
     juce::Rectangle<int> box (area.getX() + column + 9, area.getY() + 9, usable - 8, area.getHeight() - 18);
     g.setColour (juce::Colour (0x33ff3333));
     g.fillRoundedRectangle (box.toFloat(), 4.0f);
@@ -761,7 +871,7 @@ bool RackSlotHost::handleRightClick (juce::Point<int> p)
     }
     if (kind == RackSlotKind::Instrument && panel == nullptr)
     {
-        showInstrumentContextMenu (p);
+        showHostedInstrumentContextMenu (p);
         return true;
     }
     return false;
@@ -778,7 +888,11 @@ juce::PopupMenu RackSlotHost::buildInstrumentMenu() const
     menu.addItem (1, "Replace instrument...");
     if (lastInstrument.instrumentKind == 2)
     {
-        if (usesModulatorInput && onShowModulatorSource)
+        if (builtInPanelShown && offersOwnWindow && onOpenInWindow)
+            menu.addItem (7, "Open in window");
+        if (builtInPanelShown && offersOwnWindow && onOpenInSynthTab)
+            menu.addItem (8, "Open in Synth tab");
+        if (offersModulatorSource && onChooseModulatorSource)
         {
             menu.addSeparator();
             menu.addItem (6, "Modulator source...");
@@ -808,11 +922,15 @@ void RackSlotHost::applyInstrumentMenuResult (int result, juce::Rectangle<int> a
         onLoadInstrument();
     else if (result == 5 && onShowInstrumentOutputs)
         onShowInstrumentOutputs (anchor);
-    else if (result == 6 && onShowModulatorSource)
-        onShowModulatorSource (anchor);
+    else if (result == 6 && onChooseModulatorSource)
+        onChooseModulatorSource (anchor);
+    else if (result == 7 && onOpenInWindow)
+        onOpenInWindow();
+    else if (result == 8 && onOpenInSynthTab)
+        onOpenInSynthTab();
 }
 
-void RackSlotHost::showInstrumentContextMenu (juce::Point<int> p)
+void RackSlotHost::showHostedInstrumentContextMenu (juce::Point<int> p)
 {
     juce::WeakReference<RackSlotHost> self (this);
     const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
@@ -825,9 +943,15 @@ void RackSlotHost::showInstrumentContextMenu (juce::Point<int> p)
 
 void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 {
+    if (fromCustomPanel (e))
+    {
+        if (e.mods.isPopupMenu() && customPanelMenu)
+            showHostedInstrumentContextMenu (e.getScreenPosition());
+        return;
+    }
     dragArmed = false;
     dragging = false;
-    if (forwardMouseDownToModStrip (e, modStripX0()))
+    if (handleModulatorMouseDown (e, modStripX0()))
     {
         repaint();
         return;
@@ -853,7 +977,7 @@ void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 
 void RackSlotHost::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!dragArmed || panel != nullptr)
+    if (!dragArmed || panel != nullptr || fromCustomPanel (e))
         return;
     if (!dragging && (int) e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
     {
@@ -861,9 +985,16 @@ void RackSlotHost::mouseDrag (const juce::MouseEvent& e)
         setAlpha (0.7f);
     }
     if (dragging)
-        if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
-            chain->setDropIndicator (kind, chain->insertionIndexAt (
-                                               chain->getLocalPoint (nullptr, e.getScreenPosition()).x, kind));
+        updateDropIndicator (e.getScreenPosition().x);
+}
+
+void RackSlotHost::updateDropIndicator (int screenX)
+{
+    if (kind != RackSlotKind::AudioEffect && kind != RackSlotKind::MidiEffect)
+        return;
+    if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
+        chain->setDropIndicator (kind, chain->insertionIndexAt (
+                                           chain->getLocalPoint (nullptr, juce::Point<int> (screenX, 0)).x, kind));
 }
 
 int RackSlotHost::dropIndexAt (int screenX) const
@@ -875,6 +1006,8 @@ int RackSlotHost::dropIndexAt (int screenX) const
 
 void RackSlotHost::mouseUp (const juce::MouseEvent& e)
 {
+    if (fromCustomPanel (e))
+        return;
     auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent());
     if (dragging)
     {

@@ -3,7 +3,7 @@
 #include "rack/RackModulatorPanelController.h"
 
 #include "rack/RackInstrumentPanelController.h"
-#include "rack/RackInstrumentPane.h"
+#include "rack/RackInstrumentPanel.h"
 
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
@@ -43,7 +43,7 @@ public:
 // "Open plugin", load errors), applies each slot view model in place and
 // turns clicks, drags and right clicks into rack intents. Never touches the
 // state or the engine. Message thread only.
-class RackSlotHost : public ModulatableSlotComponent, public RackInstrumentPane
+class RackSlotHost : public ModulatableSlotComponent, public RackInstrumentPanel
 {
 public:
     enum class PrimaryKnobMode
@@ -71,6 +71,8 @@ public:
     // whose slot requests then leave as intents. Not owned; read when that
     // controller is made, so it is set before the first instrument slot.
     const RackInstrumentPanelController::Dependencies* instrumentServices = nullptr;
+    // The instrument's pane was wired for a new slot: the chain binds it.
+    std::function<void (RackInstrumentPanel&, const InstrumentSlotViewModel&)> onInstrumentPanelInstalled;
 
     void setAudioSlot (const AudioEffectSlotViewModel& v);
     void setInstrumentSlot (const InstrumentSlotViewModel& v);
@@ -80,28 +82,35 @@ public:
     int getSlotWidth() const;
     int getPanelWidth() const override;
     // A built-in instrument's panel from the panel registry (null otherwise).
-    Virodad::InstrumentPanelBase* getInstrumentPanel() const noexcept { return instrumentPanel.get(); }
+    Virodad::InstrumentPanelBase* getInstrumentPanel() const noexcept { return customPanel.get(); }
     // The owner's controller of instrument panels; without one the slot uses
     // its own, whose requests leave as rack intents. Null returns to that.
     void setInstrumentPanelController (RackInstrumentPanelController* controller);
     RackInstrumentPanelController& getInstrumentPanelController();
 
-    // RackInstrumentPane
-    Virodad::InstrumentPanelBase* getCustomPanel() const override { return instrumentPanel.get(); }
+    // RackInstrumentPanel
+    Virodad::InstrumentPanelBase* getCustomPanel() const override { return customPanel.get(); }
     void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> panel, int width) override;
+    void setSfzProcessor (SfzInstrumentProcessor* processor) override;
+    void showPlaceholderPanel (int preferredWidth) override;
+    void updateHeaderControls() override { updateHeaderButtons(); }
+    void applyMutedState() override;
+    void layoutChrome() override;
+    void updateKnobMappingIds() override;
+    void startConnectionMode (int modulatorSlot) override;
     juce::Component& getPaneComponent() override { return *this; }
     RackSlotRef getPaneSlot() const override { return getSlotRef(); }
     juce::var getModulatorState() const override;
     void restoreModulatorState (const juce::var& slots) override;
     // Re-binds the modulator strip's targets on a later message, once the panel's
     // controls exist; nothing when the slot is gone by then.
-    static void rebindModulatorTargetsLater (juce::Component::SafePointer<RackSlotHost> slot);
+    static void reconnectModulatorTargetsAsync (juce::Component::SafePointer<RackSlotHost> slot);
 
     RackSlotRef getSlotRef() const { return {owner, kind, slotId, slotIndex}; }
     RackSlotKind getKind() const noexcept { return kind; }
     void setSelected (bool isSelected);
     bool isSelected() const noexcept { return selected; }
-    bool isEditorOpen() const noexcept { return editorOpen; }
+    bool isEditorOpen() const noexcept { return pluginWindowOpen; }
     const juce::String& getShownName() const noexcept { return shownName; }
     int getPanelInstallCount() const noexcept { return panelInstallCount; }
     // How often the cell's picture was drawn into its image (for tests).
@@ -135,14 +144,16 @@ private:
     // The live feeds, run on every view model after the panel is filled.
     void bindAudioEditor (InternalEffectComponent& editor, const AudioEffectSlotViewModel& v);
     void bindMidiEditor (InternalMidiEffectComponent& editor, const MidiEffectSlotViewModel& v);
-    void installInstrumentPanel (const InstrumentSlotViewModel& v);
+    void installRackInstrumentPanel (const InstrumentSlotViewModel& v);
     RackInstrumentPanelController::Dependencies makeIntentDependencies();
     void installOwnInstrumentHooks();
-    void replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
+    void installPanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
     // A built-in panel's own sidebar acts on this slot.
     void wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor);
+    // A built-in panel's background gestures and requests leave as this slot's intents.
+    void wireSlotGestures (ModulatableSlotComponent& editor);
     // The slot's mute (a MIDI effect's bypass) and solo, as intents.
-    void sendMute (bool on);
+    void setMuteFromSidebar (bool on);
     void sendSolo (bool on);
     void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
     void setPrimaryKnobMode (PrimaryKnobMode mode);
@@ -158,13 +169,24 @@ private:
     // The strip of the slot's device: restored from the slot's array, fed its
     // engine and sources, its edits sent as intents.
     template <typename Processor>
-    void bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor,
+    void bindFallbackModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor,
                          VstModulationBridge* bridge);
+    // The strip's edits, layout changes and target clicks, as this slot's.
+    void wireModulatorCallbacks();
     std::vector<juce::Component*> modulatorRoots();
     int modStripX0() const;
     bool handleRightClick (juce::Point<int> screen);
-    void showInstrumentContextMenu (juce::Point<int> screen);
+    // Events the custom panel's own surface passes on (the host listens to it).
+    bool fromCustomPanel (const juce::MouseEvent& e) const noexcept
+    {
+        return customPanel != nullptr && e.eventComponent == customPanel.get();
+    }
+    void showHostedInstrumentContextMenu (juce::Point<int> screen);
     int dropIndexAt (int screenX) const;
+    // While a slot is dragged: the chain's insertion mark under the pointer.
+    void updateDropIndicator (int screenX);
+    void reportModulatorsOpen (bool open);
+    void paintModulatorOverlay (juce::Graphics& g);
     void paintBody (juce::Graphics& g);
     void paintLoadError (juce::Graphics& g);
     juce::String automationPrefix() const;
@@ -185,13 +207,11 @@ private:
     AudioEffectSlotViewModel lastAudio;
     MidiEffectSlotViewModel lastMidi;
     InstrumentSlotViewModel lastInstrument;
-    juce::String shownName, errorText;
+    juce::String shownName;
     juce::Colour shownColour{0xff808080};
-    bool selected = false, shownLoadFailed = false, shownMute = false, shownSolo = false, shownBypass = false;
-    bool shownChainBypass = false, editorOpen = false, hostedMidiPlugin = false;
+    bool selected = false, shownMute = false, shownSolo = false, shownBypass = false;
+    bool shownChainBypass = false, hostedMidiPlugin = false;
     bool suppressKnobCallbacks = false, applyingViewModel = false;
-    bool dragArmed = false, dragging = false;
-    juce::Point<int> mouseDownScreenPosition;
     PrimaryKnobMode primaryKnobMode = PrimaryKnobMode::NoParameters;
     bool knobModeConfigured = false;
     RackSlotRef knobModeSlot;
@@ -214,8 +234,7 @@ private:
     std::unique_ptr<juce::Component> panel;
     // The instrument's panel edits the engine itself; its state goes to the
     // store through reportInstrumentState, compared with the last state seen.
-    std::unique_ptr<Virodad::InstrumentPanelBase> instrumentPanel;
-    int instrumentPanelWidth = 0;
+    std::unique_ptr<Virodad::InstrumentPanelBase> customPanel;
     std::unique_ptr<RackInstrumentPanelController> ownInstrumentController;
     RackInstrumentPanelController* instrumentController = nullptr;
     RackSlotRef wiredSlot;

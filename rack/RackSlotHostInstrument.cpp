@@ -3,6 +3,8 @@
 
 #include "rack/RackSlotHost.h"
 
+#include "theme/ThemedDrawing.h"
+
 namespace Virodad::Rack
 {
 void RackSlotHost::setInstrumentPanelController (RackInstrumentPanelController* controller)
@@ -89,32 +91,87 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
 
 void RackSlotHost::installOwnInstrumentHooks()
 {
-    // After the controller's wiring: these four act on this very slot.
-    onTogglePluginWindow = [this] {
+    // After the controller's wiring: these act on this very slot.
+    onOpenEditor = [this] {
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = true;
         sendIntent (i);
     };
-    onMuteToggled = [this] (bool on) { sendMute (on); };
-    onSoloToggled = [this] (bool on) { sendSolo (on); };
-    onRemoveInstrument = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+    onMuteChanged = [this] (bool on) { setMuteFromSidebar (on); };
+    onSoloChanged = [this] (bool on) { sendSolo (on); };
+    onRemove = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+    onOutputGainChanged = [this] (float db) { sendIntent (SetInstrumentOutputGainIntent{owner, db}); };
+    onOutputPanChanged = [this] (float pan) { sendIntent (SetInstrumentOutputPanIntent{owner, pan}); };
 }
 
 void RackSlotHost::setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> newPanel, int width)
 {
     // The old panel goes first, while everything it may report through exists.
-    instrumentPanel.reset();
-    instrumentPanel = std::move (newPanel);
-    instrumentPanelWidth = instrumentPanel != nullptr ? width : 0;
-    if (instrumentPanel != nullptr)
-        addAndMakeVisible (*instrumentPanel);
+    customPanel.reset();
+    customPanel = std::move (newPanel);
+    customPanelWidth = width;
+    builtInPanelShown = customPanel != nullptr;
+    builtInPanelWidth = 280;
+    sfzProcessor = nullptr;
+    if (customPanel != nullptr)
+    {
+        addAndMakeVisible (*customPanel);
+        // Right presses on the panel's own surface may open the slot's menu.
+        customPanel->addMouseListener (this, false);
+    }
+    applyMutedState();
+    updateHeaderButtons();
+    refreshLivery();
     if (auto* parent = getParentComponent())
         parent->resized();
     resized();
     repaint();
 }
 
-void RackSlotHost::installInstrumentPanel (const InstrumentSlotViewModel& v)
+void RackSlotHost::setSfzProcessor (SfzInstrumentProcessor* processor)
+{
+    const bool before = builtInPanelShown;
+    const auto* shown = sfzProcessor;
+    RackInstrumentPanel::setSfzProcessor (processor);
+    if (before == builtInPanelShown && shown == sfzProcessor)
+        return;
+    if (auto* parent = getParentComponent())
+        parent->resized();
+    resized();
+    repaint();
+}
+
+void RackSlotHost::showPlaceholderPanel (int preferredWidth)
+{
+    RackInstrumentPanel::showPlaceholderPanel (preferredWidth);
+    if (auto* parent = getParentComponent())
+        parent->resized();
+    resized();
+    repaint();
+}
+
+void RackSlotHost::applyMutedState()
+{
+    if (customPanel == nullptr)
+        return;
+    customPanel->setMuted (shownMute);
+    // Every slider of the panel greys with the track, at any depth.
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
+        if (dynamic_cast<juce::Slider*> (&c) != nullptr)
+            Virodad::setSlotMuted (c, shownMute);
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (*customPanel);
+}
+
+void RackSlotHost::startConnectionMode (int modulatorSlot)
+{
+    if (modulators != nullptr)
+        modulators->enterConnectionMode (modulatorSlot, false, modulatorRoots());
+}
+
+void RackSlotHost::installRackInstrumentPanel (const InstrumentSlotViewModel& v)
 {
     auto& controller = getInstrumentPanelController();
     const auto ref = v.ref();
@@ -124,16 +181,22 @@ void RackSlotHost::installInstrumentPanel (const InstrumentSlotViewModel& v)
         installOwnInstrumentHooks();
         wiredSlot = ref;
         instrumentWired = true;
+        if (auto installed = onInstrumentPanelInstalled)
+            installed (*this, v);
     }
-    if (!controller.createOrUpdateCustomPanel (*this, v) && instrumentPanel != nullptr)
+    const bool shown = controller.createOrUpdateCustomPanel (*this, v);
+    if (!shown && customPanel != nullptr)
     {
         setCustomPanel (nullptr, 0);
         customPanelId.clear();
     }
-    if (instrumentPanel != nullptr)
+    // A hosted plug-in or an empty slot shows the plug-in's header.
+    if (v.instrumentKind != 2)
+        setSfzProcessor (nullptr);
+    if (customPanel != nullptr)
     {
-        instrumentPanel->setMuted (v.trackMuted);
-        instrumentPanel->setVisible (!collapsed);
+        applyMutedState();
+        customPanel->setVisible (!collapsed);
     }
 }
 
@@ -148,10 +211,10 @@ void RackSlotHost::restoreModulatorState (const juce::var& slots)
         return;
     modulators->setModulatorsFromVar (slots);
     // The preset's panel may still be rebuilding its controls: bind after it.
-    rebindModulatorTargetsLater (this);
+    reconnectModulatorTargetsAsync (this);
 }
 
-void RackSlotHost::rebindModulatorTargetsLater (juce::Component::SafePointer<RackSlotHost> slot)
+void RackSlotHost::reconnectModulatorTargetsAsync (juce::Component::SafePointer<RackSlotHost> slot)
 {
     juce::MessageManager::callAsync ([slot] {
         if (slot != nullptr && slot->modulators != nullptr)

@@ -11,41 +11,46 @@ namespace Virodad::Rack
 {
 constexpr int column = RackSidebarComponent::columnWidth;
 
+void RackSlotHost::wireModulatorCallbacks()
+{
+    // The sync binds the engine's targets from every reported array, with
+    // what the rack cannot reach (the instrument's output gain and pan,
+    // later slots of the track); a table of the strip's own would drop them.
+    modulators->publishesTargets = false;
+    modulators->setExpanded (areModulatorsOpen());
+    modulators->onModulatorsChanged = [this] (const juce::var& array)
+    {
+        shownModulatorsText = juce::JSON::toString (array, true);
+        auto i = makeSlotIntent<SetModulatorStateIntent> (getSlotRef());
+        i.state = array;
+        sendIntent (i);
+    };
+    modulators->onLayoutChanged = [this]
+    {
+        resized();
+        if (auto* parent = getParentComponent())
+            parent->resized();
+    };
+    modulators->onTargetButtonClicked = [this] (int slot) { startConnectionMode (slot); };
+    onConnectionModeRequested = [this] (int slot) { startConnectionMode (slot); };
+    onModStripChanged = [this]
+    {
+        resized();
+        if (auto* parent = getParentComponent())
+            parent->resized();
+        repaint();
+    };
+}
+
 template <typename Processor>
-void RackSlotHost::bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor,
-                                   VstModulationBridge* bridge)
+void RackSlotHost::bindFallbackModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine,
+                                           Processor* processor, VstModulationBridge* bridge)
 {
     if (modulators == nullptr)
     {
         modulators = std::make_unique<RackModulatorPanelController> (this);
-        modStrip = modulators.get();
-        // The sync binds the engine's targets from every reported array, with
-        // what the rack cannot reach (the instrument's output gain and pan,
-        // later slots of the track); a table of the strip's own would drop them.
-        modulators->publishesTargets = false;
-        modulators->setExpanded (areModulatorsOpen());
-        modulators->onModulatorsChanged = [this] (const juce::var& array)
-        {
-            shownModulatorsText = juce::JSON::toString (array, true);
-            auto i = makeSlotIntent<SetModulatorStateIntent> (getSlotRef());
-            i.state = array;
-            sendIntent (i);
-        };
-        modulators->onLayoutChanged = [this]
-        {
-            resized();
-            if (auto* parent = getParentComponent())
-                parent->resized();
-        };
-        modulators->onTargetButtonClicked = [this] (int slot)
-        { modulators->enterConnectionMode (slot, false, modulatorRoots()); };
-        onModStripChanged = [this]
-        {
-            resized();
-            if (auto* parent = getParentComponent())
-                parent->resized();
-            repaint();
-        };
+        modulatorPanel = modulators.get();
+        wireModulatorCallbacks();
     }
     if (open != areModulatorsOpen())
         setModulatorsOpen (open);
@@ -79,11 +84,11 @@ void RackSlotHost::bindModulators (const juce::var& slotsArray, bool open, Modul
     modulators->rebindConnectionTargets (modulatorRoots());
 }
 
-template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalEffectProcessor*,
+template void RackSlotHost::bindFallbackModulators (const juce::var&, bool, ModulatorEngine*, InternalEffectProcessor*,
                                             VstModulationBridge*);
-template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalMidiEffectProcessor*,
+template void RackSlotHost::bindFallbackModulators (const juce::var&, bool, ModulatorEngine*, InternalMidiEffectProcessor*,
                                             VstModulationBridge*);
-template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalInstrumentProcessor*,
+template void RackSlotHost::bindFallbackModulators (const juce::var&, bool, ModulatorEngine*, InternalInstrumentProcessor*,
                                             VstModulationBridge*);
 
 std::vector<juce::Component*> RackSlotHost::modulatorRoots()
@@ -107,19 +112,27 @@ void RackSlotHost::showModulatorKindMenu (int slot)
         modulators->showSlotMenu (slot, getLocalBounds(), modStripX0());
 }
 
-void RackSlotHost::paintOverChildren (juce::Graphics& g) { paintModStrip (g, modStripX0()); }
+void RackSlotHost::paintOverChildren (juce::Graphics& g) { paintModulatorOverlay (g); }
 
-void RackSlotHost::mouseMove (const juce::MouseEvent& e) { forwardMouseMoveToModStrip (e, modStripX0()); }
+void RackSlotHost::paintModulatorOverlay (juce::Graphics& g) { paintModStrip (g, modStripX0()); }
 
-void RackSlotHost::mouseExit (const juce::MouseEvent&)
+void RackSlotHost::mouseMove (const juce::MouseEvent& e)
 {
-    if (modulators != nullptr && modulators->clearHover())
+    if (!fromCustomPanel (e))
+        forwardMouseMoveToModStrip (e, modStripX0());
+}
+
+void RackSlotHost::mouseExit (const juce::MouseEvent& e)
+{
+    if (!fromCustomPanel (e) && modulators != nullptr && modulators->clearHover())
         repaint();
 }
 
 void RackSlotHost::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (!forwardWheelToModStrip (e, wheel, collapsed, modStripX0()))
+    if (fromCustomPanel (e))
+        return; // the panel had it already
+    if (!handleModulatorWheel (e, wheel, collapsed, modStripX0()))
         ModulatableSlotComponent::mouseWheelMove (e, wheel);
 }
 } // namespace Virodad::Rack

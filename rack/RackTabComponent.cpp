@@ -157,6 +157,10 @@ RackTabComponent::RackTabComponent()
     chain.instrumentServices = &instrumentServices;
     chain.setViewModel ({});
     chain.onIntent = [this] (const RackIntent& i) { sendIntent (i); };
+    chain.onInstrumentPanelBound = [this] (RackInstrumentPanel& panel, const InstrumentSlotViewModel& v) {
+        if (auto bound = onInstrumentPanelBound)
+            bound (panel, v);
+    };
     chain.hasAutomationFor = [this] (const RackOwner& o, const juce::String& id) {
         return hasAutomationFor ? hasAutomationFor (o, id) : false;
     };

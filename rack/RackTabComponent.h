@@ -68,6 +68,8 @@ public:
     // The shell's instrument panel controller (not owned), for slots made from now on.
     void setInstrumentPanelController (RackInstrumentPanelController* c) { chain.instrumentPanelController = c; }
     std::function<int()> clipboardKind;
+    // The chain's instrument pane was wired for its slot.
+    std::function<void (RackInstrumentPanel&, const InstrumentSlotViewModel&)> onInstrumentPanelBound;
     // What the shell answers for the instrument slot beside the slot's own
     // intents: the status line, the SFZ stars and their filter, preset
     // steps, the modulator source menu, a rack refresh. Filled before the

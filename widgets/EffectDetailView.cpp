@@ -196,7 +196,7 @@ void EffectDetailView::applySlotState (const juce::var& state, juce::Colour colo
     if (editor->isCollapsed())
         editor->setCollapsed (false);
     editor->setMuted (mute);
-    editor->setChainBypassed (chainBypassed);
+    editor->setBypassed (chainBypassed);
     editor->setSoloed (solo);
     editor->setMix (mix);
     editor->setPan (pan);

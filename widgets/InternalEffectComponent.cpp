@@ -1,5 +1,6 @@
 #include "widgets/InternalEffectComponent.h"
 
+#include "widgets/MappedKnob.h"
 #include "widgets/PresetBar.h"
 #include "widgets/RackSidebarComponent.h"
 #include "theme/ThemePalette.h"
@@ -31,9 +32,9 @@ void InternalEffectComponent::setMuted (bool value)
     repaint();
 }
 
-void InternalEffectComponent::setChainBypassed (bool value)
+void InternalEffectComponent::setBypassed (bool value)
 {
-    if (!changeTo (chainBypassed, value))
+    if (!changeTo (bypassed, value))
         return;
     updateMutedLook();
     repaint();
@@ -122,7 +123,118 @@ void InternalEffectComponent::notifyStateChanged()
     publishStateToOwner();
 }
 
-void InternalEffectComponent::setOnStateChanged (std::function<void()> refresh) { visualizerRefresh = std::move (refresh); }
+void InternalEffectComponent::setOnStateChanged (std::function<void()> refresh)
+{
+    visualizerRefresh = std::move (refresh);
+    wireVisualizerRefreshToKnobs();
+}
+
+void InternalEffectComponent::wireVisualizerRefreshToKnobs()
+{
+    if (!visualizerRefresh)
+        return;
+    // A knob that has a hook of its own keeps it. The hook runs before the
+    // editor stores the knob's value, so the display refreshes on the next
+    // message, from the stored state.
+    const juce::Component::SafePointer<InternalEffectComponent> self (this);
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
+        if (auto* knob = dynamic_cast<MappedKnob*> (&c); knob != nullptr && !knob->onValueChangedHook)
+            knob->onValueChangedHook = [self] {
+                juce::MessageManager::callAsync ([self] {
+                    if (self != nullptr)
+                        self->runStateChangedHook();
+                });
+            };
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (*this);
+}
+
+void InternalEffectComponent::childrenChanged()
+{
+    ModulatableSlotComponent::childrenChanged();
+    wireVisualizerRefreshToKnobs();
+}
+
+void InternalEffectComponent::setMappingContext (bool isMaster, juce::int64 trackId)
+{
+    const bool changed = !mappingContextSet || mappingIsMaster != isMaster || mappingTrackId != trackId;
+    mappingIsMaster = isMaster;
+    mappingTrackId = trackId;
+    mappingContextSet = true;
+    if (changed)
+        updateSidebarMappingIds();
+}
+
+void InternalEffectComponent::setSlotIndex (int index)
+{
+    if (slotIndex == index && mappingContextSet)
+        return;
+    slotIndex = index;
+    updateSidebarMappingIds();
+}
+
+void InternalEffectComponent::updateSidebarMappingIds()
+{
+    auto* own = getSlotSidebar();
+    if (own == nullptr)
+        return;
+    juce::String prefix;
+    if (slotIndex >= 0 && mappingIsMaster)
+        prefix = "rack/master/effect/" + juce::String (slotIndex);
+    else if (slotIndex >= 0 && mappingTrackId != 0)
+        prefix = "rack/track/" + juce::String (mappingTrackId) + "/effect/" + juce::String (slotIndex);
+    if (prefix.isEmpty())
+    {
+        own->setKnobMapping (0, {}, {});
+        own->setKnobMapping (1, {}, {});
+        return;
+    }
+    own->setKnobMapping (0, prefix + "/volume", "slot_mix");
+    own->setKnobMapping (1, prefix + "/pan", "slot_pan");
+}
+
+void InternalEffectComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (handleModulatorMouseDown (e, 0) || e.eventComponent != this)
+    {
+        dragArmed = false; // the strip's, or a child control's
+        return;
+    }
+    dragArmed = true;
+    if (e.mods.isPopupMenu())
+    {
+        if (onContextMenuRequested)
+            onContextMenuRequested ({e.getScreenX(), e.getScreenY(), 1, 1});
+        return;
+    }
+    // Only the sidebar column (or a collapsed panel) selects; elsewhere the press only arms a drag.
+    beginBackgroundPress (e, selected, isCollapsed() || e.x < 26);
+}
+
+void InternalEffectComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!continueBackgroundDrag (e))
+        return;
+    if (onDragOutside && dragOutsideReference != nullptr
+        && !dragOutsideReference->getLocalBounds().contains (dragOutsideReference->getLocalPoint (nullptr, e.getScreenPosition())))
+    {
+        cancelBackgroundDrag();
+        onDragOutside (e);
+    }
+}
+
+void InternalEffectComponent::mouseUp (const juce::MouseEvent& e) { endBackgroundPress (e, slotIndex); }
+
+void InternalEffectComponent::paintChrome (juce::Graphics& g) const
+{
+    if (isCollapsed())
+        paintBackground (g);
+    else
+        paintOverlay (g);
+    paintTitle (g, getDisplayName());
+}
 
 void InternalEffectComponent::runStateChangedHook()
 {

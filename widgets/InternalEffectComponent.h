@@ -42,8 +42,8 @@ public:
 
     // Slot look; each repaints only on change.
     void setMuted (bool);
-    void setChainBypassed (bool);
-    // The rules run again after the mute or the chain bypass changed.
+    void setBypassed (bool);
+    // The rules run again after the mute or the bypass changed.
     void updateMutedLook();
     void setSoloed (bool);
     void setMix (float);
@@ -56,8 +56,8 @@ public:
     void setSelected (bool);
     bool isSelected() const noexcept { return selected; }
     bool isMuted() const noexcept { return muted; }
-    bool isChainBypassed() const noexcept { return chainBypassed; }
-    bool isDrawnMuted() const noexcept { return muted || chainBypassed; }
+    bool isBypassed() const noexcept { return bypassed; }
+    bool isDrawnMuted() const noexcept { return muted || bypassed; }
     bool isSoloed() const noexcept { return soloed; }
     float getMix() const noexcept { return mix; }
     float getPan() const noexcept { return pan; }
@@ -104,6 +104,25 @@ public:
     virtual juce::var getState() const { return {}; }
 
     std::function<void()> onLayoutChanged;
+    // The owner's side of the slot: removal, replacement (the secondary one
+    // for editors with a second device choice), the larger editor, a new slot
+    // colour from `colourSwatches`, and a drag that left `dragOutsideReference`.
+    std::function<void()> onRemoveRequested, onReplaceRequested, onSecondaryReplaceRequested, onToggleEditorRequested;
+    std::function<void (juce::Colour)> onColourChanged;
+    std::function<void (const juce::MouseEvent&)> onDragOutside;
+    juce::Component* dragOutsideReference = nullptr;
+    std::vector<juce::Colour> colourSwatches;
+
+    // The slot's place, which names its mix and pan knobs for controller
+    // mappings; a change maps them again.
+    void setMappingContext (bool isMaster, juce::int64 trackId);
+    void setSlotIndex (int index);
+    int getSlotIndex() const noexcept { return slotIndex; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void childrenChanged() override;
     // The user turned the panel's own mix (0..1) or pan (-1..1) knob.
     std::function<void (float)> onMixChanged, onPanChanged;
     std::function<void (const juce::var&)> onStateChanged;
@@ -127,7 +146,13 @@ protected:
     void paintBackground (juce::Graphics& g) const;
     void paintOverlay (juce::Graphics& g) const;
     void paintTitle (juce::Graphics& g, const juce::String& title) const;
+    // The frame for the collapsed or expanded panel, then the title.
+    void paintChrome (juce::Graphics& g) const;
     int titleRowHeight = 22;
+    // Every knob of the panel runs the display refresh when it turns.
+    void wireVisualizerRefreshToKnobs();
+    // The mix and pan knobs' mapping ids from the slot's place (none without one).
+    void updateSidebarMappingIds();
 
     // A panel's own mix and pan knobs report the user's edits through these.
     void mixEditedByUser (float value);
@@ -142,7 +167,10 @@ protected:
 private:
     std::function<void()> visualizerRefresh;
     bool largeLayout = false;
-    bool muted = false, chainBypassed = false, soloed = false, selected = false;
+    bool muted = false, bypassed = false, soloed = false, selected = false;
+    int slotIndex = -1;
+    bool mappingIsMaster = false, mappingContextSet = false;
+    juce::int64 mappingTrackId = 0;
     float mix = 1.0f, pan = 0.0f;
     juce::Colour accent;
     EffectProcessorRef<> processorRef;

@@ -486,7 +486,7 @@ void MidiMonitorMidiEffect::limitScroll()
 
 void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (forwardWheelToModStrip (e, wheel, collapsed, modStripOption))
+    if (handleModulatorWheel (e, wheel, collapsed, modStripOption))
     {
         repaint();
         return;

@@ -3,6 +3,7 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/SlotFramePainters.h"
 
 int ModulatorStripContract::getModulatorAreaWidth (int) const { return 0; }
 int ModulatorStripContract::hitTestSlots (juce::Point<int>, juce::Rectangle<int>, int) const { return -1; }
@@ -49,46 +50,46 @@ void ModulatorStripContract::pruneModulatedKnobs (const MappedKnob* removed)
 
 int ModulatableSlotComponent::modStripWidth() const
 {
-    return modStrip != nullptr ? modStrip->getModulatorAreaWidth (getHeight()) : 0;
+    return modulatorPanel != nullptr ? modulatorPanel->getModulatorAreaWidth (getHeight()) : 0;
 }
 
-bool ModulatableSlotComponent::forwardMouseDownToModStrip (const juce::MouseEvent& e, int x0)
+bool ModulatableSlotComponent::handleModulatorMouseDown (const juce::MouseEvent& e, int x0)
 {
-    if (refuseStripPresses || stripBusy || modStrip == nullptr || !modStrip->isExpanded())
+    if (refuseStripPresses || stripBusy || modulatorPanel == nullptr || !modulatorPanel->isExpanded())
         return false;
     const auto bounds = getLocalBounds();
-    const int slot = modStrip->hitTestSlots (e.getPosition(), bounds, x0);
+    const int slot = modulatorPanel->hitTestSlots (e.getPosition(), bounds, x0);
     if (slot < 0)
         return false;
-    const auto answer = modStrip->handleSlotClick (slot, bounds, x0);
-    if (answer.code == 1 && onModSlotSelected)
-        onModSlotSelected (answer.slot);
+    const auto answer = modulatorPanel->handleSlotClick (slot, bounds, x0);
+    if (answer.code == 1 && onConnectionModeRequested)
+        onConnectionModeRequested (answer.slot);
     else if (answer.code == 2)
     {
-        modStrip->layoutSlots (bounds, x0);
+        modulatorPanel->layoutSlots (bounds, x0);
         if (onModStripChanged)
             onModStripChanged();
     }
     else if (answer.code == 3)
-        modStrip->showSlotMenu (answer.slot, bounds, x0);
+        modulatorPanel->showSlotMenu (answer.slot, bounds, x0);
     return true;
 }
 
-bool ModulatableSlotComponent::forwardWheelToModStrip (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel,
+bool ModulatableSlotComponent::handleModulatorWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel,
                                                        bool isCollapsed, int x0)
 {
-    if (isCollapsed || modStrip == nullptr)
+    if (isCollapsed || modulatorPanel == nullptr)
         return false;
-    if (!modStrip->handleMouseWheel (e.getPosition(), getLocalBounds(), x0, wheel))
+    if (!modulatorPanel->handleMouseWheel (e.getPosition(), getLocalBounds(), x0, wheel))
         return false;
-    modStrip->layoutSlots (getLocalBounds(), x0);
+    modulatorPanel->layoutSlots (getLocalBounds(), x0);
     repaint();
     return true;
 }
 
 bool ModulatableSlotComponent::forwardMouseMoveToModStrip (const juce::MouseEvent& e, int x0)
 {
-    if (modStrip == nullptr || !modStrip->updateHover (e.getPosition(), getLocalBounds(), x0))
+    if (modulatorPanel == nullptr || !modulatorPanel->updateHover (e.getPosition(), getLocalBounds(), x0))
         return false;
     repaint();
     return true;
@@ -96,9 +97,9 @@ bool ModulatableSlotComponent::forwardMouseMoveToModStrip (const juce::MouseEven
 
 void ModulatableSlotComponent::paintModStrip (juce::Graphics& g, int x0)
 {
-    if (modStrip == nullptr || collapsed)
+    if (modulatorPanel == nullptr || collapsed)
         return;
-    modStrip->paintStrip (g, getLocalBounds(), x0);
+    modulatorPanel->paintStrip (g, getLocalBounds(), x0);
 }
 
 InternalMidiEffectComponent::InternalMidiEffectComponent (juce::String name) : displayName (std::move (name)) {}
@@ -113,7 +114,7 @@ juce::Rectangle<int> InternalMidiEffectComponent::getContentBounds() const
     return area.withSize (juce::jmax (0, area.getWidth()), juce::jmax (0, area.getHeight()));
 }
 
-void InternalMidiEffectComponent::setSlotBypassed (bool bypassed)
+void InternalMidiEffectComponent::setBypassed (bool bypassed)
 {
     if (isSlotMuted() == bypassed)
         return;
@@ -140,6 +141,16 @@ void InternalMidiEffectComponent::paintBasePanel (juce::Graphics& g)
                 juce::Justification::centredLeft, true);
 }
 
+void InternalMidiEffectComponent::paintFrame (juce::Graphics& g) const
+{
+    paintSlotFrame (g, getLocalBounds().toFloat(), accentColour, selected, isSlotMuted(), 22);
+}
+
+void InternalMidiEffectComponent::paintFrameWithDivider (juce::Graphics& g) const
+{
+    paintSlotFrameWithDivider (g, getLocalBounds().toFloat(), accentColour, selected, isSlotMuted(), 22, 24);
+}
+
 void InternalMidiEffectComponent::paint (juce::Graphics& g)
 {
     paintBasePanel (g);
@@ -147,31 +158,97 @@ void InternalMidiEffectComponent::paint (juce::Graphics& g)
 
 void InternalMidiEffectComponent::mouseDown (const juce::MouseEvent& e)
 {
-    if (onSlotSelected)
-        onSlotSelected();
-    slotMoveArmed = e.mods.isLeftButtonDown();
-    slotMoveActive = false;
-    pressPoint = e.getPosition();
+    if (handleModulatorMouseDown (e, 0))
+    {
+        dragArmed = false;
+        return;
+    }
+    if (e.eventComponent != this)
+    {
+        dragArmed = false; // the press belongs to a child control
+        return;
+    }
+    dragArmed = true;
+    if (e.mods.isPopupMenu())
+    {
+        if (onContextMenuRequested)
+            onContextMenuRequested ({e.getScreenX(), e.getScreenY(), 1, 1});
+        return;
+    }
+    beginBackgroundPress (e, selected, true);
 }
 
-void InternalMidiEffectComponent::mouseDrag (const juce::MouseEvent& e)
+void InternalMidiEffectComponent::mouseDrag (const juce::MouseEvent& e) { continueBackgroundDrag (e); }
+
+void InternalMidiEffectComponent::mouseUp (const juce::MouseEvent& e) { endBackgroundPress (e, slotIndex); }
+
+void ModulatableSlotComponent::beginBackgroundPress (const juce::MouseEvent& e, bool isSelected, bool maySelect)
 {
-    if (!slotMoveArmed)
+    mouseDownScreenPosition = e.getScreenPosition();
+    dragging = expandOnMouseUp = selectOnMouseUp = false;
+    if (!e.mods.isLeftButtonDown())
         return;
-    if (!slotMoveActive && e.getPosition().getDistanceFrom (pressPoint) > 6)
+    if (maySelect)
     {
-        slotMoveActive = true;
+        if (!isSelected || e.mods.isShiftDown() || e.mods.isCtrlDown())
+        {
+            if (onSelected)
+                onSelected (e.mods);
+        }
+        else
+            selectOnMouseUp = true;
+    }
+    if (collapsed)
+        expandOnMouseUp = true;
+}
+
+bool ModulatableSlotComponent::continueBackgroundDrag (const juce::MouseEvent& e)
+{
+    if (!dragArmed)
+        return false;
+    if (!dragging && (int) e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
+    {
+        dragging = true;
         setAlpha (0.7f);
     }
-    if (slotMoveActive && onSlotMove)
-        onSlotMove (e.getScreenX());
+    if (dragging && onDragMoved)
+        onDragMoved (e.getScreenX());
+    return dragging;
 }
 
-void InternalMidiEffectComponent::mouseUp (const juce::MouseEvent&)
+bool ModulatableSlotComponent::endBackgroundPress (const juce::MouseEvent& e, int slotIndex)
 {
-    if (slotMoveActive)
+    if (dragging)
+    {
         setAlpha (1.0f);
-    slotMoveArmed = slotMoveActive = false;
+        if (onDragEnded)
+        {
+            // The drop may rebuild the chain and delete this panel.
+            juce::Component::SafePointer<ModulatableSlotComponent> self (this);
+            onDragEnded (slotIndex, e.getScreenX());
+            if (self == nullptr)
+                return false;
+        }
+    }
+    else
+    {
+        if (selectOnMouseUp && onSelected)
+            onSelected (e.mods);
+        if (expandOnMouseUp && collapsed)
+            setCollapsed (false);
+    }
+    dragging = expandOnMouseUp = selectOnMouseUp = dragArmed = false;
+    if (onDragFinished)
+        onDragFinished();
+    return true;
+}
+
+void ModulatableSlotComponent::cancelBackgroundDrag()
+{
+    setAlpha (1.0f);
+    dragging = expandOnMouseUp = selectOnMouseUp = dragArmed = false;
+    if (onDragFinished)
+        onDragFinished();
 }
 
 void ModulatableSlotComponent::setCollapsed (bool shouldCollapse)

@@ -63,9 +63,12 @@ public:
     bool isCollapsed() const noexcept { return collapsed; }
     void setModulatorsOpen (bool shouldOpen)
     {
+        const bool changed = modulatorsOpen != shouldOpen;
         modulatorsOpen = shouldOpen;
-        if (modStrip != nullptr)
-            modStrip->setExpanded (shouldOpen);
+        if (modulatorPanel != nullptr)
+            modulatorPanel->setExpanded (shouldOpen);
+        if (changed && onModulatorsOpenChanged)
+            onModulatorsOpenChanged (shouldOpen);
     }
     bool areModulatorsOpen() const noexcept { return modulatorsOpen; }
     static int getCollapsedWidth() noexcept { return 26; }
@@ -73,22 +76,48 @@ public:
     virtual int getPanelWidth() const { return panelWidth; }
     void setPanelWidth (int width) { panelWidth = juce::jmax (0, width); }
     std::function<void (bool)> onCollapsedChanged;
+    std::function<void (bool open)> onModulatorsOpenChanged;
     // The panel's controls bound to its state, when it has such a set.
     virtual EditorControls* getEditorControls() { return nullptr; }
 
     bool refuseStripPresses = false, stripBusy = false; // the two refusal flags
-    ModulatorStripContract* modStrip = nullptr;
-    std::function<void (int slot)> onModSlotSelected;
+    ModulatorStripContract* modulatorPanel = nullptr;
+    // The strip asks to connect one of its slots to a target control.
+    std::function<void (int slot)> onConnectionModeRequested;
     std::function<void()> onModStripChanged;
 
+    // What a press, drag or release on the panel's background asks of the
+    // owner: selection (Ctrl and Shift in the modifiers), the slot menu at a
+    // screen point, the slot-move drag's screen x, where it was let go, and
+    // its end either way. Unset ones are ignored.
+    std::function<void (const juce::ModifierKeys&)> onSelected;
+    std::function<void (juce::Rectangle<int> screenArea)> onContextMenuRequested;
+    std::function<void (int screenX)> onDragMoved;
+    std::function<void()> onDragFinished;
+    std::function<void (int slotIndex, int screenX)> onDragEnded;
+
     int modStripWidth() const;
-    bool forwardMouseDownToModStrip (const juce::MouseEvent& e, int x0 = 0);
-    bool forwardWheelToModStrip (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, bool isCollapsed,
-                                 int x0);
+    bool handleModulatorMouseDown (const juce::MouseEvent& e, int x0 = 0);
+    bool handleModulatorWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, bool isCollapsed,
+                               int x0);
     // Hover over the strip; true when the hovered slot changed (the host has repainted).
     bool forwardMouseMoveToModStrip (const juce::MouseEvent& e, int x0 = 0);
     // Lays the strip's widgets out and draws the strip (hosts call it from paint).
     void paintModStrip (juce::Graphics& g, int x0 = 0);
+
+protected:
+    // The background gesture both editor bases share. A press selects at once
+    // when the panel is not selected yet or Ctrl or Shift is held, else on the
+    // release; a collapsed panel expands on the release; past 6 px the press
+    // becomes the slot-move drag (the panel dims until the release).
+    bool dragging = false, expandOnMouseUp = false, selectOnMouseUp = false, dragArmed = false;
+    juce::Point<int> mouseDownScreenPosition;
+    void beginBackgroundPress (const juce::MouseEvent& e, bool isSelected, bool maySelect);
+    // True while the press is a drag.
+    bool continueBackgroundDrag (const juce::MouseEvent& e);
+    // Ends the gesture; false when the owner deleted the panel meanwhile.
+    bool endBackgroundPress (const juce::MouseEvent& e, int slotIndex);
+    void cancelBackgroundDrag();
 
 private:
     bool modulatorsOpen = false;
@@ -105,8 +134,13 @@ public:
     explicit InternalMidiEffectComponent (juce::String displayName);
 
     juce::String displayName;
-    std::function<void()> onSlotSelected;
-    std::function<void (int screenX)> onSlotMove;
+    // The owner's side of the slot: the bypass the sidebar toggled, the
+    // remove and replace requests.
+    std::function<void (bool)> onBypassChanged;
+    std::function<void()> onRemoveRequested, onReplaceRequested;
+    // The slot's index in its chain, set by the slot host.
+    int slotIndex = 0;
+    bool selected = false;
     // "Reset to defaults" of the slot menu: the editor shows and publishes its default state.
     std::function<void()> onResetToDefaults;
 
@@ -121,7 +155,7 @@ public:
     std::function<void (const juce::var&)> onStateChanged;
 
     // The slot's bypass (drawn as muted); editors grey their controls.
-    void setSlotBypassed (bool bypassed);
+    void setBypassed (bool bypassed);
     // The rules run again after the bypass changed.
     void updateMutedLook();
 
@@ -134,6 +168,12 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
+    // The slot frames in the panel's colour, bypass dimmed: the whole panel,
+    // and with the header split off below the title.
+    void paintFrame (juce::Graphics& g) const;
+    void paintFrameWithDivider (juce::Graphics& g) const;
+    juce::Colour accentColour{0xff4a5568};
+
 protected:
     void paintBasePanel (juce::Graphics&);
     // Called after the slot's bypass changed.
@@ -142,7 +182,4 @@ protected:
     // editor then hides its own controls.
     virtual void layoutCollapsedHeader() {}
 
-private:
-    bool slotMoveArmed = false, slotMoveActive = false;
-    juce::Point<int> pressPoint;
 };

@@ -1,6 +1,7 @@
 #include "widgets/RackSidebarComponent.h"
 
 #include "widgets/ModulatableSlotComponent.h"
+#include "widgets/SlotFramePainters.h"
 
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
@@ -49,18 +50,8 @@ RackSidebarComponent::RackSidebarComponent()
         if (auto f = onRemoveClicked)
             f();
     };
-    styleToggle (muteButton, "M", t.muteOn, t.muteOnText);
-    muteButton.setTooltip ("Mute: silence this effect's output");
-    muteButton.onClick = [this] {
-        if (auto f = onMuteToggled)
-            f (muteButton.toggledOn);
-    };
-    styleToggle (soloButton, "S", t.soloOn, t.soloOnText);
-    soloButton.setTooltip ("Solo: temporarily mute every other effect so you hear only this one");
-    soloButton.onClick = [this] {
-        if (auto f = onSoloToggled)
-            f (soloButton.toggledOn);
-    };
+    configureMuteButton();
+    configureSoloButton();
     styleToggle (modulatorButton, "C", juce::Colour (0xff606060), juce::Colours::white);
     modulatorButton.setTooltip (
         "Modulators: open a panel to attach LFOs / envelopes / macros that move this effect's knobs automatically");
@@ -70,6 +61,47 @@ RackSidebarComponent::RackSidebarComponent()
     };
     styleKnobLabel (mixLabel, "MIX");
     styleKnobLabel (panLabel, "PAN");
+}
+
+void RackSidebarComponent::configureMuteButton()
+{
+    const auto& t = ThemePalette::instance().app.trackButtons;
+    styleToggle (muteButton, "M", t.muteOn, t.muteOnText);
+    muteButton.setTooltip ("Mute: silence this effect's output");
+    muteButton.onClick = [this] {
+        if (auto f = onMuteToggled)
+            f (muteButton.toggledOn);
+    };
+}
+
+void RackSidebarComponent::configureSoloButton()
+{
+    const auto& t = ThemePalette::instance().app.trackButtons;
+    styleToggle (soloButton, "S", t.soloOn, t.soloOnText);
+    soloButton.setTooltip ("Solo: temporarily mute every other effect so you hear only this one");
+    soloButton.onClick = [this] {
+        if (auto f = onSoloToggled)
+            f (soloButton.toggledOn);
+    };
+}
+
+void RackSidebarComponent::addKnobAreas (juce::RectangleList<int>& areas, int margin) const
+{
+    if (!showKnobs || !mixKnob.isVisible())
+        return;
+    for (const juce::Component* knob : {static_cast<const juce::Component*> (&mixKnob), static_cast<const juce::Component*> (&panKnob)})
+    {
+        const auto b = knob->getBounds().expanded (margin);
+        areas.add (b.withSize (juce::jmax (0, b.getWidth()), juce::jmax (0, b.getHeight())));
+    }
+    areas.add (mixLabel.getBounds());
+    areas.add (panLabel.getBounds());
+}
+
+void RackSidebarComponent::collectKnobs (std::vector<juce::Component*>& knobs)
+{
+    knobs.push_back (&mixKnob);
+    knobs.push_back (&panKnob);
 }
 
 void RackSidebarComponent::attachTo (ModulatableSlotComponent& owner)
@@ -253,43 +285,10 @@ void RackSidebarComponent::layoutWithKnobs (const juce::Component& owner)
     layoutBottomButtons();
 }
 
-void RackSidebarComponent::paintTitleColumn (juce::Graphics& g, juce::Rectangle<float> column, juce::Colour accent,
-                                            juce::Colour second, bool selected)
-{
-    if (column.isEmpty())
-        return;
-    if (Virodad::slotSidebarUsesGlobalColour())
-    {
-        g.setColour (Virodad::slotSidebarGlobalColour());
-        g.fillRoundedRectangle (column, 3.0f);
-        return;
-    }
-    auto top = accent.darker (0.2f);
-    auto bottom = (second.isTransparent() ? accent.darker (0.5f) : second).darker (0.2f);
-    if (selected)
-    {
-        top = top.brighter (0.15f);
-        bottom = bottom.brighter (0.15f);
-    }
-    g.setGradientFill (juce::ColourGradient (top, 0.0f, column.getY(), bottom, 0.0f, column.getBottom(), false));
-    g.fillRoundedRectangle (column, 3.0f);
-}
-
 void RackSidebarComponent::paintTitle (juce::Graphics& g, juce::Rectangle<int> panel, const juce::String& title,
                                        int column, int defaultTop, int defaultBottomMargin) const
 {
     const int top = titleTop > 0 ? titleTop : defaultTop;
     const int bottomMargin = titleBottom > 0 ? panel.getHeight() - titleBottom : defaultBottomMargin;
-    const int length = panel.getHeight() - top - bottomMargin;
-    if (length <= 4 || title.isEmpty())
-        return;
-    // Reads upwards, centred in the sidebar column.
-    const auto cx = (float) panel.getX() + (float) column * 0.5f;
-    const auto cy = (float) (panel.getY() + top) + (float) length * 0.5f;
-    juce::Graphics::ScopedSaveState save (g);
-    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, cx, cy));
-    g.setColour (ThemePalette::instance().text.bright.withAlpha (0.9f));
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawFittedText (title, juce::Rectangle<float> ((float) length, 16.0f).withCentre ({cx, cy}).toNearestInt(),
-                      juce::Justification::centred, 1);
+    paintSlotTitle (g, panel, title, column, top, bottomMargin);
 }

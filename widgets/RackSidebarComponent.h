@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 class ModulatableSlotComponent;
 
@@ -43,21 +44,22 @@ public:
                               std::function<void (double)> callback);
     void setKnobColours (int which, juce::Colour fill, juce::Colour outline, juce::Colour thumb);
     void setKnobMapping (int which, const juce::String& mappingId, const juce::String& parameterId);
+    // The areas a chrome painted over the children leaves uncovered: the
+    // shown knobs (grown by margin) and their labels.
+    void addKnobAreas (juce::RectangleList<int>& areas, int margin) const;
+    // The knobs modulators may target.
+    void collectKnobs (std::vector<juce::Component*>& knobs);
 
     void layoutForMidiEffect (const juce::Component& owner);
     void layoutWithKnobs (const juce::Component& owner);
-
-    // The slot's title column the sidebar stands on: the one global colour, or
-    // in "Individual" mode a gradient from the accent down to the second colour
-    // (the accent darkened when that is transparent), lighter when selected.
-    static void paintTitleColumn (juce::Graphics& g, juce::Rectangle<float> column, juce::Colour accent,
-                                  juce::Colour second, bool selected);
 
     // The vertical title between titleTop and titleBottom (defaults when unset).
     void paintTitle (juce::Graphics& g, juce::Rectangle<int> panelBounds, const juce::String& title, int columnWidth,
                      int defaultTop, int defaultBottomMargin) const;
 
 private:
+    void configureMuteButton();
+    void configureSoloButton();
     int layoutTopButtons();
     void layoutBottomButtons();
     static void configureKnob (MappedKnob& knob, double min, double max, double interval, double defaultValue,

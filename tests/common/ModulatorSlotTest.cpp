@@ -121,17 +121,17 @@ TEST (ModulatorSlot, PolarityAndKindDefaults)
 {
     ModulatorSlot s;
     s.type = Oscillator;
-    EXPECT_TRUE (isEffectivelyBipolar (s));
+    EXPECT_TRUE (isModulatorBipolar (s));
     s.waveformId = 7;
-    EXPECT_FALSE (isEffectivelyBipolar (s));
+    EXPECT_FALSE (isModulatorBipolar (s));
     s.polarity = 2;
-    EXPECT_TRUE (isEffectivelyBipolar (s));
+    EXPECT_TRUE (isModulatorBipolar (s));
     s.type = Envelope;
-    EXPECT_FALSE (isEffectivelyBipolar (s));
+    EXPECT_FALSE (isModulatorBipolar (s));
     s.type = MidiController;
     s.polarity = 0;
     s.midiSource = 2;
-    EXPECT_TRUE (isEffectivelyBipolar (s));
+    EXPECT_TRUE (isModulatorBipolar (s));
 
     ModulatorSlot t;
     t.type = Oscillator;

@@ -464,7 +464,7 @@ TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
     EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveMidiEffect::maxMarkers);
     e.tickMarkers (1000 + 420);
     EXPECT_TRUE (e.curve.recentHits.empty());
-    e.setSlotBypassed (true);
+    e.setBypassed (true);
     play (3, 90);
     e.pollProcessorHits (&p, 2000);
     EXPECT_TRUE (e.curve.recentHits.empty());

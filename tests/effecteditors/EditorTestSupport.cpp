@@ -75,7 +75,7 @@ void Made::setMuted (bool muted)
     if (auto* a = dynamic_cast<AudioEditorPanel*> (slot))
         a->setMuted (muted);
     else if (auto* m = dynamic_cast<InternalMidiEffectComponent*> (slot))
-        m->setSlotBypassed (muted);
+        m->setBypassed (muted);
 }
 
 std::vector<const EditorFamily::Row*> rowsWithPanels()

@@ -78,7 +78,7 @@ private:
 };
 
 // A pane without the slot host around it.
-class Pane : public juce::Component, public RackInstrumentPane
+class Pane : public juce::Component, public RackInstrumentPanel
 {
 public:
     Virodad::InstrumentPanelBase* getCustomPanel() const override { return panel.get(); }
@@ -126,11 +126,11 @@ TEST (RackInstrumentPanelController, EveryUnsetCallbackIsIgnoredAndLoggedOnce)
     controller.wire (pane);
     const juce::Rectangle<int> area (1, 2, 3, 4);
     const std::vector<std::pair<const char*, std::function<void()>>> presses{
-        {"togglePluginWindow", [&] { pane.onTogglePluginWindow(); }},
-        {"removeInstrument", [&] { pane.onRemoveInstrument(); }},
+        {"togglePluginWindow", [&] { pane.onOpenEditor(); }},
+        {"removeInstrument", [&] { pane.onRemove(); }},
         {"chooseInstrument", [&] { pane.onLoadInstrument(); }},
         {"chooseInstrumentAt", [&] { pane.onReplaceInstrument (area); }},
-        {"selectedTrackIndex", [&] { pane.onMuteToggled (true); }},
+        {"selectedTrackIndex", [&] { pane.onMuteChanged (true); }},
     };
     for (const auto& [name, press] : presses)
     {
@@ -142,7 +142,7 @@ TEST (RackInstrumentPanelController, EveryUnsetCallbackIsIgnoredAndLoggedOnce)
     }
     // The two menus that are only offered when set say nothing.
     pane.onShowInstrumentOutputs (area);
-    pane.onShowModulatorSource (area);
+    pane.onChooseModulatorSource (area);
     EXPECT_EQ (log.linesContaining ("showInstrumentOutputsMenu").size(), 0);
 }
 
@@ -201,9 +201,9 @@ TEST (RackInstrumentPanelController, MuteAndSoloActOnTheSelectedTrackOnly)
     RackInstrumentPanelController controller (d);
     Pane pane;
     controller.wire (pane);
-    pane.onMuteToggled (true);
-    pane.onMuteToggled (false);
-    pane.onSoloToggled (true);
+    pane.onMuteChanged (true);
+    pane.onMuteChanged (false);
+    pane.onSoloChanged (true);
     const auto mutes = intentsOf<SetSlotMuteIntent> (sent);
     ASSERT_EQ (mutes.size(), 2u);
     EXPECT_EQ (mutes[0].owner.trackIndex, 5);
@@ -211,7 +211,7 @@ TEST (RackInstrumentPanelController, MuteAndSoloActOnTheSelectedTrackOnly)
     EXPECT_FALSE (mutes[1].muted);
     EXPECT_EQ (intentsOf<SetSlotSoloIntent> (sent).size(), 1u);
     selected = -1;
-    pane.onMuteToggled (true);
+    pane.onMuteChanged (true);
     EXPECT_EQ (sent.size(), 3u);
 }
 
@@ -384,8 +384,8 @@ TEST (RackInstrumentPanelController, TheSlotHostsOwnControllerAnswersWithIntents
     host.setInstrumentSlot (slotFor (engine));
     ASSERT_NE (host.getInstrumentPanel(), nullptr);
     host.onReplaceInstrument ({5, 5, 1, 1});
-    host.onTogglePluginWindow();
-    host.onMuteToggled (true);
+    host.onOpenEditor();
+    host.onMuteChanged (true);
     EXPECT_EQ (intentsOf<ReplaceSlotIntent> (sent).size(), 1u);
     EXPECT_EQ (intentsOf<ToggleEditorIntent> (sent).size(), 1u);
     EXPECT_EQ (intentsOf<SetSlotMuteIntent> (sent).size(), 1u);

@@ -6,6 +6,7 @@
 #include "realtime/ModulatorEngine.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
+#include "theme/ThemedDrawing.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/PresetBar.h"
 
@@ -32,9 +33,19 @@ public:
     float value = 0.0f;
 };
 
-class FakePanel : public Virodad::RackHostedInstrumentPanel<FakeEngine>
+class FakePanel : public Virodad::RackHostedInstrumentPanel<FakeEngine>, public RackSidebarLiveryProvider
 {
 public:
+    FakePanel()
+    {
+        // A slider two levels down, as real panels nest them in sections.
+        addAndMakeVisible (section);
+        section.addAndMakeVisible (nestedSlider);
+    }
+    std::vector<SlotColourStrip> getSidebarLivery() const override { return strips; }
+    std::vector<SlotColourStrip> strips;
+    juce::Component section;
+    juce::Slider nestedSlider;
     // A drag whose end never came reports as the panel goes.
     ~FakePanel() override
     {
@@ -66,6 +77,11 @@ struct Fixture
     {
         Virodad::InstrumentPanelRegistry::instance().add (
             {"test_instrument", fakeWidth, [] { return std::make_unique<FakePanel>(); }});
+        Virodad::InstrumentPanelRegistry::instance().add ({"livery_instrument", fakeWidth, [] {
+            auto p = std::make_unique<FakePanel>();
+            p->strips = {{juce::Colour (0xffff00ff), juce::Colour (0xffff00ff), 1.0f}};
+            return p;
+        }});
         host.onIntent = [this] (const RackIntent& i) { sent.push_back (i); };
         host.setSize (600, 300);
     }
@@ -156,7 +172,9 @@ TEST (RackInstrumentPanel, AReportFromAPanelThatGoesNamesTheTrackItWasMadeFor)
     EXPECT_FALSE (edits[0].viewOnly);
 }
 
-TEST (RackInstrumentPanel, AHostedOrUnregisteredInstrumentHasNoPanel)
+// A built-in instrument without a registered panel keeps a built-in cell of
+// the default width; a hosted plug-in returns the cell to its header.
+TEST (RackInstrumentPanel, AnUnregisteredInstrumentShowsAPlaceholderAndAHostedOneItsHeader)
 {
     Fixture f;
     auto engine = std::make_unique<FakeEngine>();
@@ -166,6 +184,15 @@ TEST (RackInstrumentPanel, AHostedOrUnregisteredInstrumentHasNoPanel)
     v.internalInstrumentId = "no_such_panel";
     f.host.setInstrumentSlot (v);
     EXPECT_EQ (f.panel(), nullptr);
+    EXPECT_TRUE (f.host.builtInPanelShown);
+    EXPECT_EQ (f.host.getPanelWidth(), RackSidebarComponent::columnWidth + 280);
+    EXPECT_FALSE (f.host.openPluginButton.isVisible());
+
+    auto hosted = f.slot (*engine, {});
+    hosted.instrumentKind = 1;
+    hosted.instrumentHandles.processor = nullptr;
+    f.host.setInstrumentSlot (hosted);
+    EXPECT_FALSE (f.host.builtInPanelShown);
     EXPECT_EQ (f.host.getPanelWidth(), 168);
 }
 
@@ -189,14 +216,15 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
     struct Case
     {
         int instrumentKind;
-        bool modulatorInput;
+        bool modulatorInput, ownWindow;
         const char* items;
     };
     const Case cases[] = {
-        {0, false, "Load Instrument..."},
-        {1, false, "Replace instrument...|Instrument outputs..."},
-        {2, false, "Replace instrument...|Reset to defaults"},
-        {2, true, "Replace instrument...|Modulator source...|Reset to defaults"},
+        {0, false, false, "Load Instrument..."},
+        {1, false, true, "Replace instrument...|Instrument outputs..."},
+        {2, false, false, "Replace instrument...|Reset to defaults"},
+        {2, true, false, "Replace instrument...|Modulator source...|Reset to defaults"},
+        {2, false, true, "Replace instrument...|Open in window|Open in Synth tab|Reset to defaults"},
     };
     for (const auto& c : cases)
     {
@@ -207,7 +235,10 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
         if (c.instrumentKind != 2)
             v.instrumentHandles = {};
         f.host.setInstrumentSlot (v);
-        f.host.usesModulatorInput = c.modulatorInput;
+        f.host.offersModulatorSource = c.modulatorInput;
+        f.host.offersOwnWindow = c.ownWindow;
+        f.host.onOpenInWindow = [] {};
+        f.host.onOpenInSynthTab = [] {};
         EXPECT_EQ (itemTexts (f.host.buildInstrumentMenu()).joinIntoString ("|"), c.items) << c.instrumentKind;
         f.host.setInstrumentSlot ({});
     }
@@ -220,10 +251,83 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
     f.host.onResetToDefaults = [&] { called.push_back (2); };
     f.host.onLoadInstrument = [&] { called.push_back (4); };
     f.host.onShowInstrumentOutputs = [&] (juce::Rectangle<int>) { called.push_back (5); };
-    f.host.onShowModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
-    for (int result : {0, 1, 2, 4, 5, 6, 99})
+    f.host.onChooseModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
+    f.host.onOpenInWindow = [&] { called.push_back (7); };
+    f.host.onOpenInSynthTab = [&] { called.push_back (8); };
+    for (int result : {0, 1, 2, 4, 5, 6, 7, 8, 99})
         f.host.applyInstrumentMenuResult (result, {10, 10, 1, 1});
-    EXPECT_EQ (called, (std::vector<int>{1, 2, 4, 5, 6}));
+    EXPECT_EQ (called, (std::vector<int>{1, 2, 4, 5, 6, 7, 8}));
+    f.host.onOpenInSynthTab = nullptr;
+    f.host.applyInstrumentMenuResult (8, {10, 10, 1, 1}); // unset: nothing
+    EXPECT_EQ (called.size(), 7u);
+}
+
+// The volume and pan knobs map to the track's instrument only when there is
+// one on a track with an id; the knobs' edits leave as the gain and pan intents.
+TEST (RackInstrumentPanel, TheOutputKnobsMapOnlyATracksInstrument)
+{
+    struct Case
+    {
+        juce::int64 trackId;
+        int instrumentKind;
+        const char* volume;
+    };
+    const Case cases[] = {
+        {7, 2, "instrument/track/7/post-volume"},
+        {0, 2, ""},
+        {7, 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        auto engine = std::make_unique<FakeEngine>();
+        auto v = f.slot (*engine, {});
+        v.owner = RackOwner::track (c.trackId, 0);
+        v.instrumentKind = c.instrumentKind;
+        if (c.instrumentKind != 2)
+            v.instrumentHandles = {};
+        f.host.setInstrumentSlot (v);
+        EXPECT_EQ (f.host.sidebar.mixKnob.getControllerTargetId(), juce::String (c.volume)) << c.trackId;
+        EXPECT_EQ (f.host.sidebar.panKnob.parameterId, juce::String (c.trackId > 0 && c.instrumentKind != 0 ? "instrument-post-pan" : ""));
+    }
+    Fixture f;
+    auto engine = std::make_unique<FakeEngine>();
+    f.host.setInstrumentSlot (f.slot (*engine, {}));
+    f.host.sidebar.mixKnob.setValue (-6.0, juce::sendNotificationSync);
+    f.host.sidebar.panKnob.setValue (0.25, juce::sendNotificationSync);
+    const auto gains = intentsOf<SetInstrumentOutputGainIntent> (f.sent);
+    const auto pans = intentsOf<SetInstrumentOutputPanIntent> (f.sent);
+    ASSERT_EQ (gains.size(), 1u);
+    ASSERT_EQ (pans.size(), 1u);
+    EXPECT_FLOAT_EQ (gains[0].gainDb, -6.0f);
+    EXPECT_FLOAT_EQ (pans[0].pan, 0.25f);
+}
+
+// A muted track greys every slider of the panel, however deep; a panel with
+// colours of its own paints them into the slot's title column.
+TEST (RackInstrumentPanel, MuteReachesNestedSlidersAndAPanelsLiveryColoursTheColumn)
+{
+    Fixture f;
+    auto engine = std::make_unique<FakeEngine>();
+    auto v = f.slot (*engine, {});
+    v.trackMuted = true;
+    f.host.setInstrumentSlot (v);
+    ASSERT_NE (f.panel(), nullptr);
+    EXPECT_TRUE ((bool) f.panel()->nestedSlider.getProperties()[Virodad::ControlFlags::slotMuted]);
+    v.trackMuted = false;
+    f.host.setInstrumentSlot (v);
+    EXPECT_FALSE ((bool) f.panel()->nestedSlider.getProperties()[Virodad::ControlFlags::slotMuted]);
+    EXPECT_TRUE (f.host.livery.empty());
+
+    v.internalInstrumentId = "livery_instrument";
+    f.host.setInstrumentSlot (v);
+    ASSERT_EQ (f.host.livery.size(), 1u);
+    juce::Image image (juce::Image::ARGB, f.host.getWidth(), f.host.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        f.host.paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (image.getPixelAt (3, f.host.getHeight() / 2), juce::Colour (0xffff00ff));
 }
 
 namespace

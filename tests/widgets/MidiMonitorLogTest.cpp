@@ -149,14 +149,14 @@ TEST (MidiMonitorLog, ClicksCopyPauseAndClearTheLog)
     EXPECT_EQ (m.panel.getLog().size(), 3u);
 
     // A muted slot logs nothing and keeps its live values.
-    m.panel.setSlotBypassed (true);
+    m.panel.setBypassed (true);
     m.feed (4);
     MidiMonitorMidiEffect::LiveState live;
     live.velocity[60] = 1.0f;
     m.panel.setLiveState (live);
     EXPECT_EQ (m.panel.getLog().size(), 3u);
     EXPECT_EQ (m.panel.noteLevels[60], 0.0f);
-    m.panel.setSlotBypassed (false);
+    m.panel.setBypassed (false);
 
     RawMonitor::click (m.panel.clearButton);
     EXPECT_TRUE (m.panel.getLog().empty());

@@ -1,6 +1,7 @@
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "widgets/RackSidebarComponent.h"
+#include "widgets/SlotFramePainters.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ juce::Image paintColumn (juce::Colour accent, bool selected)
 {
     juce::Image image (juce::Image::ARGB, 22, 100, true);
     juce::Graphics g (image);
-    RackSidebarComponent::paintTitleColumn (g, {0.0f, 0.0f, 22.0f, 100.0f}, accent, {}, selected);
+    paintSlotTitleColumn (g, {0.0f, 0.0f, 22.0f, 100.0f}, accent, {}, selected);
     return image;
 }
 

@@ -1,0 +1,246 @@
+#include "RackTestModels.h"
+
+#include "effecteditors/EffectEditorFactories.h"
+#include "rack/RackChainComponent.h"
+#include "rack/RackSlotHost.h"
+#include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
+#include "theme/ThemedDrawing.h"
+#include "widgets/InternalEffectComponent.h"
+#include "widgets/SlotFramePainters.h"
+
+#include <gtest/gtest.h>
+
+using namespace RackTest;
+
+namespace
+{
+constexpr auto left = juce::ModifierKeys::leftButtonModifier;
+
+struct Chain
+{
+    Chain()
+    {
+        VirodadTest::prepareDesktopForWindows();
+        registerBuiltInEffectEditors();
+        chain.onIntent = [this] (const RackIntent& i) { sent.push_back (i); };
+        chain.showMenu = [this] (juce::PopupMenu&, juce::Rectangle<int> anchor, std::function<void (int)>) {
+            menuAnchors.push_back (anchor);
+        };
+        chain.setSize (1800, 260);
+        auto v = instrumentTrack (0, 0);
+        v.owner = RackOwner::track (42, 2);
+        for (int i = 0; i < 3; ++i)
+            v.audioSlots.push_back (audioSlot (v.owner, i, "filter"));
+        auto m = midiSlot (v.owner, 0);
+        m.isInternal = true;
+        m.pluginPath = {};
+        m.internalPluginId = "midi_arpeggiator";
+        v.midiSlots.push_back (m);
+        chain.setViewModel (v);
+        chain.resized();
+    }
+    RackSlotHost* host (RackSlotKind kind, int index)
+    {
+        for (int h = 0; h < chain.getHostCount(); ++h)
+            if (auto* s = chain.getHost (h); s->getKind() == kind && s->getSlotRef().slotIndex == index)
+                return s;
+        return nullptr;
+    }
+    template <typename Panel>
+    Panel* panel (RackSlotKind kind, int index)
+    {
+        auto* h = host (kind, index);
+        return h != nullptr ? dynamic_cast<Panel*> (h->getPanel()) : nullptr;
+    }
+
+    RackChainComponent chain;
+    std::vector<RackIntent> sent;
+    std::vector<juce::Rectangle<int>> menuAnchors;
+};
+} // namespace
+
+// A built-in effect's panel answers its background: the sidebar column
+// selects (Ctrl toggles), the middle only arms a drag, a right press asks for
+// the slot menu, and a drag past 6 px dims the panel and moves the slot where
+// it is let go.
+TEST (RackSlotGestures, AnEffectPanelsBackgroundSelectsOpensItsMenuAndMovesTheSlot)
+{
+    Chain c;
+    auto* panel = c.panel<InternalEffectComponent> (RackSlotKind::AudioEffect, 0);
+    ASSERT_NE (panel, nullptr);
+    const float y = (float) panel->getHeight() / 2.0f;
+    ASSERT_FALSE (panel->isCollapsed());
+    ASSERT_GT (panel->getWidth(), 100);
+
+    panel->mouseDown (VirodadTest::mouseEventOn (*panel, {10.0f, y}, juce::ModifierKeys (left | juce::ModifierKeys::ctrlModifier)));
+    panel->mouseUp (VirodadTest::mouseEventOn (*panel, {10.0f, y}));
+    auto selects = intentsOf<SelectSlotIntent> (c.sent);
+    ASSERT_EQ (selects.size(), 1u);
+    EXPECT_TRUE (selects[0].toggle);
+    EXPECT_FALSE (selects[0].extend);
+    EXPECT_EQ (selects[0].slotIndex, 0);
+    EXPECT_EQ (selects[0].owner.trackId, 42);
+
+    panel->mouseDown (VirodadTest::mouseEventOn (*panel, {(float) panel->getWidth() - 20.0f, y}, left));
+    panel->mouseUp (VirodadTest::mouseEventOn (*panel, {(float) panel->getWidth() - 20.0f, y}));
+    EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), 1u) << "the middle of the panel does not select";
+
+    panel->mouseDown (VirodadTest::mouseEventOn (*panel, {60.0f, y}, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_EQ (c.menuAnchors.size(), 1u) << "the chain opens the slot's menu";
+    EXPECT_EQ (c.menuAnchors[0].getWidth(), 1);
+    EXPECT_EQ (c.menuAnchors[0].getPosition(), panel->localPointToGlobal (juce::Point<int> (60, (int) y)));
+
+    // Six pixels keep it a click, seven make it a drag.
+    const juce::Point<float> down (40.0f, y);
+    panel->mouseDown (VirodadTest::mouseEventOn (*panel, down, left));
+    panel->mouseDrag (VirodadTest::dragEventOn (*panel, down, down.translated (6.0f, 0.0f), left));
+    EXPECT_FLOAT_EQ (panel->getAlpha(), 1.0f);
+    panel->mouseDrag (VirodadTest::dragEventOn (*panel, down, down.translated (7.0f, 0.0f), left));
+    EXPECT_NEAR (panel->getAlpha(), 0.7f, 0.01f); // kept as 8 bits
+
+    // Let go over the third slot: before it is index 2.
+    auto* third = c.host (RackSlotKind::AudioEffect, 2);
+    ASSERT_NE (third, nullptr);
+    const auto target = third->getScreenPosition().toFloat() + juce::Point<float> (4.0f, y)
+                        - panel->getScreenPosition().toFloat();
+    panel->mouseDrag (VirodadTest::dragEventOn (*panel, down, target, left));
+    panel->mouseUp (VirodadTest::dragEventOn (*panel, down, target));
+    EXPECT_FLOAT_EQ (panel->getAlpha(), 1.0f);
+    const auto moves = intentsOf<MoveSlotIntent> (c.sent);
+    ASSERT_EQ (moves.size(), 1u);
+    EXPECT_EQ (moves[0].slotIndex, 0);
+    EXPECT_EQ (moves[0].toIndex, 2);
+    EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), 1u) << "a drag selects nothing";
+}
+
+// A MIDI effect's panel selects at once while unselected or with Shift, and a
+// plain click on the selected panel selects on the release.
+TEST (RackSlotGestures, AMidiPanelDefersThePlainClickOnItsSelectedSelfToTheRelease)
+{
+    Chain c;
+    auto* midi = c.panel<InternalMidiEffectComponent> (RackSlotKind::MidiEffect, 0);
+    ASSERT_NE (midi, nullptr);
+    const juce::Point<float> at (30.0f, 60.0f);
+    midi->mouseDown (VirodadTest::mouseEventOn (*midi, at, left));
+    EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), 1u);
+    midi->mouseUp (VirodadTest::mouseEventOn (*midi, at));
+    EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), 1u);
+
+    c.host (RackSlotKind::MidiEffect, 0)->setSelected (true);
+    ASSERT_TRUE (midi->selected);
+    midi->mouseDown (VirodadTest::mouseEventOn (*midi, at, left));
+    EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), 1u) << "waits for the release";
+    midi->mouseUp (VirodadTest::mouseEventOn (*midi, at));
+    EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), 2u);
+
+    midi->mouseDown (VirodadTest::mouseEventOn (*midi, at, juce::ModifierKeys (left | juce::ModifierKeys::shiftModifier)));
+    const auto selects = intentsOf<SelectSlotIntent> (c.sent);
+    ASSERT_EQ (selects.size(), 3u);
+    EXPECT_TRUE (selects[2].extend);
+    midi->mouseUp (VirodadTest::mouseEventOn (*midi, at));
+    EXPECT_EQ (intentsOf<SelectSlotIntent> (c.sent).size(), 3u);
+}
+
+// The effect panel's mix and pan knobs map by the slot's place: nothing
+// without a slot or on a track without an id.
+TEST (RackSlotGestures, EffectKnobMappingIdsFollowTheSlotsPlace)
+{
+    Chain c;
+    auto* panel = c.panel<InternalEffectComponent> (RackSlotKind::AudioEffect, 1);
+    ASSERT_NE (panel, nullptr);
+    auto* own = panel->getSlotSidebar();
+    ASSERT_NE (own, nullptr);
+    struct Case
+    {
+        bool master;
+        juce::int64 track;
+        int slot;
+        const char* volume;
+        const char* pan;
+    };
+    const Case cases[] = {
+        {false, 42, 1, "rack/track/42/effect/1/volume", "rack/track/42/effect/1/pan"},
+        {true, 0, 2, "rack/master/effect/2/volume", "rack/master/effect/2/pan"},
+        {false, 0, 3, "", ""},
+        {false, 5, -1, "", ""},
+    };
+    for (const auto& k : cases)
+    {
+        panel->setMappingContext (k.master, k.track);
+        panel->setSlotIndex (k.slot);
+        EXPECT_EQ (own->mixKnob.getControllerTargetId(), juce::String (k.volume)) << k.track << " " << k.slot;
+        EXPECT_EQ (own->panKnob.getControllerTargetId(), juce::String (k.pan)) << k.track << " " << k.slot;
+    }
+}
+
+// The frame painters: a band whose ends meet takes the colours' midpoint; a
+// device's strips divide the title column by their weights.
+TEST (RackSlotGestures, SlotPaintersHonourBandsAndStrips)
+{
+    juce::Image image (juce::Image::ARGB, 40, 100, true);
+    {
+        juce::Graphics g (image);
+        paintSlotGradientBand (g, {0.0f, 0.0f, 40.0f, 100.0f}, 0.0f, juce::Colour (0xff000000), juce::Colour (0xffc8c8c8),
+                               50.0f, 50.0f);
+    }
+    EXPECT_NEAR (image.getPixelAt (20, 10).getRed(), 100, 2);
+    EXPECT_NEAR (image.getPixelAt (20, 90).getRed(), 100, 2);
+
+    juce::Image column (juce::Image::ARGB, 22, 100, true);
+    {
+        juce::Graphics g (column);
+        const std::vector<SlotColourStrip> strips{{juce::Colours::red, juce::Colours::red, 1.0f},
+                                                  {juce::Colours::blue, juce::Colours::blue, 3.0f}};
+        paintSlotTitleColumn (g, {0.0f, 0.0f, 22.0f, 100.0f}, juce::Colours::green, {}, false, strips);
+    }
+    EXPECT_EQ (column.getPixelAt (11, 12).getRed(), 255);
+    EXPECT_EQ (column.getPixelAt (11, 30).getBlue(), 255);
+    EXPECT_EQ (column.getPixelAt (11, 95).getBlue(), 255);
+}
+
+// The instrument's pane is handed on once per slot it is wired for: an
+// in-place refresh keeps it, another instrument slot wires it again.
+TEST (RackSlotGestures, TheChainReportsTheInstrumentPaneOncePerSlot)
+{
+    RackChainComponent chain;
+    chain.setSize (1200, 260);
+    std::vector<juce::String> bound;
+    chain.onInstrumentPanelBound = [&] (RackInstrumentPanel& pane, const InstrumentSlotViewModel& v) {
+        bound.push_back (v.slotId + "@" + juce::String (pane.getPaneSlot().owner.trackId));
+    };
+    auto v = instrumentTrack (1, 1);
+    ASSERT_TRUE (v.instrument.has_value());
+    chain.setViewModel (v);
+    ASSERT_EQ (bound.size(), 1u);
+    EXPECT_EQ (bound[0], v.instrument->slotId + "@" + juce::String (v.owner.trackId));
+    chain.setViewModel (v);
+    EXPECT_EQ (bound.size(), 1u);
+    v.instrument->slotId = "other-instrument";
+    chain.setViewModel (v);
+    EXPECT_EQ (bound.size(), 2u);
+}
+
+// The sidebar names what a chrome over the children leaves uncovered: the
+// shown knobs grown by the margin, and their labels; nothing while hidden.
+TEST (RackSlotGestures, TheSidebarReportsItsKnobAreasOnlyWhileTheyShow)
+{
+    RackSlotHost host (RackSlotKind::Instrument);
+    host.setSize (200, 300);
+    host.setInstrumentSlot (*instrumentTrack (0, 0).instrument);
+    auto& sidebar = host.sidebar;
+    ASSERT_TRUE (sidebar.mixKnob.isVisible());
+    juce::RectangleList<int> areas;
+    sidebar.addKnobAreas (areas, 2);
+    EXPECT_EQ (areas.getNumRectangles() > 0, true);
+    EXPECT_TRUE (areas.containsRectangle (sidebar.mixKnob.getBounds().expanded (2)));
+    EXPECT_TRUE (areas.containsRectangle (sidebar.panKnob.getBounds().expanded (2)));
+    std::vector<juce::Component*> knobs;
+    sidebar.collectKnobs (knobs);
+    EXPECT_EQ (knobs, (std::vector<juce::Component*>{&sidebar.mixKnob, &sidebar.panKnob}));
+
+    sidebar.setShowMixPan (false);
+    juce::RectangleList<int> none;
+    sidebar.addKnobAreas (none, 2);
+    EXPECT_TRUE (none.isEmpty());
+}

@@ -1,5 +1,7 @@
 #include "effecteditors/RandomScatterVisualizer.h"
 
+#include "effects/framework/NoteHash.h"
+
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
@@ -8,34 +10,7 @@
 
 namespace
 {
-std::uint32_t noteHash (std::uint32_t i) noexcept
-{
-    std::uint32_t m = (i * 0x27d4eb2fu) ^ 0x3fc6a468u;
-    m ^= m >> 16;
-    m *= 0x45d9f3bu;
-    m ^= m >> 16;
-    m *= 0x45d9f3bu;
-    m ^= m >> 16;
-    return m;
-}
-
-std::uint32_t derived (std::uint32_t h, std::uint32_t k) noexcept
-{
-    std::uint32_t r = h ^ k;
-    r ^= r >> 13;
-    r *= 0x5bd1e995u;
-    r ^= r >> 15;
-    return r;
-}
-
-// Degrees of the major scale to semitones, negative degrees mirrored.
-int degreesToSemitones (int n) noexcept
-{
-    static constexpr int steps[] = {0, 2, 4, 5, 7, 9, 11};
-    const int m = std::abs (n);
-    const int semitones = 12 * (m / 7) + steps[m % 7];
-    return n < 0 ? -semitones : semitones;
-}
+std::uint32_t noteHash (std::uint32_t i) noexcept { return noteHashMix ((i * 0x27d4eb2fu) ^ 0x3fc6a468u); }
 } // namespace
 
 RandomScatterVisualizer::RandomScatterVisualizer() { setOpaque (false); }
@@ -54,11 +29,11 @@ int RandomScatterVisualizer::sampleOffset (int note, float probability, int inte
 {
     const auto h = noteHash ((std::uint32_t) note);
     const bool altered = probability >= 100.0f
-                         || probability / 100.0f > (float) (derived (h, 0x12345678u) & 0xffffu) / 65535.0f;
+                         || probability / 100.0f > (float) (noteHashDraw (h, 0x12345678u) & 0xffffu) / 65535.0f;
     if (!altered || interval < 0)
         return 0;
-    const int offset = -interval + (int) (derived (h, 0x596f0ddfu) % (std::uint32_t) (2 * interval + 1));
-    return scale && offset != 0 ? degreesToSemitones (offset) : offset;
+    const int offset = -interval + (int) (noteHashDraw (h, 0x596f0ddfu) % (std::uint32_t) (2 * interval + 1));
+    return scale ? majorScaleStepsToSemitones (offset) : offset;
 }
 
 void RandomScatterVisualizer::paintPicture (juce::Graphics& g)

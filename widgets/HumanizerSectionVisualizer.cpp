@@ -1,5 +1,7 @@
 #include "widgets/HumanizerSectionVisualizer.h"
 
+#include "effects/framework/NoteHash.h"
+
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
@@ -26,17 +28,8 @@ int HumanizerSectionVisualizer::sampleValue (int seed, int note, int kind) noexc
     static constexpr std::uint32_t sectionKeys[] = {0u, 0x596f0ddfu, 0xb2de1bbeu};
     const auto s = (std::uint32_t) seed, i = (std::uint32_t) note;
     const std::uint32_t a = 0x634373e4u - i * 0x7a143589u, b = i * 0x27d4eb2fu;
-    std::uint32_t m = (s * 0x9e3779b1u) ^ a ^ b ^ 0xc2b2ae3du;
-    m ^= m >> 16;
-    m *= 0x45d9f3bu;
-    m ^= m >> 16;
-    m *= 0x45d9f3bu;
-    m ^= m >> 16;
-    m ^= sectionKeys[juce::jlimit (0, 2, kind)];
-    m ^= m >> 13;
-    m *= 0x5bd1e995u;
-    m ^= m >> 15;
-    return (int) (m & 0xffffu);
+    const auto m = noteHashMix ((s * 0x9e3779b1u) ^ a ^ b ^ 0xc2b2ae3du);
+    return (int) (noteHashDraw (m, sectionKeys[juce::jlimit (0, 2, kind)]) & 0xffffu);
 }
 
 void HumanizerSectionVisualizer::paintContent (juce::Graphics& g)

@@ -312,11 +312,7 @@ void MidiMonitorMidiEffect::scrollBarMoved (juce::ScrollBar* bar, double newRang
         if (first == scrollNote)
             return;
         scrollNote = first;
-        updateKeyboardScrollBar();
-        if (onViewStateChanged)
-            onViewStateChanged (zoom, scrollNote);
-        publishViewState();
-        repaint();
+        keyboardViewMoved();
         return;
     }
     const int largest = juce::jmax (0, (int)log.size() - getVisibleLogRows());
@@ -507,11 +503,7 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
             scrollNote = n - juce::roundToInt ((float)juce::jmax (after - 1, 1) * f);
         }
         limitScroll();
-        updateKeyboardScrollBar();
-        if (onViewStateChanged)
-            onViewStateChanged (zoom, scrollNote);
-        publishViewState();
-        repaint();
+        keyboardViewMoved();
         return;
     }
     if (!collapsed && viewMode == 1 && listArea().contains (p))
@@ -575,6 +567,15 @@ void MidiMonitorMidiEffect::resized()
     }
     updateScrollBar();
     updateKeyboardScrollBar();
+}
+
+void MidiMonitorMidiEffect::keyboardViewMoved()
+{
+    updateKeyboardScrollBar();
+    if (onViewStateChanged)
+        onViewStateChanged (zoom, scrollNote);
+    publishViewState();
+    repaint();
 }
 
 void MidiMonitorMidiEffect::updateKeyboardScrollBar()

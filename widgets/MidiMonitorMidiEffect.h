@@ -129,6 +129,8 @@ private:
     void updateControlVisibility();
     void updateScrollBar();
     void updateKeyboardScrollBar();
+    // The user scrolled or zoomed the keys: the bar follows and the view is reported.
+    void keyboardViewMoved();
     void updateCaptureImages();
     void startPreviewNote (int note);
     void updateWheelFromPointer (juce::Point<int> p);

@@ -232,7 +232,7 @@ TEST_F (EffectSlotOperations, AMasterBuiltInReplacedByAPluginBecomesAPluginSlot)
     EXPECT_EQ (lanes (-1).count ("master_effect:3:mix"), 1u);
     ASSERT_EQ (store.getUndoLabels().size(), steps + 1);
     EXPECT_EQ (store.getUndoLabels()[0], "Replace master effect");
-    EXPECT_TRUE (shell->isRackShowingMaster());
+    EXPECT_TRUE (shell->rackPresenterFlag());
 
     // Past the end nothing is added.
     shell->replaceMasterEffectAtIndex (4, builtIn ("limiter"));

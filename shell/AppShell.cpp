@@ -98,6 +98,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
     midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiController);
+    midiDeviceWatcher->waitingForDevices = [this] { return isConfiguredMidiDeviceClosed(); };
+    midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
+    controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
+    controllerRuntimes->setControlPort (values.remotePort);
+    controllerRuntimes->logger = [] (const juce::String& line) { Virodad::AppLog::write (line); };
     liveMidiRecording.outputLatencySamples = [this]
     {
         auto* device = devices.getCurrentAudioDevice();
@@ -301,6 +306,8 @@ void AppShell::tearDown()
         controlHost->beginShutdown();
     controlServer.reset();
     monitorPump.reset();
+    if (controllerRuntimes != nullptr)
+        controllerRuntimes->shutdown();
     starvationWatch.enabled = false;
     themeWatcher.stopWatching();
     frameDivisorGovernor.reset();
@@ -415,8 +422,8 @@ void AppShell::loadSettings()
         deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
 }
 
-void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
-                                         const std::vector<Virodad::MidiPortEntry>& outputs)
+void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
+                                         const std::vector<Virodad::ConfiguredMidiPort>& outputs)
 {
     configuredMidiInputs = inputs;
     configuredMidiOutputs = outputs;
@@ -433,6 +440,7 @@ void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntr
             midiDeviceWatcher->listsChanged();
     }
     refreshBeatsEditorTrackChoices();
+    syncControllerRuntime();
 }
 
 void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (values.pluginPaths); }
@@ -774,4 +782,5 @@ void AppShell::startWebSocketControlServer()
                                             "Remote control could not start: no free port from "
                                                 + juce::String (options.port) + ".",
                                             this);
+    syncControllerRuntime();
 }

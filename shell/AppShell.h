@@ -16,6 +16,7 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
 #include "shell/RackRuntimeReadings.h"
 #include "shell/DragFlyoutPill.h"
 #include "shell/PianoRollStoreBinding.h"
@@ -708,10 +709,19 @@ public:
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls
     // (control changes) and to the engine.
-    void applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
-                                   const std::vector<Virodad::MidiPortEntry>& outputs);
+    void applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
+                                   const std::vector<Virodad::ConfiguredMidiPort>& outputs);
     MidiController* getMidiController() noexcept { return midiController.get(); }
     MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept { return midiDeviceWatcher.get(); }
+    // A reconcile 450 ms from now (a later request only moves the time), so a
+    // burst of plug and unplug events reopens the ports once (AppShellMidiPorts.cpp).
+    void requestMidiReconcile (const juce::String& reason);
+    // The stored lists again, then the controller drivers.
+    void performMidiDeviceReconcile();
+    bool isMidiReconcilePending() const noexcept { return midiReconcilePending; }
+    // Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
+    void syncControllerRuntime();
+    Virodad::ControllerRuntimeManager* getControllerRuntimes() noexcept { return controllerRuntimes.get(); }
     // A message from a MIDI input (MIDI input thread): the channel mapping,
     // the mapped controls' coalescer and the engine's live input (ShellMidiInput.cpp).
     void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName);
@@ -954,7 +964,7 @@ public:
     void toggleBeatsClipSolo (juce::int64 clipId);
     // The MIDI output devices the program can open; tests give their own.
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = [] { return juce::MidiOutput::getAvailableDevices(); };
-    const std::vector<Virodad::MidiPortEntry>& getConfiguredMidiOutputs() const noexcept { return configuredMidiOutputs; }
+    const std::vector<Virodad::ConfiguredMidiPort>& getConfiguredMidiOutputs() const noexcept { return configuredMidiOutputs; }
     // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options);
@@ -1596,7 +1606,11 @@ private:
     std::unique_ptr<MidiDeviceListWatcher> midiDeviceWatcher;
     Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
     int paintCount = 0;
-    std::vector<Virodad::MidiPortEntry> configuredMidiInputs, configuredMidiOutputs;
+    std::vector<Virodad::ConfiguredMidiPort> configuredMidiInputs, configuredMidiOutputs;
+    bool midiReconcilePending = false;
+    juce::uint32 midiReconcileDueMs = 0; // millisecond counter
+    // An enabled configured port the system does not offer yet (its arrival wants a reconcile).
+    bool isConfiguredMidiDeviceClosed() const;
     std::optional<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
     Virodad::LiveMidiRecording liveMidiRecording{engine};
@@ -1711,6 +1725,8 @@ private:
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;
     // The control commands' way in: after the store and the lifecycle, gone before them.
     std::unique_ptr<Virodad::ShellControlHost> controlHost;
+    // Controller-script driver processes; shut down in the tear-down.
+    std::unique_ptr<Virodad::ControllerRuntimeManager> controllerRuntimes;
     // Remote access: after the host it sends commands to, stopped first.
     std::unique_ptr<Virodad::ShellControlServer> controlServer;
     // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp):

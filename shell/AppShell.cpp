@@ -465,7 +465,7 @@ void AppShell::saveSettings()
     settings.save (values, context);
 }
 
-void AppShell::requestQuitConfirmation (std::function<void()> quit)
+void AppShell::confirmClose (std::function<void()> quit)
 {
     confirmDiscardUnsavedChanges (juce::translate ("Close Virodad"),
                                   juce::translate ("Close Virodad, are you sure? Any unsaved changes will be lost."),

@@ -431,6 +431,12 @@ public:
     void setEffectEditorShown (int slotIndex, bool show, int trackIndex);
     void setMidiEffectEditorShown (int slotIndex, bool show, int trackIndex);
     void stepEffectSlotProgram (int trackIndex, int slotIndex, int delta);
+    // Effect slots by their shown name (track -1: the master chain) (AppShellPanelLookups.cpp).
+    juce::String getEffectSlotName (int trackIndex, int slotIndex);
+    void stepEffectSlotProgramByName (int trackIndex, const juce::String& slotName, int delta);
+    void closeInstrumentEditorWindow (int trackIndex);
+    // "Auto", the device's channel labels ("L + R" for a pair), else "In n".
+    juce::String describeTrackAudioInput (int channelIndex, bool stereo) const;
     // A program chosen for a hosted instrument before it can take it; tried
     // again by applyPendingInstrumentPrograms until the instrument reports it.
     void queueInstrumentProgram (int trackIndex, int programIndex, const juce::String& programName);
@@ -485,7 +491,7 @@ public:
     void handleMainWindowActiveChanged (bool active);
 
     // Asks about unsaved work before a quit; `quit` runs when the user agrees.
-    void requestQuitConfirmation (std::function<void()> quit);
+    void confirmClose (std::function<void()> quit);
 
     void showToast (const juce::String& message);
     const ToastNotification* getToast() const noexcept { return toast.get(); }
@@ -1069,7 +1075,7 @@ public:
     // The singing render (shell/ops/AppShellSingerRender.cpp): a voice change
     // of the clip that renders restarts its render with the same request.
     void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
-    void setSingerRenderBusy (bool busy, const juce::String& text);
+    void setSingerRenderStatus (bool busy, const juce::String& text);
     bool isSingerRenderBusy() const noexcept { return singerRenderBusy.load(); }
     const juce::String& getSingerRenderBusyText() const noexcept { return singerRenderBusyText; }
     Virodad::SingerRenderState& getSingerRender() noexcept { return singerRender; }
@@ -1089,6 +1095,18 @@ public:
     bool shouldRouteKeysToTypingPiano (juce::Component* originating) const;
     // An editable text field has the key (the focused component, else the one it came from).
     static bool isTextInputEventContext (const juce::Component* originating);
+    // Typed notes (AppShellTypingPiano.cpp): a note-on only while keys go to
+    // the piano, clamped to 0..127; a note-off always.
+    void sendTypingNoteOn (int note, int velocity);
+    void sendTypingNoteOff (int note);
+    // Held typed notes go when the focus leaves the shell (an all-notes-off
+    // too when another program took over, outside test mode).
+    void focusLost (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+    // Holding B over the piano roll switches it to the pencil while the
+    // preference asks for it; letting go brings the last tool back.
+    void updatePianoRollQuickTool();
+    bool isPianoRollQuickToolOn() const noexcept { return pianoRollQuickToolOn; }
     // Left and right step through the mixer's strips while it is the current bottom tab.
     bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
@@ -1138,8 +1156,8 @@ public:
     // Hides the overlay, forgets its cancel action, restores "Cancel".
     void hideLoadingOverlay();
     // The overlay both of them and the local singing runtime show (shell/ops/AppShellProgressOverlay.cpp).
-    void showProgressOverlay (const juce::String& title, const juce::String& text, double progress,
-                              std::function<void()> onCancel, bool cancelShown, bool cancelEnabled);
+    void showLoadingOverlay (const juce::String& title, const juce::String& status, double progress, bool showCancel,
+                             bool cancelEnabled, std::function<void()> onCancel);
     LoadingOverlay* getProgressOverlay() const noexcept { return progressOverlay.get(); }
     Virodad::StemSeparationController* getStemController() const noexcept { return stemController.get(); }
     // Where pip and the bootstrap download from (the settings' values).
@@ -1184,8 +1202,15 @@ public:
     void fitBottomPanelToContent();
     void setArrangementHeight (int height);
     static int naturalBottomTabHeight (const juce::String& tabName);
-    // The selected tab's height when "fit" is asked for (the mixer's strips want more).
-    static int bottomTabFitHeight (const juce::String& tabName);
+    // The current tab's content height for the menus and the panel, and for
+    // the control API's "fit" (the mixer's strips want more there).
+    int getFitHeightForCurrentTab() const;
+    int getControlFitHeightForCurrentTab() const;
+    bool isContentTabActive() const;
+    // "Content" selected in the bottom tabs (reopened when closed); nothing while it is popped out.
+    void ensureContentTabSelected();
+    // 1 the tracks area, 2 the mixer, 3 the rack, 0 anything else: where editing commands go.
+    int getEditFocusKind() const;
     // The panels a control surface steers (shell/ops/AppShellSurface.cpp).
     // The focused panel: 0 the tracks area, 1 the browser, 2 the bottom panel;
     // a change is logged and told to "ui.state" subscribers.
@@ -1886,6 +1911,8 @@ private:
     Virodad::ShellKeyStages makeKeyStages (juce::Component* originating, bool fromTabWindow);
     void wireTypingPiano();
     Virodad::TypingPianoKeys typingPiano;
+    bool pianoRollQuickToolOn = false;
+    int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
     Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
     bool windowActive = true; // as the main window last reported
     juce::int64 lastAutosaveMs = 0; // 0: the interval clock has not started

@@ -6,17 +6,11 @@
 #include "Common/AppLog.h"
 #include "shell/ControllerRuntimeSync.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr juce::uint32 reconcileDelayMs = 450;
-
-bool offers (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier)
-{
-    for (const auto& d : devices)
-        if (d.identifier == identifier)
-            return true;
-    return false;
-}
 } // namespace
 
 void AppShell::requestMidiReconcile (const juce::String& reason)
@@ -41,22 +35,19 @@ void AppShell::performMidiDeviceReconcile()
 
 bool AppShell::isConfiguredMidiDeviceClosed() const
 {
+    // Not "offered and closed": the arrival itself must still find the watcher running.
     if (midiController == nullptr)
         return false;
-    const auto inputs = midiController->availableInputs ? midiController->availableInputs()
-                                                        : juce::Array<juce::MidiDeviceInfo>();
     const auto opened = midiController->snapshotMidiInputEntries();
     for (const auto& port : configuredMidiInputs)
-        if (port.enabled && port.id.isNotEmpty() && !offers (inputs, port.id))
-            if (std::none_of (opened.begin(), opened.end(), [&] (const auto& o) { return o.id == port.id; }))
-                return true;
-    const auto outputs = midiController->availableOutputs ? midiController->availableOutputs()
-                                                          : juce::Array<juce::MidiDeviceInfo>();
+        if (port.enabled && port.id.isNotEmpty()
+            && std::none_of (opened.begin(), opened.end(), [&] (const auto& o) { return o.id == port.id; }))
+            return true;
     const auto openOutputs = midiController->snapshotMidiOutputEntries();
     for (const auto& port : configuredMidiOutputs)
-        if (port.enabled && port.id.isNotEmpty() && !offers (outputs, port.id))
-            if (std::none_of (openOutputs.begin(), openOutputs.end(), [&] (const auto& o) { return o.first == port.id; }))
-                return true;
+        if (port.enabled && port.id.isNotEmpty()
+            && std::none_of (openOutputs.begin(), openOutputs.end(), [&] (const auto& o) { return o.first == port.id; }))
+            return true;
     return false;
 }
 

@@ -89,8 +89,7 @@ void AppShell::buildContentEditors()
     sampleEditor.contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
     contentEditors.registerEditor (&sampleEditor);
-    contentEditors.setSidePanel (sampleEditor.getEditorId(), &sampleEditor.getSidebarHost(),
-                                 Virodad::SampleEditorContainer::sidePanelWidth);
+    contentEditors.setSampleEditorSidePanel (&sampleEditor.getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
     sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
     sampleEditor.onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)

@@ -238,7 +238,6 @@ void ContentEditorPresenter::stopLoopPreview()
         deps.transport->stopEngineAndSyncStore();
     loop.stopPreview();
     if (deps.container != nullptr)
-        for (auto* editor : deps.container->getEditors())
-            editor->clearLoopRange();
+        deps.container->clearAllLoopRanges();
 }
 } // namespace Virodad

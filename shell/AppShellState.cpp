@@ -190,6 +190,7 @@ void AppShell::buildContentEditors()
     parts.beatsEditor = beatsEditor.get();
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
+    parts.findClip = [this] (juce::int64 id) { return findEngineClip (id); };
     parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, liveMidiRecording); };
     parts.currentTrackIndex = &currentTrackIndex;
     parts.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };

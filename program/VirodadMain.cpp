@@ -18,6 +18,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
+#include "shell/ShellBridge.h"
 #include "shell/ops/ModelTranscriptionBackend.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -108,8 +109,7 @@ public:
 
     void activeWindowStatusChanged() override
     {
-        if (auto* shell = getShell())
-            shell->handleMainWindowActiveChanged (isActiveWindow());
+        setShellActiveWindowStatus (getContentComponent(), isActiveWindow());
     }
 
     void closeButtonPressed() override
@@ -220,18 +220,15 @@ public:
         }
         mainWindow = std::make_unique<MainWindow> (getApplicationName(), *processor, *deviceManager, options);
         write ("[STARTUP] main window created DONE");
-        if (auto* shell = mainWindow->getShell())
-            shell->setAudioDeviceInitWarning (audio.deviceError);
+        setShellAudioInitWarning (mainWindow->getContentComponent(), audio.deviceError);
         audio.watchdog.reset();
         write ("[STARTUP] startup watchdog disarmed");
         if (options.openProjectInfo && mainWindow != nullptr)
-            if (auto* shell = mainWindow->getShell())
-                shell->openProjectInfoDialogForTest();
+            openProjectInfoDialogInShell (mainWindow->getContentComponent());
 
-        if (options.audioMidiCap.isEmpty() && mainWindow != nullptr)
-            if (auto* shell = mainWindow->getShell();
-                shell != nullptr && shell->settingsValues().checkForUpdatesAtStartup)
-                startUpdateCheck (shell->settingsValues().releaseChannel);
+        if (options.audioMidiCap.isEmpty() && mainWindow != nullptr && mainWindow->getShell() != nullptr
+            && shellChecksForUpdatesAtStartup (mainWindow->getContentComponent()))
+            startUpdateCheck (shellReleaseChannel (mainWindow->getContentComponent()));
     }
 
     void shutdown() override
@@ -261,8 +258,8 @@ public:
                 if (mainWindow != nullptr)
                 {
                     verbose ("[APP] open-document request: " + token);
-                    if (auto* shell = mainWindow->getShell())
-                        shell->openProjectFile (juce::File::getCurrentWorkingDirectory().getChildFile (token));
+                    openProjectFileInShell (mainWindow->getContentComponent(),
+                                            juce::File::getCurrentWorkingDirectory().getChildFile (token));
                 }
                 else
                 {
@@ -293,7 +290,7 @@ public:
         if (auto* shell = mainWindow->getShell())
         {
             quitConfirmationPending = true;
-            shell->requestQuitConfirmation (
+            requestQuitWithConfirmation (shell,
                 []
                 {
                     if (auto* app = juce::JUCEApplicationBase::getInstance())

@@ -98,6 +98,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
     midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiController);
+    midiDeviceWatcher->waitingForDevices = [this] { return isConfiguredMidiDeviceClosed(); };
+    midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
     controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
     controllerRuntimes->setControlPort (wsControlPort);
     controllerRuntimes->logger = [] (const juce::String& line) { write (line); };
@@ -424,8 +426,8 @@ void AppShell::loadSettings()
         deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
 }
 
-void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
-                                         const std::vector<Virodad::MidiPortEntry>& outputs)
+void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
+                                         const std::vector<Virodad::ConfiguredMidiPort>& outputs)
 {
     configuredMidiInputs = inputs;
     configuredMidiOutputs = outputs;
@@ -442,6 +444,7 @@ void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntr
             midiDeviceWatcher->listsChanged();
     }
     refreshBeatsEditorTrackChoices();
+    syncControllerRuntime();
 }
 
 void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (values.pluginPaths); }
@@ -466,7 +469,7 @@ void AppShell::saveSettings()
     settings.save (values, context);
 }
 
-void AppShell::requestQuitConfirmation (std::function<void()> quit)
+void AppShell::confirmClose (std::function<void()> quit)
 {
     confirmDiscardUnsavedChanges (juce::translate ("Close Virodad"),
                                   juce::translate ("Close Virodad, are you sure? Any unsaved changes will be lost."),
@@ -783,4 +786,5 @@ void AppShell::startWebSocketControlServer()
                                             "Remote control could not start: no free port from "
                                                 + juce::String (options.port) + ".",
                                             this);
+    syncControllerRuntime();
 }

@@ -16,6 +16,7 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
 #include "shell/RackRuntimeReadings.h"
 #include "shell/DragFlyoutPill.h"
 #include "shell/PianoRollStoreBinding.h"
@@ -489,6 +490,12 @@ public:
     void setEffectEditorShown (int slotIndex, bool show, int trackIndex);
     void setMidiEffectEditorShown (int slotIndex, bool show, int trackIndex);
     void stepEffectSlotProgram (int trackIndex, int slotIndex, int delta);
+    // Effect slots by their shown name (track -1: the master chain) (AppShellPanelLookups.cpp).
+    juce::String getEffectSlotName (int trackIndex, int slotIndex);
+    void stepEffectSlotProgramByName (int trackIndex, const juce::String& slotName, int delta);
+    void closeInstrumentEditorWindow (int trackIndex);
+    // "Auto", the device's channel labels ("L + R" for a pair), else "In n".
+    juce::String describeTrackAudioInput (int channelIndex, bool stereo) const;
     // A program chosen for a hosted instrument before it can take it; tried
     // again by applyPendingInstrumentPrograms until the instrument reports it.
     void queueInstrumentProgram (int trackIndex, int programIndex, const juce::String& programName);
@@ -543,7 +550,7 @@ public:
     void handleMainWindowActiveChanged (bool active);
 
     // Asks about unsaved work before a quit; `quit` runs when the user agrees.
-    void requestQuitConfirmation (std::function<void()> quit);
+    void confirmClose (std::function<void()> quit);
 
     void showToast (const juce::String& message);
     const ToastNotification* getToast() const noexcept { return toast.get(); }
@@ -767,11 +774,19 @@ public:
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls
     // (control changes) and to the engine.
-    void applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
-                                   const std::vector<Virodad::MidiPortEntry>& outputs);
+    void applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
+                                   const std::vector<Virodad::ConfiguredMidiPort>& outputs);
     MidiController* getMidiController() noexcept { return midiController.get(); }
     Virodad::ControllerRuntimeManager* getControllerRuntimes() noexcept { return controllerRuntimes.get(); }
     MidiDeviceListWatcher* getMidiDeviceWatcher() noexcept { return midiDeviceWatcher.get(); }
+    // A reconcile 450 ms from now (a later request only moves the time), so a
+    // burst of plug and unplug events reopens the ports once (AppShellMidiPorts.cpp).
+    void requestMidiReconcile (const juce::String& reason);
+    // The stored lists again, then the controller drivers.
+    void performMidiDeviceReconcile();
+    bool isMidiReconcilePending() const noexcept { return midiReconcilePending; }
+    // Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
+    void syncControllerRuntime();
     // A message from a MIDI input (MIDI input thread): the channel mapping,
     // the mapped controls' coalescer and the engine's live input (ShellMidiInput.cpp).
     void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName);
@@ -1040,7 +1055,7 @@ public:
     void toggleBeatsClipSolo (juce::int64 clipId);
     // The MIDI output devices the program can open; tests give their own.
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = [] { return juce::MidiOutput::getAvailableDevices(); };
-    const std::vector<Virodad::MidiPortEntry>& getConfiguredMidiOutputs() const noexcept { return configuredMidiOutputs; }
+    const std::vector<Virodad::ConfiguredMidiPort>& getConfiguredMidiOutputs() const noexcept { return configuredMidiOutputs; }
     // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void showAudioInputMenuWithOptions (int trackIndex, const juce::PopupMenu::Options& options);
@@ -1145,7 +1160,7 @@ public:
     // The singing render (shell/ops/AppShellSingerRender.cpp): a voice change
     // of the clip that renders restarts its render with the same request.
     void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
-    void setSingerRenderBusy (bool busy, const juce::String& text);
+    void setSingerRenderStatus (bool busy, const juce::String& text);
     bool isSingerRenderBusy() const noexcept { return singerRenderBusy.load(); }
     const juce::String& getSingerRenderBusyText() const noexcept { return singerRenderBusyText; }
     Virodad::SingerRenderState& getSingerRender() noexcept { return singerRender; }
@@ -1165,15 +1180,22 @@ public:
     bool shouldRouteKeysToTypingPiano (juce::Component* originating) const;
     // An editable text field has the key (the focused component, else the one it came from).
     static bool isTextInputEventContext (const juce::Component* originating);
+    // Typed notes (AppShellTypingPiano.cpp): a note-on only while keys go to
+    // the piano, clamped to 0..127; a note-off always.
+    void sendTypingNoteOn (int note, int velocity);
+    void sendTypingNoteOff (int note);
+    // Held typed notes go when the focus leaves the shell (an all-notes-off
+    // too when another program took over, outside test mode).
+    void focusLost (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+    // Holding B over the piano roll switches it to the pencil while the
+    // preference asks for it; letting go brings the last tool back.
+    void updatePianoRollQuickTool();
+    bool isPianoRollQuickToolOn() const noexcept { return pianoRollQuickToolOn; }
     // Left and right step through the mixer's strips while it is the current bottom tab.
     bool handleMixerArrowKeys (const juce::KeyPress& key);
     void pollTypingPiano();
     bool keyStateChanged (bool isKeyDown) override;
-    // The typing piano's held notes end when the keyboard focus leaves the
-    // shell, or moves inside it to where keys no longer play it (a text field),
-    // since their key releases would go elsewhere.
-    void focusLost (FocusChangeType cause) override;
-    void focusOfChildComponentChanged (FocusChangeType cause) override;
     std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
     // A loop range drawn in a clip editor, in seconds within the clip
     // (shell/ops/AppShellEditorLoop.cpp): the clip previews over it and the
@@ -1219,8 +1241,8 @@ public:
     // Hides the overlay, forgets its cancel action, restores "Cancel".
     void hideLoadingOverlay();
     // The overlay both of them and the local singing runtime show (shell/ops/AppShellProgressOverlay.cpp).
-    void showProgressOverlay (const juce::String& title, const juce::String& text, double progress,
-                              std::function<void()> onCancel, bool cancelShown, bool cancelEnabled);
+    void showLoadingOverlay (const juce::String& title, const juce::String& status, double progress, bool showCancel,
+                             bool cancelEnabled, std::function<void()> onCancel);
     LoadingOverlay* getProgressOverlay() const noexcept { return progressOverlay.get(); }
     Virodad::StemSeparationController* getStemController() const noexcept { return stemSeparation.get(); }
     // Where pip and the bootstrap download from (the settings' values).
@@ -1265,8 +1287,15 @@ public:
     void fitBottomPanelToContent();
     void setArrangementHeight (int height);
     static int naturalBottomTabHeight (const juce::String& tabName);
-    // The selected tab's height when "fit" is asked for (the mixer's strips want more).
-    static int bottomTabFitHeight (const juce::String& tabName);
+    // The current tab's content height for the menus and the panel, and for
+    // the control API's "fit" (the mixer's strips want more there).
+    int getFitHeightForCurrentTab() const;
+    int getControlFitHeightForCurrentTab() const;
+    bool isContentTabActive() const;
+    // "Content" selected in the bottom tabs (reopened when closed); nothing while it is popped out.
+    void ensureContentTabSelected();
+    // 1 the tracks area, 2 the mixer, 3 the rack, 0 anything else: where editing commands go.
+    int getEditFocusKind() const;
     // The panels a control surface steers (shell/ops/AppShellSurface.cpp).
     // The focused panel: 0 the tracks area, 1 the browser, 2 the bottom panel;
     // a change is logged and told to "ui.state" subscribers.
@@ -1700,13 +1729,15 @@ private:
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
     std::unique_ptr<MidiController> midiController;
-    // The controller-script drivers; stopped in the tear-down.
-    std::unique_ptr<Virodad::ControllerRuntimeManager> controllerRuntimes;
     // Declared after the controller it reads, so it goes first.
     std::unique_ptr<MidiDeviceListWatcher> midiDeviceWatcher;
     Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
     int paintCount = 0;
-    std::vector<Virodad::MidiPortEntry> configuredMidiInputs, configuredMidiOutputs;
+    std::vector<Virodad::ConfiguredMidiPort> configuredMidiInputs, configuredMidiOutputs;
+    bool midiReconcilePending = false;
+    juce::uint32 midiReconcileDueMs = 0; // millisecond counter
+    // An enabled configured port the system does not offer yet (its arrival wants a reconcile).
+    bool isConfiguredMidiDeviceClosed() const;
     std::optional<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
     juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
     Virodad::LiveMidiRecording liveMidiRecording{engine};
@@ -1832,6 +1863,8 @@ private:
     std::unique_ptr<Virodad::ProjectLifecycleController> projectLifecycle;
     // The control commands' way in: after the store and the lifecycle, gone before them.
     std::unique_ptr<Virodad::ShellControlHost> controlHost;
+    // Controller-script driver processes; shut down in the tear-down.
+    std::unique_ptr<Virodad::ControllerRuntimeManager> controllerRuntimes;
     // Remote access: after the host it sends commands to, stopped first.
     std::unique_ptr<Virodad::ShellControlServer> controlServer;
     // The master output to listening clients (shell/ops/AppShellMonitorStream.cpp):
@@ -2003,6 +2036,8 @@ private:
     Virodad::ShellKeyStages makeKeyStages (juce::Component* originating, bool fromTabWindow);
     void wireTypingPiano();
     Virodad::TypingPianoKeys typingPiano;
+    bool pianoRollQuickToolOn = false;
+    int pianoRollQuickToolRestore = 1; // the tool before the hold-B pencil
     Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
     bool windowActive = true; // as the main window last reported
     juce::int64 lastAutosaveMs = 0; // 0: the interval clock has not started

@@ -59,7 +59,7 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     d.audioSafeMode.isActive = [] { return Virodad::audioSafeModeActive.load(); };
     d.audioSafeMode.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
 
-    const auto toSelections = [] (const std::vector<Virodad::MidiPortEntry>& list)
+    const auto toSelections = [] (const std::vector<Virodad::ConfiguredMidiPort>& list)
     {
         std::vector<MidiSettingsDialog::DeviceSelection> out;
         for (const auto& e : list)
@@ -68,7 +68,7 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     };
     const auto toEntries = [] (const std::vector<MidiSettingsDialog::DeviceSelection>& list)
     {
-        std::vector<Virodad::MidiPortEntry> out;
+        std::vector<Virodad::ConfiguredMidiPort> out;
         for (const auto& s : list)
             out.push_back ({s.identifier, s.name, s.enabled, s.port, s.driverId});
         return out;

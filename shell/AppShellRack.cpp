@@ -57,10 +57,8 @@ void AppShell::wireRack()
     d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
     d.trackColour = [] (const VirodadStore::TrackState& t) { return Virodad::trackColourFor (t.customColor, t.colorIndex); };
     d.masterColour = [this] { return masterBusColour(); };
-    d.audioInputLabel = [] (const VirodadStore::TrackState& t) {
-        return t.audioInputChannelIndex < 0 ? juce::String ("Auto")
-                                            : "In " + juce::String (t.audioInputChannelIndex + 1);
-    };
+    d.audioInputLabel = [this] (const VirodadStore::TrackState& t)
+    { return describeTrackAudioInput (t.audioInputChannelIndex, t.audioInputStereo); };
     d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
     // A MIDI router may send to every other track and to the MIDI outputs.
     // Listing the outputs asks the system, so the list is kept for a while.

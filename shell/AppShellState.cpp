@@ -104,8 +104,7 @@ void AppShell::buildContentEditors()
     sampleEditor.contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
     contentEditors.registerEditor (&sampleEditor);
-    contentEditors.setSidePanel (sampleEditor.getEditorId(), &sampleEditor.getSidebarHost(),
-                                 Virodad::SampleEditorContainer::sidePanelWidth);
+    contentEditors.setSampleEditorSidePanel (&sampleEditor.getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
     sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
     sampleEditor.onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
@@ -209,6 +208,7 @@ void AppShell::buildContentEditors()
     parts.beatsEditor = beatsEditor.get();
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
+    parts.findClip = [this] (juce::int64 id) { return findEngineClip (id); };
     parts.showRecordingTake = [this] { Virodad::showRecordingTake (pianoRoll, liveMidiRecording); };
     parts.currentTrackIndex = &currentTrackIndex;
     parts.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };

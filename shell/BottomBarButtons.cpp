@@ -108,8 +108,8 @@ void ContentSidePanels::updateContentSidePanelToggle (const VirodadStore::AppSta
 
     const auto decision = decideSidePanels (in);
     if (decision.pianoRollPanel.has_value())
-        parts.container->setPianoRollSidePanelVisible (*decision.pianoRollPanel);
-    parts.container->setSampleEditorSidePanelVisible (decision.sampleEditorPanel);
+        parts.container->setPianoRollSidePanelShown (*decision.pianoRollPanel);
+    parts.container->setSampleEditorSidePanelShown (decision.sampleEditorPanel);
 
     if (decision.handGeneratorToPianoPanel && parts.handGeneratorToPianoPanel)
         parts.handGeneratorToPianoPanel (known->second.generatorType, known->second.generatorMode,

@@ -1,5 +1,6 @@
 #include "shell/ContentEditorContainer.h"
 
+#include "editors/beats/ArpeggiatorPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 
 #include <algorithm>
@@ -23,18 +24,79 @@ void ContentEditorContainer::EmptyOverlay::paint (juce::Graphics& g)
     g.drawText ("Select a clip to edit", getLocalBounds(), juce::Justification::centred, true);
 }
 
+ContentEditorContainer::ScrollableSidePanelHost::ScrollableSidePanelHost()
+{
+    viewport.setScrollBarsShown (true, false, true, false);
+    viewport.setSingleStepSizes (16, 16);
+    addAndMakeVisible (viewport);
+}
+
+ContentEditorContainer::ScrollableSidePanelHost::~ScrollableSidePanelHost()
+{
+    viewport.setViewedComponent (nullptr, false);
+}
+
+void ContentEditorContainer::ScrollableSidePanelHost::setContent (juce::Component* panel)
+{
+    if (panel == content)
+        return;
+    content = panel;
+    viewport.setViewedComponent (panel, false);
+    viewport.setViewPosition (0, 0);
+    resized();
+}
+
+bool ContentEditorContainer::ScrollableSidePanelHost::holdsArpeggiator() const
+{
+    return dynamic_cast<const ArpeggiatorPanel*> (content) != nullptr;
+}
+
+void ContentEditorContainer::ScrollableSidePanelHost::resized()
+{
+    viewport.setBounds (getLocalBounds());
+    if (content == nullptr)
+        return;
+    const int minimum = holdsArpeggiator() ? 300 : getHeight();
+    content->setSize (std::max (0, getWidth() - viewport.getScrollBarThickness()), std::max (getHeight(), minimum));
+}
+
 ContentEditorContainer::ContentEditorContainer()
 {
     addAndMakeVisible (emptyOverlay);
     addChildComponent (freezePill);
-    freezePill.onPreferredWidthChanged = [this] { placeFreezePill(); };
+    freezePill.onRefreeze = [this]
+    {
+        if (freezePillTrackId != 0 && onRefreezeTrack)
+            onRefreezeTrack (freezePillTrackId);
+    };
+    freezePill.onUnfreeze = [this]
+    {
+        if (freezePillTrackId != 0 && onUnfreezeTrack)
+            onUnfreezeTrack (freezePillTrackId);
+    };
+    freezePill.onPreferredWidthChanged = [this] { positionFreezePill(); };
 }
 
-void ContentEditorContainer::placeFreezePill()
+ContentEditorContainer::~ContentEditorContainer()
 {
-    constexpr int pillHeight = 26, pillTop = 6;
-    const int width = std::min (freezePill.getPreferredWidth(), std::max (0, getWidth() - 16));
-    freezePill.setBounds ((getWidth() - width) / 2, pillTop, width, pillHeight);
+    sidePanelHost.setContent (nullptr);
+}
+
+void ContentEditorContainer::positionFreezePill()
+{
+    if (freezePill.getFreezeState() <= 0)
+        return;
+    constexpr int pillHeight = 22, pillTop = 6;
+    auto* editor = activeEditor != nullptr ? activeEditor->getComponent() : nullptr;
+    const auto area = editor != nullptr && editor->isVisible() ? editor->getBounds() : getLocalBounds();
+    const int width = std::min (area.getWidth(), freezePill.getPreferredWidth());
+    freezePill.setBounds (area.getX() + (area.getWidth() - width) / 2, area.getY() + pillTop, width, pillHeight);
+    freezePill.toFront (false);
+}
+
+bool ContentEditorContainer::isActiveEditor (const char* editorId) const
+{
+    return activeEditor != nullptr && activeEditor->getEditorId() == editorId;
 }
 
 void ContentEditorContainer::registerEditor (IContentEditor* editor)
@@ -114,44 +176,67 @@ void ContentEditorContainer::resetAllEditorPlayheads()
         e->setPlayheadPosition (0.0);
 }
 
-void ContentEditorContainer::setSidePanel (const juce::String& editorId, juce::Component* panel, int preferredWidth)
+void ContentEditorContainer::setSlotPanel (const juce::String& editorId, juce::Component* panel)
 {
     auto& slot = sidePanels[editorId];
-    slot.preferredWidth = preferredWidth;
+    if (slot.panel == panel)
+        return;
+    if (slot.panel != nullptr)
+        removeChildComponent (slot.panel);
+    slot.panel = panel;
+    if (panel != nullptr)
+        addChildComponent (panel);
+}
 
-    if (slot.panel != panel)
-    {
-        if (slot.panel != nullptr)
-            removeChildComponent (slot.panel);
-
-        slot.panel = panel;
-
-        if (panel != nullptr)
-            addChildComponent (panel);
-    }
-
+void ContentEditorContainer::setPianoRollSidePanel (juce::Component* panel)
+{
+    sidePanelHost.setContent (panel);
+    sidePanels["pianoroll"].preferredWidth = 0;
+    setSlotPanel ("pianoroll", panel != nullptr ? &sidePanelHost : nullptr);
     resized();
 }
 
-void ContentEditorContainer::setSidePanelVisible (const juce::String& editorId, bool visible)
+void ContentEditorContainer::setSampleEditorSidePanel (juce::Component* panel, int preferredWidth)
+{
+    sidePanels["sampleeditor"].preferredWidth = preferredWidth;
+    setSlotPanel ("sampleeditor", panel);
+    resized();
+}
+
+void ContentEditorContainer::setSidePanelShown (const juce::String& editorId, bool shown)
 {
     auto& slot = sidePanels[editorId];
-    if (slot.shown == visible)
+    if (slot.shown == shown)
         return;
-
-    slot.shown = visible;
+    slot.shown = shown;
     if (editorId == "sampleeditor")
         for (auto* editor : editors)
             if (editor->getEditorId() == "sampleeditor")
+            {
                 if (auto* sampleEditor = dynamic_cast<SampleEditorContainer*> (editor))
                     sampleEditor->layoutSidePanel();
+                break;
+            }
     resized();
 }
 
-bool ContentEditorContainer::isSidePanelVisible (const juce::String& editorId) const
+bool ContentEditorContainer::isSidePanelShown (const juce::String& editorId) const
 {
     const auto found = sidePanels.find (editorId);
     return found != sidePanels.end() && found->second.shown;
+}
+
+void ContentEditorContainer::clearAllLoopRanges()
+{
+    for (auto* e : editors)
+        e->clearLoopRange();
+}
+
+void ContentEditorContainer::openContent (juce::int64 contentId)
+{
+    showEditorForContent (contentId);
+    if (activeEditor != nullptr)
+        activeEditor->setContent (contentId);
 }
 
 void ContentEditorContainer::hideAllSidePanels()
@@ -194,8 +279,10 @@ void ContentEditorContainer::resized()
                 continue;
             }
 
-            const int width = slot.preferredWidth <= 0 ? std::clamp (bounds.getWidth() / 3, 220, 420)
-                                                       : std::min (bounds.getWidth() / 2, slot.preferredWidth);
+            int width = slot.preferredWidth <= 0 ? std::clamp (bounds.getWidth() / 3, 220, 420)
+                                                 : std::min (bounds.getWidth() / 2, slot.preferredWidth);
+            if (slot.panel == &sidePanelHost && sidePanelHost.holdsArpeggiator())
+                width = juce::roundToInt (width * 0.64);
             slot.panel->setBounds (editorArea.removeFromRight (std::min (width, bounds.getWidth())));
             slot.panel->setVisible (true);
         }
@@ -208,6 +295,6 @@ void ContentEditorContainer::resized()
     }
 
     emptyOverlay.setBounds (bounds);
-    placeFreezePill();
+    positionFreezePill();
 }
 } // namespace Virodad

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,6 +23,25 @@ public:
         void paint (juce::Graphics& g) override;
     };
 
+    // Shows a side panel taller than its slot with a vertical scroll bar; the
+    // panel stays its owner's.
+    class ScrollableSidePanelHost : public juce::Component
+    {
+    public:
+        ScrollableSidePanelHost();
+        ~ScrollableSidePanelHost() override;
+        void setContent (juce::Component* panel);
+        juce::Component* getContent() const noexcept { return content; }
+        const juce::Viewport& getViewport() const noexcept { return viewport; }
+        void resized() override;
+        // The arpeggiator's panel wants a narrower slot.
+        bool holdsArpeggiator() const;
+
+    private:
+        juce::Viewport viewport;
+        juce::Component* content = nullptr; // not owned
+    };
+
     struct SidePanelSlot
     {
         juce::Component* panel = nullptr; // not owned
@@ -30,6 +50,7 @@ public:
     };
 
     ContentEditorContainer();
+    ~ContentEditorContainer() override;
 
     void registerEditor (IContentEditor* editor);
     void wireEditorCallbacks (IContentEditor* editor);
@@ -39,28 +60,40 @@ public:
     // Brings forward the editor of the clip's kind (contentKindOf: 1 notes,
     // 2 audio, 3 beats); any other kind, or no editor for it, leaves none.
     void showEditorForContent (juce::int64 contentId);
+    // The same, and the chosen editor shows the clip.
+    void openContent (juce::int64 contentId);
     void showPianoRoll() { showEditorOfKind (1); }
     void showSampleEditor() { showEditorOfKind (2); }
+    bool isPianoRollActive() const { return isActiveEditor ("pianoroll"); }
+    bool isSampleEditorActive() const { return isActiveEditor ("sampleeditor"); }
+    bool isBeatsEditorActive() const { return isActiveEditor ("beatseditor"); }
     // Every editor's playhead back to the clip's start.
     void resetAllEditorPlayheads();
+    // No editor keeps a loop range (recording starts, a clip is chosen, the project loop switches).
+    void clearAllLoopRanges();
 
-    void setSidePanel (const juce::String& editorId, juce::Component* panel, int preferredWidth);
-    void setSidePanelShown (const juce::String& editorId, bool shown) { setSidePanelVisible (editorId, shown); }
+    // The piano roll's panel goes through the scrolling host, at an automatic width.
+    void setPianoRollSidePanel (juce::Component* panel);
+    void setSampleEditorSidePanel (juce::Component* panel, int preferredWidth);
     // Per editor id; false until set. The sample editor makes room for its panel.
-    void setSidePanelVisible (const juce::String& editorId, bool visible);
-    void setPianoRollSidePanelVisible (bool visible) { setSidePanelVisible ("pianoroll", visible); }
-    void setSampleEditorSidePanelVisible (bool visible) { setSidePanelVisible ("sampleeditor", visible); }
-    bool isSidePanelVisible (const juce::String& editorId) const;
+    void setSidePanelShown (const juce::String& editorId, bool shown);
+    void setPianoRollSidePanelShown (bool shown) { setSidePanelShown ("pianoroll", shown); }
+    void setSampleEditorSidePanelShown (bool shown) { setSidePanelShown ("sampleeditor", shown); }
+    bool isSidePanelShown (const juce::String& editorId) const;
     void hideAllSidePanels();
     void hideSidePanelsExcept (const juce::String& editorId);
+    const ScrollableSidePanelHost& getSidePanelHost() const noexcept { return sidePanelHost; }
 
     const std::vector<IContentEditor*>& getEditors() const noexcept { return editors; }
     IContentEditor* getActiveEditor() const noexcept { return activeEditor; }
     const EmptyOverlay& getEmptyOverlay() const noexcept { return emptyOverlay; }
-    // The selected track's freeze state over the editor (0 none, 1 frozen,
-    // 2 stale); the owner sets the pill's Refreeze and Unfreeze actions.
+    // The shown track's freeze state over the editor (0 none, 1 frozen,
+    // 2 stale); Refreeze and Unfreeze reach the owner with that track's id.
     FreezePill& getFreezePill() noexcept { return freezePill; }
     void setFreezeState (int state) { freezePill.setFreezeState (state); }
+    juce::int64 freezePillTrackId = 0;
+    std::function<void (juce::int64 trackId)> onRefreezeTrack, onUnfreezeTrack;
+    void positionFreezePill();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -72,10 +105,12 @@ public:
 private:
     std::vector<IContentEditor*> editors; // registration order, not owned
     IContentEditor* activeEditor = nullptr;
-    std::map<juce::String, SidePanelSlot> sidePanels;
-    EmptyOverlay emptyOverlay;
     FreezePill freezePill;
-    void placeFreezePill();
+    std::map<juce::String, SidePanelSlot> sidePanels;
+    ScrollableSidePanelHost sidePanelHost;
+    EmptyOverlay emptyOverlay;
+    void setSlotPanel (const juce::String& editorId, juce::Component* panel);
     void showEditorOfKind (int kind);
+    bool isActiveEditor (const char* editorId) const;
 };
 } // namespace Virodad

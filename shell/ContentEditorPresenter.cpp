@@ -160,6 +160,7 @@ void ContentEditorPresenter::showContentInEditors (TrackContent* clip)
         // A take being recorded is written by the recorder, not by hand.
         call (deps.setNotesInteractionLocked, notes && clip->isRecording);
         call (deps.refreshClipAutomationParameters);
+        call (deps.refreshGhostNotesIfClipChanged);
     }
 
     if (auto* beats = deps.beatsEditor)
@@ -238,7 +239,6 @@ void ContentEditorPresenter::stopLoopPreview()
         deps.transport->stopEngineAndSyncStore();
     loop.stopPreview();
     if (deps.container != nullptr)
-        for (auto* editor : deps.container->getEditors())
-            editor->clearLoopRange();
+        deps.container->clearAllLoopRanges();
 }
 } // namespace Virodad

@@ -65,6 +65,7 @@ public:
         std::function<void (bool)> setNotesInteractionLocked; // while the shown notes clip records
         std::function<void (bool)> setSampleContentChanged;
         std::function<void()> refreshClipAutomationParameters;
+        std::function<void()> refreshGhostNotesIfClipChanged; // the roll's ghosts follow its clip
         std::function<void()> refreshBeatsTrackChoices;
         std::function<void()> refreshInstrumentOutputChoices;
         std::function<void()> refreshSelectionViews;

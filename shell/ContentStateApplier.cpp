@@ -125,6 +125,8 @@ void ContentStateApplier::applyContentStateToEditors (const VirodadStore::AppSta
     if (automationChanged && parts.refreshClipAutomationParameters)
         parts.refreshClipAutomationParameters();
 
+    refreshGhostNotesIfSourcesChanged (state);
+
     if (parts.updateContentSidePanelToggle)
         parts.updateContentSidePanelToggle (state);
 
@@ -269,13 +271,51 @@ void ContentStateApplier::refreshPianoRollGhostNotes (const TrackContent* shown)
     lastGhostClip = isMidi (shown) ? shown : nullptr;
 }
 
+const TrackContent* ContentStateApplier::pianoRollClip() const
+{
+    if (parts.pianoRoll != nullptr && parts.findClip)
+        return parts.pianoRoll->getContent() != 0 ? parts.findClip (parts.pianoRoll->getContent()) : nullptr;
+    return parts.shownClip ? parts.shownClip() : nullptr;
+}
+
 void ContentStateApplier::refreshGhostNotesIfContentChanged()
 {
     if (parts.pianoRoll == nullptr)
         return;
-    const auto* shown = parts.shownClip ? parts.shownClip() : nullptr;
+    const auto* shown = pianoRollClip();
     const auto* shownMidi = isMidi (shown) ? shown : nullptr;
     if (shownMidi != lastGhostClip)
+        refreshPianoRollGhostNotes (shown);
+}
+
+void ContentStateApplier::refreshGhostNotesIfSourcesChanged (const VirodadStore::AppState& state)
+{
+    if (parts.pianoRoll == nullptr || !parts.pianoRoll->areGhostNotesEnabled())
+    {
+        ghostSourceNotes.clear();
+        return;
+    }
+    const auto* shown = pianoRollClip();
+    if (!isMidi (shown))
+        return;
+
+    // A value the state still shares is the same notes; a new one may differ.
+    std::unordered_map<juce::int64, juce::var> seen;
+    bool changed = false;
+    for (const auto& [id, content] : state.contents)
+    {
+        if (id == shown->uniqueId || content.type != ContentState::Type::Notes)
+            continue;
+        const auto before = ghostSourceNotes.find (id);
+        if (before == ghostSourceNotes.end()
+            || (content.notesData.isArray() ? before->second.getArray() != content.notesData.getArray()
+                                            : !(before->second == content.notesData)))
+            changed = true;
+        seen.emplace (id, content.notesData);
+    }
+    changed = changed || seen.size() != ghostSourceNotes.size();
+    ghostSourceNotes = std::move (seen);
+    if (changed)
         refreshPianoRollGhostNotes (shown);
 }
 

@@ -6,6 +6,7 @@
 #include "store/AppState.h"
 
 #include <functional>
+#include <unordered_map>
 
 struct TrackContent;
 
@@ -41,6 +42,9 @@ public:
         IContentEditor* beatsEditor = nullptr;
         ContentEditorContainer* contentEditors = nullptr;
         std::function<TrackContent*()> shownClip; // the engine clip in the bottom editor
+        // The engine clip with a content id (null when none): the roll's own clip
+        // is the one its ghost notes are built around.
+        std::function<TrackContent* (juce::int64)> findClip;
         // A take being recorded lives in its engine clip, not yet in the state:
         // the roll showing it is given the take again after the state's notes.
         std::function<void()> showRecordingTake;
@@ -57,6 +61,8 @@ public:
     void applyTrackPropertiesToEditors (const VirodadStore::AppState& state);
     void applySampleEditorLoopRange (const VirodadStore::AppState& state, const TrackContent* shown);
     void refreshPianoRollGhostNotes (const TrackContent* shown);
+    // Rebuilds the ghost notes when the roll's notes clip is another than the
+    // one they were built for.
     void refreshGhostNotesIfContentChanged();
 
     // The shell lets go of an engine clip the sync is about to delete.
@@ -75,6 +81,8 @@ public:
     static constexpr juce::uint32 ghostNoteColour = 0x5A9AA4B4;
 
 private:
+    const TrackContent* pianoRollClip() const;
+    void refreshGhostNotesIfSourcesChanged (const VirodadStore::AppState& state);
     void applyToPianoRoll (const VirodadStore::ContentState& content, const PianoRollNoteList& parsed,
                            bool& automationChanged);
 
@@ -83,6 +91,9 @@ private:
     juce::int64 lastClipId = 0;
     juce::var lastClipAutomation;
     const TrackContent* lastGhostClip = nullptr; // compared, never read
+    // The notes of the other notes clips as the last apply saw them, while
+    // ghost notes are shown: a state that shares a clip's value left it alone.
+    std::unordered_map<juce::int64, juce::var> ghostSourceNotes;
 };
 
 // Points the UI apply stage's trackProps and content hooks at `applier`.

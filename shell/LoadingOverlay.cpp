@@ -1,34 +1,71 @@
 #include "shell/LoadingOverlay.h"
 
+#include "theme/ThemePalette.h"
+
 LoadingOverlay::LoadingOverlay()
 {
+    const auto& palette = ::ThemePalette::instance();
+    addAndMakeVisible (spinner);
+    title.setFont (juce::Font (16.0f));
+    title.setColour (juce::Label::textColourId, palette.text.title);
+    status.setFont (juce::Font (12.0f));
+    status.setColour (juce::Label::textColourId, palette.text.muted.withMultipliedAlpha (0.85f));
     for (auto* l : {&title, &status})
     {
-        l->setJustificationType (juce::Justification::centred);
-        l->setColour (juce::Label::textColourId, juce::Colours::white);
+        l->setJustificationType (juce::Justification::centredLeft);
+        l->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*l);
     }
-    title.setFont (juce::Font (20.0f, juce::Font::bold));
-    addAndMakeVisible (bar);
+    bar.setColour (juce::ProgressBar::backgroundColourId, palette.dialog.inputBg);
+    bar.setColour (juce::ProgressBar::foregroundColourId, palette.accent.primary);
+    addChildComponent (bar);
     addChildComponent (cancelButton);
+    cancelButton.onClick = [this]
+    {
+        if (onCancel)
+            onCancel();
+    };
     setInterceptsMouseClicks (true, true);
+    setAlwaysOnTop (true);
+}
+
+void LoadingOverlay::setTexts (const juce::String& titleText, const juce::String& statusText)
+{
+    setTitle (titleText);
+    setStatus (statusText);
 }
 
 void LoadingOverlay::setProgress (double fraction, bool indeterminate)
 {
+    noProgress = indeterminate;
     progress = indeterminate ? -1.0 : juce::jlimit (0.0, 1.0, fraction);
+}
+
+juce::Rectangle<int> LoadingOverlay::getCardBounds() const
+{
+    const int height = cancelButton.isVisible() ? cardHeightWithCancel : cardHeight;
+    return getLocalBounds().withSizeKeepingCentre (cardWidth, height);
 }
 
 void LoadingOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha (0.6f));
+    const auto& palette = ::ThemePalette::instance();
+    g.fillAll (juce::Colour (0xAA0D1117));
+    const auto card = getCardBounds().toFloat();
+    g.setGradientFill (juce::ColourGradient::vertical (palette.dialog.background.brighter (0.06f), card.getY(),
+                                                       palette.dialog.background, card.getBottom()));
+    g.fillRoundedRectangle (card, 8.0f);
+    g.setColour (palette.border.panel);
+    g.drawRoundedRectangle (card.reduced (0.5f), 8.0f, 1.0f);
 }
 
 void LoadingOverlay::resized()
 {
-    auto area = getLocalBounds().withSizeKeepingCentre (juce::jmin (420, getWidth()), 120);
-    title.setBounds (area.removeFromTop (32));
-    status.setBounds (area.removeFromTop (28));
-    bar.setBounds (area.removeFromTop (18).reduced (20, 0));
-    cancelButton.setBounds (area.removeFromTop (34).withSizeKeepingCentre (100, 26));
+    const auto card = getCardBounds();
+    const auto at = [&card] (int x, int y, int w, int h) { return juce::Rectangle<int> (card.getX() + x, card.getY() + y, w, h); };
+    spinner.setBounds (at (16, 41, 36, 36));
+    title.setBounds (at (66, 14, 298, 24));
+    status.setBounds (at (66, 44, 298, 34));
+    bar.setBounds (at (66, 84, 298, 20));
+    cancelButton.setBounds (at (176, 136, 78, 22));
 }

@@ -72,7 +72,7 @@ void MidiController::stopAll (std::vector<MidiInputEntry>& entries)
     entries.clear();
 }
 
-void MidiController::openMidiInputs (const std::vector<Virodad::MidiPortEntry>& configured)
+void MidiController::openMidiInputs (const std::vector<Virodad::ConfiguredMidiPort>& configured)
 {
     const auto offered = availableInputs ? availableInputs() : juce::Array<juce::MidiDeviceInfo>();
     const auto systemName = [&offered] (const juce::String& id) -> juce::String
@@ -86,7 +86,7 @@ void MidiController::openMidiInputs (const std::vector<Virodad::MidiPortEntry>& 
     // The wanted inputs, in configured order, with the name and port they deliver.
     struct Wanted
     {
-        const Virodad::MidiPortEntry* entry;
+        const Virodad::ConfiguredMidiPort* entry;
         juce::String name;
         int port;
     };
@@ -174,9 +174,9 @@ void MidiController::closeAllInputs()
     stopAll (removed);
 }
 
-std::vector<Virodad::MidiPortEntry> MidiController::snapshotMidiInputEntries() const
+std::vector<Virodad::ConfiguredMidiPort> MidiController::snapshotMidiInputEntries() const
 {
-    std::vector<Virodad::MidiPortEntry> list;
+    std::vector<Virodad::ConfiguredMidiPort> list;
     const juce::SpinLock::ScopedLockType sl (inputLock);
     for (const auto& entry : inputs)
         list.push_back ({entry.identifier, entry.name, entry.enabled, entry.port, entry.driver});

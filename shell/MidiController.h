@@ -52,10 +52,10 @@ public:
     // Brings the open inputs in line with the configured list: the first
     // enabled entry for each identifier that the system offers is opened
     // (or kept open), every other open input is closed.
-    void openMidiInputs (const std::vector<Virodad::MidiPortEntry>& configured);
+    void openMidiInputs (const std::vector<Virodad::ConfiguredMidiPort>& configured);
     void closeAllInputs();
     // Copies of the open inputs' entries (without their devices).
-    std::vector<Virodad::MidiPortEntry> snapshotMidiInputEntries() const;
+    std::vector<Virodad::ConfiguredMidiPort> snapshotMidiInputEntries() const;
     // How many inputs were opened since construction (reopens included).
     int getOpenCount() const noexcept { return openCount; }
 
@@ -105,7 +105,7 @@ public:
     // listed and opened (an open one stays open, its claim too); every other
     // output is closed and dropped. One that fails to open stays listed
     // without a device and is reported through onOpenFailed.
-    void openMidiOutputs (const std::vector<Virodad::MidiPortEntry>& configured);
+    void openMidiOutputs (const std::vector<Virodad::ConfiguredMidiPort>& configured);
     void closeAllOutputs();
     // Message thread. An enabled output (a closed one has no device).
     void addOutput (const juce::String& identifier, const juce::String& name, std::unique_ptr<OutputDevice> device);

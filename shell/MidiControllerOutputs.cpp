@@ -50,7 +50,7 @@ bool MidiController::ExclusiveOutputSession::sendNow (const juce::MidiMessage& m
     return true;
 }
 
-void MidiController::openMidiOutputs (const std::vector<Virodad::MidiPortEntry>& configured)
+void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiPort>& configured)
 {
     const auto offered = availableOutputs ? availableOutputs() : juce::Array<juce::MidiDeviceInfo>();
     std::vector<std::shared_ptr<OutputEntry>> current;

@@ -3,6 +3,8 @@
 #include "Common/EditorRoutines.h"
 #include "shell/MidiController.h"
 
+#include <utility>
+
 namespace
 {
 juce::StringArray identifiersOf (const std::function<juce::Array<juce::MidiDeviceInfo>()>& source)
@@ -21,10 +23,15 @@ MidiDeviceListWatcher::~MidiDeviceListWatcher()
     stopTimer();
 }
 
+bool MidiDeviceListWatcher::hasSomethingToWatch() const
+{
+    return controller.hasUnmarkedDevices() || (waitingForDevices && waitingForDevices());
+}
+
 void MidiDeviceListWatcher::listsChanged()
 {
     haveReading = false;
-    if (controller.hasUnmarkedDevices())
+    if (hasSomethingToWatch())
     {
         if (!isTimerRunning())
             startTimer (interval);
@@ -35,7 +42,7 @@ void MidiDeviceListWatcher::listsChanged()
 
 void MidiDeviceListWatcher::poll()
 {
-    if (!controller.hasUnmarkedDevices())
+    if (!hasSomethingToWatch())
     {
         stopTimer();
         return;
@@ -46,9 +53,12 @@ void MidiDeviceListWatcher::poll()
         return;
     lastInputs = std::move (inputs);
     lastOutputs = std::move (outputs);
-    haveReading = true;
+    // The first reading after a reconcile is its baseline, not news: the reconcile saw the same lists.
+    const bool news = std::exchange (haveReading, true);
     ++refreshes;
     controller.refreshMissingDevices();
-    if (!controller.hasUnmarkedDevices())
+    if (news && onDeviceListChanged)
+        onDeviceListChanged();
+    if (!hasSomethingToWatch())
         stopTimer();
 }

@@ -2,14 +2,17 @@
 
 #include "widgets/UiFrameClock.h"
 
+#include <functional>
+
 class MidiController;
 
 // Tells the MIDI controller when the system's device lists changed. The
 // framework gives no notice of that, so the lists are read on a slow timer,
 // and only while the controller lists a device that is not yet marked
-// missing: marks are never cleared, so with none such there is nothing to
-// learn and the timer stays off. A reading equal to the last one does
-// nothing more. Message thread only.
+// missing, or the owner waits for a configured device to arrive: with
+// neither there is nothing to learn and the timer stays off. A reading equal
+// to the last one does nothing more; a changed one marks the missing devices
+// and then tells the owner. Message thread only.
 class MidiDeviceListWatcher final : private Virodad::UiClockedTimer
 {
 public:
@@ -25,11 +28,16 @@ public:
     void poll();
 
     bool isWatching() const noexcept { return isTimerRunning(); }
+    // Whether a configured device is not open yet (its arrival is news too).
+    std::function<bool()> waitingForDevices;
+    // After a reading that differs from the last one.
+    std::function<void()> onDeviceListChanged;
     // How many readings found a change and refreshed the marks.
     int getRefreshCount() const noexcept { return refreshes; }
 
 private:
     void timerCallback() override { poll(); }
+    bool hasSomethingToWatch() const;
 
     MidiController& controller;
     const int interval;

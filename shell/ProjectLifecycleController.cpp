@@ -147,8 +147,7 @@ void ProjectLifecycleController::onLoaderProgress (const juce::String& text, int
 {
     if (overlay == nullptr)
         return;
-    overlay->setTitle (juce::translate ("Loading project..."));
-    overlay->setStatus (text);
+    overlay->setTexts (juce::translate ("Loading project..."), text);
     if (total > 0)
     {
         overlay->setProgress ((double)done / (double)total, false);

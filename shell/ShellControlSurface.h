@@ -24,8 +24,7 @@ public:
     void setTracksAreaHeight (int height) override { shell.setArrangementHeight (height); }
     int getBottomPanelFitHeight() override
     {
-        auto& tabs = shell.getBottomTabs();
-        return tabs.getTabBarDepth() + AppShell::bottomTabFitHeight (tabs.getCurrentTabName());
+        return shell.getBottomTabs().getTabBarDepth() + shell.getControlFitHeightForCurrentTab();
     }
 
     bool hasTracksPanel() override { return true; } // made with the shell

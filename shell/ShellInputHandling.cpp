@@ -27,15 +27,3 @@ bool AppShell::runCommandBindings (const juce::KeyPress& key, int pass, bool fro
     return (fromTabWindow && floatingWindowCommands.handleKeyPress (key, pass)) || mainCommands.handleKeyPress (key, pass);
 }
 
-void AppShell::focusLost (FocusChangeType)
-{
-    typingPiano.releaseAllHeldKeys();
-}
-
-void AppShell::focusOfChildComponentChanged (FocusChangeType)
-{
-    // Another window of the shell (a plug-in editor, a popped-out tab) keeps playing.
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        focused != nullptr && isParentOf (focused) && !shouldRouteKeysToTypingPiano (focused))
-        typingPiano.releaseAllHeldKeys();
-}

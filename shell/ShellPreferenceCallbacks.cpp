@@ -56,6 +56,7 @@ void AppShell::setRemoteEnabled (bool on)
         return;
     values.remoteEnabled = on;
     saveSettings();
+    syncControllerRuntime();
 }
 
 void AppShell::setRemoteAllowNetwork (bool on)

@@ -19,21 +19,29 @@ bool ToolbarBpmKnob::overValueLabel (juce::Point<int> position) const
     return label->getBounds().contains (inParent);
 }
 
-void ToolbarBpmKnob::mouseDoubleClick (const juce::MouseEvent& e)
+void ToolbarBpmKnob::mouseDown (const juce::MouseEvent& e)
 {
-    if (onValueLabelDoubleClick && overValueLabel (e.getPosition()))
+    if (onHotspotClick && overValueLabel (e.getPosition()))
     {
-        onValueLabelDoubleClick();
+        onHotspotClick();
         return;
     }
-    MappedKnob::mouseDoubleClick (e);
+    MappedKnob::mouseDown (e);
 }
 
 juce::MouseCursor ToolbarBpmKnob::getMouseCursor()
 {
-    if (onValueLabelDoubleClick && overValueLabel (getMouseXYRelative()))
+    if (onHotspotClick && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+        && overValueLabel (getMouseXYRelative()))
         return juce::MouseCursor::PointingHandCursor;
     return MappedKnob::getMouseCursor();
+}
+
+juce::String ToolbarBpmKnob::getTooltip()
+{
+    if (hotspotTooltip.isNotEmpty() && overValueLabel (getMouseXYRelative()))
+        return hotspotTooltip;
+    return MappedKnob::getTooltip();
 }
 
 double ToolbarBpmKnob::valueAfterWheel (double current, const juce::MouseWheelDetails& wheel, bool shift) const

@@ -13,15 +13,17 @@
 namespace Virodad
 {
 // The tempo knob: the wheel moves by 1 BPM (0.1 with Shift) per notch, and a
-// double-click on the read-out label runs its callback.
+// press on its hot spot (the read-out label) runs onHotspotClick instead of
+// starting a drag.
 class ToolbarBpmKnob : public MappedKnob
 {
 public:
     ToolbarBpmKnob();
     ~ToolbarBpmKnob() override;
 
-    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
     juce::MouseCursor getMouseCursor() override;
+    juce::String getTooltip() override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     // The new value for a wheel turn from the current one (range-clamped).
@@ -29,8 +31,8 @@ public:
 
     double wheelStep = 1.0, fineWheelStep = 0.1;
     juce::Component::SafePointer<juce::Component> valueLabel;
-    juce::String doubleClickHint;
-    std::function<void()> onValueLabelDoubleClick;
+    juce::String hotspotTooltip; // over the hot spot, when not empty
+    std::function<void()> onHotspotClick;
 
 private:
     bool overValueLabel (juce::Point<int> position) const;

@@ -19,7 +19,7 @@ bool readSettingsFlag (const juce::String& text)
 
 bool isValidSnapPresetId (int id) { return id >= 1 && id <= 14; }
 
-juce::String describeMidiPortList (const std::vector<MidiPortEntry>& list)
+juce::String describeMidiPortList (const std::vector<ConfiguredMidiPort>& list)
 {
     if (list.empty())
         return "(none)";
@@ -157,12 +157,12 @@ int enumIndex (const juce::String& value, const juce::StringArray& names, int fa
     return i >= 0 ? i : fallback;
 }
 
-void readPorts (const juce::XmlElement* list, const char* childTag, std::vector<MidiPortEntry>& out, bool withDriver)
+void readPorts (const juce::XmlElement* list, const char* childTag, std::vector<ConfiguredMidiPort>& out, bool withDriver)
 {
     out.clear();
     for (auto* p : list->getChildWithTagNameIterator (childTag))
     {
-        MidiPortEntry entry;
+        ConfiguredMidiPort entry;
         entry.id = p->getStringAttribute ("id");
         entry.name = p->getStringAttribute ("name");
         entry.enabled = p->hasAttribute ("enabled") ? readSettingsFlag (p->getStringAttribute ("enabled")) : true;
@@ -175,7 +175,7 @@ void readPorts (const juce::XmlElement* list, const char* childTag, std::vector<
 }
 
 void writePorts (juce::XmlElement& root, const char* listTag, const char* childTag,
-                 const std::vector<MidiPortEntry>& ports, bool withDriver)
+                 const std::vector<ConfiguredMidiPort>& ports, bool withDriver)
 {
     if (ports.empty())
         return;

@@ -16,5 +16,5 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& values, c
 
 juce::String canonicalTypographyPreset (const juce::String& name);
 bool isValidSnapPresetId (int id);
-juce::String describeMidiPortList (const std::vector<MidiPortEntry>& list);
+juce::String describeMidiPortList (const std::vector<ConfiguredMidiPort>& list);
 } // namespace Virodad

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/ConfiguredMidiPort.h"
 #include "Common/WindowPositionsElement.h"
 
 #include <juce_core/juce_core.h>
@@ -9,15 +10,6 @@
 
 namespace Virodad
 {
-// One configured MIDI port of the settings file.
-struct MidiPortEntry
-{
-    juce::String id;
-    juce::String name;
-    bool enabled = true;
-    int port = 1;
-    juce::String driver; // inputs only
-};
 
 // The piano roll's interaction preferences, shared by every piano roll.
 struct PianoRollInteraction
@@ -94,8 +86,8 @@ struct SettingsValues
     int remotePort = 5555;
 
     // MIDI devices and the typing keyboard piano.
-    std::vector<MidiPortEntry> midiInputs;
-    std::vector<MidiPortEntry> midiOutputs;
+    std::vector<ConfiguredMidiPort> midiInputs;
+    std::vector<ConfiguredMidiPort> midiOutputs;
     int kbOctave = 3;
     int kbTransposeSemitones = 0;
     int kbVelocity = 100;

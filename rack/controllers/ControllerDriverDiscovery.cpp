@@ -5,6 +5,7 @@
 #include "Common/OutsideText.h"
 #include "platform/InstallPath.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Virodad
@@ -231,12 +232,13 @@ const ControllerRuntimeManager::DriverInfo* ControllerRuntimeManager::matchDrive
     {
         if (d.inUserFolder)
             continue;
-        for (const auto& t : d.tokens)
-            if (name.contains (t))
-                return &d;
-        for (const auto& v : d.vendorIds)
-            if (identifier.contains ("vid_" + v))
-                return &d;
+        const bool vendorFits = d.vendorIds.isEmpty()
+                                || std::any_of (d.vendorIds.begin(), d.vendorIds.end(),
+                                                [&] (const juce::String& v) { return identifier.contains ("vid_" + v); });
+        const bool nameFits = std::any_of (d.tokens.begin(), d.tokens.end(),
+                                           [&] (const juce::String& t) { return name.contains (t); });
+        if (vendorFits && nameFits)
+            return &d;
     }
     return nullptr;
 }

@@ -3,8 +3,13 @@
 #include "rack/controllers/ControllerRuntimeManager.h"
 
 #include "Common/OutsideText.h"
+#include "platform/PythonPath.h"
+#include "rack/controllers/ControllerDriverCommandLine.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
 
 #include <algorithm>
+#include <set>
 
 namespace Virodad
 {
@@ -42,8 +47,8 @@ bool ControllerRuntimeManager::isRunning (const juce::String& key) const
     return it != runningDrivers.end() && it->second.process != nullptr && it->second.process->isRunning();
 }
 
-bool ControllerRuntimeManager::startDriver (const DriverInfo& driver, const juce::String& deviceId,
-                                            const juce::String& deviceName, const juce::File& interpreter)
+bool ControllerRuntimeManager::ensureDriverRunning (const DriverInfo& driver, const juce::String& deviceId,
+                                                    const juce::String& deviceName)
 {
     const auto key = makeKey (driver.id, deviceId);
     if (isRunning (key))
@@ -62,38 +67,39 @@ bool ControllerRuntimeManager::startDriver (const DriverInfo& driver, const juce
         }
         return false;
     }
-    if (runtimeScript == juce::File() || interpreter == juce::File())
+    if (runtimeScript == juce::File())
         return false;
 
     folders.logFolder.createDirectory();
-    const auto logFile = folders.logFolder.getChildFile (juce::File::createLegalFileName (key.replace ("::", "__").replace ("/", "_")) + ".log");
-    // Arguments go to the process one by one: device names and paths never reach a shell.
-    juce::StringArray args{interpreter.getFullPathName(), runtimeScript.getFullPathName(),
-                           "--driver", driver.folder.getChildFile (driver.scriptPath).getFullPathName(),
-                           "--device", deviceName,
-                           "--port", juce::String (controlPort),
-                           "--log", logFile.getFullPathName()};
+    const auto logFile = folders.logFolder.getChildFile (driverLogFileName (driver.id, deviceName));
+    const auto interpreter = findInterpreter ? findInterpreter() : Platform::findPythonInterpreter();
+    const auto args = buildDriverCommandLine (runtimeScript, driver, controlPort, deviceId, deviceName, logFile, interpreter);
+    const auto commandLine = describeDriverCommandLine (args);
     auto process = std::make_unique<juce::ChildProcess>();
-    if (!process->start (args, 0))
+    // A fork succeeds even when the program cannot run, so a missing interpreter is caught here.
+    if (args.isEmpty() || !interpreter.existsAsFile() || !process->start (args, 0))
     {
-        log ("could not start driver '" + driver.id + "' with " + interpreter.getFullPathName());
+        log ("Failed to start driver '" + driver.name + "' for device '" + deviceName + "' with command: "
+             + (args.isEmpty() ? juce::String ("(no interpreter, or the script is outside its folder)") : commandLine));
         return false;
     }
+    // The cooldown record stays until a long run or another stop ends it, so quick exits keep backing off.
     RunningDriver running;
     running.key = key;
     running.driverId = driver.id;
     running.deviceId = deviceId;
-    running.commandLine = args.joinIntoString (" ");
+    running.commandLine = commandLine;
     running.deviceName = deviceName;
     running.startedAtMs = t;
     running.logFile = logFile;
     running.process = std::move (process);
-    log ("Started driver '" + driver.id + "' device='" + deviceName + "': " + running.commandLine);
+    log ("Started driver '" + driver.name + "' for MIDI device '" + deviceName + "' (its log: " + logFile.getFullPathName()
+         + ")");
     runningDrivers[key] = std::move (running);
     return true;
 }
 
-void ControllerRuntimeManager::pollProcesses()
+void ControllerRuntimeManager::reapExitedDrivers()
 {
     juce::StringArray ended;
     for (const auto& [key, running] : runningDrivers)
@@ -101,6 +107,51 @@ void ControllerRuntimeManager::pollProcesses()
             ended.add (key);
     for (const auto& key : ended)
         stopDriver (key, "process exited");
+}
+
+void ControllerRuntimeManager::matchDriversToDevices (const std::vector<ConfiguredMidiPort>& openedInputs)
+{
+    reapExitedDrivers();
+    getDrivers();
+    std::vector<std::pair<juce::String, juce::String>> offered;
+    if (availableInputs)
+        offered = availableInputs();
+    else
+        for (const auto& info : juce::MidiInput::getAvailableDevices())
+            offered.emplace_back (info.identifier, info.name);
+
+    std::set<juce::String> wanted;
+    for (const auto& input : openedInputs)
+    {
+        if (!input.enabled || input.id.isEmpty())
+            continue;
+        const auto system = std::find_if (offered.begin(), offered.end(), [&] (const auto& d) { return d.first == input.id; });
+        if (system == offered.end())
+        {
+            log ("opened input not currently available: id=" + input.id + " name=" + input.name);
+            continue;
+        }
+        const auto deviceName = system->second.isNotEmpty() ? system->second : input.name;
+        const auto* driver = matchDriver (deviceName, input.id, input.driver);
+        if (driver == nullptr)
+        {
+            if (input.driver.isNotEmpty())
+                log ("driver not found: id=" + input.driver + " for device=" + deviceName);
+            continue;
+        }
+        wanted.insert (makeKey (driver->id, input.id));
+        log ("matched driver: id=" + driver->id + " device=" + deviceName + (input.driver.isEmpty() ? " (auto)" : ""));
+        ensureDriverRunning (*driver, input.id, deviceName);
+    }
+
+    juce::StringArray unwanted;
+    for (const auto& [key, running] : runningDrivers)
+        if (wanted.count (key) == 0)
+            unwanted.add (key);
+    for (const auto& key : unwanted)
+        stopDriver (key, "device no longer opened/matched");
+    for (auto it = failureRecords.begin(); it != failureRecords.end();)
+        it = wanted.count (it->first) == 0 ? failureRecords.erase (it) : std::next (it);
 }
 
 juce::String ControllerRuntimeManager::readLogTail (const juce::File& file)

@@ -8,6 +8,8 @@
 // soon after its start waits 1, 2, 4, 8, 16 and then 30 s before the next
 // start. Message thread only; every outcome is a "[Controllers] " log line.
 
+#include "Common/ConfiguredMidiPort.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -75,19 +77,22 @@ public:
 
     // The driver for a device: the one chosen for it by id (a user-folder
     // driver only this way, logged), else the first driver beside the program
-    // whose token is in the device name or whose vendor id is in its identifier.
+    // one of whose tokens is in the device name and, when it lists vendor
+    // ids, one of them in the identifier.
     const DriverInfo* matchDriver (const juce::String& deviceName, const juce::String& deviceIdentifier,
                                    const juce::String& chosenDriverId);
 
     static juce::String makeKey (const juce::String& driverId, const juce::String& deviceId);
 
+    // One driver per opened input the system still offers; running pairs no
+    // longer wanted stop ("device no longer opened/matched"), and so do the
+    // cooldowns of pairs no longer wanted.
+    void matchDriversToDevices (const std::vector<ConfiguredMidiPort>& openedInputs);
     // Starts the pair unless it runs, or is cooling down after quick exits.
-    // `interpreter` runs the runtime script with the driver's arguments.
-    bool startDriver (const DriverInfo& driver, const juce::String& deviceId, const juce::String& deviceName,
-                      const juce::File& interpreter);
+    bool ensureDriverRunning (const DriverInfo& driver, const juce::String& deviceId, const juce::String& deviceName);
     bool isRunning (const juce::String& key) const;
     // Stops the pairs whose process has ended ("process exited").
-    void pollProcesses();
+    void reapExitedDrivers();
     void stopDriver (const juce::String& key, const juce::String& reason);
     void shutdown();
 
@@ -100,6 +105,10 @@ public:
     const std::map<juce::String, RunningDriver>& getRunningDrivers() const noexcept { return runningDrivers; }
     const std::map<juce::String, FailureRecord>& getFailureRecords() const noexcept { return failureRecords; }
     std::function<int64_t()> clock; // wall-clock ms; tests step it
+    // The MIDI inputs the system offers now, (identifier, name); JUCE's list unless a test sets one.
+    std::function<std::vector<std::pair<juce::String, juce::String>>()> availableInputs;
+    // The interpreter drivers run on; the platform's search unless a test sets one.
+    std::function<juce::File()> findInterpreter;
 
 private:
     void log (const juce::String& message) const;

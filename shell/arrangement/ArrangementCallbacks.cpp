@@ -241,6 +241,11 @@ void AppShell::buildContentEditorPresenter()
     };
     c.setNotesInteractionLocked = [this] (bool locked) { pianoRoll.getRoll().setInteractionLocked (locked); };
     c.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
+    c.refreshGhostNotesIfClipChanged = [this]
+    {
+        if (contentApplier != nullptr)
+            contentApplier->refreshGhostNotesIfContentChanged();
+    };
     c.refreshBeatsTrackChoices = [this] { refreshBeatsEditorTrackChoices(); };
     c.revealContentTab = [this] (bool changed)
     {

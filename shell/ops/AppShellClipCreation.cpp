@@ -83,6 +83,8 @@ void AppShell::focusPianoRollOnContent (TrackContent* clip)
     contentEditors.showEditorForContent (clip->uniqueId);
     if (pianoRoll.getContent() != clip->uniqueId)
         pianoRoll.showContent (clip);
+    if (contentApplier != nullptr)
+        contentApplier->refreshGhostNotesIfContentChanged();
     pianoRoll.autoScrollToNotes();
     syncEditorTrackColour();
 }

@@ -152,6 +152,11 @@ void AppShell::uiTickTransportFollowups()
 void AppShell::uiTickInputDevices()
 {
     rebuildClaimedControllers();
+    if (midiReconcilePending && juce::Time::getMillisecondCounter() >= midiReconcileDueMs)
+    {
+        midiReconcilePending = false;
+        performMidiDeviceReconcile();
+    }
     if (values.keyboardPianoEnabled)
         pollTypingPiano();
 }

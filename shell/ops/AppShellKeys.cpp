@@ -30,20 +30,8 @@ bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)
 void AppShell::wireTypingPiano()
 {
     typingPiano.setLayout (Virodad::keyboardLayoutFromText (values.kbLayout));
-    typingPiano.onNoteOn = [this] (int note, int velocity)
-    {
-        if (tutorialRunning.load())
-            return;
-        engine.queueLiveMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8)juce::jlimit (1, 127, velocity)));
-        pianoRoll.getRoll().setKeyActive (note, true);
-    };
-    typingPiano.onNoteOff = [this] (int note)
-    {
-        if (tutorialRunning.load())
-            return;
-        engine.queueLiveMidi (juce::MidiMessage::noteOff (1, note));
-        pianoRoll.getRoll().setKeyActive (note, false);
-    };
+    typingPiano.onNoteOn = [this] (int note, int velocity) { sendTypingNoteOn (note, velocity); };
+    typingPiano.onNoteOff = [this] (int note) { sendTypingNoteOff (note); };
     typingPiano.onOctaveChanged = [this] (int octave) { showStatus ("Keyboard octave: " + juce::String (octave)); };
     typingPiano.onVelocityChanged = [this] (int velocity, int) { showStatus ("Keyboard velocity: " + juce::String (velocity)); };
 }
@@ -114,6 +102,7 @@ bool AppShell::keyStateChanged (bool isKeyDown)
 {
     if (!isKeyDown)
         pollTypingPiano();
+    updatePianoRollQuickTool();
     return false;
 }
 

@@ -90,6 +90,12 @@ void AppShell::wirePianoRollStoreBinding()
         };
     }
     pianoRoll.onNotesReplaced = [this] { syncPianoRollLiveNotes(); };
+    // The "Ghost" button: the other notes clips show behind the roll's own, or none.
+    pianoRoll.onGhostNotesChanged = [this] (bool)
+    {
+        if (contentApplier != nullptr)
+            contentApplier->refreshPianoRollGhostNotes (findEngineClip (pianoRoll.getContent()));
+    };
     pianoRoll.onSingerVoiceModeChanged = [this] (juce::int64 id, const juce::String& voice)
     {
         store.dispatch (VirodadStore::SetContentSingerSubbankAction{

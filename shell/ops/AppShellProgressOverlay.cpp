@@ -4,32 +4,44 @@
 
 #include "shell/AppShell.h"
 
-void AppShell::showProgressOverlay (const juce::String& title, const juce::String& text, double progress,
-                                    std::function<void()> onCancel, bool cancelShown, bool cancelEnabled)
+void AppShell::showLoadingOverlay (const juce::String& title, const juce::String& status, double progress,
+                                   bool showCancel, bool cancelEnabled, std::function<void()> onCancel)
 {
     if (progressOverlay == nullptr)
     {
         progressOverlay = std::make_unique<LoadingOverlay>();
         addChildComponent (*progressOverlay, -1);
     }
-    progressOverlay->setTitle (title);
-    progressOverlay->setStatus (text);
-    progressOverlay->setProgress (progress < 0.0 ? -1.0 : juce::jmin (1.0, progress), progress < 0.0);
-    progressOverlay->setProgressBarVisible (true);
-    progressOverlay->cancelButton.onClick = std::move (onCancel);
-    progressOverlay->cancelButton.setVisible (cancelShown);
-    progressOverlay->cancelButton.setEnabled (cancelEnabled);
-    progressOverlay->setBounds (getLocalBounds());
-    progressOverlay->setVisible (true);
-    progressOverlay->toFront (false);
-    progressOverlay->repaint();
+    auto& overlay = *progressOverlay;
+    overlay.onCancel = std::move (onCancel);
+    overlay.setBounds (getLocalBounds());
+    overlay.setTexts (title, status);
+    overlay.cancelButton.setButtonText ("Cancel");
+    overlay.cancelButton.setVisible (showCancel);
+    overlay.cancelButton.setEnabled (cancelEnabled);
+    if (!overlay.isVisible())
+    {
+        // A fresh showing starts without a bar; a repeated one only updates it, so it never flickers out.
+        overlay.setProgress (0.0, true);
+        overlay.setProgressBarVisible (false);
+        overlay.setVisible (true);
+        overlay.toFront (false);
+    }
+    overlay.setProgress (juce::jmin (1.0, progress), progress < 0.0);
+    overlay.setProgressBarVisible (progress >= 0.0);
+    overlay.resized();
+    overlay.repaint();
 }
 
 void AppShell::hideLoadingOverlay()
 {
     if (progressOverlay == nullptr)
         return;
-    progressOverlay->setVisible (false);
-    progressOverlay->cancelButton.onClick = nullptr;
+    progressOverlay->onCancel = nullptr;
+    progressOverlay->cancelButton.setEnabled (true);
+    progressOverlay->cancelButton.setVisible (false);
     progressOverlay->cancelButton.setButtonText ("Cancel");
+    progressOverlay->resized();
+    progressOverlay->repaint();
+    progressOverlay->setVisible (false);
 }

@@ -5,16 +5,16 @@
 
 #include "shell/AppShell.h"
 
-void AppShell::setSingerRenderBusy (bool busy, const juce::String& text)
+void AppShell::setSingerRenderStatus (bool busy, const juce::String& text)
 {
     singerRenderBusy.store (busy);
-    singerRenderBusyText = busy && text.isEmpty() ? juce::String ("Rendering...") : text;
+    singerRenderBusyText = !busy ? juce::String() : text.isEmpty() ? juce::String ("Rendering...") : text;
 }
 
 void AppShell::restartSingerRenderAfterVoiceChange (juce::int64 contentId)
 {
     if (!singerRender.restartFor (contentId))
         return;
-    setSingerRenderBusy (true, "Switching voice...");
+    setSingerRenderStatus (true, "Switching voice...");
     showStatus ("Singer voice changed - switching render...");
 }

@@ -58,13 +58,12 @@ void AppShell::showSoulXProgressOverlay (const juce::String& text, double progre
     const auto* runtime = soulXRuntime.get();
     const bool running = runtime != nullptr && (runtime->isInstalling() || runtime->isStartingServer());
     const bool cancelAsked = runtime != nullptr && runtime->isCancelRequested();
-    showProgressOverlay ("Preparing SoulX Singer", text, progress,
-                         [weak = juce::WeakReference<AppShell> (this)]
-                         {
-                             if (weak != nullptr && weak->soulXRuntime != nullptr)
-                                 weak->soulXRuntime->cancel();
-                         },
-                         running, ! cancelAsked);
+    showLoadingOverlay ("Preparing SoulX Singer", text, progress, running, ! cancelAsked,
+                        [weak = juce::WeakReference<AppShell> (this)]
+                        {
+                            if (weak != nullptr && weak->soulXRuntime != nullptr)
+                                weak->soulXRuntime->cancel();
+                        });
 }
 
 void AppShell::refreshSingerStatus()

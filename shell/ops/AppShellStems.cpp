@@ -240,17 +240,16 @@ void AppShell::showStemOverlay (const juce::String& title, const juce::String& t
     const auto* c = stemSeparation.get();
     const bool running = c != nullptr && (install ? c->isRuntimeInstallRunning() : c->isStemExtractionRunning());
     const bool cancelAsked = c != nullptr && (install ? c->isRuntimeInstallCancelRequested() : c->isStemExtractionCancelRequested());
-    showProgressOverlay (title, text, progress,
-                         [weak = juce::WeakReference<AppShell> (this), install]
-                         {
-                             if (weak == nullptr || weak->stemSeparation == nullptr)
-                                 return;
-                             if (install)
-                                 weak->stemSeparation->cancelRuntimeInstall();
-                             else
-                                 weak->stemSeparation->cancelStemExtraction();
-                         },
-                         running, ! cancelAsked);
+    showLoadingOverlay (title, text, progress, running, ! cancelAsked,
+                        [weak = juce::WeakReference<AppShell> (this), install]
+                        {
+                            if (weak == nullptr || weak->stemSeparation == nullptr)
+                                return;
+                            if (install)
+                                weak->stemSeparation->cancelRuntimeInstall();
+                            else
+                                weak->stemSeparation->cancelStemExtraction();
+                        });
 }
 
 void AppShell::showDemucsInstallOverlay (const juce::String& text, double progress)

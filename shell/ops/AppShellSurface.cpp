@@ -23,11 +23,6 @@ Virodad::PoppableTabSet* tabSetOf (const Virodad::ShellTabStrip& strip)
 }
 } // namespace
 
-int AppShell::bottomTabFitHeight (const juce::String& tabName)
-{
-    return tabName == "Mixer" ? 493 : naturalBottomTabHeight (tabName);
-}
-
 void AppShell::setActivePanel (int panel)
 {
     panel = juce::jlimit (0, 2, panel);

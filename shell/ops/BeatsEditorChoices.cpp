@@ -11,7 +11,7 @@ namespace Virodad
 BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, int drumsTrack,
                                            const std::vector<std::pair<int, juce::String>>& interfaceOutputs,
                                            const juce::Array<juce::MidiDeviceInfo>& midiOutputDevices,
-                                           const std::vector<MidiPortEntry>& configuredMidiOutputs)
+                                           const std::vector<ConfiguredMidiPort>& configuredMidiOutputs)
 {
     BeatsEditorChoices out;
     if (drumsTrack < 0 || drumsTrack >= (int)state.tracks.size())
@@ -45,7 +45,7 @@ BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, 
         if (device.identifier.isEmpty())
             continue;
         const auto entry = std::find_if (configuredMidiOutputs.begin(), configuredMidiOutputs.end(),
-                                         [&] (const MidiPortEntry& e) { return e.id == device.identifier; });
+                                         [&] (const ConfiguredMidiPort& e) { return e.id == device.identifier; });
         const bool enabled = entry != configuredMidiOutputs.end() && entry->enabled;
         out.midiDestinations.push_back (
             {1, device.identifier, device.name.isNotEmpty() ? device.name : device.identifier, enabled});
@@ -53,14 +53,14 @@ BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, 
     return out;
 }
 
-std::optional<std::vector<MidiPortEntry>> withMidiOutputEnabled (const std::vector<MidiPortEntry>& outputs,
+std::optional<std::vector<ConfiguredMidiPort>> withMidiOutputEnabled (const std::vector<ConfiguredMidiPort>& outputs,
                                                                  const juce::String& deviceId,
                                                                  const juce::String& deviceName)
 {
     if (deviceId.isEmpty())
         return std::nullopt;
     auto list = outputs;
-    const auto entry = std::find_if (list.begin(), list.end(), [&] (const MidiPortEntry& e) { return e.id == deviceId; });
+    const auto entry = std::find_if (list.begin(), list.end(), [&] (const ConfiguredMidiPort& e) { return e.id == deviceId; });
     if (entry == list.end())
     {
         list.push_back ({deviceId, deviceName.isNotEmpty() ? deviceName : deviceId, true, 1, {}});

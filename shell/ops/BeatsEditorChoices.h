@@ -30,12 +30,12 @@ struct BeatsEditorChoices
 BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, int drumsTrack,
                                            const std::vector<std::pair<int, juce::String>>& interfaceOutputs,
                                            const juce::Array<juce::MidiDeviceInfo>& midiOutputDevices,
-                                           const std::vector<MidiPortEntry>& configuredMidiOutputs);
+                                           const std::vector<ConfiguredMidiPort>& configuredMidiOutputs);
 
 // The MIDI output list with the device enabled: the first entry of exactly
 // that id is enabled (and renamed when a name is given), else one is added
 // on port 1. Nothing when the id is empty or the device is enabled already.
-std::optional<std::vector<MidiPortEntry>> withMidiOutputEnabled (const std::vector<MidiPortEntry>& outputs,
+std::optional<std::vector<ConfiguredMidiPort>> withMidiOutputEnabled (const std::vector<ConfiguredMidiPort>& outputs,
                                                                  const juce::String& deviceId,
                                                                  const juce::String& deviceName);
 } // namespace Virodad

@@ -37,6 +37,7 @@ struct ControllerTree
     {
         auto m = std::make_unique<ControllerRuntimeManager> (folders);
         m->logger = [this] (const juce::String& line) { logged.add (line); };
+        m->findInterpreter = [] { return juce::File ("/usr/bin/python3"); };
         return m;
     }
     bool saw (const juce::String& text) const
@@ -117,8 +118,10 @@ TEST (ControllerDriverDiscovery, UserFolderDriversRunOnlyWhenChosen)
     const auto* chosen = m->matchDriver ("Keystation 49", "usb-1", "Mine/device_mine");
     ASSERT_NE (chosen, nullptr);
     EXPECT_TRUE (tree.saw ("running the user-folder driver 'Mine/device_mine' chosen for device 'Keystation 49'"));
-    ASSERT_NE (m->matchDriver ("My LAUNCH board", "x", {}), nullptr);
-    EXPECT_EQ (m->matchDriver ("Other", "USB\\VID_1C75&PID_0001", {})->id, "Ship/device_ship");
+    // A driver that lists vendor ids wants one of them in the identifier and a token in the name.
+    ASSERT_NE (m->matchDriver ("My LAUNCH board", "USB\\VID_1C75&PID_0001", {}), nullptr);
+    EXPECT_EQ (m->matchDriver ("My LAUNCH board", "x", {}), nullptr);
+    EXPECT_EQ (m->matchDriver ("Other", "USB\\VID_1C75&PID_0001", {}), nullptr);
 }
 
 TEST (ControllerDriverDiscovery, TwoHundredFoldersAreFoundInOneScan)
@@ -144,7 +147,7 @@ TEST (ControllerRuntime, QuickExitsCoolDownAndLongRunsForgetThem)
         GTEST_SKIP() << "no python3";
     ControllerTree tree;
     // Exits at once after writing marked lines to the log it is given.
-    tree.runtime ("import sys\nlog = sys.argv[sys.argv.index('--log') + 1]\n"
+    tree.runtime ("import sys\nlog = sys.argv[sys.argv.index('--log-file') + 1]\n"
                   "open(log, 'w').write('noise\\n[FL-Compat] hello\\nsame\\nsame\\nsame\\n')\n");
     tree.write ("app/Controllers/Pad/device_pad.py", "# name=Pad\n");
     auto m = tree.manager();
@@ -156,15 +159,15 @@ TEST (ControllerRuntime, QuickExitsCoolDownAndLongRunsForgetThem)
     const int64_t expected[] = {1000, 2000, 4000, 8000, 16000, 30000, 30000};
     for (int run = 0; run < 7; ++run)
     {
-        ASSERT_TRUE (m->startDriver (driver, "dev1", "Pad One", python())) << run;
+        ASSERT_TRUE (m->ensureDriverRunning (driver, "dev1", "Pad One")) << run;
         for (int i = 0; i < 500 && m->isRunning (key); ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         now += 500;
-        m->pollProcesses();
+        m->reapExitedDrivers();
         const auto& record = m->getFailureRecords().at (key);
         EXPECT_EQ (record.failures, run + 1);
         EXPECT_EQ (record.retryAtMs - now, expected[run]) << run;
-        EXPECT_FALSE (m->startDriver (driver, "dev1", "Pad One", python())) << "cooling down";
+        EXPECT_FALSE (m->ensureDriverRunning (driver, "dev1", "Pad One")) << "cooling down";
         now = record.retryAtMs;
     }
     EXPECT_TRUE (tree.saw ("Driver 'Pad/device_pad' exited quickly runtimeMs=500 backoffMs=30000 failures=7"));
@@ -172,11 +175,11 @@ TEST (ControllerRuntime, QuickExitsCoolDownAndLongRunsForgetThem)
     EXPECT_TRUE (tree.saw ("it had already exited, code 0"));
 
     // A run of 8 s or more ends the history.
-    ASSERT_TRUE (m->startDriver (driver, "dev1", "Pad One", python()));
+    ASSERT_TRUE (m->ensureDriverRunning (driver, "dev1", "Pad One"));
     for (int i = 0; i < 500 && m->isRunning (key); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     now += 8000;
-    m->pollProcesses();
+    m->reapExitedDrivers();
     EXPECT_EQ (m->getFailureRecords().count (key), 0u);
 }
 
@@ -190,7 +193,7 @@ TEST (ControllerRuntime, ShutdownStopsEveryDriver)
     auto m = tree.manager();
     const auto& driver = m->getDrivers().front();
     for (const auto* device : {"a", "b", "c"})
-        ASSERT_TRUE (m->startDriver (driver, device, juce::String ("Pad ") + device, python()));
+        ASSERT_TRUE (m->ensureDriverRunning (driver, device, juce::String ("Pad ") + device));
     EXPECT_TRUE (m->isRunning (ControllerRuntimeManager::makeKey (driver.id, "b")));
     m->stopDriver (ControllerRuntimeManager::makeKey (driver.id, "a"), "device no longer opened/matched");
     EXPECT_EQ (m->getFailureRecords().size(), 0u) << "not a quick exit";

@@ -217,7 +217,7 @@ TEST_F (ShellStateFixture, QuittingAsksOnlyWhenSomethingIsUnsaved)
 {
     int quits = 0;
     ASSERT_FALSE (store().getState().isDirty);
-    shell->requestQuitConfirmation ([&] { ++quits; });
+    shell->confirmClose ([&] { ++quits; });
     EXPECT_EQ (quits, 1);
 
     if (!VirodadTest::prepareDesktopForWindows())
@@ -225,7 +225,7 @@ TEST_F (ShellStateFixture, QuittingAsksOnlyWhenSomethingIsUnsaved)
     store().replaceState (VirodadStore::makeDefaultAppState (1), true);
     store().dispatch (volumeAction (0, 0.5f));
     ASSERT_TRUE (store().getState().isDirty);
-    shell->requestQuitConfirmation ([&] { ++quits; });
+    shell->confirmClose ([&] { ++quits; });
     auto* modals = juce::ModalComponentManager::getInstance();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return modals->getNumModalComponents() == 1; }));
     EXPECT_EQ (quits, 1);

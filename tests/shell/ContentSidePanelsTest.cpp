@@ -29,8 +29,8 @@ struct Panels
         audioClip.type = TrackContent::sampleKind;
         container.registerEditor (&pianoRoll);
         container.registerEditor (&sampleEditor);
-        container.setSidePanel ("pianoroll", &pianoPanel, 0);
-        container.setSidePanel ("sampleeditor", &samplePanel, 240);
+        container.setPianoRollSidePanel (&pianoPanel);
+        container.setSampleEditorSidePanel (&samplePanel, 240);
         VirodadStore::ContentState midi;
         midi.id = midiClip.uniqueId;
         midi.generatorType = 1;
@@ -69,19 +69,19 @@ TEST (ContentSidePanels, ThePianoPanelNeedsAStoredMidiClipAndItsPreference)
     p.showPiano();
     p.panels->updateContentSidePanelToggle (p.state);
     EXPECT_EQ (p.placements, 1);
-    EXPECT_FALSE (p.container.isSidePanelVisible ("pianoroll")) << "preference off";
+    EXPECT_FALSE (p.container.isSidePanelShown ("pianoroll")) << "preference off";
     EXPECT_EQ (p.generators.joinIntoString (","), "1/2"); // handed whenever the panel was decided
     EXPECT_TRUE (p.panels->isContentSidePanelAvailable());
 
     p.panels->toggleContentSidePanel();
     EXPECT_TRUE (p.panels->pianoPreference);
-    EXPECT_TRUE (p.container.isSidePanelVisible ("pianoroll"));
+    EXPECT_TRUE (p.container.isSidePanelShown ("pianoroll"));
 
     // A MIDI clip the store does not know yet gets no panel, preference or not.
     TrackContent fresh;
     p.shown = &fresh;
     p.panels->updateContentSidePanelToggle (p.state);
-    EXPECT_FALSE (p.container.isSidePanelVisible ("pianoroll"));
+    EXPECT_FALSE (p.container.isSidePanelShown ("pianoroll"));
     EXPECT_EQ (p.generators.size(), 2);
 
     // The keep flag leaves the piano panel as it is.
@@ -90,7 +90,7 @@ TEST (ContentSidePanels, ThePianoPanelNeedsAStoredMidiClipAndItsPreference)
     p.panels->keepPianoSidePanel = true;
     p.shown = &fresh;
     p.panels->updateContentSidePanelToggle (p.state);
-    EXPECT_TRUE (p.container.isSidePanelVisible ("pianoroll"));
+    EXPECT_TRUE (p.container.isSidePanelShown ("pianoroll"));
 }
 
 TEST (ContentSidePanels, SwitchingToTheSampleEditorSwapsThePanels)
@@ -100,13 +100,13 @@ TEST (ContentSidePanels, SwitchingToTheSampleEditorSwapsThePanels)
     p.panels->samplePreference = true;
     p.showPiano();
     p.panels->updateContentSidePanelToggle (p.state);
-    ASSERT_TRUE (p.container.isSidePanelVisible ("pianoroll"));
+    ASSERT_TRUE (p.container.isSidePanelShown ("pianoroll"));
     EXPECT_EQ (p.sampleEditor.getSidePanelLayoutCount(), 0);
 
     p.showSample();
     p.panels->updateContentSidePanelToggle (p.state);
-    EXPECT_FALSE (p.container.isSidePanelVisible ("pianoroll"));
-    EXPECT_TRUE (p.container.isSidePanelVisible ("sampleeditor"));
+    EXPECT_FALSE (p.container.isSidePanelShown ("pianoroll"));
+    EXPECT_TRUE (p.container.isSidePanelShown ("sampleeditor"));
     EXPECT_EQ (p.sampleEditor.getSidePanelLayoutCount(), 1);
 
     // The same decision again changes nothing, so the editor is not laid out again.
@@ -117,7 +117,7 @@ TEST (ContentSidePanels, SwitchingToTheSampleEditorSwapsThePanels)
     p.panels->toggleContentSidePanel();
     EXPECT_FALSE (p.panels->samplePreference);
     EXPECT_TRUE (p.panels->pianoPreference);
-    EXPECT_FALSE (p.container.isSidePanelVisible ("sampleeditor"));
+    EXPECT_FALSE (p.container.isSidePanelShown ("sampleeditor"));
     EXPECT_EQ (p.sampleEditor.getSidePanelLayoutCount(), 2);
 }
 

@@ -314,7 +314,7 @@ TEST (MidiController, AVirtualDeviceDeliversItsMessagesWithItsName)
         const juce::ScopedLock sl (collected.lock);
         collected.messages.emplace_back (m, name);
     };
-    const std::vector<Virodad::MidiPortEntry> configured{{id, "Keys", true, 1, {}}};
+    const std::vector<Virodad::ConfiguredMidiPort> configured{{id, "Keys", true, 1, {}}};
     controller.openMidiInputs (configured);
     ASSERT_EQ (controller.snapshotMidiInputEntries().size(), 1u);
     controller.openMidiInputs (configured); // kept open, not reopened

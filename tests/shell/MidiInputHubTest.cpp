@@ -90,7 +90,7 @@ TEST_F (MidiInputHub, EveryMessageCarriesItsDeviceNameWhileInputsReopen)
     for (int round = 0; round < 200 || (delivered.load() < 5000 && juce::Time::getMillisecondCounter() < deadline);
          ++round)
     {
-        std::vector<Virodad::MidiPortEntry> configured;
+        std::vector<Virodad::ConfiguredMidiPort> configured;
         for (int i = 1; i <= 3; ++i)
             if ((round + i) % 3 != 0)
                 configured.push_back ({"dev" + juce::String (i), {}, true, 1 + (round % 2) * i, {}});

@@ -50,7 +50,7 @@ struct StandInSystem
     }
 };
 
-Virodad::MidiPortEntry port (const char* id, bool enabled = true)
+Virodad::ConfiguredMidiPort port (const char* id, bool enabled = true)
 {
     return {id, juce::String (id).upToFirstOccurrenceOf ("-", false, false), enabled, 1, {}};
 }
@@ -74,7 +74,7 @@ TEST (MidiOutputs, TheEnabledOutputsTheSystemOffersAreOpenedAndTheRestClosed)
     struct Case
     {
         const char* what;
-        std::vector<Virodad::MidiPortEntry> configured;
+        std::vector<Virodad::ConfiguredMidiPort> configured;
         juce::StringArray listed;
         std::vector<juce::String> openedSoFar, closedSoFar;
         int failuresSoFar;

@@ -241,3 +241,31 @@ TEST (PluginSelectorLists, FiltersStarsTagsAndTypes)
     EXPECT_EQ (Virodad::deviceTypeLabels (catalogue()), (std::set<juce::String>{"CLAP", "Internal", "VST3"}));
 }
 } // namespace
+
+#include "support/MouseEvents.h"
+
+TEST (ShellSmallComponents, APressOnTheTempoHotSpotRunsItsActionInsteadOfADrag)
+{
+    juce::Component parent;
+    parent.setSize (200, 100);
+    Virodad::ToolbarBpmKnob knob;
+    knob.setRange (30.0, 240.0);
+    knob.setValue (120.0, juce::dontSendNotification);
+    juce::Label readout;
+    parent.addAndMakeVisible (knob);
+    parent.addAndMakeVisible (readout);
+    knob.setBounds (10, 10, 60, 80);
+    readout.setBounds (20, 60, 40, 20); // inside the knob's area
+    knob.valueLabel = &readout;
+    knob.setTooltip ("Tempo");
+    knob.hotspotTooltip = "Type a tempo";
+
+    int clicks = 0;
+    knob.onHotspotClick = [&] { ++clicks; };
+    knob.mouseDown (VirodadTest::mouseEventOn (knob, {30.0f, 60.0f}));
+    EXPECT_EQ (clicks, 1);
+    EXPECT_DOUBLE_EQ (knob.getValue(), 120.0) << "no drag began";
+    EXPECT_FALSE (knob.isMouseButtonDown());
+    knob.mouseDown (VirodadTest::mouseEventOn (knob, {30.0f, 10.0f}));
+    EXPECT_EQ (clicks, 1) << "outside the hot spot the knob is a knob";
+}

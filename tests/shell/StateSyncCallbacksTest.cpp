@@ -194,7 +194,7 @@ struct ContentRemoval : ::testing::Test
         container.setSize (900, 300);
         container.registerEditor (&pianoRoll);
         container.registerEditor (&sampleEditor);
-        container.setSidePanel ("pianoroll", &sidePanel, 0);
+        container.setPianoRollSidePanel (&sidePanel);
         container.setSidePanelShown ("pianoroll", true);
         pianoRoll.setContent (5);
         sampleEditor.setContent (7);
@@ -210,7 +210,7 @@ struct ContentRemoval : ::testing::Test
 
 TEST_F (ContentRemoval, TheShownClipGoingEmptiesTheEditorAndForgetsItEverywhere)
 {
-    ASSERT_TRUE (sidePanel.isVisible());
+    ASSERT_TRUE (container.getSidePanelHost().isVisible());
     Virodad::handleRemovedContent (shell, &removed);
 
     EXPECT_EQ (pianoRoll.told, std::vector<juce::int64>{5});
@@ -218,7 +218,7 @@ TEST_F (ContentRemoval, TheShownClipGoingEmptiesTheEditorAndForgetsItEverywhere)
     EXPECT_EQ (container.getActiveEditor(), nullptr);
     EXPECT_TRUE (container.getEmptyOverlay().isVisible());
     EXPECT_FALSE (pianoRoll.isVisible() || sampleEditor.isVisible());
-    EXPECT_FALSE (sidePanel.isVisible());
+    EXPECT_FALSE (container.getSidePanelHost().isVisible());
 
     EXPECT_EQ (shell.activeContent, nullptr);
     EXPECT_FALSE (shell.arrangementActive.has_value());

@@ -89,7 +89,7 @@ TEST (BeatsEditorChoices, SendTargetsAreTheOtherNoteTracksByUidThenTheDevices)
     add (TrackState::Type::Instrument, "Twin", "own");
     juce::Array<juce::MidiDeviceInfo> devices{juce::MidiDeviceInfo ("", "dev-a"), juce::MidiDeviceInfo ("Named", "dev-b"),
                                               juce::MidiDeviceInfo ("No id", "")};
-    const std::vector<Virodad::MidiPortEntry> configured{{"dev-b", "Named", true, 1, {}}};
+    const std::vector<Virodad::ConfiguredMidiPort> configured{{"dev-b", "Named", true, 1, {}}};
 
     const auto choices = Virodad::makeBeatsEditorChoices (state, 0, {}, devices, configured);
     const std::vector<BeatsMidiOutDestination> expected{
@@ -150,7 +150,7 @@ TEST (BeatsEditorChoices, TracksThatAlreadyPlayIntoTheKitAreNotOffered)
 
 TEST (BeatsEditorChoices, ADeviceChosenForASendIsEnabledOnceKeepingItsEntry)
 {
-    using Entry = Virodad::MidiPortEntry;
+    using Entry = Virodad::ConfiguredMidiPort;
     const std::vector<Entry> list{{"Synth", "Old name", false, 3, "alsa"}, {"Other", "Other", true, 1, {}}};
     EXPECT_FALSE (Virodad::withMidiOutputEnabled (list, "Other", "Other").has_value()) << "enabled already";
     EXPECT_FALSE (Virodad::withMidiOutputEnabled (list, "", "x").has_value());

@@ -95,7 +95,7 @@ TEST_F (SingerRuntimeShell, TheOverlayCancelsAnInstallationOnceAndHides)
     cb.hideProgress();
     EXPECT_FALSE (overlay->isVisible());
     EXPECT_EQ (overlay->cancelButton.getButtonText(), "Cancel");
-    EXPECT_FALSE (overlay->cancelButton.onClick) << "its cancel action is forgotten";
+    EXPECT_FALSE (overlay->onCancel) << "its cancel action is forgotten";
     runtime().getState()->installing = false;
 }
 

@@ -85,9 +85,9 @@ TEST_F (SingerVoiceSwitch, AVoiceChangeOfTheRenderingClipRestartsItsRender)
     EXPECT_EQ (shell->getSingerRenderBusyText(), "Switching voice...");
     EXPECT_EQ (shell->getStatusLabel().getText(), "Singer voice changed - switching render...");
 
-    shell->setSingerRenderBusy (true, {});
+    shell->setSingerRenderStatus (true, {});
     EXPECT_EQ (shell->getSingerRenderBusyText(), "Rendering...");
-    shell->setSingerRenderBusy (false, {});
+    shell->setSingerRenderStatus (false, {});
     EXPECT_FALSE (shell->isSingerRenderBusy());
     EXPECT_EQ (shell->getSingerRenderBusyText(), "");
 }

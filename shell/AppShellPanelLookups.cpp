@@ -1,0 +1,101 @@
+// The shell's look-ups for menus, callbacks and the control API: which
+// bottom tab and panel are in use, fit heights, effect slots by name, and
+// the labels of instruments and audio inputs. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "instruments/InternalInstrumentRegistry.h"
+#include "shell/InstrumentDisplayName.h"
+#include "shell/ops/AudioInputChannelSettings.h"
+
+juce::String instrumentDisplayNameFor (const juce::String& instrumentId)
+{
+    const auto& registry = InternalInstrumentRegistry::instance();
+    const auto found = registry.find (instrumentId);
+    if (found == registry.end() || found->second.displayName.isEmpty())
+        return instrumentId;
+    return found->second.displayName;
+}
+
+bool AppShell::isContentTabActive() const { return bottomTabs.getCurrentTabName() == "Content"; }
+
+void AppShell::ensureContentTabSelected()
+{
+    if (bottomTabs.poppedOutTabNames().contains ("Content"))
+        return;
+    if (bottomTabs.indexOfTab ("Content") < 0)
+        setBottomTabClosed ("Content", false);
+    if (const auto index = bottomTabs.indexOfTab ("Content"); index >= 0)
+        bottomTabs.setCurrentTabIndex (index);
+}
+
+int AppShell::getFitHeightForCurrentTab() const { return naturalBottomTabHeight (bottomTabs.getCurrentTabName()); }
+
+int AppShell::getControlFitHeightForCurrentTab() const
+{
+    // The control API's "fit" gives the mixer's strips their full height.
+    return bottomTabs.getCurrentTabName() == "Mixer" ? 493 : getFitHeightForCurrentTab();
+}
+
+int AppShell::getEditFocusKind() const
+{
+    if (activePanel == 0)
+        return 1;
+    const auto inUse = [this] (const char* tab, juce::Component* view)
+    {
+        if (isTabPoppedOut (tab))
+            return view != nullptr && view->hasKeyboardFocus (true);
+        return activePanel == 2 && bottomTabs.getCurrentTabName() == tab;
+    };
+    if (inUse ("Mixer", mixer != nullptr ? &mixer->getPanel() : nullptr))
+        return 2;
+    if (inUse ("Rack", const_cast<Virodad::Rack::RackTabComponent*> (&rackTab)))
+        return 3;
+    return 0;
+}
+
+juce::String AppShell::getEffectSlotName (int trackIndex, int slotIndex)
+{
+    auto* slot = engineEffectSlot (trackIndex, slotIndex);
+    return slot != nullptr ? slot->name : juce::String();
+}
+
+void AppShell::stepEffectSlotProgramByName (int trackIndex, const juce::String& slotName, int delta)
+{
+    if (slotName.isEmpty())
+        return;
+    for (int i = 0;; ++i)
+    {
+        auto* slot = engineEffectSlot (trackIndex, i);
+        if (slot == nullptr)
+            return;
+        if (slot->name == slotName)
+            return stepEffectSlotProgram (trackIndex, i, delta);
+    }
+}
+
+void AppShell::closeInstrumentEditorWindow (int trackIndex)
+{
+    if (trackIndex < 0)
+        return;
+    editorWindows.instrumentWindows.erase (trackIndex); // closes and deletes it
+    auto& open = editorWindows.openInstrumentEditors;
+    open.erase (std::remove (open.begin(), open.end(), trackIndex), open.end());
+}
+
+juce::String AppShell::describeTrackAudioInput (int channelIndex, bool stereo) const
+{
+    if (channelIndex < 0)
+        return "Auto";
+    if (auto* device = devices.getCurrentAudioDevice())
+    {
+        const auto names = device->getInputChannelNames();
+        const auto label = [&] (int c)
+        { return Virodad::audioInputChannelLabel (values.inputChannels, device->getName(), names[c]); };
+        if (stereo && channelIndex + 1 < names.size())
+            return label (channelIndex) + " + " + label (channelIndex + 1);
+        if (channelIndex < names.size())
+            return label (channelIndex);
+    }
+    return "In " + juce::String (channelIndex + 1) + (stereo ? " + " + juce::String (channelIndex + 2) : juce::String());
+}

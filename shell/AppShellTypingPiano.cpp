@@ -1,0 +1,76 @@
+// The shell's side of the typing piano: typed notes into the engine's live
+// MIDI queue, held notes let go when the focus leaves the shell, and the
+// piano roll's hold-B pencil. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "editors/PianoRollComponent.h"
+
+void AppShell::sendTypingNoteOn (int note, int velocity)
+{
+    if (tutorialRunning.load() || !shouldRouteKeysToTypingPiano (nullptr))
+        return;
+    note = juce::jlimit (0, 127, note);
+    const auto snapshot = engine.readStateSnapshot();
+    juce::Logger::writeToLog ("[MIDI_TRACE][UI typing noteOn] note=" + juce::String (note) + " vel="
+                              + juce::String (velocity) + " currentTrack=" + juce::String (snapshot.selectedTrackIndex));
+    if (toolbar.midiActivity != nullptr)
+    {
+        toolbar.midiActivity->inLevel = 1.0f;
+        toolbar.midiActivity->repaint();
+    }
+    pianoRoll.getRoll().setKeyActive (note, true);
+    engine.queueLiveMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8)juce::jlimit (1, 127, velocity)));
+}
+
+void AppShell::sendTypingNoteOff (int note)
+{
+    // Not gated: a note begun while keys went to the piano always ends.
+    note = juce::jlimit (0, 127, note);
+    const auto snapshot = engine.readStateSnapshot();
+    juce::Logger::writeToLog ("[MIDI_TRACE][UI typing noteOff] note=" + juce::String (note)
+                              + " currentTrack=" + juce::String (snapshot.selectedTrackIndex));
+    pianoRoll.getRoll().setKeyActive (note, false);
+    engine.queueLiveMidi (juce::MidiMessage::noteOff (1, note));
+}
+
+void AppShell::focusLost (FocusChangeType)
+{
+    auto* now = juce::Component::getCurrentlyFocusedComponent();
+    if (now == this || (now != nullptr && isParentOf (now)))
+        return;
+    typingPiano.releaseAllHeldKeys();
+    clearPianoRollActiveKeys();
+    if (!testMode && !juce::Process::isForegroundProcess())
+        engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
+}
+
+void AppShell::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (!shouldRouteKeysToTypingPiano (nullptr))
+        typingPiano.releaseAllHeldKeys();
+    updatePianoRollQuickTool();
+}
+
+void AppShell::updatePianoRollQuickTool()
+{
+    auto& roll = pianoRoll.getRoll();
+    const bool bHeld = juce::KeyPress::isKeyCurrentlyDown ('b') || juce::KeyPress::isKeyCurrentlyDown ('B');
+    const bool wanted = isTypingPianoPollingWanted() && !shouldRouteKeysToTypingPiano (nullptr)
+                        && !isTextInputEventContext (nullptr) && roll.hasKeyboardFocus (true) && bHeld;
+    if (wanted && !pianoRollQuickToolOn)
+    {
+        if (!values.pianoRollInteraction.momentaryPencilB || roll.getTool() == Virodad::PianoRollComponent::pencilTool)
+            return;
+        pianoRollQuickToolRestore = roll.getTool();
+        pianoRollQuickToolOn = true;
+        roll.setTool (Virodad::PianoRollComponent::pencilTool);
+    }
+    else if (!wanted && pianoRollQuickToolOn)
+    {
+        pianoRollQuickToolOn = false;
+        // A tool chosen while B was held stays.
+        if (roll.getTool() == Virodad::PianoRollComponent::pencilTool)
+            roll.setTool (pianoRollQuickToolRestore);
+    }
+}

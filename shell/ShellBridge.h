@@ -1,0 +1,21 @@
+#pragma once
+
+// What the application object asks of the main window's content without
+// knowing the shell: each takes that content component and does nothing
+// (or answers the default) when it is not the shell. Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The quit confirmation; with no shell the continuation runs at once.
+void requestQuitWithConfirmation (juce::Component* content, std::function<void()> quit);
+void openProjectFileInShell (juce::Component* content, const juce::File& file);
+void openProjectInfoDialogInShell (juce::Component* content);
+// The "checkForUpdatesAtStartup" setting; true without a shell.
+bool shellChecksForUpdatesAtStartup (juce::Component* content);
+// The "releaseChannel" setting; "stable" without a shell.
+juce::String shellReleaseChannel (juce::Component* content);
+void setShellActiveWindowStatus (juce::Component* content, bool active);
+void setShellAudioInitWarning (juce::Component* content, const juce::String& text);
+juce::KeyListener* getShellKeyListener (juce::Component* content);

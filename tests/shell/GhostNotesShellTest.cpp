@@ -76,7 +76,7 @@ protected:
 
     VirodadStore::StateStore& store() { return shell->getStore(); }
     Virodad::PianoRollContainer& roll() { return shell->getPianoRoll(); }
-    const std::vector<Virodad::GhostNoteClip>& ghosts() { return roll().getRoll().getGhostNotes(); }
+    const std::vector<Virodad::PianoRollComponent::GhostClip>& ghosts() { return roll().getRoll().getGhostClips(); }
 
     void pressGhost()
     {

@@ -38,7 +38,12 @@ void AppShell::focusLost (FocusChangeType)
 {
     auto* now = juce::Component::getCurrentlyFocusedComponent();
     if (now == this || (now != nullptr && isParentOf (now)))
+    {
+        // Inside the shell the notes go only where keys no longer play the piano.
+        if (now != this && !shouldRouteKeysToTypingPiano (now))
+            typingPiano.releaseAllHeldKeys();
         return;
+    }
     typingPiano.releaseAllHeldKeys();
     clearPianoRollActiveKeys();
     if (!testMode && !juce::Process::isForegroundProcess())
@@ -47,7 +52,11 @@ void AppShell::focusLost (FocusChangeType)
 
 void AppShell::focusOfChildComponentChanged (FocusChangeType)
 {
-    if (!shouldRouteKeysToTypingPiano (nullptr))
+    // Focus moved to where keys no longer play the piano (a text field): their
+    // releases would go there, so the held notes end now. Another window of the
+    // shell (a plug-in editor, a popped-out tab) is the focus loss's business.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && isParentOf (focused) && !shouldRouteKeysToTypingPiano (focused))
         typingPiano.releaseAllHeldKeys();
     updatePianoRollQuickTool();
 }

@@ -215,7 +215,11 @@ TEST_F (HarmonyFixture, TheChordMenuFollowsTheClickAndTheSelection)
     EXPECT_TRUE (items (lane.buildChordMenu (-1, {213, 10}, again)).contains ("2:Paste chords|"));
     lane.handleChordMenuResult (2, again);
     ASSERT_FALSE (chordReports.empty());
-    EXPECT_EQ (chordReports.back().size(), 5u);
+    // The pasted pair covers 11..19, so the chord at 12..16 under it goes.
+    ASSERT_EQ (chordReports.back().size(), 4u);
+    EXPECT_EQ (chordReports.back()[2].beat, 11.0);
+    EXPECT_EQ (chordReports.back()[3].beat, 15.0);
+    EXPECT_EQ (chordReports.back()[3].length, 4.0);
 
     lane.clearChordSelection();
     EXPECT_TRUE (lane.getSelection().empty());

@@ -338,6 +338,8 @@ private:
     void setFilterButtonImages();
     void setSoloForGesture (int track, bool on);
     void setMuteForGesture (int track, bool on);
+    // Solo or mute on the row's gesture group: one undo step for two or more rows.
+    void setHeaderToggleForGesture (int track, bool on, const char* groupLabel, bool solo);
     void layoutRows();
     void pushTimeToLane (TrackLaneComponent& lane) const;
     void forEachLane (const std::function<void (TrackLaneComponent&)>& f);

@@ -146,41 +146,30 @@ const TrackLaneComponent::ClipVM* TracksArrangementPanel::getActiveClip() const
     return activeContentTrack >= 0 && lane != nullptr ? lane->findClip (activeContentId) : nullptr;
 }
 
-void TracksArrangementPanel::setSoloForGesture (int track, bool on)
+void TracksArrangementPanel::setHeaderToggleForGesture (int track, bool on, const char* groupLabel, bool solo)
 {
     if (track < 0 || track >= rows.trackCount() || ! onIntent)
         return;
     const auto group = gestureGroupFor (track);
     if (group.size() >= 2)
-        send (Arr::BeginBatchIntent{"Solo tracks"});
+        send (Arr::BeginBatchIntent{groupLabel});
     for (int t : group)
     {
         auto& header = *headers[(size_t) t];
-        header.soloButton.setToggleState (on, juce::dontSendNotification);
+        (solo ? header.soloButton : header.muteButton).setToggleState (on, juce::dontSendNotification);
         header.repaint();
-        send (Arr::ToggleTrackSoloIntent{t, on, rows.trackIdAt (t)});
+        if (solo)
+            send (Arr::ToggleTrackSoloIntent{t, on, rows.trackIdAt (t)});
+        else
+            send (Arr::ToggleTrackMuteIntent{t, on, rows.trackIdAt (t)});
     }
     if (group.size() >= 2)
         send (Arr::EndBatchIntent{});
 }
 
-void TracksArrangementPanel::setMuteForGesture (int track, bool on)
-{
-    if (track < 0 || track >= rows.trackCount() || ! onIntent)
-        return;
-    const auto group = gestureGroupFor (track);
-    if (group.size() >= 2)
-        send (Arr::BeginBatchIntent{"Mute tracks"});
-    for (int t : group)
-    {
-        auto& header = *headers[(size_t) t];
-        header.muteButton.setToggleState (on, juce::dontSendNotification);
-        header.repaint();
-        send (Arr::ToggleTrackMuteIntent{t, on, rows.trackIdAt (t)});
-    }
-    if (group.size() >= 2)
-        send (Arr::EndBatchIntent{});
-}
+void TracksArrangementPanel::setSoloForGesture (int track, bool on) { setHeaderToggleForGesture (track, on, "Solo tracks", true); }
+
+void TracksArrangementPanel::setMuteForGesture (int track, bool on) { setHeaderToggleForGesture (track, on, "Mute tracks", false); }
 
 void TracksArrangementPanel::resetScroll()
 {

@@ -114,6 +114,11 @@ float gainToTaperPosition (const TaperRange& range, float gain) noexcept
     return gain > 0.0f ? taperPositionFromDb (range, 20.0f * std::log10 (gain)) : 0.0f;
 }
 
+float taperPositionToGain (const TaperRange& range, float position) noexcept
+{
+    return position > 0.0f ? std::pow (10.0f, taperDbFromPosition (range, position) / 20.0f) : 0.0f;
+}
+
 float limiterSoftCeiling (float x) noexcept
 {
     constexpr float knee = 0.8f;

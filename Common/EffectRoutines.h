@@ -39,6 +39,7 @@ struct TaperRange
 float taperPositionFromDb (const TaperRange& range, float db) noexcept;
 float gainToTaperPosition (const TaperRange& range, float gain) noexcept; // 0 for a gain of 0 or less
 float taperDbFromPosition (const TaperRange& range, float position) noexcept; // the inverse
+float taperPositionToGain (const TaperRange& range, float position) noexcept; // 0 (silence) at position 0
 
 // The limiter display's transfer curve: unchanged up to 0.8, then a tanh knee towards 1.
 float limiterSoftCeiling (float x) noexcept;

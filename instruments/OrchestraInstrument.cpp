@@ -24,7 +24,7 @@ SfzInstrumentConfig OrchestraInstrument::createSlotConfig()
     SfzInstrumentConfig c;
     c.id = "orchestra_slot";
     c.displayName = "Orchestra";
-    const auto folder = findOrchestraSfzFolder();
+    const auto folder = locateOrchestraSfzFolder();
     c.sampleFolder = folder == juce::File() ? juce::String() : folder.getFullPathName();
     c.voices = 32;
     c.defaultReverb = 0.0f;

@@ -103,7 +103,7 @@ juce::File findResourcesFolderNearExecutable (const juce::String& relative, cons
     return {};
 }
 
-juce::File findOrchestraSfzFolder (const SfzSearchRoots& roots)
+juce::File locateOrchestraSfzFolder (const SfzSearchRoots& roots)
 {
     if (const auto candidate = findResourcesFolderNearExecutable ("orchestra", roots.executableFolder, 7);
         candidate.isDirectory())
@@ -119,8 +119,8 @@ juce::File findOrchestraSfzFolder (const SfzSearchRoots& roots)
     return {};
 }
 
-juce::File findOrchestraSfzFolder()
+juce::File locateOrchestraSfzFolder()
 {
-    static const juce::File folder = findOrchestraSfzFolder (SfzSearchRoots::current());
+    static const juce::File folder = locateOrchestraSfzFolder (SfzSearchRoots::current());
     return folder;
 }

@@ -68,5 +68,5 @@ juce::File findResourcesFolderNearExecutable (const juce::String& relative, cons
                                               int parentLevels);
 
 // The orchestra's sample folder, found once per process (empty when none).
-juce::File findOrchestraSfzFolder();
-juce::File findOrchestraSfzFolder (const SfzSearchRoots& roots);
+juce::File locateOrchestraSfzFolder();
+juce::File locateOrchestraSfzFolder (const SfzSearchRoots& roots);

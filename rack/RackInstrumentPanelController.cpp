@@ -6,8 +6,56 @@
 #include "widgets/MappedKnob.h"
 #include "widgets/PresetBar.h"
 
+#include <cmath>
+
 namespace Virodad::Rack
 {
+namespace
+{
+// An instrument state as one line of JSON with its numbers kept to 15
+// decimals: float noise below that is no edit (JUCE 7's writer keeps every digit).
+void writeStateText (juce::String& out, const juce::var& v)
+{
+    // Whole numbers are numbers too: a state read back from a file says 1 where the engine says 1.0.
+    if (v.isDouble() || v.isInt() || v.isInt64())
+    {
+        const double d = v;
+        out << (std::isfinite (d) ? juce::String (d, 15) : juce::String ("null"));
+    }
+    else if (const auto* array = v.getArray())
+    {
+        out << "[";
+        for (int i = 0; i < array->size(); ++i)
+        {
+            out << (i > 0 ? "," : "");
+            writeStateText (out, array->getReference (i));
+        }
+        out << "]";
+    }
+    else if (auto* object = v.getDynamicObject())
+    {
+        out << "{";
+        bool first = true;
+        for (const auto& p : object->getProperties())
+        {
+            out << (first ? "" : ",") << juce::JSON::toString (p.name.toString()) << ":";
+            writeStateText (out, p.value);
+            first = false;
+        }
+        out << "}";
+    }
+    else
+        out << juce::JSON::toString (v, true);
+}
+
+juce::String instrumentStateText (const juce::var& v)
+{
+    juce::String out;
+    writeStateText (out, v);
+    return out;
+}
+} // namespace
+
 RackInstrumentPanelController::RackInstrumentPanelController (Dependencies d) : deps (std::move (d)) {}
 
 template <typename Result, typename... Args, typename... Given>
@@ -105,7 +153,7 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     pane.customPanelMenu = dynamic_cast<SynthEngine*> (engine) != nullptr;
     auto* sfz = dynamic_cast<SfzInstrumentProcessor*> (engine);
 
-    const auto stateText = juce::JSON::toString (slot.internalState, true);
+    const auto stateText = instrumentStateText (slot.internalState);
     const auto ref = slot.ref();
     auto* current = pane.getCustomPanel();
     // Reused while it shows this very engine (a gone engine binds as null).
@@ -181,14 +229,13 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
                                                        const RackSlotRef& slot)
 {
     // The panel may report from its destructor (a cut-off drag), when the pane
-    // may show another track already: it names the slot it was made for.
-    juce::Component::SafePointer<juce::Component> paneRef (&pane.getPaneComponent());
-    auto report = [this, paneRef, p = &pane, panelPtr = &panel, slot] (bool viewOnly) {
-        if (paneRef != nullptr)
-            onInstrumentParameterChanged (*p, *panelPtr, slot, viewOnly);
-    };
-    panel.onStateChanged = [report] { report (false); };
-    panel.onViewChanged = [report] { report (true); };
+    // may show another track already: its reports name the track it was made
+    // for, whose binding keeps the slot of the latest bind.
+    for (auto it = boundPanels.begin(); it != boundPanels.end();)
+        it = it->second.panel == nullptr ? boundPanels.erase (it) : std::next (it);
+    boundPanels[slot.owner.trackId] = {&pane.getPaneComponent(), &panel, &pane, &panel, slot};
+    panel.onParametersChanged = makeParameterChangedCallback (slot.owner.trackId);
+    panel.onVisualParametersChanged = makeVisualParameterChangedCallback (slot.owner.trackId);
     panel.setEqRequestHandlers (
         [this] (juce::Rectangle<int> area) { call<void> ("showInstrumentEqPopup", deps.showInstrumentEqPopup, area); },
         [this] (int element, juce::Rectangle<int> area) {
@@ -213,12 +260,7 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
 
     // The slot's modulators travel with the panel's presets.
     if (auto* bar = panel.getPresetBar())
-    {
-        auto hooks = makePresetBarHooks (pane);
-        bar->getModulatorState = std::move (hooks.modulatorStateProvider);
-        bar->onLoadModulatorState = std::move (hooks.onModulatorStateLoaded);
-        bar->onPresetLoaded = std::move (hooks.onPresetApplied);
-    }
+        connectPresetBarToInstrumentModulators (*bar, pane, makeModulatorPresetLoadedCallback (slot));
 
     const auto trackIndex = slot.owner.trackIndex;
     makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);
@@ -229,6 +271,26 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
         });
 }
 
+std::function<void()> RackInstrumentPanelController::makeParameterChangedCallback (juce::int64 trackId)
+{
+    return [this, trackId] { reportParameterChange (trackId, false); };
+}
+
+std::function<void()> RackInstrumentPanelController::makeVisualParameterChangedCallback (juce::int64 trackId)
+{
+    return [this, trackId] { reportParameterChange (trackId, true); };
+}
+
+void RackInstrumentPanelController::reportParameterChange (juce::int64 trackId, bool visual)
+{
+    const auto it = boundPanels.find (trackId);
+    if (it == boundPanels.end())
+        return;
+    const auto& b = it->second;
+    if (b.pane != nullptr && b.panel != nullptr)
+        onInstrumentParameterChanged (*b.paneInterface, *b.panelInterface, b.slot, visual);
+}
+
 void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrumentPanel& pane,
                                                                    Virodad::InstrumentPanelBase& panel,
                                                                    const RackSlotRef& slot, bool viewOnly)
@@ -237,7 +299,7 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
     if (engine == nullptr || slot.owner.trackIndex < 0)
         return;
     const auto state = engine->getState();
-    const auto text = juce::JSON::toString (state, true);
+    const auto text = instrumentStateText (state);
     if (text == pane.lastInstrumentStateText)
         return;
     pane.lastInstrumentStateText = text;
@@ -296,24 +358,23 @@ std::function<void (const juce::var&)> RackInstrumentPanelController::makeModula
     };
 }
 
-RackInstrumentPanelController::PresetBarHooks RackInstrumentPanelController::makePresetBarHooks (RackInstrumentPanel& pane)
+void RackInstrumentPanelController::connectPresetBarToInstrumentModulators (
+    PresetBar& bar, RackInstrumentPanel& pane, std::function<void (const juce::var&)> onModulatorPresetLoaded)
 {
     // The bar may outlive the pane: every hook tests it first.
     juce::Component::SafePointer<juce::Component> paneRef (&pane.getPaneComponent());
     auto* p = &pane;
-    PresetBarHooks hooks;
-    hooks.modulatorStateProvider = [paneRef, p] { return paneRef != nullptr ? p->getModulatorState() : juce::var(); };
-    hooks.onModulatorStateLoaded = [this, paneRef, p, stored = makeModulatorPresetLoadedCallback (pane.getPaneSlot())] (
-                                       const juce::var& v) {
+    bar.getModulatorState = [paneRef, p] { return paneRef != nullptr ? p->getModulatorState() : juce::var(); };
+    bar.onLoadModulatorState = [this, paneRef, p, stored = std::move (onModulatorPresetLoaded)] (const juce::var& v) {
         // A new instrument's "Init" leaves the slot's modulators as they are:
         // adding the instrument stays one step.
         if (loadingInitPreset)
             return;
         if (paneRef != nullptr)
             p->restoreModulatorState (v);
-        stored (v);
+        if (stored)
+            stored (v);
     };
-    hooks.onPresetApplied = [this] { call<void> ("refreshRack", deps.refreshRack); };
-    return hooks;
+    bar.onPresetLoaded = [this] { call<void> ("refreshRack", deps.refreshRack); };
 }
 } // namespace Virodad::Rack

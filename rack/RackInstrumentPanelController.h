@@ -6,9 +6,12 @@
 #include "rack/RackViewModel.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+class PresetBar;
 
 namespace Virodad::Rack
 {
@@ -56,16 +59,6 @@ public:
 
     static constexpr const char* automationPrefix = "instrument:";
 
-    // What a preset bar over the pane's instrument is given: the strip's slots
-    // saved beside the device state, a preset's slots restored into the strip
-    // and stored for the slot's track, and a rack refresh after each preset.
-    struct PresetBarHooks
-    {
-        std::function<juce::var()> modulatorStateProvider;
-        std::function<void (const juce::var&)> onModulatorStateLoaded;
-        std::function<void()> onPresetApplied;
-    };
-
     explicit RackInstrumentPanelController (Dependencies dependencies = {});
 
     // True when a panel was made or kept; false without an engine and when the
@@ -79,9 +72,18 @@ public:
     void resetInstrumentToDefaults (RackInstrumentPanel& pane);
 
     AutomationLaneBinder makeAutomationLaneBinder (std::function<int()> trackIndex) const;
-    PresetBarHooks makePresetBarHooks (RackInstrumentPanel& pane);
+    // What a custom panel runs after each edit, for the track it shows: the
+    // engine's state goes out as that track's instrument state when it moved
+    // ("Update internal instrument"; the visual one makes no undo step).
+    std::function<void()> makeParameterChangedCallback (juce::int64 trackId);
+    std::function<void()> makeVisualParameterChangedCallback (juce::int64 trackId);
     // A preset's modulator slots for the store (a value that is no array stores none).
     std::function<void (const juce::var&)> makeModulatorPresetLoadedCallback (const RackSlotRef& slot);
+    // A preset bar over the pane's instrument: a saved preset keeps the
+    // strip's slots beside the sound, a loaded one restores them into the
+    // strip and hands them on, and the rack refreshes after each preset.
+    void connectPresetBarToInstrumentModulators (PresetBar& bar, RackInstrumentPanel& pane,
+                                                 std::function<void (const juce::var&)> onModulatorPresetLoaded);
     // Gives the panel the slot's modulator sources and where a choice goes
     // (a panel without a source chooser ignores them).
     void wireVocoderModulatorSource (Virodad::InstrumentPanelBase& panel);
@@ -94,9 +96,20 @@ public:
     const std::set<std::string>& getUnsetCallbacksSeen() const noexcept { return unsetSeen; }
 
 private:
+    // The custom panel last made or kept for a track, so that a report naming
+    // the track finds its panel, its pane and the slot it was bound for.
+    struct PanelBinding
+    {
+        juce::Component::SafePointer<juce::Component> pane, panel;
+        RackInstrumentPanel* paneInterface = nullptr;           // valid while pane is
+        Virodad::InstrumentPanelBase* panelInterface = nullptr; // valid while panel is
+        RackSlotRef slot;
+    };
+
     template <typename Result, typename... Args, typename... Given>
     Result call (const char* name, const std::function<Result (Args...)>& fn, Given&&... args);
     void installPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
+    void reportParameterChange (juce::int64 trackId, bool visual);
     int selectedIndex();
     void send (const RackIntent& intent);
 
@@ -104,6 +117,8 @@ private:
     juce::Component::SafePointer<juce::Component> lastWiredPane;
     RackInstrumentPanel* lastWiredPaneInterface = nullptr; // valid while lastWiredPane is
     std::set<std::string> unsetSeen;
+    // By track id; an entry whose panel is gone is dropped at the next bind.
+    std::map<juce::int64, PanelBinding> boundPanels;
     bool loadingInitPreset = false; // a new panel's "Init" belongs to adding the instrument: no undo step
 };
 } // namespace Virodad::Rack

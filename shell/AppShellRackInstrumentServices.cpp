@@ -77,7 +77,7 @@ void AppShell::updateInternalInstrumentFromPanel()
         return;
     VirodadStore::SetInternalInstrumentStateAction commit;
     commit.trackIndex = track;
-    commit.newState = instrumentFxStateToVar (panel->collectState());
+    commit.newState = instrumentFxStateToVar (panel->captureState());
     commit.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
     store.dispatch (commit);
 }

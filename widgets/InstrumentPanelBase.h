@@ -16,17 +16,18 @@ class PresetBar;
 namespace Virodad
 {
 // What the rack knows of a built-in instrument's panel: it binds the track's
-// engine, hears each edit through onStateChanged and asks for a refresh after
-// outside changes (undo, presets, the control API). Message thread only.
+// engine, hears each edit through onParametersChanged and asks for a refresh
+// after outside changes (undo, presets, the control API). Message thread only.
 class InstrumentPanelBase : public juce::Component, public UiClockedTimer
 {
 public:
     InstrumentPanelBase() : UiClockedTimer (this, UiClockedTimer::free) {}
     ~InstrumentPanelBase() override = default;
 
-    // Called after every edit the panel wrote into the engine; onViewChanged
-    // after a change of the view alone (a camera), which makes no undo step.
-    std::function<void()> onStateChanged, onViewChanged;
+    // Called after every edit the panel wrote into the engine;
+    // onVisualParametersChanged after a change of the view alone (a camera),
+    // which makes no undo step.
+    std::function<void()> onParametersChanged, onVisualParametersChanged;
 
     // Null, or an engine of another class, unbinds.
     virtual void bindProcessor (InternalInstrumentProcessor* processor) = 0;
@@ -87,14 +88,14 @@ public:
 
 protected:
     virtual void onMutedChanged (bool) {}
-    void notifyStateChanged()
+    void notifyParametersChanged()
     {
-        if (auto callback = onStateChanged)
+        if (auto callback = onParametersChanged)
             callback();
     }
-    void notifyViewChanged()
+    void notifyVisualParametersChanged()
     {
-        if (auto callback = onViewChanged ? onViewChanged : onStateChanged)
+        if (auto callback = onVisualParametersChanged ? onVisualParametersChanged : onParametersChanged)
             callback();
     }
 

@@ -127,7 +127,7 @@ void AmbientInstrumentPanel::pushControlsToEngine()
     p.occlusion = juce::jlimit (0.0f, 1.0f, (float) sliders[8].getValue());
     p.masterGainDb = juce::jlimit (-100.0f, 6.0f, (float) gain.getSlider().getValue());
     e->alwaysPlay.store (alwaysPlay.getToggleState());
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void AmbientInstrumentPanel::refreshFromProcessor()

@@ -35,13 +35,13 @@ AnalogDrumsPanel::AnalogDrumsPanel()
     for (size_t i = 0; i < strips.size(); ++i)
     {
         auto& s = strips[i];
-        s.onEdited = [this] { notifyStateChanged(); };
+        s.onEdited = [this] { notifyParametersChanged(); };
         s.onNoteChanged = [this] (int voice, int note) {
             auto* e = liveEngine();
             if (e == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
                 return;
             e->voiceNote[(size_t) voice] = juce::jlimit (0, 127, note);
-            notifyStateChanged();
+            notifyParametersChanged();
         };
         s.onPreview = [this] (int voice) {
             if (auto* e = liveEngine())
@@ -53,7 +53,7 @@ AnalogDrumsPanel::AnalogDrumsPanel()
                 return;
             const int count = AnalogDrums::modelCount (AnalogDrumsEngine::categoryOf[voice]);
             e->voiceModel[(size_t) voice] = juce::jlimit (0, juce::jmax (0, count - 1), model);
-            notifyStateChanged();
+            notifyParametersChanged();
         };
         s.onShowOutputMenu = [this] (int voice) { showVoiceOutputMenu (voice); };
         s.onShowEq = [this] (int voice, juce::Rectangle<int> anchor) { showVoiceEqPopup (voice, anchor); };
@@ -76,7 +76,7 @@ AnalogDrumsPanel::AnalogDrumsPanel()
         const float gain = db <= -99.999 ? 0.0f : (float) std::pow (10.0, db * 0.05);
         shownOutputGain = gain;
         e->masterVolume = gain;
-        notifyStateChanged();
+        notifyParametersChanged();
     };
     addAndMakeVisible (outputSlider);
     volumeLabel.setText ("VOL", juce::dontSendNotification);
@@ -117,7 +117,7 @@ AnalogDrumsPanel::AnalogDrumsPanel()
                                     e.applyStateKeepingOutputTargets (preset);
                                     e.presetName = name;
                                     refreshFromEngine();
-                                    notifyStateChanged();
+                                    notifyParametersChanged();
                                 });
     // Presets carry the sound, never the routing of this project.
     presetBar.getCurrentState = [this] {
@@ -154,7 +154,7 @@ void AnalogDrumsPanel::writeMasterParameter (float AnalogDrumsEngine::*field, Ma
     if (e == nullptr)
         return;
     e->*field = (float) knob.getValue();
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void AnalogDrumsPanel::applyMasterKnobColours()

@@ -89,7 +89,7 @@ void AnalogDrumsPanel::showMasterEqPopup()
         if (weak == nullptr || !stillEditing (self, engineRef))
             return;
         engineRef.get()->setMasterEq (settingsOf (weak->getBands()));
-        self->notifyStateChanged();
+        self->notifyParametersChanged();
     };
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), masterEqButton.getScreenBounds(), nullptr);
     box.setLookAndFeel (&InstrumentEQPopup::getCallOutLookAndFeel());
@@ -112,7 +112,7 @@ void AnalogDrumsPanel::showVoiceEqPopup (int voice, juce::Rectangle<int> anchor)
         auto mix = engine->getVoiceEq (voice);
         setEqFrom (mix, settingsOf (weak->getBands()));
         engine->setVoiceEq (voice, mix);
-        self->notifyStateChanged();
+        self->notifyParametersChanged();
     };
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, nullptr);
     box.setLookAndFeel (&InstrumentEQPopup::getCallOutLookAndFeel());
@@ -130,7 +130,7 @@ void AnalogDrumsPanel::showPerformanceEditor()
         e, [self, engineRef] { return stillEditing (self, engineRef); },
         [self] {
             if (auto* panel = self.get())
-                panel->notifyStateChanged();
+                panel->notifyParametersChanged();
         });
     performanceEditor = editor.get();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (editor), modMatrixButton.getScreenBounds(), nullptr);
@@ -159,7 +159,7 @@ void AnalogDrumsPanel::toggleVoiceOutputTarget (int voice, juce::int64 target)
         targets.push_back (target);
     // An emptied list comes back as the instrument's own output: a voice always sounds somewhere.
     e->setVoiceOutputTargets (voice, targets);
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 juce::PopupMenu AnalogDrumsPanel::makeVoiceOutputMenu (int voice) const

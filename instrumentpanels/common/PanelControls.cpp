@@ -51,8 +51,7 @@ juce::NormalisableRange<double> gainTaperRange (double start, double end)
     const Virodad::TaperRange taper{-65.0f, 20.0f * std::log10 ((float) juce::jmax (1.0e-6, end)), 0.8f};
     return {start, end,
             [taper] (double, double, double position) {
-                return (float) position <= 0.0f ? 0.0
-                                                : std::pow (10.0, Virodad::taperDbFromPosition (taper, (float) position) / 20.0);
+                return (double) Virodad::taperPositionToGain (taper, (float) position);
             },
             [taper] (double, double, double gain) {
                 return (double) juce::jlimit (0.0f, 1.0f, Virodad::gainToTaperPosition (taper, (float) gain));

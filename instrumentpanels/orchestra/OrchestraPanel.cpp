@@ -62,7 +62,7 @@ OrchestraPanel::OrchestraPanel()
     const auto& palette = ThemePalette::instance();
     for (int i = 0; i < layers; ++i)
     {
-        auto& r = *(rows[(size_t) i] = std::make_unique<Row>());
+        auto& r = *(rows[(size_t) i] = std::make_unique<OrchestraRow>());
         r.channel.setText (juce::String (i + 1), juce::dontSendNotification);
         r.channel.setFont (juce::Font (10.0f, juce::Font::bold));
         r.channel.setJustificationType (juce::Justification::centred);
@@ -154,7 +154,7 @@ OrchestraPanel::OrchestraPanel()
             auto state = engine->getState();
             state.getDynamicObject()->setProperty ("masterLevelDb", masterSlider.getSlider().getValue());
             engine->setState (state);
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     };
     addAndMakeVisible (masterSlider);
@@ -204,7 +204,7 @@ void OrchestraPanel::editLayer (int layer, const juce::String& key, const juce::
     if (auto* o = channels->getReference (layer).getDynamicObject())
         o->setProperty (key, value);
     engine->setState (state);
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void OrchestraPanel::selectRow (int layer)
@@ -326,7 +326,7 @@ void OrchestraPanel::showSettingsMenu()
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton), [] (int result) {
         if (result != 1)
             return;
-        if (const auto folder = findOrchestraSfzFolder(); folder.isDirectory())
+        if (const auto folder = locateOrchestraSfzFolder(); folder.isDirectory())
             folder.revealToUser();
         else
             Virodad::ThemedDialog::showMessage ("Orchestra SFZ folder", "The orchestra SFZ folder could not be located.");

@@ -15,6 +15,18 @@
 #include <memory>
 #include <set>
 
+// One layer's row of the orchestra panel; it owns its components.
+struct OrchestraRow
+{
+    juce::Label channel, name;
+    Virodad::ThemedControls::Button choose{juce::String::fromUTF8 ("\xe2\x96\xbe")};
+    MappedKnob volume, pan;
+    juce::ImageButton play;
+    juce::Label status;
+    juce::Rectangle<int> light, bounds;
+    float activity = 0.0f;
+};
+
 // The orchestra's rack panel: sixteen layers (channel, SFZ chooser, volume,
 // pan, random preview note, status, activity light), the selected layer's
 // keyboard, a settings menu and the master fader. Edits go into the engine's
@@ -25,17 +37,6 @@ class OrchestraPanel : public Virodad::RackHostedInstrumentPanel<OrchestraInstru
 public:
     static constexpr int panelWidth = 700;
     static constexpr int layers = OrchestraInstrument::numSlots;
-
-    struct Row
-    {
-        juce::Label channel, name;
-        Virodad::ThemedControls::Button choose{juce::String::fromUTF8 ("\xe2\x96\xbe")};
-        MappedKnob volume, pan;
-        juce::ImageButton play;
-        juce::Label status;
-        juce::Rectangle<int> light, bounds;
-        float activity = 0.0f;
-    };
 
     OrchestraPanel();
     ~OrchestraPanel() override;
@@ -69,7 +70,7 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    Row& getRow (int layer) { return *rows[(size_t) layer]; }
+    OrchestraRow& getRow (int layer) { return *rows[(size_t) layer]; }
     PianoKeyboardView keyboard;
     VerticalDbVolumeSlider masterSlider;
     juce::Label masterLabel;
@@ -91,7 +92,7 @@ private:
     void editLayer (int layer, const juce::String& key, const juce::var& value);
     juce::var layerValue (int layer, const juce::String& key) const;
 
-    std::array<std::unique_ptr<Row>, layers> rows;
+    std::array<std::unique_ptr<OrchestraRow>, layers> rows;
     std::vector<Virodad::SfzLibraryEntry> sfzList;
     juce::Label headerCh, headerInstrument, headerVol, headerPan;
     juce::Viewport viewport;

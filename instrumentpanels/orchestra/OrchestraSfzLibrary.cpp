@@ -35,7 +35,7 @@ std::vector<SfzLibraryEntry> scanSfzLibrary (const juce::File& folder)
 
 std::vector<SfzLibraryEntry> scanSfzLibrary()
 {
-    return scanSfzLibrary (findOrchestraSfzFolder());
+    return scanSfzLibrary (locateOrchestraSfzFolder());
 }
 
 std::vector<SfzSelectorComponent::Entry> buildSfzPopupEntries (const std::vector<SfzLibraryEntry>& list,

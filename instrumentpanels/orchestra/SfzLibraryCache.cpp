@@ -88,7 +88,7 @@ SfzLibraryCache& SfzLibraryCache::shared()
 {
     // Located before the cache exists, so the folder outlives a scan still
     // running when the cache is destroyed at exit.
-    (void) findOrchestraSfzFolder();
+    (void) locateOrchestraSfzFolder();
     static SfzLibraryCache cache ([] { return scanSfzLibrary(); });
     return cache;
 }

@@ -302,7 +302,7 @@ void RobotPanel::notify()
     if (isDragging)
         hasPendingChange = true;
     else
-        notifyStateChanged();
+        notifyParametersChanged();
 }
 
 void RobotPanel::dragEnded()
@@ -311,7 +311,7 @@ void RobotPanel::dragEnded()
     if (!hasPendingChange)
         return;
     hasPendingChange = false;
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void RobotPanel::finishCutOffDrag()

@@ -111,7 +111,7 @@ SamplerPanel::SamplerPanel()
             (i == 0 ? f.normalizeEnabled : i == 1 ? f.removeDCEnabled : i == 2 ? f.reverseEnabled : f.reversePolarity) = on;
             e->reprocessLayer (e->activeLayerIndex);
             overviewDirty = true;
-            notifyStateChanged();
+            notifyParametersChanged();
         };
         addAndMakeVisible (box);
     }
@@ -347,7 +347,7 @@ void SamplerPanel::pushToEngine()
     f.filterEnvBypass = switches[1].off ? 1 : 0;
     f.ampEnvBypass = switches[2].off ? 1 : 0;
     f.pitchEnvBypass = switches[3].off ? 1 : 0;
-    notifyStateChanged();
+    notifyParametersChanged();
     updateWaveformMarkers();
 }
 
@@ -582,7 +582,7 @@ void SamplerPanel::setSampleGain (float gain)
     waveform.sampleGain = g;
     waveform.imageDirty = true;
     waveform.repaint();
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 bool SamplerPanel::loadSampleFile (const juce::File& file)
@@ -590,7 +590,7 @@ bool SamplerPanel::loadSampleFile (const juce::File& file)
     auto* e = liveEngine();
     if (e == nullptr || !e->loadSampleFile (file, e->activeLayerIndex))
         return false;
-    notifyStateChanged();
+    notifyParametersChanged();
     return true;
 }
 
@@ -625,7 +625,7 @@ void SamplerPanel::chooseRootNote (int note)
         return;
     e->fixed.rootNote = note;
     rootButton.setButtonText (midiNoteName (note));
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void SamplerPanel::showRootNoteChooser()

@@ -123,6 +123,14 @@ void SfzInstrumentPanel::lookAndFeelChanged()
     }
 }
 
+void SfzInstrumentPanel::setVisualizersMuted (bool muted)
+{
+    if (visualizersMuted == muted)
+        return;
+    visualizersMuted = muted;
+    repaint();
+}
+
 void SfzInstrumentPanel::setPresetBar (juce::Component* bar)
 {
     if (presetBar == bar)
@@ -142,8 +150,8 @@ void SfzInstrumentPanel::edited()
         return;
     if (auto* p = liveEngine())
     {
-        p->setState (instrumentFxStateToVar (collectState()));
-        notifyStateChanged();
+        p->setState (instrumentFxStateToVar (captureState()));
+        notifyParametersChanged();
     }
 }
 
@@ -252,7 +260,7 @@ void SfzInstrumentPanel::refreshFromProcessor()
                            juce::dontSendNotification);
 }
 
-InstrumentFxState SfzInstrumentPanel::collectState()
+InstrumentFxState SfzInstrumentPanel::captureState()
 {
     InstrumentFxState s;
     s.reverb = (float) reverbKnob.getValue();
@@ -327,7 +335,7 @@ void SfzInstrumentPanel::applyPresetState (const juce::var& v)
     if (p == nullptr)
         return;
     // The panel's values with the preset's EQs; the preset's voice count is not taken.
-    auto state = collectState();
+    auto state = captureState();
     state.eq = preset.eq;
     for (const auto& [name, values] : preset.groupElements)
     {
@@ -344,7 +352,7 @@ void SfzInstrumentPanel::applyPresetState (const juce::var& v)
             it->second[k] = values[k];
     }
     p->setState (instrumentFxStateToVar (state));
-    notifyStateChanged();
+    notifyParametersChanged();
     if (onPresetStateApplied)
         onPresetStateApplied (state);
 }
@@ -376,7 +384,7 @@ void SfzInstrumentPanel::refreshStatus (SfzInstrumentProcessor& p)
 
 void SfzInstrumentPanel::onEngineTick (SfzInstrumentProcessor& p)
 {
-    if (isMuted() || !isShowing())
+    if (visualizersMuted || !isShowing())
         return;
     if (p.getCurrentSfzName().isEmpty() && p.getFailedSfzName().isEmpty())
     {

@@ -4,6 +4,7 @@
 #include "theme/PeakMeter.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/MutedVisualizerClient.h"
 #include "widgets/PresetBar.h"
 #include "widgets/VerticalDbVolumeSlider.h"
 
@@ -21,10 +22,11 @@ int sfzStripKnobSize (int areaHeight);
 // maximize, exciter, output level, polyphony, sample-set variant, the master
 // EQ button, a status text, and per group either a level knob or a mixer strip
 // with its output routing. Each edit is applied to the processor as one whole
-// state (collectState) and reported once. The preset bar's place is kept at
+// state (captureState) and reported once through onParametersChanged. The preset bar's place is kept at
 // the top (setPresetBar). Message thread only; the clock tick (4 Hz, 30 Hz
 // with groups) runs while the processor lives and the panel shows.
-class SfzInstrumentPanel : public Virodad::RackHostedInstrumentPanel<SfzInstrumentProcessor>
+class SfzInstrumentPanel : public Virodad::RackHostedInstrumentPanel<SfzInstrumentProcessor>,
+                           public Virodad::MutedVisualizerClient
 {
 public:
     struct RouteTarget
@@ -93,10 +95,10 @@ public:
     // Binding a processor gives the panel its own bar for that instrument's presets.
     void setPresetBar (juce::Component* bar);
     PresetBar* getOwnPresetBar() const noexcept { return ownPresetBar.get(); }
-    juce::var getPresetBarState() { return instrumentFxStateToVar (collectState()); }
+    juce::var getPresetBarState() { return instrumentFxStateToVar (captureState()); }
     void applyPresetState (const juce::var& preset);
 
-    InstrumentFxState collectState();
+    InstrumentFxState captureState();
     void refreshFromProcessor();
     void refreshFromEngine() override { refreshFromProcessor(); }
     PresetBar* getPresetBar() override { return ownPresetBar.get(); }
@@ -116,6 +118,9 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
     void lookAndFeelChanged() override;
+    // While muted the meters rest and the clock repaints nothing.
+    void setVisualizersMuted (bool muted) override;
+    bool areVisualizersMuted() const noexcept { return visualizersMuted; }
 
     // For tests and the rack.
     MappedKnob reverbKnob, maximizeKnob, exciterKnob;
@@ -133,7 +138,7 @@ private:
     void onEngineBound (SfzInstrumentProcessor* processor) override;
     void onEngineTick (SfzInstrumentProcessor& processor) override;
     void onEngineLost() override;
-    void onMutedChanged (bool) override { repaint(); }
+    void onMutedChanged (bool muted) override { setVisualizersMuted (muted); }
 
     void setupKnob (MappedKnob& knob, const juce::String& name, double min, double max, double def,
                     const juce::String& tooltip);
@@ -156,7 +161,7 @@ private:
     juce::Component* presetBar = nullptr;
     // Made for the bound instrument's id (a bar reads one device's presets).
     std::unique_ptr<PresetBar> ownPresetBar;
-    bool hasGroups = false, refreshing = false;
+    bool hasGroups = false, refreshing = false, visualizersMuted = false;
     int timerHz = 0, tickRepaints = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SfzInstrumentPanel)

@@ -174,7 +174,7 @@ void SfzInstrumentPanel::paint (juce::Graphics& g)
     style.peakHoldColour = juce::Colour (0xccffffff);
     style.showPeakHold = false;
     style.secondaryOpacity = 0.45f;
-    if (isMuted())
+    if (visualizersMuted)
     {
         style.saturation = 0.16f;
         style.brightness = 0.9f;

@@ -199,7 +199,7 @@ void SlicerPanel::setupKnob (MappedKnob& knob, juce::Label& label, const juce::S
 
 void SlicerPanel::reportEdit()
 {
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void SlicerPanel::setAccentColour (juce::Colour colour)

@@ -27,7 +27,7 @@ SubPanel::SubPanel()
 {
     Virodad::wireEnginePresetBar (presetBar, [this] { return liveEngine(); }, [this] {
         refreshFromEngine();
-        notifyStateChanged();
+        notifyParametersChanged();
     });
     addAndMakeVisible (presetBar);
     seedFactoryPresets();
@@ -37,7 +37,7 @@ SubPanel::SubPanel()
         if (auto* e = liveEngine())
         {
             e->waveform = waveform.getWaveform();
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     };
     waveform.onOpenPicker = [this] { openWaveformPicker(); };
@@ -92,7 +92,7 @@ SubPanel::SubPanel()
         if (auto* e = liveEngine())
         {
             e->phaseRetrigger = retrigger.getToggleState();
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     };
     addAndMakeVisible (retrigger);
@@ -166,7 +166,7 @@ void SubPanel::dragEnded()
     if (!changedDuringDrag)
         return;
     changedDuringDrag = false;
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void SubPanel::finishCutOffDrag()
@@ -208,7 +208,7 @@ void SubPanel::pushToEngine()
     if (dragInProgress)
         changedDuringDrag = true;
     else
-        notifyStateChanged();
+        notifyParametersChanged();
 }
 
 void SubPanel::refreshFromEngine()

@@ -247,7 +247,7 @@ SynthPanel::SynthPanel()
         {
             e->setModMatrixCell (row, column, depth);
             if (!matrixDragging)
-                notifyStateChanged();
+                notifyParametersChanged();
         }
     };
     matrix.onCompactClick = [this] {
@@ -265,14 +265,14 @@ SynthPanel::SynthPanel()
         if (auto* e = liveEngine(); e != nullptr && row >= 0 && row <= 4 && column >= 0 && column <= 7)
         {
             e->matrix.polarity[row][column] = bipolar ? 2 : 1;
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     };
     matrix.onGesture = [this] (bool active) {
         const bool ended = matrixDragging && !active;
         matrixDragging = active;
         if (ended && liveEngine() != nullptr)
-            notifyStateChanged();
+            notifyParametersChanged();
     };
     matrix.onStatusText = [this] (const juce::String& text) {
         if (onHintText)
@@ -301,7 +301,7 @@ SynthPanel::SynthPanel()
 
     Virodad::wireEnginePresetBar (presetBar, [this] { return liveEngine(); }, [this] {
         refreshFromEngine();
-        notifyStateChanged();
+        notifyParametersChanged();
     });
     addAndMakeVisible (presetBar);
     seedFactoryPresets();
@@ -410,7 +410,7 @@ void SynthPanel::pushToEngine()
     s.filterDrive = (float) drive.getValue();
     s.stereoWidth = (float) width.getValue();
     updateDependentStates();
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void SynthPanel::refreshFromEngine()
@@ -641,7 +641,7 @@ void SynthPanel::applyPitchBendRangeChoice (int result)
     if (e == nullptr || result < 1 || result > 24)
         return;
     e->fixed.pitchBendRange = result;
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void SynthPanel::paint (juce::Graphics& g)

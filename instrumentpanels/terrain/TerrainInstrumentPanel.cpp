@@ -77,7 +77,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
     const auto& palette = ThemePalette::instance();
     Virodad::wireEnginePresetBar (presetBar, [this] { return liveEngine(); }, [this] {
         refreshFromEngine();
-        notifyStateChanged();
+        notifyParametersChanged();
     });
     addAndMakeVisible (presetBar);
     seedFactoryPresets();
@@ -88,7 +88,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
         if (auto* e = liveEngine(); e != nullptr && !syncing)
         {
             e->highQuality = hqButton.getToggleState();
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     };
     addAndMakeVisible (hqButton);
@@ -100,7 +100,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
             e->autoMotion = !e->autoMotion;
             e->markTerrainDirty();
             showAutoMotion (e->autoMotion);
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     };
     addAndMakeVisible (autoMotionButton);
@@ -123,7 +123,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
                 return;
             (combo == &algorithmA ? e->algorithmA : e->algorithmB) = juce::jlimit (0, 20, combo->getSelectedId() - 1);
             e->publishWorkerValues();
-            notifyStateChanged();
+            notifyParametersChanged();
         };
         addAndMakeVisible (*combo);
     }
@@ -138,7 +138,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
         if (auto* e = liveEngine(); e != nullptr && !syncing)
         {
             e->motionMode = juce::jlimit (0, 3, motionMode.getSelectedId() - 1);
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     };
     addAndMakeVisible (motionMode);
@@ -189,7 +189,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
         t->onClick = [this, r = record++] {
             Virodad::sectionSwitchToggle (switches, r);
             pushToEngine();
-            notifyStateChanged();
+            notifyParametersChanged();
         };
     }
     for (juce::Component* c : {(juce::Component*) &filterDisplay, (juce::Component*) &filterEnvDisplay,
@@ -234,7 +234,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
         if (syncing)
             return;
         pushToEngine();
-        notifyStateChanged();
+        notifyParametersChanged();
     };
     addAndMakeVisible (output);
     outputCaption.setText ("Vol", juce::dontSendNotification);
@@ -295,7 +295,7 @@ void TerrainInstrumentPanel::setupOrbitKnob (MappedKnob& knob, double minimum, d
     knob.onDragEnd = [this] {
         dragInProgress = false;
         if (std::exchange (changedDuringDrag, false))
-            notifyStateChanged();
+            notifyParametersChanged();
     };
     addAndMakeVisible (knob);
 }
@@ -326,7 +326,7 @@ void TerrainInstrumentPanel::edited()
     if (dragInProgress)
         changedDuringDrag = true;
     else
-        notifyStateChanged();
+        notifyParametersChanged();
 }
 
 void TerrainInstrumentPanel::finishCutOffDrag()
@@ -334,7 +334,7 @@ void TerrainInstrumentPanel::finishCutOffDrag()
     // The drag's end will never come: report what the engine already plays.
     dragInProgress = false;
     if (std::exchange (changedDuringDrag, false))
-        notifyStateChanged();
+        notifyParametersChanged();
 }
 
 void TerrainInstrumentPanel::engineAboutToChange()
@@ -628,7 +628,7 @@ void TerrainInstrumentPanel::paint (juce::Graphics& g)
 
 void TerrainInstrumentPanel::reportViewChange()
 {
-    notifyViewChanged();
+    notifyVisualParametersChanged();
 }
 
 void TerrainInstrumentPanel::mouseDown (const juce::MouseEvent& e)

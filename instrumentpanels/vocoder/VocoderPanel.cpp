@@ -86,7 +86,7 @@ VocoderPanel::VocoderPanel()
                                         o->setProperty ("presetName", name);
                                     e.setState (state);
                                     refreshFromProcessor();
-                                    notifyStateChanged();
+                                    notifyParametersChanged();
                                 });
     addAndMakeVisible (presetBar);
     seedFactoryPresets();
@@ -194,7 +194,7 @@ void VocoderPanel::applyControlsToEngine()
             e->setState (state);
         }
     }
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void VocoderPanel::refreshFromProcessor()

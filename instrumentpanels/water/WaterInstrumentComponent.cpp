@@ -226,7 +226,7 @@ void WaterInstrumentComponent::setupKnob (MappedKnob& knob, const juce::String& 
 
 void WaterInstrumentComponent::report()
 {
-    notifyStateChanged();
+    notifyParametersChanged();
 }
 
 void WaterInstrumentComponent::updateSpreadEnablement()

@@ -6,7 +6,7 @@ namespace Virodad::ZezarEzozo
 {
 RackPanel::RackPanel()
 {
-    panel.onParameterChanged = [this] { notifyStateChanged(); };
+    panel.onParameterChanged = [this] { notifyParametersChanged(); };
     addAndMakeVisible (panel);
     setSize (Panel::panelWidth, 300);
 }

@@ -1,5 +1,7 @@
 #include "Common/EffectRoutines.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace Virodad;
@@ -45,6 +47,27 @@ TEST (EffectRoutines, TheGainTaper)
     EXPECT_FLOAT_EQ (gainToTaperPosition (range, 1.0f), 0.75f);
     for (const float db : {-59.0f, -30.0f, -12.0f, -3.0f, 0.0f, 4.5f})
         EXPECT_NEAR (taperDbFromPosition (range, taperPositionFromDb (range, db)), db, 1e-3f) << db;
+}
+
+TEST (EffectRoutines, APositionOnTheLevelKnobsTaperIsAGain)
+{
+    // The level knobs' taper: -65 dB at the bottom, 0 dB at 0.8, gain 2 at the top.
+    const TaperRange range{-65.0f, 20.0f * std::log10 (2.0f), 0.8f};
+    struct Case
+    {
+        float position, db;
+    };
+    for (const auto& c : {Case{0.8f, 0.0f}, Case{1.0f, 6.0206f}, Case{0.52f, -9.1f}, Case{0.32f, -18.2f},
+                          Case{0.16f, -33.15f}, Case{0.06f, -52.0f}, Case{0.9f, 3.0103f}})
+    {
+        const float gain = taperPositionToGain (range, c.position);
+        EXPECT_NEAR (20.0f * std::log10 (gain), c.db, 1e-3f) << c.position;
+        EXPECT_NEAR (gainToTaperPosition (range, gain), c.position, 1e-5f) << c.position;
+    }
+    // The bottom is silence, not -65 dB; beyond the ends the ends hold.
+    EXPECT_EQ (taperPositionToGain (range, 0.0f), 0.0f);
+    EXPECT_EQ (taperPositionToGain (range, -0.5f), 0.0f);
+    EXPECT_NEAR (taperPositionToGain (range, 1.5f), 2.0f, 1e-4f);
 }
 
 TEST (EffectRoutines, TheTurntableWrapTest)

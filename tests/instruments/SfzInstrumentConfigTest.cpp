@@ -74,11 +74,11 @@ TEST (SfzInstrumentConfigTest, OrchestraFolderSearch)
     const auto exe = tree.file ("x/y/bin");
     exe.createDirectory();
     SfzSearchRoots roots {exe, {}, tree.file ("docs")};
-    EXPECT_EQ (findOrchestraSfzFolder (roots), juce::File());
+    EXPECT_EQ (locateOrchestraSfzFolder (roots), juce::File());
     tree.file ("docs/Virodad/Samples/orchestra").createDirectory();
-    EXPECT_EQ (findOrchestraSfzFolder (roots), tree.file ("docs/Virodad/Samples/orchestra"));
+    EXPECT_EQ (locateOrchestraSfzFolder (roots), tree.file ("docs/Virodad/Samples/orchestra"));
     tree.file ("x/Resources/orchestra").createDirectory();
-    EXPECT_EQ (findOrchestraSfzFolder (roots), tree.file ("x/Resources/orchestra"));
+    EXPECT_EQ (locateOrchestraSfzFolder (roots), tree.file ("x/Resources/orchestra"));
 }
 
 TEST (SfzInstrumentConfigTest, TheOrchestraFolderIsSoughtEightFoldersUpThenAtTheInstallPath)
@@ -105,6 +105,6 @@ TEST (SfzInstrumentConfigTest, TheOrchestraFolderIsSoughtEightFoldersUpThenAtThe
         const auto exe = tree.file ("exe" + juce::String (c.depth) + path.dropLastCharacters (1));
         exe.createDirectory();
         const SfzSearchRoots roots {exe, c.withInstallPath ? tree.file ("install").getFullPathName() : juce::String(), {}};
-        EXPECT_EQ (findOrchestraSfzFolder (roots), c.expected) << c.depth << " " << c.withInstallPath;
+        EXPECT_EQ (locateOrchestraSfzFolder (roots), c.expected) << c.depth << " " << c.withInstallPath;
     }
 }

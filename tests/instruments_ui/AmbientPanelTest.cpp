@@ -20,7 +20,7 @@ struct BoundAmbient
         ThemePalette::resetToDefaultsForTesting();
         panel = std::make_unique<AmbientInstrumentPanel>();
         panel->setSize (AmbientInstrumentPanel::panelWidth, 300);
-        panel->onStateChanged = [this] { ++notifications; };
+        panel->onParametersChanged = [this] { ++notifications; };
         panel->bindEngine (&engine);
     }
     void publish (std::vector<Dot> dots) { engine.getScene().publishDotStates (dots); }

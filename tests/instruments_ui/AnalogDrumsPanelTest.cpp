@@ -22,7 +22,7 @@ struct BoundDrums
         ThemePalette::resetToDefaultsForTesting();
         engine->prepare (48000.0, 512);
         panel.setSize (AnalogDrumsPanel::panelWidth, 288);
-        panel.onStateChanged = [this] { ++notifications; };
+        panel.onParametersChanged = [this] { ++notifications; };
         panel.bindEngine (engine.get());
     }
     PanelTest::HomeUnlessGiven home; // first: the engine reads "Init" there and the panel seeds it

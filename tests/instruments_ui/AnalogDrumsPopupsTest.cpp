@@ -24,7 +24,7 @@ struct DrumsRig
         ThemePalette::resetToDefaultsForTesting();
         engine->prepare (48000.0, 512);
         panel->setSize (AnalogDrumsPanel::panelWidth, 288);
-        panel->onStateChanged = [this] { ++notifications; };
+        panel->onParametersChanged = [this] { ++notifications; };
         panel->bindEngine (engine.get());
     }
     ~DrumsRig()

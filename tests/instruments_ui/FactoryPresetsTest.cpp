@@ -42,7 +42,7 @@ template <typename Panel, typename Engine> void checkFreshHomeShowsInit (const j
     const auto defaults = withoutPresetName (engine.getState());
     auto panel = std::make_unique<Panel>();
     int notifications = 0;
-    panel->onStateChanged = [&] { ++notifications; };
+    panel->onParametersChanged = [&] { ++notifications; };
     panel->bindEngine (&engine);
     const auto init = folder.getChildFile ("Factory").getChildFile ("Init.json");
     ASSERT_TRUE (init.existsAsFile());

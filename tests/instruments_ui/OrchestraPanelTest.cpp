@@ -2,6 +2,7 @@
 
 #include "PanelTestSupport.h"
 #include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -15,7 +16,7 @@ struct Bound
     {
         ThemePalette::resetToDefaultsForTesting();
         panel.setSize (OrchestraPanel::panelWidth, 340);
-        panel.onStateChanged = [this] { ++reports; };
+        panel.onParametersChanged = [this] { ++reports; };
         panel.bindEngine (&engine);
     }
     ~Bound() { panel.bindEngine (nullptr); }
@@ -82,13 +83,80 @@ TEST (OrchestraPanel, WithoutAnEngineNothingIsWrittenButRowsStillSelect)
     OrchestraPanel panel;
     panel.setSize (300, 300);
     int reports = 0;
-    panel.onStateChanged = [&] { ++reports; };
+    panel.onParametersChanged = [&] { ++reports; };
     panel.getRow (2).volume.setValue (0.3, juce::sendNotificationSync);
     panel.chooseSfzForLayer (2, "a.sfz");
     panel.playRandomNote (7);
     EXPECT_EQ (panel.getSelectedRow(), 7);
     EXPECT_EQ (reports, 0);
     EXPECT_EQ (panel.buildSfzPopupEntries()[0].displayName, "(None)");
+}
+
+// A hand on a row's volume knob: the layer's gain follows the taper into the
+// engine, the row becomes the selected one, and every step is reported.
+TEST (OrchestraPanel, AVolumeKnobDraggedWritesItsLayerAndSelectsIt)
+{
+    Bound b;
+    auto& knob = b.panel.getRow (6).volume;
+    ASSERT_GT (knob.getWidth(), 0);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> from (knob.getWidth() / 2.0f, knob.getHeight() / 2.0f);
+    knob.mouseDown (VirodadTest::mouseEventOn (knob, from, left));
+    for (int step = 1; step <= 4; ++step)
+        knob.mouseDrag (VirodadTest::dragEventOn (knob, from, from.translated (0.0f, -6.0f * (float) step), left));
+    knob.mouseUp (VirodadTest::mouseEventOn (knob, from.translated (0.0f, -24.0f), left));
+
+    EXPECT_EQ (b.panel.getSelectedRow(), 6);
+    EXPECT_GT (knob.getValue(), 1.0) << "up from unity";
+    EXPECT_NEAR ((double) b.channel (6)["volume"], knob.getValue(), 1e-6);
+    EXPECT_NEAR ((double) b.channel (5)["volume"], 1.0, 1e-6) << "the neighbour stays";
+    EXPECT_GE (b.reports, 1);
+    EXPECT_LE (b.reports, 4);
+}
+
+// The row container paints what the rows hold: the selected layer's band in
+// a pale blue (a press on a row selects it), each activity light dark at rest
+// and in the accent colour while lit.
+TEST (OrchestraPanel, TheRowsPaintTheSelectionAndTheActivityLights)
+{
+    Bound b;
+    auto& rows = *b.panel.getRow (0).channel.getParentComponent();
+    const auto rowTop = [] (int layer) { return 11 + 30 * layer; };
+    rows.mouseDown (VirodadTest::mouseEventOn (rows, {100.0f, (float) rowTop (3) + 10.0f}));
+    ASSERT_EQ (b.panel.getSelectedRow(), 3);
+    b.panel.getRow (5).activity = 1.0f;
+
+    // Over black, as the rack shows it: the band's alpha then tells in the colour.
+    juce::Image image (juce::Image::ARGB, b.panel.getWidth(), b.panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        b.panel.paintEntireComponent (g, false);
+    }
+    const auto at = [&] (int x, int y) {
+        const auto p = b.panel.getLocalPoint (&rows, juce::Point<int> (x, y));
+        return image.getPixelAt (p.x, p.y);
+    };
+    const auto accent = ThemePalette::instance().accent.primary;
+    const auto dim = accent.withMultipliedBrightness (0.16f);
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> at;
+        juce::Colour expected;
+    };
+    // The band is probed left of the light, the lights in their middle.
+    for (const auto& c : {Case{"selected band", {2, rowTop (3)}, juce::Colours::black.overlaidWith (juce::Colour (0x22aaccff))},
+                          Case{"another row", {2, rowTop (4)}, juce::Colours::black},
+                          Case{"a light at rest", {8, rowTop (4) + 7}, dim},
+                          Case{"a lit light", {8, rowTop (5) + 7}, accent}})
+    {
+        const auto pixel = at (c.at.x, c.at.y);
+        EXPECT_NEAR (pixel.getAlpha(), c.expected.getAlpha(), 2) << c.name;
+        EXPECT_NEAR (pixel.getRed(), c.expected.getRed(), 2) << c.name;
+        EXPECT_NEAR (pixel.getGreen(), c.expected.getGreen(), 2) << c.name;
+        EXPECT_NEAR (pixel.getBlue(), c.expected.getBlue(), 2) << c.name;
+    }
 }
 
 TEST (OrchestraPanel, GoldenImage)

@@ -32,7 +32,7 @@ struct BoundRobot
         engine.prepare (48000.0, 256);
         panel = std::make_unique<RobotPanel>();
         panel->setSize (RobotPanel::panelWidth, 300);
-        panel->onStateChanged = [this, p = panel.get()] {
+        panel->onParametersChanged = [this, p = panel.get()] {
             ++notifications;
             if (auto* e = p->liveEngine())
                 lastReported = e->getState();

@@ -40,7 +40,7 @@ struct BoundSampler
         ThemePalette::resetToDefaultsForTesting();
         engine->prepare (48000.0, 512);
         panel.setSize (SamplerPanel::panelWidth, 288);
-        panel.onStateChanged = [this] { ++notifications; };
+        panel.onParametersChanged = [this] { ++notifications; };
         panel.bindEngine (engine.get());
     }
     std::unique_ptr<SamplerEngine> engine = std::make_unique<SamplerEngine>();

@@ -42,7 +42,7 @@ struct Bound
     {
         ThemePalette::resetToDefaultsForTesting();
         panel.setSize (560, 300);
-        panel.onStateChanged = [this] { ++reports; };
+        panel.onParametersChanged = [this] { ++reports; };
         panel.bindProcessor (&processor);
     }
     ~Bound() { panel.bindProcessor (nullptr); }
@@ -122,7 +122,7 @@ TEST (SfzInstrumentPanel, CaptureRefreshAndAPresetApply)
     b.panel.reverbKnob.setValue (0.7, juce::sendNotificationSync);
     EXPECT_EQ (b.reports, 1);
     EXPECT_NEAR ((double) b.processor.getState()["reverb"], 0.7, 1e-6);
-    auto captured = b.panel.collectState();
+    auto captured = b.panel.captureState();
     ASSERT_EQ (captured.groupGains.size(), 2u);
     EXPECT_FLOAT_EQ (captured.groupGains[1].second, 0.5f);
 
@@ -200,7 +200,7 @@ TEST (SfzInstrumentPanel, ItsPresetBarListsTheInstrumentsPresetsAndAChoiceIsOneE
     EXPECT_NEAR (b.panel.reverbKnob.getValue(), 0.85, 1e-6);
     EXPECT_NEAR (b.panel.getGroupKnobs()[1]->knob.getValue(), 0.2, 1e-6);
     EXPECT_EQ (b.processor.getState()["presetName"].toString(), "Bright Hall");
-    EXPECT_EQ (b.panel.collectState().presetName, "Bright Hall");
+    EXPECT_EQ (b.panel.captureState().presetName, "Bright Hall");
 
     // Another instrument class bound: a bar of its own presets (none here).
     SfzInstrumentProcessor other (stripsConfig());
@@ -266,9 +266,9 @@ TEST (SfzInstrumentPanel, WithoutAProcessorTheCaptureHasNoFileGroupsOrEdits)
 {
     SfzInstrumentPanel panel;
     int reports = 0;
-    panel.onStateChanged = [&] { ++reports; };
+    panel.onParametersChanged = [&] { ++reports; };
     panel.reverbKnob.setValue (0.6, juce::sendNotificationSync);
-    const auto s = panel.collectState();
+    const auto s = panel.captureState();
     EXPECT_TRUE (s.sfzFile.isEmpty());
     EXPECT_TRUE (s.groupGains.empty());
     EXPECT_EQ (s.eq, InstrumentFxState::defaultEq());

@@ -32,7 +32,7 @@ struct BoundSlicer
         engine.prepare (44100.0, 256);
         panel = std::make_unique<SlicerPanel>();
         panel->setSize (SlicerPanel::panelWidth, 300);
-        panel->onStateChanged = [this] { ++notifications; };
+        panel->onParametersChanged = [this] { ++notifications; };
         panel->bindEngine (&engine);
     }
     void loaded()

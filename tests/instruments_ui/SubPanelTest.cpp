@@ -20,7 +20,7 @@ struct BoundSub
         panel = std::make_unique<SubPanel>();
         panel->setSize (SubPanel::panelWidth, 300);
         // Reads the panel's own engine, as the rack does (the panel may be mid-destruction).
-        panel->onStateChanged = [this, p = panel.get()] {
+        panel->onParametersChanged = [this, p = panel.get()] {
             ++notifications;
             if (auto* e = p->liveEngine())
                 lastReported = e->getState();

@@ -29,7 +29,7 @@ struct BoundPanel
         ThemePalette::resetToDefaultsForTesting();
         panel = std::make_unique<SynthPanel>();
         panel->setSize (SynthPanel::panelWidth, rackHeight);
-        panel->onStateChanged = [this] { ++notifications; };
+        panel->onParametersChanged = [this] { ++notifications; };
         panel->bindEngine (engine.get());
     }
     PanelTest::HomeUnlessGiven home; // first: the panel seeds its presets there

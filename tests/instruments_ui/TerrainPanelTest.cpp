@@ -26,8 +26,8 @@ struct BoundTerrain
         ThemePalette::resetToDefaultsForTesting();
         panel = std::make_unique<TerrainInstrumentPanel>();
         panel->setSize (TerrainInstrumentPanel::panelWidth, 288);
-        panel->onStateChanged = [this] { ++notifications; };
-        panel->onViewChanged = [this] { ++viewChanges; };
+        panel->onParametersChanged = [this] { ++notifications; };
+        panel->onVisualParametersChanged = [this] { ++viewChanges; };
         panel->bindEngine (engine.get());
     }
     std::optional<VirodadTest::TemporaryHome> home;

@@ -21,7 +21,7 @@ struct BoundVocoder
         ThemePalette::resetToDefaultsForTesting();
         panel = std::make_unique<VocoderPanel>();
         panel->setSize (VocoderPanel::panelWidth, 300);
-        panel->onStateChanged = [this] { ++notifications; };
+        panel->onParametersChanged = [this] { ++notifications; };
         panel->bindEngine (&engine);
     }
     juce::var state() { return engine.getState(); }

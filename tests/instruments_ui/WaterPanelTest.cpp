@@ -19,7 +19,7 @@ struct BoundWater
         ThemePalette::resetToDefaultsForTesting();
         panel = std::make_unique<WaterInstrumentComponent>();
         panel->setSize (WaterInstrumentComponent::panelWidth, 300);
-        panel->onStateChanged = [this] { ++notifications; };
+        panel->onParametersChanged = [this] { ++notifications; };
         panel->bindEngine (&engine);
     }
     // The press as the panel's mouse handlers see it, at a view-square fraction.

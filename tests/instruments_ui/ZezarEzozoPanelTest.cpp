@@ -54,7 +54,7 @@ struct BoundPanel
         engine->prepare (48000.0, 256);
         rack = std::make_unique<RackPanel>();
         rack->setSize (Panel::panelWidth, 300);
-        rack->onStateChanged = [this, r = rack.get()] {
+        rack->onParametersChanged = [this, r = rack.get()] {
             ++notifications;
             if (auto* e = r->panel.liveEngine())
                 lastReported = e->getState();

@@ -2,9 +2,12 @@
 #include "rack/RackSlotHost.h"
 
 #include "RackTestModels.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "support/CapturingLogger.h"
+#include "support/TemporaryHome.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +69,7 @@ public:
         if (auto* e = liveEngine())
         {
             e->value = v;
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     }
     MappedKnob knob;
@@ -235,6 +238,81 @@ TEST (RackInstrumentPanelController, TheSamePanelIsKeptForTheSameEngineAndItsHoo
     // One report per edit, also after the hooks were installed again.
     dynamic_cast<Panel&> (*first).edit (0.25f);
     EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (sent).size(), 1u);
+}
+
+// A custom panel reports through the callbacks made for its track: a moved
+// state goes out once as that track's instrument state, a view-only change
+// without an undo step, an unchanged one (float noise past 15 decimals
+// included) not at all, and a track without a panel nowhere.
+TEST (RackInstrumentPanelController, APanelsReportsActOnTheTrackItWasMadeFor)
+{
+    struct FineEngine : Engine
+    {
+        juce::var getState() override
+        {
+            auto* o = new juce::DynamicObject();
+            o->setProperty ("v", fine);
+            o->setProperty ("voices", whole);
+            return o;
+        }
+        double fine = 0.1;
+        juce::var whole = 16.0;
+    };
+    Registered r;
+    std::vector<RackIntent> sent;
+    RackInstrumentPanelController::Dependencies d;
+    d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    FineEngine engine;
+    auto slot = slotFor (engine);
+    // The stored state as a project file gives it back: whole numbers as integers.
+    slot.internalState = juce::JSON::parse (R"({"v": 0.1, "voices": 16})");
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
+    auto changed = controller.makeParameterChangedCallback (7);
+    auto viewChanged = controller.makeVisualParameterChangedCallback (7);
+
+    struct Case
+    {
+        const char* name;
+        double value;
+        bool visual;
+        int reports;
+        bool viewOnly;
+    };
+    for (const auto& c : {Case{"unchanged", 0.1, false, 0, false},
+                          Case{"the 16th decimal", 0.1 + 4.0e-16, false, 0, false},
+                          Case{"the 15th decimal", 0.1 + 4.0e-15, false, 1, false},
+                          Case{"an edit", 0.5, false, 1, false},
+                          Case{"the same again", 0.5, false, 0, false},
+                          Case{"a view change", 0.75, true, 1, true}})
+    {
+        SCOPED_TRACE (c.name);
+        sent.clear();
+        engine.fine = c.value;
+        (c.visual ? viewChanged : changed)();
+        const auto states = intentsOf<SetInternalPluginStateIntent> (sent);
+        ASSERT_EQ ((int) states.size(), c.reports);
+        if (c.reports == 0)
+            continue;
+        EXPECT_EQ (states[0].viewOnly, c.viewOnly);
+        EXPECT_EQ (states[0].owner.trackId, 7);
+        EXPECT_EQ (states[0].owner.trackIndex, 3);
+        EXPECT_EQ (states[0].slotKind, RackSlotKind::Instrument);
+        EXPECT_DOUBLE_EQ ((double) states[0].state["v"], c.value);
+    }
+
+    // The panel's own hooks are these callbacks.
+    sent.clear();
+    engine.fine = 0.3;
+    dynamic_cast<Panel&> (*pane.panel).edit (0.25f);
+    EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (sent).size(), 1u);
+
+    // A track this controller made no panel for is nobody's.
+    sent.clear();
+    engine.fine = 0.9;
+    controller.makeParameterChangedCallback (8)();
+    EXPECT_TRUE (sent.empty());
 }
 
 // Only a just-added instrument, with nothing stored yet, is told it is new
@@ -481,25 +559,37 @@ TEST (RackInstrumentPanelController, APresetsModulatorsReachTheStripAndTheStoreA
         juce::var held;
         int restores = 0;
     };
+    VirodadTest::TemporaryHome home;
+    Virodad::ScopedInstalledPresetsRoot root{home.folder().getChildFile ("install/presets")};
     auto pane = std::make_unique<ModPane>();
-    auto hooks = controller.makePresetBarHooks (*pane);
+    PresetBar bar ("ctl_test", true);
+    std::vector<juce::var> handedOn;
+    controller.connectPresetBarToInstrumentModulators (bar, *pane, [&] (const juce::var& v) { handedOn.push_back (v); });
     juce::Array<juce::var> one;
     one.add (juce::var (new juce::DynamicObject()));
-    hooks.onModulatorStateLoaded (juce::var (one));
+    bar.onLoadModulatorState (juce::var (one));
     EXPECT_EQ (pane->restores, 1);
-    EXPECT_TRUE (hooks.modulatorStateProvider().isArray());
-    hooks.onModulatorStateLoaded ({}); // a preset without "modulators"
+    EXPECT_TRUE (bar.getModulatorState().isArray());
+    bar.onPresetLoaded();
+    EXPECT_EQ (refreshes, 1);
+    ASSERT_EQ (handedOn.size(), 1u);
+    EXPECT_EQ (handedOn[0].size(), 1);
+
+    // The pane gone: nothing touches it, the slots are still handed on.
+    pane.reset();
+    EXPECT_TRUE (bar.getModulatorState().isVoid());
+    bar.onLoadModulatorState (juce::var (one));
+    EXPECT_EQ (handedOn.size(), 2u);
+
+    // What the controller hands on: the slots stored for the slot's track,
+    // a preset without "modulators" as an empty array.
+    const auto store = controller.makeModulatorPresetLoadedCallback (Pane().getPaneSlot());
+    store (juce::var (one));
+    store ({});
     const auto stored = intentsOf<SetModulatorStateIntent> (sent);
     ASSERT_EQ (stored.size(), 2u);
+    EXPECT_EQ (stored[0].owner.trackIndex, 3);
     EXPECT_EQ (stored[0].state.size(), 1);
     EXPECT_TRUE (stored[1].state.isArray());
     EXPECT_EQ (stored[1].state.size(), 0);
-    hooks.onPresetApplied();
-    EXPECT_EQ (refreshes, 1);
-
-    // The pane gone: nothing touches it, the store still hears.
-    pane.reset();
-    EXPECT_TRUE (hooks.modulatorStateProvider().isVoid());
-    hooks.onModulatorStateLoaded (juce::var (one));
-    EXPECT_EQ (intentsOf<SetModulatorStateIntent> (sent).size(), 3u);
 }

@@ -50,7 +50,7 @@ public:
     ~FakePanel() override
     {
         if (pendingDrag)
-            notifyStateChanged();
+            notifyParametersChanged();
     }
     bool pendingDrag = false;
     void edit (float v)
@@ -58,7 +58,7 @@ public:
         if (auto* e = liveEngine())
         {
             e->value = v;
-            notifyStateChanged();
+            notifyParametersChanged();
         }
     }
     void refreshFromEngine() override { ++refreshes; }
@@ -345,7 +345,7 @@ public:
             if (auto* e = liveEngine())
             {
                 e->setState (preset);
-                notifyStateChanged();
+                notifyParametersChanged();
             }
         };
         presetBar.selectInitWhenEmpty = false;

@@ -7,6 +7,8 @@
 #include "rack/RackSlotHost.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
+#include "support/MouseEvents.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 
@@ -33,6 +35,17 @@ void writeTone (const juce::File& file)
         wav.createWriterFor (file.createOutputStream().release(), rate, 1, 16, {}, 0));
     ASSERT_NE (writer, nullptr);
     writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+}
+
+// A left-button drag up a knob in four moves, as a hand turns it.
+void dragUp (juce::Slider& knob, float pixels)
+{
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> from (knob.getWidth() / 2.0f, knob.getHeight() / 2.0f);
+    knob.mouseDown (VirodadTest::mouseEventOn (knob, from, left));
+    for (int step = 1; step <= 4; ++step)
+        knob.mouseDrag (VirodadTest::dragEventOn (knob, from, from.translated (0.0f, -pixels * (float) step / 4.0f), left));
+    knob.mouseUp (VirodadTest::mouseEventOn (knob, from.translated (0.0f, -pixels), left));
 }
 
 class SfzProjectRack : public VirodadTest::ShellHomeFixture
@@ -152,6 +165,64 @@ TEST_F (SfzProjectRack, TheProjectsSampleSetLoadsIntoThePanelAndAnEditIsOneUndoS
     }));
 }
 
+// A hand turns the piano's reverb knob: every step of the drag reaches the
+// track's stored instrument state and the steps fold into one "Update
+// internal instrument" entry. Muting the track dims the same panel, whose
+// clock then leaves its meters and status alone.
+TEST_F (SfzProjectRack, AKnobDraggedOnTheSfzPanelIsOneUndoStepAndAMutedTrackStillsItsMeters)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<SfzInstrumentPanel>() != nullptr; }));
+    auto* panel = shown<SfzInstrumentPanel>();
+    const auto undoBefore = store().getUndoCount();
+    dragUp (panel->reverbKnob, 30.0f);
+    EXPECT_GT (panel->reverbKnob.getValue(), 0.47);
+    const auto stored = [&] { return (double) store().getState().tracks[1].internalInstrumentState["reverb"]; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (stored() - panel->reverbKnob.getValue()) < 1.0e-6; }))
+        << stored() << " stored, " << panel->reverbKnob.getValue() << " shown";
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+
+    EXPECT_FALSE (panel->areVisualizersMuted());
+    store().dispatch (SetTrackMuteAction{1, true, makeActionUndoInfo ("Toggle mute", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->areVisualizersMuted(); }));
+    ASSERT_EQ (shown<SfzInstrumentPanel>(), panel) << "the same panel, dimmed";
+    const auto repaints = panel->getTickRepaints();
+    const auto status = panel->statusLabel.getText();
+    for (int t = 0; t < 5; ++t)
+        panel->tickNow();
+    EXPECT_EQ (panel->getTickRepaints(), repaints);
+    EXPECT_EQ (panel->statusLabel.getText(), status);
+}
+
+// The orchestra's layer knob turned by hand writes the layer into the engine
+// and is one "Update internal instrument" step for the track; undo brings
+// the knob back.
+TEST_F (SfzProjectRack, AnOrchestraLayerKnobIsOneUndoStepThatUndoTakesBack)
+{
+    loadInstrument ("orchestra");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<OrchestraPanel>() != nullptr; }));
+    auto* panel = shown<OrchestraPanel>();
+    VirodadTest::pumpMessages (20);
+    const auto undoBefore = store().getUndoCount();
+    auto& knob = panel->getRow (2).volume;
+    dragUp (knob, 24.0f);
+    const auto moved = knob.getValue();
+    ASSERT_GT (moved, 1.0);
+    EXPECT_EQ (panel->getSelectedRow(), 2);
+    const auto stored = [&] {
+        return (double) store().getState().tracks[1].internalInstrumentState["channels"][2]["volume"];
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (stored() - moved) < 1.0e-6; })) << stored();
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+
+    store().dispatch (UndoAction{});
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<OrchestraPanel>();
+        return p != nullptr && std::abs (p->getRow (2).volume.getValue() - 1.0) < 1.0e-6;
+    }));
+}
+
 // "Reset to defaults" from the slot's menu: the piano's own defaults as one
 // undo step, still playing the project's sample set.
 TEST_F (SfzProjectRack, ResetToDefaultsKeepsTheProjectsSampleSetAndIsOneUndoStep)
@@ -229,7 +300,7 @@ TEST_F (SfzProjectRack, EveryCallbackOfTheInstrumentSlotsControllerIsAnswered)
     auto* panel = shown<SfzInstrumentPanel>();
     const auto undoBefore = store().getUndoCount();
     {
-        const juce::ScopedValueSetter<std::function<void()>> quiet (panel->onStateChanged, nullptr);
+        const juce::ScopedValueSetter<std::function<void()>> quiet (panel->onParametersChanged, nullptr);
         panel->exciterKnob.setValue (0.3, juce::sendNotificationSync); // the engine hears it, the store not yet
     }
     d.commitSfzPanelState();

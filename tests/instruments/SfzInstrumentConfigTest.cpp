@@ -107,4 +107,12 @@ TEST (SfzInstrumentConfigTest, TheOrchestraFolderIsSoughtEightFoldersUpThenAtThe
         const SfzSearchRoots roots {exe, c.withInstallPath ? tree.file ("install").getFullPathName() : juce::String(), {}};
         EXPECT_EQ (locateOrchestraSfzFolder (roots), c.expected) << c.depth << " " << c.withInstallPath;
     }
+
+    // A relative install path is no folder of the program's: where the
+    // program was started from does not decide where its library is.
+    const auto started = juce::File::getCurrentWorkingDirectory();
+    tree.file ("install").getParentDirectory().setAsCurrentWorkingDirectory();
+    const auto exe = tree.file ("exe8d0/d1/d2/d3/d4/d5/d6/d7");
+    EXPECT_EQ (locateOrchestraSfzFolder (SfzSearchRoots {exe, "install", {}}), juce::File());
+    started.setAsCurrentWorkingDirectory();
 }

@@ -235,7 +235,11 @@ void ScaleChordMidiEffect::setNoteLevels (const float* levels)
 {
     if (levels == nullptr)
         return;
-    if (keyboard.setNoteLevels (levels, isSlotMuted()) && !collapsed && !keyboardRect.isEmpty())
+    const bool bypassed = isSlotMuted();
+    bool changed = keyboard.setNoteLevels (levels, bypassed);
+    if (!bypassed)
+        changed = updateKeyboardRange() || changed;
+    if (changed && !collapsed && !keyboardRect.isEmpty())
         repaint (keyboardRect);
 }
 

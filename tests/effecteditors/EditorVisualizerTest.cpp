@@ -6,6 +6,8 @@
 #include "effecteditors/TapeInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
+#include "Common/SyncDivision.h"
+#include "effects/processors/UniVibeEffectProcessor.h"
 
 #include "support/DesktopWindows.h"
 
@@ -13,6 +15,8 @@
 
 namespace
 {
+juce::var parsed (const char* json) { return juce::JSON::parse (json); }
+
 template <typename V> struct Probe : V
 {
     using V::advance;
@@ -209,21 +213,34 @@ TEST (EditorVisualizers, VinylPlatterMarksAndStillRecord)
     EXPECT_FALSE (live.advance()); // nothing moves on a still record once the values settled
 }
 
+// The sweep's clock step takes a bound processor's phase as it is; without
+// one it moves the phase by one 30-Hz interval at the editor's own rate.
 TEST (EditorVisualizers, ViberSweepFollowsTheProcessorsPhase)
 {
-    Probe<ViberLfoVisualizer> v;
-    float phase = 0.4f;
-    v.readLivePhase = [&] (float& p) {
-        p = phase;
-        return true;
-    };
-    EXPECT_TRUE (v.advance());
-    EXPECT_FLOAT_EQ (v.phase, 0.4f);
-    EXPECT_FALSE (v.advance());
-    Probe<ViberLfoVisualizer> own;
-    own.setTargets (UniVibeState{}, 3.0f);
-    own.advance();
-    EXPECT_NEAR (own.phase, 0.1f, 1e-6f);
+    UniVibeEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    for (int b = 0; b < 7; ++b)
+        processor.processBlock (block);
+    const float reported = processor.lfo().getReportedPhase();
+    ASSERT_GT (reported, 0.0f);
+
+    ViberInternalEffect editor;
+    editor.setState (parsed (R"({"tempoSync": false, "speed": 3.0})"));
+    editor.setBoundProcessor (&processor);
+    EXPECT_TRUE (editor.advanceLfoDisplay());
+    EXPECT_FLOAT_EQ (editor.sweep.phase, reported);
+    EXPECT_FALSE (editor.advanceLfoDisplay()) << "a still processor moves nothing";
+
+    editor.setBoundProcessor (nullptr);
+    const float before = editor.sweep.phase;
+    EXPECT_TRUE (editor.advanceLfoDisplay());
+    EXPECT_NEAR (editor.sweep.phase, std::fmod (before + 0.1f, 1.0f), 1e-5f);
+    editor.setState (parsed (R"({"tempoSync": true, "syncDivision": 8})"));
+    const float synced = editor.sweep.phase;
+    editor.advanceLfoDisplay();
+    EXPECT_NEAR (editor.sweep.phase, std::fmod (synced + (float) Virodad::tempoSyncRateHz (8, 120.0) / 30.0f, 1.0f), 1e-5f);
 }
 
 // Hidden or dimmed pictures do no tick work; a shown one does.

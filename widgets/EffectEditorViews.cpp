@@ -46,38 +46,6 @@ juce::String FilterCurveVisualizer::getTooltip()
     return juce::SettableTooltipClient::getTooltip();
 }
 
-void Pan3DSceneView::mouseDown (const juce::MouseEvent& e)
-{
-    if (!e.mods.isLeftButtonDown())
-        return;
-    dragging = true;
-    lastPointer = e.position;
-}
-
-void Pan3DSceneView::mouseDrag (const juce::MouseEvent& e)
-{
-    if (!dragging)
-        return;
-    const auto d = e.position - lastPointer;
-    camera.yaw -= d.x * orbitRate;
-    camera.pitch = juce::jlimit (-pitchLimit, pitchLimit, camera.pitch + d.y * orbitRate);
-    camera.updateView();
-    lastPointer = e.position;
-    repaint();
-}
-
-void Pan3DSceneView::mouseUp (const juce::MouseEvent&)
-{
-    dragging = false;
-}
-
-void Pan3DSceneView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    camera.distance = juce::jlimit (nearest, farthest, camera.distance - wheel.deltaY * 6.0f);
-    camera.updateView();
-    repaint();
-}
-
 namespace
 {
 int signOf (float v) noexcept { return v < 0.0f ? -1 : 1; }

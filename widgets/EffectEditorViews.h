@@ -7,8 +7,8 @@
 #include <functional>
 
 // The pointer handling of the small interactive views inside the effect
-// editors: the filter response view's clickable spot, the 3D panner's
-// orbiting camera and the scratch effect's turntable. Message thread.
+// editors: the filter response view's clickable spot and the scratch
+// effect's turntable. Message thread.
 
 // The filter effect's response view: its spot clicks on release inside it.
 class FilterCurveVisualizer : public juce::Component, public juce::SettableTooltipClient
@@ -22,34 +22,6 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     juce::String getTooltip() override;
-};
-
-// First form of the surround panner's scene camera: the view is recomputed
-// after each change of yaw, pitch or distance.
-struct SurroundPannerCamera
-{
-    float yaw = 0.6f, pitch = 0.35f, distance = 20.0f;
-    int viewUpdates = 0;
-    void updateView() { ++viewUpdates; }
-};
-
-// The 3D panner's scene: a left drag orbits the camera, the wheel zooms.
-class Pan3DSceneView : public juce::Component
-{
-public:
-    static constexpr float orbitRate = 0.007f, pitchLimit = 1.2f, nearest = 8.0f, farthest = 52.0f;
-
-    SurroundPannerCamera camera;
-    bool isDragging() const noexcept { return dragging; }
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-
-private:
-    bool dragging = false;
-    juce::Point<float> lastPointer;
 };
 
 // The scratch effect's platter motion: what a grab, a drag and a release do.

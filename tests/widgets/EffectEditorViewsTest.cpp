@@ -55,48 +55,6 @@ TEST (FilterSpot, HoverTipAndExit)
     EXPECT_EQ (view.getTooltip(), "Filter response");
 }
 
-struct OrbitCase
-{
-    const char* name;
-    juce::ModifierKeys button;
-    juce::Point<float> to;
-    float wheel;
-    float yaw, pitch, distance;
-};
-
-class PannerOrbit : public ::testing::TestWithParam<OrbitCase>
-{
-};
-
-TEST_P (PannerOrbit, MovesTheCameraWithinItsLimits)
-{
-    Pan3DSceneView view;
-    view.setBounds (0, 0, 200, 200);
-    view.camera = {0.0f, 0.0f, 20.0f};
-    const auto& c = GetParam();
-    view.mouseDown (mouseEventOn (view, {100, 100}, c.button));
-    view.mouseDrag (mouseEventOn (view, c.to, c.button));
-    view.mouseUp (mouseEventOn (view, c.to));
-    if (c.wheel != 0.0f)
-    {
-        juce::MouseWheelDetails wheel{};
-        wheel.deltaY = c.wheel;
-        view.mouseWheelMove (mouseEventOn (view, c.to), wheel);
-    }
-    EXPECT_NEAR (view.camera.yaw, c.yaw, 1e-5f) << c.name;
-    EXPECT_NEAR (view.camera.pitch, c.pitch, 1e-5f) << c.name;
-    EXPECT_NEAR (view.camera.distance, c.distance, 1e-5f) << c.name;
-    EXPECT_FALSE (view.isDragging());
-}
-
-INSTANTIATE_TEST_SUITE_P (
-    Widgets, PannerOrbit,
-    ::testing::Values (OrbitCase{"left drag orbits", left, {110, 120}, 0.0f, -0.07f, 0.14f, 20.0f},
-                       OrbitCase{"pitch stops at 1.2", left, {100, 5000}, 0.0f, 0.0f, 1.2f, 20.0f},
-                       OrbitCase{"right drag does nothing", right, {150, 150}, 0.0f, 0.0f, 0.0f, 20.0f},
-                       OrbitCase{"wheel stops at the nearest", left, {100, 100}, 10.0f, 0.0f, 0.0f, 8.0f},
-                       OrbitCase{"wheel stops at the farthest", left, {100, 100}, -10.0f, 0.0f, 0.0f, 52.0f}));
-
 struct PlatterCase
 {
     const char* name;

@@ -4,48 +4,6 @@
 
 #include <cmath>
 
-FilterCurveVisualizer::FilterCurveVisualizer() = default;
-
-void FilterCurveVisualizer::mouseMove (const juce::MouseEvent& e)
-{
-    const bool over = spot.hitTest (e.position);
-    if (over == spot.hovered)
-        return;
-    spot.hovered = over;
-    repaint();
-    setMouseCursor (over ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-}
-
-void FilterCurveVisualizer::mouseExit (const juce::MouseEvent&)
-{
-    if (!spot.hovered && !spot.pressed)
-        return;
-    spot.hovered = spot.pressed = false;
-    repaint();
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-}
-
-void FilterCurveVisualizer::mouseDown (const juce::MouseEvent& e)
-{
-    spot.pressed = spot.hitTest (e.position);
-}
-
-void FilterCurveVisualizer::mouseUp (const juce::MouseEvent& e)
-{
-    if (!spot.pressed)
-        return;
-    spot.pressed = false;
-    if (spot.hitTest (e.position) && spot.onClick)
-        spot.onClick();
-}
-
-juce::String FilterCurveVisualizer::getTooltip()
-{
-    if (spot.hovered && spot.hoverTip.isNotEmpty())
-        return spot.hoverTip;
-    return juce::SettableTooltipClient::getTooltip();
-}
-
 namespace
 {
 int signOf (float v) noexcept { return v < 0.0f ? -1 : 1; }

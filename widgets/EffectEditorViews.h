@@ -1,28 +1,11 @@
 #pragma once
 
-#include "widgets/ClickableSpot.h"
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/SectionSwitches.h"
 
 #include <functional>
 
-// The pointer handling of the small interactive views inside the effect
-// editors: the filter response view's clickable spot and the scratch
-// effect's turntable. Message thread.
-
-// The filter effect's response view: its spot clicks on release inside it.
-class FilterCurveVisualizer : public juce::Component, public juce::SettableTooltipClient
-{
-public:
-    FilterCurveVisualizer();
-    Virodad::ClickableSpot spot;
-
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    juce::String getTooltip() override;
-};
+// The pointer handling of the scratch effect's turntable. Message thread.
 
 // The scratch effect's platter motion: what a grab, a drag and a release do.
 struct ScratchPlatter

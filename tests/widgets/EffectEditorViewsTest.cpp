@@ -10,51 +10,6 @@ using VirodadTest::mouseEventOn;
 const auto left = juce::ModifierKeys::leftButtonModifier;
 const auto right = juce::ModifierKeys::rightButtonModifier;
 
-struct SpotCase
-{
-    const char* name;
-    juce::Point<float> press, release;
-    int clicks;
-};
-
-class FilterSpot : public ::testing::TestWithParam<SpotCase>
-{
-};
-
-TEST_P (FilterSpot, ClicksOnlyWhenPressedAndReleasedOnTheSpot)
-{
-    FilterCurveVisualizer view;
-    view.setBounds (0, 0, 200, 80);
-    view.spot.area = {10, 10, 40, 12};
-    int clicks = 0;
-    view.spot.onClick = [&clicks] { ++clicks; };
-    view.mouseDown (mouseEventOn (view, GetParam().press, left));
-    view.mouseUp (mouseEventOn (view, GetParam().release));
-    EXPECT_EQ (clicks, GetParam().clicks) << GetParam().name;
-    EXPECT_FALSE (view.spot.pressed);
-}
-
-INSTANTIATE_TEST_SUITE_P (Widgets, FilterSpot,
-                          ::testing::Values (SpotCase{"on and on", {20, 15}, {30, 15}, 1},
-                                             SpotCase{"on, released outside", {20, 15}, {120, 60}, 0},
-                                             SpotCase{"outside, released on", {120, 60}, {20, 15}, 0}));
-
-TEST (FilterSpot, HoverTipAndExit)
-{
-    FilterCurveVisualizer view;
-    view.setBounds (0, 0, 200, 80);
-    view.spot.area = {10, 10, 40, 12};
-    view.spot.hoverTip = "Change the filter type";
-    view.setTooltip ("Filter response");
-    EXPECT_EQ (view.getTooltip(), "Filter response");
-    view.mouseMove (mouseEventOn (view, {20, 15}));
-    EXPECT_TRUE (view.spot.hovered);
-    EXPECT_EQ (view.getTooltip(), "Change the filter type");
-    view.mouseExit (mouseEventOn (view, {300, 15}));
-    EXPECT_FALSE (view.spot.hovered);
-    EXPECT_EQ (view.getTooltip(), "Filter response");
-}
-
 struct PlatterCase
 {
     const char* name;

@@ -49,15 +49,9 @@ struct ScratchPlatter
     // Back to the motor's normal speed, axes idle.
     void resetMotion() noexcept;
 
-    // The pointer's angle around the platter centre (10 px left of the middle).
-    static float pointerAngle (juce::Point<float> p, juce::Rectangle<float> bounds) noexcept;
-    void press (juce::Point<float> p, juce::Rectangle<float> bounds, bool rightButton, double nowSeconds) noexcept;
+    // A grab at a pointer angle (radians round the record's centre).
+    void press (float pointerAngle, bool rightButton, double nowSeconds) noexcept;
     void release() noexcept;
-    // Returns the angular speed used (radians a second); nothing while not grabbed.
-    float drag (juce::Point<float> p, juce::Rectangle<float> bounds, double nowSeconds) noexcept;
-
-private:
-    void reversalTest (float v) noexcept;
 };
 
 // The turntable canvas: hands its mouse events to the editor's functions and
@@ -70,6 +64,10 @@ public:
 
     // Repaints only when the picture moves.
     void setMotion (float newAngle, float newFillLevel);
+    // Pictures of the deck, the record and the stylus; without a record
+    // picture the record is drawn.
+    void setImages (juce::Image deck, juce::Image record, juce::Image stylus);
+    bool hasRecordImage() const noexcept { return recordImage.isValid(); }
     float getAngle() const noexcept { return angle; }
     float getFillLevel() const noexcept { return fillLevel; }
     // The level bar's filled part in local coordinates (empty at level 0).
@@ -94,6 +92,7 @@ public:
 private:
     juce::Rectangle<float> levelBarTrack() const;
     float angle = 0.0f, fillLevel = 0.0f;
+    juce::Image deckImage, recordImage, stylusImage;
 };
 
 // One scratch axis as a mappable control standing for its button: keys step

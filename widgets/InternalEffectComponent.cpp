@@ -74,6 +74,14 @@ void InternalEffectComponent::panEditedByUser (float value)
         onPanChanged (value);
 }
 
+void InternalEffectComponent::addStyledLabel (juce::Label& label, const juce::String& text)
+{
+    addAndMakeVisible (label);
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (juce::Font (10.0f, juce::Font::bold));
+}
+
 void InternalEffectComponent::setMixPanModulation (float mixValue, float panValue)
 {
     if (auto* own = getSlotSidebar())

@@ -52,6 +52,8 @@ public:
     // on the panel's own sidebar knobs, when it has them.
     void setMixPanModulation (float mixValue, float panValue);
     void setAccentColour (juce::Colour);
+    // Adds a label to the panel with its text (no notification), centred, bold 10.
+    void addStyledLabel (juce::Label& label, const juce::String& text);
     // The slot is in the rack's selection.
     void setSelected (bool);
     bool isSelected() const noexcept { return selected; }

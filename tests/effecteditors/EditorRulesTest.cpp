@@ -503,6 +503,72 @@ TEST_F (EditorRules, TubeModelButtonsLightTheStatesModel)
         EXPECT_EQ (buttons[(size_t) i]->getToggleState(), i == 3) << i;
 }
 
+// Every knob of the MIDI panels wears the MIDI knob look: accent fill over a
+// dark outline, an editable 50 x 14 box on the panel background.
+TEST_F (EditorRules, MidiPanelKnobsWearTheMidiKnobLook)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& p = ThemePalette::instance();
+    ArpeggiatorMidiEffect arp;
+    PitchMidiEffect pitch;
+    RandomMidiEffect random;
+    HumanizerMidiEffect humanizer;
+    ScaleChordMidiEffect scaleChord;
+    const std::pair<const char*, EditorControls*> panels[] = {{"arp", arp.getEditorControls()},
+                                                              {"pitch", pitch.getEditorControls()},
+                                                              {"random", random.getEditorControls()},
+                                                              {"humanizer", humanizer.getEditorControls()},
+                                                              {"scaleChord", scaleChord.getEditorControls()}};
+    for (const auto& [name, controls] : panels)
+    {
+        int knobs = 0;
+        for (const auto& c : controls->all())
+        {
+            if (c->knob == nullptr)
+                continue;
+            ++knobs;
+            auto& k = *c->knob;
+            EXPECT_EQ (k.findColour (juce::Slider::rotarySliderFillColourId), p.accent.primary) << name << " " << c->name;
+            EXPECT_EQ (k.findColour (juce::Slider::rotarySliderOutlineColourId), juce::Colour (0xff222222)) << name;
+            EXPECT_EQ (k.findColour (juce::Slider::textBoxBackgroundColourId), p.background.gradientStart.withAlpha (0.3f))
+                << name;
+            EXPECT_EQ (k.getTextBoxWidth(), 50) << name;
+            EXPECT_EQ (k.getTextBoxHeight(), 14) << name;
+            EXPECT_TRUE (k.isTextBoxEditable()) << name;
+            EXPECT_EQ (k.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag) << name;
+        }
+        EXPECT_GT (knobs, 0) << name;
+    }
+}
+
+// The tape and vinyl labels name their controls in bold 10, centred; the
+// "Type" label sits left.
+TEST_F (EditorRules, TapeAndVinylLabelsAreStyled)
+{
+    TapeInternalEffect tape;
+    VinylInternalEffect vinyl;
+    for (auto* e : std::initializer_list<AudioEditorPanel*>{&tape, &vinyl})
+    {
+        e->setBounds (0, 0, e->getPanelWidth(), 320);
+        int labels = 0;
+        for (const auto& c : e->getControls().all())
+        {
+            if (c->label == nullptr)
+                continue;
+            ++labels;
+            EXPECT_EQ (c->label->getText(), c->name);
+            EXPECT_TRUE (c->label->getFont().isBold()) << c->name;
+            EXPECT_FLOAT_EQ (c->label->getFont().getHeight(), 10.0f) << c->name;
+            EXPECT_EQ (c->label->getParentComponent(), e);
+            if (c->name == "Type")
+            {
+                EXPECT_EQ (c->label->getJustificationType(), juce::Justification (juce::Justification::centredLeft));
+            }
+        }
+        EXPECT_GT (labels, 3);
+    }
+}
+
 TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
 {
     VelocityCurveMidiProcessor p;

@@ -94,7 +94,11 @@ void InternalEffectComponent::setMixPanModulation (float mixValue, float panValu
 void InternalEffectComponent::setAccentColour (juce::Colour value) { if (changeTo (accent, value)) repaint(); }
 void InternalEffectComponent::setSelected (bool value) { if (changeTo (selected, value)) repaint(); }
 
-void InternalEffectComponent::setBoundProcessor (InternalEffectProcessor* p) { processorRef.reset (p); }
+void InternalEffectComponent::setBoundProcessor (InternalEffectProcessor* p)
+{
+    processorRef.reset (p);
+    boundProcessorChanged();
+}
 
 void InternalEffectComponent::setModulationBridge (VstModulationBridge* b, AliveToken token)
 {

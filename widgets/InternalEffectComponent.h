@@ -65,7 +65,9 @@ public:
     float getPan() const noexcept { return pan; }
     juce::Colour getAccentColour() const noexcept { return accent; }
 
-    // Binds the slot's processor (or none) through its alive flag.
+    // Binds the slot's processor (or none) through its alive flag; panels
+    // whose pictures hold a processor of their own class take it in
+    // boundProcessorChanged.
     void setBoundProcessor (InternalEffectProcessor* processor);
     void setModulationBridge (VstModulationBridge* bridge, AliveToken token);
     InternalEffectProcessor* getLiveProcessor() const noexcept;
@@ -165,6 +167,7 @@ protected:
     virtual void updateEnabledStates() {}
     // The display refresh hook, when one is set.
     void runStateChangedHook();
+    virtual void boundProcessorChanged() {}
 
 private:
     std::function<void()> visualizerRefresh;

@@ -54,9 +54,18 @@ void Pan3DSceneView::paintContent (juce::Graphics& g)
     if (b.getWidth() - 4.0f < 4.0f || b.getHeight() - 4.0f < 4.0f)
         return;
     const auto panel = b.reduced (2.0f);
-    Virodad::fillThemedPanel (g, panel, 4.0f, 1.0f, 1.0f, 1.0f, false);
-    g.setColour (juce::Colours::black.withAlpha (0.3f));
-    g.fillRoundedRectangle (panel, 4.0f);
+    // The panel under the scene changes only with the size and the theme.
+    const auto generation = ThemePalette::instance().generation;
+    if (backdrop.getWidth() != getWidth() || backdrop.getHeight() != getHeight() || backdropGeneration != generation)
+    {
+        backdrop = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+        juce::Graphics bg (backdrop);
+        Virodad::fillThemedPanel (bg, panel, 4.0f, 1.0f, 1.0f, 1.0f, false);
+        bg.setColour (juce::Colours::black.withAlpha (0.3f));
+        bg.fillRoundedRectangle (panel, 4.0f);
+        backdropGeneration = generation;
+    }
+    g.drawImageAt (backdrop, 0, 0);
     const auto inner = panel.toNearestInt().reduced (5);
     if (inner.getWidth() < 17 || inner.getHeight() < 17)
         return;

@@ -44,4 +44,6 @@ private:
     bool dragging = false;
     juce::Point<float> lastPointer;
     Virodad::Spatial3DScene renderer;
+    juce::Image backdrop;
+    juce::uint64 backdropGeneration = 0;
 };

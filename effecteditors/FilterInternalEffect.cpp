@@ -130,15 +130,25 @@ void FilterCurveVisualizer::paintPicture (juce::Graphics& g)
         else
             curve.lineTo (x, y);
     }
-    g.setColour (p.accent.primary.withAlpha (0.9f));
+    const auto k = curveColour();
+    g.setColour (k.withAlpha (0.9f));
     g.strokePath (curve, juce::PathStrokeType (1.6f));
     // The cutoff's handle on the curve.
     const float xc = area.getX() + std::log (juce::jlimit (20.0f, 20000.0f, cutoff) / 20.0f) / std::log (1000.0f) * area.getWidth();
     const auto handle = juce::Point<float> (xc, yOf (cutoffDb));
     g.setColour (juce::Colours::white);
     g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (handle));
-    g.setColour (p.accent.primary);
+    g.setColour (k);
     g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (handle));
+}
+
+juce::Colour FilterCurveVisualizer::curveColour() const
+{
+    // From the accent through amber at half drive to red at full drive.
+    const juce::Colour amber (0xffffd040), red (0xffff3030);
+    const float d = juce::jlimit (0.0f, 1.0f, drive);
+    return d <= 0.5f ? ThemePalette::instance().accent.primary.interpolatedWith (amber, 2.0f * d)
+                     : amber.interpolatedWith (red, 2.0f * (d - 0.5f));
 }
 
 FilterInternalEffect::FilterInternalEffect() : AudioRecordEditor ("filter")

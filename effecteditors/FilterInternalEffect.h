@@ -23,6 +23,8 @@ public:
     void configureFilterSections();
     // The curve's gain in dB at a frequency, from the sections.
     float magnitudeDbAt (float hz) const;
+    // The drive shows in the curve's colour alone.
+    juce::Colour curveColour() const;
 
     float cutoff = 1000.0f, resonance = 0.0f, drive = 0.0f;
     int filterType = 0, slope = 0, character = 0;

@@ -3,6 +3,7 @@
 #include "effects/processors/FilterKernel.h"
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -198,5 +199,50 @@ TEST (FilterCurve, TheEditorWritesItsKnobsAndTheEffectsCharacterCodes)
         EXPECT_EQ (character.getItemText (id - 1), juce::String (name));
         character.setSelectedId (id, juce::sendNotificationSync);
         EXPECT_EQ ((int) sent.back()["character"], code) << name;
+    }
+}
+
+// Drive changes only the curve's colour: the accent, amber at half drive,
+// red at full drive; the curve itself stays where it was.
+TEST (FilterCurve, DriveColoursTheCurveFromTheAccentThroughAmberToRed)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    struct Case
+    {
+        float drive;
+        juce::Colour colour;
+    };
+    for (const auto& c : {Case{0.0f, ThemePalette::instance().accent.primary}, Case{0.5f, juce::Colour (0xffffd040)},
+                          Case{1.0f, juce::Colour (0xffff3030)}})
+    {
+        FilterCurveVisualizer curve;
+        curve.setBounds (0, 0, 240, 60);
+        FilterState s;
+        s.drive = c.drive;
+        curve.setSettings (s);
+        EXPECT_EQ (curve.curveColour(), c.colour) << c.drive;
+        juce::Image image (juce::Image::ARGB, 240, 60, true);
+        {
+            juce::Graphics g (image);
+            curve.paintEntireComponent (g, false);
+        }
+        // The flat stretch of the low-pass, left of the cutoff: the pixel on
+        // the curve's line takes its colour.
+        const int x = 30;
+        juce::Colour best;
+        float nearest = 1.0e9f;
+        for (int y = 0; y < 60; ++y)
+        {
+            const auto px = image.getPixelAt (x, y);
+            const float dist = std::abs (px.getFloatRed() - c.colour.getFloatRed())
+                               + std::abs (px.getFloatGreen() - c.colour.getFloatGreen())
+                               + std::abs (px.getFloatBlue() - c.colour.getFloatBlue());
+            if (dist < nearest)
+            {
+                nearest = dist;
+                best = px;
+            }
+        }
+        EXPECT_LT (nearest, 0.35f) << c.drive << " " << best.toDisplayString (true).toStdString();
     }
 }

@@ -5,6 +5,7 @@
 // (a tick needs a shown picture).
 #include "effecteditors/EditorPanelBase.h"
 #include "effecteditors/EffectEditorFactories.h"
+#include "effecteditors/Pan3DInternalEffect.h"
 #include "effecteditors/ScratchInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "support/DesktopWindows.h"
@@ -213,5 +214,35 @@ void BM_ScratchTurntable (benchmark::State& state)
 }
 BENCHMARK (BM_ScratchTurntable)->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);
 } // namespace
+
+// The 3D panner's scene: one 20-Hz animation step (the sources moved along
+// the path) and a paint of the scene at the editor's default size.
+void BM_Pan3DSceneTickAndPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    CustomLookAndFeel look;
+    Pan3DInternalEffect editor;
+    editor.setLookAndFeel (&look);
+    editor.setBounds (0, 0, editor.getPanelWidth(), 320);
+    editor.setState (juce::JSON::parse (R"({"monoInput": false, "tempoSync": false, "speed": 1.0})"));
+    auto& scene = editor.getScene();
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, scene.getWidth()), juce::jmax (1, scene.getHeight()), true,
+                       juce::SoftwareImageType());
+    std::vector<double> micros;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        editor.advanceOrbit (0.05);
+        juce::Graphics g (image);
+        scene.paintEntireComponent (g, false);
+        micros.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort (micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min (micros.size() - 1, micros.size() * 99 / 100)];
+    editor.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_Pan3DSceneTickAndPaint)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

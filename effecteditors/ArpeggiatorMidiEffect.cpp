@@ -1,4 +1,6 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
+
+#include "widgets/MidiEffectKnobStyle.h"
 #include "widgets/SyncButton.h"
 
 #include "effects/editors/PanelControlValues.h"
@@ -95,6 +97,7 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
     setVisualizer (pattern, 50);
     rate.parameterFor = [this] { return juce::String (record.tempoSync ? "syncDivision" : "rateMs"); };
     c.nameParameters ({{"Arp Range", "octaveRange"}});
+    styleMidiEffectKnobs (c);
     setState (getDefaultState());
 }
 

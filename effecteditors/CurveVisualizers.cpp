@@ -1,5 +1,6 @@
 #include "effecteditors/CurveVisualizers.h"
 
+#include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/OverdriveState.h"
 #include "effects/processors/TubeState.h"
 #include "theme/ThemePalette.h"
@@ -8,10 +9,9 @@
 
 TransferCurveVisualizer::TransferCurveVisualizer() : EditorVisualizer (30) {}
 
-bool TransferCurveVisualizer::followLevel()
+bool TransferCurveVisualizer::followLevel (bool hasLive, float live)
 {
-    float live = 0.0f;
-    if (readLiveLevel == nullptr || !readLiveLevel (live))
+    if (!hasLive)
         return false;
     live = std::isfinite (live) ? juce::jlimit (0.0f, 8.0f, live) : 0.0f;
     if (std::abs (live - shownLevel) <= 0.001f)
@@ -63,9 +63,16 @@ void OverdriveCurveVisualizer::setTargets (int m, float drive, float gainDb)
     }
 }
 
+void OverdriveCurveVisualizer::setProcessor (OverdriveEffectProcessor* p)
+{
+    processor = p;
+    activeFlag = p != nullptr ? p->aliveToken : nullptr;
+}
+
 bool OverdriveCurveVisualizer::advance()
 {
-    bool moved = followLevel();
+    const bool live = processor != nullptr && activeFlag != nullptr && activeFlag->load();
+    bool moved = followLevel (live, live ? processor->getInputPeak() : 0.0f);
     moved |= follow (driveShown, driveTarget, 0.2f, 0.001f);
     moved |= follow (gainShown, gainTarget, 0.2f, 0.01f);
     if (driveShown > 0.3f)
@@ -100,7 +107,9 @@ void TubeWaveshaperVisualizer::setTargets (int m, float drive, float sag, float 
 
 bool TubeWaveshaperVisualizer::advance()
 {
-    bool moved = followLevel();
+    float level = 0.0f;
+    const bool live = readLiveLevel != nullptr && readLiveLevel (level);
+    bool moved = followLevel (live, level);
     moved |= follow (shownDrive, targetDrive, 0.2f, 0.001f);
     moved |= follow (shownSag, targetSag, 0.2f, 0.001f);
     moved |= follow (shownPresence, targetPresence, 0.2f, 0.001f);

@@ -2,7 +2,11 @@
 
 #include "effecteditors/EditorVisualizer.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
+
+class OverdriveEffectProcessor;
 
 // Transfer-curve pictures with a level dot that follows the processor's live
 // level: the overdrive and tube editors'. Ticked at 30 Hz; shown values
@@ -13,13 +17,12 @@ class TransferCurveVisualizer : public EditorVisualizer
 public:
     TransferCurveVisualizer();
 
-    // The live level (0..8 linear), or false when no processor is bound.
-    std::function<bool (float&)> readLiveLevel;
-
     float shownLevel = 0.0f;
 
 protected:
-    bool followLevel();
+    // Moves the dot to a live level (0..8 linear) beyond a thousandth away;
+    // nothing without one.
+    bool followLevel (bool hasLive, float live);
     void paintCurve (juce::Graphics& g, const std::function<float (float)>& shape, juce::Colour colour);
 };
 
@@ -27,6 +30,11 @@ class OverdriveCurveVisualizer : public TransferCurveVisualizer
 {
 public:
     void setTargets (int model, float drive, float gainDb);
+    // The slot's processor and its running flag (neither owned); the level
+    // is read only while the flag says the processor lives. Null unbinds.
+    void setProcessor (OverdriveEffectProcessor* p);
+    OverdriveEffectProcessor* processor = nullptr;
+    std::shared_ptr<std::atomic<bool>> activeFlag;
     float driveShown = 0.2f, gainShown = 0.0f, wobblePhase = 0.0f;
     int getModel() const noexcept { return model; }
 
@@ -43,6 +51,8 @@ class TubeWaveshaperVisualizer : public TransferCurveVisualizer
 {
 public:
     void setTargets (int model, float drive, float sag, float presence);
+    // The live level (0..8 linear), or false when no processor is bound.
+    std::function<bool (float&)> readLiveLevel;
     float shownDrive = 0.5f, shownSag = 0.35f, shownPresence = 0.5f;
 
 protected:

@@ -1,22 +1,52 @@
 #pragma once
 
 #include "effecteditors/EditorPanelBase.h"
+#include "effecteditors/FilterSection.h"
 #include "effects/processors/FilterState.h"
+#include "widgets/ClickableSpot.h"
 
-// The response curve of the "filter" editor: the SVF stages' magnitude over
-// 20 Hz..20 kHz from the same dampings the kernel uses. Redrawn on change.
-class FilterResponseVisualizer : public EditorVisualizer
+#include <array>
+
+// The response curve of the "filter" editor: one or two filter sections
+// with the Q values the filter effect itself uses, sampled at 101
+// frequencies from 20 Hz to 20 kHz and redrawn only on change. Its clickable
+// spot (used where the curve carries a title) clicks on release inside it.
+class FilterCurveVisualizer : public EditorVisualizer, public juce::SettableTooltipClient
 {
 public:
+    FilterCurveVisualizer();
+
+    // Copies the settings; the sections are configured again and the curve
+    // repainted only when one that shapes them changed (drive only repaints).
     void setSettings (const FilterState& s);
-    // The curve's gain in dB at a frequency.
+    // The sections and curveDb from the fields below.
+    void configureFilterSections();
+    // The curve's gain in dB at a frequency, from the sections.
     float magnitudeDbAt (float hz) const;
+    // The drive shows in the curve's colour alone.
+    juce::Colour curveColour() const;
+
+    float cutoff = 1000.0f, resonance = 0.0f, drive = 0.0f;
+    int filterType = 0, slope = 0, character = 0;
+    // A flat line instead of the curve.
+    bool showFlat = false;
+    static constexpr int curvePoints = 101;
+    std::array<float, curvePoints> curveDb{};
+    float cutoffDb = 0.0f;
+    Virodad::ClickableSpot spot;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    juce::String getTooltip() override;
 
 protected:
     void paintPicture (juce::Graphics& g) override;
 
 private:
-    FilterState shown;
+    std::array<FilterSection, 2> sections;
+    bool secondInUse = false;
 };
 
 // "filter": cutoff, resonance, drive and the type, slope and character boxes.
@@ -24,7 +54,10 @@ class FilterInternalEffect : public AudioRecordEditor<FilterState>
 {
 public:
     FilterInternalEffect();
-    FilterResponseVisualizer response;
+    FilterCurveVisualizer response;
+
+    // The three knobs' plain values into the state (not the modulated ones).
+    void syncStateFromControls();
 
 protected:
     void pushTargets() override { response.setSettings (record); }

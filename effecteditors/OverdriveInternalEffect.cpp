@@ -16,13 +16,11 @@ OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdri
     c.addKnob ("Gain", -12.0, 12.0, 0.0, " dB", 1, [this] { return record.gainDb; },
                [this] (double v) { record.gainDb = (float) v; })
         .knob->parameterId = "gainDb";
-    curve.readLiveLevel = [this] (float& level) {
-        auto* p = dynamic_cast<OverdriveEffectProcessor*> (getLiveProcessor());
-        if (p == nullptr)
-            return false;
-        level = p->getInputPeak();
-        return true;
-    };
     setVisualizer (curve, 70);
     setState (getDefaultState());
+}
+
+void OverdriveInternalEffect::boundProcessorChanged()
+{
+    curve.setProcessor (dynamic_cast<OverdriveEffectProcessor*> (getLiveProcessor()));
 }

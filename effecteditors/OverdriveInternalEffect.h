@@ -14,4 +14,5 @@ public:
 
 protected:
     void pushTargets() override { curve.setTargets (record.model, record.drive, record.gainDb); }
+    void boundProcessorChanged() override;
 };

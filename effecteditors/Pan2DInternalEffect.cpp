@@ -6,14 +6,24 @@
 
 #include <cmath>
 
+void Pan2DVisualizer::setProcessor (Pan2DEffectProcessor* p)
+{
+    processor = p;
+    activeFlag = p != nullptr ? p->aliveToken : nullptr;
+}
+
+bool Pan2DVisualizer::readLive (Pan2DReading& r) const
+{
+    if (processor == nullptr || activeFlag == nullptr || !activeFlag->load())
+        return false;
+    r = processor->path().readReported();
+    return true;
+}
+
 void Pan2DVisualizer::setTargets (int m, float depth, float speedHz, float roundness, float phase)
 {
-    if (readLive != nullptr)
-    {
-        Pan2DReading ignored;
-        if (readLive (ignored))
-            return; // the processor's reading rules
-    }
+    if (Pan2DReading ignored; readLive (ignored))
+        return; // the processor's reading rules
     if (m == mode && depth == shown.spread && speedHz == shown.speed && roundness == shown.roundness
         && phase == shown.offset)
         return;
@@ -28,7 +38,7 @@ void Pan2DVisualizer::setTargets (int m, float depth, float speedHz, float round
 bool Pan2DVisualizer::advance()
 {
     Pan2DReading live;
-    if (readLive != nullptr && readLive (live))
+    if (readLive (live))
     {
         const bool moved = live.phase != shown.phase || live.spread != shown.spread || live.speed != shown.speed
                            || live.roundness != shown.roundness || live.offset != shown.offset;
@@ -91,13 +101,6 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
                [this] (double v) { record.roundness = (float) (v / 100.0); });
     c.addKnob ("Phase", 0.0, 360.0, 0.0, juce::String::fromUTF8 ("\xc2\xb0"), 0, [this] { return record.phase * 360.0; },
                [this] (double v) { record.phase = (float) (v / 360.0); });
-    picture.readLive = [this] (Pan2DReading& r) {
-        auto* p = dynamic_cast<Pan2DEffectProcessor*> (getLiveProcessor());
-        if (p == nullptr)
-            return false;
-        r = p->path().readReported();
-        return true;
-    };
     setVisualizer (picture, 56);
     c.nameParameters ({{"Depth", "spread"}, {"Speed", "speed"}, {"Roundness", "roundness"}, {"Phase", "phase"}});
     setState (getDefaultState());
@@ -107,4 +110,9 @@ void Pan2DInternalEffect::pushTargets()
 {
     const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed;
     picture.setTargets (record.mode, record.spread, hz, record.roundness, record.phase);
+}
+
+void Pan2DInternalEffect::boundProcessorChanged()
+{
+    picture.setProcessor (dynamic_cast<Pan2DEffectProcessor*> (getLiveProcessor()));
 }

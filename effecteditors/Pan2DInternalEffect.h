@@ -15,13 +15,20 @@ public:
     Pan2DVisualizer() : EditorVisualizer (30) {}
     void setTargets (int mode, float depth, float speedHz, float roundness, float phase);
 
-    std::function<bool (Pan2DReading&)> readLive;
+    // The slot's processor and its running flag (neither owned); its
+    // reading is used only while the flag says it lives. Null unbinds.
+    void setProcessor (Pan2DEffectProcessor* p);
+    Pan2DEffectProcessor* processor = nullptr;
+    std::shared_ptr<std::atomic<bool>> activeFlag;
     Pan2DReading shown;
     int mode = 0;
 
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
+
+private:
+    bool readLive (Pan2DReading& r) const;
 };
 
 // "pan2d": pan or tremolo along a morphing path, its rate free or synced.
@@ -33,6 +40,7 @@ public:
 
 protected:
     void pushTargets() override;
+    void boundProcessorChanged() override;
 
 private:
     // The sync switch: the rate knob and the division box trade places.

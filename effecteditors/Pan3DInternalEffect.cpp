@@ -2,6 +2,8 @@
 
 #include "effecteditors/RecordKnobs.h"
 #include "effecteditors/SyncDivisionChoice.h"
+#include "Common/EffectRoutines.h"
+#include "Common/SyncDivision.h"
 #include "effects/hrtf/HrtfDataSet.h"
 #include "theme/ThemePalette.h"
 
@@ -11,34 +13,87 @@ Pan3DInternalEffect::HrtfLookup& Pan3DInternalEffect::hrtfLookup()
     return lookup;
 }
 
-Pan3DInternalEffect::Pan3DInternalEffect() : AudioRecordEditor ("pan3d")
+Pan3DInternalEffect::Pan3DInternalEffect()
+    : AudioRecordEditor ("pan3d"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
+    addAndMakeVisible (scene);
     hrtfWarning.setText ("HRTF unavailable - bypassed", juce::dontSendNotification);
     hrtfWarning.setJustificationType (juce::Justification::centredRight);
     hrtfWarning.setFont (juce::Font (11.0f, juce::Font::bold));
     hrtfWarning.setColour (juce::Label::textColourId, ThemePalette::instance().app.meters.warning);
     hrtfWarning.setInterceptsMouseClicks (true, false); // for its tooltip
     addChildComponent (hrtfWarning);
-    rowColumns = 2;
-    columns = 4;
+    rowColumns = 1;
+    columns = 2;
     auto& c = parts.controls;
     using S = Pan3DState;
     c.addChoice ("Mode", {"Orbit", "Weave", "Rise", "Ping-Pong", "Figure-8", "Swing", "Scatter", "Carousel", "Drift"},
-                 [this] { return record.preset; }, [this] (double v) { record.preset = juce::jlimit (0, 8, (int) v); });
+                 [this] { return record.preset; }, [this] (double v) { setPreset ((int) v); });
     c.addToggle ("Mono Input", [this] { return record.monoInput ? 1.0 : 0.0; },
-                 [this] (double v) { record.monoInput = v >= 0.5; });
+                 [this] (double v) {
+                     record.monoInput = v >= 0.5;
+                     scene.setMono (record.monoInput);
+                 });
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateSyncVisibility(); });
     addValueKnob (c, record, "Speed", &S::speed, 0.01, 10.0, 0.1, " Hz", 2).shownWhen = [this] { return !record.tempoSync; };
     c.addKnob ("Strength", 0.0, 100.0, 100.0, " %", 0, [this] { return record.strength * 100.0; },
                [this] (double v) { record.strength = (float) (v / 100.0); });
     c.nameParameters ({{"Speed", "speed"}, {"Strength", "strength"}});
     setState (getDefaultState());
+    scene.setSourcePositions (record.lx, record.ly, record.lz, record.rx, record.ry, record.rz);
+    startTimerHz (clockHz);
 }
 
 void Pan3DInternalEffect::setState (const juce::var& state)
 {
     checkHrtf();
+    const bool wasMono = record.monoInput;
     AudioRecordEditor::setState (state);
+    if (record.monoInput != wasMono || record.monoInput != scene.isMono())
+        updateSceneView();
+}
+
+void Pan3DInternalEffect::setPreset (int preset)
+{
+    record.preset = juce::jlimit (0, 8, preset);
+    orbitAngle = 0.0f;
+}
+
+void Pan3DInternalEffect::updateSceneView()
+{
+    scene.setMono (record.monoInput);
+    const auto p = Virodad::pan3dMotionPositions (record.preset, orbitAngle, record.lz, record.rz);
+    scene.setSourcePositions (p.lx, p.ly, p.lz, p.rx, p.ry, p.rz);
+}
+
+void Pan3DInternalEffect::advanceOrbit (double dtSeconds)
+{
+    double rate = record.speed;
+    if (record.tempoSync)
+        rate = Virodad::tempoSyncRateHz (record.syncDivision, 120.0);
+    else if (auto* speed = parts.controls.find ("Speed"))
+        rate = speed->knob->getEffectiveValue();
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    // "Drift" repeats only after 16 turns.
+    const double wrap = record.preset == 8 ? 16.0 * twoPi : twoPi;
+    double angle = orbitAngle + twoPi * rate * juce::jlimit (0.0, 0.25, dtSeconds);
+    if (angle > wrap)
+        angle = std::fmod (angle, wrap);
+    orbitAngle = (float) angle;
+    updateSceneView();
+}
+
+void Pan3DInternalEffect::timerCallback()
+{
+    if (isCollapsed() || !isShowing() || isDrawnMuted())
+    {
+        lastTickMs = 0.0;
+        return;
+    }
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double dt = lastTickMs == 0.0 ? 0.05 : (now - lastTickMs) / 1000.0;
+    lastTickMs = now;
+    advanceOrbit (dt);
 }
 
 void Pan3DInternalEffect::checkHrtf()
@@ -63,10 +118,18 @@ void Pan3DInternalEffect::applyPanelRules()
     const bool shown = !isCollapsed() && !hrtfAvailable;
     if (hrtfWarning.isVisible() != shown)
         hrtfWarning.setVisible (shown);
+    if (scene.isVisible() == isCollapsed())
+        scene.setVisible (!isCollapsed());
+    scene.setEnabled (!isDrawnMuted());
+    scene.setMutedByPanel (isDrawnMuted());
 }
 
 void Pan3DInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
+    // The scene on the left, the controls beside it.
+    body.removeFromTop (juce::jmin (5, body.getHeight()));
+    scene.setBounds (body.removeFromLeft (juce::jmin (body.getWidth(), sceneWidth)));
+    body.removeFromLeft (juce::jmin (6, body.getWidth()));
     AudioRecordEditor::layoutBody (body);
     // Right of the title in the header row, where no control sits.
     hrtfWarning.setBounds (getLocalBounds()

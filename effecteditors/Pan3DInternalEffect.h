@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effecteditors/EditorPanelBase.h"
+#include "effecteditors/Pan3DSceneView.h"
 #include "effects/processors/Pan3DState.h"
 
 #include <functional>
@@ -8,13 +9,24 @@
 // "pan3d": the motion path, its rate free or synced, strength and mono
 // input; "enabled" follows the slot's mute. Without the head-related data
 // file the processor passes audio through, and the header says so, with the
-// places it looked in the tooltip.
-class Pan3DInternalEffect : public AudioRecordEditor<Pan3DState>
+// places it looked in the tooltip. The scene on the left animates the two
+// sources along the path itself, 20 times a second while the panel shows,
+// expanded and playing; it never reads the processor.
+class Pan3DInternalEffect : public AudioRecordEditor<Pan3DState>, private Virodad::UiClockedTimer
 {
 public:
     Pan3DInternalEffect();
 
     void setState (const juce::var& state) override;
+
+    // A path restarts from angle 0.
+    void setPreset (int preset);
+    // The sources where the path puts them at the current angle, and the mono flag.
+    void updateSceneView();
+    // One animation step of dt seconds (the clock's, limited to 0.25 s).
+    void advanceOrbit (double dtSeconds);
+    float getOrbitAngle() const noexcept { return orbitAngle; }
+    Pan3DSceneView& getScene() noexcept { return scene; }
 
     // Asks whether the data can be loaded and updates the notice.
     void checkHrtf();
@@ -36,8 +48,13 @@ protected:
     void applyPanelRules() override;
 
 private:
+    void timerCallback() override;
     // The sync switch: the rate knob and the division box trade places.
     void updateSyncVisibility() { resized(); }
     bool hrtfAvailable = false;
+    float orbitAngle = 0.0f;
+    double lastTickMs = 0.0;
+    Pan3DSceneView scene;
     juce::Label hrtfWarning;
+    static constexpr int sceneWidth = 213, clockHz = 20;
 };

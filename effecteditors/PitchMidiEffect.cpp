@@ -1,5 +1,7 @@
 #include "effecteditors/PitchMidiEffect.h"
 
+#include "widgets/MidiEffectKnobStyle.h"
+
 #include "effects/editors/PanelControlValues.h"
 #include "theme/ThemePalette.h"
 
@@ -28,6 +30,7 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     setVisualizer (preview, 46);
     if (auto* amount = c.find ("Amount"))
         amount->parameterFor = [this] { return juce::String (record.mode == 1 ? "scaleDegrees" : "amount"); };
+    styleMidiEffectKnobs (c);
     setState (getDefaultState());
 }
 

@@ -1,5 +1,7 @@
 #include "effecteditors/RandomMidiEffect.h"
 
+#include "widgets/MidiEffectKnobStyle.h"
+
 RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
 {
     columns = 1;
@@ -12,6 +14,7 @@ RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
                [this] (double v) { record.interval = juce::jlimit (1, 48, (int) v); });
     c.nameParameters ({{"Probability", "probability"}, {"Interval", "interval"}});
     setVisualizer (preview, 34);
+    styleMidiEffectKnobs (c);
     setState (getDefaultState());
 }
 

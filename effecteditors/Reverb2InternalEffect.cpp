@@ -72,37 +72,48 @@ const char* Reverb2InternalEffect::slotName (int slot) noexcept
     return slot >= 0 && slot < 12 ? names[slot] : "";
 }
 
-// The fields a slot's value goes into, by mode (Shimmer 0, JPverb 1, Dark Star 2).
-void Reverb2InternalEffect::writeSlot (int slot, float percent)
+// The key generic knob k drives in each mode (Shimmer 0, JPverb 1, Dark
+// Star 2); empty where the mode hides the knob.
+juce::String Reverb2InternalEffect::knobParameterId (int mode, int k)
 {
-    const int mode = record.mode;
-    const auto v = reverb2ValuesFromPercent (slot, mode, percent);
-    if (v.count == 0)
-        return;
-    const bool jp = mode == 1;
-    auto& r = record;
-    switch (slot)
-    {
-    case 0: (jp ? r.jpSize : r.bhSize) = v.values[0]; break;
-    case 1: r.decay = v.values[0]; break;
-    case 2: r.mix = v.values[0]; break;
-    case 3:
-        r.damping = v.values[0];
-        if (v.count > 1)
-            (mode == 0 ? r.lpCutoff : mode == 1 ? r.jpHighCut : r.bhTone) = v.values[1];
-        break;
-    case 4: (jp ? r.jpEarlyDiff : r.bhGravity) = v.values[0]; break;
-    case 5: r.ztPreDelay = v.values[0]; break;
-    case 6: (jp ? r.jpModDepth : r.bhModDepth) = v.values[0]; break;
-    case 7: r.shimmer = v.values[0]; break;
-    case 8: r.modRate = v.values[0]; break;
-    case 9: r.jpLow = v.values[0]; break;
-    case 10: r.jpHigh = v.values[0]; break;
-    case 11: r.bhSpread = v.values[0]; break;
-    default: break;
-    }
-    // The record's own limits.
-    r = Reverb2State::fromVar (r.toVar());
+    static const char* const keys[12][3] = {
+        {"bhSize", "jpSize", "bhSize"},             {"decay", "decay", "decay"},
+        {"mix", "mix", "mix"},                      {"damping", "damping", "damping"},
+        {"bhGravity", "jpEarlyDiff", "bhGravity"},  {"", "", ""},
+        {"bhModDepth", "jpModDepth", "bhModDepth"}, {"shimmer", "", ""},
+        {"modRate", "modRate", "modRate"},          {"", "jpLow", ""},
+        {"", "jpHigh", ""},                         {"", "", "bhSpread"}};
+    if (k < 0 || k >= 12)
+        return {};
+    return keys[k][juce::jlimit (0, 2, mode)];
+}
+
+void Reverb2InternalEffect::applyModeToKnobs()
+{
+    for (int k = 0; k < 12; ++k)
+        if (auto* c = parts.controls.find (slotName (k)))
+            c->withParameter (knobParameterId (record.mode, k));
+    appliedMode = record.mode;
+    // Which knobs show follows the mode (their shown rule), then the layout.
+    refreshControlStates();
+    resized();
+}
+
+void Reverb2InternalEffect::updateModulationKnobs()
+{
+    const bool on = !isDrawnMuted() && knobPositionFromState (6, record) > 0.0f;
+    for (const int k : {8, 11})
+        if (auto* c = parts.controls.find (slotName (k)))
+            for (auto* part : c->parts())
+                if (part->isEnabled() != on)
+                    part->setEnabled (on);
+}
+
+void Reverb2InternalEffect::pushTargets()
+{
+    if (record.mode != appliedMode)
+        applyModeToKnobs();
+    picture.setTargets (record);
 }
 
 Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
@@ -115,28 +126,15 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
                          shownPercent[(size_t) k] = knobPositionFromState (k, record);
                      record.mode = juce::jlimit (0, 2, (int) v);
                      for (int k = 0; k < 12; ++k)
-                         writeSlot (k, shownPercent[(size_t) k]);
+                         record.setKnobValue (k, shownPercent[(size_t) k]);
                      parts.controls.pull();
                  });
     for (int k = 0; k < 12; ++k)
     {
         auto& knob = c.addKnob (slotName (k), 0.0, 100.0, 50.0, "%", 0,
                                 [this, k] { return knobPositionFromState (k, record); },
-                                [this, k] (double v) { writeSlot (k, (float) v); });
+                                [this, k] (double v) { record.setKnobValue (k, v); });
         knob.shownWhen = [this, k] { return reverb2SlotAvailable (k, record.mode, false); };
-        // The key a slot drives in the current mode (none where the slot is hidden).
-        knob.parameterFor = [this, k] {
-            static const char* const keys[12][3] = {
-                {"bhSize", "jpSize", "bhSize"},           {"decay", "decay", "decay"},
-                {"mix", "mix", "mix"},                    {"damping", "damping", "damping"},
-                {"bhGravity", "jpEarlyDiff", "bhGravity"}, {"", "", ""},
-                {"bhModDepth", "jpModDepth", "bhModDepth"}, {"shimmer", "", ""},
-                {"modRate", "modRate", "modRate"},        {"", "jpLow", ""},
-                {"", "jpHigh", ""},                       {"", "", "bhSpread"}};
-            return juce::String (keys[k][juce::jlimit (0, 2, record.mode)]);
-        };
-        if (k == 8 || k == 11)
-            knob.enabledWhen = [this] { return knobPositionFromState (6, record) > 0.0f; };
     }
     c.addKnob ("Maximize", 0.0, 100.0, 0.0, "%", 0, [this] { return record.maximize * 100.0; },
                [this] (double v) { record.maximize = (float) (v * 0.01); });

@@ -35,11 +35,21 @@ public:
     // Macro knob k (0..11) for a state, in percent.
     static float knobPositionFromState (int knob, const Reverb2State& state);
 
+    static juce::String knobParameterId (int mode, int knob);
+
+    // The generic knobs take the mode's parameter ids and show by the mode's
+    // rule; the panel is laid out again.
+    void applyModeToKnobs();
+    // "Mod Rate" and "Mod Spread" are enabled only while the slot plays and
+    // "Mod Depth" is above 0.
+    void updateModulationKnobs();
+
 protected:
     bool mirrorsEnabled() const override { return true; }
-    void pushTargets() override { picture.setTargets (record); }
+    void pushTargets() override;
+    void applyPanelRules() override { updateModulationKnobs(); }
 
 private:
-    void writeSlot (int slot, float percent);
     std::array<float, 12> shownPercent{};
+    int appliedMode = -1;
 };

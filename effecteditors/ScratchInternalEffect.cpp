@@ -1,6 +1,10 @@
 #include "effecteditors/ScratchInternalEffect.h"
 
+#include "Common/EffectRoutines.h"
 #include "theme/ThemePalette.h"
+
+#include <cmath>
+#include <map>
 
 namespace
 {
@@ -21,9 +25,19 @@ ScratchInternalEffect::ScratchInternalEffect (ScratchEffectProcessor* p)
     addAndMakeVisible (turntable);
     turntable.setInterceptsMouseClicks (true, false);
     turntable.onMouseDown = [this] (const juce::MouseEvent& e)
-    { platter.press (e.position, turntable.getLocalBounds().toFloat(), e.mods.isRightButtonDown(), now()); };
+    { platter.press (dragAngleAt (e), e.mods.isRightButtonDown(), now()); };
     turntable.onMouseDrag = [this] (const juce::MouseEvent& e) { handleDrag (e); };
     turntable.onMouseUp = [this] (const juce::MouseEvent&) { platter.release(); };
+
+    {
+        // One read a run; the drawn record stands in for missing pictures.
+        static std::map<juce::String, TurntableImages> loaded;
+        const auto folder = imageProgramFolder();
+        auto found = loaded.find (folder.getFullPathName());
+        if (found == loaded.end())
+            found = loaded.emplace (folder.getFullPathName(), loadImagesFromDisk (folder)).first;
+        turntable.setImages (found->second.deck, found->second.record, found->second.stylus);
+    }
 
     const std::pair<juce::TextButton*, const char*> buttons[] = {
         {&noSlipButton, "No-slip scratch"}, {&slipButton, "Slip scratch"}};
@@ -120,9 +134,80 @@ void ScratchInternalEffect::advancePlatter()
     turntable.setMotion (platter.angle, step.fillLevel);
 }
 
-void ScratchInternalEffect::handleDrag (const juce::MouseEvent& e)
+juce::File& ScratchInternalEffect::imageProgramFolder()
 {
-    platter.drag (e.position, turntable.getLocalBounds().toFloat(), now());
+    static juce::File folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    return folder;
+}
+
+ScratchInternalEffect::TurntableImages ScratchInternalEffect::loadImagesFromDisk (const juce::File& programFolder)
+{
+    TurntableImages images;
+    const auto dir = programFolder.getChildFile ("Resources").getChildFile ("scratch");
+    if (!dir.isDirectory())
+        return images;
+    auto load = [&dir] (const char* name)
+    {
+        const auto file = dir.getChildFile (name);
+        return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
+    };
+    images.deck = load ("turntable.png");
+    images.record = load ("record.png");
+    images.stylus = load ("stylus.png");
+    return images;
+}
+
+float ScratchInternalEffect::dragAngleAt (const juce::MouseEvent& e)
+{
+    const auto p = e.getEventRelativeTo (&turntable).position;
+    const auto b = turntable.getLocalBounds().toFloat();
+    return std::atan2 (p.y - (b.getY() + b.getHeight() / 2.0f), p.x - (b.getX() + b.getWidth() / 2.0f - 10.0f));
+}
+
+bool ScratchInternalEffect::detectReversal (float w) noexcept
+{
+    Virodad::TurntableWrapState wrap{platter.lastVelocity, platter.lastDirection};
+    const bool reversal = Virodad::scratchAngleWrapped (wrap, w);
+    platter.lastVelocity = wrap.previousAngle;
+    platter.lastDirection = wrap.previousSign;
+    return reversal;
+}
+
+float ScratchInternalEffect::handleDrag (const juce::MouseEvent& e)
+{
+    auto& p = platter;
+    if (!p.grabbed)
+        return 0.0f;
+    constexpr float twoPi = juce::MathConstants<float>::twoPi, pi = juce::MathConstants<float>::pi;
+    const float a = dragAngleAt (e);
+    float delta = a - p.lastAngle;
+    if (delta > pi)
+        delta -= twoPi;
+    else if (delta < -pi)
+        delta += twoPi;
+    p.lastAngle = a;
+    const double t = now();
+    const double dt = t - p.lastTimeSeconds;
+    p.lastTimeSeconds = t;
+    const float w = delta / (float) juce::jlimit (ScratchPlatter::shortestStep, ScratchPlatter::longestStep, dt);
+    if (p.leftButtonMode)
+    {
+        // A slip drag pulls the spin toward the hand.
+        const float pull = (w < 0.0f ? -1.0f : 1.0f) * 0.62f * std::pow (std::abs (w), 1.25f);
+        p.targetSpeed = juce::jlimit (ScratchPlatter::maxBackward, ScratchPlatter::maxForward, pull);
+        if (detectReversal (w))
+            p.reversed = true;
+        p.activity = juce::jmax (p.activity, juce::jlimit (0.0f, 1.0f, std::abs (w) / 5.5849977f));
+    }
+    else
+    {
+        // A no-slip drag holds the record to the hand.
+        p.platterSpeed = p.platterSpeedSmoothed = p.targetSpeed = w;
+        p.activity = juce::jmax (p.activity, juce::jlimit (0.0f, 1.0f, std::abs (w) / 4.1887484f));
+        if (detectReversal (w))
+            p.reversed = true;
+    }
+    return w;
 }
 
 void ScratchInternalEffect::resetToDefaults()

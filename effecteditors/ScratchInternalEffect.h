@@ -31,8 +31,14 @@ public:
     bool processorAlive() const noexcept { return alive != nullptr && alive->load(); }
     ScratchEffectProcessor* getProcessor() const noexcept;
 
-    // One drag step of the platter (nothing unless grabbed).
-    void handleDrag (const juce::MouseEvent& e);
+    // One drag step of the platter (nothing unless grabbed); returns the
+    // angular speed used (radians a second).
+    float handleDrag (const juce::MouseEvent& e);
+    // The pointer's angle round the record's centre, 10 px left of the
+    // turntable's middle.
+    float dragAngleAt (const juce::MouseEvent& e);
+    // A fast change of the hand's direction; remembers the speed and its sign.
+    bool detectReversal (float angularSpeed) noexcept;
     // The clock's step: moves the platter and drives the processor; nothing
     // while the slot is bypassed.
     void advancePlatter();
@@ -65,6 +71,18 @@ public:
         juce::Rectangle<int> noSlip, slip, speed;
     };
     static Placement placeControls (juce::Rectangle<int> canvas) noexcept;
+
+    // The deck, record and stylus pictures, from "turntable.png",
+    // "record.png" and "stylus.png" in the program's own "Resources/scratch"
+    // folder beside its executable (read once a run; nothing is read from
+    // anywhere else). Missing files leave their picture empty.
+    struct TurntableImages
+    {
+        juce::Image deck, record, stylus;
+    };
+    static TurntableImages loadImagesFromDisk (const juce::File& programFolder);
+    // Where the program's own folder is; tests put another one here.
+    static juce::File& imageProgramFolder();
 
 protected:
     void layoutBody (juce::Rectangle<int> body) override;

@@ -120,5 +120,9 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
     c.nameParameters ({{"Wow", "wow"}, {"Flutter", "flutter"}, {"Drive", "drive"}, {"Tone", "tone"}, {"Age", "age"},
                        {"Noise", "noise"}});
     setVisualizer (picture, 56);
+    for (const auto& control : c.all())
+        if (control->label != nullptr)
+            addStyledLabel (*control->label, control->name);
+    c.find ("Type")->label->setJustificationType (juce::Justification::centredLeft);
     setState (getDefaultState());
 }

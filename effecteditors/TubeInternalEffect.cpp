@@ -37,3 +37,16 @@ TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
     c.nameParameters ({{"Drive", "drive"}, {"Sag", "sag"}, {"Presence", "presence"}});
     setState (getDefaultState());
 }
+
+void TubeInternalEffect::updateModelButtons()
+{
+    if (auto* model = parts.controls.find ("Model"))
+        for (size_t i = 0; i < model->buttons.size() && i < 4; ++i)
+            model->buttons[i]->setToggleState (buttonModels[i] == record.model, juce::dontSendNotification);
+}
+
+void TubeInternalEffect::pushTargets()
+{
+    updateModelButtons();
+    curve.setTargets (record.model, record.drive, record.sag, record.presence);
+}

@@ -14,5 +14,10 @@ public:
 
 protected:
     bool mirrorsEnabled() const override { return true; }
-    void pushTargets() override { curve.setTargets (record.model, record.drive, record.sag, record.presence); }
+    void pushTargets() override;
+
+public:
+    // Each model button shows as on exactly while it is the record's model
+    // (none for model 0); no notification.
+    void updateModelButtons();
 };

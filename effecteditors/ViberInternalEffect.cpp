@@ -9,26 +9,18 @@
 
 #include <cmath>
 
-void ViberLfoVisualizer::setTargets (const UniVibeState& s, float rateHz)
+void ViberLfoVisualizer::setTargets (const UniVibeState& s)
 {
     const bool drawnChanged = s.mode != settings.mode || s.depth != settings.depth
                               || s.stereoWidth != settings.stereoWidth || s.vintage != settings.vintage;
     settings = s;
-    rate = rateHz;
     if (drawnChanged)
         repaint();
 }
 
-bool ViberLfoVisualizer::advance()
+bool ViberLfoVisualizer::showPhase (float newPhase)
 {
-    float live = 0.0f;
-    if (readLivePhase != nullptr && readLivePhase (live))
-        phase = live - std::floor (live);
-    else
-    {
-        phase += rate / 30.0f;
-        phase -= std::floor (phase);
-    }
+    phase = newPhase - std::floor (newPhase);
     if (phase == drawnPhase)
         return false;
     drawnPhase = phase;
@@ -74,21 +66,19 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30);
     addPercentKnob (c, record, "Volume", &S::volume, 70);
     addPercentKnob (c, record, "Vintage", &S::vintage, 0);
-    sweep.readLivePhase = [this] (float& phase) {
-        auto* p = dynamic_cast<UniVibeEffectProcessor*> (getLiveProcessor());
-        if (p == nullptr)
-            return false;
-        phase = p->lfo().getReportedPhase();
-        return true;
-    };
+    sweep.onClockTick = [this] { return advanceLfoDisplay(); };
     setVisualizer (sweep, 36);
     c.nameParameters ({{"Rate", "speed"}, {"Depth", "depth"}, {"Intensity", "intensity"}, {"Stereo Width", "stereoWidth"},
                        {"Volume", "volume"}, {"Vintage", "vintage"}});
     setState (getDefaultState());
 }
 
-void ViberInternalEffect::pushTargets()
+void ViberInternalEffect::pushTargets() { sweep.setTargets (record); }
+
+bool ViberInternalEffect::advanceLfoDisplay()
 {
+    if (auto* p = dynamic_cast<UniVibeEffectProcessor*> (getLiveProcessor()))
+        return sweep.showPhase (p->lfo().getReportedPhase());
     const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed;
-    sweep.setTargets (record, hz);
+    return sweep.showPhase (sweep.phase + hz / (float) ViberLfoVisualizer::clockHz);
 }

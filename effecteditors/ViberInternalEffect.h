@@ -5,25 +5,29 @@
 
 #include <functional>
 
-// The photocell sweep: the LFO's phase from the processor when one is bound,
-// else its own clock at the editor's rate; redrawn only when the phase or a
-// drawn setting moved. 30 Hz.
+// The photocell sweep. Its 30-Hz clock (silent while hidden or dimmed) runs
+// the editor's display step, which moves the phase; redrawn only when the
+// phase or a drawn setting moved.
 class ViberLfoVisualizer : public EditorVisualizer
 {
 public:
-    ViberLfoVisualizer() : EditorVisualizer (30) {}
-    void setTargets (const UniVibeState& s, float rateHz);
+    static constexpr int clockHz = 30;
+    ViberLfoVisualizer() : EditorVisualizer (clockHz) {}
+    // The drawn settings; repaints when one of them changed.
+    void setTargets (const UniVibeState& s);
+    // The phase to draw (wrapped into 0..1); true when it moved.
+    bool showPhase (float newPhase);
 
-    std::function<bool (float&)> readLivePhase;
+    std::function<bool()> onClockTick;
     float phase = 0.0f;
+    const UniVibeState& getSettings() const noexcept { return settings; }
 
 protected:
-    bool advance() override;
+    bool advance() override { return onClockTick != nullptr && onClockTick(); }
     void paintPicture (juce::Graphics& g) override;
 
 private:
     UniVibeState settings;
-    float rate = 3.0f;
     float drawnPhase = -1.0f;
 };
 
@@ -33,6 +37,11 @@ class ViberInternalEffect : public AudioRecordEditor<UniVibeState>
 public:
     ViberInternalEffect();
     ViberLfoVisualizer sweep;
+
+    // The sweep's clock step: the bound processor's phase, else the phase
+    // moved on by one clock interval at the editor's rate; true when the
+    // drawn phase moved.
+    bool advanceLfoDisplay();
 
 protected:
     void pushTargets() override;

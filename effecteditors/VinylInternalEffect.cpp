@@ -182,5 +182,9 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
     setVisualizer (record3d, 60);
     c.nameParameters ({{"Wow", "wow"}, {"Drive", "drive"}, {"Age", "age"}, {"Wear", "wear"}, {"Dust", "dust"},
                        {"Noise", "noise"}});
+    for (const auto& control : c.all())
+        if (control->label != nullptr)
+            addStyledLabel (*control->label, control->name);
+    c.find ("Type")->label->setJustificationType (juce::Justification::centredLeft);
     setState (getDefaultState());
 }

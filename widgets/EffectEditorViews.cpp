@@ -4,96 +4,16 @@
 
 #include <cmath>
 
-FilterCurveVisualizer::FilterCurveVisualizer() = default;
-
-void FilterCurveVisualizer::mouseMove (const juce::MouseEvent& e)
-{
-    const bool over = spot.hitTest (e.position);
-    if (over == spot.hovered)
-        return;
-    spot.hovered = over;
-    repaint();
-    setMouseCursor (over ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-}
-
-void FilterCurveVisualizer::mouseExit (const juce::MouseEvent&)
-{
-    if (!spot.hovered && !spot.pressed)
-        return;
-    spot.hovered = spot.pressed = false;
-    repaint();
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-}
-
-void FilterCurveVisualizer::mouseDown (const juce::MouseEvent& e)
-{
-    spot.pressed = spot.hitTest (e.position);
-}
-
-void FilterCurveVisualizer::mouseUp (const juce::MouseEvent& e)
-{
-    if (!spot.pressed)
-        return;
-    spot.pressed = false;
-    if (spot.hitTest (e.position) && spot.onClick)
-        spot.onClick();
-}
-
-juce::String FilterCurveVisualizer::getTooltip()
-{
-    if (spot.hovered && spot.hoverTip.isNotEmpty())
-        return spot.hoverTip;
-    return juce::SettableTooltipClient::getTooltip();
-}
-
-void Pan3DSceneView::mouseDown (const juce::MouseEvent& e)
-{
-    if (!e.mods.isLeftButtonDown())
-        return;
-    dragging = true;
-    lastPointer = e.position;
-}
-
-void Pan3DSceneView::mouseDrag (const juce::MouseEvent& e)
-{
-    if (!dragging)
-        return;
-    const auto d = e.position - lastPointer;
-    camera.yaw -= d.x * orbitRate;
-    camera.pitch = juce::jlimit (-pitchLimit, pitchLimit, camera.pitch + d.y * orbitRate);
-    camera.updateView();
-    lastPointer = e.position;
-    repaint();
-}
-
-void Pan3DSceneView::mouseUp (const juce::MouseEvent&)
-{
-    dragging = false;
-}
-
-void Pan3DSceneView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    camera.distance = juce::jlimit (nearest, farthest, camera.distance - wheel.deltaY * 6.0f);
-    camera.updateView();
-    repaint();
-}
-
 namespace
 {
 int signOf (float v) noexcept { return v < 0.0f ? -1 : 1; }
 } // namespace
 
-float ScratchPlatter::pointerAngle (juce::Point<float> p, juce::Rectangle<float> b) noexcept
-{
-    return std::atan2 (p.y - (b.getY() + b.getHeight() / 2.0f), p.x - (b.getX() + b.getWidth() / 2.0f - 10.0f));
-}
-
-void ScratchPlatter::press (juce::Point<float> p, juce::Rectangle<float> bounds, bool rightButton,
-                            double nowSeconds) noexcept
+void ScratchPlatter::press (float pointerAngle, bool rightButton, double nowSeconds) noexcept
 {
     grabbed = true;
     leftButtonMode = !rightButton;
-    lastAngle = pointerAngle (p, bounds);
+    lastAngle = pointerAngle;
     targetSpeed = platterSpeed;
     lastTimeSeconds = nowSeconds;
     lastDirection = signOf (platterSpeed);
@@ -107,46 +27,6 @@ void ScratchPlatter::release() noexcept
     targetSpeed = motorSpeed;
     grabbed = false;
     leftButtonMode = true;
-}
-
-void ScratchPlatter::reversalTest (float v) noexcept
-{
-    Virodad::TurntableWrapState wrap{lastVelocity, lastDirection};
-    if (Virodad::scratchAngleWrapped (wrap, v))
-        reversed = true;
-    lastVelocity = wrap.previousAngle;
-    lastDirection = wrap.previousSign;
-}
-
-float ScratchPlatter::drag (juce::Point<float> p, juce::Rectangle<float> bounds, double nowSeconds) noexcept
-{
-    if (!grabbed)
-        return 0.0f;
-    constexpr float twoPi = juce::MathConstants<float>::twoPi, pi = juce::MathConstants<float>::pi;
-    const float a = pointerAngle (p, bounds);
-    float delta = a - lastAngle;
-    if (delta > pi)
-        delta -= twoPi;
-    else if (delta < -pi)
-        delta += twoPi;
-    lastAngle = a;
-    const double dt = nowSeconds - lastTimeSeconds;
-    lastTimeSeconds = nowSeconds;
-    const float omega = delta / (float)juce::jlimit (shortestStep, longestStep, dt);
-    if (leftButtonMode)
-    {
-        targetSpeed = juce::jlimit (maxBackward, maxForward,
-                                    (float)signOf (omega) * 0.62f * std::pow (std::abs (omega), 1.25f));
-        reversalTest (omega);
-        activity = juce::jmax (activity, juce::jlimit (0.0f, 1.0f, std::abs (omega) / 5.5849977f));
-    }
-    else
-    {
-        platterSpeed = platterSpeedSmoothed = targetSpeed = omega;
-        activity = juce::jmax (activity, juce::jlimit (0.0f, 1.0f, std::abs (omega) / 4.1887484f));
-        reversalTest (omega);
-    }
-    return omega;
 }
 
 void ScratchMappedAxisControl::changed()

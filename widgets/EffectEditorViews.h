@@ -1,56 +1,11 @@
 #pragma once
 
-#include "widgets/ClickableSpot.h"
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/SectionSwitches.h"
 
 #include <functional>
 
-// The pointer handling of the small interactive views inside the effect
-// editors: the filter response view's clickable spot, the 3D panner's
-// orbiting camera and the scratch effect's turntable. Message thread.
-
-// The filter effect's response view: its spot clicks on release inside it.
-class FilterCurveVisualizer : public juce::Component, public juce::SettableTooltipClient
-{
-public:
-    FilterCurveVisualizer();
-    Virodad::ClickableSpot spot;
-
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    juce::String getTooltip() override;
-};
-
-// First form of the surround panner's scene camera: the view is recomputed
-// after each change of yaw, pitch or distance.
-struct SurroundPannerCamera
-{
-    float yaw = 0.6f, pitch = 0.35f, distance = 20.0f;
-    int viewUpdates = 0;
-    void updateView() { ++viewUpdates; }
-};
-
-// The 3D panner's scene: a left drag orbits the camera, the wheel zooms.
-class Pan3DSceneView : public juce::Component
-{
-public:
-    static constexpr float orbitRate = 0.007f, pitchLimit = 1.2f, nearest = 8.0f, farthest = 52.0f;
-
-    SurroundPannerCamera camera;
-    bool isDragging() const noexcept { return dragging; }
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-
-private:
-    bool dragging = false;
-    juce::Point<float> lastPointer;
-};
+// The pointer handling of the scratch effect's turntable. Message thread.
 
 // The scratch effect's platter motion: what a grab, a drag and a release do.
 struct ScratchPlatter
@@ -94,15 +49,9 @@ struct ScratchPlatter
     // Back to the motor's normal speed, axes idle.
     void resetMotion() noexcept;
 
-    // The pointer's angle around the platter centre (10 px left of the middle).
-    static float pointerAngle (juce::Point<float> p, juce::Rectangle<float> bounds) noexcept;
-    void press (juce::Point<float> p, juce::Rectangle<float> bounds, bool rightButton, double nowSeconds) noexcept;
+    // A grab at a pointer angle (radians round the record's centre).
+    void press (float pointerAngle, bool rightButton, double nowSeconds) noexcept;
     void release() noexcept;
-    // Returns the angular speed used (radians a second); nothing while not grabbed.
-    float drag (juce::Point<float> p, juce::Rectangle<float> bounds, double nowSeconds) noexcept;
-
-private:
-    void reversalTest (float v) noexcept;
 };
 
 // The turntable canvas: hands its mouse events to the editor's functions and
@@ -115,6 +64,10 @@ public:
 
     // Repaints only when the picture moves.
     void setMotion (float newAngle, float newFillLevel);
+    // Pictures of the deck, the record and the stylus; without a record
+    // picture the record is drawn.
+    void setImages (juce::Image deck, juce::Image record, juce::Image stylus);
+    bool hasRecordImage() const noexcept { return recordImage.isValid(); }
     float getAngle() const noexcept { return angle; }
     float getFillLevel() const noexcept { return fillLevel; }
     // The level bar's filled part in local coordinates (empty at level 0).
@@ -139,6 +92,7 @@ public:
 private:
     juce::Rectangle<float> levelBarTrack() const;
     float angle = 0.0f, fillLevel = 0.0f;
+    juce::Image deckImage, recordImage, stylusImage;
 };
 
 // One scratch axis as a mappable control standing for its button: keys step

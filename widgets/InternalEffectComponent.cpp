@@ -74,6 +74,14 @@ void InternalEffectComponent::panEditedByUser (float value)
         onPanChanged (value);
 }
 
+void InternalEffectComponent::addStyledLabel (juce::Label& label, const juce::String& text)
+{
+    addAndMakeVisible (label);
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (juce::Font (10.0f, juce::Font::bold));
+}
+
 void InternalEffectComponent::setMixPanModulation (float mixValue, float panValue)
 {
     if (auto* own = getSlotSidebar())
@@ -86,7 +94,11 @@ void InternalEffectComponent::setMixPanModulation (float mixValue, float panValu
 void InternalEffectComponent::setAccentColour (juce::Colour value) { if (changeTo (accent, value)) repaint(); }
 void InternalEffectComponent::setSelected (bool value) { if (changeTo (selected, value)) repaint(); }
 
-void InternalEffectComponent::setBoundProcessor (InternalEffectProcessor* p) { processorRef.reset (p); }
+void InternalEffectComponent::setBoundProcessor (InternalEffectProcessor* p)
+{
+    processorRef.reset (p);
+    boundProcessorChanged();
+}
 
 void InternalEffectComponent::setModulationBridge (VstModulationBridge* b, AliveToken token)
 {

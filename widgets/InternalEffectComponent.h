@@ -52,6 +52,8 @@ public:
     // on the panel's own sidebar knobs, when it has them.
     void setMixPanModulation (float mixValue, float panValue);
     void setAccentColour (juce::Colour);
+    // Adds a label to the panel with its text (no notification), centred, bold 10.
+    void addStyledLabel (juce::Label& label, const juce::String& text);
     // The slot is in the rack's selection.
     void setSelected (bool);
     bool isSelected() const noexcept { return selected; }
@@ -63,7 +65,9 @@ public:
     float getPan() const noexcept { return pan; }
     juce::Colour getAccentColour() const noexcept { return accent; }
 
-    // Binds the slot's processor (or none) through its alive flag.
+    // Binds the slot's processor (or none) through its alive flag; panels
+    // whose pictures hold a processor of their own class take it in
+    // boundProcessorChanged.
     void setBoundProcessor (InternalEffectProcessor* processor);
     void setModulationBridge (VstModulationBridge* bridge, AliveToken token);
     InternalEffectProcessor* getLiveProcessor() const noexcept;
@@ -163,6 +167,7 @@ protected:
     virtual void updateEnabledStates() {}
     // The display refresh hook, when one is set.
     void runStateChangedHook();
+    virtual void boundProcessorChanged() {}
 
 private:
     std::function<void()> visualizerRefresh;

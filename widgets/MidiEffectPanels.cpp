@@ -1,5 +1,7 @@
 #include "widgets/MidiEffectPanels.h"
 
+#include "widgets/MidiEffectKnobStyle.h"
+
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/NoteNaming.h"
@@ -65,6 +67,7 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
     controls.nameParameters ({{"Timing Randomness", "timingAmount"}, {"Timing Shift", "timingShift"},
                               {"Velocity Randomness", "velocityAmount"}, {"Velocity Shift", "velocityShift"},
                               {"Length Randomness", "lengthAmount"}, {"Length Shift", "lengthShift"}});
+    styleMidiEffectKnobs (controls);
     setState (getDefaultState());
 }
 
@@ -201,6 +204,7 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
     onCollapsedChanged = [this] (bool) { resized(); };
     controls.nameParameters ({{"Richness", "richness"}, {"Bass", "bassOctaves"}, {"Strum", "strumMs"},
                               {"Humanize", "humanizeMs"}});
+    styleMidiEffectKnobs (controls);
     setState (getDefaultState());
 }
 
@@ -235,7 +239,11 @@ void ScaleChordMidiEffect::setNoteLevels (const float* levels)
 {
     if (levels == nullptr)
         return;
-    if (keyboard.setNoteLevels (levels, isSlotMuted()) && !collapsed && !keyboardRect.isEmpty())
+    const bool bypassed = isSlotMuted();
+    bool changed = keyboard.setNoteLevels (levels, bypassed);
+    if (!bypassed)
+        changed = updateKeyboardRange() || changed;
+    if (changed && !collapsed && !keyboardRect.isEmpty())
         repaint (keyboardRect);
 }
 

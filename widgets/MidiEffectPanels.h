@@ -75,6 +75,8 @@ public:
     // The slot's 128 output note levels (0..1), on every rack refresh;
     // repaints only the keyboard and only when it changed.
     void setNoteLevels (const float* levels);
+    // The shown keys follow the lit notes; true when they moved.
+    bool updateKeyboardRange() { return keyboard.updateRange(); }
     const ScaleChordKeyboard& getKeyboard() const noexcept { return keyboard; }
     // Empty when the content is too low for it.
     juce::Rectangle<int> getKeyboardRect() const noexcept { return keyboardRect; }

@@ -61,11 +61,10 @@ bool ScaleChordKeyboard::setNoteLevels (const float* newLevels, bool bypassed) n
     for (int n = 0; n < 128 && !differs; ++n)
         differs = levels[(size_t)n] != newLevels[n];
     if (!differs)
-        return updateRange();
+        return false;
     std::copy (newLevels, newLevels + 128, levels.begin());
     int lo, hi;
     lit = litSpan (levels, lo, hi);
-    updateRange();
     return true;
 }
 

@@ -26,11 +26,11 @@ struct ScaleChordKeyboard
     // The range that shows the lit notes lo..hi (whole octaves, at least two).
     static Range wantedRange (int lo, int hi) noexcept;
 
-    // Takes the slot's 128 output levels (0..1); true when the keyboard
-    // should be repainted.
+    // Takes the slot's 128 output levels (0..1); true when they changed.
+    // Bypassed, a lit keyboard goes dark and back to the idle range at once.
     bool setNoteLevels (const float* newLevels, bool bypassed) noexcept;
-
-private:
+    // Moves the shown range toward the lit notes (at once for notes outside
+    // it, else after the hold); true when it moved.
     bool updateRange() noexcept;
 };
 

@@ -22,6 +22,14 @@ void TurntableCanvas::setMotion (float newAngle, float newFillLevel)
         repaint();
 }
 
+void TurntableCanvas::setImages (juce::Image deck, juce::Image record, juce::Image stylus)
+{
+    deckImage = std::move (deck);
+    recordImage = std::move (record);
+    stylusImage = std::move (stylus);
+    repaint();
+}
+
 juce::Rectangle<float> TurntableCanvas::levelBarTrack() const
 {
     const auto b = getLocalBounds().toFloat();
@@ -48,7 +56,22 @@ void TurntableCanvas::paintContent (juce::Graphics& g)
     g.fillRect (b);
 
     const float side = juce::jmin (b.getWidth(), b.getHeight());
-    if (side > 8.0f)
+    if (deckImage.isValid())
+        g.drawImage (deckImage, b, juce::RectanglePlacement::centred);
+    if (side > 8.0f && recordImage.isValid())
+    {
+        // The record picture turns about its own centre at the platter's angle.
+        const juce::Point<float> centre (b.getCentreX() - recordCentreOffset, b.getCentreY());
+        const float diameter = side * 0.968f * 0.86f;
+        const float scale = diameter / (float) juce::jmax (1, juce::jmax (recordImage.getWidth(), recordImage.getHeight()));
+        const auto place = juce::AffineTransform::translation (-0.5f * (float) recordImage.getWidth(),
+                                                               -0.5f * (float) recordImage.getHeight())
+                               .scaled (scale)
+                               .rotated (angle)
+                               .translated (centre);
+        g.drawImageTransformed (recordImage, place);
+    }
+    else if (side > 8.0f)
     {
         const juce::Point<float> centre (b.getCentreX() - recordCentreOffset, b.getCentreY());
         const float radius = side * 0.968f * 0.5f * 0.86f;
@@ -67,6 +90,9 @@ void TurntableCanvas::paintContent (juce::Graphics& g)
         g.setColour (juce::Colour (0xff0a0a0e));
         g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre));
     }
+
+    if (stylusImage.isValid())
+        g.drawImage (stylusImage, b, juce::RectanglePlacement::centred);
 
     g.setColour (juce::Colour (0x33ffffff));
     g.drawRect (b, 1.0f);

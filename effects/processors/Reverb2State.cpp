@@ -1,6 +1,7 @@
 #include "effects/processors/Reverb2State.h"
 
 #include "Common/JsonReaders.h"
+#include "effects/editors/EditorControlRules.h"
 #include "effects/framework/StateValues.h"
 
 #include <cmath>
@@ -200,4 +201,34 @@ juce::var Reverb2State::toVar() const
     o->setProperty ("presetName", presetName);
     o->setProperty ("stateVersion", 1);
     return juce::var (o);
+}
+
+void Reverb2State::setKnobValue (int index, double percent)
+{
+    const auto v = reverb2ValuesFromPercent (index, mode, (float) percent);
+    if (v.count == 0)
+        return;
+    const bool jp = mode == jpverbMode;
+    switch (index)
+    {
+    case 0: (jp ? jpSize : bhSize) = v.values[0]; break;
+    case 1: decay = v.values[0]; break;
+    case 2: mix = v.values[0]; break;
+    case 3:
+        damping = v.values[0];
+        if (v.count > 1)
+            (mode == shimmerMode ? lpCutoff : jp ? jpHighCut : bhTone) = v.values[1];
+        break;
+    case 4: (jp ? jpEarlyDiff : bhGravity) = v.values[0]; break;
+    case 5: ztPreDelay = v.values[0]; break;
+    case 6: (jp ? jpModDepth : bhModDepth) = v.values[0]; break;
+    case 7: shimmer = v.values[0]; break;
+    case 8: modRate = v.values[0]; break;
+    case 9: jpLow = v.values[0]; break;
+    case 10: jpHigh = v.values[0]; break;
+    case 11: bhSpread = v.values[0]; break;
+    default: break;
+    }
+    // The reader's own limits.
+    *this = fromVar (toVar());
 }

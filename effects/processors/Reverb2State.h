@@ -67,6 +67,11 @@ struct Reverb2State
     static Reverb2State fromVar (const juce::var& v);
     juce::var toVar() const;
 
+    // Sets the fields behind generic knob `index` (0..11) of the editor from
+    // its 0..100 position, in this record's mode; the fields stay within
+    // their reading limits. Other indices, and knobs the mode lacks, change nothing.
+    void setKnobValue (int index, double percent);
+
     // The numeric keys in writing order, with their reading defaults and limits.
     struct FloatKey
     {

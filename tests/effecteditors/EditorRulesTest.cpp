@@ -9,6 +9,7 @@
 #include "effecteditors/RandomScatterVisualizer.h"
 #include "theme/ThemePalette.h"
 #include "effecteditors/TapeInternalEffect.h"
+#include "effecteditors/TubeInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
 #include "effecteditors/Reverb2InternalEffect.h"
 #include "effecteditors/ReverbInternalEffect.h"
@@ -442,6 +443,132 @@ TEST_F (EditorRules, AeroShowsEachModesSlotsAndTiesModRateToDepth)
     EXPECT_TRUE (enabled (e.getControls(), "Mod Spread"));
 }
 
+// Each generic knob names the key it drives in the state's mode; a knob the
+// mode hides names none. "Mod Rate" and "Mod Spread" also go grey while the
+// slot is muted, whatever the depth.
+TEST_F (EditorRules, AeroKnobsCarryTheModesParameterIdsAndMutingGreysTheModulationPair)
+{
+    struct Case
+    {
+        int mode;
+        const char* knob;
+        const char* id;
+    };
+    Reverb2InternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 260);
+    for (const auto& c : {Case{1, "Size", "jpSize"}, Case{0, "Size", "bhSize"}, Case{1, "Character", "jpEarlyDiff"},
+                          Case{2, "Character", "bhGravity"}, Case{0, "Shimmer", "shimmer"}, Case{1, "Shimmer", ""},
+                          Case{2, "Mod Spread", "bhSpread"}, Case{0, "Low", ""}, Case{1, "Low", "jpLow"},
+                          Case{0, "PreDelay", ""}})
+    {
+        e.setState (parsed (("{\"mode\": " + juce::String (c.mode) + "}").toRawUTF8()));
+        EXPECT_EQ (e.getControls().find (c.knob)->knob->parameterId, juce::String (c.id)) << c.mode << " " << c.knob;
+    }
+    // A mode picked in the box moves the ids at once.
+    e.setState (parsed (R"({"mode": 0})"));
+    e.getControls().find ("Mode")->combo->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (e.getControls().find ("Size")->knob->parameterId, "jpSize");
+    EXPECT_TRUE (shown (e.getControls(), "Low"));
+
+    e.setState (parsed (R"({"mode": 2, "bhModDepth": 0.5})"));
+    ASSERT_TRUE (enabled (e.getControls(), "Mod Rate"));
+    e.setMuted (true);
+    EXPECT_FALSE (enabled (e.getControls(), "Mod Rate"));
+    EXPECT_FALSE (enabled (e.getControls(), "Mod Spread"));
+    e.setMuted (false);
+    EXPECT_TRUE (enabled (e.getControls(), "Mod Spread"));
+}
+
+// Button i stands for model 1, 3, 2, 4; the "None" model lights none. A
+// click publishes the model once and moves the light.
+TEST_F (EditorRules, TubeModelButtonsLightTheStatesModel)
+{
+    TubeInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 240);
+    auto& buttons = e.getControls().find ("Model")->buttons;
+    ASSERT_EQ (buttons.size(), 4u);
+    for (const auto& [model, lit] : std::vector<std::pair<int, int>>{{1, 0}, {3, 1}, {2, 2}, {4, 3}, {0, -1}})
+    {
+        e.setState (parsed (("{\"model\": " + juce::String (model) + "}").toRawUTF8()));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (buttons[(size_t) i]->getToggleState(), i == lit) << model << " " << i;
+    }
+    std::vector<juce::var> sent;
+    e.onStateChanged = [&] (const juce::var& v) { sent.push_back (v); };
+    buttons[3]->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ ((int) sent[0]["model"], 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (buttons[(size_t) i]->getToggleState(), i == 3) << i;
+}
+
+// Every knob of the MIDI panels wears the MIDI knob look: accent fill over a
+// dark outline, an editable 50 x 14 box on the panel background.
+TEST_F (EditorRules, MidiPanelKnobsWearTheMidiKnobLook)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& p = ThemePalette::instance();
+    ArpeggiatorMidiEffect arp;
+    PitchMidiEffect pitch;
+    RandomMidiEffect random;
+    HumanizerMidiEffect humanizer;
+    ScaleChordMidiEffect scaleChord;
+    const std::pair<const char*, EditorControls*> panels[] = {{"arp", arp.getEditorControls()},
+                                                              {"pitch", pitch.getEditorControls()},
+                                                              {"random", random.getEditorControls()},
+                                                              {"humanizer", humanizer.getEditorControls()},
+                                                              {"scaleChord", scaleChord.getEditorControls()}};
+    for (const auto& [name, controls] : panels)
+    {
+        int knobs = 0;
+        for (const auto& c : controls->all())
+        {
+            if (c->knob == nullptr)
+                continue;
+            ++knobs;
+            auto& k = *c->knob;
+            EXPECT_EQ (k.findColour (juce::Slider::rotarySliderFillColourId), p.accent.primary) << name << " " << c->name;
+            EXPECT_EQ (k.findColour (juce::Slider::rotarySliderOutlineColourId), juce::Colour (0xff222222)) << name;
+            EXPECT_EQ (k.findColour (juce::Slider::textBoxBackgroundColourId), p.background.gradientStart.withAlpha (0.3f))
+                << name;
+            EXPECT_EQ (k.getTextBoxWidth(), 50) << name;
+            EXPECT_EQ (k.getTextBoxHeight(), 14) << name;
+            EXPECT_TRUE (k.isTextBoxEditable()) << name;
+            EXPECT_EQ (k.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag) << name;
+        }
+        EXPECT_GT (knobs, 0) << name;
+    }
+}
+
+// The tape and vinyl labels name their controls in bold 10, centred; the
+// "Type" label sits left.
+TEST_F (EditorRules, TapeAndVinylLabelsAreStyled)
+{
+    TapeInternalEffect tape;
+    VinylInternalEffect vinyl;
+    for (auto* e : std::initializer_list<AudioEditorPanel*>{&tape, &vinyl})
+    {
+        e->setBounds (0, 0, e->getPanelWidth(), 320);
+        int labels = 0;
+        for (const auto& c : e->getControls().all())
+        {
+            if (c->label == nullptr)
+                continue;
+            ++labels;
+            EXPECT_EQ (c->label->getText(), c->name);
+            EXPECT_TRUE (c->label->getFont().isBold()) << c->name;
+            EXPECT_FLOAT_EQ (c->label->getFont().getHeight(), 10.0f) << c->name;
+            EXPECT_EQ (c->label->getParentComponent(), e);
+            if (c->name == "Type")
+            {
+                EXPECT_EQ (c->label->getJustificationType(), juce::Justification (juce::Justification::centredLeft));
+            }
+        }
+        EXPECT_GT (labels, 3);
+    }
+}
+
 TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
 {
     VelocityCurveMidiProcessor p;
@@ -510,4 +637,36 @@ TEST (AeroKnobs, PositionsFromTheState)
     s.jpEarlyDiff = 0.375f;
     EXPECT_NEAR (Reverb2InternalEffect::knobPositionFromState (0, s), 50.0f, 1e-4f);
     EXPECT_NEAR (Reverb2InternalEffect::knobPositionFromState (4, s), 50.0f, 1e-4f);
+}
+
+// A knob position becomes the fields of the record's mode, and reads back.
+TEST (AeroKnobs, SetKnobValueWritesTheModesFields)
+{
+    struct Case
+    {
+        int mode, index;
+        double percent;
+        const char* key;
+        double expected;
+    };
+    for (const auto& c : {Case{1, 0, 50, "jpSize", 2.75}, Case{0, 0, 50, "bhSize", 2.75}, Case{2, 1, 50, "decay", 5.225},
+                          Case{0, 3, 25, "damping", 0.75}, Case{0, 3, 25, "lpCutoff", 6500},
+                          Case{1, 3, 25, "jpHighCut", 3250}, Case{2, 3, 25, "bhTone", 0.25},
+                          Case{1, 4, 40, "jpEarlyDiff", 0.3}, Case{2, 4, 50, "bhGravity", 0.6},
+                          Case{0, 8, 100, "modRate", 6.0}, Case{2, 11, 30, "bhSpread", 0.3}, Case{1, 6, 20, "jpModDepth", 0.2}})
+    {
+        Reverb2State s;
+        s.mode = c.mode;
+        s.setKnobValue (c.index, c.percent);
+        EXPECT_NEAR ((double) s.toVar()[c.key], c.expected, 1e-3) << c.mode << " " << c.index << " " << c.key;
+        EXPECT_NEAR (Reverb2InternalEffect::knobPositionFromState (c.index, s), c.percent, 1e-3)
+            << c.mode << " " << c.index;
+    }
+    // No such knob, or none in this mode: nothing changes.
+    Reverb2State s;
+    const auto before = juce::JSON::toString (s.toVar());
+    s.setKnobValue (12, 80.0);
+    s.setKnobValue (-1, 80.0);
+    s.setKnobValue (5, 80.0);
+    EXPECT_EQ (juce::JSON::toString (s.toVar()), before);
 }

@@ -6,6 +6,10 @@
 #include "effecteditors/TapeInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
+#include "Common/SyncDivision.h"
+#include "effects/processors/UniVibeEffectProcessor.h"
+#include "effects/processors/OverdriveEffectProcessor.h"
+#include "effects/processors/Pan2DEffectProcessor.h"
 
 #include "support/DesktopWindows.h"
 
@@ -13,6 +17,8 @@
 
 namespace
 {
+juce::var parsed (const char* json) { return juce::JSON::parse (json); }
+
 template <typename V> struct Probe : V
 {
     using V::advance;
@@ -20,21 +26,55 @@ template <typename V> struct Probe : V
 
 TEST (EditorVisualizers, OverdriveValuesFollowTargetsByAFifth)
 {
+    OverdriveEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            block.setSample (c, i, 0.5f * std::sin (0.1f * (float) i));
+    processor.processBlock (block);
+    const float peak = processor.getInputPeak();
+    ASSERT_GT (peak, 0.1f);
     Probe<OverdriveCurveVisualizer> v;
-    float live = 0.5f;
-    v.readLiveLevel = [&] (float& level) {
-        level = live;
-        return true;
-    };
+    v.setProcessor (&processor);
+    EXPECT_EQ (v.activeFlag, processor.aliveToken);
     v.setTargets (0, 0.7f, 6.0f);
     EXPECT_TRUE (v.advance());
-    EXPECT_FLOAT_EQ (v.shownLevel, 0.5f);
+    EXPECT_FLOAT_EQ (v.shownLevel, peak);
     EXPECT_NEAR (v.driveShown, 0.2f + 0.5f * 0.2f, 1e-6f);
     EXPECT_NEAR (v.gainShown, 6.0f * 0.2f, 1e-6f);
     // Within the thresholds nothing moves (and a drive at most 0.3 runs no wobble).
     Probe<OverdriveCurveVisualizer> still;
     still.setTargets (0, 0.2005f, 0.005f);
     EXPECT_FALSE (still.advance());
+    // A processor that went away is never read again.
+    Probe<OverdriveCurveVisualizer> orphan;
+    orphan.setProcessor (&processor);
+    processor.aliveToken->store (false);
+    EXPECT_FALSE (orphan.advance());
+    EXPECT_EQ (orphan.shownLevel, 0.0f);
+    processor.aliveToken->store (true);
+}
+
+// The slot host's binding reaches the pictures that hold a processor of
+// their own class, with its running flag; another class binds none.
+TEST (EditorVisualizers, BindingAProcessorHandsItToThePictureWithItsFlag)
+{
+    OverdriveEffectProcessor overdrive;
+    Pan2DEffectProcessor pan;
+    OverdriveInternalEffect od;
+    od.setBoundProcessor (&overdrive);
+    EXPECT_EQ (od.curve.processor, &overdrive);
+    EXPECT_EQ (od.curve.activeFlag, overdrive.aliveToken);
+    od.setBoundProcessor (&pan);
+    EXPECT_EQ (od.curve.processor, nullptr);
+    EXPECT_EQ (od.curve.activeFlag, nullptr);
+    Pan2DInternalEffect p2;
+    p2.setBoundProcessor (&pan);
+    EXPECT_EQ (p2.picture.processor, &pan);
+    EXPECT_EQ (p2.picture.activeFlag, pan.aliveToken);
+    p2.setBoundProcessor (nullptr);
+    EXPECT_EQ (p2.picture.processor, nullptr);
 }
 
 TEST (EditorVisualizers, TubeLevelFollowsTheProcessorOnlyBeyondAThousandth)
@@ -80,17 +120,21 @@ TEST (EditorVisualizers, TapeDropoutWaitsFollowAge)
 
 TEST (EditorVisualizers, Pan2DRepaintsOnlyWhenTheLiveReadingMoved)
 {
+    Pan2DEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.setState (juce::JSON::parse (R"({"tempoSync": false, "speed": 2.0})"));
+    processor.applyPendingState();
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    processor.processBlock (block);
     Probe<Pan2DVisualizer> v;
-    Pan2DReading live{0.25f, 1.0f, 0.33f, 0.0f, 0.5f};
-    v.readLive = [&] (Pan2DReading& r) {
-        r = live;
-        return true;
-    };
+    v.setProcessor (&processor);
     EXPECT_TRUE (v.advance());
-    EXPECT_FALSE (v.advance());
-    live.phase = 0.3f;
+    EXPECT_FLOAT_EQ (v.shown.phase, processor.path().readReported().phase);
+    EXPECT_FALSE (v.advance()) << "the same reading repaints nothing";
+    processor.processBlock (block);
     EXPECT_TRUE (v.advance());
-    EXPECT_FLOAT_EQ (v.shown.phase, 0.3f);
+    EXPECT_FLOAT_EQ (v.shown.phase, processor.path().readReported().phase);
     // Without a processor the sweep runs at the editor's speed.
     Probe<Pan2DVisualizer> own;
     own.setTargets (0, 1.0f, 3.0f, 0.33f, 0.0f);
@@ -209,21 +253,34 @@ TEST (EditorVisualizers, VinylPlatterMarksAndStillRecord)
     EXPECT_FALSE (live.advance()); // nothing moves on a still record once the values settled
 }
 
+// The sweep's clock step takes a bound processor's phase as it is; without
+// one it moves the phase by one 30-Hz interval at the editor's own rate.
 TEST (EditorVisualizers, ViberSweepFollowsTheProcessorsPhase)
 {
-    Probe<ViberLfoVisualizer> v;
-    float phase = 0.4f;
-    v.readLivePhase = [&] (float& p) {
-        p = phase;
-        return true;
-    };
-    EXPECT_TRUE (v.advance());
-    EXPECT_FLOAT_EQ (v.phase, 0.4f);
-    EXPECT_FALSE (v.advance());
-    Probe<ViberLfoVisualizer> own;
-    own.setTargets (UniVibeState{}, 3.0f);
-    own.advance();
-    EXPECT_NEAR (own.phase, 0.1f, 1e-6f);
+    UniVibeEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    for (int b = 0; b < 7; ++b)
+        processor.processBlock (block);
+    const float reported = processor.lfo().getReportedPhase();
+    ASSERT_GT (reported, 0.0f);
+
+    ViberInternalEffect editor;
+    editor.setState (parsed (R"({"tempoSync": false, "speed": 3.0})"));
+    editor.setBoundProcessor (&processor);
+    EXPECT_TRUE (editor.advanceLfoDisplay());
+    EXPECT_FLOAT_EQ (editor.sweep.phase, reported);
+    EXPECT_FALSE (editor.advanceLfoDisplay()) << "a still processor moves nothing";
+
+    editor.setBoundProcessor (nullptr);
+    const float before = editor.sweep.phase;
+    EXPECT_TRUE (editor.advanceLfoDisplay());
+    EXPECT_NEAR (editor.sweep.phase, std::fmod (before + 0.1f, 1.0f), 1e-5f);
+    editor.setState (parsed (R"({"tempoSync": true, "syncDivision": 8})"));
+    const float synced = editor.sweep.phase;
+    editor.advanceLfoDisplay();
+    EXPECT_NEAR (editor.sweep.phase, std::fmod (synced + (float) Virodad::tempoSyncRateHz (8, 120.0) / 30.0f, 1.0f), 1e-5f);
 }
 
 // Hidden or dimmed pictures do no tick work; a shown one does.

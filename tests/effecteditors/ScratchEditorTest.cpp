@@ -95,6 +95,103 @@ TEST (ScratchEditor, TheTurntableCanvasDrivesThePlatter)
     EXPECT_TRUE (editor.platter.leftButtonMode);
 }
 
+// Drags on a real editor's turntable: the canvas is 220 x 200, so the
+// record's centre is (100, 100); the editor's clock is the test's.
+struct PlatterCase
+{
+    const char* name;
+    bool rightButton;
+    float degrees; // pointer turn between press and drag
+    double stepSeconds;
+    float (*expectedTarget) (float turned, float dt);
+};
+
+class TurntableDrag : public ::testing::TestWithParam<PlatterCase>
+{
+};
+
+juce::Point<float> onRecord (float degrees)
+{
+    const float a = juce::degreesToRadians (degrees);
+    return {100.0f + 80.0f * std::cos (a), 100.0f + 80.0f * std::sin (a)};
+}
+
+TEST_P (TurntableDrag, SpeedFromTheTurnAndTheLimitedStep)
+{
+    ScratchInternalEffect editor;
+    editor.setBounds (0, 0, 320, 320);
+    editor.turntable.setBounds (0, 0, 220, 200);
+    double clock = 10.0;
+    editor.clockSeconds = [&clock] { return clock; };
+    editor.platter.motorSpeed = 3.5f;
+    const auto mods = GetParam().rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+    auto event = [&] (float degrees) { return VirodadTest::mouseEventOn (editor.turntable, onRecord (degrees), mods); };
+    // The centre sits 10 px left of the canvas's middle.
+    EXPECT_NEAR (editor.dragAngleAt (event (30.0f)), juce::degreesToRadians (30.0f), 1e-5f);
+    EXPECT_NEAR (editor.dragAngleAt (VirodadTest::mouseEventOn (editor.turntable, {100.0f, 180.0f})), juce::MathConstants<float>::halfPi, 1e-5f);
+    editor.turntable.mouseDown (event (0.0f));
+    clock += GetParam().stepSeconds;
+    const float omega = editor.handleDrag (event (GetParam().degrees));
+    const float turned = editor.dragAngleAt (event (GetParam().degrees)) - editor.dragAngleAt (event (0.0f));
+    const float dt = (float) juce::jlimit (ScratchPlatter::shortestStep, ScratchPlatter::longestStep, GetParam().stepSeconds);
+    EXPECT_NEAR (omega, turned / dt, 1e-2f) << GetParam().name;
+    EXPECT_NEAR (editor.platter.targetSpeed, GetParam().expectedTarget (turned, dt), 1e-3f) << GetParam().name;
+    editor.turntable.mouseUp (event (GetParam().degrees));
+    EXPECT_FLOAT_EQ (editor.platter.targetSpeed, 3.5f);
+    EXPECT_FALSE (editor.platter.grabbed);
+    clock += 1.0;
+    EXPECT_EQ (editor.handleDrag (event (90.0f)), 0.0f) << "no drag without a grab";
+}
+
+float slipPull (float turned, float dt) { return 0.62f * std::pow (std::abs (turned / dt), 1.25f) * (turned < 0 ? -1.0f : 1.0f); }
+float backwardLimit (float, float) { return ScratchPlatter::maxBackward; }
+float forwardLimit (float, float) { return ScratchPlatter::maxForward; }
+float heldToTheHand (float turned, float dt) { return turned / dt; }
+
+INSTANTIATE_TEST_SUITE_P (
+    ScratchEditor, TurntableDrag,
+    ::testing::Values (
+        // 0.1 ms step divides by 1/480 s; 100 ms by 1/30 s.
+        PlatterCase{"fast step is limited", false, 1.0f, 0.0001, slipPull},
+        PlatterCase{"slow step is limited", false, 10.0f, 0.1, slipPull},
+        PlatterCase{"backward fling stops at the backward limit", false, -60.0f, 0.01, backwardLimit},
+        PlatterCase{"forward fling stops at the forward limit", false, 60.0f, 0.01, forwardLimit},
+        PlatterCase{"right button follows the pointer exactly", true, 30.0f, 0.01, heldToTheHand}));
+
+// A fast change of direction is a reversal; a slow one, or the same way, is not.
+TEST (TurntableDrag, AFastDirectionChangeIsAReversal)
+{
+    ScratchInternalEffect editor;
+    editor.setBounds (0, 0, 320, 320);
+    editor.turntable.setBounds (0, 0, 220, 200);
+    double clock = 0.0;
+    editor.clockSeconds = [&clock] { return clock; };
+    auto event = [&] (float degrees)
+    { return VirodadTest::mouseEventOn (editor.turntable, onRecord (degrees), juce::ModifierKeys::leftButtonModifier); };
+    editor.turntable.mouseDown (event (0.0f));
+    clock = 0.02;
+    editor.handleDrag (event (20.0f));
+    EXPECT_FALSE (editor.platter.reversed);
+    clock = 0.04;
+    editor.handleDrag (event (0.0f));
+    EXPECT_TRUE (editor.platter.reversed);
+
+    struct Case
+    {
+        float last, w;
+        bool reversal;
+    };
+    for (const auto& c : {Case{3.0f, -3.0f, true}, Case{3.0f, 3.0f, false}, Case{3.0f, -1.0f, false},
+                          Case{0.5f, -3.0f, false}, Case{-2.5f, 2.0f, true}})
+    {
+        editor.platter.lastVelocity = c.last;
+        editor.platter.lastDirection = c.last < 0.0f ? -1 : 1;
+        EXPECT_EQ (editor.detectReversal (c.w), c.reversal) << c.last << " -> " << c.w;
+        EXPECT_EQ (editor.platter.lastVelocity, c.w);
+        EXPECT_EQ (editor.platter.lastDirection, c.w < 0.0f ? -1 : 1);
+    }
+}
+
 TEST (ScratchEditorClock, DrivesTheBoundProcessorUnlessBypassed)
 {
     ScratchEffectProcessor processor;
@@ -255,3 +352,59 @@ TEST (ScratchEditorLayout, TheRegistryMakesTheEditorWithItsControlsMapped)
     EXPECT_TRUE (editor->turntable.isVisible());
 }
 } // namespace
+
+namespace
+{
+void writePng (const juce::File& file, juce::Colour colour, int side)
+{
+    juce::Image image (juce::Image::ARGB, side, side, true);
+    juce::Graphics (image).fillAll (colour);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+// Sets the folder the editors look in for one test.
+struct ProgramFolderScope
+{
+    juce::File saved = ScratchInternalEffect::imageProgramFolder();
+    explicit ProgramFolderScope (const juce::File& f) { ScratchInternalEffect::imageProgramFolder() = f; }
+    ~ProgramFolderScope() { ScratchInternalEffect::imageProgramFolder() = saved; }
+};
+} // namespace
+
+// The pictures come from the program's own "Resources/scratch" only: a
+// missing one stays empty, a folder above the program is never read, and a
+// record picture is what the turntable turns.
+TEST (ScratchEditor, TurntablePicturesComeFromTheProgramsOwnResources)
+{
+    juce::TemporaryFile root;
+    const auto program = root.getFile().getChildFile ("app").getChildFile ("bin");
+    writePng (program.getChildFile ("Resources/scratch/record.png"), juce::Colours::red, 64);
+    writePng (root.getFile().getChildFile ("app/Resources/scratch/turntable.png"), juce::Colours::blue, 64);
+
+    const auto images = ScratchInternalEffect::loadImagesFromDisk (program);
+    EXPECT_TRUE (images.record.isValid());
+    EXPECT_EQ (images.record.getWidth(), 64);
+    EXPECT_FALSE (images.deck.isValid()) << "one folder up is outside the program";
+    EXPECT_FALSE (images.stylus.isValid());
+    EXPECT_FALSE (ScratchInternalEffect::loadImagesFromDisk (root.getFile()).record.isValid());
+
+    {
+        ProgramFolderScope scope (program);
+        ScratchInternalEffect editor;
+        editor.setBounds (0, 0, 320, 320);
+        editor.turntable.setBounds (0, 0, 220, 200);
+        ASSERT_TRUE (editor.turntable.hasRecordImage());
+        juce::Image shot (juce::Image::ARGB, 220, 200, true);
+        {
+            juce::Graphics g (shot);
+            editor.turntable.paintEntireComponent (g, false);
+        }
+        const auto centre = shot.getPixelAt (100 + 30, 100);
+        EXPECT_GT (centre.getRed(), 200) << "the record picture is drawn";
+        EXPECT_LT (centre.getBlue(), 60);
+    }
+    root.getFile().deleteRecursively();
+}

@@ -187,33 +187,44 @@ TEST (ScaleChordKeyboard, TheWantedRangeCoversTheLitNotesInWholeOctaves)
     }
 }
 
-TEST (ScaleChordKeyboard, TheRangeJumpsToOutsideNotesAtOnceAndShrinksOnlyAfterThirtyRefreshes)
+// Through the panel's live feed: each refresh hands the levels over and
+// moves the shown range.
+TEST (ScaleChordPanel, TheRangeJumpsToOutsideNotesAtOnceAndShrinksOnlyAfterThirtyRefreshes)
 {
-    ScaleChordKeyboard k;
+    ScaleChordMidiEffect panel;
+    panel.setBounds (0, 0, 340, 200);
+    const auto& k = panel.getKeyboard();
     std::array<float, 128> levels{};
-    EXPECT_FALSE (k.setNoteLevels (levels.data(), false)); // nothing lit, nothing moved
+    panel.setNoteLevels (levels.data());
+    EXPECT_EQ (k.firstNote, 36);
+    EXPECT_FALSE (k.lit);
     levels[60] = 0.9f;
-    EXPECT_TRUE (k.setNoteLevels (levels.data(), false));
+    panel.setNoteLevels (levels.data());
     EXPECT_TRUE (k.lit);
     // 60 is inside the idle 36..71: the smaller range waits for the 30th refresh.
     for (int i = 2; i < ScaleChordKeyboard::holdRefreshes; ++i)
-        EXPECT_FALSE (k.setNoteLevels (levels.data(), false)) << i;
-    EXPECT_EQ (k.firstNote, 36);
-    EXPECT_TRUE (k.setNoteLevels (levels.data(), false));
+    {
+        panel.setNoteLevels (levels.data());
+        ASSERT_EQ (k.firstNote, 36) << i;
+    }
+    panel.setNoteLevels (levels.data());
     EXPECT_EQ (k.firstNote, 48);
     EXPECT_EQ (k.keyCount, 24);
+    EXPECT_FALSE (panel.updateKeyboardRange()) << "the wanted range is shown";
     // A note beyond the shown keys moves the range at once.
     levels[100] = 0.5f;
-    EXPECT_TRUE (k.setNoteLevels (levels.data(), false));
+    panel.setNoteLevels (levels.data());
     EXPECT_EQ (k.firstNote, 48);
     EXPECT_EQ (k.keyCount, 60);
-    // Bypassed: dark and back to the idle range at once, then nothing more.
-    EXPECT_TRUE (k.setNoteLevels (levels.data(), true));
+    // Bypassed: dark and back to the idle range at once, whatever arrives.
+    panel.setBypassed (true);
+    panel.setNoteLevels (levels.data());
     EXPECT_FALSE (k.lit);
     EXPECT_EQ (k.levels[60], 0.0f);
     EXPECT_EQ (k.firstNote, 36);
     EXPECT_EQ (k.keyCount, 36);
-    EXPECT_FALSE (k.setNoteLevels (levels.data(), true));
+    panel.setNoteLevels (levels.data());
+    EXPECT_FALSE (k.lit);
 }
 
 TEST (ScaleChordPanel, TheKeyboardLightsPlayedNotesAndMarksTheRoots)

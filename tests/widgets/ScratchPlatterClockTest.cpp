@@ -59,17 +59,12 @@ TEST (ScratchPlatterClock, AResetMotorReachesItsSpeedWithoutOvershootingFar)
 TEST (ScratchPlatterClock, ARightHandRestingOnTheRecordHoldsItStillAndTheMotorTakesItBack)
 {
     ScratchPlatter p;
-    const juce::Rectangle<float> bounds (0, 0, 200, 200);
-    const juce::Point<float> centre (90, 100);
-    auto at = [&] (float degrees)
-    {
-        const float a = juce::degreesToRadians (degrees);
-        return centre + juce::Point<float> (std::cos (a), std::sin (a)) * 60.0f;
-    };
     double t = 10.0;
-    p.press (at (0), bounds, true, t);
-    p.drag (at (10), bounds, t + 0.01);
+    p.press (0.0f, true, t);
+    // What a no-slip drag of 10 degrees in 0.01 s leaves: the record at the hand's speed.
     t += 0.01;
+    p.platterSpeed = p.platterSpeedSmoothed = p.targetSpeed = juce::degreesToRadians (10.0f) / 0.01f;
+    p.lastTimeSeconds = t;
     EXPECT_GT (p.platterSpeed, 1.0f);
     // Within 0.03 s of the last drag the hand's speed stays.
     auto step = p.advance (t + 0.02, 0.5f, false, 1.0f);

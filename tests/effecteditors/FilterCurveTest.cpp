@@ -1,0 +1,248 @@
+#include "effecteditors/FilterInternalEffect.h"
+
+#include "effects/processors/FilterKernel.h"
+#include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using VirodadTest::mouseEventOn;
+const auto left = juce::ModifierKeys::leftButtonModifier;
+
+float maxOf (const std::array<float, FilterCurveVisualizer::curvePoints>& db)
+{
+    return *std::max_element (db.begin(), db.end());
+}
+
+// The gain in dB the filter effect itself applies to a sine at hz, once it
+// settled.
+float renderedGainDb (const FilterState& s, float hz)
+{
+    FilterKernel k;
+    k.prepare (44100.0);
+    k.cutoff = s.cutoff;
+    k.resonance = s.resonance;
+    k.filterType = s.filterType;
+    k.slope = s.slope;
+    k.character = s.character;
+    juce::AudioBuffer<float> block (1, 4096);
+    double peak = 0.0;
+    for (int b = 0; b < 12; ++b)
+    {
+        for (int i = 0; i < 4096; ++i)
+            block.setSample (0, i, 0.01f * std::sin (juce::MathConstants<float>::twoPi * hz * (float) (i + 4096 * b) / 44100.0f));
+        k.process (block);
+        if (b >= 10)
+            peak = std::max (peak, (double) block.getMagnitude (0, 0, 4096));
+    }
+    return (float) (20.0 * std::log10 (peak / 0.01));
+}
+} // namespace
+
+struct SpotCase
+{
+    const char* name;
+    juce::Point<float> press, release;
+    int clicks;
+};
+
+class FilterSpot : public ::testing::TestWithParam<SpotCase>
+{
+};
+
+TEST_P (FilterSpot, ClicksOnlyWhenPressedAndReleasedOnTheSpot)
+{
+    FilterCurveVisualizer view;
+    view.setBounds (0, 0, 200, 80);
+    view.spot.area = {10, 10, 40, 12};
+    int clicks = 0;
+    view.spot.onClick = [&clicks] { ++clicks; };
+    view.mouseDown (mouseEventOn (view, GetParam().press, left));
+    view.mouseUp (mouseEventOn (view, GetParam().release));
+    EXPECT_EQ (clicks, GetParam().clicks) << GetParam().name;
+    EXPECT_FALSE (view.spot.pressed);
+}
+
+INSTANTIATE_TEST_SUITE_P (FilterCurve, FilterSpot,
+                          ::testing::Values (SpotCase{"on and on", {20, 15}, {30, 15}, 1},
+                                             SpotCase{"on, released outside", {20, 15}, {120, 60}, 0},
+                                             SpotCase{"outside, released on", {120, 60}, {20, 15}, 0}));
+
+TEST (FilterSpot, HoverTipAndExit)
+{
+    FilterCurveVisualizer view;
+    view.setBounds (0, 0, 200, 80);
+    view.spot.area = {10, 10, 40, 12};
+    view.spot.hoverTip = "Change the filter type";
+    view.setTooltip ("Filter response");
+    EXPECT_EQ (view.getTooltip(), "Filter response");
+    view.mouseMove (mouseEventOn (view, {20, 15}));
+    EXPECT_TRUE (view.spot.hovered);
+    EXPECT_EQ (view.getTooltip(), "Change the filter type");
+    view.mouseExit (mouseEventOn (view, {300, 15}));
+    EXPECT_FALSE (view.spot.hovered);
+    EXPECT_EQ (view.getTooltip(), "Filter response");
+}
+
+// A section's magnitude: a low-pass at its cutoff is Q, a notch's centre is
+// silent, a high-pass passes the top; no kind passes nothing.
+TEST (FilterSection, MagnitudesOfEachKind)
+{
+    struct Case
+    {
+        int kind;
+        float q;
+        double hz, expected;
+    };
+    for (const auto& c : {Case{FilterSection::lowPass, 0.5f, 1000.0, 0.5}, Case{FilterSection::lowPass, 4.0f, 1000.0, 4.0},
+                          Case{FilterSection::highPass, 2.0f, 1000.0, 2.0}, Case{FilterSection::bandPass, 3.0f, 1000.0, 3.0}, Case{FilterSection::bandPass, 0.5f, 1000.0, 0.5},
+                          Case{FilterSection::notch, 0.7f, 1000.0, 0.0}, Case{FilterSection::lowPass, 0.7071f, 20.0, 1.0},
+                          Case{FilterSection::highPass, 0.7071f, 20.0, 0.0}, Case{FilterSection::none, 1.0f, 1000.0, 0.0}})
+    {
+        FilterSection s;
+        s.prepare (44100.0, 0);
+        s.setKind (c.kind);
+        s.setParameters (1000.0f, c.q, 1.0f);
+        EXPECT_NEAR (s.magnitudeAt (c.hz), c.expected, 1e-3) << c.kind << " " << c.q << " " << c.hz;
+    }
+    FilterSection extra;
+    extra.prepare (44100.0, 1);
+    extra.setKind (FilterSection::lowPass);
+    extra.setParameters (1000.0f, 2.0f, 0.0f);
+    EXPECT_NEAR (extra.magnitudeAt (1000.0), 2.0 * 0.70710677, 1e-3) << "the extra stage at Q 1/sqrt 2";
+    EXPECT_EQ (extra.getGainDb(), -100.0f);
+}
+
+// The drawn curve is what the effect does to a sine (within 0.5 dB), for
+// each type (the band-pass peaking at its Q, as the effect's does), both
+// slopes and the characters at a small level.
+TEST (FilterCurve, TheCurveIsTheEffectsOwnResponse)
+{
+    struct Case
+    {
+        int type, slope, character;
+        float resonance, hz;
+    };
+    for (const auto& c : {Case{0, 0, 0, 0.0f, 1000.0f}, Case{0, 0, 0, 0.0f, 4000.0f}, Case{0, 1, 0, 0.5f, 1000.0f},
+                          Case{1, 0, 0, 0.3f, 300.0f}, Case{1, 1, 3, 0.3f, 1000.0f}, Case{2, 0, 0, 0.5f, 1000.0f}, Case{2, 0, 0, 0.5f, 700.0f},
+                          Case{3, 0, 0, 0.2f, 500.0f}, Case{0, 0, 3, 0.3f, 1000.0f}, Case{0, 0, 0, 1.0f, 1000.0f}})
+    {
+        FilterState s;
+        s.cutoff = 1000.0f;
+        s.filterType = c.type;
+        s.slope = c.slope;
+        s.character = c.character;
+        s.resonance = c.resonance;
+        FilterCurveVisualizer curve;
+        curve.setSettings (s);
+        EXPECT_NEAR (curve.magnitudeDbAt (c.hz), renderedGainDb (s, c.hz), 0.5f)
+            << c.type << " " << c.slope << " " << c.character << " " << c.resonance << " " << c.hz;
+    }
+}
+
+TEST (FilterCurve, ANewCurveIsTheDefaultLowPassAndFollowsItsSettings)
+{
+    FilterCurveVisualizer curve;
+    // 12 dB per octave, no peak: -6 dB at 1 kHz, flat at the bottom.
+    EXPECT_NEAR (curve.cutoffDb, -6.02f, 0.05f);
+    EXPECT_NEAR (curve.curveDb[0], 0.0f, 0.05f);
+    EXPECT_LT (maxOf (curve.curveDb), 0.05f);
+    const float lowPass10k = curve.curveDb[67]; // about 20 * 1000^0.67 = 2.0 kHz
+    FilterState s;
+    s.slope = 1;
+    curve.setSettings (s);
+    EXPECT_LT (curve.curveDb[67], lowPass10k - 3.0f) << "24 dB falls faster";
+
+    s = {};
+    s.resonance = 1.0f;
+    curve.setSettings (s);
+    const float cleanPeak = maxOf (curve.curveDb);
+    s.character = 3;
+    curve.setSettings (s);
+    EXPECT_LT (maxOf (curve.curveDb), cleanPeak - 1.0f) << "Smooth peaks lower";
+    // A notch's centre stays at -80 dB, not minus infinity; drive shapes nothing.
+    s = {};
+    s.filterType = 3;
+    curve.setSettings (s);
+    EXPECT_NEAR (curve.cutoffDb, -80.0f, 1e-3f);
+    const auto before = curve.curveDb;
+    s.drive = 0.8f;
+    curve.setSettings (s);
+    EXPECT_EQ (curve.curveDb, before);
+    EXPECT_FLOAT_EQ (curve.drive, 0.8f);
+}
+
+// A knob publishes all three plain values once; "Smooth" is the effect's code 3.
+TEST (FilterCurve, TheEditorWritesItsKnobsAndTheEffectsCharacterCodes)
+{
+    VirodadTest::prepareDesktopForWindows();
+    FilterInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 260);
+    e.setState (juce::JSON::parse (R"({"resonance": 0.25, "drive": 0.5})"));
+    std::vector<juce::var> sent;
+    e.onStateChanged = [&] (const juce::var& v) { sent.push_back (v); };
+    e.getControls().find ("Cutoff")->knob->setValue (2500.0, juce::sendNotificationSync);
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_FLOAT_EQ ((float) sent[0]["cutoff"], 2500.0f);
+    EXPECT_FLOAT_EQ ((float) sent[0]["resonance"], 0.25f);
+    EXPECT_FLOAT_EQ ((float) sent[0]["drive"], 0.5f);
+    EXPECT_FLOAT_EQ (e.response.cutoff, 2500.0f);
+    auto& character = *e.getControls().find ("Character")->combo;
+    for (const auto& [id, name, code] : std::vector<std::tuple<int, const char*, int>>{
+             {1, "Clean", 0}, {2, "Warm", 1}, {3, "Aggressive", 2}, {4, "Smooth", 3}})
+    {
+        EXPECT_EQ (character.getItemText (id - 1), juce::String (name));
+        character.setSelectedId (id, juce::sendNotificationSync);
+        EXPECT_EQ ((int) sent.back()["character"], code) << name;
+    }
+}
+
+// Drive changes only the curve's colour: the accent, amber at half drive,
+// red at full drive; the curve itself stays where it was.
+TEST (FilterCurve, DriveColoursTheCurveFromTheAccentThroughAmberToRed)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    struct Case
+    {
+        float drive;
+        juce::Colour colour;
+    };
+    for (const auto& c : {Case{0.0f, ThemePalette::instance().accent.primary}, Case{0.5f, juce::Colour (0xffffd040)},
+                          Case{1.0f, juce::Colour (0xffff3030)}})
+    {
+        FilterCurveVisualizer curve;
+        curve.setBounds (0, 0, 240, 60);
+        FilterState s;
+        s.drive = c.drive;
+        curve.setSettings (s);
+        EXPECT_EQ (curve.curveColour(), c.colour) << c.drive;
+        juce::Image image (juce::Image::ARGB, 240, 60, true);
+        {
+            juce::Graphics g (image);
+            curve.paintEntireComponent (g, false);
+        }
+        // The flat stretch of the low-pass, left of the cutoff: the pixel on
+        // the curve's line takes its colour.
+        const int x = 30;
+        juce::Colour best;
+        float nearest = 1.0e9f;
+        for (int y = 0; y < 60; ++y)
+        {
+            const auto px = image.getPixelAt (x, y);
+            const float dist = std::abs (px.getFloatRed() - c.colour.getFloatRed())
+                               + std::abs (px.getFloatGreen() - c.colour.getFloatGreen())
+                               + std::abs (px.getFloatBlue() - c.colour.getFloatBlue());
+            if (dist < nearest)
+            {
+                nearest = dist;
+                best = px;
+            }
+        }
+        EXPECT_LT (nearest, 0.35f) << c.drive << " " << best.toDisplayString (true).toStdString();
+    }
+}

@@ -433,6 +433,23 @@ TEST_F (DropPanel, FilesBelowTheRowsMakeTracksAndThoseOnARowAreLeftToItsLane)
     files.filesDropped (dropped, 130, 20);
     EXPECT_EQ (recorder.take(), juce::String()) << "on a row: the lane's";
 
+    // Below the rows the strip says what the drop makes, in the theme's drop colours.
+    auto& content = panel.getLanesContent();
+    const auto paintLanes = [&content]
+    {
+        juce::Image image (juce::Image::RGB, content.getWidth(), content.getHeight(), true);
+        juce::Graphics g (image);
+        content.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto before = paintLanes();
+    files.fileDragEnter (dropped, 130, 300);
+    const auto strip = paintLanes();
+    const auto border = ThemePalette::instance().app.dragDrop.indicatorBorder;
+    EXPECT_EQ (strip.getPixelAt (600, 236), border) << "the strip's outline just below the rows";
+    EXPECT_NE (strip.getPixelAt (600, 257), before.getPixelAt (600, 257)) << "tinted inside";
+    files.fileDragExit (dropped);
+    EXPECT_EQ (VirodadTest::differingPixels (paintLanes(), before), 0);
     files.fileDragEnter (dropped, 130, 300);
     files.filesDropped (dropped, 130, 300);
     EXPECT_EQ (recorder.take(), juce::String ("audioFiles a.wav,b.wav at 7; midiAsTracks c.mid at 7; clipFile d.kelvclip at 7"));

@@ -391,6 +391,7 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
     if (! parseDragPayload (d, path, name, type, presetIndex, presetName, &uid))
         return false;
     clearDragHover();
+    placeNewTrackBelowMaster = false; // a request an earlier drop left unused is not this drop's
 
     // Sent only with someone to receive it; a refusal is sent but not taken.
     const auto take = [this] (const Arr::ArrangementIntent& intent)

@@ -483,8 +483,14 @@ TEST_F (DropPanel, NewTrackHintBelowTheRowsLooksAsDrawn)
 // The master row shown last stays above a track made by a drop below it.
 TEST_F (DropPanel, ATrackDroppedBelowTheMasterRowComesAfterIt)
 {
+    // A request no track answered does not outlive the next drop.
     lanes().itemDropped (details (sample, {250, 260}));
     EXPECT_TRUE (panel.isNewTrackBelowMasterRequested());
+    lanes().itemDropped (details (sample, {250, 20}));
+    EXPECT_FALSE (panel.isNewTrackBelowMasterRequested());
+
+    lanes().itemDropped (details (sample, {250, 260}));
+    ASSERT_TRUE (panel.isNewTrackBelowMasterRequested());
     std::vector<TracksArrangementPanel::TrackRow> rows (5);
     for (int i = 0; i < 5; ++i)
         rows[(size_t) i].kind = i == 4 ? 1 : i;
@@ -492,7 +498,7 @@ TEST_F (DropPanel, ATrackDroppedBelowTheMasterRowComesAfterIt)
     EXPECT_FALSE (panel.isNewTrackBelowMasterRequested());
     EXPECT_EQ (panel.getRows().displayOrder(), (std::vector<int>{0, 1, 2, 3, -1, 4}));
 
-    // A drop that does not make a track at the end asks nothing.
-    lanes().itemDropped (details (sample, {250, 20}));
+    // With the master row no longer last, a drop below the rows asks nothing.
+    lanes().itemDropped (details (sample, {250, 400}));
     EXPECT_FALSE (panel.isNewTrackBelowMasterRequested());
 }

@@ -20,7 +20,7 @@
 // it draws the clips it was handed, runs the mouse gestures on them and
 // reports every edit through its callback members (an empty member does
 // nothing). Message thread only.
-class TrackLaneComponent : public juce::Component, public juce::FileDragAndDropTarget, public juce::DragAndDropTarget
+class TrackLaneComponent : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
     using ClipVM = Virodad::Arrangement::ClipVM;
@@ -382,21 +382,8 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     bool isFileDragActive() const { return fileDrag.active; }
 
-    // ---- items dragged from the browser: samples and MIDI files go the way
-    // files do; devices and track presets are handed over with their description.
-    std::function<void (int track, const juce::var& description)> onBrowserItemDropped;
-    static bool isBrowserDragDescription (const juce::var& description);
-    // A recorder's take handle: its take id, the drop beat and the highlighted range (seconds, -1 for none).
-    std::function<void (int track, juce::int64 takeId, double beat, double selStart, double selEnd)> onRecorderTakeDropped;
-    // A chord dragged out of the harmony lane ("harmony_chord_clip"): its name, notes and length.
-    std::function<void (int track, double beat, const juce::var& description)> onChordClipDropped;
-    static bool isChordClipDescription (const juce::var& description);
-    static bool isRecorderTakeDescription (const juce::var& description);
-    bool isInterestedInDragSource (const SourceDetails& details) override;
-    void itemDragEnter (const SourceDetails& details) override;
-    void itemDragMove (const SourceDetails& details) override;
-    void itemDragExit (const SourceDetails& details) override;
-    void itemDropped (const SourceDetails& details) override;
+    // Items dragged from the browser and other panels are the panel's (its
+    // lanes content takes them over every row).
 
     // ---- juce::Component
     void paint (juce::Graphics&) override;

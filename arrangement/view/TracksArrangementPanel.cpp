@@ -203,6 +203,9 @@ void TracksArrangementPanel::resizeRowCount (int count)
         lanes.pop_back();
         headers.pop_back();
     }
+    // The track a drop below a master row shown last asked for has arrived.
+    if (count > rows.trackCount() && keepMasterAboveNewTrack (0))
+        rows.masterRowPosition = rows.trackCount();
     while ((int) lanes.size() < count)
         createTrackComponents ((int) lanes.size());
     rows.rows.resize ((size_t) count);

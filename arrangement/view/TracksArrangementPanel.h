@@ -3,6 +3,7 @@
 #include "Common/MusicalTime.h"
 #include "arrangement/presenter/ArrangementPanelPort.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/view/ArrangementDropState.h"
 #include "arrangement/view/ArrangementRows.h"
 #include "arrangement/view/CollabOverlayLayer.h"
 #include "arrangement/view/DropLengthEstimates.h"
@@ -31,6 +32,7 @@ class RulerLaneStack;
 // leaves as one arrangement intent; applying sends none. Message thread.
 class TracksArrangementPanel : public juce::Component,
                                public Virodad::Arrangement::ArrangementPanelPort,
+                               public juce::DragAndDropTarget,
                                private juce::ScrollBar::Listener
 {
 public:
@@ -315,6 +317,66 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void mouseMagnify (const juce::MouseEvent&, float scale) override;
     void mouseDown (const juce::MouseEvent&) override;
+
+    // ---- drag and drop (TracksArrangementPanelDrops.cpp)
+    // Where a drop or hover arrived: the panel (panel coordinates), the
+    // track-info column or the lanes (content coordinates: y 0 the first row's top, x 0 beat 0).
+    enum class DropOrigin
+    {
+        Panel = 0,
+        TrackInfo = 1,
+        Lanes = 2
+    };
+    // Owner callback: the built-in instrument id of a track ("sampler", "slicer", ...);
+    // unset, a sample over an instrument row is offered to it without asking.
+    std::function<juce::String (int track)> getTrackInstrumentId;
+    // False, and nothing written, for a payload this panel does not take.
+    static bool parseDragPayload (const juce::var& payload, juce::String& path, juce::String& name, juce::String& type,
+                                  int& presetIndex, juce::String& presetName, int* uid = nullptr);
+    void updateDropTargetHover (const SourceDetails& details, bool inContentCoordinates);
+    void updateMidiDropPreview (const SourceDetails& details, bool inContentCoordinates);
+    void updateSampleDropPreview (const SourceDetails& details, bool inContentCoordinates);
+    // Every hover target and ghost off; repaints only what was shown.
+    void clearDragHover();
+    bool resolveDropPoint (const SourceDetails& details, DropOrigin origin, int& contentY, bool& hasBeat, double& beat,
+                           juce::Point<int>& pointInPanel) const;
+    // True when the drop was taken (an intent other than a refusal went out).
+    bool handleItemDrop (const SourceDetails& details, DropOrigin origin);
+    // Files from the operating system below the rows: folders opened one level, new tracks made.
+    void handleFilesDroppedAtBeat (const juce::StringArray& files, double beat);
+    void markDropBelowMaster (int contentY);
+    // The track index a drop at that content y inserts before, or -1 outside the insertion zones.
+    int insertionIndexAtY (int contentY) const;
+    // The content y of the top of that display position.
+    int insertionLineY (int index) const;
+    const Virodad::Arrangement::DragHoverState& getDragHover() const noexcept { return dragHover; }
+    bool isNewTrackBelowMasterRequested() const noexcept { return placeNewTrackBelowMaster; }
+    static juce::String newTrackDropHintText (const juce::String& type, bool overInfoColumn);
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+    void paintOverChildren (juce::Graphics& g) override;
+
+private:
+    Virodad::Arrangement::DragHoverState dragHover;
+    // One shot: the track a drop below the rows is about to make goes below
+    // a master row shown last; the next addTrack consumes it.
+    bool placeNewTrackBelowMaster = false;
+    bool keepMasterAboveNewTrack (int kind);
+    bool contentYForPanelPoint (juce::Point<int> point, int& contentY) const;
+    double snappedBeatAtContentX (double x) const;
+    void drawDropHintBox (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const;
+    void paintRowDropHighlight (juce::Graphics& g, int track, const juce::String& label, juce::Colour fill,
+                                juce::Colour outline) const;
+    void drawRowHighlight (juce::Graphics& g, juce::Rectangle<int> band, const juce::String& label, juce::Colour fill,
+                           juce::Colour outline) const;
+    void paintInsertionLine (juce::Graphics& g, int index) const;
+    void paintDropGhosts (juce::Graphics& g) const;
+    void paintNewTrackStrip (juce::Graphics& g) const;
+    void setDropGhost (Virodad::Arrangement::DropGhost& ghost, const Virodad::Arrangement::DropGhost& next);
+    juce::Rectangle<float> dropGhostArea (const Virodad::Arrangement::DropGhost& ghost) const;
 
 private:
     class TracksHeaderBar;

@@ -210,29 +210,9 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     { send (Arr::DropMidiFileOnTrackIntent{track, file.getFullPathName(), beat}); };
     lane.onClipFileDropped = [this] (int track, const juce::File& file, double beat)
     { send (Arr::DropClipFileOnTrackIntent{track, file, beat}); };
-    lane.onBrowserItemDropped = [this] (int track, const juce::var& d)
-    {
-        const auto type = d.getProperty ("type", {}).toString();
-        const auto path = d.getProperty ("path", {}).toString();
-        if (type == "instrument")
-            send (Arr::DropInstrumentOnTrackIntent{track, path, (int) d.getProperty ("presetIndex", -1),
-                                                   d.getProperty ("presetName", {}).toString(),
-                                                   (int) d.getProperty ("uid", 0)});
-        else if (type == "effect")
-            send (Arr::DropEffectOnTrackIntent{track, path, d.getProperty ("name", {}).toString(), false});
-        else if (type == "midi-effect")
-            send (Arr::DropMidiEffectOnTrackIntent{track, path, false});
-        else if (type == "browser_track_preset")
-            send (Arr::DropTrackPresetIntent{track, juce::File (path), rows.trackIdAt (track)});
-    };
-    lane.onRecorderTakeDropped = [this] (int track, juce::int64 id, double beat, double selStart, double selEnd)
-    { send (Arr::PlaceRecorderTakeIntent{id, track, beat, selStart, selEnd}); };
-    lane.onChordClipDropped = [this] (int track, double beat, const juce::var& d)
-    {
-        const double length = d.getProperty ("lengthBeats", 4.0);
-        send (Arr::DropChordClipIntent{track, beat, d.getProperty ("name", {}).toString(), d.getProperty ("notes", {}),
-                                       length > 0.0 ? length : 4.0});
-    };
+    // Several files at once make tracks, at the beat on the panel's grid.
+    lane.onFilesDropped = [this] (const juce::StringArray& paths, double beat)
+    { handleFilesDroppedAtBeat (paths, snapBeat (beat)); };
     lane.onAddClipAt = [this] (int track, double beat)
     {
         send (Arr::AddClipAtBeatIntent{track, beat});
@@ -474,12 +454,18 @@ void TracksArrangementPanel::send (const Arr::ArrangementIntent& intent)
 bool TracksArrangementPanel::addTrack (int kind)
 {
     const int n = rows.trackCount();
+    const bool pinMaster = keepMasterAboveNewTrack (kind);
     if (n >= Arr::maxTracks)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Track limit reached"),
                                                 TRANS ("A project can contain at most") + " " + juce::String (Arr::maxTracks)
                                                     + " " + TRANS ("tracks."));
         return false;
+    }
+    if (pinMaster)
+    {
+        rows.masterRowPosition = n;
+        updateContentLayout();
     }
     send (Arr::AddTrackIntent{n, kind});
     return true;

@@ -134,10 +134,16 @@ private:
     TracksArrangementPanel& panel;
 };
 
-class TracksArrangementPanel::TracksInfoContent : public juce::Component
+class TracksArrangementPanel::TracksInfoContent : public juce::Component, public juce::DragAndDropTarget
 {
 public:
     TracksInfoContent() { setOpaque (true); }
+    // Items dragged over the column: targets only, no ghosts (no timeline here).
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
     void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
     // Presses below the rows (rows take their own).
     void mouseDown (const juce::MouseEvent& e) override
@@ -148,7 +154,9 @@ public:
     std::function<void (const juce::MouseEvent&)> onPress;
 };
 
-class TracksArrangementPanel::TracksLanesContent : public juce::Component
+class TracksArrangementPanel::TracksLanesContent : public juce::Component,
+                                                   public juce::FileDragAndDropTarget,
+                                                   public juce::DragAndDropTarget
 {
 public:
     explicit TracksLanesContent (TracksArrangementPanel& p) : panel (p) { setOpaque (true); }
@@ -162,18 +170,38 @@ public:
         if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
             empty = empty.getIntersection (viewport->getViewArea());
         logo.paint (g, empty, theme.app.tracks.laneWatermark, 0.46f, 0.42f, 720, 160);
+        panel.paintNewTrackStrip (g);
     }
     void paintOverChildren (juce::Graphics& g) override
     {
         const auto r = panel.marqueeRect;
-        if (! panel.marqueeActive || r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
-            return;
-        const auto& selection = ThemePalette::instance().app.selection;
-        g.setColour (selection.rectFill);
-        g.fillRect (r);
-        g.setColour (selection.rectBorder);
-        g.drawRect (r, 1.0f);
+        if (panel.marqueeActive && r.getWidth() > 0.0f && r.getHeight() > 0.0f)
+        {
+            const auto& selection = ThemePalette::instance().app.selection;
+            g.setColour (selection.rectFill);
+            g.fillRect (r);
+            g.setColour (selection.rectBorder);
+            g.drawRect (r, 1.0f);
+        }
+        panel.paintDropGhosts (g);
     }
+    // Files from the operating system: below the rows they make new tracks
+    // (a row's lane takes those dropped on it).
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+    // The item-drag strip below the rows; the type is kept only while shown.
+    void setNewTrackDropHint (bool show, const juce::String& type);
+    bool fileDragBelowRows = false; // an operating-system file drag is below the rows
+    bool newTrackHintVisible = false;
+    juce::String newTrackHintType, fileDragHintText;
     // Where the rows end (message thread, from the row layout).
     int rowsBottom = 0;
     BackgroundLogo logo{"tracks_background_png"};

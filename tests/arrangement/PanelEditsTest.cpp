@@ -59,6 +59,9 @@ struct Recorder
         add ("dropChord " + n (x.trackIndex) + " " + x.name + " at " + n (x.beat) + " notes " + n (x.notes.size()) + " length "
              + n (x.lengthBeats));
     }
+    void record (const Arr::DropSampleOnInstrumentIntent& x) { add ("sampleOnInstrument " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName()); }
+    void record (const Arr::DropSampleToNewTrackAtBeatIntent& x) { add ("sampleToNewTrack " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
+    void record (const Arr::DropMidiFilesAsTracksIntent& x) { add ("midiAsTracks " + x.filePaths.joinIntoString (",").replace ("/tmp/a/", "") + " at " + n (x.beat)); }
     void record (const Arr::CommitClipFadesIntent& x) { add ("commitFades " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
     void record (const Arr::StretchSampleClipIntent& x) { add ("stretch " + n (x.trackIndex) + " " + n ((double) x.contentId) + " by " + n (x.ratio) + (x.keepEnd ? " keepEnd" : "")); }
     void record (const Arr::FreezeTracksIntent& x) { add ("freeze " + list (x.trackIndices)); }
@@ -287,45 +290,50 @@ TEST_F (PanelFixture, FileDropsOnALane)
     const juce::StringArray files{"/tmp/a/kick.wav", "/tmp/a/notes.mid", "/tmp/a/readme.txt"};
     EXPECT_TRUE (l.isInterestedInFileDrag (files));
     EXPECT_FALSE (l.isInterestedInFileDrag ({"/tmp/a/readme.txt"}));
-    l.fileDragEnter (files, 131, 20);
+    l.fileDragEnter ({files[0]}, 131, 20);
     EXPECT_TRUE (l.isFileDragActive());
     EXPECT_EQ (l.getFileDragText(), juce::String ("Audio lands on an Audio track")) << "an instrument row";
     EXPECT_EQ (l.getFileDragMode(), 1);
+    l.fileDragEnter (files, 131, 20);
+    EXPECT_EQ (l.getFileDragText(), juce::String ("Drop to create tracks")) << "two kinds make tracks";
     EXPECT_EQ (recorder.text(), juce::String()) << "hovering sends nothing";
-    // Several files without a several-files handler: the first supported one, at the quarter beat.
+    // One file lands on the lane at the quarter beat; several make tracks at the panel's grid beat.
+    l.filesDropped ({files[0]}, 131, 20);
     l.filesDropped (files, 131, 20);
     EXPECT_FALSE (l.isFileDragActive());
-    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 6.5"));
+    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 6.5; sampleToNewTrack kick.wav at 7; midiAsTracks notes.mid at 7"));
 }
 
-TEST_F (PanelFixture, BrowserItemsDroppedOnALane)
+TEST_F (PanelFixture, BrowserItemsDroppedOnARowGoToTheLanesContent)
 {
-    auto& l = lane (1);
+    auto& target = dynamic_cast<juce::DragAndDropTarget&> (panel.getLanesContent());
     juce::Component source;
-    const auto details = [&source] (const char* json)
-    { return juce::DragAndDropTarget::SourceDetails (juce::JSON::parse (json), &source, {131, 20}); };
-    EXPECT_FALSE (l.isInterestedInDragSource (details (R"({"type":"browser_sample","path":""})")));
-    EXPECT_FALSE (l.isInterestedInDragSource (details (R"({"type":"project_clip","path":"x"})")));
-    EXPECT_TRUE (l.isInterestedInDragSource (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})")));
-    l.itemDropped (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})"));
-    l.itemDropped (details (R"({"type":"instrument","path":"internal-instrument:synth","presetIndex":2,"uid":0})"));
-    l.itemDropped (details (R"({"type":"effect","path":"internal-effect:delay","name":"Delay"})"));
-    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 6.5; dropInstrument 1 internal-instrument:synth preset 2 uid 0; "
+    const auto onRow1 = lane (1).getPosition() + juce::Point<int> (131, 20);
+    const auto details = [&] (const char* json)
+    { return juce::DragAndDropTarget::SourceDetails (juce::JSON::parse (json), &source, onRow1); };
+    EXPECT_FALSE (target.isInterestedInDragSource (details (R"({"type":"browser_sample","path":""})")));
+    EXPECT_FALSE (target.isInterestedInDragSource (details (R"({"type":"clip","path":"x"})")));
+    EXPECT_TRUE (target.isInterestedInDragSource (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})")));
+    target.itemDropped (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})"));
+    target.itemDropped (details (R"({"type":"instrument","path":"internal-instrument:synth","presetIndex":2,"uid":0})"));
+    target.itemDropped (details (R"({"type":"effect","path":"internal-effect:delay","name":"Delay"})"));
+    EXPECT_EQ (recorder.text(), juce::String ("sampleOnInstrument 1 kick.wav; dropInstrument 1 internal-instrument:synth preset 2 uid 0; "
                                               "dropEffect 1 internal-effect:delay Delay"));
 }
 
 TEST_F (PanelFixture, AChordFromTheHarmonyLaneDropsAsAClipAtTheSnappedBeat)
 {
-    auto& l = lane (1);
+    auto& target = dynamic_cast<juce::DragAndDropTarget&> (panel.getLanesContent());
     juce::Component source;
-    const auto details = [&source] (const char* json)
-    { return juce::DragAndDropTarget::SourceDetails (juce::JSON::parse (json), &source, {131, 20}); };
+    const auto onRow1 = lane (1).getPosition() + juce::Point<int> (131, 20);
+    const auto details = [&] (const char* json)
+    { return juce::DragAndDropTarget::SourceDetails (juce::JSON::parse (json), &source, onRow1); };
     const char* chord = R"({"type":"harmony_chord_clip","name":"G/B","lengthBeats":2.0,
         "notes":[{"note":59,"velocity":96,"start":0.0,"duration":2.0},{"note":62,"velocity":96,"start":0.0,"duration":2.0}]})";
-    EXPECT_TRUE (l.isInterestedInDragSource (details (chord)));
-    EXPECT_FALSE (l.isInterestedInDragSource (details (R"({"type":"harmony_chord_clip","name":"C"})"))) << "no notes";
-    l.itemDropped (details (chord));
-    EXPECT_EQ (recorder.text(), juce::String ("dropChord 1 G/B at 7 notes 2 length 2"));
+    EXPECT_TRUE (target.isInterestedInDragSource (details (chord)));
+    target.itemDropped (details (chord));
+    target.itemDropped (details (R"({"type":"harmony_chord_clip","name":"C"})"));
+    EXPECT_EQ (recorder.text(), juce::String ("dropChord 1 G/B at 7 notes 2 length 2")) << "no notes: nothing";
 }
 
 TEST_F (PanelFixture, ScreenshotOfThePanelWithAFileDragGhost)

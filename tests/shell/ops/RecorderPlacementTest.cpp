@@ -209,7 +209,7 @@ TEST_F (RecorderPlacementShell, TheRackSendsATakeToItsTrackAndAMasterTakeToANewA
 }
 
 // The recorder panel's take handle dragged onto a track lane of the shell's
-// arrangement: the lane hands the payload to the shell, which places the take
+// arrangement: the panel hands the payload to the shell, which places the take
 // (its highlighted part) at the beat under the drop.
 TEST_F (RecorderPlacementShell, ATakeHandleDroppedOnALanePlacesTheTake)
 {
@@ -233,12 +233,14 @@ TEST_F (RecorderPlacementShell, ATakeHandleDroppedOnALanePlacesTheTake)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getArrangementPanel().getLane (target) != nullptr; },
                                                  2000));
     auto* lane = shell->getArrangementPanel().getLane (target);
+    // The framework hands a drag over a row to the lanes content, in its coordinates.
+    auto& lanes = dynamic_cast<juce::DragAndDropTarget&> (shell->getArrangementPanel().getLanesContent());
     const juce::DragAndDropTarget::SourceDetails drop (panel.getTakeGrip().makeDragPayload(), &panel.getTakeGrip(),
-                                                       {240, 10});
-    ASSERT_TRUE (lane->isInterestedInDragSource (drop));
+                                                       lane->getPosition() + juce::Point<int> (240, 10));
+    ASSERT_TRUE (lanes.isInterestedInDragSource (drop));
     const double beat = lane->snapBeatAtX (240.0f);
     const auto clipsBefore = store.getState().contents.size();
-    lane->itemDropped (drop);
+    lanes.itemDropped (drop);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store.getState().contents.size() == clipsBefore + 1; }, 2000));
     const auto* clip = newestClip();
     EXPECT_EQ (clip->trackIndex, target);

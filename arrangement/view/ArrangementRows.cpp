@@ -4,7 +4,7 @@
 
 namespace Virodad::Arrangement
 {
-bool ArrangementRows::isHidden (int index) const
+bool ArrangementRows::isTrackHiddenByFilter (int index) const
 {
     if (index < 0 || index >= trackCount())
         return false;
@@ -30,7 +30,7 @@ std::vector<int> ArrangementRows::visibleDisplayOrder() const
 {
     std::vector<int> order;
     for (int i : displayOrder())
-        if ((i < 0 && masterShown()) || (i >= 0 && ! isHidden (i)))
+        if ((i < 0 && masterShown()) || (i >= 0 && ! isTrackHiddenByFilter (i)))
             order.push_back (i);
     return order;
 }
@@ -44,7 +44,7 @@ int ArrangementRows::rowHeight (int index) const
         return masterCollapsed ? collapsedRowHeight
                                : defaultTrackHeight + automationRowsExtraHeight (busKind, true, masterAutomationRows);
     }
-    if (index >= trackCount() || isHidden (index))
+    if (index >= trackCount() || isTrackHiddenByFilter (index))
         return 0;
     const auto& r = rows[(size_t) index];
     return r.collapsed ? collapsedRowHeight : r.height + automationRowsExtraHeight (r.kind, false, r.automationRows);
@@ -65,7 +65,7 @@ int ArrangementRows::displayPositionTop (int position) const
     for (int p = 0; p < position && p < (int) order.size(); ++p)
     {
         const int i = order[(size_t) p];
-        const bool shown = i < 0 ? masterShown() : ! isHidden (i);
+        const bool shown = i < 0 ? masterShown() : ! isTrackHiddenByFilter (i);
         if (! shown)
             continue;
         y += rowHeight (i);

@@ -34,7 +34,7 @@ struct ArrangementRows
     int kindFilter = 15; // bits: 1 instrument, 2 audio, 4 drums, 8 bus
 
     int trackCount() const { return (int) rows.size(); }
-    bool isHidden (int index) const;
+    bool isTrackHiddenByFilter (int index) const;
     bool masterShown() const { return (kindFilter & (1 << busKind)) != 0; }
 
     std::vector<int> displayOrder() const;        // -1 is the master row

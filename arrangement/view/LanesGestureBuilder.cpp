@@ -45,7 +45,7 @@ juce::Result build (TracksArrangementPanel& panel, const juce::var& params, Buil
     juce::Component* component = nullptr;
     juce::Rectangle<float> area;
     double beatX = 0.0;
-    if (! panel.resolveLaneAnchor (fromText, component, area, &beatX))
+    if (! panel.getRulerLaneTarget (fromText, component, area, &beatX))
         return fail ("from anchor not on screen: " + fromText);
     out.target = component;
     out.spec.kind = kind;
@@ -70,7 +70,7 @@ juce::Result build (TracksArrangementPanel& panel, const juce::var& params, Buil
     {
         juce::Component* toComponent = nullptr;
         juce::Rectangle<float> toArea;
-        if (! parseAnchor (to).valid || ! panel.resolveLaneAnchor (to, toComponent, toArea))
+        if (! parseAnchor (to).valid || ! panel.getRulerLaneTarget (to, toComponent, toArea))
             return fail ("to anchor not on screen: " + to);
         out.spec.to = component->getLocalPoint (toComponent, toArea.getCentre());
         destination = true;

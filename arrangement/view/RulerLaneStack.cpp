@@ -81,6 +81,15 @@ void RulerLaneStack::layout (int left, int right, int top)
     }
 }
 
+void RulerLaneStack::hideAll()
+{
+    for (auto& view : views)
+    {
+        view.setVisible (false);
+        view.setBounds ({});
+    }
+}
+
 void RulerLaneStack::setContentWidth (int width)
 {
     for (int row = markersRow; row < rowCount; ++row)

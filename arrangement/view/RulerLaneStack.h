@@ -52,6 +52,8 @@ public:
     // Places rows 1..4 below the ruler row, which starts at `top` (taking no
     // room when hidden), x `left` to `right`; hidden rows get empty bounds.
     void layout (int left, int right, int top);
+    // Every row hidden with empty bounds (another view fills the panel); layout shows them again.
+    void hideAll();
     void setContentWidth (int width);
     void setScrollX (int x);
 

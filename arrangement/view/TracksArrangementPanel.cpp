@@ -16,12 +16,21 @@ TracksArrangementPanel::TracksArrangementPanel()
 {
     headerBar = std::make_unique<TracksHeaderBar>();
     ruler = std::make_unique<Ruler> (*this);
-    infoContent = std::make_unique<TracksInfoContent>();
+    infoContent = std::make_unique<TracksInfoContent> (*this);
     lanesContent = std::make_unique<TracksLanesContent> (*this);
     collabOverlay = std::make_unique<Virodad::Arrangement::CollabOverlayLayer>();
     lanesContent->addChildComponent (*collabOverlay);
     wireEmptyAreas();
     addAndMakeVisible (*headerBar);
+    headerBar->onViewChanged = [this] (TrackAreaView view) { setViewMode (view); };
+    popOutButton.setButtonText (TRANS ("Open in window"));
+    popOutButton.setTooltip (TRANS ("Open in window"));
+    popOutButton.onClick = [this]
+    {
+        if (onOpenInWindow)
+            onOpenInWindow();
+    };
+    headerBar->addChildComponent (popOutButton);
     addAndMakeVisible (*ruler);
     rulerLanes = std::make_unique<RulerLaneStack> (*this);
     rulerLanes->setPixelsPerBeat (pixelsPerBeat);
@@ -317,7 +326,7 @@ void TracksArrangementPanel::setTrackTypeFilter (int mask)
         if ((rows.kindFilter & (1 << type)) != 0)
             visibleTrackTypes.insert (type);
     updateFilterButton();
-    updateContentLayout();
+    applyTrackFilter (false);
 }
 
 void TracksArrangementPanel::setActiveContent (juce::int64 contentId)
@@ -410,17 +419,11 @@ void TracksArrangementPanel::setPlayheadBeat (double beat, bool isPlaying)
 {
     if (beat == playheadBeat && isPlaying == playing)
         return;
-    const double old = playing ? playheadBeat : -1.0;
     playheadBeat = beat;
     playing = isPlaying;
     const double shown = playing ? beat : -1.0;
     forEachLane ([shown] (TrackLaneComponent& l) { l.setPlayheadBeat (shown); });
-    rulerLanes->setPlayheadBeat (shown);
-    // The ruler repaints two strips, like the lanes.
-    const double first = getScrollX() / pixelsPerBeat;
-    for (double b : {old, shown})
-        if (b >= 0.0)
-            ruler->repaint ((int) ((b - first) * pixelsPerBeat) - 2, 0, 6, ruler->getHeight());
+    setRulerPlayhead (shown);
     if (playing)
         scrollToFollowPlayhead (beat);
 }
@@ -442,7 +445,12 @@ void TracksArrangementPanel::setGridSnapBeats (double beats)
                          l.repaint();
                      }
                  });
-    snapBeats = std::max (resolveGridBeats(), 0.0);
+    setEffectiveSnap (resolveGridBeats());
+}
+
+void TracksArrangementPanel::setEffectiveSnap (double beats)
+{
+    snapBeats = std::max (beats, 0.0);
     forEachLane ([this] (TrackLaneComponent& l) { l.gridBeats = snapBeats; });
     rulerLanes->setSnapBeats (snapBeats);
 }
@@ -458,12 +466,8 @@ void TracksArrangementPanel::refreshAdaptiveGrid()
 {
     if (selectedSnapBeats >= 0.0)
         return;
-    const double g = resolveGridBeats();
-    if (g != snapBeats)
-    {
-        snapBeats = g;
-        forEachLane ([g] (TrackLaneComponent& l) { l.gridBeats = g; });
-    }
+    if (const double g = resolveGridBeats(); g != snapBeats)
+        setEffectiveSnap (g);
 }
 
 double TracksArrangementPanel::snapBeat (double beat) const

@@ -64,8 +64,16 @@ public:
     // Owner callbacks the lanes' menus ask (missing: their items stay hidden):
     // a clip on the clipboard, a track whose instrument takes a modulator source,
     // a conversion of audio clips to notes or drums.
-    std::function<bool()> hasClipboardClip, canTranscribeAudio;
-    std::function<bool (int track)> canChooseModulatorSource;
+    std::function<bool()> hasClipInClipboard, canTranscribeAudio;
+    std::function<bool (int track)> hasModulatorSources;
+    // Collaboration locks of a scope ("content/<id>", "track/<id>"): -1 outside a
+    // session (unset too), 0 free, 1 held by this user, 2 by another; a request to
+    // take or release one; whether this user may edit the scope now (true when unset).
+    std::function<int (const juce::String& scope)> getResourceLockState;
+    std::function<void (const juce::String& scope, bool acquire)> requestResourceLock;
+    std::function<bool (const juce::String& scope)> canEditResource;
+    // The routing view's "Open in window" button; the button is offered only while set.
+    std::function<void()> onOpenInWindow;
     // A copied automation lane that a row's "Paste automation" can take.
     std::function<bool()> hasAutomationClipboard;
     // The process-wide automation row size (0 small, 1 medium, 2 large) the rows' menus tick.
@@ -81,6 +89,15 @@ public:
     void selectTrack (int track, unsigned flags);
     // No track selected: the master row is the selection (sent as an intent).
     void deselectAllTracks();
+    // The selected clips of every lane in lane order (track, start, id, kind, length, alias).
+    std::vector<TrackLaneComponent::SelectedDragItem> selectedClipEntries() const;
+    // Every lane's clips deselected locally (no intent); the toolbar follows.
+    void clearAllLaneClipSelections();
+    // The lanes' selected clips published: SelectClipsIntent, or DeselectAllClipsIntent for none.
+    void commitClipSelection();
+    // After a drop intent: the panel, when it still exists, takes the keyboard
+    // focus. The drop counts as handled either way (always true).
+    static bool focusIfAlive (const juce::Component::SafePointer<TracksArrangementPanel>& panel);
     // A selection from the store, applied without an intent; empty selects track 0.
     void setSelectedTracks (const std::vector<int>& tracks, int anchor);
     // The clip shown in the bottom editor, or null.
@@ -150,6 +167,42 @@ public:
     void setMasterCollapsed (bool collapsed);
     // The selected tracks go, all but one when every track is selected.
     void removeSelectedTracks();
+    // Row operations made at once, the store told by their intent. The last
+    // track is never removed; a move keeps the selection, the active clip and
+    // the master row on the same tracks.
+    void removeTrackRow (int track, bool sendIntent);
+    void removeTrackAndReselect (int track);
+    void reselectAfterRowChange (bool suppressUndoGroup);
+    void moveTrackRow (int from, int to);
+    // A header dragged to a display position (-1 is the master row).
+    void moveRowToDisplayPosition (int track, int position);
+    bool isTrackHiddenByFilter (int track) const { return rows.isTrackHiddenByFilter (track); }
+    // Rows shown by the kind filter; a selection that became hidden moves to
+    // the first visible track (as a user selection with selectWithUndo).
+    void applyTrackFilter (bool selectWithUndo);
+    // One shot, set by a drop below the rows: the next added track goes below
+    // a master row shown last; the next addTrack consumes it.
+    bool placeNewTrackBelowMaster = false;
+    // A volume or pan drag on a row among two or more selected tracks moves
+    // them all by the same amount, in one undo group.
+    void beginGroupSliderGesture (int track, bool isPan);
+    void applyGroupSliderValue (int track, float value, bool isPan);
+    void endGroupSliderGestures();
+    void sendRowMixValue (int track, float value, bool isPan);
+    // Header gestures on the row's group: icon on the selection and the row,
+    // colour picker for one or several tracks, the row's automation shown or hidden.
+    void setIconForSelection (int track, const juce::String& icon);
+    void requestColourForGesture (int track, juce::Rectangle<int> area);
+    void setRowAutomationShown (int track, bool shown);
+    // Automation rows of a track (-1 the master): hidden by id, stale ones
+    // dropped when the view model no longer lists them, the row's height and
+    // the header's lists following.
+    void hideAutomationRow (int track, const juce::String& parameterId);
+    void hideClipAutomationRow (int track, const juce::String& parameterId);
+    void removeStaleAutomationRows (int track, const std::set<juce::String>& keptParameterIds);
+    void adjustHeightForAutomationRows (int track, int oldRows, int oldAutomationHeight);
+    void applyAutomationRowsFromViewModel (int track, const Virodad::Arrangement::TrackAutomationVM& rowsOfTrack);
+    void refreshAutomationLaneList (int track);
     void setSelectedTrack (int track);
     // The clip shown in the bottom editor (0: none) and the first track lane
     // that holds it (-1 when none does).
@@ -162,6 +215,8 @@ public:
     void setSongEndBeat (double beat);
     void setPlayheadBeat (double beat, bool playing);
     void setGridSnapBeats (double beats);
+    // The grid in effect (never negative, 0 no snapping), pushed to every lane and the ruler lanes.
+    void setEffectiveSnap (double beats);
     // The snap combo's grid id, and a call after the user changed it (once the snap is sent).
     int getGridChoice() const { return snapComboBox.getSelectedId(); }
     std::function<void()> onGridChoiceChanged;
@@ -197,6 +252,19 @@ public:
     double fitFloor() const;
     double contentBeats() const;
     void setFollowMode (int mode);
+    // The view below the header bar. The routing view is offered once the
+    // owner makes it available and shows the component it attached.
+    void setViewMode (TrackAreaView view);
+    TrackAreaView getViewMode() const noexcept { return currentView; }
+    void setRoutingViewAvailable (bool available);
+    void setRoutingComponent (juce::Component* component);
+    // UI automation: the Routing (or Tracks) tab and the header bar showing it.
+    bool getHeaderTabTarget (bool routing, juce::Component*& component, juce::Rectangle<int>& bounds) const;
+    // The ruler's length and playhead (-9999: unset), passed on when they change.
+    void setRulerLength (double beats);
+    void setRulerPlayhead (double beat);
+    double getRulerLength() const noexcept { return rulerLength; }
+    double getRulerPlayhead() const noexcept { return rulerPlayhead; }
     void scrollToFollowPlayhead (double beat);
     void updateContentLayout();
     int getScrollX() const;
@@ -255,7 +323,7 @@ public:
     // A "lanes/" anchor: the component that shows it (a ruler lane, or the panel
     // for a row header), its area there and, when asked, its beat position in the
     // lanes' pixel scale; false when it is invalid, hidden or outside the view.
-    bool resolveLaneAnchor (const juce::String& anchor, juce::Component*& component, juce::Rectangle<float>& area,
+    bool getRulerLaneTarget (const juce::String& anchor, juce::Component*& component, juce::Rectangle<float>& area,
                                     double* beatX = nullptr);
 
     // First form of the automation question: an open lane of exactly that id.
@@ -361,9 +429,6 @@ public:
 
 private:
     Virodad::Arrangement::DragHoverState dragHover;
-    // One shot: the track a drop below the rows is about to make goes below
-    // a master row shown last; the next addTrack consumes it.
-    bool placeNewTrackBelowMaster = false;
     bool keepMasterAboveNewTrack (int kind);
     bool contentYForPanelPoint (juce::Point<int> point, int& contentY) const;
     double snappedBeatAtContentX (double x) const;
@@ -387,7 +452,9 @@ private:
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void registerArrangementCommands();
     void send (const Virodad::Arrangement::ArrangementIntent& intent);
+    void sendDrop (const Virodad::Arrangement::ArrangementIntent& intent); // then focusIfAlive
     void wireLane (TrackLaneComponent& lane);
+    void wireCommonLaneCallbacks (TrackLaneComponent& lane);
     void wireLaneMenus (TrackLaneComponent& lane);
     void wireHeader (TrackInfoComponent& header);
     void resizeRowCount (int count);
@@ -417,6 +484,10 @@ private:
     LaneTileCache laneTiles; // before the lanes, which forget their tiles when they go
     std::vector<std::unique_ptr<TrackInfoComponent>> headers;
     std::vector<std::unique_ptr<TrackLaneComponent>> lanes;
+    // Removed rows, kept until the message loop comes round again: the lane or
+    // header whose own menu removed its row is still on the call stack.
+    std::vector<std::unique_ptr<juce::Component>> retiredRows;
+    void retireRowComponents (int track);
     std::map<juce::int64, std::vector<TrackLaneComponent::AutomationRow>> shownClipLanes; // by track id
     void appendShownClipLanes (int trackIndex, std::vector<TrackLaneComponent::AutomationRow>& shown) const;
     void forgetShownClipLanes (int trackIndex);
@@ -439,6 +510,15 @@ private:
     juce::ScrollBar horizontalScrollBar{false};
     juce::Slider zoomSlider;
     Virodad::ZoomToFitButton zoomToFitButton;
+    Virodad::PopOutGlyphButton popOutButton; // the routing view's "Open in window"
+    juce::Component* routingComponent = nullptr; // the owner's, never deleted here
+    TrackAreaView currentView = TrackAreaView::Tracks;
+    double rulerLength = -9999.0, rulerPlayhead = -9999.0;
+    // The grouped volume and pan drags: (track, value at the start) each.
+    std::vector<std::pair<int, float>> volumeGesture, panGesture;
+    bool keepAutomationHeights = false; // while the view model's rows apply
+    int rowDropPosition = -1;           // where a dragged header would land, -1 none
+    void layoutViews (juce::Rectangle<int> header);
     // The header bar's left group...
     Virodad::PlusGlyphButton addTrackButton;
     juce::ImageButton addInstrumentTrackButton, addAudioTrackButton, addDrumsTrackButton, addBusTrackButton,
@@ -481,7 +561,7 @@ private:
     bool marqueeActive = false;
     juce::Point<float> marqueeStart;
     juce::Rectangle<float> marqueeRect;
-    int clickSeekMode = 0;
+    int clickSeekMode = 1; // the lanes' own default: a click on an empty area seeks
     bool laneHeaderMenuOpen = false;
     juce::ModifierKeys lastKeyModifiers;
     Virodad::CommandSet commands;

@@ -27,33 +27,6 @@ bool assignIfDifferent (T& target, T&& value)
     return true;
 }
 
-// What a header's automation picker marks: the track's lanes and those shown
-// under its row, each under both spellings of a track's own target (the picker
-// offers "track:volume" for a lane stored as "volume").
-bool giveHeaderTrackLanes (TrackInfoComponent& header, const Arr::TrackAutomationVM& vm)
-{
-    std::set<juce::String> has, shown;
-    const auto add = [] (std::set<juce::String>& set, const juce::String& id)
-    {
-        set.insert (id);
-        if (const auto alias = trackTargetAlias (id); alias.isNotEmpty())
-            set.insert (alias);
-    };
-    for (const auto& id : vm.parametersWithPoints)
-        add (has, id);
-    for (const auto& lane : vm.lanes)
-    {
-        add (has, lane.parameterId);
-        add (shown, lane.parameterId);
-    }
-    header.setHasShownAutomationLanes (! vm.lanes.empty());
-    if (! vm.lanes.empty())
-        header.setShownAutomationParameter (vm.lanes.front().parameterId);
-    const bool a = assignIfDifferent (header.automationLaneIds, std::move (has));
-    const bool b = assignIfDifferent (header.visibleTrackLaneIds, std::move (shown));
-    return a || b;
-}
-
 // Whether one of the track's clips is selected, and the lanes such a clip shows.
 bool giveHeaderSelectedClip (TrackInfoComponent& header, const Arr::TrackClipsVM& entry)
 {
@@ -93,12 +66,16 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.trackIndexAtY = [this, l] (int y) { return rows.trackIndexAtY (l->getY() + y); };
     lane.collectSnapBeats = [this] (const std::vector<juce::int64>& ids, std::vector<double>& edges)
     { collectSnapCandidates (ids, edges); };
-    lane.onClearClipSelection = [this]
+    lane.onClearClipSelection = [this] { clearAllLaneClipSelections(); };
+    lane.onClipSelectionChanged = [this] { commitClipSelection(); };
+    lane.getCollabLockState = [this] (const juce::String& scope)
+    { return getResourceLockState ? getResourceLockState (scope) : -1; };
+    lane.onSetCollabLock = [this] (const juce::String& scope, bool lock)
     {
-        forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
-        refreshToolbarState();
-        send (Arr::DeselectAllClipsIntent{});
+        if (requestResourceLock)
+            requestResourceLock (scope, lock);
     };
+    lane.canEditCollabItem = [this] (const juce::String& scope) { return ! canEditResource || canEditResource (scope); };
     lane.onClipPressed = [this] (int track, juce::int64 id)
     {
         if (track >= 0 && track != selectedTrack)
@@ -113,12 +90,6 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         else
             selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
                                     | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
-    };
-    lane.onEmptyAreaPressed = [this] (int, juce::Point<float>)
-    {
-        forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
-        refreshToolbarState();
-        send (Arr::DeselectAllClipsIntent{});
     };
     lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
     {
@@ -194,10 +165,6 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     {
         send (Arr::SplitClipIntent{track, id, beat, all});
     };
-    lane.onLocateClick = [this] (double beat)
-    {
-        send (Arr::SeekIntent{beat});
-    };
     lane.onClipDoubleClicked = [this] (int track, juce::int64 id)
     {
         send (Arr::OpenClipIntent{track, id});
@@ -205,11 +172,11 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.estimateDropLengthBeats = [this] (const juce::String& path, bool midi)
     { return midi ? estimateMidiDropLengthBeats (juce::File (path)) : estimateSampleDropLengthBeats (path, "browser_sample"); };
     lane.onAudioFileDropped = [this] (int track, const juce::File& file, double beat)
-    { send (Arr::DropSampleOnTrackIntent{track, file.getFullPathName(), beat}); };
+    { sendDrop (Arr::DropSampleOnTrackIntent{track, file.getFullPathName(), beat}); };
     lane.onMidiFileDropped = [this] (int track, const juce::File& file, double beat)
-    { send (Arr::DropMidiFileOnTrackIntent{track, file.getFullPathName(), beat}); };
+    { sendDrop (Arr::DropMidiFileOnTrackIntent{track, file.getFullPathName(), beat}); };
     lane.onClipFileDropped = [this] (int track, const juce::File& file, double beat)
-    { send (Arr::DropClipFileOnTrackIntent{track, file, beat}); };
+    { sendDrop (Arr::DropClipFileOnTrackIntent{track, file, beat}); };
     // Several files at once make tracks, at the beat on the panel's grid.
     lane.onFilesDropped = [this] (const juce::StringArray& paths, double beat)
     { handleFilesDroppedAtBeat (paths, snapBeat (beat)); };
@@ -218,26 +185,16 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         send (Arr::AddClipAtBeatIntent{track, beat});
     };
     wireLaneMenus (lane);
+    wireCommonLaneCallbacks (lane);
 }
 
 void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
 {
-    lane.getSelectedDragItems = [this]
-    {
-        std::vector<TrackLaneComponent::SelectedDragItem> items;
-        forEachLane ([&items] (TrackLaneComponent& l)
-                     {
-                         for (const auto& c : l.getClips())
-                             if (c.selected)
-                                 items.push_back ({l.trackIndex, c.startBeat, c.contentId, c.kind, c.lengthBeats,
-                                                   c.sourceContentId != 0 && c.sourceContentId != c.contentId});
-                     });
-        return items;
-    };
-    lane.hasClipboardClip = [this] { return hasClipboardClip && hasClipboardClip(); };
+    lane.getSelectedDragItems = [this] { return selectedClipEntries(); };
+    lane.hasClipboardClip = [this] { return hasClipInClipboard && hasClipInClipboard(); };
     lane.canTranscribeAudio = [this] { return canTranscribeAudio && canTranscribeAudio(); };
     lane.canChooseModulatorSource = [this] (int track)
-    { return canChooseModulatorSource && canChooseModulatorSource (track); };
+    { return hasModulatorSources && hasModulatorSources (track); };
     lane.isTrackFrozen = [this] (int track)
     {
         const auto* header = getHeader (track);
@@ -246,79 +203,6 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.getSelectedTrackCount = [this] { return (int) selectedTrackIndexes().size(); };
     lane.getSelectedTrackIndices = [this] { return selectedTrackIndexes(); };
     lane.onDeleteSelectedTracks = [this] { removeSelectedTracks(); };
-    // The automation rows; the master's rows are track -1.
-    lane.onAutomationPointAdded = [this] (int track, const juce::String& id, double beat, float value)
-    { send (Arr::AddAutomationPointIntent{track, id, beat, value}); };
-    lane.onAutomationPointMoved = [this] (int track, const juce::String& id, int index, double beat, float value)
-    { send (Arr::MoveAutomationPointIntent{track, id, index, beat, value}); };
-    lane.onAutomationCurveChanged = [this] (int track, const juce::String& id, int index, float curve)
-    { send (Arr::SetAutomationCurveIntent{track, id, index, curve}); };
-    lane.onAutomationPointShapeChanged = [this] (int track, const juce::String& id, int index, int shape)
-    { send (Arr::SetAutomationPointShapeIntent{track, id, index, shape}); };
-    lane.onAutomationPointDragFinished = [this] (int track, const juce::String& id, int index, double beat)
-    { send (Arr::MergeAutomationPointIntent{track, id, index, beat}); };
-    lane.onAutomationPointDeleted = [this] (int track, const juce::String& id, double beat, int index)
-    { send (Arr::DeleteAutomationPointIntent{track, id, beat, index}); };
-    lane.onAutomationPointsReplaced = [this] (int track, const juce::String& id, const std::vector<AutomationPoint>& points)
-    { send (Arr::EditAutomationPointsIntent{track, id, points}); };
-    lane.onClipAutomationPointAdded = [this] (int track, juce::int64 clip, const juce::String& id, double beat, float value)
-    { send (Arr::SetClipAutomationPointIntent{track, clip, id, beat, value}); };
-    lane.onClipAutomationPointMoved = [this] (int track, juce::int64 clip, const juce::String& id, int index, double beat,
-                                              float value)
-    { send (Arr::MoveClipAutomationPointIntent{track, clip, id, index, beat, value}); };
-    lane.onClipAutomationCurveChanged = [this] (int track, juce::int64 clip, const juce::String& id, int index, float curve)
-    { send (Arr::SetClipAutomationCurveIntent{track, clip, id, index, curve}); };
-    lane.onClipAutomationPointShapeChanged = [this] (int track, juce::int64 clip, const juce::String& id, int index, int shape)
-    { send (Arr::SetClipAutomationPointShapeIntent{track, clip, id, index, shape}); };
-    lane.onClipAutomationPointDeleted = [this] (int track, juce::int64 clip, const juce::String& id, double beat, int index)
-    { send (Arr::DeleteClipAutomationPointIntent{track, clip, id, beat, index}); };
-    lane.onClipAutomationPointsReplaced = [this] (int track, juce::int64 clip, const juce::String& id,
-                                                  const std::vector<AutomationPoint>& points)
-    { send (Arr::EditClipAutomationPointsIntent{track, clip, id, points}); };
-    lane.onClipAutomationCleared = [this] (int track, juce::int64 clip, const juce::String& id)
-    { send (Arr::ClearClipAutomationLaneIntent{track, clip, id}); };
-    lane.onClipAutomationDeleted = [this] (int track, juce::int64 clip, const juce::String& id)
-    { send (Arr::RemoveClipAutomationLaneIntent{track, clip, id}); };
-    lane.onClipAutomationSimplify = [this] (int track, juce::int64 clip, const juce::String& id)
-    { send (Arr::SimplifyClipAutomationIntent{track, clip, id}); };
-    lane.onClipAutomationQuantize = [this] (int track, juce::int64 clip, const juce::String& id, double grid)
-    { send (Arr::QuantizeClipAutomationIntent{track, clip, id, grid}); };
-    lane.onClipAutomationCopy = [this] (int track, juce::int64 clip, const juce::String& id)
-    { send (Arr::CopyClipAutomationLaneIntent{track, clip, id}); };
-    lane.onClipAutomationPaste = [this] (int track, juce::int64 clip, const juce::String& id)
-    { send (Arr::PasteClipAutomationLaneIntent{track, clip, id}); };
-    // The clip rows of a parameter are hidden for the whole track; the presenter
-    // has no hide for them, so the panel forgets the row it showed.
-    lane.onClipAutomationHidden = [this, l = &lane] (int track, juce::int64, const juce::String& id)
-    {
-        if (track < 0 || track >= rows.trackCount() || ! l->hasClipAutomationRow (id))
-            return;
-        if (const auto found = shownClipLanes.find (rows.trackIdAt (track)); found != shownClipLanes.end())
-            std::erase_if (found->second, [&id] (const TrackLaneComponent::AutomationRow& r) { return r.parameterId == id; });
-        l->removeClipAutomationRows (id);
-        rows.rows[(size_t) track].automationRows = (int) l->getAutomationRows().size();
-        updateContentLayout();
-    };
-    lane.hasAutomationClipboard = [this] { return hasAutomationClipboard && hasAutomationClipboard(); };
-    // Only a lane that shows the target as a track row hides it: a toggle would show it otherwise.
-    lane.onAutomationLaneHidden = [this] (int track, const juce::String& id)
-    {
-        const auto* shown = track == -1 ? masterLane.get() : getLane (track);
-        if (shown != nullptr && shown->hasAutomationRow (id))
-            send (Arr::ToggleAutomationLaneIntent{track, id});
-    };
-    lane.onAutomationLaneCleared = [this] (int track, const juce::String& id)
-    { send (Arr::ClearAutomationLaneIntent{track, id}); };
-    lane.onAutomationLaneDeleted = [this] (int track, const juce::String& id)
-    { send (Arr::RemoveAutomationLaneIntent{track, id}); };
-    lane.onAutomationCopy = [this] (int track, const juce::String& id) { send (Arr::CopyAutomationLaneIntent{track, id}); };
-    lane.onAutomationPaste = [this] (int track, const juce::String& id)
-    { send (Arr::PasteAutomationLaneIntent{track, id}); };
-    lane.onAutomationSimplify = [this] (int track, const juce::String& id)
-    { send (Arr::SimplifyAutomationIntent{track, id}); };
-    lane.onAutomationQuantize = [this] (int track, const juce::String& id, double grid)
-    { send (Arr::QuantizeAutomationIntent{track, id, grid}); };
-    lane.onAutomationLaneSizeChanged = [this] (Virodad::AutomationLaneSize size) { send (Arr::SetAutomationLaneSizeIntent{size}); };
     lane.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
     { send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)}); };
     lane.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
@@ -330,7 +214,7 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
     lane.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
     lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, ! toNewTrack}); };
-    lane.onDeleteTrack = [this] (int track) { send (Arr::RemoveTrackIntent{track, rows.trackIdAt (track)}); };
+    lane.onDeleteTrack = [this] (int track) { removeTrackAndReselect (track); };
     lane.onDeleteClip = [this] (int track, juce::int64 id) { send (Arr::DeleteClipIntent{track, id}); };
     lane.onDeleteSelectedClips = [this] { send (Arr::DeleteSelectedClipsIntent{}); };
     lane.onSplitSelectedClips = [this] { send (Arr::SplitSelectedClipsAtPlayheadIntent{}); };
@@ -395,22 +279,63 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         if (track < 0)
             send (Arr::SetMasterVolumeIntent{volume});
         else
-            send (Arr::SetTrackVolumeIntent{track, volume, rows.trackIdAt (track)});
+            applyGroupSliderValue (track, volume, false);
     };
     header.onPanChanged = [this] (int track, float pan)
     {
         if (track < 0)
             send (Arr::SetMasterPanIntent{pan});
         else
-            send (Arr::SetTrackPanIntent{track, pan, rows.trackIdAt (track)});
+            applyGroupSliderValue (track, pan, true);
     };
+    // A knob drag selects its row unless it is part of the selection, then
+    // moves the row's gesture group as one.
+    const auto beginKnobGesture = [this] (int track, bool isPan)
+    {
+        const auto* h = getHeader (track);
+        if (h == nullptr)
+            return;
+        if (! h->selected)
+        {
+            const auto mods = juce::ModifierKeys::getCurrentModifiers();
+            if (track < 0)
+                deselectAllTracks();
+            else
+                selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
+                                        | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
+        }
+        beginGroupSliderGesture (track, isPan);
+    };
+    header.onVolumeGestureStart = [beginKnobGesture] (int track) { beginKnobGesture (track, false); };
+    header.onPanGestureStart = [beginKnobGesture] (int track) { beginKnobGesture (track, true); };
+    header.onVolumeGestureEnd = header.onPanGestureEnd = [this] (int) { endGroupSliderGestures(); };
     header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
     { setArmForGesture (track, armed, mods); };
     header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
-    header.onIconChosen = [this] (int track, const juce::String& icon)
+    header.onIconChosen = [this] (int track, const juce::String& icon) { setIconForSelection (track, icon); };
+    header.onColourStripClicked = [this] (int track, juce::Rectangle<int> area)
     {
-        if (track >= 0)
-            send (Arr::SetTrackIconIntent{track, icon, rows.trackIdAt (track)});
+        if (track < 0)
+            send (Arr::ShowMasterColourPickerIntent{area});
+        else
+            requestColourForGesture (track, area);
+    };
+    // Dragging a header reorders the rows; the info column draws where it lands.
+    header.dropIndexForY = [this] (int y)
+    {
+        const int position = rows.displayPositionAtY (y);
+        if (position != rowDropPosition)
+        {
+            rowDropPosition = position;
+            infoContent->repaint();
+        }
+        return position;
+    };
+    header.onReorder = [this] (int track, int position)
+    {
+        rowDropPosition = -1;
+        infoContent->repaint();
+        moveRowToDisplayPosition (track, position);
     };
     header.getAutomatableParams = [this] (int track)
     {
@@ -420,12 +345,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     { send (Arr::ShowAutomationLaneIntent{track, id}); };
     header.onShowClipAutomationLane = [this] (int track, const juce::String& id)
     { send (Arr::ShowClipAutomationLaneIntent{track, id}); };
-    header.onSetAutomationLanesVisible = [this] (int track, bool show)
-    {
-        if (! show)
-            forgetShownClipLanes (track);
-        send (Arr::ToggleTrackAutomationLanesIntent{track, show});
-    };
+    header.onSetAutomationLanesVisible = [this] (int track, bool show) { setRowAutomationShown (track, show); };
     header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
     header.onSaveTrackPreset = [this] (int track, juce::Rectangle<int> screenAnchor)
     { send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)}); };
@@ -444,6 +364,15 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 
 // ---- intents and the view model
 
+void TracksArrangementPanel::sendDrop (const Arr::ArrangementIntent& intent)
+{
+    // The intent may end in a dialog or a rebuilt window: the panel takes the
+    // keyboard focus afterwards only when it is still there.
+    const juce::Component::SafePointer<TracksArrangementPanel> self (this);
+    send (intent);
+    focusIfAlive (self);
+}
+
 void TracksArrangementPanel::send (const Arr::ArrangementIntent& intent)
 {
     // Applying the presenter's state must never send anything back.
@@ -457,6 +386,7 @@ bool TracksArrangementPanel::addTrack (int kind)
     const bool pinMaster = keepMasterAboveNewTrack (kind);
     if (n >= Arr::maxTracks)
     {
+        placeNewTrackBelowMaster = false;
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Track limit reached"),
                                                 TRANS ("A project can contain at most") + " " + juce::String (Arr::maxTracks)
                                                     + " " + TRANS ("tracks."));
@@ -574,35 +504,11 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     }
     if (model.automationChanged)
     {
-        const auto rowsOf = [] (const Arr::TrackAutomationVM& vm)
-        {
-            std::vector<TrackLaneComponent::AutomationRow> out;
-            for (const auto& l : vm.lanes)
-            {
-                TrackLaneComponent::AutomationRow r;
-                r.parameterId = l.parameterId;
-                r.displayName = l.displayName;
-                r.lane = ::AutomationLane{l.parameterId, l.points, l.enabled};
-                r.defaultValue = l.defaultValue;
-                out.push_back (std::move (r));
-            }
-            return out;
-        };
+        // A row the model has no entry for shows none.
+        static const Arr::TrackAutomationVM none;
         for (size_t i = 0; i < lanes.size(); ++i)
-        {
-            auto shown = i < model.trackLanes.size() ? rowsOf (model.trackLanes[i]) : std::vector<TrackLaneComponent::AutomationRow>{};
-            appendShownClipLanes ((int) i, shown);
-            rows.rows[i].automationRows = (int) shown.size();
-            lanes[i]->setAutomationRows (std::move (shown));
-            static const Arr::TrackAutomationVM none;
-            if (i < headers.size() && giveHeaderTrackLanes (*headers[i], i < model.trackLanes.size() ? model.trackLanes[i] : none))
-                headers[i]->refreshAutomationButton();
-        }
-        if (masterHeader != nullptr && giveHeaderTrackLanes (*masterHeader, model.masterLanes))
-            masterHeader->refreshAutomationButton();
-        auto master = rowsOf (model.masterLanes);
-        rows.masterAutomationRows = (int) master.size();
-        masterLane->setAutomationRows (std::move (master));
+            applyAutomationRowsFromViewModel ((int) i, i < model.trackLanes.size() ? model.trackLanes[i] : none);
+        applyAutomationRowsFromViewModel (-1, model.masterLanes);
     }
     updateContentLayout();
 }

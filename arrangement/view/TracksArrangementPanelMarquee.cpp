@@ -84,4 +84,5 @@ void TracksArrangementPanel::clearClipSelection (bool sendIntent)
 void TracksArrangementPanel::setClickSeekMode (int mode)
 {
     clickSeekMode = juce::jlimit (0, 2, mode);
+    forEachLane ([this] (TrackLaneComponent& l) { l.clickLocateMode = clickSeekMode; });
 }

@@ -137,7 +137,7 @@ private:
 class TracksArrangementPanel::TracksInfoContent : public juce::Component, public juce::DragAndDropTarget
 {
 public:
-    TracksInfoContent() { setOpaque (true); }
+    explicit TracksInfoContent (TracksArrangementPanel& p) : panel (p) { setOpaque (true); }
     // Items dragged over the column: targets only, no ghosts (no timeline here).
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails& details) override;
@@ -145,6 +145,22 @@ public:
     void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
     void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
+    // Where a dragged header would land: a bar with an arrow at each end.
+    void paintOverChildren (juce::Graphics& g) override
+    {
+        if (panel.rowDropPosition < 0)
+            return;
+        int y = panel.rows.displayPositionTop (panel.rowDropPosition);
+        if (y < 3)
+            y = 2;
+        const float w = (float) getWidth(), fy = (float) y;
+        g.setColour (ThemePalette::instance().app.dragDrop.trackInsertLine);
+        g.fillRect (0, y - 2, getWidth(), 4);
+        juce::Path arrows;
+        arrows.addTriangle (0.0f, fy - 6.0f, 12.0f, fy, 0.0f, fy + 6.0f);
+        arrows.addTriangle (w, fy - 6.0f, w - 12.0f, fy, w, fy + 6.0f);
+        g.fillPath (arrows);
+    }
     // Presses below the rows (rows take their own).
     void mouseDown (const juce::MouseEvent& e) override
     {
@@ -152,6 +168,9 @@ public:
             onPress (e);
     }
     std::function<void (const juce::MouseEvent&)> onPress;
+
+private:
+    TracksArrangementPanel& panel;
 };
 
 class TracksArrangementPanel::TracksLanesContent : public juce::Component,

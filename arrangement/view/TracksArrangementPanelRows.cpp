@@ -94,23 +94,3 @@ void TracksArrangementPanel::setMasterCollapsed (bool collapsed)
     repaint();
     send (Arr::SetMasterCollapsedIntent{collapsed});
 }
-
-void TracksArrangementPanel::removeSelectedTracks()
-{
-    // The last track always stays: at most all but one selected row goes.
-    auto selected = selectedTrackIndexes();
-    if (selected.empty() || rows.trackCount() <= 1)
-        return;
-    if ((int) selected.size() > rows.trackCount() - 1)
-        selected.resize ((size_t) rows.trackCount() - 1);
-    if (selected.size() == 1)
-    {
-        send (Arr::RemoveTrackIntent{selected.front(), rows.trackIdAt (selected.front())});
-        return;
-    }
-    Arr::RemoveTracksIntent intent;
-    intent.trackIndices = selected;
-    for (int t : selected)
-        intent.trackIds.push_back (rows.trackIdAt (t));
-    send (intent);
-}

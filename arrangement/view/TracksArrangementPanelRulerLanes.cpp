@@ -181,12 +181,12 @@ void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
     }
 }
 
-bool TracksArrangementPanel::resolveLaneAnchor (const juce::String& text, juce::Component*& component,
+bool TracksArrangementPanel::getRulerLaneTarget (const juce::String& text, juce::Component*& component,
                                                         juce::Rectangle<float>& area, double* beatX)
 {
     using Anchor = Virodad::LanesGesture::Anchor;
     const auto a = Virodad::LanesGesture::parseAnchor (text);
-    if (! a.valid)
+    if (! a.valid || currentView != TrackAreaView::Tracks)
         return false;
     // The chord and scale rows belong to the harmony lane.
     const int row = a.lane >= Anchor::chords ? (int) RulerLaneStack::harmonyRow : a.lane;

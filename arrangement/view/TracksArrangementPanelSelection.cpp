@@ -40,7 +40,7 @@ void markSelected (TrackInfoComponent& header, TrackLaneComponent& lane, bool se
 
 void TracksArrangementPanel::selectTrack (int track, unsigned flags)
 {
-    if (track < 0 || track >= rows.trackCount() || rows.isHidden (track))
+    if (track < 0 || track >= rows.trackCount() || rows.isTrackHiddenByFilter (track))
         return;
     markSelected (*masterHeader, *masterLane, false);
     if (selectionAnchor < 0 || selectionAnchor >= rows.trackCount())
@@ -54,7 +54,7 @@ void TracksArrangementPanel::selectTrack (int track, unsigned flags)
         if (! toggle)
             std::fill (chosen.begin(), chosen.end(), false);
         for (int t = std::min (selectionAnchor, track); t <= std::max (selectionAnchor, track); ++t)
-            if (! rows.isHidden (t))
+            if (! rows.isTrackHiddenByFilter (t))
                 chosen[(size_t) t] = true;
     }
     else if (toggle)

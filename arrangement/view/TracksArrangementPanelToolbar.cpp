@@ -195,7 +195,7 @@ void TracksArrangementPanel::refreshToolbarState()
     for (auto* b : {&cutClipsButton, &copyClipsButton, &deleteClipsButton})
         b->setEnabled (anyClipSelected);
     const bool haveTrack = selectedTrack >= 0 && selectedTrack < rows.trackCount();
-    const bool canPaste = haveTrack && hasClipboardClip && hasClipboardClip();
+    const bool canPaste = haveTrack && hasClipInClipboard && hasClipInClipboard();
     addClipButton.setEnabled (haveTrack);
     pasteClipsButton.setEnabled (canPaste);
     pasteAliasClipsButton.setEnabled (canPaste);
@@ -252,5 +252,6 @@ void TracksArrangementPanel::toggleTrackTypeFilter (int type)
     for (int t : visibleTrackTypes)
         mask |= 1 << t;
     send (Arr::SetTrackTypeFilterIntent{mask});
-    setTrackTypeFilter (mask);
+    rows.kindFilter = mask;
+    applyTrackFilter (true);
 }

@@ -317,6 +317,9 @@ void TracksArrangementPanel::resized()
         headerBar->repaint();
     }
     layoutToolbar (header);
+    layoutViews (header);
+    if (currentView != TrackAreaView::Tracks)
+        return;
 
     const bool rulerShown = rulerLanes->isVisible (RulerLaneStack::rulerRow);
     auto rulerRow = area.removeFromTop (std::min (rulerShown ? (int) rulerHeight : 0, area.getHeight()));
@@ -376,7 +379,7 @@ void TracksArrangementPanel::layoutRows()
     const int width = lanesContent->getWidth(), infoWidth = infoContent->getWidth();
     for (int i = 0; i < (int) lanes.size(); ++i)
     {
-        const bool hidden = rows.isHidden (i);
+        const bool hidden = rows.isTrackHiddenByFilter (i);
         lanes[(size_t) i]->setVisible (! hidden);
         headers[(size_t) i]->setVisible (! hidden);
     }
@@ -384,7 +387,7 @@ void TracksArrangementPanel::layoutRows()
     masterHeader->setVisible (rows.masterShown());
     for (int i = -1; i < (int) lanes.size(); ++i)
     {
-        const bool shown = i < 0 ? rows.masterShown() : ! rows.isHidden (i);
+        const bool shown = i < 0 ? rows.masterShown() : ! rows.isTrackHiddenByFilter (i);
         getInfoSplitter (i)->setVisible (shown);
         getLaneSplitter (i)->setVisible (shown);
         applySplitterLimits (i);

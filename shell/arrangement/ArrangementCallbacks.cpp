@@ -159,11 +159,11 @@ void AppShell::buildArrangement()
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
     // source for an instrument with a modulator input, paste of a copied automation lane,
     // a conversion of an audio clip.
-    arrangementPanel.hasClipboardClip = [this] { return hasPasteableTrackContent(); };
+    arrangementPanel.hasClipInClipboard = [this] { return hasPasteableTrackContent(); };
     // Audio clips offer a conversion only where a back end can run one.
     arrangementPanel.canTranscribeAudio = [this]
     { return transcriptionBackend.notes != nullptr || transcriptionBackend.drums != nullptr; };
-    arrangementPanel.canChooseModulatorSource = [this] (int track)
+    arrangementPanel.hasModulatorSources = [this] (int track)
     {
         auto* t = engine.getTrack (track);
         return track >= 0 && t != nullptr && t->builtInInstrument != nullptr && t->builtInInstrument->usesModulatorInput();

@@ -229,7 +229,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         {
             juce::Component* found = nullptr;
             juce::Rectangle<float> local;
-            if (! arrangementPanel.resolveLaneAnchor (path.text, found, local) || found == nullptr)
+            if (! arrangementPanel.getRulerLaneTarget (path.text, found, local) || found == nullptr)
                 return false;
             return accept (*found, local, true);
         }

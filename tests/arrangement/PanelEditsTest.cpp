@@ -162,19 +162,19 @@ TEST (PanelEdits, LaneGestures)
     const auto alt = left.withFlags (juce::ModifierKeys::altModifier);
     const auto ctrl = left.withFlags (juce::ModifierKeys::ctrlModifier);
     const Case cases[]{
-        {"click a clip selects it", 0, {60, 20}, {60, 20}, left, "deselectAll; selectClip 0 11"},
+        {"click a clip selects it", 0, {60, 20}, {60, 20}, left, "selectClip 0 11"},
         {"drag snaps to the grid", 0, {60, 20}, {109, 20}, left,
-         "deselectAll; selectClip 0 11; move 0 11 to 0 at 4"},
+         "selectClip 0 11; move 0 11 to 0 at 4"},
         {"drag to the next row", 0, {60, 20}, {60, 67}, left,
-         "deselectAll; selectClip 0 11; moveToTrack 0 11 to 1 at 2"},
-        {"a tiny drag moves nothing", 0, {60, 20}, {61, 20}, left, "deselectAll; selectClip 0 11"},
+         "selectClip 0 11; moveToTrack 0 11 to 1 at 2"},
+        {"a tiny drag moves nothing", 0, {60, 20}, {61, 20}, left, "selectClip 0 11"},
         {"ctrl drag copies", 0, {60, 20}, {160, 20}, ctrl, "copy 0 11 to 0 at 7"},
         {"alt click splits at the snapped beat", 0, {71, 20}, {71, 20}, alt, "split 0 11 at 4"},
         {"alt click on the boundary does nothing", 0, {40, 20}, {40, 20}, alt, ""},
         {"right edge drag resizes", 0, {119, 20}, {160, 20}, left,
-         "deselectAll; selectClip 0 11; preview 0 11 start 2 length 6; commitResize 0 11"},
-        {"empty click locates and deselects", 1, {300, 20}, {300, 20}, left,
-         "selectTrack 1 id 702; deselectAll; seek 15"},
+         "selectClip 0 11; preview 0 11 start 2 length 6; commitResize 0 11"},
+        {"empty click locates, nothing selected to clear", 1, {300, 20}, {300, 20}, left,
+         "selectTrack 1 id 702; seek 15"},
     };
     for (const auto& c : cases)
     {
@@ -416,8 +416,8 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
     auto twoClips = std::vector<Clip>{clip (11, 2.0, 4.0), clip (12, 8.0, 4.0)};
     panel.setTrackClips (0, twoClips, 9);
     bool clipboard = true;
-    panel.hasClipboardClip = [&clipboard] { return clipboard; };
-    panel.canChooseModulatorSource = [] (int track) { return track == 0; };
+    panel.hasClipInClipboard = [&clipboard] { return clipboard; };
+    panel.hasModulatorSources = [] (int track) { return track == 0; };
     panel.hasAutomationClipboard = [] { return false; };
     AutomationLane volume;
     volume.points = {{1.0, 0.2f}, {3.0, 0.8f}};
@@ -448,7 +448,14 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
         {"frozen lane: unfreeze", [&] { lane (1).handleTrackMenuResult (96, lane (1).trackMenuContext (10.0f, {})); }, "unfreeze 1"},
         {"frozen lane: bounce in place", [&] { lane (1).handleTrackMenuResult (97, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 in place"},
         {"frozen lane: bounce to a new track", [&] { lane (1).handleTrackMenuResult (98, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 new track"},
-        {"bus lane: delete", [&] { lane (2).handleTrackMenuResult (99, lane (2).trackMenuContext (10.0f, {})); }, "removeTrack 2 id 703"},
+        {"bus lane: delete", [&]
+         {
+             lane (2).handleTrackMenuResult (99, lane (2).trackMenuContext (10.0f, {}));
+             EXPECT_EQ (panel.getTrackCount(), 2) << "the row goes at once";
+             panel.setTrackRows (rows); // and comes back as the store would answer here
+             panel.setTrackClips (0, twoClips, 9);
+         },
+         "removeTrack 2 id 703; selectTrack 0 id 701"},
         {"clip: delete", [&] { lane (0).handleClipMenuResult (1, lane (0).clipMenuContext (lane (0).getClips()[0])); }, "deleteClip 0 11"},
         {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, 0, "volume"); }, "quantizeAutomation 0 volume 1"},
         {"automation row: hide", [&] { lane (0).handleAutomationMenuResult (20, 0, "volume"); }, "toggleAutomation 0 volume"},
@@ -479,7 +486,7 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
     lane (0).handleClipMenuResult (3, clipContext);
     lane (0).handleTrackMenuResult (95, lane (0).trackMenuContext (10.0f, {}));
     lane (0).handleTrackMenuResult (99, lane (0).trackMenuContext (10.0f, {}));
-    EXPECT_EQ (recorder.text(), "deleteSelectedClips; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702");
+    EXPECT_EQ (recorder.text(), "deleteSelectedClips; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702; selectTrack 0 id 703");
 }
 
 // The fade, gain and stretch handles of an audio clip through the panel: the
@@ -532,7 +539,7 @@ TEST_F (PanelFixture, FadeGainAndStretchDragsSendTheirIntents)
         gesture (f.lane (2), c.down, c.up, c.mods);
         const auto sent = f.recorder.text();
         EXPECT_TRUE (sent.endsWith (c.sent)) << c.gesture << ": " << sent;
-        EXPECT_EQ (juce::StringArray::fromTokens (sent, ";", "").size(), sent.contains ("selectClip") ? 3 : 1)
+        EXPECT_EQ (juce::StringArray::fromTokens (sent, ";", "").size(), sent.contains ("selectClip") ? 2 : 1)
             << c.gesture << ": one commit and no other edit: " << sent;
         EXPECT_EQ (preview, juce::String (c.lastPreview)) << c.gesture;
     }

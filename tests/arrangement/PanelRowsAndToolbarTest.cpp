@@ -200,7 +200,7 @@ TEST_F (Rows, ToolbarButtonsFollowTheSelectionAndTheClipboard)
 {
     using TB = TracksArrangementPanel::ToolbarButton;
     bool clipboard = true;
-    panel.hasClipboardClip = [&clipboard] { return clipboard; };
+    panel.hasClipInClipboard = [&clipboard] { return clipboard; };
     for (int b : {TB::addClipTool, TB::cutClipsTool, TB::copyClipsTool, TB::pasteClipsTool, TB::pasteAliasClipsTool,
                   TB::deleteClipsTool})
         EXPECT_FALSE (panel.getToolbarButton (b).isEnabled()) << b;
@@ -285,11 +285,18 @@ TEST_F (Rows, RemovingTheSelectionKeepsTheLastTrack)
     sent.take();
     panel.getToolbarButton (TracksArrangementPanel::deleteTrackTool).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (sent.take(), "removeTracks 0,1,2");
+    EXPECT_EQ (sent.take(), "removeTracks 0,1,2; select 0 id 921") << "the kept track is selected";
+    ASSERT_EQ (panel.getTrackCount(), 1) << "the rows go at once";
+    EXPECT_EQ (panel.getRows().trackIdAt (0), 921);
+    EXPECT_EQ (panel.getHeader (0)->getTrackIndex(), 0);
+    std::vector<TracksArrangementPanel::TrackRow> list (4);
+    for (int i = 0; i < 4; ++i)
+        list[(size_t) i].trackId = 900 + 7 * i;
+    panel.setTrackRows (list);
     clickHeader (2, {});
     sent.take();
     panel.removeSelectedTracks();
-    EXPECT_EQ (sent.take(), "remove 2 id 914");
+    EXPECT_EQ (sent.take(), "remove 2 id 914; select 2 id 921");
 }
 
 TEST (GridSnapComboBox, AdaptiveFirstThenTheStepsFromABarDown)
@@ -449,8 +456,10 @@ TEST (ArrangementMarquee, SelectsWhatItCoversAndAStillClickSeeks)
     release (emptyFrom, emptyTo);
     EXPECT_EQ (sent.take(), "");
 
-    // A still click seeks only when the owner switched click-to-seek on; the beat is snapped.
+    // A still click seeks unless the owner switched click-to-seek off; the beat is snapped.
     const juce::Point<float> still (151.0f, below);
+    panel.setClickSeekMode (0);
+    EXPECT_EQ (panel.getLane (0)->clickLocateMode, 0) << "the lanes follow the panel's mode";
     press (still);
     release (still, still);
     EXPECT_EQ (sent.take(), "");

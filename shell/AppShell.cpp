@@ -248,7 +248,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
     singerRenderWorkerState = std::make_shared<SingerRenderWorkerState>();
-    refreshSingerStatus();
+    resetSingerVoiceStatus();
     juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
 

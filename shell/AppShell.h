@@ -148,6 +148,7 @@ class ModelCacheCheck;
 class TutorialControlBar;
 class TutorialInputShield;
 struct OutputTarget;
+struct SingerVoiceProbe;
 }
 class PresetBar;
 
@@ -757,6 +758,11 @@ public:
     // The arrangement rebuilt from the store and the mixer's views repainted,
     // after the track colours changed.
     void refreshArrangementAndMixerViews();
+    // The arrangement's and the mixer's selection marks: the master, else the
+    // tracks with their primary one (shell/ops/AppShellTrackSelection.cpp).
+    void syncTrackSelectionViews (const std::vector<int>& indices, int primary);
+    // The colour button and the selected row's sliders follow the engine track, then the views.
+    void syncSelectedTrackHeader();
     // The six custom theme colours in this order: primary, secondary,
     // tertiary, rack top, rack bottom, rack title bar. The getter gives the
     // override when overrides are on, else the theme's colour.
@@ -924,6 +930,8 @@ public:
     void panic();
     double getSongLengthBeats();
     void markSongLengthDirty() noexcept { songLengthDirty = true; }
+    // A played sample clip's gain and fades follow its edits while it plays.
+    void refreshSamplePreviewParams();
     // Takes: the record button, the count-in's end and every stop of a running take.
     void toggleRecordingWithCountIn();
     void startRecording();
@@ -934,6 +942,9 @@ public:
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
     // Live controller data outside a MIDI take: onto the lanes that use its controller target.
     void recordControllerAsParameterAutomation (const juce::MidiMessage& message);
+    // The take's knob moves: emptied when a take starts, one undo step "Record automation" when it stops.
+    void clearParameterAutomationBuffer();
+    void commitParameterAutomationBuffer();
     Virodad::AutomationRecordBuffer& getAutomationRecordBuffer() noexcept { return automationBuffer; }
     // What can be automated (shell/ops/AppShellAutomationTargets.cpp): the
     // targets a track (-1: the master) offers, their names, value texts, typed
@@ -956,6 +967,9 @@ public:
     std::vector<std::pair<juce::String, juce::String>>
     buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups);
     void refreshPianoRollClipAutomationParameters();
+    // The selected notes clip into the piano roll with its region, name and
+    // targets; without one the roll shows no clip.
+    void loadSelectedClipIntoPianoRoll();
     // Whether the clip shown in the editors is a notes clip on this track.
     bool isSelectedNotesClipOnTrack (int trackIndex) const;
     // A clip-automation lane for the shown notes clip (one undo step), or a status message why not.
@@ -1022,6 +1036,8 @@ public:
     // program on (hosted), wrapping; the rack shows it and subscribed control
     // clients hear of it (shell/ops/AppShellInstrumentPresets.cpp).
     void stepInstrumentPreset (int step);
+    // The track's instrument presets and the current one, as the control server lists them.
+    juce::var buildInstrumentPresetInfoJson (int trackIndex);
     // The track's preset list as the "plugin.preset" topic, when a client wants it.
     void publishPluginPresetTopic (int trackIndex);
     // The user preset of the built-in instrument whose name best matches the General MIDI program.
@@ -1070,6 +1086,8 @@ public:
     // An audio effect's sidechain key: none, another track or an input channel.
     juce::PopupMenu buildSidechainSourceMenu (int trackIndex, int slotIndex);
     void showSidechainSourceMenuForSlot (int trackIndex, int slotIndex, juce::Rectangle<int> anchor);
+    // A stored sidechain source as the user reads it: the track's name, an input's, or empty for none.
+    juce::String getRoutingSourceName (juce::int64 sourceTrackId, const juce::String& sourceInputName) const;
     void setEffectSidechainSource (int trackIndex, int slotIndex, int entryId);
     // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
     // Applies finished clip stretches, waiting a bounded time for running ones;
@@ -1112,6 +1130,10 @@ public:
     void uiTickPlayheads();
     void uiTickInstrumentCrashScan();
     void uiTickNonFiniteAudioScan();
+    // The control server's "transport.state" value.
+    juce::var buildTransportStateJson();
+    // A cloud project's sample synchronisation, at most every 1500 ms.
+    void pumpCloudSampleSync();
     Virodad::UiFrameClock& getFrameClock() noexcept { return frameClock; }
 
     // New clips at a beat (shell/ops/AppShellClipCreation.cpp): a beats clip on a
@@ -1261,7 +1283,9 @@ public:
     // starts its server and calls its cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
     // The singer's availability in the shell and the piano roll's singing controls.
-    void refreshSingerStatus();
+    void resetSingerVoiceStatus();
+    // The probe's message, else the dictionary's complaint, becomes the status; the singer is unavailable.
+    void markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe);
     bool isSingerAvailable() const noexcept { return singerAvailable; }
     const juce::String& getSingerStatusText() const noexcept { return singerStatusText; }
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }

@@ -222,8 +222,7 @@ bool AppShell::syncEffectDetailViewFromState (Virodad::EffectDetailView* view)
     {
         // The same source label the rack's panel shows.
         editor->setSidechainActive (stored->sidechainSourceTrackId != 0);
-        editor->setSidechainSourceName (
-            Virodad::Rack::sidechainSourceLabel (state, stored->sidechainSourceTrackId, stored->sidechainInputName));
+        editor->setSidechainSourceName (getRoutingSourceName (stored->sidechainSourceTrackId, stored->sidechainInputName));
     }
     view->applyModulatorBinding (&slot->modulators, processor, slot->bridge.get(), stored->modulatorSlots);
     auto name = stored->name;
@@ -433,4 +432,9 @@ void AppShell::syncEffectDetailWindows()
         if (auto* window = dynamic_cast<Virodad::EffectDetailWindow*> (entry.window.get()))
             if (auto& view = window->getView(); !view.closeRequested && !syncEffectDetailViewFromState (&view))
                 requestCloseEffectDetailView (&view, true);
+}
+
+juce::String AppShell::getRoutingSourceName (juce::int64 sourceTrackId, const juce::String& sourceInputName) const
+{
+    return Virodad::Rack::sidechainSourceLabel (store.getState(), sourceTrackId, sourceInputName);
 }

@@ -372,6 +372,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
     refreshInstrumentOutputTargets();
     followTempoInContentPreview (state.project.bpm);
+    refreshSamplePreviewParams(); // a played sample clip's gain and fade edits are heard at once
     refreshArrangement();
     if (gridSnapActionToken != 0) // once the settings' choices are read
         applyGridSnapChoice();
@@ -526,8 +527,7 @@ void AppShell::clearActiveContentEditors()
         beatsBinding->setEngine (nullptr);
     }
     // The piano roll shows no clip: no placement and no clip-automation targets.
-    pianoRoll.getRoll().setClipPlacement (0.0, 0.0, 0.0, 0.0);
-    refreshPianoRollClipAutomationParameters();
+    loadSelectedClipIntoPianoRoll();
     syncEditorTrackColour();
 }
 

@@ -15,9 +15,10 @@ bool holdsPng (const juce::File& folder)
             return true;
     return false;
 }
-} // namespace
 
-juce::File findResourcesDirectoryFrom (const juce::File& exe, const juce::File& working, const juce::String& installPath)
+// The installation's candidate folders in their order; the last stands when none qualifies.
+juce::File firstQualifying (const juce::File& exe, const juce::File& working, const juce::String& installPath,
+                            bool (*qualifies) (const juce::File&))
 {
     juce::Array<juce::File> candidates;
     candidates.add (exe.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("Resources"));
@@ -26,14 +27,40 @@ juce::File findResourcesDirectoryFrom (const juce::File& exe, const juce::File& 
     candidates.add (working.getChildFile ("Resources"));
     candidates.add (exe.getChildFile ("resources"));
     for (const auto& c : candidates)
-        if (holdsPng (c))
+        if (qualifies (c))
             return c;
     return exe.getChildFile ("Resources");
 }
 
+bool holdsPngOrSinger (const juce::File& folder)
+{
+    return holdsPng (folder) || folder.getChildFile ("ai_singer").isDirectory();
+}
+
+juce::File executableFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+}
+} // namespace
+
+juce::File findResourcesDirectoryFrom (const juce::File& exe, const juce::File& working, const juce::String& installPath)
+{
+    return firstQualifying (exe, working, installPath, holdsPng);
+}
+
 juce::File findResourcesDirectory()
 {
-    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    return findResourcesDirectoryFrom (exe, juce::File::getCurrentWorkingDirectory(), Platform::readInstallPath());
+    return findResourcesDirectoryFrom (executableFolder(), juce::File::getCurrentWorkingDirectory(), Platform::readInstallPath());
+}
+
+juce::File findSingerResourcesFolderFrom (const juce::File& exe, const juce::File& working, const juce::String& installPath)
+{
+    return firstQualifying (exe, working, installPath, holdsPngOrSinger);
+}
+
+juce::File findSingerResourcesFolder()
+{
+    return findSingerResourcesFolderFrom (executableFolder(), juce::File::getCurrentWorkingDirectory(),
+                                          Platform::readInstallPath());
 }
 } // namespace Virodad

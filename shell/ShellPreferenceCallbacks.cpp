@@ -286,9 +286,11 @@ void AppShell::refreshArrangementAndMixerViews()
 {
     refreshArrangement();
     arrangementPanel.repaint();
-    if (mixer == nullptr)
-        return;
-    mixer->getPanel().refreshChannels();
-    mixer->getRoutingPanel().repaint();
-    mixer->getVisualMixer().repaint();
+    if (mixer != nullptr)
+    {
+        mixer->getPanel().refreshChannels();
+        mixer->getRoutingPanel().repaint();
+        mixer->getVisualMixer().repaint();
+    }
+    syncTrackSelectionViews (store.getState().editorView.selectedTrackIndices, currentTrackIndex);
 }

@@ -29,6 +29,7 @@ int64_t LoopStateManager::stopPreview()
     const int64_t was = currentSource.exchange (0);
     state.store (stopped);
     changed();
+    setPlaybackMode (1, 0); // the song again
     return was;
 }
 
@@ -64,6 +65,14 @@ void LoopStateManager::setState (uint8_t newState, int64_t sourceId)
     currentSource.store (sourceId);
     state.store (newState);
     changed();
+}
+
+void LoopStateManager::setPlaybackMode (uint8_t mode, int64_t contentId)
+{
+    const auto previousMode = playMode.exchange (mode);
+    const auto previousContent = playContentId.exchange (contentId);
+    if (onPlaybackModeChanged)
+        onPlaybackModeChanged (previousMode, previousContent);
 }
 
 void LoopStateManager::setLoopRange (double start, double end)

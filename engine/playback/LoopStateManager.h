@@ -64,6 +64,14 @@ public:
     std::atomic<double> rangeEnd{-1.0};  // -1 open
     std::atomic<uint8_t> state{0};
     std::atomic<int64_t> currentSource{0};
+    // What the transport's play command plays (1 the song, 2 a notes, 3 a
+    // sample, 4 a beats clip, 5 a browser audition) and the clip it plays
+    // (0 none). Message thread writes, any thread reads; the pair is two
+    // single values, so a reader that needs both reads them twice.
+    std::atomic<uint8_t> playMode{1};
+    std::atomic<int64_t> playContentId{0};
+    // Told the pair that was replaced, after the new one is stored.
+    std::function<void (uint8_t previousMode, int64_t previousContentId)> onPlaybackModeChanged;
 
     // The test the transport and the block render share.
     bool isPreviewMode() const noexcept { return active.load() == 1 && kind.load() != noPreview; }
@@ -80,6 +88,7 @@ public:
     void setSampleGain (float gain);
     void markTrackPreview (double start, double end, int64_t sourceId);
     void setState (uint8_t newState, int64_t sourceId);
+    void setPlaybackMode (uint8_t mode, int64_t contentId);
     // The project's loop range in seconds; ends any preview.
     void setLoopRange (double start, double end);
     void rescaleLoop (double start, double end, double ratio);

@@ -73,7 +73,6 @@ void AppShell::uiTickCollab()
 {
     if (cloudWorkflow == nullptr || shuttingDown)
         return;
-    cloudWorkflow->tick();
     cloudWorkflow->publishCollabPresence ([this]
                                           {
                                               auto* presence = new juce::DynamicObject();
@@ -93,6 +92,14 @@ void AppShell::uiTickCollab()
                                                   presence->setProperty ("isRecording", true);
                                               return juce::var (presence);
                                           });
+    pumpCloudSampleSync();
+}
+
+void AppShell::pumpCloudSampleSync()
+{
+    // The sync itself runs at most every 1500 ms, and only while a cloud session is live.
+    if (cloudWorkflow != nullptr)
+        cloudWorkflow->tick();
 }
 
 void AppShell::uiTickFpsHud()
@@ -208,9 +215,7 @@ void AppShell::uiTickWsPublish()
     auto& server = controlServer->getServer();
     const auto& state = store.getState();
     if (engineTelemetry().playing && server.hasSubscribers ("transport.state"))
-    {
-        server.setNamedValue ("transport.state", Virodad::transportStateToVar (state, Virodad::transportFactsOf (*controlHost)));
-    }
+        server.setNamedValue ("transport.state", buildTransportStateJson());
     if (server.hasSubscribers ("mixer.peaks"))
     {
         juce::Array<juce::var> tracks;
@@ -232,6 +237,13 @@ void AppShell::uiTickWsPublish()
         peaks->setProperty ("masterPeakR", masterRight);
         server.setNamedValue ("mixer.peaks", juce::var (peaks));
     }
+}
+
+juce::var AppShell::buildTransportStateJson()
+{
+    if (controlHost == nullptr)
+        return {};
+    return Virodad::transportStateToVar (store.getState(), Virodad::transportFactsOf (*controlHost));
 }
 
 void AppShell::uiTickFloatingWindows()

@@ -22,3 +22,12 @@ void AppShell::publishPluginPresetTopic (int trackIndex)
     if (auto* host = getControlHost())
         Virodad::publishPresetTopic (*host, trackIndex);
 }
+
+juce::var AppShell::buildInstrumentPresetInfoJson (int trackIndex)
+{
+    // Without the control host (before the store or after its shutdown) the
+    // track reads as one without an instrument.
+    auto* host = getControlHost();
+    return Virodad::trackPresetInfoToVar (trackIndex, host != nullptr ? host->listInstrumentPresets (trackIndex)
+                                                                      : Virodad::InstrumentPresetListing{});
+}

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 
+#include "Common/AppLog.h"
 #include "engine/recording/TakeDiskStream.h"
 #include "plugins/PluginGestureUndo.h"
 #include "widgets/ThemedDialog.h"
@@ -39,9 +40,16 @@ void AppShell::buildShellOperations()
     services.samples = &projectSamples;
     services.liveMidi = &liveMidiRecording;
     services.automationPending = [this] { return !automationBuffer.isEmpty(); };
-    services.clearAutomation = [this] { automationBuffer.clear(); };
-    services.commitAutomation = [this] { automationBuffer.commit (store); };
+    services.clearAutomation = [this] { clearParameterAutomationBuffer(); };
+    services.commitAutomation = [this] { commitParameterAutomationBuffer(); };
     services.holdHistoryTrims = [this] (bool held) { undoUpkeep->setTrimsHeld (held); };
+    // At the start the views show the take clips; at the end the piano roll reloads what was kept.
+    services.refreshViews = [this]
+    {
+        refreshArrangementAndMixerViews();
+        if (takeRecorder != nullptr && !takeRecorder->isActive())
+            loadSelectedClipIntoPianoRoll();
+    };
     // The take is selected as it is made; the user keeps the view they record from.
     services.takeClipCreating = [this] (juce::int64 id)
     {
@@ -161,4 +169,16 @@ void AppShell::recordParameterAutomation (int trackIndex, const juce::String& ta
     const auto trackId = trackIndex >= 0 ? state.tracks[(size_t)trackIndex].trackId : juce::int64 (0);
     const auto liveId = targetId.startsWith ("track:") ? targetId.substring (6) : targetId;
     automationWriteEngine.recordValue (trackIndex, liveId, beat, value, juce::Time::getMillisecondCounter(), trackId);
+}
+
+void AppShell::clearParameterAutomationBuffer()
+{
+    automationBuffer.clear();
+}
+
+void AppShell::commitParameterAutomationBuffer()
+{
+    Virodad::AppLog::verbose ("[RecAutoDiag] commitParameterAutomationBuffer entries="
+                              + juce::String ((int)automationBuffer.getEntries().size()));
+    automationBuffer.commit (store);
 }

@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/BottomBarButtons.h"
 #include "shell/ops/PianoRollCommit.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
@@ -110,4 +111,39 @@ Virodad::PianoRollEngineAccess AppShell::makeShellPianoRollAccess()
     auto access = Virodad::makePianoRollEngineAccess (engine, Virodad::PianoRollInteractionSettings{});
     access.getInteractionSettings = [this] { return Virodad::interactionSettingsOf (values.pianoRollInteraction); };
     return access;
+}
+
+void AppShell::loadSelectedClipIntoPianoRoll()
+{
+    resetSingerVoiceStatus();
+    auto* clip = activeContent;
+    // Compared by address first: a clip the engine no longer holds is not read.
+    bool held = false;
+    for (int i = 0; i < HostAudioProcessor::maxTracks && clip != nullptr && !held; ++i)
+        if (const auto* track = engine.getTrack (i))
+            held = track->contents.contains (clip);
+    if (!held)
+        clip = nullptr;
+    const auto* stored = clip != nullptr ? store.getState().findContent (clip->uniqueId) : nullptr;
+    const bool notesClip = clip != nullptr && clip->type == TrackContent::notesKind;
+    if (activeContent != nullptr && (!held || (notesClip && stored == nullptr)))
+        activeContent = nullptr; // the clip left the project: it is no longer the selection
+    if (notesClip && stored != nullptr)
+    {
+        // Region, loop and notes (the store's when it holds them) come with the clip.
+        pianoRoll.showContent (clip);
+        refreshPianoRollClipAutomationParameters();
+        pianoRoll.setTitle (stored->name);
+    }
+    else
+    {
+        pianoRoll.showContent (nullptr);
+        pianoRoll.getRoll().setClipPlacement (0.0, 0.0, 0.0, 0.0);
+        refreshPianoRollClipAutomationParameters();
+        pianoRoll.setTitle ({});
+    }
+    if (contentApplier != nullptr && (stored != nullptr || !notesClip))
+        contentApplier->refreshGhostNotesIfContentChanged();
+    if (sidePanels != nullptr)
+        sidePanels->updateContentSidePanelToggle (store.getState());
 }

@@ -6,12 +6,13 @@
 #include "shell/AppShell.h"
 
 #include "ml/singer/SingerPhonemes.h"
+#include "ml/singer/SingerVoiceBank.h"
 #include "shell/ResourcesDirectory.h"
 #include "widgets/ThemedDialog.h"
 
 void AppShell::createSoulXRuntime()
 {
-    Virodad::setSingerResourcesLocator ([] { return Virodad::findResourcesDirectory(); });
+    Virodad::setSingerResourcesLocator ([] { return Virodad::findSingerResourcesFolder(); });
 
     // Every callable holds a weak reference: once the shell is gone it does
     // nothing (or answers "shutting down").
@@ -47,7 +48,7 @@ void AppShell::createSoulXRuntime()
     cb.stateChanged = [weak]
     {
         if (weak != nullptr)
-            weak->refreshSingerStatus();
+            weak->resetSingerVoiceStatus();
     };
     cb.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
     soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
@@ -66,14 +67,17 @@ void AppShell::showSoulXProgressOverlay (const juce::String& text, double progre
                         });
 }
 
-void AppShell::refreshSingerStatus()
+void AppShell::resetSingerVoiceStatus()
 {
-    // The answer is not shown; asking keeps the runtime's own view current.
-    if (soulXRuntime != nullptr && ! soulXRuntime->isReady())
-        soulXRuntime->isRuntimeAvailable();
-    // This build renders no singing voice: the singer stays unavailable, with
-    // the pronouncing dictionary's complaint when it is missing.
-    singerStatusText = Virodad::checkCmuDictResource();
+    // This build renders no singing voice: the singer stays unavailable. It
+    // runs at every clip load, so it touches no file.
+    markSingerVoiceUnavailable (Virodad::SingerVoiceProbe{});
+}
+
+void AppShell::markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe)
+{
     singerAvailable = false;
-    pianoRoll.setSingerStatus (singerAvailable, singerStatusText);
+    // Without a message of the probe's own, the pronouncing dictionary's complaint (empty when it is there).
+    singerStatusText = probe.status.isNotEmpty() ? probe.status : Virodad::checkCmuDictResource();
+    pianoRoll.setSingerStatus (singerAvailable, singerStatusText); // its singing controls follow
 }

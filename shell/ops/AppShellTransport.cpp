@@ -90,12 +90,14 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
                                                              contentId);
         engine.previewTrackIndex.store (stored->trackIndex);
         engine.loopState.markTrackPreview (range.first, range.second, contentId);
+        engine.loopState.setPlaybackMode ((uint8_t)mode, contentId);
     }
     else
     {
         engine.loopState.stopPreview();
         if (mode == PlaySource::browser)
             TransportCoordinator (engine, store).setPlayPositionSeconds (0.0);
+        engine.loopState.setPlaybackMode ((uint8_t)mode, 0);
     }
 
     VirodadStore::SetPreviewModeAction preview;
@@ -146,6 +148,25 @@ void AppShell::panic()
 {
     Virodad::AppLog::write ("[TRANSPORT] Panic - silencing all notes");
     Virodad::silenceEverything (engine);
+}
+
+void AppShell::refreshSamplePreviewParams()
+{
+    auto& loop = engine.loopState;
+    // The mode and its clip are two values: read twice, so a change between them is seen.
+    const auto mode = loop.playMode.load();
+    const auto contentId = loop.playContentId.load();
+    if (mode != (uint8_t)PlaySource::sampleClip || contentId == 0 || loop.playMode.load() != mode
+        || loop.playContentId.load() != contentId || loop.samplePayload.readForMessageThread() == nullptr)
+        return;
+    const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+    const auto* clip = sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
+    if (clip == nullptr || clip->type != TrackContent::sampleKind || !clip->sampleLoaded)
+        return;
+    const double bpm = engine.tempo.load();
+    const double secondsPerBeat = bpm > 1.0e-6 ? 60.0 / bpm : 0.5;
+    loop.updateSamplePreview (clip->sampleGain, clip->fadeInBeats * secondsPerBeat, clip->fadeOutBeats * secondsPerBeat,
+                              clip->fadeInCurveY, clip->fadeOutCurveY);
 }
 
 double AppShell::getSongLengthBeats()

@@ -54,7 +54,7 @@ public:
         discarded
     };
 
-    struct AudioTarget
+    struct AudioRecordingTarget
     {
         int trackIndex = -1;
         juce::int64 contentId = 0;
@@ -63,7 +63,7 @@ public:
         bool committed = false;
     };
 
-    struct MidiTarget
+    struct MidiRecordingTarget
     {
         int trackIndex = -1;
         juce::int64 contentId = 0;
@@ -85,8 +85,8 @@ public:
     bool isActive() const noexcept { return active; }
     bool isCountingIn() const noexcept { return countInActive; }
     double getCountInEndMs() const noexcept { return countInEndMs; }
-    const std::vector<MidiTarget>& getMidiTargets() const noexcept { return midiTargets; }
-    const std::vector<AudioTarget>& getAudioTargets() const noexcept { return audioTargets; }
+    const std::vector<MidiRecordingTarget>& getMidiTargets() const noexcept { return midiTargets; }
+    const std::vector<AudioRecordingTarget>& getAudioTargets() const noexcept { return audioTargets; }
 
     inline static const juce::String noTracksText{"No tracks armed for recording"};
 
@@ -110,8 +110,8 @@ private:
     TakeHistoryMark historyMark;
     bool active = false, countInActive = false;
     double countInEndMs = 0.0;
-    std::vector<MidiTarget> midiTargets;
-    std::vector<AudioTarget> audioTargets;
+    std::vector<MidiRecordingTarget> midiTargets;
+    std::vector<AudioRecordingTarget> audioTargets;
     std::vector<int> truncatedTracks;
 };
 } // namespace Virodad

@@ -2,6 +2,7 @@
 
 #include "store/actions/ClipActions.h"
 #include "store/actions/TrackActions.h"
+#include "store/dispatch/TypedDispatch.h"
 
 namespace Virodad
 {
@@ -82,7 +83,7 @@ bool applyBounceResult (VirodadStore::StateStore& store, int trackIndex, bool to
         VirodadStore::SetTrackFrozenAction thaw;
         thaw.trackIndex = trackIndex;
         thaw.undo = VirodadStore::makeActionUndoInfo ("Freeze track", true, false);
-        store.dispatch (thaw);
+        VirodadStore::dispatchSetTrackFrozenAction (store, thaw);
     }
     return true;
 }

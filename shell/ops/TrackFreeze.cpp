@@ -5,6 +5,7 @@
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
 #include "store/json/DeviceSlotJson.h"
+#include "store/dispatch/TypedDispatch.h"
 
 #include <algorithm>
 
@@ -160,7 +161,7 @@ bool unfreezeTracks (VirodadStore::StateStore& store, const std::vector<int>& re
         thaw.trackIndex = index;
         thaw.frozen = false;
         thaw.undo = VirodadStore::makeActionUndoInfo ("Freeze track", true, false);
-        store.dispatch (thaw);
+        VirodadStore::dispatchSetTrackFrozenAction (store, thaw);
     }
     return true;
 }

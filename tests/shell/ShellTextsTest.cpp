@@ -153,6 +153,28 @@ TEST (ResourcesDirectory, CandidatesInOrder)
     EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), t.dir().getChildFile ("A/Resources"));
 }
 
+TEST (ResourcesDirectory, TheSingersFolderIsTheFirstWithImagesOrTheSingerButTheImagesFolderNeedsImages)
+{
+    Tree t;
+    const auto exe = t.dir().getChildFile ("A/B/C/D/E");
+    exe.createDirectory();
+    const auto work = t.dir().getChildFile ("work");
+    work.createDirectory();
+    const auto install = t.dir().getChildFile ("install");
+
+    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, {}), exe.getChildFile ("Resources"));
+    // A voice bank in the working folder's resources: the singer looks there, the images do not.
+    t.make ("work/Resources/ai_singer/english/voice.bin");
+    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), work.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), exe.getChildFile ("Resources"));
+    // An earlier candidate with images wins for both; a file named "ai_singer" is no bank.
+    t.make ("install/Resources/ai_singer");
+    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), work.getChildFile ("Resources"));
+    t.make ("install/Resources/icon.png");
+    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), install.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), install.getChildFile ("Resources"));
+}
+
 TEST (ShellSmallComponents, TempoWheelSteps)
 {
     Virodad::ToolbarBpmKnob knob;

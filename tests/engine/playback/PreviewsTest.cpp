@@ -213,6 +213,31 @@ TEST (LoopStateManagerPreviews, SamplePreviewPayloadAndUpdates)
     EXPECT_DOUBLE_EQ (loop.rangeEnd.load(), -1.0);
 }
 
+TEST (LoopStateManagerPreviews, PlaybackModeIsStoredAndTheListenerHearsThePairItReplaced)
+{
+    LoopStateManager loop;
+    EXPECT_EQ (loop.playMode.load(), 1) << "the song until something else is played";
+    std::vector<std::pair<int, int64_t>> heard;
+    loop.onPlaybackModeChanged = [&] (uint8_t mode, int64_t content)
+    {
+        heard.emplace_back ((int)mode, content);
+        // The new pair is in place when the listener runs.
+        EXPECT_EQ (loop.playMode.load(), 3);
+        EXPECT_EQ (loop.playContentId.load(), 42);
+    };
+    loop.setPlaybackMode (3, 42);
+    ASSERT_EQ (heard.size(), 1u);
+    EXPECT_EQ (heard[0], std::make_pair (1, int64_t{0}));
+
+    // Stopping the preview plays the song again, and the listener hears the clip it was.
+    loop.onPlaybackModeChanged = [&] (uint8_t mode, int64_t content) { heard.emplace_back ((int)mode, content); };
+    loop.stopPreview();
+    ASSERT_EQ (heard.size(), 2u);
+    EXPECT_EQ (heard[1], std::make_pair (3, int64_t{42}));
+    EXPECT_EQ (loop.playMode.load(), 1);
+    EXPECT_EQ (loop.playContentId.load(), 0);
+}
+
 TEST_F (PreviewFixture, MidiPreviewPlaysOnTheSelectedTrackAtTheEngineTempoAndLoops)
 {
     auto& dc = build.instrument (0, std::make_unique<DcInstrument>());

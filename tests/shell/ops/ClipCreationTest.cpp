@@ -1,6 +1,7 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/ClipCreation.h"
 #include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 
@@ -100,6 +101,36 @@ protected:
             if (newest == nullptr || id > newest->id)
                 newest = &c;
         return newest;
+    }
+
+    // A second of silence at 44.1 kHz on a new audio track, loaded and
+    // selected, with the sample editor in front; its clip id.
+    juce::int64 addSelectedSampleClip()
+    {
+        const auto file = home.getChildFile ("loop.wav");
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> w (
+                wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+            juce::AudioBuffer<float> buffer (1, 44100);
+            buffer.clear();
+            w->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        }
+        auto& store = shell->getStore();
+        shell->handleSampleFilesToNewTracks (juce::Array<juce::File> {file}, 0.0);
+        if (!VirodadTest::pumpMessagesUntil ([&] { return newestClip() != nullptr; }))
+            return 0;
+        const auto id = newestClip()->id;
+        if (!VirodadTest::pumpMessagesUntil (
+                [&]
+                {
+                    const auto* clip = shell->findEngineClipById (id);
+                    return clip != nullptr && clip->sampleLoaded;
+                }))
+            return 0;
+        store.dispatch (VirodadStore::SelectContentAction {id, false, VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
+        VirodadTest::pumpMessages (5);
+        return id;
     }
 };
 } // namespace
@@ -225,27 +256,9 @@ TEST_F (ClipCreation, ALoopDrawnInThePianoRollPreviewsTheClipAndBecomesItsLoopRa
 
 TEST_F (ClipCreation, ALoopDrawnInTheSampleEditorStartsNoEarlierThanTheClip)
 {
-    const auto file = home.getChildFile ("loop.wav");
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
-        juce::AudioBuffer<float> buffer (1, 44100);
-        buffer.clear();
-        w->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
     auto& store = shell->getStore();
-    shell->handleSampleFilesToNewTracks (juce::Array<juce::File> {file}, 0.0);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return newestClip() != nullptr; }));
-    const auto id = newestClip()->id;
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
-        [&]
-        {
-            const auto* clip = shell->findEngineClipById (id);
-            return clip != nullptr && clip->sampleLoaded;
-        }));
-    store.dispatch (VirodadStore::SelectContentAction {id, false, VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
-    VirodadTest::pumpMessages (5);
+    const auto id = addSelectedSampleClip();
+    ASSERT_NE (id, 0);
     auto* editor = shell->getContentEditorContainer()->getActiveEditor();
     ASSERT_NE (editor, nullptr);
     ASSERT_TRUE (editor->handlesKind (2));
@@ -258,6 +271,56 @@ TEST_F (ClipCreation, ALoopDrawnInTheSampleEditorStartsNoEarlierThanTheClip)
     EXPECT_EQ (project.loopOwnerContentId, id);
     EXPECT_TRUE (project.isLoopingEnabled);
     EXPECT_EQ (store.getUndoLabels()[0], "Set loop range");
+}
+
+// The sample editor's play button plays its clip; a loop drawn there plays the
+// clip's audio as a preview, which hears gain and fade edits as they are made,
+// in the engine's tempo, and stops hearing them once the song plays instead.
+TEST_F (ClipCreation, APlayedSampleClipsPreviewTakesGainAndFadeEditsLive)
+{
+    auto& store = shell->getStore();
+    const auto id = addSelectedSampleClip();
+    ASSERT_NE (id, 0);
+    auto* editor = shell->getContentEditorContainer()->getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+    auto& loop = engine.loopState;
+
+    shell->startPlayback (Virodad::PlaySource::sampleClip, id);
+    EXPECT_EQ (loop.playMode.load(), (uint8_t)Virodad::PlaySource::sampleClip);
+    EXPECT_EQ (loop.playContentId.load(), id);
+    shell->handleEditorLoopRangeChanged (editor, 0.0, 0.75);
+    ASSERT_NE (loop.samplePayload.readForMessageThread(), nullptr);
+
+    store.dispatch (VirodadStore::SetSampleGainAction {id, 0.25f, VirodadStore::makeActionUndoInfo ("Set sample gain", true, false)});
+    VirodadTest::pumpMessages (3);
+    auto payload = loop.samplePayload.readForMessageThread();
+    ASSERT_NE (payload, nullptr);
+    EXPECT_FLOAT_EQ (payload->gain, 0.25f);
+
+    VirodadStore::SetContentFadesAction fades;
+    fades.contentId = id;
+    fades.fadeInBeats = 0.5;
+    fades.fadeOutBeats = 0.25;
+    fades.fadeInCurveY = 0.2f;
+    fades.fadeOutCurveY = 0.7f;
+    fades.undo = VirodadStore::makeActionUndoInfo ("Set fades", true, false);
+    store.dispatch (fades);
+    VirodadTest::pumpMessages (3);
+    payload = loop.samplePayload.readForMessageThread();
+    ASSERT_NE (payload, nullptr);
+    const double secondsPerBeat = 60.0 / engine.tempo.load();
+    EXPECT_NEAR (payload->fadeInSeconds, 0.5 * secondsPerBeat, 1e-9);
+    EXPECT_NEAR (payload->fadeOutSeconds, 0.25 * secondsPerBeat, 1e-9);
+    EXPECT_FLOAT_EQ (payload->fadeInShape, 0.2f);
+    EXPECT_FLOAT_EQ (payload->fadeOutShape, 0.7f);
+    EXPECT_FLOAT_EQ (payload->gain, 0.25f) << "the gain stays";
+
+    // The song plays: the clip's preview is over and its edits go to the song's clip alone.
+    shell->startPlayback (Virodad::PlaySource::song, 0);
+    EXPECT_EQ (loop.playMode.load(), (uint8_t)Virodad::PlaySource::song);
+    EXPECT_EQ (loop.playContentId.load(), 0);
+    EXPECT_EQ (loop.samplePayload.readForMessageThread(), nullptr);
+    shell->stopPlayback();
 }
 
 // A new clip is the arrangement's active clip and its kind's editor is in

@@ -117,3 +117,65 @@ TEST (RackSlotModulators, EditorsLayOutBesideTheStripAndTheWheelScrollsIt)
         EXPECT_GT (strip->getScrollOffset(), 0) << type;
     }
 }
+
+// The strip keeps its slots and open slot while the stored slots and the
+// engine objects stay (its own edit coming back included); a recreated engine
+// track restores it from the stored slots.
+TEST (RackSlotModulators, TheStripResetsOnlyWhenItsSlotsOrEngineObjectsChange)
+{
+    RackChainComponent chain;
+    chain.setSize (900, 260);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    int firstTrack = 0, secondTrack = 0; // only compared
+    auto v = audioTrack (0);
+    auto slot = audioSlot (v.owner, 0);
+    slot.modulatorsOpen = true;
+    slot.modulatorSlots = juce::JSON::parse (R"([{"slot": 0, "type": 1}])");
+    slot.engineAux = reinterpret_cast<Track*> (&firstTrack);
+    v.audioSlots.push_back (slot);
+    chain.setViewModel (v);
+    RackSlotHost* host = chain.findSlotHost (RackSlotKind::AudioEffect, 0);
+    ASSERT_NE (host, nullptr);
+    auto* strip = host->getModulatorStrip();
+    ASSERT_NE (strip, nullptr);
+    strip->setSlotSelected (0, true);
+    chain.setViewModel (v);
+    EXPECT_EQ (strip->getOpenSlot(), 0) << "the same slots for the same objects";
+
+    strip->applyKindChoice (3, 4); // a step sequencer, opened
+    const auto reports = intentsOf<SetModulatorStateIntent> (sent);
+    ASSERT_EQ (reports.size(), 1u);
+    v.audioSlots[0].modulatorSlots = reports[0].state;
+    chain.setViewModel (v);
+    EXPECT_EQ (strip->getOpenSlot(), 3) << "the echo of its own edit";
+
+    // A change the strip holds but never reported survives the same update...
+    strip->slot (3).stepCount = 5;
+    chain.setViewModel (v);
+    EXPECT_EQ (strip->getSlots()[3].stepCount, 5);
+    // ...and goes when the engine track is a new one: the stored slots return.
+    v.audioSlots[0].engineAux = reinterpret_cast<Track*> (&secondTrack);
+    chain.setViewModel (v);
+    EXPECT_EQ (strip->getSlots()[3].stepCount, 16);
+    EXPECT_EQ (strip->getSlots()[3].type, 4);
+    EXPECT_EQ (host->getModulatorStrip(), strip);
+}
+
+TEST (RackSlotModulators, TheModulatorKeyNamesSlotsObjectsNumberAndStrip)
+{
+    int a = 0, b = 0;
+    const auto slots = juce::JSON::parse (R"([{"slot": 1, "type": 2, "rateHz": 0.1}])");
+    const auto key = RackSlotHost::makeModulatorKey (slots, &a, nullptr, &b, nullptr, 3, 17);
+    const auto parts = juce::StringArray::fromTokens (key, "|", "");
+    ASSERT_EQ (parts.size(), 7);
+    EXPECT_EQ (parts[0], juce::JSON::toString (slots, true, 15));
+    EXPECT_FALSE (parts[0].containsChar ('\n'));
+    EXPECT_EQ (parts[1], juce::String::toHexString ((juce::pointer_sized_int) &a));
+    EXPECT_EQ (parts[2], "0");
+    EXPECT_EQ (parts[5], "3");
+    EXPECT_EQ (parts[6], "17");
+    EXPECT_TRUE (RackSlotHost::makeModulatorKey ({}, nullptr, nullptr, nullptr, nullptr, 0, 1).startsWith ("|"))
+        << "no slots: empty text";
+    EXPECT_NE (key, RackSlotHost::makeModulatorKey (slots, &a, nullptr, &b, nullptr, 3, 18)) << "another strip";
+}

@@ -4,6 +4,8 @@
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
+#include "widgets/MidiMonitorMidiEffect.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -178,4 +180,40 @@ TEST (RackSlotModulators, TheModulatorKeyNamesSlotsObjectsNumberAndStrip)
     EXPECT_TRUE (RackSlotHost::makeModulatorKey ({}, nullptr, nullptr, nullptr, nullptr, 0, 1).startsWith ("|"))
         << "no slots: empty text";
     EXPECT_NE (key, RackSlotHost::makeModulatorKey (slots, &a, nullptr, &b, nullptr, 3, 18)) << "another strip";
+}
+
+// A note held on a MIDI monitor's keys is let go while its host still
+// stands when the chain rebuilds: a panel's own teardown would call back into
+// a host being destroyed.
+TEST (RackSlotPanels, ANoteHeldOnAMidiMonitorEndsBeforeItsHostGoes)
+{
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1400, 300);
+    auto v = instrumentTrack (1, 0);
+    v.midiSlots[0].isInternal = true;
+    v.midiSlots[0].internalPluginId = "midi_monitor";
+    v.midiSlots[0].pluginPath = {};
+    chain.setViewModel (v);
+    auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, 0);
+    ASSERT_NE (host, nullptr);
+    auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (host->getPanel());
+    ASSERT_NE (monitor, nullptr);
+    monitor->setSize (400, 260);
+    const auto keys = monitor->getKeyboardBounds();
+    ASSERT_FALSE (keys.isEmpty());
+    juce::WeakReference<RackSlotHost> weakHost (host);
+    std::vector<std::pair<bool, bool>> offs; // (note on, host still alive)
+    monitor->onPreviewNote = [&] (int, bool on, int) { offs.push_back ({on, weakHost != nullptr}); };
+    monitor->mouseDown (VirodadTest::mouseEventOn (*monitor, keys.getCentre().toFloat(),
+                                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    ASSERT_TRUE (monitor->isKeyboardHeld());
+
+    auto rebuilt = v;
+    rebuilt.audioSlots.push_back (audioSlot (v.owner, 0));
+    chain.setViewModel (rebuilt);
+    ASSERT_EQ (offs.size(), 2u);
+    EXPECT_TRUE (offs[0].first);
+    EXPECT_FALSE (offs[1].first);
+    EXPECT_TRUE (offs[1].second) << "released while the host stood";
 }

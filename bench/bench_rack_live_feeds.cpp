@@ -79,7 +79,7 @@ struct LiveRack
             s.levelRight = w * 0.9f;
             s.currentGain = 0.3f + 0.6f * w;
             s.dynamicsInputDb = -40.0f + 30.0f * w;
-            s.dynamicsExtraFlag = true;
+            s.dynamicsExtra.flag = true;
             s.engineValueA = w;
             s.engineValueB = 1.0f - w;
         }

@@ -71,7 +71,7 @@ TrackPresetPreviewPanel::TrackPresetPreviewPanel()
 
 void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 {
-    currentFile = file;
+    previewFile = file;
     const auto track = TrackPresetManager::readTrackFromFile (file);
     if (!track.isObject())
     {
@@ -92,7 +92,7 @@ void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 
 void TrackPresetPreviewPanel::clear()
 {
-    currentFile = juce::File();
+    previewFile = juce::File();
     for (auto* l : {&titleLabel, &typeLabel, &descriptionLabel})
         l->setText ({}, juce::dontSendNotification);
     chips.clearQuick();
@@ -135,8 +135,8 @@ void TrackPresetPreviewPanel::playClicked()
         }
         return;
     }
-    if (onPlay && currentFile.existsAsFile())
-        onPlay (currentFile);
+    if (onPlay && previewFile.existsAsFile())
+        onPlay (previewFile);
 }
 
 void TrackPresetPreviewPanel::refreshPlayButton()

@@ -1,334 +1,365 @@
 #include "rack/ModulatorDrag.h"
 
-#include "theme/ThemePalette.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/ThemedComboBox.h"
+
+#include <algorithm>
 
 namespace ModulatorDrag
 {
 namespace
 {
-bool isCandidate (juce::Component* c, MappedControlHelpers::KeyboardMappedControl** mapped)
+Overlay* instance = nullptr;
+
+bool isAncestorOrSelf (const juce::Component* candidate, juce::Component* c)
 {
-    if (auto* knob = dynamic_cast<MappedKnob*> (c))
-        return !knob->notModulatable && knob->getModulationParameterId().isNotEmpty();
+    return candidate == c || (candidate != nullptr && candidate->isParentOf (c));
+}
+
+bool holds (const std::vector<ConnectionTarget>& list, juce::Component* c, const juce::String& paramId)
+{
+    return std::any_of (list.begin(), list.end(), [&] (const ConnectionTarget& t)
+                        { return t.component.getComponent() == c && t.paramId == paramId; });
+}
+
+// The mapped control with this component and parameter id, if it still lives.
+MappedControlHelpers::KeyboardMappedControl* findControl (juce::Component* c, const juce::String& paramId)
+{
+    if (c == nullptr)
+        return nullptr;
     for (auto* m : MappedControlHelpers::mappedControls())
-        if (m->getComponent() == c && m->getModulationId().isNotEmpty())
-        {
-            if (mapped != nullptr)
-                *mapped = m;
-            return true;
-        }
-    return false;
-}
-
-void collectCandidates (juce::Component& root, std::vector<juce::Component*>& out)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (!child->isVisible())
-            continue;
-        if (isCandidate (child, nullptr))
-            out.push_back (child);
-        collectCandidates (*child, out);
-    }
-}
-
-juce::Rectangle<int> areaIn (juce::Component& host, juce::Component& c)
-{
-    return host.getLocalArea (c.getParentComponent(), c.getBounds());
-}
-
-std::unique_ptr<Overlay>& current()
-{
-    static std::unique_ptr<Overlay> layer;
-    return layer;
-}
-
-// The hover lines: their own click-through layer, one at a time.
-class Lines : public juce::Component
-{
-public:
-    Lines (juce::Component& h, juce::Point<int> fromScreen, const std::vector<juce::Component*>& list)
-        : host (&h), from (fromScreen)
-    {
-        for (auto* t : list)
-            targets.emplace_back (t);
-        setInterceptsMouseClicks (false, false);
-        setAlwaysOnTop (true);
-    }
-    void paint (juce::Graphics& g) override
-    {
-        const auto start = getLocalPoint (nullptr, from).toFloat();
-        const juce::Colour line (0xffbbbbbb);
-        for (auto& t : targets)
-            if (auto* c = t.getComponent(); c != nullptr && c->isShowing())
-            {
-                const auto box = getLocalArea (c->getParentComponent(), c->getBounds()).toFloat();
-                const auto end = box.getCentre();
-                const float d = juce::jmax (30.0f, 0.4f * std::abs (end.x - start.x));
-                juce::Path curve;
-                curve.startNewSubPath (start);
-                curve.cubicTo (start.x + d, start.y, end.x - d, end.y, end.x, end.y);
-                const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-                g.setColour (line.withAlpha (0.25f));
-                g.strokePath (curve, juce::PathStrokeType (3.5f, joint, juce::PathStrokeType::rounded));
-                g.setColour (line.withAlpha (0.85f));
-                g.strokePath (curve, juce::PathStrokeType (1.5f, joint, juce::PathStrokeType::rounded));
-                g.setColour (juce::Colour (0x30aaaaaa));
-                g.fillRoundedRectangle (box.expanded (2.0f), 3.0f);
-                g.setColour (juce::Colour (0x90aaaaaa));
-                g.drawRoundedRectangle (box.expanded (2.0f), 3.0f, 1.5f);
-            }
-        g.setColour (line);
-        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (start));
-    }
-    juce::Component::SafePointer<juce::Component> host;
-    juce::Point<int> from;
-    std::vector<juce::Component::SafePointer<juce::Component>> targets;
-};
-
-std::unique_ptr<Lines>& currentLines()
-{
-    static std::unique_ptr<Lines> lines;
-    return lines;
-}
-} // namespace
-
-Overlay::Overlay (juce::Component& h, ClickCallback click, std::function<void()> end)
-    : host (&h), onClick (std::move (click)), onEnded (std::move (end))
-{
-    setWantsKeyboardFocus (true);
-    setAlwaysOnTop (true);
-}
-
-void Overlay::paint (juce::Graphics& g)
-{
-    if (host == nullptr)
-        return;
-    g.fillAll (ThemePalette::instance().rack.bottom.withAlpha (0.25f));
-    std::vector<juce::Component*> controls;
-    collectCandidates (*host, controls);
-    std::vector<juce::Rectangle<int>> drawn;
-    for (auto* c : controls)
-    {
-        const auto r = areaIn (*host, *c);
-        // Controls reporting one rectangle are outlined once.
-        if (r.isEmpty() || std::find (drawn.begin(), drawn.end(), r) != drawn.end())
-            continue;
-        drawn.push_back (r);
-        const bool connected = isConnected (c);
-        const auto box = r.toFloat().expanded (2.0f);
-        g.setColour (juce::Colour (connected ? 0x30ddaa66u : 0x30ccccccu));
-        g.fillRoundedRectangle (box, 3.0f);
-        g.setColour (juce::Colour (connected ? 0xaaddaa66u : 0xaaccccccu));
-        g.drawRoundedRectangle (box, 3.0f, 1.5f);
-    }
-}
-
-bool Overlay::isConnected (juce::Component* c) const
-{
-    return std::any_of (existing.begin(), existing.end(), [c] (const auto& e) { return e.getComponent() == c; });
-}
-
-void Overlay::mouseDown (const juce::MouseEvent& e)
-{
-    if (host == nullptr)
-        return;
-    if (e.mods.isPopupMenu())
-        cancel();
-    else
-        clickAt (*host, e.getEventRelativeTo (host).getPosition());
-}
-
-bool Overlay::keyPressed (const juce::KeyPress& key)
-{
-    if (key != juce::KeyPress::escapeKey)
-        return false;
-    cancel();
-    return true;
-}
-
-void Overlay::cancel()
-{
-    auto ended = onEnded;
-    if (host != nullptr)
-        end (*host);
-    if (ended)
-        ended();
-}
-
-
-void showLines (juce::Component& host, juce::Point<int> fromScreen, const std::vector<juce::Component*>& targets)
-{
-    if (auto& old = currentLines(); old != nullptr && old->host != nullptr)
-        hideLines (*old->host);
-    auto lines = std::make_unique<Lines> (host, fromScreen, targets);
-    host.addAndMakeVisible (*lines);
-    lines->setBounds (host.getLocalBounds());
-    lines->toFront (false);
-    currentLines() = std::move (lines);
-}
-
-void hideLines (juce::Component& host)
-{
-    auto& lines = currentLines();
-    if (lines == nullptr || (lines->host != nullptr && lines->host.getComponent() != &host))
-        return;
-    if (auto* parent = lines->getParentComponent())
-        parent->removeChildComponent (lines.get());
-    lines.reset();
-}
-
-int shownLineCount (const juce::Component& host)
-{
-    const auto& lines = currentLines();
-    return lines != nullptr && lines->host.getComponent() == &host ? (int) lines->targets.size() : 0;
-}
-
-void begin (juce::Component& host, bool, ClickCallback onClick, std::function<void()> ended)
-{
-    if (auto& layer = current(); layer != nullptr && layer->host != nullptr)
-        end (*layer->host);
-    auto layer = std::make_unique<Overlay> (host, std::move (onClick), std::move (ended));
-    host.addAndMakeVisible (*layer);
-    layer->setBounds (host.getLocalBounds());
-    layer->toFront (false);
-    current() = std::move (layer);
-}
-
-void end (juce::Component& host)
-{
-    auto& layer = current();
-    if (layer == nullptr || (layer->host != nullptr && layer->host.getComponent() != &host))
-        return;
-    // Taken out first: the click callback may end the mode from inside it.
-    auto gone = std::move (layer);
-    if (auto* parent = gone->getParentComponent())
-        parent->removeChildComponent (gone.get());
-    juce::MessageManager::callAsync ([held = std::shared_ptr<Overlay> (gone.release())] {});
-}
-
-bool isActiveOver (const juce::Component& host)
-{
-    const auto& layer = current();
-    return layer != nullptr && layer->host.getComponent() == &host;
-}
-
-juce::Component* controlAt (juce::Component& host, juce::Point<int> hostPoint,
-                            MappedControlHelpers::KeyboardMappedControl** mapped)
-{
-    auto& layer = current();
-    const bool hide = layer != nullptr && layer->getParentComponent() == &host;
-    if (hide)
-        layer->setInterceptsMouseClicks (false, false);
-    auto* c = host.getComponentAt (hostPoint);
-    if (hide)
-        layer->setInterceptsMouseClicks (true, true);
-    for (; c != nullptr && c != &host; c = c->getParentComponent())
-        if (isCandidate (c, mapped))
-            return c;
+        if (m->getComponent() == c && parameterIdOf (*m) == paramId)
+            return m;
     return nullptr;
 }
 
-void setExisting (juce::Component& host, const std::vector<juce::Component*>& connected)
+std::vector<ConnectionTarget> liveOnly (const std::vector<ConnectionTarget>& connections)
 {
-    auto& layer = current();
-    if (layer == nullptr || layer->host.getComponent() != &host)
-        return;
-    layer->existing.clear();
-    for (auto* c : connected)
-        if (c != nullptr)
-            layer->existing.emplace_back (c);
-    layer->repaint();
+    std::vector<ConnectionTarget> out;
+    for (const auto& t : connections)
+        if (t.component != nullptr)
+            out.push_back (t);
+    return out;
 }
 
-std::vector<juce::Component*> controlsAt (juce::Component& host, juce::Point<int> hostPoint)
+void fillHighlight (juce::Graphics& g, juce::Rectangle<float> box, juce::Colour fill, juce::Colour outline)
 {
-    std::vector<juce::Component*> all, hits;
-    collectCandidates (host, all);
-    for (auto* c : all)
-        if (areaIn (host, *c).contains (hostPoint)) // visible all the way up (collectCandidates)
-            hits.push_back (c);
+    g.setColour (fill);
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (outline);
+    g.drawRoundedRectangle (box, 3.0f, 1.5f);
+}
+} // namespace
+
+ConnectionSession& session()
+{
+    static ConnectionSession record;
+    return record;
+}
+
+ConnectionDisplay& display()
+{
+    static ConnectionDisplay record;
+    return record;
+}
+
+void beginSession (ConnectionSession& s, juce::Component* source, int slot, int mode,
+                   const std::vector<juce::Component*>& candidates, const std::vector<ConnectionTarget>& connections)
+{
+    s.active = true;
+    s.source = source;
+    s.slot = slot;
+    s.mode = mode;
+    s.candidates.clear();
+    for (auto* c : candidates)
+        if (c != nullptr)
+            s.candidates.emplace_back (c);
+    s.existing = liveOnly (connections);
+}
+
+void beginDisplay (ConnectionDisplay& d, juce::Point<int> screenPoint, const std::vector<ConnectionTarget>& connections)
+{
+    d.active = true;
+    d.sourcePoint = screenPoint;
+    d.targets = liveOnly (connections);
+}
+
+juce::String parameterIdOf (MappedControlHelpers::KeyboardMappedControl& control)
+{
+    if (auto* knob = dynamic_cast<MappedKnob*> (&control))
+        return knob->getModulationParameterId();
+    return control.getModulationId();
+}
+
+Overlay& overlay()
+{
+    if (instance == nullptr)
+        instance = new Overlay();
+    return *instance;
+}
+
+Overlay* existingOverlay() noexcept { return instance; }
+
+Overlay::Overlay() : Virodad::UiClockedTimer (nullptr, Virodad::UiClockedTimer::free)
+{
+    setInterceptsMouseClicks (false, false);
+    setAlwaysOnTop (true);
+    setVisible (false);
+    commands.add ({"rack.cancelConnectionMode", "Cancel Modulator Connection", "Rack"},
+                  {juce::KeyPress (juce::KeyPress::escapeKey)},
+                  [this] (const juce::var&)
+                  {
+                      endSession();
+                      return juce::var (true);
+                  },
+                  [] { return session().active; });
+}
+
+Overlay::~Overlay()
+{
+    stopTimer();
+    if (instance == this)
+        instance = nullptr;
+}
+
+void Overlay::attachToTopLevel (juce::Component& host)
+{
+    juce::Component* parent = host.getTopLevelComponent();
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (parent))
+        if (auto* content = window->getContentComponent())
+            parent = content;
+    if (parent == nullptr)
+        return;
+    if (getParentComponent() != parent)
+        parent->addChildComponent (this);
+    setBounds (parent->getLocalBounds());
+    setAlwaysOnTop (true);
+    toFront (false);
+}
+
+void Overlay::showForSession (juce::Component& host)
+{
+    attachToTopLevel (host);
+    setVisible (true);
+    setInterceptsMouseClicks (true, false);
+    setWantsKeyboardFocus (true);
+    if (isShowing())
+        grabKeyboardFocus();
+    startTimerHz (30);
+}
+
+void Overlay::showForDisplay (juce::Component& host)
+{
+    attachToTopLevel (host);
+    setVisible (true);
+    if (!isTimerRunning())
+        startTimerHz (30);
+    repaint();
+}
+
+void Overlay::leaveParent()
+{
+    stopTimer();
+    setVisible (false);
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent (this);
+}
+
+void Overlay::endSession()
+{
+    auto& s = session();
+    s.active = false;
+    s.source = nullptr;
+    s.slot = -1;
+    s.candidates.clear();
+    s.existing.clear();
+    onTargetChosen = nullptr;
+    setInterceptsMouseClicks (false, false);
+    setWantsKeyboardFocus (false);
+    auto& d = display();
+    d.active = false;
+    d.targets.clear();
+    leaveParent();
+}
+
+void Overlay::hideDisplay()
+{
+    auto& d = display();
+    d.active = false;
+    d.targets.clear();
+    if (session().active)
+    {
+        repaint();
+        return;
+    }
+    leaveParent();
+}
+
+std::vector<TargetHit> Overlay::choosableControls() const
+{
+    std::vector<TargetHit> out;
+    const auto& s = session();
+    for (auto* m : MappedControlHelpers::mappedControls())
+    {
+        if (dynamic_cast<Virodad::ThemedControls::MappedComboBox*> (m) != nullptr)
+            continue;
+        auto* knob = dynamic_cast<MappedKnob*> (m);
+        if (knob != nullptr && knob->notModulatable)
+            continue;
+        // A control without an id could never be connected.
+        if (parameterIdOf (*m).isEmpty())
+            continue;
+        auto* c = m->getComponent();
+        if (c == nullptr || !c->isShowing())
+            continue;
+        const bool inside = std::any_of (s.candidates.begin(), s.candidates.end(), [c] (const WeakComponent& w)
+                                         { return w != nullptr && isAncestorOrSelf (w.getComponent(), c); });
+        if (inside)
+            out.push_back ({c, m});
+    }
+    return out;
+}
+
+std::vector<TargetHit> Overlay::findTargetsAt (juce::Point<int> screenPoint) const
+{
+    std::vector<TargetHit> hits;
+    for (const auto& h : choosableControls())
+        if (h.control->getControlScreenBounds().contains (screenPoint))
+            hits.push_back (h);
     return hits;
 }
 
-std::vector<juce::Rectangle<int>> highlightAreas (juce::Component& host)
+std::vector<juce::Rectangle<int>> Overlay::highlightAreas() const
 {
-    std::vector<juce::Component*> all;
-    collectCandidates (host, all);
     std::vector<juce::Rectangle<int>> areas;
-    for (auto* c : all)
-        if (const auto r = areaIn (host, *c); !r.isEmpty() && std::find (areas.begin(), areas.end(), r) == areas.end())
+    for (const auto& h : choosableControls())
+        if (const auto r = h.component->getScreenBounds();
+            !r.isEmpty() && std::find (areas.begin(), areas.end(), r) == areas.end())
             areas.push_back (r);
     return areas;
 }
 
-namespace
+void Overlay::mouseDown (const juce::MouseEvent& e)
 {
-void handOver (juce::Component& host, juce::Component* control)
-{
-    auto& layer = current();
-    if (layer == nullptr || layer->host.getComponent() != &host)
+    if (!session().active)
         return;
-    MappedControlHelpers::KeyboardMappedControl* mapped = nullptr;
-    if (control != nullptr)
-        isCandidate (control, &mapped);
-    auto click = layer->onClick;
-    if (click)
-        click (control, mapped);
-}
-} // namespace
-
-void clickAt (juce::Component& host, juce::Point<int> hostPoint)
-{
-    auto& layer = current();
-    if (layer == nullptr || layer->host.getComponent() != &host)
-        return;
-    auto hits = controlsAt (host, hostPoint);
-    if (hits.size() <= 1)
+    const auto hits = findTargetsAt (e.getScreenPosition());
+    if (hits.empty())
     {
-        MappedControlHelpers::KeyboardMappedControl* mapped = nullptr;
-        handOver (host, hits.empty() ? controlAt (host, hostPoint, &mapped) : hits.front());
+        endSession(); // a click beside every target cancels
         return;
     }
-    // Nested controls: the user picks one; a dismissed menu ends the mode.
+    if (hits.size() == 1)
+    {
+        // A copy: the choice may end the session, which clears the callback.
+        if (auto chosen = onTargetChosen)
+            chosen (hits.front().component, hits.front().control);
+        endSession();
+        return;
+    }
     juce::PopupMenu menu;
-    std::vector<juce::Component::SafePointer<juce::Component>> remembered;
+    std::vector<ConnectionTarget> remembered;
     for (size_t i = 0; i < hits.size(); ++i)
     {
-        MappedControlHelpers::KeyboardMappedControl* mapped = nullptr;
-        isCandidate (hits[i], &mapped);
-        auto text = mapped != nullptr ? mapped->getMappingDisplayName() : juce::String();
-        if (auto* knob = dynamic_cast<MappedKnob*> (hits[i]); knob != nullptr && text.isEmpty())
-            text = knob->getDisplayName();
+        const int id = (int) i + 1;
+        auto text = hits[i].control->getControllerTargetId();
         if (text.isEmpty())
-            text = "Target " + juce::String ((int) i + 1);
-        menu.addItem ((int) i + 1, text, true, layer->isConnected (hits[i]));
-        remembered.emplace_back (hits[i]);
+            text = "Target " + juce::String (id);
+        const auto paramId = parameterIdOf (*hits[i].control);
+        menu.addItem (id, text, true, holds (session().existing, hits[i].component, paramId));
+        remembered.push_back ({hits[i].component, paramId});
     }
-    juce::Component::SafePointer<juce::Component> weakHost (&host);
-    menu.showMenuAsync (juce::PopupMenu::Options(), [weakHost, remembered] (int result) {
-        if (weakHost != nullptr)
-            handleMenuResult (*weakHost, remembered, result);
-    });
+    juce::Component::SafePointer<Overlay> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [self, remembered] (int result)
+                        {
+                            if (self != nullptr)
+                                self->handleMenuResult (remembered, result);
+                        });
 }
 
-void handleMenuResult (juce::Component& host, const std::vector<juce::Component::SafePointer<juce::Component>>& hits,
-                       int result)
+void Overlay::handleMenuResult (const std::vector<ConnectionTarget>& hits, int result)
 {
-    if (!isActiveOver (host))
-        return; // the mode ended meanwhile
-    // A target whose panel went while the menu was open finds nothing.
-    juce::Component* chosen = result >= 1 && result <= (int) hits.size() ? hits[(size_t) (result - 1)].getComponent()
-                                                                           : nullptr;
-    if (chosen != nullptr)
-        handOver (host, chosen);
-    if (isActiveOver (host))
+    if (!session().active)
+        return; // the session ended while the menu was open
+    if (result >= 1 && result <= (int) hits.size())
     {
-        auto ended = current()->onEnded;
-        end (host);
-        if (ended)
-            ended();
+        // A target whose panel went meanwhile finds no control.
+        const auto& hit = hits[(size_t) (result - 1)];
+        if (auto* control = findControl (hit.component.getComponent(), hit.paramId))
+            if (auto chosen = onTargetChosen)
+                chosen (hit.component.getComponent(), control);
+    }
+    endSession();
+}
+
+bool Overlay::keyPressed (const juce::KeyPress& key) { return commands.handleKeyPress (key); }
+
+void Overlay::timerCallback()
+{
+    auto& d = display();
+    if (d.active && !session().active
+        && std::none_of (d.targets.begin(), d.targets.end(), [] (const ConnectionTarget& t) { return t.component != nullptr; }))
+    {
+        d.active = false;
+        d.targets.clear();
+        leaveParent();
+        return;
+    }
+    if (auto* parent = getParentComponent())
+        setBounds (parent->getLocalBounds());
+    repaint();
+}
+
+void Overlay::paint (juce::Graphics& g)
+{
+    const auto& d = display();
+    if (d.active)
+    {
+        const auto start = getLocalPoint (nullptr, d.sourcePoint).toFloat();
+        const juce::Colour line (0xffbbbbbb);
+        for (const auto& t : d.targets)
+        {
+            auto* c = t.component.getComponent();
+            if (c == nullptr)
+                continue;
+            juce::Rectangle<int> screen;
+            if (auto* control = findControl (c, t.paramId))
+                screen = control->getControlScreenBounds();
+            if (screen.isEmpty())
+                screen = c->getScreenBounds();
+            const auto box = getLocalArea (nullptr, screen).toFloat();
+            const auto end = box.getCentre();
+            const float bend = juce::jmax (30.0f, 0.4f * std::abs (end.x - start.x));
+            juce::Path curve;
+            curve.startNewSubPath (start);
+            curve.cubicTo (start.x + bend, start.y, end.x - bend, end.y, end.x, end.y);
+            const auto joint = juce::PathStrokeType::curved;
+            g.setColour (line.withAlpha (0.25f));
+            g.strokePath (curve, juce::PathStrokeType (3.5f, joint, juce::PathStrokeType::rounded));
+            g.setColour (line.withAlpha (0.85f));
+            g.strokePath (curve, juce::PathStrokeType (1.5f, joint, juce::PathStrokeType::rounded));
+            fillHighlight (g, box.expanded (2.0f), juce::Colour (0x30aaaaaa), juce::Colour (0x90aaaaaa));
+        }
+        g.setColour (line);
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (start));
+    }
+    if (!session().active)
+        return;
+    std::vector<juce::Rectangle<int>> drawn;
+    for (const auto& h : choosableControls())
+    {
+        const auto r = h.component->getScreenBounds();
+        // Controls reporting one rectangle are drawn once.
+        if (r.isEmpty() || std::find (drawn.begin(), drawn.end(), r) != drawn.end())
+            continue;
+        drawn.push_back (r);
+        const bool connected = std::any_of (session().existing.begin(), session().existing.end(),
+                                            [&h] (const ConnectionTarget& t) { return t.component.getComponent() == h.component; });
+        const auto box = getLocalArea (nullptr, r).toFloat().expanded (2.0f);
+        if (connected)
+            fillHighlight (g, box, juce::Colour (0x30ddaa66), juce::Colour (0xaaddaa66));
+        else
+            fillHighlight (g, box, juce::Colour (0x30cccccc), juce::Colour (0xaacccccc));
     }
 }
 } // namespace ModulatorDrag

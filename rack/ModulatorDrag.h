@@ -1,11 +1,13 @@
 #pragma once
 
-// Connection mode's overlay: a transparent layer over the host panel that
-// outlines the controls a modulator can reach and hands the first click on
-// one of them to the strip; a right click or Escape cancels. One mode at a
-// time, process-wide. Message thread.
+// The two drawings a modulator strip needs above the whole window: choosing a
+// target for a slot (connection mode, the session) and showing where a slot's
+// connections go (the display). Both records are process-wide, one of each,
+// and are drawn by the one overlay. Message thread only.
 
+#include "widgets/CommandSet.h"
 #include "widgets/MappedControlHelpers.h"
+#include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,52 +16,94 @@
 
 namespace ModulatorDrag
 {
-using ClickCallback = std::function<void (juce::Component*, MappedControlHelpers::KeyboardMappedControl*)>;
+using WeakComponent = juce::Component::SafePointer<juce::Component>;
 
-// Ends any other mode first; `ended` runs when the mode is cancelled.
-// The transparent layer over the host while connection mode runs (one at a
-// time): outlines the candidate controls, ticks the connected ones and hands
-// the first click to the strip.
-class Overlay : public juce::Component
+// A connection as the overlay compares it: the control and its parameter id.
+struct ConnectionTarget
+{
+    WeakComponent component;
+    juce::String paramId;
+};
+
+struct ConnectionSession
+{
+    bool active = false;
+    WeakComponent source; // the panel whose strip started the session
+    int slot = -1;
+    int mode = 0; // the strip's flag, kept for it
+    std::vector<WeakComponent> candidates; // controls or containers whose mapped controls may be chosen
+    std::vector<ConnectionTarget> existing; // the slot's connections alive when the session began
+};
+
+struct ConnectionDisplay
+{
+    bool active = false;
+    juce::Point<int> sourcePoint; // screen coordinates
+    std::vector<ConnectionTarget> targets;
+};
+
+ConnectionSession& session();
+ConnectionDisplay& display();
+
+// `connections`: the slot's connections as the strip holds them (the slot
+// record itself keeps no components); the dead ones are left out.
+void beginSession (ConnectionSession& session, juce::Component* source, int slot, int mode,
+                   const std::vector<juce::Component*>& candidates, const std::vector<ConnectionTarget>& connections);
+void beginDisplay (ConnectionDisplay& display, juce::Point<int> screenPoint,
+                   const std::vector<ConnectionTarget>& connections);
+
+// The id connections name a control by: a knob's modulation parameter id,
+// another control's modulation id.
+juce::String parameterIdOf (MappedControlHelpers::KeyboardMappedControl& control);
+
+struct TargetHit
+{
+    juce::Component* component = nullptr;
+    MappedControlHelpers::KeyboardMappedControl* control = nullptr;
+};
+
+// Transparent and always on top of the main window's content; takes clicks
+// only while a session runs. Ticks at 30 Hz while shown.
+class Overlay : public juce::Component, private Virodad::UiClockedTimer, private juce::DeletedAtShutdown
 {
 public:
-    Overlay (juce::Component& host, ClickCallback onClick, std::function<void()> ended);
+    ~Overlay() override;
+
+    std::function<void (juce::Component*, MappedControlHelpers::KeyboardMappedControl*)> onTargetChosen;
+
+    void showForSession (juce::Component& host);
+    void showForDisplay (juce::Component& host);
+    void endSession();
+    void hideDisplay();
+    void attachToTopLevel (juce::Component& host);
+    // The choosable controls under a screen point, in the registry's order.
+    std::vector<TargetHit> findTargetsAt (juce::Point<int> screenPoint) const;
+    // Where connection mode draws its highlights (screen coordinates, each once).
+    std::vector<juce::Rectangle<int>> highlightAreas() const;
+    // The answer of the menu of several hits (0 dismissed, else position + 1).
+    void handleMenuResult (const std::vector<ConnectionTarget>& hits, int result);
+
+    const Virodad::CommandSet& getCommands() const noexcept { return commands; }
+    bool isTicking() const noexcept { return isTimerRunning(); }
+
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
-    bool isConnected (juce::Component* c) const;
-    // Ends the mode and tells the strip.
-    void cancel();
 
-    juce::Component::SafePointer<juce::Component> host;
-    ClickCallback onClick;
-    std::function<void()> onEnded;
-    std::vector<juce::Component::SafePointer<juce::Component>> existing;
+private:
+    Overlay();
+    friend Overlay& overlay();
+
+    void timerCallback() override;
+    void leaveParent();
+    // Every control a session may pick, with the candidate holding it.
+    std::vector<TargetHit> choosableControls() const;
+
+    Virodad::CommandSet commands;
 };
 
-void begin (juce::Component& host, bool instrumentFlag, ClickCallback onClick, std::function<void()> ended);
-void end (juce::Component& host);
-bool isActiveOver (const juce::Component& host);
-// The slot's live targets, outlined in their own colour while the mode runs
-// and ticked in the menu of overlapping controls.
-void setExisting (juce::Component& host, const std::vector<juce::Component*>& connected);
-// Every candidate control under a host point, innermost last (nested mapped
-// controls give more than one).
-std::vector<juce::Component*> controlsAt (juce::Component& host, juce::Point<int> hostPoint);
-// The control a press at a host point would pick (the knob or mapped control under it).
-juce::Component* controlAt (juce::Component& host, juce::Point<int> hostPoint,
-                            MappedControlHelpers::KeyboardMappedControl** mapped);
-// Hover lines from a screen point to the given controls, drawn over the host
-// without taking its clicks; hidden again by hideLines (connection mode stays).
-void showLines (juce::Component& host, juce::Point<int> fromScreen, const std::vector<juce::Component*>& targets);
-void hideLines (juce::Component& host);
-int shownLineCount (const juce::Component& host);
-// A press at a host point, as the overlay handles it (tests drive it directly):
-// none or one control is handed over at once; several open a menu of them.
-void clickAt (juce::Component& host, juce::Point<int> hostPoint);
-// The answer of that menu (0 dismissed, else position + 1 in the list).
-void handleMenuResult (juce::Component& host, const std::vector<juce::Component::SafePointer<juce::Component>>& hits,
-                       int result);
-// The highlight rectangles the mode draws (host coordinates, each once).
-std::vector<juce::Rectangle<int>> highlightAreas (juce::Component& host);
+// Created on first use, deleted at shutdown.
+Overlay& overlay();
+// The overlay when it exists (for teardown, which must not create one).
+Overlay* existingOverlay() noexcept;
 } // namespace ModulatorDrag

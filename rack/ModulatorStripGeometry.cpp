@@ -4,44 +4,57 @@
 
 namespace Virodad::Rack
 {
-ModulatorStripGeometry::ModulatorStripGeometry (int hostHeight, int stripX)
-    : d (juce::jmax (0, hostHeight - 12)), gap (d < 278 ? 3 : juce::jmin (14, (d - 256) / 7)), x0 (stripX)
+ModulatorColumnMetrics modulatorColumnGeometry (int height)
 {
+    ModulatorColumnMetrics m;
+    m.usableHeight = juce::jmax (0, height - 12);
+    m.spacing = m.usableHeight < 278 ? 3 : juce::jmin (14, (m.usableHeight - 256) / 7);
+    m.contentHeight = modulatorTileCount * modulatorTileSize + (modulatorTileCount - 1) * m.spacing;
+    m.firstTileOffset = juce::jmax (0, (m.usableHeight - m.contentHeight) / 2) + m.top;
+    return m;
 }
 
-juce::Rectangle<int> ModulatorStripGeometry::stripBounds() const { return {x0 + 4, 6, buttonSize, d}; }
-
-int ModulatorStripGeometry::maximumScroll() const { return juce::jmax (0, 7 * gap + 256 - d); }
-
-int ModulatorStripGeometry::clampScroll (int offset) const { return juce::jlimit (0, maximumScroll(), offset); }
-
-juce::Rectangle<int> ModulatorStripGeometry::buttonBounds (int slot, int scrollOffset) const
+int modulatorColumnMaxScroll (int height)
 {
-    if (slot < 0 || slot >= slotCount)
+    const auto m = modulatorColumnGeometry (height);
+    return juce::jmax (0, m.contentHeight - m.usableHeight);
+}
+
+juce::Rectangle<int> modulatorColumnBounds (juce::Rectangle<int> bounds, int x0)
+{
+    return {x0 + 4, 6, modulatorTileSize, modulatorColumnGeometry (bounds.getHeight()).usableHeight};
+}
+
+juce::Rectangle<int> modulatorSlotBounds (juce::Rectangle<int> bounds, int x0, int index, int scroll)
+{
+    if (index < 0 || index >= modulatorTileCount)
         return {};
-    const int top = 6 + juce::jmax (0, (d - 7 * gap - 256) / 2) + slot * (buttonSize + gap) - scrollOffset;
-    return {x0 + 4, top, buttonSize, buttonSize};
+    const auto m = modulatorColumnGeometry (bounds.getHeight());
+    return {x0 + 4, m.firstTileOffset + index * (modulatorTileSize + m.spacing) - scroll, modulatorTileSize,
+            modulatorTileSize};
 }
 
-int ModulatorStripGeometry::slotAt (juce::Point<int> p, int scrollOffset) const
+juce::Rectangle<int> modulatorSettingsBounds (juce::Rectangle<int> bounds, int x0, int columnWidth, int settingsWidth)
 {
-    if (!stripBounds().contains (p))
+    return {x0 + columnWidth + 2, 6, juce::jmax (0, settingsWidth - 4), juce::jmax (0, bounds.getHeight() - 10)};
+}
+
+int modulatorSlotAt (juce::Rectangle<int> bounds, int x0, juce::Point<int> point, int scroll)
+{
+    if (!modulatorColumnBounds (bounds, x0).contains (point))
         return -1;
-    for (int i = 0; i < slotCount; ++i)
-        if (buttonBounds (i, scrollOffset).contains (p))
+    for (int i = 0; i < modulatorTileCount; ++i)
+        if (modulatorSlotBounds (bounds, x0, i, scroll).contains (point))
             return i;
     return -1;
 }
 
-int ModulatorStripGeometry::scrolledBy (int scrollOffset, float deltaY) const
+int modulatorColumnScrolledBy (int height, int scroll, float deltaY)
 {
-    if (maximumScroll() <= 0)
-        return scrollOffset;
-    return clampScroll (scrollOffset + (int) std::lround ((float) (gap + buttonSize) * -deltaY));
-}
-
-juce::Rectangle<int> ModulatorStripGeometry::columnBounds (int hostHeight, int columnWidth) const
-{
-    return {x0 + 42, 6, juce::jmax (0, columnWidth - 4), juce::jmax (0, hostHeight - 10)};
+    const int most = modulatorColumnMaxScroll (height);
+    if (most <= 0)
+        return scroll;
+    const auto pitch = (float) (modulatorTileSize + modulatorColumnGeometry (height).spacing);
+    return juce::jlimit (0, most, scroll + (int) std::lround (pitch * -deltaY));
 }
 } // namespace Virodad::Rack

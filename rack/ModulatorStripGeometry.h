@@ -1,33 +1,35 @@
 #pragma once
 
-// Where the modulator strip's eight slot buttons and the open slot's column
-// sit in a host of a given height. Plain values, any thread.
+// Where the modulator strip's column of eight tiles and the open slot's
+// settings sit in an area of a given height (x0: the strip's left edge).
+// Plain values, any thread.
 
 #include <juce_graphics/juce_graphics.h>
 
 namespace Virodad::Rack
 {
-struct ModulatorStripGeometry
+constexpr int modulatorColumnWidth = 40;
+constexpr int modulatorTileSize = 32;
+constexpr int modulatorTileCount = 8;
+
+struct ModulatorColumnMetrics
 {
-    static constexpr int buttonSize = 32;
-    static constexpr int slotCount = 8;
-
-    // Host height and the x at which the strip starts.
-    ModulatorStripGeometry (int hostHeight, int x0);
-
-    int d = 0;   // usable height
-    int gap = 3; // between buttons
-    int x0 = 0;
-
-    juce::Rectangle<int> stripBounds() const;
-    int maximumScroll() const;
-    int clampScroll (int offset) const;
-    juce::Rectangle<int> buttonBounds (int slot, int scrollOffset) const;
-    // -1 outside the strip or between buttons.
-    int slotAt (juce::Point<int> p, int scrollOffset) const;
-    // One button pitch per unit of wheel movement, clamped.
-    int scrolledBy (int scrollOffset, float deltaY) const;
-    // The settings column of an open slot of the given area width (100 or 220).
-    juce::Rectangle<int> columnBounds (int hostHeight, int columnWidth) const;
+    int top = 6;
+    int usableHeight = 0;
+    int spacing = 3;
+    int contentHeight = 0;
+    int firstTileOffset = 6; // from the area's top, before scrolling
 };
+
+ModulatorColumnMetrics modulatorColumnGeometry (int height);
+int modulatorColumnMaxScroll (int height);
+// The hit area of the tiles.
+juce::Rectangle<int> modulatorColumnBounds (juce::Rectangle<int> bounds, int x0);
+juce::Rectangle<int> modulatorSlotBounds (juce::Rectangle<int> bounds, int x0, int index, int scroll);
+// Right of the column: where the open slot's controls are laid out.
+juce::Rectangle<int> modulatorSettingsBounds (juce::Rectangle<int> bounds, int x0, int columnWidth, int settingsWidth);
+// The tile under a point; -1 outside the column or between tiles.
+int modulatorSlotAt (juce::Rectangle<int> bounds, int x0, juce::Point<int> point, int scroll);
+// One tile pitch per unit of wheel movement, kept inside 0..max scroll.
+int modulatorColumnScrolledBy (int height, int scroll, float deltaY);
 } // namespace Virodad::Rack

@@ -59,12 +59,13 @@ void paintPlus (juce::Graphics& g, juce::Rectangle<float> tile)
 }
 } // namespace
 
-void paintModulatorStrip (juce::Graphics& g, const ModulatorStripGeometry& geometry,
-                          const RackSlotStyle::ModulatorSlots& slots, float animationPhase, int hoverSlot,
-                          int connectionModeSlot, int scrollOffset)
+void paintModulatorColumn (juce::Graphics& g, juce::Rectangle<int> bounds, int x0,
+                           const RackSlotStyle::ModulatorSlots& slots, int hoveredIndex, int scroll,
+                           int connectionModeSlot, float animationPhase)
 {
     const auto& palette = ThemePalette::instance();
-    const int x0 = geometry.x0, h = geometry.d + 12;
+    const int h = bounds.getHeight();
+    const int usable = modulatorColumnGeometry (h).usableHeight;
     g.setColour (palette.menu.background.withAlpha (0.45f));
     g.fillRect (x0 + 2, 2, 38, juce::jmax (0, h - 4));
     g.setColour (palette.combo.outline);
@@ -72,13 +73,13 @@ void paintModulatorStrip (juce::Graphics& g, const ModulatorStripGeometry& geome
 
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (x0 + 3, 2, 34, juce::jmax (0, h - 4));
-    for (int i = 0; i < ModulatorStripGeometry::slotCount; ++i)
+    for (int i = 0; i < modulatorTileCount; ++i)
     {
         const auto& slot = slots[(size_t) i];
-        const auto bounds = geometry.buttonBounds (i, scrollOffset);
-        if (bounds.getBottom() < 6 || bounds.getY() > geometry.d + 6)
+        const auto box = modulatorSlotBounds (bounds, x0, i, scroll);
+        if (box.getBottom() < 6 || box.getY() > usable + 6)
             continue;
-        const auto tile = bounds.toFloat();
+        const auto tile = box.toFloat();
         g.setColour (palette.menu.background);
         g.fillRoundedRectangle (tile, 3.0f);
         if (i == connectionModeSlot || slot.selected)
@@ -86,7 +87,7 @@ void paintModulatorStrip (juce::Graphics& g, const ModulatorStripGeometry& geome
             g.setColour (palette.accent.primary);
             g.drawRoundedRectangle (tile.reduced (0.5f), 3.0f, 2.0f);
         }
-        else if (i == hoverSlot)
+        else if (i == hoveredIndex)
         {
             g.setColour (palette.button.borderHover);
             g.drawRoundedRectangle (tile, 3.0f, 1.5f);

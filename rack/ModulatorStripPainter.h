@@ -13,9 +13,11 @@
 // the slot drives targets. Message thread (reads the theme).
 namespace Virodad::Rack
 {
-void paintModulatorStrip (juce::Graphics& g, const ModulatorStripGeometry& geometry,
-                          const RackSlotStyle::ModulatorSlots& slots, float animationPhase, int hoverSlot,
-                          int connectionModeSlot, int scrollOffset);
+// `bounds`: the area the strip is laid out in; the slot in connection mode is
+// outlined like the open one, and `animationPhase` drives the pulsing dot.
+void paintModulatorColumn (juce::Graphics& g, juce::Rectangle<int> bounds, int x0,
+                           const RackSlotStyle::ModulatorSlots& slots, int hoveredIndex, int scroll,
+                           int connectionModeSlot = -1, float animationPhase = 0.0f);
 // The picture inside one tile (already inset).
 void paintModulatorPreview (juce::Graphics& g, juce::Rectangle<float> tile, const RackSlotStyle::ModulatorSlot& slot);
 // The tile text of a MIDI source ("MOD", "AT", ...; the number for a CC; empty outside 0..7).

@@ -1,5 +1,7 @@
 #include "rack/RackChainComponent.h"
 
+#include "widgets/MidiMonitorMidiEffect.h"
+
 #include "theme/ThemePalette.h"
 
 namespace Virodad::Rack
@@ -187,6 +189,10 @@ void RackChainComponent::bindRackInstrumentPanel (RackInstrumentPanel& panel, co
 void RackChainComponent::rebuildSlots()
 {
     ++rebuildCount;
+    // Notes or bends held on a MIDI monitor end before its host goes.
+    for (auto& host : slotHosts)
+        if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (host->getPanel()))
+            monitor->cancelPointerGestures();
     slotHosts.clear();
     midiInsertButtons.clear();
     audioInsertButtons.clear();

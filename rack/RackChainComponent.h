@@ -73,6 +73,7 @@ public:
     const std::vector<RackSlotRef>& getSelection() const noexcept { return selection; }
     std::vector<int> menuSlotIndices (const RackSlotRef& r) const;
     void showSlotContextMenu (const ShowSlotContextMenuIntent& i);
+    void showMidiEffectContextMenu (const ShowSlotContextMenuIntent& i);
     void showRackContextMenu (juce::Rectangle<int> anchor);
     // What the menus do with an item id, split out so it is testable without a menu.
     void applyAudioSlotMenuResult (int result, const RackSlotRef& r, juce::Rectangle<int> anchor,
@@ -119,6 +120,8 @@ private:
     bool applySharedSlotMenuResult (int result, const RackSlotRef& r, juce::Rectangle<int> anchor,
                                     const std::vector<int>& indices);
     void launchMenu (juce::PopupMenu& menu, juce::Rectangle<int> anchor, std::function<void (int)> done);
+    // Selects the slot alone unless it is selected; the slots a menu acts on (none: no menu).
+    std::vector<int> selectForMenu (const ShowSlotContextMenuIntent& i);
 
     bool needsRepaint = false;
     RackViewModel viewModel;

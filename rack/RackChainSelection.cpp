@@ -147,67 +147,88 @@ void RackChainComponent::launchMenu (juce::PopupMenu& menu, juce::Rectangle<int>
 
 void RackChainComponent::showSlotContextMenu (const ShowSlotContextMenuIntent& i)
 {
-    if (i.slotKind == RackSlotKind::Instrument)
+    if (i.slotKind == RackSlotKind::MidiEffect)
+    {
+        showMidiEffectContextMenu (i);
         return;
-    const bool midi = i.slotKind == RackSlotKind::MidiEffect;
-    const int count = slotCount (i.slotKind);
-    if (i.slotIndex < 0 || i.slotIndex >= count)
+    }
+    if (i.slotKind != RackSlotKind::AudioEffect)
         return;
-    const RackSlotRef r = i;
-    if (!holdsRef (selection, r))
-        applySelection (r, false, false);
-    const auto indices = menuSlotIndices (r);
+    const auto indices = selectForMenu (i);
     if (indices.empty())
         return;
+    const RackSlotRef r = i;
+    const int clip = clipboardKind ? clipboardKind() : 0;
+    const auto& slot = viewModel.audioSlots[(size_t) i.slotIndex];
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "Cut");
+    menu.addItem (2, "Copy");
+    menu.addItem (3, "Paste", clip == clipboardAudioSlots);
+    menu.addSeparator();
+    menu.addItem (4, "Replace effect...");
+    menu.addItem (5, "Delete");
+    menu.addSeparator();
+    menu.addItem (6, "Select all", !viewModel.audioSlots.empty());
+    const bool sidechain = !viewModel.isMaster
+                           && ((slot.processor != nullptr && slot.processor->acceptsSidechain()) || slot.hostedSidechainInput);
+    if (sidechain)
+    {
+        menu.addSeparator();
+        menu.addItem (8, "Sidechain source...");
+    }
+    if (slot.isInternal
+        && (slot.internalPluginId == "eqcurve" || slot.internalPluginId == "recorder"
+            || slot.internalPluginId == "multiband"))
+    {
+        menu.addSeparator();
+        menu.addItem (9, "Open in window");
+    }
+    juce::WeakReference<RackChainComponent> self (this);
+    const auto anchor = i.anchor;
+    launchMenu (menu, anchor, [self, r, anchor, indices] (int result) {
+        if (self != nullptr && result != 0)
+            self->applyAudioSlotMenuResult (result, r, anchor, indices);
+    });
+}
+
+void RackChainComponent::showMidiEffectContextMenu (const ShowSlotContextMenuIntent& i)
+{
+    if (i.slotKind != RackSlotKind::MidiEffect)
+        return;
+    const auto indices = selectForMenu (i);
+    if (indices.empty())
+        return;
+    const RackSlotRef r = i;
     const int clip = clipboardKind ? clipboardKind() : 0;
 
     juce::PopupMenu menu;
     menu.addItem (1, "Cut");
     menu.addItem (2, "Copy");
-    menu.addItem (3, "Paste", clip == (midi ? clipboardMidiSlots : clipboardAudioSlots));
+    menu.addItem (3, "Paste", clip == clipboardMidiSlots);
     menu.addSeparator();
-    if (midi)
-    {
-        menu.addItem (4, "Replace MIDI effect");
-        if (viewModel.midiSlots[(size_t) i.slotIndex].isInternal)
-            menu.addItem (7, "Reset to defaults");
-        menu.addItem (5, "Delete");
-        menu.addSeparator();
-        menu.addItem (6, "Select all", !viewModel.midiSlots.empty());
-    }
-    else
-    {
-        const auto& slot = viewModel.audioSlots[(size_t) i.slotIndex];
-        menu.addItem (4, "Replace effect...");
-        menu.addItem (5, "Delete");
-        menu.addSeparator();
-        menu.addItem (6, "Select all", !viewModel.audioSlots.empty());
-        const bool sidechain = !viewModel.isMaster
-                               && ((slot.processor != nullptr && slot.processor->acceptsSidechain())
-                                   || slot.hostedSidechainInput);
-        if (sidechain)
-        {
-            menu.addSeparator();
-            menu.addItem (8, "Sidechain source...");
-        }
-        if (slot.isInternal
-            && (slot.internalPluginId == "eqcurve" || slot.internalPluginId == "recorder"
-                || slot.internalPluginId == "multiband"))
-        {
-            menu.addSeparator();
-            menu.addItem (9, "Open in window");
-        }
-    }
+    menu.addItem (4, "Replace MIDI effect");
+    if (viewModel.midiSlots[(size_t) i.slotIndex].isInternal)
+        menu.addItem (7, "Reset to defaults");
+    menu.addItem (5, "Delete");
+    menu.addSeparator();
+    menu.addItem (6, "Select all", !viewModel.midiSlots.empty());
     juce::WeakReference<RackChainComponent> self (this);
     const auto anchor = i.anchor;
-    launchMenu (menu, anchor, [self, r, anchor, indices, midi] (int result) {
-                            if (self == nullptr || result == 0)
-                                return;
-                            if (midi)
-                                self->applyMidiSlotMenuResult (result, r, anchor, indices);
-                            else
-                                self->applyAudioSlotMenuResult (result, r, anchor, indices);
-                        });
+    launchMenu (menu, anchor, [self, r, anchor, indices] (int result) {
+        if (self != nullptr && result != 0)
+            self->applyMidiSlotMenuResult (result, r, anchor, indices);
+    });
+}
+
+std::vector<int> RackChainComponent::selectForMenu (const ShowSlotContextMenuIntent& i)
+{
+    if (i.slotIndex < 0 || i.slotIndex >= slotCount (i.slotKind))
+        return {};
+    const RackSlotRef r = i;
+    if (!holdsRef (selection, r))
+        applySelection (r, false, false);
+    return menuSlotIndices (r);
 }
 
 bool RackChainComponent::applySharedSlotMenuResult (int result, const RackSlotRef& r, juce::Rectangle<int> anchor,

@@ -352,34 +352,48 @@ void RackModulatorPanelController::enterConnectionMode (int s, bool overlayFlag,
         return;
     }
     connectionModeSlot = s;
+    ModulatorDrag::beginSession (ModulatorDrag::session(), host.getComponent(), s, overlayFlag ? 1 : 0, roots,
+                                 liveConnectionTargets (s));
+    auto& overlay = ModulatorDrag::overlay();
     auto alive = aliveFlag;
     juce::Component::SafePointer<juce::Component> weakHost (host.getComponent());
-    ModulatorDrag::begin (
-        *host, overlayFlag,
-        [this, alive, weakHost] (juce::Component* clicked, MappedControlHelpers::KeyboardMappedControl* mapped)
-        {
-            if (alive->load() && weakHost != nullptr)
-                handleConnectionClick (clicked, mapped);
-        },
-        [this, alive]
-        {
-            if (alive->load())
-            {
-                connectionModeSlot = -1;
-                repaintHost();
-            }
-        });
-    std::vector<juce::Component*> connected;
-    for (int c = 0; c < (int) slots[(size_t) s].connections.size(); ++c)
-        connected.push_back (getConnectionTarget (s, c));
-    ModulatorDrag::setExisting (*host, connected);
+    overlay.onTargetChosen = [this, alive, weakHost] (juce::Component* clicked, MappedControlHelpers::KeyboardMappedControl* mapped)
+    {
+        if (alive->load() && weakHost != nullptr)
+            handleConnectionClick (clicked, mapped);
+    };
+    overlay.showForSession (*host);
     repaintHost();
+}
+
+std::vector<ModulatorDrag::ConnectionTarget> RackModulatorPanelController::liveConnectionTargets (int s) const
+{
+    std::vector<ModulatorDrag::ConnectionTarget> list;
+    if (s < 0 || s >= modulatorSlotCount)
+        return list;
+    const auto& record = slots[(size_t) s];
+    for (int c = 0; c < (int) record.connections.size(); ++c)
+        if (auto* target = getConnectionTarget (s, c))
+            list.push_back ({target, record.connections[(size_t) c].paramId});
+    return list;
+}
+
+bool RackModulatorPanelController::ownsConnectionSession() const
+{
+    const auto& session = ModulatorDrag::session();
+    return session.active && host != nullptr && session.source.getComponent() == host.getComponent()
+           && session.slot == connectionModeSlot;
+}
+
+int RackModulatorPanelController::getConnectionModeSlot() const
+{
+    return ownsConnectionSession() ? connectionModeSlot : -1;
 }
 
 void RackModulatorPanelController::cancelConnectionMode()
 {
-    if (host != nullptr)
-        ModulatorDrag::end (*host);
+    if (ownsConnectionSession())
+        ModulatorDrag::overlay().endSession();
     connectionModeSlot = -1;
 }
 
@@ -429,8 +443,7 @@ void RackModulatorPanelController::handleConnectionClick (juce::Component* click
             notifyModulatorsChanged();
         }
     }
-    connectionModeSlot = -1;
-    ModulatorDrag::end (*host);
+    cancelConnectionMode();
     repaintHost();
 }
 
@@ -591,11 +604,8 @@ void RackModulatorPanelController::showSlotConnections (int s)
     auto* button = findSlotControl (s, "target");
     if (slots[(size_t) s].connections.empty() || button == nullptr || !button->isShowing())
         return;
-    std::vector<juce::Component*> list;
-    for (const auto& t : targets[(size_t) s])
-        if (t != nullptr)
-            list.push_back (t.getComponent());
-    ModulatorDrag::showLines (*host, button->getScreenBounds().getCentre(), list);
+    ModulatorDrag::beginDisplay (ModulatorDrag::display(), button->getScreenBounds().getCentre(), liveConnectionTargets (s));
+    ModulatorDrag::overlay().showForDisplay (*host);
 }
 
 void RackModulatorPanelController::onTargetButtonHover (int s, bool entering)
@@ -604,6 +614,6 @@ void RackModulatorPanelController::onTargetButtonHover (int s, bool entering)
         return;
     if (entering)
         showSlotConnections (s);
-    else
-        ModulatorDrag::hideLines (*host);
+    else if (auto* overlay = ModulatorDrag::existingOverlay())
+        overlay->hideDisplay();
 }

@@ -38,8 +38,8 @@ RackModulatorPanelController::~RackModulatorPanelController()
     aliveFlag->store (false);
     stopTimer();
     cancelConnectionMode();
-    if (host != nullptr)
-        ModulatorDrag::hideLines (*host);
+    if (auto* overlay = ModulatorDrag::existingOverlay(); overlay != nullptr && ModulatorDrag::display().active)
+        overlay->repaint(); // its targets here go; the next tick takes the display down
     if (host != nullptr)
         for (auto& g : groups)
             if (g != nullptr)

@@ -14,6 +14,7 @@
 #include "instruments/InternalInstrumentProcessor.h"
 #include "realtime/ModulatorEngine.h"
 #include "realtime/ModulatorSlotHandover.h"
+#include "rack/ModulatorDrag.h"
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/ModulatableSlotComponent.h"
 #include "widgets/UiFrameClock.h"
@@ -137,7 +138,8 @@ public:
     void refreshKnobModulation (MappedKnob& knob);
     void refreshConnectedKnobs();
     juce::Component* getConnectionTarget (int slot, int connection) const;
-    int getConnectionModeSlot() const noexcept { return connectionModeSlot; }
+    // The slot in connection mode while this strip's session runs, else -1.
+    int getConnectionModeSlot() const;
     void cancelConnectionMode();
     // Hover lines from a slot's Target button to its connected controls.
     void showSlotConnections (int slot);
@@ -201,6 +203,9 @@ private:
     void wireSlot (int slot);
     void layOutSlot (int slot, bool shown);
     std::vector<juce::Component*> liveRoots() const;
+    // The slot's connections whose control is alive, as the overlay compares them.
+    std::vector<ModulatorDrag::ConnectionTarget> liveConnectionTargets (int slot) const;
+    bool ownsConnectionSession() const;
     bool isTargetValid (int slot, int connection, const std::vector<juce::Component*>& roots) const;
     // A connection's control by its id: knobs first, then other mapped controls.
     juce::Component* findTargetById (const RackSlotStyle::ModulatorConnection& connection,

@@ -340,10 +340,10 @@ void RackModulatorPanelController::layOutSlot (int s, bool shown)
     }
     if (!shown)
         return;
-    const Virodad::Rack::ModulatorStripGeometry geometry (lastHostHeight, lastX0);
-    const int columnWidth = r.type == StepSequencer ? 220 : 100;
+    const int settingsWidth = r.type == StepSequencer ? 220 : 100;
     const auto layout = Virodad::Rack::layOutModulatorColumn (
-        {geometry.columnBounds (lastHostHeight, columnWidth), r.type, r.tempoSync, r.midiSource == ccSourceKind,
+        {Virodad::Rack::modulatorSettingsBounds ({0, 0, 0, lastHostHeight}, lastX0, Virodad::Rack::modulatorColumnWidth,
+                                                 settingsWidth), r.type, r.tempoSync, r.midiSource == ccSourceKind,
          !r.connections.empty()});
     for (auto& [name, c] : w.all())
         if (auto it = layout.find (name); it != layout.end())

@@ -13,7 +13,6 @@
 #include <cmath>
 
 using namespace RackSlotStyle;
-using Virodad::Rack::ModulatorStripGeometry;
 
 namespace
 {
@@ -68,15 +67,15 @@ int RackModulatorPanelController::getModulatorAreaWidth (int) const
         return 0;
     const int open = getOpenSlot();
     if (open < 0)
-        return 40;
-    return 40 + (slots[(size_t) open].type == StepSequencer ? 220 : 100);
+        return Virodad::Rack::modulatorColumnWidth;
+    return Virodad::Rack::modulatorColumnWidth + (slots[(size_t) open].type == StepSequencer ? 220 : 100);
 }
 
 int RackModulatorPanelController::hitTestSlots (juce::Point<int> p, juce::Rectangle<int> bounds, int x0) const
 {
     if (!expanded)
         return -1;
-    return ModulatorStripGeometry (bounds.getHeight(), x0).slotAt (p, scrollOffset);
+    return Virodad::Rack::modulatorSlotAt (bounds, x0, p, scrollOffset);
 }
 
 ModulatorStripContract::ClickAnswer RackModulatorPanelController::handleSlotClick (int s, juce::Rectangle<int>, int)
@@ -109,14 +108,14 @@ juce::Rectangle<int> RackModulatorPanelController::slotButtonBounds (int s) cons
 {
     if (s < 0 || s >= modulatorSlotCount || host == nullptr)
         return {};
-    return ModulatorStripGeometry (host->getHeight(), lastX0).buttonBounds (s, scrollOffset);
+    return Virodad::Rack::modulatorSlotBounds (host->getLocalBounds(), lastX0, s, scrollOffset);
 }
 
 void RackModulatorPanelController::layoutSlots (juce::Rectangle<int> bounds, int x0)
 {
     lastHostHeight = bounds.getHeight();
     lastX0 = x0;
-    scrollOffset = ModulatorStripGeometry (bounds.getHeight(), x0).clampScroll (scrollOffset);
+    scrollOffset = juce::jlimit (0, Virodad::Rack::modulatorColumnMaxScroll (bounds.getHeight()), scrollOffset);
     syncTargetLists();
     for (int s = 0; s < modulatorSlotCount; ++s)
         if (groups[(size_t) s] != nullptr)
@@ -128,11 +127,11 @@ void RackModulatorPanelController::layoutSlots (juce::Rectangle<int> bounds, int
 
 void RackModulatorPanelController::paintStrip (juce::Graphics& g, juce::Rectangle<int> bounds, int x0)
 {
-    const ModulatorStripGeometry geometry (bounds.getHeight(), x0);
-    scrollOffset = geometry.clampScroll (scrollOffset);
+    scrollOffset = juce::jlimit (0, Virodad::Rack::modulatorColumnMaxScroll (bounds.getHeight()), scrollOffset);
     if (!expanded)
         return;
-    Virodad::Rack::paintModulatorStrip (g, geometry, slots, animationPhase, hoverSlot, connectionModeSlot, scrollOffset);
+    Virodad::Rack::paintModulatorColumn (g, bounds, x0, slots, hoverSlot, scrollOffset, getConnectionModeSlot(),
+                                         animationPhase);
 }
 
 void RackModulatorPanelController::showSlotMenu (int s, juce::Rectangle<int> bounds, int x0, juce::Component* parent)
@@ -149,7 +148,7 @@ void RackModulatorPanelController::showSlotMenu (int s, juce::Rectangle<int> bou
     menu.addItem (kindMenuNone, TRANS ("None"), true, kind == None);
     lastMenuTickedId = kind == None ? kindMenuNone : kind;
 
-    const auto button = ModulatorStripGeometry (bounds.getHeight(), x0).buttonBounds (s, scrollOffset);
+    const auto button = Virodad::Rack::modulatorSlotBounds (bounds, x0, s, scrollOffset);
     auto options = juce::PopupMenu::Options().withTargetScreenArea (host->localAreaToGlobal (button));
     if (parent != nullptr)
         options = options.withParentComponent (parent);
@@ -167,10 +166,9 @@ void RackModulatorPanelController::showSlotMenu (int s, juce::Rectangle<int> bou
 bool RackModulatorPanelController::handleMouseWheel (juce::Point<int> p, juce::Rectangle<int> bounds, int x0,
                                                      const juce::MouseWheelDetails& wheel)
 {
-    const ModulatorStripGeometry geometry (bounds.getHeight(), x0);
-    if (!expanded || !geometry.stripBounds().contains (p))
+    if (!expanded || !Virodad::Rack::modulatorColumnBounds (bounds, x0).contains (p))
         return false;
-    const int next = geometry.scrolledBy (scrollOffset, wheel.deltaY);
+    const int next = Virodad::Rack::modulatorColumnScrolledBy (bounds.getHeight(), scrollOffset, wheel.deltaY);
     if (next == scrollOffset)
         return false;
     scrollOffset = next;
@@ -182,7 +180,7 @@ bool RackModulatorPanelController::updateHover (juce::Point<int> p, juce::Rectan
     int next = -1;
     if (expanded)
     {
-        const int s = ModulatorStripGeometry (bounds.getHeight(), x0).slotAt (p, scrollOffset);
+        const int s = Virodad::Rack::modulatorSlotAt (bounds, x0, p, scrollOffset);
         next = s >= 0 && slots[(size_t) s].type != None ? s : -1;
     }
     if (next == hoverSlot)
@@ -202,6 +200,12 @@ bool RackModulatorPanelController::clearHover()
 void RackModulatorPanelController::timerCallback()
 {
     pollMidiLearn();
+    // Connection mode ended at the overlay (Escape, a miss, a dismissed menu).
+    if (connectionModeSlot >= 0 && !ownsConnectionSession())
+    {
+        connectionModeSlot = -1;
+        repaintHost();
+    }
     animationPhase += 0.08f;
     if (animationPhase > 6.2831855f)
         animationPhase -= 6.2831855f;

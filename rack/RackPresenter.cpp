@@ -140,7 +140,9 @@ InstrumentSlotViewModel makeInstrumentSlot (const RackOwner& owner, const Viroda
     s.engineValueB = rt.instrumentModulatedPan;
     s.internalState = track.internalInstrumentState;
     s.modulatorSlots = track.instrumentModulatorSlots;
-    s.modulatorsOpen = track.instrumentModulatorsPanelOpen; // a view flag: the store holds it
+    // A view flag the store holds; the runtime's copy while it has an instrument.
+    s.modulatorsOpen = rt.instrumentHandles.modulatorEngine != nullptr ? rt.instrumentModulatorsOpen
+                                                                : track.instrumentModulatorsPanelOpen;
     s.outputGroupCount = juce::jlimit (0, 16, rt.outputGroupCount);
     s.instrumentHandles = rt.instrumentHandles;
 

@@ -133,6 +133,11 @@ void RackSlotHost::setSelected (bool isSelected)
 
 void RackSlotHost::installPanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key)
 {
+    // A note or bend the user holds on the old monitor ends while its hooks still reach us.
+    if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (panel.get()))
+        monitor->cancelPointerGestures();
+    if (panel != nullptr)
+        removeChildComponent (panel.get());
     panel = std::move (newPanel);
     panelKey = key;
     wiredPanel = nullptr; // a new panel may sit at the old one's address
@@ -145,7 +150,7 @@ void RackSlotHost::installPanel (std::unique_ptr<juce::Component> newPanel, cons
     pluginSidebarValid = false;
     updateHeaderButtons();
     resized();
-    repaint();
+    panelRefreshNeeded = true; // the update that installed it repaints
 }
 
 bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
@@ -441,9 +446,19 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = 0;
     lastAudio = v;
-    bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr,
-                    v.isInternal ? nullptr : v.modulationBridge);
-    if (installAudioPanel (v))
+    FallbackModulatorBinding binding;
+    binding.modulatorSlots = v.modulatorSlots;
+    binding.modulatorEngine = v.modulatorEngine;
+    binding.effectProcessor = v.isInternal ? v.processor : nullptr;
+    binding.engineTrack = v.engineAux;
+    binding.modulationBridge = v.isInternal ? nullptr : v.modulationBridge;
+    binding.modulatorsOpen = v.modulatorsOpen;
+    bindFallbackModulators (binding);
+    panelRefreshNeeded = false;
+    const bool shown = installAudioPanel (v);
+    if (std::exchange (panelRefreshNeeded, false))
+        repaint();
+    if (shown)
         return;
     pluginWindowOpen = v.runtimeFlag;
     updatePluginButtonText();
@@ -470,10 +485,19 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     extraOutputCount = 0;
     lastMidi = v;
     hostedMidiPlugin = !v.isInternal;
-    bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.engineHandles.modulatorEngine,
-                    v.isInternal ? v.engineHandles.processor : nullptr,
-                    v.isInternal ? nullptr : v.engineHandles.modulationBridge);
-    if (installMidiPanel (v))
+    FallbackModulatorBinding binding;
+    binding.modulatorSlots = v.modulatorSlots;
+    binding.modulatorEngine = v.engineHandles.modulatorEngine;
+    binding.midiProcessor = v.isInternal ? v.engineHandles.processor : nullptr;
+    binding.engineTrack = v.engineHandles.track;
+    binding.modulationBridge = v.isInternal ? nullptr : v.engineHandles.modulationBridge;
+    binding.modulatorsOpen = v.modulatorsOpen;
+    bindFallbackModulators (binding);
+    panelRefreshNeeded = false;
+    const bool shown = installMidiPanel (v);
+    if (std::exchange (panelRefreshNeeded, false))
+        repaint();
+    if (shown)
         return;
     pluginWindowOpen = v.isInternal ? false : v.hostedFlag;
     updatePluginButtonText();
@@ -512,9 +536,16 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     installRackInstrumentPanel (v);
     // An empty instrument slot has nothing to modulate.
     if (v.instrumentKind != 0)
-        bindFallbackModulators (v.modulatorSlots, v.modulatorsOpen, v.instrumentHandles.modulatorEngine,
-                        v.instrumentKind == 2 ? v.instrumentHandles.processor : nullptr,
-                        v.instrumentKind == 1 ? v.instrumentHandles.modulationBridge : nullptr);
+    {
+        FallbackModulatorBinding binding;
+        binding.modulatorSlots = v.modulatorSlots;
+        binding.modulatorEngine = v.instrumentHandles.modulatorEngine;
+        binding.instrumentProcessor = v.instrumentKind == 2 ? v.instrumentHandles.processor : nullptr;
+        binding.engineTrack = v.instrumentHandles.track;
+        binding.modulationBridge = v.instrumentKind == 1 ? v.instrumentHandles.modulationBridge : nullptr;
+        binding.modulatorsOpen = v.modulatorsOpen;
+        bindFallbackModulators (binding);
+    }
 }
 
 int RackSlotHost::getPanelWidth() const

@@ -53,6 +53,27 @@ public:
         InstrumentGainPan = 2
     };
 
+    // What the host's own modulator strip drives; built on the stack for one
+    // bind. The processors are set only for a built-in device without a panel
+    // of its own; a hosted plug-in's parameters come through the bridge.
+    struct FallbackModulatorBinding
+    {
+        juce::var modulatorSlots;
+        ModulatorEngine* modulatorEngine = nullptr;
+        InternalEffectProcessor* effectProcessor = nullptr;
+        InternalInstrumentProcessor* instrumentProcessor = nullptr;
+        Track* engineTrack = nullptr;
+        InternalMidiEffectProcessor* midiProcessor = nullptr;
+        VstModulationBridge* modulationBridge = nullptr;
+        bool modulatorsOpen = false;
+    };
+
+    // One text for a strip's stored slots and the engine objects it serves:
+    // an unchanged key leaves the strip's slots, selection and connections alone.
+    static juce::String makeModulatorKey (const juce::var& modulatorSlots, const void* modulationHost,
+                                          const void* processor, const void* instrument, const void* engineTrack,
+                                          int number, int stripIdentity);
+
     explicit RackSlotHost (RackSlotKind kind);
     ~RackSlotHost() override;
 
@@ -168,9 +189,7 @@ private:
     void sendIntent (const RackIntent& intent);
     // The strip of the slot's device: restored from the slot's array, fed its
     // engine and sources, its edits sent as intents.
-    template <typename Processor>
-    void bindFallbackModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor,
-                         VstModulationBridge* bridge);
+    void bindFallbackModulators (const FallbackModulatorBinding& binding);
     // The strip's edits, layout changes and target clicks, as this slot's.
     void wireModulatorCallbacks();
     std::vector<juce::Component*> modulatorRoots();
@@ -223,6 +242,8 @@ private:
     std::uint64_t wiredKnobSignature = 0;
     int wiredCallbacks = -1;
     bool pluginSidebarValid = false;
+    // Set when a panel is installed; the first update afterwards repaints.
+    bool panelRefreshNeeded = false;
     juce::String panelKey;
     juce::var cachedState;
     bool stateCached = false;
@@ -241,8 +262,11 @@ private:
     bool instrumentWired = false;
     const void* boundProcessor = nullptr; // only compared
     std::unique_ptr<RackModulatorPanelController> modulators;
-    juce::String shownModulatorsText;
-    const void* modulatorProcessor = nullptr; // only compared
+    // The strip's key and what it was made of (the pointers only compared);
+    // the strip's own edits renew the key, so their echo restores nothing.
+    juce::String fallbackModulatorKey;
+    FallbackModulatorBinding fallbackBinding;
+    juce::String fallbackKeyFor (const juce::var& modulatorSlots) const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RackSlotHost)
 };

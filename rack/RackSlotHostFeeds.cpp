@@ -67,7 +67,7 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
     if (auto* limiter = dynamic_cast<LimiterInternalEffect*> (&editor))
     {
         limiter->curve.showCurrentGain (v.currentGain);
-        limiter->curve.showInputLevel (v.dynamicsInputDb, v.dynamicsExtraFlag);
+        limiter->curve.showInputLevel (v.dynamicsInputDb, v.dynamicsExtra.flag);
         // The level match reads every channel the input uses.
         if (auto* processor = dynamic_cast<LimiterEffectProcessor*> (live))
             processor->inputHistory().allocateExtraChannels();

@@ -20,7 +20,7 @@ void RackSlotHost::wireModulatorCallbacks()
     modulators->setExpanded (areModulatorsOpen());
     modulators->onModulatorsChanged = [this] (const juce::var& array)
     {
-        shownModulatorsText = juce::JSON::toString (array, true);
+        fallbackModulatorKey = fallbackKeyFor (array);
         auto i = makeSlotIntent<SetModulatorStateIntent> (getSlotRef());
         i.state = array;
         sendIntent (i);
@@ -42,9 +42,25 @@ void RackSlotHost::wireModulatorCallbacks()
     };
 }
 
-template <typename Processor>
-void RackSlotHost::bindFallbackModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine,
-                                           Processor* processor, VstModulationBridge* bridge)
+juce::String RackSlotHost::makeModulatorKey (const juce::var& modulatorSlots, const void* modulationHost,
+                                            const void* processor, const void* instrument, const void* engineTrack,
+                                            int number, int stripIdentity)
+{
+    const auto identity = [] (const void* p) { return juce::String::toHexString ((juce::pointer_sized_int) p); };
+    const auto slotsText = modulatorSlots.isVoid() ? juce::String() : juce::JSON::toString (modulatorSlots, true, 15);
+    return slotsText + "|" + identity (modulationHost) + "|" + identity (processor) + "|" + identity (instrument) + "|"
+           + identity (engineTrack) + "|" + juce::String (number) + "|" + juce::String (stripIdentity);
+}
+
+juce::String RackSlotHost::fallbackKeyFor (const juce::var& modulatorSlots) const
+{
+    const auto& b = fallbackBinding;
+    const void* processor = b.effectProcessor != nullptr ? (const void*) b.effectProcessor : (const void*) b.midiProcessor;
+    return makeModulatorKey (modulatorSlots, b.modulatorEngine, processor, b.instrumentProcessor, b.engineTrack, 0,
+                             modulators != nullptr ? modulators->instanceId : 0);
+}
+
+void RackSlotHost::bindFallbackModulators (const FallbackModulatorBinding& binding)
 {
     if (modulators == nullptr)
     {
@@ -52,44 +68,39 @@ void RackSlotHost::bindFallbackModulators (const juce::var& slotsArray, bool ope
         modulatorPanel = modulators.get();
         wireModulatorCallbacks();
     }
-    if (open != areModulatorsOpen())
-        setModulatorsOpen (open);
+    if (binding.modulatorsOpen != areModulatorsOpen())
+        setModulatorsOpen (binding.modulatorsOpen);
     // A host may be handed another device: the old engine is let go before the
     // new array is restored, and the new one attached after, so neither
     // engine ever sees the other device's slots.
-    const bool engineChanged = modulators->getEngine() != engine;
+    const bool engineChanged = modulators->getEngine() != binding.modulatorEngine;
     if (engineChanged)
         modulators->setModulationHost (nullptr);
-    if (processor != modulatorProcessor)
+    auto& strip = *modulators;
+    if (strip.effectProcessor.get() != binding.effectProcessor)
+        strip.effectProcessor = {binding.effectProcessor,
+                                 binding.effectProcessor != nullptr ? binding.effectProcessor->aliveToken : nullptr};
+    if (strip.instrumentProcessor.get() != binding.instrumentProcessor)
+        strip.instrumentProcessor = {binding.instrumentProcessor, binding.instrumentProcessor != nullptr
+                                                                      ? binding.instrumentProcessor->getAliveFlag()
+                                                                      : nullptr};
+    if (strip.midiEffectProcessor.get() != binding.midiProcessor)
+        strip.midiEffectProcessor = {binding.midiProcessor,
+                                     binding.midiProcessor != nullptr ? binding.midiProcessor->aliveToken : nullptr};
+    if (binding.modulationBridge != strip.modulationBridge.object)
+        strip.modulationBridge = {binding.modulationBridge,
+                                  binding.modulationBridge != nullptr ? binding.modulationBridge->aliveToken : nullptr};
+    fallbackBinding = binding;
+    fallbackBinding.modulatorSlots = juce::var(); // the key holds their text
+    if (const auto key = fallbackKeyFor (binding.modulatorSlots); key != fallbackModulatorKey)
     {
-        modulatorProcessor = processor;
-        if constexpr (std::is_base_of_v<InternalEffectProcessor, Processor>)
-            modulators->effectProcessor = {processor, processor != nullptr ? processor->aliveToken : nullptr};
-        else if constexpr (std::is_base_of_v<InternalInstrumentProcessor, Processor>)
-            modulators->instrumentProcessor = {processor, processor != nullptr ? processor->getAliveFlag() : nullptr};
-        else
-            modulators->midiEffectProcessor = {processor, processor != nullptr ? processor->aliveToken : nullptr};
-    }
-    if (bridge != modulators->modulationBridge.object)
-        modulators->modulationBridge = {bridge, bridge != nullptr ? bridge->aliveToken : nullptr};
-    // Our own reports come back through the store: only a different array restores.
-    const auto text = juce::JSON::toString (slotsArray, true);
-    if (text != shownModulatorsText)
-    {
-        shownModulatorsText = text;
-        modulators->setModulatorsFromVar (slotsArray);
+        fallbackModulatorKey = key;
+        strip.setModulatorsFromVar (binding.modulatorSlots);
     }
     if (engineChanged)
-        modulators->setModulationHost (engine);
-    modulators->rebindConnectionTargets (modulatorRoots());
+        strip.setModulationHost (binding.modulatorEngine);
+    strip.rebindConnectionTargets (modulatorRoots());
 }
-
-template void RackSlotHost::bindFallbackModulators (const juce::var&, bool, ModulatorEngine*, InternalEffectProcessor*,
-                                            VstModulationBridge*);
-template void RackSlotHost::bindFallbackModulators (const juce::var&, bool, ModulatorEngine*, InternalMidiEffectProcessor*,
-                                            VstModulationBridge*);
-template void RackSlotHost::bindFallbackModulators (const juce::var&, bool, ModulatorEngine*, InternalInstrumentProcessor*,
-                                            VstModulationBridge*);
 
 std::vector<juce::Component*> RackSlotHost::modulatorRoots()
 {

@@ -53,10 +53,17 @@ struct EffectSlotReadings
 {
     float levelLeft = 0.0f, levelRight = 0.0f;
     float dynamicsInputDb = -60.0f, dynamicsOutputDb = -60.0f;
-    float dynamicsExtraValue = 0.0f;
-    bool dynamicsExtraFlag = false;
-    float gateMeterA = -100.0f, gateMeterB = -100.0f;
-    juce::int64 gateMeterExtra = 0;
+    // Further dynamics readings: a value and whether the meter has one.
+    struct DynamicsExtra
+    {
+        float value = 0.0f;
+        bool flag = false;
+    } dynamicsExtra;
+    struct GateMeter
+    {
+        float a = -100.0f, b = -100.0f;
+        juce::int64 extra = 0;
+    } gateMeter;
     int gateExtra = 0;
     std::array<float, 3> tunerReading{};
     int tunerNote = -1;
@@ -193,6 +200,8 @@ struct RackRuntime
     bool hasInstrument = false, instrumentLoadFailed = false;
     juce::String instrumentText;
     bool instrumentEditorOpen = false;
+    // The instrument slot's strip flag, copied while the track has an instrument.
+    bool instrumentModulatorsOpen = false;
     juce::String instrumentDisplayName;
     float instrumentModulatedGain = -1.0f, instrumentModulatedPan = -1.0f;
     int outputGroupCount = 0;

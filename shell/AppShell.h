@@ -14,6 +14,7 @@
 #include "theme/ThemeFileWatcher.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/BeatsEditorContainer.h"
+#include "rack/BrowserDeviceFeed.h"
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
 #include "rack/controllers/ControllerRuntimeManager.h"
@@ -1976,6 +1977,7 @@ private:
     void ensureBottomEqView();
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     BrowserPanel browserSlot;
+    Virodad::Rack::BrowserDeviceFeed browserDeviceFeed;
     // The browser's auditions, after the panel so they end first; the task after them goes before them.
     std::unique_ptr<Virodad::BrowserPreviewController> browserPreview;
     // Made on first use; after the browser, so it ends first.

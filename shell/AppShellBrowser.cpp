@@ -16,6 +16,7 @@
 #include "interchange/midi/MidiClipFile.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/ops/MidiFileImport.h"
+#include "plugins/PluginCatalog.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "shell/FreshEffectState.h"
 #include "shell/TutorialLessonIndex.h"
@@ -61,22 +62,6 @@ std::unique_ptr<Virodad::CloudLibrarySamples> makeCloudLibrarySamples (
     return std::make_unique<Virodad::CloudLibrarySamples> (std::move (d));
 }
 
-std::vector<BrowserPanel::DeviceEntry> toEntries (const std::vector<Virodad::Rack::BuiltInDeviceInfo>& devices)
-{
-    std::vector<BrowserPanel::DeviceEntry> entries;
-    for (const auto& d : devices)
-    {
-        BrowserPanel::DeviceEntry e;
-        e.name = d.name;
-        e.id = d.id;
-        e.keywords = d.categories;
-        for (const auto& [index, name] : d.presets)
-            e.presets.push_back ({index, name});
-        entries.push_back (std::move (e));
-    }
-    return entries;
-}
-
 juce::StringArray availableInstrumentIds()
 {
     juce::StringArray ids;
@@ -84,47 +69,15 @@ juce::StringArray availableInstrumentIds()
         ids.add (id);
     return ids;
 }
-// The notes folder whose sub-folders become the browser's MIDI categories:
-// "Notes" four levels above the program's folder, else in the working folder,
-// when it holds a sub-folder; else beside the program (made when missing).
-juce::File findNotesFolder()
-{
-    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    const auto holdsFolders = [] (const juce::File& f)
-    { return f.isDirectory() && f.getNumberOfChildFiles (juce::File::findDirectories) > 0; };
-    for (const auto& candidate : {programFolder.getParentDirectory().getParentDirectory().getParentDirectory()
-                                      .getParentDirectory().getChildFile ("Notes"),
-                                  juce::File::getCurrentWorkingDirectory().getChildFile ("Notes")})
-        if (holdsFolders (candidate))
-            return candidate;
-    const auto beside = programFolder.getChildFile ("Notes");
-    if (!beside.exists() && beside.getParentDirectory().isDirectory())
-        beside.createDirectory();
-    return beside;
-}
-// The browser's project list names each sample file once.
-void listProjectSample (BrowserPanel& browser, const juce::File& file)
-{
-    auto samples = browser.getProjectSamplesModel()->samples;
-    if (std::find (samples.begin(), samples.end(), file) != samples.end())
-        return;
-    samples.push_back (file);
-    browser.setProjectSamples (std::move (samples));
-}
 } // namespace
 
 void AppShell::setUpBrowserPanel()
 {
     auto& panel = browserSlot;
     panel.beginRebuildSuspension();
-    panel.setInstruments (toEntries (Virodad::Rack::listBuiltInInstrumentDevices (
-        InternalInstrumentRegistry::instance().listAvailable())));
-    panel.setEffects (toEntries (Virodad::Rack::listBuiltInAudioEffectDevices()));
-    panel.setMidiEffects (toEntries (Virodad::Rack::listBuiltInMidiEffectDevices()));
-    panel.setUserSamplesFolder (
-        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("Samples"));
-    panel.setDrumKitsFolder (DrumkitLibrary::userKitsFolder());
-    panel.setNotesFolder (findNotesFolder());
+    browserDeviceFeed.panel = &panel;
+    browserDeviceFeed.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
+    browserDeviceFeed.refreshDeviceLists();
     std::vector<juce::File> links;
     for (const auto& path : values.userSampleFolderLinks)
         if (juce::File::isAbsolutePath (path))
@@ -392,9 +345,10 @@ void AppShell::setUpBrowserDrops()
         else if (tab > 0 && tab < bottomTabs.getNumTabs())
             bottomTabs.setCurrentTabIndex (tab);
     };
-    d.addProjectSample = [this] (int, int64_t, const juce::String& path) { listProjectSample (browserSlot, juce::File (path)); };
+    d.addProjectSample = [this] (int, int64_t, const juce::String& path) { browserDeviceFeed.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.
-    projectSamples.onProjectSample = [this] (const juce::File& file) { listProjectSample (browserSlot, file); };
+    projectSamples.onProjectSample = [this] (const juce::File& file)
+    { browserDeviceFeed.addProjectSample (file.getFullPathName()); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     {
         // A drop keeps its download: a preview clicked meanwhile must not cancel it.

@@ -263,12 +263,8 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
     clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
     {
-        auto clips = browserSlot.getProjectClipsModel()->clips;
-        const auto listed = std::any_of (clips.begin(), clips.end(), [&] (const auto& c) { return c.clipId == written.archiveId; });
-        if (listed)
-            return;
-        clips.push_back ({written.archiveId, written.clipName, written.kindName, written.file.getFullPathName()});
-        browserSlot.setProjectClips (std::move (clips));
+        browserDeviceFeed.addProjectClip (written.archiveId, written.clipName, written.kindName,
+                                          written.file.getFullPathName());
     };
     clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
                                     const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };

@@ -60,8 +60,8 @@ void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain,
         const auto meter = processor->getDynamicsMeter();
         out.dynamicsInputDb = finiteOr (meter.inputDb, -60.0f);
         out.dynamicsOutputDb = finiteOr (meter.outputDb, -60.0f);
-        out.dynamicsExtraValue = finiteOr (meter.reductionDb, 0.0f);
-        out.dynamicsExtraFlag = meter.valid;
+        out.dynamicsExtra.value = finiteOr (meter.reductionDb, 0.0f);
+        out.dynamicsExtra.flag = meter.valid;
     }
 }
 
@@ -145,7 +145,10 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
         rt.instrumentHandles.processorIdentity = (juce::int64) instrument->getInstanceSerial();
     }
     if (const auto* stored = storedTrack ? storedTrack (trackIndex) : nullptr)
+    {
         fillMidiSlots (rt, *engine.getTrack (trackIndex), *stored);
+        rt.instrumentModulatorsOpen = stored->instrumentModulatorsPanelOpen;
+    }
     return rt;
 }
 

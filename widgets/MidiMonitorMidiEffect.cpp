@@ -95,7 +95,7 @@ MidiMonitorMidiEffect::~MidiMonitorMidiEffect()
 {
     logScrollBar.removeListener (this);
     keyboardScrollBar.removeListener (this);
-    releaseEverythingHeld();
+    cancelPointerGestures();
 }
 
 int MidiMonitorMidiEffect::visibleNoteRows (float z)
@@ -274,7 +274,7 @@ void MidiMonitorMidiEffect::selectViewMode (int mode)
     viewMode = juce::jlimit (0, 1, mode);
     listScroll = 0;
     if (viewMode != 0)
-        releaseEverythingHeld();
+        cancelPointerGestures();
     resized();
     publishViewState();
     repaint();
@@ -327,7 +327,7 @@ void MidiMonitorMidiEffect::updateEnabledStates()
 {
     // A muted slot plays nothing from the keyboard or strips.
     if (isSlotMuted())
-        releaseEverythingHeld();
+        cancelPointerGestures();
     repaint();
 }
 
@@ -449,7 +449,7 @@ void MidiMonitorMidiEffect::endControllerDrag()
     controllerChannel = 1;
 }
 
-void MidiMonitorMidiEffect::releaseEverythingHeld()
+void MidiMonitorMidiEffect::cancelPointerGestures()
 {
     endControllerDrag();
     if (keyboardHeld)
@@ -525,7 +525,7 @@ void MidiMonitorMidiEffect::setCollapsed (bool shouldCollapse)
     if (shouldCollapse == collapsed)
         return;
     if (shouldCollapse)
-        releaseEverythingHeld();
+        cancelPointerGestures();
     collapsed = shouldCollapse;
     resized();
     repaint();
@@ -534,7 +534,7 @@ void MidiMonitorMidiEffect::setCollapsed (bool shouldCollapse)
 void MidiMonitorMidiEffect::visibilityChanged()
 {
     if (!isVisible())
-        releaseEverythingHeld();
+        cancelPointerGestures();
 }
 
 void MidiMonitorMidiEffect::resized()
@@ -788,7 +788,7 @@ void MidiMonitorMidiEffect::setState (const juce::var& state)
         return;
     instanceId = s.instanceId;
     if (s.mode != viewMode)
-        releaseEverythingHeld();
+        cancelPointerGestures();
     viewMode = s.mode;
     zoom = s.keyboardZoom;
     scrollNote = s.keyboardFirstVisibleNote;

@@ -113,6 +113,9 @@ public:
     int getPreviewNote() const noexcept { return previewNote; }
     int getControllerTarget() const noexcept { return controllerTarget; }
     void releaseHeldPreviewNote();
+    // Ends a wheel drag (a pitch bend springs back) and releases the held
+    // key; the rack calls it before the panel goes, while its hooks still reach a host.
+    void cancelPointerGestures();
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -135,7 +138,6 @@ private:
     void startPreviewNote (int note);
     void updateWheelFromPointer (juce::Point<int> p);
     void endControllerDrag();
-    void releaseEverythingHeld();
     void limitScroll();
     void paintKeyboard (juce::Graphics&);
     // The mod wheel and pitch bend strips under the keys.

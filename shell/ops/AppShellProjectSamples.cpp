@@ -31,13 +31,14 @@ void AppShell::refreshProjectBrowserLists()
 {
     adoptProjectSampleFiles();
     // The rows again from the list, so a file gone since shows as gone.
-    browserSlot.setProjectSamples (browserSlot.getProjectSamplesModel()->samples);
+    browserDeviceFeed.republishProjectLists();
 }
 
 void AppShell::clearProjectSampleMaps()
 {
     projectSamples.clear();
-    browserSlot.setProjectSamples ({});
+    browserDeviceFeed.clearProjectSamples();
+    browserDeviceFeed.clearProjectClips();
 }
 
 void AppShell::replaceSampleSource (const Virodad::SampleSourceReplacement& request)

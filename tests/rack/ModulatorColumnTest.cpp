@@ -155,12 +155,19 @@ TEST (ModulatorColumn, StrengthSetsEveryConnectionsDepth)
     EXPECT_FLOAT_EQ (host.strip.getSlots()[0].connections[0].depth, -0.4f);
     EXPECT_FLOAT_EQ (host.drive.getOwnedModulatorDepth(), -0.4f);
 
-    // Hovering the Target button shows one line per connection; leaving hides them.
+    // Hovering the Target button shows the slot's connection; leaving hides it.
     host.addToDesktop (0);
     host.strip.onTargetButtonHover (0, true);
-    EXPECT_EQ (ModulatorDrag::shownLineCount (host), 1);
+    const auto& display = ModulatorDrag::display();
+    EXPECT_TRUE (display.active);
+    ASSERT_EQ (display.targets.size(), 1u);
+    EXPECT_EQ (display.targets[0].component.getComponent(), &host.drive);
+    EXPECT_EQ (display.targets[0].paramId, "drive");
+    EXPECT_EQ (display.sourcePoint, host.strip.findSlotControl (0, "target")->getScreenBounds().getCentre());
+    EXPECT_EQ (ModulatorDrag::overlay().getParentComponent(), &host);
     host.strip.onTargetButtonHover (0, false);
-    EXPECT_EQ (ModulatorDrag::shownLineCount (host), 0);
+    EXPECT_FALSE (display.active);
+    EXPECT_EQ (ModulatorDrag::overlay().getParentComponent(), nullptr);
     host.strip.onTargetButtonHover (9, true); // outside 0..7: ignored
     host.removeFromDesktop();
 }

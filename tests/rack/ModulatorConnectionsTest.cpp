@@ -1,7 +1,9 @@
 #include "rack/ModulatorDrag.h"
 #include "rack/RackModulatorPanelController.h"
 #include "support/CapturingLogger.h"
+#include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "widgets/MappedKnob.h"
 
 #include <gtest/gtest.h>
@@ -73,18 +75,37 @@ TEST (ModulatorConnections, OneClickConnectsAndTheNextDisconnects)
     Rig rig;
     auto* drive = rig.device->find ("drive");
     auto* gain = rig.other->find ("gain");
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    rig.host.addToDesktop (0);
     rig.strip->enterConnectionMode (0, false, rig.roots());
     EXPECT_EQ (rig.strip->getConnectionModeSlot(), 0);
-    EXPECT_TRUE (ModulatorDrag::isActiveOver (rig.host));
+    const auto& session = ModulatorDrag::session();
+    EXPECT_TRUE (session.active);
+    EXPECT_EQ (session.source.getComponent(), &rig.host);
+    EXPECT_EQ (session.candidates.size(), 2u);
+    auto& overlay = ModulatorDrag::overlay();
+    EXPECT_EQ (overlay.getParentComponent(), &rig.host);
     // The overlay hands a press on the knob to the strip.
-    ModulatorDrag::clickAt (rig.host, drive->getBounds().getCentre() + rig.device->getPosition());
+    const auto at = overlay.getLocalPoint (drive, drive->getLocalBounds().getCentre()).toFloat();
+    overlay.mouseDown (VirodadTest::mouseEventOn (overlay, at));
     ASSERT_EQ (rig.strip->getSlots()[0].connections.size(), 1u);
     EXPECT_EQ (rig.strip->getSlots()[0].connections[0].paramId, "drive");
     EXPECT_EQ (rig.strip->getSlots()[0].connections[0].scopeRootIndex, 0);
     EXPECT_EQ (rig.strip->getConnectionTarget (0, 0), drive);
     EXPECT_TRUE (drive->hasOwnedModulator);
     EXPECT_EQ (rig.strip->getConnectionModeSlot(), -1);
-    EXPECT_FALSE (ModulatorDrag::isActiveOver (rig.host));
+    EXPECT_FALSE (session.active);
+    EXPECT_EQ (overlay.getParentComponent(), nullptr);
+
+    // The slot's connection is offered as connected in the next session;
+    // Escape cancels it and the strip lets go of the slot.
+    rig.strip->enterConnectionMode (0, false, rig.roots());
+    ASSERT_EQ (session.existing.size(), 1u);
+    EXPECT_EQ (session.existing[0].component.getComponent(), drive);
+    EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (rig.strip->getConnectionModeSlot(), -1);
+    EXPECT_EQ (rig.strip->getSlots()[0].connections.size(), 1u);
 
     rig.click (0, gain);
     ASSERT_EQ (rig.strip->getSlots()[0].connections.size(), 2u);

@@ -5,31 +5,40 @@
 #include <gtest/gtest.h>
 
 using namespace RackSlotStyle;
-using Virodad::Rack::ModulatorStripGeometry;
+using namespace Virodad::Rack;
 
-TEST (ModulatorStripGeometry, GapsScrollAndButtonsByHostHeight)
+TEST (ModulatorColumnGeometry, SpacingScrollAndTilesFollowTheAreaHeight)
 {
     struct Case
     {
-        int height, gap, maxScroll, firstButtonY;
+        int height, spacing, maxScroll, firstTileY;
     };
-    // 200: d 188, gap 3, 277 px of buttons; 400: d 388, gap 14, content 354, 17 px below the strip top.
-    for (const auto& c : {Case{200, 3, 89, 6}, Case{400, 14, 0, 6 + 17}, Case{0, 3, 277, 6}})
+    // Under 290 the spacing is 3 and the scroll 289 - H; at 400 the spacing
+    // reaches 14 and the tiles are centred 17 px below the top.
+    for (const auto& c : {Case{200, 3, 89, 6}, Case{288, 3, 1, 6}, Case{289, 3, 0, 6}, Case{290, 3, 0, 6},
+                          Case{400, 14, 0, 6 + 17}, Case{0, 3, 277, 6}})
     {
-        const ModulatorStripGeometry g (c.height, 0);
-        EXPECT_EQ (g.gap, c.gap) << c.height;
-        EXPECT_EQ (g.maximumScroll(), c.maxScroll) << c.height;
-        EXPECT_EQ (g.buttonBounds (0, 0).getY(), c.firstButtonY) << c.height;
-        EXPECT_EQ (g.buttonBounds (1, 0).getY() - g.buttonBounds (0, 0).getY(), 32 + c.gap);
+        const juce::Rectangle<int> area (0, 0, 300, c.height);
+        EXPECT_EQ (modulatorColumnGeometry (c.height).spacing, c.spacing) << c.height;
+        EXPECT_EQ (modulatorColumnMaxScroll (c.height), c.maxScroll) << c.height;
+        EXPECT_EQ (modulatorSlotBounds (area, 0, 0, 0).getY(), c.firstTileY) << c.height;
+        EXPECT_EQ (modulatorSlotBounds (area, 0, 1, 0).getY() - modulatorSlotBounds (area, 0, 0, 0).getY(),
+                   32 + c.spacing);
+        EXPECT_EQ (modulatorColumnGeometry (c.height).firstTileOffset, c.firstTileY) << c.height;
     }
-    const ModulatorStripGeometry g (200, 0);
-    EXPECT_EQ (g.scrolledBy (0, -1.0f), 35);
-    EXPECT_EQ (g.scrolledBy (70, -1.0f), 89);
-    EXPECT_EQ (g.scrolledBy (10, 1.0f), 0);
-    EXPECT_EQ (g.slotAt ({20, 6 + 32 + 1}, 0), -1); // between buttons
-    EXPECT_EQ (g.slotAt ({20, 6 + 35 + 1}, 0), 1);
-    EXPECT_EQ (g.slotAt ({2, 10}, 0), -1);
-    EXPECT_EQ (g.columnBounds (200, 100), juce::Rectangle<int> (42, 6, 96, 190));
+    EXPECT_EQ (modulatorColumnGeometry (400).contentHeight, 256 + 7 * 14);
+    const juce::Rectangle<int> area (0, 0, 300, 200);
+    EXPECT_EQ (modulatorColumnBounds (area, 50), juce::Rectangle<int> (54, 6, 32, 188));
+    EXPECT_EQ (modulatorSlotBounds (area, 50, 2, 10), juce::Rectangle<int> (54, 6 + 70 - 10, 32, 32));
+    EXPECT_TRUE (modulatorSlotBounds (area, 0, 8, 0).isEmpty());
+    EXPECT_EQ (modulatorColumnScrolledBy (200, 0, -1.0f), 35);
+    EXPECT_EQ (modulatorColumnScrolledBy (200, 70, -1.0f), 89);
+    EXPECT_EQ (modulatorColumnScrolledBy (200, 10, 1.0f), 0);
+    EXPECT_EQ (modulatorSlotAt (area, 0, {20, 6 + 32 + 1}, 0), -1); // between tiles
+    EXPECT_EQ (modulatorSlotAt (area, 0, {20, 6 + 35 + 1}, 0), 1);
+    EXPECT_EQ (modulatorSlotAt (area, 0, {2, 10}, 0), -1);
+    EXPECT_EQ (modulatorSettingsBounds (area, 0, modulatorColumnWidth, 100), juce::Rectangle<int> (42, 6, 96, 190));
+    EXPECT_EQ (modulatorSettingsBounds (area, 10, modulatorColumnWidth, 220), juce::Rectangle<int> (52, 6, 216, 190));
 }
 
 TEST (ModulatorStrip, AreaWidthFollowsExpansionAndTheOpenSlot)

@@ -37,13 +37,13 @@ namespace
 // The brightest channel sum inside the first tile.
 int brightestInFirstTile (const RackSlotStyle::ModulatorSlots& slots)
 {
-    const ModulatorStripGeometry geometry (300, 0);
+    const juce::Rectangle<int> area (0, 0, 60, 300);
     juce::Image image (juce::Image::ARGB, 60, 300, true);
     {
         juce::Graphics g (image);
-        paintModulatorStrip (g, geometry, slots, 0.0f, -1, -1, 0);
+        paintModulatorColumn (g, area, 0, slots, -1, 0);
     }
-    const auto tile = geometry.buttonBounds (0, 0).reduced (4);
+    const auto tile = modulatorSlotBounds (area, 0, 0, 0).reduced (4);
     int best = 0;
     for (int y = tile.getY(); y < tile.getBottom(); ++y)
         for (int x = tile.getX(); x < tile.getRight(); ++x)

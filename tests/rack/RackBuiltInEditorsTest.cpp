@@ -410,7 +410,7 @@ TEST (RackBuiltInEditors, LiveReadingsReachTheKnobsMarkersAndTheLimiter)
     // The limiter's bar and dot take the slot's readings.
     v.audioSlots[1].currentGain = 0.25f;
     v.audioSlots[1].dynamicsInputDb = -9.0f;
-    v.audioSlots[1].dynamicsExtraFlag = true;
+    v.audioSlots[1].dynamicsExtra.flag = true;
     chain.setViewModel (v);
     EXPECT_NEAR (limiterPanel->curve.gainReductionDb, -12.04f, 0.01f);
     EXPECT_FLOAT_EQ (limiterPanel->curve.inputLevelDb, -9.0f);

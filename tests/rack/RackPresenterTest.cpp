@@ -281,3 +281,27 @@ TEST (RackPresenter, SidechainSourceLabels)
     EXPECT_EQ (sidechainSourceLabel (s, 9, ""), "Track 1");
     EXPECT_EQ (sidechainSourceLabel (s, 10, ""), "Kick");
 }
+
+// The instrument strip's open flag is the track's until the runtime holds an
+// instrument; then the runtime's copy counts.
+TEST (RackPresenter, TheInstrumentStripsFlagIsTheRuntimesCopyOnceItHasAnInstrument)
+{
+    Fixture f;
+    auto t = track (1, TrackState::Type::Instrument, "Keys");
+    t.internalInstrumentId = "synth";
+    t.instrumentModulatorsPanelOpen = true;
+    f.state.tracks = std::vector<VirodadStore::TrackState> {t};
+    FakeRuntime rt;
+    auto d = f.deps();
+    d.runtime = &rt;
+    RackPresenter p (std::move (d));
+    p.selectTrack (0);
+    ASSERT_TRUE (p.buildViewModel().instrument.has_value());
+    EXPECT_TRUE (p.buildViewModel().instrument->modulatorsOpen) << "no engine yet: the track's flag";
+    ModulatorEngine* engine = reinterpret_cast<ModulatorEngine*> (&rt); // only compared
+    rt.track.instrumentHandles.modulatorEngine = engine;
+    rt.track.instrumentModulatorsOpen = false;
+    EXPECT_FALSE (p.buildViewModel().instrument->modulatorsOpen);
+    rt.track.instrumentModulatorsOpen = true;
+    EXPECT_TRUE (p.buildViewModel().instrument->modulatorsOpen);
+}

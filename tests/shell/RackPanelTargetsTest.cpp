@@ -134,17 +134,19 @@ TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulato
     EXPECT_FALSE (shell->resolveUiTarget ("instrument/water/cutoff", area));
 
     namespace Drag = ModulatorDrag;
-    Drag::begin (*ambient, true, [] (juce::Component*, MappedControlHelpers::KeyboardMappedControl*) {}, [] {});
-    const auto areas = Drag::highlightAreas (*ambient);
+    Drag::beginSession (Drag::session(), ambient, 0, 1, {ambient}, {});
+    auto& overlay = Drag::overlay();
+    overlay.showForSession (*ambient);
+    const auto areas = overlay.highlightAreas();
     const auto offered = [&] (juce::Component& c) {
-        const auto r = ambient->getLocalArea (c.getParentComponent(), c.getBounds());
+        const auto r = c.getScreenBounds();
         return std::any_of (areas.begin(), areas.end(), [&] (const auto& a) { return a.contains (r.getCentre()); });
     };
     EXPECT_FALSE (offered (ambient->sliders[0])) << "Objects";
     for (size_t i = 1; i < ambient->sliders.size(); ++i)
         EXPECT_TRUE (offered (ambient->sliders[i])) << ambient->sliders[i].getName();
-    EXPECT_EQ (Drag::controlAt (*ambient, ambient->sliders[0].getBounds().getCentre(), nullptr), nullptr);
-    Drag::end (*ambient);
+    EXPECT_TRUE (overlay.findTargetsAt (ambient->sliders[0].getScreenBounds().getCentre()).empty());
+    overlay.endSession();
 }
 } // namespace
 

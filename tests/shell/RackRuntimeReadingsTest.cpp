@@ -146,7 +146,7 @@ TEST (RackRuntimeReadings, SlotsCarryTheirAutomatedMixPanAndTheLimitersGain)
     EXPECT_FLOAT_EQ (rt.effectSlots[0].modulatedMix, 0.25f);
     EXPECT_FLOAT_EQ (rt.effectSlots[0].modulatedPan, -1.0f);
     EXPECT_FLOAT_EQ (rt.effectSlots[0].currentGain, limiter->builtInProcessor->getCurrentGain());
-    EXPECT_EQ (rt.effectSlots[0].dynamicsExtraFlag, limiter->builtInProcessor->getDynamicsMeter().valid);
+    EXPECT_EQ (rt.effectSlots[0].dynamicsExtra.flag, limiter->builtInProcessor->getDynamicsMeter().valid);
     EXPECT_EQ (rt.effectSlots[1].processor, nullptr);
     EXPECT_FLOAT_EQ (rt.effectSlots[1].modulatedMix, -1.0f);
     EXPECT_FLOAT_EQ (rt.effectSlots[1].modulatedPan, 0.75f);

@@ -61,7 +61,7 @@ void AppShell::buildTabPopOuts()
         spec.name = bottomTabs.getTabNames()[i];
         spec.content = page;
         spec.preferredContentHeight = bottomWindowContentHeight;
-        if (page == &rackTab)
+        if (spec.name == "Rack")
         {
             spec.makeHeaderControl = [this] { return makeRackHeaderControl(); };
             spec.updateHeaderControl = [this] (juce::Component& c)
@@ -144,11 +144,7 @@ void AppShell::placeFloatingWindow (Virodad::FloatingPluginWindow& window, const
 
 bool AppShell::popOutCurrentBottomTab()
 {
-    const auto name = bottomTabs.getCurrentTabName();
-    if (shuttingDown || !bottomTabs.canPopOut (name) || !bottomTabs.popOut (name))
-        return false;
-    saveSettings();
-    return true;
+    return popOutBottomTab (bottomTabs.getCurrentTabName());
 }
 
 bool AppShell::dockPoppedOutTab (const juce::String& tabName)
@@ -168,9 +164,12 @@ void AppShell::dockAllPoppedOutTabs()
         resized();
 }
 
-bool AppShell::popOutTab (const juce::String& tabName)
+bool AppShell::popOutBottomTab (const juce::String& tabName)
 {
-    return !shuttingDown && bottomTabs.canPopOut (tabName) && bottomTabs.popOut (tabName);
+    if (shuttingDown || !bottomTabs.canPopOut (tabName) || !bottomTabs.popOut (tabName))
+        return false;
+    saveSettings();
+    return true;
 }
 
 juce::TopLevelWindow* AppShell::getActivePoppedOutTabWindow() const

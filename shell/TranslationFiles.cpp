@@ -84,7 +84,8 @@ std::unique_ptr<juce::LocalisedStrings> readTranslationBytes (const void* data, 
     return readTranslationFile (juce::String::fromUTF8 (static_cast<const char*> (data), static_cast<int> (size)));
 }
 
-void installTranslationsFor (const juce::String& languageName)
+void installTranslationsFor (const juce::String& languageName,
+                             const std::function<juce::File (const juce::String& fileName)>& findFolder)
 {
     const auto base = translationFileBase (languageName);
     if (base.isEmpty())
@@ -93,12 +94,7 @@ void installTranslationsFor (const juce::String& languageName)
         return;
     }
     const auto fileName = base + ".txt";
-    const auto file =
-        translationsResourcesFolder (fileName,
-                                     juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory(),
-                                     juce::File::getCurrentWorkingDirectory())
-            .getChildFile ("translations")
-            .getChildFile (fileName);
+    const auto file = findFolder (fileName).getChildFile ("translations").getChildFile (fileName);
     if (! file.existsAsFile())
     {
         AppLog::write ("[Language] Translation file not found: " + file.getFullPathName());

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace Virodad
@@ -27,6 +28,8 @@ std::unique_ptr<juce::LocalisedStrings> readTranslationFile (const juce::String&
 std::unique_ptr<juce::LocalisedStrings> readTranslationBytes (const void* data, size_t size);
 
 // Installs the language's mappings for TRANS, or none (English, an unknown
-// name, a missing file, which is logged). Message thread.
-void installTranslationsFor (const juce::String& languageName);
+// name, a missing file, which is logged); `findFolder` names the resources
+// folder for a file name. Message thread.
+void installTranslationsFor (const juce::String& languageName,
+                             const std::function<juce::File (const juce::String& fileName)>& findFolder);
 } // namespace Virodad

@@ -47,7 +47,7 @@ void AppShell::createSoulXRuntime()
     cb.stateChanged = [weak]
     {
         if (weak != nullptr)
-            weak->refreshSingerStatus();
+            weak->resetClipAutomationView();
     };
     cb.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
     soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
@@ -66,7 +66,7 @@ void AppShell::showSoulXProgressOverlay (const juce::String& text, double progre
                         });
 }
 
-void AppShell::refreshSingerStatus()
+void AppShell::resetClipAutomationView()
 {
     // The answer is not shown; asking keeps the runtime's own view current.
     if (soulXRuntime != nullptr && ! soulXRuntime->isReady())

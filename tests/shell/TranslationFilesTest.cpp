@@ -1,4 +1,5 @@
 #include "shell/TranslationFiles.h"
+#include "shell/AppShell.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,7 @@ TEST (TranslationFiles, LinesWithAMissingQuoteAreLeftOutAndTheRestRead)
     EXPECT_EQ (strings->getMappings().size(), 2) << "\"a\" keeps JUCE's reading of an unclosed text";
 }
 
+// Through the shell's own folder look-up, as the language setting installs it.
 TEST (TranslationFiles, ALanguageInstallsItsFileAndAMissingFileNone)
 {
     Folders f;
@@ -110,12 +112,12 @@ TEST (TranslationFiles, ALanguageInstallsItsFileAndAMissingFileNone)
     file.getParentDirectory().createDirectory();
     file.replaceWithText ("language: German\n\"Mute\" = \"Stumm\"\n");
 
-    Virodad::installTranslationsFor ("German");
+    Virodad::installTranslationsFor ("German", AppShell::findTranslationsDirectory);
     EXPECT_EQ (TRANS ("Mute"), "Stumm");
-    Virodad::installTranslationsFor ("Spanish"); // no es.txt: untranslated
+    Virodad::installTranslationsFor ("Spanish", AppShell::findTranslationsDirectory); // no es.txt: untranslated
     EXPECT_EQ (TRANS ("Mute"), "Mute");
-    Virodad::installTranslationsFor ("German");
-    Virodad::installTranslationsFor ("English");
+    Virodad::installTranslationsFor ("German", AppShell::findTranslationsDirectory);
+    Virodad::installTranslationsFor ("English", AppShell::findTranslationsDirectory);
     EXPECT_EQ (TRANS ("Mute"), "Mute");
     before.setAsCurrentWorkingDirectory();
 }

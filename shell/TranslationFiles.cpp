@@ -16,19 +16,21 @@ juce::String translationFileBase (const juce::String& languageName)
 }
 
 juce::File translationsResourcesFolder (const juce::String& fileName, const juce::File& programFolder,
-                                        const juce::File& workingFolder)
+                                        const juce::File& workingFolder, const juce::File& installFolder)
 {
     const juce::File candidates[] = {programFolder.getParentDirectory()
                                          .getParentDirectory()
                                          .getParentDirectory()
                                          .getParentDirectory()
                                          .getChildFile ("Resources"),
+                                     installFolder == juce::File() ? juce::File() : installFolder.getChildFile ("Resources"),
                                      workingFolder.getChildFile ("Resources"), programFolder.getChildFile ("resources"),
                                      programFolder.getChildFile ("Resources")};
     for (const auto& folder : candidates)
-        if (folder.isDirectory() && folder.getChildFile ("translations").getChildFile (fileName).existsAsFile())
+        if (folder != juce::File() && folder.isDirectory()
+            && folder.getChildFile ("translations").getChildFile (fileName).existsAsFile())
             return folder;
-    return candidates[3];
+    return candidates[4];
 }
 
 namespace

@@ -15,10 +15,11 @@ namespace Virodad
 juce::String translationFileBase (const juce::String& languageName);
 
 // The resources folder whose "translations" holds fileName: four folders
-// above the program's folder + "Resources", the working folder + "Resources",
-// the program's folder + "resources", then + "Resources"; the last when none does.
+// above the program's folder + "Resources", the install folder (when known) +
+// "Resources", the working folder + "Resources", the program's folder +
+// "resources", then + "Resources"; the last when none does.
 juce::File translationsResourcesFolder (const juce::String& fileName, const juce::File& programFolder,
-                                        const juce::File& workingFolder);
+                                        const juce::File& workingFolder, const juce::File& installFolder = {});
 
 // A translation file's text as mappings with case-sensitive keys.
 std::unique_ptr<juce::LocalisedStrings> readTranslationFile (const juce::String& text);

@@ -47,7 +47,15 @@ TEST (TranslationFiles, TheFirstResourcesFolderHoldingTheFileWins)
     EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), lower);
     f.put (f.working.getChildFile ("Resources"), "de.txt");
     EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), f.working.getChildFile ("Resources"));
+    // The install folder comes before the working folder.
+    const auto install = f.root.getFile().getChildFile ("installed");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working, install),
+               f.working.getChildFile ("Resources")) << "an install folder without the file";
+    f.put (install.getChildFile ("Resources"), "de.txt");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working, install),
+               install.getChildFile ("Resources"));
     f.put (above, "de.txt");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working, install), above);
     EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), above);
     EXPECT_EQ (Virodad::translationsResourcesFolder ("es.txt", f.program, f.working), upper) << "only that file counts";
 }

@@ -344,6 +344,8 @@ void AppShell::setKeyboardPianoEnabled (bool on)
 
 void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
 {
+    // Pictures change only with their state: a repaint per applied state would cost at idle.
+    const int modeShown = toolbar.automationModeShown;
     toolbar.updateFromState (state);
     // The project's track-kind filter reaches both mixers and the bar's button.
     const int kinds = state.project.mixerTrackTypeFilter;
@@ -356,7 +358,8 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
         panel.refreshChannels();
         mixer->getVisualMixer().setTrackKindFilter ((juce::uint32) kinds);
     }
-    updateAutomationButtonImage();
+    if (toolbar.automationModeShown != modeShown)
+        updateAutomationButtonImage();
     updatePlayPauseButtonImage();
     // The writer follows every mode change at once: leaving a writing mode
     // ends its open passes and lifts their write mask, even with no knob moving.

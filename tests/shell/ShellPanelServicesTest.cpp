@@ -232,3 +232,36 @@ TEST_F (MixerFilterMenu, TheBarsFilterButtonHidesATrackKindInTheMixers)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shell->getMixer().getPanel().trackTypeFilter == 14; }, 2000));
 }
 } // namespace
+
+namespace
+{
+// The bottom pages sit in clip wrappers: a short bottom area clips a page
+// at its minimum height instead of squeezing it, and only the shown page
+// (or one in its own window) is visible, so hidden pages' clocks rest.
+TEST_F (ShellPanelServices, BottomPagesKeepTheirMinimumHeightAndOnlyTheShownOneIsVisible)
+{
+    shell->setSize (800, 600);
+    if (!shell->isBottomPanelVisible())
+        shell->toggleBottomPanelVisible();
+    auto& bottom = shell->getBottomTabs();
+    auto& mixerPanel = shell->getMixer().getPanel();
+    auto& inputs = shell->getMixer().getInputsPanel();
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("Mixer"));
+    shell->resized();
+    auto* wrapper = mixerPanel.getParentComponent();
+    ASSERT_NE (wrapper, nullptr);
+    ASSERT_LT (wrapper->getHeight(), 438) << "a bottom area shorter than the mixer's minimum";
+    EXPECT_EQ (mixerPanel.getBounds(), juce::Rectangle<int> (0, 0, wrapper->getWidth(), 438));
+    EXPECT_TRUE (mixerPanel.isVisible());
+    EXPECT_FALSE (inputs.isVisible());
+
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("Inputs"));
+    EXPECT_FALSE (mixerPanel.isVisible());
+    EXPECT_TRUE (inputs.isVisible());
+
+    ASSERT_TRUE (shell->popOutBottomTab ("Mixer"));
+    EXPECT_TRUE (mixerPanel.isVisible()) << "shown in its own window";
+    EXPECT_TRUE (shell->dockPoppedOutTab ("Mixer"));
+    EXPECT_EQ (mixerPanel.isVisible(), bottom.getCurrentTabName() == "Mixer");
+}
+} // namespace

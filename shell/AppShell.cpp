@@ -177,8 +177,23 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // Phase 3: the fixed parts of the window.
     buildWindowParts();
     toolbar.setLabelLookAndFeel (&toolbarLookAndFeel);
+    // The look follows even when a click has already toggled the button itself.
     transportToggleMirror = std::make_unique<TransportToggleMirror> (
-        store, [this] (bool on) { toolbar.setLoopState (on); }, [this] (bool on) { toolbar.setMetronomeState (on); });
+        store,
+        [this] (bool on)
+        {
+            toolbar.loopButton.setToggleState (on, juce::dontSendNotification);
+            updateLoopButtonImage();
+            rememberLoopEnabled (on);
+        },
+        [this] (bool on)
+        {
+            toolbar.metronomeButton.setToggleState (on, juce::dontSendNotification);
+            updateMetronomeButtonImage();
+        });
+    updateCountInButtonImage();
+    updateAutomationButtonImage();
+    updateRemoteWebButtonState();
     write ("[STARTUP] AppShell: toolbar built; building BrowserPanel (loads images)...");
 
     registerAppCommands();
@@ -248,7 +263,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     createStemController (stemRuntimeSourcesFromSettings());
     createSoulXRuntime();
     singerRenderWorkerState = std::make_shared<SingerRenderWorkerState>();
-    resetSingerVoiceStatus();
+    resetClipAutomationView();
     juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
 

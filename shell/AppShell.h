@@ -27,6 +27,7 @@
 #include "platform/CredentialStore.h"
 #include "shell/BeatsEditorStoreBinding.h"
 #include "shell/BottomBarButtonSet.h"
+#include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ContentStateApplier.h"
@@ -223,7 +224,8 @@ public:
     // The other bottom-tab window operations; the active window and the
     // "contains" checks look at the view tabs' windows too.
     void dockAllPoppedOutTabs();
-    bool popOutTab (const juce::String& tabName);
+    // Pops the named bottom tab out into its window and saves the list.
+    bool popOutBottomTab (const juce::String& tabName);
     juce::TopLevelWindow* getActivePoppedOutTabWindow() const;
     bool isInPoppedOutContentTab (juce::Component* component) const;
     bool isInPoppedOutTabWindow (juce::Component* component) const;
@@ -285,7 +287,33 @@ public:
     void navigateToHistoryEvent (const Virodad::HistoryEvent& event);
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
+    // Stored, shown on its button and saved when it changed.
     void setCountInEnabled (bool on);
+    // The loop flag as the next start's first state; ignored until the
+    // shell is constructed, saved only when it changed.
+    void rememberLoopEnabled (bool on);
+    // The toolbar's pictures follow their buttons' states
+    // (shell/ToolbarButtonImages.cpp); a picture that did not load leaves
+    // its button as it is.
+    void updateLoopButtonImage();
+    void updateMetronomeButtonImage();
+    void updateCountInButtonImage();
+    // Pause while the engine plays the song; nothing when already shown.
+    void updatePlayPauseButtonImage();
+    void updateAutomationButtonImage();
+    // A stop or a refused recording: the count-in ends, the metronome it
+    // switched on goes off again and the record button looks idle.
+    void cancelPendingCountIn();
+    // The remote web interface's button (shown while remote access is on)
+    // and its click: the browser opens the program's own local address only.
+    void updateRemoteWebButtonState();
+    void openRemoteWebInterface();
+    juce::String remoteWebInterfaceAddress() const;
+    // How the address reaches the browser; tests record it instead.
+    std::function<bool (const juce::URL&)> launchInBrowser = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
+    // The resources folder whose "translations" holds fileName (the last
+    // candidate when none does).
+    static juce::File findTranslationsDirectory (const juce::String& fileName);
     // The arrangement's presenter and its refresh (arrangement/ArrangementCallbacks.cpp):
     // made once the store and the transport exist, refreshed after every
     // applied state; the playhead follows on the frame clock.
@@ -372,6 +400,23 @@ public:
     bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
     // The rack (and the effect pickers) on the master's chain or the selected track's.
     void setRackShowsMaster (bool master);
+    // The rack shows the master's chain (the mixer's master strip asks).
+    void showMasterInRack();
+    // What the arrangement, the mixers and the inputs panel ask of the shell
+    // (ShellPanelServices.cpp). Collaboration: without a connected session
+    // every scope may be edited, the lock state is -1 and requests do nothing.
+    bool checkCollabEditScope (const juce::String& scope);
+    int getResourceLockState (const juce::String& scope) const;
+    void requestResourceLock (const juce::String& scope, bool take);
+    // The engine track's built-in instrument id ("sampler", "slicer", ...); empty outside 0..127.
+    juce::String getTrackInstrumentId (int trackIndex) const;
+    // The mixers' track-kind filter as a menu at `target`; a pick toggles one kind.
+    void showMixerTrackFilterMenu (juce::Component& target);
+    // The open audio device's per-input entries; nothing without a device.
+    juce::String getInputDisplayName (const juce::String& inputId);
+    void renameInput (const juce::String& inputId, const juce::String& name);
+    void setInputColour (const juce::String& inputId, juce::uint32 colour);
+    void resetInputSettings();
     // The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
     // the tab bar's right end while the Rack tab shows a track's rack, else hidden.
     void layoutRackBypassAllButton();
@@ -484,6 +529,8 @@ public:
     // slot, keyed by slot name; activating one selects its track.
     void createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name);
     void toggleInstrumentEditor (int trackIndex);
+    // The engine's current track's instrument window, opened or closed.
+    void openCurrentTrackInstrumentEditor();
     void bringInstrumentEditorToFront();
     void ensureEffectEditor (int slotIndex, int trackIndex);
     void ensureEffectEditorOnCurrentTrack (int slotIndex);
@@ -699,7 +746,8 @@ public:
     void setRemoteEnabled (bool on);
     void setRemoteAllowNetwork (bool on);
     void setOctaveNumbering (const juce::String& naming); // "C3", "C5", else "C4"
-    void setBackupInterval (const juce::String& interval);
+    // "Every N minutes" for 1, 5, 10 or 15 (any case), anything else "Never".
+    void setAutosaveInterval (const juce::String& interval, bool save);
     void setCheckForUpdatesAtStartup (bool on);
     void setReleaseChannel (const juce::String& channel); // empty: "stable"
     void setUseProjectAbsoluteColors (bool on);
@@ -923,8 +971,6 @@ public:
     // play button's look, the reference tone off, and the beat play started at
     // (where Write passes start), which it returns.
     double onTransportStarted();
-    // The play button shows pause while the engine plays.
-    void updatePlayButtonLook();
     // A count-in, a take and the engine stopped, the store following (the
     // browser previews' stop).
     void stopTransport();
@@ -1287,6 +1333,9 @@ public:
     void resetSingerVoiceStatus();
     // The probe's message, else the dictionary's complaint, becomes the status; the singer is unavailable.
     void markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe);
+    // At construction and when the singer runtime's state changes: the piano
+    // roll's singing and clip-automation controls follow the singer's status.
+    void resetClipAutomationView();
     bool isSingerAvailable() const noexcept { return singerAvailable; }
     const juce::String& getSingerStatusText() const noexcept { return singerStatusText; }
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
@@ -1469,6 +1518,12 @@ public:
     // rows by name); without it no pattern is written.
     void createFirstRunProject();
     void applyDrumsPattern (int trackIndex, juce::int64 contentId, const juce::String& patternName);
+    // One undo step under `label`: the drum engine's state (when the track is
+    // known and the state is an object), then the clip's pattern.
+    static void applyDrumsPatternInTransaction (VirodadStore::StateStore& store, const juce::String& label,
+                                                int trackIndex, const juce::var& engineState, juce::int64 contentId,
+                                                int numSteps, const juce::var& grid, const juce::var& velocity,
+                                                const juce::var& pan);
     std::function<std::optional<Virodad::DrumPattern> (int trackIndex, const juce::String& name, juce::StringArray& drumRows)>
         drumPatternSource;
     // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock
@@ -1965,9 +2020,19 @@ private:
     std::shared_ptr<SingerRenderWorkerState> singerRenderWorkerState;
     std::atomic<bool> singerRenderBusy{false}; // read by the render worker's progress
     juce::String singerRenderBusyText;
+    // The thin bar in the status row while the singing voice renders.
+    Virodad::SingerRenderProgressBar singerProgress;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
+    // The shell's own animations (a refused drop flying back); it ends them when it goes.
+    juce::ComponentAnimator panelAnimator;
     // The pop-out bookkeeping of the two tab bars; the strips' seams point at
     // them, so they are made before the strips and outlive them.
+    // The bottom tabs' pages (Content, Rack, Mixer, Visual Mixer, Inputs, EQ),
+    // each laid out at least its minimum height and clipped below it; they
+    // outlive the strip and the windows that show them.
+    std::array<Virodad::BottomPanelClipWrapper, 6> bottomPanelClips{
+        {Virodad::BottomPanelClipWrapper{320}, Virodad::BottomPanelClipWrapper{340}, Virodad::BottomPanelClipWrapper{438},
+         Virodad::BottomPanelClipWrapper{438}, Virodad::BottomPanelClipWrapper{340}, Virodad::BottomPanelClipWrapper{340}}};
     Virodad::PoppableTabSet bottomTabSet, tracksTabSet;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     // The "EQ" tab's page and its view; the view goes before the page and the tabs.

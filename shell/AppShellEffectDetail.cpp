@@ -267,7 +267,7 @@ void AppShell::showEffectDetailTab (int trackIndex, const juce::String& slotName
         return;
     }
     if (bottomTabs.indexOfTab ("EQ") < 0)
-        bottomTabs.addPage ("EQ", eqTabHost);
+        bottomTabs.addPage ("EQ", bottomPanelClips[5]);
     if (const int index = bottomTabs.indexOfTab ("EQ"); index != bottomTabs.getCurrentTabIndex())
         bottomTabs.setCurrentTabIndex (index);
     setBottomPanelVisible (true);

@@ -99,7 +99,7 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     g.openAiApiToken = [this] { return getAiServiceToken(); };
     s.openAiApiToken = [this] (const juce::String& token) { setAiServiceToken (token); };
     g.backupInterval = [this] { return values.backupInterval; };
-    s.backupInterval = [this] (const juce::String& v) { setBackupInterval (v); };
+    s.backupInterval = [this] (const juce::String& v) { setAutosaveInterval (v, true); };
     g.projectsFolder = [this] { return resolveProjectsFolder().getFullPathName(); };
     s.projectsFolder = [this] (const juce::String& v) { setProjectsFolder (v, true); };
 

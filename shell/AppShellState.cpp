@@ -304,7 +304,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
     h.afterPlay = [this] { onTransportStarted(); };
-    h.afterStop = [this] { updatePlayButtonLook(); };
+    h.afterStop = [this] { updatePlayPauseButtonImage(); };
     return h;
 }
 
@@ -400,10 +400,7 @@ Virodad::BottomBarButtonPlaces AppShell::bottomBarButtonPlaces() const
     context.rackTabExists = bottomTabs.indexOfTab ("Rack") >= 0;
     context.rackShowsMasterChain = rackShowsMaster;
     const auto bar = bottomTabs.getBounds().withHeight (bottomTabs.getTabBarDepth());
-    auto places = Virodad::placeBottomBarButtons (context, bar);
-    // The mixers' track filter comes with their own bottom-bar control.
-    places.trackTypeFilter.reset();
-    return places;
+    return Virodad::placeBottomBarButtons (context, bar);
 }
 
 void AppShell::placeBottomBarButtons() { bottomBarButtons.apply (bottomBarButtonPlaces()); }
@@ -419,8 +416,7 @@ void AppShell::stopPlayback()
 void AppShell::stopTransport()
 {
     // A stop ends a count-in and a running take before the engine stops.
-    if (takeRecorder != nullptr)
-        takeRecorder->cancelCountIn();
+    cancelPendingCountIn();
     stopRecordingAndCommitTakes();
     const double rate = engine.getEngineSampleRate();
     if (automationWriteEngine.openPassCount() > 0 && rate > 0.0)

@@ -19,7 +19,16 @@ Virodad::PoppableTabSet* poppableSetOf (const Virodad::ShellTabStrip& strip)
 
 void AppShell::buildTabPopOuts()
 {
-    const auto setUp = [this] (Virodad::PoppableTabSet& set, Virodad::ShellTabStrip& strip, bool bottomSet)
+    // A bottom page shows exactly while its clip wrapper does: the tab strip
+    // and the pop-out windows show and hide the wrappers, and the pages'
+    // clocks and analysis taps rest while their own component is hidden.
+    const auto followWrappers = [this]
+    {
+        for (auto& wrapper : bottomPanelClips)
+            if (auto* page = wrapper.getContent(); page != nullptr && page->isVisible() != wrapper.isVisible())
+                page->setVisible (wrapper.isVisible());
+    };
+    const auto setUp = [this, followWrappers] (Virodad::PoppableTabSet& set, Virodad::ShellTabStrip& strip, bool bottomSet)
     {
         Virodad::PoppableTabSet::Hooks hooks;
         // The shown tab leaving selects the first of the others.
@@ -45,10 +54,12 @@ void AppShell::buildTabPopOuts()
         hooks.minWindowHeight = 240;
         hooks.createWindow = [this, bottomSet] (const juce::String& name, juce::Component& host, int w, int h)
         { return makeTabWindow (name, host, w, h, bottomSet); };
-        hooks.onLayoutChanged = [this]
+        hooks.onLayoutChanged = [this, followWrappers]
         {
-            if (!shuttingDown)
-                placeBottomBarButtons();
+            if (shuttingDown)
+                return;
+            followWrappers();
+            placeBottomBarButtons();
         };
         set.setHooks (std::move (hooks));
     };
@@ -61,7 +72,7 @@ void AppShell::buildTabPopOuts()
         spec.name = bottomTabs.getTabNames()[i];
         spec.content = page;
         spec.preferredContentHeight = bottomWindowContentHeight;
-        if (page == &rackTab)
+        if (spec.name == "Rack")
         {
             spec.makeHeaderControl = [this] { return makeRackHeaderControl(); };
             spec.updateHeaderControl = [this] (juce::Component& c)
@@ -83,16 +94,18 @@ void AppShell::buildTabPopOuts()
     tracksTabSet.add (std::move (routing));
     tracksTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (tracksTabSet));
 
-    bottomTabs.onCurrentTabChanged = [this] (const juce::String& name)
+    bottomTabs.onCurrentTabChanged = [this, followWrappers] (const juce::String& name)
     {
         if (shuttingDown)
             return;
+        followWrappers();
         placeBottomBarButtons();
         // The EQ view is made when its tab first shows.
         if (name == "EQ" && bottomEqView == nullptr)
             showEffectDetailTab (currentTrackIndex, {});
     };
     bottomBarButtons.openInWindow.onClick = [this] { popOutCurrentBottomTab(); };
+    followWrappers();
 }
 
 std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& tabName, juce::Component& host,
@@ -144,11 +157,7 @@ void AppShell::placeFloatingWindow (Virodad::FloatingPluginWindow& window, const
 
 bool AppShell::popOutCurrentBottomTab()
 {
-    const auto name = bottomTabs.getCurrentTabName();
-    if (shuttingDown || !bottomTabs.canPopOut (name) || !bottomTabs.popOut (name))
-        return false;
-    saveSettings();
-    return true;
+    return popOutBottomTab (bottomTabs.getCurrentTabName());
 }
 
 bool AppShell::dockPoppedOutTab (const juce::String& tabName)
@@ -168,9 +177,12 @@ void AppShell::dockAllPoppedOutTabs()
         resized();
 }
 
-bool AppShell::popOutTab (const juce::String& tabName)
+bool AppShell::popOutBottomTab (const juce::String& tabName)
 {
-    return !shuttingDown && bottomTabs.canPopOut (tabName) && bottomTabs.popOut (tabName);
+    if (shuttingDown || !bottomTabs.canPopOut (tabName) || !bottomTabs.popOut (tabName))
+        return false;
+    saveSettings();
+    return true;
 }
 
 juce::TopLevelWindow* AppShell::getActivePoppedOutTabWindow() const

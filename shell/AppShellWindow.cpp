@@ -61,13 +61,17 @@ void AppShell::buildPanels()
     tracksTabs.addPage ("Routing", mixer->getRoutingPanel());
     addAndMakeVisible (tracksTabs);
 
-    bottomTabs.addPage ("Content", contentEditors);
     wireRack();
-    bottomTabs.addPage ("Rack", rackTab);
-    bottomTabs.addPage ("Mixer", mixer->getPanel());
-    bottomTabs.addPage ("Visual Mixer", mixer->getVisualMixer());
-    bottomTabs.addPage ("Inputs", mixer->getInputsPanel());
-    bottomTabs.addPage ("EQ", eqTabHost);
+    // Each page sits in its clip wrapper, which keeps it at its minimum height.
+    const std::pair<const char*, juce::Component*> pages[] = {
+        {"Content", &contentEditors},       {"Rack", &rackTab},
+        {"Mixer", &mixer->getPanel()},      {"Visual Mixer", &mixer->getVisualMixer()},
+        {"Inputs", &mixer->getInputsPanel()}, {"EQ", &eqTabHost}};
+    for (size_t i = 0; i < bottomPanelClips.size(); ++i)
+    {
+        bottomPanelClips[i].setContent (pages[i].second);
+        bottomTabs.addPage (pages[i].first, bottomPanelClips[i]);
+    }
     addAndMakeVisible (bottomTabs);
 
     verticalSplitter.onWidthChanged = [this] (int x)
@@ -87,6 +91,7 @@ void AppShell::buildPanels()
     bottomBarButtons.addTo (*this);
     bottomBarButtons.rackBypassAll.onClick = [this]
     { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
+    bottomBarButtons.trackTypeFilter.onClick = [this] { showMixerTrackFilterMenu (bottomBarButtons.trackTypeFilter); };
     buildTabPopOuts();
     if (!testMode)
         applyClosedBottomTabs();
@@ -225,7 +230,9 @@ void AppShell::resized()
     if (titleBar != nullptr)
         titleBar->setBounds (areas.titleBar);
     toolbar.layout (areas.toolbar, getWidth());
-    statusLabel.setBounds (areas.status);
+    const auto status = placeStatusProgress (areas.status, singerProgress.isVisible());
+    statusLabel.setBounds (status.text);
+    singerProgress.setBounds (status.progress);
 
     browserSlot.setVisible (in.browserShown);
     browserSlot.setBounds (areas.browser);

@@ -4,6 +4,7 @@
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
+#include "shell/AppShell.h"
 #include "store/Action.h"
 #include "store/StateStore.h"
 
@@ -52,21 +53,16 @@ BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, Virod
         if (onEdited)
             onEdited();
     };
-    // A row operation: the engine's rows and the grid change together, one undo step.
+    // A row operation or a generated pattern: the engine's rows and the grid
+    // change together, one undo step.
     editor.onPatternChangedWithLabel = [this] (juce::int64 clipId, const juce::String& label, int steps,
                                                const juce::String& cells, const juce::String& velocities,
                                                const juce::String& pans)
     {
-        const VirodadStore::StateStore::ScopedTransaction transaction (store, label);
-        recordEngineState (clipId, false);
-        VirodadStore::SetBeatsPatternAction action;
-        action.contentId = clipId;
-        action.gridData = cells;
-        action.velocityData = velocities;
-        action.panData = pans;
-        action.numSteps = steps;
-        action.undo = undoEntry ("Set drums pattern");
-        store.dispatch (action);
+        const auto* kit = dynamic_cast<const KitBeatsEngine*> (editor.getBoundEngine());
+        AppShell::applyDrumsPatternInTransaction (store, label, kit != nullptr ? trackIndexOf (clipId) : -1,
+                                                  kit != nullptr ? kit->toKitJson() : juce::var(), clipId, steps, cells,
+                                                  velocities, pans);
         if (onEdited)
             onEdited();
     };

@@ -1,5 +1,7 @@
 #include "shell/BottomBarButtonSet.h"
 
+#include "browser/ResourceImages.h"
+
 namespace Virodad
 {
 namespace
@@ -23,6 +25,8 @@ BottomBarButtonSet::BottomBarButtonSet()
     openInWindow.setComponentID ("openInWindow");
     contentSidePanel.setTooltip (juce::translate ("Show or hide the side panel"));
     trackTypeFilter.setTooltip (juce::translate ("Filter visible track types"));
+    filterImage = loadResourceImage ("filter.png");
+    setTrackTypeFilterActive (false);
     rackBypassAll.setButtonText ("FX");
     rackBypassAll.setTooltip (juce::translate ("Bypass all effects on this track"));
     rackBypassAll.setClickingTogglesState (true);
@@ -41,6 +45,17 @@ void BottomBarButtonSet::apply (const BottomBarButtonPlaces& places)
     place (contentSidePanel, places.contentSidePanel);
     place (trackTypeFilter, places.trackTypeFilter);
     place (rackBypassAll, places.rackBypassAll);
+}
+
+void BottomBarButtonSet::setTrackTypeFilterActive (bool filtered)
+{
+    if (!filterImage.isValid() || filterLookShown == (int) filtered)
+        return;
+    filterLookShown = (int) filtered;
+    const float alpha = filtered ? 0.95f : 0.7f;
+    const juce::Colour clear (0x00000000);
+    trackTypeFilter.setImages (false, true, true, filterImage, alpha, clear, filterImage, 1.0f, clear, filterImage, 1.0f,
+                               juce::Colour (0x33ffffff), 0.0f);
 }
 
 void BottomBarButtonSet::placeRackBypassAll (const std::optional<juce::Rectangle<int>>& where)

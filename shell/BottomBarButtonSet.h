@@ -20,7 +20,15 @@ public:
     // The rack's button alone, where the others stay.
     void placeRackBypassAll (const std::optional<juce::Rectangle<int>>& place);
 
+    // The filter's picture at 0.7 while every track kind shows, 0.95 with a filter on.
+    void setTrackTypeFilterActive (bool filtered);
+
     PopOutGlyphButton openInWindow;
-    juce::TextButton contentSidePanel, trackTypeFilter, rackBypassAll;
+    juce::TextButton contentSidePanel, rackBypassAll;
+    juce::ImageButton trackTypeFilter;
+    juce::Image filterImage;
+
+private:
+    int filterLookShown = -1; // -1 none yet, else whether the filtered look shows
 };
 } // namespace Virodad

@@ -15,24 +15,16 @@ juce::String getCommandIdProperty (const juce::Component& component)
     return component.getProperties()["virodadCommandId"].toString();
 }
 
-namespace
-{
-struct Opacity
-{
-    float normal, over, down;
-};
-
-void setButtonImage (juce::ImageButton& button, const juce::Image& image, Opacity o)
+void applyButtonPicture (juce::ImageButton& button, const juce::Image& image, PictureOpacity o)
 {
     if (!image.isValid())
-    {
-        button.setImages (false, true, true, {}, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
         return;
-    }
     const juce::Colour clear (0x00000000);
     button.setImages (false, true, true, image, o.normal, clear, image, o.over, clear, image, o.down, clear, 0.0f);
 }
 
+namespace
+{
 void styleCaption (juce::Label& label, const juce::String& text)
 {
     label.setText (text, juce::dontSendNotification);
@@ -100,10 +92,10 @@ void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool
     for (int i = 0; i < imageCount; ++i)
         toolbarImages[(size_t)i] = imageLoader (imageFiles[i]);
 
-    const auto imageButton = [&] (juce::ImageButton& b, const juce::Image& image, Opacity o, const juce::String& tip,
+    const auto imageButton = [&] (juce::ImageButton& b, const juce::Image& image, PictureOpacity o, const juce::String& tip,
                                   const juce::String& command, bool noFocus)
     {
-        setButtonImage (b, image, o);
+        applyButtonPicture (b, image, o);
         b.setTooltip (tip);
         if (command.isNotEmpty())
             setCommandIdProperty (b, command);
@@ -298,15 +290,7 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
     newsButton->setBounds (layoutNewsButton (row, windowWidth, textWidth, lastRight));
 }
 
-void MainToolbar::setPlayingLook (bool playing)
-{
-    if (playing == playingShown)
-        return;
-    playingShown = playing;
-    setButtonImage (playPauseButton, toolbarImages[playing ? pauseImage : playImage], {0.8f, 1.0f, 0.6f});
-}
-
-void MainToolbar::updateFromState (const VirodadStore::AppState& state, bool playing)
+void MainToolbar::updateFromState (const VirodadStore::AppState& state)
 {
     const auto& p = state.project;
     if (!bpmKnob.isMouseButtonDown() && std::abs (bpmKnob.getValue() - p.bpm) > 1.0e-9)
@@ -319,11 +303,10 @@ void MainToolbar::updateFromState (const VirodadStore::AppState& state, bool pla
         sigSelector.setSelectedId (sig, juce::dontSendNotification);
     if (p.automationMode != automationModeShown)
         setAutomationMode (p.automationMode);
-    setPlayingLook (playing);
     if (const bool recording = state.transport.recording; recording != recordingShown)
     {
         recordingShown = recording;
-        setButtonImage (recordButton,
+        applyButtonPicture (recordButton,
                         toolbarImages[recording && toolbarImages[recOnImage].isValid() ? recOnImage : recOffImage],
                         {0.6f, 1.0f, 0.5f});
     }
@@ -337,27 +320,11 @@ void MainToolbar::setLabelLookAndFeel (juce::LookAndFeel* look)
         label->setLookAndFeel (look);
 }
 
-// The look follows even when a click has already toggled the button itself.
-void MainToolbar::setLoopState (bool on)
-{
-    loopButton.setToggleState (on, juce::dontSendNotification);
-    setButtonImage (loopButton, toolbarImages[loopImage], on ? Opacity{1.0f, 1.0f, 0.8f} : Opacity{0.22f, 0.55f, 0.18f});
-}
-
-void MainToolbar::setMetronomeState (bool on)
-{
-    metronomeButton.setToggleState (on, juce::dontSendNotification);
-    setButtonImage (metronomeButton, toolbarImages[metronomeImage],
-                    on ? Opacity{1.0f, 1.0f, 0.8f} : Opacity{0.22f, 0.55f, 0.18f});
-}
-
 void MainToolbar::setAutomationMode (int mode)
 {
     automationModeShown = mode;
     const bool on = mode != 0;
     automationModeButton.setToggleState (on, juce::dontSendNotification);
-    const bool useOn = on && toolbarImages[recAutoOnImage].isValid();
-    setButtonImage (automationModeButton, toolbarImages[useOn ? recAutoOnImage : recAutoOffImage], {1.0f, 1.0f, 0.8f});
     automationModeButton.setTooltip ("Automation mode: " + ToolbarText::automationModeName (mode)
                                      + " (click to toggle writing)");
 }

@@ -18,6 +18,16 @@
 
 namespace Virodad
 {
+// A picture button's opacities: normal, under the mouse, pressed.
+struct PictureOpacity
+{
+    float normal, over, down;
+};
+
+// Puts the picture on the button with those opacities; a picture that did
+// not load leaves the button as it is.
+void applyButtonPicture (juce::ImageButton& button, const juce::Image& image, PictureOpacity opacity);
+
 // An image button that draws its text when it has no image (undo and redo
 // without their pictures).
 class ToolbarImageButton : public juce::ImageButton
@@ -96,14 +106,12 @@ struct MainToolbar
     // Places the controls on the toolbar row (the knob columns reach beyond it).
     void layout (juce::Rectangle<int> row, int windowWidth);
 
-    // Moves the controls to the project's values without notification.
-    void updateFromState (const VirodadStore::AppState& state, bool playing);
+    // Moves the controls to the project's values without notification (the
+    // pictures that follow a state are the shell's, ToolbarButtonImages.cpp).
+    void updateFromState (const VirodadStore::AppState& state);
     // The look the tempo and volume captions and read-outs draw with (their own fonts, not the scaled ones).
     void setLabelLookAndFeel (juce::LookAndFeel* look);
-    // The play button shows pause while playing; nothing when it already does.
-    void setPlayingLook (bool playing);
-    void setLoopState (bool on);
-    void setMetronomeState (bool on);
+    // The automation button's toggle and tooltip for the mode.
     void setAutomationMode (int mode);
     void updateMusicalSettingsText();
     void updateValueLabels();

@@ -109,4 +109,15 @@ Areas layout (const Inputs& in, WorkAreaSplit& split)
     a.bottom = work;
     return a;
 }
+
+StatusRow placeStatusProgress (juce::Rectangle<int> status, bool progressShown)
+{
+    StatusRow row{status, {}};
+    if (!progressShown)
+        return row;
+    const auto share = row.text.removeFromRight (juce::jmin (status.getWidth(), 220));
+    row.progress = share.withSizeKeepingCentre (juce::jmax (0, share.getWidth() - 4), juce::jmax (0, share.getHeight() - 4))
+                       .translated (0, 2);
+    return row;
+}
 } // namespace Virodad::ShellLayout

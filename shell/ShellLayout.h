@@ -81,4 +81,13 @@ struct Inputs
 
 // Moves `split` as the layout rules say (the stored height follows the window).
 Areas layout (const Inputs& in, WorkAreaSplit& split);
+
+// The status row's line and, while shown, the progress bar at its right end:
+// min(W - 12, 220) of the span from x = 6, 2 px lower, 4 px narrower and 4 px
+// less tall than its share.
+struct StatusRow
+{
+    juce::Rectangle<int> text, progress;
+};
+StatusRow placeStatusProgress (juce::Rectangle<int> status, bool progressShown);
 } // namespace Virodad::ShellLayout

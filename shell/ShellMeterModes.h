@@ -21,6 +21,20 @@ inline int meterModeIndex (const juce::String& text, const MeterModeNames& names
     return 0;
 }
 
+// The master meters' modes as the mixers report a choice.
+enum class MeterMode
+{
+    lufs = 0,
+    rms = 1,
+    vu = 2
+};
+
+// "RMS" for rms, "VU" for vu, "LUFS" for anything else.
+inline const char* masterMeterModeName (MeterMode mode)
+{
+    return mode == MeterMode::rms ? "RMS" : mode == MeterMode::vu ? "VU" : "LUFS";
+}
+
 // The name of an index; outside 0..2 the first mode.
 inline const char* meterModeName (int index, const MeterModeNames& names)
 {

@@ -14,42 +14,24 @@ namespace S = VirodadStore;
 namespace
 {
 // The inputs panel edits the labels, colours and trims kept in the settings
-// for the open device; the trims reach the engine after a reset here, and at
-// start and on every device change through the shell's device handler.
+// for the open device (the shell's input setters); the trims reach the engine
+// after a reset, and at start and on every device change through the shell's
+// device handler.
 void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, juce::AudioDeviceManager& devices)
 {
     auto* sh = &shell;
     auto* d = &devices;
-    auto* p = &panel;
-    panel.getInputName = [sh] (const juce::String& channel) { return sh->getAudioInputChannelUserLabel (channel); };
+    panel.getInputName = [sh] (const juce::String& channel) { return sh->getInputDisplayName (channel); };
     panel.getInputColour = [sh] (const juce::String& channel) { return sh->getAudioInputChannelColour (channel); };
-    panel.onInputRenamed = [sh, d, p] (const juce::String& channel, const juce::String& label)
-    {
-        if (!setAudioInputChannelLabel (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, label))
-            return;
-        sh->saveSettings();
-        p->refreshInputLabels();
-    };
-    panel.onInputColourChanged = [sh, d, p] (const juce::String& channel, juce::uint32 colour)
-    {
-        if (!setAudioInputChannelColour (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, colour))
-            return;
-        sh->saveSettings();
-        p->refreshInputLabels();
-    };
+    panel.onInputRenamed = [sh] (const juce::String& channel, const juce::String& label) { sh->renameInput (channel, label); };
+    panel.onInputColourChanged = [sh] (const juce::String& channel, juce::uint32 colour) { sh->setInputColour (channel, colour); };
     // Called while a trim is dragged and once more at its end: only the end is saved.
     panel.onTrimChanged = [sh, d] (const juce::String& channel, float db, bool final)
     {
         if (setAudioInputChannelTrim (sh->settingsValues().inputChannels, currentAudioDeviceName (*d), channel, db) && final)
             sh->saveSettings();
     };
-    panel.onResetInputs = [sh, d, p]
-    {
-        if (resetAudioInputChannels (sh->settingsValues().inputChannels, currentAudioDeviceName (*d)))
-            sh->saveSettings();
-        sh->publishAudioInputTrims();
-        p->refreshInputLabels();
-    };
+    panel.onResetInputs = [sh] { sh->resetInputSettings(); };
 }
 } // namespace
 
@@ -81,7 +63,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.showAddEffectMenu = [sh] { sh->showAddEffectMenu(); };
     hooks.setMasterLayout = [sh] (int layout) { sh->setMasterSpeakerLayout (layout); };
     hooks.showRackTab = [] (int) {};
-    hooks.selectMasterInRack = [sh] { sh->setRackShowsMaster (true); };
+    hooks.selectMasterInRack = [sh] { sh->showMasterInRack(); };
     hooks.focusInsertSlot = [] (int) {};
     hooks.showAudioInputMenu = [] (int, juce::Rectangle<int>) {};
     hooks.showMidiInputMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showMidiInputMenu (i, area); };
@@ -141,7 +123,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     mixerPresenter->attach (*visualMixer);
     for (auto* meter : {&mixerPanel->getLoudnessMeter(), &visualMixer->getLoudnessMeter()})
     {
-        meter->onModeChanged = [sh] (int mode) { sh->setMasterMeterMode (meterModeName (mode, masterMeterModeNames), true); };
+        meter->onModeChanged = [sh] (int mode) { sh->setMasterMeterMode (masterMeterModeName (static_cast<MeterMode> (mode)), true); };
         meter->onVuReferenceChanged = [sh] (float db) { sh->setMasterMeterVuReference (db, true); };
     }
 

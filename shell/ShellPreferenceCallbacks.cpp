@@ -47,6 +47,7 @@ void AppShell::setRemotePort (int port)
     if (port == values.remotePort)
         return;
     values.remotePort = port;
+    updateRemoteWebButtonState();
     saveSettings();
 }
 
@@ -55,6 +56,7 @@ void AppShell::setRemoteEnabled (bool on)
     if (on == values.remoteEnabled)
         return;
     values.remoteEnabled = on;
+    updateRemoteWebButtonState();
     saveSettings();
     syncControllerRuntime();
 }
@@ -74,13 +76,15 @@ void AppShell::setOctaveNumbering (const juce::String& naming)
     saveSettings();
 }
 
-void AppShell::setBackupInterval (const juce::String& interval)
+void AppShell::setAutosaveInterval (const juce::String& interval, bool save)
 {
     static const juce::StringArray offered{"Every 1 minutes", "Every 5 minutes", "Every 10 minutes",
                                            "Every 15 minutes"};
-    values.backupInterval = offered.contains (interval) ? interval : juce::String ("Never");
+    const int index = offered.indexOf (interval.trim(), true);
+    values.backupInterval = index >= 0 ? offered[index] : juce::String ("Never");
     lastAutosaveMs = juce::Time::currentTimeMillis(); // a new interval counts from now
-    saveSettings();
+    if (save)
+        saveSettings();
 }
 
 void AppShell::setCheckForUpdatesAtStartup (bool on)
@@ -191,7 +195,7 @@ void AppShell::setAutoPreview (AutoPreview which, bool on)
 void AppShell::setLanguage (const juce::String& language)
 {
     values.language = language.trim().isEmpty() ? juce::String ("English") : language.trim();
-    Virodad::installTranslationsFor (values.language);
+    Virodad::installTranslationsFor (values.language, findTranslationsDirectory);
     // A language may bring its own script faces.
     applyTypographyPreset (values.typographyPreset, false);
     saveSettings();

@@ -238,7 +238,8 @@ void AppShell::setMidiRecordOffsetMs (int milliseconds, bool save)
 void AppShell::applyLoadedPreferences()
 {
     setProjectsFolder (values.projectsFolder, false);
-    Virodad::installTranslationsFor (values.language);
+    Virodad::installTranslationsFor (values.language, findTranslationsDirectory);
+    setAutosaveInterval (values.backupInterval, false);
     setMasterMeterMode (values.masterMeterMode, false);
     setMasterMeterVuReference (values.masterMeterVuRef, false);
     setStripMeterMode (values.stripMeterMode, false);

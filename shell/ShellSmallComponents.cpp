@@ -94,16 +94,16 @@ void SingerRenderProgressBar::setProgress (float value)
     repaint();
 }
 
+// The track always shows (a render of unknown length); the bar only with a progress.
 void SingerRenderProgressBar::paint (juce::Graphics& g)
 {
-    if (progress < 0.0f)
-        return;
     const auto bounds = getLocalBounds().toFloat();
     const auto accent = ThemePalette::instance().accent.primary;
-    g.setColour (accent.withAlpha (0.2f));
-    g.fillRoundedRectangle (bounds, bounds.getHeight() / 2.0f);
+    g.setColour (accent.withAlpha (0.25f));
+    g.fillRoundedRectangle (bounds, 2.0f);
+    if (progress < 0.0f)
+        return;
     g.setColour (accent);
-    g.fillRoundedRectangle (bounds.withWidth (bounds.getWidth() * juce::jlimit (0.0f, 1.0f, progress)),
-                            bounds.getHeight() / 2.0f);
+    g.fillRoundedRectangle (bounds.withWidth (juce::jmax (2.0f, juce::jmin (progress, 1.0f) * bounds.getWidth())), 2.0f);
 }
 } // namespace Virodad

@@ -54,7 +54,8 @@ private:
     int minContentHeight;
 };
 
-// A thin bar of the singer render; hidden progress below 0.
+// A thin bar of the singer render: the track, and from the left the share
+// done for a progress of 0 or more (below 0: unknown).
 class SingerRenderProgressBar : public juce::Component
 {
 public:

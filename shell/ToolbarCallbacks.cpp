@@ -5,6 +5,9 @@
 #include "shell/AppShell.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "dialogs/MusicalSettingsPopup.h"
+#include "mixer/panel/MixerPanel.h"
+#include "mixer/visual/VisualMixerPanel.h"
+#include "shell/ShellMixer.h"
 
 #include "Common/AppLog.h"
 #include "arrangement/lanes/AutomationModePopup.h"
@@ -64,6 +67,7 @@ void AppShell::wireToolbarCallbacks()
     t.metronomeButton.onClick = [this] { setMetronomeFromToolbar (toolbar.metronomeButton.getToggleState()); };
     t.countInButton.onClick = [this] { setCountInEnabled (toolbar.countInButton.getToggleState()); };
     t.automationModeButton.onClick = [this] { toggleAutomationWriting(); };
+    t.remoteButton.onClick = [this] { openRemoteWebInterface(); };
     t.automationModeArrow.onClick = [this] { showAutomationModePopup(); };
     t.keyboardSettingsArrow.onClick = [this] { showKeyboardSettingsPopup(); };
     t.systemMeters.memBreakdownProvider = [this]
@@ -338,15 +342,25 @@ void AppShell::setKeyboardPianoEnabled (bool on)
     saveSettings();
 }
 
-void AppShell::setCountInEnabled (bool on)
-{
-    values.countInEnabled = on;
-    toolbar.countInButton.setToggleState (on, juce::dontSendNotification);
-}
-
 void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
 {
-    toolbar.updateFromState (state, engine.playing.load());
+    // Pictures change only with their state: a repaint per applied state would cost at idle.
+    const int modeShown = toolbar.automationModeShown;
+    toolbar.updateFromState (state);
+    // The project's track-kind filter reaches both mixers and the bar's button.
+    const int kinds = state.project.mixerTrackTypeFilter;
+    bottomBarButtons.setTrackTypeFilterActive (kinds != 15);
+    if (mixer != nullptr && mixer->getPanel().trackTypeFilter != kinds)
+    {
+        auto& panel = mixer->getPanel();
+        panel.trackTypeFilter = kinds;
+        panel.updateCanvasSize();
+        panel.refreshChannels();
+        mixer->getVisualMixer().setTrackKindFilter ((juce::uint32) kinds);
+    }
+    if (toolbar.automationModeShown != modeShown)
+        updateAutomationButtonImage();
+    updatePlayPauseButtonImage();
     // The writer follows every mode change at once: leaving a writing mode
     // ends its open passes and lifts their write mask, even with no knob moving.
     const int mode = juce::jlimit (0, 3, state.project.automationMode);

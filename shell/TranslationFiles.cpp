@@ -16,19 +16,21 @@ juce::String translationFileBase (const juce::String& languageName)
 }
 
 juce::File translationsResourcesFolder (const juce::String& fileName, const juce::File& programFolder,
-                                        const juce::File& workingFolder)
+                                        const juce::File& workingFolder, const juce::File& installFolder)
 {
     const juce::File candidates[] = {programFolder.getParentDirectory()
                                          .getParentDirectory()
                                          .getParentDirectory()
                                          .getParentDirectory()
                                          .getChildFile ("Resources"),
+                                     installFolder == juce::File() ? juce::File() : installFolder.getChildFile ("Resources"),
                                      workingFolder.getChildFile ("Resources"), programFolder.getChildFile ("resources"),
                                      programFolder.getChildFile ("Resources")};
     for (const auto& folder : candidates)
-        if (folder.isDirectory() && folder.getChildFile ("translations").getChildFile (fileName).existsAsFile())
+        if (folder != juce::File() && folder.isDirectory()
+            && folder.getChildFile ("translations").getChildFile (fileName).existsAsFile())
             return folder;
-    return candidates[3];
+    return candidates[4];
 }
 
 namespace
@@ -84,7 +86,8 @@ std::unique_ptr<juce::LocalisedStrings> readTranslationBytes (const void* data, 
     return readTranslationFile (juce::String::fromUTF8 (static_cast<const char*> (data), static_cast<int> (size)));
 }
 
-void installTranslationsFor (const juce::String& languageName)
+void installTranslationsFor (const juce::String& languageName,
+                             const std::function<juce::File (const juce::String& fileName)>& findFolder)
 {
     const auto base = translationFileBase (languageName);
     if (base.isEmpty())
@@ -93,12 +96,7 @@ void installTranslationsFor (const juce::String& languageName)
         return;
     }
     const auto fileName = base + ".txt";
-    const auto file =
-        translationsResourcesFolder (fileName,
-                                     juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory(),
-                                     juce::File::getCurrentWorkingDirectory())
-            .getChildFile ("translations")
-            .getChildFile (fileName);
+    const auto file = findFolder (fileName).getChildFile ("translations").getChildFile (fileName);
     if (! file.existsAsFile())
     {
         AppLog::write ("[Language] Translation file not found: " + file.getFullPathName());

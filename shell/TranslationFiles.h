@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace Virodad
@@ -14,10 +15,11 @@ namespace Virodad
 juce::String translationFileBase (const juce::String& languageName);
 
 // The resources folder whose "translations" holds fileName: four folders
-// above the program's folder + "Resources", the working folder + "Resources",
-// the program's folder + "resources", then + "Resources"; the last when none does.
+// above the program's folder + "Resources", the install folder (when known) +
+// "Resources", the working folder + "Resources", the program's folder +
+// "resources", then + "Resources"; the last when none does.
 juce::File translationsResourcesFolder (const juce::String& fileName, const juce::File& programFolder,
-                                        const juce::File& workingFolder);
+                                        const juce::File& workingFolder, const juce::File& installFolder = {});
 
 // A translation file's text as mappings with case-sensitive keys.
 std::unique_ptr<juce::LocalisedStrings> readTranslationFile (const juce::String& text);
@@ -27,6 +29,8 @@ std::unique_ptr<juce::LocalisedStrings> readTranslationFile (const juce::String&
 std::unique_ptr<juce::LocalisedStrings> readTranslationBytes (const void* data, size_t size);
 
 // Installs the language's mappings for TRANS, or none (English, an unknown
-// name, a missing file, which is logged). Message thread.
-void installTranslationsFor (const juce::String& languageName);
+// name, a missing file, which is logged); `findFolder` names the resources
+// folder for a file name. Message thread.
+void installTranslationsFor (const juce::String& languageName,
+                             const std::function<juce::File (const juce::String& fileName)>& findFolder);
 } // namespace Virodad

@@ -278,8 +278,7 @@ void AppShell::uiTickMeters()
 void AppShell::uiTickPlayheads()
 {
     const auto& status = engineTelemetry();
-    if (status.playing != toolbar.playingShown)
-        toolbar.updateFromState (store.getState(), status.playing);
+    updatePlayPauseButtonImage();
     if (status.recording)
         markSongLengthDirty();
     updateToolbarIndicators();

@@ -33,8 +33,8 @@ void AppShell::flyDropBack (const juce::String& label, juce::Point<int> dropPoin
     pill->toFront (false);
     pill->setBounds (at.x - width / 2, at.y - height / 2, width, height);
     const auto home = getLocalArea (browser.getParentComponent(), browser.getBounds()).getPosition();
-    juce::Desktop::getInstance().getAnimator().animateComponent (pill.get(), {home.x + 12, home.y + 36, width, height},
-                                                                 0.0f, flightMs, false, 0.0, 0.0);
+    panelAnimator.animateComponent (pill.get(), {home.x + 12, home.y + 36, width, height}, 0.0f, flightMs, false, 0.0,
+                                    0.0);
     // The pill is the shell's child until the timer removes it; either may go first.
     juce::Component::SafePointer<juce::Component> shell (this);
     juce::Component::SafePointer<Virodad::DragFlyoutPill> flying (pill.release());

@@ -9,6 +9,13 @@ void AppShell::setSingerRenderStatus (bool busy, const juce::String& text)
 {
     singerRenderBusy.store (busy);
     singerRenderBusyText = !busy ? juce::String() : text.isEmpty() ? juce::String ("Rendering...") : text;
+    // The bar in the status row shows while a render runs; its progress is unknown.
+    if (singerProgress.getParentComponent() == nullptr)
+        addChildComponent (singerProgress);
+    singerProgress.setProgress (-1.0f);
+    singerProgress.repaint();
+    singerProgress.setVisible (busy);
+    resized();
 }
 
 void AppShell::restartSingerRenderAfterVoiceChange (juce::int64 contentId)

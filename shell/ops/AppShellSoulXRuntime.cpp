@@ -48,7 +48,7 @@ void AppShell::createSoulXRuntime()
     cb.stateChanged = [weak]
     {
         if (weak != nullptr)
-            weak->resetSingerVoiceStatus();
+            weak->resetClipAutomationView();
     };
     cb.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
     soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
@@ -66,6 +66,8 @@ void AppShell::showSoulXProgressOverlay (const juce::String& text, double progre
                                 weak->soulXRuntime->cancel();
                         });
 }
+
+void AppShell::resetClipAutomationView() { resetSingerVoiceStatus(); }
 
 void AppShell::resetSingerVoiceStatus()
 {

@@ -113,7 +113,7 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
 
 double AppShell::onTransportStarted()
 {
-    updatePlayButtonLook();
+    updatePlayPauseButtonImage();
     // The reference tone stops when the song plays.
     if (isTuningForkActive())
     {
@@ -126,11 +126,6 @@ double AppShell::onTransportStarted()
         rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate) : 0.0;
     automationWriteEngine.playStartBeat = beat;
     return beat;
-}
-
-void AppShell::updatePlayButtonLook()
-{
-    toolbar.setPlayingLook (engine.playing.load());
 }
 
 void AppShell::handleStopButton()

@@ -244,11 +244,11 @@ TEST_F (ShellWindowsFixture, BottomTabsPopOutByNameAndAreFoundFromTheComponentsI
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
     auto& bottom = shell->getBottomTabs();
-    EXPECT_FALSE (shell->popOutTab ("No Such Tab"));
+    EXPECT_FALSE (shell->popOutBottomTab ("No Such Tab"));
     EXPECT_EQ (shell->getActivePoppedOutTabWindow(), nullptr);
-    ASSERT_TRUE (shell->popOutTab ("Mixer"));
-    EXPECT_FALSE (shell->popOutTab ("Mixer")) << "already out";
-    ASSERT_TRUE (shell->popOutTab ("Content"));
+    ASSERT_TRUE (shell->popOutBottomTab ("Mixer"));
+    EXPECT_FALSE (shell->popOutBottomTab ("Mixer")) << "already out";
+    ASSERT_TRUE (shell->popOutBottomTab ("Content"));
     ASSERT_EQ (floatingWindows().size(), 2u);
 
     for (auto* window : floatingWindows())
@@ -291,7 +291,7 @@ TEST_F (ShellWindowsFixture, SwitchingDetachedPluginWindowsClosesEditorsAndDocks
     windows.openInstrumentEditors = {0};
     windows.effectWindows[{0, "EQ"}].window = std::make_unique<juce::Component>();
 
-    ASSERT_TRUE (shell->popOutTab ("Mixer"));
+    ASSERT_TRUE (shell->popOutBottomTab ("Mixer"));
     shell->setPluginWindowsDetached (detached, false);
     EXPECT_NE (editorAlive, nullptr) << "the same choice again changes nothing";
     EXPECT_EQ (floatingWindows().size(), 1u);

@@ -1,4 +1,5 @@
 #include "shell/TranslationFiles.h"
+#include "shell/AppShell.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,15 @@ TEST (TranslationFiles, TheFirstResourcesFolderHoldingTheFileWins)
     EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), lower);
     f.put (f.working.getChildFile ("Resources"), "de.txt");
     EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), f.working.getChildFile ("Resources"));
+    // The install folder comes before the working folder.
+    const auto install = f.root.getFile().getChildFile ("installed");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working, install),
+               f.working.getChildFile ("Resources")) << "an install folder without the file";
+    f.put (install.getChildFile ("Resources"), "de.txt");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working, install),
+               install.getChildFile ("Resources"));
     f.put (above, "de.txt");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working, install), above);
     EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), above);
     EXPECT_EQ (Virodad::translationsResourcesFolder ("es.txt", f.program, f.working), upper) << "only that file counts";
 }
@@ -101,6 +110,7 @@ TEST (TranslationFiles, LinesWithAMissingQuoteAreLeftOutAndTheRestRead)
     EXPECT_EQ (strings->getMappings().size(), 2) << "\"a\" keeps JUCE's reading of an unclosed text";
 }
 
+// Through the shell's own folder look-up, as the language setting installs it.
 TEST (TranslationFiles, ALanguageInstallsItsFileAndAMissingFileNone)
 {
     Folders f;
@@ -110,12 +120,12 @@ TEST (TranslationFiles, ALanguageInstallsItsFileAndAMissingFileNone)
     file.getParentDirectory().createDirectory();
     file.replaceWithText ("language: German\n\"Mute\" = \"Stumm\"\n");
 
-    Virodad::installTranslationsFor ("German");
+    Virodad::installTranslationsFor ("German", AppShell::findTranslationsDirectory);
     EXPECT_EQ (TRANS ("Mute"), "Stumm");
-    Virodad::installTranslationsFor ("Spanish"); // no es.txt: untranslated
+    Virodad::installTranslationsFor ("Spanish", AppShell::findTranslationsDirectory); // no es.txt: untranslated
     EXPECT_EQ (TRANS ("Mute"), "Mute");
-    Virodad::installTranslationsFor ("German");
-    Virodad::installTranslationsFor ("English");
+    Virodad::installTranslationsFor ("German", AppShell::findTranslationsDirectory);
+    Virodad::installTranslationsFor ("English", AppShell::findTranslationsDirectory);
     EXPECT_EQ (TRANS ("Mute"), "Mute");
     before.setAsCurrentWorkingDirectory();
 }

@@ -1,0 +1,103 @@
+// What the arrangement, the mixers and the inputs panel ask of the shell:
+// the collaboration checks and locks, a track's instrument, the mixers'
+// track-kind filter and the open device's per-input entries. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "cloud/collab/CollabSession.h"
+#include "engine/Track.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/ShellMixer.h"
+#include "shell/ops/AudioInputChannelSettings.h"
+#include "shell/ops/CloudProjectWorkflow.h"
+
+namespace
+{
+VirodadCollab::CollabSession* connectedSession (const Virodad::CloudProjectWorkflow* workflow)
+{
+    auto* session = workflow != nullptr ? workflow->getSession() : nullptr;
+    return session != nullptr && session->isActive() ? session : nullptr;
+}
+} // namespace
+
+bool AppShell::checkCollabEditScope (const juce::String& scope)
+{
+    // The workflow asks for the soft lock and shows why an edit is refused.
+    return connectedSession (cloudWorkflow.get()) == nullptr || cloudWorkflow->isCollabEditAllowed (scope);
+}
+
+int AppShell::getResourceLockState (const juce::String& scope) const
+{
+    const auto* session = connectedSession (cloudWorkflow.get());
+    return session != nullptr ? session->lockStatus (scope) : -1;
+}
+
+void AppShell::requestResourceLock (const juce::String& scope, bool take)
+{
+    auto* session = connectedSession (cloudWorkflow.get());
+    if (session == nullptr)
+        return;
+    if (take)
+        session->acquireHardLock (scope);
+    else
+        session->releaseLock (scope);
+}
+
+juce::String AppShell::getTrackInstrumentId (int trackIndex) const
+{
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks)
+        return {};
+    const auto* track = engine.getTrack (trackIndex);
+    return track != nullptr ? track->builtInInstrumentId : juce::String();
+}
+
+void AppShell::showMixerTrackFilterMenu (juce::Component& target)
+{
+    const int mask = store.getState().project.mixerTrackTypeFilter;
+    Virodad::trackTypeFilterMenu (mask).showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&target),
+        [safe = juce::WeakReference<AppShell> (this), mask] (int item)
+        {
+            if (safe == nullptr || safe->shuttingDown || item == 0)
+                return;
+            const int filtered = Virodad::toggledTrackTypeMask (mask, item);
+            Virodad::dispatchTrackTypeFilter (safe->store, filtered);
+        });
+}
+
+juce::String AppShell::getInputDisplayName (const juce::String& inputId)
+{
+    return getAudioInputChannelUserLabel (inputId);
+}
+
+void AppShell::renameInput (const juce::String& inputId, const juce::String& name)
+{
+    if (!Virodad::setAudioInputChannelLabel (values.inputChannels, getCurrentAudioDeviceName(), inputId, name))
+        return;
+    saveSettings();
+    if (mixer != nullptr)
+        mixer->getInputsPanel().refreshInputLabels();
+}
+
+void AppShell::setInputColour (const juce::String& inputId, juce::uint32 colour)
+{
+    if (!Virodad::setAudioInputChannelColour (values.inputChannels, getCurrentAudioDeviceName(), inputId, colour))
+        return;
+    saveSettings();
+    if (mixer != nullptr)
+        mixer->getInputsPanel().refreshInputLabels();
+}
+
+void AppShell::resetInputSettings()
+{
+    if (Virodad::resetAudioInputChannels (values.inputChannels, getCurrentAudioDeviceName()))
+        saveSettings();
+    publishAudioInputTrims();
+    if (mixer != nullptr)
+        mixer->getInputsPanel().refreshInputLabels();
+}
+
+void AppShell::showMasterInRack()
+{
+    setRackShowsMaster (true);
+}

@@ -49,10 +49,10 @@ ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, con
     vm.lengthIsManual = clip.lengthIsManual;
     vm.canFitToContent = clip.lengthIsManual; // an automatic length already fits
     vm.selected = clip.selected;
-    if (aliasCounts != nullptr)
+    if (aliasCounts != nullptr && ! aliasCounts->empty())
         if (auto found = aliasCounts->find (vm.sourceContentId); found != aliasCounts->end())
             vm.aliasCount = found->second;
-    if (pending != nullptr)
+    if (pending != nullptr && ! pending->empty())
         if (auto found = pending->find (vm.sourceContentId); found != pending->end())
         {
             vm.pendingStretchRatio = found->second.ratio;
@@ -309,8 +309,14 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
         }
         entry.signature = m.h;
     }
-    for (auto it = miniNotesCache.begin(); it != miniNotesCache.end();)
-        it = it->second.lastSeenBuild == build ? std::next (it) : miniNotesCache.erase (it);
+    // Entries of clips that are gone; none when every entry was seen now.
+    size_t notesClipsSeen = 0;
+    for (const auto& entry : model.trackClips)
+        for (const auto& clip : entry.clips)
+            notesClipsSeen += clip.kind == TrackContent::notesKind ? 1 : 0;
+    if (miniNotesCache.size() != notesClipsSeen)
+        for (auto it = miniNotesCache.begin(); it != miniNotesCache.end();)
+            it = it->second.lastSeenBuild == build ? std::next (it) : miniNotesCache.erase (it);
 
     buildBusActivity (state, model, n);
 

@@ -47,9 +47,9 @@ struct MidiImportTrackPlan
     juce::String name;
     juce::var notes; // note objects in beats from the import's start beat
     double lengthBeats = 4.0;
-    juce::String internalInstrumentId; // a built-in instrument, or
-    juce::String pluginPath;           // a hosted plug-in
-    int pluginIndex = 0;
+    juce::String instrumentId; // a built-in instrument, or
+    juce::String pluginId;     // a hosted plug-in (only when instrumentId is empty)
+    int pluginUid = 0;
     // The part's General MIDI program, given to the built-in instrument as
     // its matching preset; -1 for none (drums, merged parts).
     int generalMidiProgram = -1;

@@ -183,15 +183,15 @@ BrowserDropController::MidiTracksMade BrowserDropController::importMidiToNewTrac
                 index = target;
             }
         ++result.made;
-        if (plan.internalInstrumentId.isNotEmpty())
+        if (plan.instrumentId.isNotEmpty())
         {
             if (deps.loadInternalInstrument)
-                deps.loadInternalInstrument (index, plan.internalInstrumentId);
+                deps.loadInternalInstrument (index, plan.instrumentId);
             if (plan.generalMidiProgram >= 0 && deps.applyGeneralMidiProgram)
-                deps.applyGeneralMidiProgram (index, plan.internalInstrumentId, plan.generalMidiProgram);
+                deps.applyGeneralMidiProgram (index, plan.instrumentId, plan.generalMidiProgram);
         }
-        else if (plan.pluginPath.isNotEmpty() && deps.replaceInstrument)
-            deps.replaceInstrument (index, plan.pluginPath, plan.pluginIndex);
+        else if (plan.pluginId.isNotEmpty() && deps.replaceInstrument)
+            deps.replaceInstrument (index, plan.pluginId, plan.pluginUid);
         nameTrack (index, plan.name);
         const auto id = placeNotesClip (index, juce::jmax (0.0, options.startBeat), plan.name, plan.notes,
                                         juce::jmax (0.25, plan.lengthBeats), "BrowserDropController::importMidiToNewTracks");

@@ -121,7 +121,7 @@ struct Harness
     {
         Virodad::MidiImportTrackPlan spec;
         spec.name = name;
-        spec.internalInstrumentId = instrument;
+        spec.instrumentId = instrument;
         spec.generalMidiProgram = program;
         juce::Array<juce::var> notes;
         for (int i = 0; i < count; ++i)

@@ -47,9 +47,9 @@ struct MidiImportTrackPlan
     juce::String name;
     juce::var notes; // note objects in beats from the import's start beat
     double lengthBeats = 4.0;
-    juce::String internalInstrumentId; // a built-in instrument, or
-    juce::String pluginPath;           // a hosted plug-in
-    int pluginIndex = 0;
+    juce::String instrumentId; // a built-in instrument, or
+    juce::String pluginId;     // a hosted plug-in (only when instrumentId is empty)
+    int pluginUid = 0;
     // The part's General MIDI program, given to the built-in instrument as
     // its matching preset; -1 for none (drums, merged parts).
     int generalMidiProgram = -1;
@@ -169,9 +169,11 @@ public:
     virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes,
                                       double lengthBeats);
     // Every plan with notes as a new track with its clip and instrument, one
-    // undo group under the label; the tracks made.
-    int importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& plans, const MidiImportOptions& options,
-                               const juce::String& undoLabel);
+    // undo group under the label; the tracks made. The plans carry their
+    // notes already converted at the engine's tempo: the MIDI analysis and
+    // conversion live in interchange/, above this layer.
+    int importMidiParts (const std::vector<MidiImportTrackPlan>& plans, const MidiImportOptions& options,
+                         const juce::String& undoLabel);
     void placeImportedNotesOnTrack (int track, const juce::var& notes, double lengthBeats, const juce::String& name,
                                     double beat);
     bool importClipFileOnTrack (int track, const juce::File& file, double beat);
@@ -216,7 +218,7 @@ private:
         int64_t firstContent = 0;
     };
     // The new-track loop, inside the caller's undo group.
-    MidiTracksMade makeMidiTracks (const std::vector<MidiImportTrackPlan>& plans, const MidiImportOptions& options);
+    MidiTracksMade importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& plans, const MidiImportOptions& options);
     void showFirstMadeTrack (const MidiTracksMade& made);
     void revealPlacedClip (int track, int64_t contentId, bool open);
     void showRackLater();

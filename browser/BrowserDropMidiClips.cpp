@@ -138,7 +138,7 @@ void BrowserDropController::handleMidiDrop (int track, const juce::String& fileP
     options.insertIndex = track + 1;
     options.selectAndShow = false;
     S::StateStore::ScopedTransaction more (store, "Create tracks from MIDI");
-    makeMidiTracks (rest, options);
+    importMidiToNewTracks (rest, options);
 }
 
 void BrowserDropController::handleMidiDropToNewTracks (const juce::StringArray& filePaths, double beat)
@@ -156,10 +156,10 @@ void BrowserDropController::handleMidiDropToNewTracks (const juce::StringArray& 
         return;
     MidiImportOptions options;
     options.startBeat = beat;
-    importMidiToNewTracks (plan, options, plan.size() == 1 ? "Create track from MIDI" : "Create tracks from MIDI");
+    importMidiParts (plan, options, plan.size() == 1 ? "Create track from MIDI" : "Create tracks from MIDI");
 }
 
-BrowserDropController::MidiTracksMade BrowserDropController::makeMidiTracks (const std::vector<MidiImportTrackPlan>& plans,
+BrowserDropController::MidiTracksMade BrowserDropController::importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& plans,
                                                                              const MidiImportOptions& options)
 {
     MidiTracksMade result;
@@ -183,15 +183,15 @@ BrowserDropController::MidiTracksMade BrowserDropController::makeMidiTracks (con
                 index = target;
             }
         ++result.made;
-        if (plan.internalInstrumentId.isNotEmpty())
+        if (plan.instrumentId.isNotEmpty())
         {
             if (deps.loadInternalInstrument)
-                deps.loadInternalInstrument (index, plan.internalInstrumentId);
+                deps.loadInternalInstrument (index, plan.instrumentId);
             if (plan.generalMidiProgram >= 0 && deps.applyGeneralMidiProgram)
-                deps.applyGeneralMidiProgram (index, plan.internalInstrumentId, plan.generalMidiProgram);
+                deps.applyGeneralMidiProgram (index, plan.instrumentId, plan.generalMidiProgram);
         }
-        else if (plan.pluginPath.isNotEmpty() && deps.replaceInstrument)
-            deps.replaceInstrument (index, plan.pluginPath, plan.pluginIndex);
+        else if (plan.pluginId.isNotEmpty() && deps.replaceInstrument)
+            deps.replaceInstrument (index, plan.pluginId, plan.pluginUid);
         nameTrack (index, plan.name);
         const auto id = placeNotesClip (index, juce::jmax (0.0, options.startBeat), plan.name, plan.notes,
                                         juce::jmax (0.25, plan.lengthBeats), "BrowserDropController::importMidiToNewTracks");
@@ -212,15 +212,15 @@ void BrowserDropController::showFirstMadeTrack (const MidiTracksMade& made)
         deps.refreshViews();
 }
 
-int BrowserDropController::importMidiToNewTracks (const std::vector<MidiImportTrackPlan>& plans,
-                                                  const MidiImportOptions& options, const juce::String& undoLabel)
+int BrowserDropController::importMidiParts (const std::vector<MidiImportTrackPlan>& plans,
+                                            const MidiImportOptions& options, const juce::String& undoLabel)
 {
     if (plans.empty())
         return 0;
     MidiTracksMade made;
     {
         S::StateStore::ScopedTransaction step (store, undoLabel);
-        made = makeMidiTracks (plans, options);
+        made = importMidiToNewTracks (plans, options);
     }
     if (options.selectAndShow)
         showFirstMadeTrack (made);

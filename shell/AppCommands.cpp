@@ -25,7 +25,7 @@ K key (int code, int mods = 0) { return K (code, juce::ModifierKeys (mods), 0); 
 
 void AppShell::registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action)
 {
-    numberedCommands[number] = info.id;
+    menuCommandIds[number] = info.id;
     mainCommands.add (std::move (info), {}, std::move (action));
 }
 

@@ -3,7 +3,7 @@
 
 #include "shell/AppShell.h"
 
-#include "shell/AppClipboard.h"
+#include "editors/AppClipboard.h"
 #include "shell/TutorialLessonIndex.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/ThemedDialog.h"
@@ -22,8 +22,8 @@ juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", 
 
 juce::String AppShell::menuText (int number, const juce::String& label, const juce::String& builtInKey) const
 {
-    const auto it = numberedCommands.find (number);
-    if (it == numberedCommands.end())
+    const auto it = menuCommandIds.find (number);
+    if (it == menuCommandIds.end())
         return builtInKey.isEmpty() ? label : label + "\t" + builtInKey;
     const auto key = shortcutTextFor (it->second);
     return key.isEmpty() ? label : label + "\t" + key;
@@ -234,7 +234,7 @@ void AppShell::menuItemSelected (int itemId, int)
         menuItemsChanged();
         return;
     }
-    if (const auto it = numberedCommands.find (itemId); it != numberedCommands.end())
+    if (const auto it = menuCommandIds.find (itemId); it != menuCommandIds.end())
         mainCommands.execute (it->second);
 }
 

@@ -330,7 +330,7 @@ public:
     void registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row);
     Virodad::CommandSet& getMainCommands() noexcept { return mainCommands; }
     Virodad::CommandSet& getFloatingWindowCommands() noexcept { return floatingWindowCommands; }
-    const std::map<int, juce::String>& getMenuCommandIds() const noexcept { return numberedCommands; }
+    const std::map<int, juce::String>& getMenuCommandIds() const noexcept { return menuCommandIds; }
     juce::String shortcutTextFor (const juce::String& commandId) const;
     void attachShortcutRegistry();
     // A numbered item's text: its label, a tab and the command's current key (AppMenus.cpp).
@@ -1975,7 +1975,7 @@ private:
     Virodad::CommandRegistry commandRegistry;
     Virodad::CommandSet mainCommands{true}, floatingWindowCommands;
     Virodad::ShortcutRegistry shortcuts;
-    std::map<int, juce::String> numberedCommands;
+    std::map<int, juce::String> menuCommandIds;
     // Numbered commands registered without an action: their menu items stay disabled.
     std::set<int> inertMenuNumbers;
     bool hasMenuAction (int number) const;

@@ -1,6 +1,6 @@
 #include "shell/ProjectLifecycleController.h"
 
-#include "shell/AppClipboard.h"
+#include "editors/AppClipboard.h"
 #include "sync/TransportCoordinator.h"
 
 namespace Virodad
@@ -240,9 +240,9 @@ void ProjectLifecycleController::finishLoadPhaseRestoreTracks (std::shared_ptr<F
     if (ctx->request.resetClipboard)
     {
         if (ctx->state.editorView.clipboardContents.empty())
-            appClipboard().clearAll();
+            appClipboard().clear();
         else
-            appClipboard().clearClipReferences();
+            appClipboard().markAsTrackContent();
     }
 
     if (ctx->request.adoptAsProjectFile)

@@ -215,7 +215,7 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                     }
                 if (audio.empty() && midiSlots.empty())
                     return {};
-                clipboard.clearAll();
+                clipboard.clear();
                 clipboard.kind = midi ? 5 : 4;
                 clipboard.effectSlots = std::move (audio);
                 clipboard.midiEffectSlots = std::move (midiSlots);

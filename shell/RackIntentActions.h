@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rack/RackIntent.h"
-#include "shell/AppClipboard.h"
+#include "editors/AppClipboard.h"
 
 #include "store/Action.h"
 #include "store/AppState.h"

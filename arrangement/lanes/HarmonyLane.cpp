@@ -718,6 +718,8 @@ void HarmonyLane::resetGesture()
     grabbedIndex = -1;
     draggedIndices.clear();
     previews.clear();
+    underlay.clear();
+    underlayLabels.clear();
     pendingClick = 0;
     pendingId = 0;
 }
@@ -892,6 +894,18 @@ void HarmonyLane::previewMove (double b)
         previews.push_back (preview);
     }
     previewStart = o + shift;
+
+    underlay.clear();
+    underlayLabels.clear();
+    if (copying)
+    {
+        std::vector<std::pair<double, double>> landing;
+        for (const auto& preview : previews)
+            landing.push_back ({preview.beat, preview.beat + preview.length});
+        underlay = naming.underlay (chords, landing);
+        for (const auto& c : underlay)
+            underlayLabels.push_back ({naming.symbolOf (c), naming.numeralOf (c, scaleAt (c.beat))});
+    }
 }
 
 void HarmonyLane::mouseDrag (const juce::MouseEvent& e)
@@ -1138,18 +1152,24 @@ void HarmonyLane::paintChordRow (juce::Graphics& g)
         g.drawText ("Double-click to add a chord", juce::Rectangle<int> (8, 0, width - 16, chordRowHeight),
                     juce::Justification::centredLeft, true);
     }
-    for (int i = 0; i < (int) chords.size(); ++i)
+    if (chordDrag && copying && ! underlay.empty())
+        for (size_t i = 0; i < underlay.size(); ++i)
+            paintChordBlock (g, underlay[i], underlayLabels[i], false);
+    else
     {
-        const bool moving = chordDrag && ! copying
-                            && std::find (draggedIndices.begin(), draggedIndices.end(), i) != draggedIndices.end();
-        if (! moving)
+        for (int i = 0; i < (int) chords.size(); ++i)
         {
-            paintChordBlock (g, chords[(size_t) i], chordLabels[(size_t) i], false);
-            if (! dragging && i == hoveredChord)
+            const bool moving = chordDrag && ! copying
+                                && std::find (draggedIndices.begin(), draggedIndices.end(), i) != draggedIndices.end();
+            if (! moving)
             {
-                const auto chip = chordBlockBounds (chords[(size_t) i]);
-                g.setColour (juce::Colours::white.withAlpha (0.35f));
-                g.drawRoundedRectangle ((float) chip.getX() + 0.5f, 2.5f, (float) juce::jmax (chip.getWidth() - 1, 0), 15.0f, 3.0f, 1.0f);
+                paintChordBlock (g, chords[(size_t) i], chordLabels[(size_t) i], false);
+                if (! dragging && i == hoveredChord)
+                {
+                    const auto chip = chordBlockBounds (chords[(size_t) i]);
+                    g.setColour (juce::Colours::white.withAlpha (0.35f));
+                    g.drawRoundedRectangle ((float) chip.getX() + 0.5f, 2.5f, (float) juce::jmax (chip.getWidth() - 1, 0), 15.0f, 3.0f, 1.0f);
+                }
             }
         }
     }

@@ -164,6 +164,10 @@ private:
     double grabOffset = 0.0;
     std::vector<int> draggedIndices;
     std::vector<Virodad::HarmonyChordEvent> previews;
+    // While copies are dragged: the chords as the copies will cut them, with
+    // their labels (drawn in place of the list).
+    std::vector<Virodad::HarmonyChordEvent> underlay;
+    std::vector<ChipLabel> underlayLabels;
     double previewStart = 0.0, scaleDragBeat = 0.0;
     int pendingClick = 0;
     juce::int64 pendingId = 0;

@@ -47,6 +47,15 @@ std::vector<HarmonyChordEvent> HarmonyLaneNaming::overlay (std::vector<HarmonyCh
     Harmony::noteChordEventIds (result);
     return result;
 }
+std::vector<HarmonyChordEvent> HarmonyLaneNaming::underlay (std::vector<HarmonyChordEvent> existing,
+                                                            const std::vector<std::pair<double, double>>& landingRanges) const
+{
+    juce::int64 nextId = 1;
+    for (const auto& c : existing)
+        nextId = juce::jmax (nextId, c.id + 1);
+    return Harmony::overlayChordEvents (std::move (existing), {}, landingRanges, nextId);
+}
+
 std::vector<std::pair<juce::String, juce::String>> HarmonyLaneNaming::qualityRows() const
 {
     if (chordQualities)

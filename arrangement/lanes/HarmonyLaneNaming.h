@@ -29,6 +29,10 @@ struct HarmonyLaneNaming
     std::vector<int> voicingOf (const HarmonyChordEvent& chord, int octaveBase) const;
     std::vector<HarmonyChordEvent> overlay (std::vector<HarmonyChordEvent> existing,
                                             const std::vector<HarmonyChordEvent>& added) const;
+    // The chords as copies landing on these beat ranges will cut them, for
+    // showing only: the pieces' ids are not taken from the process counter.
+    std::vector<HarmonyChordEvent> underlay (std::vector<HarmonyChordEvent> existing,
+                                             const std::vector<std::pair<double, double>>& landingRanges) const;
     std::vector<std::pair<juce::String, juce::String>> qualityRows() const;
     std::vector<std::pair<juce::String, juce::String>> scaleRows() const;
 };

@@ -31,28 +31,33 @@ inline NoteBytes noteBytes (const juce::MidiMessage& msg) noexcept
 }
 } // namespace
 
+namespace
+{
+// One event into a notes signature: every note-on with its note-off time, and
+// every note-off (the matched ones are already in their note-on's off time;
+// covering them too costs no lookup and only equality is ever tested).
+inline void mixNoteEvent (SignatureMixer& m, const juce::MidiMessageSequence::MidiEventHolder& e, const NoteBytes& b) noexcept
+{
+    if (b.on)
+    {
+        m.add ((int32_t) (b.note | (b.velocity << 8) | (b.channel << 16)));
+        m.add (e.message.getTimeStamp());
+        m.add (e.noteOffObject != nullptr ? e.noteOffObject->message.getTimeStamp() : -1.0);
+    }
+    else if (b.off)
+    {
+        m.add ((int32_t) ((b.note + 256) | (b.channel << 16)));
+        m.add (e.message.getTimeStamp());
+    }
+}
+} // namespace
+
 uint64_t notesSignature (const juce::MidiMessageSequence& notes)
 {
-    // Every note-on with its note-off time, and every note-off (the matched
-    // ones are already in their note-on's off time; covering them too costs
-    // no lookup and only equality is ever tested).
     SignatureMixer m;
     m.add ((int64_t) notes.getNumEvents());
     for (const auto* e : notes)
-    {
-        const auto b = noteBytes (e->message);
-        if (b.on)
-        {
-            m.add ((int32_t) (b.note | (b.velocity << 8) | (b.channel << 16)));
-            m.add (e->message.getTimeStamp());
-            m.add (e->noteOffObject != nullptr ? e->noteOffObject->message.getTimeStamp() : -1.0);
-        }
-        else if (b.off)
-        {
-            m.add ((int32_t) ((b.note + 256) | (b.channel << 16)));
-            m.add (e->message.getTimeStamp());
-        }
-    }
+        mixNoteEvent (m, *e, noteBytes (e->message));
     return m.h;
 }
 
@@ -95,37 +100,42 @@ uint64_t automationLanesSignature (const std::vector<AutomationLane>& lanes)
 
 uint64_t clipSignature (const ClipVM& c)
 {
-    SignatureMixer m;
-    m.add (c.contentId);
-    m.add (c.sourceContentId);
-    m.add ((int32_t) c.kind);
-    m.add (c.startBeat);
-    m.add (c.lengthBeats);
-    m.add (c.contentStartOffset);
-    m.add (c.loopLengthBeats);
-    m.add (c.loopDisabled);
-    m.add (c.name);
-    m.add (c.recording);
-    m.add (c.lengthIsManual);
-    m.add ((int32_t) c.aliasCount);
-    m.add (c.selected);
-    m.add ((const void*) c.audio.get());
-    m.add (c.sampleRate);
-    m.add (c.sampleLengthSeconds);
-    m.add (c.sampleGain);
-    m.add (c.sampleNormalize);
-    m.add (c.sampleLoaded);
-    m.add (c.fadeInBeats);
-    m.add (c.fadeOutBeats);
-    m.add (c.fadeInCurveY);
-    m.add (c.fadeOutCurveY);
-    m.add (c.notesSignature);
-    m.add (c.eventCount);
-    m.add (c.beatsSteps != nullptr ? beatsStepSignature (*c.beatsSteps) : (uint64_t) 0);
-    m.add (c.clipAutomation != nullptr ? automationLanesSignature (*c.clipAutomation) : (uint64_t) 0);
-    m.add (c.pendingStretchRatio);
-    m.add (c.pendingStretchKeepsEnd);
-    return m.h;
+    // Built for every clip on every refresh: small values share a word, and
+    // two independent mixers halve the chain of multiplies.
+    const auto floatBits = [] (float v) noexcept
+    {
+        uint32_t bits = 0;
+        v = v == 0.0f ? 0.0f : v;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return (uint64_t) bits;
+    };
+    const uint64_t flags = (uint64_t) c.loopDisabled | ((uint64_t) c.recording << 1) | ((uint64_t) c.lengthIsManual << 2)
+                           | ((uint64_t) c.selected << 3) | ((uint64_t) c.sampleNormalize << 4)
+                           | ((uint64_t) c.sampleLoaded << 5) | ((uint64_t) c.pendingStretchKeepsEnd << 6)
+                           | ((uint64_t) (uint8_t) c.kind << 8) | ((uint64_t) (uint32_t) c.aliasCount << 32);
+    SignatureMixer a, b;
+    a.add (c.contentId);
+    b.add (c.sourceContentId);
+    a.add (flags);
+    b.add (c.startBeat);
+    a.add (c.lengthBeats);
+    b.add (c.contentStartOffset);
+    a.add (c.loopLengthBeats);
+    b.add (c.name);
+    a.add (c.notesSignature);
+    b.add ((uint64_t) c.eventCount);
+    a.add ((const void*) c.audio.get());
+    b.add (c.sampleRate);
+    a.add (c.sampleLengthSeconds);
+    b.add (floatBits (c.sampleGain) | (floatBits (c.fadeInCurveY) << 32));
+    a.add (c.fadeInBeats);
+    b.add (c.fadeOutBeats);
+    a.add (floatBits (c.fadeOutCurveY));
+    a.add (c.beatsSteps != nullptr ? beatsStepSignature (*c.beatsSteps) : (uint64_t) 0);
+    b.add (c.clipAutomation != nullptr ? automationLanesSignature (*c.clipAutomation) : (uint64_t) 0);
+    a.add (c.pendingStretchRatio);
+    a.addWord (b.h);
+    return a.h;
 }
 
 namespace
@@ -163,22 +173,16 @@ uint64_t automationSignature (const VirodadStore::AppState& state)
     return m.h;
 }
 
-MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& seq)
+MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& seq, uint64_t* signature)
 {
+    // One pass over the events (they live apart on the heap, so each pass is
+    // a walk through cold memory): the miniature, its pitch range and, when
+    // asked, the same signature notesSignature gives.
     MiniNotesVM mini;
     mini.notes.reserve ((size_t) seq.getNumEvents() / 2 + 1);
+    SignatureMixer m;
+    m.add ((int64_t) seq.getNumEvents());
     int low = 128, high = -1;
-    for (const auto* e : seq)
-        if (const auto b = noteBytes (e->message); b.on)
-        {
-            low = juce::jmin (low, b.note);
-            high = juce::jmax (high, b.note);
-        }
-    if (high >= 0)
-    {
-        mini.lowestPitch = low;
-        mini.highestPitch = high;
-    }
 
     // Note-ons without a linked note-off wait on a stack per channel and key
     // (key, note index pairs, searched from the newest).
@@ -186,10 +190,14 @@ MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& seq)
     for (const auto* e : seq)
     {
         const auto b = noteBytes (e->message);
+        if (signature != nullptr)
+            mixNoteEvent (m, *e, b);
         const int key = b.channel * 256 + b.note;
         const auto time = (float) e->message.getTimeStamp();
         if (b.on)
         {
+            low = juce::jmin (low, b.note);
+            high = juce::jmax (high, b.note);
             if (e->noteOffObject != nullptr)
                 mini.notes.push_back ({time, (float) e->noteOffObject->message.getTimeStamp() - time, b.note});
             else
@@ -198,7 +206,7 @@ MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& seq)
                 open.push_back ({key, mini.notes.size() - 1});
             }
         }
-        else if (b.off)
+        else if (b.off && ! open.empty())
         {
             for (auto it = open.rbegin(); it != open.rend(); ++it)
                 if (it->first == key)
@@ -210,6 +218,13 @@ MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& seq)
                 }
         }
     }
+    if (high >= 0)
+    {
+        mini.lowestPitch = low;
+        mini.highestPitch = high;
+    }
+    if (signature != nullptr)
+        *signature = m.h;
     return mini;
 }
 } // namespace Virodad::Arrangement

@@ -52,5 +52,6 @@ uint64_t beatsStepSignature (const TrackContent::BeatsStepData& steps);
 uint64_t automationLanesSignature (const std::vector<AutomationLane>& lanes);
 uint64_t clipSignature (const ClipVM& clip);
 uint64_t automationSignature (const VirodadStore::AppState& state);
-MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& notes);
+// With a signature pointer it also receives notesSignature (notes), in the same pass.
+MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& notes, uint64_t* signature = nullptr);
 } // namespace Virodad::Arrangement

@@ -49,10 +49,10 @@ ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, con
     vm.lengthIsManual = clip.lengthIsManual;
     vm.canFitToContent = clip.lengthIsManual; // an automatic length already fits
     vm.selected = clip.selected;
-    if (aliasCounts != nullptr)
+    if (aliasCounts != nullptr && ! aliasCounts->empty())
         if (auto found = aliasCounts->find (vm.sourceContentId); found != aliasCounts->end())
             vm.aliasCount = found->second;
-    if (pending != nullptr)
+    if (pending != nullptr && ! pending->empty())
         if (auto found = pending->find (vm.sourceContentId); found != pending->end())
         {
             vm.pendingStretchRatio = found->second.ratio;
@@ -83,9 +83,11 @@ ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, con
             // Hash the notes only when the cheap look says they may have moved.
             if (entry.miniNotes == nullptr || entry.quickKey != key)
             {
-                const auto signature = notesSignature (clip.notes);
+                uint64_t signature = 0;
+                auto mini = buildMiniNotes (clip.notes, &signature);
+                // Same notes: the shared miniature stays the one views hold.
                 if (entry.miniNotes == nullptr || entry.signature != signature)
-                    entry.miniNotes = std::make_shared<const MiniNotesVM> (buildMiniNotes (clip.notes));
+                    entry.miniNotes = std::make_shared<const MiniNotesVM> (std::move (mini));
                 entry.signature = signature;
                 entry.quickKey = key;
             }
@@ -94,8 +96,7 @@ ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, con
         }
         else
         {
-            vm.notesSignature = notesSignature (clip.notes);
-            vm.miniNotes = std::make_shared<const MiniNotesVM> (buildMiniNotes (clip.notes));
+            vm.miniNotes = std::make_shared<const MiniNotesVM> (buildMiniNotes (clip.notes, &vm.notesSignature));
         }
     }
     else if (clip.type == TrackContent::beatsKind)
@@ -266,14 +267,23 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
             row.name = "Track " + juce::String (i + 1);
     }
 
-    // Alias counts over every engine track.
+    // Alias counts over every engine track. Only sources that have aliases
+    // get an entry (a clip not found counts 1), so a project without aliases
+    // costs no map work: first the aliases per source, then their originals.
     auto& aliasCounts = aliasCountsScratch;
     aliasCounts.clear();
     for (int t = 0; t < 128; ++t)
         if (auto* track = engineTrack (t))
             for (auto* clip : track->contents)
-                if (clip != nullptr)
-                    ++aliasCounts[sourceIdOf (*clip)];
+                if (clip != nullptr && clip->sourceContentId != 0)
+                    ++aliasCounts[clip->sourceContentId];
+    if (! aliasCounts.empty())
+        for (int t = 0; t < 128; ++t)
+            if (auto* track = engineTrack (t))
+                for (auto* clip : track->contents)
+                    if (clip != nullptr && clip->sourceContentId == 0)
+                        if (auto found = aliasCounts.find (clip->uniqueId); found != aliasCounts.end())
+                            ++found->second;
 
     const auto pending = pendingStretchesBySource (deps.store.getStateEpoch());
 
@@ -299,8 +309,14 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
         }
         entry.signature = m.h;
     }
-    for (auto it = miniNotesCache.begin(); it != miniNotesCache.end();)
-        it = it->second.lastSeenBuild == build ? std::next (it) : miniNotesCache.erase (it);
+    // Entries of clips that are gone; none when every entry was seen now.
+    size_t notesClipsSeen = 0;
+    for (const auto& entry : model.trackClips)
+        for (const auto& clip : entry.clips)
+            notesClipsSeen += clip.kind == TrackContent::notesKind ? 1 : 0;
+    if (miniNotesCache.size() != notesClipsSeen)
+        for (auto it = miniNotesCache.begin(); it != miniNotesCache.end();)
+            it = it->second.lastSeenBuild == build ? std::next (it) : miniNotesCache.erase (it);
 
     buildBusActivity (state, model, n);
 

@@ -1,8 +1,9 @@
 // The note surface's command edits: shifts, nudges and transposition of the
-// selection, select all, and copy, cut, paste and delete through the one
-// note clipboard of the process. Each leaves its undo label pending and
-// reports as a gesture's edit does.
+// selection, select all, and copy, cut, paste and delete through the
+// application clipboard (kind 2 while it holds notes). Each leaves its undo
+// label pending and reports as a gesture's edit does.
 #include "editors/PianoRollComponent.h"
+#include "editors/AppClipboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +12,6 @@ namespace Virodad
 {
 namespace
 {
-// The process-wide note clipboard: message thread only, like every surface.
-struct NoteClipboard
-{
-    std::vector<PianoRollNote> notes;
-    double referenceBeat = 0.0;
-};
-
-NoteClipboard& clipboard()
-{
-    static NoteClipboard board;
-    return board;
-}
-
 bool isLeft (const juce::var& v, const char* word)
 {
     return v.toString() == word;
@@ -32,14 +20,17 @@ bool isLeft (const juce::var& v, const char* word)
 
 bool PianoRollComponent::clipboardHasNotes()
 {
-    return !clipboard().notes.empty();
+    const auto& board = appClipboard();
+    return board.kind == 2 && !board.notes.empty();
 }
 
 void PianoRollComponent::setClipboardNotes (const std::vector<PianoRollNote>& records, double referenceBeat)
 {
-    auto& board = clipboard();
+    // The shared clipboard now holds notes: a clip paste is no longer offered.
+    auto& board = appClipboard();
+    board.kind = 2;
     board.notes = records;
-    board.referenceBeat = referenceBeat;
+    board.notesReference = referenceBeat;
 }
 
 std::vector<int> PianoRollComponent::validSelection() const
@@ -201,20 +192,20 @@ juce::var PianoRollComponent::pasteNotes()
 {
     if (locked())
         return {};
-    const auto& board = clipboard();
-    if (board.notes.empty())
+    const auto& board = appClipboard();
+    if (board.kind != 2 || board.notes.empty())
         return false;
-    if (!std::isfinite (board.referenceBeat))
+    if (!std::isfinite (board.notesReference))
         return {};
     const bool opened = beginEditTransaction ("Paste notes");
     pendingUndoLabel = "Paste Notes";
     auto grid = gridStepBeats();
     if (grid <= 0.0)
         grid = 1.0;
-    auto latest = board.referenceBeat;
+    auto latest = board.notesReference;
     for (const auto& n : board.notes)
         latest = std::max (latest, n.end);
-    const auto offset = (std::max (latest - board.referenceBeat, 0.0) + grid) * (pasteRepeatCount + 1);
+    const auto offset = (std::max (latest - board.notesReference, 0.0) + grid) * (pasteRepeatCount + 1);
     selected.clear();
     for (auto n : board.notes)
     {

@@ -6,7 +6,7 @@
 #include "shell/AppShell.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
-#include "shell/AppClipboard.h"
+#include "editors/AppClipboard.h"
 
 namespace
 {
@@ -43,16 +43,26 @@ bool AppShell::copySelectedTrackContent (bool cut)
         return false;
     std::stable_sort (clips.begin(), clips.end(), [] (const auto* a, const auto* b)
                       { return a->trackIndex != b->trackIndex ? a->trackIndex < b->trackIndex : a->startBeat < b->startBeat; });
-    std::vector<juce::int64> ids;
+    std::vector<AppClipboard::CopiedClip> copied;
     for (const auto* clip : clips)
-        ids.push_back (clip->id);
+        copied.push_back ({clip->trackIndex, clip->id, *clip, clip->startBeat});
+    // Read before the dispatch: a cut deletes the engine clip the editors show.
+    const auto shownId = activeContent != nullptr ? activeContent->uniqueId : (juce::int64) 0;
     if (cut)
         arrangementPresenter->handleIntent (A::CutClipsIntent{});
     else
         arrangementPresenter->handleIntent (A::CopyClipsIntent{});
     auto& clipboard = appClipboard();
-    clipboard.clearClipReferences();
-    clipboard.clipReferences = std::move (ids);
+    clipboard.markAsTrackContent();
+    clipboard.copiedContent = std::move (copied);
+    // A cut of the clip the editors show leaves no clip shown.
+    if (cut && shownId != 0)
+        for (const auto& record : clipboard.copiedContent)
+            if (record.clipId == shownId)
+            {
+                showClipInContentEditors (nullptr);
+                break;
+            }
     return true;
 }
 

@@ -225,7 +225,7 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
     options.startBeat = 0.0;
     options.selectAndShow = true;
     options.addTrack = [this] { return addInstrumentTrackForImport(); };
-    browserDropController->importMidiToNewTracks (specs, options, "Import MIDI File");
+    browserDropController->importMidiParts (specs, options, "Import MIDI File");
     showContentTab();
 }
 

@@ -150,7 +150,7 @@ std::vector<MidiImportTrackPlan> planMidiImportTracks (const juce::MidiFile& fil
     {
         MidiImportTrackPlan spec;
         spec.name = midiTrackImportName (part, baseName, parts.size() == 1);
-        spec.internalInstrumentId = suggestInstrumentForTrack (part, builtinIds, "synth").instrumentId;
+        spec.instrumentId = suggestInstrumentForTrack (part, builtinIds, "synth").instrumentId;
         if (! part.isDrum && part.program >= 0)
             spec.generalMidiProgram = part.program;
         const auto notes = midiTracksClipNotes (file, beatsPerSecond, { part });
@@ -187,16 +187,16 @@ std::vector<MidiImportTrackPlan> buildMidiTrackImportSpecs (const juce::MidiFile
     const auto instrumentOf = [&] (const MidiImportDialog::TrackChoice& choice, MidiImportTrackPlan& spec)
     {
         if (choice.kind == 2 && choice.builtInId.isNotEmpty())
-            spec.internalInstrumentId = choice.builtInId;
+            spec.instrumentId = choice.builtInId;
         else if (choice.kind == 1 && choice.pluginReference.isNotEmpty())
         {
-            spec.pluginPath = choice.pluginReference;
-            spec.pluginIndex = choice.pluginIndex;
+            spec.pluginId = choice.pluginReference;
+            spec.pluginUid = choice.pluginIndex;
         }
         else
-            spec.internalInstrumentId = suggestInstrumentForTrack (choice.track, builtinIds, "synth").instrumentId;
-        if (spec.internalInstrumentId.isEmpty() && spec.pluginPath.isEmpty())
-            spec.internalInstrumentId = "synth";
+            spec.instrumentId = suggestInstrumentForTrack (choice.track, builtinIds, "synth").instrumentId;
+        if (spec.instrumentId.isEmpty() && spec.pluginId.isEmpty())
+            spec.instrumentId = "synth";
     };
     const auto withNotes = [&] (MidiImportTrackPlan& spec, const std::vector<MidiTrackInfo>& tracks)
     {
@@ -227,7 +227,7 @@ std::vector<MidiImportTrackPlan> buildMidiTrackImportSpecs (const juce::MidiFile
         spec.name = midiTrackImportName (choice.track, baseName, only);
         withNotes (spec, { choice.track });
         instrumentOf (choice, spec);
-        if (spec.internalInstrumentId.isNotEmpty() && ! choice.track.isDrum && choice.track.program >= 0)
+        if (spec.instrumentId.isNotEmpty() && ! choice.track.isDrum && choice.track.program >= 0)
             spec.generalMidiProgram = choice.track.program;
         specs.push_back (std::move (spec));
     }

@@ -121,7 +121,7 @@ struct Harness
     {
         Virodad::MidiImportTrackPlan spec;
         spec.name = name;
-        spec.internalInstrumentId = instrument;
+        spec.instrumentId = instrument;
         spec.generalMidiProgram = program;
         juce::Array<juce::var> notes;
         for (int i = 0; i < count; ++i)
@@ -263,6 +263,31 @@ TEST (BrowserDropController, EachDropIsOneUndoStepThatRestoresTheState)
              EXPECT_TRUE (h.calls.contains ("piano roll 1"));
          },
          "Create tracks from MIDI"},
+        {"the import dialog's plans become tracks at the insert index under its own label", {Kind::Instrument, Kind::Audio},
+         [] (Harness& h, const juce::File&)
+         {
+             Virodad::MidiImportOptions options;
+             options.startBeat = -1.0;
+             options.insertIndex = 1;
+             options.selectAndShow = false;
+             const auto made = h.drops->importMidiParts (
+                 {Harness::part ("Lead", 2), Harness::part ("Silent", 0), Harness::part ("Bass", 1, "sub")}, options,
+                 "Import MIDI File");
+             EXPECT_EQ (made, 2);
+         },
+         [] (Harness& h, const juce::File&)
+         {
+             const auto& tracks = h.state().tracks;
+             ASSERT_EQ (tracks.size(), 4u);
+             EXPECT_EQ (tracks[1].name, "Lead");
+             EXPECT_EQ (tracks[2].name, "Bass");
+             EXPECT_EQ (tracks[2].internalInstrumentId, "sub");
+             EXPECT_EQ (tracks[3].type, Kind::Audio) << "the tracks after the insert index move down";
+             ASSERT_EQ (h.clipsOn (1).size(), 1u);
+             EXPECT_DOUBLE_EQ (h.clipsOn (1)[0]->startBeat, 0.0) << "a start before 0 begins at 0";
+             EXPECT_FALSE (h.calls.contains ("select 1")) << "not asked to select and show";
+         },
+         "Import MIDI File"},
         {"notes clip file on a drums track becomes steps", {Kind::Instrument, Kind::Drums},
          [notesClip] (Harness& h, const juce::File&) { EXPECT_TRUE (h.drops->importClipFileOnTrack (1, notesClip, 2.0)); },
          [] (Harness& h, const juce::File&)

@@ -11,7 +11,7 @@
 #include "engine/PluginStateText.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "rack/RackIntent.h"
-#include "shell/AppClipboard.h"
+#include "editors/AppClipboard.h"
 #include "shell/EffectDetailWindow.h"
 #include "shell/PluginEditorWindow.h"
 #include "shell/ops/EffectDetailSlots.h"

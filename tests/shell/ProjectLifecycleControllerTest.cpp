@@ -1,6 +1,6 @@
 #include "shell/ProjectLifecycleController.h"
 #include "Common/RenderPathGuard.h"
-#include "shell/AppClipboard.h"
+#include "editors/AppClipboard.h"
 #include "store/json/ProjectJson.h"
 #include "support/MessagePump.h"
 #include "sync/StateMockFormat.h"
@@ -296,12 +296,16 @@ TEST_F (ControllerFixture, ALoadNotAdoptedLeavesThePathEmptyAndIssuesComeLast)
 TEST_F (ControllerFixture, ResetClipboardKeepsCopiedSlotsOnlyWhenTheProjectHasCopiedClips)
 {
     appClipboard().kind = 1;
-    appClipboard().clipReferences = {1, 2};
+    appClipboard().copiedContent = {{0, 1, {}, 0.0}, {2, 2, {}, 4.0}};
     appClipboard().effectSlots.resize (1);
+    appClipboard().notesReference = 3.0;
     controller->startProjectLoad (request (writeProject ("a.kelv", 1)));
     ASSERT_TRUE (waitIdle());
     EXPECT_EQ (appClipboard().kind, 0);
     EXPECT_TRUE (appClipboard().effectSlots.empty());
+    EXPECT_EQ (appClipboard().notesReference, 0.0);
+    EXPECT_EQ (appClipboard().copiedContent.size(), 2u) << "the last copy's record outlives a project load";
+    appClipboard().copiedContent.clear();
 }
 
 // Dispatches one message at a time, so a condition is seen as soon as it holds.

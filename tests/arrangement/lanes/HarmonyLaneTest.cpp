@@ -133,6 +133,49 @@ TEST_F (HarmonyFixture, CtrlDragCopiesAndACopyBackInPlaceAddsNothing)
     EXPECT_EQ ((int) chordReports.size(), before);
 }
 
+// While a Ctrl-copy is dragged, the chords under it are drawn as the drop
+// will leave them: cut where the copies land, the rest whole.
+TEST_F (HarmonyFixture, ACopyDraggedOverChordsShowsThemCutWhereItWillLand)
+{
+    press (40.0f, 10.0f);
+    release (40.0f, 10.0f);
+    press (100.0f, 10.0f, juce::ModifierKeys::ctrlModifier);
+    release (100.0f, 10.0f);
+    ASSERT_EQ (lane.getSelection(), (std::vector<juce::int64>{1, 2}));
+
+    const auto paintNow = [this]
+    {
+        juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+        juce::Graphics g (image);
+        lane.paintEntireComponent (g, true);
+        return image;
+    };
+    const auto before = paintNow();
+    // Both chords (0..8) copied six beats on: the copies cover 6..14, so
+    // chord 2 (4..8) keeps 4..6 and chord 3 (12..16) keeps 14..16.
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+    lane.mouseDown (mouseEventOn (lane, {40.0f, 10.0f}, ctrl));
+    lane.mouseDrag (dragEventOn (lane, {40.0f, 10.0f}, {160.0f, 10.0f}, ctrl));
+    const auto during = paintNow();
+    const int row = 17; // under the labels, inside every chip
+    const auto copyOverEmpty = during.getPixelAt (180, row); // beat 9: nothing under the copy
+    EXPECT_NE (copyOverEmpty, before.getPixelAt (180, row));
+    EXPECT_EQ (during.getPixelAt (260, row), copyOverEmpty) << "chord 3 is not drawn under the copy (beat 13)";
+    EXPECT_EQ (during.getPixelAt (140, row), copyOverEmpty) << "chord 2 is cut at beat 6 (beat 7)";
+    EXPECT_EQ (during.getPixelAt (300, row), before.getPixelAt (300, row)) << "chord 3's tail stays (beat 15)";
+    EXPECT_EQ (during.getPixelAt (100, row), before.getPixelAt (100, row)) << "chord 2's head stays (beat 5)";
+    EXPECT_TRUE (chordReports.empty()) << "nothing is edited while dragging";
+
+    lane.mouseUp (mouseEventOn (lane, {160.0f, 10.0f}));
+    ASSERT_FALSE (chordReports.empty());
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& c : chordReports.back())
+        spans.push_back ({c.beat, c.beat + c.length});
+    EXPECT_EQ (spans, (std::vector<std::pair<double, double>>{{0, 4}, {4, 6}, {6, 10}, {10, 14}, {14, 16}}));
+    const auto after = paintNow();
+    EXPECT_EQ (after.getPixelAt (300, row), before.getPixelAt (300, row));
+}
+
 // A single chord copied with Ctrl goes in after the chords that start at or
 // before the wanted beat, and ends by the next chord's start when there is room.
 TEST (HarmonyLaneCopies, ASingleCopyLandsAfterTheChordsBeforeItAndFitsTheGap)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Virodad::Arrangement;
 using ArrangementTest::Harness;
 
@@ -67,6 +69,89 @@ TEST (ArrangementViewModel, TrackSignaturesMoveOnlyForTheTrackWhoseClipChanged)
     EXPECT_EQ (after.trackClips[2].signature, first.trackClips[2].signature);
     EXPECT_FALSE (after.automationChanged); // the lanes did not move
     EXPECT_TRUE (first.automationChanged);
+}
+
+TEST (ArrangementViewModel, EveryShownClipFieldMovesItsTracksSignature)
+{
+    const std::vector<std::pair<const char*, std::function<void (TrackContent&)>>> edits{
+        {"start", [] (TrackContent& c) { c.startBeat += 0.25; }},
+        {"length", [] (TrackContent& c) { c.lengthBeats = 3.0; }},
+        {"offset", [] (TrackContent& c) { c.contentStartOffset = 1.0; }},
+        {"loop length", [] (TrackContent& c) { c.loopLengthBeats = 2.0; }},
+        {"loop off", [] (TrackContent& c) { c.loopDisabled = ! c.loopDisabled; }},
+        {"name", [] (TrackContent& c) { c.name = "Take 2"; }},
+        {"selected", [] (TrackContent& c) { c.selected = ! c.selected; }},
+        {"manual length", [] (TrackContent& c) { c.lengthIsManual = ! c.lengthIsManual; }},
+        {"gain", [] (TrackContent& c) { c.sampleGain = 0.5f; }},
+        {"fade in", [] (TrackContent& c) { c.fadeInBeats = 0.5; }},
+        {"fade in curve", [] (TrackContent& c) { c.fadeInCurveY = 0.2f; }},
+        {"fade out curve", [] (TrackContent& c) { c.fadeOutCurveY = 0.8f; }},
+        {"normalize", [] (TrackContent& c) { c.sampleNormalize = ! c.sampleNormalize; }},
+    };
+    for (const auto& [what, edit] : edits)
+    {
+        Harness h (2);
+        auto* clip = addEngineClip (h, 1, 1, 4.0, 8.0);
+        clip->name = "Take 1";
+        const auto before = h.presenter->buildViewModel (h.state(), 2);
+        edit (*clip);
+        const auto after = h.presenter->buildViewModel (h.state(), 2);
+        EXPECT_NE (after.trackClips[1].signature, before.trackClips[1].signature) << what;
+        EXPECT_EQ (after.trackClips[0].signature, before.trackClips[0].signature) << what;
+    }
+}
+
+TEST (ArrangementViewModel, NoteSignaturesFollowTheNotesAndAgreeWithTheMiniatureBuild)
+{
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 1.0);
+    notes.addEvent (juce::MidiMessage::noteOff (1, 64), 2.0);
+    notes.addEvent (juce::MidiMessage::noteOn (2, 40, (juce::uint8) 90), 0.5);
+    notes.updateMatchedPairs();
+    uint64_t fromBuild = 0;
+    const auto mini = buildMiniNotes (notes, &fromBuild);
+    EXPECT_EQ (fromBuild, notesSignature (notes));
+    EXPECT_EQ (mini.lowestPitch, 40);
+    EXPECT_EQ (mini.highestPitch, 64);
+
+    auto louder = notes;
+    louder.getEventPointer (1)->message.setVelocity (0.2f);
+    EXPECT_NE (notesSignature (louder), notesSignature (notes)) << "velocity";
+    auto later = notes;
+    later.getEventPointer (2)->message.setTimeStamp (2.5);
+    later.updateMatchedPairs();
+    EXPECT_NE (notesSignature (later), notesSignature (notes)) << "note-off time";
+}
+
+TEST (ArrangementViewModel, AliasCountsCoverTheSourceAndEveryAliasOnAnyTrack)
+{
+    Harness h (3);
+    auto* source = addEngineClip (h, 0, 0, 0.0, 4.0);
+    auto* alone = addEngineClip (h, 0, 0, 8.0, 4.0);
+    auto* aliasA = addEngineClip (h, 1, 0, 0.0, 4.0);
+    auto* aliasB = addEngineClip (h, 2, 0, 4.0, 4.0);
+    aliasA->sourceContentId = source->uniqueId;
+    aliasB->sourceContentId = source->uniqueId;
+    auto* orphan = addEngineClip (h, 2, 0, 12.0, 4.0);
+    orphan->sourceContentId = 987654; // its source is gone
+
+    const auto model = h.presenter->buildViewModel (h.state(), 3);
+    EXPECT_EQ (model.trackClips[0].clips[0].aliasCount, 3);
+    EXPECT_EQ (model.trackClips[0].clips[1].aliasCount, 1);
+    EXPECT_EQ (model.trackClips[1].clips[0].aliasCount, 3);
+    EXPECT_EQ (model.trackClips[2].clips[0].aliasCount, 3);
+    EXPECT_EQ (model.trackClips[2].clips[1].aliasCount, 1);
+    EXPECT_EQ (model.trackClips[1].clips[0].sourceContentId, source->uniqueId);
+    juce::ignoreUnused (alone);
+
+    {
+        auto* t = h.engine.getTrack (2);
+        const Track::ContentsLockedModifier modifier (t);
+        t->contents.removeObject (aliasB);
+    }
+    const auto after = h.presenter->buildViewModel (h.state(), 3);
+    EXPECT_EQ (after.trackClips[0].clips[0].aliasCount, 2);
+    EXPECT_NE (after.trackClips[0].signature, model.trackClips[0].signature) << "the count is shown";
 }
 
 TEST (ArrangementViewModel, MiniNotesShowTheRangeAndOpenNotesAndTheCacheFollowsTheClips)

@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto specs = Virodad::buildMidiTrackImportSpecs (*file, 2.0, answer, "in", {"synth", "analogdrums"});
     VirodadFuzz::check (specs.size() == answer.tracks.size(), "one track per row");
     for (const auto& spec : specs)
-        VirodadFuzz::check (spec.internalInstrumentId.isNotEmpty(), "every track gets an instrument");
+        VirodadFuzz::check (spec.instrumentId.isNotEmpty(), "every track gets an instrument");
     return 0;
 }

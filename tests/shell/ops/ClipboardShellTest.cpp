@@ -2,7 +2,8 @@
 // cut into the state's clip clipboard and pasted at the play position.
 
 #include "shell/ops/OpsShellFixture.h"
-#include "shell/AppClipboard.h"
+#include "editors/AppClipboard.h"
+#include "editors/PianoRollComponent.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override
     {
         OpsShellFixture::SetUp();
-        appClipboard().clearAll();
+        appClipboard().clear();
         engine.setRateAndBufferSizeDetails (48000.0, 512);
         engine.prepareToPlay (48000.0, 512);
         for (int t = 0; t < 3; ++t)
@@ -26,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        appClipboard().clearAll();
+        appClipboard().clear();
         OpsShellFixture::TearDown();
     }
     juce::int64 clip (int track, double start)
@@ -54,7 +55,14 @@ TEST_F (ClipboardShell, CopiedClipsPasteAtThePlayPositionKeepingTheirLayout)
     select (ids);
     ASSERT_TRUE (run ("edit.copy"));
     EXPECT_EQ (appClipboard().kind, 1);
-    EXPECT_EQ (appClipboard().clipReferences, (std::vector<juce::int64>{ids[1], ids[0]})) << "track order";
+    const auto& copied = appClipboard().copiedContent;
+    ASSERT_EQ (copied.size(), 2u);
+    EXPECT_EQ (copied[0].clipId, ids[1]) << "track order";
+    EXPECT_EQ (copied[0].trackIndex, 0);
+    EXPECT_EQ (copied[1].clipId, ids[0]);
+    EXPECT_EQ (copied[1].trackIndex, 2);
+    EXPECT_DOUBLE_EQ (copied[1].startBeat, 4.0);
+    EXPECT_DOUBLE_EQ (copied[1].clip.lengthBeats, 2.0) << "the record is kept, not only its id";
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Copy");
 
     engine.positionSamples.store ((juce::int64) (engine.getSampleRate() * 4.0)); // 4 s at 120 BPM: beat 8
@@ -92,6 +100,41 @@ TEST_F (ClipboardShell, ACutRemovesTheClipsAndAnEmptySelectionKeepsTheEarlierCop
     appClipboard().kind = 4;
     EXPECT_FALSE (shell->pasteTrackContent (false));
     EXPECT_EQ (state().contents.size(), before + 1);
+}
+
+// One clipboard, one kind: copied notes take it from copied clips and back.
+TEST_F (ClipboardShell, NotesCopiedAfterClipsTakeTheClipboardAndAClipCopyTakesItBack)
+{
+    select (ids);
+    ASSERT_TRUE (shell->copySelectedTrackContent (false));
+    Virodad::PianoRollComponent::setClipboardNotes ({{64, 90, 1.0, 2.0, 0.0, false}}, 1.0);
+    EXPECT_EQ (appClipboard().kind, 2);
+    EXPECT_DOUBLE_EQ (appClipboard().notesReference, 1.0);
+    const auto before = state().contents.size();
+    EXPECT_FALSE (shell->pasteTrackContent (false)) << "the clipboard holds notes now";
+    run ("edit.paste");
+    EXPECT_EQ (state().contents.size(), before);
+
+    ASSERT_TRUE (shell->copySelectedTrackContent (false));
+    EXPECT_EQ (appClipboard().kind, 1);
+    EXPECT_FALSE (Virodad::PianoRollComponent::clipboardHasNotes()) << "a clip copy empties the notes";
+    EXPECT_TRUE (shell->pasteTrackContent (false));
+}
+
+TEST_F (ClipboardShell, CuttingTheShownClipLeavesNoClipShown)
+{
+    shell->createAiClipAtBeat (1, 6.0, "Shown", juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])"), 4.0);
+    juce::int64 shownId = 0;
+    for (const auto& [id, clip] : state().contents)
+        shownId = std::max (shownId, id);
+    ASSERT_NE (shell->getActiveContent(), nullptr);
+    ASSERT_EQ (shell->getActiveContent()->uniqueId, shownId);
+
+    select ({shownId});
+    ASSERT_TRUE (shell->copySelectedTrackContent (true));
+    EXPECT_EQ (state().findContent (shownId), nullptr);
+    EXPECT_EQ (shell->getActiveContent(), nullptr);
+    EXPECT_FALSE (shell->getArrangementActiveContentId().has_value()) << "the arrangement marks no clip";
 }
 
 TEST_F (ClipboardShell, TheEditMenuOffersWhatTheSelectionAllows)

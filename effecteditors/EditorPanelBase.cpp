@@ -109,11 +109,7 @@ void EditorPanelParts::layoutBody (juce::Rectangle<int> body, int columns, int r
 AudioEditorPanel::AudioEditorPanel (const char* typeId) : parts (*this, typeId, false)
 {
     parts.sidebar.muteButton.toggledOn = false;
-    // The slot's mix and pan, in the accent made a little stronger.
-    const auto fill = ThemePalette::instance().accent.primary.withMultipliedSaturation (1.25f);
-    parts.sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
-    parts.sidebar.configureMixKnob ("Effect Mix", [this] (double v) { mixEditedByUser ((float) v); });
-    parts.sidebar.configurePanKnob ("Effect Pan", [this] (double v) { panEditedByUser ((float) v); });
+    setupSidebarKnobs();
     setOnStateChanged ([this] { pushTargets(); });
     parts.controls.onEdited = [this] {
         if (mirrorsEnabled())
@@ -126,6 +122,15 @@ AudioEditorPanel::AudioEditorPanel (const char* typeId) : parts (*this, typeId, 
         resized();
         repaint();
     };
+}
+
+void AudioEditorPanel::setupSidebarKnobs()
+{
+    // The slot's mix and pan, in the accent made a little stronger.
+    const auto fill = ThemePalette::instance().accent.primary.withMultipliedSaturation (1.25f);
+    parts.sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
+    parts.sidebar.configureMixKnob ("Effect Mix", [this] (double v) { mixEditedByUser ((float) v); });
+    parts.sidebar.configurePanKnob ("Effect Pan", [this] (double v) { panEditedByUser ((float) v); });
 }
 
 void AudioEditorPanel::setVisualizer (EditorVisualizer& v, int height) { parts.attachVisualizer (*this, v, height); }

@@ -77,6 +77,8 @@ protected:
 
     void setVisualizer (EditorVisualizer& v, int height);
     void afterStateRead();
+    // The sidebar's "Effect Mix" and "Effect Pan" knobs and their colours.
+    void setupSidebarKnobs();
 
     // The device preset bar across the top of the body, for editors that keep presets.
     void addPresetBar (std::function<void (const juce::var& preset)> load);

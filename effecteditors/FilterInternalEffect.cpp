@@ -2,6 +2,8 @@
 
 #include "effects/processors/FilterKernel.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+#include "widgets/FrequencyGrid.h"
 
 #include <cmath>
 #include <complex>
@@ -104,42 +106,73 @@ juce::String FilterCurveVisualizer::getTooltip()
 void FilterCurveVisualizer::paintPicture (juce::Graphics& g)
 {
     const auto& p = ThemePalette::instance();
-    auto area = getLocalBounds().toFloat().reduced (3.0f);
-    g.setColour (p.app.visualizer.centerLine);
-    for (float hz : {100.0f, 1000.0f, 10000.0f})
-    {
-        const float x = area.getX() + area.getWidth() * std::log (hz / 20.0f) / std::log (1000.0f);
-        g.drawVerticalLine ((int) x, area.getY(), area.getBottom());
-    }
-    const float zeroY = area.getY() + area.getHeight() * 0.4f;
-    g.drawHorizontalLine ((int) zeroY, area.getX(), area.getRight());
-    const auto yOf = [&] (float db) { return zeroY - juce::jlimit (-36.0f, 24.0f, db) / 24.0f * (zeroY - area.getY()); };
+    const auto bounds = getLocalBounds().toFloat();
+    // The plot keeps 12 px below it for the frequency labels; +12 dB at its
+    // top, -36 dB at its bottom.
+    const float X = bounds.getX() + 1.0f, Y = bounds.getY() + 1.0f, W = juce::jmax (bounds.getWidth() - 2.0f, 0.0f);
+    const float inner = juce::jmax (bounds.getHeight() - 2.0f, 0.0f);
+    const float H = inner - juce::jmin (inner, 12.0f);
+    const auto plot = juce::Rectangle<float> (X, Y, W, H);
+    const auto yOf = [&] (float db) { return juce::jlimit (Y, Y + H, Y - (db - 12.0f) / 48.0f * H); };
+    const juce::Colour gridColour (0xff252528), labelColour = juce::Colour (0xff606066).brighter (0.3f);
+
+    Virodad::fillThemedPanel (g, plot, 3.0f);
+    g.setFont (juce::Font (10.0f));
+    g.setColour (gridColour);
+    static constexpr float gridDb[] = {6.0f, 0.0f, -12.0f, -24.0f};
+    for (float db : gridDb)
+        g.drawHorizontalLine ((int) yOf (db), X + 1.0f, X + W - 1.0f);
+    Virodad::drawFrequencyGrid (g, plot, gridColour, labelColour, 20.0, 20000.0, true, 40.0f, "Hz");
+
     if (showFlat)
     {
         g.setColour (p.accent.primary.withAlpha (0.4f));
-        g.drawHorizontalLine ((int) zeroY, area.getX() + 1.0f, area.getRight() - 1.0f);
-        return;
+        g.drawHorizontalLine ((int) (Y + H / 4.0f), X + 1.0f, X + W - 1.0f);
     }
-    juce::Path curve;
-    for (int i = 0; i < curvePoints; ++i)
+    else
     {
-        const float x = area.getX() + (float) i / (float) (curvePoints - 1) * area.getWidth();
-        const float y = yOf (curveDb[(size_t) i]);
-        if (i == 0)
-            curve.startNewSubPath (x, y);
-        else
-            curve.lineTo (x, y);
+        const auto k = curveColour();
+        juce::Path curve, fill;
+        fill.startNewSubPath (X, Y + H);
+        for (int i = 0; i < curvePoints; ++i)
+        {
+            const float x = X + (float) i / (float) (curvePoints - 1) * W;
+            const float y = yOf (curveDb[(size_t) i]);
+            if (i == 0)
+                curve.startNewSubPath (x, y);
+            else
+                curve.lineTo (x, y);
+            fill.lineTo (x, y);
+        }
+        fill.lineTo (X + W, Y + H);
+        fill.closeSubPath();
+        Virodad::fillPathWithFadeGradient (g, fill, plot, k);
+        Virodad::strokeGlowPath (g, curve, k, 1.0f);
+
+        // The cutoff's marker and its handle on the curve.
+        const float xc = X + std::log (juce::jmax (cutoff, 1.0e-3f) / 20.0f) / std::log (1000.0f) * W;
+        g.setColour (juce::Colour (0xffff88aa).withAlpha (0.4f));
+        g.drawVerticalLine ((int) xc, Y + 1.0f, Y + H - 1.0f);
+        const auto handle = juce::Point<float> (xc, yOf (cutoffDb));
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (handle));
+        g.setColour (k);
+        g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (handle));
     }
-    const auto k = curveColour();
-    g.setColour (k.withAlpha (0.9f));
-    g.strokePath (curve, juce::PathStrokeType (1.6f));
-    // The cutoff's handle on the curve.
-    const float xc = area.getX() + std::log (juce::jlimit (20.0f, 20000.0f, cutoff) / 20.0f) / std::log (1000.0f) * area.getWidth();
-    const auto handle = juce::Point<float> (xc, yOf (cutoffDb));
-    g.setColour (juce::Colours::white);
-    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (handle));
-    g.setColour (k);
-    g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (handle));
+
+    // The dB labels beside their grid lines; in a plot too short for all four
+    // a label that would cover the one above it is left out.
+    g.setColour (labelColour);
+    float lastBottom = -1.0e9f;
+    for (float db : gridDb)
+    {
+        const float top = juce::jlimit (Y, juce::jmax (Y, Y + H - 12.0f), yOf (db) - 6.0f);
+        if (top < lastBottom - 2.0f)
+            continue;
+        const auto text = (db > 0.0f ? "+" : "") + juce::String ((int) db) + "dB";
+        g.drawText (text, juce::Rectangle<float> (X + 4.0f, top, 40.0f, 12.0f), juce::Justification::centredLeft, false);
+        lastBottom = top + 12.0f;
+    }
 }
 
 juce::Colour FilterCurveVisualizer::curveColour() const

@@ -2042,7 +2042,8 @@ private:
     void ensureBottomEqView();
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     BrowserPanel browserSlot;
-    Virodad::Rack::BrowserDeviceFeed browserDeviceFeed;
+    // The browser's catalogue of devices and project clips.
+    Virodad::Rack::BrowserDeviceFeed deviceCatalogue;
     // The browser's auditions, after the panel so they end first; the task after them goes before them.
     std::unique_ptr<Virodad::BrowserPreviewController> browserPreview;
     // Made on first use; after the browser, so it ends first.

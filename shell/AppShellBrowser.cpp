@@ -75,9 +75,9 @@ void AppShell::setUpBrowserPanel()
 {
     auto& panel = browserSlot;
     panel.beginRebuildSuspension();
-    browserDeviceFeed.panel = &panel;
-    browserDeviceFeed.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
-    browserDeviceFeed.refreshDeviceLists();
+    deviceCatalogue.panel = &panel;
+    deviceCatalogue.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
+    deviceCatalogue.refreshDeviceLists();
     std::vector<juce::File> links;
     for (const auto& path : values.userSampleFolderLinks)
         if (juce::File::isAbsolutePath (path))
@@ -345,10 +345,10 @@ void AppShell::setUpBrowserDrops()
         else if (tab > 0 && tab < bottomTabs.getNumTabs())
             bottomTabs.setCurrentTabIndex (tab);
     };
-    d.addProjectSample = [this] (int, int64_t, const juce::String& path) { browserDeviceFeed.addProjectSample (path); };
+    d.addProjectSample = [this] (int, int64_t, const juce::String& path) { deviceCatalogue.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.
     projectSamples.onProjectSample = [this] (const juce::File& file)
-    { browserDeviceFeed.addProjectSample (file.getFullPathName()); };
+    { deviceCatalogue.addProjectSample (file.getFullPathName()); };
     d.fetchCloudSample = [this] (const juce::String& key, std::function<void (const juce::File&)> done)
     {
         // A drop keeps its download: a preview clicked meanwhile must not cancel it.

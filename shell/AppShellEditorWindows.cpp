@@ -153,6 +153,8 @@ void AppShell::createInstrumentEditorWindow (int trackIndex, juce::AudioPluginIn
     editorWindows.instrumentWindows[trackIndex] = std::move (window);
 }
 
+void AppShell::openCurrentTrackInstrumentEditor() { toggleInstrumentEditor (engine.currentTrackIndex); }
+
 void AppShell::toggleInstrumentEditor (int trackIndex)
 {
     if (editorWindows.instrumentWindows.count (trackIndex) != 0)

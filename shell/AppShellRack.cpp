@@ -293,7 +293,12 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             ensureMidiEffectEditor (toggle->slotIndex, track);
         else if (toggle->slotKind == RackSlotKind::Instrument
                  && !(toggle->ensureOpen && editorWindows.instrumentWindows.count (track) != 0))
-            toggleInstrumentEditor (track);
+        {
+            if (toggle->owner.trackIndex < 0 && track == engine.currentTrackIndex)
+                openCurrentTrackInstrumentEditor();
+            else
+                toggleInstrumentEditor (track);
+        }
         return;
     }
     // A device knob's automation menu and its moves (the master is track -1).

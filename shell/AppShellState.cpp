@@ -263,7 +263,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
     clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
     {
-        browserDeviceFeed.addProjectClip (written.archiveId, written.clipName, written.kindName,
+        deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
                                           written.file.getFullPathName());
     };
     clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,

@@ -497,7 +497,8 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
 
 void TrackInfoComponent::mouseDrag (const juce::MouseEvent& event)
 {
-    if (isMaster || event.mods.isPopupMenu())
+    // The master row is dragged between tracks like any other row.
+    if (event.mods.isPopupMenu())
         return;
     const int y = getParentComponent() != nullptr ? event.getEventRelativeTo (getParentComponent()).y
                                                   : event.getEventRelativeTo (this).y;

@@ -170,6 +170,12 @@ void AppShell::buildArrangement()
     };
     arrangementPanel.hasAutomationClipboard = [this]
     { return arrangementPresenter != nullptr && arrangementPresenter->hasAutomationClipboard(); };
+    // A shared session's locks and edit scopes; without one every edit is allowed.
+    arrangementPanel.getResourceLockState = [this] (const juce::String& scope) { return getResourceLockState (scope); };
+    arrangementPanel.requestResourceLock = [this] (const juce::String& scope, bool take) { requestResourceLock (scope, take); };
+    arrangementPanel.canEditResource = [this] (const juce::String& scope) { return checkCollabEditScope (scope); };
+    // Sample drops on a sampler or slicer track light the row as a replace.
+    arrangementPanel.getTrackInstrumentId = [this] (int track) { return getTrackInstrumentId (track); };
     // Delete and Backspace go to the sample editor while it is the bottom editor.
     arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
     for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony
@@ -272,6 +278,7 @@ void AppShell::refreshArrangement()
     arrangementPanel.setTrackCount ((int) state.tracks.size());
     arrangementPanel.setLoopRange (state.project.loopStartBeat, state.project.loopEndBeat);
     arrangementPanel.setSongEndBeat (state.project.songEndBeat);
+    arrangementPanel.setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
     arrangementPresenter->refresh (arrangementPanel);
     if (currentTrackIndex != arrangementPanel.getSelectedTrack())
         arrangementPanel.setSelectedTrack (currentTrackIndex);

@@ -31,14 +31,14 @@ void AppShell::refreshProjectBrowserLists()
 {
     adoptProjectSampleFiles();
     // The rows again from the list, so a file gone since shows as gone.
-    browserDeviceFeed.republishProjectLists();
+    deviceCatalogue.republishProjectLists();
 }
 
 void AppShell::clearProjectSampleMaps()
 {
     projectSamples.clear();
-    browserDeviceFeed.clearProjectSamples();
-    browserDeviceFeed.clearProjectClips();
+    deviceCatalogue.clearProjectSamples();
+    deviceCatalogue.clearProjectClips();
 }
 
 void AppShell::replaceSampleSource (const Virodad::SampleSourceReplacement& request)

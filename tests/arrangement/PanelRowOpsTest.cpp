@@ -483,3 +483,18 @@ TEST_F (RowOps, TheRulerTakesItsPlayheadAndLengthOnlyWhenTheyChange)
     EXPECT_EQ (panel.getRulerLength(), 300.0);
 }
 } // namespace
+
+TEST_F (RowOps, TheMasterRowIsDraggedBetweenTracksByItsHeader)
+{
+    ASSERT_EQ (panel.getRows().displayOrder().back(), -1);
+    dragHeader (-1, -(47 * 3));
+    releaseHeader (-1);
+    const auto order = panel.getRows().displayOrder();
+    EXPECT_NE (order.back(), -1) << "the master row left the end";
+    std::vector<int> tracks;
+    for (int row : order)
+        if (row >= 0)
+            tracks.push_back (row);
+    EXPECT_EQ (tracks, (std::vector<int>{0, 1, 2, 3})) << "the tracks keep their order";
+    EXPECT_FALSE (sent.take().contains ("moveTrack")) << "moving the master row moves no track";
+}

@@ -226,23 +226,23 @@ TEST (FilterCurve, DriveColoursTheCurveFromTheAccentThroughAmberToRed)
             juce::Graphics g (image);
             curve.paintEntireComponent (g, false);
         }
-        // The flat stretch of the low-pass, left of the cutoff: the pixel on
-        // the curve's line takes its colour.
+        // The flat stretch of the low-pass, left of the cutoff: the line glows
+        // in the curve's colour, so its lit pixels carry that colour's hue.
         const int x = 30;
+        const auto hueGap = [] (float a, float b) { const float d = std::abs (a - b); return std::min (d, 1.0f - d); };
         juce::Colour best;
         float nearest = 1.0e9f;
         for (int y = 0; y < 60; ++y)
         {
             const auto px = image.getPixelAt (x, y);
-            const float dist = std::abs (px.getFloatRed() - c.colour.getFloatRed())
-                               + std::abs (px.getFloatGreen() - c.colour.getFloatGreen())
-                               + std::abs (px.getFloatBlue() - c.colour.getFloatBlue());
-            if (dist < nearest)
+            if (px.getSaturation() < 0.25f || px.getBrightness() < 0.35f)
+                continue;
+            if (const float gap = hueGap (px.getHue(), c.colour.getHue()); gap < nearest)
             {
-                nearest = dist;
+                nearest = gap;
                 best = px;
             }
         }
-        EXPECT_LT (nearest, 0.35f) << c.drive << " " << best.toDisplayString (true).toStdString();
+        EXPECT_LT (nearest, 0.04f) << c.drive << " " << best.toDisplayString (true).toStdString();
     }
 }

@@ -849,3 +849,17 @@ TEST_F (EditorWindowsFixture, ACopiedPluginSlotTakesItsRunningStateAndAPasteStor
     ASSERT_EQ ((int) chain.size(), index + 2);
     EXPECT_EQ (chain.back().pluginStateBase64, copied[0].pluginStateBase64);
 }
+
+TEST_F (EditorWindowsFixture, TheCurrentTrackCommandOpensAndClosesOnlyThatTracksInstrumentWindow)
+{
+    ASSERT_NE (giveInstrument (0, true), nullptr);
+    ASSERT_NE (giveInstrument (2, true), nullptr);
+    select (2);
+    engine.currentTrackIndex = 2;
+    shell->openCurrentTrackInstrumentEditor();
+    EXPECT_NE (instrumentWindow (2), nullptr);
+    EXPECT_EQ (instrumentWindow (0), nullptr);
+    shell->openCurrentTrackInstrumentEditor();
+    EXPECT_EQ (instrumentWindow (2), nullptr);
+    shell->closeAllEditorWindows();
+}

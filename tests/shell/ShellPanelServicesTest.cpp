@@ -94,15 +94,9 @@ TEST_F (ShellPanelServices, WithoutAnAudioDeviceTheInputSettersDoNothing)
 TEST_F (ShellPanelServices, TheInputSettersKeepEntriesOfTheOpenDevice)
 {
     auto bus = std::make_shared<Virodad::TestHostIo::AudioBus>();
-    bus->configure (48000.0, 128, 2, 2);
-    devices.addAudioDeviceType (std::make_unique<Virodad::TestHostIo::AudioIODeviceType> (bus));
-    devices.setCurrentAudioDeviceType (Virodad::TestHostIo::testTypeName, true);
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.inputDeviceName = setup.outputDeviceName = Virodad::TestHostIo::testDeviceName;
-    setup.useDefaultInputChannels = false;
-    setup.inputChannels.setRange (0, 2, true);
-    ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
-    pumpMessages (20);
+    openTestSoundCard (bus);
+    if (HasFatalFailure())
+        return;
 
     auto& kept = shell->settingsValues().inputChannels;
     kept.push_back ({"Other Card", "In 1", "Keys", 0.0, 0});

@@ -16,15 +16,9 @@ using InputChannelSettingsShell = VirodadTest::OpsShellFixture;
 TEST_F (InputChannelSettingsShell, TheInputsPanelsNamesAndTrimsAreKeptPerDevice)
 {
     auto bus = std::make_shared<Virodad::TestHostIo::AudioBus>();
-    bus->configure (48000.0, 128, 2, 2);
-    devices.addAudioDeviceType (std::make_unique<Virodad::TestHostIo::AudioIODeviceType> (bus));
-    devices.setCurrentAudioDeviceType (Virodad::TestHostIo::testTypeName, true);
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.inputDeviceName = setup.outputDeviceName = Virodad::TestHostIo::testDeviceName;
-    setup.useDefaultInputChannels = false;
-    setup.inputChannels.setRange (0, 2, true);
-    ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
-    VirodadTest::pumpMessages (20);
+    openTestSoundCard (bus);
+    if (HasFatalFailure())
+        return;
 
     auto& panel = shell->getMixer().getInputsPanel();
     auto& kept = shell->settingsValues().inputChannels;
@@ -57,6 +51,7 @@ TEST_F (InputChannelSettingsShell, TheInputsPanelsNamesAndTrimsAreKeptPerDevice)
     panel.onTrimChanged ("In 2", 7.5f, true);
     EXPECT_FLOAT_EQ (Virodad::findAudioInputChannelSettings (kept, Virodad::TestHostIo::testDeviceName, "In 2").trimDb, 7.5f);
     engine.publishInputTrimDb (1, 0.0f);
+    const auto setup = devices.getAudioDeviceSetup();
     devices.closeAudioDevice();
     ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.inputTrimDb[1].load() == 7.5f; }));

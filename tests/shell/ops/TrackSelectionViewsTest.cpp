@@ -1,6 +1,7 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "mixer/panel/MixerPanel.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
 #include "theme/AppearanceChoices.h"
@@ -76,3 +77,17 @@ TEST_F (TrackSelectionViews, TheSelectedRowsSlidersAndTheColourButtonFollowItsTr
     EXPECT_EQ (button->getColour(), Virodad::trackColourFor ("336699", 13));
 }
 } // namespace
+
+// The ruler runs four beats past the song's end, and at least sixteen.
+TEST_F (TrackSelectionViews, TheRulerRunsFourBeatsPastTheSongsEndAndAtLeastSixteen)
+{
+    auto& store = shell->getStore();
+    auto& arrangement = shell->getArrangementPanel();
+    for (const auto& [end, ruler] : {std::pair{-1.0, 16.0}, std::pair{8.0, 16.0}, std::pair{37.5, 41.5}})
+    {
+        store.dispatch (VirodadStore::SetSongBoundsAction{0.0, end, VirodadStore::makeActionUndoInfo ("Song end", false, false)});
+        VirodadTest::pumpMessages (3);
+        shell->refreshArrangementAndMixerViews();
+        EXPECT_EQ (arrangement.getRulerLength(), ruler) << "song end " << end;
+    }
+}

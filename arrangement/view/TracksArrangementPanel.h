@@ -111,6 +111,8 @@ public:
     void beginMarquee (juce::Point<float> at);
     void updateMarquee (juce::Point<float> at);
     void finishMarquee (const juce::MouseEvent& release);
+    // Selects what the rectangle covers (a still click clears the clip selection) and hides it.
+    void endMarquee();
     // Selects the clips under the rectangle on every lane, the others deselected.
     void applyMarqueeSelection (juce::Rectangle<float> area);
     bool isMarqueeActive() const noexcept { return marqueeActive; }
@@ -430,6 +432,8 @@ public:
 private:
     Virodad::Arrangement::DragHoverState dragHover;
     bool keepMasterAboveNewTrack (int kind);
+    // A panel point moved into the lanes' content; true when it lies over the lanes (or was there already).
+    bool toLanesContentPoint (juce::Point<int>& p, bool inContentCoordinates) const;
     bool contentYForPanelPoint (juce::Point<int> point, int& contentY) const;
     double snappedBeatAtContentX (double x) const;
     void drawDropHintBox (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const;

@@ -21,15 +21,7 @@ void TracksArrangementPanel::wireCommonLaneCallbacks (TrackLaneComponent& lane)
         if (! marqueeActive)
             return;
         updateMarquee (at);
-        const auto area = marqueeRect;
-        if (area.getWidth() >= 3.0f || area.getHeight() >= 3.0f)
-            applyMarqueeSelection (area);
-        else
-            clearClipSelection (true);
-        marqueeActive = false;
-        marqueeRect = {};
-        lanesContent->repaint (area.getSmallestIntegerContainer().expanded (2));
-        refreshToolbarState();
+        endMarquee();
     };
     lane.onDragAutoScroll = [this] (juce::Point<int> screen) { return autoScrollAtScreenX (screen.x); };
     lane.onAutomationAreaHeightChanged = [this] (int track)

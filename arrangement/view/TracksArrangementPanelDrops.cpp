@@ -264,9 +264,7 @@ void TracksArrangementPanel::updateMidiDropPreview (const SourceDetails& details
                                || (type == "chat_clip" && ! (bool) d.getProperty ("isAudio", false))
                                || (carriesNotes (type) && d.getProperty ("notes", {}).isArray());
         auto p = details.localPosition;
-        const bool placed = inContentCoordinates || lanesViewport.getBounds().contains (p);
-        if (! inContentCoordinates)
-            p += lanesViewport.getViewPosition() - lanesViewport.getPosition();
+        const bool placed = toLanesContentPoint (p, inContentCoordinates);
         const int t = rows.trackIndexAtY (p.y);
         const int kind = rows.trackKindAt (t);
         const bool instrumentOnly = carriesNotes (type) || type == "browser_midi";
@@ -298,9 +296,7 @@ void TracksArrangementPanel::updateSampleDropPreview (const SourceDetails& detai
         const bool candidate = isSampleType (type) || type == "recorder_take"
                                || (type == "chat_clip" && (bool) d.getProperty ("isAudio", false));
         auto p = details.localPosition;
-        const bool placed = inContentCoordinates || lanesViewport.getBounds().contains (p);
-        if (! inContentCoordinates)
-            p += lanesViewport.getViewPosition() - lanesViewport.getPosition();
+        const bool placed = toLanesContentPoint (p, inContentCoordinates);
         const int t = rows.trackIndexAtY (p.y);
         if (candidate && placed && p.y < rows.rowsTotalHeight() && t >= 0 && rows.trackKindAt (t) == Arr::audioKind)
         {
@@ -322,6 +318,15 @@ void TracksArrangementPanel::updateSampleDropPreview (const SourceDetails& detai
         }
     }
     setDropGhost (dragHover.sampleDropPreview, ghost);
+}
+
+bool TracksArrangementPanel::toLanesContentPoint (juce::Point<int>& p, bool inContentCoordinates) const
+{
+    if (inContentCoordinates)
+        return true;
+    const bool overLanes = lanesViewport.getBounds().contains (p);
+    p += lanesViewport.getViewPosition() - lanesViewport.getPosition();
+    return overLanes;
 }
 
 void TracksArrangementPanel::setDropGhost (Arr::DropGhost& ghost, const Arr::DropGhost& next)

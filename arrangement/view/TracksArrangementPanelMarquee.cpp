@@ -28,6 +28,14 @@ void TracksArrangementPanel::finishMarquee (const juce::MouseEvent& release)
 {
     if (! marqueeActive)
         return;
+    endMarquee();
+    // A click that did not move seeks, when the owner asked for it.
+    if (! release.mods.isPopupMenu() && release.getDistanceFromDragStart() < 4 && clickSeekMode != 0)
+        send (Arr::SeekIntent{std::max (0.0, snapBeat (std::max (0.0, release.position.x / pixelsPerBeat)))});
+}
+
+void TracksArrangementPanel::endMarquee()
+{
     const auto area = marqueeRect;
     if (area.getWidth() >= 3.0f || area.getHeight() >= 3.0f)
         applyMarqueeSelection (area);
@@ -37,9 +45,6 @@ void TracksArrangementPanel::finishMarquee (const juce::MouseEvent& release)
     marqueeRect = {};
     lanesContent->repaint (area.getSmallestIntegerContainer().expanded (2));
     refreshToolbarState();
-    // A click that did not move seeks, when the owner asked for it.
-    if (! release.mods.isPopupMenu() && release.getDistanceFromDragStart() < 4 && clickSeekMode != 0)
-        send (Arr::SeekIntent{std::max (0.0, snapBeat (std::max (0.0, release.position.x / pixelsPerBeat)))});
 }
 
 void TracksArrangementPanel::applyMarqueeSelection (juce::Rectangle<float> area)

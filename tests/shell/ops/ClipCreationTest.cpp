@@ -3,6 +3,7 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/TrackActions.h"
+#include "store/json/ProjectJson.h"
 #include "support/MessagePump.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -362,4 +363,74 @@ TEST_F (ClipCreation, ANewClipIsTheActiveClipUntilItsTrackIsReleased)
     EXPECT_EQ (shell->getActiveContent(), nullptr);
     EXPECT_NE (shell->getBottomTabs().getCurrentTabName(), "Content") << "no empty editor left in front";
     EXPECT_GE (shell->getBottomTabs().indexOfTab ("Content"), 0) << "the tab stays for the next clip";
+}
+
+// A sample clip stored in a project file (ids and track order unlike the
+// program's own), opened the way the program opens it: its preview starts at
+// the stored gain and follows a gain edit made while it plays.
+TEST_F (ClipCreation, AStoredSampleClipsPreviewStartsAtItsGainAndFollowsAnEdit)
+{
+    const auto wav = home.getChildFile ("stored.wav");
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (new juce::FileOutputStream (wav), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (w, nullptr);
+        juce::AudioBuffer<float> buffer (1, 88200);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+        w->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    auto state = VirodadStore::makeDefaultAppState (3);
+    const juce::int64 ids[] = {8803, 8801, 8850};
+    for (int i = 0; i < 3; ++i)
+        state.tracks.edit()[(size_t) i].trackId = ids[i];
+    auto& audio = state.tracks.edit()[2];
+    audio.type = VirodadStore::TrackState::Type::Audio;
+    const juce::int64 clipId = 777123;
+    VirodadStore::ContentState clip;
+    clip.id = clipId;
+    clip.trackIndex = 2;
+    clip.type = VirodadStore::ContentState::Type::Sample;
+    clip.name = "Stored";
+    clip.startBeat = 6.0;
+    clip.lengthBeats = 4.0;
+    clip.sampleFilePath = wav.getFullPathName();
+    clip.sampleLengthSeconds = 2.0;
+    clip.sampleGain = 0.5f;
+    clip.sampleLoaded = true; // as a saved project has it
+    state.contents.edit()[clipId] = clip;
+    audio.contentIds = {clipId};
+    state.nextTrackId = 9000;
+    const auto file = home.getChildFile ("stored.kelv");
+    ASSERT_TRUE (file.replaceWithText (juce::JSON::toString (VirodadStore::appStateToVar (state), true)));
+    // The shell as the program makes it, which opens files the way a user does.
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, false);
+    shell->openProjectFile (file);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == file.getFullPathName(); }))
+        << shell->getStore().getState().filePath;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        const auto* loaded = shell->findEngineClipById (clipId);
+        return loaded != nullptr && loaded->sampleLoaded;
+    })) << "the stored clip reaches the engine with its sample";
+
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::SelectContentAction {clipId, false, VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
+    VirodadTest::pumpMessages (5);
+    auto* editor = shell->getContentEditorContainer()->getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+    auto& loop = engine.loopState;
+    shell->startPlayback (Virodad::PlaySource::sampleClip, clipId);
+    EXPECT_EQ (loop.playContentId.load(), clipId);
+    shell->handleEditorLoopRangeChanged (editor, 0.25, 1.0);
+    auto payload = loop.samplePayload.readForMessageThread();
+    ASSERT_NE (payload, nullptr);
+    EXPECT_FLOAT_EQ (payload->gain, 0.5f) << "the gain stored in the file";
+
+    store.dispatch (VirodadStore::SetSampleGainAction {clipId, 0.125f, VirodadStore::makeActionUndoInfo ("Set sample gain", true, false)});
+    VirodadTest::pumpMessages (3);
+    payload = loop.samplePayload.readForMessageThread();
+    ASSERT_NE (payload, nullptr);
+    EXPECT_FLOAT_EQ (payload->gain, 0.125f);
+    shell->stopPlayback();
 }

@@ -283,6 +283,18 @@ juce::Point<int> FloatingPluginWindow::dragTarget (juce::Point<int> start, juce:
     return clampToArea (start + movement);
 }
 
+Virodad::WindowControlKind FloatingPluginWindow::attachedControlAt (juce::Point<float> position) const
+{
+    const auto kind = Virodad::findDocumentWindowControl (*this, position);
+    return Virodad::isTopResizeControl (kind) ? Virodad::WindowControlKind::caption : kind;
+}
+
+Virodad::WindowControlKind FloatingPluginWindow::findControlAtPoint (juce::Point<float> position) const
+{
+    const auto kind = attachedControlAt (position);
+    return detached && kind == Virodad::WindowControlKind::caption ? Virodad::WindowControlKind::client : kind;
+}
+
 void FloatingPluginWindow::rememberPlacement()
 {
     lastPlacedBounds = {getWindowPosition().x, getWindowPosition().y, getWidth(), getHeight()};
@@ -432,7 +444,10 @@ void FloatingPluginWindow::mouseDown (const juce::MouseEvent& e)
     applyNativeWindowBounds();
     if (onBroughtToFront)
         onBroughtToFront();
-    if (e.getPosition().y < titleBarHeight && e.eventComponent == this)
+    // The drag starts on the caption, the one a detached window answers as
+    // client; its top edge is caption too, so a press there moves the window.
+    if (e.eventComponent == this && e.getPosition().y < titleBarHeight
+        && attachedControlAt (e.position) == Virodad::WindowControlKind::caption)
     {
         titleDragging = true;
         dragStartScreen = e.getScreenPosition();

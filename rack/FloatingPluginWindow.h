@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NativeWindows.h"
+#include "widgets/WindowControls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,6 +56,12 @@ public:
     void repairAttachSize();
     // Where a title drag to this pointer movement puts the window.
     juce::Point<int> dragTarget (juce::Point<int> startPosition, juce::Point<int> movement) const;
+    // What a point of the window stands for: the document window's answer,
+    // but its top edge and top corners are caption (the window is never
+    // resized from its top), and a detached window answers client for its
+    // caption (it moves by its own title drag). The window manager does the
+    // native hit test here; this answer decides where our title drag starts.
+    Virodad::WindowControlKind findControlAtPoint (juce::Point<float> position) const;
 
     bool suppressTitleDrag = false, keepPlacement = false, alwaysOnTopLocked = false;
 
@@ -77,6 +84,8 @@ private:
     void updateProgramTitle();
     void rememberPlacement();
     juce::Point<int> clampToArea (juce::Point<int> p) const;
+    // The answer before a detached window gives its caption away.
+    Virodad::WindowControlKind attachedControlAt (juce::Point<float> position) const;
     float nativeScale() const;
 
     void componentMovedOrResized (juce::Component&, bool moved, bool resized) override;

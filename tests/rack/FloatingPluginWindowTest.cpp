@@ -165,3 +165,107 @@ TEST_F (FloatingWindowFixture, DetachedWindowsHideWithTheirOwner)
     w->syncWithOwner();
     EXPECT_TRUE (w->isVisible());
 }
+
+namespace
+{
+using Kind = Virodad::WindowControlKind;
+
+struct ControlCase
+{
+    const char* what;
+    juce::Point<float> at;
+    Kind attached, detached;
+};
+
+// The window's points by what they are: its 1 px frame, the 22 px title bar
+// with the close and preset buttons, the editor, the corner resizer.
+std::vector<ControlCase> controlCases (FloatingPluginWindow& w)
+{
+    const auto W = (float) w.getWidth(), H = (float) w.getHeight();
+    const auto centre = [&] (juce::Component* c) { return c->getBounds().getCentre().toFloat(); };
+    return {{"top-left corner", {2, 1}, Kind::caption, Kind::client},
+            {"top edge", {300, 1}, Kind::caption, Kind::client},
+            {"top-right corner", {W - 2, 1}, Kind::caption, Kind::client},
+            {"title bar", {300, 12}, Kind::caption, Kind::client},
+            {"close button", centre (w.getCloseButton()), Kind::close, Kind::close},
+            {"next preset", centre (&w.getNextPresetButton()), Kind::client, Kind::client},
+            {"previous preset", centre (&w.getPreviousPresetButton()), Kind::client, Kind::client},
+            {"editor", {300, 300}, Kind::client, Kind::client},
+            {"left frame", {0, 300}, Kind::client, Kind::client},
+            {"right frame", {W - 1, 300}, Kind::client, Kind::client},
+            {"bottom frame", {300, H - 1}, Kind::client, Kind::client},
+            {"corner resizer", {W - 6, H - 6}, Kind::client, Kind::client}};
+}
+
+// A press at `from` on the window's peer, dragged by `by`, released.
+void dragThroughPeer (FloatingPluginWindow& w, juce::Point<float> from, juce::Point<float> by)
+{
+    auto* peer = w.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto atPeer = [&] (juce::Point<float> p) { return p * w.getDesktopScaleFactor(); };
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<float> at, juce::ModifierKeys mods) {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, atPeer (at), mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+    };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    send (from, {});
+    send (from, left);
+    send (from + by, left);
+    send (from + by, {});
+    juce::ModifierKeys::currentModifiers = {};
+}
+} // namespace
+
+TEST_F (FloatingWindowFixture, TheTopEdgeAndCornersAreCaptionAndADetachedWindowHasNone)
+{
+    for (const bool detachedMode : {false, true})
+    {
+        FloatingPluginWindow::setDetachedMode (detachedMode);
+        ProgramProcessor processor;
+        auto w = open (processor);
+        ASSERT_EQ (w->isAttached(), !detachedMode);
+        ASSERT_NE (w->getCloseButton(), nullptr);
+        for (const auto& c : controlCases (*w))
+            EXPECT_EQ (w->findControlAtPoint (c.at), detachedMode ? c.detached : c.attached)
+                << (detachedMode ? "detached, " : "attached, ") << c.what << " at " << c.at.toString();
+    }
+
+    // A shown component's window hides its preset buttons: their place is caption.
+    FloatingPluginWindow::setDetachedMode (false);
+    juce::Component shown;
+    FloatingPluginWindow plain (content, "Tab", shown, 500, 300);
+    const auto where = plain.getNextPresetButton().getBounds().getCentre().toFloat();
+    EXPECT_EQ (plain.findControlAtPoint (where), Kind::caption);
+}
+
+// The window is never resized from its top: a drag there moves it by the
+// pointer's movement, its size kept, in both modes; one from the frame's
+// side column (client) leaves it where it was.
+TEST_F (FloatingWindowFixture, ADragOnTheTopEdgeMovesTheWindowWithoutResizingIt)
+{
+    for (const bool detachedMode : {false, true})
+    {
+        FloatingPluginWindow::setDetachedMode (detachedMode);
+        ProgramProcessor processor;
+        auto w = open (processor);
+        w->placeWindow ({100, 120, 600, 400}, !detachedMode, true);
+        VirodadTest::pumpMessages (100);
+        const auto size = w->getLocalBounds();
+        const auto start = w->getWindowPosition();
+        const auto mode = detachedMode ? "detached" : "attached";
+
+        dragThroughPeer (*w, {300, 1}, {60, -40});
+        VirodadTest::pumpMessages (50);
+        EXPECT_EQ (w->getLocalBounds(), size) << mode;
+        EXPECT_EQ (w->getWindowPosition(), w->dragTarget (start, {60, -40})) << mode;
+        EXPECT_NE (w->getWindowPosition(), start) << mode;
+
+        const auto moved = w->getWindowPosition();
+        dragThroughPeer (*w, {0, 10}, {80, 50});
+        VirodadTest::pumpMessages (50);
+        EXPECT_EQ (w->getWindowPosition(), moved) << mode;
+        EXPECT_EQ (w->getLocalBounds(), size) << mode;
+    }
+}

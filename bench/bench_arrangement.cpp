@@ -1,9 +1,9 @@
 // The arrangement painted: 128 tracks of 20 clips of 16 beats (a third audio
 // of 8 s stereo at 48 kHz, a third notes with 64 each, a third drum steps),
 // the panel at 1920 x 1080 and 20 px per beat into an image, caches warm:
-// a full frame, a playhead frame, a page scroll, a zoom step. Then the peak
-// pyramid of a 10-minute stereo clip, and a recording growing to 60 minutes
-// one frame of samples at a time.
+// a full frame, a playhead frame, a recording take's frame, a page scroll, a
+// zoom step. Then the peak pyramid of a 10-minute stereo clip, and a recording
+// growing to 60 minutes one frame of samples at a time.
 
 #include "Common/PeakPyramid.h"
 #include "arrangement/view/TracksArrangementPanel.h"
@@ -140,6 +140,42 @@ void BM_PlayheadFrame (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PlayheadFrame)->Unit (benchmark::kMillisecond);
+
+// A MIDI take on the second track: every tick its lane gets the take grown
+// to the playhead with a held note, and the frame repaints what the lane and
+// the playhead ask for.
+void BM_RecordingOverlayFrame (benchmark::State& state)
+{
+    auto& a = arrangement();
+    auto* lane = a.panel.getLane (1);
+    auto& viewport = a.panel.getLanesViewport();
+    const int left = viewport.getX();
+    Clip take = lane->getClips().front();
+    take.startBeat = 4.0;
+    take.lengthBeats = 1.0;
+    double beat = 10.0;
+    for (auto _ : state)
+    {
+        const int oldX = (int) (beat * 20.0);
+        beat += 0.05;
+        const int newX = (int) (beat * 20.0);
+        a.panel.setPlayheadBeat (beat, true);
+        auto grown = take;
+        grown.appendHeldNotes (beat - take.startBeat, {{2.0, 60}});
+        lane->setRecordingOverlay (std::move (grown));
+        juce::RectangleList<int> dirty;
+        dirty.add ({left + oldX - 2, 0, 6, 1080});
+        dirty.add ({left + newX - 2, 0, 6, 1080});
+        dirty.add (a.panel.getLocalArea (lane, lane->getRecordingOverlayRepaintArea()));
+        juce::Graphics g (a.frame);
+        g.reduceClipRegion (dirty);
+        a.panel.paintEntireComponent (g, true);
+        if (beat > 60.0)
+            beat = 10.0;
+    }
+    lane->setRecordingOverlay (std::nullopt);
+}
+BENCHMARK (BM_RecordingOverlayFrame)->Unit (benchmark::kMillisecond);
 
 void BM_PageScroll (benchmark::State& state)
 {

@@ -97,6 +97,7 @@
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "shell/ops/RecorderTakeService.h"
+#include "shell/ops/LiveTakeOverlays.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/TrackFreeze.h"
 #include "shell/ops/UndoMaintenance.h"
@@ -984,6 +985,9 @@ public:
     void startRecording();
     void stopRecordingAndCommitTakes();
     Virodad::TakeRecorder& getTakeRecorder() noexcept { return *takeRecorder; }
+    // The clock's view of a running take: each take clip's lane shows it grown
+    // to the playhead, a MIDI take with its held notes; every other overlay goes.
+    void updateLiveMidiTakePreviews();
     // A control's move on an automation target (track -1: the master): into the
     // take's buffer while recording, to the live writer while playing, else nothing.
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
@@ -2087,6 +2091,8 @@ private:
     Virodad::TranscriptionChoice rememberedTranscription;
     void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
+    Virodad::LiveTakeOverlays liveTakeOverlays;
+    bool liveTakeOverlaysShown = false; // some lane may hold an overlay
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
     std::unique_ptr<Virodad::MidiRecorderService> midiRecorderBackups; // the MIDI recorders' takes and backups
     void makeMidiRecorderService();

@@ -63,6 +63,7 @@ void TrackLaneComponent::clearClips()
     clipsHash = 0;
     hasClips = false;
     previewClip.reset();
+    recordingOverlay.reset();
     repaintLane();
 }
 
@@ -80,18 +81,25 @@ void TrackLaneComponent::endInteraction()
     splitBeat = locateBeat = splitHoverBeat = -1.0;
 }
 
+bool TrackLaneComponent::drawnAlike (const ClipVM& a, const ClipVM& b)
+{
+    const auto samples = [] (const ClipVM& c) { return c.audio != nullptr ? c.audio->getNumSamples() : -1; };
+    return a.contentId == b.contentId && a.kind == b.kind && a.startBeat == b.startBeat && a.lengthBeats == b.lengthBeats
+           && a.audio == b.audio && samples (a) == samples (b) && a.notesSignature == b.notesSignature
+           && a.eventCount == b.eventCount && a.name == b.name;
+}
+
+juce::Rectangle<int> TrackLaneComponent::clipAreaBounds (const ClipVM& clip) const
+{
+    const int x0 = (int) std::floor (clip.startBeat * pixelsPerBeat) - 1;
+    const int x1 = (int) std::ceil ((clip.startBeat + clip.lengthBeats) * pixelsPerBeat) + 1;
+    return {x0, 0, std::max (0, x1 - x0), effectiveClipAreaHeight()};
+}
+
 void TrackLaneComponent::setPreviewClip (std::optional<ClipVM> preview)
 {
-    const auto visiblyDiffers = [] (const std::optional<ClipVM>& a, const std::optional<ClipVM>& b)
-    {
-        if (a.has_value() != b.has_value())
-            return true;
-        if (! a)
-            return false;
-        return a->contentId != b->contentId || a->startBeat != b->startBeat || a->lengthBeats != b->lengthBeats || a->audio != b->audio
-               || a->notesSignature != b->notesSignature || a->eventCount != b->eventCount || a->name != b->name;
-    };
-    const bool changed = visiblyDiffers (previewClip, preview);
+    const bool changed = previewClip.has_value() != preview.has_value()
+                         || (preview.has_value() && ! drawnAlike (*previewClip, *preview));
     previewClip = std::move (preview);
     if (previewClip)
         for (auto& c : clips)
@@ -102,6 +110,31 @@ void TrackLaneComponent::setPreviewClip (std::optional<ClipVM> preview)
             }
     if (changed)
         repaintLane();
+}
+
+void TrackLaneComponent::setRecordingOverlay (std::optional<ClipVM> overlay)
+{
+    // Called on every clock tick of a take: nothing happens unless it shows.
+    if (recordingOverlay.has_value() == overlay.has_value()
+        && (! overlay.has_value() || drawnAlike (*recordingOverlay, *overlay)))
+        return;
+    juce::Rectangle<int> area;
+    const auto cover = [&] (const std::optional<ClipVM>& o)
+    {
+        if (! o)
+            return;
+        area = area.isEmpty() ? clipAreaBounds (*o) : area.getUnion (clipAreaBounds (*o));
+        // The lane's own clip of that id shows again, or gives way, with its id.
+        if (const auto* own = findClip (o->contentId))
+            area = area.getUnion (clipAreaBounds (*own));
+    };
+    cover (recordingOverlay);
+    cover (overlay);
+    recordingOverlay = std::move (overlay);
+    ++recordingOverlayRepaints;
+    recordingOverlayRepaintArea = area;
+    if (! area.isEmpty())
+        repaint (area);
 }
 
 void TrackLaneComponent::setSuspended (bool s)

@@ -56,6 +56,13 @@ public:
     void setClips (const std::vector<ClipVM>& list, juce::uint64 hash);
     void clearClips();
     void setPreviewClip (std::optional<ClipVM> preview);
+    // A running take's clip as it grows, drawn with the clips in place of the
+    // one with its id; none clears it. Only its old and new bounds repaint.
+    void setRecordingOverlay (std::optional<ClipVM> overlay);
+    const std::optional<ClipVM>& getRecordingOverlay() const noexcept { return recordingOverlay; }
+    // How often a change of it repainted, and the area it repainted last.
+    int getRecordingOverlayRepaintCount() const noexcept { return recordingOverlayRepaints; }
+    juce::Rectangle<int> getRecordingOverlayRepaintArea() const noexcept { return recordingOverlayRepaintArea; }
     void setSuspended (bool shouldBeSuspended);
     void setCollapsed (bool shouldBeCollapsed);
     void setGreyedOut (bool shouldBeGreyedOut);
@@ -446,6 +453,13 @@ private:
     juce::uint64 clipsHash = 0;
     bool hasClips = false;
     std::optional<ClipVM> previewClip;
+    std::optional<ClipVM> recordingOverlay;
+    int recordingOverlayRepaints = 0;
+    juce::Rectangle<int> recordingOverlayRepaintArea;
+    // Whether two models of a clip draw alike (what a preview's setter compares).
+    static bool drawnAlike (const ClipVM& a, const ClipVM& b);
+    // The clip area a clip's body covers, with a pixel to spare each side.
+    juce::Rectangle<int> clipAreaBounds (const ClipVM& clip) const;
     bool suspended = false, collapsed = false, greyedOut = false, groupDragActive = false;
     double tempoBpm = 120.0, playheadBeat = -1.0, songEndBeat = -1.0, loopStartBeat = -1.0, loopEndBeat = -1.0;
     double splitHoverBeat = -1.0;

@@ -45,6 +45,20 @@ void TrackLaneComponent::paint (juce::Graphics& g)
     else
         paintTimeline (g);
 
+    // Over the pictures: the take changes it every tick while the rest stays.
+    if (recordingOverlay && ! suspended)
+    {
+        const auto* own = findClip (recordingOverlay->contentId);
+        if (own != nullptr && own->selected != recordingOverlay->selected)
+        {
+            auto shown = *recordingOverlay;
+            shown.selected = own->selected;
+            drawClip (g, shown, shown.startBeat);
+        }
+        else
+            drawClip (g, *recordingOverlay, recordingOverlay->startBeat);
+    }
+
     if (splitHoverBeat >= 0.0)
     {
         const float x = (float) (splitHoverBeat * z);
@@ -154,11 +168,14 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
 
     if (! suspended)
     {
+        const juce::int64 overlaid = recordingOverlay ? recordingOverlay->contentId : 0;
         for (int pass = 0; pass < 2; ++pass)
             for (const auto& c : clips)
             {
                 if (c.selected != (pass == 1))
                     continue;
+                if (overlaid != 0 && c.contentId == overlaid)
+                    continue; // paint draws the overlay in its place
                 if (drag.active && drag.clipId == c.contentId && drag.rowOffset == 0 && ! copyDrag)
                     continue;
                 if (c.selected && (groupDragActive || multiDrag.active) && ! copyDrag)
@@ -276,6 +293,8 @@ juce::uint64 TrackLaneComponent::tileKey() const
         real (b);
     }
     mix ((fileDrag.active ? 1u : 0u) | (dropFlash.active ? 2u : 0u));
+    // The pictures leave out the clip a recording overlay covers.
+    mix (recordingOverlay ? (juce::uint64) recordingOverlay->contentId : 0u);
     // A recording grows its buffer under the same clip list.
     for (const auto& c : clips)
         if (c.audio != nullptr)

@@ -48,7 +48,10 @@ void AppShell::buildShellOperations()
     {
         refreshArrangementAndMixerViews();
         if (takeRecorder != nullptr && !takeRecorder->isActive())
+        {
             loadSelectedClipIntoPianoRoll();
+            updateLiveMidiTakePreviews(); // the lanes drop the take's overlays with it
+        }
     };
     // The take is selected as it is made; the user keeps the view they record from.
     services.takeClipCreating = [this] (juce::int64 id)

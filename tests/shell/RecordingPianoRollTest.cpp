@@ -322,6 +322,89 @@ TEST_F (RecordingFromAKeyboard, NotesShowInThePianoRollWhileTheyAreRecordedAndDi
     EXPECT_EQ (kept->notesData.getArray()->size(), 2) << "both notes are in the take";
 }
 
+// The arrangement follows a take as the piano roll does: the recording
+// tracks' lanes show their take clips reaching the playhead, the MIDI one with
+// the key held as a note up to it; no other lane shows anything, and nothing
+// is left once the take ends.
+TEST_F (RecordingFromAKeyboard, TheTakesLanesReachThePlayheadWithTheHeldKeyWhileItRuns)
+{
+    engine.prepareToPlay (48000.0, 512);
+    auto& store = shell->getStore();
+    constexpr int lead = 2;
+    armOnly (lead, true);
+    int audioTrack = -1;
+    for (int t = 0; t < (int)store.getState().tracks.size() && audioTrack < 0; ++t)
+        if (store.getState().tracks[(size_t)t].type == VirodadStore::TrackState::Type::Audio)
+            audioTrack = t;
+    ASSERT_GE (audioTrack, 0) << "the demo project has an audio track";
+    store.dispatch (VirodadStore::SetTrackArmedAction{audioTrack, true, VirodadStore::makeActionUndoInfo ("Arm", false, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store.getState().tracks[(size_t)audioTrack].armed; }, 5000));
+
+    auto& panel = shell->getArrangementPanel();
+    const auto overlayOn = [&] (int t) -> std::optional<Virodad::Arrangement::ClipVM>
+    {
+        const auto* lane = panel.getLane (t);
+        return lane != nullptr ? lane->getRecordingOverlay() : std::nullopt;
+    };
+    const auto noOtherOverlay = [&]
+    {
+        for (int t = 0; t < panel.getTrackCount(); ++t)
+            if (t != lead && t != audioTrack && overlayOn (t).has_value())
+                return false;
+        return true;
+    };
+    // The held key's note in an overlay: its start and end in beats from the clip start.
+    const auto noteOf = [] (const Virodad::Arrangement::ClipVM& clip, int pitch) -> std::optional<std::pair<double, double>>
+    {
+        if (clip.miniNotes != nullptr)
+            for (const auto& n : clip.miniNotes->notes)
+                if (n.pitch == pitch)
+                    return std::make_pair ((double)n.start, (double)(n.start + n.length));
+        return std::nullopt;
+    };
+
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getTakeRecorder().isActive() && recordingClipOn (lead) != 0; }, 5000));
+    const auto take = recordingClipOn (lead);
+    play (4);
+    keyboard ("noteOn", 43);
+    playUntil ([&] { const auto o = overlayOn (lead); return o && noteOf (*o, 43) && noteOf (*o, 43)->second > 1.0; });
+
+    const auto shown = overlayOn (lead);
+    ASSERT_TRUE (shown.has_value()) << "the recording lane shows no take";
+    EXPECT_EQ (shown->contentId, take);
+    const auto held = noteOf (*shown, 43);
+    ASSERT_TRUE (held.has_value()) << "the held key is not drawn";
+    EXPECT_GT (held->second, 1.0);
+    const double playhead = shell->getLiveMidiRecording().getTransportBeat() - shown->startBeat;
+    // The clock runs every 50 ms while the test's blocks go on: a few blocks behind at most.
+    EXPECT_NEAR (shown->lengthBeats, playhead, 0.5) << "the take does not reach the playhead";
+    EXPECT_NEAR (held->second, shown->lengthBeats, 1e-4) << "the held note does not sound up to the playhead"; // float miniature
+    const auto* engineClip = shell->findEngineClipById (take);
+    ASSERT_NE (engineClip, nullptr);
+    EXPECT_GT (shown->lengthBeats, engineClip->lengthBeats - 1e-9);
+    EXPECT_TRUE (noOtherOverlay()) << "a lane that does not record shows a take";
+
+    const auto audioShown = overlayOn (audioTrack);
+    ASSERT_TRUE (audioShown.has_value()) << "the audio take's lane shows nothing";
+    EXPECT_EQ (audioShown->kind, 1);
+    EXPECT_EQ (audioShown->contentId, recordingClipOn (audioTrack));
+
+    // Held on: the note grows with the playhead.
+    const double firstEnd = held->second;
+    playUntil ([&] { const auto o = overlayOn (lead); return o && noteOf (*o, 43) && noteOf (*o, 43)->second > firstEnd + 0.5; });
+    ASSERT_TRUE (overlayOn (lead) && noteOf (*overlayOn (lead), 43));
+    EXPECT_GT (noteOf (*overlayOn (lead), 43)->second, firstEnd + 0.5) << "the held note does not grow";
+
+    click (shell->getToolbar().recordButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shell->getTakeRecorder().isActive(); }, 5000));
+    for (int t = 0; t < panel.getTrackCount(); ++t)
+        EXPECT_FALSE (overlayOn (t).has_value()) << "lane " << t << " kept an overlay after the take";
+    play (8);
+    for (int t = 0; t < panel.getTrackCount(); ++t)
+        EXPECT_FALSE (overlayOn (t).has_value()) << "lane " << t << " shows an overlay again";
+}
+
 // A mod wheel and a pitch bend played into the armed track while it records
 // land in the take as clip automation, read back from the project.
 TEST_F (RecordingFromAKeyboard, ControllersPlayedIntoATakeBecomeItsClipAutomationInTheProject)

@@ -1,0 +1,57 @@
+// The arrangement following a running take (the clock's recording task).
+
+#include "shell/AppShell.h"
+
+namespace
+{
+const Virodad::LiveTakeOverlays::HeldNotes noHeldNotes;
+}
+
+void AppShell::updateLiveMidiTakePreviews()
+{
+    const bool running = takeRecorder != nullptr && takeRecorder->isActive();
+    if (! running && ! liveTakeOverlaysShown)
+        return;
+    const int trackCount = arrangementPanel.getTrackCount();
+    if (! running)
+    {
+        for (int t = 0; t < trackCount; ++t)
+            if (auto* lane = arrangementPanel.getLane (t))
+                lane->setRecordingOverlay (std::nullopt);
+        liveTakeOverlays.forget();
+        liveTakeOverlaysShown = false;
+        return;
+    }
+
+    const double playhead = liveMidiRecording.getTransportBeat();
+    const auto& recorder = liveMidiRecording.getRecorder();
+    const auto& midiTargets = takeRecorder->getMidiTargets();
+    const auto& audioTargets = takeRecorder->getAudioTargets();
+    for (int t = 0; t < trackCount; ++t)
+    {
+        auto* lane = arrangementPanel.getLane (t);
+        if (lane == nullptr)
+            continue;
+        const TrackContent* clip = nullptr;
+        bool midi = false;
+        for (const auto& target : midiTargets)
+            if (target.trackIndex == t && (clip = findEngineClip (target.contentId)) != nullptr)
+            {
+                midi = true;
+                break;
+            }
+        if (clip == nullptr)
+            for (const auto& target : audioTargets)
+                if (target.trackIndex == t && (clip = findEngineClip (target.contentId)) != nullptr)
+                    break;
+        if (clip == nullptr)
+        {
+            lane->setRecordingOverlay (std::nullopt);
+            continue;
+        }
+        // Listing the held notes costs a copy: only while some are held.
+        const auto held = midi && recorder.hasHeldNotes() ? recorder.getHeldNotesForTrack (t) : noHeldNotes;
+        lane->setRecordingOverlay (liveTakeOverlays.overlayFor (*clip, playhead, held));
+    }
+    liveTakeOverlaysShown = true;
+}

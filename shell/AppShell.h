@@ -97,6 +97,7 @@
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderService.h"
 #include "shell/ops/RecorderTakeService.h"
+#include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/TrackFreeze.h"
 #include "shell/ops/UndoMaintenance.h"
@@ -984,6 +985,10 @@ public:
     void startRecording();
     void stopRecordingAndCommitTakes();
     Virodad::TakeRecorder& getTakeRecorder() noexcept { return *takeRecorder; }
+    // The clock's live display of a running audio take: its clips play and
+    // draw what was captured so far; the buffers go when the take ends.
+    void updateLiveAudioTakePreviews();
+    Virodad::LiveAudioTakePreview& getLiveAudioTakePreview() noexcept { return *liveAudioTakePreview; }
     // A control's move on an automation target (track -1: the master): into the
     // take's buffer while recording, to the live writer while playing, else nothing.
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
@@ -2087,6 +2092,7 @@ private:
     Virodad::TranscriptionChoice rememberedTranscription;
     void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
+    std::unique_ptr<Virodad::LiveAudioTakePreview> liveAudioTakePreview;
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
     std::unique_ptr<Virodad::MidiRecorderService> midiRecorderBackups; // the MIDI recorders' takes and backups
     void makeMidiRecorderService();

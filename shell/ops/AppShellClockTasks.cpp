@@ -176,6 +176,7 @@ void AppShell::uiTickAutosaveSchedule()
 void AppShell::uiTickRecordingAndStartup()
 {
     drainTrackMidiInputRecording();
+    updateLiveAudioTakePreviews();
     refreshHeldNotesInPianoRoll();
     if (recorderTakes != nullptr)
         recorderTakes->service ([this] (const Virodad::RecorderVisitor& visit) { Virodad::forEachRecorderEffect (engine, visit); });

@@ -48,7 +48,11 @@ void AppShell::buildShellOperations()
     {
         refreshArrangementAndMixerViews();
         if (takeRecorder != nullptr && !takeRecorder->isActive())
+        {
             loadSelectedClipIntoPianoRoll();
+            if (liveAudioTakePreview != nullptr)
+                liveAudioTakePreview->reset();
+        }
     };
     // The take is selected as it is made; the user keeps the view they record from.
     services.takeClipCreating = [this] (juce::int64 id)
@@ -58,6 +62,9 @@ void AppShell::buildShellOperations()
     };
     services.bitDepth = values.recordingBitDepth;
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
+    liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
+        engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},
+        [this] (juce::int64 id) { sampleEditor.refreshGrowingClip (id); }, [this] { refreshArrangement(); }});
 
     Virodad::RecorderTakeHost recorderHost;
     recorderHost.samplesFolder = [this] { return ensureProjectStorage() ? getSamplesFolder() : juce::File(); };

@@ -153,6 +153,13 @@ Track* HostAudioProcessor::getTrack (int index) const noexcept
     return (unsigned)index < (unsigned)maxTracks ? tracks[(size_t)index].get() : nullptr;
 }
 
+const juce::MidiMessageSequence& HostAudioProcessor::getSelectedTrackNotes() const
+{
+    static const juce::MidiMessageSequence none;
+    const auto* track = getTrack (currentTrackIndex);
+    return track != nullptr ? track->notesCopy : none;
+}
+
 void HostAudioProcessor::requestTrackDelayLineClear (int trackIndex) noexcept
 {
     if (auto* track = getTrack (trackIndex))

@@ -87,6 +87,9 @@ public:
 
     // The track in slot 0..127, null for any other index.
     Track* getTrack (int index) const noexcept;
+    // Message thread: the playback notes (in seconds) of the current track,
+    // or one process-wide empty list when that slot holds no track.
+    const juce::MidiMessageSequence& getSelectedTrackNotes() const;
 
     // Held by the audio callback for a whole block (try-lock only); every
     // other holder (preparation, plug-in swaps, project load, offline

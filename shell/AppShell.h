@@ -98,6 +98,7 @@
 #include "shell/ops/MidiRecorderService.h"
 #include "shell/ops/RecorderTakeService.h"
 #include "shell/ops/LiveTakeOverlays.h"
+#include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/TrackFreeze.h"
 #include "shell/ops/UndoMaintenance.h"
@@ -988,6 +989,10 @@ public:
     // The clock's view of a running take: each take clip's lane shows it grown
     // to the playhead, a MIDI take with its held notes; every other overlay goes.
     void updateLiveMidiTakePreviews();
+    // The clock's live display of a running audio take: its clips play and
+    // draw what was captured so far; the buffers go when the take ends.
+    void updateLiveAudioTakePreviews();
+    Virodad::LiveAudioTakePreview& getLiveAudioTakePreview() noexcept { return *liveAudioTakePreview; }
     // A control's move on an automation target (track -1: the master): into the
     // take's buffer while recording, to the live writer while playing, else nothing.
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
@@ -2093,6 +2098,7 @@ private:
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     Virodad::LiveTakeOverlays liveTakeOverlays;
     bool liveTakeOverlaysShown = false; // some lane may hold an overlay
+    std::unique_ptr<Virodad::LiveAudioTakePreview> liveAudioTakePreview;
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
     std::unique_ptr<Virodad::MidiRecorderService> midiRecorderBackups; // the MIDI recorders' takes and backups
     void makeMidiRecorderService();

@@ -176,6 +176,7 @@ void AppShell::uiTickAutosaveSchedule()
 void AppShell::uiTickRecordingAndStartup()
 {
     drainTrackMidiInputRecording();
+    updateLiveAudioTakePreviews();
     updateLiveMidiTakePreviews();
     refreshHeldNotesInPianoRoll();
     if (recorderTakes != nullptr)

@@ -1,6 +1,20 @@
-// The arrangement following a running take (the clock's recording task).
+// The clock's live display of a running take: audio clips play and draw what
+// was captured so far, and each take clip's lane shows it grown to the playhead.
 
 #include "shell/AppShell.h"
+
+void AppShell::updateLiveAudioTakePreviews()
+{
+    if (liveAudioTakePreview == nullptr || takeRecorder == nullptr)
+        return;
+    if (!takeRecorder->isActive() || takeRecorder->getAudioTargets().empty())
+    {
+        liveAudioTakePreview->reset();
+        return;
+    }
+    if (engine.recording.load())
+        liveAudioTakePreview->update (takeRecorder->getAudioTargets());
+}
 
 namespace
 {

@@ -50,6 +50,8 @@ void AppShell::buildShellOperations()
         if (takeRecorder != nullptr && !takeRecorder->isActive())
         {
             loadSelectedClipIntoPianoRoll();
+            if (liveAudioTakePreview != nullptr)
+                liveAudioTakePreview->reset();
             updateLiveMidiTakePreviews(); // the lanes drop the take's overlays with it
         }
     };
@@ -61,6 +63,9 @@ void AppShell::buildShellOperations()
     };
     services.bitDepth = values.recordingBitDepth;
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
+    liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
+        engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},
+        [this] (juce::int64 id) { sampleEditor.refreshGrowingClip (id); }, [this] { refreshArrangement(); }});
 
     Virodad::RecorderTakeHost recorderHost;
     recorderHost.samplesFolder = [this] { return ensureProjectStorage() ? getSamplesFolder() : juce::File(); };

@@ -11,6 +11,27 @@
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
+#include "editors/PianoRollNotes.h"
+
+namespace
+{
+// The selected track's playback notes at their song beats: the engine plays
+// them in seconds, moved by the track's MIDI offset.
+Virodad::PianoRollNoteList selectedTrackNotesInBeats (const HostAudioProcessor& engine)
+{
+    auto notes = Virodad::notesFromSequence (engine.getSelectedTrackNotes());
+    const auto* track = engine.getTrack (engine.currentTrackIndex);
+    const double offset = track != nullptr ? track->getMidiPlaybackOffsetMs() * 0.001 : 0.0;
+    const auto& tempo = engine.getTempoMap();
+    for (auto& note : notes)
+    {
+        note.start = tempo.secondsToBeat (note.start - offset);
+        note.end = tempo.secondsToBeat (note.end - offset);
+    }
+    return notes;
+}
+} // namespace
+
 TrackContent* AppShell::findFirstSelectedContent()
 {
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
@@ -139,6 +160,7 @@ void AppShell::loadSelectedClipIntoPianoRoll()
     {
         pianoRoll.showContent (nullptr);
         pianoRoll.getRoll().setClipPlacement (0.0, 0.0, 0.0, 0.0);
+        pianoRoll.replaceNotes (selectedTrackNotesInBeats (engine), true);
         refreshPianoRollClipAutomationParameters();
         pianoRoll.setTitle ({});
     }

@@ -191,3 +191,57 @@ TEST_F (ShellAudioHarness, ATakeRunsPastTheSongEndAndEndsWithTheTransport)
     EXPECT_FALSE (static_cast<bool> (run ("transport.getState")["data"]["recording"]));
 }
 } // namespace
+
+namespace
+{
+// While a take records, its clip plays and shows what was captured so far:
+// the clock hands it the lane's samples, the clip's length follows in
+// beats, and the sample editor showing it takes the longer audio.
+TEST_F (ShellAudioHarness, ARunningTakesClipPlaysAndShowsWhatWasRecordedSoFar)
+{
+    ASSERT_NO_FATAL_FAILURE (startShell());
+    ASSERT_TRUE (ok (run ("test.audio.reset")));
+    ASSERT_TRUE (ok (run ("track.create", R"({"type": "audio", "name": "Mic"})")));
+    ASSERT_TRUE (ok (run ("track.setAudioInput", R"({"trackIndex": 0, "channel": 0, "stereo": false})")));
+    ASSERT_TRUE (ok (run ("track.setArmed", R"({"trackIndex": 0, "value": true})")));
+    ASSERT_TRUE (ok (run ("transport.setTempo", R"({"bpm": 60})")));
+    ASSERT_TRUE (ok (run ("transport.setRecording", R"({"value": true})")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getTakeRecorder().isActive(); }));
+    ASSERT_TRUE (ok (run ("test.audio.pushInputSine", R"({"frequencyHz": 700, "durationSeconds": 3, "gain": 0.5, "channel": 0})")));
+    ASSERT_EQ (shell->getTakeRecorder().getAudioTargets().size(), 1u);
+    const auto target = shell->getTakeRecorder().getAudioTargets()[0];
+    auto& editor = shell->getSampleEditor();
+    editor.setContent (target.contentId);
+
+    const auto shown = [&] {
+        const auto* clip = shell->findEngineClipById (target.contentId);
+        return clip != nullptr ? clip->processedAudio->getNumSamples() : 0;
+    };
+    const double rate = engine.getEngineSampleRate();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown() >= (int) (0.5 * rate); }, 20000));
+    const int before = shown();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown() > before; }, 5000)) << "it goes on growing";
+
+    const auto* clip = shell->findEngineClipById (target.contentId);
+    ASSERT_NE (clip, nullptr);
+    const auto& audio = *clip->processedAudio;
+    juce::AudioBuffer<float> lane (1, audio.getNumSamples());
+    engine.copyCaptureLaneRange (lane, 0, 0, audio.getNumSamples(), target.laneIndex);
+    ASSERT_EQ (audio.getNumChannels(), 1);
+    int differing = 0;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        differing += audio.getSample (0, i) != lane.getSample (0, i) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the clip plays the samples captured so far";
+    EXPECT_GT (audio.getMagnitude (0, 0, audio.getNumSamples()), 0.4f);
+    const auto& tempo = engine.getTempoMap();
+    const double seconds = audio.getNumSamples() / rate;
+    EXPECT_NEAR (clip->lengthBeats,
+                 std::max (tempo.secondsToBeat (seconds + tempo.beatToSeconds (clip->startBeat)) - clip->startBeat, 1.0),
+                 1e-9);
+    EXPECT_EQ (editor.getShownAudio(), clip->processedAudio);
+
+    ASSERT_TRUE (ok (run ("transport.setRecording", R"({"value": false})")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! shell->getTakeRecorder().isActive(); }));
+    EXPECT_EQ (shell->getLiveAudioTakePreview().getReservedSamples (target.contentId), 0u) << "the take's end frees it";
+}
+} // namespace

@@ -2,9 +2,12 @@
 #include "ml/singer/SingerPhonemes.h"
 #include "ml/singer/SingerVoiceBank.h"
 #include "store/actions/ClipActions.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // What the piano roll shows of the selected clip when the shell loads it
 // (after a take, a new project, a history jump), and the singer's status
@@ -82,3 +85,41 @@ TEST_F (PianoRollClipLoad, TheSingerStatusIsTheProbesMessageElseTheDictionarysAn
     EXPECT_EQ (shell->getSingerStatusText(), Virodad::checkCmuDictResource());
 }
 } // namespace
+
+// With no clip in the roll it shows what the selected track plays, each note
+// at its song beat under the project's tempo changes; no notes, none shown.
+TEST_F (PianoRollClipLoad, WithNoClipTheRollShowsTheSelectedTracksNotesAtTheirSongBeats)
+{
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    auto& store = shell->getStore();
+    auto& roll = shell->getPianoRoll();
+    store.dispatch (VirodadStore::SetTempoMapAction{{Virodad::TempoPoint{0.0, 120.0}, Virodad::TempoPoint{4.0, 60.0}},
+                                                    VirodadStore::makeActionUndoInfo ("Set tempo map", true, false)});
+    VirodadTest::pumpMessages (3);
+    shell->createAiClipAtBeat (keys, 2.0, "A", juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])"), 4.0);
+    shell->createAiClipAtBeat (keys, 8.0, "B", juce::JSON::parse (R"([{"note": 67, "start": 0.5, "duration": 1}])"), 4.0);
+    shell->selectTrack (keys);
+    store.dispatch (VirodadStore::DeselectAllAction{VirodadStore::makeActionUndoInfo ("Deselect all", false, false)});
+    VirodadTest::pumpMessages (3);
+    shell->clearActiveContent();
+    ASSERT_EQ (engine.getSelectedTrackNotes().getNumEvents(), 4) << "two notes, played in seconds";
+
+    shell->loadSelectedClipIntoPianoRoll();
+    EXPECT_EQ (roll.getContent(), 0);
+    auto notes = roll.getRoll().getNotes();
+    std::sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.start < b.start; });
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].noteNumber, 60);
+    EXPECT_NEAR (notes[0].start, 2.0, 1e-6);
+    EXPECT_NEAR (notes[0].end, 3.0, 1e-6);
+    EXPECT_EQ (notes[1].noteNumber, 67);
+    EXPECT_NEAR (notes[1].start, 8.5, 1e-6) << "6.5 s into the song, past the change to 60 BPM";
+    EXPECT_NEAR (notes[1].end, 9.5, 1e-6);
+
+    // A track that plays no notes leaves the roll empty.
+    const int other = addTrack (VirodadStore::TrackState::Type::Instrument);
+    shell->selectTrack (other);
+    VirodadTest::pumpMessages (3);
+    shell->loadSelectedClipIntoPianoRoll();
+    EXPECT_TRUE (roll.getRoll().getNotes().empty());
+}

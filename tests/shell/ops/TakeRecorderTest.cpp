@@ -1,5 +1,8 @@
 #include "shell/ops/TakeRecorder.h"
 
+#include "editors/sample/SampleEditorContainer.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+
 #include "engine/recording/TakeDiskStream.h"
 #include "store/actions/TrackActions.h"
 #include "store/json/AutomationLaneJson.h"
@@ -256,4 +259,150 @@ TEST (TakeRecorder, CountInLastsOneBarAndNothingArmedSaysSo)
     EXPECT_FALSE (drums.recorder->start());
     EXPECT_EQ (drums.status, "No tracks armed for recording");
     EXPECT_TRUE (drums.store.getState().contents.empty());
+}
+
+namespace
+{
+// The live display of a running take, with a clock the test moves and the
+// sample editor showing the take's clip.
+struct LivePreviewRig : TakeRig
+{
+    double nowMs = 0.0;
+    Virodad::SampleEditorContainer editor;
+    std::unique_ptr<Virodad::LiveAudioTakePreview> preview;
+    int arrangementRepaints = 0;
+
+    LivePreviewRig() : TakeRig ({Type::Audio}, {true})
+    {
+        preview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
+            engine, [this] (juce::int64 id) { return sync.findEngineContent (id); }, [this] { return nowMs; },
+            [this] (juce::int64 id) { editor.refreshGrowingClip (id); }, [this] { ++arrangementRepaints; }});
+        editor.setSize (900, 300);
+        editor.contentProvider = [this] (juce::int64 id) { return sync.findEngineContent (id); };
+    }
+
+    bool update() { return preview->update (recorder->getAudioTargets()); }
+
+    // Every sample the clip plays is the one the lane captured there.
+    ::testing::AssertionResult playsTheCapture (const TrackContent& clip) const
+    {
+        const auto take = engine.getCaptureLaneTake (recorder->getAudioTargets()[0].laneIndex);
+        const auto& audio = *clip.processedAudio;
+        if (audio.getNumChannels() != take.getNumChannels() || audio.getNumSamples() > take.getNumSamples())
+            return ::testing::AssertionFailure() << audio.getNumChannels() << "x" << audio.getNumSamples()
+                                                 << " against a take of " << take.getNumChannels() << "x"
+                                                 << take.getNumSamples();
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                if (audio.getSample (ch, i) != take.getSample (ch, i))
+                    return ::testing::AssertionFailure() << "sample " << i << " of channel " << ch;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// Input that differs from block to block, so a misplaced copy shows.
+void renderRamp (LivePreviewRig& rig, int blocks)
+{
+    static int block = 0;
+    for (int b = 0; b < blocks; ++b, ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                rig.buffer.setSample (ch, i, 0.001f * (float)(block % 500) + (ch == 0 ? 0.0f : 0.5f));
+        rig.engine.processBlock (rig.buffer, rig.midi);
+    }
+}
+} // namespace
+
+TEST (LiveAudioTakePreview, TheTakesClipPlaysWhatWasCapturedSoFarAtMostEvery125Milliseconds)
+{
+    LivePreviewRig rig;
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    const auto id = rig.recorder->getAudioTargets()[0].contentId;
+    rig.editor.setContent (id);
+    const auto* clip = rig.sync.findEngineContent (id);
+    ASSERT_NE (clip, nullptr);
+
+    EXPECT_FALSE (rig.update()) << "nothing captured yet";
+    EXPECT_EQ (clip->processedAudio->getNumSamples(), 0);
+
+    renderRamp (rig, 375); // 1 s
+    ASSERT_TRUE (rig.update());
+    EXPECT_EQ (clip->processedAudio->getNumSamples(), 48000);
+    EXPECT_EQ (clip->sourceAudio, clip->processedAudio);
+    EXPECT_TRUE (clip->sampleLoaded);
+    EXPECT_DOUBLE_EQ (clip->sampleRate, rate);
+    EXPECT_DOUBLE_EQ (clip->lengthBeats, 2.0) << "1 s at 120 BPM";
+    EXPECT_TRUE (rig.playsTheCapture (*clip));
+    EXPECT_EQ (rig.editor.getShownAudio(), clip->processedAudio) << "the sample editor took the longer audio";
+    EXPECT_EQ (rig.arrangementRepaints, 1);
+
+    // Nothing new: nothing happens however long it waits.
+    const auto first = clip->processedAudio;
+    rig.nowMs += 1000.0;
+    EXPECT_FALSE (rig.update());
+    EXPECT_EQ (clip->processedAudio, first);
+
+    // New audio inside 125 ms of the last update waits for the next run.
+    renderRamp (rig, 50);
+    const double last = rig.nowMs;
+    rig.nowMs = last + 1000.0;
+    ASSERT_TRUE (rig.update());
+    renderRamp (rig, 20);
+    rig.nowMs = last + 1124.0;
+    EXPECT_FALSE (rig.update());
+    EXPECT_EQ (clip->processedAudio->getNumSamples(), 48000 + 50 * blockSize);
+    rig.nowMs = last + 1125.0;
+    ASSERT_TRUE (rig.update());
+    EXPECT_EQ (clip->processedAudio->getNumSamples(), 48000 + 70 * blockSize);
+    EXPECT_TRUE (rig.playsTheCapture (*clip));
+
+    // Past the first reservation the buffer grows; what an earlier view
+    // (a published snapshot, say) showed is still there, unchanged.
+    const auto reserved = rig.preview->getReservedSamples (id);
+    const auto held = clip->processedAudio;
+    const auto heldFirst = held->getSample (0, 1000), heldLast = held->getSample (1, held->getNumSamples() - 1);
+    renderRamp (rig, (int)(reserved / blockSize) + 10);
+    rig.nowMs += 200.0;
+    ASSERT_TRUE (rig.update());
+    EXPECT_GT (rig.preview->getReservedSamples (id), reserved) << "it never shrinks";
+    EXPECT_GT ((size_t)clip->processedAudio->getNumSamples(), reserved);
+    EXPECT_TRUE (rig.playsTheCapture (*clip));
+    EXPECT_EQ (held->getSample (0, 1000), heldFirst);
+    EXPECT_EQ (held->getSample (1, held->getNumSamples() - 1), heldLast);
+    EXPECT_NEAR (clip->lengthBeats, 2.0 * clip->sampleLengthSeconds, 1e-9);
+
+    EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed);
+    rig.preview->reset();
+    EXPECT_EQ (rig.preview->getReservedSamples (id), 0u) << "the take's end frees the buffer";
+}
+
+TEST (LiveAudioTakePreview, AClipStartingLaterIsAtLeastOneBeatAndFewerSamplesStartTheCountAgain)
+{
+    LivePreviewRig rig;
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    const auto id = rig.recorder->getAudioTargets()[0].contentId;
+    auto* clip = rig.sync.findEngineContent (id);
+    ASSERT_NE (clip, nullptr);
+    clip->startBeat = 3.0;
+
+    renderRamp (rig, 30); // 80 ms: far less than a beat
+    ASSERT_TRUE (rig.update());
+    EXPECT_DOUBLE_EQ (clip->lengthBeats, 1.0);
+    EXPECT_EQ (rig.preview->getLastCount(), 30 * blockSize);
+
+    // A new take on the same lane: a shorter count is taken as new.
+    EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed);
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    renderRamp (rig, 10);
+    rig.nowMs += 500.0;
+    ASSERT_TRUE (rig.update());
+    const auto* second = rig.sync.findEngineContent (rig.recorder->getAudioTargets()[0].contentId);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->processedAudio->getNumSamples(), 10 * blockSize);
+    EXPECT_TRUE (rig.playsTheCapture (*second));
+    EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed);
 }

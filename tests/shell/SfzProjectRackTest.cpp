@@ -235,13 +235,13 @@ TEST_F (SfzProjectRack, ResetToDefaultsKeepsTheProjectsSampleSetAndIsOneUndoStep
     ASSERT_TRUE (juce::StringArray ({"Replace instrument...", "Reset to defaults"}).joinIntoString ("|")
                  == [&] {
                         juce::StringArray texts;
-                        const auto menu = instrumentHost()->buildInstrumentMenu();
+                        const auto menu = instrumentHost()->getInstrumentPane()->buildContextMenu();
                         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
                             if (!it.getItem().isSeparator)
                                 texts.add (it.getItem().text);
                         return texts.joinIntoString ("|");
                     }());
-    instrumentHost()->applyInstrumentMenuResult (2, {});
+    instrumentHost()->getInstrumentPane()->applyContextMenuResult (2, {});
     ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
     const auto& stored = store().getState().tracks[1].internalInstrumentState;

@@ -149,6 +149,15 @@ TEST_F (SfzProjectRack, TheProjectsSampleSetLoadsIntoThePanelAndAnEditIsOneUndoS
     EXPECT_TRUE (panel->getOwnPresetBar()->isShowing());
     EXPECT_TRUE (panel->getOwnPresetBar()->getBounds().intersects (panel->getLocalBounds()));
     EXPECT_TRUE (store().getState().tracks[1].internalInstrumentState["sfzFile"].toString().endsWith ("soft keys.sfz"));
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        VirodadTest::pumpMessages (50);
+        auto image = window.createComponentSnapshot (window.getLocalBounds());
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("rack_sfz_instrument.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
 
     const auto undoBefore = store().getUndoCount();
     panel->reverbKnob.setValue (0.7, juce::sendNotificationSync);

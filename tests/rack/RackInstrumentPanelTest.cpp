@@ -661,3 +661,43 @@ TEST (RackInstrumentPanel, TheSfzPanelShowsForAnSfzTrackAndHidesOtherwise)
     EXPECT_EQ (f.host.getInstrumentPanel(), nullptr);
     EXPECT_TRUE (pane->instrumentImageButton.isVisible());
 }
+
+// The panel's own sidebar acts on the slot: its modulator button opens the
+// host's strip beside it and says so once; its collapse button folds the
+// cell and says so; the store's answer brings neither back as a request.
+TEST (RackInstrumentPanel, ItsSidebarOpensTheHostsStripAndFoldsTheCell)
+{
+    Fixture f;
+    auto engine = std::make_unique<FakeEngine>();
+    auto v = f.slot (*engine, {});
+    f.host.setInstrumentSlot (v);
+    auto* pane = f.pane();
+    ASSERT_NE (pane, nullptr);
+    const int closedWidth = f.host.getSlotWidth();
+
+    click (pane->sidebar.modulatorButton);
+    auto opens = intentsOf<SetModulatorsOpenIntent> (f.sent);
+    ASSERT_EQ (opens.size(), 1u);
+    EXPECT_TRUE (opens[0].open);
+    ASSERT_NE (f.host.getModulatorStrip(), nullptr);
+    EXPECT_TRUE (f.host.getModulatorStrip()->isExpanded());
+    EXPECT_GT (f.host.getSlotWidth(), closedWidth);
+    EXPECT_TRUE (pane->sidebar.modulatorButton.toggledOn);
+    v.modulatorsOpen = true;
+    f.host.setInstrumentSlot (v);
+    EXPECT_EQ (intentsOf<SetModulatorsOpenIntent> (f.sent).size(), 1u);
+
+    click (pane->sidebar.collapseButton);
+    auto folds = intentsOf<ToggleCollapsedIntent> (f.sent);
+    ASSERT_EQ (folds.size(), 1u);
+    EXPECT_TRUE (folds[0].collapsed);
+    EXPECT_TRUE (pane->isCollapsed());
+    EXPECT_EQ (f.host.getSlotWidth(), ModulatableSlotComponent::getCollapsedWidth());
+    v.collapsed = true;
+    f.host.setInstrumentSlot (v);
+    EXPECT_EQ (intentsOf<ToggleCollapsedIntent> (f.sent).size(), 1u);
+    // A left press on the folded cell opens it again.
+    click (*pane);
+    EXPECT_FALSE (pane->isCollapsed());
+    EXPECT_EQ (intentsOf<ToggleCollapsedIntent> (f.sent).size(), 2u);
+}

@@ -271,7 +271,7 @@ std::vector<juce::Component*> RackInstrumentPanel::modulationTargetRoots()
 void RackInstrumentPanel::startConnectionMode (int modulatorSlot)
 {
     if (modulatorStrip != nullptr)
-        modulatorStrip->enterConnectionMode (modulatorSlot, false, modulationTargetRoots());
+        modulatorStrip->enterConnectionMode (modulatorSlot, true, modulationTargetRoots());
 }
 
 juce::var RackInstrumentPanel::getModulatorState() const

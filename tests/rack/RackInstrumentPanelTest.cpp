@@ -701,3 +701,34 @@ TEST (RackInstrumentPanel, ItsSidebarOpensTheHostsStripAndFoldsTheCell)
     EXPECT_FALSE (pane->isCollapsed());
     EXPECT_EQ (intentsOf<ToggleCollapsedIntent> (f.sent).size(), 2u);
 }
+
+// "Show VST" with the window closed opens it 50 ms later, once however often
+// it is clicked meanwhile, and not at all when the panel went; with the
+// window open it asks at once.
+TEST (RackInstrumentPanel, ShowVstOpensTheWindowOnceAfterAShortDelay)
+{
+    int opens = 0;
+    {
+        RackInstrumentPanel pane;
+        pane.hasInstrument = true;
+        pane.setSize (200, 300);
+        pane.onOpenEditor = [&] { ++opens; };
+        click (pane.showPluginButton);
+        click (pane.showPluginButton);
+        EXPECT_EQ (opens, 0);
+        EXPECT_FALSE (pane.showPluginButton.isEnabled());
+        VirodadTest::pumpMessagesUntil ([&] { return opens > 0; }, 1000);
+        VirodadTest::pumpMessages (100);
+        EXPECT_EQ (opens, 1);
+
+        pane.pluginWindowOpen = true;
+        click (pane.showPluginButton);
+        EXPECT_EQ (opens, 2);
+
+        pane.pluginWindowOpen = false;
+        pane.showPluginButton.setEnabled (true);
+        click (pane.showPluginButton);
+    }
+    VirodadTest::pumpMessages (120); // the panel is gone: nothing
+    EXPECT_EQ (opens, 2);
+}

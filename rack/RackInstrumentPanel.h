@@ -1,8 +1,13 @@
 #pragma once
 
 #include "rack/RackOwner.h"
+#include "rack/RightClickThroughButton.h"
 
+#include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 #include "widgets/InstrumentPanelBase.h"
+#include "widgets/ModulatableSlotComponent.h"
+#include "widgets/RackCompactButton.h"
+#include "widgets/RackSidebarComponent.h"
 #include "widgets/SlotFramePainters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,83 +18,151 @@
 #include <vector>
 
 class SfzInstrumentProcessor;
+class RackModulatorPanelController;
 
 namespace Virodad::Rack
 {
-// The instrument slot's panel as the instrument panel controller sees it:
-// the hooks the controller, the chain and the slot host wire, the content
-// slot (a custom panel, the SFZ processor shown or a placeholder) and what it
-// remembers of the last engine. The slot host implements it. Message thread
-// only.
-class RackInstrumentPanel
+
+// The instrument slot's panel: the slot sidebar with the instrument's output
+// volume and pan, and the instrument's own surface: the SFZ panel, a custom
+// panel from the registry, or the empty cell with the instrument image and
+// "Load...". The slot host installs it for an empty or built-in instrument
+// slot, fills it from each view model and turns its callbacks into rack
+// intents; the instrument panel controller and the chain set the others. It
+// changes no state itself. Message thread only.
+class RackInstrumentPanel : public ModulatableSlotComponent, public juce::TooltipClient
 {
 public:
-    virtual ~RackInstrumentPanel() = default;
+    RackInstrumentPanel();
+    ~RackInstrumentPanel() override;
 
-    // Filled by RackInstrumentPanelController::wire; the slot host installs
-    // its own rack intents on the editor, remove, mute and solo afterwards.
-    std::function<void()> onPreviousPreset, onNextPreset, onOpenEditor, onResetToDefaults, onRemove, onLoadInstrument;
-    std::function<void (juce::Rectangle<int>)> onReplaceInstrument, onShowInstrumentOutputs, onChooseModulatorSource;
+    std::function<void()> onPreviousPreset, onNextPreset;
+    std::function<void()> onOpenEditor, onResetToDefaults, onRemove;
+    std::function<void (juce::Rectangle<int>)> onReplaceInstrument;
+    std::function<void()> onLoadInstrument;
+    std::function<void (juce::Rectangle<int>)> onShowInstrumentOutputs, onChooseModulatorSource;
     std::function<void()> onOpenInWindow, onOpenInSynthTab;
     // The sidebar's volume (dB) and pan (-1..1) knobs moved.
     std::function<void (float)> onOutputGainChanged, onOutputPanChanged;
     std::function<void (bool)> onMuteChanged, onSoloChanged;
+    // The components whose mapped controls modulators may target (empty or
+    // unset: the panel alone).
+    std::function<std::vector<juce::Component*>()> getModulationTargets;
 
     // What the slot shows: written by the slot host from each view model.
-    juce::String loadErrorText;
-    bool loadFailed = false, pluginWindowOpen = false;
-    // Built-in content (a custom panel, the SFZ panel or a placeholder) stands
-    // in the cell instead of the hosted plug-in's header.
+    juce::String instrumentName, loadErrorText;
+    bool hasInstrument = false, loadFailed = false, pluginWindowOpen = false;
+    bool pluginButtonTextSet = false;
+    // Built-in content (a custom panel, the SFZ panel or a placeholder) is the
+    // cell's surface instead of the empty cell's image and buttons.
     bool builtInPanelShown = false;
     // Menu offers, set by the instrument panel controller from the engine.
     bool offersModulatorSource = false, offersOwnWindow = false;
     // A right press on the custom panel's own surface opens the slot's menu.
     bool customPanelMenu = false;
-    // The SFZ player the built-in content shows (not owned; only compared
-    // and handed on while the track holds it).
+    bool presetButtonsAllowed = true;
+    bool muted = false, soloed = false;
+    // The SFZ player the SFZ panel shows (not owned; only compared and
+    // handed on while the track holds it).
     SfzInstrumentProcessor* sfzProcessor = nullptr;
+    juce::int64 trackId = 0;
     // The modulator-strip element a press landed on, served on the release.
     int pressedStripElement = -1;
+    // The slot colour; painted as 0xff3a5a6a while transparent.
+    juce::Colour accentColour;
+    int titleTop = 0, titleBottom = 0;
+
+    RackSidebarComponent sidebar;
+    RackCompactButton previousPresetButton{"<"}, nextPresetButton{">"}, showPluginButton{"Show VST"};
+    RightClickThroughButton<juce::ImageButton> instrumentImageButton;
+    RightClickThroughButton<juce::TextButton> nameButton;
+    SfzInstrumentPanel sfzPanel;
+    std::unique_ptr<Virodad::InstrumentPanelBase> customPanel;
     // The custom panel's own colours for the title column (empty: the slot's).
     std::vector<SlotColourStrip> livery;
     int customPanelWidth = 280, builtInPanelWidth = 280;
 
-    // The engine seen last (only compared) and its instance serial: a new
-    // engine at an old address has another serial.
+    // What the instrument panel controller remembers of the last engine (only
+    // compared) and its instance serial: a new engine at an old address has
+    // another serial.
     const void* lastEngine = nullptr;
     std::uint64_t lastEngineSerial = 0;
     bool usesModulatorInput = false;
     // The registry id of the shown panel and the state text last seen.
     juce::String customPanelId, lastInstrumentStateText;
+    // The slot the panel stands for, written by the slot host.
+    RackSlotRef paneSlot;
+    // The slot's modulator strip, drawn and owned by the slot host beside the
+    // panel (not owned; the host outlives the panel it holds).
+    RackModulatorPanelController* modulatorStrip = nullptr;
 
-    virtual Virodad::InstrumentPanelBase* getCustomPanel() const = 0;
-    // Null drops the panel and shows the plain cell.
-    virtual void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> panel, int width) = 0;
-    // The SFZ player's content: the processor is remembered and the cell
-    // shows built-in content; null returns to the hosted plug-in's header.
-    virtual void setSfzProcessor (SfzInstrumentProcessor* processor);
-    // A built-in instrument without a panel of its own: an empty built-in
-    // cell of that width (below 1: 280).
-    virtual void showPlaceholderPanel (int preferredWidth);
-    // Which header controls the content leaves visible.
-    virtual void updateHeaderControls() {}
+    Virodad::InstrumentPanelBase* getCustomPanel() const noexcept { return customPanel.get(); }
+    // The instrument's own surface: the custom panel, or the SFZ panel while it shows a processor.
+    Virodad::InstrumentPanelBase* getContentPanel() noexcept;
+    RackSlotRef getPaneSlot() const { return paneSlot; }
+
+    // Null drops the panel (the cell shows no built-in content).
+    void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> panel, int width);
+    // The SFZ player's content; null returns to the empty cell.
+    void setSfzProcessor (SfzInstrumentProcessor* processor);
+    // A built-in instrument without a panel of its own: built-in content of
+    // that width (below 1: 280) with the SFZ panel unbound.
+    void showPlaceholderPanel (int preferredWidth);
+    // Which controls the content and the collapsed state leave visible.
+    void updateHeaderControls();
     // The track's mute dims the shown content.
-    virtual void applyMutedState() {}
+    void applyMutedState();
     // Takes the custom panel's colour strips for the title column.
-    virtual void refreshLivery();
-    // Sidebar and header buttons for the current size.
-    virtual void layoutChrome() {}
+    void refreshLivery();
+    // Sidebar, preset buttons and content visibility for the current state.
+    void layoutChrome();
     // Knob ids and names after the track, the name or the instrument changed.
-    virtual void updateKnobMappingIds() {}
+    void updateKnobMappingIds();
     // The modulator strip's connect request for one of its slots.
-    virtual void startConnectionMode (int modulatorSlot) { juce::ignoreUnused (modulatorSlot); }
-
-    virtual juce::Component& getPaneComponent() = 0;
-    virtual RackSlotRef getPaneSlot() const = 0;
+    void startConnectionMode (int modulatorSlot);
+    // The panel's menu at a screen area, and what a chosen item does (1
+    // replace, 2 reset, 4 load, 5 outputs, 6 modulator source, 7 own window,
+    // 8 synth tab); each hook as it is when chosen.
+    void showContextMenu (juce::Rectangle<int> anchor);
+    juce::PopupMenu buildContextMenu() const;
+    void applyContextMenuResult (int result, juce::Rectangle<int> anchor);
+    void refreshSidebar();
     // The slot's modulator strip as its JSON array, and taking one (a void
     // value resets it); the targets are bound again once the panel settled.
-    virtual juce::var getModulatorState() const = 0;
-    virtual void restoreModulatorState (const juce::var& slots) = 0;
+    juce::var getModulatorState() const;
+    void restoreModulatorState (const juce::var& slots);
+    // The candidate roots of the strip's targets.
+    std::vector<juce::Component*> modulationTargetRoots();
+
+    // These stand over the base's (which is not virtual): the panel also
+    // lays out, repaints and reports; call them on the panel itself.
+    void setCollapsed (bool shouldCollapse);
+    void setModulatorsOpen (bool shouldOpen);
+    int getPanelWidth() const override;
+    void paintTitle (juce::Graphics& g) const;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    juce::String getTooltip() override { return {}; }
+
+private:
+    juce::Colour frameColour() const;
+    // Events the custom panel's own surface passes on (the panel listens to it).
+    bool fromCustomPanel (const juce::MouseEvent& e) const noexcept
+    {
+        return customPanel != nullptr && e.eventComponent == customPanel.get();
+    }
+    // The content rectangle beside the title column.
+    juce::Rectangle<int> contentBounds() const;
+    void contentChanged();
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RackInstrumentPanel)
 };
 
 // A custom panel that colours the slot's title column itself.

@@ -90,7 +90,7 @@ void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
 {
     pane.onOpenEditor = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
     pane.onRemove = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
-    pane.onResetToDefaults = [this, paneRef = juce::Component::SafePointer<juce::Component> (&pane.getPaneComponent()),
+    pane.onResetToDefaults = [this, paneRef = juce::Component::SafePointer<juce::Component> (&pane),
                               p = &pane] {
         if (paneRef != nullptr)
             resetInstrumentToDefaults (*p);
@@ -131,7 +131,7 @@ void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
     };
     pane.onMuteChanged = [toggle] (bool on) { toggle (on, false); };
     pane.onSoloChanged = [toggle] (bool on) { toggle (on, true); };
-    lastWiredPane = &pane.getPaneComponent();
+    lastWiredPane = &pane;
     lastWiredPaneInterface = &pane;
 }
 
@@ -143,8 +143,14 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
         return false;
 
     const auto serial = engine->getInstanceSerial();
-    if (pane.getCustomPanel() != nullptr && pane.lastEngine == engine && pane.lastEngineSerial != serial)
-        pane.setCustomPanel (nullptr, 0);
+    if (pane.lastEngine == engine && pane.lastEngineSerial != serial)
+    {
+        // A new engine at the old address: its content is made again.
+        if (pane.getCustomPanel() != nullptr)
+            pane.setCustomPanel (nullptr, 0);
+        if (pane.sfzProcessor != nullptr)
+            pane.setSfzProcessor (nullptr);
+    }
     pane.lastEngine = engine;
     pane.lastEngineSerial = serial;
     pane.usesModulatorInput = engine->usesModulatorInput();
@@ -155,14 +161,14 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
 
     const auto stateText = instrumentStateText (slot.internalState);
     const auto ref = slot.ref();
+    if (sfz != nullptr)
+        return showSfzPanel (pane, *sfz, slot, stateText);
     auto* current = pane.getCustomPanel();
     // Reused while it shows this very engine (a gone engine binds as null).
     if (current != nullptr && pane.customPanelId == slot.internalInstrumentId
         && current->getBoundProcessor() == engine)
     {
         installPanelHooks (pane, *current, ref);
-        if (sfz != nullptr)
-            pane.setSfzProcessor (sfz);
         // A recoloured track recolours its open panel (nothing when unchanged).
         current->setTrackColour (slot.colour);
         if (stateText != pane.lastInstrumentStateText)
@@ -186,10 +192,7 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
             pane.setCustomPanel (nullptr, 0);
         pane.customPanelId.clear();
         // Still a built-in instrument: its cell stays built-in content.
-        if (sfz != nullptr)
-            pane.setSfzProcessor (sfz);
-        else
-            pane.showPlaceholderPanel (entry != nullptr ? entry->width : 280);
+        pane.showPlaceholderPanel (entry != nullptr ? entry->width : 280);
         return false;
     }
     auto& panel = *made;
@@ -199,8 +202,6 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     pane.lastInstrumentStateText = stateText;
     pane.customPanelId = slot.internalInstrumentId;
     installPanelHooks (pane, panel, ref);
-    if (sfz != nullptr)
-        pane.setSfzProcessor (sfz);
     panel.setTrackColour (slot.colour); // the instrument slot's colour is its track's
     panel.refreshFromEngine();
     if (slot.internalState.isVoid())
@@ -208,6 +209,40 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
         // After the hooks, so that the "Init" it loads reaches the store.
         const juce::ScopedValueSetter<bool> initLoad (loadingInitPreset, true);
         panel.onMadeForNewInstrument();
+    }
+    return true;
+}
+
+bool RackInstrumentPanelController::showSfzPanel (RackInstrumentPanel& pane, SfzInstrumentProcessor& sfz,
+                                                  const InstrumentSlotViewModel& slot, const juce::String& stateText)
+{
+    // The SFZ players show the pane's own SFZ panel; a new engine at the old
+    // address is bound afresh.
+    auto& panel = pane.sfzPanel;
+    const bool fresh = pane.sfzProcessor != &sfz || panel.getBoundProcessor() != &sfz || pane.getCustomPanel() != nullptr
+                       || pane.customPanelId != slot.internalInstrumentId;
+    if (fresh)
+    {
+        pane.setSfzProcessor (nullptr);
+        pane.setSfzProcessor (&sfz);
+        pane.customPanelId = slot.internalInstrumentId;
+    }
+    installPanelHooks (pane, panel, slot.ref());
+    panel.setTrackColour (slot.colour);
+    if (fresh)
+    {
+        pane.lastInstrumentStateText = stateText;
+        panel.refreshFromEngine();
+        if (slot.internalState.isVoid())
+        {
+            const juce::ScopedValueSetter<bool> initLoad (loadingInitPreset, true);
+            panel.onMadeForNewInstrument();
+        }
+    }
+    else if (stateText != pane.lastInstrumentStateText)
+    {
+        pane.lastInstrumentStateText = stateText;
+        panel.refreshFromEngine();
     }
     return true;
 }
@@ -233,7 +268,7 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
     // for, whose binding keeps the slot of the latest bind.
     for (auto it = boundPanels.begin(); it != boundPanels.end();)
         it = it->second.panel == nullptr ? boundPanels.erase (it) : std::next (it);
-    boundPanels[slot.owner.trackId] = {&pane.getPaneComponent(), &panel, &pane, &panel, slot};
+    boundPanels[slot.owner.trackId] = {&pane, &panel, &pane, &panel, slot};
     panel.onParametersChanged = makeParameterChangedCallback (slot.owner.trackId);
     panel.onVisualParametersChanged = makeVisualParameterChangedCallback (slot.owner.trackId);
     panel.setEqRequestHandlers (
@@ -311,7 +346,7 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
 
 void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPanel& pane)
 {
-    auto* panel = pane.getCustomPanel();
+    auto* panel = pane.getContentPanel();
     auto* engine = panel != nullptr ? panel->getBoundProcessor() : nullptr;
     if (engine == nullptr || pane.customPanelId.isEmpty())
         return;
@@ -337,7 +372,7 @@ void RackInstrumentPanelController::refreshCustomPanel()
 {
     if (lastWiredPane == nullptr || lastWiredPaneInterface == nullptr)
         return;
-    if (auto* panel = lastWiredPaneInterface->getCustomPanel())
+    if (auto* panel = lastWiredPaneInterface->getContentPanel())
         panel->refreshFromEngine();
 }
 
@@ -362,7 +397,7 @@ void RackInstrumentPanelController::connectPresetBarToInstrumentModulators (
     PresetBar& bar, RackInstrumentPanel& pane, std::function<void (const juce::var&)> onModulatorPresetLoaded)
 {
     // The bar may outlive the pane: every hook tests it first.
-    juce::Component::SafePointer<juce::Component> paneRef (&pane.getPaneComponent());
+    juce::Component::SafePointer<juce::Component> paneRef (&pane);
     auto* p = &pane;
     bar.getModulatorState = [paneRef, p] { return paneRef != nullptr ? p->getModulatorState() : juce::var(); };
     bar.onLoadModulatorState = [this, paneRef, p, stored = std::move (onModulatorPresetLoaded)] (const juce::var& v) {

@@ -108,6 +108,9 @@ private:
 
     template <typename Result, typename... Args, typename... Given>
     Result call (const char* name, const std::function<Result (Args...)>& fn, Given&&... args);
+    // The SFZ players' content: the pane's own SFZ panel bound to the engine.
+    bool showSfzPanel (RackInstrumentPanel& pane, SfzInstrumentProcessor& sfz, const InstrumentSlotViewModel& slot,
+                       const juce::String& stateText);
     void installPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
     void reportParameterChange (juce::int64 trackId, bool visual);
     int selectedIndex();

@@ -54,10 +54,10 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
 
     openPluginButton.onClick = [this] {
-        pluginWindowOpen = !pluginWindowOpen;
+        editorOpen = !editorOpen;
         updatePluginButtonText();
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
-        i.ensureOpen = pluginWindowOpen;
+        i.ensureOpen = editorOpen;
         sendIntent (i);
     };
     openPluginButton.onRightClick = [this] (const juce::MouseEvent& e) { handleRightClick (e.getScreenPosition()); };
@@ -101,8 +101,8 @@ void RackSlotHost::reportModulatorsOpen (bool open)
 
 RackSlotHost::~RackSlotHost()
 {
-    // First, while everything it may report through still exists.
-    customPanel.reset();
+    // First, while the strip and everything it may report through still exist.
+    panel.reset();
 }
 
 void RackSlotHost::sendIntent (const RackIntent& intent)
@@ -460,7 +460,7 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
         repaint();
     if (shown)
         return;
-    pluginWindowOpen = v.runtimeFlag;
+    editorOpen = v.runtimeFlag;
     updatePluginButtonText();
     // A built-in effect without a registered panel keeps its mix and pan at hand too.
     setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
@@ -499,7 +499,7 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
         repaint();
     if (shown)
         return;
-    pluginWindowOpen = v.isInternal ? false : v.hostedFlag;
+    editorOpen = v.isInternal ? false : v.hostedFlag;
     updatePluginButtonText();
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
     showPluginSidebar (v, false, v.soloed, v.bypassed);
@@ -515,7 +515,28 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = v.outputGroupCount;
     lastInstrument = v;
-    pluginWindowOpen = v.runtimeFlag;
+    // An empty instrument slot has nothing to modulate.
+    if (v.instrumentKind != 0)
+    {
+        FallbackModulatorBinding binding;
+        binding.modulatorSlots = v.modulatorSlots;
+        binding.modulatorEngine = v.instrumentHandles.modulatorEngine;
+        binding.instrumentProcessor = v.instrumentKind == 2 ? v.instrumentHandles.processor : nullptr;
+        binding.engineTrack = v.instrumentHandles.track;
+        binding.modulationBridge = v.instrumentKind == 1 ? v.instrumentHandles.modulationBridge : nullptr;
+        binding.modulatorsOpen = v.modulatorsOpen;
+        bindFallbackModulators (binding);
+    }
+    panelRefreshNeeded = false;
+    const bool shown = installRackInstrumentPanel (v);
+    if (std::exchange (panelRefreshNeeded, false))
+        repaint();
+    if (shown)
+    {
+        pluginSidebarValid = false;
+        return;
+    }
+    editorOpen = v.runtimeFlag;
     updatePluginButtonText();
     setPrimaryKnobMode (PrimaryKnobMode::InstrumentGainPan);
     {
@@ -530,31 +551,14 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
     }
     // A hosted instrument keeps the collapsed flag the user set on the cell.
     auto head = static_cast<const SlotViewModelHead&> (v);
-    if (v.instrumentKind == 1 && !firstInstrument)
+    if (!firstInstrument)
         head.collapsed = collapsed;
     showPluginSidebar (head, v.trackMuted, v.trackSoloed, false);
-    installRackInstrumentPanel (v);
-    // An empty instrument slot has nothing to modulate.
-    if (v.instrumentKind != 0)
-    {
-        FallbackModulatorBinding binding;
-        binding.modulatorSlots = v.modulatorSlots;
-        binding.modulatorEngine = v.instrumentHandles.modulatorEngine;
-        binding.instrumentProcessor = v.instrumentKind == 2 ? v.instrumentHandles.processor : nullptr;
-        binding.engineTrack = v.instrumentHandles.track;
-        binding.modulationBridge = v.instrumentKind == 1 ? v.instrumentHandles.modulationBridge : nullptr;
-        binding.modulatorsOpen = v.modulatorsOpen;
-        bindFallbackModulators (binding);
-    }
 }
 
 int RackSlotHost::getPanelWidth() const
 {
-    if (kind != RackSlotKind::Instrument)
-        return 128;
-    if (customPanel != nullptr)
-        return column + customPanelWidth;
-    return builtInPanelShown ? column + builtInPanelWidth : 168;
+    return kind == RackSlotKind::Instrument ? 168 : 128;
 }
 
 void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass)
@@ -625,7 +629,7 @@ void RackSlotHost::updateHeaderButtons()
 
 void RackSlotHost::updatePluginButtonText()
 {
-    openPluginButton.setButtonText (pluginWindowOpen ? "Hide plugin" : "Open plugin");
+    openPluginButton.setButtonText (editorOpen ? "Hide plugin" : "Open plugin");
 }
 
 void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
@@ -642,16 +646,14 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
         sidebar.configureVolumeKnob (-24.0, 12.0, "Instrument Volume", [this] (double value) {
             if (suppressKnobCallbacks || applyingViewModel)
                 return;
-            if (onOutputGainChanged)
-                onOutputGainChanged ((float) value);
+            sendIntent (SetInstrumentOutputGainIntent{owner, (float) value});
         });
         sidebar.configurePanKnob ("Instrument Pan", [this] (double value) {
             if (suppressKnobCallbacks || applyingViewModel)
                 return;
-            if (onOutputPanChanged)
-                onOutputPanChanged ((float) value);
+            sendIntent (SetInstrumentOutputPanIntent{owner, (float) value});
         });
-        updateKnobMappingIds();
+        mapInstrumentGainPanKnobs();
     }
     else
     {
@@ -686,12 +688,10 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
     repaint();
 }
 
-void RackSlotHost::updateKnobMappingIds()
+void RackSlotHost::mapInstrumentGainPanKnobs()
 {
-    if (kind != RackSlotKind::Instrument)
-        return;
     // Only a track's instrument has a volume and pan to map.
-    if (owner.trackId > 0 && lastInstrument.instrumentKind != 0)
+    if (owner.trackId > 0)
     {
         const auto base = "instrument/track/" + juce::String (owner.trackId);
         sidebar.setKnobMapping (0, base + "/post-volume", "instrument-post-volume");
@@ -768,18 +768,12 @@ void RackSlotHost::resized()
         panel->setBounds (area);
         return;
     }
-    layoutChrome();
-    if (customPanel != nullptr)
-        customPanel->setVisible (!collapsed);
+    sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
+    sidebar.layoutWithKnobs (*this);
+    refreshSidebar();
     if (collapsed)
         return;
     area.removeFromLeft (modStripWidth());
-    if (customPanel != nullptr)
-    {
-        // Beside the sidebar column, below the header with the device's name.
-        customPanel->setBounds (area.withTrimmedLeft (column).withTrimmedTop (24).withTrimmedRight (1).withTrimmedBottom (1));
-        return;
-    }
     const int w = area.getWidth(), h = area.getHeight();
     const int d = w >= 17 ? w - 16 : 0;
     const int t = juce::jmin (d, 22);
@@ -792,13 +786,6 @@ void RackSlotHost::resized()
     }
     // The plug-in button sits at the top of the area at a button's height.
     openPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
-}
-
-void RackSlotHost::layoutChrome()
-{
-    sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
-    sidebar.layoutWithKnobs (*this);
-    refreshSidebar();
 }
 
 void RackSlotHost::paint (juce::Graphics& g)
@@ -820,9 +807,6 @@ void RackSlotHost::paint (juce::Graphics& g)
                      + juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + ","
                      + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation) + "|"
                      + juce::String ((juce::int64) Virodad::appearanceGeneration());
-    for (const auto& strip : livery)
-        key << "|" << juce::String::toHexString ((juce::int64) strip.top.getARGB())
-            << juce::String::toHexString ((juce::int64) strip.bottom.getARGB()) << "/" << strip.weight;
     if (!bodyCache.isValid() || key != bodyKey)
     {
         bodyCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
@@ -841,9 +825,9 @@ void RackSlotHost::paintBody (juce::Graphics& g)
     auto b = getLocalBounds().toFloat().reduced (0.5f);
     b.setSize (juce::jmax (0.0f, b.getWidth()), juce::jmax (0.0f, b.getHeight()));
     if (collapsed)
-        paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column, livery);
+        paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column);
     else
-        paintSlotFrameWithDivider (g, b, shownColour, selected, shownMute || shownChainBypass, column, 24, livery);
+        paintSlotFrameWithDivider (g, b, shownColour, selected, shownMute || shownChainBypass, column, 24);
     sidebar.paintTitle (g, getLocalBounds(), shownName, column, 24, 40);
     if (!collapsed)
     {
@@ -908,78 +892,51 @@ bool RackSlotHost::handleRightClick (juce::Point<int> p)
     return false;
 }
 
-juce::PopupMenu RackSlotHost::buildInstrumentMenu() const
+juce::PopupMenu RackSlotHost::buildHostedInstrumentMenu()
 {
     juce::PopupMenu menu;
-    if (lastInstrument.instrumentKind == 0)
-    {
-        menu.addItem (4, "Load Instrument...");
-        return menu;
-    }
     menu.addItem (1, "Replace instrument...");
-    if (lastInstrument.instrumentKind == 2)
-    {
-        if (builtInPanelShown && offersOwnWindow && onOpenInWindow)
-            menu.addItem (7, "Open in window");
-        if (builtInPanelShown && offersOwnWindow && onOpenInSynthTab)
-            menu.addItem (8, "Open in Synth tab");
-        if (offersModulatorSource && onChooseModulatorSource)
-        {
-            menu.addSeparator();
-            menu.addItem (6, "Modulator source...");
-        }
-    }
-    else if (onShowInstrumentOutputs)
-    {
-        menu.addSeparator();
-        menu.addItem (5, "Instrument outputs...");
-    }
-    if (onResetToDefaults && lastInstrument.instrumentKind == 2)
-    {
-        menu.addSeparator();
-        menu.addItem (2, "Reset to defaults");
-    }
+    menu.addSeparator();
+    menu.addItem (2, "Instrument outputs...");
     return menu;
 }
 
-void RackSlotHost::applyInstrumentMenuResult (int result, juce::Rectangle<int> anchor)
+void RackSlotHost::applyHostedInstrumentMenuResult (int result, juce::Rectangle<int> anchor)
 {
-    // Each hook as it is now: a rebind may have replaced it while the menu was open.
-    if (result == 1 && onReplaceInstrument)
-        onReplaceInstrument (anchor);
-    else if (result == 2 && onResetToDefaults)
-        onResetToDefaults();
-    else if (result == 4 && onLoadInstrument)
-        onLoadInstrument();
-    else if (result == 5 && onShowInstrumentOutputs)
-        onShowInstrumentOutputs (anchor);
-    else if (result == 6 && onChooseModulatorSource)
-        onChooseModulatorSource (anchor);
-    else if (result == 7 && onOpenInWindow)
-        onOpenInWindow();
-    else if (result == 8 && onOpenInSynthTab)
-        onOpenInSynthTab();
+    if (result == 1)
+    {
+        auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
+        i.anchor = anchor;
+        sendIntent (i);
+    }
+    else if (result == 2)
+    {
+        auto i = makeSlotIntent<ShowInstrumentOutputsIntent> (getSlotRef());
+        i.anchor = anchor;
+        sendIntent (i);
+    }
 }
 
 void RackSlotHost::showHostedInstrumentContextMenu (juce::Point<int> p)
 {
     juce::WeakReference<RackSlotHost> self (this);
     const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
-    buildInstrumentMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor),
-                                         [self, anchor] (int result) {
-                                             if (self != nullptr)
-                                                 self->applyInstrumentMenuResult (result, anchor);
-                                         });
+    buildHostedInstrumentMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor),
+                                               [self, anchor] (int result) {
+                                                   if (self != nullptr)
+                                                       self->applyHostedInstrumentMenuResult (result, anchor);
+                                               });
+}
+
+juce::Component& RackSlotHost::getModulatorToggle() noexcept
+{
+    if (auto* pane = getInstrumentPane())
+        return pane->sidebar.modulatorButton;
+    return sidebar.modulatorButton;
 }
 
 void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 {
-    if (fromCustomPanel (e))
-    {
-        if (e.mods.isPopupMenu() && customPanelMenu)
-            showHostedInstrumentContextMenu (e.getScreenPosition());
-        return;
-    }
     dragArmed = false;
     dragging = false;
     if (handleModulatorMouseDown (e, modStripX0()))
@@ -1008,7 +965,7 @@ void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 
 void RackSlotHost::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!dragArmed || panel != nullptr || fromCustomPanel (e))
+    if (!dragArmed || panel != nullptr)
         return;
     if (!dragging && (int) e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
     {
@@ -1037,8 +994,6 @@ int RackSlotHost::dropIndexAt (int screenX) const
 
 void RackSlotHost::mouseUp (const juce::MouseEvent& e)
 {
-    if (fromCustomPanel (e))
-        return;
     auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent());
     if (dragging)
     {

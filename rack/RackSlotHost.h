@@ -4,6 +4,7 @@
 
 #include "rack/RackInstrumentPanelController.h"
 #include "rack/RackInstrumentPanel.h"
+#include "rack/RightClickThroughButton.h"
 
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
@@ -21,29 +22,13 @@ class InternalEffectComponent;
 
 namespace Virodad::Rack
 {
-// A button that hands right presses to a callback instead of pressing.
-template <typename ButtonType>
-class RightClickThroughButton : public ButtonType
-{
-public:
-    using ButtonType::ButtonType;
-    std::function<void (const juce::MouseEvent&)> onRightClick;
-
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        if (!e.mods.isRightButtonDown())
-            ButtonType::mouseDown (e);
-        else if (onRightClick)
-            onRightClick (e);
-    }
-};
-
 // One cell of the rack chain. It shows a built-in device's editor panel from
-// the registries, or draws a hosted plug-in's cell itself (sidebar, knobs,
-// "Open plugin", load errors), applies each slot view model in place and
-// turns clicks, drags and right clicks into rack intents. Never touches the
-// state or the engine. Message thread only.
-class RackSlotHost : public ModulatableSlotComponent, public RackInstrumentPanel
+// the registries (for the instrument slot without a hosted plug-in, a
+// RackInstrumentPanel), or draws a hosted plug-in's cell itself (sidebar,
+// knobs, "Open plugin", load errors), applies each slot view model in place
+// and turns clicks, drags and right clicks into rack intents. Never touches
+// the state or the engine. Message thread only.
+class RackSlotHost : public ModulatableSlotComponent
 {
 public:
     enum class PrimaryKnobMode
@@ -102,27 +87,20 @@ public:
     juce::Component* getPanel() const noexcept { return panel.get(); }
     int getSlotWidth() const;
     int getPanelWidth() const override;
-    // A built-in instrument's panel from the panel registry (null otherwise).
-    Virodad::InstrumentPanelBase* getInstrumentPanel() const noexcept { return customPanel.get(); }
+    // The installed instrument panel (null for other slots and hosted instruments).
+    RackInstrumentPanel* getInstrumentPane() const noexcept { return dynamic_cast<RackInstrumentPanel*> (panel.get()); }
+    // What that panel shows of a built-in instrument: its custom panel or its SFZ panel.
+    Virodad::InstrumentPanelBase* getInstrumentPanel() const noexcept
+    {
+        auto* pane = getInstrumentPane();
+        return pane != nullptr ? pane->getContentPanel() : nullptr;
+    }
     // The owner's controller of instrument panels; without one the slot uses
     // its own, whose requests leave as rack intents. Null returns to that.
     void setInstrumentPanelController (RackInstrumentPanelController* controller);
     RackInstrumentPanelController& getInstrumentPanelController();
-
-    // RackInstrumentPanel
-    Virodad::InstrumentPanelBase* getCustomPanel() const override { return customPanel.get(); }
-    void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> panel, int width) override;
-    void setSfzProcessor (SfzInstrumentProcessor* processor) override;
-    void showPlaceholderPanel (int preferredWidth) override;
-    void updateHeaderControls() override { updateHeaderButtons(); }
-    void applyMutedState() override;
-    void layoutChrome() override;
-    void updateKnobMappingIds() override;
-    void startConnectionMode (int modulatorSlot) override;
-    juce::Component& getPaneComponent() override { return *this; }
-    RackSlotRef getPaneSlot() const override { return getSlotRef(); }
-    juce::var getModulatorState() const override;
-    void restoreModulatorState (const juce::var& slots) override;
+    // The strip's connect request: the instrument panel's targets, else the slot's.
+    void startConnectionMode (int modulatorSlot);
     // Re-binds the modulator strip's targets on a later message, once the panel's
     // controls exist; nothing when the slot is gone by then.
     static void reconnectModulatorTargetsAsync (juce::Component::SafePointer<RackSlotHost> slot);
@@ -131,7 +109,7 @@ public:
     RackSlotKind getKind() const noexcept { return kind; }
     void setSelected (bool isSelected);
     bool isSelected() const noexcept { return selected; }
-    bool isEditorOpen() const noexcept { return pluginWindowOpen; }
+    bool isEditorOpen() const noexcept { return editorOpen; }
     const juce::String& getShownName() const noexcept { return shownName; }
     int getPanelInstallCount() const noexcept { return panelInstallCount; }
     // How often the cell's picture was drawn into its image (for tests).
@@ -150,14 +128,15 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     RackModulatorPanelController* getModulatorStrip() const noexcept { return modulators.get(); }
-    // The sidebar button that opens and closes the modulator strip.
-    juce::Component& getModulatorToggle() noexcept { return sidebar.modulatorButton; }
+    // The sidebar button that opens and closes the modulator strip (the
+    // instrument panel's own while one is installed).
+    juce::Component& getModulatorToggle() noexcept;
     // The strip's kind menu for a slot button, as a click on an empty one opens it.
     void showModulatorKindMenu (int slot);
-    // The instrument slot's menu by what it holds, and what a chosen item does
-    // (1 replace, 2 reset to defaults, 4 load, 5 outputs, 6 modulator source).
-    juce::PopupMenu buildInstrumentMenu() const;
-    void applyInstrumentMenuResult (int result, juce::Rectangle<int> anchor);
+    // A hosted instrument's menu (1 replace, 2 outputs) and what a chosen
+    // item sends, anchored at the point the menu opened at.
+    static juce::PopupMenu buildHostedInstrumentMenu();
+    void applyHostedInstrumentMenuResult (int result, juce::Rectangle<int> anchor);
 
 private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
@@ -165,9 +144,13 @@ private:
     // The live feeds, run on every view model after the panel is filled.
     void bindAudioEditor (InternalEffectComponent& editor, const AudioEffectSlotViewModel& v);
     void bindMidiEditor (InternalMidiEffectComponent& editor, const MidiEffectSlotViewModel& v);
-    void installRackInstrumentPanel (const InstrumentSlotViewModel& v);
+    bool installRackInstrumentPanel (const InstrumentSlotViewModel& v);
+    // The view model into the installed instrument panel.
+    void fillRackInstrumentPanel (RackInstrumentPanel& pane, const InstrumentSlotViewModel& v);
     RackInstrumentPanelController::Dependencies makeIntentDependencies();
-    void installOwnInstrumentHooks();
+    void installOwnInstrumentHooks (RackInstrumentPanel& pane);
+    // A hosted instrument's own volume and pan knobs, mapped to its track.
+    void mapInstrumentGainPanKnobs();
     void installPanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
     // A built-in panel's own sidebar acts on this slot.
     void wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor);
@@ -195,11 +178,6 @@ private:
     std::vector<juce::Component*> modulatorRoots();
     int modStripX0() const;
     bool handleRightClick (juce::Point<int> screen);
-    // Events the custom panel's own surface passes on (the host listens to it).
-    bool fromCustomPanel (const juce::MouseEvent& e) const noexcept
-    {
-        return customPanel != nullptr && e.eventComponent == customPanel.get();
-    }
     void showHostedInstrumentContextMenu (juce::Point<int> screen);
     int dropIndexAt (int screenX) const;
     // While a slot is dragged: the chain's insertion mark under the pointer.
@@ -227,6 +205,11 @@ private:
     MidiEffectSlotViewModel lastMidi;
     InstrumentSlotViewModel lastInstrument;
     juce::String shownName;
+    // The plug-in case's load failure and its text.
+    juce::String loadErrorText;
+    bool loadFailed = false;
+    // The hosted plug-in's editor window is open.
+    bool editorOpen = false;
     juce::Colour shownColour{0xff808080};
     bool selected = false, shownMute = false, shownSolo = false, shownBypass = false;
     bool shownChainBypass = false, hostedMidiPlugin = false;
@@ -253,9 +236,6 @@ private:
     juce::String bodyKey;
     int bodyRenderCount = 0;
     std::unique_ptr<juce::Component> panel;
-    // The instrument's panel edits the engine itself; its state goes to the
-    // store through reportInstrumentState, compared with the last state seen.
-    std::unique_ptr<Virodad::InstrumentPanelBase> customPanel;
     std::unique_ptr<RackInstrumentPanelController> ownInstrumentController;
     RackInstrumentPanelController* instrumentController = nullptr;
     RackSlotRef wiredSlot;

@@ -89,129 +89,200 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
     return d;
 }
 
-void RackSlotHost::installOwnInstrumentHooks()
+void RackSlotHost::installOwnInstrumentHooks (RackInstrumentPanel& pane)
 {
-    // After the controller's wiring: these act on this very slot.
-    onOpenEditor = [this] {
+    // After the controller's wiring: these act on this very slot, read at call time.
+    pane.onOpenEditor = [this] {
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = true;
         sendIntent (i);
     };
-    onMuteChanged = [this] (bool on) { setMuteFromSidebar (on); };
-    onSoloChanged = [this] (bool on) { sendSolo (on); };
-    onRemove = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-    onOutputGainChanged = [this] (float db) { sendIntent (SetInstrumentOutputGainIntent{owner, db}); };
-    onOutputPanChanged = [this] (float pan) { sendIntent (SetInstrumentOutputPanIntent{owner, pan}); };
-}
-
-void RackSlotHost::setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> newPanel, int width)
-{
-    // The old panel goes first, while everything it may report through exists.
-    customPanel.reset();
-    customPanel = std::move (newPanel);
-    customPanelWidth = width;
-    builtInPanelShown = customPanel != nullptr;
-    builtInPanelWidth = 280;
-    sfzProcessor = nullptr;
-    if (customPanel != nullptr)
-    {
-        addAndMakeVisible (*customPanel);
-        // Right presses on the panel's own surface may open the slot's menu.
-        customPanel->addMouseListener (this, false);
-    }
-    applyMutedState();
-    updateHeaderButtons();
-    refreshLivery();
-    if (auto* parent = getParentComponent())
-        parent->resized();
-    resized();
-    repaint();
-}
-
-void RackSlotHost::setSfzProcessor (SfzInstrumentProcessor* processor)
-{
-    const bool before = builtInPanelShown;
-    const auto* shown = sfzProcessor;
-    RackInstrumentPanel::setSfzProcessor (processor);
-    if (before == builtInPanelShown && shown == sfzProcessor)
-        return;
-    if (auto* parent = getParentComponent())
-        parent->resized();
-    resized();
-    repaint();
-}
-
-void RackSlotHost::showPlaceholderPanel (int preferredWidth)
-{
-    RackInstrumentPanel::showPlaceholderPanel (preferredWidth);
-    if (auto* parent = getParentComponent())
-        parent->resized();
-    resized();
-    repaint();
-}
-
-void RackSlotHost::applyMutedState()
-{
-    if (customPanel == nullptr)
-        return;
-    customPanel->setMuted (shownMute);
-    // Every slider of the panel greys with the track, at any depth.
-    std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
-        if (dynamic_cast<juce::Slider*> (&c) != nullptr)
-            Virodad::setSlotMuted (c, shownMute);
-        for (auto* child : c.getChildren())
-            walk (*child);
+    pane.onMuteChanged = [this] (bool on) {
+        if (!applyingViewModel)
+            setMuteFromSidebar (on);
     };
-    walk (*customPanel);
+    pane.onSoloChanged = [this] (bool on) {
+        if (!applyingViewModel)
+            sendSolo (on);
+    };
+    pane.onRemove = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+    pane.onOutputGainChanged = [this] (float db) {
+        if (!applyingViewModel)
+            sendIntent (SetInstrumentOutputGainIntent{owner, db});
+    };
+    pane.onOutputPanChanged = [this] (float pan) {
+        if (!applyingViewModel)
+            sendIntent (SetInstrumentOutputPanIntent{owner, pan});
+    };
+    // The strip beside the panel is the host's: it opens and closes with the panel's button.
+    pane.onModulatorsOpenChanged = [this] (bool open) {
+        if (applyingViewModel)
+            return;
+        ModulatableSlotComponent::setModulatorsOpen (open);
+        if (modulators != nullptr)
+            modulators->setExpanded (open);
+        reportModulatorsOpen (open);
+        resized();
+        if (auto* parent = getParentComponent())
+            parent->resized();
+        repaint();
+    };
+    pane.onCollapsedChanged = [this] (bool isCollapsed) {
+        if (auto* parent = getParentComponent())
+            parent->resized();
+        if (applyingViewModel)
+            return;
+        auto i = makeSlotIntent<ToggleCollapsedIntent> (getSlotRef());
+        i.collapsed = isCollapsed;
+        sendIntent (i);
+    };
 }
 
 void RackSlotHost::startConnectionMode (int modulatorSlot)
 {
-    if (modulators != nullptr)
+    if (modulators == nullptr)
+        return;
+    if (auto* pane = getInstrumentPane())
+        pane->startConnectionMode (modulatorSlot);
+    else
         modulators->enterConnectionMode (modulatorSlot, false, modulatorRoots());
 }
 
-void RackSlotHost::installRackInstrumentPanel (const InstrumentSlotViewModel& v)
+bool RackSlotHost::installRackInstrumentPanel (const InstrumentSlotViewModel& v)
 {
+    if (v.instrumentKind == 1)
+    {
+        // A hosted plug-in: the host draws the cell itself.
+        if (panel != nullptr)
+            installPanel (nullptr, {});
+        return false;
+    }
+    const auto key = "instrument:" + v.slotId;
+    if (key != panelKey || panel == nullptr)
+    {
+        auto made = std::make_unique<RackInstrumentPanel>();
+        made->modulatorStrip = modulators.get();
+        installPanel (std::move (made), key);
+        instrumentWired = false;
+    }
+    auto* pane = getInstrumentPane();
+    if (pane == nullptr)
+        return false;
+    pane->modulatorStrip = modulators.get();
     auto& controller = getInstrumentPanelController();
     const auto ref = v.ref();
+    pane->paneSlot = ref;
     if (!instrumentWired || !(wiredSlot == ref))
     {
-        controller.wire (*this);
-        installOwnInstrumentHooks();
+        controller.wire (*pane);
+        installOwnInstrumentHooks (*pane);
         wiredSlot = ref;
         instrumentWired = true;
         if (auto installed = onInstrumentPanelInstalled)
-            installed (*this, v);
+            installed (*pane, v);
     }
-    const bool shown = controller.createOrUpdateCustomPanel (*this, v);
-    if (!shown && customPanel != nullptr)
+    fillRackInstrumentPanel (*pane, v);
+    if (v.instrumentKind == 2)
     {
-        setCustomPanel (nullptr, 0);
-        customPanelId.clear();
+        const bool shown = controller.createOrUpdateCustomPanel (*pane, v);
+        // A built-in instrument without its engine keeps a built-in cell.
+        if (!shown && pane->getCustomPanel() == nullptr && pane->sfzProcessor == nullptr)
+            pane->showPlaceholderPanel (280);
     }
-    // A hosted plug-in or an empty slot shows the plug-in's header.
-    if (v.instrumentKind != 2)
-        setSfzProcessor (nullptr);
-    if (customPanel != nullptr)
+    else
     {
-        applyMutedState();
-        customPanel->setVisible (!collapsed);
+        if (pane->getCustomPanel() != nullptr)
+            pane->setCustomPanel (nullptr, 0);
+        pane->customPanelId.clear();
+        pane->setSfzProcessor (nullptr);
     }
+    pane->applyMutedState();
+    // The panel's own modulator button shows the host's strip.
+    if (pane->areModulatorsOpen() != v.modulatorsOpen)
+        pane->setModulatorsOpen (v.modulatorsOpen);
+    mapOutputsButton.setVisible (false);
+    return true;
 }
 
-juce::var RackSlotHost::getModulatorState() const
+void RackSlotHost::fillRackInstrumentPanel (RackInstrumentPanel& pane, const InstrumentSlotViewModel& v)
 {
-    return modulators != nullptr ? modulators->getModulatorsAsVar() : juce::var();
-}
-
-void RackSlotHost::restoreModulatorState (const juce::var& slots)
-{
-    if (modulators == nullptr)
-        return;
-    modulators->setModulatorsFromVar (slots);
-    // The preset's panel may still be rebuilding its controls: bind after it.
-    reconnectModulatorTargetsAsync (this);
+    bool repaintPane = false;
+    if (pane.trackId != v.owner.trackId)
+    {
+        pane.trackId = v.owner.trackId;
+        pane.updateKnobMappingIds();
+    }
+    if (pane.instrumentName != v.name)
+    {
+        pane.instrumentName = v.name;
+        pane.nameButton.setButtonText (v.name.substring (0, 12));
+        pane.updateKnobMappingIds();
+        repaintPane = true;
+    }
+    const bool has = v.instrumentKind != 0;
+    if (pane.hasInstrument != has || (!has && pane.instrumentName.isNotEmpty()))
+    {
+        pane.hasInstrument = has;
+        if (!has)
+        {
+            pane.instrumentName.clear();
+            pane.nameButton.setButtonText ({});
+        }
+        pane.updateKnobMappingIds();
+        pane.updateHeaderControls();
+        repaintPane = true;
+    }
+    const auto errorText = v.loadFailed ? v.pluginName : juce::String();
+    if (pane.loadFailed != v.loadFailed || pane.loadErrorText != errorText)
+    {
+        pane.loadFailed = v.loadFailed;
+        pane.loadErrorText = errorText;
+        pane.updateHeaderControls();
+        repaintPane = true;
+    }
+    pane.showPluginButton.setEnabled (true);
+    if (!pane.pluginButtonTextSet || pane.pluginWindowOpen != v.runtimeFlag)
+    {
+        pane.pluginButtonTextSet = true;
+        pane.pluginWindowOpen = v.runtimeFlag;
+        pane.showPluginButton.text = v.runtimeFlag ? "Hide plugin" : "Show plugin";
+        pane.showPluginButton.repaint();
+        repaintPane = true;
+    }
+    auto& volume = pane.sidebar.mixKnob;
+    auto& pan = pane.sidebar.panKnob;
+    if (!volume.isMouseButtonDown())
+        volume.setValue (juce::jlimit (-60.0f, 20.0f, v.outputGainDb), juce::dontSendNotification);
+    if (!pan.isMouseButtonDown())
+        pan.setValue (juce::jlimit (-1.0f, 1.0f, v.outputPan), juce::dontSendNotification);
+    // The engine reports the gain normalised over its -60..20 dB.
+    volume.setModulatedValue (v.engineValueA < 0.0f ? -1.0f
+                                                    : (float) volume.normaliseParameterValue (80.0 * v.engineValueA - 60.0));
+    pan.setModulatedValue (v.engineValueB);
+    if (pane.accentColour != v.colour)
+    {
+        pane.accentColour = v.colour;
+        repaintPane = true;
+    }
+    if (pane.muted != v.trackMuted)
+    {
+        pane.muted = v.trackMuted;
+        pane.sidebar.muteButton.toggledOn = pane.muted;
+        pane.sidebar.muteButton.repaint();
+        pane.applyMutedState();
+        repaintPane = true;
+    }
+    if (pane.soloed != v.trackSoloed)
+    {
+        pane.soloed = v.trackSoloed;
+        pane.sidebar.soloButton.toggledOn = pane.soloed;
+        pane.sidebar.soloButton.repaint();
+        repaintPane = true;
+    }
+    if (pane.isCollapsed() != v.collapsed)
+        pane.setCollapsed (v.collapsed);
+    if (repaintPane)
+        pane.repaint();
 }
 
 void RackSlotHost::reconnectModulatorTargetsAsync (juce::Component::SafePointer<RackSlotHost> slot)

@@ -104,6 +104,8 @@ void RackSlotHost::bindFallbackModulators (const FallbackModulatorBinding& bindi
 
 std::vector<juce::Component*> RackSlotHost::modulatorRoots()
 {
+    if (auto* pane = getInstrumentPane())
+        return pane->modulationTargetRoots();
     if (panel != nullptr)
         return {panel.get()};
     // An instrument's cell is one root: its panel and its output gain and pan
@@ -129,20 +131,17 @@ void RackSlotHost::paintModulatorOverlay (juce::Graphics& g) { paintModStrip (g,
 
 void RackSlotHost::mouseMove (const juce::MouseEvent& e)
 {
-    if (!fromCustomPanel (e))
-        forwardMouseMoveToModStrip (e, modStripX0());
+    forwardMouseMoveToModStrip (e, modStripX0());
 }
 
-void RackSlotHost::mouseExit (const juce::MouseEvent& e)
+void RackSlotHost::mouseExit (const juce::MouseEvent&)
 {
-    if (!fromCustomPanel (e) && modulators != nullptr && modulators->clearHover())
+    if (modulators != nullptr && modulators->clearHover())
         repaint();
 }
 
 void RackSlotHost::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (fromCustomPanel (e))
-        return; // the panel had it already
     if (!handleModulatorWheel (e, wheel, collapsed, modStripX0()))
         ModulatableSlotComponent::mouseWheelMove (e, wheel);
 }

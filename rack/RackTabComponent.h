@@ -80,7 +80,12 @@ public:
     const RackViewModel& getViewModel() const noexcept { return viewModel; }
     RackSlotHost* getSlotComponent (RackSlotKind kind, int slotIndex) const { return chain.findSlotHost (kind, slotIndex); }
     // The slot that shows the instrument's own panel, or null when the rack has no instrument.
-    RackSlotHost* findInstrumentPanel() const { return chain.findSlotHost (RackSlotKind::Instrument, 0); }
+    // The instrument slot's panel (null while the slot shows a hosted plug-in or there is none).
+    RackInstrumentPanel* findInstrumentPanel() const
+    {
+        auto* host = chain.findSlotHost (RackSlotKind::Instrument, 0);
+        return host != nullptr ? dynamic_cast<RackInstrumentPanel*> (host->getPanel()) : nullptr;
+    }
     void showOutputRoutingMenu (juce::Rectangle<int> anchor);
     // What a routing menu choice sends (the menu result without the menu).
     void applyRoutingChoice (int result);

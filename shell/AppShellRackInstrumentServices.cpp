@@ -93,14 +93,14 @@ void AppShell::requestRackRefresh()
 
 void AppShell::refreshInstrumentPanel()
 {
-    if (auto* host = rackTab.findInstrumentPanel())
-        if (auto* panel = host->getInstrumentPanel(); panel != nullptr && panel->getBoundProcessor() != nullptr)
+    if (auto* pane = rackTab.findInstrumentPanel())
+        if (auto* panel = pane->getContentPanel(); panel != nullptr && panel->getBoundProcessor() != nullptr)
             panel->refreshFromEngine();
 }
 
 PresetBar* AppShell::getActiveInstrumentPresetBar()
 {
-    auto* host = rackTab.findInstrumentPanel();
-    auto* panel = host != nullptr ? host->getInstrumentPanel() : nullptr;
+    auto* pane = rackTab.findInstrumentPanel();
+    auto* panel = pane != nullptr ? pane->getContentPanel() : nullptr;
     return panel != nullptr ? panel->getPresetBar() : nullptr;
 }

@@ -33,7 +33,7 @@ void report (juce::Component** out, juce::Component* component)
 template <typename PanelClass> PanelClass* shownPanel (Virodad::Rack::RackTabComponent& rack)
 {
     auto* slot = rack.findInstrumentPanel();
-    auto* panel = slot != nullptr ? dynamic_cast<PanelClass*> (slot->getInstrumentPanel()) : nullptr;
+    auto* panel = slot != nullptr ? dynamic_cast<PanelClass*> (slot->getContentPanel()) : nullptr;
     return panel != nullptr && panel->isShowing() ? panel : nullptr;
 }
 
@@ -296,12 +296,12 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::modulatorToggle:
         {
             auto* slot = rackTab.findInstrumentPanel();
-            return slot != nullptr && acceptWhole (&slot->getModulatorToggle());
+            return slot != nullptr && acceptWhole (&slot->sidebar.modulatorButton);
         }
         case Kind::modulatorSlotSquare:
         {
             // A slot's square is a part of the open strip, painted by its host.
-            auto* slot = rackTab.findInstrumentPanel();
+            auto* slot = rackTab.getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
             auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
             if (strip == nullptr || ! strip->isExpanded() || ! slot->isShowing())
                 return false;
@@ -310,7 +310,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::modulatorSlotControl:
         {
-            auto* slot = rackTab.findInstrumentPanel();
+            auto* slot = rackTab.getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
             auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
             return strip != nullptr && acceptWhole (strip->findSlotControl (path.index, path.text));
         }

@@ -41,6 +41,15 @@ RackViewModel instrumentWithMidi()
     return v;
 }
 
+// An instrument track whose instrument slot is still empty, before an effect.
+RackViewModel emptyInstrument()
+{
+    auto v = instrumentTrack (0, 1);
+    v.instrument->instrumentKind = 0;
+    v.instrument->name = {};
+    return v;
+}
+
 RackViewModel master()
 {
     auto v = audioTrack (2);
@@ -58,6 +67,7 @@ const RackState states[] = {
     {"threeEffects", threeEffects, {}, 0},
     {"instrumentWithMidi", instrumentWithMidi, {}, 0},
     {"master", master, {}, 0},
+    {"emptyInstrument", emptyInstrument, {}, 0},
 };
 
 class RackGolden : public ::testing::TestWithParam<RackState>

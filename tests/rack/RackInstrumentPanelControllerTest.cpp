@@ -54,6 +54,7 @@ public:
     {
         knob.parameterId = "cutoff";
         addAndMakeVisible (knob);
+        ++made;
     }
     void refreshFromEngine() override { ++refreshes; }
     void onMadeForNewInstrument() override { ++madeForNew; }
@@ -74,29 +75,19 @@ public:
     }
     MappedKnob knob;
     int refreshes = 0, madeForNew = 0;
+    // Panels made so far, to tell a kept panel from a new one.
+    static inline int made = 0;
 
 private:
     void onEngineBound (Engine*) override {}
     void onEngineTick (Engine&) override {}
 };
 
-// A pane without the slot host around it.
-class Pane : public juce::Component, public RackInstrumentPanel
+// The instrument slot's panel without the slot host around it.
+class Pane : public RackInstrumentPanel
 {
 public:
-    Virodad::InstrumentPanelBase* getCustomPanel() const override { return panel.get(); }
-    void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> p, int w) override
-    {
-        panel = std::move (p);
-        width = w;
-        ++installs;
-    }
-    juce::Component& getPaneComponent() override { return *this; }
-    RackSlotRef getPaneSlot() const override { return {RackOwner::track (7, 3), RackSlotKind::Instrument, "instrument", 0}; }
-    juce::var getModulatorState() const override { return {}; }
-    void restoreModulatorState (const juce::var&) override {}
-    std::unique_ptr<Virodad::InstrumentPanelBase> panel;
-    int width = 0, installs = 0;
+    Pane() { paneSlot = {RackOwner::track (7, 3), RackSlotKind::Instrument, "instrument", 0}; }
 };
 
 struct Registered
@@ -227,13 +218,14 @@ TEST (RackInstrumentPanelController, TheSamePanelIsKeptForTheSameEngineAndItsHoo
     RackInstrumentPanelController controller (d);
     Pane pane;
     Engine engine;
+    const int madeBefore = Panel::made;
     EXPECT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
-    auto* first = pane.panel.get();
+    auto* first = pane.customPanel.get();
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (pane.width, 333);
+    EXPECT_EQ (pane.customPanelWidth, 333);
     EXPECT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
-    EXPECT_EQ (pane.panel.get(), first);
-    EXPECT_EQ (pane.installs, 1);
+    EXPECT_EQ (pane.customPanel.get(), first);
+    EXPECT_EQ (Panel::made - madeBefore, 1);
 
     // One report per edit, also after the hooks were installed again.
     dynamic_cast<Panel&> (*first).edit (0.25f);
@@ -305,7 +297,7 @@ TEST (RackInstrumentPanelController, APanelsReportsActOnTheTrackItWasMadeFor)
     // The panel's own hooks are these callbacks.
     sent.clear();
     engine.fine = 0.3;
-    dynamic_cast<Panel&> (*pane.panel).edit (0.25f);
+    dynamic_cast<Panel&> (*pane.customPanel).edit (0.25f);
     EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (sent).size(), 1u);
 
     // A track this controller made no panel for is nobody's.
@@ -338,7 +330,7 @@ TEST (RackInstrumentPanelController, OnlyAPanelMadeForAnInstrumentWithoutStoredS
             slot.internalState = juce::var();
         ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
         ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
-        EXPECT_EQ (dynamic_cast<Panel&> (*pane.panel).madeForNew, c.expected);
+        EXPECT_EQ (dynamic_cast<Panel&> (*pane.customPanel).madeForNew, c.expected);
     }
 }
 
@@ -362,7 +354,7 @@ TEST (RackInstrumentPanelController, ThePanelsCloudSampleHookIsTheCacheWhenThere
         Pane pane;
         Engine engine;
         ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
-        auto& panel = dynamic_cast<Panel&> (*pane.panel);
+        auto& panel = dynamic_cast<Panel&> (*pane.customPanel);
         EXPECT_GE (panel.cloudHandlerSets, 1);
         ASSERT_EQ ((bool) panel.cloudRequest, withCache);
         if (withCache)
@@ -381,6 +373,7 @@ TEST (RackInstrumentPanelController, ANewEngineAtTheOldAddressGetsANewPanel)
     Pane pane;
     alignas (Engine) unsigned char storage[sizeof (Engine)];
     auto* engine = new (storage) Engine();
+    const int madeBefore = Panel::made;
     controller.createOrUpdateCustomPanel (pane, slotFor (*engine));
     const auto firstSerial = pane.lastEngineSerial;
     engine->~Engine();
@@ -388,10 +381,10 @@ TEST (RackInstrumentPanelController, ANewEngineAtTheOldAddressGetsANewPanel)
     ASSERT_NE (engine->getInstanceSerial(), firstSerial);
     EXPECT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (*engine)));
     // Dropped for the new serial, then made anew (the heap may hand out the old address).
-    EXPECT_EQ (pane.installs, 3);
-    EXPECT_EQ (pane.panel->getBoundProcessor(), engine);
+    EXPECT_EQ (Panel::made - madeBefore, 2);
+    EXPECT_EQ (pane.customPanel->getBoundProcessor(), engine);
     EXPECT_EQ (pane.lastEngineSerial, engine->getInstanceSerial());
-    pane.panel.reset();
+    pane.customPanel.reset();
     engine->~Engine();
 }
 
@@ -413,7 +406,7 @@ TEST (RackInstrumentPanelController, FallsBackToThePlainCellWithoutAFittingPanel
         Pane pane;
         Engine engine;
         controller.createOrUpdateCustomPanel (pane, slotFor (engine)); // a panel was shown
-        ASSERT_NE (pane.panel, nullptr);
+        ASSERT_NE (pane.customPanel, nullptr);
         NotThatEngine other;
         auto v = c.rightClass ? slotFor (engine, c.id) : slotFor (other, c.id);
         if (!c.hasEngine)
@@ -421,7 +414,7 @@ TEST (RackInstrumentPanelController, FallsBackToThePlainCellWithoutAFittingPanel
         EXPECT_FALSE (controller.createOrUpdateCustomPanel (pane, v));
         if (c.hasEngine)
         {
-            EXPECT_EQ (pane.panel, nullptr);
+            EXPECT_EQ (pane.customPanel, nullptr);
         }
     }
 }
@@ -439,7 +432,7 @@ TEST (RackInstrumentPanelController, KnobsGetAutomationForTheirTrackAndRecordOnT
     Pane pane;
     Engine engine;
     controller.createOrUpdateCustomPanel (pane, slotFor (engine));
-    auto& knob = dynamic_cast<Panel&> (*pane.panel).knob;
+    auto& knob = dynamic_cast<Panel&> (*pane.customPanel).knob;
     ASSERT_TRUE (knob.onAddTrackAutomation);
     knob.onAddTrackAutomation (knob.parameterId);
     ASSERT_EQ (toggled.size(), 1u);
@@ -461,9 +454,10 @@ TEST (RackInstrumentPanelController, TheSlotHostsOwnControllerAnswersWithIntents
     Engine engine;
     host.setInstrumentSlot (slotFor (engine));
     ASSERT_NE (host.getInstrumentPanel(), nullptr);
-    host.onReplaceInstrument ({5, 5, 1, 1});
-    host.onOpenEditor();
-    host.onMuteChanged (true);
+    auto& pane = *host.getInstrumentPane();
+    pane.onReplaceInstrument ({5, 5, 1, 1});
+    pane.onOpenEditor();
+    pane.onMuteChanged (true);
     EXPECT_EQ (intentsOf<ReplaceSlotIntent> (sent).size(), 1u);
     EXPECT_EQ (intentsOf<ToggleEditorIntent> (sent).size(), 1u);
     EXPECT_EQ (intentsOf<SetSlotMuteIntent> (sent).size(), 1u);
@@ -475,7 +469,7 @@ TEST (RackInstrumentPanelController, TheSlotHostsOwnControllerAnswersWithIntents
     RackInstrumentPanelController shellController (d);
     host.setInstrumentPanelController (&shellController);
     host.setInstrumentSlot (slotFor (engine));
-    host.onReplaceInstrument ({5, 5, 1, 1});
+    host.getInstrumentPane()->onReplaceInstrument ({5, 5, 1, 1});
     EXPECT_EQ (removes, 1);
     EXPECT_EQ (intentsOf<ReplaceSlotIntent> (sent).size(), 1u);
 }
@@ -548,32 +542,29 @@ TEST (RackInstrumentPanelController, APresetsModulatorsReachTheStripAndTheStoreA
     d.refreshRack = [&] { ++refreshes; };
     RackInstrumentPanelController controller (d);
 
-    struct ModPane : Pane
-    {
-        juce::var getModulatorState() const override { return held; }
-        void restoreModulatorState (const juce::var& v) override
-        {
-            held = v;
-            ++restores;
-        }
-        juce::var held;
-        int restores = 0;
-    };
     VirodadTest::TemporaryHome home;
     Virodad::ScopedInstalledPresetsRoot root{home.folder().getChildFile ("install/presets")};
-    auto pane = std::make_unique<ModPane>();
+    // The strip the slot host would hold beside the pane.
+    juce::Component stripHost;
+    RackModulatorPanelController strip (&stripHost);
+    auto pane = std::make_unique<Pane>();
+    pane->modulatorStrip = &strip;
     PresetBar bar ("ctl_test", true);
     std::vector<juce::var> handedOn;
     controller.connectPresetBarToInstrumentModulators (bar, *pane, [&] (const juce::var& v) { handedOn.push_back (v); });
     juce::Array<juce::var> one;
     one.add (juce::var (new juce::DynamicObject()));
-    bar.onLoadModulatorState (juce::var (one));
-    EXPECT_EQ (pane->restores, 1);
+    const auto before = juce::JSON::toString (strip.getModulatorsAsVar(), true);
+    juce::Array<juce::var> lfo;
+    lfo.add (juce::JSON::parse (R"({"type":2,"rateHz":3.0})"));
+    bar.onLoadModulatorState (juce::var (lfo));
+    EXPECT_NE (juce::JSON::toString (strip.getModulatorsAsVar(), true), before);
     EXPECT_TRUE (bar.getModulatorState().isArray());
     bar.onPresetLoaded();
     EXPECT_EQ (refreshes, 1);
     ASSERT_EQ (handedOn.size(), 1u);
     EXPECT_EQ (handedOn[0].size(), 1);
+    pane->modulatorStrip = nullptr;
 
     // The pane gone: nothing touches it, the slots are still handed on.
     pane.reset();

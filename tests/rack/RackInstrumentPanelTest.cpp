@@ -3,8 +3,11 @@
 #include "RackTestModels.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFileReading.h"
+#include "instruments/SfzInstrumentProcessor.h"
 #include "realtime/ModulatorEngine.h"
+#include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "support/TemporaryHome.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/InstrumentPanelBase.h"
@@ -100,6 +103,8 @@ struct Fixture
         return v;
     }
     FakePanel* panel() const { return dynamic_cast<FakePanel*> (host.getInstrumentPanel()); }
+    // The instrument slot's panel the host installed.
+    RackInstrumentPanel* pane() const { return host.getInstrumentPane(); }
 
     RackSlotHost host{RackSlotKind::Instrument};
     std::vector<RackIntent> sent;
@@ -113,7 +118,7 @@ TEST (RackInstrumentPanel, TheRegisteredPanelIsBoundAndItsEditsReachTheStoreOnce
     f.host.setInstrumentSlot (f.slot (*engine, engine->getState()));
     ASSERT_NE (f.panel(), nullptr);
     EXPECT_EQ (f.panel()->getBoundProcessor(), engine.get());
-    EXPECT_EQ (f.host.getPanelWidth(), RackSidebarComponent::columnWidth + fakeWidth);
+    EXPECT_EQ (f.host.getSlotWidth(), fakeWidth);
     EXPECT_TRUE (f.panel()->isVisible());
 
     f.panel()->edit (0.5f);
@@ -184,16 +189,17 @@ TEST (RackInstrumentPanel, AnUnregisteredInstrumentShowsAPlaceholderAndAHostedOn
     v.internalInstrumentId = "no_such_panel";
     f.host.setInstrumentSlot (v);
     EXPECT_EQ (f.panel(), nullptr);
-    EXPECT_TRUE (f.host.builtInPanelShown);
-    EXPECT_EQ (f.host.getPanelWidth(), RackSidebarComponent::columnWidth + 280);
+    ASSERT_NE (f.pane(), nullptr);
+    EXPECT_TRUE (f.pane()->builtInPanelShown);
+    EXPECT_EQ (f.host.getSlotWidth(), 280);
     EXPECT_FALSE (f.host.openPluginButton.isVisible());
 
     auto hosted = f.slot (*engine, {});
     hosted.instrumentKind = 1;
     hosted.instrumentHandles.processor = nullptr;
     f.host.setInstrumentSlot (hosted);
-    EXPECT_FALSE (f.host.builtInPanelShown);
-    EXPECT_EQ (f.host.getPanelWidth(), 168);
+    EXPECT_EQ (f.pane(), nullptr);
+    EXPECT_EQ (f.host.getSlotWidth(), 168);
 }
 
 namespace
@@ -235,30 +241,40 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
         if (c.instrumentKind != 2)
             v.instrumentHandles = {};
         f.host.setInstrumentSlot (v);
-        f.host.offersModulatorSource = c.modulatorInput;
-        f.host.offersOwnWindow = c.ownWindow;
-        f.host.onOpenInWindow = [] {};
-        f.host.onOpenInSynthTab = [] {};
-        EXPECT_EQ (itemTexts (f.host.buildInstrumentMenu()).joinIntoString ("|"), c.items) << c.instrumentKind;
-        f.host.setInstrumentSlot ({});
+        if (auto* pane = f.pane())
+        {
+            pane->offersModulatorSource = c.modulatorInput;
+            pane->offersOwnWindow = c.ownWindow;
+            pane->onOpenInWindow = [] {};
+            pane->onOpenInSynthTab = [] {};
+            EXPECT_EQ (itemTexts (pane->buildContextMenu()).joinIntoString ("|"), c.items) << c.instrumentKind;
+        }
+        else
+        {
+            // A hosted plug-in's cell is the host's own.
+            EXPECT_EQ (c.instrumentKind, 1);
+            EXPECT_EQ (itemTexts (RackSlotHost::buildHostedInstrumentMenu()).joinIntoString ("|"), c.items);
+        }
     }
 
     Fixture f;
     auto engine = std::make_unique<FakeEngine>();
     f.host.setInstrumentSlot (f.slot (*engine, {}));
+    ASSERT_NE (f.pane(), nullptr);
+    auto& pane = *f.pane();
     std::vector<int> called;
-    f.host.onReplaceInstrument = [&] (juce::Rectangle<int>) { called.push_back (1); };
-    f.host.onResetToDefaults = [&] { called.push_back (2); };
-    f.host.onLoadInstrument = [&] { called.push_back (4); };
-    f.host.onShowInstrumentOutputs = [&] (juce::Rectangle<int>) { called.push_back (5); };
-    f.host.onChooseModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
-    f.host.onOpenInWindow = [&] { called.push_back (7); };
-    f.host.onOpenInSynthTab = [&] { called.push_back (8); };
+    pane.onReplaceInstrument = [&] (juce::Rectangle<int>) { called.push_back (1); };
+    pane.onResetToDefaults = [&] { called.push_back (2); };
+    pane.onLoadInstrument = [&] { called.push_back (4); };
+    pane.onShowInstrumentOutputs = [&] (juce::Rectangle<int>) { called.push_back (5); };
+    pane.onChooseModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
+    pane.onOpenInWindow = [&] { called.push_back (7); };
+    pane.onOpenInSynthTab = [&] { called.push_back (8); };
     for (int result : {0, 1, 2, 4, 5, 6, 7, 8, 99})
-        f.host.applyInstrumentMenuResult (result, {10, 10, 1, 1});
+        pane.applyContextMenuResult (result, {10, 10, 1, 1});
     EXPECT_EQ (called, (std::vector<int>{1, 2, 4, 5, 6, 7, 8}));
-    f.host.onOpenInSynthTab = nullptr;
-    f.host.applyInstrumentMenuResult (8, {10, 10, 1, 1}); // unset: nothing
+    pane.onOpenInSynthTab = nullptr;
+    pane.applyContextMenuResult (8, {10, 10, 1, 1}); // unset: nothing
     EXPECT_EQ (called.size(), 7u);
 }
 
@@ -287,14 +303,15 @@ TEST (RackInstrumentPanel, TheOutputKnobsMapOnlyATracksInstrument)
         if (c.instrumentKind != 2)
             v.instrumentHandles = {};
         f.host.setInstrumentSlot (v);
-        EXPECT_EQ (f.host.sidebar.mixKnob.getControllerTargetId(), juce::String (c.volume)) << c.trackId;
-        EXPECT_EQ (f.host.sidebar.panKnob.parameterId, juce::String (c.trackId > 0 && c.instrumentKind != 0 ? "instrument-post-pan" : ""));
+        ASSERT_NE (f.pane(), nullptr);
+        EXPECT_EQ (f.pane()->sidebar.mixKnob.getControllerTargetId(), juce::String (c.volume)) << c.trackId;
+        EXPECT_EQ (f.pane()->sidebar.panKnob.parameterId, juce::String (c.trackId > 0 && c.instrumentKind != 0 ? "instrument-post-pan" : ""));
     }
     Fixture f;
     auto engine = std::make_unique<FakeEngine>();
     f.host.setInstrumentSlot (f.slot (*engine, {}));
-    f.host.sidebar.mixKnob.setValue (-6.0, juce::sendNotificationSync);
-    f.host.sidebar.panKnob.setValue (0.25, juce::sendNotificationSync);
+    f.pane()->sidebar.mixKnob.setValue (-6.0, juce::sendNotificationSync);
+    f.pane()->sidebar.panKnob.setValue (0.25, juce::sendNotificationSync);
     const auto gains = intentsOf<SetInstrumentOutputGainIntent> (f.sent);
     const auto pans = intentsOf<SetInstrumentOutputPanIntent> (f.sent);
     ASSERT_EQ (gains.size(), 1u);
@@ -317,11 +334,11 @@ TEST (RackInstrumentPanel, MuteReachesNestedSlidersAndAPanelsLiveryColoursTheCol
     v.trackMuted = false;
     f.host.setInstrumentSlot (v);
     EXPECT_FALSE ((bool) f.panel()->nestedSlider.getProperties()[Virodad::ControlFlags::slotMuted]);
-    EXPECT_TRUE (f.host.livery.empty());
+    EXPECT_TRUE (f.pane()->livery.empty());
 
     v.internalInstrumentId = "livery_instrument";
     f.host.setInstrumentSlot (v);
-    ASSERT_EQ (f.host.livery.size(), 1u);
+    ASSERT_EQ (f.pane()->livery.size(), 1u);
     juce::Image image (juce::Image::ARGB, f.host.getWidth(), f.host.getHeight(), true);
     {
         juce::Graphics g (image);
@@ -476,4 +493,242 @@ TEST (RackInstrumentPanel, ANewInstrumentsInitLeavesTheModulatorsAlone)
     // Loaded by the user afterwards, "Init" is a preset like any other.
     ASSERT_TRUE (f.panel()->presetBar.selectPresetByName ("Init"));
     EXPECT_EQ (f.modulatorIntents().size(), 1u);
+}
+
+namespace
+{
+// The items of the pop-up menus on screen, read through their accessibility
+// handlers as a screen reader would.
+std::vector<juce::AccessibilityHandler*> shownMenuItems()
+{
+    std::vector<juce::AccessibilityHandler*> items;
+    auto& desktop = juce::Desktop::getInstance();
+    // The menu's window class is JUCE's own; its children are the items.
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); juce::String (typeid (*window).name()).contains ("MenuWindow"))
+            for (auto* item : window->getChildren())
+                if (auto* h = item->getAccessibilityHandler())
+                    items.push_back (h);
+    return items;
+}
+
+void click (juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    c.mouseDown (VirodadTest::mouseEventOn (c, centre, left));
+    c.mouseUp (VirodadTest::mouseEventOn (c, centre, left));
+}
+
+void rightPress (juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    c.mouseDown (VirodadTest::mouseEventOn (c, centre, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+}
+
+InstrumentSlotViewModel emptySlot()
+{
+    InstrumentSlotViewModel v;
+    v.owner = RackOwner::track (7, 0);
+    v.kind = RackSlotKind::Instrument;
+    v.slotId = "instrument";
+    return v;
+}
+} // namespace
+
+// An empty instrument cell in a window: its image and the invisible name
+// button over the title column open the editor; a right press on either
+// offers only "Load Instrument...", which asks for an instrument.
+TEST (RackInstrumentPanel, AnEmptyCellsImageAndNameOpenTheEditorAndTheirMenuOnlyLoads)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    for (bool onName : {false, true})
+    {
+        SCOPED_TRACE (onName ? "name button" : "image button");
+        Fixture f;
+        f.host.setInstrumentSlot (emptySlot());
+        auto* pane = f.pane();
+        ASSERT_NE (pane, nullptr);
+        f.host.addToDesktop (0);
+        f.host.setVisible (true);
+        EXPECT_TRUE (pane->instrumentImageButton.isShowing());
+        EXPECT_TRUE (pane->instrumentImageButton.getNormalImage().isValid());
+        EXPECT_TRUE (pane->nameButton.isVisible());
+        EXPECT_EQ (pane->nameButton.getAlpha(), 0.0f);
+        EXPECT_FALSE (pane->showPluginButton.isVisible()); // nothing to show without an instrument
+        EXPECT_FALSE (pane->sfzPanel.isVisible());
+        juce::Component& target = onName ? (juce::Component&) pane->nameButton : pane->instrumentImageButton;
+
+        click (target);
+        const auto opens = intentsOf<ToggleEditorIntent> (f.sent);
+        ASSERT_EQ (opens.size(), 1u);
+        EXPECT_TRUE (opens[0].ensureOpen);
+
+        rightPress (target);
+        // Read at once: without a window manager the program is never in the
+        // foreground, and JUCE closes a later menu on its first tick.
+        auto items = shownMenuItems();
+        ASSERT_EQ (items.size(), 1u);
+        EXPECT_EQ (items[0]->getTitle(), "Load Instrument...");
+        // The right press did not press the button.
+        EXPECT_EQ (intentsOf<ToggleEditorIntent> (f.sent).size(), 1u);
+        if (onName)
+        {
+            // Chosen, it asks for an instrument.
+            items[0]->getActions().invoke (juce::AccessibilityActionType::press);
+            VirodadTest::pumpMessagesUntil ([&] { return !intentsOf<ReplaceSlotIntent> (f.sent).empty(); }, 2000);
+            EXPECT_EQ (intentsOf<ReplaceSlotIntent> (f.sent).size(), 1u);
+        }
+        else
+        {
+            // Dismissed, nothing happens.
+            juce::PopupMenu::dismissAllActiveMenus();
+            VirodadTest::pumpMessages (100);
+            EXPECT_TRUE (intentsOf<ReplaceSlotIntent> (f.sent).empty());
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        VirodadTest::pumpMessages (100);
+        f.host.removeFromDesktop();
+    }
+}
+
+// The empty cell's image, "Show VST" and title column for a few sizes.
+TEST (RackInstrumentPanel, TheEmptyCellLaysOutItsImageAndButtonsByItsSize)
+{
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> image, showPlugin;
+    };
+    const Case cases[] = {
+        {120, 300, {55, 10, 32, 32}, {28, 48, 86, 242}},
+        {200, 340, {95, 10, 32, 32}, {28, 48, 166, 282}},
+        {30, 20, {10, -3, 32, 32}, {28, 16, 0, 0}},
+        {8, 8, {-12, -10, 32, 32}, {6, 4, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        RackInstrumentPanel pane;
+        pane.hasInstrument = true;
+        pane.setSize (c.w, c.h);
+        pane.resized();
+        EXPECT_EQ (pane.instrumentImageButton.getBounds(), c.image) << c.w << "x" << c.h;
+        EXPECT_EQ (pane.showPluginButton.getBounds(), c.showPlugin) << c.w << "x" << c.h;
+        const int top = pane.titleTop > 0 ? pane.titleTop : 26;
+        const int bottom = pane.titleBottom > 0 ? pane.titleBottom : c.h - 40;
+        EXPECT_EQ (pane.nameButton.getBounds(), juce::Rectangle<int> (2, top, 22, juce::jmax (0, bottom - top)));
+    }
+}
+
+// An SFZ track's cell shows the panel's own SFZ panel bound to its player;
+// another built-in instrument or an empty slot hides and unbinds it.
+TEST (RackInstrumentPanel, TheSfzPanelShowsForAnSfzTrackAndHidesOtherwise)
+{
+    Fixture f;
+    SfzInstrumentConfig config;
+    config.id = "rack_sfz_test";
+    config.displayName = "Piano";
+    config.variants = {{"Original", "a.sfz"}};
+    config.findSfzFile = [] (const juce::String&) { return juce::File(); };
+    SfzInstrumentProcessor sfz (config);
+    FakeEngine engine;
+    auto v = f.slot (engine, {});
+    v.name = "Piano";
+    v.internalInstrumentId = "rack_sfz_test";
+    v.instrumentHandles.processor = &sfz;
+    f.host.setInstrumentSlot (v);
+    auto* pane = f.pane();
+    ASSERT_NE (pane, nullptr);
+    EXPECT_TRUE (pane->sfzPanel.isVisible());
+    EXPECT_EQ (pane->sfzPanel.getBoundProcessor(), &sfz);
+    EXPECT_EQ (f.host.getInstrumentPanel(), &pane->sfzPanel);
+    EXPECT_EQ (pane->sfzPanel.getBounds(), juce::Rectangle<int> (26, 2, pane->getWidth() - 30, pane->getHeight() - 6));
+    EXPECT_FALSE (pane->instrumentImageButton.isVisible());
+    // An edit on it reaches the store as the slot's instrument state.
+    pane->sfzPanel.reverbKnob.setValue (0.9, juce::sendNotificationSync);
+    EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (f.sent).size(), 1u);
+
+    f.host.setInstrumentSlot (f.slot (engine, {}));
+    EXPECT_FALSE (pane->sfzPanel.isVisible());
+    EXPECT_EQ (pane->sfzPanel.getBoundProcessor(), nullptr);
+    ASSERT_NE (f.panel(), nullptr);
+    EXPECT_TRUE (f.panel()->isVisible());
+
+    f.host.setInstrumentSlot (emptySlot());
+    EXPECT_EQ (f.pane(), pane);
+    EXPECT_FALSE (pane->sfzPanel.isVisible());
+    EXPECT_EQ (f.host.getInstrumentPanel(), nullptr);
+    EXPECT_TRUE (pane->instrumentImageButton.isVisible());
+}
+
+// The panel's own sidebar acts on the slot: its modulator button opens the
+// host's strip beside it and says so once; its collapse button folds the
+// cell and says so; the store's answer brings neither back as a request.
+TEST (RackInstrumentPanel, ItsSidebarOpensTheHostsStripAndFoldsTheCell)
+{
+    Fixture f;
+    auto engine = std::make_unique<FakeEngine>();
+    auto v = f.slot (*engine, {});
+    f.host.setInstrumentSlot (v);
+    auto* pane = f.pane();
+    ASSERT_NE (pane, nullptr);
+    const int closedWidth = f.host.getSlotWidth();
+
+    click (pane->sidebar.modulatorButton);
+    auto opens = intentsOf<SetModulatorsOpenIntent> (f.sent);
+    ASSERT_EQ (opens.size(), 1u);
+    EXPECT_TRUE (opens[0].open);
+    ASSERT_NE (f.host.getModulatorStrip(), nullptr);
+    EXPECT_TRUE (f.host.getModulatorStrip()->isExpanded());
+    EXPECT_GT (f.host.getSlotWidth(), closedWidth);
+    EXPECT_TRUE (pane->sidebar.modulatorButton.toggledOn);
+    v.modulatorsOpen = true;
+    f.host.setInstrumentSlot (v);
+    EXPECT_EQ (intentsOf<SetModulatorsOpenIntent> (f.sent).size(), 1u);
+
+    click (pane->sidebar.collapseButton);
+    auto folds = intentsOf<ToggleCollapsedIntent> (f.sent);
+    ASSERT_EQ (folds.size(), 1u);
+    EXPECT_TRUE (folds[0].collapsed);
+    EXPECT_TRUE (pane->isCollapsed());
+    EXPECT_EQ (f.host.getSlotWidth(), ModulatableSlotComponent::getCollapsedWidth());
+    v.collapsed = true;
+    f.host.setInstrumentSlot (v);
+    EXPECT_EQ (intentsOf<ToggleCollapsedIntent> (f.sent).size(), 1u);
+    // A left press on the folded cell opens it again.
+    click (*pane);
+    EXPECT_FALSE (pane->isCollapsed());
+    EXPECT_EQ (intentsOf<ToggleCollapsedIntent> (f.sent).size(), 2u);
+}
+
+// "Show VST" with the window closed opens it 50 ms later, once however often
+// it is clicked meanwhile, and not at all when the panel went; with the
+// window open it asks at once.
+TEST (RackInstrumentPanel, ShowVstOpensTheWindowOnceAfterAShortDelay)
+{
+    int opens = 0;
+    {
+        RackInstrumentPanel pane;
+        pane.hasInstrument = true;
+        pane.setSize (200, 300);
+        pane.onOpenEditor = [&] { ++opens; };
+        click (pane.showPluginButton);
+        click (pane.showPluginButton);
+        EXPECT_EQ (opens, 0);
+        EXPECT_FALSE (pane.showPluginButton.isEnabled());
+        VirodadTest::pumpMessagesUntil ([&] { return opens > 0; }, 1000);
+        VirodadTest::pumpMessages (100);
+        EXPECT_EQ (opens, 1);
+
+        pane.pluginWindowOpen = true;
+        click (pane.showPluginButton);
+        EXPECT_EQ (opens, 2);
+
+        pane.pluginWindowOpen = false;
+        pane.showPluginButton.setEnabled (true);
+        click (pane.showPluginButton);
+    }
+    VirodadTest::pumpMessages (120); // the panel is gone: nothing
+    EXPECT_EQ (opens, 2);
 }

@@ -199,8 +199,9 @@ TEST (RackSlotGestures, SlotPaintersHonourBandsAndStrips)
     EXPECT_EQ (column.getPixelAt (11, 95).getBlue(), 255);
 }
 
-// The instrument's pane is handed on once per slot it is wired for: an
-// in-place refresh keeps it, another instrument slot wires it again.
+// The instrument's panel is handed on once per slot it is wired for: an
+// in-place refresh keeps it, another instrument slot wires it again; a
+// hosted plug-in's cell has no such panel.
 TEST (RackSlotGestures, TheChainReportsTheInstrumentPaneOncePerSlot)
 {
     RackChainComponent chain;
@@ -211,6 +212,10 @@ TEST (RackSlotGestures, TheChainReportsTheInstrumentPaneOncePerSlot)
     };
     auto v = instrumentTrack (1, 1);
     ASSERT_TRUE (v.instrument.has_value());
+    ASSERT_EQ (v.instrument->instrumentKind, 1);
+    chain.setViewModel (v);
+    EXPECT_TRUE (bound.empty());
+    v.instrument->instrumentKind = 0;
     chain.setViewModel (v);
     ASSERT_EQ (bound.size(), 1u);
     EXPECT_EQ (bound[0], v.instrument->slotId + "@" + juce::String (v.owner.trackId));

@@ -92,7 +92,7 @@ TEST_F (RackModulatorStripShell, AnInstrumentsStripIsBoundToTheTracksModulators)
     EXPECT_EQ (strip->instrumentProcessor.get(), engine.getTrack (1)->builtInInstrument);
     // The panel moves right of the strip.
     const int stripRight = strip->slotButtonBounds (0).getRight();
-    EXPECT_GE (host->getInstrumentPanel()->getX(), stripRight);
+    EXPECT_GE (host->getLocalPoint (host->getInstrumentPanel(), juce::Point<int>()).x, stripRight);
 
     strip->applyKindChoice (0, 2);
     ASSERT_TRUE (pumpMessagesUntil ([&] {

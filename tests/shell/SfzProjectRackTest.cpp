@@ -149,6 +149,15 @@ TEST_F (SfzProjectRack, TheProjectsSampleSetLoadsIntoThePanelAndAnEditIsOneUndoS
     EXPECT_TRUE (panel->getOwnPresetBar()->isShowing());
     EXPECT_TRUE (panel->getOwnPresetBar()->getBounds().intersects (panel->getLocalBounds()));
     EXPECT_TRUE (store().getState().tracks[1].internalInstrumentState["sfzFile"].toString().endsWith ("soft keys.sfz"));
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        VirodadTest::pumpMessages (50);
+        auto image = window.createComponentSnapshot (window.getLocalBounds());
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("rack_sfz_instrument.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
 
     const auto undoBefore = store().getUndoCount();
     panel->reverbKnob.setValue (0.7, juce::sendNotificationSync);
@@ -235,13 +244,13 @@ TEST_F (SfzProjectRack, ResetToDefaultsKeepsTheProjectsSampleSetAndIsOneUndoStep
     ASSERT_TRUE (juce::StringArray ({"Replace instrument...", "Reset to defaults"}).joinIntoString ("|")
                  == [&] {
                         juce::StringArray texts;
-                        const auto menu = instrumentHost()->buildInstrumentMenu();
+                        const auto menu = instrumentHost()->getInstrumentPane()->buildContextMenu();
                         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
                             if (!it.getItem().isSeparator)
                                 texts.add (it.getItem().text);
                         return texts.joinIntoString ("|");
                     }());
-    instrumentHost()->applyInstrumentMenuResult (2, {});
+    instrumentHost()->getInstrumentPane()->applyContextMenuResult (2, {});
     ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
     const auto& stored = store().getState().tracks[1].internalInstrumentState;

@@ -4,6 +4,8 @@ void AppClipboard::markAsTrackContent()
 {
     kind = 1;
     notes.clear();
+    audio.setSize (0, 0);
+    audioSampleRate = 0.0;
 }
 
 void AppClipboard::clear()
@@ -11,8 +13,23 @@ void AppClipboard::clear()
     kind = 0;
     notes.clear();
     notesReference = 0.0;
+    audio.setSize (0, 0);
+    audioSampleRate = 0.0;
     effectSlots.clear();
     midiEffectSlots.clear();
+}
+
+bool AppClipboard::hasAudio() const noexcept
+{
+    return kind == 3 && audio.getNumChannels() > 0 && audio.getNumSamples() > 0 && audioSampleRate > 0.0;
+}
+
+void AppClipboard::setAudio (juce::AudioBuffer<float> copied, double sampleRate)
+{
+    clear();
+    kind = 3;
+    audio = std::move (copied);
+    audioSampleRate = sampleRate;
 }
 
 AppClipboard& appClipboard()

@@ -186,10 +186,14 @@ public:
     // destroyed after the lock, its built-in instrument's voices ended first.
     void releasePreviewTrack();
 
-    // The track a sample, beats or clip preview plays through (-1 none; the
-    // render clamps it to 0..127), and whether a sample preview loops.
-    // Single atomics stored by the shell before it starts the preview.
-    std::atomic<int32_t> previewTrackIndex{-1};
+    // The track whose instrument plays previews and auditions: a sample,
+    // beats or clip preview and the live notes of the piano roll and the rack
+    // (-1 none; the render clamps it to 0..127), and whether a sample preview
+    // loops. Single atomics stored on the message thread before the preview
+    // or note starts; the block render only loads them. Nothing to retire.
+    std::atomic<int32_t> auditionTrack{-1};
+    // One exchange of the audition track, nothing else.
+    void setAuditionTrack (int trackIndex) noexcept { auditionTrack.exchange ((int32_t) trackIndex); }
     std::atomic<bool> previewLooping{false};
 
     Virodad::PreviewTrackSlot previewTrack;

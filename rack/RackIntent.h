@@ -59,7 +59,8 @@ struct ShowSidechainSourceMenuIntent : RackSlotRef { juce::Rectangle<int> anchor
 struct ShowInstrumentOutputsIntent : RackSlotRef { juce::Rectangle<int> anchor; };
 struct RefreezeTrackIntent { RackOwner owner; };
 struct UnfreezeTrackIntent { RackOwner owner; };
-struct PreviewMidiNoteIntent : RackSlotRef { juce::MidiMessage message; };
+// sourceId names the sending control, so its note-offs end its own note-ons.
+struct PreviewMidiNoteIntent : RackSlotRef { int sourceId = 0; juce::MidiMessage message; };
 struct SendRecorderTakeToTrackIntent : RackSlotRef {};
 struct SendRecorderExcerptToTrackIntent : RackSlotRef {};
 struct OpenMidiRecorderTakeIntent : RackSlotRef {};

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ShellMeterModes.h"
+#include "shell/ArrangementEditController.h"
 
 #include "Common/AppLog.h"
 #include "store/actions/ProjectSettingsActions.h"
@@ -135,9 +136,9 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, run ([this] { stopActionRecording(); }));
     registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, run ([this] { replayActionTrace(); }));
     registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"},
-                             run ([this] { runClipboardCommand ('x', true, [this] { copySelectedTrackContent (true); }); }));
+                             run ([this] { runClipboardCommand ('x', true, [this] { copySelectedTrackContent (*arrangementEditController, true); }); }));
     registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"},
-                             run ([this] { runClipboardCommand ('c', true, [this] { copySelectedTrackContent (false); }); }));
+                             run ([this] { runClipboardCommand ('c', true, [this] { copySelectedTrackContent (*arrangementEditController, false); }); }));
     registerNumberedCommand (204, {"edit.paste", "Paste", "Edit"},
                              run ([this] { runClipboardCommand ('v', true, [this] { pasteTrackContent (false); }); }));
     registerNumberedCommand (205, {"edit.selectAll", "Select All", "Edit"},

@@ -95,7 +95,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             addMenuCommand (menu, 202, "Cut", notesSelected || clipSelected);
             addMenuCommand (menu, 203, "Copy", notesSelected || clipSelected);
             addMenuCommand (menu, 204, "Paste",
-                            notesSelected || (appClipboard().kind == 1 && !state.editorView.clipboardContents.empty()));
+                            notesSelected || hasPasteableTrackContent());
             menu.addSeparator();
             const bool rollHasNotes = pianoRollTakesClipboardKey (false) && pianoRoll.getRoll().getNotes().size() > 0;
             addMenuCommand (menu, 205, "Select All", rollHasNotes || !state.contents.empty());

@@ -13,6 +13,7 @@
 #include "widgets/CommandShortcuts.h"
 #include "widgets/StatusHint.h"
 #include "shell/ShellBackground.h"
+#include "shell/ArrangementEditController.h"
 
 #include "Common/AppLog.h"
 #include "Common/MidiTrafficLog.h"
@@ -138,6 +139,14 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: state store ready; wiring controllers...");
 
     // Phase 2: controllers.
+    arrangementEditController = std::make_unique<ArrangementEditController> (engine, store, currentTrackIndex, activeContent);
+    arrangementEditController->onActiveContentChanged = [this] (TrackContent* clip)
+    { arrangementPanel.setActiveContent (clip != nullptr ? clip->uniqueId : 0); };
+    arrangementEditController->onClipsCut = [this] (const std::vector<int>& tracks)
+    {
+        if (arrangementPresenter != nullptr)
+            arrangementPresenter->queueAutoCrossfade (tracks);
+    };
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
     Virodad::FramePacing::readPacingSwitch (pacing, swapPacingEnabled, yieldPacingEnabled);
     if (!swapPacingEnabled || !yieldPacingEnabled)

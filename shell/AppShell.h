@@ -132,6 +132,7 @@
 
 class TransportCoordinator;
 class RoutingGraphPanel;
+struct ArrangementEditController;
 namespace VirodadCollab
 {
 class CollabToastStack;
@@ -1679,12 +1680,13 @@ public:
     juce::File planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned);
     // Above this many bytes in total the files decode behind a progress window.
     static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
-    // The clipboard of track content (shell/ops/AppShellClipboard.cpp): false
-    // when nothing was selected, or nothing of track content can be pasted.
-    bool copySelectedTrackContent (bool cut);
+    // The clipboard of track content (shell/ops/AppShellClipboard.cpp): the
+    // copy and cut are the clip-edit controller's; false when nothing of
+    // track content can be pasted.
     bool pasteTrackContent (bool asAlias);
     bool hasPasteableTrackContent() const;
     void selectAllTrackContent();
+    ArrangementEditController& getArrangementEditController() noexcept { return *arrangementEditController; }
     // Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
     // chooser; the completions take the chosen file, as the chooser would.
     void startActionRecording();
@@ -1902,6 +1904,9 @@ private:
     std::multimap<int, int> pendingEffectEditors;
     TrackContent* activeContent = nullptr;
     bool activeContentRecording = false; // its recording flag when it was bound to the editors
+    // Clip edits in the arrangement: it holds the engine, the store, and
+    // pointers to currentTrackIndex and activeContent. Made in the constructor.
+    std::unique_ptr<ArrangementEditController> arrangementEditController;
     std::vector<Virodad::RecordingTakeClip> recordingNoteClips, recordingAudioClips;
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;

@@ -395,6 +395,16 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             saveMidiRecorderTake (track, save->slotIndex);
         return;
     }
+    if (const auto* note = std::get_if<PreviewMidiNoteIntent> (&intent))
+    {
+        // The audition track first: the render plays the note through it.
+        if (const int track = note->owner.isMaster() ? -1 : ownerTrack (note->owner); track >= 0)
+        {
+            engine.setAuditionTrack (track);
+            engine.sendTrackNote (track, note->sourceId, note->message);
+        }
+        return;
+    }
     if (std::holds_alternative<StopLoopPreviewIntent> (intent))
     {
         stopLoopPreviewBeforeAudition();

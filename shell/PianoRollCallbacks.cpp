@@ -30,7 +30,7 @@ void AppShell::auditionPianoRollNote (int note, int velocity, bool on)
     if (!sounds)
         return;
     toolbar.midiActivity->flashIn();
-    engine.currentTrackIndex = track;
+    engine.setAuditionTrack (track);
     const auto message = on ? juce::MidiMessage::noteOn (1, note, (juce::uint8)juce::jlimit (1, 127, velocity))
                             : juce::MidiMessage::noteOff (1, note);
     engine.sendTrackNote (track, 0, message);

@@ -31,6 +31,8 @@ void PianoRollComponent::setClipboardNotes (const std::vector<PianoRollNote>& re
     board.kind = 2;
     board.notes = records;
     board.notesReference = referenceBeat;
+    board.audio.setSize (0, 0); // one payload at a time
+    board.audioSampleRate = 0.0;
 }
 
 std::vector<int> PianoRollComponent::validSelection() const

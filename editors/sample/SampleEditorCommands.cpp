@@ -1,6 +1,5 @@
 // The sample editor's own commands and keys: undo and redo through the host,
 // the clipboard, select all and delete on the time selection.
-#include "editors/sample/SampleAudioClipboard.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/WaveformComponent.h"
 

@@ -3,7 +3,7 @@
 #include "editors/sample/SampleLevelMeter.h"
 
 #include "editors/ToolbarIcons.h"
-#include "editors/sample/SampleAudioClipboard.h"
+#include "editors/AppClipboard.h"
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleReadouts.h"
 #include "engine/Track.h"
@@ -957,7 +957,7 @@ void SampleEditorContainer::updateToolbarState()
     const bool selection = audio && hasValidSelection();
     cutButton.setEnabled (selection);
     copyButton.setEnabled (selection);
-    pasteButton.setEnabled (audio && SampleAudioClipboard::instance().hasAudio());
+    pasteButton.setEnabled (audio && appClipboard().hasAudio());
     const bool slicesShown = !sliceMarkers.empty() && waveform->getViewMode() != WaveformComponent::pitchMode;
     if (operationButtons[9]->isVisible() != slicesShown)
     {

@@ -1,7 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
 
 #include "editors/sample/ClipExport.h"
-#include "editors/sample/SampleAudioClipboard.h"
 
 #include "editors/sample/SampleReadouts.h"
 #include "engine/TrackContent.h"

@@ -1,4 +1,4 @@
-#include "editors/sample/SampleAudioClipboard.h"
+#include "editors/AppClipboard.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/WaveformComponent.h"
 #include "editors/sample/SampleOpsSliderPopup.h"
@@ -269,9 +269,7 @@ bool SampleEditorContainer::copySelection()
     const auto [first, last] = sampleRange (*clip, selectionStart, selectionEnd);
     if (last - first <= 0)
         return false;
-    auto& clipboard = SampleAudioClipboard::instance();
-    clipboard.audio = std::make_shared<const juce::AudioBuffer<float>> (copySampleRange (*clip->processedAudio, first, last - first));
-    clipboard.sampleRate = clip->sampleRate;
+    appClipboard().setAudio (copySampleRange (*clip->processedAudio, first, last - first), clip->sampleRate);
     return true;
 }
 
@@ -318,7 +316,7 @@ void SampleEditorContainer::trimToSelection()
 
 bool SampleEditorContainer::pasteClipboardAudio()
 {
-    const auto& clipboard = SampleAudioClipboard::instance();
+    const auto& clipboard = appClipboard();
     auto* clip = getShownClip();
     if (clip == nullptr || !clipboard.hasAudio() || !(clip->sampleRate > 0.0) || !onSampleReplace)
         return false;
@@ -329,7 +327,7 @@ bool SampleEditorContainer::pasteClipboardAudio()
                          ? (int)juce::jlimit<juce::int64> (first, n, std::llround (selectionEnd * rate))
                          : first;
     int length = 0;
-    auto spliced = spliceClipboardAudio (*clip->processedAudio, rate, *clipboard.audio, clipboard.sampleRate, first,
+    auto spliced = spliceClipboardAudio (*clip->processedAudio, rate, clipboard.audio, clipboard.audioSampleRate, first,
                                          last, length);
     if (length <= 0)
         return false;

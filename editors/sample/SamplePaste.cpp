@@ -34,4 +34,14 @@ juce::AudioBuffer<float> spliceClipboardAudio (const juce::AudioBuffer<float>& p
     pastedLength = length;
     return out;
 }
+
+juce::AudioBuffer<float> copySampleRange (const juce::AudioBuffer<float>& source, int first, int length)
+{
+    juce::AudioBuffer<float> copy (source.getNumChannels(), length);
+    for (int ch = 0; ch < source.getNumChannels(); ++ch)
+        copy.copyFrom (ch, 0, source, ch, first, length);
+    if (source.hasBeenCleared())
+        copy.clear();
+    return copy;
+}
 } // namespace Virodad

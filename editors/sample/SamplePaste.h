@@ -31,4 +31,8 @@ struct SampleReplaceRequest
 juce::AudioBuffer<float> spliceClipboardAudio (const juce::AudioBuffer<float>& processed, double rate,
                                                const juce::AudioBuffer<float>& clipboard, double clipboardRate,
                                                int first, int last, int& pastedLength);
+
+// Samples first .. first + length of every channel, as a buffer of their own
+// (cleared when the source is). Pure, any thread.
+juce::AudioBuffer<float> copySampleRange (const juce::AudioBuffer<float>& source, int first, int length);
 } // namespace Virodad

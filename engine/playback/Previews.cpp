@@ -322,7 +322,7 @@ HostAudioProcessor::PreviewBlockPlan HostAudioProcessor::planPreviewBlock (int64
     p.startSeconds = loopState.rangeStart.load (std::memory_order_relaxed);
     p.endSeconds = loopState.rangeEnd.load (std::memory_order_relaxed);
     p.contentId = (uint64_t)loopState.source.load (std::memory_order_relaxed);
-    if (const int32_t index = previewTrackIndex.load (std::memory_order_relaxed); index >= 0)
+    if (const int32_t index = auditionTrack.load (std::memory_order_relaxed); index >= 0)
         p.track = std::min (index, maxTracks - 1);
     if (p.kind == LoopStateManager::samplePreview)
         p.sample = loopState.samplePayload.readForAudio();

@@ -7,6 +7,7 @@
 
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "editors/AppClipboard.h"
+#include "shell/ArrangementEditController.h"
 
 namespace
 {
@@ -30,47 +31,17 @@ void AppShell::runClipboardCommand (juce::juce_wchar key, bool needsSelection, c
     otherwise();
 }
 
-bool AppShell::copySelectedTrackContent (bool cut)
-{
-    // Clips in track order, then by start, as the paste keeps their layout.
-    const auto& state = store.getState();
-    std::vector<const VirodadStore::ContentState*> clips;
-    for (const auto id : state.editorView.selectedContentIds)
-        if (const auto* clip = state.findContent (id); clip != nullptr && clip->trackIndex >= 0)
-            clips.push_back (clip);
-    // Nothing selected: the earlier copy stays pasteable.
-    if (clips.empty() || arrangementPresenter == nullptr)
-        return false;
-    std::stable_sort (clips.begin(), clips.end(), [] (const auto* a, const auto* b)
-                      { return a->trackIndex != b->trackIndex ? a->trackIndex < b->trackIndex : a->startBeat < b->startBeat; });
-    std::vector<AppClipboard::CopiedClip> copied;
-    for (const auto* clip : clips)
-        copied.push_back ({clip->trackIndex, clip->id, *clip, clip->startBeat});
-    // Read before the dispatch: a cut deletes the engine clip the editors show.
-    const auto shownId = activeContent != nullptr ? activeContent->uniqueId : (juce::int64) 0;
-    if (cut)
-        arrangementPresenter->handleIntent (A::CutClipsIntent{});
-    else
-        arrangementPresenter->handleIntent (A::CopyClipsIntent{});
-    auto& clipboard = appClipboard();
-    clipboard.markAsTrackContent();
-    clipboard.copiedContent = std::move (copied);
-    // A cut of the clip the editors show leaves no clip shown.
-    if (cut && shownId != 0)
-        for (const auto& record : clipboard.copiedContent)
-            if (record.clipId == shownId)
-            {
-                showClipInContentEditors (nullptr);
-                break;
-            }
-    return true;
-}
-
+// The state's clipboard is checked too: an undone copy leaves the list but
+// gives the state back its earlier clipboard, possibly empty.
 bool AppShell::hasPasteableTrackContent() const
 {
-    return appClipboard().kind == 1 && ! store.getState().editorView.clipboardContents.empty();
+    return arrangementEditController != nullptr && appClipboard().kind == 1
+           && ! arrangementEditController->copiedContent.empty()
+           && ! store.getState().editorView.clipboardContents.empty();
 }
 
+// The presenter dispatches the paste at the play position, through the tempo
+// map, onto the selected track, after checking the clips fit its kind.
 bool AppShell::pasteTrackContent (bool asAlias)
 {
     if (arrangementPresenter == nullptr || ! hasPasteableTrackContent())

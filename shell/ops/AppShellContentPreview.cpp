@@ -74,7 +74,7 @@ void AppShell::configureContentPreview (double start, double end)
     }
     const int clipTrack = findTrackIndexForContent (clip);
     const int track = clipTrack >= 0 ? clipTrack : currentTrackIndex;
-    engine.previewTrackIndex.store (track);
+    engine.setAuditionTrack (track);
     Virodad::AppLog::write ("[Preview] configureContentPreview: previewTrack=" + juce::String (track)
                             + " selectedTrack=" + juce::String (currentTrackIndex)
                             + " contentId=" + juce::String (clip->uniqueId));

@@ -16,7 +16,7 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
         return;
     }
     const int clipTrack = findTrackIndexForContent (clip);
-    engine.previewTrackIndex.store (clipTrack >= 0 ? clipTrack : currentTrackIndex);
+    engine.setAuditionTrack (clipTrack >= 0 ? clipTrack : currentTrackIndex);
 
     const bool pianoRollEditor = editor->handlesKind (1), sampleEditorKind = editor->handlesKind (2);
     const bool sampleClip = clip->type == TrackContent::sampleKind;

@@ -77,6 +77,15 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     { return editorShows (sampleEditor) && sampleEditor.keyPressed (k); };
     s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
     s.deleteSelectedClips = [this] { deleteSelectedClips(); };
+    s.pasteClipsAsAlias = [this]
+    {
+        // A clip editor that is shown keeps its own paste keys.
+        auto* active = contentEditors.getActiveEditor();
+        if (active != nullptr && active->getComponent() != nullptr && active->getComponent()->isShowing())
+            return false;
+        pasteTrackContent (true);
+        return true;
+    };
     return s;
 }
 

@@ -88,7 +88,7 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
                                       state.project.loopOwnerContentId};
         const auto range = Virodad::computeContentPlayRange (Virodad::makeClipPreviewInfo (*clip), 60.0 / bpm, loop,
                                                              contentId);
-        engine.previewTrackIndex.store (stored->trackIndex);
+        engine.setAuditionTrack (stored->trackIndex);
         engine.loopState.markTrackPreview (range.first, range.second, contentId);
         engine.loopState.setPlaybackMode ((uint8_t)mode, contentId);
     }

@@ -52,6 +52,8 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
     const bool pianoTakes = ask (s.routesToTypingPiano) && call (s.isPianoKey, key);
     if (!pianoTakes && call (s.normalBindings, key))
         return ShellKeyStage::normalBinding;
+    if (isCtrlLetter (key, 'V') && key.getModifiers().isShiftDown() && ask (s.pasteClipsAsAlias))
+        return ShellKeyStage::pasteAsAlias;
     if (!s.fromTabWindow && (isCtrlLetter (key, 'A') || isCtrlLetter (key, 'C') || isCtrlLetter (key, 'V')
                              || isCtrlLetter (key, 'X')))
         return ShellKeyStage::clipboardPassThrough;

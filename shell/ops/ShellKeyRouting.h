@@ -26,6 +26,9 @@ struct ShellKeyStages
     KeyHook pianoRollEditKeys, sampleEditorEditKeys, beatsGridEditKeys, pianoRollToolKeys;
     // Delete and Backspace that no binding or editor took.
     std::function<void()> deleteSelectedClips;
+    // Ctrl+Shift+V that no binding took: true when it pasted the copied clips
+    // as aliases (no clip editor is active to take it).
+    std::function<bool()> pasteClipsAsAlias;
 };
 
 // Which stage took the key; `none` leaves it unconsumed.
@@ -38,6 +41,7 @@ enum class ShellKeyStage
     textField,
     mixer,
     normalBinding,
+    pasteAsAlias,
     clipboardPassThrough,
     clipEditor,
     deleteClips,

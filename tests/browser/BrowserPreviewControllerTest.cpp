@@ -108,7 +108,7 @@ TEST_F (BrowserPreviewControllerTest, ThreeQuickClicksPlayOnlyTheLastSample)
     EXPECT_EQ (previewFrames(), 1234);
     EXPECT_EQ (starts, 1) << "the earlier decodes never reached the engine";
     EXPECT_TRUE (controller->isSamplePreviewLoaded());
-    EXPECT_EQ (engine.previewTrackIndex.load(), 3);
+    EXPECT_EQ (engine.auditionTrack.load(), 3);
     EXPECT_EQ (projectStops, 0);
     engine.loopState.onChange = nullptr;
 }
@@ -122,14 +122,14 @@ TEST_F (BrowserPreviewControllerTest, TheTargetTrackIsClampedAndAStartBelowZeroS
         controller->playSamplePreview (file, -3.0);
         const auto generation = controller->getPreviewGeneration();
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
-            [&] { return engine.previewTrackIndex.load() == expected && engine.playing.load(); }))
+            [&] { return engine.auditionTrack.load() == expected && engine.playing.load(); }))
             << selected;
         EXPECT_EQ (playSeconds(), 0.0) << selected;
         EXPECT_EQ (controller->getPreviewGeneration(), generation);
         controller->stopSamplePreview();
         EXPECT_FALSE (engine.playing.load());
         EXPECT_FALSE (controller->isSamplePreviewLoaded());
-        engine.previewTrackIndex.store (-1);
+        engine.setAuditionTrack (-1);
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F (BrowserPreviewShellTest, AClickWhileTheProjectPlaysStopsItAndThePreviewU
     ASSERT_TRUE (engine.playing.load());
     clickRow (hat);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return previewFrames() == 2000 && engine.playing.load(); }));
-    EXPECT_EQ (engine.previewTrackIndex.load(), 1);
+    EXPECT_EQ (engine.auditionTrack.load(), 1);
     EXPECT_TRUE (engine.loopState.isPreviewMode()) << "the project stopped and the preview took the transport";
 }
 

@@ -125,7 +125,7 @@ struct ControllerFixture : ::testing::Test
         engine.setPreviewTrackMask ({1});
         juce::AudioBuffer<float> sample (1, 48000);
         juce::FloatVectorOperations::fill (sample.getWritePointer (0), 0.5f, 48000);
-        engine.previewTrackIndex.store (0);
+        engine.setAuditionTrack (0);
         engine.previewLooping.store (true);
         engine.loopState.startSamplePreview (0.0, -1.0, sample, 48000.0, 1.0f, 7);
         if (withTrackPreset)
@@ -296,16 +296,17 @@ TEST_F (ControllerFixture, ALoadNotAdoptedLeavesThePathEmptyAndIssuesComeLast)
 TEST_F (ControllerFixture, ResetClipboardKeepsCopiedSlotsOnlyWhenTheProjectHasCopiedClips)
 {
     appClipboard().kind = 1;
-    appClipboard().copiedContent = {{0, 1, {}, 0.0}, {2, 2, {}, 4.0}};
     appClipboard().effectSlots.resize (1);
     appClipboard().notesReference = 3.0;
+    appClipboard().audio.setSize (1, 16);
+    appClipboard().audioSampleRate = 44100.0;
     controller->startProjectLoad (request (writeProject ("a.kelv", 1)));
     ASSERT_TRUE (waitIdle());
     EXPECT_EQ (appClipboard().kind, 0);
     EXPECT_TRUE (appClipboard().effectSlots.empty());
     EXPECT_EQ (appClipboard().notesReference, 0.0);
-    EXPECT_EQ (appClipboard().copiedContent.size(), 2u) << "the last copy's record outlives a project load";
-    appClipboard().copiedContent.clear();
+    EXPECT_EQ (appClipboard().audio.getNumSamples(), 0);
+    EXPECT_EQ (appClipboard().audioSampleRate, 0.0);
 }
 
 // Dispatches one message at a time, so a condition is seen as soon as it holds.

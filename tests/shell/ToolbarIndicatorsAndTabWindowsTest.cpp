@@ -496,7 +496,7 @@ TEST_F (ShellWindowsFixture, AnAuditionLightsTheKeyAndPlaysOnlyOnATrackThatSound
     engine.getTrack (0)->builtInInstrument = new Quiet(); // the track owns it
     shell->auditionPianoRollNote (200, 0, true);
     EXPECT_EQ (leds.inLevel, 1.0f);
-    EXPECT_EQ (engine.currentTrackIndex, 0);
+    EXPECT_EQ (engine.auditionTrack.load(), 0) << "the note's track plays the audition";
     std::array<float, 128> velocities{}, all{};
     std::array<int32_t, 128> channels{};
     engine.getHeldNotes (0, 8, velocities.data(), channels.data(), all.data());

@@ -1,4 +1,4 @@
-#include "editors/sample/SampleAudioClipboard.h"
+#include "editors/AppClipboard.h"
 #include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SelectionSnap.h"
 #include "theme/ThemePalette.h"
@@ -274,10 +274,10 @@ TEST (SampleEditOperations, CopyAndExcerptTakeTheSelectedSamples)
     SampleEditorFixture f;
     f.select (0.49, 0.51);
     ASSERT_TRUE (f.editor.copySelection());
-    const auto& clipboard = Virodad::SampleAudioClipboard::instance();
+    const auto& clipboard = appClipboard();
     ASSERT_TRUE (clipboard.hasAudio());
-    EXPECT_EQ (clipboard.audio->getNumSamples(), 160);
-    EXPECT_EQ (loudestSample (*clipboard.audio), clickSample - 3920);
+    EXPECT_EQ (clipboard.audio.getNumSamples(), 160);
+    EXPECT_EQ (loudestSample (clipboard.audio), clickSample - 3920);
 
     juce::String name;
     int frames = 0;

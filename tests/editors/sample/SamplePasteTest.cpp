@@ -1,5 +1,6 @@
-#include "editors/sample/SampleAudioClipboard.h"
+#include "editors/AppClipboard.h"
 #include "editors/sample/SampleEditorFixture.h"
+#include "editors/PianoRollComponent.h"
 #include "editors/sample/SamplePaste.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
     std::vector<Virodad::SampleReplaceRequest> replaced;
     f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest& r) { replaced.push_back (r); };
 
-    Virodad::SampleAudioClipboard::instance() = {};
+    appClipboard().clear();
     EXPECT_FALSE (f.editor.pasteClipboardAudio()) << "an empty clipboard";
     f.select (0.5, 0.625); // the click at 0.5 s and 999 samples after it
     ASSERT_TRUE (f.editor.copySelection());
@@ -92,5 +93,53 @@ TEST (SamplePaste, APasteReplacesTheSourceInOneStepAndSelectsWhatCameIn)
     f.editor.onSampleReplace = nullptr;
     EXPECT_FALSE (f.editor.pasteClipboardAudio());
     EXPECT_EQ (steps.size(), 1u);
-    Virodad::SampleAudioClipboard::instance() = {};
+    appClipboard().clear();
+}
+
+// The sample editor's copy lives on the one application clipboard as kind 3;
+// any other copy takes the clipboard and the sample paste has nothing.
+TEST (SamplePaste, ACopyIsTheSharedClipboardsAudioUntilAnotherKindTakesIt)
+{
+    SampleEditorFixture f;
+    int pastes = 0;
+    f.editor.onRunUndoableEdit = [&] (const juce::String&, std::function<void()> step) { step(); };
+    f.editor.onSampleReplace = [&] (const Virodad::SampleReplaceRequest&) { ++pastes; };
+    auto& board = appClipboard();
+    board.clear();
+    board.effectSlots.resize (1);
+    f.select (0.5, 0.625);
+    ASSERT_TRUE (f.editor.copySelection());
+    EXPECT_EQ (board.kind, 3);
+    EXPECT_EQ (board.audio.getNumSamples(), 1000);
+    EXPECT_EQ (board.audioSampleRate, fixtureRate);
+    EXPECT_TRUE (board.effectSlots.empty()) << "one payload at a time";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> takeOver;
+        int kind;
+    };
+    const Case cases[] = {
+        {"notes", [] { Virodad::PianoRollComponent::setClipboardNotes ({{60, 100, 0.0, 1.0, 0.0, false}}, 0.0); }, 2},
+        {"clips", [&] { board.markAsTrackContent(); }, 1},
+        {"a project load", [&] { board.clear(); }, 0},
+        {"effect slots", [&] { board.kind = 4; }, 4}, // the audio left behind is not offered
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (f.editor.copySelection());
+        ASSERT_TRUE (f.editor.pasteClipboardAudio()) << c.what;
+        const int before = pastes;
+        c.takeOver();
+        EXPECT_EQ (board.kind, c.kind) << c.what;
+        if (c.kind != 4)
+        {
+            EXPECT_EQ (board.audio.getNumChannels(), 0) << c.what << " empties the audio";
+            EXPECT_EQ (board.audioSampleRate, 0.0) << c.what;
+        }
+        EXPECT_FALSE (f.editor.pasteClipboardAudio()) << c.what;
+        EXPECT_EQ (pastes, before) << c.what;
+    }
+    board.clear();
 }

@@ -97,7 +97,7 @@ struct PreviewFixture : ::testing::Test
     void startSample (int track, const juce::AudioBuffer<float>& audio, double sourceRate, float gain, int64_t source,
                       double fadeIn = 0.0, double fadeOut = 0.0)
     {
-        engine.previewTrackIndex.store (track);
+        engine.setAuditionTrack (track);
         engine.loopState.startSamplePreview (0.0, -1.0, audio, sourceRate, gain, source, fadeIn, fadeOut, 0.5f, 0.5f);
         build.play();
     }
@@ -298,7 +298,7 @@ TEST_F (PreviewFixture, SamplePreviewRangeStartsInsideTheMaterialAndStopsAtItsEn
     for (int i = 0; i < 24000; ++i)
         for (int ch = 0; ch < 2; ++ch)
             ramp.setSample (ch, i, (float)i / 24000.0f);
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     engine.loopState.startSamplePreview (0.1, 0.2, ramp, rate, 1.0f, 7);
     build.play();
     const auto out = renderBlocks (engine, 60, block);
@@ -325,7 +325,7 @@ TEST (SamplePreviewLoop, RepeatsAndWithoutAnOwnerLoopsAtLeastABeat)
         for (int i = 0; i < 4800; ++i)
             ramp.setSample (0, i, 0.25f + (float)i / 9600.0f);
         e.previewLooping.store (true);
-        e.previewTrackIndex.store (1);
+        e.setAuditionTrack (1);
         e.loopState.startSamplePreview (0.0, -1.0, ramp, rate, 1.0f, c.source);
         b.play();
         const auto out = renderBlocks (e, 400, block); // 51200 samples
@@ -482,7 +482,7 @@ const float velocity100 = centre * 100.0f / 127.0f;
 TEST_F (PreviewFixture, MidiFilePreviewPlaysToTheSampleAndStopsAtTheSequenceEnd)
 {
     auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     auto midi = noteBuffer ({{60, 4800, 9600}, {62, 10000, 11000}});
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 12000); // the sequence's last event
     engine.loopState.startMidiPreview (0.0, -1.0, midi, 7);
@@ -509,7 +509,7 @@ TEST_F (PreviewFixture, MidiFilePreviewPlaysToTheSampleAndStopsAtTheSequenceEnd)
 TEST_F (PreviewFixture, ANoteEndingOnThePreviewsEndDoesNotHangAfterTheStop)
 {
     build.instrument (0, std::make_unique<DcInstrument>());
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     // The note-off is the sequence's last event, on the end itself: [start, end)
     // never plays it, so the stop must end the note.
     engine.loopState.startMidiPreview (0.0, -1.0, noteBuffer ({{60, 4800, 12000}}), 7);
@@ -523,7 +523,7 @@ TEST_F (PreviewFixture, ANoteEndingOnThePreviewsEndDoesNotHangAfterTheStop)
 TEST_F (PreviewFixture, TheStateSnapshotReportsAPlayingMidiFilePreviewAndItsRange)
 {
     build.instrument (0, std::make_unique<DcInstrument>());
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     engine.loopState.startMidiPreview (0.5, 2.0, noteBuffer ({{60, 0, 4800}}), 7);
     build.play();
     renderBlocks (engine, 2, block);
@@ -542,7 +542,7 @@ TEST_F (PreviewFixture, LoopedOpenMidiFilePreviewRunsWholeBars)
     // 120 BPM in 4/4: a bar is 2 s, 96000 samples; the notes end after 0.25 s.
     auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
     engine.loopEnabled.store (true);
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     engine.loopState.startMidiPreview (0.0, -1.0, noteBuffer ({{60, 4800, 12000}}), 0);
     EXPECT_EQ (engine.loopState.state.load(), LoopStateManager::playingWithoutSource);
     build.play();
@@ -564,7 +564,7 @@ TEST_F (PreviewFixture, ClosedMidiFilePreviewRangeStartsAtItsStartAndEndsOrLoops
         EngineBuilder b (e, rate, block);
         auto& dc = b.instrument (1, std::make_unique<DcInstrument>());
         e.loopEnabled.store (loop);
-        e.previewTrackIndex.store (1);
+        e.setAuditionTrack (1);
         e.loopState.startMidiPreview (0.05, 0.15, noteBuffer ({{60, 1000, 1200}, {64, 4800, 6000}}), 3);
         b.play();
         const auto out = renderBlocks (e, 80, block); // 10240 samples
@@ -593,7 +593,7 @@ TEST_F (PreviewFixture, ClosedMidiFilePreviewRangeStartsAtItsStartAndEndsOrLoops
 TEST_F (PreviewFixture, JumpIntoAHeldPreviewNoteRetriggersItAtTheBlockStart)
 {
     auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     engine.loopState.startMidiPreview (0.0, -1.0, noteBuffer ({{67, 4800, 24000}}), 7);
     build.play();
     renderBlocks (engine, 4, block);
@@ -609,7 +609,7 @@ TEST_F (PreviewFixture, JumpIntoAHeldPreviewNoteRetriggersItAtTheBlockStart)
 TEST_F (PreviewFixture, MidiFilePreviewRendersRealtimeSafe)
 {
     build.instrument (0, std::make_unique<DcInstrument>());
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     engine.loopState.startMidiPreview (0.0, -1.0, noteBuffer ({{60, 100, 900}, {62, 1000, 2000}}), 7);
     build.play();
     renderBlocks (engine, 2, block);
@@ -617,4 +617,28 @@ TEST_F (PreviewFixture, MidiFilePreviewRendersRealtimeSafe)
     const auto counts = renderArmed (engine, 24, block); // past the end
     EXPECT_TRUE (counts.clean()) << describe (counts);
     EXPECT_FALSE (engine.playing.load());
+}
+
+// The render reads the audition track clamped to the last track; each value
+// goes through that track's chain.
+TEST (AuditionTrack, ASamplePreviewPlaysThroughTheAuditionTrackClampedToTheLastTrack)
+{
+    struct Case
+    {
+        int stored, heardThrough;
+    };
+    for (const auto& c : {Case{5, 5}, Case{127, 127}, Case{300, 127}})
+    {
+        HostAudioProcessor e;
+        EngineBuilder b (e, rate, block);
+        b.effect (5, std::make_unique<GainEffect> (0.5f));
+        b.effect (127, std::make_unique<GainEffect> (0.25f));
+        e.setAuditionTrack (c.stored);
+        EXPECT_EQ (e.auditionTrack.load(), c.stored) << "stored as given; the render clamps";
+        e.loopState.startSamplePreview (0.0, -1.0, constantSample (2400, 1.0f), rate, 1.0f, 7);
+        b.play();
+        const auto out = renderBlocks (e, 4, block);
+        const float gain = c.heardThrough == 5 ? 0.5f : 0.25f;
+        EXPECT_NEAR (out.getSample (0, 200), gain * centre, 1e-4f) << "stored " << c.stored;
+    }
 }

@@ -308,7 +308,7 @@ TEST_F (BeatsFixture, BeatsPreviewPlaysOnlyThePreviewedClipThroughItsTrackThenEn
     const auto previewed = (int64_t)engine.getTrack (0)->contents[1]->uniqueId;
 
     // Beats 8 to 12 at 120 BPM are 4 s to 6 s of the song.
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     engine.loopState.markTrackPreview (4.0, 6.0, previewed);
     build.play();
     const auto out = renderBlocks (engine, 800); // 102400 samples, past the 2 s preview
@@ -329,7 +329,7 @@ TEST_F (BeatsFixture, BeatsPreviewRenderAllocatesNothing)
     auto& d = drums (0);
     beatsClip (0, 8.0, 4.0, 1.0, 16, {{0, 0, 1.0f}, {2, 2, 0.25f}});
     build.graph();
-    engine.previewTrackIndex.store (0);
+    engine.setAuditionTrack (0);
     engine.setPreviewTrackMask ({1});
     engine.loopState.markTrackPreview (4.0, 4.9, (int64_t)engine.getTrack (0)->contents[0]->uniqueId);
     build.play();

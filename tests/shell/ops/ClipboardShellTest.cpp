@@ -4,6 +4,8 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "editors/AppClipboard.h"
 #include "editors/PianoRollComponent.h"
+#include "shell/ArrangementEditController.h"
+#include "store/json/ProjectJson.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
@@ -46,6 +48,7 @@ protected:
         shell->getStore().dispatch (VirodadStore::SelectContentsAction{std::move (which), VirodadStore::makeActionUndoInfo ("Select", false, false)});
     }
     bool run (const char* id) { return shell->getMainCommands().execute (id).succeeded; }
+    bool copy (bool cut) { return copySelectedTrackContent (shell->getArrangementEditController(), cut); }
     const VirodadStore::AppState& state() const { return shell->getStore().getState(); }
     std::vector<juce::int64> ids;
 };
@@ -55,14 +58,15 @@ TEST_F (ClipboardShell, CopiedClipsPasteAtThePlayPositionKeepingTheirLayout)
     select (ids);
     ASSERT_TRUE (run ("edit.copy"));
     EXPECT_EQ (appClipboard().kind, 1);
-    const auto& copied = appClipboard().copiedContent;
+    const auto& copied = shell->getArrangementEditController().copiedContent;
     ASSERT_EQ (copied.size(), 2u);
     EXPECT_EQ (copied[0].clipId, ids[1]) << "track order";
     EXPECT_EQ (copied[0].trackIndex, 0);
     EXPECT_EQ (copied[1].clipId, ids[0]);
     EXPECT_EQ (copied[1].trackIndex, 2);
     EXPECT_DOUBLE_EQ (copied[1].startBeat, 4.0);
-    EXPECT_DOUBLE_EQ (copied[1].clip.lengthBeats, 2.0) << "the record is kept, not only its id";
+    ASSERT_NE (copied[1].content, nullptr);
+    EXPECT_DOUBLE_EQ (copied[1].content->lengthBeats, 2.0) << "the clip is kept, not only its id";
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Copy");
 
     engine.positionSamples.store ((juce::int64) (engine.getSampleRate() * 4.0)); // 4 s at 120 BPM: beat 8
@@ -83,13 +87,13 @@ TEST_F (ClipboardShell, CopiedClipsPasteAtThePlayPositionKeepingTheirLayout)
 TEST_F (ClipboardShell, ACutRemovesTheClipsAndAnEmptySelectionKeepsTheEarlierCopy)
 {
     select ({ids[0]});
-    ASSERT_TRUE (shell->copySelectedTrackContent (true));
+    ASSERT_TRUE (copy (true));
     EXPECT_EQ (state().findContent (ids[0]), nullptr);
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Cut");
 
     select ({});
     const auto undoDepth = shell->getStore().getUndoLabels().size();
-    EXPECT_FALSE (shell->copySelectedTrackContent (false));
+    EXPECT_FALSE (copy (false));
     EXPECT_EQ (shell->getStore().getUndoLabels().size(), undoDepth) << "nothing dispatched";
     shell->selectTrack (2);
     const auto before = state().contents.size();
@@ -106,7 +110,7 @@ TEST_F (ClipboardShell, ACutRemovesTheClipsAndAnEmptySelectionKeepsTheEarlierCop
 TEST_F (ClipboardShell, NotesCopiedAfterClipsTakeTheClipboardAndAClipCopyTakesItBack)
 {
     select (ids);
-    ASSERT_TRUE (shell->copySelectedTrackContent (false));
+    ASSERT_TRUE (copy (false));
     Virodad::PianoRollComponent::setClipboardNotes ({{64, 90, 1.0, 2.0, 0.0, false}}, 1.0);
     EXPECT_EQ (appClipboard().kind, 2);
     EXPECT_DOUBLE_EQ (appClipboard().notesReference, 1.0);
@@ -115,7 +119,7 @@ TEST_F (ClipboardShell, NotesCopiedAfterClipsTakeTheClipboardAndAClipCopyTakesIt
     run ("edit.paste");
     EXPECT_EQ (state().contents.size(), before);
 
-    ASSERT_TRUE (shell->copySelectedTrackContent (false));
+    ASSERT_TRUE (copy (false));
     EXPECT_EQ (appClipboard().kind, 1);
     EXPECT_FALSE (Virodad::PianoRollComponent::clipboardHasNotes()) << "a clip copy empties the notes";
     EXPECT_TRUE (shell->pasteTrackContent (false));
@@ -131,7 +135,7 @@ TEST_F (ClipboardShell, CuttingTheShownClipLeavesNoClipShown)
     ASSERT_EQ (shell->getActiveContent()->uniqueId, shownId);
 
     select ({shownId});
-    ASSERT_TRUE (shell->copySelectedTrackContent (true));
+    ASSERT_TRUE (copy (true));
     EXPECT_EQ (state().findContent (shownId), nullptr);
     EXPECT_EQ (shell->getActiveContent(), nullptr);
     EXPECT_FALSE (shell->getArrangementActiveContentId().has_value()) << "the arrangement marks no clip";
@@ -161,5 +165,221 @@ TEST_F (ClipboardShell, TheEditMenuOffersWhatTheSelectionAllows)
     EXPECT_TRUE (items["Cut"] && items["Copy"]);
     shell->menuItemSelected (203, 1);
     EXPECT_TRUE (enabled()["Paste"]);
+}
+} // namespace
+
+namespace
+{
+// A project written by hand and opened the way the program opens files: six
+// instrument tracks whose ids are not their indexes, two notes clips listed
+// out of track order (track 5's first) with ids of their own, and a tempo
+// change at beat 8 (120 BPM before it, 60 after).
+class StoredProjectClipboard : public VirodadTest::OpsShellFixture
+{
+protected:
+    static constexpr juce::int64 onTrack5 = 777900, onTrack2 = 777100;
+
+    void SetUp() override
+    {
+        OpsShellFixture::SetUp();
+        appClipboard().clear();
+        auto stored = VirodadStore::makeDefaultAppState (6);
+        const juce::int64 trackIds[] = {8806, 8803, 8801, 8810, 8802, 8805};
+        for (size_t i = 0; i < 6; ++i)
+        {
+            stored.tracks.edit()[i].trackId = trackIds[i];
+            stored.tracks.edit()[i].type = VirodadStore::TrackState::Type::Instrument;
+        }
+        for (const auto& [id, track, start] : {std::tuple{onTrack5, 5, 3.0}, std::tuple{onTrack2, 2, 1.0}})
+        {
+            VirodadStore::ContentState clip;
+            clip.id = id;
+            clip.trackIndex = track;
+            clip.type = VirodadStore::ContentState::Type::Notes;
+            clip.name = "Stored " + juce::String (track);
+            clip.startBeat = start;
+            clip.lengthBeats = 2.0;
+            stored.contents.edit()[id] = clip;
+            stored.tracks.edit()[(size_t) track].contentIds = {id};
+        }
+        stored.nextContentId = 780000;
+        stored.nextTrackId = 9000;
+        stored.project.tempoPoints = {{0.0, 120.0}, {8.0, 60.0}};
+        const auto file = home.getChildFile ("stored.kelv");
+        ASSERT_TRUE (file.replaceWithText (juce::JSON::toString (VirodadStore::appStateToVar (stored), true)));
+        shell->openProjectFile (file);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+            return shell->getStore().getState().filePath == file.getFullPathName()
+                   && shell->findEngineClipById (onTrack5) != nullptr && shell->findEngineClipById (onTrack2) != nullptr;
+        }));
+        engine.setRateAndBufferSizeDetails (48000.0, 512);
+        engine.prepareToPlay (48000.0, 512);
+    }
+    void TearDown() override
+    {
+        appClipboard().clear();
+        OpsShellFixture::TearDown();
+    }
+    void select (std::vector<juce::int64> which)
+    {
+        shell->getStore().dispatch (VirodadStore::SelectContentsAction{std::move (which), VirodadStore::makeActionUndoInfo ("Select", false, false)});
+        VirodadTest::pumpMessages (3);
+    }
+    bool run (const char* id) { return shell->getMainCommands().execute (id).succeeded; }
+    ArrangementEditController& controller() { return shell->getArrangementEditController(); }
+    // Selects the clip as a click does, which shows it in the editors.
+    TrackContent* show (juce::int64 id)
+    {
+        shell->getStore().dispatch (VirodadStore::SelectContentAction{id, false, VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
+        VirodadTest::pumpMessages (5);
+        return shell->getActiveContent();
+    }
+    const VirodadStore::AppState& state() const { return shell->getStore().getState(); }
+    // The clips a paste added: (track, start, refers to its source).
+    std::vector<std::tuple<int, double, bool>> pastedSince (const std::set<juce::int64>& before) const
+    {
+        std::vector<std::tuple<int, double, bool>> placed;
+        for (const auto& [id, c] : state().contents)
+            if (before.count (id) == 0)
+                placed.emplace_back (c.trackIndex, c.startBeat, c.sourceContentId != id);
+        std::sort (placed.begin(), placed.end());
+        return placed;
+    }
+    std::set<juce::int64> ids() const
+    {
+        std::set<juce::int64> all;
+        for (const auto& [id, c] : state().contents)
+            all.insert (id);
+        return all;
+    }
+};
+
+TEST_F (StoredProjectClipboard, TwoClipsCopyInTrackOrderAsPrivateCopiesAndPasteThroughATempoChange)
+{
+    select ({onTrack5, onTrack2});
+    ASSERT_TRUE (run ("edit.copy"));
+    const auto& copied = controller().copiedContent;
+    ASSERT_EQ (copied.size(), 2u);
+    EXPECT_EQ (copied[0].trackIndex, 2);
+    EXPECT_EQ (copied[0].clipId, onTrack2);
+    EXPECT_DOUBLE_EQ (copied[0].startBeat, 1.0);
+    EXPECT_EQ (copied[1].trackIndex, 5);
+    EXPECT_EQ (copied[1].clipId, onTrack5);
+    EXPECT_EQ (appClipboard().kind, 1);
+    EXPECT_TRUE (appClipboard().notes.empty());
+    EXPECT_EQ (appClipboard().audio.getNumChannels(), 0);
+    EXPECT_EQ (appClipboard().audioSampleRate, 0.0);
+
+    // The records own copies: the engine's clips change, the copies do not.
+    auto* live = shell->findEngineClipById (onTrack2);
+    ASSERT_NE (live, nullptr);
+    ASSERT_NE (copied[0].content.get(), live);
+    live->name = "Renamed live";
+    EXPECT_EQ (copied[0].content->name, "Stored 2");
+    EXPECT_EQ (copied[0].content->uniqueId, onTrack2);
+
+    // 6 s: 8 beats at 120 BPM (4 s), then 2 at 60 BPM.
+    shell->selectTrack (2);
+    engine.positionSamples.store ((juce::int64) (engine.getSampleRate() * 6.0));
+    auto before = ids();
+    ASSERT_TRUE (run ("edit.paste"));
+    EXPECT_EQ (pastedSince (before), (std::vector<std::tuple<int, double, bool>>{{2, 10.0, false}, {5, 12.0, false}}))
+        << "the topmost clip on the selected track at the play position, the layout kept, copies";
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Paste");
+}
+
+TEST_F (StoredProjectClipboard, CtrlShiftVPastesAliasesAndEditPasteCopies)
+{
+    shell->handleMainWindowActiveChanged (true);
+    select ({onTrack2, onTrack5});
+    ASSERT_TRUE (run ("edit.copy"));
+    ASSERT_EQ (controller().copiedContent.size(), 2u);
+    shell->selectTrack (2);
+    engine.positionSamples.store ((juce::int64) (engine.getSampleRate() * 2.0)); // beat 4
+
+    auto before = ids();
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('v', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (pastedSince (before), (std::vector<std::tuple<int, double, bool>>{{2, 4.0, true}, {5, 6.0, true}}))
+        << "aliases refer to their sources";
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Paste");
+
+    // A stopped transport follows the state's playhead after each change.
+    engine.positionSamples.store ((juce::int64) (engine.getSampleRate() * 2.0));
+    before = ids();
+    ASSERT_TRUE (run ("edit.paste"));
+    EXPECT_EQ (pastedSince (before), (std::vector<std::tuple<int, double, bool>>{{2, 4.0, false}, {5, 6.0, false}}));
+}
+
+TEST_F (StoredProjectClipboard, NothingSelectedReturnsFalseAndTheEarlierCopyStillPastes)
+{
+    select ({onTrack2, onTrack5});
+    ASSERT_TRUE (run ("edit.copy"));
+    select ({});
+    shell->clearActiveContent();
+    const auto undoDepth = shell->getStore().getUndoLabels().size();
+    EXPECT_FALSE (copySelectedTrackContent (controller(), false));
+    EXPECT_FALSE (copySelectedTrackContent (controller(), true));
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), undoDepth) << "nothing dispatched";
+    ASSERT_EQ (controller().copiedContent.size(), 2u);
+    EXPECT_EQ (controller().copiedContent[0].clipId, onTrack2);
+
+    shell->selectTrack (2);
+    const auto before = ids();
+    ASSERT_TRUE (run ("edit.paste"));
+    EXPECT_EQ (pastedSince (before).size(), 2u) << "the earlier copy";
+}
+
+// With no clip selected the clip the editors show is copied, and the state's
+// clipboard takes that same clip, so the paste places it.
+TEST_F (StoredProjectClipboard, TheShownClipIsCopiedWhenNoneIsSelected)
+{
+    select ({});
+    // Shown without a selection (deselecting in the arrangement hides it, so
+    // the shell's pointer is set as the editors would set it).
+    auto* shown = shell->findEngineClipById (onTrack5);
+    ASSERT_NE (shown, nullptr);
+    *controller().selectedContent = shown;
+    ASSERT_TRUE (copySelectedTrackContent (controller(), false));
+    ASSERT_EQ (controller().copiedContent.size(), 1u);
+    EXPECT_EQ (controller().copiedContent[0].clipId, onTrack5);
+    EXPECT_EQ (controller().copiedContent[0].trackIndex, 5);
+
+    shell->selectTrack (1);
+    const auto before = ids();
+    ASSERT_TRUE (run ("edit.paste"));
+    EXPECT_EQ (pastedSince (before), (std::vector<std::tuple<int, double, bool>>{{1, 0.0, false}}));
+}
+
+TEST_F (StoredProjectClipboard, CuttingTheShownClipClearsTheArrangementsActiveClip)
+{
+    show (onTrack2);
+    select ({onTrack2});
+    ASSERT_EQ (shell->getArrangementActiveContentId().value_or (0), onTrack2);
+    std::vector<TrackContent*> told;
+    auto forward = controller().onActiveContentChanged;
+    controller().onActiveContentChanged = [&] (TrackContent* clip)
+    {
+        told.push_back (clip);
+        forward (clip);
+    };
+    ASSERT_TRUE (run ("edit.cut"));
+    EXPECT_EQ (state().findContent (onTrack2), nullptr);
+    EXPECT_EQ (shell->getActiveContent(), nullptr);
+    EXPECT_EQ (told, std::vector<TrackContent*> {nullptr});
+    EXPECT_FALSE (shell->getArrangementActiveContentId().has_value());
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Cut");
+}
+
+TEST_F (StoredProjectClipboard, TheLastCopysListOutlivesAProjectLoad)
+{
+    select ({onTrack2, onTrack5});
+    ASSERT_TRUE (run ("edit.copy"));
+    const auto other = home.getChildFile ("other.kelv");
+    ASSERT_TRUE (other.replaceWithText (juce::JSON::toString (VirodadStore::appStateToVar (VirodadStore::makeDefaultAppState (2)), true)));
+    shell->openProjectFile (other);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return state().filePath == other.getFullPathName(); }));
+    EXPECT_EQ (appClipboard().kind, 0) << "the loaded project has no copied clips";
+    EXPECT_EQ (controller().copiedContent.size(), 2u);
+    EXPECT_FALSE (shell->pasteTrackContent (false));
 }
 } // namespace

@@ -152,7 +152,7 @@ TEST_F (ContentPreviewShell, TheSelectedClipsMidiPreviewFollowsItsNotesAndTheTem
     shell->configureContentPreview (0.25, 3.0);
     EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::midiPreview);
     EXPECT_EQ (engine.loopState.source.load(), id);
-    EXPECT_EQ (engine.previewTrackIndex.load(), keys);
+    EXPECT_EQ (engine.auditionTrack.load(), keys);
     EXPECT_NEAR (firstPreviewNoteSeconds(), 0.5, 1.0e-3) << "beat 1 at 120 BPM";
 
     shell->commitTempo (60.0);

@@ -14,6 +14,7 @@ struct Shell
 {
     bool active = true, tutorial = false, text = false, piano = false, fromTab = false;
     bool priority = false, normal = false, mixer = false, roll = false, sample = false, mapped = false;
+    bool aliasPaste = false; // whether no clip editor takes Ctrl+Shift+V
     bool tutorialStopped = false, released = false, deleted = false;
     Virodad::TypingPianoKeys keys;
 
@@ -39,11 +40,13 @@ struct Shell
         s.typingPiano = [this] (const juce::KeyPress& k)
         { return keys.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
         s.deleteSelectedClips = [this] { deleted = true; };
+        s.pasteClipsAsAlias = [this] { return aliasPaste; };
         return s;
     }
 };
 
 const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), shift (juce::ModifierKeys::shiftModifier);
+const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
 
 TEST (ShellKeyRouting, EachStateSendsTheKeyToItsStage)
 {
@@ -70,6 +73,10 @@ TEST (ShellKeyRouting, EachStateSendsTheKeyToItsStage)
     cases.push_back ({"piano key beats a binding", with ([] (Shell& s) { s.piano = true; s.normal = true; }), letterS, Stage::typingPiano});
     cases.push_back ({"binding without piano", with ([] (Shell& s) { s.normal = true; }), letterS, Stage::normalBinding});
     cases.push_back ({"ctrl+c passes", with ([] (Shell& s) { s.mapped = true; }), juce::KeyPress ('c', ctrl, 0), Stage::clipboardPassThrough});
+    cases.push_back ({"ctrl+shift+v pastes aliases", with ([] (Shell& s) { s.aliasPaste = true; }), juce::KeyPress ('v', ctrlShift, 0), Stage::pasteAsAlias});
+    cases.push_back ({"ctrl+shift+v left to an editor", with ([] (Shell& s) { s.mapped = true; }), juce::KeyPress ('v', ctrlShift, 0), Stage::clipboardPassThrough});
+    cases.push_back ({"a binding takes ctrl+shift+v first", with ([] (Shell& s) { s.normal = true; s.aliasPaste = true; }), juce::KeyPress ('v', ctrlShift, 0), Stage::normalBinding});
+    cases.push_back ({"ctrl+v is no alias paste", with ([] (Shell& s) { s.aliasPaste = true; }), juce::KeyPress ('v', ctrl, 0), Stage::clipboardPassThrough});
     cases.push_back ({"roll edits", with ([] (Shell& s) { s.roll = true; s.sample = true; }), juce::KeyPress (juce::KeyPress::leftKey, shift, 0), Stage::clipEditor});
     cases.push_back ({"sample editor second", with ([] (Shell& s) { s.sample = true; }), del, Stage::clipEditor});
     cases.push_back ({"delete falls to the clips", with ([] (Shell&) {}), del, Stage::deleteClips});

@@ -318,6 +318,8 @@ public:
     double getEngineSampleRate() const noexcept { return currentSampleRate; }
     int getEngineBlockSize() const noexcept { return currentBlockSize; }
 
+    // The track live MIDI (typed notes, the control server) plays on: stored by
+    // setCurrentTrack on the message thread, loaded by the block render.
     std::atomic<int32_t> selectedTrackIndex{0};
 
     // Master effect chain: slots owned here, guarded by masterChainLock on the

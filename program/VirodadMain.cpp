@@ -73,6 +73,8 @@ public:
         // Audio to notes and drums on the embedded models (the runtime opens when first used).
         shell->transcriptionBackend = Virodad::modelTranscriptionBackend();
         setContentOwned (shell, true);
+        // The shell routes the keys its components leave (the clipboard keys among them).
+        addKeyListener (shell);
         write ("[STARTUP] MainWindow: content set; configuring resize limits...");
         setResizable (true, true);
         setResizeLimits (800, 600, 3840, 2160);
@@ -103,6 +105,12 @@ public:
             const auto saved = Virodad::savedWindowSize (values.windowWidth, values.windowHeight, area);
             centreWithSize (saved.getWidth(), saved.getHeight());
         }
+    }
+
+    ~MainWindow() override
+    {
+        if (auto* shell = getShell())
+            removeKeyListener (shell);
     }
 
     AppShell* getShell() const { return dynamic_cast<AppShell*> (getContentComponent()); }

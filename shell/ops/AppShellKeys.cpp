@@ -5,6 +5,8 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "editors/AppClipboard.h"
+#include "shell/ArrangementEditController.h"
 #include "remote/ComputerKeyboardNoteMap.h"
 #include "widgets/tutorial/TutorialInputShield.h"
 #include "widgets/MappedControlHelpers.h"
@@ -77,15 +79,41 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     { return editorShows (sampleEditor) && sampleEditor.keyPressed (k); };
     s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
     s.deleteSelectedClips = [this] { deleteSelectedClips(); };
-    s.pasteClipsAsAlias = [this]
+    s.beatsGridEditKeys = [this, editorShows] (const juce::KeyPress& k)
+    { return beatsEditor != nullptr && editorShows (*beatsEditor) && beatsEditor->getGrid().keyPressed (k); };
+
+    // The clip editors are reachable from the Content tab of the bottom panel
+    // when it is the active panel, or from the popped-out Content tab.
+    auto reachable = [this, originating] (juce::Component* editor)
     {
-        // A clip editor that is shown keeps its own paste keys.
         auto* active = contentEditors.getActiveEditor();
-        if (active != nullptr && active->getComponent() != nullptr && active->getComponent()->isShowing())
+        if (editor == nullptr || active == nullptr || active->getComponent() != editor)
             return false;
-        pasteTrackContent (true);
+        if (activePanel == 2 && bottomTabs.getCurrentTabName() == "Content")
+            return true;
+        return originating != nullptr && isInPoppedOutTabWindow (originating) && editor->isShowing();
+    };
+    s.pianoRollReachable = [reachable, this] { return reachable (&pianoRoll); };
+    s.sampleEditorReachable = [reachable, this] { return reachable (&sampleEditor); };
+    s.beatsEditorReachable = [reachable, this] { return reachable (beatsEditor.get()); };
+    s.clipboardHoldsNotes = [] { return appClipboard().kind == 2; };
+    s.pianoRollClipboardKeys = [this] (const juce::KeyPress& k) { return pianoRoll.getRoll().keyPressed (k); };
+    s.sampleEditorClipboardKeys = [this] (const juce::KeyPress& k) { return sampleEditor.keyPressed (k); };
+    s.beatsGridClipboardKeys = [this] (const juce::KeyPress& k)
+    { return beatsEditor != nullptr && beatsEditor->getGrid().keyPressed (k); };
+    s.selectAllClips = [this]
+    {
+        if (arrangementPresenter == nullptr)
+            return false;
+        selectAllTrackContent();
         return true;
     };
+    s.copyClips = [this] (bool cut)
+    {
+        if (arrangementEditController != nullptr)
+            copySelectedTrackContent (*arrangementEditController, cut);
+    };
+    s.pasteClips = [this] (bool asAlias) { pasteTrackContent (asAlias); };
     return s;
 }
 
@@ -102,7 +130,9 @@ bool AppShell::keyPressed (const juce::KeyPress& key)
 bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component* originating)
 {
     const bool fromTabWindow = originating != nullptr && originating->getTopLevelComponent() != getTopLevelComponent();
-    lastKeyStage = Virodad::routeShellKey (makeKeyStages (originating, fromTabWindow), key);
+    auto stages = makeKeyStages (originating, fromTabWindow);
+    stages.listenerForm = true; // the window's listener routes the clipboard keys
+    lastKeyStage = Virodad::routeShellKey (stages, key);
     return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
            && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
 }

@@ -49,8 +49,11 @@ void AppShell::commitPianoRollNotes()
 {
     // A copy: the roll reloads its notes from the clip the edit lands in.
     const auto notes = pianoRoll.getEditedNotes();
-    // The edit belongs to a clip already there: the first selected one, else
-    // (nothing selected) the selected track's first notes clip.
+    // The edit belongs to the first selected clip. With none, the roll shows
+    // the whole track's notes at their song beats: written into one of the
+    // track's clips they would double the other clips' notes and land shifted
+    // by that clip's start, so the edit is refused while the track has notes
+    // clips, and makes the track's first one otherwise.
     using Type = VirodadStore::ContentState::Type;
     juce::int64 target = 0;
     if (const auto* selected = findFirstSelectedContent())
@@ -59,8 +62,9 @@ void AppShell::commitPianoRollNotes()
         for (const auto* clip : store.getState().trackContents (currentTrackIndex))
             if (clip->type == Type::Notes)
             {
-                target = clip->id;
-                break;
+                showStatus ("Select a clip to edit its notes", 3000);
+                loadSelectedClipIntoPianoRoll();
+                return;
             }
     if (const auto* existing = target != 0 ? store.getState().findContent (target) : nullptr;
         existing != nullptr && existing->type == Type::Notes)

@@ -27,6 +27,52 @@ bool isCtrlLetter (const juce::KeyPress& key, juce::juce_wchar letter)
     return (m.isCtrlDown() || m.isCommandDown()) && !m.isAltDown()
            && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar)key.getKeyCode()) == letter;
 }
+// Ctrl+A, C, X and V in the listener form: the reachable clip editors first,
+// then the arrangement's clips.
+ShellKeyStage routeClipboardKey (const ShellKeyStages& s, const juce::KeyPress& key)
+{
+    const bool roll = ask (s.pianoRollReachable), sample = ask (s.sampleEditorReachable), beats = ask (s.beatsEditorReachable);
+    auto answer = [] (bool taken) { return taken ? ShellKeyStage::clipEditor : ShellKeyStage::none; };
+    if (isCtrlLetter (key, 'A'))
+    {
+        if (roll && call (s.pianoRollClipboardKeys, key))
+            return ShellKeyStage::clipEditor;
+        if (sample)
+            return answer (call (s.sampleEditorClipboardKeys, key));
+        if (beats && call (s.beatsGridClipboardKeys, key))
+            return ShellKeyStage::clipEditor;
+        return ask (s.selectAllClips) ? ShellKeyStage::clipboard : ShellKeyStage::none;
+    }
+    if (isCtrlLetter (key, 'C') || isCtrlLetter (key, 'X'))
+    {
+        if ((roll && call (s.pianoRollClipboardKeys, key)) || (sample && call (s.sampleEditorClipboardKeys, key)))
+            return ShellKeyStage::clipEditor;
+        if (beats)
+            return answer (call (s.beatsGridClipboardKeys, key));
+        if (s.copyClips)
+            s.copyClips (isCtrlLetter (key, 'X'));
+        return ShellKeyStage::clipboard;
+    }
+    if (key.getModifiers().isShiftDown())
+    {
+        if (beats)
+            return answer (call (s.beatsGridClipboardKeys, key));
+        if (roll || sample)
+            return ShellKeyStage::none;
+        if (s.pasteClips)
+            s.pasteClips (true);
+        return ShellKeyStage::clipboard;
+    }
+    if (roll && ask (s.clipboardHoldsNotes) && call (s.pianoRollClipboardKeys, key))
+        return ShellKeyStage::clipEditor;
+    if (sample && call (s.sampleEditorClipboardKeys, key))
+        return ShellKeyStage::clipEditor;
+    if (beats)
+        return answer (call (s.beatsGridClipboardKeys, key));
+    if (s.pasteClips)
+        s.pasteClips (false);
+    return ShellKeyStage::clipboard;
+}
 } // namespace
 
 ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
@@ -52,11 +98,8 @@ ShellKeyStage routeShellKey (const ShellKeyStages& s, const juce::KeyPress& key)
     const bool pianoTakes = ask (s.routesToTypingPiano) && call (s.isPianoKey, key);
     if (!pianoTakes && call (s.normalBindings, key))
         return ShellKeyStage::normalBinding;
-    if (isCtrlLetter (key, 'V') && key.getModifiers().isShiftDown() && ask (s.pasteClipsAsAlias))
-        return ShellKeyStage::pasteAsAlias;
-    if (!s.fromTabWindow && (isCtrlLetter (key, 'A') || isCtrlLetter (key, 'C') || isCtrlLetter (key, 'V')
-                             || isCtrlLetter (key, 'X')))
-        return ShellKeyStage::clipboardPassThrough;
+    if (isCtrlLetter (key, 'A') || isCtrlLetter (key, 'C') || isCtrlLetter (key, 'V') || isCtrlLetter (key, 'X'))
+        return s.listenerForm ? routeClipboardKey (s, key) : ShellKeyStage::clipboardPassThrough;
     if (isEditingKey (key))
     {
         // The key-listener form asks the sample editor first.

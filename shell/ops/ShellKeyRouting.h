@@ -17,8 +17,10 @@ struct ShellKeyStages
     using KeyHook = std::function<bool (const juce::KeyPress&)>;
 
     std::function<bool()> windowActive, tutorialRunning, textInputTarget, routesToTypingPiano;
-    // Whether the key comes from a popped-out tab window (the key-listener form).
-    bool fromTabWindow = false;
+    // The key-listener form (the window's listener, after the component form
+    // left the key): it routes the clipboard keys itself. fromTabWindow: the
+    // key comes from a popped-out tab window.
+    bool listenerForm = false, fromTabWindow = false;
     std::function<void()> stopTutorial, releaseTypingKeys;
     KeyHook priorityBindings, mixerArrows, normalBindings, isPianoKey, typingPiano, mappedControls;
     // The active clip editor's own keys: the editing keys (Ctrl or Shift with
@@ -26,9 +28,15 @@ struct ShellKeyStages
     KeyHook pianoRollEditKeys, sampleEditorEditKeys, beatsGridEditKeys, pianoRollToolKeys;
     // Delete and Backspace that no binding or editor took.
     std::function<void()> deleteSelectedClips;
-    // Ctrl+Shift+V that no binding took: true when it pasted the copied clips
-    // as aliases (no clip editor is active to take it).
-    std::function<bool()> pasteClipsAsAlias;
+    // The clipboard keys of the listener form (Ctrl+A, C, X, V, Shift+V): which
+    // clip editor is reachable (shown in the Content tab and active), each
+    // one's answer, whether the clipboard holds notes, and the arrangement's
+    // select-all (false without an arrangement), copy or cut, and paste.
+    std::function<bool()> pianoRollReachable, sampleEditorReachable, beatsEditorReachable, clipboardHoldsNotes;
+    KeyHook pianoRollClipboardKeys, sampleEditorClipboardKeys, beatsGridClipboardKeys;
+    std::function<bool()> selectAllClips;
+    std::function<void (bool cut)> copyClips;
+    std::function<void (bool asAlias)> pasteClips;
 };
 
 // Which stage took the key; `none` leaves it unconsumed.
@@ -41,7 +49,7 @@ enum class ShellKeyStage
     textField,
     mixer,
     normalBinding,
-    pasteAsAlias,
+    clipboard,
     clipboardPassThrough,
     clipEditor,
     deleteClips,

@@ -147,7 +147,7 @@ TEST_F (LiveMidiFixture, LiveMidiPlaysOnTheSelectedTrackOnly)
 {
     auto& zero = instrument (0);
     auto& two = instrument (2);
-    engine.selectedTrackIndex.store (2);
+    engine.setCurrentTrack (2); // what selecting a track in the shell calls
 
     engine.queueLiveMidi (on (1, 60, 127));
     renderBlocks (engine, 1, block);

@@ -290,15 +290,23 @@ TEST_F (StoredProjectClipboard, TwoClipsCopyInTrackOrderAsPrivateCopiesAndPasteT
 
 TEST_F (StoredProjectClipboard, CtrlShiftVPastesAliasesAndEditPasteCopies)
 {
+    // As the main window delivers a key: the shell's component form first,
+    // then the shell as the window's key listener.
+    auto press = [this] (const juce::KeyPress& key)
+    {
+        EXPECT_FALSE (shell->keyPressed (key)) << "the component form leaves the clipboard keys";
+        return shell->keyPressed (key, shell.get());
+    };
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
     shell->handleMainWindowActiveChanged (true);
     select ({onTrack2, onTrack5});
-    ASSERT_TRUE (run ("edit.copy"));
+    ASSERT_TRUE (press (juce::KeyPress ('c', ctrl, 0)));
     ASSERT_EQ (controller().copiedContent.size(), 2u);
     shell->selectTrack (2);
     engine.positionSamples.store ((juce::int64) (engine.getSampleRate() * 2.0)); // beat 4
 
     auto before = ids();
-    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('v', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (press (juce::KeyPress ('v', ctrl | juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ (pastedSince (before), (std::vector<std::tuple<int, double, bool>>{{2, 4.0, true}, {5, 6.0, true}}))
         << "aliases refer to their sources";
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Paste");
@@ -308,6 +316,12 @@ TEST_F (StoredProjectClipboard, CtrlShiftVPastesAliasesAndEditPasteCopies)
     before = ids();
     ASSERT_TRUE (run ("edit.paste"));
     EXPECT_EQ (pastedSince (before), (std::vector<std::tuple<int, double, bool>>{{2, 4.0, false}, {5, 6.0, false}}));
+
+    engine.positionSamples.store ((juce::int64) (engine.getSampleRate() * 2.0));
+    before = ids();
+    ASSERT_TRUE (press (juce::KeyPress ('v', ctrl, 0)));
+    EXPECT_EQ (pastedSince (before), (std::vector<std::tuple<int, double, bool>>{{2, 4.0, false}, {5, 6.0, false}}))
+        << "Ctrl+V pastes copies";
 }
 
 TEST_F (StoredProjectClipboard, NothingSelectedReturnsFalseAndTheEarlierCopyStillPastes)

@@ -75,26 +75,36 @@ TEST_F (PianoRollShell, AFirstEditWithNoClipMakesTrackNotesOnAnInstrumentTrackOn
     EXPECT_EQ (store.getState().contents.begin()->second.notesData.size(), 1);
 }
 
-TEST_F (PianoRollShell, AnEditWithNoClipShownGoesToTheTracksFirstNotesClip)
+TEST_F (PianoRollShell, AnEditWithNoClipShownLeavesTheTracksClipsAsTheyWere)
 {
+    // With no clip the roll shows the whole track at its song beats; written
+    // into one clip those notes would double the others and shift by its start.
     auto& store = shell->getStore();
     const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
     shell->selectTrack (keys);
     shell->createAiClipAtBeat (keys, 4.0, "Verse", juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])"), 4.0);
-    ASSERT_EQ (store.getState().contents.size(), 1u);
-    const auto id = store.getState().contents.begin()->first;
+    shell->createAiClipAtBeat (keys, 12.0, "Chorus", juce::JSON::parse (R"([{"note": 67, "start": 1, "duration": 1}])"), 4.0);
+    ASSERT_EQ (store.getState().contents.size(), 2u);
     store.dispatch (VirodadStore::DeselectAllAction{VirodadStore::makeActionUndoInfo ("Deselect all", false, false)});
     shell->clearActiveContent();
-    shell->getPianoRoll().setContent (0);
+    shell->loadSelectedClipIntoPianoRoll();
     VirodadTest::pumpMessages (20);
     ASSERT_EQ (shell->getPianoRoll().getContent(), 0);
+    const auto shown = shell->getPianoRoll().getRoll().getNotes();
+    ASSERT_EQ (shown.size(), 2u) << "both clips' notes at their song beats";
+    const auto undoSteps = store.getUndoLabels().size();
+    const auto before = store.getState().contents;
 
-    editInRoll ({note (62, 0.0, 1.0), note (64, 1.0, 2.0)});
-    ASSERT_EQ (store.getState().contents.size(), 1u) << "no new clip while the track has one";
-    EXPECT_EQ (store.getState().findContent (id)->notesData.size(), 2);
-    EXPECT_EQ (store.getState().editorView.selectedContentIds, std::vector<juce::int64>{id});
-    EXPECT_EQ (shell->getPianoRoll().getContent(), id) << "the roll now shows that clip";
-    EXPECT_EQ (store.getUndoLabels()[0], "Edit notes");
+    auto edited = shown;
+    edited.push_back (note (62, 8.0, 9.0));
+    editInRoll (edited);
+    VirodadTest::pumpMessages (5);
+    EXPECT_EQ (store.getUndoLabels().size(), undoSteps) << "nothing written";
+    ASSERT_EQ (store.getState().contents.size(), 2u);
+    for (const auto& [id, clip] : before)
+        EXPECT_EQ (juce::JSON::toString (store.getState().findContent (id)->notesData, true), juce::JSON::toString (clip.notesData, true));
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Select a clip to edit its notes");
+    EXPECT_EQ (shell->getPianoRoll().getRoll().getNotes().size(), 2u) << "the roll shows the track as it is";
 }
 
 TEST_F (PianoRollShell, AClipOpenedInTheRollScrollsToItsNotes)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -14,7 +15,11 @@ struct Shell
 {
     bool active = true, tutorial = false, text = false, piano = false, fromTab = false;
     bool priority = false, normal = false, mixer = false, roll = false, sample = false, mapped = false;
-    bool aliasPaste = false; // whether no clip editor takes Ctrl+Shift+V
+    // The listener form's clipboard keys: which editor is reachable, whether
+    // it takes the key, and what reached the arrangement.
+    bool listener = false, rollReach = false, sampleReach = false, beatsReach = false, editorTakes = false;
+    bool notesOnClipboard = false, arrangement = true;
+    std::vector<juce::String> clipActions;
     bool tutorialStopped = false, released = false, deleted = false;
     Virodad::TypingPianoKeys keys;
 
@@ -40,7 +45,22 @@ struct Shell
         s.typingPiano = [this] (const juce::KeyPress& k)
         { return keys.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
         s.deleteSelectedClips = [this] { deleted = true; };
-        s.pasteClipsAsAlias = [this] { return aliasPaste; };
+        s.listenerForm = listener;
+        s.pianoRollReachable = [this] { return rollReach; };
+        s.sampleEditorReachable = [this] { return sampleReach; };
+        s.beatsEditorReachable = [this] { return beatsReach; };
+        s.clipboardHoldsNotes = [this] { return notesOnClipboard; };
+        s.pianoRollClipboardKeys = [this] (const juce::KeyPress&) { return rollReach && editorTakes; };
+        s.sampleEditorClipboardKeys = [this] (const juce::KeyPress&) { return sampleReach && editorTakes; };
+        s.beatsGridClipboardKeys = [this] (const juce::KeyPress&) { return beatsReach && editorTakes; };
+        s.selectAllClips = [this]
+        {
+            if (arrangement)
+                clipActions.push_back ("select all");
+            return arrangement;
+        };
+        s.copyClips = [this] (bool cut) { clipActions.push_back (cut ? "cut" : "copy"); };
+        s.pasteClips = [this] (bool alias) { clipActions.push_back (alias ? "paste alias" : "paste"); };
         return s;
     }
 };
@@ -72,21 +92,59 @@ TEST (ShellKeyRouting, EachStateSendsTheKeyToItsStage)
     cases.push_back ({"mixer arrows", with ([] (Shell& s) { s.mixer = true; s.normal = true; }), juce::KeyPress (juce::KeyPress::leftKey), Stage::mixer});
     cases.push_back ({"piano key beats a binding", with ([] (Shell& s) { s.piano = true; s.normal = true; }), letterS, Stage::typingPiano});
     cases.push_back ({"binding without piano", with ([] (Shell& s) { s.normal = true; }), letterS, Stage::normalBinding});
-    cases.push_back ({"ctrl+c passes", with ([] (Shell& s) { s.mapped = true; }), juce::KeyPress ('c', ctrl, 0), Stage::clipboardPassThrough});
-    cases.push_back ({"ctrl+shift+v pastes aliases", with ([] (Shell& s) { s.aliasPaste = true; }), juce::KeyPress ('v', ctrlShift, 0), Stage::pasteAsAlias});
-    cases.push_back ({"ctrl+shift+v left to an editor", with ([] (Shell& s) { s.mapped = true; }), juce::KeyPress ('v', ctrlShift, 0), Stage::clipboardPassThrough});
-    cases.push_back ({"a binding takes ctrl+shift+v first", with ([] (Shell& s) { s.normal = true; s.aliasPaste = true; }), juce::KeyPress ('v', ctrlShift, 0), Stage::normalBinding});
-    cases.push_back ({"ctrl+v is no alias paste", with ([] (Shell& s) { s.aliasPaste = true; }), juce::KeyPress ('v', ctrl, 0), Stage::clipboardPassThrough});
+    cases.push_back ({"ctrl+c passes the component form", with ([] (Shell& s) { s.mapped = true; }), juce::KeyPress ('c', ctrl, 0), Stage::clipboardPassThrough});
+    cases.push_back ({"ctrl+shift+v passes the component form", with ([] (Shell&) {}), juce::KeyPress ('v', ctrlShift, 0), Stage::clipboardPassThrough});
+    cases.push_back ({"a binding takes ctrl+shift+v first", with ([] (Shell& s) { s.normal = true; s.listener = true; }), juce::KeyPress ('v', ctrlShift, 0), Stage::normalBinding});
     cases.push_back ({"roll edits", with ([] (Shell& s) { s.roll = true; s.sample = true; }), juce::KeyPress (juce::KeyPress::leftKey, shift, 0), Stage::clipEditor});
     cases.push_back ({"sample editor second", with ([] (Shell& s) { s.sample = true; }), del, Stage::clipEditor});
     cases.push_back ({"delete falls to the clips", with ([] (Shell&) {}), del, Stage::deleteClips});
     cases.push_back ({"mapped control", with ([] (Shell& s) { s.mapped = true; s.piano = true; }), letterS, Stage::mappedControl});
     cases.push_back ({"piano off: unconsumed", with ([] (Shell&) {}), letterS, Stage::none});
     cases.push_back ({"tab window while inactive", with ([] (Shell& s) { s.active = false; s.fromTab = true; s.normal = true; }), letterS, Stage::normalBinding});
-    cases.push_back ({"tab window: ctrl+c not passed", with ([] (Shell& s) { s.fromTab = true; s.mapped = true; }), juce::KeyPress ('c', ctrl, 0), Stage::mappedControl});
     cases.push_back ({"escape in a tutorial", with ([] (Shell& s) { s.tutorial = true; }), escape, Stage::tutorial});
     for (auto& c : cases)
         EXPECT_EQ (Virodad::routeShellKey (c.shell.stages(), c.key), c.stage) << c.what;
+}
+
+TEST (ShellKeyRouting, TheListenerFormGivesClipboardKeysToTheReachableEditorElseToTheClips)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Shell&)> setUp;
+        juce::KeyPress key;
+        Stage stage;
+        std::vector<juce::String> clipActions;
+    };
+    const juce::KeyPress a ('a', ctrl, 0), c ('c', ctrl, 0), x ('x', ctrl, 0), v ('v', ctrl, 0), aliasV ('v', ctrlShift, 0);
+    const std::vector<Case> cases{
+        {"copy with no editor", [] (Shell&) {}, c, Stage::clipboard, {"copy"}},
+        {"cut with no editor", [] (Shell&) {}, x, Stage::clipboard, {"cut"}},
+        {"from a tab window too", [] (Shell& s) { s.fromTab = true; }, c, Stage::clipboard, {"copy"}},
+        {"the roll copies its notes", [] (Shell& s) { s.rollReach = s.editorTakes = true; }, c, Stage::clipEditor, {}},
+        {"a roll with nothing selected leaves it to the clips", [] (Shell& s) { s.rollReach = true; }, c, Stage::clipboard, {"copy"}},
+        {"the sample editor cuts its range", [] (Shell& s) { s.sampleReach = s.editorTakes = true; }, x, Stage::clipEditor, {}},
+        {"the beats grid's answer is final", [] (Shell& s) { s.beatsReach = true; }, c, Stage::none, {}},
+        {"the roll pastes notes it holds", [] (Shell& s) { s.rollReach = s.editorTakes = s.notesOnClipboard = true; }, v, Stage::clipEditor, {}},
+        {"clips on the clipboard pass the roll", [] (Shell& s) { s.rollReach = s.editorTakes = true; }, v, Stage::clipboard, {"paste"}},
+        {"paste with no editor", [] (Shell&) {}, v, Stage::clipboard, {"paste"}},
+        {"alias paste with no editor", [] (Shell&) {}, aliasV, Stage::clipboard, {"paste alias"}},
+        {"an editor keeps ctrl+shift+v", [] (Shell& s) { s.sampleReach = true; }, aliasV, Stage::none, {}},
+        {"the beats grid's alias paste", [] (Shell& s) { s.beatsReach = s.editorTakes = true; }, aliasV, Stage::clipEditor, {}},
+        {"select all clips", [] (Shell&) {}, a, Stage::clipboard, {"select all"}},
+        {"select all without an arrangement", [] (Shell& s) { s.arrangement = false; }, a, Stage::none, {}},
+        {"the sample editor's select all is final", [] (Shell& s) { s.sampleReach = true; }, a, Stage::none, {}},
+        {"the roll selects its notes", [] (Shell& s) { s.rollReach = s.editorTakes = true; }, a, Stage::clipEditor, {}},
+    };
+    for (const auto& c : cases)
+    {
+        Shell shell;
+        shell.listener = true;
+        shell.mapped = true; // nothing after the clipboard keys may take them
+        c.setUp (shell);
+        EXPECT_EQ (Virodad::routeShellKey (shell.stages(), c.key), c.stage) << c.what;
+        EXPECT_EQ (shell.clipActions, c.clipActions) << c.what;
+    }
 }
 
 TEST (ShellKeyRouting, ATextFieldKeyReleasesHeldNotesAndEscapeEndsTheTutorial)

@@ -18,12 +18,22 @@ RackTabComponent::EndpointPanel::EndpointPanel (int k) : kind (k) {}
 void RackTabComponent::EndpointPanel::setContent (const juce::String& t, const juce::String& s, juce::Colour a,
                                                   bool c, bool beside)
 {
+    if (title == t && subtitle == s && accent == a && clickable == c && besideFader == beside)
+        return;
     title = t;
     subtitle = s;
     accent = a;
     clickable = c;
     besideFader = beside;
-    repaint();
+    requestRepaint();
+}
+
+void RackTabComponent::EndpointPanel::setEnabledLook (bool e)
+{
+    if (enabled == e)
+        return;
+    enabled = e;
+    requestRepaint();
 }
 
 void RackTabComponent::EndpointPanel::paint (juce::Graphics& g)
@@ -64,7 +74,7 @@ void RackTabComponent::EndpointPanel::mouseMove (const juce::MouseEvent& e)
     if (over != headerHovered)
     {
         headerHovered = over;
-        repaint();
+        requestRepaint();
     }
 }
 
@@ -73,7 +83,7 @@ void RackTabComponent::EndpointPanel::mouseExit (const juce::MouseEvent&)
     if (headerHovered)
     {
         headerHovered = false;
-        repaint();
+        requestRepaint();
     }
 }
 
@@ -212,8 +222,11 @@ void RackTabComponent::setViewModel (RackViewModel v)
     {
         const juce::ScopedValueSetter<bool> quiet (updatingFromModel, true);
         outputFader.setValue (viewModel.effectChainOutputGainDb, juce::dontSendNotification);
-        gainReadout.valueDb = viewModel.effectChainOutputGainDb;
-        gainReadout.repaint();
+        if (gainReadout.valueDb != viewModel.effectChainOutputGainDb)
+        {
+            gainReadout.valueDb = viewModel.effectChainOutputGainDb;
+            gainReadout.repaint();
+        }
     }
     const bool faderShown = isTrackRack();
     outputFader.setVisible (faderShown);
@@ -227,14 +240,9 @@ void RackTabComponent::setViewModel (RackViewModel v)
         outputFader.repaint();
     }
     for (auto* panel : {&inputPanel, &outputPanel})
-    {
-        panel->enabled = viewModel.hasRack;
-        panel->repaint();
-    }
-    inputPanel.title = viewModel.hasRack ? inputTitle : juce::String ("Input");
-    inputPanel.subtitle = viewModel.isAudioTrack ? "Audio" : "Track";
-    inputPanel.accent = viewModel.colour;
-    inputPanel.clickable = false;
+        panel->setEnabledLook (viewModel.hasRack);
+    inputPanel.setContent (viewModel.hasRack ? inputTitle : juce::String ("Input"),
+                           viewModel.isAudioTrack ? "Audio" : "Track", viewModel.colour, false, inputPanel.besideFader);
     outputPanel.setContent (viewModel.hasRack && !outputLabels.isEmpty() ? outputLabels.joinIntoString (", ")
                                                                          : juce::String ("Output"),
                             viewModel.isMaster ? "Out" : "Bus", viewModel.colour, !viewModel.owner.isMaster(),

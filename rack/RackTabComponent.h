@@ -33,8 +33,12 @@ public:
         juce::Colour accent{0xff4a75a8};
         bool clickable = false, besideFader = false, enabled = true, headerHovered = false;
 
+        // Each repaints only when it changes something: the rack refreshes
+        // its view model on every UI tick while it shows.
         void setContent (const juce::String& title, const juce::String& subtitle, juce::Colour accent, bool clickable,
                          bool besideFader);
+        void setEnabledLook (bool enabled);
+        int getRepaintRequests() const noexcept { return repaintRequests; }
         juce::Rectangle<int> headerStrip() const { return getLocalBounds().withHeight (juce::jmin (getHeight(), 28)); }
 
         void paint (juce::Graphics&) override;
@@ -42,6 +46,14 @@ public:
         void mouseExit (const juce::MouseEvent&) override;
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    private:
+        int repaintRequests = 0;
+        void requestRepaint()
+        {
+            ++repaintRequests;
+            repaint();
+        }
     };
 
     class EndpointGainReadout : public juce::Component

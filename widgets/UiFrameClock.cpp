@@ -1,10 +1,63 @@
 #include "widgets/UiFrameClock.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Virodad
 {
 std::atomic<int> animationDivider{1};
+
+namespace
+{
+// Component::isShowing asks the window system whether the window is
+// minimised, a round trip to the X server on every call; with dozens of
+// owner-bound entries that was most of an idle window's cost. A window's
+// answer is asked again after 200 ms, so a restored window's views resume
+// within that. Message thread only.
+struct PeerShown
+{
+    const juce::ComponentPeer* peer;
+    bool minimised;
+    double askedAtMs;
+};
+std::vector<PeerShown> knownPeers;
+constexpr double peerAnswerLifeMs = 200.0;
+
+bool isShowingNow (juce::Component& component, double now)
+{
+    juce::Component* top = &component;
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        if (!c->isVisible())
+            return false;
+        top = c;
+    }
+    auto* peer = top->getPeer();
+    if (peer == nullptr)
+        return false;
+    for (auto& known : knownPeers)
+        if (known.peer == peer)
+        {
+            if (now - known.askedAtMs >= peerAnswerLifeMs || now < known.askedAtMs)
+            {
+                known.minimised = peer->isMinimised();
+                known.askedAtMs = now;
+            }
+            return !known.minimised;
+        }
+    const bool minimised = peer->isMinimised();
+    knownPeers.push_back ({peer, minimised, now});
+    return !minimised;
+}
+
+// Answers of windows no entry asked about lately (perhaps gone) are dropped.
+void forgetOldPeers (double now)
+{
+    knownPeers.erase (std::remove_if (knownPeers.begin(), knownPeers.end(),
+                                      [now] (const PeerShown& p) { return now - p.askedAtMs > 4 * peerAnswerLifeMs; }),
+                      knownPeers.end());
+}
+} // namespace
 
 void UiFrameClock::EntryHandle::reset()
 {
@@ -49,7 +102,8 @@ void UiFrameClock::timerCallback()
 
 void UiFrameClock::tick (double now)
 {
-    ++passDepth;
+    if (++passDepth == 1)
+        forgetOldPeers (now);
     stopRequested = false;
     if (frameStartHook)
         frameStartHook();
@@ -83,7 +137,7 @@ void UiFrameClock::tick (double now)
         if (entry->ownerBound)
         {
             auto* owner = entry->owner.get();
-            if (owner == nullptr || !owner->isShowing())
+            if (owner == nullptr || !isShowingNow (*owner, now))
                 continue;
         }
         if (entry->divided)

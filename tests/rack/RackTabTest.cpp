@@ -150,3 +150,31 @@ TEST (RackTab, FreezeTintAndPill)
     t.tab.setViewModel (v);
     EXPECT_FALSE (t.tab.getFreezePill().isVisible());
 }
+
+// The rack refreshes its view model on every UI tick while it shows: the
+// same model again must ask no end panel to repaint.
+TEST (RackTab, TheEndsRepaintOnlyWhenTheirContentChanges)
+{
+    Tab t;
+    auto v = audioTrack (1);
+    t.tab.setViewModel (v);
+    const auto& in = t.tab.getInputPanel();
+    const auto& out = t.tab.getOutputPanel();
+    const int inBefore = in.getRepaintRequests(), outBefore = out.getRepaintRequests();
+    for (int tick = 0; tick < 5; ++tick)
+        t.tab.setViewModel (v);
+    EXPECT_EQ (in.getRepaintRequests(), inBefore);
+    EXPECT_EQ (out.getRepaintRequests(), outBefore);
+
+    v.colour = juce::Colour (0xff884422);
+    t.tab.setViewModel (v);
+    EXPECT_GT (in.getRepaintRequests(), inBefore) << "a new track colour is drawn";
+    EXPECT_GT (out.getRepaintRequests(), outBefore);
+    EXPECT_EQ (in.accent, v.colour);
+
+    v.hasRack = false;
+    const int inLit = in.getRepaintRequests();
+    t.tab.setViewModel (v);
+    EXPECT_GT (in.getRepaintRequests(), inLit) << "the dimmed look without a rack";
+    EXPECT_FALSE (in.enabled);
+}

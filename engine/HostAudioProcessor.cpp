@@ -417,7 +417,7 @@ void HostAudioProcessor::publishStateSnapshot() noexcept
     snapshot.recording = recording.load (std::memory_order_relaxed);
     // The preview fields come from the loop state, which owns the preview.
     snapshot.midiFilePreviewPlaying = loopState.isPreviewMode() && loopState.kind.load() == LoopStateManager::midiPreview;
-    snapshot.selectedTrackIndex = selectedTrackIndex.load (std::memory_order_relaxed);
+    snapshot.selectedTrackIndex = currentTrackIndex.load (std::memory_order_relaxed);
     snapshot.tempo = tempo.load (std::memory_order_relaxed);
     snapshot.beatsPerBar = timeSigNumerator.load (std::memory_order_relaxed);
     snapshot.previewStartSeconds = loopState.rangeStart.load (std::memory_order_relaxed);

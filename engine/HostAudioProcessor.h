@@ -97,13 +97,15 @@ public:
     juce::CriticalSection& getEngineLock() noexcept { return engineLock; }
 
     //==============================================================================
-    // The track setInstrument acts on (clamped to 0..127; message thread).
+    // The selected track: setInstrument acts on it and live MIDI (typed
+    // notes, the control server) plays on it. Clamped to 0..127; stored on the
+    // message thread, loaded by the block render.
     void setCurrentTrack (int index) noexcept;
     // Prepares the instance (null: none) outside the engine lock, swaps it
     // into the current track under the lock, then releases the previous one
     // through the one deleter. Message thread.
     void setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance);
-    int currentTrackIndex = 0;
+    std::atomic<int32_t> currentTrackIndex{0};
 
     // Set by the shell while its main window exists: a new hosted instrument
     // stays silent until the shell opens its editor (or 5 s have passed).
@@ -317,10 +319,6 @@ public:
     bool isIdleSkipEnabled() const noexcept { return idleSkipEnabled; }
     double getEngineSampleRate() const noexcept { return currentSampleRate; }
     int getEngineBlockSize() const noexcept { return currentBlockSize; }
-
-    // The track live MIDI (typed notes, the control server) plays on: stored by
-    // setCurrentTrack on the message thread, loaded by the block render.
-    std::atomic<int32_t> selectedTrackIndex{0};
 
     // Master effect chain: slots owned here, guarded by masterChainLock on the
     // message thread. Hand-off: publishMasterEffectChain publishes the

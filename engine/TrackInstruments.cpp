@@ -12,9 +12,7 @@ constexpr int loadingPendingFallbackMs = 5000;
 
 void HostAudioProcessor::setCurrentTrack (int index) noexcept
 {
-    currentTrackIndex = juce::jlimit (0, maxTracks - 1, index);
-    // The same track takes the live MIDI the render merges in.
-    selectedTrackIndex.store (currentTrackIndex, std::memory_order_relaxed);
+    currentTrackIndex.store (juce::jlimit (0, maxTracks - 1, index), std::memory_order_relaxed);
 }
 
 void HostAudioProcessor::setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance)

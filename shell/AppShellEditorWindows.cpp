@@ -385,7 +385,7 @@ void AppShell::applyPendingInstrumentPrograms()
         return track != nullptr ? track->hostedInstrument : nullptr;
     });
     // The rack shows the selected instrument's program.
-    if (std::find (done.begin(), done.end(), engine.currentTrackIndex) != done.end())
+    if (std::find (done.begin(), done.end(), engine.currentTrackIndex.load()) != done.end())
         refreshRackView();
 }
 

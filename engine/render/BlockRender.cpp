@@ -708,7 +708,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             // Live input is all at sample 0, so only the first run takes it.
             const bool firstRun = k == 0;
             stage.liveMidi = firstRun && !r.blockMidi.isEmpty() ? &r.blockMidi : nullptr;
-            stage.liveMidiTarget = std::clamp (selectedTrackIndex.load (std::memory_order_relaxed), 0, maxTracks - 1);
+            stage.liveMidiTarget = std::clamp (currentTrackIndex.load (std::memory_order_relaxed), 0, maxTracks - 1);
             stage.deviceMidi = firstRun ? deviceMidiQueue.takenData() : nullptr;
             stage.deviceMidiCount = firstRun ? (int32_t)deviceMidiQueue.takenSize() : 0;
             stage.trackNotes = firstRun ? trackNoteQueue.takenData() : nullptr;

@@ -358,7 +358,7 @@ TEST (HostAudioProcessor, StateSnapshotShowsDefaultsBeforeTheFirstBlockThenTheTr
         ASSERT_FLOAT_EQ (t.volume, 1.0f);
 
     engine.prepareToPlay (48000.0, 64);
-    engine.selectedTrackIndex = 7;
+    engine.setCurrentTrack (7);
     engine.getTrack (2)->kind = 1;
     enqueueTrackCommand (engine, SetTrackVolume{engine.getTrack (2)->engineId, 0.5f});
     enqueueTrackCommand (engine, SetTrackRecordArmed{engine.getTrack (2)->engineId, true});

@@ -90,7 +90,7 @@ TEST (ForcedMidiChannel, LiveNotesArriveOnTheForcedChannelAndTheirOffsStillMatch
         EngineBuilder build{engine, rate, block};
         auto& selected = build.instrument (0, std::make_unique<ChannelProbe>());
         auto& played = build.instrument (1, std::make_unique<ChannelProbe>());
-        engine.selectedTrackIndex.store (0);
+        engine.setCurrentTrack (0);
         engine.forcedMidiChannel.store (c.forced);
 
         engine.queueLiveMidi (juce::MidiMessage::noteOn (3, 60, (juce::uint8)100));

@@ -107,7 +107,7 @@ TEST_F (ShellStateFixture, AStoreChangeReachesTheEngineThroughTheListener)
     select.primaryTrackIndex = 2;
     select.selectedTrackIndices = {2};
     store().dispatch (select);
-    EXPECT_EQ (engine.currentTrackIndex, 2);
+    EXPECT_EQ (engine.currentTrackIndex.load(), 2);
 }
 
 TEST_F (ShellStateFixture, AReplayFileGivenAtStartIsPlayedIntoTheStoreAndTheEngine)

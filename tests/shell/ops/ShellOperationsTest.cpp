@@ -263,12 +263,12 @@ TEST_F (ShellOperations, SelectingATrackReachesTheStoreAndTheEngineAndCommandsAc
     addTrack (store);
     const int second = addTrack (store);
     shell->selectTrack (second);
-    EXPECT_EQ (engine.currentTrackIndex, second);
+    EXPECT_EQ (engine.currentTrackIndex.load(), second);
     EXPECT_EQ (store.getState().editorView.selectedTrackIndices, std::vector<int>{second});
     EXPECT_EQ (shell->resolveTargetTrackIndex(), second);
     const auto labels = store.getUndoLabels();
     shell->selectTrack (200);
-    EXPECT_EQ (engine.currentTrackIndex, second) << "out of range: nothing";
+    EXPECT_EQ (engine.currentTrackIndex.load(), second) << "out of range: nothing";
     EXPECT_EQ (store.getUndoLabels(), labels) << "selection makes no undo step";
     EXPECT_EQ (shell->findTrackIndexForContent (nullptr), -1);
 }

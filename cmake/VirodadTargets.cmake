@@ -18,6 +18,7 @@ function(virodad_layer name folder)
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC virodad_juce ${ARGN})
     virodad_warnings(${name})
+    virodad_use_pch(${name} virodad_pch)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
@@ -32,6 +33,7 @@ function(virodad_test_exe name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} virodad_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   virodad_warnings(${name})
+  virodad_use_pch(${name} virodad_test_pch)
   # Parameter values can hold pointers: name cases by index so names stay stable.
   # Each case takes one display of the pool that scripts/with-displays.sh
   # gives ctest (ignored when ctest runs without its resource file).

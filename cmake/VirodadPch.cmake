@@ -1,0 +1,41 @@
+# Precompiled JUCE headers. Every translation unit used to parse the JUCE
+# module headers again (seconds and half a gigabyte each); one header is
+# compiled once per build tree and every layer, test and benchmark reuses it.
+# A target whose flags differ from the one that made it falls back to the
+# plain headers (-Winvalid-pch says so), so only speed depends on this.
+option(VIRODAD_PCH "Precompile the JUCE module headers once per build tree" ON)
+if(VIRODAD_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(VIRODAD_PCH OFF)
+endif()
+
+# OpenGL's headers stay out: their macros would reach every file.
+set(VIRODAD_PCH_HEADERS ${VIRODAD_JUCE_MODULES})
+list(REMOVE_ITEM VIRODAD_PCH_HEADERS juce_opengl)
+list(TRANSFORM VIRODAD_PCH_HEADERS REPLACE "^(.+)$" "<\\1/\\1.h>")
+
+# Makes the precompiled header that targets of the kind given reuse:
+#   virodad_pch_target(<name> <link libraries>... [HEADERS <more headers>...])
+function(virodad_pch_target name)
+  if(NOT VIRODAD_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(PCH "" "" "HEADERS" ${ARGN})
+  set(_src "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
+  file(GENERATE OUTPUT "${_src}" CONTENT "// Generated: the precompiled header's own object.\n")
+  add_library(${name} OBJECT "${_src}")
+  target_link_libraries(${name} PRIVATE ${PCH_UNPARSED_ARGUMENTS})
+  target_precompile_headers(${name} PRIVATE ${VIRODAD_PCH_HEADERS} ${PCH_HEADERS})
+  virodad_warnings(${name})
+endfunction()
+
+# The target reuses the precompiled header <pch> (nothing without one).
+function(virodad_use_pch target pch)
+  if(VIRODAD_PCH AND TARGET ${pch})
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+endfunction()
+
+# Sources compiled with options of their own cannot use the shared header.
+function(virodad_skip_pch)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

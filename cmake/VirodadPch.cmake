@@ -8,9 +8,10 @@ if(VIRODAD_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(VIRODAD_PCH OFF)
 endif()
 
-# OpenGL's headers stay out: their macros would reach every file.
+# OpenGL's headers stay out (their macros would reach every file), and so do
+# the DSP module's: its SIMD overloads of jmax break jmax<int64> in other files.
 set(VIRODAD_PCH_HEADERS ${VIRODAD_JUCE_MODULES})
-list(REMOVE_ITEM VIRODAD_PCH_HEADERS juce_opengl)
+list(REMOVE_ITEM VIRODAD_PCH_HEADERS juce_opengl juce_dsp)
 list(TRANSFORM VIRODAD_PCH_HEADERS REPLACE "^(.+)$" "<\\1/\\1.h>")
 
 # Makes the precompiled header that targets of the kind given reuse:

@@ -81,7 +81,9 @@ inline PronouncingDictionary& frontEndDictionary()
     static PronouncingDictionary d;
     static const bool filled = []
     {
-        fillFromText (d, std::string (frontEndLines()) + "EVERY  EH1 V ER0 IY0\n");
+        std::string text (frontEndLines());
+        text.append ("EVERY  EH1 V ER0 IY0\n");
+        fillFromText (d, text);
         return true;
     }();
     (void)filled;

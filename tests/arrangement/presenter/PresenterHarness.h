@@ -81,7 +81,7 @@ struct Harness
         auto log = [this] (std::string name) { calls.push_back (std::move (name)); };
         d.selectTrack = [log] (int t) { log ("selectTrack " + std::to_string (t)); };
         d.showRackTab = [log] { log ("showRackTab"); };
-        d.setMasterSelected = [log] (bool b) { log (std::string ("setMasterSelected ") + (b ? "1" : "0")); };
+        d.setMasterSelected = [log] (bool b) { log (b ? "setMasterSelected 1" : "setMasterSelected 0"); };
         d.showStatusMessage = [log] (const juce::String& s) { log ("status " + s.toStdString()); };
         d.moveClip = [this, log] (int from, TrackContent* clip, int to, double beat)
         {

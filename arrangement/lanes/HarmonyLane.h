@@ -11,7 +11,7 @@
 #include "arrangement/lanes/HarmonyLaneNaming.h"
 #include "editors/pianoroll/harmony/HarmonyChips.h"
 
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

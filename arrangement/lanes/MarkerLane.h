@@ -10,7 +10,7 @@
 
 #include "store/ProjectState.h"
 
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

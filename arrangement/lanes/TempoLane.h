@@ -11,7 +11,7 @@
 #include "Common/MusicalTime.h"
 #include "widgets/AutomationLaneEditor.h"
 
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

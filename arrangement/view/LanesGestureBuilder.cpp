@@ -2,8 +2,8 @@
 
 #include "arrangement/view/RulerLaneStack.h"
 #include "arrangement/view/TracksArrangementPanel.h"
-#include "remote/gestures/GestureAnchors.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureParams.h"
 
 namespace Virodad::LanesGesture
 {

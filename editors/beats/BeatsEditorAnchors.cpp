@@ -5,7 +5,7 @@
 
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 
 using namespace BeatsGridGeometry;
 

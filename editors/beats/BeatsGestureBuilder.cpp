@@ -2,7 +2,7 @@
 
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/BeatsGridGeometry.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureParams.h"
 #include "widgets/gestures/GestureBuilderSupport.h"
 
 namespace Virodad::BeatsGesture

@@ -3,7 +3,7 @@
 // Turns a "beats.gesture" command's parameters into a scripted gesture on the
 // drum-step editor: steps, step values, drum-row knobs and toolbar controls.
 // Message thread; keeps no state.
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // overlay and the UI paths of tutorials and scripted gestures.
 #include "editors/PianoRollContainer.h"
 
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 #include "editors/pianoroll/StretchDialogContent.h"
 #include "engine/TrackContent.h"
 #include "theme/ThemePalette.h"

@@ -1,7 +1,7 @@
 #include "editors/pianoroll/PianoRollGestureBuilder.h"
 
 #include "editors/PianoRollContainer.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureParams.h"
 #include "widgets/gestures/GestureBuilderSupport.h"
 
 namespace Virodad::PianoRollGesture

@@ -4,7 +4,7 @@
 // the piano roll: the press and end points in the target component's
 // coordinates and, where a real press would open a pop-up or press a button,
 // a press action instead. Message thread; keeps no state.
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

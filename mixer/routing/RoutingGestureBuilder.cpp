@@ -2,7 +2,7 @@
 
 #include "mixer/routing/RoutingGraph.h"
 #include "mixer/routing/RoutingGraphPanel.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureParams.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "shell/ShellStateListener.h"
 
 #include "remote/ControlReplies.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureParams.h"
 
 namespace
 {

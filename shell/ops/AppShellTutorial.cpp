@@ -5,7 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "remote/ControlReplies.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureParams.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/gestures/GestureBuilderSupport.h"
 #include "widgets/tutorial/TutorialPopupHost.h"

@@ -14,7 +14,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "rack/RackSlotHost.h"
 #include "remote/UiAnchorPath.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureParams.h"
 #include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/TutorialAnchorProvider.h"
 #include "widgets/tutorial/TutorialPopupHost.h"

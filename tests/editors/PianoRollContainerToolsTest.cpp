@@ -1,6 +1,6 @@
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/Arpeggiator.h"
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 #include "engine/TrackContent.h"
 
 #include "editors/NoteFixtures.h"

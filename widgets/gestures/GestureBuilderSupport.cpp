@@ -1,6 +1,6 @@
 #include "widgets/gestures/GestureBuilderSupport.h"
 
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureParams.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
 namespace Virodad

@@ -5,8 +5,8 @@
 
 #include "fuzz/FuzzInput.h"
 
-#include "remote/gestures/GestureAnchors.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureParams.h"
 
 #include <cmath>
 

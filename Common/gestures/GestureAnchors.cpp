@@ -1,4 +1,4 @@
-#include "remote/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureAnchors.h"
 
 #include "Common/StrictUtf8.h"
 

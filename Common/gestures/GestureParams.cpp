@@ -1,4 +1,4 @@
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureParams.h"
 
 namespace Virodad
 {

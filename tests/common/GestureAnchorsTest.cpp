@@ -1,5 +1,5 @@
-#include "remote/gestures/GestureAnchors.h"
-#include "remote/gestures/GestureParams.h"
+#include "Common/gestures/GestureAnchors.h"
+#include "Common/gestures/GestureParams.h"
 
 #include <gtest/gtest.h>
 

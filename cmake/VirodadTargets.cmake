@@ -9,20 +9,25 @@ endfunction()
 # One static library per layer: its .cpp files below the folder, globbed so
 # that a new file needs no list edit. A layer with no sources yet is an
 # interface library, so its dependants link the same way either way.
-# Program entry points live in a "program" subfolder and are left out.
+# Program entry points live in a "program" subfolder and are left out, and so
+# are subfolders that are layers of their own (EXCLUDE <subfolder>...).
 function(virodad_layer name folder)
+  cmake_parse_arguments(LAYER "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
   list(FILTER _srcs EXCLUDE REGEX "/program/")
+  foreach(_sub ${LAYER_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${_sub}/")
+  endforeach()
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${name} PUBLIC virodad_juce ${ARGN})
+    target_link_libraries(${name} PUBLIC virodad_juce ${LAYER_UNPARSED_ARGUMENTS})
     virodad_warnings(${name})
     virodad_use_pch(${name} virodad_pch)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${name} INTERFACE virodad_juce ${ARGN})
+    target_link_libraries(${name} INTERFACE virodad_juce ${LAYER_UNPARSED_ARGUMENTS})
   endif()
 endfunction()
 

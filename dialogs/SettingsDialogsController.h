@@ -4,7 +4,7 @@
 #include "dialogs/MidiSettingsDialog.h"
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/preferences/PreferenceItems.h"
-#include "plugins/PluginSettingsDialog.h"
+#include "plugins/ui/PluginSettingsDialog.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

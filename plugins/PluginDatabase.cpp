@@ -20,7 +20,7 @@ juce::String fileSignatureOf (const juce::File& file)
     return juce::String (file.getSize()) + ":" + pluginDateText (file.getLastModificationTime());
 }
 
-juce::var pluginRowToVar (const PluginListModel::PluginInfo& row)
+juce::var pluginRowToVar (const PluginInfo& row)
 {
     auto* o = new juce::DynamicObject();
     auto optional = [o] (const char* key, const juce::String& value) {
@@ -52,9 +52,9 @@ juce::var pluginRowToVar (const PluginListModel::PluginInfo& row)
     return juce::var (o);
 }
 
-PluginListModel::PluginInfo pluginRowFromVar (const juce::var& e)
+PluginInfo pluginRowFromVar (const juce::var& e)
 {
-    PluginListModel::PluginInfo row;
+    PluginInfo row;
     row.path = readJsonString (e, "path", {});
     row.name = readJsonString (e, "name", {});
     row.type = readJsonString (e, "type", "Unknown");

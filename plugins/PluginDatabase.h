@@ -4,7 +4,7 @@
 // and read by pure functions (easy to test and fuzz); the file itself is
 // written only through PluginCatalog, which replaces it atomically.
 
-#include "plugins/PluginListModel.h"
+#include "plugins/PluginInfo.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +12,7 @@
 
 namespace Virodad
 {
-using PluginRows = std::vector<PluginListModel::PluginInfo>;
+using PluginRows = std::vector<PluginInfo>;
 
 // The database-level state the manager keeps beside its rows.
 struct PluginDatabaseState
@@ -31,8 +31,8 @@ juce::String pluginDateText (juce::Time time);
 // Size in bytes, ":" and the modification date; empty for a path that is not an existing file.
 juce::String fileSignatureOf (const juce::File& file);
 
-juce::var pluginRowToVar (const PluginListModel::PluginInfo& row);
-PluginListModel::PluginInfo pluginRowFromVar (const juce::var& entry);
+juce::var pluginRowToVar (const PluginInfo& row);
+PluginInfo pluginRowFromVar (const juce::var& entry);
 
 // The whole database text: CR LF line ends, indented JSON.
 juce::String pluginDatabaseToText (const PluginRows& rows, const PluginDatabaseState& state,

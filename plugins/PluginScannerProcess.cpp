@@ -111,7 +111,7 @@ void handOver (const PluginExamination& e, const PluginRows& rows)
         e.sink (e.pluginPath, rows);
 }
 
-PluginListModel::PluginInfo rowFromElement (const PluginExamination& e, const PluginListModel::PluginInfo& base,
+PluginInfo rowFromElement (const PluginExamination& e, const PluginInfo& base,
                                             const juce::var& element)
 {
     auto row = base;

@@ -48,7 +48,7 @@ struct PluginExamination
     juce::String pluginPath;
     juce::File scannerFile;
     juce::File scanLogFile;                     // empty: no log
-    PluginListModel::PluginInfo templateRow;    // the file facts
+    PluginInfo templateRow;    // the file facts
     PluginRows previousRows;                    // this path's rows when the scan started
     ScanCounters* counters = nullptr;
     ScanResultSink sink;

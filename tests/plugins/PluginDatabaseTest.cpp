@@ -13,9 +13,9 @@ namespace
 using VirodadTest::DatabaseFolder;
 
 
-PluginListModel::PluginInfo row (const juce::String& name, const juce::String& path, const juce::String& type)
+PluginInfo row (const juce::String& name, const juce::String& path, const juce::String& type)
 {
-    PluginListModel::PluginInfo r;
+    PluginInfo r;
     r.name = name;
     r.path = path;
     r.type = type;

@@ -1,5 +1,5 @@
-#include "plugins/PluginListModel.h"
-#include "plugins/PluginManagerColours.h"
+#include "plugins/ui/PluginListModel.h"
+#include "plugins/ui/PluginManagerColours.h"
 
 #include <gtest/gtest.h>
 

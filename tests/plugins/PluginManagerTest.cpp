@@ -1,7 +1,7 @@
 #include "plugins/DatabaseFolderFixture.h"
 #include "plugins/PluginCatalog.h"
-#include "plugins/PluginDetailsDialog.h"
-#include "plugins/PluginSettingsDialog.h"
+#include "plugins/ui/PluginDetailsDialog.h"
+#include "plugins/ui/PluginSettingsDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "plugins/ClapTestSupport.h"
 #include "plugins/PluginCatalog.h"
-#include "plugins/PluginSettingsDialog.h"
+#include "plugins/ui/PluginSettingsDialog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 #include "support/MessagePump.h"
 

@@ -58,7 +58,7 @@ TEST (PluginScannerProcess, AGoodFileBecomesOneRowPerPlugin)
     Examined x;
     const auto path = VirodadTest::testClapFile ("VirodadTestClap").getFullPathName();
     auto e = x.make (path);
-    PluginListModel::PluginInfo previous;
+    PluginInfo previous;
     previous.uid = Virodad::Clap::clapPluginUid ("org.virodad.test.synth");
     previous.isFavourite = true;
     previous.typeOverride = "Effect";
@@ -172,7 +172,7 @@ TEST (PluginScannerProcess, DocumentsBecomeRows)
 {
     Examined x;
     auto e = x.make ("/p/A.vst3");
-    PluginListModel::PluginInfo previous;
+    PluginInfo previous;
     previous.isBlacklisted = true; // comes with the template
     e.templateRow.isBlacklisted = true;
     e.previousRows = {previous};

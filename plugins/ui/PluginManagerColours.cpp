@@ -1,4 +1,4 @@
-#include "plugins/PluginManagerColours.h"
+#include "plugins/ui/PluginManagerColours.h"
 
 #include "theme/ThemePalette.h"
 
@@ -47,25 +47,6 @@ PluginManagerColours pluginManagerColours()
     c.dialogBackground = palette.dialog.background;
     c.browserBackground = palette.browser.background;
     return c;
-}
-
-juce::String pluginStarKey (const juce::String& type, const juce::String& name, const juce::String& path)
-{
-    juce::String kind;
-    if (type == "Instrument")
-        kind = "instrument";
-    else if (type == "Effect")
-        kind = "effect";
-    else if (type == "MidiEffect")
-        kind = "midi-effect";
-    else
-        return {};
-
-    if (path.isEmpty())
-        return "star:" + kind + "-name:" + name;
-    if (path.startsWith ("internal-"))
-        return "star:" + kind + ":" + path;
-    return "star:" + kind + ":" + path + ":" + name;
 }
 
 namespace

@@ -1,7 +1,7 @@
-#include "plugins/PluginSettingsDialog.h"
+#include "plugins/ui/PluginSettingsDialog.h"
 
-#include "plugins/PluginDetailsDialog.h"
-#include "plugins/PluginManagerColours.h"
+#include "plugins/ui/PluginDetailsDialog.h"
+#include "plugins/ui/PluginManagerColours.h"
 #include "plugins/ScanWorkerThread.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 

@@ -1,6 +1,6 @@
-#include "plugins/PluginDetailsDialog.h"
+#include "plugins/ui/PluginDetailsDialog.h"
 
-#include "plugins/PluginManagerColours.h"
+#include "plugins/ui/PluginManagerColours.h"
 
 using Virodad::pluginManagerColours;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugins/PluginInfo.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace Virodad
@@ -17,9 +19,6 @@ struct PluginManagerColours
 };
 
 PluginManagerColours pluginManagerColours();
-
-// The favourites key of a plug-in; empty unless type is "Instrument", "Effect" or "MidiEffect".
-juce::String pluginStarKey (const juce::String& type, const juce::String& name, const juce::String& path);
 
 // The width a plug-in type tag needs for the text (0 for none), and the tag itself.
 int pluginTypeTagWidth (const juce::String& text);

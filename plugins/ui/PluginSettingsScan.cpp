@@ -3,8 +3,8 @@
 
 #include "Common/PluginDisplayName.h"
 #include "plugins/PluginCatalog.h"
-#include "plugins/PluginManagerColours.h"
-#include "plugins/PluginSettingsDialog.h"
+#include "plugins/ui/PluginManagerColours.h"
+#include "plugins/ui/PluginSettingsDialog.h"
 #include "plugins/ScanWorkerThread.h"
 #include "plugins/clap/ClapPluginFormat.h"
 

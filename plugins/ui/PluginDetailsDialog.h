@@ -4,7 +4,7 @@
 // scanner's output, with the per-plug-in actions. It edits nothing itself:
 // each action calls one of its creator's callbacks. Works on a copy of the row.
 
-#include "plugins/PluginListModel.h"
+#include "plugins/ui/PluginListModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

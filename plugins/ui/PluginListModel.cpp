@@ -1,16 +1,11 @@
-#include "plugins/PluginListModel.h"
+#include "plugins/ui/PluginListModel.h"
 
 #include "Common/PluginFormatName.h"
-#include "plugins/PluginManagerColours.h"
+#include "plugins/ui/PluginManagerColours.h"
 
 #include <algorithm>
 
 using Virodad::pluginManagerColours;
-
-juce::String PluginListModel::PluginInfo::starKey() const
-{
-    return Virodad::pluginStarKey (effectiveType(), name, path);
-}
 
 juce::String pluginTypeLabel (const juce::String& type)
 {

@@ -3,6 +3,8 @@
 // The plug-in manager's list: every database row in sort order, the rows
 // that pass the filter, row painting and clicks; and its column header.
 
+#include "plugins/PluginInfo.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -11,23 +13,7 @@
 class PluginListModel : public juce::ListBoxModel
 {
 public:
-    // One row of the plug-in database: one per plug-in type in a plug-in file,
-    // or one per file that could not be used. Field order follows the file.
-    struct PluginInfo
-    {
-        juce::String name, path, type, typeOverride, error, format, fileOrIdentifier, manufacturer, version, category;
-        int uid = 0, numInputs = 0, numOutputs = 0;
-        juce::String scannerOutput;
-        juce::int64 fileSize = 0;
-        juce::String fileDate, fileSignature, lastScanDate, screenshotPath;
-        bool isNew = false, isFavourite = false, isBlacklisted = false;
-
-        bool operator== (const PluginInfo&) const = default;
-
-        juce::String effectiveType() const { return typeOverride.isNotEmpty() ? typeOverride : type; }
-        juce::String starKey() const;
-        bool canBeStarred() const { return starKey().isNotEmpty(); }
-    };
+    using PluginInfo = ::PluginInfo;
 
     std::vector<PluginInfo> plugins;
     std::vector<int> visibleRows;

@@ -13,7 +13,7 @@
 // guarded by a safe pointer and the scan generation.
 
 #include "plugins/PluginDatabase.h"
-#include "plugins/PluginListModel.h"
+#include "plugins/ui/PluginListModel.h"
 #include "plugins/PluginScannerProcess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

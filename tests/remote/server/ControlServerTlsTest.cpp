@@ -228,7 +228,9 @@ TEST (ControlServerTls, OnlyForwardSecretAeadSuitesAreOffered)
                                   out);
         EXPECT_EQ (code == 0, c.accepted) << c.suite << "\n" << out;
         if (c.accepted)
+        {
             EXPECT_TRUE (out.contains (juce::String ("Cipher is ") + c.suite)) << c.suite << "\n" << out;
+        }
     }
 }
 

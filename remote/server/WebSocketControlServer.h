@@ -5,8 +5,8 @@
 // application: commands go to commandHandler, topic values come in through
 // setNamedValue, monitor audio through writeMonitorStreamFrame.
 //
-// Threads: the accept thread ("WebSocketControlServer") only accepts and
-// refuses; every connection runs its handshake, reads, replies, events and
+// Threads: the accept thread ("WebSocketControlServer") only accepts, refuses
+// and marks a pending connection to give way; every connection runs its handshake, reads, replies, events and
 // monitor frames on its own "WS-Client" thread, the only thread that touches
 // its socket. Other threads hand it work through the topic store and the
 // connection's bounded frame queue, and never wait on a socket.

@@ -627,15 +627,18 @@ void TrackLaneComponent::drawBusInputs (juce::Graphics& g)
     if (c <= 0 || w <= 0)
         return;
     const float z = (float) pixelsPerBeat;
+    // Only what is in view: text and paths far outside it overflow the renderer's coordinates.
+    const auto view = g.getClipBounds().toFloat();
     g.setColour (juce::Colours::black.withAlpha (0.25f));
     for (const auto& [start, end] : busInputRanges)
     {
-        const float x0 = std::max (0.0f, (float) start * z), x1 = std::min ((float) w, (float) end * z);
+        const float x0 = std::max ({0.0f, (float) start * z, view.getX() - 4.0f});
+        const float x1 = std::min ({(float) w, (float) end * z, view.getRight() + 4.0f});
         if (x1 - x0 < 0.5f)
             continue;
         g.fillRoundedRectangle (x0, std::max (2.0f, 0.3f * (float) c), x1 - x0, std::max (3.0f, 0.34f * (float) c), 2.0f);
     }
-    if (fileDrag.active || dropFlash.active)
+    if (fileDrag.active || dropFlash.active || view.getX() > 412.0f)
         return;
     juce::String text;
     if (busInputNames.empty())
@@ -816,13 +819,18 @@ void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, ju
     const float textWidth = std::min (it->second, maxWidth);
     if (it->second <= 0.0f)
         return;
+    // Drawn from a whole-pixel origin at the clip's start: far along the
+    // timeline a float position keeps too few bits for the glyphs' spacing.
+    juce::Graphics::ScopedSaveState save (g);
+    const auto originX = std::floor (r.getX());
+    g.setOrigin ({(int) originX, 0});
+    const auto x = r.getX() - originX, right = std::min (r.getRight() - originX, x + 5.0f + textWidth);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (r.getX() + 3.0f, r.getY() + 1.0f,
-                                                          std::min (r.getRight(), r.getX() + 5.0f + textWidth),
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x + 3.0f, r.getY() + 1.0f, right,
                                                           std::min (r.getBottom(), r.getY() + 3.0f + font.getHeight())));
     g.setColour (juce::Colours::white);
     // Glyphs are laid out on a baseline at y 0.
-    it->first.draw (g, juce::AffineTransform::translation (r.getX() + 4.0f, r.getY() + 2.0f + font.getAscent()));
+    it->first.draw (g, juce::AffineTransform::translation (x + 4.0f, r.getY() + 2.0f + font.getAscent()));
 }
 
 const std::pair<juce::GlyphArrangement, float>& TrackLaneComponent::layoutText (const juce::Font& font,

@@ -11,7 +11,7 @@ namespace Virodad
 void addClipContentCommands (ControlCommandExecutor& executor);
 
 // The most notes one "content.notes.set" may carry; a longer list is refused.
-constexpr int maxNotesPerCommand = 20000;
+constexpr int maxNotesPerCommand = 4096;
 
 // min(frames, buckets) buckets of the channel average's smallest and largest
 // value, each range starting at 0 so that min <= 0 <= max.

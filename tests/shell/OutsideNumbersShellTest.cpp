@@ -148,7 +148,7 @@ TEST_F (OutsideNumbersShell, TheFrameClockKeepsTickingThroughTheLargestNoteList)
         longestGap = std::max (longestGap, ticks[i] - ticks[i - 1]);
     std::cout << "[ notes ] " << Virodad::maxNotesPerCommand << " notes took " << took << " ms; longest frame gap "
               << longestGap << " ms\n";
-    EXPECT_LT (longestGap, 250.0);
+    EXPECT_LT (longestGap, 100.0); // a few frames at most
 
     // One note more is refused with the limit named, and the clip keeps its notes.
     notes.add (juce::JSON::parse (R"({"note": 61})"));

@@ -1,6 +1,7 @@
 #include "remote/ControlParams.h"
 
 #include "remote/ControlReplies.h"
+#include "store/TimelineLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,8 +176,10 @@ juce::var normaliseNoteList (const juce::var& value)
             auto* note = new juce::DynamicObject();
             note->setProperty ("note", juce::jlimit (0, 127, readLooseInt (element, "note", 60)));
             note->setProperty ("velocity", juce::jlimit (1, 127, readLooseInt (element, "velocity", 100)));
-            note->setProperty ("start", std::max (0.0, readControlParamDouble (element, "start", 0.0)));
-            note->setProperty ("duration", std::max (0.03125, readControlParamDouble (element, "duration", 1.0)));
+            // On the timeline, however far off or long the sender made it.
+            const auto start = VirodadStore::limitTimelineBeat (readControlParamDouble (element, "start", 0.0));
+            note->setProperty ("start", start);
+            note->setProperty ("duration", VirodadStore::limitTimelineLength (start, readControlParamDouble (element, "duration", 1.0), 0.03125));
             note->setProperty ("pan", juce::jlimit (-1.0, 1.0, readControlParamDouble (element, "pan", 0.0)));
             notes.add (juce::var (note));
         }

@@ -398,6 +398,10 @@ void TempoLane::paintGrid (juce::Graphics& g)
     const auto base = ThemePalette::instance().app.tracks.laneBgDark;
     const auto barColour = base.brighter (0.18f), beatColour = base.brighter (0.07f);
     const int width = getWidth(), height = getHeight();
+    // From the first bar in view on: the lane is as wide as the song.
+    const auto clip = g.getClipBounds();
+    const double firstVisibleBeat = std::max (0.0, clip.getX() / pixelsPerBeat);
+    const int right = std::min (width, clip.getRight());
     auto line = [&] (double beat, juce::Colour c)
     {
         const int x = (int) (beat * pixelsPerBeat);
@@ -412,15 +416,16 @@ void TempoLane::paintGrid (juce::Graphics& g)
     {
         if (step > 0.0 && step * pixelsPerBeat >= 15.0)
             for (double b = start + step; b < end - 1e-6; b += step)
-                if (line (b, beatColour) > width)
+                if (line (b, beatColour) > right)
                     break;
     };
     if (meterMap.getPoints().size() >= 2)
     {
-        for (int bar = 0; bar < 100000; ++bar)
+        const int firstBar = std::max (0, (int) meterMap.beatToBarPosition (firstVisibleBeat).bar);
+        for (int bar = firstBar; bar < firstBar + 100000; ++bar)
         {
             const double start = meterMap.barToBeat (bar);
-            if ((int) (start * pixelsPerBeat) > width)
+            if ((int) (start * pixelsPerBeat) > right)
                 break;
             beats (start, meterMap.barToBeat (bar + 1), 4.0 / juce::jmax (1, meterMap.meterAtBar (bar).denominator));
             line (start, barColour);
@@ -430,7 +435,7 @@ void TempoLane::paintGrid (juce::Graphics& g)
     {
         const double barLength = juce::jmax (1.0, meterMap.beatsPerBarAt (0));
         const double step = 4.0 / juce::jmax (1, meterMap.meterAtBar (0).denominator);
-        for (int k = 0; (int) (k * barLength * pixelsPerBeat) <= width; ++k)
+        for (auto k = std::floor (firstVisibleBeat / barLength); k * barLength * pixelsPerBeat <= right; k += 1.0)
         {
             beats (k * barLength, (k + 1) * barLength, step);
             line (k * barLength, barColour);

@@ -403,7 +403,8 @@ void TrackLaneComponent::drawClip (juce::Graphics& g, const ClipVM& clip, double
     const float z = (float) pixelsPerBeat;
     const juce::Rectangle<float> body ((float) startBeat * z, 3.0f, (float) clip.lengthBeats * z,
                                        (float) effectiveClipAreaHeight() - 6.0f);
-    const auto visible = body.getSmallestIntegerContainer().getIntersection (g.getClipBounds());
+    // Cut to the view first: a long clip's body can lie far outside the int range.
+    const auto visible = body.getIntersection (g.getClipBounds().toFloat()).getSmallestIntegerContainer();
     if (visible.isEmpty())
         return;
     juce::Image image (juce::Image::ARGB, visible.getWidth(), visible.getHeight(), true);
@@ -448,6 +449,9 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
         || right < visible.getX())
         return;
     const juce::Rectangle<float> body (x, 3.0f, w, b);
+    // Rows and edges are drawn within a few pixels of the view only, so a
+    // clip far longer than the view never reaches int or float limits.
+    const float drawnLeft = std::max (x, visible.getX() - 8.0f), drawnRight = std::min (right, visible.getRight() + 8.0f);
     const auto baseColour = clipBaseColour();
     auto c1 = baseColour.withAlpha (0.7f);
     if (clip.selected)
@@ -455,7 +459,7 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
     const auto c2 = c1.darker (0.25f);
     // Whole-pixel rows of the vertical gradient with corners cut at radius 3,
     // over the visible columns only: the cheap fill path of the renderer.
-    const int left = (int) std::round (x), right_ = (int) std::round (right), bodyTop = 3;
+    const int left = (int) std::round (drawnLeft), right_ = (int) std::round (drawnRight), bodyTop = 3;
     const int bodyHeight = (int) std::round (b);
     const int visibleLeft = std::max (left, (int) std::floor (visible.getX()));
     const int visibleRight = std::min (right_, (int) std::ceil (visible.getRight()));
@@ -499,8 +503,13 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
     if (clip.aliasCount > 1)
     {
         g.setColour (juce::Colours::white.withAlpha (0.3f));
-        for (float a = x + 1.5f; a < x + 1.5f + std::max (w - 3.0f, 0.0f); a += 8.0f)
+        // Every 8 px from the clip's start, the ones in view only.
+        const double first = std::max (0.0, std::floor ((drawnLeft - x) / 8.0)), last = std::max (w - 3.0f, 0.0f) / 8.0;
+        for (double i = first; i < last && x + 1.5f + (float) (i * 8.0) <= drawnRight; i += 1.0)
+        {
+            const auto a = x + 1.5f + (float) (i * 8.0);
             g.drawLine (a, 7.0f, a + 4.0f, 3.0f, 1.0f);
+        }
     }
 
     const juce::Rectangle<float> k (x + 2.0f, 7.0f, std::max (w - 4.0f, 0.0f), std::max (b - 8.0f, 0.0f));
@@ -618,15 +627,18 @@ void TrackLaneComponent::drawBusInputs (juce::Graphics& g)
     if (c <= 0 || w <= 0)
         return;
     const float z = (float) pixelsPerBeat;
+    // Only what is in view: text and paths far outside it overflow the renderer's coordinates.
+    const auto view = g.getClipBounds().toFloat();
     g.setColour (juce::Colours::black.withAlpha (0.25f));
     for (const auto& [start, end] : busInputRanges)
     {
-        const float x0 = std::max (0.0f, (float) start * z), x1 = std::min ((float) w, (float) end * z);
+        const float x0 = std::max ({0.0f, (float) start * z, view.getX() - 4.0f});
+        const float x1 = std::min ({(float) w, (float) end * z, view.getRight() + 4.0f});
         if (x1 - x0 < 0.5f)
             continue;
         g.fillRoundedRectangle (x0, std::max (2.0f, 0.3f * (float) c), x1 - x0, std::max (3.0f, 0.34f * (float) c), 2.0f);
     }
-    if (fileDrag.active || dropFlash.active)
+    if (fileDrag.active || dropFlash.active || view.getX() > 412.0f)
         return;
     juce::String text;
     if (busInputNames.empty())
@@ -743,7 +755,9 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
         g.setColour (juce::Colours::white.withAlpha (0.7f));
         g.strokePath (curve, juce::PathStrokeType (1.2f));
     };
-    if (const float f = z * (float) clip.fadeInBeats; f > 1.0f)
+    const auto visible = g.getClipBounds().toFloat();
+    const auto inView = [&visible] (float from, float to) { return to >= visible.getX() && from <= visible.getRight(); };
+    if (const float f = z * (float) clip.fadeInBeats; f > 1.0f && inView (x, x + f))
     {
         juce::Path curve, area;
         curve.startNewSubPath (x, b);
@@ -753,7 +767,7 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
         area.closeSubPath();
         shade (curve, area);
     }
-    if (const float f = z * (float) clip.fadeOutBeats; f > 1.0f)
+    if (const float f = z * (float) clip.fadeOutBeats; f > 1.0f && inView (body.getRight() - f, body.getRight()))
     {
         const float r = body.getRight();
         juce::Path curve, area;
@@ -797,17 +811,26 @@ void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, ju
         return;
     const juce::Font font (10.0f);
     const float maxWidth = std::max (1.0f, r.getWidth() - 8.0f);
-    const auto* it = &layoutText (font, clip.name, maxWidth);
+    // The name sits at the clip's start; out of view it is not laid out at all.
+    const auto view = g.getClipBounds().toFloat();
+    if (r.getX() > view.getRight() || r.getX() + 5.0f + std::min (maxWidth, 4096.0f) < view.getX())
+        return;
+    const auto* it = &layoutText (font, clip.name, std::min (maxWidth, 4096.0f));
     const float textWidth = std::min (it->second, maxWidth);
     if (it->second <= 0.0f)
         return;
+    // Drawn from a whole-pixel origin at the clip's start: far along the
+    // timeline a float position keeps too few bits for the glyphs' spacing.
+    juce::Graphics::ScopedSaveState save (g);
+    const auto originX = std::floor (r.getX());
+    g.setOrigin ({(int) originX, 0});
+    const auto x = r.getX() - originX, right = std::min (r.getRight() - originX, x + 5.0f + textWidth);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (r.getX() + 3.0f, r.getY() + 1.0f,
-                                                          std::min (r.getRight(), r.getX() + 5.0f + textWidth),
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x + 3.0f, r.getY() + 1.0f, right,
                                                           std::min (r.getBottom(), r.getY() + 3.0f + font.getHeight())));
     g.setColour (juce::Colours::white);
     // Glyphs are laid out on a baseline at y 0.
-    it->first.draw (g, juce::AffineTransform::translation (r.getX() + 4.0f, r.getY() + 2.0f + font.getAscent()));
+    it->first.draw (g, juce::AffineTransform::translation (x + 4.0f, r.getY() + 2.0f + font.getAscent()));
 }
 
 const std::pair<juce::GlyphArrangement, float>& TrackLaneComponent::layoutText (const juce::Font& font,

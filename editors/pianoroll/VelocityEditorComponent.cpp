@@ -60,7 +60,9 @@ void VelocityEditorComponent::updateWidth()
 {
     auto* parent = getParentComponent();
     auto base = parent != nullptr ? std::max (parent->getWidth(), 800) : 800;
-    setSize (std::max (base, originX + (int)(pixelsPerBeat() * clipLength)), getHeight());
+    // Bounded so that no clip length overflows the width.
+    const auto contentWidth = juce::jlimit (0.0, (double) (1 << 30), pixelsPerBeat() * clipLength);
+    setSize (std::max (base, originX + (int) contentWidth), getHeight());
 }
 
 void VelocityEditorComponent::setMode (int newMode)
@@ -445,13 +447,19 @@ void VelocityEditorComponent::paintGrid (juce::Graphics& g)
     const auto ppb = pixelsPerBeat();
     const double m = roll != nullptr ? roll->getBarLengthBeats() : 4.0;
     const double o = roll != nullptr ? roll->barPhaseOffset() : 0.0;
+    if (! (ppb > 0.0) || ! (m > 0.0))
+        return;
+    // Only the bars and lines in view are visited, whatever the clip's length.
+    const auto clip = g.getClipBounds();
+    const double visibleStart = std::max (0.0, (clip.getX() - originX) / ppb);
+    const double visibleEnd = std::min (clipLength, (clip.getRight() - originX) / ppb);
+    if (! (visibleEnd >= visibleStart))
+        return;
     g.setColour (tracks.editorGridBgAlt);
-    for (int k = o > 0.0 ? -1 : 0;; ++k)
+    for (auto k = std::floor ((visibleStart - o) / m); k * m + o < visibleEnd; k += 1.0)
     {
-        auto start = k * m + o;
-        if (start >= clipLength)
-            break;
-        if ((k & 1) != 0)
+        const auto start = k * m + o;
+        if (std::fmod (std::abs (k), 2.0) == 1.0)
             g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (std::max (start, 0.0)), 0,
                                                                   xForBeat (std::min (start + m, clipLength)),
                                                                   getHeight()));
@@ -468,10 +476,14 @@ void VelocityEditorComponent::paintGrid (juce::Graphics& g)
     auto first = o - std::floor (o / step) * step;
     if (std::abs (first - step) <= 1e-9)
         first = 0.0;
-    for (auto beat = first; beat <= clipLength + 0.01; beat += step)
+    const auto firstInView = first + std::max (0.0, std::ceil ((visibleStart - first) / step - 1e-9)) * step;
+    for (auto i = 0.0;; i += 1.0)
     {
+        const auto beat = firstInView + i * step;
+        if (beat > clipLength + 0.01)
+            break;
         const int x = xForBeat (beat);
-        if (x > getWidth())
+        if (x > std::min (getWidth(), clip.getRight()))
             break;
         auto rel = beat - o;
         float brighten = 0.05f;

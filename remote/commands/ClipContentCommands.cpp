@@ -86,6 +86,10 @@ juce::var setNotes (StateStore& store, const juce::var& params)
     const auto notes = readControlParamVar (params, "notes");
     if (! notes.isArray())
         return makeControlError ("INVALID_PARAM", "notes must be an array");
+    // The edit runs on the message thread: a bounded list keeps the window responsive.
+    if (notes.size() > maxNotesPerCommand)
+        return makeControlError ("INVALID_PARAM", "notes may hold at most " + juce::String (maxNotesPerCommand)
+                                                      + " notes in one command");
     const auto id = clip->id;
     dispatchSetContentNotesAction (store, {id, normaliseNoteList (notes), makeActionUndoInfo ("Edit notes", true, false)});
     const auto* after = store.getState().findContent (id);

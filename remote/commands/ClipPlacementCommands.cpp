@@ -7,6 +7,7 @@
 #include "store/ActionUndoInfo.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "store/TimelineLimits.h"
 #include "store/dispatch/TypedDispatch.h"
 
 namespace Virodad
@@ -14,6 +15,13 @@ namespace Virodad
 namespace
 {
 using namespace VirodadStore;
+
+// Positions from outside are refused, not bent, when they would leave the timeline.
+juce::var offTimeline (const char* what)
+{
+    return makeControlError ("INVALID_PARAM", juce::String (what) + " must keep the clip within the first "
+                                                  + juce::String (static_cast<juce::int64> (maxTimelineBeats)) + " beats");
+}
 
 juce::var summaryOrError (StateStore& store, juce::int64 id, const char* code, const char* message)
 {
@@ -51,6 +59,8 @@ juce::var createClip (ControlCommandHost& host, const juce::var& params)
     if ((hasControlParam (params, "startBeat") && ! readStrictNumber (params, "startBeat", start))
         || (hasControlParam (params, "lengthBeats") && ! readStrictNumber (params, "lengthBeats", length)))
         return makeControlError ("INVALID_PARAM", "startBeat and lengthBeats must be numeric");
+    if (! spanFitsTimeline (start, length))
+        return offTimeline ("startBeat and lengthBeats");
 
     auto name = readControlParamText (params, "name");
     if (name.isEmpty())
@@ -84,6 +94,8 @@ juce::var moveClip (StateStore& store, const juce::var& params, juce::int64 id)
     double start = 0.0;
     if (! readStrictNumber (params, "startBeat", start))
         return makeControlError ("INVALID_PARAM", "startBeat is required");
+    if (const auto* clip = store.getState().findContent (id); clip != nullptr && ! spanFitsTimeline (start, clip->lengthBeats))
+        return offTimeline ("startBeat");
     const auto destination = readControlParamVar (params, "trackIndex");
     if (destination.isVoid())
     {
@@ -108,6 +120,8 @@ juce::var resizeClip (StateStore& store, const juce::var& params, juce::int64 id
     double length = 0.0;
     if (! readStrictNumber (params, "startBeat", start) || ! readStrictNumber (params, "lengthBeats", length))
         return makeControlError ("INVALID_PARAM", "startBeat and lengthBeats are required");
+    if (! spanFitsTimeline (start, length))
+        return offTimeline ("startBeat and lengthBeats");
     const auto* clip = store.getState().findContent (id);
     const auto offset = readControlParamDouble (params, "contentStartOffset", clip != nullptr ? clip->contentStartOffset : 0.0);
     double loop = -1.0;
@@ -168,6 +182,9 @@ void addClipPlacementCommands (ControlCommandExecutor& executor)
         double offset = 0.0;
         if (hasControlParam (params, "offsetBeats") && ! readStrictNumber (params, "offsetBeats", offset))
             return makeControlError ("INVALID_PARAM", "offsetBeats must be numeric");
+        if (const auto* clip = store.getState().findContent (id);
+            clip != nullptr && ! spanFitsTimeline (clip->startBeat + (offset > 0.0 ? offset : clip->lengthBeats), clip->lengthBeats))
+            return offTimeline ("offsetBeats");
         const auto copyId = store.nextEntityId();
         dispatchDuplicateContentAction (store, {id, offset, readLooseBool (params, "asAlias", false), copyId,
                                                 makeActionUndoInfo ("Duplicate clip", true, false)});

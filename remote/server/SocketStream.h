@@ -71,8 +71,7 @@ public:
 
     // Done within the time limit, or false with the reason; gives up early
     // when shouldStop says so.
-    bool performHandshake (juce::String& error, int timeLimitMs = handshakeTimeLimitMs,
-                           const std::function<bool()>& shouldStop = {});
+    bool performHandshake (juce::String& error, int timeLimitMs, const std::function<bool()>& shouldStop = {});
 
     void close() override;
     int read (void* buffer, int maxBytes) override;

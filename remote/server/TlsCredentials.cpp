@@ -17,6 +17,7 @@
 #endif
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace Virodad
@@ -59,6 +60,23 @@ struct Drbg
     mbedtls_ctr_drbg_context drbg;
 };
 
+// An address as an iPAddress name holds it: 4 or 16 bytes in network order.
+// JUCE keeps each 16-bit group of an IPv6 address in host order.
+std::vector<unsigned char> networkOrderBytes (const juce::IPAddress& address)
+{
+    if (! address.isIPv6)
+        return {address.address, address.address + 4};
+    std::vector<unsigned char> bytes;
+    for (int group = 0; group < 8; ++group)
+    {
+        juce::uint16 value = 0;
+        std::memcpy (&value, address.address + group * 2, sizeof (value));
+        bytes.push_back (static_cast<unsigned char> (value >> 8));
+        bytes.push_back (static_cast<unsigned char> (value & 0xff));
+    }
+    return bytes;
+}
+
 // subjectAltName as DER: dNSNames, then one iPAddress per address.
 std::vector<unsigned char> subjectAltNameDer (const juce::StringArray& addresses)
 {
@@ -76,7 +94,8 @@ std::vector<unsigned char> subjectAltNameDer (const juce::StringArray& addresses
         const juce::IPAddress address (text);
         if (address.isNull())
             continue;
-        add (0x87, address.address, address.isIPv6 ? 16 : 4);
+        const auto bytes = networkOrderBytes (address);
+        add (0x87, bytes.data(), bytes.size());
     }
     std::vector<unsigned char> der {0x30};
     const auto size = content.size();
@@ -100,8 +119,26 @@ juce::Time fromX509 (const mbedtls_x509_time& t)
     return juce::Time (t.year, t.mon - 1, t.day, t.hour, t.min, t.sec, 0, false);
 }
 
+// Whether the certificate's bytes hold each address as an iPAddress name
+// (the parser lists only DNS names; older builds wrote IPv6 groups swapped).
+bool namesEveryAddress (const mbedtls_x509_buf& der, const juce::StringArray& addresses)
+{
+    const std::string_view raw (reinterpret_cast<const char*> (der.p), der.len);
+    for (const auto& text : addresses)
+    {
+        const juce::IPAddress address (text);
+        if (address.isNull())
+            continue;
+        auto bytes = networkOrderBytes (address);
+        bytes.insert (bytes.begin(), {0x87, static_cast<unsigned char> (bytes.size())});
+        if (raw.find (std::string_view (reinterpret_cast<const char*> (bytes.data()), bytes.size())) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 // The stored pair is kept only while it is our kind of leaf and still fits.
-juce::String whyRenew (const juce::String& certificatePem, const juce::String& keyPem)
+juce::String whyRenew (const juce::String& certificatePem, const juce::String& keyPem, const juce::StringArray& addresses)
 {
     mbedtls_x509_crt crt;
     mbedtls_x509_crt_init (&crt);
@@ -127,6 +164,8 @@ juce::String whyRenew (const juce::String& certificatePem, const juce::String& k
             reason = "Stored TLS certificate lives too long";
         else if ((to - now).inDays() < controlCertificateRenewDays)
             reason = "Stored TLS certificate expires soon";
+        else if (! namesEveryAddress (crt.raw, addresses))
+            reason = "Stored TLS certificate misnames this machine's addresses";
     }
     mbedtls_pk_free (&key);
     mbedtls_x509_crt_free (&crt);
@@ -277,7 +316,7 @@ TlsCredentials loadOrCreateTlsCredentials (const juce::File& folder, const juce:
     if (covered && certFile.existsAsFile() && keyFile.existsAsFile())
     {
         TlsCredentials loaded {readTextFile (certFile), readTextFile (keyFile)};
-        const auto reason = whyRenew (loaded.certificatePem, loaded.privateKeyPem);
+        const auto reason = whyRenew (loaded.certificatePem, loaded.privateKeyPem, localAddresses);
         if (reason.isEmpty())
         {
             log ("[WS CONTROL] Loaded TLS credentials from " + certFile.getFullPathName());

@@ -5,8 +5,8 @@
 // product's local host name and every address the machine has had, with its
 // key. Kept in the credentials folder as "control-cert.pem",
 // "control-key.pem" (mode 0600, folder 0700) and "control-cert-sans.txt";
-// renewed when it no longer covers this machine, is a CA, lives too long or
-// is within 30 days of its end. Runs on whichever thread asks (the server
+// renewed when it no longer covers this machine, misnames one of its
+// addresses, is a CA, lives too long or is within 30 days of its end. Runs on whichever thread asks (the server
 // asks once per run, under its credentials lock).
 #include <juce_core/juce_core.h>
 

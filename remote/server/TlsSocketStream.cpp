@@ -76,6 +76,12 @@ bool WebSocketControlServer::TlsSocketStream::performHandshake (juce::String& er
     // first made each handshake spend milliseconds on P-521.
     static const mbedtls_ecp_group_id fastCurves[] = {MBEDTLS_ECP_DP_CURVE25519, MBEDTLS_ECP_DP_SECP256R1, MBEDTLS_ECP_DP_NONE};
     mbedtls_ssl_conf_curves (&config, fastCurves);
+    // Forward secrecy and authenticated encryption only: no static-RSA key
+    // exchange, no CBC or SHA-1 suites.
+    static const int aeadSuites[] = {MBEDTLS_TLS_ECDHE_RSA_WITH_AES_128_GCM_SHA256,
+                                     MBEDTLS_TLS_ECDHE_RSA_WITH_AES_256_GCM_SHA384,
+                                     MBEDTLS_TLS_ECDHE_RSA_WITH_CHACHA20_POLY1305_SHA256, 0};
+    mbedtls_ssl_conf_ciphersuites (&config, aeadSuites);
     r = mbedtls_ssl_conf_own_cert (&config, &certificate, &key);
     if (r != 0)
         return fail ("TLS certificate install failed: ", r);

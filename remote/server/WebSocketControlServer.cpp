@@ -28,6 +28,7 @@ constexpr int waitSliceMs = 25;
 constexpr int authFailuresBeforeClose = 5;
 constexpr int banFailures = 20;
 constexpr juce::uint32 banWindowMs = 10 * 60 * 1000;
+constexpr int pendingGraceMs = 1000;
 
 juce::String serialise (const juce::var& value) { return juce::JSON::toString (value, false, 15); }
 
@@ -40,6 +41,9 @@ juce::uint32 nowMs() { return juce::Time::getMillisecondCounter(); }
 // threads, each under its own rule:
 //   alive                   - cleared by the thread as it ends (or by a failed reply); the
 //                             accept thread's reap deletes the connection after its thread ended
+//   signedIn                - set by the thread under clientsLock, read by the accept thread's admission
+//   evicted                 - set by the accept thread under clientsLock on a pending connection;
+//                             its thread sees it within a wait slice and ends
 //   monitorStreamSubscribed - written by the thread, read by the monitor pump
 //   subscriptions           - written by the thread, read by hasSubscribers (sharedLock)
 //   monitorQueue            - filled by writeMonitorStreamFrame, drained by the thread (sharedLock);
@@ -61,8 +65,11 @@ struct WebSocketControlServer::ClientConn
     std::unique_ptr<juce::StreamingSocket> pendingSocket; // until wrapAcceptedSocket makes the stream
     std::unique_ptr<SocketStream> stream;
     const juce::String peer;
+    const juce::uint32 acceptedAtMs = nowMs();
 
     std::atomic<bool> alive {true};
+    std::atomic<bool> signedIn {false};
+    std::atomic<bool> evicted {false};
     std::atomic<bool> monitorStreamSubscribed {false};
     mutable std::mutex sharedLock;
     std::set<juce::String> subscriptions;
@@ -90,7 +97,6 @@ private:
     {
         auto& c = *client;
         const bool upgraded = server->wrapAcceptedSocket (c) && server->performHandshake (c);
-        server->handshakesRunning.fetch_sub (1);
         if (upgraded)
         {
             server->log ("[WS CONTROL] Client connected");
@@ -115,6 +121,73 @@ private:
 bool WebSocketControlServer::clientShouldEnd() const
 {
     return stopping.load();
+}
+
+bool WebSocketControlServer::clientShouldEnd (const ClientConn& client) const
+{
+    return stopping.load() || client.evicted.load();
+}
+
+bool WebSocketControlServer::takeSignedInPlace (ClientConn& client)
+{
+    std::lock_guard<std::mutex> lock (clientsLock);
+    if (client.signedIn.load())
+        return true;
+    if (client.evicted.load())
+        return false;
+    int signedIn = 0;
+    for (const auto& other : clients)
+        signedIn += other->alive.load() && other->signedIn.load() ? 1 : 0;
+    if (signedIn >= maxConnections)
+        return false;
+    client.signedIn = true;
+    return true;
+}
+
+bool WebSocketControlServer::admitPending (const juce::String& address)
+{
+    {
+        std::lock_guard<std::mutex> lock (clientsLock);
+        // Oldest first: the list is in accept order.
+        std::map<juce::String, std::vector<ClientConn*>> pendingByAddress;
+        int pending = 0, signedIn = 0;
+        for (const auto& client : clients)
+        {
+            if (! client->alive.load() || client->evicted.load())
+                continue;
+            if (client->signedIn.load())
+                ++signedIn;
+            else
+            {
+                ++pending;
+                pendingByAddress[client->peer].push_back (client.get());
+            }
+        }
+        if (signedIn >= maxConnections)
+            return false; // it could never sign in
+        const int own = static_cast<int> (pendingByAddress[address].size());
+        if (own >= maxPendingPerAddress)
+            return false;
+        if (pending < maxPendingConnections)
+            return true;
+        // All taken: the fullest address gives up its oldest when it holds more than
+        // this one would; else the oldest of all, once it has waited a while (a good
+        // client signs in within milliseconds, so it is never the one that goes).
+        const auto fullest = std::max_element (pendingByAddress.begin(), pendingByAddress.end(), [] (const auto& a, const auto& b)
+                                               { return a.second.size() < b.second.size(); });
+        ClientConn* givesWay = nullptr;
+        if (static_cast<int> (fullest->second.size()) > own + 1)
+            givesWay = fullest->second.front();
+        for (const auto& client : clients)
+            if (givesWay == nullptr && client->alive.load() && ! client->evicted.load() && ! client->signedIn.load()
+                && nowMs() - client->acceptedAtMs >= static_cast<juce::uint32> (pendingGraceMs))
+                givesWay = client.get();
+        if (givesWay == nullptr)
+            return false;
+        givesWay->evicted = true;
+    }
+    log ("[WS CONTROL] pending connection closed to make room for another address");
+    return true;
 }
 
 bool WebSocketControlServer::writeAll (SocketStream& stream, const void* data, std::size_t size)
@@ -171,7 +244,7 @@ void WebSocketControlServer::sendHttpResponse (SocketStream& stream, int status,
                                                const void* body, std::size_t size)
 {
     const auto reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : status == 403 ? "Forbidden"
-                      : status == 404 ? "Not Found" : "Error";
+                      : status == 404 ? "Not Found" : status == 503 ? "Service Unavailable" : "Error";
     // No Access-Control-Allow-Origin: pages of other origins must not read these answers.
     const auto head = "HTTP/1.1 " + juce::String (status) + " " + reason + "\r\nContent-Type: " + contentType
                     + "\r\nContent-Length: " + juce::String ((juce::int64) size)
@@ -208,7 +281,7 @@ bool WebSocketControlServer::wrapAcceptedSocket (ClientConn& client)
     }
     auto tls = std::make_unique<TlsSocketStream> (std::move (client.pendingSocket), certificate, key);
     juce::String error;
-    if (! tls->performHandshake (error, handshakeTimeLimitMs, [this] { return clientShouldEnd(); }))
+    if (! tls->performHandshake (error, handshakeTimeLimitMs, [this, &client] { return clientShouldEnd (client); }))
     {
         log ("[WS CONTROL] TLS handshake failed: " + error);
         tls->close();
@@ -226,9 +299,9 @@ bool WebSocketControlServer::performHandshake (ClientConn& client)
     std::size_t end = 0;
     while (end == 0)
     {
-        if (clientShouldEnd())
+        if (clientShouldEnd (client))
             return false;
-        if (nowMs() - start >= static_cast<juce::uint32> (handshakeTimeLimitMs))
+        if (nowMs() - start >= static_cast<juce::uint32> (requestHeadTimeLimitMs))
         {
             log ("[WS CONTROL] Handshake timed out");
             return false;
@@ -269,6 +342,13 @@ bool WebSocketControlServer::performHandshake (ClientConn& client)
     const auto key = request.webSocketKey();
     if (key.isNotEmpty())
     {
+        // Without sign-in the upgrade itself takes the place, before the client hears it is in.
+        if (! isAuthRequired() && ! takeSignedInPlace (client))
+        {
+            log ("[WS CONTROL] connection refused: too many connections");
+            sendHttpResponse (stream, 503, "Too many connections");
+            return false;
+        }
         const auto accept = webSocketAcceptFor (key);
         const auto answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                             "Sec-WebSocket-Accept: " + accept + "\r\n\r\n";
@@ -339,8 +419,25 @@ void WebSocketControlServer::clientReadLoop (ClientConn& client)
         client.reader.setMessageLimit (open ? maxMessageBytesAfterAuth : maxMessageBytesBeforeAuth);
     };
     std::vector<std::uint8_t> buffer (16384);
-    while (client.alive.load() && ! clientShouldEnd())
+    const auto upgradedAt = nowMs();
+    while (client.alive.load() && ! clientShouldEnd (client))
     {
+        if (! client.signedIn.load())
+        {
+            if (client.session.isAuthenticated() || ! isAuthRequired())
+            {
+                if (! takeSignedInPlace (client))
+                {
+                    log ("[WS CONTROL] connection closed: too many signed-in connections");
+                    return;
+                }
+            }
+            else if (nowMs() - upgradedAt >= static_cast<juce::uint32> (signInTimeLimitMs))
+            {
+                log ("[WS CONTROL] sign-in timed out - closing connection");
+                return;
+            }
+        }
         if (! sendQueuedMonitorFrames (client) || ! flushPendingEvents (client))
             return;
         updateMessageLimit();
@@ -405,7 +502,7 @@ bool WebSocketControlServer::handleFrame (ClientConn& client, const WebSocketMes
         ++client.authFailures;
         noteAuthFailure (client.peer);
         const int delay = juce::jmin (client.authFailures, 10) * authFailureDelayStepMs;
-        for (auto until = nowMs() + static_cast<juce::uint32> (delay); ! clientShouldEnd() && nowMs() < until;)
+        for (auto until = nowMs() + static_cast<juce::uint32> (delay); ! clientShouldEnd (client) && nowMs() < until;)
             juce::Thread::sleep (waitSliceMs);
     }
     if (! sendJson (client, outcome.reply))
@@ -548,13 +645,11 @@ void WebSocketControlServer::run()
         if (isAddressBanned (address))
             continue; // closed unheard
         reapFinishedClients();
-        if (getConnectionCount() >= maxConnections || handshakesRunning.load() >= maxConcurrentHandshakes)
+        if (! admitPending (address))
         {
             log ("[WS CONTROL] connection refused: too many connections");
             continue;
         }
-        // Counted here, given back by the connection's thread when its handshake ends.
-        handshakesRunning.fetch_add (1);
         auto client = std::make_shared<ClientConn> (std::move (accepted));
         auto thread = std::make_unique<ClientThread> (client, this);
         std::lock_guard<std::mutex> lock (clientsLock);

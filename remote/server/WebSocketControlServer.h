@@ -5,8 +5,8 @@
 // application: commands go to commandHandler, topic values come in through
 // setNamedValue, monitor audio through writeMonitorStreamFrame.
 //
-// Threads: the accept thread ("WebSocketControlServer") only accepts and
-// refuses; every connection runs its handshake, reads, replies, events and
+// Threads: the accept thread ("WebSocketControlServer") only accepts, refuses
+// and marks a pending connection to give way; every connection runs its handshake, reads, replies, events and
 // monitor frames on its own "WS-Client" thread, the only thread that touches
 // its socket. Other threads hand it work through the topic store and the
 // connection's bounded frame queue, and never wait on a socket.
@@ -48,14 +48,22 @@ public:
     bool tlsEnabled = true; // only tests of the plain protocol turn it off
     int authFailureDelayStepMs = 1000; // each failed sign-in delays its answer one step more
 
+    // Signed-in connections. A connection is pending from accept until it is
+    // signed in (or upgraded, when no sign-in is needed); pending ones are
+    // counted apart, each peer address holding at most its share, so they
+    // never keep a signed-in client out. Each pending stage has a deadline.
     static constexpr int maxConnections = 32;
-    static constexpr int maxConcurrentHandshakes = 8;
+    int maxPendingConnections = 64;
+    int maxPendingPerAddress = 8;
+    int handshakeTimeLimitMs = 1500;    // the TLS handshake
+    int requestHeadTimeLimitMs = 1500;  // the HTTP request head, after the TLS handshake
+    int signInTimeLimitMs = 10000;      // from the upgrade to a successful sign-in
+
     static constexpr std::uint64_t maxMessageBytesBeforeAuth = 64 * 1024;
     static constexpr std::uint64_t maxMessageBytesAfterAuth = 16 * 1024 * 1024;
     static constexpr int topicIntervalMs = 50;
     static constexpr int maxQueuedMonitorFrames = 8;
     static constexpr int stuckWriteLimitMs = 2000;
-    static constexpr int handshakeTimeLimitMs = 1500;
 
     WebSocketControlServer();
     ~WebSocketControlServer() override;
@@ -99,9 +107,17 @@ private:
 
     void run() override;
     void reapFinishedClients();
+    // Accept thread: whether a new connection from the address may start,
+    // closing the oldest pending one of a fuller address when all pending
+    // places are taken.
+    bool admitPending (const juce::String& address);
 
     // On a connection's own thread, from accept to close.
     bool clientShouldEnd() const;
+    bool clientShouldEnd (const ClientConn& client) const;
+    // Moves the connection to the signed-in count once it may send commands;
+    // false when every signed-in place is taken.
+    bool takeSignedInPlace (ClientConn& client);
     bool wrapAcceptedSocket (ClientConn& client);
     bool performHandshake (ClientConn& client);
     void serveStaticFile (SocketStream& stream, const juce::String& path);
@@ -159,7 +175,6 @@ private:
     mutable std::mutex clientsLock;
     std::vector<std::shared_ptr<ClientConn>> clients;
     std::vector<std::unique_ptr<ClientThread>> clientThreads;
-    std::atomic<int> handshakesRunning {0};
 
     // Newest value per topic, index-aligned: replaced in place by
     // setNamedValue (any thread), copied out by the connection threads; an

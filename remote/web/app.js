@@ -73,13 +73,14 @@
     setInterval(refresh, 500);
   }
 
+  // Resolves once the socket is open; the server closes a connection that
+  // waits too long for its sign-in, so the form opens a new one when sent.
   function connect() {
     socket = new WebSocket(`wss://${location.host}/v1/control`);
-    socket.onopen = async () => {
-      const hello = await request("", {}, "hello");
-      if (hello.authenticated) enter();
-      else { $("signin").hidden = false; setStatus("Sign in"); $("password").focus(); }
-    };
+    const opened = new Promise((resolve, reject) => {
+      socket.onopen = resolve;
+      socket.onerror = reject;
+    });
     socket.onmessage = (event) => {
       if (typeof event.data !== "string") return;
       const message = JSON.parse(event.data);
@@ -95,17 +96,33 @@
       else waiter.reject(Object.assign(new Error(message.error.message), { code: message.error.code }));
     };
     socket.onclose = () => {
-      setStatus("Disconnected – retrying");
       pending.forEach((w) => w.reject(new Error("closed")));
       pending.clear();
-      setTimeout(() => location.reload(), 2000);
+      if (!$("remote").hidden) {
+        setStatus("Disconnected – retrying");
+        setTimeout(() => location.reload(), 2000);
+      }
     };
+    return opened;
+  }
+
+  async function start() {
+    try {
+      await connect();
+      const hello = await request("", {}, "hello");
+      if (hello.authenticated) enter();
+      else { $("signin").hidden = false; setStatus("Sign in"); $("password").focus(); }
+    } catch (e) {
+      setStatus("Disconnected – retrying");
+      setTimeout(() => location.reload(), 2000);
+    }
   }
 
   $("signin").addEventListener("submit", async (event) => {
     event.preventDefault();
     $("signin-error").textContent = "";
     try {
+      if (!socket || socket.readyState !== WebSocket.OPEN) await connect();
       await request("", {}, "auth", { password: $("password").value });
       $("password").value = "";
       enter();
@@ -115,5 +132,5 @@
   });
   $("play").addEventListener("click", () => request("transport.start").then(refresh).catch(() => {}));
   $("stop").addEventListener("click", () => request("transport.stop").then(refresh).catch(() => {}));
-  connect();
+  start();
 })();

@@ -4,6 +4,7 @@
 #include "Common/PropertyNames.h"
 #include "store/json/JsonHelpers.h"
 #include "store/json/SingerLyricGroups.h"
+#include "store/TimelineLimits.h"
 
 namespace VirodadStore
 {
@@ -97,12 +98,13 @@ ContentState contentStateFromVar (const juce::var& object)
     clip.trackIndex = readJsonInt (object, "trackIndex", defaults.trackIndex);
     clip.type = (ContentState::Type)readJsonInt (object, "type", (int)defaults.type);
     clip.name = readJsonString (object, "name", {});
-    clip.startBeat = readJsonDouble (object, "startBeat", defaults.startBeat);
-    clip.lengthBeats = readJsonDouble (object, "lengthBeats", defaults.lengthBeats);
+    // A clip lies on the timeline however the file places it.
+    clip.startBeat = limitTimelineBeat (readJsonDouble (object, "startBeat", defaults.startBeat));
+    clip.lengthBeats = limitTimelineLength (clip.startBeat, readJsonDouble (object, "lengthBeats", defaults.lengthBeats), 0.0);
     // Files from before the flag existed hold lengths set by hand.
     clip.lengthIsManual = readJsonBool (object, "lengthIsManual", true);
-    clip.contentStartOffset = readJsonDouble (object, "contentStartOffset", defaults.contentStartOffset);
-    clip.loopLengthBeats = juce::jmax (0.0, readJsonDouble (object, "loopLengthBeats", 0.0));
+    clip.contentStartOffset = limitTimelineBeat (readJsonDouble (object, "contentStartOffset", defaults.contentStartOffset));
+    clip.loopLengthBeats = limitTimelineBeat (readJsonDouble (object, "loopLengthBeats", 0.0));
     clip.loopDisabled = readJsonBool (object, "loopDisabled", false);
     clip.notesData = jsonProperty (object, "notesData");
     clip.clipAutomationData = jsonProperty (object, "clipAutomationData");
@@ -115,8 +117,8 @@ ContentState contentStateFromVar (const juce::var& object)
     clip.sampleEditOpsData = jsonProperty (object, "sampleEditOpsData");
     clip.slicePointsData = jsonProperty (object, "slicePointsData");
     clip.pitchEditsData = jsonProperty (object, "pitchEditsData");
-    clip.fadeInBeats = readJsonDouble (object, "fadeInBeats", defaults.fadeInBeats);
-    clip.fadeOutBeats = readJsonDouble (object, "fadeOutBeats", defaults.fadeOutBeats);
+    clip.fadeInBeats = limitTimelineBeat (readJsonDouble (object, "fadeInBeats", defaults.fadeInBeats));
+    clip.fadeOutBeats = limitTimelineBeat (readJsonDouble (object, "fadeOutBeats", defaults.fadeOutBeats));
     clip.fadeInCurveY = readJsonFloat (object, "fadeInCurveY", defaults.fadeInCurveY);
     clip.fadeInIsAuto = readJsonBool (object, "fadeInIsAuto", false);
     clip.fadeOutIsAuto = readJsonBool (object, "fadeOutIsAuto", false);

@@ -1,6 +1,7 @@
 #include "store/reducer/ClipPlacementCases.h"
 
 #include "store/EntityIds.h"
+#include "store/TimelineLimits.h"
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
 #include "store/reducer/ClipLoopRule.h"
@@ -147,8 +148,8 @@ AppState reduceCreateContent (const AppState& state, const CreateContentAction& 
     content.trackIndex = trackIndex;
     content.type = (ContentState::Type)clampToRange (action.type, 0, 3);
     content.name = action.name.isNotEmpty() ? action.name : "Clip " + juce::String (id);
-    content.startBeat = std::max (0.0, action.startBeat);
-    content.lengthBeats = std::max (shortestClipBeats, action.lengthBeats);
+    content.startBeat = limitClipStart (action.startBeat, shortestClipBeats);
+    content.lengthBeats = limitTimelineLength (content.startBeat, action.lengthBeats, shortestClipBeats);
 
     if (content.type == ContentState::Type::Sample)
     {
@@ -226,7 +227,7 @@ AppState reduceMoveContent (const AppState& state, const MoveContentAction& acti
         return state;
 
     auto content = *found;
-    content.startBeat = std::max (0.0, action.newStartBeat);
+    content.startBeat = limitClipStart (action.newStartBeat, content.lengthBeats);
     followHarmonyAfterMove (content, action.contentId, state);
     return withContent (state, action.contentId, std::move (content));
 }
@@ -241,7 +242,7 @@ AppState reduceMoveContentToTrack (const AppState& state, const MoveContentToTra
     const auto oldTrackIndex = found->trackIndex;
     auto content = *found;
     content.trackIndex = action.newTrackIndex;
-    content.startBeat = std::max (0.0, action.newStartBeat);
+    content.startBeat = limitClipStart (action.newStartBeat, content.lengthBeats);
     followHarmonyAfterMove (content, action.contentId, state);
 
     auto next = withContent (state, action.contentId, std::move (content));
@@ -261,10 +262,10 @@ AppState reduceResizeContent (const AppState& state, const ResizeContentAction& 
         return state;
 
     auto content = *found;
-    content.startBeat = std::max (0.0, action.newStartBeat);
-    content.lengthBeats = std::max (shortestClipBeats, action.newLengthBeats);
+    content.startBeat = limitClipStart (action.newStartBeat, shortestClipBeats);
+    content.lengthBeats = limitTimelineLength (content.startBeat, action.newLengthBeats, shortestClipBeats);
     content.lengthIsManual = true;
-    content.contentStartOffset = std::max (0.0, action.newContentStartOffset);
+    content.contentStartOffset = limitTimelineBeat (action.newContentStartOffset);
 
     // Negative (or NaN) keeps the loop; below the shortest loop clears it.
     const auto requested = action.newLoopLengthBeats;
@@ -364,7 +365,8 @@ AppState reduceDuplicateContent (const AppState& state, const DuplicateContentAc
     const auto id = *taken;
     auto copy = copyOfContent (*found, id, action.asAlias);
     // No positive offset: the copy follows the clip directly.
-    copy.startBeat = found->startBeat + (action.offsetBeats > 0.0 ? action.offsetBeats : found->lengthBeats);
+    copy.startBeat = limitClipStart (found->startBeat + (action.offsetBeats > 0.0 ? action.offsetBeats : found->lengthBeats),
+                                     copy.lengthBeats);
 
     const auto trackIndex = copy.trackIndex;
     next.contents.insert_or_assign (id, std::move (copy));
@@ -390,7 +392,7 @@ AppState reduceDuplicateContentToTrack (const AppState& state, const DuplicateCo
     const auto id = *taken;
     auto copy = copyOfContent (*found, id, action.asAlias);
     copy.trackIndex = action.destTrackIndex;
-    copy.startBeat = std::max (0.0, action.destStartBeat);
+    copy.startBeat = limitClipStart (action.destStartBeat, copy.lengthBeats);
 
     next.contents.insert_or_assign (id, std::move (copy));
     next.tracks[(std::size_t)action.destTrackIndex].contentIds.push_back (id);

@@ -1,6 +1,7 @@
 #include "store/Action.h"
 #include "store/EntityIds.h"
 #include "store/Reducer.h"
+#include "store/TimelineLimits.h"
 #include "store/reducer/ClipPlacementCases.h"
 #include "store/reducer/ReducerCases.h"
 #include "store/reducer/SessionAndViewCaseList.h"
@@ -140,7 +141,7 @@ AppState reducePaste (const AppState& state, const PasteAction& action)
         clip.id = newId;
         clip.sourceContentId = action.asAlias ? aliasSourceFor (next, record, newId) : newId;
         clip.trackIndex = target;
-        clip.startBeat = record.startBeat - earliestBeat + atBeat;
+        clip.startBeat = limitClipStart (record.startBeat - earliestBeat + atBeat, clip.lengthBeats);
         clip.selected = false;
 
         if (!action.asAlias)

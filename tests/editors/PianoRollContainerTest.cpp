@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using VirodadTest::note;
 
 using namespace Virodad;
@@ -435,6 +437,29 @@ TEST (VelocityLane, DragsSetVelocityAndLabelOncePerDrag)
 
     container.replaceNotes ({note (60, 0.0, 1.0), note (62, 1.0 / 32.0, 1.0)});
     EXPECT_EQ (lane.barWidth(), 4);
+}
+
+TEST (VelocityLane, TheGridVisitsOnlyWhatIsInView)
+{
+    PianoRollContainer container;
+    container.setSize (1000, 500);
+    container.replaceNotes ({note (60, 0.0, 1.0)});
+    auto& lane = container.getLane();
+    // A view of 300 px far along clips too long for any loop over their bars.
+    for (const double length : {1.0e308, 1048576.0, 64.0})
+    {
+        lane.setClipLength (length);
+        const int farX = lane.getWidth() - 400; // near the clip's end, or the lane's
+        juce::Image image (juce::Image::RGB, 300, lane.getHeight(), true);
+        juce::Graphics g (image);
+        g.setOrigin ({-farX, 0});
+        lane.paintEntireComponent (g, false);
+        // Inside the clip the alternate bars' shading shows; past its end, the empty area.
+        std::set<juce::uint32> colours;
+        for (int x = 0; x < image.getWidth(); x += 5)
+            colours.insert (image.getPixelAt (x, 1).getARGB());
+        EXPECT_GE (colours.size(), length > 1.0e6 ? 2u : 1u) << length;
+    }
 }
 
 TEST (PianoRollContainer, ZoomWheelAndFits)

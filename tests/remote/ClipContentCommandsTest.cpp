@@ -70,6 +70,33 @@ TEST (ClipContentCommands, NotesAreLimitedAndReplaceTheClipsNotes)
     EXPECT_EQ (messageOf (host.run ("content.notes.set", R"({"contentId": 9, "notes": {}})")), "notes must be an array");
     EXPECT_EQ (messageOf (host.run ("content.notes.set", R"({"contentId": 12, "notes": []})")), "contentId is not a notes clip");
     EXPECT_EQ (messageOf (host.run ("content.notes.list", R"({"contentId": 31})")), "contentId is not a notes clip");
+
+    // Notes stay on the timeline however far off or long they are sent.
+    const auto far = host.run ("content.notes.set", R"({"contentId": 9, "notes": [{"start": 1e308, "duration": 1e308},
+        {"start": 4, "duration": 1e300}]})");
+    ASSERT_TRUE (static_cast<bool> (far["ok"])) << juce::JSON::toString (far);
+    EXPECT_EQ (static_cast<double> (far["data"]["notes"][0]["start"]), 1048576.0);
+    EXPECT_EQ (static_cast<double> (far["data"]["notes"][0]["duration"]), 0.03125);
+    EXPECT_EQ (static_cast<double> (far["data"]["notes"][1]["duration"]), 1048572.0);
+}
+
+TEST (ClipContentCommands, OneNoteListIsBoundedAndALongerOneRefusedWhole)
+{
+    ClipHost host;
+    juce::Array<juce::var> notes;
+    for (int i = 0; i < maxNotesPerCommand; ++i)
+        notes.add (juce::JSON::parse (R"({"note": 60, "start": )" + juce::String (i * 0.25) + "}"));
+    auto params = juce::JSON::parse (R"({"contentId": 9})");
+    params.getDynamicObject()->setProperty ("notes", notes);
+    EXPECT_EQ (host.run ("content.notes.set", juce::JSON::toString (params))["data"]["count"], juce::var (maxNotesPerCommand));
+    const auto undo = host.store.getUndoCount();
+
+    notes.add (juce::JSON::parse (R"({"note": 61})"));
+    params.getDynamicObject()->setProperty ("notes", notes);
+    EXPECT_EQ (messageOf (host.run ("content.notes.set", juce::JSON::toString (params))),
+               "notes may hold at most " + juce::String (maxNotesPerCommand) + " notes in one command");
+    EXPECT_EQ (host.store.getUndoCount(), undo);
+    EXPECT_EQ (host.store.getState().findContent (9)->notesData.size(), maxNotesPerCommand);
 }
 
 TEST (ClipContentCommands, BeatsStepsCheckTheirTypes)

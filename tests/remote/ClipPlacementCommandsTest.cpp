@@ -47,6 +47,42 @@ TEST_F (PlacementFixture, CreateNamesAfterTheTracksClipCountAndChecksTypes)
     EXPECT_EQ (host.store.getUndoCount(), 2u);
 }
 
+TEST_F (PlacementFixture, PositionsOffTheTimelineAreRefusedAndChangeNothing)
+{
+    const auto undoBefore = host.store.getUndoCount();
+    const auto clipsBefore = host.store.getState().contents.size();
+    const auto startBefore = clip (31)->startBeat, lengthBefore = clip (31)->lengthBeats;
+    struct Case
+    {
+        const char* method;
+        const char* params;
+        const char* message;
+    };
+    const Case refused[] {
+        {"content.create", R"({"trackIndex": 0, "startBeat": 1e9})", "startBeat and lengthBeats must keep the clip within the first 1048576 beats"},
+        {"content.create", R"({"trackIndex": 0, "startBeat": 1e308})", "startBeat and lengthBeats must keep the clip within the first 1048576 beats"},
+        {"content.create", R"({"trackIndex": 0, "lengthBeats": 1e308})", "startBeat and lengthBeats must keep the clip within the first 1048576 beats"},
+        {"content.create", R"({"trackIndex": 0, "startBeat": 1048575, "lengthBeats": 2})", "startBeat and lengthBeats must keep the clip within the first 1048576 beats"},
+        {"content.move", R"({"contentId": 31, "startBeat": 1e9})", "startBeat must keep the clip within the first 1048576 beats"},
+        {"content.move", R"({"contentId": 31, "startBeat": 1e308, "trackIndex": 0})", "startBeat must keep the clip within the first 1048576 beats"},
+        {"content.resize", R"({"contentId": 31, "startBeat": 0, "lengthBeats": 1e308})", "startBeat and lengthBeats must keep the clip within the first 1048576 beats"},
+        {"content.duplicate", R"({"contentId": 31, "offsetBeats": 1e300})", "offsetBeats must keep the clip within the first 1048576 beats"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ (messageOf (run (c.method, c.params)), c.message) << c.method << " " << c.params;
+    EXPECT_EQ (host.store.getUndoCount(), undoBefore);
+    EXPECT_EQ (host.store.getState().contents.size(), clipsBefore);
+    EXPECT_EQ (clip (31)->startBeat, startBefore);
+    EXPECT_EQ (clip (31)->lengthBeats, lengthBefore);
+
+    // Up to the last beat is fine, and negative values are still moved to 0.
+    auto reply = run ("content.create", R"({"trackIndex": 0, "startBeat": 1048572, "lengthBeats": 4})");
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_EQ (static_cast<double> (reply["data"]["startBeat"]), 1048572.0);
+    reply = run ("content.create", R"({"trackIndex": 0, "startBeat": -8, "lengthBeats": 4})");
+    EXPECT_EQ (static_cast<double> (reply["data"]["startBeat"]), 0.0);
+}
+
 TEST_F (PlacementFixture, MovesMergeWithinTheWindowTrackMovesDoNot)
 {
     host.store.setClock ([] { return juce::int64 (5000); });

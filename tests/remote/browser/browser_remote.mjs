@@ -44,6 +44,10 @@ try {
   const page = await (await browser.newContext()).newPage();
   await page.goto(`${origin}/`);
   await page.waitForSelector("#signin:not([hidden])", { timeout: 10000 });
+  // The server closes a connection left waiting for its sign-in (the test
+  // server's limit is 1 s); the form stays and signs in on a new one.
+  await page.waitForTimeout(1500);
+  check(!(await page.isHidden("#signin")), "the sign-in form went away when the waiting connection closed");
   await page.fill("#password", password + "x");
   await page.click("#signin button");
   await page.waitForFunction(() => document.getElementById("signin-error").textContent !== "", null, { timeout: 10000 });

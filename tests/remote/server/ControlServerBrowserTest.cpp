@@ -73,6 +73,7 @@ TEST (ControlServerBrowser, SignsInFollowsASecondClientPlaysAndRefusesOtherOrigi
     server.webRoot = source.getChildFile ("remote/web");
     server.commandHandler = [&mixer] (const juce::String& method, const juce::var& params) { return mixer.handle (method, params); };
     server.authFailureDelayStepMs = 10;
+    server.signInTimeLimitMs = 1000;
     server.setPassword ("browser secret");
     log.attach (server);
     const auto port = startOnFreePort (server);

@@ -82,7 +82,7 @@ TEST (ControlServerTls, RealToolsTrustOnlyTheGeneratedLeaf)
     EXPECT_TRUE (out.contains ("TLS Web Server Authentication")) << out;
     EXPECT_TRUE (out.contains ("DNS:localhost")) << out;
     EXPECT_TRUE (out.contains ("IP Address:127.0.0.1")) << out;
-    EXPECT_TRUE (out.contains ("IP Address:0:0:0:0:0:0:0:1")) << out;
+    EXPECT_TRUE (out.contains ("IP Address:0:0:0:0:0:0:0:1\n") || out.contains ("IP Address:0:0:0:0:0:0:0:1,")) << out;
     EXPECT_EQ (runTool ({"openssl", "x509", "-in", f.cert().getFullPathName(), "-noout", "-checkend",
                          juce::String (396 * 86400)}, out), 0);
     EXPECT_NE (runTool ({"openssl", "x509", "-in", f.cert().getFullPathName(), "-noout", "-checkend",
@@ -159,6 +159,79 @@ TEST (ControlServerTls, StoredCredentialsAreReusedAndBadOnesRenewed)
     EXPECT_TRUE (loadOrCreateTlsCredentials (folder, addresses, log).isValid());
     EXPECT_TRUE (lines.joinIntoString ("\n").contains ("unreadable - regenerating"));
     folder.deleteRecursively();
+}
+
+// The certificate's subjectAltName as openssl reads it, one name a line.
+juce::StringArray subjectAltNames (const juce::File& certificate)
+{
+    juce::String out;
+    runTool ({"openssl", "x509", "-in", certificate.getFullPathName(), "-noout", "-ext", "subjectAltName"}, out);
+    juce::StringArray names;
+    names.addTokens (out.fromFirstOccurrenceOf ("\n", false, false), ",", {});
+    names.trim();
+    names.removeEmptyStrings();
+    return names;
+}
+
+TEST (ControlServerTls, AddressesAreNamedInNetworkByteOrder)
+{
+    const auto folder = juce::File::createTempFile ("controlsans");
+    folder.createDirectory();
+    juce::StringArray lines;
+    auto log = [&] (const juce::String& line) { lines.add (line); };
+    const juce::StringArray addresses {"127.0.0.1", "::1", "fd00::2", "fe80::fc:ff:fe00:1", "10.20.30.40"};
+    ASSERT_TRUE (loadOrCreateTlsCredentials (folder, addresses, log).isValid());
+    const auto cert = folder.getChildFile ("control-cert.pem");
+    EXPECT_EQ (subjectAltNames (cert).joinIntoString ("|"),
+               "DNS:localhost|DNS:virodad-control.local|IP Address:127.0.0.1|IP Address:0:0:0:0:0:0:0:1"
+               "|IP Address:FD00:0:0:0:0:0:0:2|IP Address:FE80:0:0:0:FC:FF:FE00:1|IP Address:10.20.30.40");
+
+    // A stored certificate with its IPv6 groups swapped is made again.
+    juce::String out;
+    ASSERT_EQ (runTool ({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                         folder.getChildFile ("control-key.pem").getFullPathName(), "-out", cert.getFullPathName(),
+                         "-days", "300", "-subj", "/CN=Swapped", "-addext", "basicConstraints=CA:FALSE", "-addext",
+                         "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:0:0:0:0:0:0:0:100,IP:fd::200,"
+                         "IP:80fe:0:0:0:fc00:ff00:fe:100,IP:10.20.30.40"}, out), 0) << out;
+    lines.clear();
+    ASSERT_TRUE (loadOrCreateTlsCredentials (folder, addresses, log).isValid());
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("misnames this machine's addresses - regenerating"))
+        << lines.joinIntoString ("\n");
+    EXPECT_TRUE (subjectAltNames (cert).contains ("IP Address:FD00:0:0:0:0:0:0:2")) << subjectAltNames (cert).joinIntoString ("|");
+    // The renewed one is kept.
+    lines.clear();
+    loadOrCreateTlsCredentials (folder, addresses, log);
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("Loaded TLS credentials")) << lines.joinIntoString ("\n");
+    folder.deleteRecursively();
+}
+
+TEST (ControlServerTls, OnlyForwardSecretAeadSuitesAreOffered)
+{
+    TlsFixture f;
+    ASSERT_GT (f.start(), 0);
+    ASSERT_TRUE (loadOrCreateTlsCredentials (f.folder, currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    struct Case
+    {
+        const char* suite;
+        bool accepted;
+    };
+    for (const auto& c : {Case {"ECDHE-RSA-AES128-GCM-SHA256", true}, Case {"ECDHE-RSA-AES256-GCM-SHA384", true},
+                          Case {"ECDHE-RSA-CHACHA20-POLY1305", true}, Case {"AES128-SHA", false},
+                          Case {"AES256-GCM-SHA384", false}, Case {"CAMELLIA128-SHA", false},
+                          Case {"ECDHE-RSA-AES128-SHA", false}, Case {"ECDHE-RSA-AES256-SHA384", false},
+                          Case {"DHE-RSA-AES128-GCM-SHA256", false}})
+    {
+        juce::String out;
+        const int code = runTool ({"sh", "-c", "echo | openssl s_client -connect 127.0.0.1:" + juce::String (f.port)
+                                                   + " -tls1_2 -cipher '" + c.suite + "@SECLEVEL=0' -CAfile "
+                                                   + f.cert().getFullPathName().quoted()},
+                                  out);
+        EXPECT_EQ (code == 0, c.accepted) << c.suite << "\n" << out;
+        if (c.accepted)
+        {
+            EXPECT_TRUE (out.contains (juce::String ("Cipher is ") + c.suite)) << c.suite << "\n" << out;
+        }
+    }
 }
 
 TEST (ControlServerTls, MbedTlsErrorTextNamesTheCode)

@@ -2,6 +2,7 @@
 
 #include "store/json/ContentJson.h"
 #include "store/json/SingerLyricGroups.h"
+#include "store/TimelineLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,16 @@ TEST (ContentJson, ReaderDefaultsAndRepairs)
          "table defaults"},
         {R"({"singerLyricGroups": {"noteCount": 3}})",
          [] (const ContentState& c) { return c.singerLyricGroups.empty(); }, "groups that are no array"},
+        {R"({"startBeat": 1e9, "lengthBeats": 1e308, "fadeInBeats": 1e300, "loopLengthBeats": 1e300, "contentStartOffset": 1e300})",
+         [] (const ContentState& c)
+         {
+             return c.startBeat == maxTimelineBeats && c.lengthBeats == 0.0 && c.fadeInBeats == maxTimelineBeats
+                    && c.loopLengthBeats == maxTimelineBeats && c.contentStartOffset == maxTimelineBeats;
+         },
+         "a clip past the timeline's end"},
+        {R"({"startBeat": 8, "lengthBeats": 1e308})",
+         [] (const ContentState& c) { return c.startBeat == 8.0 && c.lengthBeats == maxTimelineBeats - 8.0; },
+         "an endless clip ends with the timeline"},
         {R"({"lengthBeats": "8", "startBeat": true})",
          [] (const ContentState& c) { return c.lengthBeats == 8.0 && c.startBeat == 0.0; },
          "numbers as text, wrong types"},

@@ -4,10 +4,12 @@
 #include "store/json/ContentJson.h"
 #include "store/reducer/ContentHelpers.h"
 #include "store/reducer/GeneratedClips.h"
+#include "store/TimelineLimits.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -277,6 +279,48 @@ TEST (ClipMove, ClampsTheStartAndMarksDirtyEvenInPlace)
     const auto inPlace = apply (state, MoveContentAction{5, 2.0, {}});
     EXPECT_DOUBLE_EQ (inPlace.findContent (5)->startBeat, 2.0);
     EXPECT_TRUE (inPlace.isDirty);
+}
+
+TEST (ClipPlacement, EveryPlacementKeepsTheClipOnTheTimeline)
+{
+    auto state = threeTrackProject();
+    addClip (state, 5, 0, 2, 4);
+    constexpr double end = maxTimelineBeats, huge = 1.0e308, nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        std::function<AppState (const AppState&)> edit;
+        juce::int64 id;
+        double start, length;
+    };
+    const Case cases[] {
+        {"create far", [] (const AppState& s) { return apply (s, CreateContentAction{0, 0, 1.0e9, 4.0}); }, 100, -1.0, -1.0},
+        {"create endless", [&] (const AppState& s) { return apply (s, CreateContentAction{0, 0, 8.0, huge}); }, 100, 8.0, end - 8.0},
+        {"create not a number", [&] (const AppState& s) { return apply (s, CreateContentAction{0, 0, nan, nan}); }, 100, 0.0, -1.0},
+        {"move far", [&] (const AppState& s) { return apply (s, MoveContentAction{5, huge, {}}); }, 5, end - 4.0, 4.0},
+        {"move to track far", [&] (const AppState& s) { return apply (s, MoveContentToTrackAction{5, 1, 1.0e12, {}}); }, 5, end - 4.0, 4.0},
+        {"resize endless", [&] (const AppState& s) { return apply (s, ResizeContentAction{5, 16.0, huge, 0.0, -1.0, {}}); }, 5, 16.0, end - 16.0},
+        {"resize far", [&] (const AppState& s) { return apply (s, ResizeContentAction{5, huge, 4.0, huge, -1.0, {}}); }, 5, -1.0, -1.0},
+        {"duplicate far", [&] (const AppState& s) { return apply (s, DuplicateContentAction{5, 1.0e300, false, 0, {}}); }, 100, end - 4.0, 4.0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto after = c.edit (state);
+        const auto* clip = after.findContent (c.id);
+        ASSERT_NE (clip, nullptr) << c.what;
+        // Values the case names; on the timeline, always.
+        if (c.start >= 0.0)
+        {
+            EXPECT_DOUBLE_EQ (clip->startBeat, c.start) << c.what;
+        }
+        if (c.length >= 0.0)
+        {
+            EXPECT_DOUBLE_EQ (clip->lengthBeats, c.length) << c.what;
+        }
+        EXPECT_TRUE (clip->startBeat >= 0.0 && clip->lengthBeats > 0.0 && clip->startBeat + clip->lengthBeats <= end)
+            << c.what << ": " << clip->startBeat << " + " << clip->lengthBeats;
+        EXPECT_TRUE (clip->contentStartOffset >= 0.0 && clip->contentStartOffset <= end) << c.what;
+    }
 }
 
 TEST (ClipMove, ToAnotherTrackMovesTheListEntryAndToTheSameTrackPutsItLast)

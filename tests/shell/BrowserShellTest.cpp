@@ -4,6 +4,7 @@
 #include "app/ManualScreenshots.h"
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/KeyboardPianoDialog.h"
+#include "dialogs/MarkdownDocumentDialog.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
@@ -174,6 +175,28 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
     }
     const bool piano = shell->getMainCommands().execute ("settings.toggleKeyboardPiano").succeeded;
     EXPECT_TRUE (piano);
+}
+
+// The About text sends the reader to the licences by the Help menu's own words.
+TEST_F (BrowserShellTest, TheAboutTextNamesTheLicencesItemAsTheHelpMenuDoes)
+{
+    juce::String licencesItem;
+    for (juce::PopupMenu::MenuItemIterator it (shell->getMenuForIndex (4, "Help")); it.next();)
+        if (it.getItem().itemID == 960)
+            licencesItem = it.getItem().text.upToFirstOccurrenceOf ("\t", false, false);
+    ASSERT_TRUE (licencesItem.isNotEmpty());
+
+    shell->menuItemSelected (950, 4);
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    std::unique_ptr<juce::Component> window (shell->getOpenDialogWindows().back().get());
+    auto* about = dynamic_cast<juce::DialogWindow*> (window.get());
+    ASSERT_NE (about, nullptr);
+    auto* content = dynamic_cast<Virodad::MarkdownDocumentDialogContent*> (about->getContentComponent());
+    ASSERT_NE (content, nullptr);
+    const auto text = content->getView().getMarkdown().replace ("\n", " ");
+    EXPECT_TRUE (text.contains ("Help > " + licencesItem)) << text;
+    EXPECT_FALSE (text.contains ("Open-Source Licences")) << text;
 }
 
 TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubmenusSetThePiano)

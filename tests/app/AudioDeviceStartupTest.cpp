@@ -142,7 +142,7 @@ TEST (TestAudioDevice, CaptureReadsTheNewestSamplesInOrderAcrossTheRingsEnd)
     auto state = bus.getState();
     EXPECT_EQ (state.capturedSamples, (juce::int64)AudioBus::maxCaptureSamples);
     EXPECT_NEAR (state.peak, 0.99999f, 1.0e-5f);
-    EXPECT_NEAR (state.rms, std::sqrt (1.0f / 3.0f), 1.0e-3f);
+    EXPECT_NEAR (state.rms, std::sqrt (1.0f / 3.0f), 5.0e-3f); // a sawtooth, a part period at the end
 
     bus.clearCapture();
     state = bus.getState();

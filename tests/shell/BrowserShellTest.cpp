@@ -182,7 +182,8 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
 TEST_F (BrowserShellTest, TheAboutTextNamesTheLicencesItemAsTheHelpMenuDoes)
 {
     juce::String licencesItem;
-    for (juce::PopupMenu::MenuItemIterator it (shell->getMenuForIndex (4, "Help")); it.next();)
+    const auto help = shell->getMenuForIndex (4, "Help");
+    for (juce::PopupMenu::MenuItemIterator it (help); it.next();)
         if (it.getItem().itemID == 960)
             licencesItem = it.getItem().text.upToFirstOccurrenceOf ("\t", false, false);
     ASSERT_TRUE (licencesItem.isNotEmpty());

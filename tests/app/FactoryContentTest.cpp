@@ -86,7 +86,9 @@ TEST (FactoryContent, EveryFactoryTrackPresetLoadsAsATrackWithDevicesThisBuildHa
             EXPECT_NE (registry.find (track.internalInstrumentId), registry.end()) << track.internalInstrumentId;
         }
         if (track.type == VirodadStore::TrackState::Type::Drums)
+        {
             EXPECT_EQ (track.beatsKitName, "Analog Kit");
+        }
         for (const auto& slot : track.effects)
             EXPECT_NE (InternalEffectRegistry::instance().findByTypeId (slot.internalPluginId), nullptr) << slot.internalPluginId;
     }

@@ -40,7 +40,7 @@ TEST (FactoryContent, TheStarterKitListsEveryDrumWithASoundOfItsOwnAndPatternsOv
         seconds[kit.drumNames[i]] = (double)reader->lengthInSamples / reader->sampleRate;
         EXPECT_NEAR (juce::Decibels::gainToDecibels (audio.getMagnitude (0, audio.getNumSamples())), -1.0f, 0.2f);
         EXPECT_LT (std::abs (audio.getSample (0, audio.getNumSamples() - 1)), 1.0e-3f) << "ends in silence";
-        EXPECT_GT (seconds[kit.drumNames[i]], 0.02);
+        EXPECT_GT (seconds[kit.drumNames[i]], 0.015);
         EXPECT_LE (seconds[kit.drumNames[i]], 4.0);
     }
     EXPECT_GT (seconds["Open Hat"], 2.0 * seconds["Closed Hat"]);

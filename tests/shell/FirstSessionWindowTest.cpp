@@ -7,17 +7,21 @@
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "mixer/routing/RoutingGraphCanvas.h"
+#include "mixer/routing/RoutingGraphPanel.h"
+#include "mixer/routing/RoutingLayout.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
 
-// Ids and orders unlike the program's own: tracks 41, 57 and 63, clips 901 and 733.
+// Ids and orders unlike the program's own: tracks 41, 57, 63 and 66, clips 901, 733 and 512.
 constexpr const char* sessionJson = R"({
   "version": 1,
   "appVersion": "2.5.0.0",
@@ -34,9 +38,14 @@ constexpr const char* sessionJson = R"({
      "contentIds": [733]},
     {"trackId": 41, "index": 2, "type": 0, "name": "Pad", "volume": 0.5, "pan": 0.2,
      "internalInstrumentId": "sub", "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0],
-     "contentIds": []}
+     "contentIds": []},
+    {"trackId": 66, "index": 3, "type": 1, "name": "Field Recording", "volume": 0.6, "pan": 0.0,
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [512]}
   ],
   "contents": [
+    {"id": 512, "trackIndex": 3, "type": 1, "name": "Birds", "startBeat": 2.0, "lengthBeats": 4.0,
+     "lengthIsManual": true, "sampleFilePath": "project:birds.wav", "sampleRate": 44100.0,
+     "sampleLengthSeconds": 2.5, "sampleGain": 1.0, "sampleLoaded": true},
     {"id": 733, "trackIndex": 1, "type": 0, "name": "Bass Riff", "startBeat": 8.0, "lengthBeats": 8.0,
      "lengthIsManual": true,
      "notesData": [{"note": 33, "start": 0.0, "duration": 2.0, "velocity": 100},
@@ -48,6 +57,18 @@ constexpr const char* sessionJson = R"({
                    {"note": 67, "start": 4.0, "duration": 4.0, "velocity": 90}]}
   ]
 })";
+
+template <typename T> T* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<T*> (child))
+            return found;
+        if (auto* deeper = findChild<T> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
 
 class FirstSessionWindow : public VirodadTest::ShellHomeFixture
 {
@@ -65,6 +86,7 @@ protected:
         project = home.getChildFile ("Sketches").getChildFile ("Evening Sketch.kelv");
         project.getParentDirectory().createDirectory();
         project.replaceWithText (sessionJson);
+        writeBirds (project.getSiblingFile ("birds.wav"));
         ASSERT_TRUE (openWindow());
     }
 
@@ -96,6 +118,18 @@ protected:
         window.reset();
         shell = nullptr;
         pumpMessages (20);
+    }
+
+    // Two and a half seconds of a chirping sine, 44.1 kHz mono.
+    static void writeBirds (const juce::File& file)
+    {
+        juce::AudioBuffer<float> audio (1, 110250);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (0, i, 0.3f * std::sin ((float) i * (0.05f + 0.02f * std::sin ((float) i * 0.0004f))));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
 
     const VirodadStore::AppState& state() const { return shell->getStore().getState(); }
@@ -149,6 +183,15 @@ TEST_F (FirstSessionWindow, SelectingAndZoomingLeaveTheProjectUnmodifiedAndAnEdi
     pumpMessages (50);
     EXPECT_FALSE (state().isDirty) << "selecting another clip";
 
+    const auto* birds = state().findContent (512);
+    ASSERT_NE (birds, nullptr);
+    clickClip (3, *birds);
+    ASSERT_EQ (state().editorView.selectedContentIds, (std::vector<juce::int64>{512}));
+    pumpMessages (300); // the sample editor reads the file and draws it
+    EXPECT_FALSE (state().isDirty) << "selecting an audio clip";
+    EXPECT_FALSE (titleMarksChanges()) << window->getName();
+    clickClip (1, *state().findContent (733));
+
     const double zoomBefore = arrangement().getPixelsPerBeat();
     auto& panel = arrangement();
     const auto centre = panel.getLocalBounds().getCentre().toFloat();
@@ -191,17 +234,49 @@ TEST_F (FirstSessionWindow, TheMasterRowAndEveryRoutingNodeAreShownWhole)
     auto& panel = arrangement();
     auto& lanes = panel.getLanesViewport();
     const auto& rows = panel.getRows();
-    ASSERT_LT (rows.rowsTotalHeight(), lanes.getViewHeight()) << "three rows and the master fit this window";
+    ASSERT_LT (rows.rowsTotalHeight(), lanes.getViewHeight()) << "four rows and the master fit this window";
     auto& master = panel.getMasterLane();
     const auto masterOnScreen = master.getScreenBounds();
     const auto lanesOnScreen = lanes.getScreenBounds().withHeight (lanes.getViewHeight());
     EXPECT_EQ (master.getHeight(), rows.rowHeight (-1)) << "the master row is laid out whole";
-    EXPECT_TRUE (lanesOnScreen.contains (masterOnScreen)) << masterOnScreen.toString() << " in " << lanesOnScreen.toString();
+    EXPECT_GE (masterOnScreen.getY(), lanesOnScreen.getY());
+    EXPECT_LE (masterOnScreen.getBottom(), lanesOnScreen.getBottom())
+        << masterOnScreen.toString() << " in " << lanesOnScreen.toString();
 
     auto& tabs = shell->getTracksTabs();
     tabs.setCurrentTabIndex (tabs.indexOfTab ("Routing"));
     pumpMessages (50);
     screenshot ("first-session-routing");
+    auto* graph = findChild<RoutingGraphPanel> (*shell);
+    ASSERT_NE (graph, nullptr);
+    auto& canvas = graph->getCanvas();
+    const auto& layout = canvas.getLayout();
+    const auto shown = canvas.getLocalBounds().toFloat().withTrimmedTop ((float) Virodad::RoutingGraph::headerBandHeight);
+    const auto onCanvas = [&] (juce::Rectangle<int> r) { return r.toFloat().transformedBy (canvas.viewTransform()); };
+    int tracks = 0;
+    for (const auto& node : canvas.getSnapshot().nodes)
+    {
+        const auto bounds = onCanvas (Virodad::RoutingGraph::layoutBoundsOf (layout, node.id));
+        tracks += node.kind == Virodad::RoutingGraph::NodeKind::track ? 1 : 0;
+        EXPECT_TRUE (shown.contains (bounds)) << node.label << ": " << bounds.toString() << " in " << shown.toString();
+    }
+    EXPECT_EQ (tracks, 4);
+    EXPECT_TRUE (shown.contains (onCanvas (layout.addTrackButton))) << "the add-track button";
+
+    // A lower split: the graph still shows whole.
+    auto& splitter = shell->getHorizontalSplitter();
+    const int y = splitter.getScreenY() + splitter.getHeight() / 2;
+    splitter.beginDrag (y, true);
+    splitter.dragTo (y - 90);
+    splitter.endDrag();
+    pumpMessages (50);
+    screenshot ("first-session-routing-lower");
+    const auto lower = canvas.getLocalBounds().toFloat().withTrimmedTop ((float) Virodad::RoutingGraph::headerBandHeight);
+    for (const auto& node : canvas.getSnapshot().nodes)
+    {
+        const auto bounds = onCanvas (Virodad::RoutingGraph::layoutBoundsOf (layout, node.id));
+        EXPECT_TRUE (lower.contains (bounds)) << node.label << ": " << bounds.toString() << " in " << lower.toString();
+    }
 }
 
 // The split between the arrangement and the bottom panel, dragged by the
@@ -220,7 +295,17 @@ TEST_F (FirstSessionWindow, TheDraggedWorkSplitIsThereAgainAfterARestart)
     ASSERT_NEAR (dragged, before + 120, 2) << "the drag moved the split";
 
     closeWindow();
-    ASSERT_TRUE (openWindow());
+    // As the program starts: the window at its first size, then at the remembered one before any message runs.
+    window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
+    window->setUsingNativeTitleBar (false);
+    window->setTitleBarHeight (0);
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, project.getFullPathName())
+                .release();
+    window->setContentOwned (shell, false);
+    window->setBounds (0, 0, 1280, 800);
+    window->setVisible (true);
+    window->setBounds (0, 0, 1600, 1000);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return state().filePath.isNotEmpty(); }));
     pumpMessages (100);
     EXPECT_EQ (shell->getTracksTabs().getHeight(), dragged);
 }

@@ -33,7 +33,7 @@ constexpr Drum drums[] = {
     {"Kick", "kick", 36, AnalogDrums::kick, 0, 0.45f, 0.5f, 1.0f, 0.0f},
     {"Snare", "snare", 38, AnalogDrums::snare, 0, 0.25f, 0.5f, 1.0f, 0.0f},
     {"Clap", "clap", 39, AnalogDrums::snare, 2, 0.30f, 0.5f, 1.0f, 0.0f},
-    {"Rim", "percussion", 37, AnalogDrums::snare, 3, 0.10f, 0.5f, 0.9f, 0.0f},
+    {"Rim", "percussion", 37, AnalogDrums::snare, 3, 0.20f, 0.5f, 0.9f, 0.0f},
     {"Low Tom", "tom", 45, AnalogDrums::tom, 0, 0.40f, 0.30f, 0.9f, -0.2f},
     {"High Tom", "tom", 50, AnalogDrums::tom, 0, 0.30f, 0.65f, 0.9f, 0.2f},
     {"Closed Hat", "hihat", 42, AnalogDrums::hiHat, 0, 0.06f, 0.5f, 0.8f, 0.1f},

@@ -20,3 +20,5 @@ static void BM_AppendBlockToFullCapture (benchmark::State& state)
         bus.appendOutput (channels, 2, 128);
 }
 BENCHMARK (BM_AppendBlockToFullCapture)->Arg (0)->Arg (100);
+
+BENCHMARK_MAIN();

@@ -21,7 +21,7 @@ namespace
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
 
-// Ids and orders unlike the program's own: tracks 41, 57, 63 and 66, clips 901, 733 and 512.
+// Ids and orders unlike the program's own: tracks 41, 57, 63 and 66, clips 901, 944 (linked to 901), 733 and 512.
 constexpr const char* sessionJson = R"({
   "version": 1,
   "appVersion": "2.5.0.0",
@@ -32,7 +32,7 @@ constexpr const char* sessionJson = R"({
   "tracks": [
     {"trackId": 57, "index": 0, "type": 0, "name": "Keys", "volume": 0.7, "pan": -0.1,
      "internalInstrumentId": "synth", "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0],
-     "contentIds": [901]},
+     "contentIds": [901, 944]},
     {"trackId": 63, "index": 1, "type": 0, "name": "Low End", "volume": 0.6, "pan": 0.0,
      "internalInstrumentId": "sub", "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0],
      "contentIds": [733]},
@@ -54,7 +54,9 @@ constexpr const char* sessionJson = R"({
      "lengthIsManual": true,
      "notesData": [{"note": 60, "start": 0.0, "duration": 4.0, "velocity": 90},
                    {"note": 64, "start": 0.0, "duration": 4.0, "velocity": 90},
-                   {"note": 67, "start": 4.0, "duration": 4.0, "velocity": 90}]}
+                   {"note": 67, "start": 4.0, "duration": 4.0, "velocity": 90}]},
+    {"id": 944, "sourceContentId": 901, "trackIndex": 0, "type": 0, "name": "Chords", "startBeat": 16.0,
+     "lengthBeats": 8.0, "lengthIsManual": true}
   ]
 })";
 
@@ -190,6 +192,11 @@ TEST_F (FirstSessionWindow, SelectingAndZoomingLeaveTheProjectUnmodifiedAndAnEdi
     pumpMessages (300); // the sample editor reads the file and draws it
     EXPECT_FALSE (state().isDirty) << "selecting an audio clip";
     EXPECT_FALSE (titleMarksChanges()) << window->getName();
+    // The linked copy of the chords, which holds no notes of its own in the file.
+    clickClip (0, *state().findContent (944));
+    ASSERT_EQ (state().editorView.selectedContentIds, (std::vector<juce::int64>{944}));
+    pumpMessages (100);
+    EXPECT_FALSE (state().isDirty) << "selecting a linked clip";
     clickClip (1, *state().findContent (733));
 
     const double zoomBefore = arrangement().getPixelsPerBeat();

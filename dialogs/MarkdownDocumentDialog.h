@@ -20,6 +20,7 @@ public:
     public:
         MarkdownView();
         void setMarkdown (const juce::String& text);
+        const juce::String& getMarkdown() const noexcept { return markdown; }
         void layoutForWidth (int wrapWidth);
         int getHeightForWidth (int width);
         juce::String getLinkAt (juce::Point<float> point) const;

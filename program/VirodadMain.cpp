@@ -130,6 +130,8 @@ public:
 class VirodadApp final : public juce::JUCEApplication
 {
 public:
+    static constexpr int noDisplayExitCode = 2;
+
     const juce::String getApplicationName() override { return "Virodad"; }
     const juce::String getApplicationVersion() override { return "2.5.0.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -203,6 +205,21 @@ public:
                 for (const auto& error : shots.errors)
                     write ("[MANUAL_SHOTS] " + error);
             setApplicationReturnValue (shots.failed != 0 ? 1 : 0);
+            quit();
+            return;
+        }
+
+        // The window needs a display; without one say so and stop, rather than fail inside the toolkit.
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        {
+            const auto name = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+            const auto message = "No display could be opened (DISPLAY " + (name.isEmpty() ? juce::String ("is not set") : "= " + name)
+                                 + "): the window needs a running X server. The headless commands (render, "
+                                   "rendertracks, inspect) work without one.";
+            std::cerr << message << std::endl;
+            write ("[STARTUP] " + message);
+            headless = true; // nothing of the desktop to take down at shutdown
+            setApplicationReturnValue (noDisplayExitCode);
             quit();
             return;
         }

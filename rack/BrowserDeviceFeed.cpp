@@ -106,7 +106,8 @@ void BrowserDeviceFeed::refreshDeviceLists()
     if (!samples.isDirectory())
         samples.createDirectory();
     panel->setUserSamplesFolder (samples);
-    if (const auto kits = DrumkitLibrary::userKitsFolder(); kits.isDirectory())
+    // The kits that come with the program, so their one-shots are at hand as samples.
+    if (const auto kits = DrumkitLibrary::installedKitsFolder(); kits.isDirectory())
         panel->setDrumKitsFolder (kits);
     const auto notes = findNotesFolder (
         juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory(),

@@ -1559,6 +1559,9 @@ public:
     // A themed message owned by the shell; tests read them through the hook instead.
     void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
+    // A finished audio export's report; tests take it instead of the dialog.
+    void reportAudioExport (bool ok, const juce::String& message, const juce::StringArray& files);
+    std::function<void (const juce::String& message, const juce::StringArray& files)> exportReportHook;
     TrackContent* findEngineClipById (juce::int64 contentId) const { return findEngineClip (contentId); }
     // The engine clip of the id when it is a beats clip; null for 0 and every other kind.
     TrackContent* findBeatsContentById (juce::int64 contentId) const;

@@ -1,5 +1,6 @@
 #include "app/audio/TestAudioDevice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Virodad::TestHostIo
@@ -21,6 +22,31 @@ std::shared_ptr<AudioBus> sharedBus()
 AudioBus& getBus() { return *sharedBus(); }
 
 //==============================================================================
+void AudioBus::CaptureRing::append (const float* data, size_t count)
+{
+    if (samples == nullptr)
+        samples.reset (new float[maxCaptureSamples]);
+    if (count >= maxCaptureSamples)
+    {
+        data += count - maxCaptureSamples;
+        count = maxCaptureSamples;
+    }
+    const auto first = std::min (count, maxCaptureSamples - next);
+    std::copy (data, data + first, samples.get() + next);
+    std::copy (data + first, data + count, samples.get());
+    next = (next + count) % maxCaptureSamples;
+    filled = std::min (maxCaptureSamples, filled + count);
+}
+
+void AudioBus::CaptureRing::copyLast (size_t count, float* destination) const
+{
+    count = std::min (count, filled);
+    const auto start = (next + maxCaptureSamples - count) % maxCaptureSamples;
+    const auto first = std::min (count, maxCaptureSamples - start);
+    std::copy (samples.get() + start, samples.get() + start + first, destination);
+    std::copy (samples.get(), samples.get() + (count - first), destination + first);
+}
+
 std::vector<std::vector<float>> AudioBus::readCapture (int maxSamples) const
 {
     const juce::ScopedLock sl (lock);
@@ -28,8 +54,9 @@ std::vector<std::vector<float>> AudioBus::readCapture (int maxSamples) const
     std::vector<std::vector<float>> out;
     for (const auto& capture : outputCaptures)
     {
-        const auto n = std::min (limit, capture.size());
-        out.emplace_back (capture.end() - (std::ptrdiff_t)n, capture.end());
+        std::vector<float> last (std::min (limit, capture.filled));
+        capture.copyLast (last.size(), last.data());
+        out.push_back (std::move (last));
     }
     return out;
 }
@@ -38,27 +65,25 @@ AudioBus::State AudioBus::getState() const
 {
     const juce::ScopedLock sl (lock);
     auto s = state;
-    s.capturedSamples = outputCaptures.empty() ? 0 : (juce::int64)outputCaptures.front().size();
-    double sum = 0.0;
-    size_t count = 0;
-    float peak = 0.0f;
-    for (const auto& capture : outputCaptures)
-        for (const float v : capture)
-        {
-            peak = std::max (peak, std::abs (v));
-            sum += (double)v * (double)v;
-            ++count;
-        }
+    s.capturedSamples = outputCaptures.empty() ? 0 : (juce::int64)outputCaptures.front().filled;
     s.peak = peak;
-    s.rms = count > 0 ? (float)std::sqrt (sum / (double)count) : 0.0f;
+    s.rms = summedSamples > 0 ? (float)std::sqrt (sumOfSquares / (double)summedSamples) : 0.0f;
     return s;
+}
+
+void AudioBus::clearCaptureLocked()
+{
+    for (auto& capture : outputCaptures)
+        capture.clear();
+    sumOfSquares = 0.0;
+    summedSamples = 0;
+    peak = 0.0f;
 }
 
 void AudioBus::clearCapture()
 {
     const juce::ScopedLock sl (lock);
-    for (auto& capture : outputCaptures)
-        capture.clear();
+    clearCaptureLocked();
     state.blocksRendered = 0;
 }
 
@@ -72,8 +97,7 @@ void AudioBus::clearInput()
 void AudioBus::reset()
 {
     const juce::ScopedLock sl (lock);
-    for (auto& capture : outputCaptures)
-        capture.clear();
+    clearCaptureLocked();
     for (auto& queue : inputQueues)
         queue.clear();
     state.blocksRendered = 0;
@@ -106,10 +130,14 @@ void AudioBus::appendOutput (const float* const* channels, int numChannels, int 
         outputCaptures.resize ((size_t)numChannels);
     for (int c = 0; c < numChannels; ++c)
     {
-        auto& capture = outputCaptures[(size_t)c];
-        capture.insert (capture.end(), channels[c], channels[c] + numSamples);
-        if (capture.size() > maxCaptureSamples)
-            capture.erase (capture.begin(), capture.begin() + (std::ptrdiff_t)(capture.size() - maxCaptureSamples));
+        const auto* data = channels[c];
+        outputCaptures[(size_t)c].append (data, (size_t)std::max (0, numSamples));
+        for (int i = 0; i < numSamples; ++i)
+        {
+            peak = std::max (peak, std::abs (data[i]));
+            sumOfSquares += (double)data[i] * (double)data[i];
+        }
+        summedSamples += std::max (0, numSamples);
     }
 }
 
@@ -145,6 +173,9 @@ void AudioBus::configure (double rate, int block, int inputs, int outputs)
     state.outputChannels = juce::jlimit (0, 8, outputs);
     inputQueues.resize ((size_t)state.inputChannels);
     outputCaptures.resize ((size_t)state.outputChannels);
+    for (auto& capture : outputCaptures)
+        if (capture.samples == nullptr)
+            capture.samples.reset (new float[maxCaptureSamples]);
 }
 
 void AudioBus::setRunning (bool running)

@@ -28,7 +28,9 @@ public:
 
     static constexpr size_t maxCaptureSamples = 5760000; // two minutes at 48 kHz
 
+    // The last maxSamples (at most 4096) of each output channel, oldest first.
     std::vector<std::vector<float>> readCapture (int maxSamples) const;
+    // Peak and RMS cover every block since the capture was last cleared.
     State getState() const;
     void clearCapture();
     void clearInput();
@@ -48,7 +50,24 @@ private:
     // Guards every field; never held while the application's callback runs.
     mutable juce::CriticalSection lock;
     std::vector<std::vector<float>> inputQueues; // read from the front
-    std::vector<std::vector<float>> outputCaptures;
+
+    // The last maxCaptureSamples of one output channel: a block costs what it
+    // copies, however long the device has run. Storage is left uninitialised
+    // so pages are only touched as the ring fills.
+    struct CaptureRing
+    {
+        std::unique_ptr<float[]> samples;
+        size_t next = 0, filled = 0;
+        void append (const float* data, size_t count);
+        void copyLast (size_t count, float* destination) const;
+        void clear() { next = filled = 0; }
+    };
+    std::vector<CaptureRing> outputCaptures;
+    // Running sums since the last clear, so the state costs nothing to read.
+    double sumOfSquares = 0.0;
+    juce::int64 summedSamples = 0;
+    float peak = 0.0f;
+    void clearCaptureLocked();
     State state;
 };
 

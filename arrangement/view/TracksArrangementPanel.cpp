@@ -354,7 +354,7 @@ void TracksArrangementPanel::pushTimeToLane (TrackLaneComponent& lane) const
     lane.setTempoBpm (tempoBpm);
     lane.setLoopRange (loopStart, loopEnd);
     lane.setSongEndBeat (songEndBeat);
-    lane.setPlayheadBeat (playing ? playheadBeat : -1.0);
+    lane.setPlayheadBeat (playheadBeat);
 }
 
 void TracksArrangementPanel::forEachLane (const std::function<void (TrackLaneComponent&)>& f)
@@ -421,9 +421,9 @@ void TracksArrangementPanel::setPlayheadBeat (double beat, bool isPlaying)
         return;
     playheadBeat = beat;
     playing = isPlaying;
-    const double shown = playing ? beat : -1.0;
-    forEachLane ([shown] (TrackLaneComponent& l) { l.setPlayheadBeat (shown); });
-    setRulerPlayhead (shown);
+    // Stopped, the line still shows where playback will start.
+    forEachLane ([beat] (TrackLaneComponent& l) { l.setPlayheadBeat (beat); });
+    setRulerPlayhead (beat);
     if (playing)
         scrollToFollowPlayhead (beat);
 }

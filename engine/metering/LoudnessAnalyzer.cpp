@@ -1,5 +1,7 @@
 #include "engine/metering/LoudnessAnalyzer.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -152,6 +154,41 @@ void LoudnessAnalyzer::process (const float* left, const float* right, int numSa
     }
     if (right == nullptr)
         right = left;
+
+    // A stopped engine sends silence many times a second. Once the weighting filters have rung
+    // out (the oversampler, fed the same zeros, long before them), silence only counts into the
+    // blocks and decays the RMS levels: both are advanced without running the filters.
+    const auto rungOut = [] (const auto& f) { return std::abs (f.z1) < 1.0e-20 && std::abs (f.z2) < 1.0e-20; };
+    const auto silent = [numSamples] (const float* x)
+    { return std::all_of (x, x + numSamples, [] (float v) { return v == 0.0f; }); };
+    if (rungOut (pre[0]) && rungOut (pre[1]) && rungOut (rlb[0]) && rungOut (rlb[1]) && silent (left)
+        && (right == left || silent (right)))
+    {
+        for (auto* f : {&pre[0], &pre[1], &rlb[0], &rlb[1]})
+            f->clear();
+        for (int remaining = numSamples; remaining > 0;)
+        {
+            const int step = std::min (remaining, std::max (1, blockSamples - blockCount));
+            blockCount += step;
+            remaining -= step;
+            if (blockCount >= blockSamples)
+                closeBlock();
+        }
+        if (!integratedOnly)
+        {
+            const double d300 = std::pow (g300, numSamples), d65 = std::pow (g65, numSamples);
+            ms300L *= d300;
+            ms300R *= d300;
+            ms65L *= d65;
+            ms65R *= d65;
+            rms300Left.store (levelDb (ms300L));
+            rms300Right.store (levelDb (ms300R));
+            rms65Left.store (levelDb (ms65L));
+            rms65Right.store (levelDb (ms65R));
+        }
+        processedSamples.fetch_add (numSamples);
+        return;
+    }
 
     if (integratedOnly)
     {

@@ -364,13 +364,16 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
     if (!l.scale.isEmpty() && !l.meter.isEmpty() && !multichannel)
     {
-        g.setFont (juce::Font (8.0f));
-        g.setColour (pal().text.muted);
+        // Read at a glance on the dark meter section: the label text size and colour, signed values.
+        constexpr int labelHeight = 11;
+        g.setFont (juce::Font (10.0f));
+        g.setColour (pal().text.label);
         for (int db : {0, -12, -24, -48})
         {
             const int y = l.meter.getBottom() - juce::roundToInt (meterFraction ((float)db) * l.meter.getHeight());
-            g.drawText (juce::String (-db), l.scale.getX(), juce::jlimit (l.scale.getY(), l.scale.getBottom() - 9, y - 4),
-                        l.scale.getWidth(), 9, juce::Justification::centred, false);
+            g.drawText (juce::String (db), l.scale.getX() - 1,
+                        juce::jlimit (l.scale.getY(), l.scale.getBottom() - labelHeight, y - labelHeight / 2),
+                        l.scale.getWidth() + 2, labelHeight, juce::Justification::centred, false);
         }
     }
     paintFader (g, c, l.fader);

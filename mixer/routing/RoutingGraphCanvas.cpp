@@ -97,7 +97,9 @@ void RoutingGraphPanel::Canvas::setSnapshot (Snapshot&& next, const std::array<j
         else
             resetNodeDrag();
     }
-    if (!hasFittedView && getWidth() > 0 && getHeight() > 0 && !snapshot.nodes.empty())
+    // Until the user pans or zooms, the view keeps the whole graph in sight as tracks come and go.
+    if (!viewMovedByUser && getWidth() > 0 && getHeight() > 0 && !snapshot.nodes.empty()
+        && (!hasFittedView || RG::contentBounds (getLayout()) != fittedContent))
         fitToView();
     repaint();
 }
@@ -135,6 +137,8 @@ void RoutingGraphPanel::Canvas::fitToView()
     if (W <= 0 || H <= 0 || content.getWidth() <= 0 || content.getHeight() <= 0)
         return;
     hasFittedView = true;
+    viewMovedByUser = false;
+    fittedContent = RG::contentBounds (getLayout());
     const float mx = std::min (W * 0.25f, 20.0f), my = std::min (H * 0.25f, 20.0f);
     const float aw = std::max (0.0f, W - 2 * mx), ah = std::max (0.0f, H - 2 * my);
     const float cw = content.getWidth(), ch = content.getHeight();
@@ -159,7 +163,7 @@ void RoutingGraphPanel::Canvas::resized()
 {
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
-    if (hasFittedView || snapshot.nodes.empty())
+    if (viewMovedByUser || snapshot.nodes.empty())
         clampPan();
     else
         fitToView();

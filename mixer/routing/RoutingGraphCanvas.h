@@ -290,6 +290,9 @@ private:
     float zoom = 1.0f, panX = 0.0f, panY = 0.0f;
     juce::Point<float> panStart;
     bool isPanning = false, hasFittedView = false;
+    // Set by the user's pan, zoom or node drag; Fit to view clears it. The graph's bounds at the last fit.
+    bool viewMovedByUser = false;
+    juce::Rectangle<int> fittedContent;
 
     juce::String hoveredNodeId;
     std::optional<PortRef> hoveredPort;

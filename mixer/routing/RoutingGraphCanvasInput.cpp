@@ -177,6 +177,7 @@ void RoutingGraphPanel::Canvas::mouseDown (const juce::MouseEvent& e)
     {
         draggedNodeId = id;
         draggedNodeKey = RG::positionKeyFor (*nodeOfEntry (id));
+        viewMovedByUser = true; // the graph's bounds follow the node: the view must not
         draggedNodeOrigin = RG::layoutBoundsOf (getLayout(), id).getTopLeft();
         return;
     }
@@ -234,6 +235,7 @@ void RoutingGraphPanel::Canvas::mouseDrag (const juce::MouseEvent& e)
         if (!moved)
             return;
         isPanning = true;
+        viewMovedByUser = true;
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
     panX = panStart.x + offset.x;
@@ -371,6 +373,7 @@ void RoutingGraphPanel::Canvas::mouseWheelMove (const juce::MouseEvent& e, const
     if (std::abs (next - zoom) < 0.000001f)
         return;
     zoom = next;
+    viewMovedByUser = true;
     panX = e.position.x - next * p.x;
     panY = e.position.y - next * p.y;
     clampPan();

@@ -204,7 +204,14 @@ def make_all(out_dir):
         if name.startswith("tracks_background"):
             # The lanes' watermark takes the dark parts of the artwork, so it
             # is drawn on a clear background: only the marks show.
-            shapes = [(d_ring(0.5, 0.5, 0.3, 0.02), (0x20, 0x20, 0x28))]
+            # A sound wave of rounded bars, tallest in the middle.
+            shapes = []
+            bars = 23
+            for i in range(bars):
+                x0 = 0.1 + i * 0.8 / bars
+                t = (i + 0.5) / bars
+                half = 0.06 + 0.32 * math.sin(math.pi * t) * (0.55 + 0.45 * abs(math.sin(7.3 * t + 0.4)))
+                shapes.append((d_box(x0, 0.5 - half, x0 + 0.55 * 0.8 / bars, 0.5 + half, 0.008), (0x20, 0x20, 0x28)))
             if name.endswith("halloween"):
                 shapes += [(d_circle(0.4, 0.42, 0.05), (0x30, 0x18, 0x08)), (d_circle(0.6, 0.42, 0.05), (0x30, 0x18, 0x08))]
             render(f"{out_dir}/{name}.png", 256, 128, shapes)

@@ -8,6 +8,7 @@
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "interchange/midi/SongMidiExport.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
+#include "widgets/ThemedDialog.h"
 
 void AppShell::browseAndLoadMidi()
 {
@@ -66,17 +67,6 @@ void AppShell::showAudioExportDialog (int trackIndex)
                                                                     ? tracks[(size_t) index].name
                                                                     : juce::String();
                                                      });
-    dialog->onComplete = [safe = juce::WeakReference<AppShell> (this)] (bool ok, const juce::String& message,
-                                                                      const juce::StringArray&)
-    {
-        if (safe != nullptr && message.isNotEmpty())
-        {
-            if (ok)
-                safe->showStatus (message);
-            else
-                safe->showShellMessage ("Export Audio", message);
-        }
-    };
     // An MP3 export of a cloud project may become the project's preview.
     dialog->cloudPreviewAvailable = cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty();
     dialog->onUploadCloudPreview = [safe = juce::WeakReference<AppShell> (this)] (const juce::File& exported)
@@ -84,5 +74,39 @@ void AppShell::showAudioExportDialog (int trackIndex)
         if (safe != nullptr)
             safe->saveExportedMp3AsCloudPreview (exported);
     };
-    launchDialog (std::move (dialog), "Export Audio", false, this);
+    auto* content = dialog.get();
+    juce::Component::SafePointer<juce::DialogWindow> window (launchDialog (std::move (dialog), "Export Audio", false, this));
+    // The result is told in a dialog of its own (a path does not fit the status line) and the
+    // finished export's window goes: it has nothing more to offer.
+    content->onComplete = [safe = juce::WeakReference<AppShell> (this), window] (bool ok, const juce::String& message,
+                                                                                 const juce::StringArray& files)
+    {
+        if (safe != nullptr)
+            safe->reportAudioExport (ok, message, files);
+        if (auto* w = window.getComponent())
+            w->exitModalState (0);
+    };
+}
+
+void AppShell::reportAudioExport (bool ok, const juce::String& message, const juce::StringArray& files)
+{
+    if (ok)
+    {
+        if (exportReportHook)
+        {
+            exportReportHook (message, files);
+            return;
+        }
+        Virodad::ThemedDialog::showOkCancelUnparented (
+            "Export Audio", message,
+            [files] (bool showFile)
+            {
+                if (showFile && !files.isEmpty())
+                    if (const juce::File first (files[0]); first.exists())
+                        first.revealToUser();
+            },
+            "Show file...", "OK");
+    }
+    else if (message != "Export cancelled" && message.isNotEmpty())
+        showShellMessage ("Export Audio", message);
 }

@@ -110,6 +110,47 @@ TEST (TestAudioDevice, CaptureKeepsTheNewestTwoMinutes)
     EXPECT_EQ (bus.getState().capturedSamples, (juce::int64)AudioBus::maxCaptureSamples);
 }
 
+// Blocks that straddle the ring's end come back whole and in order, and the
+// levels cover every block since the last clear.
+TEST (TestAudioDevice, CaptureReadsTheNewestSamplesInOrderAcrossTheRingsEnd)
+{
+    AudioBus bus;
+    bus.configure (48000.0, 128, 0, 2);
+    constexpr int blockSize = 1000; // no divisor of the ring's length
+    std::vector<float> left (blockSize), right (blockSize);
+    const float* channels[] = {left.data(), right.data()};
+    const auto blocks = (int)(AudioBus::maxCaptureSamples / blockSize) + 3;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            left[(size_t)i] = (float)((b * blockSize + i) % 100000) / 100000.0f;
+            right[(size_t)i] = -left[(size_t)i];
+        }
+        bus.appendOutput (channels, 2, blockSize);
+    }
+    const auto last = bus.readCapture (4096);
+    ASSERT_EQ (last.size(), 2u);
+    ASSERT_EQ (last[0].size(), 4096u);
+    const auto total = (juce::int64)blocks * blockSize;
+    for (size_t i = 0; i < 4096; ++i)
+    {
+        const auto index = total - 4096 + (juce::int64)i;
+        ASSERT_FLOAT_EQ (last[0][i], (float)(index % 100000) / 100000.0f) << i;
+        ASSERT_FLOAT_EQ (last[1][i], -last[0][i]) << i;
+    }
+    auto state = bus.getState();
+    EXPECT_EQ (state.capturedSamples, (juce::int64)AudioBus::maxCaptureSamples);
+    EXPECT_NEAR (state.peak, 0.99999f, 1.0e-5f);
+    EXPECT_NEAR (state.rms, std::sqrt (1.0f / 3.0f), 5.0e-3f); // a sawtooth, a part period at the end
+
+    bus.clearCapture();
+    state = bus.getState();
+    EXPECT_EQ (state.capturedSamples, 0);
+    EXPECT_EQ (state.peak, 0.0f);
+    EXPECT_TRUE (bus.readCapture (4096)[0].empty());
+}
+
 //==============================================================================
 // The process's home moves to a folder of the test's own, so the markers and
 // the log land there.

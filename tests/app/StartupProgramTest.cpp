@@ -71,6 +71,20 @@ TEST_F (StartupProgram, CommandLineErrorsExitWithOne)
     EXPECT_TRUE (result.error.startsWith ("Command line error: Unknown option: --VERBOSE\n")) << result.error;
 }
 
+// Started where no X server answers, the program says why it cannot open its
+// window and exits with its own code instead of crashing.
+TEST_F (StartupProgram, WithoutADisplayTheProgramSaysSoAndExitsWithTwo)
+{
+    auto env = environment();
+    env.set ("DISPLAY", ":4731"); // no server listens there
+    ASSERT_FALSE (juce::File ("/tmp/.X11-unix/X4731").exists());
+    const auto result = VirodadTest::runChild ({VIRODAD_MAIN_PROGRAM, "--test-audio-device"}, 60000, env);
+    ASSERT_TRUE (result.exited) << result.output << result.error;
+    EXPECT_EQ (result.code, 2) << result.output << result.error;
+    EXPECT_TRUE (result.error.contains ("No display could be opened (DISPLAY = :4731): the window needs a running X server."))
+        << result.error;
+}
+
 TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
 {
     if (!VirodadTest::prepareDesktopForWindows())

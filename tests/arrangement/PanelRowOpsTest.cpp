@@ -477,8 +477,8 @@ TEST_F (RowOps, TheRulerTakesItsPlayheadAndLengthOnlyWhenTheyChange)
     EXPECT_EQ (panel.getRulerPlayhead(), -9999.0) << "unset";
     panel.setPlayheadBeat (8.0, true);
     EXPECT_EQ (panel.getRulerPlayhead(), 8.0);
-    panel.setPlayheadBeat (8.0, false);
-    EXPECT_EQ (panel.getRulerPlayhead(), -1.0) << "stopped: no playhead";
+    panel.setPlayheadBeat (6.0, false);
+    EXPECT_EQ (panel.getRulerPlayhead(), 6.0) << "stopped: the line stays where playback starts";
     panel.setRulerLength (300.0);
     EXPECT_EQ (panel.getRulerLength(), 300.0);
 }

@@ -4,6 +4,8 @@
 #include "app/ManualScreenshots.h"
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/KeyboardPianoDialog.h"
+#include "dialogs/MarkdownDocumentDialog.h"
+#include "interchange/audio/ExportWavDialog.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
@@ -174,6 +176,60 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
     }
     const bool piano = shell->getMainCommands().execute ("settings.toggleKeyboardPiano").succeeded;
     EXPECT_TRUE (piano);
+}
+
+// The About text sends the reader to the licences by the Help menu's own words.
+TEST_F (BrowserShellTest, TheAboutTextNamesTheLicencesItemAsTheHelpMenuDoes)
+{
+    juce::String licencesItem;
+    const auto help = shell->getMenuForIndex (4, "Help");
+    for (juce::PopupMenu::MenuItemIterator it (help); it.next();)
+        if (it.getItem().itemID == 960)
+            licencesItem = it.getItem().text.upToFirstOccurrenceOf ("\t", false, false);
+    ASSERT_TRUE (licencesItem.isNotEmpty());
+
+    shell->menuItemSelected (950, 4);
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    std::unique_ptr<juce::Component> window (shell->getOpenDialogWindows().back().get());
+    auto* about = dynamic_cast<juce::DialogWindow*> (window.get());
+    ASSERT_NE (about, nullptr);
+    auto* content = dynamic_cast<Virodad::MarkdownDocumentDialogContent*> (about->getContentComponent());
+    ASSERT_NE (content, nullptr);
+    const auto text = content->getView().getMarkdown().replace ("\n", " ");
+    EXPECT_TRUE (text.contains ("Help > " + licencesItem)) << text;
+    EXPECT_FALSE (text.contains ("Open-Source Licences")) << text;
+}
+
+// File > Export to audio: once the file is written its report comes up (not
+// the status line, where a path is cut off) and the export's window closes.
+TEST_F (BrowserShellTest, AFinishedAudioExportReportsItsFileAndClosesItsWindow)
+{
+    juce::String report;
+    juce::StringArray reported;
+    shell->exportReportHook = [&] (const juce::String& message, const juce::StringArray& files)
+    {
+        report = message;
+        reported = files;
+    };
+    shell->menuItemSelected (103, 0);
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    juce::WeakReference<juce::Component> window (shell->getOpenDialogWindows().back().get());
+    auto* dialogWindow = dynamic_cast<juce::DialogWindow*> (window.get());
+    ASSERT_NE (dialogWindow, nullptr);
+    auto* dialog = dynamic_cast<ExportWavDialog*> (dialogWindow->getContentComponent());
+    ASSERT_NE (dialog, nullptr);
+    const auto target = home.getChildFile ("Exports").getChildFile ("Mix.wav");
+    dialog->pathEditor.setText (target.getFullPathName(), false);
+    dialog->renderButton.triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return report.isNotEmpty(); }, 20000));
+    EXPECT_EQ (report, "Exported:\n" + target.getFullPathName());
+    EXPECT_EQ (reported, juce::StringArray (target.getFullPathName()));
+    EXPECT_TRUE (target.existsAsFile());
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return window.get() == nullptr; }, 2000))
+        << "the finished export's window stays open";
+    EXPECT_FALSE (shell->getStatusLabel().getText().contains ("Exported")) << shell->getStatusLabel().getText();
 }
 
 TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubmenusSetThePiano)

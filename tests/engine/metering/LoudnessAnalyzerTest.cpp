@@ -181,3 +181,48 @@ TEST (LoudnessAnalyzer, IntegratedOnlyGatesTheSameAndSkipsThePeak)
     EXPECT_EQ (quick.truePeak.load(), -std::numeric_limits<float>::infinity()) << "no peak was measured";
     EXPECT_EQ (quick.integrated.load(), -std::numeric_limits<float>::infinity()) << "gated only when read";
 }
+
+namespace
+{
+// Long stretches of exact silence (a stopped engine) are measured as the
+// filters would measure them: every reading equals that of a copy fed the
+// same signal with the silence as a level far below hearing (both below
+// -150 counts as the same silence).
+TEST (LoudnessAnalyzerSilence, ExactSilenceReadsAsTheFiltersWouldMeasureIt)
+{
+    Signal exact, faint;
+    const auto append = [&] (const Signal& part, float silence)
+    {
+        for (size_t i = 0; i < part.left.size(); ++i)
+        {
+            const bool quiet = part.left.empty() || silence >= 0.0f;
+            exact.left.push_back (quiet ? 0.0f : part.left[i]);
+            exact.right.push_back (quiet ? 0.0f : part.right[i]);
+            faint.left.push_back (quiet ? silence : part.left[i]);
+            faint.right.push_back (quiet ? -silence : part.right[i]);
+        }
+    };
+    append (sineSections ({{-20.0, 1.0}}), -1.0f);
+    append (sineSections ({{-20.0, 3.0}}), 1.0e-30f);
+    append (sineSections ({{-10.0, 0.7}}), -1.0f);
+    append (sineSections ({{-20.0, 0.5}}), 1.0e-30f);
+    const auto same = [] (float x, float y) { return (x < -150.0f && y < -150.0f) || std::abs (x - y) < 1.0e-3f; };
+
+    LoudnessAnalyzer a, b;
+    for (size_t i = 0; i < exact.left.size(); i += 480)
+    {
+        const int n = (int)std::min<size_t> (480, exact.left.size() - i);
+        a.process (exact.left.data() + i, exact.right.data() + i, n, rate);
+        b.process (faint.left.data() + i, faint.right.data() + i, n, rate);
+        SCOPED_TRACE (i);
+        ASSERT_TRUE (same (a.momentary.load(), b.momentary.load())) << a.momentary.load() << " " << b.momentary.load();
+        ASSERT_TRUE (same (a.shortTerm.load(), b.shortTerm.load())) << a.shortTerm.load() << " " << b.shortTerm.load();
+        ASSERT_TRUE (same (a.rms65Left.load(), b.rms65Left.load())) << a.rms65Left.load() << " " << b.rms65Left.load();
+        ASSERT_TRUE (same (a.rms300Right.load(), b.rms300Right.load()));
+    }
+    EXPECT_NEAR (a.integrated.load(), b.integrated.load(), 1.0e-3f);
+    EXPECT_NEAR (a.truePeak.load(), b.truePeak.load(), 1.0e-3f);
+    EXPECT_NEAR (a.maxMomentary.load(), b.maxMomentary.load(), 1.0e-3f);
+    EXPECT_EQ (a.processedSamples.load(), b.processedSamples.load());
+}
+} // namespace

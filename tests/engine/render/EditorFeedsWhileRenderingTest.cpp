@@ -58,28 +58,39 @@ template <typename Read> void readWhileRendering (HostAudioProcessor& engine, in
     Virodad::ExportSession::Options options;
     options.sampleRate = rate;
     options.blockSize = block;
-    std::atomic<bool> done{false};
+    std::atomic<bool> prepared{false}, rendered{false}, readerStopped{false};
     std::thread render (
         [&]
         {
-            Virodad::ExportSession session (engine, options);
-            juce::AudioBuffer<float> buffer (2, block);
-            juce::MidiBuffer midi;
-            for (int b = 0; b < blocks; ++b)
             {
-                buffer.clear();
-                midi.clear();
-                session.renderBlock (buffer, midi, (int64_t)(b + 1) * block);
+                Virodad::ExportSession session (engine, options);
+                prepared.store (true);
+                juce::AudioBuffer<float> buffer (2, block);
+                juce::MidiBuffer midi;
+                for (int b = 0; b < blocks; ++b)
+                {
+                    buffer.clear();
+                    midi.clear();
+                    session.renderBlock (buffer, midi, (int64_t)(b + 1) * block);
+                }
+                rendered.store (true);
+                // The reader stops before the session prepares the engine back for live use.
+                while (!readerStopped.load())
+                    std::this_thread::yield();
             }
-            done.store (true);
         });
+    // The session prepares the engine (and so every processor) again at its
+    // start and its end; the readings are read between the two.
+    while (!prepared.load())
+        std::this_thread::yield();
     int reads = 0;
-    while (!done.load() || reads == 0)
+    while (!rendered.load() || reads == 0)
     {
         read();
         ++reads;
         std::this_thread::yield();
     }
+    readerStopped.store (true);
     render.join();
     read();
 }

@@ -73,7 +73,8 @@ SongExportRequest exportRequest (const CommandOptions& o, const juce::File& targ
     return r;
 }
 
-// Prints "Progress: n%" (or "<label>: n%") at most every ten points.
+// Prints "Progress: n%" (or "<label>: n%") once for each ten-point mark the
+// render crosses, whatever the size of its steps.
 std::function<bool (double)> progressPrinter (bool enabled, const juce::String& label)
 {
     auto last = std::make_shared<int> (-10);
@@ -81,8 +82,7 @@ std::function<bool (double)> progressPrinter (bool enabled, const juce::String& 
     {
         if (!enabled)
             return true;
-        const int value = progressValueToPrint (fraction, *last);
-        if (value >= 0)
+        for (int value; (value = progressValueToPrint (fraction, *last)) >= 0;)
         {
             *last = value;
             out ((label.isEmpty() ? juce::String ("Progress") : label) + ": " + juce::String (value) + "%");
@@ -208,15 +208,12 @@ juce::String formatExtension (int format)
 int progressValueToPrint (double fraction, int lastPrinted)
 {
     const double scaled = std::floor (fraction * 100.0);
-    if (!std::isfinite (scaled))
+    if (std::isnan (scaled))
         return -1;
-    const int p = (int)juce::jlimit (-1.0e6, 1.0e6, scaled);
-    if (p < 0)
-        return lastPrinted <= -10 ? 0 : -1;
-    const int value = juce::jmin (p, 100);
-    if (p <= 99 && value < lastPrinted + 10)
-        return -1;
-    return value;
+    // Before the start counts as the start; past the end as the end.
+    const int p = (int)juce::jlimit (0.0, 100.0, scaled);
+    const int next = juce::jmax (lastPrinted + 10, 0) / 10 * 10;
+    return next <= 100 && p >= next ? next : -1;
 }
 
 juce::String cleanFileNamePart (const juce::String& text)

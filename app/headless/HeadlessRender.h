@@ -48,8 +48,10 @@ int inspectProject (const CommandOptions& options);
 
 juce::String formatExtension (int format);
 
-// The progress callback's decision: the percentage to print for `fraction`
-// given the last one printed (starting at -10), or -1 to print nothing.
+// The progress callback's decision: the next ten-point mark (0, 10 .. 100)
+// that `fraction` has reached, given the last one printed (starting at -10),
+// or -1 when it reached no further one. Asked again until -1, a jump over
+// several marks prints each of them once.
 int progressValueToPrint (double fraction, int lastPrinted);
 
 // "Lead Synth!" -> "Lead_Synth"; nothing usable -> "track".

@@ -1,8 +1,26 @@
 #include "effects/dsp/InputHistoryRing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstring>
+
+namespace
+{
+// The writer may overtake a reader's copy (an offline render runs far ahead of
+// real time); the reader then discards it. Each sample goes through a relaxed
+// atomic, so such a torn copy is a stale value, not a data race.
+void storeSamples (float* ring, const float* source, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        std::atomic_ref<float> (ring[i]).store (source[i], std::memory_order_relaxed);
+}
+
+void loadSamples (float* dest, const float* ring, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        dest[i] = std::atomic_ref<float> (const_cast<float&> (ring[i])).load (std::memory_order_relaxed);
+}
+} // namespace
 
 void InputHistoryRing::prepare (double newSampleRate, double seconds)
 {
@@ -80,9 +98,9 @@ void InputHistoryRing::write (const juce::AudioBuffer<float>& block) noexcept
         if (firstWritten[(size_t)ch].load (std::memory_order_relaxed) < 0)
             firstWritten[(size_t)ch].store (pos, std::memory_order_release);
         const float* source = block.getReadPointer (std::min (ch, inputChannels - 1)) + skip;
-        std::memcpy (ring + start, source, sizeof (float) * (size_t)first);
+        storeSamples (ring + start, source, first);
         if (first < n)
-            std::memcpy (ring, source + first, sizeof (float) * (size_t)(n - first));
+            storeSamples (ring, source + first, n - first);
     }
     committedEnd.store (pos + n, std::memory_order_release);
 }
@@ -113,9 +131,9 @@ bool InputHistoryRing::readLatest (juce::AudioBuffer<float>& out, int count) con
     {
         const float* ring = published[(size_t)ch].load (std::memory_order_acquire);
         float* dest = out.getWritePointer (ch);
-        std::memcpy (dest, ring + ringStart, sizeof (float) * (size_t)firstPart);
+        loadSamples (dest, ring + ringStart, firstPart);
         if (firstPart < count)
-            std::memcpy (dest + firstPart, ring, sizeof (float) * (size_t)(count - firstPart));
+            loadSamples (dest + firstPart, ring, count - firstPart);
     }
     std::atomic_thread_fence (std::memory_order_seq_cst);
     return (juce::int64)length >= reservedEnd.load (std::memory_order_seq_cst) - start;

@@ -13,7 +13,8 @@
 // Hand-over: the writer publishes reservedEnd before copying a block and
 // committedEnd after it; a reader picks its range from committedEnd and,
 // after copying, checks against reservedEnd that the writer did not overtake
-// it (the 0.25 s beyond the capture length is that margin). Channel arrays
+// it (the 0.25 s beyond the capture length is that margin); samples are
+// stored and loaded as relaxed atomics, so an overtaken copy is only stale. Channel arrays
 // beyond the first two are made on the message thread, zero-filled, then
 // published through their pointer; the writer skips a null pointer. Arrays
 // are freed only by prepare and the destructor, never while a block runs.

@@ -1,10 +1,9 @@
 #include "engine/export/OfflineBlockSize.h"
 
 #include "effects/framework/BlockSizeFreeEffects.h"
-#include "engine/ClipLoop.h"
 #include "engine/HostAudioProcessor.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace Virodad
 {
@@ -33,25 +32,7 @@ bool chainIsBlockSizeFree (const EffectChainPayload* chain) noexcept
     return true;
 }
 
-bool onASample (double beats, double samplesPerBeat) noexcept
-{
-    const double samples = beats * samplesPerBeat;
-    return std::abs (samples - std::round (samples)) < 1.0e-6;
-}
-
-// A clip that starts between two samples reads its first block up to a
-// sample off and catches up at the next block start; where a loop pass ends
-// inside a block, the rounding of its length there may add a sample.
-bool clipsFollowNoBlock (const ClipSnapshot& clips, double samplesPerBeat) noexcept
-{
-    for (const auto& clip : clips.entries)
-        if (clip.kind == 1 && (!onASample (clip.startBeat, samplesPerBeat) ||
-                               clipLoopSegments (clip.lengthBeats, clip.loopLengthBeats).repeats > 1))
-            return false;
-    return true;
-}
-
-bool trackIsBlockSizeFree (const Track& track, double samplesPerBeat) noexcept
+bool trackIsBlockSizeFree (const Track& track) noexcept
 {
     // Instruments, drum engines and MIDI effects render notes and envelopes
     // the block steps; lanes are read once a block.
@@ -62,8 +43,7 @@ bool trackIsBlockSizeFree (const Track& track, double samplesPerBeat) noexcept
     if (const auto* lanes = track.lanesPayload.readForAudio(); lanes != nullptr && !lanes->empty())
         return false;
     if (const auto* clips = track.clipSnapshot.readForAudio();
-        clips != nullptr && (clips->hasClipAutomation || clips->hasBeatsClips || clips->hasRenderedNoteAudio ||
-                             !clipsFollowNoBlock (*clips, samplesPerBeat)))
+        clips != nullptr && (clips->hasClipAutomation || clips->hasBeatsClips || clips->hasRenderedNoteAudio))
         return false;
     if (track.frozen)
         return false;
@@ -80,14 +60,13 @@ int offlineBlockSizeFor (const HostAudioProcessor& engine, double sampleRate, in
     const double bpm = maps != nullptr ? maps->tempo.initialTempo() : engine.tempo.load (std::memory_order_relaxed);
     if (!(sampleRate > 0.0) || !(bpm > 0.0))
         return fallback;
-    const double samplesPerBeat = sampleRate * 60.0 / bpm;
 
     if (const auto* lanes = engine.masterAutomation.readForAudio(); lanes != nullptr && !lanes->empty())
         return fallback;
     if (!chainIsBlockSizeFree (engine.masterChain.readForAudio()))
         return fallback;
     for (int t = 0; t < HostAudioProcessor::maxTracks; ++t)
-        if (const auto* track = engine.getTrack (t); track != nullptr && !trackIsBlockSizeFree (*track, samplesPerBeat))
+        if (const auto* track = engine.getTrack (t); track != nullptr && !trackIsBlockSizeFree (*track))
             return fallback;
     return std::max (fallback, largeOfflineBlock);
 }

@@ -8,8 +8,8 @@ namespace Virodad
 // the large offline block when nothing in the song steps at the block rate
 // (audio and bus tracks only, one tempo, no automation, no modulator routes,
 // built-in effects that give the same output in any block, no hosted
-// plug-ins, sample clips that start on a sample and do not loop), else `fallback`, the block
-// the song would render in anyway.
+// plug-ins; sample clips play at any start and loop at any length), else
+// `fallback`, the block the song would render in anyway.
 // Call with the engine lock held, on the thread that renders.
 int offlineBlockSizeFor (const HostAudioProcessor& engine, double sampleRate, int fallback) noexcept;
 } // namespace Virodad

@@ -75,6 +75,14 @@ void addSpan (juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& aud
     }
 }
 
+// The first output sample at or after a time given in output samples from
+// the segment start: a time within rounding of a sample is that sample, so
+// every segment that meets the time decides it alike.
+int firstSampleAtOrAfter (double samples) noexcept
+{
+    return (int)std::clamp (std::ceil (samples - 1.0e-6), -1.0e9, 1.0e9);
+}
+
 void renderClip (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, const SpanSource& source) noexcept
 {
     const auto& t = *job.transport;
@@ -86,70 +94,76 @@ void renderClip (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, con
     if (segStartBeat >= clipEnd || segEndBeat <= clip.startBeat)
         return;
 
-    const int sourceLength = source.audio->getNumSamples();
+    const int outLength = out.getNumSamples();
     const double ratio = source.rate / t.sampleRate;
     const bool tempoMapped = t.tempoMap != nullptr && t.tempoMap->getPoints().size() > 1;
     const double bpm = std::max (t.bpm, 1e-6);
-    const double beatsPerOutputSample = 1.0 / (t.sampleRate * 60.0 / bpm);
+    const double samplesPerBeat = t.sampleRate * 60.0 / bpm;
+    const double beatsPerOutputSample = 1.0 / samplesPerBeat;
+    const bool fades = clip.fadeInBeats > 0.0 || clip.fadeOutBeats > 0.0;
 
+    const bool looped = clip.loopLengthBeats >= 0.0625 && clip.lengthBeats > clip.loopLengthBeats + 1e-9;
+    const double passBeats = looped ? clip.loopLengthBeats : clip.lengthBeats;
     const double from = std::max (segStartBeat - clip.startBeat, 0.0);
     const double to = std::min (segEndBeat - clip.startBeat, clip.lengthBeats);
 
-    forEachLoopPass (
-        from, to, clip.lengthBeats, clip.loopLengthBeats, clip.contentOffsetBeats,
-        [&] (double passStart, double passEnd, double contentStart)
+    // Every pass is placed by its own start and end on the timeline, not by
+    // where the segment cuts it: output sample n of the segment plays pass k
+    // when it lies in [pass start, pass end), and reads the content at
+    // n's exact time since the pass start, so no block size moves a sample.
+    const int firstPass = looped ? (int)std::floor (from / passBeats) : 0;
+    for (int k = firstPass, passes = 0; passes < 1024 && k * passBeats < to; ++k, ++passes)
+    {
+        const double passStart = k * passBeats;
+        const double passEnd = std::min ((k + 1) * passBeats, clip.lengthBeats);
+        int first = 0, end = 0;
+        double position = 0.0; // source position of output sample `first`
+
+        if (!tempoMapped)
         {
-            const double contentEnd = contentStart + (passEnd - passStart);
-            double startPos = 0.0, endPos = 0.0;
-            int outputOffset = 0;
+            const double passStartSamples = (clip.startBeat + passStart - segStartBeat) * samplesPerBeat;
+            const double passEndSamples = (clip.startBeat + passEnd - segStartBeat) * samplesPerBeat;
+            first = std::max (0, firstSampleAtOrAfter (passStartSamples));
+            end = std::min (outLength, firstSampleAtOrAfter (passEndSamples));
+            position = (first - passStartSamples) * ratio + clip.contentOffsetBeats * 60.0 / bpm * source.rate;
+        }
+        else
+        {
+            const auto& map = *t.tempoMap;
+            const double clipStartTime = map.beatToSeconds (clip.startBeat);
+            const double clipTempo = std::max (map.tempoAtBeat (clip.startBeat), 1.0);
+            const double offsetSeconds = 60.0 / clipTempo * std::max (clip.contentOffsetBeats, 0.0);
+            const double shiftSeconds = -passStart * 60.0 / clipTempo; // back to the loop's start
+            const double passStartSamples = (map.beatToSeconds (clip.startBeat + passStart) - t.startSeconds) * t.sampleRate;
+            const double passEndSamples = (map.beatToSeconds (clip.startBeat + passEnd) - t.startSeconds) * t.sampleRate;
+            first = std::max (0, firstSampleAtOrAfter (passStartSamples));
+            end = std::min (outLength, firstSampleAtOrAfter (passEndSamples));
+            position = (t.startSeconds + first / t.sampleRate - clipStartTime + offsetSeconds + shiftSeconds) * source.rate;
+        }
 
-            if (!tempoMapped)
-            {
-                startPos = contentStart * 60.0 / bpm * source.rate;
-                endPos = contentEnd * 60.0 / bpm * source.rate;
-                const double toClip = clip.startBeat + passStart - segStartBeat;
-                // The nudge keeps a start that lies on a sample from landing
-                // one early through rounding of the beat arithmetic.
-                if (toClip > 0.0)
-                    outputOffset = (int)std::floor (toClip * 60.0 / bpm * t.sampleRate + 1e-6);
-            }
-            else
-            {
-                const auto& map = *t.tempoMap;
-                const double clipStartTime = map.beatToSeconds (clip.startBeat);
-                const double offsetSeconds =
-                    60.0 / std::max (map.tempoAtBeat (clip.startBeat), 1.0) * std::max (clip.contentOffsetBeats, 0.0);
-                const double spanStartTime = map.beatToSeconds (clip.startBeat + passStart);
-                const double spanEndTime = map.beatToSeconds (clip.startBeat + passEnd);
-                const double loopShift = contentStart - clip.contentOffsetBeats - passStart; // -k x loop, in beats
-                const double shiftSeconds = loopShift * 60.0 / std::max (map.tempoAtBeat (clip.startBeat), 1.0);
-                startPos = (spanStartTime - clipStartTime + offsetSeconds + shiftSeconds) * source.rate;
-                endPos = (spanEndTime - clipStartTime + offsetSeconds + shiftSeconds) * source.rate;
-                const double toSpan = spanStartTime - t.startSeconds;
-                if (toSpan > 0.0)
-                    outputOffset = (int)std::floor (toSpan * t.sampleRate + 1e-6);
-            }
+        // Content that starts after the clip does (a negative offset) sounds from its own start.
+        if (position < 0.0)
+        {
+            const int skip = (int)std::ceil (-position / ratio - 1.0e-9);
+            first += skip;
+            position += skip * ratio;
+        }
+        if (first >= end)
+            continue;
+        // At the engine's rate a position within rounding of a sample is that sample.
+        if (ratio == 1.0 && std::abs (position - std::round (position)) < 1.0e-6)
+            position = std::round (position);
 
-            startPos = std::clamp (startPos, 0.0, (double)sourceLength);
-            endPos = std::clamp (endPos, 0.0, (double)sourceLength);
-            if (startPos >= endPos || outputOffset >= out.getNumSamples())
-                return;
-
-            const int count =
-                std::min (out.getNumSamples() - outputOffset, (int)std::ceil ((endPos - startPos) / ratio));
-            if (count < 1)
-                return;
-            if (ratio == 1.0)
-                startPos = std::round (startPos);
-
-            const bool fades = clip.fadeInBeats > 0.0 || clip.fadeOutBeats > 0.0;
-            addSpan (out, *source.audio, startPos, ratio, outputOffset, count, !fades,
-                     [&] (int i)
-                     {
-                         return fades ? source.gain * clipFadeGain (clip, passStart + i * beatsPerOutputSample)
-                                      : source.gain;
-                     });
-        });
+        const int startOffset = first;
+        addSpan (out, *source.audio, std::max (position, 0.0), ratio, startOffset, end - first, !fades,
+                 [&] (int i)
+                 {
+                     if (!fades)
+                         return source.gain;
+                     const double beatInClip = segStartBeat - clip.startBeat + (startOffset + i) * beatsPerOutputSample;
+                     return source.gain * clipFadeGain (clip, beatInClip);
+                 });
+    }
 }
 
 // The browser's or an editor's sample on the preview track: material time

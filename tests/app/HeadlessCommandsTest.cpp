@@ -110,17 +110,40 @@ TEST (HeadlessCommandLine, OutputNameAndFormatFollowEachOther)
     EXPECT_EQ (kbps.mp3BitRate, 192000);
 }
 
-TEST (HeadlessCommandLine, ProgressLinesComeEveryTenPointsAndAtEveryHundred)
+// Each ten-point mark once, in order, whatever steps the render reports in:
+// small steps, the large offline block's (0.0512 of this song each), a jump
+// over several marks, calls before the start, repeats of the end and past it.
+TEST (HeadlessCommandLine, ProgressLinesAreEachTenPointMarkOnce)
 {
-    std::vector<int> printed;
-    int last = -10;
-    for (const double f : {-0.5, -0.1, 0.0, 0.05, 0.099, 0.1, 0.15, 0.37, 0.995, 1.0, 1.0, 1.7})
-        if (const int v = progressValueToPrint (f, last); v >= 0)
-        {
-            printed.push_back (v);
-            last = v;
-        }
-    EXPECT_EQ (printed, (std::vector<int>{0, 10, 37, 99, 100, 100, 100}));
+    const auto printedFor = [] (const std::vector<double>& fractions)
+    {
+        std::vector<int> printed;
+        int last = -10;
+        for (const double f : fractions)
+            for (int v; (v = progressValueToPrint (f, last)) >= 0;)
+            {
+                printed.push_back (v);
+                last = v;
+            }
+        return printed;
+    };
+    const auto steps = [] (double step)
+    {
+        std::vector<double> fractions;
+        for (int k = 0; k * step < 1.0; ++k)
+            fractions.push_back (k * step);
+        fractions.push_back (1.0);
+        return fractions;
+    };
+    const std::vector<int> all{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+
+    EXPECT_EQ (printedFor (steps (0.001)), all);
+    EXPECT_EQ (printedFor (steps (0.0512)), all);
+    EXPECT_EQ (printedFor (steps (0.2048)), all);
+    EXPECT_EQ (printedFor ({-0.5, -0.1, 0.0, 0.05, 0.099, 0.1, 0.15, 0.37, 0.995, 1.0, 1.0, 1.7}), all);
+    EXPECT_EQ (printedFor ({0.0, 0.35}), (std::vector<int>{0, 10, 20, 30}));
+    EXPECT_EQ (printedFor ({std::nan (""), 0.0, std::nan (""), 0.1}), (std::vector<int>{0, 10}));
+    EXPECT_EQ (printedFor ({1.0}), all);
 }
 
 TEST (HeadlessCommandLine, TrackFileNamesKeepLettersDigitsDashAndUnderscore)
@@ -220,8 +243,13 @@ TEST_F (HeadlessProgram, RenderWritesTheMixWithProgressAndTheTail)
     juce::StringArray lines;
     lines.addLines (result.output);
     EXPECT_TRUE (lines.contains ("Rendering song.kelv -> " + target.getFullPathName()));
-    EXPECT_TRUE (lines.contains ("Progress: 0%"));
-    EXPECT_TRUE (lines.contains ("Progress: 100%"));
+    juce::StringArray progress;
+    for (const auto& line : lines)
+        if (line.startsWith ("Progress: "))
+            progress.add (line);
+    EXPECT_EQ (progress.joinIntoString (" "), "Progress: 0% Progress: 10% Progress: 20% Progress: 30% Progress: 40% "
+                                              "Progress: 50% Progress: 60% Progress: 70% Progress: 80% Progress: 90% "
+                                              "Progress: 100%");
     EXPECT_TRUE (lines.contains ("Rendered: " + target.getFullPathName()));
     // Standard output is the report; --verbose shows the log on standard error.
     EXPECT_EQ (lines[0], "Rendering song.kelv -> " + target.getFullPathName());

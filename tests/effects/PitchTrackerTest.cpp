@@ -192,6 +192,13 @@ TEST (YinPitchTracker, TransformGivesTheSamePitchesAsTheDirectSums)
         {"noise", [] (int, juce::Random& r) { return 0.3f * (r.nextFloat() * 2.0f - 1.0f); }},
         {"tone after silence",
          [twoPi] (int i, juce::Random&) { return i < 40 * 128 + 77 ? 0.0f : 0.5f * (float)std::sin (twoPi * 311.1 * i / rate); }},
+        // Starts from silence at other points of a hop, low, high and quiet.
+        {"low tone after silence",
+         [twoPi] (int i, juce::Random&) { return i < 17 * 128 + 127 ? 0.0f : 0.5f * (float)std::sin (twoPi * 82.4 * i / rate); }},
+        {"high tone after silence",
+         [twoPi] (int i, juce::Random&) { return i < 33 * 128 + 64 ? 0.0f : 0.3f * (float)std::sin (twoPi * 1318.5 * i / rate); }},
+        {"quiet tone after silence",
+         [twoPi] (int i, juce::Random&) { return i < 23 * 128 + 1 ? 0.0f : 0.01f * (float)std::sin (twoPi * 523.3 * i / rate); }},
         {"tone then silence",
          [twoPi] (int i, juce::Random&) { return i >= 60 * 128 + 5 ? 0.0f : 0.5f * (float)std::sin (twoPi * 98.0 * i / rate); }},
     };

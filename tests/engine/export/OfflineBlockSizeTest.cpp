@@ -164,10 +164,12 @@ TEST (OfflineBlockSize, WhatStepsAtTheBlockRateKeepsTheLiveBlock)
              b.engine.publishMasterAutomationLanes();
          },
          liveBlock},
+        // Clips are placed by their own times, not by the blocks that cut them.
         {"a clip between two samples",
-         [] (EngineBuilder& b) { b.sampleClip (1, tone (4800, 440.0, 4), 48000.0, 9.37, 0.5); }, liveBlock},
+         [] (EngineBuilder& b) { b.sampleClip (1, tone (4800, 440.0, 4), 48000.0, 9.37, 0.5); },
+         Virodad::largeOfflineBlock},
         {"a looped clip", [] (EngineBuilder& b) { b.sampleClip (1, tone (22050, 440.0, 5), 44100.0, 10.0, 2.0, 0.5); },
-         liveBlock},
+         Virodad::largeOfflineBlock},
         {"a tempo change",
          [] (EngineBuilder& b)
          {

@@ -26,7 +26,7 @@ juce::String optionValue (int argc, const char* const* argv, const char* name)
 bool displayAvailable()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
-           && Virodad::Platform::threadDisplayConnection() != nullptr;
+           && Virodad::Platform::prepareDisplayForWindows();
 }
 } // namespace
 

@@ -139,10 +139,12 @@ juce::String captureEditorScreenshot (juce::AudioPluginInstance& instance, const
         const auto size = editor->getLocalBounds();
         if (haveDisplay())
         {
+            // On the desktop before the editor goes in: an embedded native window finds its parent window then.
             window = std::make_unique<CoverWindow>();
-            window->setContentNonOwned (editor.get(), true);
             window->setBounds (offScreenBounds (size));
             window->addToDesktop();
+            window->setContentNonOwned (editor.get(), true);
+            window->setBounds (offScreenBounds (size));
             window->setVisible (true);
         }
         editor->setVisible (true);
@@ -165,8 +167,10 @@ juce::String captureEditorScreenshot (juce::AudioPluginInstance& instance, const
 
         if (isImageBlank (image) && window != nullptr)
         {
-            window->setAlwaysOnTop (true);
+            // Raised, not made always-on-top: that makes a new X window here, and the
+            // embedded editor's windows would go down with the old one.
             window->setBounds (onScreenBounds (size));
+            window->toFront (false);
             start = juce::Time::getMillisecondCounter();
             while (juce::Time::getMillisecondCounter() - start < 10000)
             {
@@ -176,7 +180,6 @@ juce::String captureEditorScreenshot (juce::AudioPluginInstance& instance, const
                 if (!isImageBlank (image))
                     break;
             }
-            window->setAlwaysOnTop (false);
             window->setBounds (offScreenBounds (size));
         }
 

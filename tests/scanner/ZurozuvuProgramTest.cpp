@@ -250,11 +250,17 @@ TEST_F (ZurozuvuTest, CoverOfAnEditorThatDrawsInANativeWindowShowsWhatItDrew)
     ASSERT_TRUE (run.exited);
     EXPECT_EQ (run.code, 0);
 
-    const auto* plugins = resultDocument()["plugins"].getArray();
+    const auto doc = resultDocument();
+    const auto* plugins = doc["plugins"].getArray();
     ASSERT_NE (plugins, nullptr);
     ASSERT_EQ (plugins->size(), 3);
+    // Only the gain type has an editor.
+    EXPECT_FALSE ((*plugins)[1].hasProperty ("screenshotPath"));
+    EXPECT_FALSE ((*plugins)[2].hasProperty ("screenshotPath"));
     for (const auto& entry : *plugins)
     {
+        if (entry["name"].toString() != "Test Gain")
+            continue;
         const juce::File cover (entry["screenshotPath"].toString());
         ASSERT_TRUE (cover.existsAsFile()) << entry["name"].toString() << "\n" << log().loadFileAsString();
         EXPECT_TRUE (cover.getFullPathName().startsWith (dir().getFullPathName()));

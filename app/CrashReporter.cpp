@@ -285,7 +285,7 @@ bool writeCrashLogFile (const SafeText& report, char* pathOut, std::size_t pathS
     return synced && rename (temporary.text(), path.text()) == 0;
 }
 
-void appendNotRecord (const char* path) noexcept
+void appendNobodyAskedRecord (const char* path) noexcept
 {
     const int fd = open (path, O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
@@ -324,7 +324,7 @@ void appendNotRecord (const char* path) noexcept
         {
             if (child.pid > 0)
                 kill (child.pid, SIGKILL);
-            appendNotRecord (path);
+            appendNobodyAskedRecord (path);
         }
     }
     terminateNow (1);

@@ -265,15 +265,18 @@ TEST_F (CrashDialogProcessTest, CrashOnTheMessageThreadShowsTheDialogFromAProces
     ASSERT_TRUE (run.exited);
     EXPECT_EQ (run.code, 1);
 
+    // Shown, and named with the process it belongs to.
     juce::String window;
-    for (int i = 0; i < 200 && window.isEmpty(); ++i)
+    int pid = 0;
+    for (int i = 0; i < 200 && pid <= 0; ++i)
     {
-        window = runTool ({"xdotool", "search", "--name", "VirodadCrashTest - Crash Report"}).upToFirstOccurrenceOf ("\n", false, false);
-        if (window.isEmpty())
+        window = runTool ({"xdotool", "search", "--onlyvisible", "--name", "VirodadCrashTest - Crash Report"})
+                     .upToFirstOccurrenceOf ("\n", false, false);
+        pid = window.isNotEmpty() ? runTool ({"xdotool", "getwindowpid", window}).getIntValue() : 0;
+        if (pid <= 0)
             juce::Thread::sleep (50);
     }
     ASSERT_TRUE (window.isNotEmpty()) << "no crash dialog appeared";
-    const auto pid = runTool ({"xdotool", "getwindowpid", window}).getIntValue();
     EXPECT_GT (pid, 0);
     EXPECT_NE (pid, (int) getpid());
 
@@ -290,23 +293,28 @@ TEST_F (CrashDialogProcessTest, CrashOnTheMessageThreadShowsTheDialogFromAProces
     runTool ({"scrot", "-o", shot.getFullPathName()});
 
     // A click on "Close" (at the right end of the button row): offered, not sent.
-    const auto geometry = runTool ({"xdotool", "getwindowgeometry", "--shell", window});
-    const auto value = [&geometry] (const char* key)
+    // Clicked again while the window still waits for its layout or the pointer.
+    const auto value = [] (const juce::String& geometry, const char* key)
     {
         for (const auto& line : juce::StringArray::fromLines (geometry))
             if (line.startsWith (juce::String (key) + "="))
                 return line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
         return 0;
     };
-    const int x = value ("X"), y = value ("Y"), height = value ("HEIGHT");
-    runTool ({"xdotool", "mousemove", juce::String (x + 559), juce::String (y + height - 26), "click", "1"});
     juce::String text;
-    for (int i = 0; i < 200; ++i)
+    for (int attempt = 0; attempt < 5 && notificationState (text) == NotificationState::NoRecord; ++attempt)
     {
-        text = log.loadFileAsString();
-        if (notificationState (text) != NotificationState::NoRecord)
-            break;
-        juce::Thread::sleep (50);
+        juce::Thread::sleep (300);
+        const auto geometry = runTool ({"xdotool", "getwindowgeometry", "--shell", window});
+        const int x = value (geometry, "X"), y = value (geometry, "Y"), height = value (geometry, "HEIGHT");
+        runTool ({"xdotool", "mousemove", juce::String (x + 559), juce::String (y + height - 26), "click", "1"});
+        for (int i = 0; i < 40; ++i)
+        {
+            text = log.loadFileAsString();
+            if (notificationState (text) != NotificationState::NoRecord)
+                break;
+            juce::Thread::sleep (50);
+        }
     }
     if (notificationState (text) == NotificationState::NoRecord && pid > 0)
         kill (pid, SIGKILL);

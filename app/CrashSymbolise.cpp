@@ -85,8 +85,8 @@ juce::String nameFrame (const juce::String& line, const Virodad::Platform::Modul
 
 juce::String symboliseReport (const juce::String& report)
 {
-    const auto text = report.replace ("\r\n", "\n");
-    auto lines = juce::StringArray::fromLines (text);
+    // Line feeds, CR LF pairs and lone carriage returns all end a line, and come back as line feeds.
+    auto lines = juce::StringArray::fromLines (report);
     Virodad::Platform::ModuleSymbols symbols;
     addListedModules (lines, symbols);
 
@@ -103,7 +103,7 @@ juce::String symboliseReport (const juce::String& report)
             line = nameFrame (line, symbols);
     }
     auto result = lines.joinIntoString ("\n");
-    if (text.endsWith ("\n") && !result.endsWith ("\n"))
+    if ((report.endsWithChar ('\n') || report.endsWithChar ('\r')) && !result.endsWithChar ('\n'))
         result << "\n";
     return result;
 }

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto text = Virodad::wellFormedText (VirodadFuzz::textFromBytes (data, size)).replace ("\r\n", "\n");
+    const auto text = Virodad::wellFormedText (VirodadFuzz::textFromBytes (data, size));
     const auto named = CrashReporter::symboliseReport (text);
     const auto before = juce::StringArray::fromLines (text), after = juce::StringArray::fromLines (named);
     VirodadFuzz::check (before.size() == after.size(), "lines were added or lost");

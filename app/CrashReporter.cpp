@@ -1,8 +1,11 @@
 #include "app/CrashReporter.h"
 
+#include "app/CrashReportProcess.h"
 #include "app/CrashSafeText.h"
+#include "platform/CrashChildProcess.h"
 #include "platform/CrashGuard.h"
 #include "platform/StackCapture.h"
+#include "platform/UnloadedModules.h"
 
 #include <atomic>
 #include <cstring>
@@ -38,6 +41,7 @@ BreadcrumbSlot crumbCopy[breadcrumbSlotCount];
 char alternateStack[64 * 1024];
 
 const int fatalSignals[] = {SIGABRT, SIGSEGV, SIGILL, SIGFPE, SIGBUS};
+const int crashChildWaitMs = 30000;
 
 void copyText (char* dest, std::size_t size, const juce::String& text)
 {
@@ -164,7 +168,8 @@ void addBreadcrumbSection (SafeText& out) noexcept
 }
 
 // "i: module!0x<address> (module+0x<offset>)", or "i: 0x<address>" outside every module.
-// Symbol names are left to the reader (addr2line): looking them up is not signal-safe.
+// Looking symbols up is not signal-safe: the crash-report process names them
+// afterwards from these addresses and the module list.
 void addFrames (SafeText& out, void* const* frames, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
@@ -177,8 +182,24 @@ void addFrames (SafeText& out, void* const* frames, int count) noexcept
         out.add ("0x").addHex (address);
         if (module.found && address >= module.base)
             out.add (" (").add (baseName (module.path)).add ("+0x").addHex (address - module.base).add (')');
+        else if (const auto gone = Virodad::Platform::findUnloadedModule (address); !module.found && gone.found)
+            out.add (" (unloaded ").add (baseName (gone.path)).add ("+0x").addHex (address - gone.start).add (')');
         out.add ('\n');
     }
+}
+
+// The mapped files, so the frames can be named after the process is gone.
+void addModuleList (SafeText& out) noexcept
+{
+    out.add ("=== LOADED MODULES ===\n");
+    Virodad::Platform::forEachMappedModule (
+        [] (void* context, const Virodad::Platform::MappedModule& module)
+        {
+            auto& text = *static_cast<SafeText*> (context);
+            text.add ("0x").addHex (module.start).add ("-0x").addHex (module.end).add (' ').add (module.path).add ('\n');
+            return true;
+        },
+        &out);
 }
 
 void addFaultingModule (SafeText& out, std::uintptr_t address) noexcept
@@ -187,6 +208,14 @@ void addFaultingModule (SafeText& out, std::uintptr_t address) noexcept
     const auto module = Virodad::Platform::findModuleFor (address);
     if (!module.found)
     {
+        if (const auto gone = Virodad::Platform::findUnloadedModule (address); gone.found)
+        {
+            out.add ("Faulting Module: ").add (baseName (gone.path)).add ('\n');
+            out.add ("Faulting Module State: UNLOADED before the fault - the address is where this module was mapped\n");
+            out.add ("Faulting Module Base: 0x").addHex (gone.start).add ("  ImageSize: 0x").addHex (gone.end - gone.start);
+            out.add ("\nFaulting Module Offset: 0x").addHex (address - gone.start).add ('\n');
+            return;
+        }
         out.add ("Faulting Module: (unknown - not inside a loaded module)\n");
         return;
     }
@@ -256,7 +285,20 @@ bool writeCrashLogFile (const SafeText& report, char* pathOut, std::size_t pathS
     return synced && rename (temporary.text(), path.text()) == 0;
 }
 
-// The crash log, the standard-error line and the notification record, then the exit.
+void appendNobodyAskedRecord (const char* path) noexcept
+{
+    const int fd = open (path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const char record[] = "\r\n=== CRASH-TIME NOTIFICATION ===\r\nSend offered: no\r\nReport sent: no\r\n";
+    writeAll (fd, record, sizeof (record) - 1);
+    fsync (fd);
+    close (fd);
+}
+
+// The crash log and the standard-error line, then the crash-report process
+// (names the frames, then asks the user when the crash was on the message
+// thread), then the exit. Nothing is shown from this process.
 [[noreturn]] void finishCrash (const SafeText& report) noexcept
 {
     char path[1400];
@@ -266,19 +308,23 @@ bool writeCrashLogFile (const SafeText& report, char* pathOut, std::size_t pathS
         writeAll (2, "\n", 1);
         writeAll (2, appName, std::strlen (appName));
         const int ui = uiThreadId.load();
-        const char* where = ui != 0 && ui != Virodad::Platform::currentThreadId() ? " crashed on a non-UI thread. Crash log: "
-                                                                                  : " crashed. Crash log: ";
+        const bool onUiThread = ui == 0 || ui == Virodad::Platform::currentThreadId();
+        const char* where = onUiThread ? " crashed. Crash log: " : " crashed on a non-UI thread. Crash log: ";
         writeAll (2, where, std::strlen (where));
         writeAll (2, path, std::strlen (path));
         writeAll (2, "\n", 1);
 
-        const int fd = open (path, O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd >= 0)
+        const char* arguments[] = {crashReportOption, path,         "--crash-thread", onUiThread ? "ui" : "other",
+                                   "--ready-fd",      "@READY_FD@", "--app-name",     appName,
+                                   "--app-version",   appVersion,   nullptr};
+        auto child = Virodad::Platform::startCrashChild (arguments);
+        // The helper appends the notification record once it has taken the log over;
+        // one that never answers is stopped, so the record is written exactly once.
+        if (!Virodad::Platform::waitForCrashChild (child, crashChildWaitMs))
         {
-            const char record[] = "\r\n=== CRASH-TIME NOTIFICATION ===\r\nSend offered: no\r\nReport sent: no\r\n";
-            writeAll (fd, record, sizeof (record) - 1);
-            fsync (fd);
-            close (fd);
+            if (child.pid > 0)
+                kill (child.pid, SIGKILL);
+            appendNobodyAskedRecord (path);
         }
     }
     terminateNow (1);
@@ -313,6 +359,8 @@ void enterCrashPath() noexcept
     addBreadcrumbSection (out);
     out.add ("=== STACK TRACE (Crashing Thread) ===\n");
     addFrames (out, frames, count);
+    out.add ('\n');
+    addModuleList (out);
     out.add ('\n');
     finishCrash (out);
 }
@@ -361,6 +409,8 @@ void enterCrashPath() noexcept
     addFrames (out, all + first, count - first);
     out.add ('\n');
     addOtherThreads (out, self);
+    out.add ('\n');
+    addModuleList (out);
     out.add ('\n').addRule().add ("                           END OF CRASH REPORT\n").addRule();
     finishCrash (out);
 }
@@ -562,6 +612,16 @@ void onTerminate()
     reportFatalMessage (message);
 }
 
+void onPureCall()
+{
+    // No allocation: the object whose call failed may be half gone, and the heap with it.
+    reportMessageSafely ("Pure virtual function call (_purecall)\n"
+                         "A virtual method was called on an object whose derived part was not - or was no\n"
+                         "longer - constructed. Typically a virtual call made during that object's own\n"
+                         "construction or destruction, or one made through a pointer to a destroyed\n"
+                         "object whose storage still holds an abstract base's vtable.");
+}
+
 void reportFatalMessage (const juce::String& message)
 {
     SafeText text (messageStorage, sizeof (messageStorage));
@@ -594,3 +654,10 @@ std::pair<juce::String, juce::String> processMemoryUsage()
     return {juce::String (rss.text()).trim(), juce::String (peak.text()).trim()};
 }
 } // namespace CrashReporter
+
+// The run-time library calls this for a call through a pure virtual slot; the
+// program's own definition replaces the library's, which only aborts.
+extern "C" [[noreturn]] void __cxa_pure_virtual()
+{
+    CrashReporter::onPureCall();
+}

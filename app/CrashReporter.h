@@ -1,10 +1,13 @@
 #pragma once
 
 // Turns a fatal failure of the process into a plain-text crash report saved as
-// a crash log, then ends the process. The crashing process only writes files,
-// with async-signal-safe calls: no dialog and no network (threads stopped
-// inside locks could deadlock either). The report is offered for upload at the
-// next start instead.
+// a crash log, then ends the process. The crashing process only writes the
+// log (frame addresses and the mapped files), with async-signal-safe calls,
+// and starts the crash-report process (app/CrashReportProcess.h), which names
+// the frames and, for a crash on the message thread, shows the crash dialogs:
+// no dialog, symbol look-up or network in the crashed process (threads stopped
+// inside locks could deadlock any of them). A report nobody was asked about is
+// offered for upload at the next start.
 
 #include "Common/CrashBreadcrumbs.h"
 
@@ -20,6 +23,8 @@ void install (const juce::String& applicationName, const juce::String& version);
 
 void onFatalSignal (int signalNumber, siginfo_t* info, void* context);
 [[noreturn]] void onTerminate();
+// A call through a pure virtual slot (the program's own __cxa_pure_virtual).
+[[noreturn]] void onPureCall();
 
 // Reports a fatal condition described by text and ends the process.
 [[noreturn]] void reportFatalMessage (const juce::String& message);

@@ -1,14 +1,18 @@
 #include "app/StackText.h"
 
+#include "platform/ModuleSymbols.h"
 #include "platform/StackCapture.h"
 
-#include <cxxabi.h>
 #include <dlfcn.h>
+#include <set>
 
 namespace CrashReporter
 {
 juce::String formatStackFrames (void* const* frames, int count)
 {
+    // This process is alive and outside any signal handler: its files are named here directly.
+    Virodad::Platform::ModuleSymbols symbols;
+    std::set<std::uintptr_t> added;
     juce::String text;
     for (int i = 0; i < count; ++i)
     {
@@ -17,14 +21,24 @@ juce::String formatStackFrames (void* const* frames, int count)
         Dl_info info{};
         const bool known = dladdr (frames[i], &info) != 0 && info.dli_fname != nullptr;
         const auto module = known ? juce::File (juce::String::fromUTF8 (info.dli_fname)).getFileName() : juce::String();
+        // The program itself may be named as it was started (a relative path).
+        if (known && added.insert ((std::uintptr_t) info.dli_fbase).second)
+            symbols.addModule (info.dli_fname[0] == '/'
+                                   ? juce::String::fromUTF8 (info.dli_fname)
+                                   : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                               (std::uint64_t) info.dli_fbase);
+        const auto symbol = known ? symbols.lookUp (address, i > 0) : Virodad::Platform::SymbolAt();
         if (known)
             text << module << "!";
-        if (known && info.dli_sname != nullptr)
+        if (symbol.found)
         {
-            int status = 0;
-            char* demangled = abi::__cxa_demangle (info.dli_sname, nullptr, nullptr, &status);
-            text << (status == 0 && demangled != nullptr ? demangled : info.dli_sname);
-            std::free (demangled);
+            text << symbol.function;
+            if (symbol.offset != 0)
+                text << " + 0x" << juce::String::toHexString ((juce::int64) symbol.offset);
+        }
+        else if (known && info.dli_sname != nullptr)
+        {
+            text << Virodad::Platform::demangle (info.dli_sname);
             const auto displacement = address - (std::uintptr_t) info.dli_saddr;
             if (displacement != 0)
                 text << " + 0x" << juce::String::toHexString ((juce::int64) displacement);
@@ -36,6 +50,8 @@ juce::String formatStackFrames (void* const* frames, int count)
         if (known && address >= (std::uintptr_t) info.dli_fbase)
             text << " (" << module << "+0x" << juce::String::toHexString ((juce::int64) (address - (std::uintptr_t) info.dli_fbase))
                  << ")";
+        if (symbol.sourceFile.isNotEmpty())
+            text << " [" << symbol.sourceFile << ":" << symbol.line << "]";
         text << "\n";
     }
     return text;

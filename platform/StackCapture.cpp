@@ -182,27 +182,26 @@ int captureOtherThreadStacks (int skipThreadId, ThreadStack* out, int maxThreads
     return written;
 }
 
-ModuleSpan findModuleFor (std::uintptr_t address) noexcept
+void forEachMappedModule (bool (*visit) (void* context, const MappedModule& module), void* context) noexcept
 {
-    ModuleSpan span;
-    if (address == 0)
-        return span;
     const int fd = open ("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return span;
+        return;
 
     char buffer[8192];
     char line[1024];
     int lineLength = 0;
     char currentPath[512] = {};
-    std::uintptr_t currentBase = 0;
+    MappedModule current;
+    current.path = currentPath;
 
+    // Consecutive mappings of one file make one module; a new path hands the last one on.
     const auto handleLine = [&] (const char* text)
     {
         const char* p = text;
         const auto from = parseHex (p);
         if (*p++ != '-')
-            return false;
+            return true;
         const auto to = parseHex (p);
         // Skip permissions, offset, device and inode to the path.
         for (int field = 0; field < 4; ++field)
@@ -215,34 +214,32 @@ ModuleSpan findModuleFor (std::uintptr_t address) noexcept
         while (*p == ' ')
             ++p;
         if (*p != '/')
-            return false;
-        if (std::strncmp (currentPath, p, sizeof (currentPath) - 1) != 0)
+            return true;
+        if (current.end != 0 && std::strncmp (currentPath, p, sizeof (currentPath) - 1) == 0)
         {
-            std::strncpy (currentPath, p, sizeof (currentPath) - 1);
-            currentBase = from;
-        }
-        if (address >= from && address < to)
-        {
-            std::memcpy (span.path, currentPath, sizeof (span.path));
-            span.base = currentBase;
-            span.found = true;
+            current.end = to;
             return true;
         }
-        return false;
+        if (current.end != 0 && !visit (context, current))
+            return false;
+        std::strncpy (currentPath, p, sizeof (currentPath) - 1);
+        current.start = from;
+        current.end = to;
+        return true;
     };
 
-    bool done = false;
-    while (!done)
+    bool going = true;
+    while (going)
     {
         const auto n = read (fd, buffer, sizeof (buffer));
         if (n <= 0)
             break;
-        for (long i = 0; i < n && !done; ++i)
+        for (long i = 0; i < n && going; ++i)
         {
             if (buffer[i] == '\n')
             {
                 line[lineLength] = 0;
-                done = handleLine (line);
+                going = handleLine (line);
                 lineLength = 0;
             }
             else if (lineLength < (int) sizeof (line) - 1)
@@ -252,7 +249,33 @@ ModuleSpan findModuleFor (std::uintptr_t address) noexcept
         }
     }
     close (fd);
-    return span;
+    if (going && current.end != 0)
+        visit (context, current);
+}
+
+ModuleSpan findModuleFor (std::uintptr_t address) noexcept
+{
+    struct Search
+    {
+        std::uintptr_t address;
+        ModuleSpan span;
+    } search{address, {}};
+    if (address == 0)
+        return search.span;
+    forEachMappedModule (
+        [] (void* context, const MappedModule& module)
+        {
+            auto& s = *static_cast<Search*> (context);
+            if (s.address < module.start || s.address >= module.end)
+                return true;
+            std::strncpy (s.span.path, module.path, sizeof (s.span.path) - 1);
+            s.span.path[sizeof (s.span.path) - 1] = 0;
+            s.span.base = module.start;
+            s.span.found = true;
+            return false;
+        },
+        &search);
+    return search.span;
 }
 
 juce::String listProcessThreads()

@@ -45,6 +45,17 @@ struct ModuleSpan
 // The mapped file that holds the address, from /proc/self/maps. Signal-safe.
 ModuleSpan findModuleFor (std::uintptr_t address) noexcept;
 
+// One mapped file: from the start of its first mapping to the end of its last.
+struct MappedModule
+{
+    const char* path = nullptr; // valid during the visit only
+    std::uintptr_t start = 0, end = 0;
+};
+
+// Visits every file mapped into the process, in address order, from
+// /proc/self/maps; stops when visit returns false. Signal-safe.
+void forEachMappedModule (bool (*visit) (void* context, const MappedModule& module), void* context) noexcept;
+
 // "  TID <id> : <name>" per thread and the count line, from /proc/self/task.
 juce::String listProcessThreads();
 } // namespace Virodad::Platform

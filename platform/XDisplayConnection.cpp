@@ -2,8 +2,21 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
+
 namespace Virodad::Platform
 {
+namespace
+{
+int reportXError (Display* display, XErrorEvent* event)
+{
+    char text[256] = {};
+    XGetErrorText (display, event->error_code, text, (int) sizeof (text) - 1);
+    std::fprintf (stderr, "X error: %s (request %d)\n", text, (int) event->request_code);
+    return 0;
+}
+} // namespace
+
 Display* threadDisplayConnection()
 {
     struct Connection
@@ -23,5 +36,18 @@ Display* threadDisplayConnection()
         connection.display = XOpenDisplay (nullptr);
     }
     return connection.display;
+}
+
+bool prepareDisplayForWindows()
+{
+    Display* display = threadDisplayConnection();
+    if (display == nullptr)
+        return false;
+    XSetErrorHandler (reportXError);
+    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+        XInternAtom (display, name, False);
+    XSync (display, False);
+    return true;
 }
 } // namespace Virodad::Platform

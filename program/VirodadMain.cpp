@@ -1,6 +1,7 @@
 #include "Common/AppLog.h"
 #include "Common/CrashBreadcrumbs.h"
 #include "app/CommandLineSplit.h"
+#include "app/CrashReportProcess.h"
 #include "app/CrashReporter.h"
 #include "app/MainWindowSize.h"
 #include "app/ManualScreenshots.h"
@@ -376,4 +377,13 @@ private:
 };
 } // namespace
 
-START_JUCE_APPLICATION (VirodadApp)
+JUCE_CREATE_APPLICATION_DEFINE (VirodadApp)
+
+int main (int argc, char* argv[])
+{
+    // Started by the crash handler with the log it wrote: no application, no log, no reporter of its own.
+    if (CrashReporter::isCrashReportCommand (argc, argv))
+        return CrashReporter::runCrashReportProcess (argc, argv);
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

@@ -1,5 +1,6 @@
 #include "scanner/EditorScreenshot.h"
 
+#include "platform/X11WindowCapture.h"
 #include "scanner/ScanLog.h"
 
 namespace Zurozuvu
@@ -52,6 +53,57 @@ void pumpMessagesFor (int milliseconds)
     }
 }
 
+namespace
+{
+// The cover window: no title, no buttons, never a dialog, so the status file
+// never lists it; temporary and deaf to keys, so it takes nothing from the user.
+class CoverWindow final : public juce::DocumentWindow
+{
+public:
+    CoverWindow() : juce::DocumentWindow ({}, juce::Colours::black, 0, false) { setUsingNativeTitleBar (true); }
+    int getDesktopWindowStyleFlags() const override
+    {
+        return juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses;
+    }
+};
+
+bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+           && !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+juce::Rectangle<int> offScreenBounds (juce::Rectangle<int> size)
+{
+    juce::Rectangle<int> all;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        all = all.getUnion (display.userArea);
+    return size.withPosition (all.getRight() + 200, all.getBottom() + 200);
+}
+
+juce::Rectangle<int> onScreenBounds (juce::Rectangle<int> size)
+{
+    const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto area = main != nullptr ? main->userArea : juce::Rectangle<int>();
+    return size.withPosition (area.getRight() - 20 - size.getWidth(), area.getBottom() - 20 - size.getHeight());
+}
+
+// The editor's part of what the X server shows for its window.
+juce::Image captureEditorPixels (juce::Component& window, juce::Component& editor)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return {};
+    const auto pixels = Virodad::Platform::captureX11Window ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+    if (!pixels.isValid())
+        return {};
+    const auto scale = (float) peer->getPlatformScaleFactor();
+    const auto area = (window.getLocalArea (&editor, editor.getLocalBounds()).toFloat() * scale).getSmallestIntegerContainer();
+    const auto clipped = area.getIntersection (pixels.getBounds());
+    return clipped.isEmpty() ? juce::Image() : pixels.getClippedImage (clipped).createCopy();
+}
+} // namespace
+
 juce::String captureEditorScreenshot (juce::AudioPluginInstance& instance, const juce::String& baseName,
                                       const juce::File& logFile, bool verbose)
 {
@@ -80,13 +132,31 @@ juce::String captureEditorScreenshot (juce::AudioPluginInstance& instance, const
             return {};
         }
 
-        // The editor is drawn into an image and never added to the desktop, so a
-        // background scan never puts a plug-in window in front of the user.
+        // Off screen first: a JUCE editor draws into an image without ever
+        // showing itself to the user. Only an editor that draws in a native
+        // window of its own needs the screen, for as short a time as it takes.
+        std::unique_ptr<CoverWindow> window;
+        const auto size = editor->getLocalBounds();
+        if (haveDisplay())
+        {
+            // On the desktop before the editor goes in: an embedded native window finds its parent window then.
+            window = std::make_unique<CoverWindow>();
+            window->setBounds (offScreenBounds (size));
+            window->addToDesktop();
+            window->setContentNonOwned (editor.get(), true);
+            window->setBounds (offScreenBounds (size));
+            window->setVisible (true);
+        }
         editor->setVisible (true);
         pumpMessagesFor (1200);
+
+        const auto* peer = window != nullptr ? window->getPeer() : nullptr;
+        const bool nativeContent =
+            peer != nullptr && Virodad::Platform::hasX11ChildWindows ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+
         juce::Image image;
-        const auto start = juce::Time::getMillisecondCounter();
-        while (juce::Time::getMillisecondCounter() - start < 10000)
+        auto start = juce::Time::getMillisecondCounter();
+        while (!nativeContent && juce::Time::getMillisecondCounter() - start < 10000)
         {
             pumpMessagesFor (120);
             editor->repaint();
@@ -95,11 +165,29 @@ juce::String captureEditorScreenshot (juce::AudioPluginInstance& instance, const
                 break;
         }
 
+        if (isImageBlank (image) && window != nullptr)
+        {
+            // Raised, not made always-on-top: that makes a new X window here, and the
+            // embedded editor's windows would go down with the old one.
+            window->setBounds (onScreenBounds (size));
+            window->toFront (false);
+            start = juce::Time::getMillisecondCounter();
+            while (juce::Time::getMillisecondCounter() - start < 10000)
+            {
+                pumpMessagesFor (120);
+                editor->repaint();
+                image = captureEditorPixels (*window, *editor);
+                if (!isImageBlank (image))
+                    break;
+            }
+            window->setBounds (offScreenBounds (size));
+        }
+
         juce::String result;
         if (image.isValid() && image.getWidth() >= 1 && !isImageBlank (image))
         {
-            const auto size = coverSizeFor (image.getWidth(), image.getHeight());
-            const auto scaled = image.rescaled (size.getWidth(), juce::jmax (1, size.getHeight()),
+            const auto coverSize = coverSizeFor (image.getWidth(), image.getHeight());
+            const auto scaled = image.rescaled (coverSize.getWidth(), juce::jmax (1, coverSize.getHeight()),
                                                 juce::Graphics::highResamplingQuality);
             juce::FileOutputStream out (cover, 16384);
             if (out.openedOk())
@@ -113,6 +201,7 @@ juce::String captureEditorScreenshot (juce::AudioPluginInstance& instance, const
             }
             result = cover.getFullPathName();
         }
+        window.reset();
         editor.reset();
         return result;
     }

@@ -1,6 +1,7 @@
 #include "scanner/ScannerRun.h"
 
 #include "platform/ParentProcessWatch.h"
+#include "platform/XDisplayConnection.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 #include "plugins/clap/ClapPluginFormat.h"
 #include "scanner/ArchitectureCheck.h"
@@ -238,6 +239,9 @@ int scannerMain (const juce::StringArray& arguments)
     // Below normal priority, so a scan never competes with the audio of the parent.
     setpriority (PRIO_PROCESS, 0, 5);
 
+    // Editors and their cover windows may need the display; without one the scan goes on without windows.
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+        Virodad::Platform::prepareDisplayForWindows();
     juce::ScopedJuceInitialiser_GUI gui;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 

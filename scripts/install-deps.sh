@@ -12,6 +12,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxtst-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libfreetype-dev libfontconfig1-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libdw-dev
   libcurl4-gnutls-dev libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev libfftw3-dev
   libmysofa1 libmysofa-dev
   libebur128-dev

@@ -1,5 +1,7 @@
 #include "plugins/clap/ClapEntryLibrary.h"
 
+#include "platform/UnloadedModules.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -102,13 +104,21 @@ EntryLibrary::~EntryLibrary()
         entry = nullptr;
         if (library.getNativeHandle() != nullptr)
             --cache.loaded;
-        library.close();
+        closeLibrary();
         return;
     }
 
     // Uncached modules are dropped only inside open, which holds the mutex.
     if (library.getNativeHandle() != nullptr)
         --cache.loaded;
+    closeLibrary();
+}
+
+void EntryLibrary::closeLibrary()
+{
+    // A crash report can still name the module when a stale pointer calls into it later.
+    if (auto* symbol = library.getFunction ("clap_entry"))
+        Virodad::Platform::recordModuleUnload (symbol);
     library.close();
 }
 

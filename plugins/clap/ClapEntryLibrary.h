@@ -31,6 +31,7 @@ public:
 
 private:
     EntryLibrary() = default;
+    void closeLibrary();
 
     juce::File path;
     juce::String cacheKey;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace CrashReporter;
 
 namespace
@@ -19,13 +22,38 @@ protected:
         return home.getFile().getChildFile ("Documents").getChildFile ("VirodadCrashTest_CrashLogs");
     }
 
+    // No display: the crash-report process names the frames and asks nobody.
     VirodadTest::ChildExit crash (const char* how)
     {
         juce::StringPairArray environment;
         environment.set ("HOME", home.getFile().getFullPathName());
-        return VirodadTest::runChild ({VIRODAD_CRASH_REPORT_CHILD, how}, 30000, environment);
+        environment.set ("DISPLAY", "");
+        return VirodadTest::runChild ({VIRODAD_CRASH_REPORT_CHILD, how}, 60000, environment);
     }
 };
+
+// "i: app_crash_child!<function> + 0x<d> (app_crash_child+0x<o>) [<path>/CrashReportChild.cpp:<line>]"
+bool framesName (const juce::StringArray& frames, const juce::String& function)
+{
+    for (const auto& frame : frames)
+        if (frame.contains ("app_crash_child!(anonymous namespace)::" + function + "()")
+            && frame.contains ("CrashReportChild.cpp:"))
+            return true;
+    return false;
+}
+
+juce::StringArray framesAfter (const juce::String& text, const juce::String& heading)
+{
+    juce::StringArray frames;
+    const auto lines = juce::StringArray::fromLines (text.replace ("\r\n", "\n"));
+    for (int i = lines.indexOf (heading); i >= 0 && ++i < lines.size();)
+    {
+        if (lines[i].startsWith ("===") || lines[i].isEmpty())
+            break;
+        frames.add (lines[i]);
+    }
+    return frames;
+}
 
 TEST_F (CrashChildTest, FaultLeavesACrashLogWithTheCrashingThreadsStack)
 {
@@ -46,12 +74,19 @@ TEST_F (CrashChildTest, FaultLeavesACrashLogWithTheCrashingThreadsStack)
     EXPECT_TRUE (text.contains ("=== OTHER THREADS ===") && text.contains ("(1 other thread(s) captured)"));
     EXPECT_TRUE (text.contains ("END OF CRASH REPORT"));
 
-    // Frame 0 lies inside the function that faulted, whose offset the child printed.
+    // Frame 0 lies inside the function that faulted, whose offset the child printed,
+    // and names it with its source file and line.
     const auto printed = run.output.trim();
     const auto functionOffset = printed.fromFirstOccurrenceOf ("+0x", false, false).getHexValue64();
     const auto frames = reportStackFrames (text, 64);
     ASSERT_FALSE (frames.isEmpty());
-    EXPECT_TRUE (frames[0].startsWith ("0: app_crash_child!0x")) << frames[0];
+    EXPECT_TRUE (frames[0].startsWith ("0: app_crash_child!(anonymous namespace)::crashInNamedFunction() + 0x")) << frames[0];
+    EXPECT_TRUE (frames[0].contains ("/tests/fixtures/CrashReportChild.cpp:")) << frames[0];
+    EXPECT_TRUE (framesName (frames, "crashInNamedFunction"));
+    EXPECT_TRUE (frames.joinIntoString ("\n").contains ("app_crash_child!main + 0x")) << frames.joinIntoString ("\n");
+    // The other thread is named too, and the mapped files are listed for a later look.
+    EXPECT_TRUE (text.contains ("=== LOADED MODULES ===\r\n0x"));
+    EXPECT_TRUE (text.contains ("/app_crash_child\r\n"));
     const auto frameOffset = frames[0].fromFirstOccurrenceOf ("(app_crash_child+0x", false, false)
                                  .upToFirstOccurrenceOf (")", false, false)
                                  .getHexValue64();
@@ -68,16 +103,25 @@ TEST_F (CrashChildTest, FaultLeavesACrashLogWithTheCrashingThreadsStack)
                                        NotificationState::NotOffered));
 }
 
-TEST_F (CrashChildTest, MessageReportsOfAbortAndEscapedExceptions)
+TEST_F (CrashChildTest, MessageReportsOfAbortEscapedExceptionsAllocationFailureAndPureCalls)
 {
     const struct
     {
         const char* how;
         const char* message;
+        const char* function; // the child's function that failed, named in the crashing stack
     } cases[] = {
-        {"abort", "Fatal signal: SIGABRT (abort)"},
-        {"throw", "Uncaught C++ exception\r\nType: St13runtime_error\r\nWhat: the value x"},
-        {"throw-int", "Uncaught non-std C++ exception (unknown type)."},
+        {"abort", "Fatal signal: SIGABRT (abort)", "abortInNamedFunction"},
+        {"throw", "Uncaught C++ exception\r\nType: St13runtime_error\r\nWhat: the value x", "throwInNamedFunction"},
+        {"throw-int", "Uncaught non-std C++ exception (unknown type).", "throwIntInNamedFunction"},
+        {"bad-alloc", "Uncaught C++ exception\r\nType: St9bad_alloc\r\nWhat: std::bad_alloc", "allocateInNamedFunction"},
+        {"pure-virtual",
+         "Pure virtual function call (_purecall)\r\n"
+         "A virtual method was called on an object whose derived part was not - or was no\r\n"
+         "longer - constructed. Typically a virtual call made during that object's own\r\n"
+         "construction or destruction, or one made through a pointer to a destroyed\r\n"
+         "object whose storage still holds an abstract base's vtable.",
+         "callPureInNamedFunction"},
     };
     for (const auto& c : cases)
     {
@@ -89,19 +133,35 @@ TEST_F (CrashChildTest, MessageReportsOfAbortAndEscapedExceptions)
         EXPECT_TRUE (text.contains ("=== EXCEPTION INFORMATION ===\r\n" + juce::String (c.message) + "\r\n")) << c.how;
         EXPECT_TRUE (text.contains ("Crashing Thread: UI/message thread (id ")) << c.how;
         EXPECT_FALSE (text.contains ("END OF CRASH REPORT")) << c.how;
-        EXPECT_FALSE (reportStackFrames (text, 64).isEmpty()) << c.how;
+        const auto frames = reportStackFrames (text, 64);
+        EXPECT_TRUE (framesName (frames, c.function)) << c.how << "\n" << frames.joinIntoString ("\n");
+        EXPECT_EQ (notificationState (text), NotificationState::NotOffered) << c.how;
     }
 }
 
-TEST_F (CrashChildTest, FaultOnAWorkerThreadIsReportedToo)
+TEST_F (CrashChildTest, FaultOnAWorkerThreadNamesTheThreadsThatWaited)
 {
     const auto run = crash ("worker-segv");
     ASSERT_TRUE (run.exited);
     EXPECT_EQ (run.code, 1);
     const auto text = newestCrashLog (logFolder()).loadFileAsString();
     EXPECT_EQ (reportValueAfter (text, "Exception Code: "), "Access Violation (SIGSEGV)");
-    // The main thread and the idle thread are the other threads.
-    EXPECT_TRUE (text.contains ("(2 other thread(s) captured)"));
+    EXPECT_TRUE (framesName (reportStackFrames (text, 64), "crashInNamedFunction"));
+
+    // The main thread joins the crashing one; three more wait on a condition.
+    EXPECT_TRUE (text.contains ("(4 other thread(s) captured)"));
+    int waiters = 0, joiners = 0;
+    for (const auto& heading : juce::StringArray::fromLines (text.replace ("\r\n", "\n")))
+        if (heading.startsWith ("=== THREAD "))
+        {
+            const auto frames = framesAfter (text, heading);
+            waiters += framesName (frames, "waitForTheCrash") ? 1 : 0;
+            joiners += frames.joinIntoString ("\n").contains ("app_crash_child!main + 0x") ? 1 : 0;
+        }
+    EXPECT_EQ (waiters, 3) << text;
+    EXPECT_EQ (joiners, 1) << text;
+    // Nothing is shown for a crash off the message thread.
+    EXPECT_EQ (notificationState (text), NotificationState::NotOffered);
 }
 
 class CrashLogFilesTest : public ::testing::Test
@@ -174,5 +234,90 @@ TEST (CrashReportParsing, ModuleIdentityAndFaultingModuleFromText)
     EXPECT_EQ (id.pdbAge, 3);
     EXPECT_EQ (reportFaultingModuleName (report), "libplug.so");
     EXPECT_EQ (reportFaultingModuleName ("Fatal signal: SIGABRT (abort)"), "");
+}
+} // namespace
+
+namespace
+{
+juce::String runTool (const juce::StringArray& command)
+{
+    juce::ChildProcess tool;
+    if (!tool.start (command))
+        return {};
+    auto output = tool.readAllProcessOutput();
+    tool.waitForProcessToFinish (10000);
+    return output.trim();
+}
+
+class CrashDialogProcessTest : public CrashChildTest
+{
+};
+
+// With a display the crash-report process shows the crash dialog: the crashed
+// process has ended by then, the dialog's window belongs to a process of its own.
+TEST_F (CrashDialogProcessTest, CrashOnTheMessageThreadShowsTheDialogFromAProcessOfItsOwn)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+    juce::StringPairArray environment;
+    environment.set ("HOME", home.getFile().getFullPathName());
+    const auto run = VirodadTest::runChild ({VIRODAD_CRASH_REPORT_CHILD, "segv"}, 60000, environment);
+    ASSERT_TRUE (run.exited);
+    EXPECT_EQ (run.code, 1);
+
+    // Shown, and named with the process it belongs to.
+    juce::String window;
+    int pid = 0;
+    for (int i = 0; i < 200 && pid <= 0; ++i)
+    {
+        window = runTool ({"xdotool", "search", "--onlyvisible", "--name", "VirodadCrashTest - Crash Report"})
+                     .upToFirstOccurrenceOf ("\n", false, false);
+        pid = window.isNotEmpty() ? runTool ({"xdotool", "getwindowpid", window}).getIntValue() : 0;
+        if (pid <= 0)
+            juce::Thread::sleep (50);
+    }
+    ASSERT_TRUE (window.isNotEmpty()) << "no crash dialog appeared";
+    EXPECT_GT (pid, 0);
+    EXPECT_NE (pid, (int) getpid());
+
+    const auto log = newestCrashLog (logFolder());
+    ASSERT_TRUE (log.existsAsFile());
+    // Named before the crashed process was let go.
+    EXPECT_TRUE (reportStackFrames (log.loadFileAsString(), 1)[0].contains ("crashInNamedFunction()"));
+    EXPECT_EQ (notificationState (log.loadFileAsString()), NotificationState::NoRecord);
+
+    const auto shot = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("virodad-crash-dialogs")
+                          .getChildFile ("crash-dialog-process.png");
+    shot.getParentDirectory().createDirectory();
+    runTool ({"scrot", "-o", shot.getFullPathName()});
+
+    // A click on "Close" (at the right end of the button row): offered, not sent.
+    // Clicked again while the window still waits for its layout or the pointer.
+    const auto value = [] (const juce::String& geometry, const char* key)
+    {
+        for (const auto& line : juce::StringArray::fromLines (geometry))
+            if (line.startsWith (juce::String (key) + "="))
+                return line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        return 0;
+    };
+    juce::String text;
+    for (int attempt = 0; attempt < 5 && notificationState (text) == NotificationState::NoRecord; ++attempt)
+    {
+        juce::Thread::sleep (300);
+        const auto geometry = runTool ({"xdotool", "getwindowgeometry", "--shell", window});
+        const int x = value (geometry, "X"), y = value (geometry, "Y"), height = value (geometry, "HEIGHT");
+        runTool ({"xdotool", "mousemove", juce::String (x + 559), juce::String (y + height - 26), "click", "1"});
+        for (int i = 0; i < 40; ++i)
+        {
+            text = log.loadFileAsString();
+            if (notificationState (text) != NotificationState::NoRecord)
+                break;
+            juce::Thread::sleep (50);
+        }
+    }
+    if (notificationState (text) == NotificationState::NoRecord && pid > 0)
+        kill (pid, SIGKILL);
+    EXPECT_TRUE (text.endsWith ("=== CRASH-TIME NOTIFICATION ===\r\nSend offered: yes\r\nReport sent: no\r\n")) << text.getLastCharacters (300);
 }
 } // namespace

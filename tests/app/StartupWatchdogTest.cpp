@@ -47,6 +47,8 @@ TEST_F (StartupWatchdogTest, FiresOnceOnAHangWithBreadcrumbsAndStacks)
     EXPECT_TRUE (text.contains ("=== ALL THREAD STACK TRACES ==="));
     EXPECT_TRUE (text.contains ("=== THREAD "));
     EXPECT_TRUE (text.contains ("other thread(s) captured)"));
+    // The hung thread's frames are named down to this file's lines.
+    EXPECT_TRUE (text.contains ("StartupWatchdogTest.cpp:")) << text;
     EXPECT_TRUE (text.contains ("  END OF WATCHDOG REPORT"));
     EXPECT_EQ (text.indexOf ("FIRED"), text.lastIndexOf ("FIRED"));
 }

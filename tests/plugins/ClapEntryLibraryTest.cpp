@@ -1,4 +1,6 @@
 #include "plugins/ClapTestSupport.h"
+#include "platform/StackCapture.h"
+#include "platform/UnloadedModules.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 
 #include <gtest/gtest.h>
@@ -185,4 +187,27 @@ TEST (ClapEntryLibrary, CollectingFindsClapItemsButDoesNotLookIntoBundles)
     juce::StringArray withLoop;
     collectClapFiles (folder.root, withLoop);
     EXPECT_EQ (withLoop.size(), 3);
+}
+
+// A crash report names a module that was unloaded before the fault from the host's own record.
+TEST (ClapEntryLibrary, AnUnloadedModuleIsStillNamedByWhereItWas)
+{
+    TempFolder folder;
+    const auto copy = folder.root.getChildFile ("Gone.clap");
+    ASSERT_TRUE (VirodadTest::testClapFile ("VirodadTestClap").copyFileTo (copy));
+
+    juce::String error;
+    auto module = EntryLibrary::open (copy, error);
+    ASSERT_NE (module, nullptr) << error;
+    const auto inside = (std::uintptr_t) module->getDescriptor (0); // the module's own static data
+    ASSERT_TRUE (Virodad::Platform::findModuleFor (inside).found);
+
+    module.reset();
+    EXPECT_FALSE (Virodad::Platform::findModuleFor (inside).found);
+    // Earlier modules may have been unloaded from the same place: the latest unload is the one named.
+    const auto gone = Virodad::Platform::findUnloadedModule (inside);
+    ASSERT_TRUE (gone.found);
+    EXPECT_EQ (juce::String (gone.path), copy.getFullPathName());
+    EXPECT_LE (gone.start, inside);
+    EXPECT_GT (gone.end, inside);
 }

@@ -120,7 +120,8 @@ TEST (ScanStatusWindows, WindowsVanishingDuringTheWalkAreSkipped)
         server.kill();
         GTEST_SKIP() << "Xvfb did not start";
     }
-    // The walk opens its connection on first use, from DISPLAY.
+    // The walk opens its connection on first use, from DISPLAY; later tests get the suite's display back.
+    const auto suiteDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
     setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
 
     std::atomic<bool> stop{false};
@@ -156,5 +157,9 @@ TEST (ScanStatusWindows, WindowsVanishingDuringTheWalkAreSkipped)
     stop = true;
     churn.join();
     server.kill();
+    if (suiteDisplay.isNotEmpty())
+        setenv ("DISPLAY", suiteDisplay.toRawUTF8(), 1);
+    else
+        unsetenv ("DISPLAY");
     SUCCEED();
 }

@@ -1,5 +1,8 @@
+#include "fixtures/clap/TestClapProbe.h"
 #include "scanner/BinaryFixtures.h"
 #include "support/ChildRun.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -218,3 +221,60 @@ TEST_F (ZurozuvuTest, GoodVst3BundlesAreScanned)
     }
 }
 } // namespace
+
+namespace
+{
+juce::Colour colourOf (unsigned rgb)
+{
+    return juce::Colour ((juce::uint8) (rgb >> 16), (juce::uint8) (rgb >> 8), (juce::uint8) rgb);
+}
+
+bool near (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) <= 12 && std::abs (a.getGreen() - b.getGreen()) <= 12
+           && std::abs (a.getBlue() - b.getBlue()) <= 12;
+}
+} // namespace
+
+// The test CLAP's "draws" editor paints a native X11 child window with Xlib;
+// no component snapshot sees that, so the cover comes from the X server.
+TEST_F (ZurozuvuTest, CoverOfAnEditorThatDrawsInANativeWindowShowsWhatItDrew)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+    juce::StringPairArray environment;
+    environment.set ("HOME", dir().getFullPathName());
+    environment.set ("VIRODAD_TEST_CLAP_GUI", "draws");
+    const auto run = runChild (scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--screenshot", "--no-presets", "--verbose"}),
+                               90000, environment);
+    ASSERT_TRUE (run.exited);
+    EXPECT_EQ (run.code, 0);
+
+    const auto doc = resultDocument();
+    const auto* plugins = doc["plugins"].getArray();
+    ASSERT_NE (plugins, nullptr);
+    ASSERT_EQ (plugins->size(), 3);
+    // Only the gain type has an editor.
+    EXPECT_FALSE ((*plugins)[1].hasProperty ("screenshotPath"));
+    EXPECT_FALSE ((*plugins)[2].hasProperty ("screenshotPath"));
+    for (const auto& entry : *plugins)
+    {
+        if (entry["name"].toString() != "Test Gain")
+            continue;
+        const juce::File cover (entry["screenshotPath"].toString());
+        ASSERT_TRUE (cover.existsAsFile()) << entry["name"].toString() << "\n" << log().loadFileAsString();
+        EXPECT_TRUE (cover.getFullPathName().startsWith (dir().getFullPathName()));
+        EXPECT_TRUE (cover.getFullPathName().contains ("/Virodad/plugin_covers/"));
+        const auto image = juce::ImageFileFormat::loadFrom (cover);
+        ASSERT_TRUE (image.isValid());
+        // 600 by 400 drawn, 320 by 213 kept.
+        EXPECT_EQ (image.getWidth(), 320);
+        EXPECT_EQ (image.getHeight(), 213);
+        EXPECT_TRUE (near (image.getPixelAt (80, 106), colourOf (testClapEditorLeft))) << image.getPixelAt (80, 106).toString();
+        EXPECT_TRUE (near (image.getPixelAt (240, 50), colourOf (testClapEditorRightTop))) << image.getPixelAt (240, 50).toString();
+        EXPECT_TRUE (near (image.getPixelAt (240, 160), colourOf (testClapEditorRightBottom)))
+            << image.getPixelAt (240, 160).toString();
+        EXPECT_EQ (image.getPixelAt (80, 106).getAlpha(), 255);
+        EXPECT_TRUE (log().loadFileAsString().contains ("[INFO] Screenshot saved: " + cover.getFullPathName()));
+    }
+}

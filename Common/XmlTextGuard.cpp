@@ -144,12 +144,13 @@ public:
     {
         for (;;)
         {
+            // An element read while `depth` elements are open is at level depth + 1.
             auto tag = readTag();
             if (tag == Tag::none)
                 return true;
-            int depth = base;
-            if (tag == Tag::opened && ++depth > limit)
+            if (base + 1 > limit)
                 return false;
+            int depth = tag == Tag::opened ? base + 1 : base;
             while (depth > base)
             {
                 const auto before = input;
@@ -177,8 +178,10 @@ public:
                         tag = readTag();
                         if (tag == Tag::none)
                             levelEnds = true;
-                        else if (tag == Tag::opened && ++depth > limit)
+                        else if (depth + 1 > limit)
                             return false;
+                        else if (tag == Tag::opened)
+                            ++depth;
                     }
                 }
                 else

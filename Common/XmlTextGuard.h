@@ -26,7 +26,8 @@ namespace Virodad
 // Outside XML nests no deeper than this.
 constexpr int maxOutsideXmlDepth = 1000;
 
-// False when the parser would read elements nested deeper than `maxDepth`.
+// False when the parser would read elements nested deeper than `maxDepth`
+// levels (the root is level 1).
 // It follows the parser's own reading of the text (comments, CDATA, quoted
 // attributes, an unknown entity's name read as elements), so nothing the
 // parser would nest is missed; a DOCTYPE, whose entities it cannot follow,

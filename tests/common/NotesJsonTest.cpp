@@ -156,7 +156,9 @@ TEST (NotesJson, RepeatedPitchAndStartPairsKeepEachNotesOwnLength)
     {
         const auto* e = read.getEventPointer (i);
         if (i > 0)
+        {
             ASSERT_LE (read.getEventTime (i - 1), read.getEventTime (i));
+        }
         if (!e->message.isNoteOn())
             continue;
         ASSERT_NE (e->noteOffObject, nullptr) << i;

@@ -231,8 +231,13 @@ juce::StringArray filesBelow (const juce::File& folder)
 // the storage of the project open before nor into the new one's.
 TEST_F (ProjectInterchangeShell, MediaThatIsNoRegularFileIsNeverCopied)
 {
+    // A take in the open project's storage, so that storage stays (an empty one is removed).
+    juce::AudioBuffer<float> take (1, 480);
+    take.clear();
+    const auto kept = shell->getProjectSampleFiles().writeProjectSampleFile ("Take", take, 48000.0, 16);
+    ASSERT_TRUE (kept.existsAsFile());
     const auto previousStorage = shell->getProjectStorage().getProjectFolder();
-    ASSERT_TRUE (previousStorage.isDirectory());
+    ASSERT_TRUE (kept.isAChildOf (previousStorage));
     const auto rpp = home.getChildFile ("in/Device.rpp");
     rpp.getParentDirectory().createDirectory();
     rpp.replaceWithText ("<REAPER_PROJECT 0.1 \"6.0\" 0\n  TEMPO 120 4 4\n  <TRACK\n    NAME Dev\n    <ITEM\n"
@@ -244,7 +249,7 @@ TEST_F (ProjectInterchangeShell, MediaThatIsNoRegularFileIsNeverCopied)
         20000));
     VirodadTest::pumpMessages (20);
 
-    EXPECT_TRUE (filesBelow (previousStorage.getChildFile ("Samples")).isEmpty())
+    EXPECT_EQ (filesBelow (previousStorage.getChildFile ("Samples")), juce::StringArray (kept.getFullPathName()))
         << filesBelow (previousStorage).joinIntoString ("\n");
     const auto storage = shell->getProjectStorage().getProjectFolder();
     EXPECT_NE (storage, previousStorage) << "an opened project gets a storage of its own";

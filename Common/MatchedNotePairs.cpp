@@ -5,10 +5,33 @@
 
 namespace Virodad
 {
+namespace
+{
+// Note-ons still open for one channel and note, oldest first.
+struct OpenNotes
+{
+    std::vector<juce::MidiMessageSequence::MidiEventHolder*> held;
+    size_t first = 0;
+
+    void push (juce::MidiMessageSequence::MidiEventHolder* holder) { held.push_back (holder); }
+    juce::MidiMessageSequence::MidiEventHolder* pop()
+    {
+        if (first == held.size())
+            return nullptr;
+        auto* oldest = held[first++];
+        if (first == held.size())
+        {
+            held.clear();
+            first = 0;
+        }
+        return oldest;
+    }
+};
+} // namespace
+
 void updateMatchedNotePairs (juce::MidiMessageSequence& sequence)
 {
-    // Open note-ons per channel (16) and note (128), last in first out.
-    std::array<std::vector<juce::MidiMessageSequence::MidiEventHolder*>, 16 * 128> open;
+    std::array<OpenNotes, 16 * 128> open;
 
     for (int i = 0; i < sequence.getNumEvents(); ++i)
     {
@@ -18,17 +41,14 @@ void updateMatchedNotePairs (juce::MidiMessageSequence& sequence)
         if (!m.isNoteOnOrOff() || m.getNoteNumber() > 127)
             continue;
 
-        auto& stack = open[(size_t)((m.getChannel() - 1) * 128 + m.getNoteNumber())];
+        auto& notes = open[(size_t)((m.getChannel() - 1) * 128 + m.getNoteNumber())];
         if (m.isNoteOn())
         {
             holder->noteOffObject = nullptr;
-            stack.push_back (holder);
+            notes.push (holder);
         }
-        else if (!stack.empty())
-        {
-            stack.back()->noteOffObject = holder;
-            stack.pop_back();
-        }
+        else if (auto* on = notes.pop())
+            on->noteOffObject = holder;
     }
 }
 } // namespace Virodad

@@ -1,46 +1,50 @@
 #include "Common/NotesJson.h"
 
 #include "Common/JsonReaders.h"
-#include "Common/MidiSequenceBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace Virodad
 {
-namespace
-{
-// The note's length from its linked note-off, else from the next note-off
-// (or zero-velocity note-on) of the same note number on any channel.
-std::optional<double> noteDuration (const juce::MidiMessageSequence& notes, int index)
-{
-    const auto* on = notes.getEventPointer (index);
-    const auto onTime = on->message.getTimeStamp();
-    if (on->noteOffObject != nullptr)
-        return on->noteOffObject->message.getTimeStamp() - onTime;
-
-    const auto noteNumber = on->message.getNoteNumber();
-    for (int j = index + 1; j < notes.getNumEvents(); ++j)
-    {
-        const auto& m = notes.getEventPointer (j)->message;
-        if (m.isNoteOff (true) && m.getNoteNumber() == noteNumber)
-            return m.getTimeStamp() - onTime;
-    }
-    return std::nullopt;
-}
-} // namespace
-
 juce::var notesToJson (const juce::MidiMessageSequence& notes, const NoteJsonOptions& options)
 {
-    juce::Array<juce::var> result;
-    for (int i = 0; i < notes.getNumEvents(); ++i)
+    // A note-on without a link ends at the next note-off (or zero-velocity
+    // note-on) of its note number on any channel: found for all in one pass
+    // from the end, where a search per note took quadratic time.
+    const int count = notes.getNumEvents();
+    std::vector<std::optional<double>> unlinkedEnd ((size_t)count);
     {
-        const auto& m = notes.getEventPointer (i)->message;
+        std::array<std::optional<double>, 128> nextOff;
+        for (int i = count; --i >= 0;)
+        {
+            const auto* e = notes.getEventPointer (i);
+            const auto& m = e->message;
+            if (!m.isNoteOnOrOff() || m.getNoteNumber() > 127)
+                continue;
+            if (m.isNoteOn())
+                unlinkedEnd[(size_t)i] = nextOff[(size_t)m.getNoteNumber()];
+            else
+                nextOff[(size_t)m.getNoteNumber()] = m.getTimeStamp();
+        }
+    }
+
+    juce::Array<juce::var> result;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto* event = notes.getEventPointer (i);
+        const auto& m = event->message;
         if (!m.isNoteOn())
             continue;
 
-        auto duration = noteDuration (notes, i);
+        std::optional<double> duration;
+        if (event->noteOffObject != nullptr)
+            duration = event->noteOffObject->message.getTimeStamp() - m.getTimeStamp();
+        else if (const auto end = unlinkedEnd[(size_t)i])
+            duration = *end - m.getTimeStamp();
         if (!duration.has_value())
         {
             if (!options.useDefaultDuration)
@@ -67,9 +71,18 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
     if (list == nullptr)
         return result;
 
-    static const juce::Identifier noteKey ("note");
-    MidiSequenceBuilder events;
+    // Each note's own two events, linked after one sort: repeated (pitch,
+    // start) pairs cost nothing extra, where pairing by searching the
+    // sequence took quadratic time.
+    struct Event
+    {
+        juce::MidiMessage message;
+        int note = 0; // index among the notes read
+    };
+    std::vector<Event> events;
     events.reserve ((size_t)list->size() * 2);
+    static const juce::Identifier noteKey ("note");
+    int count = 0;
     for (const auto& entry : *list)
     {
         if (!entry.isObject() || !entry.hasProperty (noteKey))
@@ -82,11 +95,24 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
         // Two finite halves can still end past the largest double.
         if (!std::isfinite (start + duration))
             continue;
-        events.add (juce::MidiMessage::noteOn (channel, noteNumber, velocity), start);
-        events.add (juce::MidiMessage::noteOff (channel, noteNumber), start + duration);
+        events.push_back ({juce::MidiMessage::noteOn (channel, noteNumber, velocity).withTimeStamp (start), count});
+        events.push_back ({juce::MidiMessage::noteOff (channel, noteNumber).withTimeStamp (start + duration), count});
+        ++count;
     }
-    events.appendTo (result);
-    result.updateMatchedPairs();
+    // Same times keep the order of the list, as adding them one by one would.
+    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b)
+                      { return a.message.getTimeStamp() < b.message.getTimeStamp(); });
+
+    std::vector<juce::MidiMessageSequence::MidiEventHolder*> onOf ((size_t)count, nullptr);
+    for (auto& e : events)
+    {
+        auto* holder = result.addEvent (std::move (e.message));
+        auto& on = onOf[(size_t)e.note];
+        if (on == nullptr)
+            on = holder; // a note-on sorts before its own note-off
+        else
+            on->noteOffObject = holder;
+    }
     return result;
 }
 } // namespace Virodad

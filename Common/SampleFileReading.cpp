@@ -89,7 +89,11 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
             const auto readable = std::min<juce::int64> (size, total - bodyStart);
             if (readable > maxTextChunkBytes || in.readIntoMemoryBlock (text, (ssize_t)readable) != (size_t)readable
                 || !isStrictUtf8 (text.getData(), text.getSize())
-                || !xmlParserCanFinish (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int)text.getSize())))
+                || ![&text]
+                   {
+                       const auto xml = juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int)text.getSize());
+                       return xmlParserCanFinish (xml) && xmlNestsNoDeeperThan (xml);
+                   }())
             {
                 extent.unreadableTextChunk = true;
                 return extent;

@@ -105,3 +105,372 @@ bool xmlParserCanFinish (const juce::String& text)
     return true;
 }
 } // namespace Virodad
+
+// ---- Element nesting
+//
+// A walk of the text as JUCE 7.0.5's XmlDocument reads it, step for step,
+// keeping only how deep it is: where the parser recurses into an element's
+// children this counts a level, where its child loop ends it drops one.
+namespace Virodad
+{
+namespace
+{
+using Text = juce::CharPointer_UTF8;
+
+bool isParserIdentifierChar (juce::juce_wchar c)
+{
+    if (c < 160)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+               || c == ':' || c == '.';
+    return juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+Text endOfToken (Text p)
+{
+    while (isParserIdentifierChar (*p))
+        ++p;
+    return p;
+}
+
+class NestingWalk
+{
+public:
+    NestingWalk (Text start, int limit) : input (start), limit (limit) {}
+
+    // False when the elements nest deeper than the limit. `base` is the depth
+    // the walk starts at; `repeat` reads elements until none follows (an
+    // entity's text) instead of one (the document's root).
+    bool run (int base, bool repeat, int entityDepth)
+    {
+        for (;;)
+        {
+            // An element read while `depth` elements are open is at level depth + 1.
+            auto tag = readTag();
+            if (tag == Tag::none)
+                return true;
+            if (base + 1 > limit)
+                return false;
+            int depth = tag == Tag::opened ? base + 1 : base;
+            while (depth > base)
+            {
+                const auto before = input;
+                skipNextWhiteSpace();
+                if (outOfData)
+                    return true; // every open element stops reading here
+                bool levelEnds = false;
+                if (*input == '<')
+                {
+                    if (input[1] == '/')
+                    {
+                        levelEnds = true;
+                        skipClosingTag();
+                    }
+                    else if (input[1] == '!' && juce::CharacterFunctions::compareUpTo (input + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
+                    {
+                        input += 9;
+                        const auto close = input.indexOf (juce::CharPointer_ASCII ("]]>"));
+                        if (close < 0)
+                            return true;
+                        input += close + 3;
+                    }
+                    else
+                    {
+                        tag = readTag();
+                        if (tag == Tag::none)
+                            levelEnds = true;
+                        else if (depth + 1 > limit)
+                            return false;
+                        else if (tag == Tag::opened)
+                            ++depth;
+                    }
+                }
+                else
+                {
+                    input = before;
+                    bool deepEntity = false;
+                    if (!readText (depth, entityDepth, deepEntity))
+                        return !deepEntity;
+                    // Text right after an instruction: the parser starts over
+                    // for ever (refused by the check above as well).
+                    if (input == before)
+                        return false;
+                }
+                if (levelEnds)
+                    --depth;
+            }
+            if (!repeat)
+                return true;
+        }
+    }
+
+private:
+    enum class Tag
+    {
+        none,   // no element here: the parser's child loop ends
+        closed, // an element without children (or one the parser gave up on)
+        opened  // its children follow
+    };
+
+    Text input;
+    const int limit;
+    bool outOfData = false;
+    std::size_t noCloseOffset = (std::size_t) -1;
+
+    juce::juce_wchar readNextChar()
+    {
+        const auto c = input.getAndAdvance();
+        if (c == 0)
+        {
+            outOfData = true;
+            --input;
+        }
+        return c;
+    }
+
+    void skipNextWhiteSpace()
+    {
+        for (;;)
+        {
+            input.incrementToEndOfWhitespace();
+            if (input.isEmpty())
+            {
+                outOfData = true;
+                return;
+            }
+            if (*input == '<')
+            {
+                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                {
+                    input += 4;
+                    const auto close = input.indexOf (juce::CharPointer_ASCII ("-->"));
+                    if (close < 0)
+                    {
+                        outOfData = true;
+                        return;
+                    }
+                    input += close + 3;
+                    continue;
+                }
+                if (input[1] == '?')
+                {
+                    input += 2;
+                    const auto close = input.indexOf (juce::CharPointer_ASCII ("?>"));
+                    if (close < 0)
+                    {
+                        outOfData = true;
+                        return;
+                    }
+                    input += close + 2;
+                    continue;
+                }
+            }
+            return;
+        }
+    }
+
+    // "</..." up to its ">"; without one the parser stays put, and every open
+    // level ends there in turn: the search is not repeated for each.
+    void skipClosingTag()
+    {
+        const auto at = (std::size_t) input.getAddress();
+        if (noCloseOffset != (std::size_t) -1 && at >= noCloseOffset)
+            return;
+        const auto close = input.indexOf ((juce::juce_wchar) '>');
+        if (close >= 0)
+            input += close + 1;
+        else
+            noCloseOffset = at;
+    }
+
+    Tag readTag()
+    {
+        skipNextWhiteSpace();
+        if (outOfData || *input != '<')
+            return Tag::none;
+        ++input;
+        auto end = endOfToken (input);
+        if (end == input)
+        {
+            skipNextWhiteSpace();
+            end = endOfToken (input);
+            if (end == input)
+                return Tag::none;
+        }
+        input = end;
+        for (;;)
+        {
+            skipNextWhiteSpace();
+            const auto c = *input;
+            if (c == '/' && input[1] == '>')
+            {
+                input += 2;
+                return Tag::closed;
+            }
+            if (c == '>')
+            {
+                ++input;
+                return Tag::opened;
+            }
+            if (!isParserIdentifierChar (c))
+                return Tag::closed;
+            input = endOfToken (input);
+            skipNextWhiteSpace();
+            if (readNextChar() != '=')
+                return Tag::closed;
+            skipNextWhiteSpace();
+            const auto next = *input;
+            if (next != '"' && next != '\'')
+                return Tag::closed;
+            readQuotedString();
+        }
+    }
+
+    void readQuotedString()
+    {
+        const auto quote = readNextChar();
+        while (!outOfData)
+        {
+            const auto c = readNextChar();
+            if (c == quote)
+                break;
+            --input;
+            if (c == '&')
+            {
+                readEntity();
+                continue;
+            }
+            for (;;)
+            {
+                const auto character = *input;
+                if (character == quote)
+                {
+                    ++input;
+                    return;
+                }
+                if (character == '&')
+                    break;
+                if (character == 0)
+                {
+                    outOfData = true;
+                    break;
+                }
+                ++input;
+            }
+        }
+    }
+
+    // Steps over an entity as the parser does; the name of one it does not
+    // know, which the parser puts in its place, or nothing.
+    juce::String readEntity()
+    {
+        ++input;
+        for (const auto* known : {"amp;", "quot;", "apos;", "lt;", "gt;"})
+            if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (known), (int) std::strlen (known)) == 0)
+            {
+                input += (int) std::strlen (known);
+                return {};
+            }
+        if (*input == '#')
+        {
+            ++input;
+            if (*input == 'x' || *input == 'X')
+            {
+                ++input;
+                for (int digits = 0; input[0] != ';'; ++input)
+                    if (juce::CharacterFunctions::getHexDigitValue (input[0]) < 0 || ++digits > 8)
+                        break;
+            }
+            else if (input[0] >= '0' && input[0] <= '9')
+            {
+                for (int digits = 0;; ++input)
+                {
+                    const auto c = input[0];
+                    if (c == 0)
+                        return {};
+                    if (c == ';' || ++digits > 12)
+                        break;
+                }
+            }
+            else
+                return {};
+            // The parser steps past the character it stopped at, even the end.
+            if (input.isEmpty())
+                outOfData = true;
+            else
+                ++input;
+            return {};
+        }
+        const auto start = input;
+        const auto close = input.indexOf ((juce::juce_wchar) ';');
+        if (close < 0)
+        {
+            outOfData = true;
+            return {};
+        }
+        input += close + 1;
+        return juce::String (start, (size_t) close);
+    }
+
+    // A run of text in an element; false when reading stops (the text's end,
+    // or elements in an entity's name nested too deep, told by `tooDeep`).
+    bool readText (int depth, int entityDepth, bool& tooDeep)
+    {
+        for (;;)
+        {
+            const auto c = *input;
+            if (c == '<')
+            {
+                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                {
+                    input += 4;
+                    const auto close = input.indexOf (juce::CharPointer_ASCII ("-->"));
+                    if (close < 0)
+                        return false;
+                    input += close + 3;
+                    continue;
+                }
+                return true;
+            }
+            if (c == 0)
+                return false;
+            if (c == '&')
+            {
+                const auto entity = readEntity();
+                if (outOfData)
+                    return false; // the parser reads no element after this
+                if (entity.startsWithChar ('<') && entity[1] != 0)
+                {
+                    // The parser reads the name's text as elements at this depth.
+                    if (entityDepth > 0)
+                    {
+                        tooDeep = true;
+                        return false;
+                    }
+                    NestingWalk inner (entity.getCharPointer(), limit);
+                    if (!inner.run (depth, true, entityDepth + 1))
+                    {
+                        tooDeep = true;
+                        return false;
+                    }
+                }
+                continue;
+            }
+            while (*input != '<' && *input != '&' && *input != 0)
+                ++input;
+        }
+    }
+};
+} // namespace
+
+bool xmlNestsNoDeeperThan (const juce::String& text, int maxDepth)
+{
+    if (text.contains ("<!DOCTYPE"))
+        return false;
+    Text input = text.getCharPointer();
+    if (input.isEmpty())
+        return true;
+    // The declaration before the root is an instruction the first skip passes.
+    NestingWalk walk (input, maxDepth);
+    return walk.run (0, false, 0);
+}
+} // namespace Virodad

@@ -17,3 +17,20 @@ namespace Virodad
 // the comments and instructions between the two.
 bool xmlParserCanFinish (const juce::String& text);
 } // namespace Virodad
+
+// ---- Element nesting
+namespace Virodad
+{
+// JUCE's parser reads each nested element one call deeper, so a small file
+// nesting tens of thousands of elements overflows the reading thread's stack.
+// Outside XML nests no deeper than this.
+constexpr int maxOutsideXmlDepth = 1000;
+
+// False when the parser would read elements nested deeper than `maxDepth`
+// levels (the root is level 1).
+// It follows the parser's own reading of the text (comments, CDATA, quoted
+// attributes, an unknown entity's name read as elements), so nothing the
+// parser would nest is missed; a DOCTYPE, whose entities it cannot follow,
+// is refused. Any thread; linear in the text's length.
+bool xmlNestsNoDeeperThan (const juce::String& text, int maxDepth = maxOutsideXmlDepth);
+} // namespace Virodad

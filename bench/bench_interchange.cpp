@@ -7,6 +7,8 @@
 #include "app/headless/HeadlessProjectLoad.h"
 #include "interchange/dawproject/DawProjectExport.h"
 #include "interchange/dawproject/DawProjectImport.h"
+#include "interchange/rpp/ReaperChunks.h"
+#include "Common/NotesJson.h"
 #include "sync/StateStoreProjectPersistence.h"
 
 #include <benchmark/benchmark.h>
@@ -291,5 +293,39 @@ void BM_DemoProjectEachWay (benchmark::State& state)
 }
 BENCHMARK (BM_DemoProjectEachWay)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 } // namespace
+
+// A million notes whose (pitch, start) pairs repeat about 21 times each, read
+// as a project load reads a clip's notes. Target: well under 5 s.
+static void BM_NotesFromJsonRepeatedPairs (benchmark::State& state)
+{
+    constexpr int count = 1000000, repeats = 21;
+    juce::Array<juce::var> list;
+    list.ensureStorageAllocated (count);
+    for (int n = 0; n < count; ++n)
+    {
+        const int distinct = n / repeats;
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("note", 36 + distinct % 48);
+        o->setProperty ("start", (distinct / 48) * 0.25);
+        o->setProperty ("duration", 0.25 + 0.125 * (n % repeats));
+        list.add (juce::var (o));
+    }
+    const juce::var notes (list);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (Virodad::notesFromJson (notes).getNumEvents());
+}
+BENCHMARK (BM_NotesFromJsonRepeatedPairs)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// One attribute line of the given megabytes in a Reaper project: linear, so
+// 20 MB takes about ten times 2 MB.
+static void BM_ReaperLongLine (benchmark::State& state)
+{
+    const auto megabytes = (int) state.range (0);
+    juce::String text ("<REAPER_PROJECT 0.1\n  NOTES ");
+    text << juce::String::repeatedString ("x", megabytes * 1024 * 1024) << "\n>\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize (Virodad::parseReaperChunks (text).ok);
+}
+BENCHMARK (BM_ReaperLongLine)->Arg (2)->Arg (20)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 BENCHMARK_MAIN();

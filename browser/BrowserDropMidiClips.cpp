@@ -4,6 +4,7 @@
 // per drop. Message thread.
 
 #include "browser/BrowserDropController.h"
+#include "browser/ImportedNotesClip.h"
 
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
@@ -68,7 +69,7 @@ int64_t BrowserDropController::placeNotesClip (int track, double beat, const juc
                 source);
         return 0;
     }
-    store.dispatch (S::SetContentNotesAction{create.contentId, notes, recorded ("Edit notes", true)});
+    setNotesKeepingLength (store, create.contentId, notes, lengthBeats);
     if (deps.onContentPlaced)
         deps.onContentPlaced (track, create.contentId, "notes");
     return create.contentId;

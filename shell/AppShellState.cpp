@@ -335,7 +335,13 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
     c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
     c.onNewProjectCreated = [this] { resetProjectStorage(); };
-    c.onProjectOpened = [this] (const juce::String&) { adoptProjectSampleFiles(); };
+    // An opened project gets a storage of its own: its outside samples are
+    // copied there, never into the storage of the project open before.
+    c.onProjectOpened = [this] (const juce::String&)
+    {
+        resetProjectStorage();
+        adoptProjectSampleFiles();
+    };
     return c;
 }
 

@@ -364,7 +364,7 @@ ShortcutRegistry::LoadResult ShortcutRegistry::loadKeymapText (const juce::Strin
 {
     LoadResult result;
     result.error = "This is not a Virodad keyboard configuration file.";
-    if (!xmlParserCanFinish (text))
+    if (!xmlParserCanFinish (text) || !xmlNestsNoDeeperThan (text))
         return result;
     const auto xml = juce::parseXML (text);
     if (xml == nullptr)
@@ -380,7 +380,7 @@ std::unique_ptr<juce::XmlElement> ShortcutRegistry::readKeymapXml (const juce::F
     if (!file.loadFileAsData (bytes) || !isStrictUtf8 (bytes.getData(), bytes.getSize()))
         return {};
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-    if (!xmlParserCanFinish (text))
+    if (!xmlParserCanFinish (text) || !xmlNestsNoDeeperThan (text))
         return {};
     return juce::parseXML (text);
 }

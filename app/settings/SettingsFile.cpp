@@ -54,7 +54,7 @@ SettingsLoadReport SettingsFile::load (SettingsValues& values, const SettingsCon
         // Text the parser could not finish (or far too much of it) is damage before it parses.
         const auto text = file.getSize() <= maxSettingsFileBytes ? readTextFile (file) : juce::String();
         juce::XmlDocument document (text);
-        if (xmlParserCanFinish (text))
+        if (xmlParserCanFinish (text) && xmlNestsNoDeeperThan (text))
             root = document.getDocumentElement();
         if (root == nullptr || document.getLastParseError().isNotEmpty() || !text.trimEnd().endsWithChar ('>'))
         {

@@ -1,8 +1,11 @@
 #include "interchange/dawproject/DawProjectImport.h"
 
+#include "Common/MusicalTime.h"
 #include "Common/XmlTextGuard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 // The subset of a DAWproject document that has a counterpart here.
 namespace Virodad
@@ -32,6 +35,50 @@ bool isTag (const juce::XmlElement& e, const char* tag)
 double finiteOr (double value, double fallback)
 {
     return std::isfinite (value) ? value : fallback;
+}
+
+// How the arrangement's times read: in beats, or in seconds turned into beats
+// through the project's tempo map. A timeline's unit holds for what it holds
+// until one inside names another.
+struct TimeFrame
+{
+    const TempoMap* tempo = nullptr;
+    bool seconds = false;
+
+    TimeFrame within (const juce::XmlElement& e, const char* attribute = "timeUnit") const
+    {
+        auto inner = *this;
+        if (e.hasAttribute (attribute))
+            inner.seconds = e.getStringAttribute (attribute).trim().equalsIgnoreCase ("seconds");
+        return inner;
+    }
+    double toBeat (double time) const { return seconds ? tempo->secondsToBeat (time) : time; }
+    // A length from a start, both in this frame's unit.
+    double lengthInBeats (double start, double length) const
+    {
+        return seconds ? tempo->secondsToBeat (start + length) - tempo->secondsToBeat (start) : length;
+    }
+};
+
+// A time from the file that is no finite number cannot be placed; a present
+// attribute of "inf" or "nan" (or one past the largest double) is one.
+bool isFiniteAttribute (const juce::XmlElement& e, const char* name)
+{
+    return !e.hasAttribute (name) || std::isfinite (e.getDoubleAttribute (name));
+}
+
+bool clipTimesAreFinite (const juce::XmlElement& clip)
+{
+    if (!isFiniteAttribute (clip, "time") || !isFiniteAttribute (clip, "duration")
+        || !std::isfinite (clip.getDoubleAttribute ("time") + clip.getDoubleAttribute ("duration")))
+        return false;
+    for (auto* child : clip.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("Notes"))
+            for (auto* note : child->getChildIterator())
+                if (!isFiniteAttribute (*note, "time") || !isFiniteAttribute (*note, "duration")
+                    || !std::isfinite (note->getDoubleAttribute ("time") + note->getDoubleAttribute ("duration")))
+                    return false;
+    return true;
 }
 
 void registerChannelTargets (const juce::XmlElement* channel, juce::int32 trackIndex, DawProjectImportContext& context)
@@ -99,16 +146,25 @@ void importStructureTracks (const juce::XmlElement& element, juce::int64 parentT
     }
 }
 
-juce::var readDawProjectNotes (const juce::XmlElement& notes, double& lastEnd)
+// Note times run from the clip's start, in the notes' own unit: seconds are
+// taken from the clip's place in time, so a tempo change under the clip is
+// followed.
+juce::var readDawProjectNotes (const juce::XmlElement& notes, double& lastEnd, const TimeFrame& frame,
+                               double clipStartBeat)
 {
     juce::Array<juce::var> list;
     lastEnd = 0.0;
+    const double clipStartSeconds = frame.seconds ? frame.tempo->beatToSeconds (clipStartBeat) : 0.0;
+    const auto beatFromClip = [&] (double time)
+    { return frame.seconds ? frame.tempo->secondsToBeat (clipStartSeconds + time) - clipStartBeat : time; };
     for (auto* note : notes.getChildIterator())
     {
         if (!isTag (*note, "Note"))
             continue;
-        const double start = finiteOr (note->getDoubleAttribute ("time", 0.0), 0.0);
-        const double duration = juce::jmax (0.0, finiteOr (note->getDoubleAttribute ("duration", 0.0), 0.0));
+        const double time = finiteOr (note->getDoubleAttribute ("time", 0.0), 0.0);
+        const double length = juce::jmax (0.0, finiteOr (note->getDoubleAttribute ("duration", 0.0), 0.0));
+        const double start = beatFromClip (time);
+        const double duration = frame.seconds ? juce::jmax (0.0, beatFromClip (time + length) - start) : length;
         const double velocity = finiteOr (note->getDoubleAttribute ("vel", 0.79), 0.79);
         juce::DynamicObject::Ptr n = new juce::DynamicObject();
         n->setProperty ("note", juce::jlimit (0, 127, note->getIntAttribute ("key", 60)));
@@ -121,7 +177,7 @@ juce::var readDawProjectNotes (const juce::XmlElement& notes, double& lastEnd)
     return list;
 }
 
-void importAutomationPoints (const juce::XmlElement& points, DawProjectImportContext& context)
+void importAutomationPoints (const juce::XmlElement& points, DawProjectImportContext& context, const TimeFrame& frame)
 {
     auto id = points.getStringAttribute ("target");
     if (id.isEmpty())
@@ -137,20 +193,7 @@ void importAutomationPoints (const juce::XmlElement& points, DawProjectImportCon
     }
     const auto target = found->second;
     if (target.kind == 2)
-    {
-        for (auto* p : points.getChildIterator())
-        {
-            if (!isTag (*p, "RealPoint"))
-                continue;
-            juce::DynamicObject::Ptr point = new juce::DynamicObject();
-            point->setProperty ("beat", juce::jmax (0.0, finiteOr (p->getDoubleAttribute ("time", 0.0), 0.0)));
-            point->setProperty ("bpm", juce::jlimit (1.0, 999.0, finiteOr (p->getDoubleAttribute ("value", 120.0), 120.0)));
-            if (p->getStringAttribute ("interpolation").toLowerCase() != "hold")
-                point->setProperty ("ramp", true);
-            context.tempoPoints.add (juce::var (point.get()));
-        }
-        return;
-    }
+        return; // read before the arrangement: the tempo map times everything else
     const bool decibel = points.getStringAttribute ("unit").equalsIgnoreCase ("decibel");
     const bool percent = points.getStringAttribute ("unit").equalsIgnoreCase ("percent");
     juce::Array<juce::var> lane;
@@ -172,7 +215,8 @@ void importAutomationPoints (const juce::XmlElement& points, DawProjectImportCon
             v = (pan + 1.0) / 2.0;
         }
         juce::DynamicObject::Ptr point = new juce::DynamicObject();
-        point->setProperty ("beatPosition", juce::jmax (0.0, finiteOr (p->getDoubleAttribute ("time", 0.0), 0.0)));
+        point->setProperty ("beatPosition",
+                            juce::jmax (0.0, finiteOr (frame.toBeat (finiteOr (p->getDoubleAttribute ("time", 0.0), 0.0)), 0.0)));
         point->setProperty ("value", juce::jlimit (0.0, 1.0, finiteOr (v, 0.0)));
         if (p->getStringAttribute ("interpolation").toLowerCase() == "hold")
             point->setProperty ("hold", true);
@@ -182,21 +226,30 @@ void importAutomationPoints (const juce::XmlElement& points, DawProjectImportCon
         context.addAutomationLane (target.trackIndex, target.kind == 0 ? "volume" : "pan", lane, true);
 }
 
-void importClip (const juce::XmlElement& clip, const juce::String& trackId, DawProjectImportContext& context)
+void importClip (const juce::XmlElement& clip, const juce::String& trackId, DawProjectImportContext& context,
+                 const TimeFrame& frame)
 {
-    const double time = finiteOr (clip.getDoubleAttribute ("time", 0.0), 0.0);
-    const double duration = finiteOr (clip.getDoubleAttribute ("duration", 0.0), 0.0);
+    const auto name = clip.getStringAttribute ("name");
+    if (!clipTimesAreFinite (clip))
+    {
+        context.warnings.add ("Clip '" + name + "' was skipped: its time, length or a note's time is not a finite number.");
+        return;
+    }
+    const double rawTime = finiteOr (clip.getDoubleAttribute ("time", 0.0), 0.0);
+    const double rawDuration = finiteOr (clip.getDoubleAttribute ("duration", 0.0), 0.0);
+    const double time = frame.toBeat (rawTime);
+    const double duration = rawDuration > 0.0 ? frame.lengthInBeats (rawTime, rawDuration) : rawDuration;
     const auto found = context.trackIndexById.find (trackId);
     if (found == context.trackIndexById.end())
     {
         context.warnings.add ("Clip at beat " + juce::String (time, 2) + " references an unknown track and was skipped.");
         return;
     }
-    const auto name = clip.getStringAttribute ("name");
     if (const auto* notes = childNamed (&clip, "Notes"))
     {
         double lastEnd = 0.0;
-        const auto list = readDawProjectNotes (*notes, lastEnd);
+        const auto content = frame.within (clip, "contentTimeUnit").within (*notes);
+        const auto list = readDawProjectNotes (*notes, lastEnd, content, time);
         context.addNoteClip (found->second, name, time, duration > 0.0 ? duration : lastEnd, list, 0.0);
     }
     else if (const auto* audio = childNamed (&clip, "Audio"))
@@ -223,33 +276,101 @@ void importClip (const juce::XmlElement& clip, const juce::String& trackId, DawP
 }
 
 void importArrangement (juce::XmlElement& element, const juce::String& inheritedTrackId,
-                        DawProjectImportContext& context, int depth)
+                        DawProjectImportContext& context, const TimeFrame& inherited, int depth)
 {
     if (depth > 64)
         return;
     for (auto* child : element.getChildIterator())
     {
         const auto trackId = child->hasAttribute ("track") ? child->getStringAttribute ("track") : inheritedTrackId;
+        const auto frame = inherited.within (*child);
         if (isTag (*child, "Clips"))
         {
             for (auto* clip : child->getChildIterator())
                 if (isTag (*clip, "Clip"))
                 {
-                    importClip (*clip, trackId, context);
+                    importClip (*clip, trackId, context, frame);
                     // Read once: the notes leave the tree as they enter the document, so the two never both hold them.
                     clip->deleteAllChildElements();
                 }
         }
         else if (isTag (*child, "Points"))
-            importAutomationPoints (*child, context);
+            importAutomationPoints (*child, context, frame);
         else
-            importArrangement (*child, trackId, context, depth + 1);
+            importArrangement (*child, trackId, context, frame, depth + 1);
+    }
+}
+
+bool targetsTempo (const juce::XmlElement& points, const DawProjectImportContext& context)
+{
+    auto id = points.getStringAttribute ("target");
+    if (id.isEmpty())
+        if (const auto* target = childNamed (&points, "Target"))
+            id = target->hasAttribute ("parameter") ? target->getStringAttribute ("parameter")
+                                                    : target->getStringAttribute ("id");
+    const auto found = context.automationTargets.find (id);
+    return found != context.automationTargets.end() && found->second.kind == 2;
+}
+
+// The tempo automation, found wherever the arrangement holds it. Points timed
+// in seconds are placed by the tempo they follow: held, or moving straight
+// in time towards the next.
+void collectTempoPoints (const juce::XmlElement& element, DawProjectImportContext& context, double bpm, bool seconds,
+                         std::vector<TempoPoint>& out, int depth)
+{
+    if (depth > 64)
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        const bool inSeconds = child->hasAttribute ("timeUnit")
+                                   ? child->getStringAttribute ("timeUnit").trim().equalsIgnoreCase ("seconds")
+                                   : seconds;
+        if (!isTag (*child, "Points"))
+        {
+            if (!isTag (*child, "Clips"))
+                collectTempoPoints (*child, context, bpm, inSeconds, out, depth + 1);
+            continue;
+        }
+        if (!targetsTempo (*child, context))
+            continue;
+        double lastSeconds = 0.0, lastBeat = 0.0, lastBpm = bpm;
+        bool lastRamps = false;
+        for (auto* p : child->getChildIterator())
+        {
+            if (!isTag (*p, "RealPoint"))
+                continue;
+            const double time = juce::jmax (0.0, finiteOr (p->getDoubleAttribute ("time", 0.0), 0.0));
+            const double value = juce::jlimit (1.0, 999.0, finiteOr (p->getDoubleAttribute ("value", 120.0), 120.0));
+            const bool ramps = p->getStringAttribute ("interpolation").toLowerCase() != "hold";
+            double beat = time;
+            if (inSeconds)
+            {
+                const double span = juce::jmax (0.0, time - lastSeconds);
+                beat = lastBeat + span * (lastRamps ? 0.5 * (lastBpm + value) : lastBpm) / 60.0;
+                lastSeconds = juce::jmax (lastSeconds, time);
+                lastBeat = beat;
+            }
+            lastBpm = value;
+            lastRamps = ramps;
+
+            juce::DynamicObject::Ptr point = new juce::DynamicObject();
+            point->setProperty ("beat", beat);
+            point->setProperty ("bpm", value);
+            if (ramps)
+                point->setProperty ("ramp", true);
+            context.tempoPoints.add (juce::var (point.get()));
+            TempoPoint tp;
+            tp.beat = beat;
+            tp.bpm = value;
+            tp.ramp = ramps;
+            out.push_back (tp);
+        }
     }
 }
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
 {
-    if (!xmlParserCanFinish (text))
+    if (!xmlParserCanFinish (text) || !xmlNestsNoDeeperThan (text))
         return nullptr;
     return juce::parseXML (text);
 }
@@ -304,6 +425,12 @@ DawProjectParseResult parseDawProjectDocument (juce::String&& projectXml, const 
                                                DawProjectResolver* resolver)
 {
     DawProjectParseResult result;
+    if (!xmlNestsNoDeeperThan (projectXml))
+    {
+        result.error = "project.xml nests its elements more than " + juce::String (maxOutsideXmlDepth)
+                       + " levels deep and was not read.";
+        return result;
+    }
     auto root = parseOutsideXml (projectXml);
     projectXml = {}; // the text is not needed once the tree exists
     if (root == nullptr)
@@ -339,8 +466,24 @@ DawProjectParseResult parseDawProjectDocument (juce::String&& projectXml, const 
 
     if (const auto* structure = childNamed (root.get(), "Structure"))
         importStructureTracks (*structure, 0, context, 0);
+    TempoMap tempoMap (bpm);
     if (auto* arrangement = childNamed (root.get(), "Arrangement"))
-        importArrangement (*arrangement, {}, context, 0);
+    {
+        std::vector<TempoPoint> points;
+        const bool seconds = arrangement->getStringAttribute ("timeUnit").trim().equalsIgnoreCase ("seconds");
+        collectTempoPoints (*arrangement, context, bpm, seconds, points, 0);
+        if (!points.empty())
+        {
+            if (!std::any_of (points.begin(), points.end(), [] (const TempoPoint& p) { return p.beat <= 0.0; }))
+            {
+                TempoPoint start;
+                start.bpm = bpm;
+                points.insert (points.begin(), start);
+            }
+            tempoMap.setPoints (std::move (points));
+        }
+        importArrangement (*arrangement, {}, context, TimeFrame{&tempoMap, false}.within (*arrangement), 0);
+    }
     else
         context.warnings.add ("No <Arrangement> found - imported tracks will be empty.");
 

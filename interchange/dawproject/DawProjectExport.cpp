@@ -3,6 +3,7 @@
 #include "interchange/dawproject/Vst3Preset.h"
 
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <set>
 #include <thread>
@@ -27,6 +28,36 @@ juce::String pluginBaseName (const juce::String& path)
 
 // One clip's "Notes". Reads only the constant state and makes its elements
 // from identifiers, which take no lock: safe on several threads at once.
+// Mute (tracks only), Pan and Volume, in the order the format's schema gives them.
+void addMixerParameters (juce::XmlElement& channel, const bool* mute, double volume, double pan)
+{
+    if (mute != nullptr)
+        channel.createNewChildElement ("Mute")->setAttribute ("value", *mute ? "true" : "false");
+    auto* panElement = channel.createNewChildElement ("Pan");
+    panElement->setAttribute ("value", (pan + 1.0) * 0.5);
+    panElement->setAttribute ("unit", "normalized");
+    auto* volumeElement = channel.createNewChildElement ("Volume");
+    volumeElement->setAttribute ("value", volume);
+    volumeElement->setAttribute ("unit", "linear");
+}
+
+// "#rrggbb": the format's colours carry no alpha. A custom colour is kept as
+// its last six hex digits (it is stored with its alpha first); anything else
+// that is not a colour is left out.
+juce::String trackColour (const TrackState& t, const std::vector<juce::uint32>& palette)
+{
+    juce::String hex;
+    if (t.customColor.isNotEmpty())
+        hex = t.customColor.trim().trimCharactersAtStart ("#");
+    else if (t.colorIndex >= 0 && !palette.empty())
+        hex = juce::String::toHexString ((int) (palette[(size_t) t.colorIndex % palette.size()] & 0xffffffu)).paddedLeft ('0', 6);
+    if (hex.length() == 8)
+        hex = hex.substring (2);
+    if (hex.length() != 6 || !hex.containsOnly ("0123456789abcdefABCDEF"))
+        return {};
+    return "#" + hex.toLowerCase();
+}
+
 std::unique_ptr<juce::XmlElement> makeNotesElement (const ContentState& c)
 {
     static const juce::Identifier notesTag ("Notes"), noteTag ("Note"), start ("start"), duration ("duration"),
@@ -143,7 +174,8 @@ struct Builder
         auto* clip = clips.createNewChildElement ("Clip");
         clipHead (*clip, c);
         auto* audio = clip->createNewChildElement ("Audio");
-        audio->setAttribute ("sampleRate", c.sampleRate);
+        // A whole number of hertz: the format's readers take no fraction.
+        audio->setAttribute ("sampleRate", (int) std::lround (std::isfinite (c.sampleRate) ? c.sampleRate : 44100.0));
         audio->setAttribute ("channels", 2);
         audio->setAttribute ("duration", c.sampleLengthSeconds);
         audio->createNewChildElement ("File")->setAttribute ("path", archivePath);
@@ -161,13 +193,7 @@ struct Builder
         element->setAttribute ("id", id);
         element->setAttribute ("name", t.name);
         element->setAttribute ("contentType", t.type == TrackState::Type::Audio ? "audio" : "notes");
-        juce::String colour;
-        if (t.customColor.isNotEmpty())
-            colour = "#" + t.customColor;
-        else if (t.colorIndex >= 0 && !palette.empty())
-            colour = "#" + juce::String::toHexString ((int) palette[(size_t) t.colorIndex % palette.size()]);
-        colour = colour.toLowerCase();
-        if (colour.isNotEmpty())
+        if (const auto colour = trackColour (t, palette); colour.isNotEmpty())
             element->setAttribute ("color", colour);
 
         auto* channel = element->createNewChildElement ("Channel");
@@ -175,13 +201,6 @@ struct Builder
         channel->setAttribute ("audioChannels", 2);
         if (t.solo)
             channel->setAttribute ("solo", "true");
-        auto* volume = channel->createNewChildElement ("Volume");
-        volume->setAttribute ("value", (double) t.volume);
-        volume->setAttribute ("unit", "linear");
-        auto* pan = channel->createNewChildElement ("Pan");
-        pan->setAttribute ("value", ((double) t.pan + 1.0) * 0.5);
-        pan->setAttribute ("unit", "normalized");
-        channel->createNewChildElement ("Mute")->setAttribute ("value", t.mute ? "true" : "false");
 
         const auto entry = pluginStates.getDynamicObject() != nullptr ? pluginStates[juce::Identifier (juce::String (t.index))]
                                                                       : juce::var();
@@ -213,6 +232,8 @@ struct Builder
             attachState (*device, states != nullptr && states->size() > (int) i ? states->getReference ((int) i) : juce::var(),
                          "track" + juce::String (t.index) + "-fx" + juce::String ((int) i));
         }
+        // After the devices: the format's schema orders a channel's children so.
+        addMixerParameters (*channel, &t.mute, t.volume, t.pan);
 
         auto* trackLanes = lanes.createNewChildElement ("Lanes");
         trackLanes->setAttribute ("track", id);
@@ -288,12 +309,7 @@ DawProjectXmlBuild buildDawProjectXml (const VirodadStore::AppState& state, cons
     auto* masterChannel = master->createNewChildElement ("Channel");
     masterChannel->setAttribute ("role", "master");
     masterChannel->setAttribute ("audioChannels", 2);
-    auto* volume = masterChannel->createNewChildElement ("Volume");
-    volume->setAttribute ("value", (double) state.project.masterVolume);
-    volume->setAttribute ("unit", "linear");
-    auto* pan = masterChannel->createNewChildElement ("Pan");
-    pan->setAttribute ("value", ((double) state.project.masterPan + 1.0) * 0.5);
-    pan->setAttribute ("unit", "normalized");
+    addMixerParameters (*masterChannel, nullptr, state.project.masterVolume, state.project.masterPan);
 
     auto arrangement = std::make_unique<juce::XmlElement> ("Arrangement");
     auto* lanes = arrangement->createNewChildElement ("Lanes");

@@ -2,6 +2,7 @@
 #include "interchange/midi/MidiMetaText.h"
 
 #include "Common/MatchedNotePairs.h"
+#include "Common/MidiSequenceBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,24 +20,41 @@ bool isNoteOnOrOffStatus (const juce::MidiMessage& m)
 
 using EventFilter = std::function<bool (int trackIndex, const juce::MidiMessage&)>;
 
-MidiNoteClip convert (juce::MidiFile& file, double beatsPerSecond, const EventFilter& take)
+// Only the listed tracks are walked (all when the list is empty), so a
+// selection of one track costs that track, not the file.
+MidiNoteClip convert (const juce::MidiFile& file, double beatsPerSecond, const std::vector<int>& tracks,
+                      const EventFilter& take)
 {
     MidiNoteClip clip;
     const auto format = (int) file.getTimeFormat();
-    const bool smpte = format <= 0;
-    if (smpte)
-        file.convertTimestampTicksToSeconds();
+    // SMPTE ticks are frames and subframes of real time, whatever the tempo events say.
+    const double ticksPerSecond = format < 0 ? (double) (-(format >> 8) * (format & 0xff)) : 0.0;
+    const auto beatsOf = [&] (double ticks)
+    {
+        if (format > 0)
+            return ticks / format;
+        return ticksPerSecond > 0.0 ? ticks / ticksPerSecond * beatsPerSecond : 0.0;
+    };
 
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        for (const auto* event : *file.getTrack (t))
-        {
-            const auto& m = event->message;
-            if (! isNoteOnOrOffStatus (m) || (take && ! take (t, m)))
-                continue;
-            auto copy = m;
-            copy.setTimeStamp (smpte ? m.getTimeStamp() * beatsPerSecond : m.getTimeStamp() / format);
-            clip.sequence.addEvent (copy);
-        }
+    MidiSequenceBuilder events;
+    const auto walk = [&] (int t)
+    {
+        if (const auto* track = file.getTrack (t))
+            for (const auto* event : *track)
+            {
+                const auto& m = event->message;
+                if (! isNoteOnOrOffStatus (m) || (take && ! take (t, m)))
+                    continue;
+                events.add (m, beatsOf (m.getTimeStamp()));
+            }
+    };
+    if (tracks.empty())
+        for (int t = 0; t < file.getNumTracks(); ++t)
+            walk (t);
+    else
+        for (const auto t : tracks)
+            walk (t);
+    events.appendTo (clip.sequence);
 
     updateMatchedNotePairs (clip.sequence);
     double last = 0.0;
@@ -71,14 +89,21 @@ bool isBlankOrTab (juce::juce_wchar c) { return c == ' ' || c == '\t'; }
 
 MidiNoteClip convertMidiFileToNoteContent (juce::MidiFile file, double beatsPerSecond)
 {
-    return convert (file, beatsPerSecond, {});
+    return convert (file, beatsPerSecond, {}, {});
 }
 
 MidiNoteClip convertMidiTracksToNoteContent (const juce::MidiFile& file, double beatsPerSecond,
                                              const std::vector<MidiTrackInfo>& selection)
 {
-    auto copy = file;
-    return convert (copy, beatsPerSecond,
+    std::vector<int> tracks;
+    for (const auto& s : selection)
+        if (s.trackIndex >= 0 && s.trackIndex < file.getNumTracks())
+            tracks.push_back (s.trackIndex);
+    std::sort (tracks.begin(), tracks.end());
+    tracks.erase (std::unique (tracks.begin(), tracks.end()), tracks.end());
+    if (tracks.empty())
+        return convert (file, beatsPerSecond, {}, [] (int, const juce::MidiMessage&) { return false; });
+    return convert (file, beatsPerSecond, tracks,
                     [&selection] (int track, const juce::MidiMessage& m)
                     {
                         return std::any_of (selection.begin(), selection.end(), [&] (const MidiTrackInfo& s)

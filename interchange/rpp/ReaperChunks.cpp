@@ -87,6 +87,8 @@ int readReaperInt (const juce::String& text)
 
 juce::StringArray tokenizeReaperLine (const juce::String& line)
 {
+    // Each token is cut out of the line once: growing it a character at a
+    // time copied it over and over, quadratic in a long line.
     juce::StringArray tokens;
     auto p = line.getCharPointer();
     while (! p.isEmpty())
@@ -96,22 +98,23 @@ juce::StringArray tokenizeReaperLine (const juce::String& line)
             ++p;
             continue;
         }
-        juce::String token;
         if (isQuote (*p))
         {
             const auto quote = *p;
-            ++p;
+            const auto start = ++p;
             while (! p.isEmpty() && *p != quote)
-                token += *p++;
+                ++p;
+            tokens.add (juce::String (start, p));
             if (! p.isEmpty())
                 ++p; // the closing quote
         }
         else
         {
+            const auto start = p;
             while (! p.isEmpty() && ! isSeparator (*p))
-                token += *p++;
+                ++p;
+            tokens.add (juce::String (start, p));
         }
-        tokens.add (token);
     }
     return tokens;
 }

@@ -1,6 +1,7 @@
 #include "interchange/rpp/ReaperImport.h"
 
 #include "Common/OutsideText.h"
+#include "Common/RegularFile.h"
 #include "interchange/project/ImportedProjectFiles.h"
 #include "interchange/rpp/ReaperProjectMapping.h"
 
@@ -10,6 +11,8 @@ namespace
 {
 // A ".rpp" is text of a few megabytes; anything far larger is refused before it is read.
 constexpr juce::int64 maxRppBytes = (juce::int64) 256 * 1024 * 1024;
+// Media copied into the new project: no WAV or AIFF file is larger.
+constexpr juce::int64 maxReaperMediaBytes = (juce::int64) 4 * 1024 * 1024 * 1024;
 
 juce::File searchBelow (const juce::File& folder, const juce::String& name)
 {
@@ -94,6 +97,11 @@ ReaperImportResult importReaperProject (const juce::File& rppFile, const juce::F
         if (source == juce::File())
         {
             result.warnings.add ("Could not find media '" + path + "' - that clip will be silent.");
+            continue;
+        }
+        if (!isRegularFile (source) || source.getSize() > maxReaperMediaBytes)
+        {
+            result.warnings.add ("Media '" + path + "' is not a regular file of a sample's size and was not copied - that clip will be silent.");
             continue;
         }
         if (!opensAsAudio (source))

@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 
+#include "browser/ImportedNotesClip.h"
 #include "editors/pianoroll/harmony/ChordDetection.h"
 #include "store/HarmonyTables.h"
 #include "editors/pianoroll/harmony/HarmonyTimeline.h"
@@ -19,6 +20,7 @@
 #include "store/dispatch/TypedDispatch.h"
 #include "Common/JsonReaders.h"
 #include "Common/NotesJson.h"
+#include "widgets/BackgroundSpinnerTask.h"
 #include "widgets/ThemedDialog.h"
 
 namespace
@@ -134,8 +136,7 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, "Import MIDI clip");
         id = createClipAtBeat (trackIndex, 0, juce::jmax (0.0, beat), content.lengthBeats, name);
-        store.dispatch (VirodadStore::SetContentNotesAction{id, content.notes,
-                                                            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        Virodad::setNotesKeepingLength (store, id, content.notes, content.lengthBeats);
     }
     if (auto* clip = findEngineClip (id))
         showCreatedClip (trackIndex, *clip);
@@ -167,30 +168,42 @@ int AppShell::addInstrumentTrackForImport()
 
 void AppShell::showMidiImportDialog (const juce::File& file)
 {
-    Virodad::MidiReadFailure failure;
-    int fileType = 1;
-    const auto midi = Virodad::readMidiFileFromDisk (file, failure, &fileType);
-    if (! midi.has_value())
+    const auto present = [] (AppShell& shell, const juce::File& chosen, const Virodad::MidiImportReading& reading)
     {
-        showShellMessage (loadErrorTitle, (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
-                                                                                       : "Could not parse MIDI file: ")
-                                              + file.getFullPathName());
+        if (! reading.midi.has_value())
+        {
+            shell.showShellMessage (loadErrorTitle, (reading.failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
+                                                                                                     : "Could not parse MIDI file: ")
+                                                        + chosen.getFullPathName());
+            return;
+        }
+        auto choices = Virodad::midiImportInstrumentChoices (InternalInstrumentRegistry::instance().listAvailable(),
+                                                             Virodad::PluginCatalog::findEntries ("Instrument"));
+        shell.lastMidiImportInfo = reading.infoText;
+        auto dialog = std::make_unique<MidiImportDialog> (reading.candidates, std::move (choices), reading.tempoBpm);
+        dialog->onImport = [safe = juce::WeakReference<AppShell> (&shell), chosen] (const MidiImportDialog::Result& result)
+        {
+            if (safe != nullptr && ! safe->shuttingDown)
+                safe->importMidiWithOptions (chosen, result);
+        };
+        shell.launchDialog (std::move (dialog), "Import MIDI File", false, &shell);
+    };
+
+    if (! file.existsAsFile() || file.getSize() <= Virodad::midiImportAtOnceBytes)
+    {
+        present (*this, file, Virodad::readMidiFileForImport (file));
         return;
     }
-    const auto summaries = Virodad::analyseMidiTracks (*midi);
-    const auto candidates = Virodad::listImportableMidiTracks (*midi, fileType);
-    auto choices = Virodad::midiImportInstrumentChoices (InternalInstrumentRegistry::instance().listAvailable(),
-                                                         Virodad::PluginCatalog::findEntries ("Instrument"));
-    const auto tempo = Virodad::midiFileTempoBpm (*midi);
-    lastMidiImportInfo = Virodad::midiImportInfoText (*midi, file.getFullPathName(), summaries, tempo);
-
-    auto dialog = std::make_unique<MidiImportDialog> (candidates, std::move (choices), tempo);
-    dialog->onImport = [safe = juce::WeakReference<AppShell> (this), file] (const MidiImportDialog::Result& result)
-    {
-        if (safe != nullptr && ! safe->shuttingDown)
-            safe->importMidiWithOptions (file, result);
-    };
-    launchDialog (std::move (dialog), "Import MIDI File", false, this);
+    // Large files (or hostile ones naming thousands of tracks) are read on the
+    // task's thread; the reading is handed back whole once the task has finished.
+    auto reading = std::make_shared<Virodad::MidiImportReading>();
+    new Virodad::BackgroundSpinnerTask (
+        "Import MIDI File", "Reading MIDI file...", this, [file, reading] { *reading = Virodad::readMidiFileForImport (file); },
+        [safe = juce::WeakReference<AppShell> (this), file, reading, present] (bool cancelled)
+        {
+            if (! cancelled && safe != nullptr && ! safe->shuttingDown)
+                present (*safe, file, *reading);
+        });
 }
 
 void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result)
@@ -211,22 +224,63 @@ void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDi
                                       });
         return;
     }
-    Virodad::MidiReadFailure failure;
-    const auto midi = Virodad::readMidiFileFromDisk (file, failure);
-    if (! midi.has_value())
+    // The file's tempo first (when asked), then the tracks its notes make.
+    const auto place = [file, result] (AppShell& shell, const juce::MidiFile& midi,
+                                       const std::vector<Virodad::MidiImportTrackPlan>* converted)
+    {
+        if (result.useMidiTempo)
+            shell.applyMidiFileMusicalData (midi);
+        if (result.tracks.empty() || shell.browserDropController == nullptr)
+            return;
+        const auto specs = converted != nullptr ? *converted
+                                                : Virodad::buildMidiTrackImportSpecs (
+                                                      midi, shell.engine.getTempoMap().initialTempo() / 60.0, result,
+                                                      file.getFileNameWithoutExtension(), availableBuiltInIds());
+        Virodad::MidiImportOptions options;
+        options.startBeat = 0.0;
+        options.selectAndShow = true;
+        options.addTrack = [&shell] { return shell.addInstrumentTrackForImport(); };
+        shell.browserDropController->importMidiParts (specs, options, "Import MIDI File");
+        shell.showContentTab();
+    };
+
+    if (! file.existsAsFile() || file.getSize() <= Virodad::midiImportAtOnceBytes)
+    {
+        Virodad::MidiReadFailure failure;
+        if (const auto midi = Virodad::readMidiFileFromDisk (file, failure))
+            place (*this, *midi, nullptr);
         return;
-    if (result.useMidiTempo)
-        applyMidiFileMusicalData (*midi);
-    if (result.tracks.empty() || browserDropController == nullptr)
-        return;
-    const auto specs = Virodad::buildMidiTrackImportSpecs (*midi, engine.getTempoMap().initialTempo() / 60.0, result,
-                                                           file.getFileNameWithoutExtension(), availableBuiltInIds());
-    Virodad::MidiImportOptions options;
-    options.startBeat = 0.0;
-    options.selectAndShow = true;
-    options.addTrack = [this] { return addInstrumentTrackForImport(); };
-    browserDropController->importMidiParts (specs, options, "Import MIDI File");
-    showContentTab();
+    }
+    // A large file's notes are converted on the task's thread, at the tempo the
+    // import will give the project; the tracks are made here once it has finished.
+    struct Converted
+    {
+        std::optional<juce::MidiFile> midi;
+        std::vector<Virodad::MidiImportTrackPlan> specs;
+    };
+    auto converted = std::make_shared<Converted>();
+    const auto builtIns = availableBuiltInIds();
+    const auto projectBpm = engine.getTempoMap().initialTempo();
+    new Virodad::BackgroundSpinnerTask (
+        "Import MIDI File", "Converting MIDI tracks...", this,
+        [file, result, converted, builtIns, projectBpm]
+        {
+            Virodad::MidiReadFailure failure;
+            converted->midi = Virodad::readMidiFileFromDisk (file, failure);
+            if (! converted->midi.has_value())
+                return;
+            auto bpm = projectBpm;
+            if (result.useMidiTempo)
+                if (const auto tempo = Virodad::readMidiMusicalData (*converted->midi).tempo; ! tempo.empty())
+                    bpm = Virodad::TempoMap (tempo.front().bpm).initialTempo();
+            converted->specs = Virodad::buildMidiTrackImportSpecs (*converted->midi, bpm / 60.0, result,
+                                                                    file.getFileNameWithoutExtension(), builtIns);
+        },
+        [safe = juce::WeakReference<AppShell> (this), converted, place] (bool cancelled)
+        {
+            if (! cancelled && safe != nullptr && ! safe->shuttingDown && converted->midi.has_value())
+                place (*safe, *converted->midi, &converted->specs);
+        });
 }
 
 void AppShell::removeTrackForImport (int trackIndex)

@@ -8,6 +8,7 @@
 #include "interchange/midi/MidiTimeline.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Virodad
 {
@@ -23,11 +24,56 @@ MidiClipNotes toClipNotes (const MidiNoteClip& clip)
 }
 } // namespace
 
+namespace
+{
+juce::uint32 bigEndian32 (const juce::uint8* p) { return juce::ByteOrder::bigEndianInt (p); }
+
+// The bytes up to the end of the track chunk that reaches the limit, with the
+// header's count lowered to it; empty when the file names no more tracks
+// than that (or is not a plain "MThd" file, which the reader judges itself).
+juce::MemoryBlock firstTracksOnly (const juce::uint8* bytes, size_t size, int limit)
+{
+    if (size < 14 || std::memcmp (bytes, "MThd", 4) != 0)
+        return {};
+    const auto headerLength = (size_t) bigEndian32 (bytes + 4);
+    const int tracks = (bytes[10] << 8) | bytes[11];
+    if (tracks <= limit || headerLength < 6 || headerLength > size - 8)
+        return {};
+    size_t end = 8 + headerLength;
+    for (int t = 0; t < limit; ++t)
+    {
+        if (size - end < 8)
+            return {};
+        const auto chunk = (size_t) bigEndian32 (bytes + end + 4);
+        if (chunk > size - end - 8)
+            return {};
+        end += 8 + chunk;
+    }
+    juce::MemoryBlock cut (bytes, end);
+    auto* header = static_cast<juce::uint8*> (cut.getData());
+    header[10] = (juce::uint8) (limit >> 8);
+    header[11] = (juce::uint8) (limit & 0xff);
+    return cut;
+}
+
+// Zero ticks per quarter note, or SMPTE with no frames or subframes, times nothing.
+bool hasUsableDivision (const juce::MidiFile& midi)
+{
+    const auto format = (int) midi.getTimeFormat();
+    if (format > 0)
+        return true;
+    return format < 0 && (-(format >> 8)) * (format & 0xff) > 0;
+}
+} // namespace
+
 std::optional<juce::MidiFile> readMidiFileFromBytes (const void* data, size_t size, int* fileType)
 {
-    juce::MemoryInputStream in (data, size, false);
+    const auto cut = firstTracksOnly (static_cast<const juce::uint8*> (data), size, maxMidiImportFileTracks);
+    juce::MemoryInputStream in (cut.isEmpty() ? data : cut.getData(), cut.isEmpty() ? size : cut.getSize(), false);
     juce::MidiFile midi;
-    if (! midi.readFrom (in, true, fileType))
+    // Unpaired here: the conversion pairs a repeated pitch first in, first out,
+    // where the reader's own pairing would end a held note at the repeat.
+    if (! midi.readFrom (in, false, fileType) || ! hasUsableDivision (midi))
         return std::nullopt;
     return midi;
 }
@@ -45,6 +91,19 @@ std::optional<juce::MidiFile> readMidiFileFromDisk (const juce::File& file, Midi
     if (midi.has_value())
         failure = MidiReadFailure::none;
     return midi;
+}
+
+MidiImportReading readMidiFileForImport (const juce::File& file)
+{
+    MidiImportReading reading;
+    reading.midi = readMidiFileFromDisk (file, reading.failure, &reading.fileType);
+    if (! reading.midi.has_value())
+        return reading;
+    const auto& midi = *reading.midi;
+    reading.candidates = listImportableMidiTracks (midi, reading.fileType);
+    reading.tempoBpm = midiFileTempoBpm (midi);
+    reading.infoText = midiImportInfoText (midi, file.getFullPathName(), analyseMidiTracks (midi), reading.tempoBpm);
+    return reading;
 }
 
 double midiFileTempoBpm (const juce::MidiFile& file)
@@ -148,6 +207,8 @@ std::vector<MidiImportTrackPlan> planMidiImportTracks (const juce::MidiFile& fil
     std::vector<MidiImportTrackPlan> plan;
     for (const auto& part : parts)
     {
+        if (plan.size() >= maxMidiImportParts)
+            break;
         MidiImportTrackPlan spec;
         spec.name = midiTrackImportName (part, baseName, parts.size() == 1);
         spec.instrumentId = suggestInstrumentForTrack (part, builtinIds, "synth").instrumentId;
@@ -223,6 +284,8 @@ std::vector<MidiImportTrackPlan> buildMidiTrackImportSpecs (const juce::MidiFile
     const bool only = result.tracks.size() == 1;
     for (const auto& choice : result.tracks)
     {
+        if (specs.size() >= maxMidiImportParts)
+            break;
         MidiImportTrackPlan spec;
         spec.name = midiTrackImportName (choice.track, baseName, only);
         withNotes (spec, { choice.track });

@@ -21,6 +21,11 @@
 namespace Virodad
 {
 constexpr juce::int64 maxMidiImportBytes = 32 * 1024 * 1024;
+// Tracks read from one file: far more than the project can hold, and a file
+// naming tens of thousands is read no further than this.
+constexpr int maxMidiImportFileTracks = 256;
+// Parts converted for one import: the project holds no more tracks.
+constexpr size_t maxMidiImportParts = 128;
 
 enum class MidiReadFailure
 {
@@ -29,10 +34,28 @@ enum class MidiReadFailure
     parse, // not a standard MIDI file
 };
 
-// Note-offs made for unterminated notes; the file type into fileType.
+// Notes left unpaired (the conversion pairs them); the file type into
+// fileType. A file without a usable time division is refused as unparsable.
 std::optional<juce::MidiFile> readMidiFileFromDisk (const juce::File& file, MidiReadFailure& failure,
                                                     int* fileType = nullptr);
 std::optional<juce::MidiFile> readMidiFileFromBytes (const void* data, size_t size, int* fileType = nullptr);
+
+// Files up to this size are read and converted for an import at once; larger
+// ones on a worker behind a progress window, so the message thread never
+// waits on them.
+constexpr juce::int64 midiImportAtOnceBytes = 256 * 1024;
+
+// What the import dialog shows of a file, read and analysed on any thread.
+struct MidiImportReading
+{
+    std::optional<juce::MidiFile> midi;
+    MidiReadFailure failure = MidiReadFailure::none;
+    int fileType = 1;
+    std::vector<MidiTrackInfo> candidates;
+    double tempoBpm = 0.0;
+    juce::String infoText;
+};
+MidiImportReading readMidiFileForImport (const juce::File& file);
 
 // The first tempo event's BPM held to 10..400; 0 without tempo events.
 double midiFileTempoBpm (const juce::MidiFile& file);

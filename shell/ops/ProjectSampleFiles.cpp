@@ -1,5 +1,6 @@
 #include "shell/ops/ProjectSampleFiles.h"
 
+#include "Common/RegularFile.h"
 #include "engine/export/ClipAudioFileWriter.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
@@ -8,6 +9,9 @@ namespace Virodad
 {
 namespace
 {
+// The largest outside file copied in: a WAV or AIFF file cannot be larger.
+constexpr juce::int64 maxCopiedSampleBytes = (juce::int64) 4 * 1024 * 1024 * 1024;
+
 juce::String legalNameOr (const juce::String& name, const juce::String& fallback)
 {
     const auto legal = juce::File::createLegalFileName (name.trim());
@@ -17,7 +21,8 @@ juce::String legalNameOr (const juce::String& name, const juce::String& fallback
 
 juce::File ProjectSampleFiles::importSample (const juce::File& source)
 {
-    if (!source.existsAsFile() || !storage.ensure())
+    // A device or a FIFO named as a sample would be copied without end.
+    if (!isRegularFile (source) || source.getSize() > maxCopiedSampleBytes || !storage.ensure())
         return {};
     const auto samples = storage.getSamplesFolder();
     if (source.getParentDirectory() == samples)

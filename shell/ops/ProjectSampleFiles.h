@@ -27,7 +27,8 @@ public:
     std::function<void (const juce::File&)> onProjectSample;
 
     // The file to use inside the project: a file in "Samples" stays, a known
-    // source reuses its copy, anything else is copied once; empty on failure.
+    // source reuses its copy, any other regular file up to 4 GiB is copied
+    // once; empty on failure (a device or FIFO is never read).
     juce::File importSample (const juce::File& source);
     void rememberCopy (const juce::String& sourcePath, const juce::File& copy);
     // The copy recorded for an outside path, or none.

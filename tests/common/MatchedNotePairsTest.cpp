@@ -11,7 +11,7 @@ juce::MidiMessage at (juce::MidiMessage m, double t)
     return m;
 }
 
-TEST (MatchedNotePairs, OverlappingNotesPairLastInFirstOutPerChannelAndNote)
+TEST (MatchedNotePairs, OverlappingNotesPairFirstInFirstOutPerChannelAndNote)
 {
     juce::MidiMessageSequence seq;
     seq.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0.0)); // 0
@@ -24,8 +24,8 @@ TEST (MatchedNotePairs, OverlappingNotesPairLastInFirstOutPerChannelAndNote)
 
     Virodad::updateMatchedNotePairs (seq);
 
-    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (1), 3) << "the latest open note ends first";
-    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (0), 4);
+    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (0), 3) << "the earliest open note ends first";
+    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (1), 4);
     EXPECT_EQ (seq.getIndexOfMatchingKeyUp (2), 5);
     EXPECT_EQ (seq.getIndexOfMatchingKeyUp (6), -1);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -116,5 +118,83 @@ TEST (NotesJson, ANoteEndingPastTheLargestNumberIsLeftOut)
     EXPECT_EQ (read.getEventPointer (0)->message.getNoteNumber(), 41);
     for (int i = 0; i < read.getNumEvents(); ++i)
         EXPECT_TRUE (std::isfinite (read.getEventTime (i)));
+}
+} // namespace
+
+namespace
+{
+// Every (pitch, start) pair of a song repeated, as a project that pasted its
+// notes over themselves holds them: each note keeps its own length, no
+// note-off is added, and the read is one sort however many repeat.
+TEST (NotesJson, RepeatedPitchAndStartPairsKeepEachNotesOwnLength)
+{
+    constexpr int distinct = 300, repeats = 21;
+    juce::Array<juce::var> list;
+    for (int r = 0; r < repeats; ++r)
+        for (int n = 0; n < distinct; ++n)
+        {
+            auto* o = new juce::DynamicObject();
+            o->setProperty ("note", 40 + n % 12);
+            o->setProperty ("start", (n / 12) * 0.5);
+            o->setProperty ("duration", 0.25 + 0.125 * r);
+            list.add (juce::var (o));
+        }
+    // A note held over a shorter one of its pitch.
+    for (auto [start, duration] : {std::pair{100.0, 4.0}, std::pair{101.0, 1.0}})
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("note", 90);
+        o->setProperty ("start", start);
+        o->setProperty ("duration", duration);
+        list.add (juce::var (o));
+    }
+
+    const auto read = Virodad::notesFromJson (list);
+    ASSERT_EQ (read.getNumEvents(), 2 * (distinct * repeats + 2));
+    std::map<std::pair<int, double>, std::multiset<double>> lengths;
+    for (int i = 0; i < read.getNumEvents(); ++i)
+    {
+        const auto* e = read.getEventPointer (i);
+        if (i > 0)
+        {
+            ASSERT_LE (read.getEventTime (i - 1), read.getEventTime (i));
+        }
+        if (!e->message.isNoteOn())
+            continue;
+        ASSERT_NE (e->noteOffObject, nullptr) << i;
+        EXPECT_EQ (e->noteOffObject->message.getNoteNumber(), e->message.getNoteNumber());
+        lengths[{e->message.getNoteNumber(), e->message.getTimeStamp()}].insert (
+            e->noteOffObject->message.getTimeStamp() - e->message.getTimeStamp());
+    }
+    std::multiset<double> expected;
+    for (int r = 0; r < repeats; ++r)
+        expected.insert (0.25 + 0.125 * r);
+    for (int n = 0; n < distinct; ++n)
+        ASSERT_EQ ((lengths[{40 + n % 12, (n / 12) * 0.5}]), expected) << n;
+    EXPECT_EQ ((lengths[{90, 100.0}]), std::multiset<double> {4.0});
+    EXPECT_EQ ((lengths[{90, 101.0}]), std::multiset<double> {1.0});
+
+    // The notes read back as they were written.
+    const auto back = Virodad::notesToJson (read, {});
+    ASSERT_EQ (back.size(), distinct * repeats + 2);
+}
+} // namespace
+
+namespace
+{
+// Note-ons left without a link end at the next note-off of their note number:
+// found in one pass, where a search per note made a file of unended notes
+// (which the import now reads unpaired) take hours.
+TEST (NotesJson, UnlinkedNoteOnsEndAtTheNextNoteOffInOnePass)
+{
+    constexpr int count = 300000;
+    juce::MidiMessageSequence seq;
+    for (int i = 0; i < count; ++i)
+        seq.addEvent (juce::MidiMessage::noteOn (1 + i % 16, 60, (juce::uint8)100), i * 0.01);
+    seq.addEvent (juce::MidiMessage::noteOff (3, 60), count * 0.01);
+    const auto v = Virodad::notesToJson (seq, {});
+    ASSERT_EQ (v.size(), count);
+    for (int i = 0; i < count; i += 9999)
+        EXPECT_NEAR ((double)v[i]["duration"], (count - i) * 0.01, 1.0e-6) << i;
 }
 } // namespace

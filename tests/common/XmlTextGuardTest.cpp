@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -54,5 +55,79 @@ TEST (XmlTextGuard, RefusesEveryShapeTheParserCannotFinishAndPassesTheRest)
             document.getDocumentElement();
         }
     }
+}
+} // namespace
+
+namespace
+{
+// The deepest element of the tree the parser builds (the root is level 1).
+int treeDepth (const juce::XmlElement& e)
+{
+    int deepest = 0;
+    for (auto* child : e.getChildIterator())
+        if (!child->isTextElement())
+            deepest = std::max (deepest, treeDepth (*child));
+    return deepest + 1;
+}
+
+std::string nested (int levels, const char* open = "<a>", const char* close = "</a>")
+{
+    return repeated (open, levels) + repeated (close, levels);
+}
+
+struct NestingCase
+{
+    const char* name;
+    std::string text;
+    int depth; // as the parser nests it
+};
+
+// The parser reads each level one call deeper: nesting is judged as the
+// parser reads the text, so what it would nest is counted wherever the text
+// hides it, and what it skips is not.
+TEST (XmlTextGuard, NestingIsJudgedAsTheParserNests)
+{
+    const NestingCase cases[] = {
+        {"plain", "<?xml version=\"1.0\"?>\n" + nested (40), 40},
+        {"siblings do not nest", "<r>" + repeated ("<a x=\"1\"/><b></b>", 3000) + "</r>", 2},
+        {"in a comment", "<r><!--" + repeated ("<a>", 3000) + "--></r>", 1},
+        {"in an attribute", "<r x=\"" + repeated ("<a>", 3000) + "\" y='</r>'/>", 1},
+        {"in CDATA", "<r><![CDATA[" + repeated ("<a>", 3000) + "]]></r>", 1},
+        {"escaped", "<r>" + repeated ("&lt;a&gt;", 3000) + "</r>", 1},
+        {"closing names are not matched", "<r>" + repeated ("<a>", 30) + repeated ("</zz>", 30) + "<b/></r>", 31},
+        {"comments between tags", repeated ("<a><!-- x -->", 30) + repeated ("</a>", 30), 30},
+        {"blanks inside tags", repeated ("<a  x = '1' >", 30) + repeated ("</a >", 30), 30},
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String (c.text);
+        EXPECT_TRUE (Virodad::xmlNestsNoDeeperThan (text, c.depth)) << c.name;
+        EXPECT_FALSE (Virodad::xmlNestsNoDeeperThan (text, c.depth - 1)) << c.name;
+        juce::XmlDocument document (text);
+        const auto root = document.getDocumentElement();
+        ASSERT_NE (root, nullptr) << c.name << ": " << document.getLastParseError();
+        EXPECT_EQ (treeDepth (*root), c.depth) << c.name;
+    }
+}
+
+// Thirty thousand levels in a file of a few kilobytes overflowed the reading
+// thread's stack; the parser goes on nesting after a fault in a tag and reads
+// an unknown entity's name as elements, so those are counted too.
+TEST (XmlTextGuard, DeepNestingIsRefusedBeforeTheParserSeesIt)
+{
+    const auto limit = Virodad::maxOutsideXmlDepth;
+    const GuardCase cases[] = {
+        {"at the limit", nested (limit), true},
+        {"one past the limit", nested (limit + 1), false},
+        {"thirty thousand levels", repeated ("<a>", 30000), false},
+        {"unclosed tags after a fault in a tag", "<r><b =\">" + repeated ("<a>", 30000), false},
+        {"elements in an unknown entity's name", "<r>&" + repeated ("<a>", 30000) + ";</r>", false},
+        {"levels closed as they open", repeated ("<a></a>", 30000), true},
+        {"closers without their end", repeated ("<a>", limit) + repeated ("</a", 30000), true},
+        {"a DOCTYPE", "<!DOCTYPE r><r/>", false},
+        {"empty", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Virodad::xmlNestsNoDeeperThan (juce::String (c.text)), c.canFinish) << c.name;
 }
 } // namespace

@@ -111,7 +111,7 @@ TEST (DawProjectExportXml, TrackIdsColoursDevicesAndWarnings)
     ASSERT_EQ (structure->getNumChildElements(), 3);
     const auto* keys = structure->getChildElement (1);
     EXPECT_EQ (keys->getStringAttribute ("id"), "track-1");
-    EXPECT_EQ (keys->getStringAttribute ("color"), "#ff0000a1");
+    EXPECT_EQ (keys->getStringAttribute ("color"), "#0000a1");
     EXPECT_FALSE (structure->getChildElement (2)->hasAttribute ("color"));
     const auto* devices = keys->getChildByName ("Channel")->getChildByName ("Devices");
     ASSERT_NE (devices, nullptr);
@@ -152,5 +152,132 @@ TEST (DawProjectExportXml, AMissingSampleIsNamedWithItsPath)
     const auto build = Virodad::buildDawProjectXml (state, {}, {});
     EXPECT_EQ (build.warnings,
                juce::StringArray ("Sample file for clip 'Gone' is missing on disk and was skipped: /no/such/file.wav"));
+}
+} // namespace
+
+namespace
+{
+// What the format's published schema asks of the elements the export writes:
+// the order of their children (a sequence; a child not listed is an error),
+// the attributes they must carry and those that must be whole numbers.
+struct SchemaRule
+{
+    juce::String tag;
+    juce::StringArray children; // empty: any children
+    juce::StringArray required, integers;
+};
+
+const std::vector<SchemaRule>& schemaRules()
+{
+    static const std::vector<SchemaRule> rules = {
+        {"Project", {"Application", "Transport", "Structure", "Arrangement", "Scenes"}, {"version"}, {}},
+        {"Transport", {"Tempo", "TimeSignature"}, {}, {}},
+        {"Tempo", {}, {"unit"}, {}},
+        {"TimeSignature", {}, {"numerator", "denominator"}, {"numerator", "denominator"}},
+        {"Track", {"Channel", "Track"}, {}, {}},
+        {"Channel", {"Devices", "Mute", "Pan", "Sends", "Volume"}, {}, {"audioChannels"}},
+        {"Volume", {}, {"unit"}, {}},
+        {"Pan", {}, {"unit"}, {}},
+        {"Vst3Plugin", {"Parameters", "Enabled", "State"}, {"deviceName", "deviceRole"}, {}},
+        {"Clip", {}, {"time", "duration"}, {}},
+        {"Note", {}, {"time", "duration", "channel", "key"}, {"channel", "key"}},
+        {"Audio", {"File"}, {"channels", "sampleRate", "duration"}, {"channels", "sampleRate"}},
+        {"File", {}, {"path"}, {}},
+    };
+    return rules;
+}
+
+void checkAgainstSchema (const juce::XmlElement& e, juce::StringArray& errors)
+{
+    for (const auto& rule : schemaRules())
+    {
+        if (e.getTagName() != rule.tag)
+            continue;
+        int rank = 0;
+        for (auto* child : e.getChildIterator())
+        {
+            if (rule.children.isEmpty())
+                break;
+            const auto at = rule.children.indexOf (child->getTagName());
+            if (at < rank)
+                errors.add (e.getTagName() + ": " + child->getTagName() + " out of order");
+            rank = juce::jmax (rank, at);
+        }
+        for (const auto& name : rule.required)
+            if (!e.hasAttribute (name))
+                errors.add (e.getTagName() + ": no " + name);
+        for (const auto& name : rule.integers)
+            if (e.hasAttribute (name) && !e.getStringAttribute (name).containsOnly ("-0123456789"))
+                errors.add (e.getTagName() + ": " + name + "=" + e.getStringAttribute (name) + " is no integer");
+    }
+    if (e.hasAttribute ("color"))
+    {
+        const auto colour = e.getStringAttribute ("color");
+        if (colour.length() != 7 || !colour.startsWithChar ('#')
+            || !colour.substring (1).containsOnly ("0123456789abcdefABCDEF"))
+            errors.add (e.getTagName() + ": color " + colour + " is not #RRGGBB");
+    }
+    for (auto* child : e.getChildIterator())
+        checkAgainstSchema (*child, errors);
+}
+
+TEST (DawProjectExportXml, TheDocumentFollowsTheFormatsSchema)
+{
+    const juce::TemporaryFile scratch;
+    scratch.getFile().createDirectory();
+    const auto wav = scratch.getFile().getChildFile ("loop.wav");
+    wav.replaceWithText ("RIFF");
+
+    AppState state;
+    state.project.bpm = 97.5;
+    auto keys = makeTrack (3, TrackState::Type::Instrument, "Keys");
+    keys.instrumentPluginPath = "/p/Synth.vst3";
+    VirodadStore::EffectSlotState hosted;
+    hosted.pluginPath = "/p/Delay.vst3";
+    keys.effects = {hosted};
+    keys.mute = true;
+    keys.solo = true;
+    keys.customColor = "ff2696ce";
+    keys.contentIds = {7};
+    state.tracks.push_back (keys);
+    auto audio = makeTrack (0, TrackState::Type::Audio, "Loop");
+    audio.colorIndex = 2;
+    audio.contentIds = {8};
+    state.tracks.push_back (audio);
+
+    ContentState notes;
+    notes.id = 7;
+    notes.lengthBeats = 4.0;
+    juce::DynamicObject::Ptr note = new juce::DynamicObject();
+    note->setProperty ("note", 64);
+    note->setProperty ("start", 0.5);
+    note->setProperty ("duration", 1.0);
+    notes.notesData = juce::Array<juce::var>{juce::var (note.get())};
+    state.contents[7] = notes;
+    ContentState sample;
+    sample.id = 8;
+    sample.type = ContentState::Type::Sample;
+    sample.sampleFilePath = wav.getFullPathName();
+    sample.sampleRate = 44100.0;
+    sample.sampleLengthSeconds = 2.0;
+    sample.lengthBeats = 3.25;
+    state.contents[8] = sample;
+
+    const auto build = Virodad::buildDawProjectXml (state, {0xff102030u, 0x80405060u, 0xff0a0b0cu}, {});
+    const auto project = projectOf (build);
+    ASSERT_NE (project, nullptr);
+    juce::StringArray errors;
+    checkAgainstSchema (*project, errors);
+    EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n") << "\n" << build.projectXml;
+
+    const auto* structure = project->getChildByName ("Structure");
+    EXPECT_EQ (structure->getChildElement (1)->getStringAttribute ("color"), "#2696ce");
+    EXPECT_EQ (structure->getChildElement (2)->getStringAttribute ("color"), "#0a0b0c");
+    juce::StringArray channelChildren;
+    for (auto* c : structure->getChildElement (1)->getChildByName ("Channel")->getChildIterator())
+        channelChildren.add (c->getTagName());
+    EXPECT_EQ (channelChildren.joinIntoString (","), "Devices,Mute,Pan,Volume");
+    EXPECT_TRUE (build.projectXml.contains ("sampleRate=\"44100\""));
+    scratch.getFile().deleteRecursively();
 }
 } // namespace

@@ -375,3 +375,94 @@ TEST (DawProjectMatching, NamesPassesAndGuesses)
     EXPECT_EQ (Virodad::guessBuiltinInstrument ("Strings"), "");
 }
 } // namespace
+
+namespace
+{
+// An arrangement timed in seconds comes in at the beats the project's tempo
+// map gives those seconds: the tempo, and its automation where there is some.
+TEST (DawProjectDocument, SecondsAreReadThroughTheTempoMap)
+{
+    const auto structure = track ("k", "") + "<Track id=\"au\" name=\"Loop\" contentType=\"audio\"/>";
+    const auto arrangement = juce::String (
+        "<Lanes timeUnit=\"seconds\"><Lanes track=\"k\"><Clips>"
+        "<Clip time=\"2\" duration=\"1\" name=\"Riff\"><Notes><Note time=\"0.5\" duration=\"0.25\" key=\"60\"/></Notes></Clip>"
+        "</Clips><Clips timeUnit=\"beats\"><Clip time=\"16\" duration=\"3\" name=\"Beats\"><Notes/></Clip></Clips></Lanes>"
+        "<Lanes track=\"au\"><Clips><Clip time=\"1\" duration=\"2\" name=\"Hit\"><Audio sampleRate=\"48000\" channels=\"2\" duration=\"2\">"
+        "<File path=\"audio/hit.wav\"/></Audio></Clip></Clips></Lanes></Lanes>");
+    const auto project = parsed (structure, arrangement, "<Transport><Tempo value=\"120\" unit=\"bpm\"/></Transport>");
+    const auto& contents = *project["contents"].getArray();
+    ASSERT_EQ (contents.size(), 3);
+    EXPECT_DOUBLE_EQ ((double) contents[0]["startBeat"], 4.0);
+    EXPECT_DOUBLE_EQ ((double) contents[0]["lengthBeats"], 2.0);
+    const auto note = contents[0]["notesData"][0];
+    EXPECT_DOUBLE_EQ ((double) note["start"], 1.0);
+    EXPECT_DOUBLE_EQ ((double) note["duration"], 0.5);
+    EXPECT_DOUBLE_EQ ((double) contents[1]["startBeat"], 16.0) << "a timeline in beats inside one in seconds";
+    EXPECT_DOUBLE_EQ ((double) contents[1]["lengthBeats"], 3.0);
+    EXPECT_DOUBLE_EQ ((double) contents[2]["startBeat"], 2.0);
+    EXPECT_DOUBLE_EQ ((double) contents[2]["lengthBeats"], 4.0);
+
+    // 120 BPM for four beats (two seconds), then 60: second 3 is beat 5.
+    const auto changing = parsed (
+        track ("k", ""),
+        "<Lanes timeUnit=\"seconds\"><Lanes track=\"k\"><Clips><Clip time=\"3\" duration=\"2\" name=\"Late\"><Notes/></Clip>"
+        "</Clips></Lanes></Lanes><Points target=\"t\" timeUnit=\"beats\"><RealPoint time=\"0\" value=\"120\" interpolation=\"hold\"/>"
+        "<RealPoint time=\"4\" value=\"60\" interpolation=\"hold\"/></Points>",
+        "<Transport><Tempo id=\"t\" value=\"120\" unit=\"bpm\"/></Transport>");
+    const auto& late = *changing["contents"].getArray();
+    ASSERT_EQ (late.size(), 1);
+    EXPECT_NEAR ((double) late[0]["startBeat"], 5.0, 1.0e-9);
+    EXPECT_NEAR ((double) late[0]["lengthBeats"], 2.0, 1.0e-9);
+}
+
+// A time that is no finite number places nothing: the clip is left out and
+// named, and the document holds no null where a number belongs.
+TEST (DawProjectDocument, ClipsWithTimesThatAreNoNumbersAreSkippedByName)
+{
+    const char* clips[] = {
+        "<Clip time=\"0\" duration=\"inf\" name=\"Endless\"><Notes/></Clip>",
+        "<Clip time=\"nan\" duration=\"4\" name=\"Nowhere\"><Notes/></Clip>",
+        "<Clip time=\"1e400\" duration=\"4\" name=\"Far\"><Notes/></Clip>",
+        "<Clip time=\"1e308\" duration=\"1e308\" name=\"Overflow\"><Notes/></Clip>",
+        "<Clip time=\"0\" duration=\"4\" name=\"BadNote\"><Notes><Note time=\"inf\" duration=\"1\" key=\"60\"/></Notes></Clip>",
+        "<Clip time=\"0\" name=\"LongNote\"><Notes><Note time=\"1e308\" duration=\"1e308\" key=\"60\"/></Notes></Clip>",
+        "<Clip time=\"0\" duration=\"-inf\" name=\"Back\"><Audio><File path=\"a.wav\"/></Audio></Clip>",
+    };
+    for (const auto* clip : clips)
+    {
+        juce::StringArray warnings;
+        const auto project = parsed (track ("k", ""),
+                                     "<Lanes track=\"k\"><Clips>" + juce::String (clip)
+                                         + "<Clip time=\"8\" duration=\"4\" name=\"Fine\"><Notes/></Clip></Clips></Lanes>",
+                                     {}, &warnings);
+        const auto name = juce::XmlDocument::parse (clip)->getStringAttribute ("name");
+        ASSERT_EQ (warnings.size(), 1) << clip;
+        EXPECT_TRUE (warnings[0].contains ("'" + name + "'")) << warnings[0];
+        EXPECT_TRUE (warnings[0].contains ("not a finite number")) << warnings[0];
+        const auto& contents = *project["contents"].getArray();
+        ASSERT_EQ (contents.size(), 1) << clip;
+        EXPECT_EQ (contents[0]["name"].toString(), "Fine");
+        EXPECT_FALSE (juce::JSON::toString (project).contains ("null")) << clip;
+    }
+}
+
+// A project.xml of thirty thousand nested elements (an archive of a few
+// kilobytes) overflowed the import thread's stack inside the XML parser.
+TEST (DawProjectDocument, NestingPastTheLimitIsRefusedBeforeParsing)
+{
+    juce::String deep ("<Project version=\"1.0\"><Structure>");
+    for (int i = 0; i < 30000; ++i)
+        deep << "<Track>";
+    const auto refused = parseDawProjectDocument (deep, {}, nullptr);
+    EXPECT_FALSE (refused.ok);
+    EXPECT_EQ (refused.error, "project.xml nests its elements more than 1000 levels deep and was not read.");
+
+    juce::String shallow ("<Project version=\"1.0\"><Structure>");
+    for (int i = 0; i < 200; ++i)
+        shallow << "<Track>";
+    for (int i = 0; i < 200; ++i)
+        shallow << "</Track>";
+    shallow << "</Structure></Project>";
+    EXPECT_TRUE (parseDawProjectDocument (shallow, {}, nullptr).ok);
+}
+} // namespace

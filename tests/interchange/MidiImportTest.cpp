@@ -241,7 +241,7 @@ TEST (MidiNoteClip, LengthsSmpteAndVelocityZero)
     }
 }
 
-TEST (MidiNoteClip, OverlappingNotesLastOpenedFirstClosedAndSelections)
+TEST (MidiNoteClip, OverlappingNotesFirstOpenedFirstClosedAndSelections)
 {
     const auto track = sequenceOf ({ at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0),
                                      at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 240),
@@ -251,14 +251,14 @@ TEST (MidiNoteClip, OverlappingNotesLastOpenedFirstClosedAndSelections)
                                      at (juce::MidiMessage::noteOff (10, 36), 120) });
     const auto file = ppqFile ({ track, track });
     const auto clip = convertMidiFileToNoteContent (file, 2.0);
-    // Per track: on 0, on 0.5, off 1, off 2: the second on takes the off at 1.
+    // Per track: on 0, on 0.5, off 1, off 2: the first on takes the off at 1.
     const auto& s = clip.sequence;
     for (int i = 0; i < s.getNumEvents(); ++i)
         if (s.getEventPointer (i)->message.isNoteOn() && s.getEventPointer (i)->message.getNoteNumber() == 60)
         {
             const auto on = s.getEventTime (i);
             const auto off = s.getTimeOfMatchingKeyUp (i);
-            EXPECT_TRUE ((on == 0.0 && off == 2.0) || (on == 0.5 && off == 1.0) || off >= on) << on << " " << off;
+            EXPECT_TRUE ((on == 0.0 && off == 1.0) || (on == 0.5 && off == 2.0)) << on << " " << off;
         }
 
     MidiTrackInfo whole, drumsOfSecond;
@@ -274,7 +274,8 @@ TEST (MidiNoteClip, OverlappingNotesLastOpenedFirstClosedAndSelections)
     EXPECT_EQ (onlyDrums.sequence.getEventPointer (0)->message.getChannel(), 10);
 }
 
-TEST (MidiNoteClip, OneTrackOverlapPairs)
+// A note held across a repeat of its pitch keeps its length, as MIDI readers pair it.
+TEST (MidiNoteClip, OneTrackOverlapPairsFirstInFirstOut)
 {
     const auto track = sequenceOf ({ at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0),
                                      at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 240),
@@ -283,8 +284,24 @@ TEST (MidiNoteClip, OneTrackOverlapPairs)
     const auto clip = convertMidiFileToNoteContent (ppqFile ({ track }), 2.0);
     const auto& s = clip.sequence;
     ASSERT_EQ (s.getNumEvents(), 4);
-    EXPECT_EQ (s.getTimeOfMatchingKeyUp (0), 2.0);
-    EXPECT_EQ (s.getTimeOfMatchingKeyUp (1), 1.0);
+    EXPECT_EQ (s.getTimeOfMatchingKeyUp (0), 1.0);
+    EXPECT_EQ (s.getTimeOfMatchingKeyUp (1), 2.0);
+
+    // Ons at beats 0 and 2, offs at 2.5 and 4: the first note lasts 2.5 beats, the second 2.
+    const auto held = sequenceOf ({ at (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0),
+                                    at (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 960),
+                                    at (juce::MidiMessage::noteOff (1, 64), 1200),
+                                    at (juce::MidiMessage::noteOff (1, 64), 1920) });
+    // Read as the import reads a file: unpaired, so the reader adds no note-off at the repeat.
+    juce::MemoryOutputStream bytes;
+    ASSERT_TRUE (ppqFile ({ held }).writeTo (bytes, 1));
+    juce::MemoryInputStream in (bytes.getData(), bytes.getDataSize(), false);
+    juce::MidiFile read;
+    ASSERT_TRUE (read.readFrom (in, false));
+    const auto heldClip = convertMidiFileToNoteContent (read, 2.0);
+    ASSERT_EQ (heldClip.sequence.getNumEvents(), 4);
+    EXPECT_EQ (heldClip.sequence.getTimeOfMatchingKeyUp (0) - heldClip.sequence.getEventTime (0), 2.5);
+    EXPECT_EQ (heldClip.sequence.getTimeOfMatchingKeyUp (1) - heldClip.sequence.getEventTime (1), 2.0);
 }
 
 TEST (MidiNoteClip, LyricsTable)

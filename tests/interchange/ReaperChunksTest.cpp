@@ -25,6 +25,24 @@ TEST (ReaperChunks, Tokenizer)
     EXPECT_EQ (tokenizeReaperLine ("it's"), juce::StringArray ({ "it's" }));
 }
 
+// A line of megabytes (an item's notes, a base64 state) is read in one pass:
+// growing its tokens a character at a time took minutes.
+TEST (ReaperChunks, MegabyteLinesReadWhole)
+{
+    constexpr int size = 16 * 1024 * 1024;
+    const auto plain = juce::String::repeatedString ("ab", size / 2);
+    const auto quoted = juce::String::repeatedString ("c d", size / 3);
+    const auto r = parseReaperChunks ("<REAPER_PROJECT 0.1\n  NOTES " + plain + " \"" + quoted + "\" x\n>\n");
+    ASSERT_TRUE (r.ok) << r.error;
+    ASSERT_EQ (r.root.attributes.size(), 1u);
+    const auto& values = r.root.attributes[0].values;
+    ASSERT_EQ (values.size(), 3);
+    EXPECT_EQ (values[0].length(), plain.length());
+    EXPECT_TRUE (values[0] == plain);
+    EXPECT_TRUE (values[1] == quoted);
+    EXPECT_EQ (values[2], "x");
+}
+
 TEST (ReaperChunks, ErrorTable)
 {
     const std::vector<std::pair<juce::String, juce::String>> cases = {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 // A ".rpp" written by hand from the documented text format, imported into a
 // new folder, loaded through the ordinary loader and rendered headless.
 namespace
@@ -256,3 +258,26 @@ TEST_F (ReaperImport, TheMediaSearchFollowsNoLinks)
     EXPECT_EQ (Virodad::resolveReaperMedia ("/stale/moved.wav", rppFolder), rppFolder.getChildFile ("Audio/Deep/moved.wav"));
 }
 } // namespace
+
+// Media that is no regular file (a device that never ends, a FIFO that never
+// answers) is neither read nor copied: the clip is silent and says so.
+TEST_F (ReaperImport, MediaThatIsNoRegularFileIsNotCopied)
+{
+    const auto fifo = rppFolder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto rpp = rppFolder.getChildFile ("Devices.rpp");
+    rpp.replaceWithText ("<REAPER_PROJECT 0.1\n  <TRACK\n    <ITEM\n      POSITION 0\n      LENGTH 1\n      <SOURCE WAVE\n"
+                         "        FILE \"/dev/zero\"\n      >\n    >\n    <ITEM\n      POSITION 2\n      LENGTH 1\n"
+                         "      <SOURCE WAVE\n        FILE \"pipe.wav\"\n      >\n    >\n  >\n>\n");
+    const auto result = Virodad::importReaperProject (rpp, destination);
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_TRUE (result.warnings.contains (
+        "Media '/dev/zero' is not a regular file of a sample's size and was not copied - that clip will be silent."))
+        << result.warnings.joinIntoString ("\n");
+    EXPECT_TRUE (result.warnings.contains (
+        "Media 'pipe.wav' is not a regular file of a sample's size and was not copied - that clip will be silent."))
+        << result.warnings.joinIntoString ("\n");
+    const auto written = result.projectFile.getParentDirectory().findChildFiles (juce::File::findFiles, true);
+    ASSERT_EQ (written.size(), 1);
+    EXPECT_EQ (written[0], result.projectFile);
+}

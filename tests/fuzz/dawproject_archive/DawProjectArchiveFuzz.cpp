@@ -8,6 +8,9 @@
 
 #include "interchange/dawproject/DawProjectArchive.h"
 #include "interchange/dawproject/DawProjectImport.h"
+#include "Common/XmlTextGuard.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -40,6 +43,14 @@ void checkProject (const Virodad::DawProjectParseResult& r)
     VirodadFuzz::check (bpm >= 20.0 && bpm <= 999.0, "tempo within 20..999");
     juce::JSON::toString (r.project, false, 15);
 }
+int depthOf (const juce::XmlElement& e)
+{
+    int deepest = 0;
+    for (auto* child : e.getChildIterator())
+        if (!child->isTextElement())
+            deepest = std::max (deepest, depthOf (*child));
+    return deepest + 1;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -49,6 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     MatchEverything resolver;
     if ((data[0] & 1) != 0)
     {
+        // What the nesting check lets through, the parser nests no deeper.
+        const auto text = VirodadFuzz::textFromBytes (data + 1, size - 1);
+        if (Virodad::xmlParserCanFinish (text) && Virodad::xmlNestsNoDeeperThan (text, 48))
+        {
+            juce::XmlDocument document (text);
+            if (const auto root = document.getDocumentElement())
+                VirodadFuzz::check (depthOf (*root) <= 48, "the parser nests no deeper than the check says");
+        }
         checkProject (Virodad::parseDawProjectDocument (VirodadFuzz::textFromBytes (data + 1, size - 1),
                                                         VirodadFuzz::textFromBytes (data + 1, size - 1), &resolver));
         return 0;

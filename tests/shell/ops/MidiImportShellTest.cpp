@@ -472,3 +472,132 @@ TEST_F (MidiImportShell, ChordsAreReadFromTheKeptSelectedClipsAndReplaceOnlyTheC
     shell->performUndo();
     EXPECT_EQ (chords(), before) << "one undo step";
 }
+
+namespace
+{
+// A standard MIDI file's bytes, written out as they stand.
+struct RawMidi
+{
+    juce::MemoryOutputStream bytes;
+
+    RawMidi (int format, int tracks, int division)
+    {
+        bytes.write ("MThd", 4);
+        bytes.writeIntBigEndian (6);
+        bytes.writeShortBigEndian ((short) format);
+        bytes.writeShortBigEndian ((short) tracks);
+        bytes.writeShortBigEndian ((short) division);
+    }
+    // One note of the key, `ticks` long, and the track's end.
+    void oneNoteTrack (int key, int ticks)
+    {
+        const juce::uint8 events[] = {0x00, 0x90, (juce::uint8) key, 100, (juce::uint8) (0x80 | (ticks >> 7)),
+                                      (juce::uint8) (ticks & 0x7f), 0x80, (juce::uint8) key, 0, 0x00, 0xff, 0x2f, 0x00};
+        bytes.write ("MTrk", 4);
+        bytes.writeIntBigEndian ((int) sizeof (events));
+        bytes.write (events, sizeof (events));
+    }
+    juce::File writeTo (const juce::File& file) const
+    {
+        file.replaceWithData (bytes.getData(), bytes.getDataSize());
+        return file;
+    }
+};
+
+MidiImportDialog::Result everyRow (const juce::File& file)
+{
+    Virodad::MidiReadFailure failure;
+    int type = 1;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure, &type);
+    MidiImportDialog::Result result;
+    if (midi.has_value())
+        for (const auto& row : Virodad::listImportableMidiTracks (*midi, type))
+            result.tracks.push_back ({row, 0, {}, {}, {}, 0});
+    return result;
+}
+} // namespace
+
+// An imported clip is as long as its notes rounded up to whole 4-beat bars
+// (at least one), however it comes in: the notes alone would fit it to a beat.
+TEST_F (MidiImportShell, ImportedClipsLastWholeBarsOfFourBeats)
+{
+    make();
+    const struct
+    {
+        double lastBeat;
+        double length;
+    } cases[] = {{26.75, 28.0}, {5.0, 8.0}, {2.0, 4.0}, {16.0, 16.0}};
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.lastBeat);
+        juce::MidiMessageSequence notes;
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 60), c.lastBeat * ppq);
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (ppq);
+        midi.addTrack (notes);
+        const auto file = home.getChildFile ("Len" + juce::String (n++) + ".mid");
+        {
+            juce::FileOutputStream out (file);
+            midi.writeTo (out, 1);
+        }
+        const auto before = state().tracks.size();
+        shell->importMidiWithOptions (file, everyRow (file));
+        ASSERT_EQ (state().tracks.size(), before + 1);
+        EXPECT_DOUBLE_EQ (clipOn ((int) before)->lengthBeats, c.length) << "through the import dialog";
+
+        shell->importMidiFileAsClip (file, (int) before, 1000.0);
+        ASSERT_NE (clipOn ((int) before, 1), nullptr);
+        EXPECT_DOUBLE_EQ (clipOn ((int) before, 1)->lengthBeats, c.length) << "as one clip at a beat";
+    }
+}
+
+// A division of zero ticks per quarter note (or SMPTE frames without
+// subframes) times nothing: such a file is refused, not read as one note of
+// hundreds of beats.
+TEST_F (MidiImportShell, AFileWithoutATimeDivisionIsRefused)
+{
+    make();
+    for (const int division : {0, 0xe700})
+    {
+        RawMidi raw (0, 1, division);
+        raw.oneNoteTrack (60, 960);
+        const auto file = raw.writeTo (home.getChildFile ("Zero" + juce::String (division) + ".mid"));
+        messages.clear();
+        shell->importMidiFileAsClip (file, 0, 0.0);
+        ASSERT_EQ (messages.size(), 1u) << division;
+        EXPECT_EQ (messages[0].second, "Could not parse MIDI file: " + file.getFileName());
+        EXPECT_TRUE (state().tracks.empty() || state().trackContents (0).empty());
+    }
+}
+
+// Twenty thousand one-note tracks in a file of 400 KB: reading stops at the
+// track limit, the reading and the conversion run behind a progress window,
+// and the project gets the tracks it can hold.
+TEST_F (MidiImportShell, AFileOfTwentyThousandTracksIsReadToTheLimitOffTheMessageThread)
+{
+    make();
+    RawMidi raw (1, 20000, ppq);
+    for (int t = 0; t < 20000; ++t)
+        raw.oneNoteTrack (36 + t % 48, ppq);
+    const auto file = raw.writeTo (home.getChildFile ("Crowd.mid"));
+    ASSERT_GT (file.getSize(), Virodad::midiImportAtOnceBytes);
+
+    shell->completeLoadMidiChoice (file);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getLastMidiImportInfo().contains ("Crowd.mid"); }, 20000));
+    EXPECT_TRUE (shell->getLastMidiImportInfo().contains ("Num tracks: 256\n")) << "read no further than the limit";
+
+    const auto rows = everyRow (file);
+    ASSERT_EQ (rows.tracks.size(), 256u);
+    shell->importMidiWithOptions (file, rows);
+    EXPECT_TRUE (state().tracks.empty()) << "converted behind the progress window, not at once";
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return state().tracks.size() == 128u; }, 60000));
+    VirodadTest::pumpMessages (5);
+    EXPECT_EQ (state().tracks.size(), 128u);
+    for (int t = 0; t < 128; t += 37)
+    {
+        ASSERT_NE (clipOn (t), nullptr);
+        EXPECT_EQ (clipOn (t)->notesData.size(), 1);
+    }
+}

@@ -214,3 +214,50 @@ TEST_F (ProjectInterchangeShell, AnUnconfirmedCloudSaveIsAskedAboutBeforeAnImpor
     uploading = false;
 }
 } // namespace
+
+namespace
+{
+// Every file under the folder, however deep.
+juce::StringArray filesBelow (const juce::File& folder)
+{
+    juce::StringArray out;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, true))
+        out.add (f.getFullPathName());
+    return out;
+}
+
+// An item whose media is a device that never ends: the import refuses it, and
+// opening the imported project copies nothing of it anywhere, neither into
+// the storage of the project open before nor into the new one's.
+TEST_F (ProjectInterchangeShell, MediaThatIsNoRegularFileIsNeverCopied)
+{
+    // A take in the open project's storage, so that storage stays (an empty one is removed).
+    juce::AudioBuffer<float> take (1, 480);
+    take.clear();
+    const auto kept = shell->getProjectSampleFiles().writeProjectSampleFile ("Take", take, 48000.0, 16);
+    ASSERT_TRUE (kept.existsAsFile());
+    const auto previousStorage = shell->getProjectStorage().getProjectFolder();
+    ASSERT_TRUE (kept.isAChildOf (previousStorage));
+    const auto rpp = home.getChildFile ("in/Device.rpp");
+    rpp.getParentDirectory().createDirectory();
+    rpp.replaceWithText ("<REAPER_PROJECT 0.1 \"6.0\" 0\n  TEMPO 120 4 4\n  <TRACK\n    NAME Dev\n    <ITEM\n"
+                         "      POSITION 0\n      LENGTH 2\n      <SOURCE WAVE\n        FILE \"/dev/zero\"\n      >\n    >\n  >\n>\n");
+    shell->completeProjectImportChoice (Kind::reaper, rpp);
+    const auto imported = nativeFileInProjects ("Device");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return shell->getStore().getState().filePath == imported.getFullPathName() && !shell->getProjectController().isLoading(); },
+        20000));
+    VirodadTest::pumpMessages (20);
+
+    EXPECT_EQ (filesBelow (previousStorage.getChildFile ("Samples")), juce::StringArray (kept.getFullPathName()))
+        << filesBelow (previousStorage).joinIntoString ("\n");
+    const auto storage = shell->getProjectStorage().getProjectFolder();
+    EXPECT_NE (storage, previousStorage) << "an opened project gets a storage of its own";
+    EXPECT_TRUE (filesBelow (storage.getChildFile ("Samples")).isEmpty()) << filesBelow (storage).joinIntoString ("\n");
+    EXPECT_EQ (filesBelow (imported.getParentDirectory()), juce::StringArray (imported.getFullPathName()));
+
+    // Asked directly, the sample list copies no device either.
+    EXPECT_EQ (shell->getProjectSampleFiles().importSample (juce::File ("/dev/zero")), juce::File());
+    EXPECT_TRUE (filesBelow (storage.getChildFile ("Samples")).isEmpty());
+}
+} // namespace

@@ -4,6 +4,75 @@
 
 namespace Virodad
 {
+namespace
+{
+using Lanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+
+[[gnu::always_inline]] inline Lanes load (const float* p) noexcept
+{
+    Lanes v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void store (float* p, Lanes v) noexcept
+{
+    __builtin_memcpy (p, &v, sizeof v);
+}
+
+// out[i] += p[i] w0 + p[i+1] w1 + p[i+2] w2 + p[i+3] w3, four samples at a
+// time in the same order of operations as one by one.
+void addFourWeights (float* out, const float* p, const float w[4], int count) noexcept
+{
+    const Lanes w0 = {w[0], w[0], w[0], w[0]}, w1 = {w[1], w[1], w[1], w[1]}, w2 = {w[2], w[2], w[2], w[2]},
+                w3 = {w[3], w[3], w[3], w[3]};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        store (out + i, load (out + i) + (load (p + i) * w0 + load (p + i + 1) * w1 + load (p + i + 2) * w2
+                                          + load (p + i + 3) * w3));
+    for (; i < count; ++i)
+        out[i] += p[i] * w[0] + p[i + 1] * w[1] + p[i + 2] * w[2] + p[i + 3] * w[3];
+}
+
+// A tap on a whole sample has one weight that is not 0 (the others give
+// products of +-0 that leave each sum as it is): out[i] += p[i] w.
+void addOneWeight (float* out, const float* p, float w, int count) noexcept
+{
+    const Lanes v = {w, w, w, w};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        store (out + i, load (out + i) + load (p + i) * v);
+    for (; i < count; ++i)
+        out[i] += p[i] * w;
+}
+
+// The one weight that is not 0, or -1 when there are more (or none).
+int onlyWeight (const float w[4]) noexcept
+{
+    int found = -1;
+    for (int k = 0; k < 4; ++k)
+        if (w[k] != 0.0f)
+        {
+            if (found >= 0)
+                return -1;
+            found = k;
+        }
+    return found;
+}
+
+// Count samples of the tap at read (no wrap within count + 3), into out.
+void addTap (float* out, const float* p, const float w[4], int count) noexcept
+{
+    if (const int k = onlyWeight (w); k >= 0)
+        addOneWeight (out, p + k, w[k], count);
+    else
+        addFourWeights (out, p, w, count);
+}
+} // namespace
+
+// Finite ring contents are assumed (the delay writes silence for anything
+// else): then a product with a weight of 0 is +-0, and the sums start from +0,
+// so leaving those products out changes no bit.
 void renderDelayTapRange (const DelayTapTable& table, int from, int to, const float* data, int length, int filled,
                           int start, float* out, int count) noexcept
 {
@@ -21,37 +90,21 @@ void renderDelayTapRange (const DelayTapTable& table, int from, int to, const fl
         int read = start - tap.offset;
         while (read < 0)
             read += length;
-        const float w0 = tap.weights[0], w1 = tap.weights[1], w2 = tap.weights[2], w3 = tap.weights[3];
-        if (unwritten > 0)
+        const float* w = tap.weights.data();
+        if (unwritten > 0 || read + count + 3 > length)
         {
+            // Silence before the reset or a wrap: the run gathered in order first.
             std::array<float, DelayTapState::maxBlock + 3> window;
             for (int i = 0; i < count + 3; ++i)
             {
                 const int k = read + i < length ? read + i : read + i - length;
                 window[(size_t)i] = i < unwritten ? 0.0f : data[k];
             }
-            const float* p = window.data();
-            for (int i = 0; i < count; ++i)
-                out[i] += p[i] * w0 + p[i + 1] * w1 + p[i + 2] * w2 + p[i + 3] * w3;
-        }
-        else if (read + count + 3 < length)
-        {
-            const float* p = data + read;
-            for (int i = 0; i < count; ++i)
-                out[i] += p[i] * w0 + p[i + 1] * w1 + p[i + 2] * w2 + p[i + 3] * w3;
+            addTap (out, window.data(), w, count);
         }
         else
         {
-            for (int i = 0; i < count; ++i)
-            {
-                int k = read + i;
-                if (k >= length)
-                    k -= length;
-                const int k1 = k + 1 < length ? k + 1 : k + 1 - length;
-                const int k2 = k + 2 < length ? k + 2 : k + 2 - length;
-                const int k3 = k + 3 < length ? k + 3 : k + 3 - length;
-                out[i] += data[k] * w0 + data[k1] * w1 + data[k2] * w2 + data[k3] * w3;
-            }
+            addTap (out, data + read, w, count);
         }
     }
 }

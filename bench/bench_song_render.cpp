@@ -11,7 +11,7 @@
 // The many-track song (VirodadTest::RenderSpeedSong, 64 bars at 120 BPM, 128 s)
 // rendered through the song export to a 16-bit WAV at 44.1 kHz without dither.
 // range(0) tracks; range(1) 0 workers or 1 the headless render's offline
-// setting (a worker for every other core it may use).
+// setting (a worker for every other core it may use, one on two cores).
 // VIRODAD_SONG_BARS shortens the song for quick comparisons; VIRODAD_SONG_KEEP
 // names a file the render is copied to, for a null test between builds
 // (VIRODAD_SONG_BITS=32 writes it in 32-bit float).
@@ -54,9 +54,12 @@ void BM_SongRender (benchmark::State& state)
     const int workers = state.range (1) != 0 ? Virodad::HeadlessRender::offlineRenderWorkerCount() : 0;
     const int bars = songBars();
 
+    // As the headless render sets its engine up.
     HostAudioProcessor engine;
+    engine.setRenderWorkerCount (0);
+    engine.setOfflineRenderWorkerCount (workers);
+    engine.meterBank.setUnseen (true);
     VirodadTest::EngineBuilder build (engine, Song::rate, 512);
-    engine.setRenderWorkerCount (workers);
     if (!Song::build (build, tracks, bars))
     {
         state.SkipWithError ("the delay or reverb2 effect is not registered");

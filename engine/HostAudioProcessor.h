@@ -37,6 +37,7 @@ class RenderWorkerPool;
 namespace Virodad
 {
 struct MidiRouterOutbox;
+class DeferredMixAdds;
 } // namespace Virodad
 
 // The audio engine: one object per process, attached to the audio device
@@ -367,6 +368,9 @@ public:
 
     // Render worker count setting: -1 automatic, 0 none, at most 32.
     int renderWorkerCountSetting = -1;
+    // Workers of an offline render beside its own thread, or -1 to follow the
+    // setting above. Written on the message thread before a render starts.
+    int offlineRenderWorkers = -1;
 
     //==============================================================================
     // Engine graph: routes, render stages, sidechains, master bus and latency
@@ -567,6 +571,10 @@ public:
     // parallelism is above 1 (message thread).
     void setRenderWorkerCount (int setting);
     static int sanitizeRenderWorkerCount (int setting) noexcept;
+    // An offline render with this many workers (0..32) beside the thread that
+    // renders, however few: unlike a live setting, one worker already shares
+    // the stages. Negative: follow the setting. Starts the workers (message thread).
+    void setOfflineRenderWorkerCount (int workers);
     // -1 (any negative) automatic: min(processors - 1, 4), at least 1; else the setting.
     static int resolveRenderParallelism (int setting) noexcept;
 
@@ -632,7 +640,9 @@ public:
     void finishTrackOutput (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
     // The shared part, in stage order on the stage owner's thread: the MIDI
     // it sent, its extra outputs and its routes into the sums.
-    void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
+    // deferred: where the plain adds of the track buffer are gathered (null: added now).
+    void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage,
+                       Virodad::DeferredMixAdds* deferred = nullptr) noexcept;
 
     // Message thread, under the engine lock: prepares the track's hosted and
     // built-in instrument, its beats engine and its effect slots for the

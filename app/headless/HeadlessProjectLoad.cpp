@@ -87,7 +87,7 @@ private:
 int offlineRenderWorkerCount()
 {
     // A headless render has no block deadline and nothing else to leave room for: a worker
-    // for every core but the one the render itself runs on.
+    // for every core but the one the render itself runs on (one worker on two cores).
     return std::clamp (coresAvailable() - 1, 0, RenderWorkerPool::maxThreads);
 }
 
@@ -121,7 +121,11 @@ juce::String loadProjectHeadless (VirodadStore::ProjectDocument&& document, doub
     }
 
     set.engine.prepareToPlay (sampleRate, std::max (blockSize, 1));
-    set.engine.setRenderWorkerCount (offlineRenderWorkerCount());
+    // A headless process renders offline only, on every CPU it was given,
+    // and shows no meters.
+    set.engine.setRenderWorkerCount (0);
+    set.engine.setOfflineRenderWorkerCount (offlineRenderWorkerCount());
+    set.engine.meterBank.setUnseen (true);
     samples.wait();
     const auto result = VirodadStore::loadDocumentNow (std::move (document), set.state, set.engine, set.formats, set.issues);
     return result.failed() ? result.getErrorMessage() : juce::String();

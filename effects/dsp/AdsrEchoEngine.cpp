@@ -127,7 +127,13 @@ void AdsrEchoEngine::prepare (double newSampleRate)
     ringLength = (int)(10.0 * sampleRate) + 257;
     for (auto& ring : rings)
         if (ring.size() != (size_t)ringLength)
+        {
             Ring ((size_t)ringLength).swap (ring); // fresh zero pages, never cleared by hand
+            // Backed here even for a render that leaves memory to its first
+            // write: ten seconds of playing write the whole ring, and its
+            // pages faulted in one by one through the render's first blocks.
+            backZeroPages (ring.data(), ring.size() * sizeof (float));
+        }
 
     const int rampSamples = (int)std::floor (0.02 * sampleRate);
     echoVolume.reset (rampSamples);

@@ -67,6 +67,7 @@ void JpReverbEngine::prepare (double sr)
     }
     for (auto& line : mainLines)
         line.assign ((size_t)std::max ((int)(sampleRate * 0.05), 1), 0.0f);
+    lfoRate = -1.0f; // its step is per sample
     reset();
 }
 
@@ -84,6 +85,7 @@ void JpReverbEngine::reset() noexcept
     midState.fill (0.0f);
     lengthsInitialised = false;
     steadyLengths = false;
+    lfoSamplesToRestart = 0;
 }
 
 void JpReverbEngine::updateParameters (float decay, float size, float damping, float early, float depth, float lowCut,
@@ -220,9 +222,31 @@ template <bool steady> void JpReverbEngine::run (float& a, float& b, float s, fl
 
 [[gnu::always_inline]] inline void JpReverbEngine::lfo (float rate, float& s, float& c) noexcept
 {
-    s = (float)std::sin (lfoPhase);
-    c = (float)std::cos (lfoPhase);
-    lfoPhase += rate * twoPi / sampleRate;
+    // A rotation per sample instead of a sine and a cosine, started again
+    // from the phase every lfoRestartEvery samples: the rotation's error stays
+    // near the double's rounding, far below the float it is rounded to. It
+    // counts samples, not calls of a block, so any block size gives the same.
+    if (rate != lfoRate)
+    {
+        lfoRate = rate;
+        lfoStep = rate * twoPi / sampleRate;
+        lfoStepSin = std::sin (lfoStep);
+        lfoStepCos = std::cos (lfoStep);
+        lfoSamplesToRestart = 0;
+    }
+    if (lfoSamplesToRestart <= 0 || exactLfoForTest)
+    {
+        lfoSin = std::sin (lfoPhase);
+        lfoCos = std::cos (lfoPhase);
+        lfoSamplesToRestart = lfoRestartEvery;
+    }
+    --lfoSamplesToRestart;
+    s = (float)lfoSin;
+    c = (float)lfoCos;
+    const double nextSin = lfoSin * lfoStepCos + lfoCos * lfoStepSin;
+    lfoCos = lfoCos * lfoStepCos - lfoSin * lfoStepSin;
+    lfoSin = nextSin;
+    lfoPhase += lfoStep;
     if (lfoPhase >= twoPi)
         lfoPhase -= twoPi;
 }

@@ -24,6 +24,8 @@ public:
                        float* outL, float* outR) noexcept;
 
     float feedbackL = 0.0f, feedbackR = 0.0f; // the last output, set by the owner
+    // Test hook: the modulation's sine and cosine computed at every sample.
+    bool exactLfoForTest = false;
     int allpassLength (int line) const noexcept { return (int)allpass[(std::size_t)line].size(); }
     int prime (int index) const noexcept { return primes[(std::size_t)index]; }
 
@@ -74,6 +76,10 @@ private:
     std::array<int, allpassCount> steadyDelay{};
     int shortestSteadyDelay = 0;
     double lfoPhase = 0.0;
+    static constexpr int lfoRestartEvery = 256;
+    float lfoRate = -1.0f;
+    double lfoStep = 0.0, lfoStepSin = 0.0, lfoStepCos = 1.0, lfoSin = 0.0, lfoCos = 1.0;
+    int lfoSamplesToRestart = 0;
     std::array<float, 2> dampState{}, lowState{}, midState{};
 };
 

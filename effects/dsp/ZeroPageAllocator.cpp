@@ -31,6 +31,25 @@ void* allocateZeroPages (std::size_t bytes) noexcept
 #endif
 }
 
+void backZeroPages (void* pages, std::size_t bytes) noexcept
+{
+    if (pages == nullptr || bytes == 0)
+        return;
+#if defined(_WIN32)
+    (void)pages; // committed by VirtualAlloc
+#else
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+    if (madvise (pages, bytes, MADV_POPULATE_WRITE) == 0)
+        return;
+    // An older kernel: a store into each page (they hold zeros already).
+    auto* bytesOf = static_cast<volatile char*> (pages);
+    for (std::size_t at = 0; at < bytes; at += 4096)
+        bytesOf[at] = 0;
+#endif
+}
+
 void freeZeroPages (void* pages, std::size_t bytes) noexcept
 {
     if (pages == nullptr)

@@ -9,6 +9,9 @@
 // nullptr when none are left.
 void* allocateZeroPages (std::size_t bytes) noexcept;
 void freeZeroPages (void* pages, std::size_t bytes) noexcept;
+// Backs pages of allocateZeroPages now, whatever the setting below: for
+// memory that every render longer than a few seconds writes whole anyway.
+void backZeroPages (void* pages, std::size_t bytes) noexcept;
 
 // Whether memory the audio path may write is backed (touched) where it is
 // prepared: on by default. A process that only renders offline, with no

@@ -15,7 +15,8 @@ void HostAudioProcessor::prepareMasterBus (double sampleRate, int maximumBlockSi
 
 void HostAudioProcessor::meterAndTapMaster (int numSamples) noexcept
 {
-    meterBank.meterMaster (masterBus, numSamples, masterLayoutChannels);
+    if (!meterBank.isUnseen())
+        meterBank.meterMaster (masterBus, numSamples, masterLayoutChannels);
     outputTap.write (masterBus, numSamples);
 }
 

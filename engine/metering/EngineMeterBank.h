@@ -98,6 +98,11 @@ public:
     //==============================================================================
     // Audio thread.
     void beginMeterBlock (double sampleRate, int blockSize) noexcept;
+    // A process that never shows its meters (a headless render) measures
+    // none: the render then leaves every level it only takes for a meter.
+    // Set before rendering, on the message thread; read by the render.
+    void setUnseen (bool noOneLooks) noexcept { unseen.store (noOneLooks, std::memory_order_relaxed); }
+    bool isUnseen() const noexcept { return unseen.load (std::memory_order_relaxed); }
     void publishMeterBlock() noexcept;
 
     void updateTrackPeaks (int track, float left, float right) noexcept;
@@ -202,4 +207,5 @@ private:
     std::atomic<uint64_t> clipResetMask{0};
     std::array<std::atomic<int32_t>, maxTracks> midiActivity{};
     std::atomic<int32_t> slotOverflows{0};
+    std::atomic<bool> unseen{false};
 };

@@ -18,7 +18,7 @@ void HostAudioProcessor::trimAndMeterInputs (juce::AudioBuffer<float>& buffer, i
     for (int i = 0; i < count; ++i)
     {
         float low = 0.0f, high = 0.0f;
-        if (!buffer.hasBeenCleared() && n > 0)
+        if (!buffer.hasBeenCleared() && n > 0 && !meterBank.isUnseen())
         {
             const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (i), n);
             low = range.getStart();

@@ -43,6 +43,15 @@ void HostAudioProcessor::setRenderWorkerCount (int setting)
         render->pool.ensureThreads (parallelism);
 }
 
+void HostAudioProcessor::setOfflineRenderWorkerCount (int workers)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::setOfflineRenderWorkerCount");
+
+    offlineRenderWorkers = workers < 0 ? -1 : std::min (workers, RenderWorkerPool::maxThreads);
+    if (offlineRenderWorkers > 0)
+        render->pool.ensureThreads (offlineRenderWorkers);
+}
+
 void HostAudioProcessor::setMasterVolume (float linear)
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::setMasterVolume");
@@ -198,8 +207,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     prepareMasterEffectSlots();
 
     const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
-    if (parallelism > 1)
-        render->pool.ensureThreads (parallelism);
+    render->pool.ensureThreads (std::max (parallelism > 1 ? parallelism : 0, offlineRenderWorkers));
 }
 
 
@@ -408,7 +416,12 @@ void HostAudioProcessor::renderStages (BlockRenderContext& context, const Engine
                                        const StageRenderContext& stage) noexcept
 {
     const auto& routing = graph.routing;
-    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
+    // The workers a stage may use; 0 renders it on this thread alone. A live
+    // setting of 1 means none.
+    const int resolved = resolveRenderParallelism (renderWorkerCountSetting);
+    const int parallelism = offlineRendering.load (std::memory_order_relaxed) && offlineRenderWorkers >= 0
+                                ? offlineRenderWorkers
+                                : (resolved > 1 ? resolved : 0);
 
     // A stage renders only when none of its tracks rendered before in this
     // segment and none feeds a track that did or that renders beside it: a
@@ -624,6 +637,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.inputBuffers = r.inputBuffers.data();
     stage.inputPresent = r.inputPresent.data();
     stage.latencyRefresh = &latencyRefreshRequested;
+    stage.meteringSuspended = meterBank.isUnseen();
     r.blockWriteMask = automationWriteMask.readForAudio();
     if (r.blockWriteMask != nullptr && r.blockWriteMask->entries.empty())
         r.blockWriteMask = nullptr;

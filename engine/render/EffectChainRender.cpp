@@ -1,6 +1,7 @@
 #include "engine/render/EffectChainRender.h"
 
 #include "engine/Track.h"
+#include "engine/metering/EngineMeterBank.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/render/InstrumentStage.h"
 #include "plugins/PluginGestureUndo.h"
@@ -82,6 +83,11 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
     const int n = buffer.getNumSamples();
     const bool solo = anySoloed (chain);
     int64_t badSlot = 0;
+    // Peaks are taken for the slot meters only.
+    const bool metered = !(run.stage != nullptr && run.stage->meteringSuspended)
+                         && !(run.meterBank != nullptr && run.meterBank->isUnseen());
+    const auto peakOf = [&]
+    { return metered ? blockPeak (buffer, n, 1.0f, 1.0f) : std::pair (0.0f, 0.0f); };
 
     for (int i = 0; i < (int)chain.size(); ++i)
     {
@@ -93,7 +99,7 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
         // audio on like a muted one.
         if (slot->muted.load (std::memory_order_relaxed) || !slot->hasProcessor())
         {
-            const auto [left, right] = blockPeak (buffer, n, 1.0f, 1.0f);
+            const auto [left, right] = peakOf();
             recordMeter (run, slot, i, left, right, 0);
             slot->mixOverride = slot->panOverride = std::numeric_limits<float>::quiet_NaN();
             continue;
@@ -131,10 +137,10 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
         if (clearIfNonFinite (buffer, n) && badSlot == 0)
             badSlot = slot->serial != 0 ? slot->serial : (int64_t)i + 1;
 
-        const auto [left, right] = blockPeak (buffer, n, 1.0f, 1.0f);
+        const auto [left, right] = peakOf();
         recordMeter (run, slot, i, left, right, 1);
         if (run.output != nullptr)
-            *run.output = {true, true, n, left, right};
+            *run.output = {true, metered, n, left, right};
         slot->modulators.endBlock();
 
         if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr

@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 
+#include "engine/mixing/DeferredMixAdds.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/RenderState.h"
@@ -195,7 +196,8 @@ void HostAudioProcessor::finishTrackOutput (const TrackRenderResult& result, con
     }
 
     // 9. Peak meter of what the fader lets through.
-    const auto [peakL, peakR] = Virodad::blockPeak (buffer, n, newLeft, newRight);
+    const auto [peakL, peakR] =
+        result.meteringSuspended ? std::pair (0.0f, 0.0f) : Virodad::blockPeak (buffer, n, newLeft, newRight);
     s.peakLeft = peakL;
     s.peakRight = peakR;
     meterBank.setTrackPeakPair (result.trackIndex, 1, peakL, peakR);
@@ -265,7 +267,8 @@ void HostAudioProcessor::finishTrackOutput (const TrackRenderResult& result, con
     meterBank.meterTrackOutput (result.trackIndex, buffer, n, 1.0f, 1.0f, result.meteringSuspended);
 }
 
-void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept
+void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage,
+                                       Virodad::DeferredMixAdds* deferred) noexcept
 {
     if ((unsigned)result.trackIndex >= (unsigned)maxTracks || result.track == nullptr || result.trackBuffer == nullptr
         || result.numSamples <= 0)
@@ -287,6 +290,33 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
         scratch->midiOutCount = scratch->midiOutDropped = 0;
     }
 
+    // The track buffer's plain adds may be gathered to run after the stage;
+    // anything else mixed in runs those gathered so far first, so every
+    // destination takes its adds in job order all the same.
+    const int offset = std::max (0, stage.segmentOffset);
+    const auto add = [&] (juce::AudioBuffer<float>& dest, float gainL, float gainR, float monoGain)
+    {
+        if (deferred != nullptr)
+        {
+            switch (deferred->gather (dest, buffer, n, gainL, gainR, monoGain, offset))
+            {
+                case Virodad::DeferredMixAdds::Gathered::added:
+                    return true;
+                case Virodad::DeferredMixAdds::Gathered::nothing:
+                    return false;
+                case Virodad::DeferredMixAdds::Gathered::noRoom:
+                    deferred->run();
+                    break;
+            }
+        }
+        return Virodad::addBufferWithGains (dest, buffer, n, gainL, gainR, monoGain, offset);
+    };
+    const auto runGathered = [deferred]
+    {
+        if (deferred != nullptr)
+            deferred->run();
+    };
+
     // 1. Mute ramp (used by the extra outputs; the buffer follows its gains).
     const float muteTarget = result.muteRampToZero ? 0.0f : 1.0f;
     const float muteFrom = s.smoothedMute;
@@ -305,8 +335,11 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
             if (scratch.rowWroteAudio[(size_t)row] != 0 && scratch.rowOutputs[(size_t)row].getNumSamples() > 0)
                 if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::drumRowOutput,
                                                           result.trackIndex, row))
+                {
+                    runGathered();
                     mixExtraSource (*source, scratch.rowOutputs[(size_t)row], &scratch, n, muteFrom, s.smoothedMute,
                                     stage);
+                }
     }
 
     // The built-in instrument's output groups go their own routes.
@@ -318,7 +351,10 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
                 if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
                                                           result.trackIndex, g))
                     if (const auto* out = instrument->getOutputGroup (g); out != nullptr && out->getNumSamples() > 0)
+                    {
+                        runGathered();
                         mixExtraSource (*source, *out, result.scratch, n, muteFrom, s.smoothedMute, stage);
+                    }
         }
 
     // The hosted instrument's aux buses that the render took out of its output.
@@ -330,8 +366,11 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
             if (scratch.auxWroteAudio[(size_t)i] != 0 && scratch.auxOutputs[(size_t)i].getNumSamples() > 0)
                 if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
                                                           result.trackIndex, i))
+                {
+                    runGathered();
                     mixExtraSource (*source, scratch.auxOutputs[(size_t)i], &scratch, n, muteFrom, s.smoothedMute,
                                     stage);
+                }
     }
 
     // 2.4 Effects that send their own output on: to the tracks they name, at
@@ -343,25 +382,27 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
                     fx != nullptr && fx->isBuiltIn && fx->builtInProcessor != nullptr && fx->serial != 0)
                     if (const auto* out = fx->builtInProcessor->getRoutedOutputBuffer();
                         out != nullptr && out->getNumSamples() > 0)
+                    {
+                        runGathered();
                         mixEffectSlotOutput (*fx, *out, result, muteFrom, s.smoothedMute, stage);
+                    }
 
     // 15. Routes; a track whose routes reach nothing still reaches the master.
     if (result.soloFeeder)
         return;
 
     auto& master = stage.masterBus != nullptr ? *stage.masterBus : masterBus;
-    const int offset = std::max (0, stage.segmentOffset);
 
     if (result.previewActive && !result.muteRampToZero)
     {
-        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+        add (master, 1.0f, 1.0f, 1.0f);
         return;
     }
 
     const auto* routes = stage.graph != nullptr ? &stage.graph->routing.routeLists[(size_t)result.trackIndex] : nullptr;
     if (routes == nullptr)
     {
-        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+        add (master, 1.0f, 1.0f, 1.0f);
         return;
     }
     if (routes->count <= 0)
@@ -396,17 +437,19 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
             case EngineRouting::toMaster:
                 if (surroundActive && route.conversion == EngineRouting::stereoToMultichannel)
                 {
+                    runGathered();
                     mixSurroundRoute (master, buffer, n, offset, level, s.lastSurroundGains, surround);
                     mixed = true;
                 }
                 else
                 {
-                    mixed = Virodad::addBufferWithGains (master, buffer, n, level, level, level, offset) || mixed;
+                    mixed = add (master, level, level, level) || mixed;
                 }
                 break;
             case EngineRouting::toDeviceOutput:
                 if (stage.deviceOutputs != nullptr)
                 {
+                    runGathered();
                     const Virodad::ChannelTargetDescriptor format{routes->format.busKind, routes->format.channelCount,
                                                                   routes->format.layoutId};
                     mixed = Virodad::addBufferToChannelPair (*stage.deviceOutputs, route.target * 2, format, buffer, n,
@@ -418,9 +461,7 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
             case EngineRouting::toTrack:
                 // At the segment's offset, where the target's job reads it.
                 if ((unsigned)route.target < (unsigned)maxTracks && stage.routedInputs != nullptr)
-                    mixed = Virodad::addBufferWithGains (stage.routedInputs[route.target], buffer, n, level, level,
-                                                         level, offset)
-                            || mixed;
+                    mixed = add (stage.routedInputs[route.target], level, level, level) || mixed;
                 break;
             default:
                 break;
@@ -428,7 +469,7 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     }
 
     if (!mixed)
-        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+        add (master, 1.0f, 1.0f, 1.0f);
     if (surroundActive)
         s.lastSurroundGains = surround;
 }

@@ -597,7 +597,7 @@ void HostAudioProcessor::renderStageSerial (BlockRenderContext& context, const i
 void HostAudioProcessor::renderStage (BlockRenderContext& context, const int* trackIndices, int count,
                                       const StageRenderContext& stage, int parallelism) noexcept
 {
-    if (parallelism <= 1)
+    if (parallelism < 1)
         renderStageSerial (context, trackIndices, count, stage);
     else
         render->pool.renderStage (context, trackIndices, count, stage, parallelism);

@@ -140,17 +140,17 @@ void RenderWorkerPool::runJob (int jobIndex) noexcept
     doneCount.fetch_add (1, std::memory_order_acq_rel);
 }
 
-void RenderWorkerPool::mixDown (int jobIndex, const StageRenderContext& stage) noexcept
+void RenderWorkerPool::mixDown (int jobIndex, const StageRenderContext& stage, Virodad::DeferredMixAdds* deferred) noexcept
 {
     const auto& result = jobs[(size_t)jobIndex].result;
     if (result.trackIndex >= 0 && result.trackBuffer != nullptr && result.numSamples > 0)
-        engine.mixdownTrack (result, stage);
+        engine.mixdownTrack (result, stage, deferred);
 }
 
 void RenderWorkerPool::timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept
 {
     const auto started = juce::Time::getHighResolutionTicks();
-    mixDown (jobIndex, stage);
+    mixDown (jobIndex, stage, &mixAdds);
     stageMixUs += elapsedUs (started);
 }
 
@@ -214,7 +214,8 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
     const int serialBelow = offline ? offlineSerialBelowUs : serialBelowUs;
     stageMixUs = 0;
-    const bool serialStage = workers < 2 || parallel < 2 || parallelCost < serialBelow;
+    // One worker beside the owner already halves a stage.
+    const bool serialStage = workers < 1 || parallel < 2 || parallelCost < serialBelow;
     if (serialStage)
     {
         parallelCount.store (0, std::memory_order_relaxed);
@@ -330,6 +331,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
             }
             spinPause();
         }
+        finishMixAdds (offline);
     }
 
     if (serialStage)
@@ -342,6 +344,24 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     blockContext.store (nullptr, std::memory_order_relaxed);
     stageContext.store (nullptr, std::memory_order_relaxed);
     jobCount = 0;
+}
+
+void RenderWorkerPool::finishMixAdds (bool share) noexcept
+{
+    // A few adds are not worth the hand-out; the rest go in slices to the
+    // owner and whichever workers are still watching. Live they stay on the
+    // owner: a helper descheduled in its slice would hold the block up.
+    constexpr int64_t shareFromSamples = 16384;
+    if (mixAdds.empty())
+        return;
+    if (!share || (int64_t)mixAdds.gatheredCount() * mixAdds.span() < shareFromSamples
+        || mixAdds.sliceCount() < 2)
+    {
+        mixAdds.run();
+        return;
+    }
+    mixAdds.open();
+    mixAdds.finish();
 }
 
 void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
@@ -418,15 +438,22 @@ void RenderWorkerPool::workerLoop (int index) noexcept
 
     for (;;)
     {
-        // Watch for the next stage for a moment, then sleep until woken.
+        // Watch for the next stage for a moment, helping with the owner's
+        // mix adds meanwhile, then sleep until woken.
         uint32_t gen = generation.load (std::memory_order_acquire);
         const int watchUs = engine.offlineRendering.load (std::memory_order_relaxed) ? offlineWatchAfterStageUs
                                                                                       : watchAfterStageUs;
-        const auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
+        auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
         while (gen == seen && !stopRequested.load (std::memory_order_acquire)
                && std::chrono::steady_clock::now() < watchUntil)
         {
-            spinPause();
+            if (const int ran = mixAdds.isOpen() ? mixAdds.help() : 0; ran > 0)
+            {
+                sharedMixSlices.fetch_add (ran, std::memory_order_relaxed);
+                watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
+            }
+            else
+                spinPause();
             gen = generation.load (std::memory_order_acquire);
         }
 

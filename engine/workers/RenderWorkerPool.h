@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/mixing/DeferredMixAdds.h"
 #include "engine/render/RenderRecords.h"
 
 #include <array>
@@ -15,8 +16,10 @@ class HostAudioProcessor;
 // stage with the thread that owns the stage (the audio thread), which waits
 // for them no longer than the soft deadline and then renders whatever is
 // still unclaimed itself. A job ends with its track's own fader and meters;
-// the sum into busses and the master happens on the owner's thread, in job
-// order, so the output does not depend on which thread rendered which track.
+// the sum into busses and the master is gathered on the owner's thread, in
+// job order, and run after the stage (offline in slices of samples by the
+// owner and the workers still watching, Virodad::DeferredMixAdds), so the
+// output does not depend on which thread rendered or mixed what.
 //
 // Hand-off: the owner publishes the stage (contexts, job table, counts) and
 // then bumps `generation` (release); workers read it (acquire) and claim
@@ -68,6 +71,7 @@ public:
     std::array<int32_t, 128> costEstimateUs{};
     std::atomic<int64_t> lateStages{0};
     std::atomic<int64_t> stallRounds{0};
+    std::atomic<int64_t> sharedMixSlices{0}; // slices of mix adds that workers ran
 
     // Test hook: a worker that finds this set renders nothing until it is
     // cleared, standing in for a worker that never finishes.
@@ -78,7 +82,8 @@ private:
     void runJob (int jobIndex) noexcept;
     bool claim (int jobIndex, uint32_t gen) noexcept;
     void finishStage() noexcept;
-    void mixDown (int jobIndex, const StageRenderContext& stage) noexcept;
+    void mixDown (int jobIndex, const StageRenderContext& stage, Virodad::DeferredMixAdds* deferred = nullptr) noexcept;
+    void finishMixAdds (bool share) noexcept;
     void timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept;
     void dealHomes (int parallel, int workers) noexcept;
     void runHomeJobs (int home, uint32_t gen) noexcept;
@@ -101,6 +106,7 @@ private:
     std::atomic<int32_t> doneCount{0};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable
+    Virodad::DeferredMixAdds mixAdds;        // the owner's, shared in slices at a stage's end
 
     // Offline, every track has a home: a worker (its thread index) or the
     // owner (the index after the stage's workers), which renders it block
@@ -122,12 +128,12 @@ private:
     int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load
     static constexpr int rehomeAfterStages = 1000;
 
-    // How long a worker that finished a stage watches for the next one
-    // before it goes to sleep: stages follow each other within a block. An
-    // offline render has no period between its blocks, only the owner's
-    // mixdown and file writing: its workers watch through those, where a
-    // sleep and a wake per block cost more kernel time than the watch and
-    // held every block up for the wake-up.
+    // How long a worker that finished a stage (or a slice of mix adds)
+    // watches for the next one before it goes to sleep: stages follow each
+    // other within a block. Offline the watch covers the owner's mix adds
+    // and the master section between blocks; longer, it spent a third of
+    // the render's processor time watching for work a busy owner had not
+    // published yet, where a sleep and a wake cost a few microseconds.
     static constexpr int watchAfterStageUs = 30;
-    static constexpr int offlineWatchAfterStageUs = 400;
+    static constexpr int offlineWatchAfterStageUs = 60;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace Virodad;
@@ -116,4 +117,69 @@ TEST (DelayTaps, ABlockNeitherAllocatesNorLocks)
         counts = armed.counts();
     }
     EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.blockingLocks << " locks";
+}
+
+namespace
+{
+// Taps [from, to) summed one sample at a time with all four weights, each
+// read wrapped on its own and silent before the reset.
+void renderTapsOneByOne (const DelayTapTable& table, const float* data, int length, int filled, int start, float* out,
+                         int count)
+{
+    std::fill_n (out, count, 0.0f);
+    for (int t = 0; t < table.count; ++t)
+    {
+        const auto& tap = table.taps[(size_t)t];
+        for (int i = 0; i < count; ++i)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+            {
+                const int back = tap.offset - i - k; // samples behind the write position
+                int at = (start - back) % length;
+                at += at < 0 ? length : 0;
+                const float x = back > filled ? 0.0f : data[at];
+                sum = k == 0 ? x * tap.weights[0] : sum + x * tap.weights[(size_t)k];
+            }
+            out[i] += sum;
+        }
+    }
+}
+} // namespace
+
+// Taps on whole samples (one weight, at each of the four places), taps
+// between samples and taps of no weight at all, reading straight, across the
+// ring's end and partly before the reset, in runs of every length up to a
+// block: the same bits as summing every weight sample by sample.
+TEST (DelayTaps, EveryKindOfTapSumsToTheBitsOfAllFourWeightsSampleBySample)
+{
+    constexpr int length = 4000;
+    std::vector<float> ring (length);
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    for (auto& x : ring)
+        x = value (random);
+
+    DelayTapTable table;
+    const std::array<float, 4> weightSets[] = {
+        {0.0f, 0.8f, 0.0f, 0.0f}, {0.6f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.3f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.45f},
+        {-0.06f, 0.7f, 0.4f, -0.04f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.25f, 0.25f, 0.0f},
+    };
+    for (int t = 0; t < 21; ++t)
+        table.taps[(size_t)t] = {5 + 173 * t, weightSets[(size_t)t % std::size (weightSets)]};
+    table.count = 21;
+
+    int runs = 0;
+    for (const int filled : {length, 1800, 300})
+        for (const int start : {0, 17, 2500, length - 100, length - 3})
+            for (const int count : {1, 3, 4, 5, 63, 128, 255, 256})
+            {
+                float expected[DelayTapState::maxBlock], actual[DelayTapState::maxBlock];
+                renderTapsOneByOne (table, ring.data(), length, filled, start, expected, count);
+                renderDelayTapRange (table, 0, table.count, ring.data(), length, filled, start, actual, count);
+                ++runs;
+                ASSERT_EQ (std::memcmp (expected, actual, sizeof (float) * (size_t)count), 0)
+                    << "filled " << filled << ", start " << start << ", count " << count;
+            }
+    EXPECT_EQ (runs, 120);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -12,7 +14,9 @@ namespace
 // The engine's output, bit for bit, against what it gave before its reads at
 // steady line lengths took their short way: steady sizes, sizes that move
 // (the smoothed reads), rates, modulation depths. A change of the engine's
-// arithmetic shows here; a deliberate one updates the hashes.
+// arithmetic shows here; a deliberate one updates the hashes. The modulation
+// is the sine and cosine of every sample here, as it was when the hashes were
+// taken (its rotation is held to them below).
 TEST (JpReverbEngine, OutputIsTheSameToTheBit)
 {
     struct Case
@@ -30,6 +34,7 @@ TEST (JpReverbEngine, OutputIsTheSameToTheBit)
     for (const auto& c : cases)
     {
         JpReverbEngine engine;
+        engine.exactLfoForTest = true;
         engine.prepare (c.rate);
         std::mt19937 random (1);
         std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
@@ -58,6 +63,58 @@ TEST (JpReverbEngine, OutputIsTheSameToTheBit)
             }
         }
         EXPECT_EQ (hash, c.hash) << c.rate << " Hz, size " << c.size << " then " << c.laterSize;
+    }
+}
+
+// The modulation by a rotation per sample moves the output by less than a
+// millionth of full scale (-120 dB) from a sine and cosine per sample, over a
+// minute of deep, fast and slow modulation, at rates that change,
+// in blocks of any size.
+TEST (JpReverbEngine, TheRotatingModulationStaysWithin120DecibelsOfTheSineAndCosine)
+{
+    struct Case
+    {
+        double rate;
+        float depth;
+        int blockSize;
+    };
+    for (const auto& c : {Case{44100.0, 0.1f, 2048}, Case{48000.0, 1.0f, 512}, Case{96000.0, 0.5f, 333}})
+    {
+        JpReverbEngine exact, rotating;
+        exact.exactLfoForTest = true;
+        exact.prepare (c.rate);
+        rotating.prepare (c.rate);
+        std::mt19937 random (3);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        std::vector<float> inL ((size_t)c.blockSize), inR ((size_t)c.blockSize);
+        std::vector<float> outs[4];
+        for (auto& o : outs)
+            o.resize ((size_t)c.blockSize);
+        float worst = 0.0f, loudest = 0.0f;
+        const int blocks = (int)(60.0 * c.rate) / c.blockSize;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const float lfoRate = b < blocks / 2 ? 0.5f : 3.7f;
+            for (auto* engine : {&exact, &rotating})
+                engine->updateParameters (2.0f, 1.0f, 0.4f, 0.6f, c.depth, 400.0f, 3000.0f);
+            for (int i = 0; i < c.blockSize; ++i)
+            {
+                inL[(size_t)i] = b % 40 < 20 ? noise (random) : 0.0f;
+                inR[(size_t)i] = -0.7f * inL[(size_t)i];
+            }
+            exact.processBlock (inL.data(), inR.data(), c.blockSize, 1.0f, 0.9f, 0.8f, lfoRate, outs[0].data(),
+                                outs[1].data());
+            rotating.processBlock (inL.data(), inR.data(), c.blockSize, 1.0f, 0.9f, 0.8f, lfoRate, outs[2].data(),
+                                   outs[3].data());
+            for (int i = 0; i < c.blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    worst = std::max (worst, std::abs (outs[ch][(size_t)i] - outs[ch + 2][(size_t)i]));
+                    loudest = std::max (loudest, std::abs (outs[ch][(size_t)i]));
+                }
+        }
+        EXPECT_GT (loudest, 0.05f);
+        EXPECT_LT (worst, 1.0e-6f) << c.rate << " Hz, depth " << c.depth << ", blocks of " << c.blockSize;
     }
 }
 

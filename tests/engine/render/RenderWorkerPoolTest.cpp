@@ -21,8 +21,8 @@ struct PoolFixture
     std::vector<BusyInstrument*> instruments;
 
     // The setting comes before preparation, as the shell loads it.
-    explicit PoolFixture (int workers, int tracks = 12, int busyUs = 120)
-        : build ((engine.setRenderWorkerCount (workers), engine), rate, block)
+    explicit PoolFixture (int workers, int tracks = 12, int busyUs = 120, int blockSize = block)
+        : build ((engine.setRenderWorkerCount (workers), engine), rate, blockSize)
     {
         for (int t = 0; t < tracks; ++t)
         {
@@ -112,6 +112,49 @@ TEST (RenderWorkerPool, AnOfflineRenderSharesSmallStagesBitIdenticalToNone)
     // How much a live render shares follows its measured stage costs, which a
     // sanitizer build or a loaded machine changes; only its output is checked.
     EXPECT_GT (offline.workerRenders(), 30) << "the workers took part";
+    EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
+    EXPECT_TRUE (bitIdentical (a, b));
+    EXPECT_TRUE (bitIdentical (a, c));
+}
+
+// An offline render given two CPUs has one worker beside its own thread:
+// that one shares every stage, where a pool of one rendered each serially.
+// A live setting of 1 still means none, whatever the offline count.
+TEST (RenderWorkerPool, OneOfflineWorkerSharesTheStagesBitIdenticalToNone)
+{
+    PoolFixture serial (0), offline (0), live (1);
+    serial.engine.offlineRendering.store (true);
+    offline.engine.setOfflineRenderWorkerCount (1);
+    offline.engine.offlineRendering.store (true);
+    live.engine.setOfflineRenderWorkerCount (1);
+    const auto a = renderBlocks (serial.engine, 60);
+    const auto b = renderBlocks (offline.engine, 60);
+    const auto c = renderBlocks (live.engine, 60);
+
+    EXPECT_EQ (offline.engine.getRenderWorkerPool().getThreadCount(), 1);
+    EXPECT_GT (offline.workerRenders(), 60) << "the worker took part";
+    EXPECT_EQ (live.workerRenders(), 0) << "a live setting of 1 renders on the audio thread";
+    EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
+    EXPECT_TRUE (bitIdentical (a, b));
+    EXPECT_TRUE (bitIdentical (a, c));
+}
+
+// Blocks long enough that the stage's sum into the master goes out in
+// slices of samples: the workers still watching take some, and the output
+// is that of no workers, to the bit, with one worker or seven.
+TEST (RenderWorkerPool, TheMixdownSharedInSlicesSumsToTheBitsOfNoWorkers)
+{
+    constexpr int longBlock = 2048;
+    PoolFixture serial (0, 16, 60, longBlock), one (0, 16, 60, longBlock), seven (0, 16, 60, longBlock);
+    one.engine.setOfflineRenderWorkerCount (1);
+    seven.engine.setOfflineRenderWorkerCount (7);
+    for (auto* f : {&serial, &one, &seven})
+        f->engine.offlineRendering.store (true);
+    const auto a = renderBlocks (serial.engine, 40, longBlock);
+    const auto b = renderBlocks (one.engine, 40, longBlock);
+    const auto c = renderBlocks (seven.engine, 40, longBlock);
+
+    EXPECT_GT (seven.engine.getRenderWorkerPool().sharedMixSlices.load(), 0) << "workers summed slices";
     EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
     EXPECT_TRUE (bitIdentical (a, b));
     EXPECT_TRUE (bitIdentical (a, c));

@@ -1,0 +1,147 @@
+#include "engine/mixing/DeferredMixAdds.h"
+#include "engine/mixing/MixingRoutines.h"
+#include "support/realtime/RealtimeChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+#include <vector>
+
+using Virodad::DeferredMixAdds;
+
+namespace
+{
+juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, value (random));
+    return b;
+}
+
+bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t)a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+
+// One add of a table: source channels, destination, gains, offset. Adds at
+// different offsets into one destination take their turns sample by sample.
+struct Add
+{
+    int sourceChannels, destination, numSamples, offset;
+    float gainL, gainR, mono;
+    bool clearedSource;
+};
+} // namespace
+
+// Stereo, mono and wide sources into stereo and mono destinations (two of
+// them the same bus, so order counts), at offsets, cut at the destination's
+// end, a cleared source, a negative offset: gathered and run in slices on
+// four threads, every destination holds the bits that adding each in turn
+// gives, and each gather answers as the add does.
+TEST (DeferredMixAdds, SlicesOnAnyThreadsSumToTheBitsOfAddingInTurn)
+{
+    constexpr int samples = 1000; // not a multiple of a slice
+    const Add table[] = {
+        {2, 0, samples, 0, 0.7f, 0.3f, 0.5f, false},   {1, 0, samples, 0, 0.9f, 0.9f, 0.6f, false},
+        {2, 1, samples, 0, 0.25f, 1.0f, 0.5f, false},  {2, 0, 600, 400, 1.0f, 0.5f, 0.5f, false},
+        {2, 2, samples, 0, 0.8f, 0.4f, 0.33f, false},  {1, 2, samples, 10, 1.0f, 1.0f, 0.2f, false},
+        {3, 0, samples, 0, 0.1f, 0.2f, 0.3f, false},   {2, 0, samples, 0, 0.5f, 0.5f, 0.5f, true},
+        {2, 1, samples, -1, 0.5f, 0.5f, 0.5f, false},  {2, 0, samples, 990, 0.6f, 0.6f, 0.6f, false},
+        {2, 1, samples, 0, -0.75f, 0.125f, 0.5f, false},
+    };
+    std::vector<juce::AudioBuffer<float>> sources;
+    for (size_t k = 0; k < std::size (table); ++k)
+    {
+        sources.push_back (noise (table[k].sourceChannels, samples, (unsigned)k + 1));
+        if (table[k].clearedSource)
+            sources.back().clear();
+    }
+    const auto destinations = [&] { return std::vector{noise (2, samples, 91), noise (2, samples, 92), noise (1, samples, 93)}; };
+
+    auto expected = destinations();
+    std::vector<bool> answers;
+    for (size_t k = 0; k < std::size (table); ++k)
+    {
+        const auto& a = table[k];
+        answers.push_back (Virodad::addBufferWithGains (expected[(size_t)a.destination], sources[k], a.numSamples,
+                                                        a.gainL, a.gainR, a.mono, a.offset));
+    }
+
+    for (const int helpers : {0, 3})
+    {
+        SCOPED_TRACE (helpers);
+        auto actual = destinations();
+        DeferredMixAdds adds;
+        for (size_t k = 0; k < std::size (table); ++k)
+        {
+            const auto& a = table[k];
+            const auto gathered = adds.gather (actual[(size_t)a.destination], sources[k], a.numSamples, a.gainL,
+                                               a.gainR, a.mono, a.offset);
+            EXPECT_NE (gathered, DeferredMixAdds::Gathered::noRoom);
+            EXPECT_EQ (gathered == DeferredMixAdds::Gathered::added, answers[k]) << k;
+        }
+        const int slices = adds.sliceCount();
+        ASSERT_EQ (slices, 8);
+        for (const auto& d : actual)
+            EXPECT_FALSE (sameBits (d, expected[(size_t)(&d - actual.data())])) << "nothing added yet";
+
+        // Helpers that look for slices until the owner is done, as watching workers do.
+        std::atomic<bool> done{false};
+        std::atomic<int> helped{0};
+        std::vector<std::thread> threads;
+        for (int h = 0; h < helpers; ++h)
+            threads.emplace_back ([&]
+            {
+                while (!done.load())
+                    if (adds.isOpen())
+                        helped += adds.help();
+            });
+        adds.open();
+        adds.finish();
+        done.store (true);
+        for (auto& t : threads)
+            t.join();
+        EXPECT_LE (helped.load(), slices) << "no slice ran twice";
+
+        EXPECT_TRUE (adds.empty());
+        EXPECT_FALSE (adds.isOpen());
+        for (size_t d = 0; d < actual.size(); ++d)
+            EXPECT_TRUE (sameBits (actual[d], expected[d])) << "destination " << d;
+    }
+}
+
+// Full, it says so and gathers nothing, so the caller adds after running what it holds.
+TEST (DeferredMixAdds, AFullListTakesNoMoreAndRunsWithoutAllocating)
+{
+    auto source = noise (2, 64, 5);
+    juce::AudioBuffer<float> dest (2, 64), expected (2, 64);
+    dest.clear();
+    expected.clear();
+    DeferredMixAdds adds;
+    int gathered = 0;
+    while (adds.gather (dest, source, 64, 0.5f, 0.5f, 0.5f, 0) == DeferredMixAdds::Gathered::added)
+        ++gathered;
+    EXPECT_EQ (gathered, DeferredMixAdds::capacity / 2);
+    for (int k = 0; k < gathered; ++k)
+        Virodad::addBufferWithGains (expected, source, 64, 0.5f, 0.5f, 0.5f, 0);
+
+    VirodadTest::RealtimeCounts counts;
+    {
+        VirodadTest::RealtimeChecker armed;
+        adds.run();
+        counts = armed.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    EXPECT_TRUE (adds.empty());
+    EXPECT_TRUE (sameBits (dest, expected));
+}

@@ -275,6 +275,12 @@ void PianoRollContainer::wireSurface()
         // The lane's edit is recorded as the surface's.
         roll.takePendingUndoLabel();
         pendingLaneLabel = label;
+        if (roll.onBeginUndoTransaction)
+            roll.onBeginUndoTransaction (label);
+    };
+    lane.onEditFinished = [this] {
+        if (roll.onEndUndoTransaction)
+            roll.onEndUndoTransaction();
     };
 
     loopBar.onChordStripChanged = [this] { resized(); };
@@ -461,17 +467,26 @@ void PianoRollContainer::autoScrollToNotes()
         pitches.push_back (n.noteNumber);
     std::sort (pitches.begin(), pitches.end());
     const int pitch = pitches[pitches.size() / 2];
+    pendingScrollPitch = pitch;
     juce::WeakReference<PianoRollContainer> weak (this);
     juce::MessageManager::callAsync ([weak, pitch] {
-        auto* self = weak.get();
-        if (self == nullptr)
-            return;
-        const auto row = std::max (1.0, self->roll.getVerticalZoom() * 8.0);
-        const int height = self->viewport.getViewHeight();
-        auto y = juce::roundToInt ((127 - pitch) * row) - height / 2;
-        y = juce::jlimit (0, std::max (0, juce::roundToInt (row * 128) - height), y);
-        self->viewport.setViewPosition (self->viewport.getViewPositionX(), y);
+        if (auto* self = weak.get())
+            self->scrollToPitch (pitch);
     });
+}
+
+void PianoRollContainer::scrollToPitch (int pitch)
+{
+    // A roll not laid out yet would put the pitch at its top edge: it waits for its size.
+    const int height = viewport.getViewHeight();
+    if (height <= 0 || pendingScrollPitch != pitch)
+        return;
+    pendingScrollPitch = -1;
+    const auto row = std::max (1.0, roll.getVerticalZoom() * 8.0);
+    auto y = juce::roundToInt ((127 - pitch) * row) - height / 2;
+    y = juce::jlimit (0, std::max (0, juce::roundToInt (row * 128) - height), y);
+    viewport.setViewPosition (viewport.getViewPositionX(), y);
+    updateScrollBars();
 }
 
 void PianoRollContainer::enterAlternateView()

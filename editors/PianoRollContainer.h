@@ -141,6 +141,8 @@ public:
     void snapFinerOrCoarser (bool coarser);
     void updateClipboardButtons();
     void autoScrollToNotes();
+    // A scroll asked for but not yet made is dropped (the user is editing).
+    void cancelAutoScroll() noexcept { pendingScrollPitch = -1; }
     void setLaneHeight (int height);
     int getLaneHeight() const noexcept { return laneHeight; }
     void setOnNotesChanged (std::function<void()> f);
@@ -387,6 +389,8 @@ private:
     ThemedControls::Button createSampleButton{"Create Sample"};
     int renderMode = 0; // 0 automatically, 1 all notes, 2 selected notes
     double pendingFitFraction = 0.0; // 0: no fit pending
+    int pendingScrollPitch = -1;     // centred once the roll has a height; -1: none
+    void scrollToPitch (int pitch);
     bool clipPreviewRunning = false;
     std::map<int, juce::String> voiceIds;                // voice box item id -> voice id
     std::array<bool, 3> voiceKindAvailable{true, true, false}; // by SingerVoiceChoice::Kind

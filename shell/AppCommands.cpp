@@ -303,6 +303,7 @@ void AppShell::registerAppCommands()
     for (const auto& [k, id] : std::initializer_list<std::pair<K, const char*>>{
              {key ('z', ctrl), "edit.undo"},
              {key ('y', ctrl), "edit.redo"},
+             {key ('z', ctrl | shift), "edit.redo"},
              {key (K::insertKey), "transport.insertMarkerAtPlayhead"},
              {key (K::homeKey), "transport.returnToStart"},
              {key (K::leftKey, alt), "transport.prevMarker"},
@@ -318,6 +319,7 @@ void AppShell::registerAppCommands()
              {key (K::homeKey), "transport.returnToStart", nullptr},
              {key ('z', ctrl), "edit.undo", nullptr},
              {key ('y', ctrl), "edit.redo", nullptr},
+             {key ('z', ctrl | shift), "edit.redo", nullptr},
              {key ('k', ctrl), "settings.toggleKeyboardPiano", nullptr}})
         floatingWindowCommands.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
 }

@@ -198,9 +198,15 @@ void AppShell::menuItemSelected (int itemId, int)
         if (!file.existsAsFile())
         {
             Virodad::ThemedDialog::showMessage ("File Not Found", "The project file no longer exists:\n" + file.getFullPathName());
+            recentProjects.removeLocalProject (file.getFullPathName());
             return;
         }
         openProjectFile (file);
+        return;
+    }
+    if (itemId == clearRecentItem)
+    {
+        recentProjects.clear();
         return;
     }
     if (itemId >= lessonItemBase && itemId < lessonItemBase + maxLessonItems)

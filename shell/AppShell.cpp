@@ -124,6 +124,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
+    recentProjects.onChange = [this] { menuItemsChanged(); };
+    recentProjects.load();
     // The theme file now and whenever it changes; the user's accent colours stay on top of it.
     themeWatcher.onThemeApplied = [this] { reapplyCustomThemeColours (false); };
     themeWatcher.startWatching (themeWatcher.findThemeFile(), this, 500);

@@ -668,6 +668,9 @@ public:
     // Once after start-up (not the first): with no device open, in audio safe
     // mode or after a device error, offers the audio settings.
     void notifyIfNoAudioDeviceAvailable();
+    // True (and the user told why, with a way to Audio Settings) when Play has
+    // no output device to run on.
+    bool refusePlayWithoutOutput();
     // "help.checkForUpdates": always reports an outcome (a message or the update window).
     void showCheckForUpdatesDialog();
     // "help.wireframeCube": the image filters' test window.
@@ -1198,6 +1201,10 @@ public:
     // a notes clip from generated notes ("AI Clip"); each is selected and shown.
     void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
     void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
+    // The toolbar's add-clip: over the project loop when there is one, else at the playhead.
+    void addClipOnTrack (int trackIndex);
+    // The user's own first notes in a newly shown clip keep the roll where it is.
+    void cancelPendingScrollToNotes();
     void createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
                              double minimumLengthBeats);
     // Clip files dropped on a track (a drop delivered twice counts once) or on

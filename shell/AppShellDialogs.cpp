@@ -274,6 +274,31 @@ void AppShell::notifyIfNoAudioDeviceAvailable()
         this, TRANS ("Audio Settings"), TRANS ("Close"));
 }
 
+bool AppShell::refusePlayWithoutOutput()
+{
+    // Test runs without a device still drive the transport.
+    if (testMode || Virodad::TestHostIo::isFakeAudioEnabled())
+        return false;
+    auto* device = devices.getCurrentAudioDevice();
+    if (device != nullptr && !device->getActiveOutputChannels().isZero())
+        return false;
+    Virodad::MissingOutputStatus status;
+    status.outputName = device != nullptr ? device->getName() : devices.getAudioDeviceSetup().outputDeviceName;
+    status.typeName = devices.getCurrentAudioDeviceType();
+    status.errorText = deviceSetupRestoreError.isNotEmpty() ? deviceSetupRestoreError : audioDeviceInitError;
+    Virodad::AppLog::write ("[Play] refused: no audio output is open"
+                            + (status.outputName.isNotEmpty() ? " (" + status.outputName + ")" : juce::String()));
+    Virodad::ThemedDialog::showOkCancel (
+        Virodad::noPlaybackOutputTitle(), Virodad::noPlaybackOutputText (status),
+        [safe = juce::WeakReference<AppShell> (this)] (bool openSettings)
+        {
+            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->settingsDialogs != nullptr)
+                shell->settingsDialogs->showAudioSettingsDialog();
+        },
+        this, TRANS ("Audio Settings"), TRANS ("Close"));
+    return true;
+}
+
 void AppShell::showCheckForUpdatesDialog()
 {
     auto* app = juce::JUCEApplicationBase::getInstance();

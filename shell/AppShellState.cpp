@@ -529,6 +529,17 @@ void AppShell::clearActiveContentEditors()
     syncEditorTrackColour();
 }
 
+namespace
+{
+const juce::Identifier scrollPending ("scrollToNotesPending");
+}
+
+void AppShell::cancelPendingScrollToNotes()
+{
+    pianoRoll.getProperties().set (scrollPending, false);
+    pianoRoll.cancelAutoScroll();
+}
+
 void AppShell::showClipInContentEditors (TrackContent* clip)
 {
     // Runs after every state change that leaves a clip selected: the editors
@@ -541,7 +552,6 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
     syncEditorTrackColour();
     // The roll scrolls to a newly shown clip's notes once they are there (a
     // new clip's notes may come with a later change), and never again for it.
-    static const juce::Identifier scrollPending ("scrollToNotesPending");
     auto& rollProperties = pianoRoll.getProperties();
     const auto scrollOnceNotesAreThere = [this, &rollProperties]
     {

@@ -1,11 +1,81 @@
 #include "shell/RecentProjectsList.h"
 
-RecentProjectsList::RecentProjectsList (juce::File file) : storage (std::move (file))
+namespace
 {
-    if (storage == juce::File())
-        storage = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                      .getChildFile ("Virodad")
-                      .getChildFile ("Virodad_RecentProjects.json");
+constexpr const char* fileName = "Virodad_RecentProjects.json";
+}
+
+RecentProjectsList::RecentProjectsList (juce::File file)
+    : storage (std::move (file)), storageOverridden (storage != juce::File())
+{
+}
+
+juce::File RecentProjectsList::getFile() const
+{
+    if (storageOverridden)
+        return storage;
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto current = documents.getChildFile ("Virodad").getChildFile (fileName);
+    const auto older = documents.getChildFile (fileName);
+    if (!current.existsAsFile() && older.existsAsFile())
+    {
+        current.getParentDirectory().createDirectory();
+        older.moveFileTo (current);
+    }
+    return current;
+}
+
+void RecentProjectsList::load()
+{
+    const auto file = getFile();
+    if (!file.existsAsFile())
+        return;
+    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto* array = parsed.getArray();
+    if (array == nullptr)
+        return;
+    entries.clear();
+    for (const auto& element : *array)
+    {
+        if ((int)entries.size() >= maxEntries)
+            break;
+        if (element.isObject())
+        {
+            const auto cloudId = element.getProperty ("cloudId", {}).toString();
+            const auto path = element.getProperty ("path", {}).toString();
+            if (cloudId.isNotEmpty())
+                entries.push_back ({path, cloudId, element.getProperty ("title", {}).toString()});
+            else if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+                entries.push_back ({path, {}, {}});
+            continue;
+        }
+        const auto path = element.toString();
+        if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+            entries.push_back ({path, {}, {}});
+    }
+    if (onChange)
+        onChange();
+}
+
+void RecentProjectsList::removeLocalProject (const juce::String& path)
+{
+    const auto before = entries.size();
+    entries.erase (std::remove_if (entries.begin(), entries.end(),
+                                   [&] (const Entry& e) { return e.cloudId.isEmpty() && e.path == path; }),
+                   entries.end());
+    if (entries.size() == before)
+        return;
+    save();
+    if (onChange)
+        onChange();
+}
+
+void RecentProjectsList::clear()
+{
+    entries.clear();
+    save();
+    if (onChange)
+        onChange();
 }
 
 void RecentProjectsList::addFile (const juce::File& file)
@@ -55,6 +125,7 @@ bool RecentProjectsList::save() const
         }
         list.add (juce::var (o));
     }
-    storage.getParentDirectory().createDirectory();
-    return storage.replaceWithText (juce::JSON::toString (juce::var (list)), false, false, "\r\n");
+    const auto file = getFile();
+    file.getParentDirectory().createDirectory();
+    return file.replaceWithText (juce::JSON::toString (juce::var (list)), false, false, "\r\n");
 }

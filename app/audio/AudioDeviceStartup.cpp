@@ -167,7 +167,7 @@ AudioDeviceStartupResult startAudioDevice (bool useTestAudioDeviceOption, juce::
             {
                 AppLog::write ("[STARTUP] VIRODAD_AUDIO_TYPE set - setCurrentAudioDeviceType('" + audioType + "')...");
                 markAudioDeviceOpenInProgress();
-                manager.setCurrentAudioDeviceType (audioType, true);
+                manager.setCurrentAudioDeviceType (platform::registeredDeviceTypeName (audioType), true);
                 clearAudioDeviceOpenMarker();
                 AppLog::write ("[STARTUP] setCurrentAudioDeviceType DONE");
             }
@@ -202,7 +202,11 @@ juce::String restoreSavedDeviceSetup (juce::AudioDeviceManager& manager, const j
     }
     AppLog::write ("[Settings] restoring saved DEVICESETUP - opening saved audio device...");
     markAudioDeviceOpenInProgress();
-    const auto error = manager.initialise (2, 2, deviceSetup, true, {}, nullptr);
+    // A setup saved under a Windows type name opens the type that stands in for it.
+    juce::XmlElement setup (*deviceSetup);
+    if (setup.hasAttribute ("deviceType"))
+        setup.setAttribute ("deviceType", platform::registeredDeviceTypeName (setup.getStringAttribute ("deviceType")));
+    const auto error = manager.initialise (2, 2, &setup, true, {}, nullptr);
     clearAudioDeviceOpenMarker();
     AppLog::write (error.isNotEmpty() ? "[Settings] saved DEVICESETUP restore FAILED: " + error
                                       : juce::String ("[Settings] saved DEVICESETUP restore DONE"));

@@ -24,16 +24,17 @@ void ArrangementPresenter::setLoopRange (double s, double e)
 {
     const auto& state = deps.store.getState();
     const bool enabled = e > s ? true : (s >= 0.0 ? state.project.isLoopingEnabled : false);
-    const bool notRecording = ! state.transport.recording;
+    // A cleared loop (negative start) leaves the playhead where it is.
+    const bool seeks = ! state.transport.recording && s >= 0.0;
     inTransaction ("Set loop range",
                    [&]
                    {
                        dispatchWithUndo (deps.store, SetLoopEnabledAction{enabled, {}}, "Toggle loop", UndoKind::undoable);
                        dispatchWithUndo (deps.store, SetLoopRangeAction{s, e, 0, {}}, "Set loop range", UndoKind::undoable);
-                       if (notRecording)
+                       if (seeks)
                            dispatchWithUndo (deps.store, SetPlayheadPositionAction{s, {}}, "Seek", UndoKind::silent);
                    });
-    if (notRecording && deps.transport != nullptr)
+    if (seeks && deps.transport != nullptr)
         deps.transport->setPlayPositionSeconds (deps.engine.getTempoMap().beatToSeconds (s));
     if (deps.refreshOpenEditors)
         deps.refreshOpenEditors();

@@ -9,6 +9,10 @@ constexpr int fixedHeights[] = {TracksArrangementPanel::rulerHeight, 20, 22, 0, 
 
 RulerLaneStack::RulerLaneStack (juce::Component& parent)
 {
+    loopBar.setUseMeterMap (true);
+    loopBarView.setViewedComponent (&loopBar, false);
+    loopBarView.setScrollBarsShown (false, false, false, false);
+    parent.addAndMakeVisible (loopBarView);
     juce::Component* lanes[] = {&markers, &signatures, &tempo, &harmony};
     for (size_t i = 0; i < views.size(); ++i)
     {
@@ -69,6 +73,11 @@ int RulerLaneStack::rowTop (int row, int top) const
 void RulerLaneStack::layout (int left, int right, int top)
 {
     const auto list = rulerLaneInfos();
+    const int width = std::max (0, right - left);
+    loopBarView.setVisible (visible[rulerRow]);
+    loopBarView.setBounds (visible[rulerRow] ? juce::Rectangle<int> (left, top, width, list[rulerRow].height)
+                                             : juce::Rectangle<int>());
+    loopBar.setSize (std::max (loopBar.getWidth(), loopBarView.getWidth()), list[rulerRow].height);
     for (int row = markersRow; row < rowCount; ++row)
     {
         auto& view = views[(size_t) row - 1];
@@ -83,6 +92,8 @@ void RulerLaneStack::layout (int left, int right, int top)
 
 void RulerLaneStack::hideAll()
 {
+    loopBarView.setVisible (false);
+    loopBarView.setBounds ({});
     for (auto& view : views)
     {
         view.setVisible (false);
@@ -92,6 +103,7 @@ void RulerLaneStack::hideAll()
 
 void RulerLaneStack::setContentWidth (int width)
 {
+    loopBar.setSize (width, rulerLaneInfos()[rulerRow].height);
     for (int row = markersRow; row < rowCount; ++row)
     {
         auto* lane = laneComponent (row);
@@ -101,6 +113,7 @@ void RulerLaneStack::setContentWidth (int width)
 
 void RulerLaneStack::setScrollX (int x)
 {
+    loopBarView.setViewPosition (x, 0);
     for (auto& view : views)
         view.setViewPosition (x, 0);
 }
@@ -110,6 +123,7 @@ void RulerLaneStack::setPixelsPerBeat (double ppb)
     if (ppb == pixelsPerBeat)
         return;
     pixelsPerBeat = ppb;
+    loopBar.setScale (ppb);
     markers.setPixelsPerBeat (ppb);
     signatures.setPixelsPerBeat (ppb);
     tempo.setPixelsPerBeat (ppb);
@@ -118,6 +132,7 @@ void RulerLaneStack::setPixelsPerBeat (double ppb)
 
 void RulerLaneStack::setPlayheadBeat (double beat)
 {
+    loopBar.setPlayheadPosition (beat);
     markers.setPlayheadBeat (beat);
     signatures.setPlayheadBeat (beat);
     tempo.setPlayheadBeat (beat);
@@ -126,6 +141,7 @@ void RulerLaneStack::setPlayheadBeat (double beat)
 
 void RulerLaneStack::setSnapBeats (double beats)
 {
+    loopBar.snap = std::max (0.0, beats);
     markers.setSnapBeats (beats);
     tempo.setSnapBeats (beats);
     harmony.setSnapBeats (beats);
@@ -140,6 +156,7 @@ const juce::Component* RulerLaneStack::laneComponent (int row) const
 {
     switch (row)
     {
+        case rulerRow: return &loopBar;
         case markersRow: return &markers;
         case signaturesRow: return &signatures;
         case tempoRow: return &tempo;

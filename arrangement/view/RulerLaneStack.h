@@ -1,7 +1,8 @@
 #pragma once
 
-// The ruler lanes under the ruler: markers, time signatures, tempo and
-// harmony, each in a viewport of its own that scrolls with the track lanes.
+// The ruler lanes: the ruler with its loop bar, then markers, time
+// signatures, tempo and harmony, each in a viewport of its own that scrolls
+// with the track lanes.
 // The panel owns the stack, lays it out, feeds it musical time and turns the
 // lanes' edits into intents. Message thread.
 
@@ -10,6 +11,7 @@
 #include "arrangement/lanes/TempoLane.h"
 #include "arrangement/lanes/TimeSignatureLane.h"
 #include "arrangement/view/WheelIgnoringViewport.h"
+#include "widgets/LoopMarkerBar.h"
 
 #include <array>
 
@@ -49,8 +51,8 @@ public:
     int heightBelowRuler() const;
     int rowTop (int row, int top) const;
 
-    // Places rows 1..4 below the ruler row, which starts at `top` (taking no
-    // room when hidden), x `left` to `right`; hidden rows get empty bounds.
+    // Places the ruler row at `top` and rows 1..4 below it (a hidden row
+    // takes no room), x `left` to `right`; hidden rows get empty bounds.
     void layout (int left, int right, int top);
     // Every row hidden with empty bounds (another view fills the panel); layout shows them again.
     void hideAll();
@@ -61,6 +63,8 @@ public:
     void setPlayheadBeat (double beat);
     void setSnapBeats (double beats);
 
+    // Row 0: bars and beats, where the loop range is set.
+    LoopMarkerBar loopBar;
     MarkerLane markers;
     TimeSignatureLane signatures;
     TempoLane tempo;
@@ -70,6 +74,7 @@ public:
     const juce::Component* laneComponent (int row) const;
 
 private:
+    WheelIgnoringViewport loopBarView;
     std::array<WheelIgnoringViewport, 4> views;
     std::array<bool, rowCount> visible{true, true, true, true, true};
     int tempoHeight = 44;

@@ -15,7 +15,6 @@ namespace Arr = Virodad::Arrangement;
 TracksArrangementPanel::TracksArrangementPanel()
 {
     headerBar = std::make_unique<TracksHeaderBar>();
-    ruler = std::make_unique<Ruler> (*this);
     infoContent = std::make_unique<TracksInfoContent> (*this);
     lanesContent = std::make_unique<TracksLanesContent> (*this);
     collabOverlay = std::make_unique<Virodad::Arrangement::CollabOverlayLayer>();
@@ -31,7 +30,6 @@ TracksArrangementPanel::TracksArrangementPanel()
             onOpenInWindow();
     };
     headerBar->addChildComponent (popOutButton);
-    addAndMakeVisible (*ruler);
     rulerLanes = std::make_unique<RulerLaneStack> (*this);
     rulerLanes->setPixelsPerBeat (pixelsPerBeat);
     wireRulerLanes();
@@ -379,7 +377,7 @@ void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
     rulerLanes->signatures.setTimeSignature (numerator, denominator, points);
     rulerLanes->tempo.setMeterMap (meters);
     rulerLanes->harmony.setMeterMap (meters);
-    ruler->repaint();
+    rulerLanes->loopBar.setMeterMap (meters);
     if (selectedSnapBeats < 0.0)
         refreshAdaptiveGrid();
     else
@@ -400,7 +398,7 @@ void TracksArrangementPanel::setLoopRange (double start, double end)
     loopStart = start;
     loopEnd = end;
     forEachLane ([=] (TrackLaneComponent& l) { l.setLoopRange (start, end); });
-    ruler->repaint();
+    rulerLanes->loopBar.setLoopRange (start, end);
 }
 
 void TracksArrangementPanel::setSongEndBeat (double beat)

@@ -449,7 +449,6 @@ private:
 
 private:
     class TracksHeaderBar;
-    class Ruler;
     class TracksInfoContent;
     class TracksLanesContent;
 
@@ -502,9 +501,10 @@ private:
     TrackRowSplitter masterInfoSplitter{-1}, masterLaneSplitter{-1};
 
     std::unique_ptr<TracksHeaderBar> headerBar;
-    std::unique_ptr<Ruler> ruler;
     std::unique_ptr<RulerLaneStack> rulerLanes;
     void wireRulerLanes();
+    // The loop bar spans the ruler length or the whole content, whichever is longer.
+    void refreshLoopBarLength();
     void paintRulerLaneLabels (juce::Graphics& g);
     std::unique_ptr<TracksInfoContent> infoContent;
     std::unique_ptr<TracksLanesContent> lanesContent;

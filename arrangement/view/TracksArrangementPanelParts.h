@@ -96,44 +96,6 @@ public:
     }
 };
 
-class TracksArrangementPanel::Ruler : public juce::Component
-{
-public:
-    explicit Ruler (TracksArrangementPanel& p) : panel (p) { setOpaque (true); }
-
-    void paint (juce::Graphics& g) override
-    {
-        const auto& theme = ThemePalette::instance();
-        g.fillAll (theme.app.loopMarkers.background);
-        const double ppb = panel.pixelsPerBeat;
-        const double first = panel.getScrollX() / ppb;
-        if (panel.loopEnd > panel.loopStart && panel.loopEnd >= 0.0)
-        {
-            const float x0 = (float) ((panel.loopStart - first) * ppb), x1 = (float) ((panel.loopEnd - first) * ppb);
-            g.setColour (Virodad::loopRegionFill());
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x0, 0.0f, x1, (float) getHeight()));
-        }
-        Virodad::RulerSpan span{0, getWidth(), ppb, first, &panel.meters};
-        Virodad::drawBarRuler (g, span, {0, getHeight()});
-        if (panel.playheadBeat >= 0.0)
-        {
-            g.setColour (theme.playheadColour());
-            g.fillRect ((float) std::floor ((panel.playheadBeat - first) * ppb), 0.0f, 1.0f, (float) getHeight());
-        }
-        g.setColour (theme.app.splitter.background);
-        g.fillRect (0, getHeight() - 1, getWidth(), 1);
-    }
-
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        const double beat = std::max (0.0, (e.position.x + panel.getScrollX()) / panel.pixelsPerBeat);
-        panel.send (Virodad::Arrangement::SeekToBeatIntent{panel.snapBeat (beat)});
-    }
-
-private:
-    TracksArrangementPanel& panel;
-};
-
 class TracksArrangementPanel::TracksInfoContent : public juce::Component, public juce::DragAndDropTarget
 {
 public:

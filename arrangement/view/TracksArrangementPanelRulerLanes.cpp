@@ -19,6 +19,16 @@ void TracksArrangementPanel::wireRulerLanes()
                 onRulerLaneHidden (row);
         };
     };
+    // While a gesture runs the lanes follow at once; the range is kept when it ends.
+    s.loopBar.onLoopRangeChanged = [this] (double start, double end, bool dragging)
+    {
+        loopStart = start;
+        loopEnd = end;
+        forEachLane ([=] (TrackLaneComponent& l) { l.setLoopRange (start, end); });
+        if (! dragging)
+            send (Arr::SetLoopRangeIntent{start, end});
+    };
+    s.loopBar.onHideRulerLane = hide (RulerLaneStack::rulerRow);
     s.markers.onMarkersChanged = [this] (const std::vector<VirodadStore::MarkerState>& m) { send (Arr::EditMarkersIntent{m}); };
     s.markers.onSongRangeChanged = [this] (double start, double end) { send (Arr::SetSongBoundsIntent{start, end}); };
     s.markers.onSeekRequested = [this] (double beat) { send (Arr::SeekIntent{beat}); };
@@ -212,11 +222,8 @@ bool TracksArrangementPanel::getRulerLaneTarget (const juce::String& text, juce:
     {
         if (a.kind != Anchor::spot)
             return false;
-        // The ruler paints itself scrolled: its x 0 is the first visible pixel.
-        lane = ruler.get();
         x = (float) (std::max (0.0, a.beat) * pixelsPerBeat);
-        found = juce::Rectangle<float> (8.0f, 8.0f).withCentre ({x - (float) getScrollX() + 0.5f, height / 2.0f});
-        visible = lane->getLocalBounds().toFloat();
+        found = juce::Rectangle<float> (8.0f, 8.0f).withCentre ({x + 0.5f, height / 2.0f});
     }
     else
     {
@@ -227,10 +234,9 @@ bool TracksArrangementPanel::getRulerLaneTarget (const juce::String& text, juce:
                                                                : s.harmony.findGestureTarget (a, found, x);
         if (! ok)
             return false;
-        const auto* view = lane->getParentComponent();
-        visible = juce::Rectangle<float> ((float) getScrollX(), 0.0f, view != nullptr ? (float) view->getWidth() : 0.0f,
-                                          (float) lane->getHeight());
     }
+    if (const auto* view = lane != nullptr ? lane->getParentComponent() : nullptr)
+        visible = juce::Rectangle<float> ((float) getScrollX(), 0.0f, (float) view->getWidth(), (float) lane->getHeight());
     if (lane == nullptr || ! lane->isShowing())
         return false;
     found = found.getIntersection (visible);

@@ -6,6 +6,8 @@
 #include "arrangement/view/RulerLaneStack.h"
 #include "arrangement/view/TracksArrangementPanelParts.h"
 
+#include <algorithm>
+
 void TracksArrangementPanel::setViewMode (TrackAreaView view)
 {
     if (view == currentView)
@@ -52,7 +54,7 @@ void TracksArrangementPanel::layoutViews (juce::Rectangle<int> header)
     const bool tracks = currentView == TrackAreaView::Tracks;
     // Every control of the track view goes with it; the toolbar lays its own out.
     juce::Component* const trackView[]{&infoViewport, &lanesViewport, &columnSplitter, &horizontalScrollBar, &zoomSlider,
-                                       &zoomToFitButton, ruler.get()};
+                                       &zoomToFitButton};
     if (! tracks)
     {
         for (auto* c : trackView)
@@ -115,19 +117,19 @@ void TracksArrangementPanel::setRulerLength (double beats)
     if (beats == rulerLength)
         return;
     rulerLength = beats;
-    ruler->repaint();
+    refreshLoopBarLength();
+}
+
+void TracksArrangementPanel::refreshLoopBarLength()
+{
+    const double content = pixelsPerBeat > 0.0 ? lanesContent->getWidth() / pixelsPerBeat : 0.0;
+    rulerLanes->loopBar.setLength (std::max ({rulerLength, content, 0.0}));
 }
 
 void TracksArrangementPanel::setRulerPlayhead (double beat)
 {
     if (beat == rulerPlayhead)
         return;
-    const double old = rulerPlayhead;
     rulerPlayhead = beat;
     rulerLanes->setPlayheadBeat (beat);
-    // The ruler repaints two strips, like the lanes.
-    const double first = getScrollX() / pixelsPerBeat;
-    for (double b : {old, beat})
-        if (b >= 0.0)
-            ruler->repaint ((int) ((b - first) * pixelsPerBeat) - 2, 0, 6, ruler->getHeight());
 }

@@ -67,7 +67,6 @@ double TracksArrangementPanel::setPixelsPerBeat (double ppb)
     followReference = -1;
     syncZoomControls();
     refreshZoomToFitToggle();
-    ruler->repaint();
     return ppb;
 }
 
@@ -294,13 +293,11 @@ void TracksArrangementPanel::scrollBarMoved (juce::ScrollBar* bar, double start)
     {
         horizontalScrollBar.setCurrentRangeStart (start, juce::dontSendNotification);
         rulerLanes->setScrollX ((int) start);
-        ruler->repaint();
     }
     else if (bar == &horizontalScrollBar)
     {
         lanesViewport.setViewPosition ((int) start, lanesViewport.getViewPositionY());
         rulerLanes->setScrollX (getScrollX());
-        ruler->repaint();
     }
 }
 
@@ -323,8 +320,6 @@ void TracksArrangementPanel::resized()
 
     const bool rulerShown = rulerLanes->isVisible (RulerLaneStack::rulerRow);
     auto rulerRow = area.removeFromTop (std::min (rulerShown ? (int) rulerHeight : 0, area.getHeight()));
-    ruler->setVisible (rulerShown);
-    ruler->setBounds (rulerRow.withTrimmedLeft (infoColumnWidth + 5));
     rulerLanes->layout (infoColumnWidth + 5, getWidth(), rulerRow.getY());
     area.removeFromTop (std::min (rulerLanes->heightBelowRuler(), area.getHeight()));
 
@@ -371,7 +366,7 @@ void TracksArrangementPanel::updateContentLayout()
     horizontalScrollBar.setVisible (visibleWidth < lanesContent->getWidth());
     rulerLanes->setContentWidth (lanesContent->getWidth());
     rulerLanes->setScrollX (getScrollX());
-    ruler->repaint();
+    refreshLoopBarLength();
 }
 
 void TracksArrangementPanel::layoutRows()

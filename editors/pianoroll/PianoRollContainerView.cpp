@@ -117,6 +117,8 @@ void PianoRollContainer::resized()
     syncHorizontalViewports();
     updateScrollBars();
     fitViewToNotes();
+    if (pendingScrollPitch >= 0)
+        scrollToPitch (pendingScrollPitch);
     if (pendingZoom.pending && viewport.getWidth() > keys && viewport.getHeight() > 0)
         applyPendingZoom();
 }

@@ -270,8 +270,12 @@ void VelocityEditorComponent::applyValueAt (juce::Point<float> p)
     }
     if (!any)
         return;
-    if (std::exchange (firstChange, false) && onEditLabel)
-        onEditLabel (mode == panMode ? "Edit Pan" : "Edit Velocity");
+    if (std::exchange (firstChange, false))
+    {
+        changedInGesture = true;
+        if (onEditLabel)
+            onEditLabel (mode == panMode ? "Edit Pan" : "Edit Velocity");
+    }
     onNotesChanged();
     repaint();
 }
@@ -319,6 +323,8 @@ void VelocityEditorComponent::mouseUp (const juce::MouseEvent&)
         return;
     }
     firstChange = false;
+    if (std::exchange (changedInGesture, false) && onEditFinished)
+        onEditFinished();
 }
 
 void VelocityEditorComponent::mouseMove (const juce::MouseEvent& e)

@@ -66,7 +66,9 @@ public:
     bool isControllerMode() const noexcept { return mode >= aftertouchMode; }
 
     std::function<void()> onNotesChanged;
+    // A drag's first change names the edit; its release ends it, so the drag is one step.
     std::function<void (const juce::String& label)> onEditLabel;
+    std::function<void()> onEditFinished;
     std::function<const AutomationLane*(const juce::String& id)> getAutomationLane;
     std::function<void (const juce::String& id, double beat, float value)> onAddAutomationPoint;
     std::function<void (const juce::String& id, int index, double beat, float value)> onMoveAutomationPoint;
@@ -112,7 +114,7 @@ private:
     double fallbackZoom = 1.0;
     int mode = velocityMode;
     int hovered = -1;
-    bool firstChange = false;
+    bool firstChange = false, changedInGesture = false;
     AutomationLaneEditor laneEditor;
     juce::String controllerTarget;
     juce::Colour laneColour{0xff4488ff};

@@ -109,4 +109,24 @@ juce::String noAudioDeviceText (const AudioDeviceStartupStatus& status)
     text << "\n\n" << juce::translate ("Choose a different device, sample rate or buffer size in Audio Settings.");
     return text;
 }
+
+juce::String noPlaybackOutputTitle()
+{
+    return juce::translate ("No audio output");
+}
+
+juce::String noPlaybackOutputText (const MissingOutputStatus& status)
+{
+    auto output = status.outputName.trim();
+    if (output.isNotEmpty() && status.typeName.trim().isNotEmpty())
+        output << " (" << status.typeName.trim() << ")";
+    auto text = output.isNotEmpty()
+                    ? juce::translate ("Playback cannot start: the audio output \"%OUTPUT%\" is not open.").replace ("%OUTPUT%", output)
+                    : juce::translate ("Playback cannot start: no audio output device is open.");
+    text << " " << juce::translate ("Nothing would be heard and the playhead would not move.");
+    if (const auto error = status.errorText.trim(); error.isNotEmpty())
+        text << "\n\n" << error;
+    text << "\n\n" << juce::translate ("Choose an output device in Audio Settings.");
+    return text;
+}
 } // namespace Virodad

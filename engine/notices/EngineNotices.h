@@ -84,4 +84,13 @@ struct AudioDeviceStartupStatus
 bool shouldNotifyNoAudioDevice (const AudioDeviceStartupStatus& status);
 juce::String noAudioDeviceTitle (const AudioDeviceStartupStatus& status);
 juce::String noAudioDeviceText (const AudioDeviceStartupStatus& status);
+
+// Play pressed with no output to play through: the output asked for (empty
+// when none is chosen), the device type, and why it did not open.
+struct MissingOutputStatus
+{
+    juce::String outputName, typeName, errorText;
+};
+juce::String noPlaybackOutputTitle();
+juce::String noPlaybackOutputText (const MissingOutputStatus& status);
 } // namespace Virodad

@@ -104,6 +104,7 @@ void AppShell::buildArrangement()
         else
             handleAddNotesContentAtBeat (track, beat, 0.0);
     };
+    d.addClipAtLoopOrPlayhead = [this] (int track) { addClipOnTrack (track); };
     d.mergeSelectedClips = [this] (int target) { mergeSelectedClips (target); };
     d.splitSelectedClips = [this] { splitSelectedClips(); };
     d.deleteSelectedClips = [this] { deleteSelectedClips(); };

@@ -131,6 +131,27 @@ void AppShell::handleAddNotesContentAtBeat (int trackIndex, double beat, double 
     showCreatedClip (trackIndex, *clip);
 }
 
+void AppShell::addClipOnTrack (int trackIndex)
+{
+    const auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? engine.getTrack (trackIndex)
+                                                                                       : nullptr;
+    if (track == nullptr || (track->kind != 0 && track->kind != 2))
+        return;
+    const auto& state = store.getState();
+    const auto& project = state.project;
+    const bool overLoop = project.loopOwnerContentId == 0 && project.loopStartBeat >= 0.0
+                          && project.loopEndBeat > project.loopStartBeat;
+    const double start = std::max (0.0, overLoop ? project.loopStartBeat : state.transport.positionBeats);
+    const double length = overLoop ? project.loopEndBeat - project.loopStartBeat : 0.0;
+    const auto before = track->contents.size();
+    if (track->kind == 2)
+        handleAddBeatsContentAtBeat (trackIndex, start, length);
+    else
+        handleAddNotesContentAtBeat (trackIndex, start, length);
+    if (overLoop && track->contents.size() > before)
+        showStatus (TRANS ("Clip created over the loop range"), 3000);
+}
+
 void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
                                    double minimumLengthBeats)
 {

@@ -109,6 +109,7 @@ void AppShell::wirePianoRollStoreBinding()
         pianoRollBinding->onNotesWithoutClip = [this] (const Virodad::PianoRollNoteList&) { commitPianoRollNotes(); };
         pianoRollBinding->onNotesCommitted = [this] (juce::int64 id)
         {
+            cancelPendingScrollToNotes(); // the view stays under the pointer while notes are drawn
             // An applied arpeggio is the clip's own now: no override may mask later edits.
             if (! pianoRoll.isArpOpen())
                 clearOtherPreviewNoteOverrides (-1, true);

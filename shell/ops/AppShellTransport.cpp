@@ -55,6 +55,8 @@ void AppShell::togglePlayback (const char* source)
         stopPlayback();
         return;
     }
+    if (refusePlayWithoutOutput())
+        return;
     const auto mode = resolvePlaySource();
     const auto& selected = store.getState().editorView.selectedContentIds;
     const bool clipMode = mode == PlaySource::notesClip || mode == PlaySource::sampleClip || mode == PlaySource::beatsClip;

@@ -148,6 +148,51 @@ void repairAliasSources (AppState& state)
             makeOrdinary (*clip);
 }
 
+// The root of a clip's source chain; chains are acyclic once sources are repaired.
+const ContentState& rootSourceOf (const AppState& state, const ContentState& clip)
+{
+    const ContentState* at = &clip;
+    for (size_t steps = 0; steps <= state.contents.size(); ++steps)
+    {
+        const auto next = state.contents.find (at->resolvedSourceId());
+        if (next == state.contents.end() || &next->second == at)
+            break;
+        at = &next->second;
+    }
+    return *at;
+}
+
+// A file may store an alias's shared data only with its source: the alias
+// takes what it does not carry itself, so it plays and draws from the start.
+void fillAliasContent (AppState& state)
+{
+    std::vector<std::pair<Id, const ContentState*>> fills;
+    for (const auto& [id, clip] : state.contents)
+    {
+        const auto& root = rootSourceOf (state, clip);
+        if (&root != &clip)
+            fills.emplace_back (id, &root);
+    }
+    std::map<Id, ContentState> sources;
+    for (const auto& [id, root] : fills)
+        sources.emplace (id, *root);
+    for (const auto& [id, source] : sources)
+    {
+        auto& clip = state.contents.at (id);
+        if (clip.type == ContentState::Type::Notes && !clip.notesData.isArray())
+            clip.notesData = source.notesData;
+        if (clip.clipAutomationData.isVoid())
+            clip.clipAutomationData = source.clipAutomationData;
+        if (clip.type == ContentState::Type::Beats && clip.beatsGridData.isEmpty())
+        {
+            clip.beatsGridData = source.beatsGridData;
+            clip.beatsVelocityData = source.beatsVelocityData;
+            clip.beatsPanData = source.beatsPanData;
+            clip.beatsNumSteps = source.beatsNumSteps;
+        }
+    }
+}
+
 void repairRoutes (AppState& state)
 {
     std::unordered_set<Id> trackIds;
@@ -182,6 +227,7 @@ void repairReferences (AppState& state)
     repairClipIds (state);
     repairClipOwners (state);
     repairAliasSources (state);
+    fillAliasContent (state);
     repairRoutes (state);
 }
 } // namespace VirodadStore

@@ -20,7 +20,8 @@ namespace VirodadStore
 //   the first that does; a clip listed by none joins its own track's list, and
 //   is dropped only when that track does not exist;
 // - an alias whose source is missing, of another type, or part of a source
-//   cycle becomes an ordinary clip;
+//   cycle becomes an ordinary clip; an alias that stores no notes, clip
+//   automation or step pattern of its own shows its source's;
 // - a route to its own track, to a missing track, or closing a cycle goes to
 //   the master bus instead, as routes to removed tracks do.
 void repairReferences (AppState& state);

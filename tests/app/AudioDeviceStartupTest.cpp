@@ -2,6 +2,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "platform/AudioDeviceTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,16 @@ protected:
     }
 };
 
+TEST (AudioDeviceTypes, StoredWindowsTypeNamesFindTheTypesThatStandInForThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Windows Audio", "ALSA"},     {"Windows Audio (Exclusive Mode)", "ALSA"}, {"WASAPI(shared)", "ALSA"},
+        {"DirectSound", "ALSA"},       {"ASIO", "JACK"},                           {"ALSA", "ALSA"},
+        {"JACK", "JACK"},              {"Virodad Test Audio", "Virodad Test Audio"}, {"", ""}};
+    for (const auto& [stored, registered] : cases)
+        EXPECT_EQ (platform::registeredDeviceTypeName (stored), registered) << stored;
+}
+
 TEST_F (AudioStartup, ALeftoverMarkerMeansSafeModeAndNoDeviceOpen)
 {
     ASSERT_TRUE (audioSafeModeMarkerFile().isAChildOf (home));
@@ -194,7 +205,14 @@ TEST_F (AudioStartup, ALeftoverMarkerMeansSafeModeAndNoDeviceOpen)
     EXPECT_TRUE (text.contains ("[STARTUP] *** AUDIO SAFE MODE active"));
     EXPECT_TRUE (text.contains ("[STARTUP] NOT opening any audio device (audio safe mode); starting with audio disabled"));
     EXPECT_TRUE (text.contains ("[STARTUP] device type 'DirectSound' - not available in this build (null)"));
-    EXPECT_TRUE (text.contains ("[STARTUP] + created device type 'WASAPI(shared)' [Windows Audio]"));
+    EXPECT_TRUE (text.contains ("[STARTUP] + created device type 'WASAPI(shared)' [ALSA]"));
+    // Listed under the names a Linux user knows.
+    juce::StringArray types;
+    for (auto* type : result.deviceManager->getAvailableDeviceTypes())
+        types.add (type->getTypeName());
+    EXPECT_EQ (types[0], "ALSA");
+    for (const auto* windowsName : {"Windows Audio", "ASIO", "DirectSound", "WASAPI(shared)"})
+        EXPECT_FALSE (types.contains (windowsName)) << windowsName;
 
     // The saved set-up is not restored either.
     juce::XmlElement setup ("DEVICESETUP");

@@ -118,3 +118,42 @@ TEST (HeadlessInstrumentRender, BuiltInInstrumentTracksRenderFromAProjectFile)
     EXPECT_NEAR (crossingsPerSecond (pad, 22050, 22050, 44100.0), 440.0, 3.0);
     folder.deleteRecursively();
 }
+
+TEST (HeadlessInstrumentRender, ALinkedClipWithNoNotesOfItsOwnPlaysItsSourcesNotes)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    folder.getChildFile ("home").createDirectory();
+    const auto project = folder.getChildFile ("linked.kelv");
+    // The synth's sine at A4: the source clip at beats 0-4 (0-2 s), its linked copy at beats 8-12 (4-6 s),
+    // stored with no notes of its own; the copy is listed before its source.
+    project.replaceWithText (R"({
+      "version": 1, "projectTitle": "", "global": {"bpm": 120.0}, "nextContentId": 90,
+      "tracks": [{"trackId": 3, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "synth",
+                  "internalInstrumentState": {"oscillators": [{"waveform": 8, "volume": 1}], "sustain": 1,
+                                              "filterCutoff": 20000, "masterLevelDb": -6},
+                  "contentIds": [77, 42]}],
+      "contents": [
+        {"id": 77, "sourceContentId": 42, "trackIndex": 0, "type": 0, "name": "Phrase", "startBeat": 8.0,
+         "lengthBeats": 4.0, "lengthIsManual": true},
+        {"id": 42, "trackIndex": 0, "type": 0, "name": "Phrase", "startBeat": 0.0, "lengthBeats": 4.0,
+         "lengthIsManual": true, "notesData": [{"note": 69, "start": 0.0, "duration": 2.0, "velocity": 127}]}
+      ]})");
+
+    juce::StringPairArray environment;
+    environment.set ("HOME", folder.getChildFile ("home").getFullPathName());
+    environment.set ("DISPLAY", "");
+    const auto output = folder.getChildFile ("linked.wav");
+    const auto result = VirodadTest::runChild ({VIRODAD_MAIN_PROGRAM, "render", project.getFullPathName(), "--output",
+                                                output.getFullPathName()},
+                                               120000, environment);
+    ASSERT_TRUE (result.exited) << result.output;
+    ASSERT_EQ (result.code, 0) << result.output << result.error;
+    const auto mix = readWav (output);
+    ASSERT_GE (mix.getNumSamples(), 5 * 44100) << result.output;
+    // Both clips sound the same A4 for their first second.
+    EXPECT_GT (mix.getMagnitude (0, 4410, 30000), 0.2f);
+    EXPECT_NEAR (mix.getMagnitude (0, 4 * 44100 + 4410, 30000), mix.getMagnitude (0, 4410, 30000), 0.02f);
+    EXPECT_NEAR (crossingsPerSecond (mix, 4 * 44100 + 4410, 30000, 44100.0), 440.0, 0.5);
+    folder.deleteRecursively();
+}

@@ -1,3 +1,4 @@
+#include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
 #include "shell/ShellMaker.h"
 #include "shell/ShellFakes.h"
@@ -690,6 +691,12 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
     EXPECT_FALSE (shell->keyPressed (juce::KeyPress ('q', {}, 0))) << "an inactive window takes no keys";
     shell->handleMainWindowActiveChanged (true);
 
+    // Play needs an output: the test sound card stands for one.
+    struct TestSoundCard
+    {
+        TestSoundCard() { Virodad::TestHostIo::setFakeAudioEnabled (true); }
+        ~TestSoundCard() { Virodad::TestHostIo::setFakeAudioEnabled (false); }
+    } soundCard;
     EXPECT_TRUE (shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (store().getState().transport.playing);
     // A second Space within 120 ms is the same key press bouncing: ignored.

@@ -79,6 +79,28 @@ TEST (AudioDeviceNotice, WhenAndWhatIsShown)
                "Choose a different device, sample rate or buffer size in Audio Settings.");
 }
 
+TEST (AudioDeviceNotice, PlayWithoutAnOutputNamesWhatIsMissing)
+{
+    const struct
+    {
+        MissingOutputStatus status;
+        const char* text;
+    } cases[] = {
+        {{"", "", ""},
+         "Playback cannot start: no audio output device is open. Nothing would be heard and the playhead would not "
+         "move.\n\nChoose an output device in Audio Settings."},
+        {{" USB Headset ", "ALSA", " Device busy "},
+         "Playback cannot start: the audio output \"USB Headset (ALSA)\" is not open. Nothing would be heard and the "
+         "playhead would not move.\n\nDevice busy\n\nChoose an output device in Audio Settings."},
+        {{"Speakers", "", ""},
+         "Playback cannot start: the audio output \"Speakers\" is not open. Nothing would be heard and the playhead "
+         "would not move.\n\nChoose an output device in Audio Settings."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (noPlaybackOutputText (c.status), c.text);
+    EXPECT_EQ (noPlaybackOutputTitle(), "No audio output");
+}
+
 TEST (EngineStatusView, CopiesCountersAndResetsUnusedRows)
 {
     HostAudioProcessor engine;

@@ -120,6 +120,34 @@ TEST (ReferenceRepair, AliasesWithoutASoundSourceBecomeOrdinaryClips)
     EXPECT_EQ (state.contents.at (6).resolvedSourceId(), 1);
 }
 
+TEST (ReferenceRepair, AliasesThatStoreNoContentOfTheirOwnShowTheirSources)
+{
+    // 7 stores no notes and shows 3 through 5, which stores none either; 8 keeps its own (even empty)
+    // notes; 9 is a beats alias without a pattern; 10 an ordinary clip without notes.
+    const auto state = readSound (R"({"tracks": [{"trackId": 1, "contentIds": [7, 5, 3, 8, 9, 2, 10]}],
+        "contents": [{"id": 7, "sourceContentId": 5, "trackIndex": 0, "type": 0},
+                     {"id": 5, "sourceContentId": 3, "trackIndex": 0, "type": 0},
+                     {"id": 3, "trackIndex": 0, "type": 0, "notesData": [{"note": 61, "start": 0.5, "duration": 1.0}],
+                      "clipAutomationData": {"lanes": []}},
+                     {"id": 8, "sourceContentId": 3, "trackIndex": 0, "type": 0, "notesData": []},
+                     {"id": 2, "trackIndex": 0, "type": 3, "beatsGridData": "1000", "beatsNumSteps": 4},
+                     {"id": 9, "sourceContentId": 2, "trackIndex": 0, "type": 3},
+                     {"id": 10, "trackIndex": 0, "type": 0}]})");
+    for (const juce::int64 id : {7, 5})
+    {
+        SCOPED_TRACE (id);
+        const auto& notes = state.contents.at (id).notesData;
+        ASSERT_TRUE (notes.isArray());
+        ASSERT_EQ (notes.size(), 1);
+        EXPECT_EQ ((int) notes[0]["note"], 61);
+        EXPECT_TRUE (state.contents.at (id).clipAutomationData.isObject());
+    }
+    EXPECT_EQ (state.contents.at (8).notesData.size(), 0) << "its own notes, though none";
+    EXPECT_EQ (state.contents.at (9).beatsGridData, "1000");
+    EXPECT_EQ (state.contents.at (9).beatsNumSteps, 4);
+    EXPECT_FALSE (state.contents.at (10).notesData.isArray());
+}
+
 TEST (ReferenceRepair, BrokenRoutesGoToTheMasterBus)
 {
     // Track 1 routes to itself, 2 to a missing track, 3 and 4 to each other

@@ -1,0 +1,139 @@
+// Edits and their undo steps in the running window: the arrangement's
+// "clip+" button adds a clip to the selected track (over the loop when there
+// is one), Ctrl+Shift+Z redoes as Ctrl+Y does, and a velocity drag in the
+// piano roll is one undo step however long it takes.
+
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/pianoroll/VelocityEditorComponent.h"
+#include "shell/ProjectWindowFixture.h"
+#include "store/actions/ProjectSettingsActions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Steps", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 300, "nextTrackId": 80,
+  "tracks": [
+    {"trackId": 71, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [205]},
+    {"trackId": 64, "index": 1, "type": 0, "name": "Empty", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": [
+    {"id": 205, "trackIndex": 0, "type": 0, "name": "Riff", "startBeat": 0.0, "lengthBeats": 4.0, "lengthIsManual": true,
+     "notesData": [{"note": 60, "start": 0.0, "duration": 0.5, "velocity": 100},
+                   {"note": 62, "start": 1.0, "duration": 0.5, "velocity": 100},
+                   {"note": 64, "start": 2.0, "duration": 0.5, "velocity": 100},
+                   {"note": 65, "start": 3.0, "duration": 0.5, "velocity": 100}]}]
+})";
+
+class EditSteps : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (openWindow (project)); }
+
+    VirodadStore::StateStore& store() { return shell->getStore(); }
+    juce::TextButton* addClipButton()
+    {
+        return find<juce::TextButton> ([] (juce::TextButton& b) { return b.getButtonText() == "clip+"; });
+    }
+    std::vector<std::pair<double, double>> clipsOn (int track)
+    {
+        std::vector<std::pair<double, double>> out;
+        for (const auto id : store().getState().tracks[(size_t) track].contentIds)
+            if (const auto* c = store().getState().findContent (id))
+                out.push_back ({c->startBeat, c->lengthBeats});
+        std::sort (out.begin(), out.end());
+        return out;
+    }
+    void selectTrack (int track)
+    {
+        auto* lane = shell->getArrangementPanel().getLane (track);
+        // An empty part of the lane, past its clips.
+        clickAt (*lane, {(float) (40.0 * shell->getArrangementPanel().getPixelsPerBeat()), lane->getHeight() * 0.5f});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == track; }, 3000));
+    }
+};
+
+TEST_F (EditSteps, ClipPlusAddsAClipAtThePlayheadOrOverTheLoopAndCtrlShiftZRedoesIt)
+{
+    selectTrack (1);
+    auto* button = addClipButton();
+    ASSERT_NE (button, nullptr);
+    ASSERT_TRUE (button->isEnabled());
+    const auto playhead = store().getState().transport.positionBeats;
+    click (*button);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clipsOn (1).size() == 1; }, 3000)) << "a clip at the playhead";
+    EXPECT_EQ (clipsOn (1).front().first, std::round (playhead * 4.0) / 4.0);
+
+    // With a loop range the clip covers it, and the status line says so.
+    store().dispatch (VirodadStore::SetLoopRangeAction{8.0, 16.0, 0, VirodadStore::makeActionUndoInfo ("Set loop range", true, false)});
+    pumpMessages (5);
+    click (*button);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clipsOn (1).size() == 2; }, 3000));
+    EXPECT_EQ (clipsOn (1).back(), (std::pair<double, double> (8.0, 8.0)));
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Clip created over the loop range");
+    screenshot ("clip_plus_after");
+
+    // Undone by Ctrl+Z, redone by Ctrl+Shift+Z as by Ctrl+Y.
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clipsOn (1).size() == 1; }, 3000));
+    key ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clipsOn (1).size() == 2; }, 3000)) << "Ctrl+Shift+Z redoes";
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clipsOn (1).size() == 1; }, 3000));
+    key ('y', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clipsOn (1).size() == 2; }, 3000)) << "Ctrl+Y still redoes";
+}
+
+TEST_F (EditSteps, AVelocityDragIsOneUndoStepHoweverLongItTakes)
+{
+    auto* lane = shell->getArrangementPanel().getLane (0);
+    doubleClickAt (*lane, {(float) (1.5 * shell->getArrangementPanel().getPixelsPerBeat()), lane->getHeight() * 0.5f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getPianoRoll().getContent() == 205; }, 5000));
+    auto& velocity = shell->getPianoRoll().getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return velocity.isShowing(); }, 3000));
+    pumpMessages (20);
+    juce::Rectangle<int> first, last;
+    ASSERT_TRUE (velocity.getVelocityHandleBounds (1, first));
+    ASSERT_TRUE (velocity.getVelocityHandleBounds (3, last));
+    const auto undoBefore = store().getUndoCount();
+    // Across all four bars, slowly: the moves lie further apart than edits that merge.
+    const float y = velocity.getHeight() * 0.75f;
+    // From the second note's bar (the first lies under the lane's mode menu).
+    press (velocity, {(float) first.getCentreX() + 1.0f, y});
+    for (int i = 1; i < 4; ++i)
+    {
+        juce::Rectangle<int> bar;
+        ASSERT_TRUE (velocity.getVelocityHandleBounds (i, bar));
+        juce::Thread::sleep (store().getMergeWindowMs() + 100);
+        dragTo (velocity, {(float) bar.getCentreX() + 1.0f, y});
+        pumpMessages (5);
+    }
+    release (velocity, {(float) last.getCentreX() + 1.0f, y});
+    pumpMessages (10);
+    screenshot ("velocity_drag_after");
+
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << store().getUndoLabels().joinIntoString ("|");
+    EXPECT_EQ (store().getUndoLabels()[0], "Edit Velocity");
+    const auto* clip = store().getState().findContent (205);
+    for (const auto& n : *clip->notesData.getArray())
+    {
+        if ((int) n["note"] != 60)
+        {
+            EXPECT_LT ((int) n["velocity"], 100) << (int) n["note"];
+        }
+    }
+
+    // One undo takes the whole drag back.
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    pumpMessages (10);
+    for (const auto& n : *store().getState().findContent (205)->notesData.getArray())
+        EXPECT_EQ ((int) n["velocity"], 100) << (int) n["note"];
+}
+} // namespace

@@ -1,0 +1,93 @@
+// Play pressed in the running window when no audio output is open: the
+// transport does not pretend to run, a notice says what is missing and leads
+// to Audio Settings, which lists the device types this platform has.
+
+#include "app/audio/AudioDeviceStartup.h"
+#include "shell/ProjectWindowFixture.h"
+#include "widgets/DialogTestWindows.h"
+#include "widgets/ThemedDialogContents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using OkCancel = Virodad::ThemedDialog::detail::OkCancelDialogContent;
+using VirodadTest::pumpMessagesUntil;
+
+class PlayWithoutOutput : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    juce::AudioProcessorPlayer player;
+    Virodad::AudioDeviceStartupResult audio;
+
+    void SetUp() override
+    {
+        // The start-up a user gets on a machine where no device opens.
+        setenv ("VIRODAD_NO_AUDIO_DEVICE", "1", 1);
+        audio = Virodad::startAudioDevice (false, player);
+        unsetenv ("VIRODAD_NO_AUDIO_DEVICE");
+        ASSERT_NE (audio.deviceManager, nullptr);
+        deviceManager = audio.deviceManager.get();
+        ASSERT_TRUE (openWindow ({}, false));
+        VirodadTest::pumpMessages (30); // the deferred start-up step and its dialogs
+        DialogTest::closeAll();
+    }
+    void TearDown() override
+    {
+        DialogTest::closeAll();
+        ProjectWindowFixture::TearDown();
+        audio.deviceManager->removeAudioCallback (&player);
+    }
+};
+
+TEST_F (PlayWithoutOutput, PlaySaysTheOutputIsMissingAndLeadsToAudioSettingsWithThisPlatformsTypes)
+{
+    ASSERT_EQ (deviceManager->getCurrentAudioDevice(), nullptr);
+    screenshot ("play_without_output_before");
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return DialogTest::lastOpened<OkCancel>() != nullptr; }, 3000));
+    auto* notice = DialogTest::lastOpened<OkCancel>();
+    EXPECT_EQ (notice->findParentComponentOfClass<juce::DialogWindow>()->getName(), "No audio output");
+    EXPECT_TRUE (notice->message.getText().startsWith ("Playback cannot start: no audio output device is open."))
+        << notice->message.getText();
+    EXPECT_EQ (notice->okButton.getButtonText(), "Audio Settings");
+    EXPECT_EQ (notice->cancelButton.getButtonText(), "Close");
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_FALSE (shell->getStore().getState().transport.playing) << "nothing pretends to play";
+    screenshot ("play_without_output_after");
+    screenshotOf (*notice->findParentComponentOfClass<juce::DialogWindow>(), "play_without_output_notice");
+
+    // Space asks the same way.
+    DialogTest::closeAll();
+    key (juce::KeyPress::spaceKey);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return DialogTest::lastOpened<OkCancel>() != nullptr; }, 3000));
+    EXPECT_FALSE (shell->getStore().getState().transport.playing);
+
+    // The notice's button opens Audio Settings, where the types are this platform's own.
+    click (DialogTest::lastOpened<OkCancel>()->okButton);
+    ASSERT_TRUE (pumpMessagesUntil ([] {
+        for (auto* w : DialogTest::openDialogs())
+            if (w->getName() == "Audio Settings")
+                return true;
+        return false;
+    }, 3000));
+    juce::StringArray types;
+    for (auto* w : DialogTest::openDialogs())
+        if (w->getName() == "Audio Settings")
+        {
+            screenshotOf (*w, "audio_settings_types");
+            std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+            {
+                if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+                    for (int i = 0; i < box->getNumItems(); ++i)
+                        types.add (box->getItemText (i));
+                for (auto* child : c.getChildren())
+                    walk (*child);
+            };
+            walk (*w);
+        }
+    EXPECT_TRUE (types.contains ("ALSA")) << types.joinIntoString ("|");
+    for (const auto* windowsName : {"Windows Audio", "ASIO", "DirectSound"})
+        EXPECT_FALSE (types.contains (windowsName)) << windowsName;
+}
+} // namespace

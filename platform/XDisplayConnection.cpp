@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace Virodad::Platform
 {

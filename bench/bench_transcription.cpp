@@ -1,4 +1,4 @@
-// Transcription of a 3-minute 44.1 kHz stereo clip: the whole note and drum
+// Transcription of a 3-minute 44.1 kHz stereo clip and a mono take: the whole note and drum
 // conversions (model inference included), and the note conversion's own part
 // without the model: preparation (mix, low-pass, resampling), decoding of the
 // stitched posteriors and the clip notes.
@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 using namespace Virodad;
 
@@ -85,6 +87,76 @@ static void BM_ConvertAudioToNotes (benchmark::State& state)
     state.counters["notes"] = (double) notes;
 }
 BENCHMARK (BM_ConvertAudioToNotes)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// Peak resident memory of the process, with the peak reset first, so that
+// the figure is the highest use while the conversion runs (Linux only).
+void resetPeakMemory()
+{
+    std::ofstream ("/proc/self/clear_refs") << "5";
+}
+
+double peakMemoryMegabytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmHWM:", 0) == 0)
+            return std::stod (line.substr (6)) / 1024.0;
+    return 0.0;
+}
+
+// A 3-minute mono take at 44.1 kHz: plucked tones with three harmonics, a new
+// pitch every quarter second, now and then two at once.
+const std::shared_ptr<juce::AudioBuffer<float>>& monoTake()
+{
+    static const auto buffer = []
+    {
+        auto b = std::make_shared<juce::AudioBuffer<float>> (1, (int) (seconds * rate));
+        const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79};
+        for (int i = 0; i < b->getNumSamples(); ++i)
+        {
+            const double t = i / rate;
+            const int step = (int) (t * 4.0);
+            const double local = t - step * 0.25;
+            const double env = std::min (1.0, local / 0.003) * std::exp (-local / 0.2);
+            double v = 0.0;
+            for (int voice = 0; voice < (step % 5 == 0 ? 2 : 1); ++voice)
+            {
+                const double f = 440.0 * std::pow (2.0, (scale[(step * 7 + voice * 4) % 12] - 69) / 12.0);
+                for (int h = 1; h <= 3; ++h)
+                    v += 0.3 / h * std::sin (2.0 * juce::MathConstants<double>::pi * f * h * t);
+            }
+            b->setSample (0, i, (float) (env * v));
+        }
+        return b;
+    }();
+    return buffer;
+}
+
+// The whole note conversion of the mono take; the figures to watch are the
+// wall time and peak_MB (target: under 10 s on 8 cores, under 500 MB).
+static void BM_TranscribeMonoTake (benchmark::State& state)
+{
+    AudioToMidi::ConversionRequest q;
+    q.audio = monoTake();
+    q.sampleRate = rate;
+    q.numSamples = monoTake()->getNumSamples();
+    q.settings = AudioToMidi::decodeSettingsForPreset (0, true);
+    size_t notes = 0;
+    double peak = 0.0;
+    for (auto _ : state)
+    {
+        resetPeakMemory();
+        const auto result = AudioToMidi::convertAudioToNotes (q, {}, {});
+        peak = std::max (peak, peakMemoryMegabytes());
+        if (! result.succeeded)
+            state.SkipWithError (result.errorMessage.toRawUTF8());
+        notes = result.notes.size();
+    }
+    state.counters["notes"] = (double) notes;
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK (BM_TranscribeMonoTake)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 
 static void BM_NotePreparation (benchmark::State& state)
 {

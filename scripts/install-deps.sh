@@ -48,6 +48,16 @@ install_npm_fonts() {
   if [ ! -d "$dir/node_modules/com.github.asus4.onnxruntime" ]; then
     (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
   fi
+  # The trained note model, converted to ONNX at build time (resources/notemodel/package.json),
+  # and TensorFlow.js for the test that runs it as published (tests/ml/transcription/reference).
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  if [ ! -d "$root/resources/notemodel/node_modules/@spotify/basic-pitch" ]; then
+    (cd "$root/resources/notemodel" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  fi
+  if [ ! -d "$root/tests/ml/transcription/reference/node_modules/@tensorflow/tfjs" ]; then
+    (cd "$root/tests/ml/transcription/reference" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  fi
 }
 
 missing=()

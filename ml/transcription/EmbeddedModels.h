@@ -1,8 +1,9 @@
 #pragma once
 
-// The two transcription models compiled into the program (written at build
-// time by resources/scripts/make_transcription_models.py), and the bytes a
-// model session is created from. Read-only data; any thread.
+// The two transcription models compiled into the program (the trained note
+// model converted at build time by resources/scripts/convert_graph_model.py,
+// the drum stand-in written by resources/scripts/make_transcription_models.py),
+// and the bytes a model session is created from. Read-only data; any thread.
 
 #include <cstddef>
 

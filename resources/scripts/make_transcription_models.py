@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the two transcription models as ONNX files made of fixed kernels.
+"""Writes transcription models as ONNX files made of fixed kernels.
 
-The trained models are not part of this tree; these stand-ins keep their
-tensor names, shapes, output order and rough file sizes, so that loading,
-the signature checks, the window schedule and the decoding all run on real
-inference:
+The drum stand-in is the program's drum model: the trained one is not part
+of this tree. The note stand-ins are only for tests that want small models
+of other signatures (the program embeds the trained note model, converted by
+convert_graph_model.py). Both keep the trained models' tensor names, shapes,
+output order and rough file sizes, so that loading, the signature checks, the
+window schedule and the decoding all run on real inference:
 
 - note model: a Hann-windowed short-time spectrum (2048 samples, hop 256),
   its energy gathered into the 88 piano pitches, normalised per frame and
@@ -13,7 +15,7 @@ inference:
 - drum model: eight band levels (mean power of their mel bands) whose rises, where the band leads the
   frame, are the onsets; the level against the loudest frame is the velocity.
 
-    make_transcription_models.py <out dir>            the two embedded models
+    make_transcription_models.py <out dir>            the embedded drum model
     make_transcription_models.py --variants <out dir> extra models for tests
 """
 
@@ -267,7 +269,6 @@ def main():
     out = args[0]
     os.makedirs(out, exist_ok=True)
     if not variants:
-        save(note_graph(), os.path.join(out, "basic_pitch_nmp.onnx"))
         save(drum_graph(), os.path.join(out, "e_gmd_8hit_drums.onnx"))
         return
     save(note_graph(outputs=2), os.path.join(out, "note_two_outputs.onnx"))

@@ -1,6 +1,7 @@
 #include "Common/XmlTextGuard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +35,55 @@ std::size_t firstEndFrom (const std::vector<std::size_t>& ends, std::size_t from
 }
 
 constexpr std::size_t stopped = (std::size_t) -1;
+
+int hexDigit (char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Whether the character reference starting at `p` ("&#") is whole: digits of
+// its base, a closing ';', a character XML allows. The parser reads an
+// unfinished hexadecimal one past the end of the text and turns the rest into
+// characters that are not text, so every reference is judged, wherever it stands.
+bool isWholeCharacterReference (const char* p, const char* end)
+{
+    p += 2;
+    const bool hex = p < end && (*p == 'x' || *p == 'X');
+    if (hex)
+        ++p;
+    // The parser's own limits: 8 hexadecimal digits, 12 decimal ones.
+    const int base = hex ? 16 : 10, maxDigits = hex ? 8 : 12;
+    std::uint64_t value = 0;
+    int digits = 0;
+    for (; p < end && *p != ';'; ++p)
+    {
+        const auto d = hex ? hexDigit (*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+        if (d < 0 || ++digits > maxDigits)
+            return false;
+        value = value * (std::uint64_t) base + (std::uint64_t) d;
+    }
+    if (p == end || digits == 0)
+        return false;
+    const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF)
+                         || (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
+    return allowed;
+}
+
+bool characterReferencesAreWhole (const char* begin, const char* end)
+{
+    for (const auto* p = begin; (p = static_cast<const char*> (std::memchr (p, '&', (size_t) (end - p)))) != nullptr; ++p)
+        if (end - p >= 2 && p[1] == '#' && !isWholeCharacterReference (p, end))
+            return false;
+        else if (end - p < 2)
+            break;
+    return true;
+}
 } // namespace
 
 // The parser's white-space skip passes white space, comments and processing
@@ -49,7 +99,7 @@ bool xmlParserCanFinish (const juce::String& text)
     const auto* const begin = text.toRawUTF8();
     const auto size = text.getNumBytesAsUTF8();
     const auto* const end = begin + size;
-    if (std::strstr (begin, "<!DOCTYPE") != nullptr)
+    if (std::strstr (begin, "<!DOCTYPE") != nullptr || !characterReferencesAreWhole (begin, end))
         return false;
 
     const auto instructionEnds = endsOf (begin, end, "?>");

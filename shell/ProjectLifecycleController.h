@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "shell/DeferredCallbackGuard.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ProjectFileStamp.h"
 #include "shell/RecentProjectsList.h"
 #include "store/StateStore.h"
 #include "sync/LoadIssue.h"
@@ -64,6 +65,10 @@ public:
     {
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
         std::function<void (const juce::File&, std::function<void (bool overwrite)>)> confirmOverwrite;
+        // Save over a project file another program changed or deleted since
+        // it was opened or last saved here?
+        std::function<void (const juce::File&, ProjectFileStamp::Change, std::function<void (bool save)>)>
+            confirmSaveOverOutsideChange;
         // Runs the chooser with its flags and hands its result on (empty: cancelled).
         std::function<void (juce::FileChooser&, int flags, std::function<void (const juce::File&)>)> runChooser;
     };
@@ -95,6 +100,9 @@ public:
     void saveProject (bool testMode, std::unique_ptr<juce::FileChooser>& chooser);
     void saveProjectAs (std::unique_ptr<juce::FileChooser>& chooser);
     void saveProjectToFile (const juce::File& file);
+    // What "Save" does with a titled project: writes at once unless the file
+    // changed or went on disk since it was read or written here; then asks.
+    void saveOverCurrentFile();
     juce::File defaultProjectFolder() const;
 
     // A name from the save chooser, with ".kelv" as its one extension.
@@ -143,6 +151,7 @@ private:
     RecentProjectsList& recentProjects;
     Callbacks callbacks;
     juce::File currentProjectFile;
+    ProjectFileStamp seenOnDisk; // the project file as last read or written here
     std::unique_ptr<LoadingOverlay> overlay;
     std::unique_ptr<ProjectLoader> loader;
     DeferredCallbackGuard guard;

@@ -16,13 +16,16 @@ public:
 
     void run() override
     {
-        while (!threadShouldExit())
+        for (;;)
         {
-            // Read the count before the request flag, so a request made in between wakes the wait.
-            const int seen = engine.wakeCount.load (std::memory_order_acquire);
+            // The stop mark lives in the wake word itself, so one read sees
+            // both: a stop set after this read changes the word and ends the wait.
+            const int seen = engine.wakeWord.load (std::memory_order_acquire);
+            if (stopping (seen))
+                return;
             if (!engine.requestPending.load())
-                engine.wakeCount.wait (seen, std::memory_order_acquire);
-            while (!threadShouldExit() && engine.requestPending.load())
+                engine.wakeWord.wait (seen, std::memory_order_acquire);
+            while (!stopping (engine.wakeWord.load (std::memory_order_acquire)) && engine.requestPending.load())
             {
                 if (engine.tableReady.load (std::memory_order_acquire))
                 {
@@ -38,6 +41,8 @@ public:
     }
 
 private:
+    static bool stopping (int word) noexcept { return (word & stopMark) != 0; }
+
     TerrainInstrumentEngine& engine;
 };
 
@@ -64,8 +69,8 @@ TerrainInstrumentEngine::TerrainInstrumentEngine()
 
 TerrainInstrumentEngine::~TerrainInstrumentEngine()
 {
-    workerThread->signalThreadShouldExit();
-    wakeWorker();
+    wakeWord.fetch_or (stopMark, std::memory_order_release);
+    wakeWord.notify_one();
     workerThread->stopThread (2000);
     workerThread.reset();
 }

@@ -42,6 +42,20 @@ TEST (XmlTextGuard, RefusesEveryShapeTheParserCannotFinishAndPassesTheRest)
         {"long chain of instructions then a tag", "<a>" + repeated ("<?p?> ", 100000) + "<b/></a>", true},
         {"long chain of instructions then text", "<a>" + repeated ("<?p?><!---->", 100000) + "t</a>", false},
         {"many unclosed openers", "<a>" + repeated ("<?", 200000), true},
+        {"whole character references", "<a b=\"&#65;&#x42;\">&#x1F600;&#9;&#X43;&amp;&lt;</a>", true},
+        {"unfinished hexadecimal reference at the end", "<X>&#X", false},
+        {"unfinished hexadecimal reference with digits", "<X>&#x4", false},
+        {"bare reference opener at the end", "<a>&#", false},
+        {"reference without digits", "<a>&#x;</a>", false},
+        {"decimal reference without digits", "<a>&#;</a>", false},
+        {"reference with a stray letter", "<a>&#12a;</a>", false},
+        {"hexadecimal reference with a stray letter", "<a>&#x4g;</a>", false},
+        {"reference in an attribute, unfinished", "<a b=\"&#x\"/>", false},
+        {"reference to the zero character", "<a>&#0;</a>", false},
+        {"reference to a surrogate", "<a>&#xD800;</a>", false},
+        {"reference beyond the last character", "<a>&#x110000;</a>", false},
+        {"reference with too many digits", "<a>&#0000000000065;</a>", false},
+        {"unfinished reference inside a comment", "<a><!-- &#x --></a>", false},
     };
     for (const auto& c : cases)
     {

@@ -243,3 +243,30 @@ TEST (TerrainInstrument, WorkerKeepsUpUnderMotionWhileTheAudioThreadNeverWaits)
     EXPECT_TRUE (checker.counts().clean()) << describe (checker.counts());
     EXPECT_GT (e.getBuildCount(), 5);
 }
+
+// The engine goes the moment its worker has been woken and has built: the
+// worker is then between its request loop and its next wait, where a stop
+// that came in between used to be missed, so the destructor waited its two
+// seconds and killed the thread. Every stop must be seen at once.
+TEST (TerrainInstrument, DestroyedRightAfterAWakeTheWorkerStopsAtOnce)
+{
+    juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
+    int slow = 0;
+    for (int round = 0; round < 1000; ++round)
+    {
+        auto e = std::make_unique<TerrainInstrumentEngine>();
+        e->prepare (44100.0, 64);
+        const int before = e->getBuildCount();
+        e->render (block, midi); // the terrain starts dirty: this wakes the worker
+        const auto until = juce::Time::getMillisecondCounter() + 5000;
+        if (round % 2 == 0)
+            while (e->getBuildCount() == before && juce::Time::getMillisecondCounter() < until)
+                std::this_thread::yield();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        e.reset();
+        if (juce::Time::getMillisecondCounterHiRes() - start > 1000.0)
+            ++slow;
+        ASSERT_EQ (slow, 0) << "round " << round;
+    }
+}

@@ -334,8 +334,14 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
     c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
-    c.onNewProjectCreated = [this] { resetProjectStorage(); };
+    c.onNewProjectCreated = [this]
+    {
+        projectStorage.setProjectPath ({});
+        resetProjectStorage();
+    };
+    c.onProjectFileAdopted = [this] (const juce::File& file) { takeUpStorageOf (file); };
     c.onProjectOpened = [this] (const juce::String&) { adoptProjectSampleFiles(); };
+    c.onProjectSaved = [this] (const juce::String& path) { projectStorage.setProjectPath (path); };
     return c;
 }
 

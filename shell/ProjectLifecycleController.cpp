@@ -209,6 +209,8 @@ void ProjectLifecycleController::finishProjectLoad (const ProjectLoadRequest& re
 void ProjectLifecycleController::finishLoadPhaseStateRebuild (std::shared_ptr<FinishLoadCtx> ctx)
 {
     currentProjectFile = ctx->request.file;
+    if (ctx->request.adoptAsProjectFile && !ctx->request.fromCollaboration && callbacks.onProjectFileAdopted)
+        callbacks.onProjectFileAdopted (ctx->request.file);
 
     auto t0 = nowMs();
     if (callbacks.onProjectLoadingChanged)

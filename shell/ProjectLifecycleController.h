@@ -49,6 +49,9 @@ public:
         std::function<void()> onNewProjectCreated;
         std::function<void (const juce::String& path)> onProjectSaved;
         std::function<void (const juce::String& path)> onProjectOpened;
+        // A project file is about to become the open project (before its state
+        // replaces the old one): the shell's storage can follow it.
+        std::function<void (const juce::File&)> onProjectFileAdopted;
         std::function<void (const VirodadStore::AppState&)> onSavedBaselineChanged;
         std::function<void()> onBeforeStateRebuild;
         std::function<void()> onPopulateNewProject;

@@ -22,7 +22,8 @@ Question openQuestion()
 {
     for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
         if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent()))
+            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent());
+                c != nullptr && (w->getName() == "Project Changed on Disk" || w->getName() == "Project File Missing"))
                 return {w->getName(), c};
     return {};
 }

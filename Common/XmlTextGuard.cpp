@@ -48,7 +48,7 @@ int hexDigit (char c)
 }
 
 // Whether the character reference starting at `p` ("&#") is whole: digits of
-// its base, a closing ';', a character XML allows. The parser reads an
+// its base, a closing ';', a character a string can hold. The parser reads an
 // unfinished hexadecimal one past the end of the text and turns the rest into
 // characters that are not text, so every reference is judged, wherever it stands.
 bool isWholeCharacterReference (const char* p, const char* end)
@@ -70,9 +70,9 @@ bool isWholeCharacterReference (const char* p, const char* end)
     }
     if (p == end || digits == 0)
         return false;
-    const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF)
-                         || (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
-    return allowed;
+    // Control characters pass: JUCE's own writer escapes them this way. Zero,
+    // surrogates and values past U+10FFFF would make a string that is not text.
+    return (value >= 1 && value <= 0xD7FF) || (value >= 0xE000 && value <= 0x10FFFF);
 }
 
 bool characterReferencesAreWhole (const char* begin, const char* end)

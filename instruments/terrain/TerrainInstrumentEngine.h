@@ -109,6 +109,10 @@ public:
     };
     const Voice& getVoice (int i) const noexcept { return voices[(size_t)i]; }
 
+    // Tests only: the worker calls it between its look at the wake word and
+    // its wait, where a stop must not be missed. Null in the program.
+    static std::atomic<void (*)()> workerPauseHook;
+
 private:
     class WavetableWorker;
     struct TableSet

@@ -23,6 +23,8 @@ public:
             const int seen = engine.wakeWord.load (std::memory_order_acquire);
             if (stopping (seen))
                 return;
+            if (auto* pause = workerPauseHook.load (std::memory_order_relaxed))
+                pause();
             if (!engine.requestPending.load())
                 engine.wakeWord.wait (seen, std::memory_order_acquire);
             while (!stopping (engine.wakeWord.load (std::memory_order_acquire)) && engine.requestPending.load())
@@ -45,6 +47,8 @@ private:
 
     TerrainInstrumentEngine& engine;
 };
+
+std::atomic<void (*)()> TerrainInstrumentEngine::workerPauseHook {nullptr};
 
 TerrainInstrumentEngine::TerrainInstrumentEngine()
 {

@@ -231,12 +231,15 @@ int ClipArchive::adoptFiles (const juce::File& folder)
         object->removeProperty ("archiveId");
         object->removeProperty ("sourceContentId");
         object->removeProperty ("updatedAt");
+        // Only what reads as a clip again is taken; anything else stays where it is.
         const auto clip = clipFromJson (parsed, file.getFileNameWithoutExtension());
+        if (!clip.has_value())
+            continue;
         files[id] = file;
         archiveIds[id] = archiveId;
         fingerprints[id] = jsonText (parsed, false);
         ++taken;
-        if (onWritten && clip.has_value())
+        if (onWritten)
             onWritten ({archiveId, clip->name, contentTypeName ((int) clip->type), id, file});
     }
     return taken;

@@ -92,7 +92,9 @@ bool ProjectStorage::reset()
 
 void ProjectStorage::release()
 {
-    if (project.isDirectory() && holdsNoFile (project))
+    // An untitled project's clip archive copies clips nobody kept: it goes
+    // unless samples or backups stay with it.
+    if (project.isDirectory() && (holdsNoFile (project) || (projectPath.isEmpty() && holdsOnlyArchive (project))))
         project.deleteRecursively();
     else if (project.isDirectory())
     {
@@ -137,6 +139,16 @@ juce::File ProjectStorage::uniqueStorageFolder (const juce::File& root, juce::Ti
     for (int n = 2; candidate.exists(); ++n)
         candidate = root.getChildFile (name + "_" + juce::String (n));
     return candidate;
+}
+
+bool ProjectStorage::holdsOnlyArchive (const juce::File& folder)
+{
+    const auto archive = folder.getChildFile ("Clips");
+    const auto marker = StorageSession::markerOf (folder);
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
+        if (entry.getFile() != marker && !entry.getFile().isAChildOf (archive))
+            return false;
+    return true;
 }
 
 bool ProjectStorage::holdsNoFile (const juce::File& folder)

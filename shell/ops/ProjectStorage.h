@@ -7,7 +7,8 @@
 // so starting the program does not collect empty folders. While in use the
 // folder carries this run's session marker; a clean release marks it
 // finished, and a later run of the same project takes it up again, so its
-// clip archive and samples stay in one place. Message thread.
+// clip archive and samples stay in one place. An untitled project's storage
+// holding nothing but its clip archive goes with its run. Message thread.
 
 #include <juce_core/juce_core.h>
 
@@ -55,6 +56,8 @@ public:
     static juce::File uniqueStorageFolder (const juce::File& root, juce::Time when);
     // True when no file but the session marker lies anywhere below the folder.
     static bool holdsNoFile (const juce::File& folder);
+    // True when every file below the folder but the marker is in its "Clips" archive.
+    static bool holdsOnlyArchive (const juce::File& folder);
 
 private:
     void forgetCurrent();

@@ -52,6 +52,7 @@ TEST (XmlTextGuard, RefusesEveryShapeTheParserCannotFinishAndPassesTheRest)
         {"hexadecimal reference with a stray letter", "<a>&#x4g;</a>", false},
         {"reference in an attribute, unfinished", "<a b=\"&#x\"/>", false},
         {"reference to the zero character", "<a>&#0;</a>", false},
+        {"control character as the writer escapes it", "<a b=\"x&#x19;y\"/>", true},
         {"reference to a surrogate", "<a>&#xD800;</a>", false},
         {"reference beyond the last character", "<a>&#x110000;</a>", false},
         {"reference with too many digits", "<a>&#0000000000065;</a>", false},
@@ -68,5 +69,18 @@ TEST (XmlTextGuard, RefusesEveryShapeTheParserCannotFinishAndPassesTheRest)
             document.getDocumentElement();
         }
     }
+}
+// Whatever JUCE's writer makes of any text, the guard lets through: the
+// settings the program saves must read back.
+TEST (XmlTextGuard, PassesWhatTheWriterWrites)
+{
+    juce::String every;
+    for (juce::juce_wchar c = 1; c < 0x250; ++c)
+        every += juce::String::charToString (c);
+    every += juce::String::charToString ((juce::juce_wchar) 0x1F600);
+    juce::XmlElement element ("S");
+    element.setAttribute ("v", every);
+    element.addTextElement (every);
+    EXPECT_TRUE (Virodad::xmlParserCanFinish (element.toString()));
 }
 } // namespace

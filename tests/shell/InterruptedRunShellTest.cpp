@@ -48,8 +48,9 @@ juce::String projectWithTracks (std::initializer_list<const char*> names, const 
 class InterruptedRun : public VirodadTest::ShellHomeFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
+    // Each start a program of its own: engine, devices, shell and window.
+    std::unique_ptr<HostAudioProcessor> engine;
+    std::unique_ptr<juce::AudioDeviceManager> devices;
     std::unique_ptr<AppShell> shell;
     std::unique_ptr<juce::DocumentWindow> window;
     juce::File root, project;
@@ -66,7 +67,9 @@ protected:
 
     void start (bool testMode, const juce::File& open = {})
     {
-        shell = VirodadTest::makeShell (engine, devices, testMode, Virodad::GpuStartupOverride::none, {},
+        engine = std::make_unique<HostAudioProcessor>();
+        devices = std::make_unique<juce::AudioDeviceManager>();
+        shell = VirodadTest::makeShell (*engine, *devices, testMode, Virodad::GpuStartupOverride::none, {},
                                         open == juce::File() ? juce::String() : open.getFullPathName());
         window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
         window->setContentNonOwned (shell.get(), false);
@@ -93,6 +96,8 @@ protected:
         window.reset();
         shell.reset();
         pumpMessages (20);
+        devices.reset();
+        engine.reset();
     }
 
     void TearDown() override

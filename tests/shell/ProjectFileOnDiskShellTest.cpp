@@ -111,13 +111,14 @@ TEST_F (ProjectFileOnDisk, ASaveOverAFileChangedOutsideAsksAndCancelKeepsTheirs)
     const juce::String theirs = juce::String (projectText).replace ("\"Mine\"", "\"Theirs\"").replace ("97.0", "98.0")
                                 + "\n";
     writeOutside (theirs);
+    const auto onDisk = project.loadFileAsString();
 
     auto q = save();
     ASSERT_NE (q.content, nullptr) << "the save wrote over the outside change without asking";
     EXPECT_EQ (q.title, "Project Changed on Disk");
     EXPECT_TRUE (q.content->message.getText().contains (project.getFullPathName()));
     answer (q, false);
-    EXPECT_EQ (project.loadFileAsString(), theirs);
+    EXPECT_EQ (project.loadFileAsString(), onDisk);
     EXPECT_TRUE (shell->getStore().getState().isDirty);
 
     // Asked again, and this time the user saves over it.

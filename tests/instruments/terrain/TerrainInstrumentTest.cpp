@@ -270,3 +270,28 @@ TEST (TerrainInstrument, DestroyedRightAfterAWakeTheWorkerStopsAtOnce)
         ASSERT_EQ (slow, 0) << "round " << round;
     }
 }
+
+// The same moment held open: the worker is stopped while it stands between
+// its look for a stop and its wait. The engine must still go at once.
+TEST (TerrainInstrument, AStopWhileTheWorkerIsAboutToWaitIsNotMissed)
+{
+    static std::atomic<int> arrivals {0};
+    TerrainInstrumentEngine::workerPauseHook = []
+    {
+        ++arrivals;
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        const int before = arrivals.load();
+        auto e = std::make_unique<TerrainInstrumentEngine>();
+        const auto until = juce::Time::getMillisecondCounter() + 5000;
+        while (arrivals.load() == before && juce::Time::getMillisecondCounter() < until)
+            std::this_thread::yield();
+        ASSERT_GT (arrivals.load(), before) << "the worker never came to its wait";
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        e.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << "round " << round;
+    }
+    TerrainInstrumentEngine::workerPauseHook = nullptr;
+}

@@ -150,6 +150,37 @@ TEST (StorageSessions, AStorageIsMarkedWhileInUseFinishedWhenReleasedAndTakenUpA
     EXPECT_TRUE (StorageSession::read (first)->running);
 }
 
+TEST (StorageSessions, AnUntitledRunsArchiveGoesWithItUnlessSamplesOrBackupsStay)
+{
+    TempRoot root;
+    auto when = juce::Time (2026, 0, 1, 10, 0, 0);
+    Virodad::ProjectStorage storage ([&] { return root.folder; }, [&] { return when += juce::RelativeTime::seconds (1); });
+    const struct
+    {
+        const char* projectPath;
+        const char* extraFile; // beside the archived clip
+        bool stays;
+    } cases[] = {
+        {"", nullptr, false},
+        {"", "Samples/take.wav", true},
+        {"", "Backups/2026-01-01_10-00-00.kelv", true},
+        {"/p/song.kelv", nullptr, true}, // kept for the project's next run
+    };
+    for (const auto& c : cases)
+    {
+        storage.setProjectPath (c.projectPath);
+        ASSERT_TRUE (storage.ensure());
+        const auto folder = storage.getProjectFolder();
+        ASSERT_TRUE (folder.getChildFile ("Clips/Riff_1_abcdef12.json").replaceWithText ("{}"));
+        if (c.extraFile != nullptr)
+        {
+            ASSERT_TRUE (folder.getChildFile (c.extraFile).replaceWithText ("x"));
+        }
+        storage.release();
+        EXPECT_EQ (folder.isDirectory(), c.stays) << c.projectPath << " " << (c.extraFile != nullptr ? c.extraFile : "");
+    }
+}
+
 TEST (StorageSessions, AnAdoptedClipArchiveWritesOnlyTheClipsThatChanged)
 {
     TempRoot root;

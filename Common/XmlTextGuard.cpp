@@ -75,13 +75,30 @@ bool isWholeCharacterReference (const char* p, const char* end)
     return (value >= 1 && value <= 0xD7FF) || (value >= 0xE000 && value <= 0x10FFFF);
 }
 
-bool characterReferencesAreWhole (const char* begin, const char* end)
+bool isNameStart (unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80; }
+bool isNameChar (unsigned char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+// Whether the reference starting at `p` ("&") is whole: a character reference
+// as above, or a name and a closing ';'. The parser takes whatever stands up
+// to the next ';' as an entity's name and parses a name that begins with '<'
+// as markup of its own, whose own references may then be cut off.
+bool isWholeReference (const char* p, const char* end)
 {
-    for (const auto* p = begin; (p = static_cast<const char*> (std::memchr (p, '&', (size_t) (end - p)))) != nullptr; ++p)
-        if (end - p >= 2 && p[1] == '#' && !isWholeCharacterReference (p, end))
+    if (end - p >= 2 && p[1] == '#')
+        return isWholeCharacterReference (p, end);
+    ++p;
+    if (p == end || !isNameStart ((unsigned char) *p))
+        return false;
+    while (p < end && isNameChar ((unsigned char) *p))
+        ++p;
+    return p < end && *p == ';';
+}
+
+bool referencesAreWhole (const char* begin, const char* end)
+{
+    for (const auto* p = begin; p < end && (p = static_cast<const char*> (std::memchr (p, '&', (size_t) (end - p)))) != nullptr; ++p)
+        if (!isWholeReference (p, end))
             return false;
-        else if (end - p < 2)
-            break;
     return true;
 }
 } // namespace
@@ -99,7 +116,7 @@ bool xmlParserCanFinish (const juce::String& text)
     const auto* const begin = text.toRawUTF8();
     const auto size = text.getNumBytesAsUTF8();
     const auto* const end = begin + size;
-    if (std::strstr (begin, "<!DOCTYPE") != nullptr || !characterReferencesAreWhole (begin, end))
+    if (std::strstr (begin, "<!DOCTYPE") != nullptr || !referencesAreWhole (begin, end))
         return false;
 
     const auto instructionEnds = endsOf (begin, end, "?>");

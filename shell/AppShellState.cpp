@@ -336,8 +336,9 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
     c.onNewProjectCreated = [this]
     {
-        projectStorage.setProjectPath ({});
+        // The old storage is released as the project it served; the new one serves an untitled one.
         resetProjectStorage();
+        projectStorage.setProjectPath ({});
     };
     c.onProjectFileAdopted = [this] (const juce::File& file) { takeUpStorageOf (file); };
     c.onProjectOpened = [this] (const juce::String&) { adoptProjectSampleFiles(); };

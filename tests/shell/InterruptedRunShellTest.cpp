@@ -196,6 +196,27 @@ TEST_F (InterruptedRun, AProjectOpenedAgainKeepsItsStorageAndItsClipArchive)
     EXPECT_EQ (foldersWithClips, 1);
 }
 
+// "New project" in the same run: the opened project's storage stays, finished, for its next run.
+TEST_F (InterruptedRun, ANewProjectLeavesTheOpenedProjectsStorageForItsNextRun)
+{
+    ASSERT_TRUE (project.replaceWithText (projectWithTracks (
+        {"Keys"}, R"([{"id": 300, "trackIndex": 0, "type": 0, "name": "Intro", "startBeat": 0.0, "lengthBeats": 4.0,
+                      "notesData": [{"note": 62, "start": 0.0, "duration": 1.0, "velocity": 100}]}])")
+                                         .replace (R"("contentIds": [])", R"("contentIds": [300])")));
+    start (true, project);
+    ASSERT_TRUE (loaded (project));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getClipArchive().getWriteCount() == 1; }, 3000));
+    const auto storage = shell->getProjectStorage().getProjectFolder();
+    shell->newProject();
+    pumpMessages (50);
+    ASSERT_NE (shell->getProjectStorage().getProjectFolder(), storage);
+    ASSERT_TRUE (storage.isDirectory()) << "the project's archive went with the new project";
+    const auto marker = Virodad::StorageSession::read (storage);
+    ASSERT_TRUE (marker.has_value());
+    EXPECT_FALSE (marker->running);
+    EXPECT_EQ (marker->projectPath, project.getFullPathName());
+}
+
 TEST_F (InterruptedRun, AFailingAutosaveIsToldOnceUntilOneSucceeds)
 {
     start (true);

@@ -1,6 +1,7 @@
 #include "Common/PythonChildProcess.h"
 
 #include "Common/ChildSpawn.h"
+#include "Common/OutsideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,7 +57,7 @@ public:
         auto rest = readAvailable();
         if (! bytes.empty())
         {
-            rest += juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+            rest += childOutputText (bytes.data(), bytes.size());
             bytes.clear();
         }
         return rest;
@@ -68,7 +70,7 @@ private:
             return {};
         auto keep = incompleteTail();
         const auto use = bytes.size() - keep;
-        auto text = juce::String::fromUTF8 (bytes.data(), (int) use);
+        auto text = childOutputText (bytes.data(), use);
         bytes.erase (0, use);
         return text;
     }
@@ -250,6 +252,22 @@ bool PythonChildProcess::run (const juce::StringArray& command, const juce::Stri
         exitCode = -1;
     output += "\nCancelled by user.";
     return true;
+}
+
+juce::String childOutputText (const char* data, std::size_t size)
+{
+    juce::String text;
+    for (;;)
+    {
+        const auto* zero = size > 0 ? static_cast<const char*> (std::memchr (data, 0, size)) : nullptr;
+        const auto piece = zero != nullptr ? (std::size_t) (zero - data) : size;
+        text += wellFormedText (data, piece);
+        if (zero == nullptr)
+            return text;
+        text += juce::String::charToString ((juce::juce_wchar) 0xFFFD);
+        data += piece + 1;
+        size -= piece + 1;
+    }
 }
 
 std::optional<juce::String> parseStatusLine (const juce::String& line)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +36,11 @@ public:
                      juce::String& output, int32_t& exitCode, OutputCallback onOutput = {},
                      CancelPredicate shouldCancel = {});
 };
+
+// A child's output bytes as well-formed text, as every parse of it needs:
+// malformed UTF-8 becomes U+FFFD, and so does a zero byte, which would
+// otherwise end the text. Any thread.
+juce::String childOutputText (const char* data, std::size_t size);
 
 // "STATUS: text" of the system's own scripts: the overlay's detail line.
 std::optional<juce::String> parseStatusLine (const juce::String& line);

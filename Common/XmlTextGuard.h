@@ -6,15 +6,20 @@
 // tag, steps back to before it and starts over), and a DOCTYPE whose entities
 // expand into themselves or into each other many times over. Both are found
 // wherever they stand, since the parser finds them inside attributes, comments
-// and CDATA too. Any thread; linear in the text's length.
+// and CDATA too. A reference that is unfinished or malformed (a character
+// reference without its digits or ';', naming no character, or an '&' not
+// followed by a name and ';') makes the parser read past the text's end or
+// build text that is not text, so every one must be whole. Any thread; linear in the
+// text's length.
 
 #include <juce_core/juce_core.h>
 
 namespace Virodad
 {
-// False for text the parser could not finish; a document without a DOCTYPE and
-// without text right after a processing instruction always passes, whatever
-// the comments and instructions between the two.
+// False for text the parser could not finish safely; a document without a
+// DOCTYPE, without text right after a processing instruction and with whole
+// references always passes, whatever the comments and instructions
+// between the two.
 bool xmlParserCanFinish (const juce::String& text);
 } // namespace Virodad
 

@@ -4,6 +4,7 @@
 # slow input (over 10 s) or memory blow-up fails the run; the input that did
 # it is kept as build-fuzz/artifacts/<target>-<kind>-<hash>.
 #   bash scripts/fuzz.sh [seconds] [target...]
+#   bash scripts/fuzz.sh build     (builds and links every target, runs none)
 # New inputs the fuzzer finds collect in build-fuzz/corpus/<target>/, so later
 # runs go on from there; the seeds in tests/fuzz/<target>/corpus/ stay as they are.
 # The mutations follow FUZZ_SEED (default 1), so a run from a clean tree tries
@@ -27,7 +28,11 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVIRODAD_FUZZ=ON \
       -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-OFF}" > "$BUILD_DIR/configure.log" 2>&1 \
   || { cat "$BUILD_DIR/configure.log"; exit 1; }
+# A target that does not build fails the run, whatever else is asked.
 cmake --build "$BUILD_DIR" --parallel "$JOBS" --target virodad_fuzz_all
+if [ "$SECONDS_EACH" = build ]; then
+  exit 0
+fi
 
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then

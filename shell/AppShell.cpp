@@ -533,6 +533,8 @@ void AppShell::runDeferredStartupStep()
     if (testMode)
         return;
     const bool wasShown = values.welcomeDialogShown;
+    // Before any project opens and takes up a storage the earlier run left.
+    offerRecoveryOfInterruptedWork();
     showWelcomeDialogOnFirstStart();
     announceBackgroundPluginScan();
     if (loadFirstRunSong) // nothing named on the command line

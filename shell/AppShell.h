@@ -625,6 +625,9 @@ public:
     // The newest crash report the previous run left, offered once; a yes sends it off the message thread.
     void offerPreviousCrashReportIfAny();
     void sendCrashReportInBackground (const juce::File& report);
+    // After a run that did not end cleanly: its newest backup newer than the
+    // project's last save is offered once, opened as a project of its own.
+    void offerRecoveryOfInterruptedWork();
     Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept { return settingsDialogs.get(); }
 
     // Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
@@ -1054,6 +1057,9 @@ public:
     // The project's storage folder and its samples.
     bool ensureProjectStorage();
     void resetProjectStorage();
+    // A project file about to open: a storage this program left for it takes
+    // over from a still unused one, its clip archive kept as it is.
+    void takeUpStorageOf (const juce::File& projectFile);
     juce::File getSamplesFolder() const { return projectStorage.getSamplesFolder(); }
     juce::File getBackupsFolder() const { return projectStorage.getBackupsFolder(); }
     void openProjectFolder();
@@ -2160,6 +2166,10 @@ private:
     Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
     bool windowActive = true; // as the main window last reported
     juce::int64 lastAutosaveMs = 0; // 0: the interval clock has not started
+    // Failed autosaves are told once until one succeeds again.
+    bool autosaveFailureTold = false;
+    void autosaveFailed (const juce::String& error);
+    void autosaveSucceeded() { autosaveFailureTold = false; }
     Virodad::AutosaveBackups autosave;
     Virodad::AudioSafeModeWatch audioSafeModeWatch;
 

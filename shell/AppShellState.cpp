@@ -334,14 +334,15 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
     c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
-    c.onNewProjectCreated = [this] { resetProjectStorage(); };
-    // An opened project gets a storage of its own: its outside samples are
-    // copied there, never into the storage of the project open before.
-    c.onProjectOpened = [this] (const juce::String&)
+    c.onNewProjectCreated = [this]
     {
+        // The old storage is released as the project it served; the new one serves an untitled one.
         resetProjectStorage();
-        adoptProjectSampleFiles();
+        projectStorage.setProjectPath ({});
     };
+    c.onProjectFileAdopted = [this] (const juce::File& file) { takeUpStorageOf (file); };
+    c.onProjectOpened = [this] (const juce::String&) { adoptProjectSampleFiles(); };
+    c.onProjectSaved = [this] (const juce::String& path) { projectStorage.setProjectPath (path); };
     return c;
 }
 

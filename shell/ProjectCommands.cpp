@@ -83,6 +83,7 @@ void ProjectLifecycleController::newProject()
         engine.prepareToPlay (rate, block);
 
     currentProjectFile = juce::File();
+    seenOnDisk = {};
     dispatchProjectPath ({});
 
     // The default content is neither undoable nor unsaved.
@@ -180,7 +181,28 @@ void ProjectLifecycleController::saveProject (bool testMode, std::unique_ptr<juc
     if (currentProjectFile == juce::File())
         saveProjectAs (chooser);
     else
-        saveProjectToFile (currentProjectFile);
+        saveOverCurrentFile();
+}
+
+void ProjectLifecycleController::saveOverCurrentFile()
+{
+    const auto file = currentProjectFile;
+    const auto change = seenOnDisk.changeOf (file);
+    if (change == ProjectFileStamp::Change::none || !dialogs.confirmSaveOverOutsideChange)
+    {
+        saveProjectToFile (file);
+        return;
+    }
+    log ("[ProjectSave] " + file.getFullPathName()
+         + (change == ProjectFileStamp::Change::deleted ? " was deleted outside" : " was changed outside")
+         + "; asking before saving");
+    dialogs.confirmSaveOverOutsideChange (file, change,
+                                          [this, file, flag = guard.aliveFlag()] (bool save)
+                                          {
+                                              // Only onto the file that was asked about.
+                                              if (save && flag->load() && currentProjectFile == file)
+                                                  saveProjectToFile (file);
+                                          });
 }
 
 void ProjectLifecycleController::saveProjectAs (std::unique_ptr<juce::FileChooser>& chooser)
@@ -199,6 +221,7 @@ void ProjectLifecycleController::saveProjectToFile (const juce::File& file)
             dialogs.showMessage (juce::translate ("Save Error"), result.getErrorMessage());
         return;
     }
+    seenOnDisk = ProjectFileStamp::of (file);
     dispatchProjectPath (file.getFullPathName());
     recentProjects.addFile (file);
     log ("Project saved: " + file.getFullPathName());

@@ -2,6 +2,7 @@
 
 #include "editors/AppClipboard.h"
 #include "sync/TransportCoordinator.h"
+#include "widgets/ThemedDialog.h"
 
 namespace Virodad
 {
@@ -42,6 +43,20 @@ ProjectLifecycleController::ProjectLifecycleController (juce::Component& s, Host
                 juce::translate ("Are you sure you want to overwrite it?"),
             juce::translate ("Overwrite"), juce::translate ("Cancel"), &shell,
             juce::ModalCallbackFunction::create ([continuation] (int answer) { continuation (answer == 1); }));
+    };
+    dialogs.confirmSaveOverOutsideChange =
+        [this] (const juce::File& file, ProjectFileStamp::Change change, std::function<void (bool)> continuation)
+    {
+        const bool deleted = change == ProjectFileStamp::Change::deleted;
+        ThemedDialog::showOkCancel (
+            deleted ? juce::translate ("Project File Missing") : juce::translate ("Project Changed on Disk"),
+            (deleted ? juce::translate ("The project file was deleted or moved by another program:")
+                     : juce::translate ("Another program changed the project file after it was opened here:"))
+                + "\n\n" + file.getFullPathName() + "\n\n"
+                + (deleted ? juce::translate ("Save the project there again?")
+                           : juce::translate ("Saving replaces those changes with this project. Save anyway?")),
+            std::move (continuation), &shell, deleted ? juce::translate ("Save Again") : juce::translate ("Save Anyway"),
+            juce::translate ("Cancel"));
     };
     dialogs.runChooser = [] (juce::FileChooser& chooser, int flags, std::function<void (const juce::File&)> chosen)
     { chooser.launchAsync (flags, [chosen] (const juce::FileChooser& fc) { chosen (fc.getResult()); }); };
@@ -167,6 +182,8 @@ void ProjectLifecycleController::finishProjectLoad (const ProjectLoadRequest& re
                                                     VirodadStore::AppState state, Issues issues)
 {
     juce::Logger::writeToLog ("[ProjectLoad] finishProjectLoad entered");
+    if (result.wasOk())
+        seenOnDisk = ProjectFileStamp::of (request.file); // just read
     if (result.failed())
     {
         loading = false;
@@ -192,6 +209,8 @@ void ProjectLifecycleController::finishProjectLoad (const ProjectLoadRequest& re
 void ProjectLifecycleController::finishLoadPhaseStateRebuild (std::shared_ptr<FinishLoadCtx> ctx)
 {
     currentProjectFile = ctx->request.file;
+    if (ctx->request.adoptAsProjectFile && !ctx->request.fromCollaboration && callbacks.onProjectFileAdopted)
+        callbacks.onProjectFileAdopted (ctx->request.file);
 
     auto t0 = nowMs();
     if (callbacks.onProjectLoadingChanged)

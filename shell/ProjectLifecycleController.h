@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "shell/DeferredCallbackGuard.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ProjectFileStamp.h"
 #include "shell/RecentProjectsList.h"
 #include "store/StateStore.h"
 #include "sync/LoadIssue.h"
@@ -48,6 +49,9 @@ public:
         std::function<void()> onNewProjectCreated;
         std::function<void (const juce::String& path)> onProjectSaved;
         std::function<void (const juce::String& path)> onProjectOpened;
+        // A project file is about to become the open project (before its state
+        // replaces the old one): the shell's storage can follow it.
+        std::function<void (const juce::File&)> onProjectFileAdopted;
         std::function<void (const VirodadStore::AppState&)> onSavedBaselineChanged;
         std::function<void()> onBeforeStateRebuild;
         std::function<void()> onPopulateNewProject;
@@ -64,6 +68,10 @@ public:
     {
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
         std::function<void (const juce::File&, std::function<void (bool overwrite)>)> confirmOverwrite;
+        // Save over a project file another program changed or deleted since
+        // it was opened or last saved here?
+        std::function<void (const juce::File&, ProjectFileStamp::Change, std::function<void (bool save)>)>
+            confirmSaveOverOutsideChange;
         // Runs the chooser with its flags and hands its result on (empty: cancelled).
         std::function<void (juce::FileChooser&, int flags, std::function<void (const juce::File&)>)> runChooser;
     };
@@ -95,6 +103,9 @@ public:
     void saveProject (bool testMode, std::unique_ptr<juce::FileChooser>& chooser);
     void saveProjectAs (std::unique_ptr<juce::FileChooser>& chooser);
     void saveProjectToFile (const juce::File& file);
+    // What "Save" does with a titled project: writes at once unless the file
+    // changed or went on disk since it was read or written here; then asks.
+    void saveOverCurrentFile();
     juce::File defaultProjectFolder() const;
 
     // A name from the save chooser, with ".kelv" as its one extension.
@@ -143,6 +154,7 @@ private:
     RecentProjectsList& recentProjects;
     Callbacks callbacks;
     juce::File currentProjectFile;
+    ProjectFileStamp seenOnDisk; // the project file as last read or written here
     std::unique_ptr<LoadingOverlay> overlay;
     std::unique_ptr<ProjectLoader> loader;
     DeferredCallbackGuard guard;

@@ -1,5 +1,6 @@
 #include "editors/beats/DrumPatterns.h"
 
+#include "Common/JsonReaders.h"
 #include "Common/OutsideText.h"
 #include "Common/SafeJson.h"
 #include "platform/DurableFileReplace.h"
@@ -61,7 +62,7 @@ void readPatternText (const juce::String& text, std::vector<DrumPattern>& patter
         readTexts (element.getProperty ("velocities", {}), pattern.velocities, nullptr);
         readTexts (element.getProperty ("pans", {}), pattern.pans, nullptr);
         if (element.hasProperty ("length"))
-            pattern.length = (int)element.getProperty ("length", 32);
+            pattern.length = Virodad::readJsonInt (element, "length", 32); // held at the int range
         auto same = patterns.end();
         if (replace)
             same = std::find_if (patterns.begin(), patterns.end(),

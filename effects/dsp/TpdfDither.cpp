@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-TpdfDither::TpdfDither (int32_t bitDepth) : amplitude ((float)std::ldexp (1.0, -(std::clamp (bitDepth, 8, 32) - 1)))
+TpdfDither::TpdfDither (int32_t bitDepth, juce::int64 seed)
+    : random (seed), amplitude ((float)std::ldexp (1.0, -(std::clamp (bitDepth, 8, 32) - 1)))
 {
-    random.setSeedRandomly();
 }
 
 void TpdfDither::apply (juce::AudioBuffer<float>& buffer, int start, int count) noexcept

@@ -109,6 +109,10 @@ public:
     };
     const Voice& getVoice (int i) const noexcept { return voices[(size_t)i]; }
 
+    // Tests only: the worker calls it between its look at the wake word and
+    // its wait, where a stop must not be missed. Null in the program.
+    static std::atomic<void (*)()> workerPauseHook;
+
 private:
     class WavetableWorker;
     struct TableSet
@@ -153,11 +157,14 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
 
     // Bumped to wake the worker: an atomic notify is a futex wake, which takes no lock on the audio thread.
-    std::atomic<int> wakeCount {0};
+    // Its lowest bit is the destructor's stop mark, so the worker reads the stop and the wake as one
+    // value and cannot miss a stop that comes between the two.
+    static constexpr int stopMark = 1;
+    std::atomic<int> wakeWord {0};
     void wakeWorker() noexcept
     {
-        wakeCount.fetch_add (1, std::memory_order_release);
-        wakeCount.notify_one();
+        wakeWord.fetch_add (2, std::memory_order_release);
+        wakeWord.notify_one();
     }
     std::unique_ptr<WavetableWorker> workerThread;
 };

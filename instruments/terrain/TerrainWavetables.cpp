@@ -16,13 +16,18 @@ public:
 
     void run() override
     {
-        while (!threadShouldExit())
+        for (;;)
         {
-            // Read the count before the request flag, so a request made in between wakes the wait.
-            const int seen = engine.wakeCount.load (std::memory_order_acquire);
+            // The stop mark lives in the wake word itself, so one read sees
+            // both: a stop set after this read changes the word and ends the wait.
+            const int seen = engine.wakeWord.load (std::memory_order_acquire);
+            if (stopping (seen))
+                return;
+            if (auto* pause = workerPauseHook.load (std::memory_order_relaxed))
+                pause();
             if (!engine.requestPending.load())
-                engine.wakeCount.wait (seen, std::memory_order_acquire);
-            while (!threadShouldExit() && engine.requestPending.load())
+                engine.wakeWord.wait (seen, std::memory_order_acquire);
+            while (!stopping (engine.wakeWord.load (std::memory_order_acquire)) && engine.requestPending.load())
             {
                 if (engine.tableReady.load (std::memory_order_acquire))
                 {
@@ -38,8 +43,12 @@ public:
     }
 
 private:
+    static bool stopping (int word) noexcept { return (word & stopMark) != 0; }
+
     TerrainInstrumentEngine& engine;
 };
+
+std::atomic<void (*)()> TerrainInstrumentEngine::workerPauseHook {nullptr};
 
 TerrainInstrumentEngine::TerrainInstrumentEngine()
 {
@@ -64,8 +73,8 @@ TerrainInstrumentEngine::TerrainInstrumentEngine()
 
 TerrainInstrumentEngine::~TerrainInstrumentEngine()
 {
-    workerThread->signalThreadShouldExit();
-    wakeWorker();
+    wakeWord.fetch_or (stopMark, std::memory_order_release);
+    wakeWord.notify_one();
     workerThread->stopThread (2000);
     workerThread.reset();
 }

@@ -18,6 +18,13 @@ using Kind = VirodadStore::ContentState::Type;
 
 double finiteOr (double value, double fallback) { return std::isfinite (value) ? value : fallback; }
 
+// Outside numbers are held inside the range as doubles: converting one beyond
+// the int range is undefined.
+int limitedInt (double value, int low, int high)
+{
+    return (int) std::clamp (finiteOr (value, (double) low), (double) low, (double) high);
+}
+
 juce::String joinRows (const juce::StringArray& rows) { return rows.joinIntoString ("|"); }
 } // namespace
 
@@ -113,15 +120,16 @@ VirodadStore::ContentState convertNotesClipToBeats (const VirodadStore::ContentS
     auto asNotes = notesClip;
     asNotes.type = Kind::Notes;
     const auto events = noteEventsForClip (asNotes, noteMap);
-    const int steps = juce::jlimit (4, 64, (int) std::ceil (4.0 * finiteOr (notesClip.lengthBeats, 4.0) - 1.0e-9));
+    const int steps = limitedInt (std::ceil (4.0 * finiteOr (notesClip.lengthBeats, 4.0) - 1.0e-9), 4, 64);
 
     std::array<std::array<float, 64>, drumRowCount> level{};
     std::array<std::array<bool, 64>, drumRowCount> active{};
     for (const auto& event : events)
     {
-        const int step = (int) std::floor (event.startBeat * 4.0 + 1.0e-6);
-        if (step < 0 || step >= steps)
+        const double stepPosition = std::floor (event.startBeat * 4.0 + 1.0e-6);
+        if (!(stepPosition >= 0.0 && stepPosition < (double) steps))
             continue;
+        const int step = (int) stepPosition;
         int row = -1;
         for (int r = 0; r < drumRowCount && row < 0; ++r)
             if (noteMap[(size_t) r] == event.pitch)
@@ -313,7 +321,7 @@ bool writeNotesClipToMidiFile (const juce::File& target, const juce::String& cli
         const int pitch = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
         const double start = std::max (0.0, finiteOr (readJsonDouble (entry, "start", 0.0), 0.0));
         const double duration = std::max (1.0 / ppq, finiteOr (readJsonDouble (entry, "duration", 1.0), 1.0));
-        const int velocity = juce::jlimit (1, 127, (int) std::lround (finiteOr (readJsonDouble (entry, "velocity", 100.0), 100.0)));
+        const int velocity = limitedInt (std::round (finiteOr (readJsonDouble (entry, "velocity", 100.0), 100.0)), 1, 127);
         track.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) velocity), start * ppq);
         track.addEvent (juce::MidiMessage::noteOff (1, pitch), (start + duration) * ppq);
     }

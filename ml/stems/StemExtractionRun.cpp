@@ -38,7 +38,7 @@ juce::String readFrom (const juce::File& file, juce::int64& position)
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, (ssize_t)(size - position));
     position += (juce::int64)bytes.getSize();
-    return juce::String::fromUTF8 ((const char*)bytes.getData(), (int)bytes.getSize());
+    return Virodad::childOutputText ((const char*)bytes.getData(), bytes.getSize());
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "rack/controllers/ControllerRuntimeManager.h"
 
-#include "Common/OutsideText.h"
 #include "platform/InstallPath.h"
 
 #include <algorithm>
@@ -10,46 +9,6 @@
 
 namespace Virodad
 {
-DriverScriptHeader parseDriverScriptHeader (const juce::String& scriptText)
-{
-    DriverScriptHeader header;
-    juce::StringArray lines;
-    lines.addLines (wellFormedText (scriptText).substring (0, 16384));
-    for (int i = 0; i < juce::jmin (30, lines.size()); ++i)
-    {
-        auto line = lines[i].trim();
-        if (i == 0 && line.startsWithChar ((juce::juce_wchar) 0xfeff))
-            line = line.substring (1).trim();
-        if (line.isEmpty())
-            continue;
-        if (!line.startsWithChar ('#'))
-            break;
-        const auto body = line.substring (1).trimStart();
-        const auto key = body.upToFirstOccurrenceOf ("=", false, false).trim();
-        if (!body.containsChar ('='))
-            continue;
-        const auto value = body.fromFirstOccurrenceOf ("=", false, false).trim();
-        if (key.equalsIgnoreCase ("name"))
-            header.name = value;
-        else if (key.equalsIgnoreCase ("supportedHardwareIds"))
-            header.supportedHardwareIds = value;
-        if (header.name.isNotEmpty() && header.supportedHardwareIds.isNotEmpty())
-            break;
-    }
-    return header;
-}
-
-DriverScriptHeader readDriverScriptHeader (const juce::File& script)
-{
-    // The header is at the top: 16 KiB is far more than 30 lines need.
-    juce::FileInputStream in (script);
-    if (!in.openedOk())
-        return {};
-    juce::MemoryBlock head;
-    in.readIntoMemoryBlock (head, 16384);
-    return parseDriverScriptHeader (wellFormedText (head.getData(), head.getSize()));
-}
-
 ControllerRuntimeManager::Folders ControllerRuntimeManager::Folders::standard()
 {
     Folders f;

@@ -180,42 +180,6 @@ juce::String ControllerRuntimeManager::readLogTail (const juce::File& file)
     return wellFormedText (data + start, bytes.getSize() - start);
 }
 
-juce::String ControllerRuntimeManager::extractCompatLogLines (const juce::String& text)
-{
-    juce::StringArray lines;
-    lines.addLines (wellFormedText (text));
-    while (!lines.isEmpty() && lines[lines.size() - 1].trim().isEmpty())
-        lines.remove (lines.size() - 1);
-
-    std::vector<bool> chosen ((size_t) lines.size(), false);
-    int marked = 0;
-    for (int i = lines.size() - 1; i >= 0 && marked < 25; --i)
-        if (lines[i].startsWith ("[FL-Compat]"))
-        {
-            chosen[(size_t) i] = true;
-            ++marked;
-        }
-    for (int i = std::max (0, lines.size() - 10); i < lines.size(); ++i)
-        chosen[(size_t) i] = true;
-
-    juce::StringArray taken;
-    for (int i = 0; i < lines.size(); ++i)
-        if (chosen[(size_t) i])
-            if (const auto line = lines[i].trimEnd(); line.isNotEmpty())
-                taken.add (line);
-
-    juce::StringArray folded;
-    for (int i = 0; i < taken.size();)
-    {
-        int k = 1;
-        while (i + k < taken.size() && taken[i + k] == taken[i])
-            ++k;
-        folded.add (k == 1 ? taken[i] : taken[i] + " (x" + juce::String (k) + ")");
-        i += k;
-    }
-    return folded.joinIntoString (" | ");
-}
-
 void ControllerRuntimeManager::stopDriver (const juce::String& key, const juce::String& reason)
 {
     const auto it = runningDrivers.find (key);

@@ -6,6 +6,8 @@
 #include "Common/AppLog.h"
 #include "widgets/ThemedDialog.h"
 
+#include <utility>
+
 void AppShell::checkAutosaveDue()
 {
     if (shuttingDown)
@@ -31,7 +33,10 @@ bool AppShell::autosaveProjectToBackup (bool background)
         // The next try comes one interval later, not at every tick of the clock.
         lastAutosaveMs = juce::Time::currentTimeMillis();
         if (background)
+        {
             Virodad::AppLog::write ("[Autosave] " + text);
+            autosaveFailed (text);
+        }
         else
             Virodad::ThemedDialog::showMessage ("Autosave Error", text, nullptr);
         return false;
@@ -68,13 +73,32 @@ bool AppShell::autosaveProjectToBackup (bool background)
     snapshot.folder = folder;
     snapshot.stamp = stamp;
     lastAutosaveMs = juce::Time::currentTimeMillis();
+    // The completion is dropped with the backups object, which the shell owns.
     return autosave.start (std::move (snapshot),
-                           [] (const Virodad::AutosaveBackups::Outcome& outcome)
+                           [this] (const Virodad::AutosaveBackups::Outcome& outcome)
                            {
                                using Kind = Virodad::AutosaveBackups::Outcome::Kind;
                                if (outcome.kind == Kind::written)
+                               {
                                    Virodad::AppLog::write ("Autosaved backup: " + outcome.target.getFullPathName());
+                                   autosaveSucceeded();
+                               }
                                else if (outcome.kind == Kind::failed)
+                               {
                                    Virodad::AppLog::write ("[Autosave] Failed: " + outcome.error);
+                                   autosaveFailed (outcome.error);
+                               }
                            });
+}
+
+void AppShell::autosaveFailed (const juce::String& error)
+{
+    if (std::exchange (autosaveFailureTold, true) || shuttingDown)
+        return;
+    Virodad::ThemedDialog::showMessage (
+        "Autosave Failed",
+        "The automatic backup of the project could not be written:\n\n" + error
+            + "\n\nUntil this is mended nothing is backed up; save the project to keep your work. "
+              "This is not shown again until a backup succeeds.",
+        this);
 }

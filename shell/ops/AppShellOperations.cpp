@@ -7,6 +7,7 @@
 #include "Common/AppLog.h"
 #include "engine/recording/TakeDiskStream.h"
 #include "plugins/PluginGestureUndo.h"
+#include "shell/ops/StorageSessions.h"
 #include "widgets/ThemedDialog.h"
 
 void AppShell::buildShellOperations()
@@ -124,6 +125,36 @@ void AppShell::resetProjectStorage()
     projectSamples.clear();
     projectStorage.reset();
     clipArchive.reset();
+}
+
+void AppShell::takeUpStorageOf (const juce::File& projectFile)
+{
+    const auto path = projectFile.getFullPathName();
+    // The storage of the project open before keeps what was written to it: the
+    // opened project never copies its samples there.
+    if (!projectStorage.isUnused())
+        resetProjectStorage();
+    // Only a storage nothing was written to yet gives way: files in it belong to this run.
+    if (projectStorage.isUnused() && projectStorage.getProjectFolder() != juce::File())
+    {
+        auto earlier = Virodad::StorageSessions::finishedStorageFor (resolveProjectsFolder(), path);
+        if (earlier == juce::File())
+            earlier = Virodad::StorageSessions::finishedStorageFor (Virodad::ProjectStorage::defaultProjectsFolder(), path);
+        if (earlier != juce::File() && earlier != projectStorage.getProjectFolder())
+        {
+            clearProjectSampleMaps();
+            projectStorage.setProjectPath (path);
+            if (projectStorage.adopt (earlier))
+            {
+                Virodad::StorageSessions::sweepBackupTemporaries (projectStorage.getBackupsFolder());
+                const int kept = clipArchive.adoptFiles (projectStorage.getClipsFolder());
+                Virodad::AppLog::write ("[Storage] " + path + " takes up its earlier storage "
+                                        + earlier.getFullPathName() + " (" + juce::String (kept) + " archived clips kept)");
+            }
+            return;
+        }
+    }
+    projectStorage.setProjectPath (path);
 }
 
 void AppShell::openProjectFolder()

@@ -1,6 +1,6 @@
 // What the user sees first after start-up: the project named on the command
-// line, the shipped first song of a new version, and the offer to send the
-// crash report the previous run left.
+// line, the shipped first song of a new version, the offer to send the
+// crash report the previous run left and to open what it backed up unsaved.
 
 #include "shell/AppShell.h"
 
@@ -9,6 +9,7 @@
 #include "app/CrashReporter.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/ops/StartupSteps.h"
+#include "shell/ops/StorageSessions.h"
 #include "widgets/ThemedDialog.h"
 
 using Virodad::AppLog::write;
@@ -95,6 +96,34 @@ void AppShell::offerPreviousCrashReportIfAny()
                 shell->sendCrashReportInBackground (report);
         },
         this, TRANS ("Send report"), TRANS ("Dismiss"));
+}
+
+void AppShell::offerRecoveryOfInterruptedWork()
+{
+    if (testMode)
+        return;
+    juce::Array<juce::File> roots{Virodad::ProjectStorage::defaultProjectsFolder()};
+    roots.addIfNotAlreadyThere (resolveProjectsFolder());
+    const auto offer = Virodad::StorageSessions::findRecovery (roots);
+    if (!offer.has_value())
+        return;
+    // Offered once: whatever the answer, those runs count as handled.
+    Virodad::StorageSessions::markHandled (offer->storages);
+    if (offer->backup == juce::File())
+        return;
+    write ("[Recovery] an earlier run did not end cleanly; its newest backup: " + offer->backup.getFullPathName()
+           + (offer->projectPath.isNotEmpty() ? " (of " + offer->projectPath + ")" : juce::String()));
+    Virodad::ThemedDialog::showOkCancel (
+        TRANS ("Recover Unsaved Work"), Virodad::StorageSessions::recoveryQuestion (*offer),
+        [safe = juce::WeakReference<AppShell> (this), backup = offer->backup] (bool open)
+        {
+            auto* shell = safe.get();
+            if (!open || shell == nullptr || shell->projectLifecycle == nullptr || !backup.existsAsFile())
+                return;
+            write ("[Recovery] opening " + backup.getFullPathName());
+            shell->projectLifecycle->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (backup));
+        },
+        this, TRANS ("Open Backup"), TRANS ("Not Now"));
 }
 
 void AppShell::sendCrashReportInBackground (const juce::File& report)

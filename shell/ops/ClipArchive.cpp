@@ -1,6 +1,8 @@
 #include "shell/ops/ClipArchive.h"
 
 #include "Common/JsonValueHash.h"
+#include "Common/OutsideText.h"
+#include "Common/SafeJson.h"
 #include "interchange/midi/ClipFileJson.h"
 
 #include <cstring>
@@ -201,6 +203,46 @@ void ClipArchive::reset()
     archiveIds.clear();
     signature = 0;
     signatureValid = false;
+}
+
+int ClipArchive::adoptFiles (const juce::File& folder)
+{
+    reset();
+    int taken = 0;
+    if (!folder.isDirectory())
+        return taken;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.json", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        if (file.getSize() > maxClipFileBytes)
+            continue;
+        juce::var parsed;
+        if (parseJsonSafely (readTextFile (file), parsed).failed())
+            continue;
+        auto* object = parsed.getDynamicObject();
+        if (object == nullptr || !object->hasProperty ("sourceContentId") || !object->hasProperty ("archiveId"))
+            continue;
+        const auto idValue = object->getProperty ("sourceContentId");
+        const auto id = idValue.isInt() || idValue.isInt64() ? (juce::int64) idValue : juce::int64 (0);
+        const auto archiveId = object->getProperty ("archiveId").toString();
+        // A clip with two files (one renamed by hand): the first found is kept.
+        if (id <= 0 || archiveId.isEmpty() || files.count (id) != 0)
+            continue;
+        object->removeProperty ("archiveId");
+        object->removeProperty ("sourceContentId");
+        object->removeProperty ("updatedAt");
+        // Only what reads as a clip again is taken; anything else stays where it is.
+        const auto clip = clipFromJson (parsed, file.getFileNameWithoutExtension());
+        if (!clip.has_value())
+            continue;
+        files[id] = file;
+        archiveIds[id] = archiveId;
+        fingerprints[id] = jsonText (parsed, false);
+        ++taken;
+        if (onWritten)
+            onWritten ({archiveId, clip->name, contentTypeName ((int) clip->type), id, file});
+    }
+    return taken;
 }
 
 juce::File ClipArchive::fileFor (juce::int64 contentId) const

@@ -49,6 +49,11 @@ public:
     void persist (const VirodadStore::AppState& state);
     void persistClip (const VirodadStore::ContentState& clip);
     void reset();
+    // Starts over from the archive files already in `folder` (a storage taken
+    // up again): each keeps its file, archive id and what it holds, so a clip
+    // that did not change since is not written again. Each file found is
+    // handed to onWritten, as a write would. Returns how many were taken.
+    int adoptFiles (const juce::File& folder);
 
     int getWriteCount() const noexcept { return writes; }
     juce::File fileFor (juce::int64 contentId) const;

@@ -1,5 +1,7 @@
 #include "shell/ops/ProjectStorage.h"
 
+#include "shell/ops/StorageSession.h"
+
 namespace Virodad
 {
 juce::File ProjectStorage::defaultProjectsFolder()
@@ -48,7 +50,38 @@ bool ProjectStorage::ensure()
     samples = s;
     clips = c;
     backups = b;
+    StorageSession::current (projectPath).write (project);
     return true;
+}
+
+bool ProjectStorage::adopt (const juce::File& folder)
+{
+    if (folder == project)
+        return ensure();
+    const auto s = folder.getChildFile ("Samples"), c = folder.getChildFile ("Clips"), b = folder.getChildFile ("Backups");
+    if (!folder.isDirectory() || !s.createDirectory() || !c.createDirectory() || !b.createDirectory())
+        return false;
+    release();
+    project = folder;
+    samples = s;
+    clips = c;
+    backups = b;
+    StorageSession::current (projectPath).write (project);
+    return true;
+}
+
+void ProjectStorage::setProjectPath (const juce::String& path)
+{
+    if (path == projectPath)
+        return;
+    projectPath = path;
+    if (project.isDirectory())
+        StorageSession::current (projectPath).write (project);
+}
+
+bool ProjectStorage::isUnused() const
+{
+    return !project.isDirectory() || holdsNoFile (project);
 }
 
 bool ProjectStorage::reset()
@@ -59,8 +92,16 @@ bool ProjectStorage::reset()
 
 void ProjectStorage::release()
 {
-    if (project.isDirectory() && holdsNoFile (project))
+    // An untitled project's clip archive copies clips nobody kept: it goes
+    // unless samples or backups stay with it.
+    if (project.isDirectory() && (holdsNoFile (project) || (projectPath.isEmpty() && holdsOnlyArchive (project))))
         project.deleteRecursively();
+    else if (project.isDirectory())
+    {
+        auto finished = StorageSession::current (projectPath);
+        finished.running = false;
+        finished.write (project);
+    }
     forgetCurrent();
 }
 
@@ -100,13 +141,22 @@ juce::File ProjectStorage::uniqueStorageFolder (const juce::File& root, juce::Ti
     return candidate;
 }
 
+bool ProjectStorage::holdsOnlyArchive (const juce::File& folder)
+{
+    const auto archive = folder.getChildFile ("Clips");
+    const auto marker = StorageSession::markerOf (folder);
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
+        if (entry.getFile() != marker && !entry.getFile().isAChildOf (archive))
+            return false;
+    return true;
+}
+
 bool ProjectStorage::holdsNoFile (const juce::File& folder)
 {
+    const auto marker = StorageSession::markerOf (folder);
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
-    {
-        juce::ignoreUnused (entry);
-        return false;
-    }
+        if (entry.getFile() != marker)
+            return false;
     return true;
 }
 } // namespace Virodad

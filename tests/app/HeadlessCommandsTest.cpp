@@ -275,6 +275,46 @@ TEST_F (HeadlessProgram, RenderWritesTheMixWithProgressAndTheTail)
             ASSERT_TRUE (std::isfinite (audio.getSample (ch, i)));
 }
 
+// Dither is on by default; two runs of the program on the same project and
+// options write the same bytes, the mix and every track alike.
+TEST_F (HeadlessProgram, RendersWithDitherAreRepeatable)
+{
+    writeProject();
+    juce::MemoryBlock first[3], second[3];
+    for (auto* files : {first, second})
+    {
+        const auto mix = folder.getChildFile ("mix.wav");
+        const auto stems = folder.getChildFile ("stems");
+        ASSERT_EQ (runProgram ({"render", project.getFullPathName(), "--bit-depth", "16", "--output", mix.getFullPathName(),
+                                "--quiet"})
+                       .code,
+                   0);
+        ASSERT_EQ (runProgram ({"rendertracks", project.getFullPathName(), "--bit-depth", "16", "--output-dir",
+                                stems.getFullPathName(), "--quiet"})
+                       .code,
+                   0);
+        ASSERT_TRUE (mix.loadFileAsData (files[0]));
+        ASSERT_TRUE (stems.getChildFile ("song_01_Lead_Synth.wav").loadFileAsData (files[1]));
+        ASSERT_TRUE (stems.getChildFile ("song_03_Track_3.wav").loadFileAsData (files[2]));
+        mix.deleteFile();
+        stems.deleteRecursively();
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_GT (first[i].getSize(), 44u) << i;
+        EXPECT_TRUE (first[i] == second[i]) << "file " << i << " differs between two renders";
+    }
+    // The dither is there: the silent tail of the mix is not all zero.
+    double rate = 0;
+    int bits = 0;
+    juce::String format;
+    const auto mix = folder.getChildFile ("again.wav");
+    mix.replaceWithData (first[0].getData(), first[0].getSize());
+    const auto audio = readAudio (mix, rate, bits, format);
+    ASSERT_EQ (audio.getNumSamples(), 4 * 44100);
+    EXPECT_GT (audio.getMagnitude (0, 3 * 44100, 44100), 0.0f);
+}
+
 // A command run inside a process that goes on to play (a test binary) leaves
 // the page setting as it found it, whichever it was and whether it succeeded.
 TEST_F (HeadlessProgram, ACommandRunInProcessPutsThePageSettingBack)

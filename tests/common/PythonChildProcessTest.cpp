@@ -1,9 +1,12 @@
 #include "Common/ChildOutputLines.h"
 #include "Common/PythonChildProcess.h"
+#include "Common/StrictUtf8.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <thread>
 
 using namespace Virodad;
@@ -90,6 +93,51 @@ TEST (PythonChildProcessTest, MultibyteCharacterSplitAcrossWritesStaysWhole)
     EXPECT_EQ (r.output, juce::String (juce::CharPointer_UTF8 ("Stimme \xc3\xa4\xe2\x82\xac")));
     for (const auto& piece : r.pieces)
         EXPECT_FALSE (piece.containsChar (0xFFFD));
+}
+
+// Overlong forms, stray continuation bytes, a surrogate, a zero byte and a
+// lead byte cut off at the end: what arrives is well-formed text, every bad
+// byte a U+FFFD, and the status line after them still parses.
+TEST (PythonChildProcessTest, MalformedOutputArrivesAsWellFormedText)
+{
+    auto r = runPython ("import sys\n"
+                        "sys.stdout.buffer.write(b'\\xc0\\xaf\\xe0\\x80\\xaf\\xf0\\x80\\x80\\xaf\\x80\\xbf\\xed\\xa0\\x80ok\\x00\\n')\n"
+                        "sys.stdout.buffer.write(b'STATUS: \\xc1\\xbfhalf\\n\\xf0\\x9f')\n");
+    ASSERT_TRUE (r.started);
+    const auto* raw = r.output.toRawUTF8();
+    EXPECT_TRUE (isStrictUtf8 (raw, std::strlen (raw))) << r.output;
+    for (const auto& piece : r.pieces)
+        EXPECT_TRUE (isStrictUtf8 (piece.toRawUTF8(), std::strlen (piece.toRawUTF8())));
+    const auto lines = juce::StringArray::fromLines (r.output);
+    ASSERT_GE (lines.size(), 3) << r.output;
+    const auto bad = juce::String::charToString ((juce::juce_wchar) 0xFFFD);
+    EXPECT_EQ (lines[0], juce::String::repeatedString (bad, 14) + "ok" + bad);
+    EXPECT_EQ (parseStatusLine (lines[1]), juce::String (bad + bad + "half"));
+    EXPECT_EQ (lines[2], bad + bad);
+}
+
+TEST (ChildLineParsersTest, ChildOutputTextMakesEveryByteSequenceText)
+{
+    const auto bad = juce::String::charToString ((juce::juce_wchar) 0xFFFD);
+    const struct
+    {
+        std::string bytes;
+        juce::String text;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xc3\xa4", juce::String (juce::CharPointer_UTF8 ("\xc3\xa4"))},
+        {std::string ("a\0b", 3), "a" + bad + "b"},
+        {"\xc0\x80", bad + bad},
+        {"\xf4\x90\x80\x80", juce::String::repeatedString (bad, 4)},
+        {"\xe2\x82", bad + bad},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = childOutputText (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (text, c.text) << c.text;
+        EXPECT_TRUE (isStrictUtf8 (text.toRawUTF8(), std::strlen (text.toRawUTF8())));
+    }
 }
 
 TEST (PythonChildProcessTest, SilentChildGetsTwoHeartbeatsIn12Seconds)

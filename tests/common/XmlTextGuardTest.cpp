@@ -43,6 +43,26 @@ TEST (XmlTextGuard, RefusesEveryShapeTheParserCannotFinishAndPassesTheRest)
         {"long chain of instructions then a tag", "<a>" + repeated ("<?p?> ", 100000) + "<b/></a>", true},
         {"long chain of instructions then text", "<a>" + repeated ("<?p?><!---->", 100000) + "t</a>", false},
         {"many unclosed openers", "<a>" + repeated ("<?", 200000), true},
+        {"whole character references", "<a b=\"&#65;&#x42;\">&#x1F600;&#9;&#X43;&amp;&lt;</a>", true},
+        {"unfinished hexadecimal reference at the end", "<X>&#X", false},
+        {"unfinished hexadecimal reference with digits", "<X>&#x4", false},
+        {"bare reference opener at the end", "<a>&#", false},
+        {"reference without digits", "<a>&#x;</a>", false},
+        {"decimal reference without digits", "<a>&#;</a>", false},
+        {"reference with a stray letter", "<a>&#12a;</a>", false},
+        {"hexadecimal reference with a stray letter", "<a>&#x4g;</a>", false},
+        {"reference in an attribute, unfinished", "<a b=\"&#x\"/>", false},
+        {"reference to the zero character", "<a>&#0;</a>", false},
+        {"control character as the writer escapes it", "<a b=\"x&#x19;y\"/>", true},
+        {"an unknown named entity", "<a>&foo;&x.y-z;</a>", true},
+        {"a bare ampersand", "<a>fish & chips</a>", false},
+        {"an ampersand at the very end", "<a>x&", false},
+        {"an entity name holding markup and a reference", "<a>&<.b>c&#x41;</a>", false},
+        {"an entity name cut by a blank", "<a>&am p;</a>", false},
+        {"reference to a surrogate", "<a>&#xD800;</a>", false},
+        {"reference beyond the last character", "<a>&#x110000;</a>", false},
+        {"reference with too many digits", "<a>&#0000000000065;</a>", false},
+        {"unfinished reference inside a comment", "<a><!-- &#x --></a>", false},
     };
     for (const auto& c : cases)
     {
@@ -55,6 +75,19 @@ TEST (XmlTextGuard, RefusesEveryShapeTheParserCannotFinishAndPassesTheRest)
             document.getDocumentElement();
         }
     }
+}
+// Whatever JUCE's writer makes of any text, the guard lets through: the
+// settings the program saves must read back.
+TEST (XmlTextGuard, PassesWhatTheWriterWrites)
+{
+    juce::String every;
+    for (juce::juce_wchar c = 1; c < 0x250; ++c)
+        every += juce::String::charToString (c);
+    every += juce::String::charToString ((juce::juce_wchar) 0x1F600);
+    juce::XmlElement element ("S");
+    element.setAttribute ("v", every);
+    element.addTextElement (every);
+    EXPECT_TRUE (Virodad::xmlParserCanFinish (element.toString()));
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using VirodadTest::dragEventOn;
 using VirodadTest::mouseEventOn;
 using namespace BeatsGridGeometry;
@@ -422,6 +424,12 @@ TEST (DrumPatterns, ReadAndApplyByRowName)
     EXPECT_EQ (patterns[0].length, 16);
     EXPECT_EQ (patterns[2].name, "Pattern");
     EXPECT_EQ (patterns[2].length, 4); // 1 step rounded up to a group
+
+    // A length beyond the int range is held at its end, not whatever the conversion gives.
+    std::vector<DrumPattern> huge;
+    DrumPatterns::readPatternText (R"({"patterns": [{"name": "Huge", "length": 9e9, "steps": {"Kick": "1"}}]})", huge, false);
+    ASSERT_EQ (huge.size(), 1u);
+    EXPECT_EQ (huge[0].length, std::numeric_limits<int>::max());
 
     // Replacing by name ignores case; junk adds nothing.
     DrumPatterns::readPatternText (R"({"patterns": [{"name": "init", "steps": {"Kick": "1"}}]})", patterns, true);

@@ -115,10 +115,14 @@ TEST (ClipFileJson, NotesBecomeSixteenthStepsOfABeatsClip)
     {
         double length;
         int steps;
-    } lengths[] = {{2.0, 8}, {30.0, 64}, {0.5, 4}};
+    } lengths[] = {{2.0, 8}, {30.0, 64}, {0.5, 4}, {1.0e10, 64}, {1.0e300, 64}};
     for (const auto& c : lengths)
     {
-        const auto beats = Virodad::convertNotesClipToBeats (notesClip (c.length, "[]"), map);
+        // Through the reader, as a clip file from outside arrives.
+        auto json = Virodad::clipToJson (notesClip (c.length, "[]"));
+        const auto read = Virodad::clipFromJson (json, "x");
+        ASSERT_TRUE (read.has_value());
+        const auto beats = Virodad::convertNotesClipToBeats (*read, map);
         EXPECT_EQ (beats.beatsNumSteps, c.steps) << c.length;
         EXPECT_DOUBLE_EQ (beats.lengthBeats, c.steps * 0.25) << c.length;
         EXPECT_EQ (beats.type, Kind::Beats);

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size < 1)
         return 0;
     const auto cut = (int) data[0];
-    const auto text = VirodadFuzz::textFromBytes (data + 1, size - 1);
+    const auto text = Virodad::childOutputText (reinterpret_cast<const char*> (data + 1), size - 1);
 
     juce::String joined;
     Virodad::ChildOutputLines lines (

@@ -3,6 +3,7 @@
 
 #include "fuzz/FuzzInput.h"
 
+#include "Common/OutsideText.h"
 #include "platform/CredentialStore.h"
 
 #include <unistd.h>
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     file.replaceWithData (data, size);
 
     juce::StringPairArray entries;
-    const bool parsed = Virodad::FileCredentialStore::parseEntries (VirodadFuzz::textFromBytes (data, size), entries);
+    // The text the store itself reads from the file: made well formed first.
+    const bool parsed = Virodad::FileCredentialStore::parseEntries (Virodad::readTextFile (file), entries);
 
     // No bytes leave no file, which reads as an empty store.
     const bool usable = parsed || size == 0;

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto text = VirodadFuzz::textFromBytes (data, size);
+    const auto text = Virodad::childOutputText (reinterpret_cast<const char*> (data), size);
     Virodad::StemExtractionProgress bar;
     double last = bar.progress;
     for (const auto& line : juce::StringArray::fromLines (text))

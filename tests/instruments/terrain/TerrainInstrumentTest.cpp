@@ -243,3 +243,55 @@ TEST (TerrainInstrument, WorkerKeepsUpUnderMotionWhileTheAudioThreadNeverWaits)
     EXPECT_TRUE (checker.counts().clean()) << describe (checker.counts());
     EXPECT_GT (e.getBuildCount(), 5);
 }
+
+// The engine goes the moment its worker has been woken and has built: the
+// worker is then between its request loop and its next wait, where a stop
+// that came in between used to be missed, so the destructor waited its two
+// seconds and killed the thread. Every stop must be seen at once.
+TEST (TerrainInstrument, DestroyedRightAfterAWakeTheWorkerStopsAtOnce)
+{
+    juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
+    int slow = 0;
+    for (int round = 0; round < 1000; ++round)
+    {
+        auto e = std::make_unique<TerrainInstrumentEngine>();
+        e->prepare (44100.0, 64);
+        const int before = e->getBuildCount();
+        e->render (block, midi); // the terrain starts dirty: this wakes the worker
+        const auto until = juce::Time::getMillisecondCounter() + 5000;
+        if (round % 2 == 0)
+            while (e->getBuildCount() == before && juce::Time::getMillisecondCounter() < until)
+                std::this_thread::yield();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        e.reset();
+        if (juce::Time::getMillisecondCounterHiRes() - start > 1000.0)
+            ++slow;
+        ASSERT_EQ (slow, 0) << "round " << round;
+    }
+}
+
+// The same moment held open: the worker is stopped while it stands between
+// its look for a stop and its wait. The engine must still go at once.
+TEST (TerrainInstrument, AStopWhileTheWorkerIsAboutToWaitIsNotMissed)
+{
+    static std::atomic<int> arrivals {0};
+    TerrainInstrumentEngine::workerPauseHook = []
+    {
+        ++arrivals;
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        const int before = arrivals.load();
+        auto e = std::make_unique<TerrainInstrumentEngine>();
+        const auto until = juce::Time::getMillisecondCounter() + 5000;
+        while (arrivals.load() == before && juce::Time::getMillisecondCounter() < until)
+            std::this_thread::yield();
+        ASSERT_GT (arrivals.load(), before) << "the worker never came to its wait";
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        e.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << "round " << round;
+    }
+    TerrainInstrumentEngine::workerPauseHook = nullptr;
+}

@@ -1,0 +1,264 @@
+#include "ShellMaker.h"
+
+#include "shell/ops/ClipArchive.h"
+#include "shell/ops/ProjectStorage.h"
+#include "shell/ops/StorageSessions.h"
+#include "support/MessagePump.h"
+#include "widgets/ThemedDialogContents.h"
+
+#include <gtest/gtest.h>
+
+// What a run that was killed leaves behind, met by the next start of the
+// program as a user starts it; and what a clean run leaves for the next.
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+namespace Dialogs = Virodad::ThemedDialog::detail;
+
+// The open dialog windows of one title and content kind.
+template <typename Content>
+std::vector<Content*> dialogsTitled (const juce::String& title)
+{
+    std::vector<Content*> found;
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Content*> (w->getContentComponent()); c != nullptr && w->getName() == title)
+                found.push_back (c);
+    return found;
+}
+
+// No process has this id: above the kernel's largest.
+constexpr int goneProcess = 0x3ffffff0;
+
+juce::String projectWithTracks (std::initializer_list<const char*> names, const juce::String& contents = "[]")
+{
+    juce::String tracks;
+    int index = 0;
+    for (const auto* name : names)
+    {
+        tracks << (index > 0 ? ", " : "") << R"({"trackId": )" << (90 - index * 7) << R"(, "index": )" << index
+               << R"(, "type": 0, "name": ")" << name << R"(", "contentIds": []})";
+        ++index;
+    }
+    return R"({"version": 1, "projectTitle": "Song", "global": {"bpm": 101.0}, "tracks": [)" + tracks
+           + R"(], "contents": )" + contents + "}";
+}
+
+class InterruptedRun : public VirodadTest::ShellHomeFixture
+{
+protected:
+    // Each start a program of its own: engine, devices, shell and window.
+    std::unique_ptr<HostAudioProcessor> engine;
+    std::unique_ptr<juce::AudioDeviceManager> devices;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<juce::DocumentWindow> window;
+    juce::File root, project;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        if (!VirodadTest::prepareDesktopForWindows())
+            GTEST_SKIP() << "no display";
+        root = Virodad::ProjectStorage::defaultProjectsFolder();
+        root.createDirectory();
+        project = home.getChildFile ("song.kelv");
+    }
+
+    void start (bool testMode, const juce::File& open = {})
+    {
+        engine = std::make_unique<HostAudioProcessor>();
+        devices = std::make_unique<juce::AudioDeviceManager>();
+        shell = VirodadTest::makeShell (*engine, *devices, testMode, Virodad::GpuStartupOverride::none, {},
+                                        open == juce::File() ? juce::String() : open.getFullPathName());
+        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
+        window->setContentNonOwned (shell.get(), false);
+        window->setBounds (0, 0, 1200, 800);
+        window->setVisible (true);
+    }
+
+    // The window closed and the shell gone, as a clean quit leaves them.
+    void quit()
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        // Open questions and messages answered, as a user closes them.
+        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+            if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            {
+                if (auto* q = dynamic_cast<Dialogs::OkCancelDialogContent*> (w->getContentComponent()))
+                    q->cancelButton.triggerClick();
+                else if (auto* m = dynamic_cast<Dialogs::MessageDialogContent*> (w->getContentComponent()))
+                    m->okButton.triggerClick();
+            }
+        pumpMessages (50);
+        if (window != nullptr)
+            window->clearContentComponent();
+        window.reset();
+        shell.reset();
+        pumpMessages (20);
+        devices.reset();
+        engine.reset();
+    }
+
+    void TearDown() override
+    {
+        quit();
+        ShellHomeFixture::TearDown();
+    }
+
+    bool loaded (const juce::File& file)
+    {
+        return pumpMessagesUntil (
+            [&]
+            {
+                return !shell->getProjectController().isLoading()
+                       && shell->getStore().getState().filePath == file.getFullPathName();
+            });
+    }
+};
+
+TEST_F (InterruptedRun, TheNewestUnsavedBackupIsOfferedOnceAndOpensBesideTheProject)
+{
+    const auto savedAt = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (30);
+    ASSERT_TRUE (project.replaceWithText (projectWithTracks ({"Keys"})));
+    project.setLastModificationTime (savedAt);
+
+    // The killed run: its marker still says running, two backups after the
+    // save and the temporary of a third the kill cut short.
+    const auto left = root.getChildFile ("2026-01-01_10_00_00_project");
+    for (const auto* sub : {"Samples", "Clips", "Backups"})
+        left.getChildFile (sub).createDirectory();
+    ASSERT_TRUE ((Virodad::StorageSession{goneProcess, true, project.getFullPathName()}.write (left)));
+    const auto backups = left.getChildFile ("Backups");
+    const auto earlier = backups.getChildFile ("2026-01-01_10-02-00.kelv");
+    const auto newest = backups.getChildFile ("2026-01-01_10-05-00.kelv");
+    ASSERT_TRUE (earlier.replaceWithText (projectWithTracks ({"Keys", "Half Done"})));
+    ASSERT_TRUE (newest.replaceWithText (projectWithTracks ({"Keys", "Unsaved Vox"})));
+    earlier.setLastModificationTime (savedAt + juce::RelativeTime::minutes (2));
+    newest.setLastModificationTime (savedAt + juce::RelativeTime::minutes (5));
+    const auto cut = backups.getChildFile ("2026-01-01_10-06-00.kelv.tmp");
+    ASSERT_TRUE (cut.replaceWithText (R"({"version": 1, "tra)"));
+
+    start (false);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return !dialogsTitled<Dialogs::OkCancelDialogContent> ("Recover Unsaved Work").empty(); },
+                                    5000))
+        << "no recovery was offered";
+    auto* question = dialogsTitled<Dialogs::OkCancelDialogContent> ("Recover Unsaved Work").front();
+    const auto text = question->message.getText();
+    EXPECT_TRUE (text.contains ("\"song.kelv\"")) << text;
+    EXPECT_TRUE (text.contains ((savedAt + juce::RelativeTime::minutes (5)).formatted ("%H:%M:%S"))) << text;
+    EXPECT_TRUE (text.contains (newest.getFullPathName())) << text;
+    EXPECT_FALSE (cut.exists()) << "the cut-short temporary stays";
+
+    question->okButton.triggerClick();
+    ASSERT_TRUE (loaded (newest));
+    const auto& state = shell->getStore().getState();
+    ASSERT_EQ (state.tracks.size(), 2u);
+    EXPECT_EQ (state.tracks[1].name, "Unsaved Vox");
+    // Both files kept as they were.
+    EXPECT_EQ (project.loadFileAsString(), projectWithTracks ({"Keys"}));
+    EXPECT_TRUE (earlier.existsAsFile());
+
+    // The next start asks nothing more about that run.
+    quit();
+    start (false);
+    pumpMessages (300);
+    EXPECT_TRUE (dialogsTitled<Dialogs::OkCancelDialogContent> ("Recover Unsaved Work").empty());
+}
+
+TEST_F (InterruptedRun, AProjectOpenedAgainKeepsItsStorageAndItsClipArchive)
+{
+    ASSERT_TRUE (project.replaceWithText (projectWithTracks (
+        {"Keys"}, R"([{"id": 512, "trackIndex": 0, "type": 0, "name": "Verse", "startBeat": 0.0, "lengthBeats": 4.0,
+                      "notesData": [{"note": 60, "start": 0.0, "duration": 1.0, "velocity": 100}]},
+                     {"id": 77, "trackIndex": 0, "type": 0, "name": "Chorus", "startBeat": 8.0, "lengthBeats": 4.0,
+                      "notesData": [{"note": 64, "start": 0.5, "duration": 0.25, "velocity": 90}]}])")
+                                         .replace (R"("contentIds": [])", R"("contentIds": [512, 77])")));
+    start (true, project);
+    ASSERT_TRUE (loaded (project));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getClipArchive().getWriteCount() == 2; }, 3000));
+    const auto storage = shell->getProjectStorage().getProjectFolder();
+    const auto archived = storage.getChildFile ("Clips").findChildFiles (juce::File::findFiles, false, "*.json");
+    ASSERT_EQ (archived.size(), 2);
+    const auto writtenAt = archived[0].getLastModificationTime();
+    quit();
+
+    start (true, project);
+    ASSERT_TRUE (loaded (project));
+    pumpMessages (100);
+    EXPECT_EQ (shell->getProjectStorage().getProjectFolder(), storage);
+    EXPECT_EQ (shell->getClipArchive().getWriteCount(), 0) << "the clips were archived again";
+    EXPECT_EQ (archived[0].getLastModificationTime(), writtenAt);
+    // No second storage folder holds a copy of them.
+    int foldersWithClips = 0;
+    for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false))
+        foldersWithClips += folder.getChildFile ("Clips").findChildFiles (juce::File::findFiles, false, "*.json").isEmpty() ? 0 : 1;
+    EXPECT_EQ (foldersWithClips, 1);
+}
+
+// "New project" in the same run: the opened project's storage stays, finished, for its next run.
+TEST_F (InterruptedRun, ANewProjectLeavesTheOpenedProjectsStorageForItsNextRun)
+{
+    ASSERT_TRUE (project.replaceWithText (projectWithTracks (
+        {"Keys"}, R"([{"id": 300, "trackIndex": 0, "type": 0, "name": "Intro", "startBeat": 0.0, "lengthBeats": 4.0,
+                      "notesData": [{"note": 62, "start": 0.0, "duration": 1.0, "velocity": 100}]}])")
+                                         .replace (R"("contentIds": [])", R"("contentIds": [300])")));
+    start (true, project);
+    ASSERT_TRUE (loaded (project));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getClipArchive().getWriteCount() == 1; }, 3000));
+    const auto storage = shell->getProjectStorage().getProjectFolder();
+    shell->newProject();
+    pumpMessages (50);
+    ASSERT_NE (shell->getProjectStorage().getProjectFolder(), storage);
+    ASSERT_TRUE (storage.isDirectory()) << "the project's archive went with the new project";
+    const auto marker = Virodad::StorageSession::read (storage);
+    ASSERT_TRUE (marker.has_value());
+    EXPECT_FALSE (marker->running);
+    EXPECT_EQ (marker->projectPath, project.getFullPathName());
+}
+
+TEST_F (InterruptedRun, AFailingAutosaveIsToldOnceUntilOneSucceeds)
+{
+    start (true);
+    auto& store = shell->getStore();
+    auto change = [&] (float volume)
+    {
+        if (store.getState().tracks.empty())
+        {
+            VirodadStore::AddTrackAction add;
+            add.insertIndex = -1;
+            add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+            store.dispatch (add);
+        }
+        store.dispatch (VirodadTest::volumeAction (0, volume));
+    };
+    auto autosave = [&]
+    {
+        shell->autosaveProjectToBackup (true);
+        pumpMessagesUntil ([&] { return !shell->getAutosaveBackups().isRunning(); }, 5000);
+        pumpMessages (50);
+        return dialogsTitled<Dialogs::MessageDialogContent> ("Autosave Failed").size();
+    };
+    // The disk refuses: the backups folder cannot be made.
+    const auto backups = shell->getBackupsFolder();
+    ASSERT_TRUE (backups.deleteRecursively());
+    ASSERT_TRUE (backups.replaceWithText ("in the way"));
+
+    change (0.5f);
+    ASSERT_EQ (autosave(), 1u) << "a failed autosave went only to the log";
+    dialogsTitled<Dialogs::MessageDialogContent> ("Autosave Failed").front()->okButton.triggerClick();
+    pumpMessagesUntil ([] { return dialogsTitled<Dialogs::MessageDialogContent> ("Autosave Failed").empty(); }, 2000);
+    change (0.25f);
+    EXPECT_EQ (autosave(), 0u) << "told again at every failure";
+
+    // Mended, a backup is written; the next failure is news again.
+    ASSERT_TRUE (backups.deleteFile());
+    change (0.75f);
+    EXPECT_EQ (autosave(), 0u);
+    EXPECT_EQ (backups.findChildFiles (juce::File::findFiles, false, "*.kelv").size(), 1);
+    ASSERT_TRUE (backups.deleteRecursively());
+    ASSERT_TRUE (backups.replaceWithText ("in the way"));
+    change (0.125f);
+    EXPECT_EQ (autosave(), 1u);
+}
+} // namespace

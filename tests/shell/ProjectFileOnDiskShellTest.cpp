@@ -1,0 +1,164 @@
+#include "ShellMaker.h"
+
+#include "support/MessagePump.h"
+#include "widgets/ThemedDialogContents.h"
+
+#include <gtest/gtest.h>
+
+// The running window with a project opened from its file: what another
+// program does to that file meanwhile is not silently overwritten.
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+struct Question
+{
+    juce::String title;
+    Virodad::ThemedDialog::detail::OkCancelDialogContent* content = nullptr;
+};
+
+Question openQuestion()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent());
+                c != nullptr && (w->getName() == "Project Changed on Disk" || w->getName() == "Project File Missing"))
+                return {w->getName(), c};
+    return {};
+}
+
+// Two tracks, ids and order unlike the program's own.
+const char* const projectText = R"({"version": 1, "projectTitle": "Mine", "global": {"bpm": 97.0},
+  "tracks": [
+    {"trackId": 41, "index": 0, "type": 0, "name": "Keys", "volume": 0.8, "contentIds": []},
+    {"trackId": 17, "index": 1, "type": 1, "name": "Vox", "volume": 0.6, "contentIds": []}
+  ], "contents": []})";
+
+class ProjectFileOnDisk : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<juce::DocumentWindow> window;
+    juce::File project;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        if (!VirodadTest::prepareDesktopForWindows())
+            GTEST_SKIP() << "no display";
+        project = home.getChildFile ("song.kelv");
+        ASSERT_TRUE (project.replaceWithText (projectText));
+        // Not test mode: "Save" takes the program's own path.
+        shell = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, {},
+                                        project.getFullPathName());
+        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
+        window->setContentNonOwned (shell.get(), false);
+        window->setBounds (0, 0, 1200, 800);
+        window->setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                return !shell->getProjectController().isLoading()
+                       && shell->getStore().getState().filePath == project.getFullPathName();
+            }));
+        ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u);
+    }
+
+    void TearDown() override
+    {
+        if (window != nullptr)
+        {
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            pumpMessages (20);
+            window->clearContentComponent();
+        }
+        window.reset();
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    void editSomething (float volume) { shell->getStore().dispatch (VirodadTest::volumeAction (1, volume)); }
+
+    // "Save" as the user gives it; the question it raises, if any.
+    Question save()
+    {
+        shell->saveProject();
+        pumpMessagesUntil ([] { return openQuestion().content != nullptr; }, 1500);
+        return openQuestion();
+    }
+
+    void answer (Question q, bool ok)
+    {
+        (ok ? q.content->okButton : q.content->cancelButton).triggerClick();
+        pumpMessagesUntil ([] { return openQuestion().content == nullptr; }, 3000);
+    }
+
+    // Another program writes the file: other text, a later time.
+    void writeOutside (const juce::String& text)
+    {
+        ASSERT_TRUE (project.replaceWithText (text));
+        project.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    }
+};
+
+TEST_F (ProjectFileOnDisk, ASaveOverAFileChangedOutsideAsksAndCancelKeepsTheirs)
+{
+    editSomething (0.25f);
+    const juce::String theirs = juce::String (projectText).replace ("\"Mine\"", "\"Theirs\"").replace ("97.0", "98.0")
+                                + "\n";
+    writeOutside (theirs);
+    const auto onDisk = project.loadFileAsString();
+
+    auto q = save();
+    ASSERT_NE (q.content, nullptr) << "the save wrote over the outside change without asking";
+    EXPECT_EQ (q.title, "Project Changed on Disk");
+    EXPECT_TRUE (q.content->message.getText().contains (project.getFullPathName()));
+    answer (q, false);
+    EXPECT_EQ (project.loadFileAsString(), onDisk);
+    EXPECT_TRUE (shell->getStore().getState().isDirty);
+
+    // Asked again, and this time the user saves over it.
+    q = save();
+    ASSERT_NE (q.content, nullptr);
+    answer (q, true);
+    const auto ours = juce::JSON::parse (project.loadFileAsString());
+    EXPECT_EQ (ours["tracks"][1]["volume"].toString(), "0.25");
+    EXPECT_FALSE (shell->getStore().getState().isDirty);
+
+    // The file is now as this program wrote it: the next save asks nothing.
+    editSomething (0.5f);
+    q = save();
+    EXPECT_EQ (q.content, nullptr);
+    EXPECT_EQ (juce::JSON::parse (project.loadFileAsString())["tracks"][1]["volume"].toString(), "0.5");
+}
+
+TEST_F (ProjectFileOnDisk, ASaveOverAFileDeletedOutsideSaysSoFirst)
+{
+    editSomething (0.25f);
+    ASSERT_TRUE (project.deleteFile());
+
+    auto q = save();
+    ASSERT_NE (q.content, nullptr) << "the deleted file was made again without a word";
+    EXPECT_EQ (q.title, "Project File Missing");
+    answer (q, false);
+    EXPECT_FALSE (project.exists());
+
+    q = save();
+    ASSERT_NE (q.content, nullptr);
+    answer (q, true);
+    ASSERT_TRUE (project.existsAsFile());
+    EXPECT_EQ (juce::JSON::parse (project.loadFileAsString())["tracks"][1]["volume"].toString(), "0.25");
+}
+
+// Opened and saved with nothing done outside: no question at all.
+TEST_F (ProjectFileOnDisk, AnUntouchedFileIsSavedWithoutAQuestion)
+{
+    editSomething (0.75f);
+    EXPECT_EQ (save().content, nullptr);
+    EXPECT_EQ (juce::JSON::parse (project.loadFileAsString())["tracks"][1]["volume"].toString(), "0.75");
+}
+} // namespace

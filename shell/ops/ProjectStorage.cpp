@@ -42,10 +42,15 @@ bool ProjectStorage::ensure()
         return false;
 
     const auto folder = uniqueStorageFolder (root, clock());
-    const auto s = folder.getChildFile ("Samples"), c = folder.getChildFile ("Clips"),
-               b = folder.getChildFile ("Backups");
-    if (!folder.createDirectory() || !s.createDirectory() || !c.createDirectory() || !b.createDirectory())
+    return folder.createDirectory() && takeFolder (folder);
+}
+
+bool ProjectStorage::takeFolder (const juce::File& folder)
+{
+    const auto s = folder.getChildFile ("Samples"), c = folder.getChildFile ("Clips"), b = folder.getChildFile ("Backups");
+    if (!folder.isDirectory() || !s.createDirectory() || !c.createDirectory() || !b.createDirectory())
         return false;
+    release();
     project = folder;
     samples = s;
     clips = c;
@@ -58,16 +63,7 @@ bool ProjectStorage::adopt (const juce::File& folder)
 {
     if (folder == project)
         return ensure();
-    const auto s = folder.getChildFile ("Samples"), c = folder.getChildFile ("Clips"), b = folder.getChildFile ("Backups");
-    if (!folder.isDirectory() || !s.createDirectory() || !c.createDirectory() || !b.createDirectory())
-        return false;
-    release();
-    project = folder;
-    samples = s;
-    clips = c;
-    backups = b;
-    StorageSession::current (projectPath).write (project);
-    return true;
+    return takeFolder (folder);
 }
 
 void ProjectStorage::setProjectPath (const juce::String& path)

@@ -61,6 +61,8 @@ public:
 
 private:
     void forgetCurrent();
+    // Makes the folder's three subfolders and takes it as the current storage, dropping the one before.
+    bool takeFolder (const juce::File& folder);
 
     std::function<juce::File()> rootProvider;
     Clock clock;

@@ -1,4 +1,5 @@
 #include "Common/AudioFormats.h"
+#include "support/AudioFileReading.h"
 #include "app/headless/HeadlessProjectLoad.h"
 #include "effects/dsp/SampleInterpolation.h"
 #include "effects/framework/BlockSizeFreeEffects.h"
@@ -136,18 +137,6 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
         for (int i = 0; i < frames; ++i)
             largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
     return largest;
-}
-
-juce::AudioBuffer<float> readAudio (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    Virodad::registerAudioFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
-    reader->read (&b, 0, b.getNumSamples(), 0, true, true);
-    return b;
 }
 
 class ClipTimingRender : public ::testing::Test
@@ -299,7 +288,7 @@ TEST_F (ClipTimingRender, TheRenderUsesTheLargeBlockAndWritesTheSamplesOfTheSmal
             progress.add (line.fromFirstOccurrenceOf ("Progress: ", false, false));
     EXPECT_EQ (progress.joinIntoString (" "), "0% 10% 20% 30% 40% 50% 60% 70% 80% 90% 100%");
 
-    const auto written = readAudio (output);
+    const auto written = readWholeAudioFile (output);
     const int frames = (int)(4.5 * rate);
     ASSERT_EQ (written.getNumChannels(), 2);
     ASSERT_GE (written.getNumSamples(), frames);

@@ -1,4 +1,5 @@
 #include "Common/AudioFormats.h"
+#include "support/AudioFileReading.h"
 #include "support/ChildRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -19,18 +20,6 @@ protected:
 
     void SetUp() override { folder.getChildFile ("home").createDirectory(); }
     void TearDown() override { folder.deleteRecursively(); }
-
-    static juce::AudioBuffer<float> readAudio (const juce::File& file)
-    {
-        juce::AudioFormatManager formats;
-        Virodad::registerAudioFormats (formats);
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader == nullptr)
-            return {};
-        juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
-        reader->read (&b, 0, b.getNumSamples(), 0, true, true);
-        return b;
-    }
 };
 
 TEST_F (HeadlessInstruments, TheBuiltInEnginesRenderThroughTheProgram)
@@ -92,7 +81,7 @@ TEST_F (HeadlessInstruments, TheBuiltInEnginesRenderThroughTheProgram)
     const auto out = folder.getChildFile ("kit_tracks");
     for (const char* name : {"kit_01_Water.wav", "kit_02_Rediv.wav", "kit_03_Slices.wav", "kit_04_Juno.wav", "kit_05_Bed.wav"})
     {
-        const auto audio = readAudio (out.getChildFile (name));
+        const auto audio = readWholeAudioFile (out.getChildFile (name));
         ASSERT_GT (audio.getNumSamples(), 44100) << name << "\n" << result.output;
         EXPECT_GT (audio.getRMSLevel (0, 0, 44100), 0.001f) << name;
         for (int i = 0; i < audio.getNumSamples(); ++i)
@@ -100,7 +89,7 @@ TEST_F (HeadlessInstruments, TheBuiltInEnginesRenderThroughTheProgram)
     }
     // The slicer's second note is slice 0 on beat 2 (1 s): silence between the two hits' tails would be there
     // without it.
-    const auto slices = readAudio (out.getChildFile ("kit_03_Slices.wav"));
+    const auto slices = readWholeAudioFile (out.getChildFile ("kit_03_Slices.wav"));
     EXPECT_GT (slices.getMagnitude (0, 44100, 11025), 0.05f);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // headless render as a user runs it, checked on the written samples.
 
 #include "Common/AudioFormats.h"
+#include "support/AudioFileReading.h"
 #include "support/ChildRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,18 +13,6 @@
 
 namespace
 {
-juce::AudioBuffer<float> readWav (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    Virodad::registerAudioFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
-    reader->read (&b, 0, b.getNumSamples(), 0, true, true);
-    return b;
-}
-
 // Zero crossings upwards per second over a window: the pitch of a plain tone.
 double crossingsPerSecond (const juce::AudioBuffer<float>& b, int from, int length, double rate)
 {
@@ -90,7 +79,7 @@ TEST (HeadlessInstrumentRender, BuiltInInstrumentTracksRenderFromAProjectFile)
     {
         for (const auto& f : files)
             if (f.getFileName().contains (name))
-                return readWav (f);
+                return readWholeAudioFile (f);
         return juce::AudioBuffer<float>();
     };
     const auto lead = named ("Lead"), keys = named ("Keys"), beat = named ("Beat"), pad = named ("Pad");
@@ -149,7 +138,7 @@ TEST (HeadlessInstrumentRender, ALinkedClipWithNoNotesOfItsOwnPlaysItsSourcesNot
                                                120000, environment);
     ASSERT_TRUE (result.exited) << result.output;
     ASSERT_EQ (result.code, 0) << result.output << result.error;
-    const auto mix = readWav (output);
+    const auto mix = readWholeAudioFile (output);
     ASSERT_GE (mix.getNumSamples(), 5 * 44100) << result.output;
     // Both clips sound the same A4 for their first second.
     EXPECT_GT (mix.getMagnitude (0, 4410, 30000), 0.2f);

@@ -177,13 +177,20 @@ juce::var readDawProjectNotes (const juce::XmlElement& notes, double& lastEnd, c
     return list;
 }
 
-void importAutomationPoints (const juce::XmlElement& points, DawProjectImportContext& context, const TimeFrame& frame)
+// The parameter an automation lane names: its "target" attribute, else its Target child's.
+juce::String automationTargetId (const juce::XmlElement& points)
 {
     auto id = points.getStringAttribute ("target");
     if (id.isEmpty())
         if (const auto* target = childNamed (&points, "Target"))
             id = target->hasAttribute ("parameter") ? target->getStringAttribute ("parameter")
                                                     : target->getStringAttribute ("id");
+    return id;
+}
+
+void importAutomationPoints (const juce::XmlElement& points, DawProjectImportContext& context, const TimeFrame& frame)
+{
+    const auto id = automationTargetId (points);
     const auto found = context.automationTargets.find (id);
     if (found == context.automationTargets.end())
     {
@@ -303,12 +310,7 @@ void importArrangement (juce::XmlElement& element, const juce::String& inherited
 
 bool targetsTempo (const juce::XmlElement& points, const DawProjectImportContext& context)
 {
-    auto id = points.getStringAttribute ("target");
-    if (id.isEmpty())
-        if (const auto* target = childNamed (&points, "Target"))
-            id = target->hasAttribute ("parameter") ? target->getStringAttribute ("parameter")
-                                                    : target->getStringAttribute ("id");
-    const auto found = context.automationTargets.find (id);
+    const auto found = context.automationTargets.find (automationTargetId (points));
     return found != context.automationTargets.end() && found->second.kind == 2;
 }
 

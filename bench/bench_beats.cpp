@@ -5,7 +5,7 @@
 // editor with every row hitting, and with nothing playing; the drum engine
 // with 24 rows of 16 voices sounding, per 128-sample block at 48 kHz.
 #include "editors/beats/BeatsEditorContainer.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
 #include "support/MouseEvents.h"
 

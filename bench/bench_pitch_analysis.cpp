@@ -2,10 +2,10 @@
 // target under 2 s on one core), how soon a cancel is honoured (target 50 ms),
 // segmentation, and the correct-all render of the whole take.
 
-#include "editors/pitch/PitchAnalysisJob.h"
-#include "editors/pitch/PitchContourAnalyzer.h"
-#include "editors/pitch/PitchNoteSegmenter.h"
-#include "editors/pitch/PitchRenderStage.h"
+#include "engine/pitch/PitchAnalysisJob.h"
+#include "engine/pitch/PitchContourAnalyzer.h"
+#include "engine/pitch/PitchNoteSegmenter.h"
+#include "engine/pitch/PitchRenderStage.h"
 
 #include <benchmark/benchmark.h>
 

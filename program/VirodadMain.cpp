@@ -15,7 +15,7 @@
 #include "browser/ResourceImages.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "dialogs/UpdateDialog.h"
-#include "editors/pitch/PitchCorrectionBackend.h"
+#include "engine/pitch/PitchCorrectionBackend.h"
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"

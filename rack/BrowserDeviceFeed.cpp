@@ -1,7 +1,7 @@
 #include "rack/BrowserDeviceFeed.h"
 
 #include "browser/BrowserPanel.h"
-#include "editors/beats/DrumkitLibrary.h"
+#include "engine/beats/DrumkitLibrary.h"
 #include "instruments/InternalInstrumentRegistry.h"
 
 namespace Virodad::Rack

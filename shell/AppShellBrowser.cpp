@@ -10,7 +10,7 @@
 #include "cloud/CloudSamplesClient.h"
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
-#include "editors/beats/DrumkitLibrary.h"
+#include "engine/beats/DrumkitLibrary.h"
 #include "interchange/midi/ClipFileJson.h"
 #include "interchange/midi/DrumEngineRows.h"
 #include "interchange/midi/MidiClipFile.h"

@@ -1,7 +1,7 @@
 #include "shell/BeatsEditorStoreBinding.h"
 
 #include "editors/beats/BeatsEditorContainer.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
 #include "shell/AppShell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/beats/DrumkitArchive.h"
+#include "engine/beats/DrumkitArchive.h"
 #include "shell/PluginEditorGuards.h"
 
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/PitchRenderScheduler.h"
+#include "engine/pitch/PitchRenderScheduler.h"
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
 

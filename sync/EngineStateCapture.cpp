@@ -1,8 +1,8 @@
 #include "sync/EngineStateCapture.h"
 
 #include "Common/NotesJson.h"
-#include "editors/beats/BeatsGridText.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/BeatsGridText.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "store/json/TrackJson.h"
 #include "sync/StateStoreProjectPersistence.h"
 

@@ -3,7 +3,7 @@
 #include "Common/AppLog.h"
 #include "Common/DrumKitNames.h"
 #include "Common/PluginDisplayName.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/PluginStateText.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "sync/ModulatorSlotBinding.h"

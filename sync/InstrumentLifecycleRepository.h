@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/beats/DrumkitLibrary.h"
+#include "engine/beats/DrumkitLibrary.h"
 #include "engine/HostAudioProcessor.h"
 #include "store/TrackState.h"
 #include "sync/EffectChainRepository.h"

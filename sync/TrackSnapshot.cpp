@@ -1,6 +1,6 @@
 #include "sync/TrackSnapshot.h"
 
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "sync/PluginRestore.h"
 
 namespace

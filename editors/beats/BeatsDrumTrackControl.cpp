@@ -3,7 +3,7 @@
 #include "editors/beats/BeatsButtonLooks.h"
 #include "editors/beats/BeatsGridGeometry.h"
 #include "editors/beats/BeatsRowPalette.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "theme/ThemePalette.h"
 #include "widgets/NoteSelector.h"
 

@@ -3,7 +3,7 @@
 
 #include "editors/beats/BeatsEditorContainer.h"
 
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
 #include "Common/gestures/GestureAnchors.h"
 

@@ -2,7 +2,7 @@
 
 #include "editors/beats/BeatsButtonLooks.h"
 #include "editors/beats/BeatsGridRows.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "resources/BinaryData.h"

@@ -3,7 +3,7 @@
 #include "editors/IContentEditor.h"
 #include "editors/beats/BeatsAnchor.h"
 #include "editors/beats/BeatsDrumTrackControl.h"
-#include "editors/beats/BeatsGridText.h"
+#include "engine/beats/BeatsGridText.h"
 #include "editors/beats/BeatsSequencerGrid.h"
 #include "theme/StereoMeterState.h"
 #include "widgets/MappedKnob.h"

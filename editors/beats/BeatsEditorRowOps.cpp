@@ -7,7 +7,7 @@
 
 #include "Common/SampleDragPayloads.h"
 #include "editors/beats/BeatsGridRows.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
 #include "effects/NonstandardCondition.h"
 #include "engine/TrackContent.h"

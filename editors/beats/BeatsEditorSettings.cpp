@@ -5,8 +5,8 @@
 
 #include "editors/beats/BeatsEditorPrefs.h"
 #include "editors/beats/BeatsRowPalette.h"
-#include "editors/beats/DrumkitLibrary.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/DrumkitLibrary.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "widgets/ThemedDialog.h"
 
 namespace

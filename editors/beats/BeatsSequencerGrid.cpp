@@ -1,7 +1,7 @@
 #include "editors/beats/BeatsSequencerGrid.h"
 
 #include "editors/beats/BeatsRowPalette.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 

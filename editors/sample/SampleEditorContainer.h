@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/ContentEditorBase.h"
-#include "editors/pitch/PitchAnalysisJob.h"
+#include "engine/pitch/PitchAnalysisJob.h"
 #include "engine/PitchRenderPlan.h"
 #include "editors/sample/SampleInfoView.h"
 #include "editors/sample/SampleLoudness.h"

@@ -1,8 +1,8 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/WaveformComponent.h"
 
-#include "editors/pitch/PitchAnalysisCache.h"
-#include "editors/pitch/PitchNoteOperations.h"
+#include "engine/pitch/PitchAnalysisCache.h"
+#include "engine/pitch/PitchNoteOperations.h"
 #include "engine/TrackContent.h"
 
 #include <algorithm>

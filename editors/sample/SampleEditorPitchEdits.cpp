@@ -1,6 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/WaveformComponent.h"
-#include "editors/pitch/PitchNoteOperations.h"
+#include "engine/pitch/PitchNoteOperations.h"
 
 #include "engine/TrackContent.h"
 

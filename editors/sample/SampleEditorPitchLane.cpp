@@ -2,9 +2,9 @@
 // analysed notes, and the lane's gestures turned into note edits.
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/WaveformComponent.h"
-#include "editors/pitch/PitchNoteOperations.h"
+#include "engine/pitch/PitchNoteOperations.h"
 
-#include "editors/pitch/PitchRenderStage.h"
+#include "engine/pitch/PitchRenderStage.h"
 #include "engine/TrackContent.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // alone when it was not selected).
 #include "editors/sample/SampleEditorContainer.h"
 
-#include "editors/pitch/PitchNoteOperations.h"
+#include "engine/pitch/PitchNoteOperations.h"
 #include "engine/TrackContent.h"
 #include "widgets/NoteNaming.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/pitch/PitchContour.h"
+#include "engine/pitch/PitchContour.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 
 #include "Common/WaveformLevelCache.h"
 #include "editors/sample/SampleEditorContainer.h"
-#include "editors/pitch/PitchContour.h"
+#include "engine/pitch/PitchContour.h"
 #include "editors/sample/SampleHandleDrag.h"
 #include "editors/sample/SamplePitchLane.h"
 #include "editors/sample/SpectrogramCache.h"

@@ -1,6 +1,6 @@
 #include "interchange/midi/DrumEngineRows.h"
 
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // the drum machine's models and the factory track presets, read the way the
 // beats editor, the browser and the project loader read them.
 #include "browser/TrackPresetManager.h"
-#include "editors/beats/DrumPatterns.h"
-#include "editors/beats/DrumkitLibrary.h"
+#include "engine/beats/DrumPatterns.h"
+#include "engine/beats/DrumkitLibrary.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "store/json/TrackJson.h"

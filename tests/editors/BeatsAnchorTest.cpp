@@ -1,5 +1,5 @@
 #include "editors/beats/BeatsEditorContainer.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/BeatsEditorPrefs.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
 
 #include "support/TemporaryHome.h"

@@ -4,7 +4,7 @@
 #include "KitFolders.h"
 
 #include "editors/beats/BeatsEditorContainer.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "editors/beats/DrumkitArchive.h"
-#include "editors/beats/DrumkitLibrary.h"
+#include "engine/beats/DrumkitArchive.h"
+#include "engine/beats/DrumkitLibrary.h"
 
 #include "support/MessagePump.h"
 

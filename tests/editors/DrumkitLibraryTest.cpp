@@ -1,6 +1,6 @@
 #include "editors/KitFolders.h"
 
-#include "editors/beats/DrumkitLibrary.h"
+#include "engine/beats/DrumkitLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "DrumSampleFiles.h"
 #include "KitFolders.h"
 
-#include "editors/beats/DrumPatterns.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/DrumPatterns.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "support/DesktopWindows.h"
 #include "support/TemporaryHome.h"
 

@@ -1,7 +1,7 @@
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/BeatsGestureBuilder.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "editors/pianoroll/PianoRollGestureBuilder.h"
 #include "engine/TrackContent.h"
 

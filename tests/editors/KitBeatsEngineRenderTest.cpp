@@ -2,8 +2,8 @@
 #include "KitFolders.h"
 
 #include "editors/beats/BeatsEditorContainer.h"
-#include "editors/beats/DrumStepKernel.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/DrumStepKernel.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "effects/dsp/SampleInterpolation.h"
 #include "engine/EffectStandIns.h"
 #include "engine/routing/EngineRouting.h"

@@ -1,4 +1,4 @@
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 
 #include "Common/VarDeepEquals.h"
 

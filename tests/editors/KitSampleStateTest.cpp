@@ -4,8 +4,8 @@
 #include "KitFolders.h"
 
 #include "Common/VarDeepEquals.h"
-#include "editors/beats/DrumPatterns.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/DrumPatterns.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

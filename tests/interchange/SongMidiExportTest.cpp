@@ -1,6 +1,6 @@
 #include "interchange/midi/MidiClipFile.h"
 #include "interchange/midi/SongMidiExport.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 
 #include "store/json/ProjectJson.h"
 

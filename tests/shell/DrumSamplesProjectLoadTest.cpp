@@ -3,7 +3,7 @@
 #include "editors/DrumSampleFiles.h"
 
 #include "editors/beats/BeatsEditorContainer.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "shell/ContentEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"

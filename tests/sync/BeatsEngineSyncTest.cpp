@@ -6,7 +6,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/VarDeepEquals.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editors/pitch/PitchContourAnalyzer.h"
-#include "editors/pitch/PitchCorrectionBackend.h"
+#include "engine/pitch/PitchContourAnalyzer.h"
+#include "engine/pitch/PitchCorrectionBackend.h"
 #include "engine/TrackContent.h"
 #include "tests/editors/pitch/PitchSignals.h"
 

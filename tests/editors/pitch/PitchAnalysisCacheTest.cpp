@@ -1,7 +1,7 @@
-#include "editors/PitchRenderScheduler.h"
-#include "editors/pitch/PitchAnalysisCache.h"
-#include "editors/pitch/PitchContourAnalyzer.h"
-#include "editors/pitch/PitchCorrectionBackend.h"
+#include "engine/pitch/PitchRenderScheduler.h"
+#include "engine/pitch/PitchAnalysisCache.h"
+#include "engine/pitch/PitchContourAnalyzer.h"
+#include "engine/pitch/PitchCorrectionBackend.h"
 #include "tests/editors/pitch/PitchSignals.h"
 
 #include <gtest/gtest.h>

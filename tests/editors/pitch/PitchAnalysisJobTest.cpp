@@ -1,5 +1,5 @@
-#include "editors/pitch/PitchAnalysisCache.h"
-#include "editors/pitch/PitchAnalysisJob.h"
+#include "engine/pitch/PitchAnalysisCache.h"
+#include "engine/pitch/PitchAnalysisJob.h"
 #include "tests/editors/pitch/PitchSignals.h"
 #include "tests/support/MessagePump.h"
 

@@ -1,4 +1,4 @@
-#include "editors/pitch/PitchContourAnalyzer.h"
+#include "engine/pitch/PitchContourAnalyzer.h"
 #include "tests/editors/pitch/PitchSignals.h"
 
 #include <gtest/gtest.h>

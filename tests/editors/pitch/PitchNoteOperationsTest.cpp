@@ -1,4 +1,4 @@
-#include "editors/pitch/PitchNoteOperations.h"
+#include "engine/pitch/PitchNoteOperations.h"
 
 #include <gtest/gtest.h>
 

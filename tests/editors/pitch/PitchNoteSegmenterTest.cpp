@@ -1,5 +1,5 @@
-#include "editors/pitch/PitchContourAnalyzer.h"
-#include "editors/pitch/PitchNoteSegmenter.h"
+#include "engine/pitch/PitchContourAnalyzer.h"
+#include "engine/pitch/PitchNoteSegmenter.h"
 #include "tests/editors/pitch/PitchSignals.h"
 
 #include <gtest/gtest.h>

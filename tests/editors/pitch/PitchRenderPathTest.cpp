@@ -1,8 +1,8 @@
-#include "editors/PitchRenderScheduler.h"
-#include "editors/pitch/PitchAnalysisCache.h"
-#include "editors/pitch/PitchContourAnalyzer.h"
-#include "editors/pitch/PitchNoteSegmenter.h"
-#include "editors/pitch/PitchRenderStage.h"
+#include "engine/pitch/PitchRenderScheduler.h"
+#include "engine/pitch/PitchAnalysisCache.h"
+#include "engine/pitch/PitchContourAnalyzer.h"
+#include "engine/pitch/PitchNoteSegmenter.h"
+#include "engine/pitch/PitchRenderStage.h"
 #include "support/realtime/RealtimeChecker.h"
 #include "tests/editors/pitch/PitchSignals.h"
 

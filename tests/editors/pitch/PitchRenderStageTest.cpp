@@ -1,7 +1,7 @@
-#include "editors/pitch/DelayLinePitchShifter.h"
-#include "editors/pitch/PitchContourAnalyzer.h"
-#include "editors/pitch/PitchNoteSegmenter.h"
-#include "editors/pitch/PitchRenderStage.h"
+#include "engine/pitch/DelayLinePitchShifter.h"
+#include "engine/pitch/PitchContourAnalyzer.h"
+#include "engine/pitch/PitchNoteSegmenter.h"
+#include "engine/pitch/PitchRenderStage.h"
 #include "tests/editors/pitch/PitchSignals.h"
 
 #include <gtest/gtest.h>

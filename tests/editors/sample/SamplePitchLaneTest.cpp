@@ -1,6 +1,6 @@
 #include "editors/sample/SampleEditorFixture.h"
-#include "editors/pitch/PitchNoteOperations.h"
-#include "editors/pitch/PitchNoteSegmenter.h"
+#include "engine/pitch/PitchNoteOperations.h"
+#include "engine/pitch/PitchNoteSegmenter.h"
 #include "editors/sample/SamplePitchLane.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"

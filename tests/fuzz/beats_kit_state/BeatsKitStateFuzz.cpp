@@ -7,7 +7,7 @@
 
 #include "Common/DrumKitNames.h"
 #include "Common/VarDeepEquals.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzInput.h"
 
-#include "editors/beats/DrumkitArchive.h"
+#include "engine/beats/DrumkitArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzInput.h"
 
-#include "editors/beats/DrumPatterns.h"
+#include "engine/beats/DrumPatterns.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzInput.h"
 
-#include "editors/pitch/PitchRenderStage.h"
+#include "engine/pitch/PitchRenderStage.h"
 #include "engine/PitchRenderPlan.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/MidiFileImport.h"
-#include "editors/beats/DrumkitLibrary.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/DrumkitLibrary.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "store/HarmonyTables.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "store/actions/ClipActions.h"

@@ -1,8 +1,0 @@
-#include "editors/beats/KitBeatsEngine.h"
-
-#include "engine/Track.h"
-
-KitBeatsEngine* kitBeatsEngineOf (const Track& track) noexcept
-{
-    return dynamic_cast<KitBeatsEngine*> (track.beatsEngine);
-}

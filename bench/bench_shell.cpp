@@ -11,6 +11,8 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "support/DesktopWindows.h"
 #include "widgets/GuiLoadMonitor.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_utils/juce_audio_utils.h>

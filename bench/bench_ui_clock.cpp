@@ -9,6 +9,9 @@
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 #include "widgets/UiFrameClock.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <benchmark/benchmark.h>
 

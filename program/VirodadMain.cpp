@@ -21,6 +21,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellBridge.h"
 #include "shell/ops/ModelTranscriptionBackend.h"
+#include "rack/RackTabComponent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -13,6 +13,13 @@
 #include "sync/TransportCoordinator.h"
 #include "widgets/CommandShortcuts.h"
 #include "widgets/ShortcutRegistry.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -130,7 +137,7 @@ void AppShell::registerAppCommands()
                                  if (!values.browserPanelVisible)
                                      toggleBrowserVisible();
                                  refreshUndoHistoryView();
-                                 browserSlot.setMode (BrowserPanel::Project);
+                                 browserSlot->setMode (BrowserPanel::Project);
                              }));
     registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, run ([this] { startActionRecording(); }));
     registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, run ([this] { stopActionRecording(); }));
@@ -150,7 +157,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (873, {"view.uiScaleDecrease", "Zoom Out", "View"},
                              run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0); }));
     registerNumberedCommand (878, {"view.lobby", "Lobby...", "View"}, run ([this] { showLobby(); }));
-    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { arrangementPanel.toggleZoomToFit(); }));
+    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { arrangementPanel->toggleZoomToFit(); }));
     mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, run ([this] {
                // Read, Touch, Latch, Write and round; a stored mode out of range counts from Read.
                setAutomationMode ((juce::jlimit (0, 3, store.getState().project.automationMode) + 1) % 4);

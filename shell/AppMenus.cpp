@@ -7,6 +7,7 @@
 #include "shell/TutorialLessonIndex.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/ThemedDialog.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 namespace
 {

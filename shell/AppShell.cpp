@@ -35,6 +35,42 @@
 #include "widgets/tutorial/TutorialControlBar.h"
 #include "widgets/tutorial/TutorialInputShield.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/MidiController.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/ops/RecorderTakeService.h"
+#include "widgets/EffectDetailView.h"
+#include "widgets/SongwritingPartnerPanel.h"
+#include "widgets/tutorial/TutorialOverlay.h"
+#include "browser/BrowserDropController.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "rack/RackPresenter.h"
+#include "shell/BeatsEditorStoreBinding.h"
+#include "shell/ClipMoveController.h"
+#include "shell/ContentStateApplier.h"
+#include "shell/EffectSelectionHost.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/MidiDeviceListWatcher.h"
+#include "shell/MonitorStreamPump.h"
+#include "shell/PianoRollStoreBinding.h"
+#include "shell/RackRuntimeReadings.h"
+#include "shell/SampleEditorStoreBinding.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "shell/TestStateServer.h"
+#include "shell/TransportToggleMirror.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/TakeRecorder.h"
+#include "shell/ops/UndoMaintenance.h"
+#include "widgets/ToastNotification.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
@@ -45,7 +81,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
       autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
       wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
-      settings (Virodad::settingsFile(), credentials), replayPath (replay)
+      settings (Virodad::settingsFile(), credentials), replayPath (replay),
+      sampleEditor (std::make_unique<Virodad::SampleEditorContainer>()),
+      arrangementPanel (std::make_unique<TracksArrangementPanel>()),
+      rackTab (std::make_unique<Virodad::Rack::RackTabComponent>()),
+      browserSlot (std::make_unique<BrowserPanel>())
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");
@@ -143,7 +183,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // Phase 2: controllers.
     arrangementEditController = std::make_unique<ArrangementEditController> (engine, store, currentTrackIndex, activeContent);
     arrangementEditController->onActiveContentChanged = [this] (TrackContent* clip)
-    { arrangementPanel.setActiveContent (clip != nullptr ? clip->uniqueId : 0); };
+    { arrangementPanel->setActiveContent (clip != nullptr ? clip->uniqueId : 0); };
     arrangementEditController->onClipsCut = [this] (const std::vector<int>& tracks)
     {
         if (arrangementPresenter != nullptr)
@@ -211,7 +251,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     registerControlSurfaceCommands();
     attachShortcutRegistry();
     // Phase 4: the browser and the drop controller its drags reach.
-    addChildComponent (browserSlot);
+    addChildComponent (*browserSlot);
     setUpBrowserPanel();
     setUpBrowserDrops();
     setBrowserVisible (values.browserPanelVisible);
@@ -284,6 +324,24 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 }
 
 AppShell::~AppShell() { tearDown(); }
+
+juce::Component& AppShell::getBrowserSlot() noexcept { return *browserSlot; }
+
+std::optional<juce::int64> AppShell::getArrangementActiveContentId() const
+{
+    if (const auto id = arrangementPanel->getActiveContentId(); id != 0)
+        return id;
+    return std::nullopt;
+}
+
+void AppShell::clearArrangementActiveContent() { arrangementPanel->setActiveContent (0); }
+
+int AppShell::getArrangementGridChoice() const { return arrangementPanel->getGridChoice(); }
+
+int AppShell::getControlServerPort() const noexcept
+{
+    return controlServer != nullptr ? controlServer->getPort() : -1;
+}
 
 void AppShell::applyFirstState()
 {
@@ -396,9 +454,9 @@ void AppShell::tearDown()
     }
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
-    arrangementPanel.onIntent = nullptr;
-    arrangementPanel.isSampleEditorActive = nullptr;
-    arrangementPanel.onRulerLaneHidden = nullptr;
+    arrangementPanel->onIntent = nullptr;
+    arrangementPanel->isSampleEditorActive = nullptr;
+    arrangementPanel->onRulerLaneHidden = nullptr;
     arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
     shutDownStateStore();
@@ -487,8 +545,8 @@ void AppShell::saveSettings()
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
-    values.tempoLaneHeight = arrangementPanel.getTempoLaneHeight();
-    values.trackInfoWidth = arrangementPanel.getInfoColumnWidth();
+    values.tempoLaneHeight = arrangementPanel->getTempoLaneHeight();
+    values.trackInfoWidth = arrangementPanel->getInfoColumnWidth();
     values.arrangementSnapPreset = getArrangementGridChoice();
     values.pianoRollSnapPreset = getPianoRollGridChoice();
     storeTrackPresetPickerSettings();

@@ -3,37 +3,22 @@
 #include "app/FramePacing.h"
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
-#include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/headers/TrackAutomationOptions.h"
 #include "theme/PlayheadColorSource.h"
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/SoftwareUpdateChecker.h"
-#include "browser/BrowserDropController.h"
-#include "browser/BrowserPanel.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "theme/ThemeFileWatcher.h"
 #include "editors/PianoRollContainer.h"
-#include "editors/beats/BeatsEditorContainer.h"
 #include "rack/BrowserDeviceFeed.h"
-#include "rack/RackPresenter.h"
-#include "rack/RackTabComponent.h"
-#include "rack/controllers/ControllerRuntimeManager.h"
-#include "shell/RackRuntimeReadings.h"
+#include "rack/RackIntent.h"
 #include "shell/DragFlyoutPill.h"
-#include "shell/PianoRollStoreBinding.h"
-#include "editors/sample/SampleEditorContainer.h"
-#include "shell/SampleEditorStoreBinding.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
-#include "shell/BeatsEditorStoreBinding.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ShellSmallComponents.h"
 #include "shell/ContentEditorContainer.h"
-#include "shell/ContentEditorPresenter.h"
-#include "shell/ContentStateApplier.h"
-#include "shell/ClipMoveController.h"
-#include "shell/TransportToggleMirror.h"
-#include "shell/EffectSelectionHost.h"
 #include "shell/EffectDetailTabHost.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
@@ -44,9 +29,6 @@
 #include "shell/KbSettingsPopup.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/MainToolbar.h"
-#include "shell/MidiController.h"
-#include "rack/controllers/ControllerRuntimeManager.h"
-#include "shell/MidiDeviceListWatcher.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
@@ -55,23 +37,17 @@
 #include "shell/ShellMidiInput.h"
 #include "shell/ShellTabStrip.h"
 #include "widgets/PoppableTabSet.h"
-#include "shell/ShellTitleBar.h"
 #include "shell/ShellStateListener.h"
-#include "shell/ShellControlHost.h"
-#include "shell/MonitorStreamPump.h"
-#include "shell/ShellControlServer.h"
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
-#include "shell/TestStateServer.h"
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
-#include "shell/ShellMixer.h"
 #include "ml/singer/SingerModelSet.h"
-#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemRuntimeSources.h"
+#include "remote/ControlCommandHost.h"
 #include "shell/ops/SingerRenderState.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
 #include "remote/tutorial/TutorialPlayer.h"
-#include "widgets/tutorial/TutorialOverlay.h"
 #include "shell/ops/AutomationRecording.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ops/AudioSafeModeWatch.h"
@@ -87,8 +63,6 @@
 #include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/StemImport.h"
-#include "ml/stems/StemSeparationController.h"
-#include "shell/LoadingOverlay.h"
 #include "shell/ops/SampleImportDecode.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/ops/InputSourceMenus.h"
@@ -96,21 +70,15 @@
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderService.h"
-#include "shell/ops/RecorderTakeService.h"
 #include "shell/ops/LiveTakeOverlays.h"
-#include "shell/ops/LiveAudioTakePreview.h"
-#include "shell/ops/TakeRecorder.h"
 #include "shell/ops/TrackFreeze.h"
-#include "shell/ops/UndoMaintenance.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "Common/TrackColourThemes.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/ChatMessageText.h"
-#include "widgets/SongwritingPartnerPanel.h"
 #include "widgets/CommandPalette.h"
-#include "widgets/EffectDetailView.h"
 #include "widgets/CommandSet.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/GuiLoadMonitor.h"
@@ -119,7 +87,6 @@
 #include "widgets/WidgetLooks.h"
 #include "widgets/ColorPickerButton.h"
 #include "widgets/UiFrameClock.h"
-#include "widgets/ToastNotification.h"
 #include "cloud/collab/CollabSocket.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -130,6 +97,19 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
+class BeatsEditorContainer;
+class BrowserPanel;
+class ClipMoveController;
+class EffectSelectionHost;
+class LoadingOverlay;
+class MidiDeviceListWatcher;
+class MidiController;
+class ToastNotification;
+class TrackLaneComponent;
+class TracksArrangementPanel;
+class TransportToggleMirror;
+class SongwritingPartnerPanel;
+class SongwritingPartnerWindow;
 class TransportCoordinator;
 class RoutingGraphPanel;
 struct ArrangementEditController;
@@ -141,7 +121,35 @@ enum class ConnectionState;
 }
 namespace Virodad
 {
+namespace Rack
+{
+class RackPresenter;
+class RackTabComponent;
+}
 class ArrangementPresenter;
+class BeatsEditorStoreBinding;
+class BrowserDropController;
+class ContentStateApplier;
+class LiveAudioTakePreview;
+class MonitorStreamPump;
+class PianoRollStoreBinding;
+class RackRuntimeReadings;
+class SampleEditorContainer;
+class SampleEditorStoreBinding;
+class ShellControlHost;
+class ShellControlServer;
+class TakeRecorder;
+class TestStateServer;
+class UndoMaintenance;
+class ContentEditorPresenter;
+class ControllerRuntimeManager;
+class EffectDetailView;
+class RecorderTakeService;
+class ShellMixer;
+class ShellTitleBar;
+class SoulXLocalRuntimeController;
+class StemSeparationController;
+class TutorialOverlay;
 class BrowserPreviewController;
 class ClipInfoPanel;
 class CloudLibrarySamples;
@@ -196,8 +204,8 @@ public:
     Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
     Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
     Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
-    juce::Component& getBrowserSlot() noexcept { return browserSlot; }
-    BrowserPanel& getBrowserPanel() noexcept { return browserSlot; }
+    juce::Component& getBrowserSlot() noexcept;
+    BrowserPanel& getBrowserPanel() noexcept { return *browserSlot; }
     Virodad::BrowserPreviewController* getBrowserPreviews() noexcept { return browserPreview.get(); }
     Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDropController.get(); }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
@@ -283,7 +291,7 @@ public:
     // The host the control server's threads reach the commands through (null once shutting down).
     Virodad::ShellControlHost* getControlHost() noexcept { return controlHost.get(); }
     // The port remote control listens on; -1 while it is off.
-    int getControlServerPort() const noexcept { return controlServer != nullptr ? controlServer->getPort() : -1; }
+    int getControlServerPort() const noexcept;
     bool performRedo();
     // The undo history list's pick: walks there step by step, syncs the
     // engine and refreshes the views that show the history.
@@ -350,7 +358,7 @@ public:
     void updateArrangementPlayhead();
     // The shown clip's editor follows the transport (the playheads task's step).
     void updateContentEditorPlayheads();
-    TracksArrangementPanel& getArrangementPanel() noexcept { return arrangementPanel; }
+    TracksArrangementPanel& getArrangementPanel() noexcept { return *arrangementPanel; }
     Virodad::ShellMixer& getMixer() noexcept { return *mixer; }
     // The clip moves, clones and deletes of the arrangement (null before the store is up and once shutting down).
     ClipMoveController* getClipMoveController() noexcept { return clipMoveController.get(); }
@@ -513,7 +521,7 @@ public:
     // The same, pointing at the component's screen bounds when the area is empty.
     void showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Component* anchorComponent,
                                std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
-    Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
+    Virodad::Rack::RackTabComponent& getRackTab() noexcept { return *rackTab; }
     // Built-in effect detail views (AppShellEffectDetail.cpp): the "EQ" tab's view
     // and detail windows keep their slot by chain and slot name; every edit finds
     // the slot again and goes to the store, and every applied state re-binds them.
@@ -938,13 +946,8 @@ public:
     void clearActiveContent() override { activeContent = nullptr; }
     // Empties every clip editor and forgets the active clip (project changes, the control API).
     void clearActiveContentEditors();
-    std::optional<juce::int64> getArrangementActiveContentId() const override
-    {
-        if (const auto id = arrangementPanel.getActiveContentId(); id != 0)
-            return id;
-        return std::nullopt;
-    }
-    void clearArrangementActiveContent() override { arrangementPanel.setActiveContent (0); }
+    std::optional<juce::int64> getArrangementActiveContentId() const override;
+    void clearArrangementActiveContent() override;
     // Brings the clip into the piano roll (its editor in front, its notes in view).
     void focusPianoRollOnContent (TrackContent* clip);
     std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
@@ -1298,7 +1301,7 @@ public:
     // Called after every state change the shell applies and when a combo changes.
     void applyGridSnapChoice();
     // The combo's current grid id (the combos live as long as the shell).
-    int getArrangementGridChoice() const { return arrangementPanel.getGridChoice(); }
+    int getArrangementGridChoice() const;
     int getPianoRollGridChoice() const { return pianoRoll.getSnapCombo().getSelectedId(); }
     // Selects the id in the piano roll's grid combo; ids without a step are ignored.
     void setPianoRollGridChoice (int id);
@@ -1454,7 +1457,7 @@ public:
     bool resolveTutorialPoint (const juce::var& params, const char* targetKey, const char* xKey, const char* yKey,
                                juce::Point<float>& point);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
-    Virodad::SampleEditorContainer& getSampleEditor() noexcept { return sampleEditor; }
+    Virodad::SampleEditorContainer& getSampleEditor() noexcept { return *sampleEditor; }
 
     // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
     struct TutorialGestureRequest
@@ -1948,7 +1951,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void readGridCombos();
     void adoptCommandGridSnap (double snapBeats);
-    Virodad::SampleEditorContainer sampleEditor;
+    std::unique_ptr<Virodad::SampleEditorContainer> sampleEditor;
     std::unique_ptr<BeatsEditorContainer> beatsEditor;
     // Made on the first attachment; docked at the right until the user moves it.
     std::unique_ptr<SongwritingPartnerPanel> partnerPanel;
@@ -1999,7 +2002,7 @@ private:
     juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
     // The arrangement: the tracks tab's first page.
-    TracksArrangementPanel arrangementPanel;
+    std::unique_ptr<TracksArrangementPanel> arrangementPanel;
     std::unique_ptr<Virodad::BrowserDropController> browserDropController;
     // The registry lives longer than the sets that publish into it.
     Virodad::CommandRegistry commandRegistry;
@@ -2036,7 +2039,7 @@ private:
     std::unique_ptr<Virodad::SoulXLocalRuntimeController> soulXRuntime;
     bool singerAvailable = false;
     juce::String singerStatusText;
-    Virodad::Rack::RackTabComponent rackTab;
+    std::unique_ptr<Virodad::Rack::RackTabComponent> rackTab;
     // Before the rack presenter it asks; made with the rack's wiring.
     std::unique_ptr<EffectSelectionHost> effectSelectionHost;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
@@ -2071,7 +2074,7 @@ private:
     std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
     void ensureBottomEqView();
     Virodad::ShellTabStrip tracksTabs{"tracks"};
-    BrowserPanel browserSlot;
+    std::unique_ptr<BrowserPanel> browserSlot;
     // The browser's catalogue of devices and project clips.
     Virodad::Rack::BrowserDeviceFeed deviceCatalogue;
     // The browser's auditions, after the panel so they end first; the task after them goes before them.

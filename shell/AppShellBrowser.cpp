@@ -28,6 +28,11 @@
 #include "sync/StateStoreSync.h"
 #include "sync/TransportCoordinator.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 namespace
 {
@@ -73,7 +78,7 @@ juce::StringArray availableInstrumentIds()
 
 void AppShell::setUpBrowserPanel()
 {
-    auto& panel = browserSlot;
+    auto& panel = *browserSlot;
     panel.beginRebuildSuspension();
     deviceCatalogue.panel = &panel;
     deviceCatalogue.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
@@ -102,7 +107,7 @@ void AppShell::setUpBrowserPanel()
 
     panel.onStarsChanged = [this]
     {
-        favouriteKeys = browserSlot.getStarredKeys();
+        favouriteKeys = browserSlot->getStarredKeys();
         values.browserStars.clear();
         for (const auto& key : favouriteKeys)
             values.browserStars.add (key);
@@ -111,15 +116,15 @@ void AppShell::setUpBrowserPanel()
     panel.onLinkedSampleFoldersChanged = [this]
     {
         values.userSampleFolderLinks.clear();
-        for (const auto& folder : browserSlot.getLinkedSampleFolders())
+        for (const auto& folder : browserSlot->getLinkedSampleFolders())
             values.userSampleFolderLinks.add (folder.getFullPathName());
         saveSettings();
     };
     panel.getStarToggle().onStateChange = [this]
     {
-        if (values.browserShowFavourites != browserSlot.isStarredOnly())
+        if (values.browserShowFavourites != browserSlot->isStarredOnly())
         {
-            values.browserShowFavourites = browserSlot.isStarredOnly();
+            values.browserShowFavourites = browserSlot->isStarredOnly();
             saveSettings();
         }
     };
@@ -141,7 +146,7 @@ void AppShell::setUpBrowserPanel()
             browserDropController->handleInstrumentDropToNewTrack (id, name, presetIndex, presetName, number);
     };
     // The history's memory use, as the undo upkeep measures it.
-    onUndoHistoryMemoryText = [this] (const juce::String& text) { browserSlot.setUndoHistoryMemoryText (text); };
+    onUndoHistoryMemoryText = [this] (const juce::String& text) { browserSlot->setUndoHistoryMemoryText (text); };
     // The Project tab's undo history: the shell's one history list, walked on a click.
     onUndoHistoryList = [this] (const std::vector<Virodad::HistoryEvent>& events)
     {
@@ -150,13 +155,13 @@ void AppShell::setUpBrowserPanel()
         rows.reserve (events.size());
         for (const auto& e : events)
             rows.push_back ({e.label, e.timeMs, e.isRedo, e.isCurrent, e.isGesture, e.isInitialState, e.sequence});
-        browserSlot.setUndoHistoryEvents (std::move (rows));
+        browserSlot->setUndoHistoryEvents (std::move (rows));
     };
     browserHistoryTask = frameClock.addEntry (
         250, nullptr, false,
         [this]
         {
-            if (browserSlot.getMode() != BrowserPanel::Project || !browserSlot.isShowing())
+            if (browserSlot->getMode() != BrowserPanel::Project || !browserSlot->isShowing())
                 return;
             if (const auto revision = store.getHistoryRevision(); revision != browserHistoryRevision)
             {
@@ -213,10 +218,10 @@ void AppShell::setUpBrowserPreviews()
         return entry != nullptr && entry->processorFactory ? entry->processorFactory() : nullptr;
     };
     browserPreview = std::make_unique<Virodad::BrowserPreviewController> (std::move (d));
-    browserPreview->setBrowserPanel (&browserSlot);
+    browserPreview->setBrowserPanel (browserSlot.get());
 
     // A click gives the browser the focus first; the preview starts from a later message.
-    auto& panel = browserSlot;
+    auto& panel = *browserSlot;
     panel.onSampleClicked = [this] (const juce::File& file)
     {
         setActivePanel (1);
@@ -353,7 +358,7 @@ void AppShell::setUpBrowserDrops()
     {
         // A drop keeps its download: a preview clicked meanwhile must not cancel it.
         if (cloudLibrarySamples == nullptr)
-            cloudLibrarySamples = makeCloudLibrarySamples ([this] { return &browserSlot; },
+            cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
                                                            [this] (const juce::String& title, const juce::String& text)
                                                            { showShellMessage (title, text); });
         cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
@@ -375,7 +380,7 @@ void AppShell::setUpBrowserDrops()
 void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
 {
     if (cloudLibrarySamples == nullptr)
-        cloudLibrarySamples = makeCloudLibrarySamples ([this] { return &browserSlot; },
+        cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
                                                        [this] (const juce::String& title, const juce::String& text)
                                                        { showShellMessage (title, text); });
     cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));

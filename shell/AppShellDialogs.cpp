@@ -24,6 +24,9 @@
 #include "shell/ops/AudioInputTrims.h"
 #include "resources/BinaryData.h"
 #include "instruments/InternalInstrumentRegistry.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <thread>
 
@@ -127,8 +130,8 @@ void AppShell::addTrackFromDialog (const AddTrackDialog::TrackConfig& config)
     s.store = &store;
     s.palette = TrackLaneComponent::trackColourCycle();
     s.ensureTrackCapacity = [this] (int count) { return ensureTrackCapacity (count); };
-    s.trackCount = [this] { return arrangementPanel.getTrackCount(); };
-    s.addArrangementTrack = [this] (int type) { arrangementPanel.addTrack (type); };
+    s.trackCount = [this] { return arrangementPanel->getTrackCount(); };
+    s.addArrangementTrack = [this] (int type) { arrangementPanel->addTrack (type); };
     s.notifyNewTrackHidden = [this] (int type) { notifyIfNewTrackHiddenByFilter (type, -1); };
     s.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
     s.loadInternalInstrument = [this] (int index, const juce::String& id) { loadInternalInstrument (index, id); };

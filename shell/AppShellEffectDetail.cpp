@@ -14,6 +14,7 @@
 #include "widgets/EffectDetailView.h"
 #include "widgets/PoppableTabSet.h"
 #include "widgets/RackSidebarComponent.h"
+#include "rack/RackTabComponent.h"
 
 #include <optional>
 

@@ -5,6 +5,7 @@
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/UndoHistoryList.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "rack/RackTabComponent.h"
 
 namespace
 {

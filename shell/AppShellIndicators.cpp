@@ -2,6 +2,7 @@
 // the MIDI lights, fed on the shell's clock.
 
 #include "shell/AppShell.h"
+#include "shell/MidiController.h"
 
 void AppShell::wireToolbarIndicators()
 {

@@ -5,6 +5,10 @@
 
 #include "Common/AppLog.h"
 #include "shell/ControllerRuntimeSync.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
+#include "shell/MidiController.h"
+#include "shell/MidiDeviceListWatcher.h"
+#include "shell/ShellControlServer.h"
 
 #include <algorithm>
 

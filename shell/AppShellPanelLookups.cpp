@@ -7,6 +7,9 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/InstrumentDisplayName.h"
 #include "shell/ops/AudioInputChannelSettings.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 juce::String instrumentDisplayNameFor (const juce::String& instrumentId)
 {
@@ -49,7 +52,7 @@ int AppShell::getEditFocusKind() const
     };
     if (inUse ("Mixer", mixer != nullptr ? &mixer->getPanel() : nullptr))
         return 2;
-    if (inUse ("Rack", const_cast<Virodad::Rack::RackTabComponent*> (&rackTab)))
+    if (inUse ("Rack", const_cast<Virodad::Rack::RackTabComponent*> (rackTab.get())))
         return 3;
     return 0;
 }

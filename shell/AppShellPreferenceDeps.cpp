@@ -15,6 +15,11 @@
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ContentEditorPresenter.h"
+#include "browser/BrowserDropController.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 namespace
 {
@@ -228,7 +233,7 @@ void AppShell::checkCloudSessionExpiry()
                                   return;
                               shell->settings.cloudSessionToken = {};
                               CloudSamplesClient::instance().setSessionToken ({});
-                              shell->browserSlot.setCloudAuthToken ({});
+                              shell->browserSlot->setCloudAuthToken ({});
                               shell->saveSettings();
                               shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");
                               shell->refreshLobbyView();

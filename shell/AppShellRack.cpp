@@ -15,6 +15,19 @@
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "widgets/EffectDetailView.h"
+#include "browser/BrowserDropController.h"
+#include "rack/RackPresenter.h"
+#include "shell/ClipMoveController.h"
+#include "shell/EffectSelectionHost.h"
+#include "shell/RackRuntimeReadings.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <algorithm>
 
@@ -106,21 +119,21 @@ void AppShell::wireRack()
     };
     d.runtime = rackRuntime.get();
     rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
-    rackTab.onIntent = [this] (const Virodad::Rack::RackIntent& i) {
+    rackTab->onIntent = [this] (const Virodad::Rack::RackIntent& i) {
         if (rackPresenter != nullptr)
             rackPresenter->handleIntent (i);
         else
             handleRackIntent (i);
     };
-    rackTab.clipboardKind = [] { return appClipboard().kind; };
-    rackTab.ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+    rackTab->clipboardKind = [] { return appClipboard().kind; };
+    rackTab->ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
         ensureCloudSampleCached (key, std::move (onReady));
     };
     // A track's instrument modulator input, as the vocoder's source chooser offers it.
     auto trackOf = [this] (const Virodad::Rack::RackOwner& o) {
         return o.isMaster() ? -1 : o.trackIndex < 0 ? currentTrackIndex : o.trackIndex;
     };
-    rackTab.modulatorSourcesFor = [this, trackOf] (const Virodad::Rack::RackOwner& o) {
+    rackTab->modulatorSourcesFor = [this, trackOf] (const Virodad::Rack::RackOwner& o) {
         const int t = trackOf (o);
         return t < 0 ? std::vector<Virodad::ModulatorSourceEntry>{} : listModulatorSources (t);
     };
@@ -128,10 +141,10 @@ void AppShell::wireRack()
     // (the master, else its index while it lies in the track list, else the
     // track its id names; an owner naming no track has none).
     trackHasAutomation = [this] (int index, const juce::String& id) { return hasAutomationFor (index, id); };
-    rackTab.hasAutomationFor = [this] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
+    rackTab->hasAutomationFor = [this] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
         return trackHasAutomation (automationTrackOf (o), id);
     };
-    rackTab.chooseModulatorSource = [this, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
+    rackTab->chooseModulatorSource = [this, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
         if (const int t = trackOf (o); t >= 0)
             setInstrumentModulatorSource (t, id);
     };
@@ -140,7 +153,7 @@ void AppShell::wireRack()
         33, nullptr, false,
         [this]
         {
-            if (!rackTab.isShowing() && (++rackTaskTicks % 8) != 0)
+            if (!rackTab->isShowing() && (++rackTaskTicks % 8) != 0)
                 return;
             refreshRackView();
         },
@@ -155,7 +168,7 @@ void AppShell::refreshRackView()
         rackPresenter->selectMaster();
     else
         rackPresenter->selectTrack (currentTrackIndex);
-    rackTab.setViewModel (rackPresenter->buildViewModel());
+    rackTab->setViewModel (rackPresenter->buildViewModel());
     refreshInstrumentOutputTargets();
 }
 
@@ -166,7 +179,7 @@ std::vector<Virodad::OutputTarget> AppShell::listAudioInterfaceOutputTargets()
 
 void AppShell::refreshInstrumentOutputTargets()
 {
-    Virodad::giveInstrumentPanelOutputTargets (rackTab.getChain(), store.getState(),
+    Virodad::giveInstrumentPanelOutputTargets (rackTab->getChain(), store.getState(),
                                                rackShowsMaster ? -1 : currentTrackIndex,
                                                getAudioInterfaceOutputChoices());
 }
@@ -265,7 +278,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         }
         // A chosen instrument loads as a dropped one would, in one undo step;
         // a request without an area (a key or a command) points at the slot.
-        showInstrumentPicker (replace->anchor, rackTab.getChain().findSlotHost (RackSlotKind::Instrument, 0),
+        showInstrumentPicker (replace->anchor, rackTab->getChain().findSlotHost (RackSlotKind::Instrument, 0),
                               [safe = juce::WeakReference<AppShell> (this),
                                owner = replace->owner] (const InstrumentSelectorComponent::Selection& c)
                               {

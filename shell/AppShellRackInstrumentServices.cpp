@@ -10,6 +10,14 @@
 #include "rack/RackSlotHost.h"
 #include "remote/commands/PresetCommands.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "shell/ContentEditorPresenter.h"
+#include "browser/BrowserDropController.h"
+#include "rack/RackPresenter.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/TakeRecorder.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 void AppShell::wireRackInstrumentServices()
 {
@@ -47,10 +55,10 @@ void AppShell::wireRackInstrumentServices()
             shell->requestRackRefresh();
     };
     // The SFZ choosers' stars are the browser's; the filter is a setting.
-    s.starredSfzKeys = [safe] { return safe != nullptr ? safe->browserSlot.getStarredKeys() : std::set<juce::String>{}; };
+    s.starredSfzKeys = [safe] { return safe != nullptr ? safe->browserSlot->getStarredKeys() : std::set<juce::String>{}; };
     s.toggleSfzStar = [safe] (const juce::String& key) {
         if (auto* shell = safe.get(); shell != nullptr && key.isNotEmpty())
-            shell->browserSlot.toggleStar (key); // the browser saves its stars
+            shell->browserSlot->toggleStar (key); // the browser saves its stars
     };
     s.showStarredSfzOnly = [safe] { return safe != nullptr && safe->values.sfzMenuShowStarredOnly; };
     s.setShowStarredSfzOnly = [safe] (bool on) {
@@ -60,7 +68,7 @@ void AppShell::wireRackInstrumentServices()
             shell->saveSettings();
         }
     };
-    rackTab.instrumentServices = std::move (s);
+    rackTab->instrumentServices = std::move (s);
 }
 
 void AppShell::updateInternalInstrumentFromPanel()
@@ -71,7 +79,7 @@ void AppShell::updateInternalInstrumentFromPanel()
     auto* engineTrack = engine.getTrack (track);
     if (engineTrack == nullptr || engineTrack->builtInInstrumentId.isEmpty())
         return;
-    auto* host = rackTab.getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+    auto* host = rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
     auto* panel = host != nullptr ? dynamic_cast<SfzInstrumentPanel*> (host->getInstrumentPanel()) : nullptr;
     if (panel == nullptr || panel->liveEngine() == nullptr)
         return;
@@ -93,14 +101,14 @@ void AppShell::requestRackRefresh()
 
 void AppShell::refreshInstrumentPanel()
 {
-    if (auto* pane = rackTab.findInstrumentPanel())
+    if (auto* pane = rackTab->findInstrumentPanel())
         if (auto* panel = pane->getContentPanel(); panel != nullptr && panel->getBoundProcessor() != nullptr)
             panel->refreshFromEngine();
 }
 
 PresetBar* AppShell::getActiveInstrumentPresetBar()
 {
-    auto* pane = rackTab.findInstrumentPanel();
+    auto* pane = rackTab->findInstrumentPanel();
     auto* panel = pane != nullptr ? pane->getContentPanel() : nullptr;
     return panel != nullptr ? panel->getPresetBar() : nullptr;
 }

@@ -21,6 +21,20 @@
 #include "shell/ShellControlHost.h"
 #include "shell/StateSyncCallbacks.h"
 #include "sync/TransportCoordinator.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/ShellMixer.h"
+#include "widgets/EffectDetailView.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "shell/BeatsEditorStoreBinding.h"
+#include "shell/ClipMoveController.h"
+#include "shell/ContentStateApplier.h"
+#include "shell/EffectSelectionHost.h"
+#include "shell/PianoRollStoreBinding.h"
+#include "shell/SampleEditorStoreBinding.h"
+#include "shell/ShellControlServer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 using Virodad::AppLog::write;
 
@@ -101,19 +115,19 @@ void AppShell::buildContentEditors()
         return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
     };
     pianoRoll.findTrackContent = resolve;
-    sampleEditor.contentProvider = resolve;
+    sampleEditor->contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
-    contentEditors.registerEditor (&sampleEditor);
-    contentEditors.setSampleEditorSidePanel (&sampleEditor.getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
-    sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
+    contentEditors.registerEditor (sampleEditor.get());
+    contentEditors.setSampleEditorSidePanel (&sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
+    sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*sampleEditor, store, &engine);
     sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
-    sampleEditor.onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
+    sampleEditor->onSampleReplace = [this] (const Virodad::SampleReplaceRequest& r)
     {
         // An opened file takes the way of a dropped one.
         if (r.fromFile)
         {
-            if (sampleEditor.onAudioFileDropped)
-                sampleEditor.onAudioFileDropped (r.contentId, r.sourceFile);
+            if (sampleEditor->onAudioFileDropped)
+                sampleEditor->onAudioFileDropped (r.contentId, r.sourceFile);
             return;
         }
         // The pasted audio becomes a file of the project, then the clip's source.
@@ -123,7 +137,7 @@ void AppShell::buildContentEditors()
         Virodad::replaceSampleSourceWithFile (store, r.contentId, file, r.sampleRate,
                                               r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
     };
-    sampleEditor.onAudioFileDropped = [this] (juce::int64 contentId, const juce::File& file)
+    sampleEditor->onAudioFileDropped = [this] (juce::int64 contentId, const juce::File& file)
     {
         // The file joins the project's samples and becomes the clip's source.
         juce::AudioFormatManager formats;
@@ -138,7 +152,7 @@ void AppShell::buildContentEditors()
         request.lengthSeconds = (double)reader->lengthInSamples / reader->sampleRate;
         replaceSampleSource (request);
     };
-    sampleEditor.onCreateMidiTrack =
+    sampleEditor->onCreateMidiTrack =
         [this] (juce::int64 contentId, const std::vector<Virodad::SampleEditorContainer::PitchMidiNoteSpec>& notes)
     {
         // A new instrument track with a notes clip over the audio clip's span,
@@ -161,9 +175,9 @@ void AppShell::buildContentEditors()
                                                             VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
     };
     // The play button previews the shown clip, or stops that preview.
-    sampleEditor.onPlaySample = [this]
+    sampleEditor->onPlaySample = [this]
     {
-        const auto id = sampleEditor.getContent();
+        const auto id = sampleEditor->getContent();
         const auto& transport = store.getState().transport;
         if (engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::sampleClip
             && transport.previewContentId == id)
@@ -171,9 +185,9 @@ void AppShell::buildContentEditors()
         else if (id != 0)
             startPlayback (Virodad::PlaySource::sampleClip, id);
     };
-    sampleEditor.onUndo = [this] { return performUndo(); };
-    sampleEditor.onRedo = [this] { return performRedo(); };
-    sampleEditor.onSettlePitchRenders = [this]
+    sampleEditor->onUndo = [this] { return performUndo(); };
+    sampleEditor->onRedo = [this] { return performRedo(); };
+    sampleEditor->onSettlePitchRenders = [this]
     {
         if (auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)
             sync->contentRepository().settlePendingPitchRenders();
@@ -192,7 +206,7 @@ void AppShell::buildContentEditors()
     Virodad::ContentSidePanels::Parts panels;
     panels.container = &contentEditors;
     panels.pianoRoll = &pianoRoll;
-    panels.sampleEditor = &sampleEditor;
+    panels.sampleEditor = sampleEditor.get();
     panels.shownClip = [this] { return activeContent; };
     panels.placeToggle = [this] { placeBottomBarButtons(); };
     panels.currentState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
@@ -204,7 +218,7 @@ void AppShell::buildContentEditors()
     parts.sync = [this]() -> VirodadStore::StateStoreSync*
     { return stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr; };
     parts.pianoRoll = &pianoRoll;
-    parts.sampleEditor = &sampleEditor;
+    parts.sampleEditor = sampleEditor.get();
     parts.beatsEditor = beatsEditor.get();
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
@@ -279,7 +293,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
         auto& contents = sync.contentRepository();
         contents.setContentRemovedCallback (Virodad::makeContentRemovedCallback (*this));
         contents.setProjectLoadingQuery ([this] { return stateListener != nullptr && stateListener->isProjectLoading(); });
-        Virodad::installSampleEditorContentHooks (contents, &sampleEditor, [this] { return shuttingDown; });
+        Virodad::installSampleEditorContentHooks (contents, sampleEditor.get(), [this] { return shuttingDown; });
     };
     return h;
 }
@@ -505,7 +519,7 @@ void AppShell::clearActiveContentEditors()
     // project, and the old project's sample copies are not this one's.
     clearProjectSampleMaps();
     activeContent = nullptr;
-    arrangementPanel.setActiveContent (0);
+    arrangementPanel->setActiveContent (0);
     engine.loopState.stopPreview();
     for (auto* editor : contentEditors.getEditors())
     {
@@ -548,7 +562,7 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
     // edit elsewhere neither reloads nor scrolls them.
     const bool fresh = clip == nullptr || clip != activeContent || clip->isRecording != activeContentRecording;
     activeContent = clip;
-    arrangementPanel.setActiveContent (clip != nullptr ? clip->uniqueId : 0);
+    arrangementPanel->setActiveContent (clip != nullptr ? clip->uniqueId : 0);
     activeContentRecording = clip != nullptr && clip->isRecording;
     syncEditorTrackColour();
     // The roll scrolls to a newly shown clip's notes once they are there (a

@@ -5,6 +5,11 @@
 
 #include "theme/ThemePalette.h"
 #include "widgets/PoppableTabSet.h"
+#include "shell/ShellMixer.h"
+#include "widgets/EffectDetailView.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 namespace
 {

@@ -13,6 +13,14 @@
 #include "platform/ProcessMemory.h"
 #include "shell/ToolbarText.h"
 #include "theme/ThemePalette.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/ShellControlServer.h"
+#include "widgets/ToastNotification.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 using Virodad::AppLog::write;
 
@@ -30,7 +38,7 @@ void AppShell::buildWindowParts()
     trackColourButton->onColourChosen = [this] (int, juce::Colour colour) { applyColourToCurrentTrack (colour); };
 
     toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
-    sampleEditor.setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
+    sampleEditor->setPlaySampleIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
                                      toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
     pianoRoll.setPlayButtonIcons (toolbar.toolbarImages[Virodad::MainToolbar::playImage],
                                   toolbar.toolbarImages[Virodad::MainToolbar::stopImage]);
@@ -56,15 +64,15 @@ void AppShell::buildPanels()
     mixer->setMasterMeterVuReference ((float) values.masterMeterVuRef);
     applyStripMeterMode (Virodad::meterModeIndex (values.stripMeterMode, Virodad::stripMeterModeNames));
     mixer->getPanel().typingPiano = values.keyboardPianoEnabled;
-    arrangementPanel.keyboardPianoActive = values.keyboardPianoEnabled;
-    tracksTabs.addPage ("Tracks", arrangementPanel);
+    arrangementPanel->keyboardPianoActive = values.keyboardPianoEnabled;
+    tracksTabs.addPage ("Tracks", *arrangementPanel);
     tracksTabs.addPage ("Routing", mixer->getRoutingPanel());
     addAndMakeVisible (tracksTabs);
 
     wireRack();
     // Each page sits in its clip wrapper, which keeps it at its minimum height.
     const std::pair<const char*, juce::Component*> pages[] = {
-        {"Content", &contentEditors},       {"Rack", &rackTab},
+        {"Content", &contentEditors},       {"Rack", rackTab.get()},
         {"Mixer", &mixer->getPanel()},      {"Visual Mixer", &mixer->getVisualMixer()},
         {"Inputs", &mixer->getInputsPanel()}, {"EQ", &eqTabHost}};
     for (size_t i = 0; i < bottomPanelClips.size(); ++i)
@@ -234,8 +242,8 @@ void AppShell::resized()
     statusLabel.setBounds (status.text);
     singerProgress.setBounds (status.progress);
 
-    browserSlot.setVisible (in.browserShown);
-    browserSlot.setBounds (areas.browser);
+    browserSlot->setVisible (in.browserShown);
+    browserSlot->setBounds (areas.browser);
     verticalSplitter.setBounds (areas.verticalSplitter);
     if (in.browserShown)
     {

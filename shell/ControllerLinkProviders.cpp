@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "widgets/StoreLinkProviders.h"
+#include "shell/MidiController.h"
 
 juce::StringArray AppShell::midiInputNamesForLinks() const
 {

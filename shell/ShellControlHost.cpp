@@ -13,6 +13,14 @@
 #include "shell/ops/TakeRecorder.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "sync/TransportCoordinator.h"
+#include "shell/MidiController.h"
+#include "shell/ShellMixer.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <algorithm>
 
@@ -188,11 +196,11 @@ juce::Array<juce::File> ShellControlHost::getSampleRoots()
     return roots;
 }
 
-void ShellControlHost::updateArrangementContentLayout() { shell.arrangementPanel.updateContentLayout(); }
+void ShellControlHost::updateArrangementContentLayout() { shell.arrangementPanel->updateContentLayout(); }
 
 std::optional<ArrangementViewFacts> ShellControlHost::getArrangementViewFacts()
 {
-    auto& panel = shell.arrangementPanel;
+    auto& panel = *shell.arrangementPanel;
     ArrangementViewFacts facts;
     facts.scrollX = panel.getScrollX();
     facts.viewWidth = panel.getLanesViewport().getViewWidth();
@@ -209,12 +217,12 @@ juce::String ShellControlHost::getFollowPlayheadModeText() { return shell.values
 void ShellControlHost::setFollowPlayheadMode (const juce::String&, int mode)
 {
     shell.setFollowPlayheadMode (mode);
-    shell.arrangementPanel.setFollowMode (mode);
+    shell.arrangementPanel->setFollowMode (mode);
 }
 
 bool ShellControlHost::frameBeatRange (double startBeat, double endBeat)
 {
-    shell.arrangementPanel.zoomToBeatRange (startBeat, endBeat);
+    shell.arrangementPanel->zoomToBeatRange (startBeat, endBeat);
     return true;
 }
 
@@ -331,7 +339,7 @@ void ShellControlHost::dismissModalComponents()
 
 PanelMenuOutcome ShellControlHost::showTrackAutomationMenu (int trackIndex)
 {
-    auto* header = shell.arrangementPanel.getHeader (trackIndex);
+    auto* header = shell.arrangementPanel->getHeader (trackIndex);
     if (header == nullptr)
         return PanelMenuOutcome::noTarget;
     header->showAutomationMenu();
@@ -420,11 +428,11 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
     if (surfaceName == "window")
         return &shell;
     if (surfaceName == "tracks")
-        return &shell.arrangementPanel;
+        return shell.arrangementPanel.get();
     if (surfaceName == "mixer")
         return shell.mixer != nullptr ? &shell.mixer->getPanel() : nullptr;
     if (surfaceName == "rack")
-        return &shell.rackTab;
+        return shell.rackTab.get();
     if (surfaceName == "editor-tabs")
         return &shell.bottomTabs;
     if (surfaceName == "visual-mixer")
@@ -432,7 +440,7 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
     if (surfaceName == "routing")
         return shell.mixer != nullptr ? &shell.mixer->getRoutingPanel() : nullptr;
     if (surfaceName == "browser")
-        return &shell.browserSlot;
+        return shell.browserSlot.get();
     return nullptr;
 }
 

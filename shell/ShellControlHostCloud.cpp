@@ -5,6 +5,9 @@
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/CloudProjectWorkflow.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 namespace Virodad
 {
@@ -25,7 +28,7 @@ void ShellControlHost::setCloudSession (const juce::String& token, const juce::S
     shell.cloudAccount.sessionToken = token;
     shell.cloudAccount.email = email;
     CloudSamplesClient::instance().setSessionToken (token);
-    shell.browserSlot.setCloudAuthToken (token);
+    shell.browserSlot->setCloudAuthToken (token);
     shell.updateCloudStatusLabel();
 }
 

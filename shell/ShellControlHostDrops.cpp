@@ -2,6 +2,8 @@
 
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
+#include "browser/BrowserDropController.h"
+#include "shell/ShellControlServer.h"
 
 namespace Virodad
 {

@@ -6,6 +6,8 @@
 #include "rack/RackSlotHost.h"
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
 
 namespace Virodad
 {

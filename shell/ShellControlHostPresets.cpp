@@ -10,6 +10,11 @@
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/PluginProgramStep.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace Virodad
 {

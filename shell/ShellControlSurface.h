@@ -2,6 +2,9 @@
 
 #include "remote/ControlSurface.h"
 #include "shell/AppShell.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "browser/BrowserPanel.h"
 
 namespace Virodad
 {

@@ -1,5 +1,6 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/AppShell.h"
+#include "browser/BrowserPanel.h"
 
 // The instrument picker as the add-track dialog and the rack's instrument
 // slot open it.
@@ -12,7 +13,7 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
     {
         if (const auto found = registry.find (o.id); found != registry.end())
             o.category = found->second.category;
-        o.starred = browserSlot.isStarred (o.starKey);
+        o.starred = browserSlot->isStarred (o.starKey);
     }
     juce::WeakReference<AppShell> safe (this);
     auto picker = std::make_unique<InstrumentSelectorComponent> (
@@ -29,7 +30,7 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
         [safe] (const juce::String& key)
         {
             if (auto* shell = safe.get())
-                shell->browserSlot.toggleStar (key);
+                shell->browserSlot->toggleStar (key);
         },
         values.instrumentMenuHiddenPluginTypes,
         [safe] (const juce::String& hidden)

@@ -2,6 +2,8 @@
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "shell/AppShell.h"
 #include "widgets/MidiEffectPicker.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 // The MIDI-effect picker as the rack's "+" and "Replace" open it, and as the
 // add-device commands do (a choice then goes to the end of the current
@@ -45,7 +47,7 @@ void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                 (int) tracks[(size_t) index].midiEffects.size()});
         };
     Virodad::showMidiEffectPicker (
-        builtIns, plugins, browserSlot.getStarredKeys(), values.midiEffectMenuShowStarredOnly,
+        builtIns, plugins, browserSlot->getStarredKeys(), values.midiEffectMenuShowStarredOnly,
         [safe] (bool on)
         {
             if (auto* shell = safe.get())
@@ -58,7 +60,7 @@ void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
         [safe] (const juce::String& key)
         {
             if (auto* shell = safe.get())
-                shell->browserSlot.toggleStar (key);
+                shell->browserSlot->toggleStar (key);
         },
         values.midiEffectMenuHiddenPluginTypes,
         [safe] (const juce::String& hidden)

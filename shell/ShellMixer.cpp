@@ -6,6 +6,8 @@
 #include "shell/ops/AudioInputTrims.h"
 #include "store/Action.h"
 #include "theme/AppearanceChoices.h"
+#include "shell/ShellControlServer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace Virodad
 {

@@ -10,6 +10,8 @@
 #include "shell/ShellMixer.h"
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/CloudProjectWorkflow.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
 
 namespace
 {

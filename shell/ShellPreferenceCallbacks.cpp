@@ -13,6 +13,11 @@
 #include "theme/BackgroundArtwork.h"
 #include "shell/TranslationFiles.h"
 #include "shell/ops/DrumKitColours.h"
+#include "shell/ShellMixer.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 void AppShell::setUiScaleFactor (double factor)
 {
@@ -246,9 +251,9 @@ void AppShell::setClipContentColor (const juce::String& text, bool save)
 {
     values.clipContentColor = text.equalsIgnoreCase ("dark") ? "Dark" : "Light";
     Virodad::setDarkColourMode (values.clipContentColor == "Dark");
-    arrangementPanel.repaint();
+    arrangementPanel->repaint();
     pianoRoll.repaint();
-    sampleEditor.repaint();
+    sampleEditor->repaint();
     repaint();
     saveIf (save);
 }
@@ -277,7 +282,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     if (beatsEditor != nullptr)
         beatsEditor->setRowPalette (colours);
     Virodad::setCurrentTrackColours (colours);
-    Virodad::applyDrumKitColours (rackTab.getChain(), colours);
+    Virodad::applyDrumKitColours (rackTab->getChain(), colours);
     setBackgroundLogoName (Virodad::backgroundArtworkForTheme (values.trackMixerColorTheme));
     refreshArrangementAndMixerViews();
     syncEditorTrackColour();
@@ -289,7 +294,7 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
 void AppShell::refreshArrangementAndMixerViews()
 {
     refreshArrangement();
-    arrangementPanel.repaint();
+    arrangementPanel->repaint();
     if (mixer != nullptr)
     {
         mixer->getPanel().refreshChannels();

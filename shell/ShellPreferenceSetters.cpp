@@ -19,6 +19,8 @@
 #include "widgets/BackgroundLogo.h"
 #include "widgets/ThemedDialogStyles.h"
 #include "widgets/MappedKnob.h"
+#include "shell/ShellMixer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <cmath>
 
@@ -60,7 +62,7 @@ void AppShell::saveIf (bool save)
 void AppShell::setAutomationLaneSize (const juce::String& size, bool save)
 {
     values.automationLaneSize = oneOf (size, {"Small", "Medium", "Large"}, "Medium");
-    arrangementPanel.setAutomationLaneSize (juce::StringArray {"Small", "Medium", "Large"}.indexOf (values.automationLaneSize));
+    arrangementPanel->setAutomationLaneSize (juce::StringArray {"Small", "Medium", "Large"}.indexOf (values.automationLaneSize));
     repaint();
     saveIf (save);
 }
@@ -87,7 +89,7 @@ void AppShell::setFlagPreference (FlagPreference which, bool on, bool save)
         values.colorTrackHeaders = on;
         flags.colorTrackHeaders = on;
         Virodad::colourTrackHeaders = on; // what the headers paint by
-        arrangementPanel.repaintHeaders();
+        arrangementPanel->repaintHeaders();
         break;
     case FlagPreference::lv2EmbedGuis:
         values.lv2EmbedGuis = on;
@@ -164,7 +166,7 @@ void AppShell::setStripMeterMode (const juce::String& mode, bool save)
 void AppShell::applyStripMeterMode (int index)
 {
     index = juce::jlimit (0, 2, index);
-    arrangementPanel.setMeterMode (index);
+    arrangementPanel->setMeterMode (index);
     if (mixer != nullptr)
         mixer->setStripMeterMode (static_cast<Virodad::StripMeterMode> (index));
 }
@@ -204,7 +206,7 @@ void AppShell::setPluginWindowsDetached (bool on, bool save)
 void AppShell::setTrackLaneTintStrength (int percent, bool save)
 {
     values.trackLaneTintStrength = juce::jlimit (0, 100, percent);
-    arrangementPanel.setLaneTintStrength (values.trackLaneTintStrength);
+    arrangementPanel->setLaneTintStrength (values.trackLaneTintStrength);
     saveIf (save);
 }
 

@@ -1,5 +1,6 @@
 #include "browser/TrackPresetPicker.h"
 #include "shell/AppShell.h"
+#include "browser/BrowserPanel.h"
 
 // The track preset picker's ties to the shell: its favourites are the
 // browser's stars, a changed style or filter saves the settings, and the
@@ -18,12 +19,12 @@ void AppShell::installTrackPresetPickerHooks()
         {[safe] (const juce::String& file)
          {
              auto* shell = safe.get();
-             return shell != nullptr && shell->browserSlot.isStarred (trackPresetStarKey (file));
+             return shell != nullptr && shell->browserSlot->isStarred (trackPresetStarKey (file));
          },
          [safe] (const juce::String& file, bool favourite)
          {
-             if (auto* shell = safe.get(); shell != nullptr && shell->browserSlot.isStarred (trackPresetStarKey (file)) != favourite)
-                 shell->browserSlot.toggleStar (trackPresetStarKey (file));
+             if (auto* shell = safe.get(); shell != nullptr && shell->browserSlot->isStarred (trackPresetStarKey (file)) != favourite)
+                 shell->browserSlot->toggleStar (trackPresetStarKey (file));
          }});
     Picker::setSettingsChangedCallback (
         [safe]

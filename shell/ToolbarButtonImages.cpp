@@ -6,6 +6,7 @@
 
 #include "Common/AppLog.h"
 #include "shell/ops/TakeRecorder.h"
+#include "shell/ops/LiveAudioTakePreview.h"
 
 namespace
 {

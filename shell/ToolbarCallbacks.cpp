@@ -16,6 +16,8 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ops/TakeRecorder.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 using Virodad::AppLog::write;
 namespace Text = Virodad::ToolbarText;
@@ -285,8 +287,8 @@ void AppShell::toggleTempoAndSignatureLanes()
     const bool visible = !(isLaneVisible ((int) Row::timeSignature) && isLaneVisible ((int) Row::tempo));
     values.timeSignatureLaneVisible = visible;
     values.tempoLaneVisible = visible;
-    arrangementPanel.setTimeSignatureLaneVisible (visible);
-    arrangementPanel.setTempoLaneVisible (visible);
+    arrangementPanel->setTimeSignatureLaneVisible (visible);
+    arrangementPanel->setTempoLaneVisible (visible);
     saveSettings();
     menuItemsChanged();
 }
@@ -330,7 +332,7 @@ void AppShell::showKeyboardSettingsPopup()
 void AppShell::setKeyboardPianoEnabled (bool on)
 {
     values.keyboardPianoEnabled = on;
-    arrangementPanel.keyboardPianoActive = on; // S, M and R play notes then
+    arrangementPanel->keyboardPianoActive = on; // S, M and R play notes then
     if (mixer != nullptr)
         mixer->getPanel().typingPiano = on; // and the mixer's M, S and A keys rest
     toolbar.keyboardButton.setToggleState (on, juce::dontSendNotification);

@@ -3,6 +3,7 @@
 
 #include "platform/InstallPath.h"
 #include "store/actions/TrackActions.h"
+#include "rack/RackTabComponent.h"
 
 juce::File AppShell::findIconsResourcesFolder()
 {

@@ -9,6 +9,17 @@
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "sync/TransportCoordinator.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/ShellMixer.h"
+#include "browser/BrowserDropController.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "rack/RackPresenter.h"
+#include "shell/BeatsEditorStoreBinding.h"
+#include "shell/ClipMoveController.h"
+#include "shell/ContentStateApplier.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 void AppShell::buildArrangement()
 {
@@ -155,37 +166,37 @@ void AppShell::buildArrangement()
     { recordParameterAutomation (track, id, value); };
     buildContentEditorPresenter();
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
-    arrangementPresenter->attach (arrangementPanel);
-    arrangementPanel.getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
+    arrangementPresenter->attach (*arrangementPanel);
+    arrangementPanel->getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
     // source for an instrument with a modulator input, paste of a copied automation lane,
     // a conversion of an audio clip.
-    arrangementPanel.hasClipInClipboard = [this] { return hasPasteableTrackContent(); };
+    arrangementPanel->hasClipInClipboard = [this] { return hasPasteableTrackContent(); };
     // Audio clips offer a conversion only where a back end can run one.
-    arrangementPanel.canTranscribeAudio = [this]
+    arrangementPanel->canTranscribeAudio = [this]
     { return transcriptionBackend.notes != nullptr || transcriptionBackend.drums != nullptr; };
-    arrangementPanel.hasModulatorSources = [this] (int track)
+    arrangementPanel->hasModulatorSources = [this] (int track)
     {
         auto* t = engine.getTrack (track);
         return track >= 0 && t != nullptr && t->builtInInstrument != nullptr && t->builtInInstrument->usesModulatorInput();
     };
-    arrangementPanel.hasAutomationClipboard = [this]
+    arrangementPanel->hasAutomationClipboard = [this]
     { return arrangementPresenter != nullptr && arrangementPresenter->hasAutomationClipboard(); };
     // A shared session's locks and edit scopes; without one every edit is allowed.
-    arrangementPanel.getResourceLockState = [this] (const juce::String& scope) { return getResourceLockState (scope); };
-    arrangementPanel.requestResourceLock = [this] (const juce::String& scope, bool take) { requestResourceLock (scope, take); };
-    arrangementPanel.canEditResource = [this] (const juce::String& scope) { return checkCollabEditScope (scope); };
+    arrangementPanel->getResourceLockState = [this] (const juce::String& scope) { return getResourceLockState (scope); };
+    arrangementPanel->requestResourceLock = [this] (const juce::String& scope, bool take) { requestResourceLock (scope, take); };
+    arrangementPanel->canEditResource = [this] (const juce::String& scope) { return checkCollabEditScope (scope); };
     // Sample drops on a sampler or slicer track light the row as a replace.
-    arrangementPanel.getTrackInstrumentId = [this] (int track) { return getTrackInstrumentId (track); };
+    arrangementPanel->getTrackInstrumentId = [this] (int track) { return getTrackInstrumentId (track); };
     // Delete and Backspace go to the sample editor while it is the bottom editor.
-    arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
+    arrangementPanel->isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == sampleEditor.get(); };
     for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony
-        arrangementPanel.setRulerLaneVisible (row, isLaneVisible (row));
-    arrangementPanel.setTempoLaneHeight (values.tempoLaneHeight);
-    arrangementPanel.setInfoColumnWidth (values.trackInfoWidth);
-    arrangementPanel.onInfoColumnWidthChanged = [this] (int width) { values.trackInfoWidth = width; };
+        arrangementPanel->setRulerLaneVisible (row, isLaneVisible (row));
+    arrangementPanel->setTempoLaneHeight (values.tempoLaneHeight);
+    arrangementPanel->setInfoColumnWidth (values.trackInfoWidth);
+    arrangementPanel->onInfoColumnWidthChanged = [this] (int width) { values.trackInfoWidth = width; };
     // The lane's own "Hide" item: the panel has hidden it already.
-    arrangementPanel.onRulerLaneHidden = [this] (int row) { setLaneVisible (row, false); };
+    arrangementPanel->onRulerLaneHidden = [this] (int row) { setLaneVisible (row, false); };
 }
 
 void AppShell::buildContentEditorPresenter()
@@ -215,10 +226,10 @@ void AppShell::buildContentEditorPresenter()
     };
     c.showContentTab = [this] { showContentTab(); };
     c.pianoRoll = &pianoRoll;
-    c.sampleEditor = &sampleEditor;
+    c.sampleEditor = sampleEditor.get();
     c.beatsEditor = beatsEditor.get();
     c.trackColourForContent = [this] (TrackContent* clip) { return getTrackColourForContent (clip); };
-    c.reloadSampleContent = [this] { sampleEditor.reloadContent(); };
+    c.reloadSampleContent = [this] { sampleEditor->reloadContent(); };
     c.bindBeatsContent = [this] (TrackContent* clip, BeatsEngine* kit)
     {
         if (beatsBinding == nullptr)
@@ -276,13 +287,13 @@ void AppShell::refreshArrangement()
     if (arrangementPresenter == nullptr || shuttingDown)
         return;
     const auto& state = store.getState();
-    arrangementPanel.setTrackCount ((int) state.tracks.size());
-    arrangementPanel.setLoopRange (state.project.loopStartBeat, state.project.loopEndBeat);
-    arrangementPanel.setSongEndBeat (state.project.songEndBeat);
-    arrangementPanel.setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
-    arrangementPresenter->refresh (arrangementPanel);
-    if (currentTrackIndex != arrangementPanel.getSelectedTrack())
-        arrangementPanel.setSelectedTrack (currentTrackIndex);
+    arrangementPanel->setTrackCount ((int) state.tracks.size());
+    arrangementPanel->setLoopRange (state.project.loopStartBeat, state.project.loopEndBeat);
+    arrangementPanel->setSongEndBeat (state.project.songEndBeat);
+    arrangementPanel->setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
+    arrangementPresenter->refresh (*arrangementPanel);
+    if (currentTrackIndex != arrangementPanel->getSelectedTrack())
+        arrangementPanel->setSelectedTrack (currentTrackIndex);
 }
 
 void AppShell::updateArrangementPlayhead()
@@ -290,5 +301,5 @@ void AppShell::updateArrangementPlayhead()
     const bool playing = engine.playing.load();
     // The rate the engine renders at, as the time display and the clip editors read it.
     const double seconds = (double) engine.positionSamples.load() / juce::jmax (1.0, engine.getEngineSampleRate());
-    arrangementPanel.setPlayheadBeat (juce::jmax (0.0, engine.getTempoMap().secondsToBeat (seconds)), playing);
+    arrangementPanel->setPlayheadBeat (juce::jmax (0.0, engine.getTempoMap().secondsToBeat (seconds)), playing);
 }

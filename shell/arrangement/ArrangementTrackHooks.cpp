@@ -11,6 +11,7 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/ops/TrackColourPalette.h"
 #include "store/actions/TrackActions.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -55,17 +56,17 @@ void AppShell::addTrackFromPresetFile (const juce::File& file)
 
 void AppShell::showInstrumentPickerForNewTrack()
 {
-    showInstrumentPicker ({}, &arrangementPanel,
+    showInstrumentPicker ({}, arrangementPanel.get(),
                           [weak = juce::WeakReference<AppShell> (this)] (const InstrumentSelectorComponent::Selection& choice)
                           {
                               auto* shell = weak.get();
                               if (shell == nullptr || choice.kind == 0 || !shell->ensureTrackCapacity (1))
                                   return;
-                              const int track = shell->arrangementPanel.getTrackCount();
+                              const int track = shell->arrangementPanel->getTrackCount();
                               {
                                   const VirodadStore::StateStore::ScopedTransaction step (shell->store,
                                                                                          "Create instrument track");
-                                  shell->arrangementPanel.addTrack (0);
+                                  shell->arrangementPanel->addTrack (0);
                                   if (choice.kind == 2)
                                   {
                                       const auto name = InternalInstrumentRegistry::instance().nameForId (choice.id);

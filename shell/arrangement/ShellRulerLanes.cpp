@@ -2,6 +2,9 @@
 // lane, handed to the arrangement panel with each change. Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -34,7 +37,7 @@ void AppShell::setLaneVisible (int row, bool visible)
     if (flag == nullptr)
         return;
     *flag = visible;
-    arrangementPanel.setRulerLaneVisible (row, visible);
+    arrangementPanel->setRulerLaneVisible (row, visible);
     saveSettings();
     menuItemsChanged();
 }

@@ -6,6 +6,7 @@
 
 #include "Common/AppLog.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ShellControlServer.h"
 
 namespace
 {

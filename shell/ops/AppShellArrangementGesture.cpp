@@ -8,6 +8,8 @@
 
 #include "remote/ControlReplies.h"
 #include "Common/gestures/GestureParams.h"
+#include "shell/ShellControlHost.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -69,13 +71,13 @@ AppShell::ArrangementClipAnchor AppShell::parseArrangementClipAnchor (const juce
 
 TrackLaneComponent* AppShell::trackLaneAt (int index) const
 {
-    return index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+    return index >= 0 ? arrangementPanel->getLane (index) : nullptr;
 }
 
 bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** laneOut)
 {
     const auto selected = controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1;
-    const auto ppb = (float) arrangementPanel.getPixelsPerBeat();
+    const auto ppb = (float) arrangementPanel->getPixelsPerBeat();
     juce::StringArray parts;
     parts.addTokens (text, "/", {});
     const auto laneFor = [this, selected] (const juce::String& track) -> TrackLaneComponent* {
@@ -104,7 +106,7 @@ bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectang
 bool AppShell::resolveClipAnchor (const juce::String& text, juce::Rectangle<float>& area, juce::Component** component)
 {
     const auto selected = controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1;
-    const auto ppb = (float) arrangementPanel.getPixelsPerBeat();
+    const auto ppb = (float) arrangementPanel->getPixelsPerBeat();
     const auto clip = parseArrangementClipAnchor (text);
     if (! clip.valid)
         return false;
@@ -159,7 +161,7 @@ juce::var AppShell::handleArrangementGesture (const juce::var& params)
 
     juce::int64 contentId = 0;
     double clipLength = 0.0;
-    const auto ppb = arrangementPanel.getPixelsPerBeat();
+    const auto ppb = arrangementPanel->getPixelsPerBeat();
     const auto press = lane->getLocalPoint (this, area.getCentre());
     if (const auto anchor = parseArrangementClipAnchor (from); anchor.valid)
         if (const auto* clip = clipAtAnchorBeat (*lane, anchor.beat, ppb))

@@ -16,6 +16,8 @@
 #include "store/actions/ClipDataActions.h"
 #include "store/json/AutomationLaneJson.h"
 #include "widgets/HostedParameterList.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <algorithm>
 
@@ -575,8 +577,8 @@ void AppShell::addClipAutomationLane (int trackIndex, const juce::String& id)
         content->id, VirodadStore::automationLanesToVar (lanes),
         VirodadStore::makeActionUndoInfo ("Edit clip automation", true, false)});
     // The arrangement shows a lane for the target under the track's row.
-    if (arrangementPresenter != nullptr && !arrangementPanel.hasAutomationLaneShown (trackIndex, id))
-        arrangementPanel.showAutomationLane (trackIndex, id, getAutomationParamName (trackIndex, id),
+    if (arrangementPresenter != nullptr && !arrangementPanel->hasAutomationLaneShown (trackIndex, id))
+        arrangementPanel->showAutomationLane (trackIndex, id, getAutomationParamName (trackIndex, id),
                                              getAutomationBaselineValue (trackIndex, id));
     refreshPianoRollClipAutomationParameters();
 }

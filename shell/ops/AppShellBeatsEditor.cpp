@@ -9,6 +9,8 @@
 #include "Common/TrackColourThemes.h"
 #include "shell/ops/BeatsClipDescription.h"
 #include "shell/ops/PlaySource.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "shell/BeatsEditorStoreBinding.h"
 
 void AppShell::wireBeatsEditorShellCallbacks()
 {

@@ -9,6 +9,9 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "sync/StateStoreSync.h"
+#include "shell/ContentStateApplier.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -60,7 +63,7 @@ juce::int64 AppShell::createClipAtBeat (int trackIndex, int kind, double start, 
 void AppShell::showCreatedClip (int trackIndex, TrackContent& clip)
 {
     refreshArrangementAndMixerViews();
-    arrangementPanel.updateContentLayout();
+    arrangementPanel->updateContentLayout();
     selectTrack (trackIndex);
     // The store selected the new clip; binding it to its editor makes it the active content.
     showClipInContentEditors (&clip);

@@ -12,6 +12,11 @@
 #include "platform/DurableFileReplace.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {

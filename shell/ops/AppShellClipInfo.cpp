@@ -7,6 +7,7 @@
 #include "engine/TrackContent.h"
 #include "shell/ClipInfoPanel.h"
 #include "widgets/FloatingPanelBounds.h"
+#include "rack/RackTabComponent.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "editors/AppClipboard.h"
 #include "shell/ArrangementEditController.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {

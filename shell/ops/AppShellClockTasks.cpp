@@ -15,6 +15,16 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/ops/RecorderTakeService.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ops/TakeRecorder.h"
+#include "shell/ops/UndoMaintenance.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 using Virodad::AppLog::write;
 
@@ -78,7 +88,7 @@ void AppShell::uiTickCollab()
                                               auto* presence = new juce::DynamicObject();
                                               double beat = 0.0;
                                               int track = -1;
-                                              if (arrangementPanel.getPointerPosition (beat, track))
+                                              if (arrangementPanel->getPointerPosition (beat, track))
                                               {
                                                   auto* cursor = new juce::DynamicObject();
                                                   cursor->setProperty ("beat", beat);

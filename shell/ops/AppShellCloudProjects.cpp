@@ -16,6 +16,12 @@
 #include "widgets/CollabIndicators.h"
 #include "widgets/LobbyPanel.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/ShellTitleBar.h"
+#include "browser/BrowserDropController.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -146,14 +152,14 @@ void AppShell::onCollabConnectionStateChanged (VirodadCollab::ConnectionState st
 void AppShell::refreshRemoteCursors()
 {
     const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
-    arrangementPanel.setRemoteCursors (session != nullptr ? Virodad::remoteCursorsFrom (session, cloudWorkflow->getPresence())
+    arrangementPanel->setRemoteCursors (session != nullptr ? Virodad::remoteCursorsFrom (session, cloudWorkflow->getPresence())
                                                           : std::vector<Virodad::Arrangement::RemoteCursor>{});
 }
 
 void AppShell::refreshLockOverlays()
 {
     const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
-    arrangementPanel.setLockOverlays (session != nullptr ? Virodad::lockOverlaysFrom (session, store.getState())
+    arrangementPanel->setLockOverlays (session != nullptr ? Virodad::lockOverlaysFrom (session, store.getState())
                                                          : std::vector<Virodad::Arrangement::LockOverlay>{});
 }
 

@@ -4,6 +4,8 @@
 #include "shell/AppShell.h"
 
 #include "shell/DragFlyoutPill.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -23,10 +25,10 @@ void AppShell::animateInstrumentDropRejected (const juce::String& name, juce::Po
 void AppShell::flyDropBack (const juce::String& label, juce::Point<int> dropPoint)
 {
     auto& browser = getBrowserPanel();
-    if (browser.getParentComponent() == nullptr || arrangementPanel.getParentComponent() == nullptr)
+    if (browser.getParentComponent() == nullptr || arrangementPanel->getParentComponent() == nullptr)
         return;
     const int width = Virodad::DragFlyoutPill::widthFor (label), height = Virodad::DragFlyoutPill::height;
-    const auto at = getLocalPoint (&arrangementPanel, dropPoint);
+    const auto at = getLocalPoint (arrangementPanel.get(), dropPoint);
     auto pill = std::make_unique<Virodad::DragFlyoutPill> (label);
     pill->setAlwaysOnTop (true); // above the shell's own overlays too
     addAndMakeVisible (*pill);

@@ -5,6 +5,8 @@
 #include "shell/AppShell.h"
 
 #include "theme/AppearanceChoices.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 juce::Colour AppShell::getTrackColourForContent (const TrackContent* clip) const
 {
@@ -29,7 +31,7 @@ void AppShell::syncEditorTrackColour()
     {
         const auto first = Virodad::currentTrackColours()[0];
         pianoRoll.setTrackColour (first);
-        sampleEditor.setTrackColour (first);
+        sampleEditor->setTrackColour (first);
         if (beatsEditor != nullptr)
             beatsEditor->setTrackColour (first);
         return;
@@ -38,7 +40,7 @@ void AppShell::syncEditorTrackColour()
     if (clip->type == TrackContent::notesKind)
         pianoRoll.setTrackColour (colour);
     else if (clip->type == TrackContent::sampleKind)
-        sampleEditor.setTrackColour (colour);
+        sampleEditor->setTrackColour (colour);
     else if (clip->type == TrackContent::beatsKind && beatsEditor != nullptr)
         beatsEditor->setTrackColour (colour);
 }

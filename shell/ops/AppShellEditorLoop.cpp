@@ -6,6 +6,7 @@
 
 #include "store/actions/ProjectSettingsActions.h"
 #include "sync/TransportCoordinator.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double start, double end)
 {
@@ -32,7 +33,7 @@ void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, do
 
     if (engine.playing.load())
         TransportCoordinator (engine, store).setPlayPositionSeconds (0.0);
-    arrangementPanel.setLoopRange (0.0, -1.0);
+    arrangementPanel->setLoopRange (0.0, -1.0);
 
     const double k = 1.0 / previewSecondsPerBeat();
     double loopStart = 0.0, loopEnd = -1.0;

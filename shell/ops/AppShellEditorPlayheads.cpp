@@ -6,6 +6,8 @@
 #include "shell/AppShell.h"
 
 #include "shell/ops/BeatsPlayingStep.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 namespace
 {
@@ -30,11 +32,11 @@ void AppShell::updateContentEditorPlayheads()
 
     // The meter reads the audio only while it plays; a stopped transport leaves it at rest.
     const double at = sample ? materialBeat (*clip, beat) * 60.0 / juce::jmax (tempo.tempoAtSeconds (seconds), 1.0) : -1.0;
-    sampleEditor.setPlayheadPosition (at, playing);
+    sampleEditor->setPlayheadPosition (at, playing);
     const auto& transport = store.getState().transport;
-    sampleEditor.setPreviewing (playing && sampleEditor.getContent() != 0
+    sampleEditor->setPreviewing (playing && sampleEditor->getContent() != 0
                                 && transport.previewMode == (int)Virodad::PlaySource::sampleClip
-                                && transport.previewContentId == sampleEditor.getContent());
+                                && transport.previewContentId == sampleEditor->getContent());
     pianoRoll.setClipPreviewRunning (playing && pianoRoll.getContent() != 0
                                      && transport.previewMode == (int)Virodad::PlaySource::notesClip
                                      && transport.previewContentId == pianoRoll.getContent());

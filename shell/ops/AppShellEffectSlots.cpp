@@ -16,6 +16,8 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ShellControlServer.h"
+#include "browser/BrowserPanel.h"
 
 namespace
 {
@@ -337,7 +339,7 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
                                          std::function<void (const EffectSelectorComponent::Selection&)> onChosen)
 {
     registerAllInternalEffects();
-    const auto starred = browserSlot.getStarredKeys();
+    const auto starred = browserSlot->getStarredKeys();
     std::vector<EffectSelectorComponent::Option> options;
     for (const auto* entry : listInternalEffects())
     {
@@ -388,7 +390,7 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         {
             if (auto* shell = safe.get(); shell != nullptr && key.isNotEmpty())
             {
-                shell->browserSlot.toggleStar (key);
+                shell->browserSlot->toggleStar (key);
                 shell->saveSettings();
             }
         },

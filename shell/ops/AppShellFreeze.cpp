@@ -9,6 +9,9 @@
 #include "sync/TransportCoordinator.h"
 #include "widgets/ThemedDialog.h"
 #include "widgets/ThemedProgressWindow.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/TakeRecorder.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 namespace
 {

@@ -9,6 +9,9 @@
 #include "mixer/routing/RoutingGestureBuilder.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
 #include "remote/ControlReplies.h"
+#include "shell/ShellMixer.h"
+#include "widgets/tutorial/TutorialOverlay.h"
+#include "editors/beats/BeatsEditorContainer.h"
 
 namespace
 {

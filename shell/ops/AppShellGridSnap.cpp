@@ -11,6 +11,7 @@
 #include "store/ActionUndoInfo.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/dispatch/TypedDispatch.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <cmath>
 
@@ -27,10 +28,10 @@ void AppShell::wireGridSnapChoices()
     pianoRollGridChoice = values.pianoRollSnapPreset;
     {
         const juce::ScopedValueSetter<bool> own (applyingGridSnapChoice, true);
-        arrangementPanel.setGridSnapBeats (Arr::snapDivisionToBeats (
+        arrangementPanel->setGridSnapBeats (Arr::snapDivisionToBeats (
             arrangementGridChoice, std::max (store.getState().project.beatsPerBar, 1)));
     }
-    arrangementPanel.onGridChoiceChanged = [this]
+    arrangementPanel->onGridChoiceChanged = [this]
     {
         readGridCombos();
         applyGridSnapChoice();

@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "widgets/InstrumentEQPopup.h"
+#include "rack/RackTabComponent.h"
 
 namespace
 {
@@ -85,7 +86,7 @@ void AppShell::showInstrumentEqPopupFor (int element, juce::Rectangle<int> scree
     if (anchor.getWidth() <= 0 || anchor.getHeight() <= 0)
     {
         anchor = getScreenBounds();
-        auto& chain = rackTab.getChain();
+        auto& chain = rackTab->getChain();
         for (int i = 0; i < chain.getHostCount(); ++i)
             if (auto* host = chain.getHost (i); host != nullptr && host->getInstrumentPanel() != nullptr
                                                 && host->getInstrumentPanel()->isShowing())

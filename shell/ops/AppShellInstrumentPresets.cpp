@@ -6,6 +6,7 @@
 #include "shell/ShellControlHost.h"
 
 #include "remote/commands/PresetCommands.h"
+#include "shell/ShellControlServer.h"
 
 void AppShell::stepInstrumentPreset (int step)
 {

@@ -20,6 +20,8 @@
 #include "store/actions/TrackActions.h"
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
 
 namespace
 {

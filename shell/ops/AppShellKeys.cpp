@@ -10,6 +10,9 @@
 #include "remote/ComputerKeyboardNoteMap.h"
 #include "widgets/tutorial/TutorialInputShield.h"
 #include "widgets/MappedControlHelpers.h"
+#include "shell/ShellMixer.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 bool AppShell::isTextInputEventContext (const juce::Component* originating)
 {
@@ -76,7 +79,7 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     { return editorShows (pianoRoll) && pianoRoll.getRoll().keyPressed (k); };
     s.pianoRollToolKeys = s.pianoRollEditKeys;
     s.sampleEditorEditKeys = [this, editorShows] (const juce::KeyPress& k)
-    { return editorShows (sampleEditor) && sampleEditor.keyPressed (k); };
+    { return editorShows (*sampleEditor) && sampleEditor->keyPressed (k); };
     s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
     s.deleteSelectedClips = [this] { deleteSelectedClips(); };
     s.beatsGridEditKeys = [this, editorShows] (const juce::KeyPress& k)
@@ -94,11 +97,11 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
         return originating != nullptr && isInPoppedOutTabWindow (originating) && editor->isShowing();
     };
     s.pianoRollReachable = [reachable, this] { return reachable (&pianoRoll); };
-    s.sampleEditorReachable = [reachable, this] { return reachable (&sampleEditor); };
+    s.sampleEditorReachable = [reachable, this] { return reachable (sampleEditor.get()); };
     s.beatsEditorReachable = [reachable, this] { return reachable (beatsEditor.get()); };
     s.clipboardHoldsNotes = [] { return appClipboard().kind == 2; };
     s.pianoRollClipboardKeys = [this] (const juce::KeyPress& k) { return pianoRoll.getRoll().keyPressed (k); };
-    s.sampleEditorClipboardKeys = [this] (const juce::KeyPress& k) { return sampleEditor.keyPressed (k); };
+    s.sampleEditorClipboardKeys = [this] (const juce::KeyPress& k) { return sampleEditor->keyPressed (k); };
     s.beatsGridClipboardKeys = [this] (const juce::KeyPress& k)
     { return beatsEditor != nullptr && beatsEditor->getGrid().keyPressed (k); };
     s.selectAllClips = [this]

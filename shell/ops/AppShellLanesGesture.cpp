@@ -6,15 +6,16 @@
 #include "arrangement/view/LanesGestureBuilder.h"
 #include "remote/ControlReplies.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 juce::var AppShell::handleLanesGesture (const juce::var& params)
 {
-    if (! arrangementPanel.isShowing())
+    if (! arrangementPanel->isShowing())
         return Virodad::makeControlError ("COMMAND_FAILED", "the arrangement is not showing");
     Virodad::TutorialPopupHost::dismissCurrentCallOut();
     finishTutorialGestureAndCloseMenus();
     Virodad::LanesGesture::Built built;
-    if (const auto r = Virodad::LanesGesture::build (arrangementPanel, params, built); r.failed())
+    if (const auto r = Virodad::LanesGesture::build (*arrangementPanel, params, built); r.failed())
         return Virodad::makeControlError ("INVALID_PARAM", r.getErrorMessage());
     TutorialGestureRequest request;
     request.spec = built.spec;

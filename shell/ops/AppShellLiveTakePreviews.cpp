@@ -2,6 +2,9 @@
 // was captured so far, and each take clip's lane shows it grown to the playhead.
 
 #include "shell/AppShell.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/TakeRecorder.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 void AppShell::updateLiveAudioTakePreviews()
 {
@@ -26,11 +29,11 @@ void AppShell::updateLiveMidiTakePreviews()
     const bool running = takeRecorder != nullptr && takeRecorder->isActive();
     if (! running && ! liveTakeOverlaysShown)
         return;
-    const int trackCount = arrangementPanel.getTrackCount();
+    const int trackCount = arrangementPanel->getTrackCount();
     if (! running)
     {
         for (int t = 0; t < trackCount; ++t)
-            if (auto* lane = arrangementPanel.getLane (t))
+            if (auto* lane = arrangementPanel->getLane (t))
                 lane->setRecordingOverlay (std::nullopt);
         liveTakeOverlays.forget();
         liveTakeOverlaysShown = false;
@@ -43,7 +46,7 @@ void AppShell::updateLiveMidiTakePreviews()
     const auto& audioTargets = takeRecorder->getAudioTargets();
     for (int t = 0; t < trackCount; ++t)
     {
-        auto* lane = arrangementPanel.getLane (t);
+        auto* lane = arrangementPanel->getLane (t);
         if (lane == nullptr)
             continue;
         const TrackContent* clip = nullptr;

@@ -7,6 +7,7 @@
 #include "plugins/PluginGestureUndo.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "rack/RackTabComponent.h"
 
 void AppShell::selectTrack (int trackIndex)
 {

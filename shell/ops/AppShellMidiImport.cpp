@@ -22,6 +22,11 @@
 #include "Common/NotesJson.h"
 #include "widgets/BackgroundSpinnerTask.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -151,9 +156,9 @@ int AppShell::addInstrumentTrackForImport()
     // Through the tracks view when it shows every track, so the new lane
     // comes as a user's "Add track" makes it. The lanes may follow the state
     // later, so the new index is read from the state.
-    if (arrangementPanel.getTrackCount() == tracks)
+    if (arrangementPanel->getTrackCount() == tracks)
     {
-        arrangementPanel.addTrack ((int) VirodadStore::TrackState::Type::Instrument);
+        arrangementPanel->addTrack ((int) VirodadStore::TrackState::Type::Instrument);
         if ((int) store.getState().tracks.size() == tracks + 1)
             return tracks;
     }

@@ -6,6 +6,11 @@
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "store/actions/ClipActions.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/ops/RecorderTakeService.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 // The MIDI recorders' project side: the service pass, the backups, and the
 // editor's open, save and send-to-track requests. Message thread.

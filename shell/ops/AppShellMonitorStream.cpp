@@ -3,6 +3,8 @@
 // (see MonitorStreamPump).
 
 #include "shell/AppShell.h"
+#include "shell/MonitorStreamPump.h"
+#include "shell/ShellControlServer.h"
 
 void AppShell::setMonitorStreamActive (bool active)
 {

@@ -9,6 +9,16 @@
 #include "plugins/PluginGestureUndo.h"
 #include "shell/ops/StorageSessions.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/ops/RecorderTakeService.h"
+#include "browser/BrowserDropController.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/TakeRecorder.h"
+#include "shell/ops/UndoMaintenance.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 void AppShell::buildShellOperations()
 {
@@ -66,7 +76,7 @@ void AppShell::buildShellOperations()
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
     liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
         engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},
-        [this] (juce::int64 id) { sampleEditor.refreshGrowingClip (id); }, [this] { refreshArrangement(); }});
+        [this] (juce::int64 id) { sampleEditor->refreshGrowingClip (id); }, [this] { refreshArrangement(); }});
 
     Virodad::RecorderTakeHost recorderHost;
     recorderHost.samplesFolder = [this] { return ensureProjectStorage() ? getSamplesFolder() : juce::File(); };

@@ -9,6 +9,7 @@
 #include "shell/ops/AudioInputTrims.h"
 #include "shell/ops/AuxOutputRouting.h"
 #include "store/Action.h"
+#include "shell/ShellControlServer.h"
 
 std::vector<std::pair<int, juce::String>> AppShell::getAudioInterfaceOutputChoices()
 {

@@ -2,6 +2,7 @@
 // arrangement above gives or takes the difference.
 
 #include "shell/AppShell.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 int AppShell::naturalBottomTabHeight (const juce::String& tabName)
 {

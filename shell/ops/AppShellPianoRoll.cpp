@@ -12,6 +12,9 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 
 #include "editors/PianoRollNotes.h"
+#include "shell/ContentStateApplier.h"
+#include "shell/PianoRollStoreBinding.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -96,7 +99,7 @@ void AppShell::commitPianoRollNotes()
     }
     if (auto* clip = findEngineClip (id))
     {
-        arrangementPanel.setActiveContent (id);
+        arrangementPanel->setActiveContent (id);
         focusPianoRollOnContent (clip);
     }
     refreshArrangementAndMixerViews();

@@ -3,6 +3,8 @@
 // whose action belongs to whoever showed it last.
 
 #include "shell/AppShell.h"
+#include "shell/LoadingOverlay.h"
+#include "rack/RackTabComponent.h"
 
 void AppShell::showLoadingOverlay (const juce::String& title, const juce::String& status, double progress,
                                    bool showCancel, bool cancelEnabled, std::function<void()> onCancel)

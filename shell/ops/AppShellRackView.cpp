@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "theme/ThemePalette.h"
+#include "rack/RackPresenter.h"
 
 #include <algorithm>
 

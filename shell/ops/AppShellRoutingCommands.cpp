@@ -8,6 +8,7 @@
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "remote/ControlParams.h"
 #include "remote/ControlReplies.h"
+#include "shell/ShellMixer.h"
 
 namespace
 {

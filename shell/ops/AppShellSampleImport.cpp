@@ -8,6 +8,7 @@
 #include "Common/AppLog.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "shell/ops/StemImportJob.h"
+#include "browser/BrowserDropController.h"
 
 juce::File AppShell::planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned)
 {

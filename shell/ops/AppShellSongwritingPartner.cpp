@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "shell/ops/NotesClipDescription.h"
+#include "widgets/SongwritingPartnerPanel.h"
 
 namespace
 {

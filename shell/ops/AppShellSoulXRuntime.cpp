@@ -9,6 +9,10 @@
 #include "ml/singer/SingerVoiceBank.h"
 #include "shell/ResourcesDirectory.h"
 #include "widgets/ThemedDialog.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "shell/ClipMoveController.h"
+#include "shell/EffectSelectionHost.h"
 
 void AppShell::createSoulXRuntime()
 {

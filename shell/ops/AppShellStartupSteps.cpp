@@ -11,6 +11,8 @@
 #include "shell/ops/StartupSteps.h"
 #include "shell/ops/StorageSessions.h"
 #include "widgets/ThemedDialog.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 using Virodad::AppLog::write;
 

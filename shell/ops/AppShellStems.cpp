@@ -13,6 +13,11 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/TrackActions.h"
 #include "widgets/ThemedDialog.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "shell/ClipMoveController.h"
+#include "shell/EffectSelectionHost.h"
+#include "browser/BrowserPanel.h"
 
 juce::File AppShell::findPythonExecutable() const
 {

@@ -8,6 +8,10 @@
 #include "remote/ControlStateTopics.h"
 #include "remote/commands/ControlSurfaceCommands.h"
 #include "widgets/PoppableTabSet.h"
+#include "shell/ShellControlHost.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -47,9 +51,9 @@ void AppShell::globalFocusChanged (juce::Component* focused)
     }
     for (auto* c = focused; c != nullptr; c = c->getParentComponent())
     {
-        if (c == &browserSlot)
+        if (c == browserSlot.get())
             return setActivePanel (1);
-        if (c == &arrangementPanel)
+        if (c == arrangementPanel.get())
             return setActivePanel (0);
     }
 }
@@ -103,11 +107,11 @@ bool AppShell::isRoutingViewShown() const { return tracksTabs.getCurrentTabName(
 
 void AppShell::pressBrowserTreeKey (const juce::KeyPress& key)
 {
-    auto& tree = browserSlot.getTree();
+    auto& tree = browserSlot->getTree();
     tree.grabKeyboardFocus();
     const bool taken = tree.keyPressed (key);
     if (key == juce::KeyPress::returnKey && ! taken)
-        browserSlot.activateSelectedItem();
+        browserSlot->activateSelectedItem();
 }
 
 void AppShell::registerControlSurfaceCommands()

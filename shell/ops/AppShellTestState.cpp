@@ -7,6 +7,12 @@
 
 #include "shell/ops/TestUiCommands.h"
 #include "sync/MessageThreadHandover.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/TestStateServer.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -151,7 +157,7 @@ juce::String AppShell::getTestTrackCoordsJson (int index)
         return Virodad::makeTestErrorReply ("TracksPanel not available");
     if (index < 0 || index >= (int)store.getState().tracks.size())
         return Virodad::makeTestErrorReply ("Track index out of range");
-    auto* header = arrangementPanel.getHeader (index);
+    auto* header = arrangementPanel->getHeader (index);
     if (header == nullptr)
         return Virodad::makeTestErrorReply ("Track info component not found");
     const auto r = header->getScreenBounds();
@@ -203,7 +209,7 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
             return Virodad::makeTestErrorReply ("TracksPanel not available");
         if (request.trackKind < 0)
             return Virodad::makeTestErrorReply ("Unknown track type: " + request.text);
-        if (!arrangementPanel.addTrack (request.trackKind))
+        if (!arrangementPanel->addTrack (request.trackKind))
             return Virodad::makeTestErrorReply ("Track limit reached: a project can contain at most "
                                                 + juce::String (HostAudioProcessor::maxTracks) + " tracks");
         const int count = (int)store.getState().tracks.size();

@@ -9,6 +9,7 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/dispatch/TypedDispatch.h"
 #include "widgets/ThemedDialog.h"
+#include "shell/ShellControlServer.h"
 
 void AppShell::wireToolbarMenus()
 {

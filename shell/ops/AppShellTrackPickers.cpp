@@ -9,6 +9,7 @@
 #include "store/actions/TrackActions.h"
 #include "theme/AppearanceChoices.h"
 #include "widgets/ColorPickerPopup.h"
+#include "shell/ShellControlServer.h"
 
 namespace
 {

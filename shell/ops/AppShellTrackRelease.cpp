@@ -3,6 +3,8 @@
 // up one index.
 
 #include "shell/AppShell.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 void AppShell::releaseTrackClipsFromEditors (int trackIndex)
 {
@@ -14,7 +16,7 @@ void AppShell::releaseTrackClipsFromEditors (int trackIndex)
         {
             if (clip == nullptr)
                 continue;
-            sampleEditor.detachIfShowing (clip->uniqueId);
+            sampleEditor->detachIfShowing (clip->uniqueId);
             const auto editors = contentEditors.getEditors(); // an editor may re-register while told
             for (auto* editor : editors)
                 editor->contentRemoved (clip->uniqueId);
@@ -26,12 +28,12 @@ void AppShell::releaseTrackClipsFromEditors (int trackIndex)
         }
     }
     activeContent = nullptr;
-    arrangementPanel.setActiveContent (0);
+    arrangementPanel->setActiveContent (0);
     // The tab itself stays (opening a clip selects it by name); an empty one is not left in front.
     if (!isTabPoppedOut ("Content") && bottomTabs.getCurrentTabName() == "Content")
         if (const int fallback = bottomTabs.indexOfTab (getDefaultBottomTabName()); fallback >= 0)
             bottomTabs.setCurrentTabIndex (fallback, false);
     renumberEditorWindowsAfterTrackRemoval (trackIndex);
     pianoRoll.setActive (false);
-    sampleEditor.setActive (false);
+    sampleEditor->setActive (false);
 }

@@ -7,16 +7,18 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "theme/AppearanceChoices.h"
 #include "widgets/ColorPickerButton.h"
+#include "shell/ShellMixer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 void AppShell::syncTrackSelectionViews (const std::vector<int>& indices, int primary)
 {
     const bool master = rackPresenterFlag();
     if (master)
-        arrangementPanel.setSelectedTrack (-1);
+        arrangementPanel->setSelectedTrack (-1);
     else if (!indices.empty())
-        arrangementPanel.setSelectedTracks (indices, primary);
-    else if (primary != arrangementPanel.getSelectedTrack())
-        arrangementPanel.setSelectedTrack (primary);
+        arrangementPanel->setSelectedTracks (indices, primary);
+    else if (primary != arrangementPanel->getSelectedTrack())
+        arrangementPanel->setSelectedTrack (primary);
     if (mixer == nullptr)
         return;
     auto& panel = mixer->getPanel();
@@ -40,7 +42,7 @@ void AppShell::syncSelectedTrackHeader()
             trackColourButton->setColour (Virodad::trackColourFor (stored.customColor, stored.colorIndex));
         // The store's copy of the engine track's volume and pan: the engine's
         // own fields belong to its command drain.
-        if (auto* header = arrangementPanel.getHeader (currentTrackIndex))
+        if (auto* header = arrangementPanel->getHeader (currentTrackIndex))
             header->setVolumePan (stored.volume, stored.pan);
     }
     refreshArrangementAndMixerViews();

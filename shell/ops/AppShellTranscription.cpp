@@ -14,6 +14,12 @@
 #include "store/json/AutomationLaneJson.h"
 #include "sync/StateStoreSync.h"
 #include "widgets/ThemedProgressWindow.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 namespace
 {

@@ -9,6 +9,9 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
+#include "shell/ops/TakeRecorder.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 using Virodad::PlaySource;
 
@@ -36,7 +39,7 @@ juce::String focusedPanelName (const juce::Component& browser, const juce::Compo
 
 Virodad::PlaySource AppShell::resolvePlaySource() const
 {
-    const auto panel = focusedPanelName (browserSlot, bottomTabs);
+    const auto panel = focusedPanelName (*browserSlot, bottomTabs);
     Virodad::PlaySourceInputs in;
     in.contentEditorFocused = panel == "bottom" && bottomTabs.getCurrentTabName() == "Content";
     in.browserActive = panel == "browser";
@@ -63,7 +66,7 @@ void AppShell::togglePlayback (const char* source)
     const juce::int64 contentId = clipMode && !selected.empty() ? selected.front() : 0;
     Virodad::AppLog::write (juce::String ("[Play] source=") + source + " owner=" + juce::String ((int)mode)
                             + " contentId=" + juce::String (contentId)
-                            + " activePanel=" + focusedPanelName (browserSlot, bottomTabs));
+                            + " activePanel=" + focusedPanelName (*browserSlot, bottomTabs));
     startPlayback (mode, contentId);
 }
 

@@ -9,6 +9,11 @@
 #include "widgets/MappedKnob.h"
 #include "widgets/gestures/GestureBuilderSupport.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
+#include "widgets/tutorial/TutorialOverlay.h"
+#include "shell/ShellControlHost.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -459,7 +464,7 @@ juce::var AppShell::handleTutorialCommand (const juce::String& method, const juc
         const auto name = gestureParam (params, "name").toString();
         if (name.isEmpty())
             return invalid ("selectItem needs 'name'");
-        if (! browserSlot.revealItem (name))
+        if (! browserSlot->revealItem (name))
             return invalid ("browser item not found: " + name);
         return emptySuccess();
     }

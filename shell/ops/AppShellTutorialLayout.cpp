@@ -8,6 +8,8 @@
 #include "remote/ControlReplies.h"
 #include "remote/tutorial/TutorialLessons.h"
 #include "widgets/PoppableTabSet.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 juce::var AppShell::prepareTutorialLayout (const juce::var& params)
 {
@@ -39,9 +41,9 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
             repaint();
             changed.add ("browser");
         }
-        addPrefixed (browserSlot.resetView());
+        addPrefixed (browserSlot->resetView());
     }
-    addPrefixed (browserSlot.showCollapsedTree());
+    addPrefixed (browserSlot->showCollapsedTree());
     if (! values.bottomPanelVisible)
     {
         setBottomPanelVisible (true);

@@ -9,6 +9,7 @@
 #include "widgets/tutorial/TutorialControlBar.h"
 #include "widgets/tutorial/TutorialInputShield.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
+#include "shell/ShellTitleBar.h"
 
 namespace
 {

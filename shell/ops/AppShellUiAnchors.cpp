@@ -18,6 +18,13 @@
 #include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/TutorialAnchorProvider.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/ShellControlHost.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -72,15 +79,15 @@ juce::Component* AppShell::findNamedUiControl (const juce::String& name)
     if (name == "master/volume" || name == "volume")
         return &toolbar.masterVolumeKnob;
     if (name == "browser")
-        return &browserSlot;
+        return browserSlot.get();
     if (name == "tracks")
-        return &arrangementPanel;
+        return arrangementPanel.get();
     if (name == "mixer")
         return mixer != nullptr ? &mixer->getPanel() : nullptr;
     if (name == "bottom" || name == "editor")
         return &bottomTabs;
     if (name == "rack")
-        return &rackTab;
+        return rackTab.get();
     return nullptr;
 }
 
@@ -154,7 +161,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             auto* lane = trackLaneAt (index);
             if (lane == nullptr || ! lane->isShowing())
                 return false;
-            const auto pixelsPerBeat = arrangementPanel.getPixelsPerBeat();
+            const auto pixelsPerBeat = arrangementPanel->getPixelsPerBeat();
             const juce::Rectangle<int> local ((int) (path.beat * pixelsPerBeat), 0,
                                               juce::jmax (2, (int) (path.length * pixelsPerBeat)), lane->getHeight());
             return accept (*lane, local.toFloat(), false);
@@ -170,9 +177,9 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::browserItem:
         {
             juce::Rectangle<int> local;
-            if (! browserSlot.isShowing() || ! browserSlot.getItemBounds (path.text, local))
+            if (! browserSlot->isShowing() || ! browserSlot->getItemBounds (path.text, local))
                 return false;
-            return accept (browserSlot, local.toFloat(), false);
+            return accept (*browserSlot, local.toFloat(), false);
         }
         case Kind::bottomTab:
         {
@@ -209,7 +216,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             {
                 for (int i = 0; slot == nullptr; ++i)
                 {
-                    auto* host = rackTab.getSlotComponent (kind, i);
+                    auto* host = rackTab->getSlotComponent (kind, i);
                     if (host == nullptr)
                         break;
                     if (remaining-- == 0)
@@ -229,14 +236,14 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         {
             juce::Component* found = nullptr;
             juce::Rectangle<float> local;
-            if (! arrangementPanel.getRulerLaneTarget (path.text, found, local) || found == nullptr)
+            if (! arrangementPanel->getRulerLaneTarget (path.text, found, local) || found == nullptr)
                 return false;
             return accept (*found, local, true);
         }
         case Kind::knob:
         {
             // A section title first (its click switches the section), then the synth's controls.
-            auto* synth = shownPanel<SynthPanel> (rackTab);
+            auto* synth = shownPanel<SynthPanel> (*rackTab);
             if (synth == nullptr)
                 return false;
             juce::Component* display = nullptr;
@@ -248,7 +255,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::terrainViewport:
         case Kind::terrainControl:
         {
-            auto* terrain = shownPanel<TerrainInstrumentPanel> (rackTab);
+            auto* terrain = shownPanel<TerrainInstrumentPanel> (*rackTab);
             if (terrain == nullptr)
                 return false;
             if (path.kind == Kind::terrainViewport)
@@ -258,7 +265,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::waterVisualiser:
         {
             // The view square is a part of the panel, not a child of its own.
-            auto* water = shownPanel<WaterInstrumentComponent> (rackTab);
+            auto* water = shownPanel<WaterInstrumentComponent> (*rackTab);
             if (water == nullptr || water->getViewSquare().isEmpty())
                 return false;
             accept (*water, water->getViewSquare().toFloat(), false);
@@ -267,12 +274,12 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::waterControl:
         {
-            auto* water = shownPanel<WaterInstrumentComponent> (rackTab);
+            auto* water = shownPanel<WaterInstrumentComponent> (*rackTab);
             return water != nullptr && acceptWhole (water->findControl (path.text));
         }
         case Kind::ambientTheme:
         {
-            auto* ambient = shownPanel<AmbientInstrumentPanel> (rackTab);
+            auto* ambient = shownPanel<AmbientInstrumentPanel> (*rackTab);
             return ambient != nullptr && acceptWhole (&ambient->theme);
         }
         case Kind::beats:
@@ -295,13 +302,13 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::modulatorToggle:
         {
-            auto* slot = rackTab.findInstrumentPanel();
+            auto* slot = rackTab->findInstrumentPanel();
             return slot != nullptr && acceptWhole (&slot->sidebar.modulatorButton);
         }
         case Kind::modulatorSlotSquare:
         {
             // A slot's square is a part of the open strip, painted by its host.
-            auto* slot = rackTab.getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+            auto* slot = rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
             auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
             if (strip == nullptr || ! strip->isExpanded() || ! slot->isShowing())
                 return false;
@@ -310,14 +317,14 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::modulatorSlotControl:
         {
-            auto* slot = rackTab.getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
+            auto* slot = rackTab->getSlotComponent (Virodad::Rack::RackSlotKind::Instrument, 0);
             auto* strip = slot != nullptr ? slot->getModulatorStrip() : nullptr;
             return strip != nullptr && acceptWhole (strip->findSlotControl (path.index, path.text));
         }
         case Kind::automationButton:
         {
             const auto index = path.selectedTrack ? (controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1) : path.index;
-            auto* header = index >= 0 ? arrangementPanel.getHeader (index) : nullptr;
+            auto* header = index >= 0 ? arrangementPanel->getHeader (index) : nullptr;
             return header != nullptr && acceptWhole (&header->automationButton);
         }
         case Kind::automationMenuSearch:
@@ -335,7 +342,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::automationPoint:
         {
             const auto index = path.selectedTrack ? (controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1) : path.index;
-            auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+            auto* lane = index >= 0 ? arrangementPanel->getLane (index) : nullptr;
             juce::Rectangle<float> point;
             if (lane == nullptr || ! lane->isShowing()
                 || ! lane->getAutomationPointBounds (path.text, path.beat, (float) path.value, point))

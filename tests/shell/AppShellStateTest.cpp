@@ -12,6 +12,11 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "sync/SyncTestSupport.h"
+#include "shell/ClipMoveController.h"
+#include "shell/ContentStateApplier.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

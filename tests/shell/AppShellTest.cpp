@@ -13,6 +13,11 @@
 #include "widgets/UiFrameClock.h"
 #include "widgets/LobbyPanel.h"
 #include "widgets/MidiCCCoalescer.h"
+#include "shell/MidiController.h"
+#include "shell/ShellTitleBar.h"
+#include "widgets/ToastNotification.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/RulerLaneStack.h"
 #include "shell/ProjectWindowFixture.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

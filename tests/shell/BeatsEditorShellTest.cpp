@@ -19,6 +19,11 @@
 #include "store/StateStore.h"
 #include "support/MouseEvents.h"
 #include "sync/SyncTestSupport.h"
+#include "widgets/SongwritingPartnerPanel.h"
+#include "shell/BeatsEditorStoreBinding.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

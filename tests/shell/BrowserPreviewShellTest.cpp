@@ -10,6 +10,8 @@
 #include "store/actions/TrackActions.h"
 #include "sync/TransportCoordinator.h"
 #include "engine/Track.h"
+#include "shell/ShellMixer.h"
+#include "browser/BrowserPanel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -13,6 +13,10 @@
 #include "store/actions/TrackActions.h"
 #include "theme/ThemePalette.h"
 #include "support/MessagePump.h"
+#include "shell/ShellMixer.h"
+#include "browser/BrowserDropController.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

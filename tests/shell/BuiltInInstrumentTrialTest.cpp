@@ -8,6 +8,7 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

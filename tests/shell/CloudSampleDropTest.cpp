@@ -9,6 +9,10 @@
 #include "rack/RackSlotHost.h"
 #include "shell/ops/CloudLibrarySamples.h"
 #include "support/MessagePump.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

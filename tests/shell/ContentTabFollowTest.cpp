@@ -10,6 +10,8 @@
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 #include "sync/SyncTestSupport.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 #include "Common/TrackColourThemes.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 #include "editors/pianoroll/VelocityEditorComponent.h"
 #include "shell/ProjectWindowFixture.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

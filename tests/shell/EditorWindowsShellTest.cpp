@@ -18,6 +18,7 @@
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GenericPluginEditor.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

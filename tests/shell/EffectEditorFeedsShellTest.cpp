@@ -17,6 +17,8 @@
 #include "effects/processors/VinylEffectProcessor.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
+#include "widgets/EffectDetailView.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

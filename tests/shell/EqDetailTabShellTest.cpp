@@ -8,6 +8,8 @@
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
+#include "widgets/EffectDetailView.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,8 @@
 #include "mixer/routing/RoutingLayout.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -7,6 +7,7 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/json/ProjectJson.h"
 #include "support/MessagePump.h"
+#include "browser/BrowserPanel.h"
 
 #include <gtest/gtest.h>
 

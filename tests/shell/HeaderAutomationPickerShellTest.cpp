@@ -3,6 +3,7 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "support/MessagePump.h"
 #include "widgets/AutomationParamSelectorComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

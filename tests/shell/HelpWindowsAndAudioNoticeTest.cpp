@@ -16,6 +16,9 @@
 #include "theme/ThemePalette.h"
 #include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialogContents.h"
+#include "shell/ops/UndoMaintenance.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "shell/ops/StorageSessions.h"
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

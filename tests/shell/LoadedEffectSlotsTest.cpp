@@ -2,6 +2,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 // with its spinner, over the whole shell.
 
 #include "shell/ops/OpsShellFixture.h"
+#include "shell/LoadingOverlay.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,13 @@
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/TestStateServer.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

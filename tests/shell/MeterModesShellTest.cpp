@@ -15,6 +15,8 @@
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
 #include "widgets/LoudnessMeterComponent.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include "shell/ControllerRuntimeSync.h"
 #include "shell/MidiDeviceListWatcher.h"
 #include "shell/ShellBridge.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
+#include "shell/MidiController.h"
 
 #include <gtest/gtest.h>
 

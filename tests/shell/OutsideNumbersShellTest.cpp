@@ -8,6 +8,7 @@
 #include "store/json/ProjectJson.h"
 #include "support/MessagePump.h"
 #include "widgets/UiFrameClock.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

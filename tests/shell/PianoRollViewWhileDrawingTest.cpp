@@ -5,6 +5,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "editors/PianoRollContainer.h"
 #include "shell/ProjectWindowFixture.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

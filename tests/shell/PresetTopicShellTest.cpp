@@ -7,6 +7,7 @@
 #include "support/MessagePump.h"
 
 #include "engine/EffectStandIns.h"
+#include "shell/ShellControlServer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "engine/Track.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

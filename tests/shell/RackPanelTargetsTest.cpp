@@ -6,6 +6,12 @@
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
+#include "shell/ShellMixer.h"
+#include "widgets/tutorial/TutorialOverlay.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

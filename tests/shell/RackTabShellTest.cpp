@@ -7,6 +7,7 @@
 #include "widgets/EffectSelectorComponent.h"
 
 #include "plugins/PluginCatalog.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

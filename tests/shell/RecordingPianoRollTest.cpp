@@ -12,6 +12,9 @@
 #include "store/json/AutomationLaneJson.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "support/MessagePump.h"
+#include "shell/ops/TakeRecorder.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

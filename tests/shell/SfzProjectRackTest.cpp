@@ -11,6 +11,10 @@
 #include "support/MouseEvents.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 #include <gtest/gtest.h>
 

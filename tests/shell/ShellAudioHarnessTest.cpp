@@ -3,6 +3,9 @@
 #include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
 #include "support/MessagePump.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/TakeRecorder.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,9 @@
 #include "support/RoutedProjects.h"
 
 #include "engine/support/EngineBuilder.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

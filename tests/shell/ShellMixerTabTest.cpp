@@ -11,6 +11,7 @@
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "shell/ShellMixer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "support/RoutedProjects.h"
 
 #include "engine/EffectStandIns.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,10 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
+#include "shell/ShellControlHost.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,9 @@
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
+#include "shell/ShellMixer.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,9 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
+#include "shell/ShellMixer.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "rack/RackTabComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include "support/MessagePump.h"
 #include "widgets/EffectSelectorComponent.h"
 #include "widgets/ThemedDialogContents.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,10 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/SysExTransferJob.h"
 #include "support/MessagePump.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/TakeRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 #include "support/MessagePump.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/PoppableTabSet.h"
+#include "shell/ShellMixer.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "shell/TranslationFiles.h"
 #include "shell/AppShell.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
 
 #include <gtest/gtest.h>
 

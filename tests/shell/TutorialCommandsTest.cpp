@@ -4,6 +4,10 @@
 #include "support/MessagePump.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
+#include "widgets/tutorial/TutorialOverlay.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

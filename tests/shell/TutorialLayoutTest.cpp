@@ -3,6 +3,11 @@
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
+#include "widgets/tutorial/TutorialOverlay.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,10 @@
 #include "widgets/ThemedDialogContents.h"
 #include "widgets/tutorial/TutorialControlBar.h"
 #include "widgets/tutorial/TutorialInputShield.h"
+#include "shell/ShellTitleBar.h"
+#include "widgets/tutorial/TutorialOverlay.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 #include <gtest/gtest.h>
 

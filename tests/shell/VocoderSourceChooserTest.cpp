@@ -3,6 +3,7 @@
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

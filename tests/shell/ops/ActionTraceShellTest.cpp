@@ -2,6 +2,7 @@
 // file, its stop and save, and its replay at a chosen pace.
 
 #include "shell/ops/OpsShellFixture.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

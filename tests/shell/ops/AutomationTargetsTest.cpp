@@ -14,6 +14,10 @@
 #include "store/json/AutomationLaneJson.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/NoteNaming.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

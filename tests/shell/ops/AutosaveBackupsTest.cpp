@@ -4,6 +4,14 @@
 #include "shell/ops/AutosaveBackups.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/TakeRecorder.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

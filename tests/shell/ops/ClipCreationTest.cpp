@@ -5,6 +5,9 @@
 #include "store/actions/TrackActions.h"
 #include "store/json/ProjectJson.h"
 #include "support/MessagePump.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

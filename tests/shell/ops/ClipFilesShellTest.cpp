@@ -4,6 +4,11 @@
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedDialogContents.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <cmath>
 #include <functional>

@@ -6,6 +6,7 @@
 #include "widgets/DialogTestWindows.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "store/actions/ClipActions.h"
+#include "shell/ShellControlServer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "store/json/ProjectJson.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

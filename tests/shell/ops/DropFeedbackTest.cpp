@@ -1,6 +1,7 @@
 #include "shell/DragFlyoutPill.h"
 #include "shell/ops/OpsShellFixture.h"
 #include "theme/SharedColours.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

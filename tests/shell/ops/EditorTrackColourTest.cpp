@@ -6,6 +6,7 @@
 
 #include "Common/TrackColourThemes.h"
 #include "theme/AppearanceChoices.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

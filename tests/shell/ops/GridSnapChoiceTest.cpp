@@ -13,6 +13,7 @@
 #include "store/actions/TrackActions.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "support/MessagePump.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,9 @@
 #include "shell/ops/OpsShellFixture.h"
 
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "rack/RackTabComponent.h"
 
 namespace
 {

@@ -13,6 +13,10 @@
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,11 @@
 #include "engine/support/EngineBuilder.h"
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "browser/BrowserPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,9 @@
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/TrackActions.h"
+#include "shell/ShellMixer.h"
+#include "widgets/SongwritingPartnerPanel.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "shell/ops/ModelTranscriptionBackend.h"
 #include "instruments/synth/SynthEngine.h"
 #include "store/actions/ClipActions.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

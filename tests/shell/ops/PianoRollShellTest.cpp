@@ -3,6 +3,7 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,10 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "shell/ops/OpsShellFixture.h"
 #include "rack/RackIntent.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "shell/ops/EffectDetailSlots.h"
 #include "theme/ThemePalette.h"
+#include "rack/RackTabComponent.h"
 
 using namespace Virodad::Rack;
 

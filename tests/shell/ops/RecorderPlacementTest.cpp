@@ -3,6 +3,9 @@
 #include "shell/ops/RecorderTakeService.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -6,6 +6,8 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/SampleImportDecode.h"
 #include "Common/AppLog.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -7,6 +7,9 @@
 #include "store/actions/TrackActions.h"
 #include "store/json/TrackJson.h"
 #include "support/MessagePump.h"
+#include "shell/ops/TakeRecorder.h"
+#include "shell/ops/UndoMaintenance.h"
+#include "widgets/ToastNotification.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,12 @@
 #include "theme/ThemePalette.h"
 #include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialogContents.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "shell/ClipMoveController.h"
+#include "shell/EffectSelectionHost.h"
+#include "shell/LoadingOverlay.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

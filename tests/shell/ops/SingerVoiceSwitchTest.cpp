@@ -1,5 +1,8 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/SingerRenderState.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
+#include "browser/BrowserPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "OpsShellFixture.h"
 
 #include "store/actions/AutomationActions.h"
+#include "shell/ShellMixer.h"
+#include "rack/RackTabComponent.h"
 
 #include <map>
 #include <set>

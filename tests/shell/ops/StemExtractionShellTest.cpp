@@ -2,6 +2,9 @@
 
 #include "ml/stems/StemTestSupport.h"
 #include "store/actions/ClipActions.h"
+#include "ml/stems/StemSeparationController.h"
+#include "shell/LoadingOverlay.h"
+#include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
 

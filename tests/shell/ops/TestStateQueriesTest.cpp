@@ -4,6 +4,12 @@
 #include "shell/ops/TestUiCommands.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/TestStateServer.h"
+#include "rack/RackTabComponent.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include "store/actions/TrackActions.h"
 #include "theme/AppearanceChoices.h"
 #include "widgets/ColorPickerButton.h"
+#include "shell/ShellMixer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

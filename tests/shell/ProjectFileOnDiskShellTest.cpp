@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The running window with a project opened from its file: what another
 // program does to that file meanwhile is not silently overwritten.
 namespace
@@ -160,5 +163,24 @@ TEST_F (ProjectFileOnDisk, AnUntouchedFileIsSavedWithoutAQuestion)
     editSomething (0.75f);
     EXPECT_EQ (save().content, nullptr);
     EXPECT_EQ (juce::JSON::parse (project.loadFileAsString())["tracks"][1]["volume"].toString(), "0.75");
+}
+
+// A project with a second name (a hard link): the save reaches both names,
+// which stay one file.
+TEST_F (ProjectFileOnDisk, ASaveKeepsAHardLinkToTheProject)
+{
+    const auto other = home.getChildFile ("also song.kelv");
+    ASSERT_EQ (::link (project.getFullPathName().toRawUTF8(), other.getFullPathName().toRawUTF8()), 0);
+    editSomething (0.125f);
+    EXPECT_EQ (save().content, nullptr);
+
+    EXPECT_EQ (juce::JSON::parse (other.loadFileAsString())["tracks"][1]["volume"].toString(), "0.125");
+    EXPECT_EQ (other.loadFileAsString(), project.loadFileAsString());
+    struct stat a{}, b{};
+    ASSERT_EQ (::stat (project.getFullPathName().toRawUTF8(), &a), 0);
+    ASSERT_EQ (::stat (other.getFullPathName().toRawUTF8(), &b), 0);
+    EXPECT_EQ (a.st_ino, b.st_ino);
+    EXPECT_EQ (a.st_nlink, 2u);
+    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0);
 }
 } // namespace

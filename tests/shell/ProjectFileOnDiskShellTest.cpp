@@ -1,5 +1,7 @@
 #include "ShellMaker.h"
 
+#include "shell/ProjectLoadErrorsDialog.h"
+
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
 
@@ -182,5 +184,39 @@ TEST_F (ProjectFileOnDisk, ASaveKeepsAHardLinkToTheProject)
     EXPECT_EQ (a.st_ino, b.st_ino);
     EXPECT_EQ (a.st_nlink, 2u);
     EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0);
+}
+
+// A project whose sample file is gone opens, and the window lists the problem.
+TEST_F (ProjectFileOnDisk, AProjectWithAMissingSampleOpensAndShowsItsLoadIssues)
+{
+    const auto other = home.getChildFile ("with sample.kelv");
+    ASSERT_TRUE (other.replaceWithText (R"({"version": 1, "global": {"bpm": 100.0},
+      "tracks": [{"trackId": 23, "index": 0, "type": 1, "name": "Loops", "contentIds": [77]}],
+      "contents": [{"id": 77, "trackIndex": 0, "type": 1, "name": "Break", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "lengthIsManual": true, "sampleFilePath": "project:gone/break.wav", "sampleRate": 44100.0}]})"));
+    shell->openProjectFile (other);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == other.getFullPathName(); }));
+
+    ProjectLoadErrorsDialog* dialog = nullptr;
+    juce::String title;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+                if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                    if ((dialog = dynamic_cast<ProjectLoadErrorsDialog*> (w->getContentComponent())) != nullptr)
+                    {
+                        title = w->getName();
+                        return true;
+                    }
+            return false;
+        },
+        3000));
+    EXPECT_EQ (title, "Project Load Issues");
+    EXPECT_EQ (dialog->getNumRows(), 1);
+    const auto details = dialog->getDetailsView().getText();
+    EXPECT_TRUE (details.contains ("Track: Loops\nClip: Break\nFile: ")) << details;
+    EXPECT_TRUE (details.contains ("break.wav")) << details;
+    EXPECT_EQ (shell->getStore().getState().contents.count (77), 1u);
 }
 } // namespace

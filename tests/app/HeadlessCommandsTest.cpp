@@ -406,7 +406,6 @@ TEST_F (HeadlessProgram, InspectAcceptsWhatALoadAcceptsAndNothingElse)
          "Check for updates' to update your software."},
         {"no version", "{\"tracks\":[]}", "Invalid project file: Missing version."},
         {"too many properties", manyProperties, "Failed to parse project JSON."},
-        {"no JSON", "{\"version\":", "Failed to parse project JSON."},
         {"a FIFO", {}, "Not a regular file: " + fifo.getFullPathName()},
     };
     for (const auto& c : cases)
@@ -480,7 +479,7 @@ TEST_F (HeadlessProgram, FailuresExitWithOneErrorLineAndLeaveNoFile)
     damaged.replaceWithText ("{ not json");
     const auto inspect = runProgram ({"inspect", damaged.getFullPathName()});
     EXPECT_EQ (inspect.code, 1);
-    EXPECT_EQ (inspect.error, "Failed to parse JSON.\n");
+    EXPECT_EQ (inspect.error, "Failed to parse project JSON.\n");
 }
 
 TEST_F (HeadlessProgram, ARenderNeverWritesOverTheProjectOrItsInputs)

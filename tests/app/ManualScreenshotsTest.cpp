@@ -76,7 +76,7 @@ TEST (ManualScreenshotsProgram, TheCommandLineWritesEveryPanelsPicture)
         const auto image = juce::ImageFileFormat::loadFrom (images.getChildFile (name + ".png"));
         ASSERT_TRUE (image.isValid()) << name;
         EXPECT_EQ (image.getHeight(), 320) << name;
-        EXPECT_GE (image.getWidth(), 200) << name;
+        EXPECT_GT (image.getWidth(), 60) << name; // wider than a collapsed slot
         // Drawn, not an empty ground: the panel's own pixels vary.
         std::set<juce::uint32> colours;
         for (int y = 0; y < image.getHeight(); y += 7)

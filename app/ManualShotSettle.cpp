@@ -49,9 +49,11 @@ juce::Image captureComponentForShot (juce::Component& component, int width, int 
         pumpTimersFor (3000);
 
     juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    g.fillAll (ThemePalette::instance().background.gradientStart);
-    component.paintEntireComponent (g, true);
+    {
+        juce::Graphics g (image); // done drawing before the image is handed on
+        g.fillAll (ThemePalette::instance().background.gradientStart);
+        component.paintEntireComponent (g, true);
+    }
     return image;
 }
 

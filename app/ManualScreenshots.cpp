@@ -1,9 +1,13 @@
 #include "app/ManualScreenshots.h"
 
 #include "Common/AppLog.h"
+#include "app/ManualShotSettle.h"
+#include "app/ManualShotTargets.h"
 #include "browser/ResourceImages.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "instruments/InternalInstrumentRegistry.h"
+#include "instruments/SfzInstrumentProcessor.h"
+#include "theme/CustomLookAndFeel.h"
 
 namespace Virodad
 {
@@ -43,9 +47,6 @@ bool isRepositoryRoot (const juce::File& f)
            || (f.getChildFile ("CMakeLists.txt").existsAsFile() && f.getChildFile ("program").isDirectory()
                && f.getChildFile ("resources/docs").isDirectory());
 }
-
-// The panel of one built-in device; none of the panel classes is part of this build yet.
-std::unique_ptr<juce::Component> createPanelForShot (const juce::String&) { return nullptr; }
 } // namespace
 
 juce::File findRepositoryRoot (const juce::File& start)
@@ -76,15 +77,6 @@ bool writePngFile (const juce::Image& image, const juce::File& file)
     return juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-void pumpTimersFor (int milliseconds)
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || !mm->isThisTheMessageThread())
-        return;
-    for (int left = milliseconds; left > 0; left -= 25)
-        mm->runDispatchLoopUntil (juce::jmin (25, left));
-}
-
 ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder)
 {
     ManualScreenshotExportResult result;
@@ -101,6 +93,8 @@ ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder)
     }
     result.repositoryRoot = root;
 
+    CustomLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     clearResourceImageCaches();
     registerAllInternalInstruments();
     registerAllInternalEffects();
@@ -111,38 +105,50 @@ ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder)
     base.getChildFile ("effects").createDirectory();
     AppLog::write ("[MANUAL_SHOTS] Exporting screenshots to " + base.getFullPathName());
 
-    const auto shoot = [&] (const juce::String& key, const juce::File& file)
+    const auto fail = [&] (const juce::String& key, const juce::String& reason)
     {
-        juce::String reason;
-        if (auto panel = createPanelForShot (key))
-        {
-            juce::Image image (juce::Image::ARGB, juce::jmax (1, panel->getWidth()), 320, true);
-            juce::Graphics g (image);
-            panel->paintEntireComponent (g, true);
-            if (writePngFile (image, file))
-            {
-                ++result.saved;
-                AppLog::write ("[MANUAL_SHOTS] Wrote " + file.getFullPathName());
-                pumpTimersFor (40);
-                return;
-            }
-            reason = "failed to write PNG";
-        }
-        else
-            reason = "component creation failed";
         ++result.failed;
         result.errors.add (key + ": " + reason);
         AppLog::write ("[MANUAL_SHOTS] FAILED " + key + " - " + reason);
     };
+    const auto shoot = [&] (const juce::String& key, ShotTarget& target, const ShotSettle& settle, const juce::File& file)
+    {
+        if (target.panel == nullptr || target.width <= 0)
+            return fail (key, "component creation failed");
+        const auto image = captureComponentForShot (*target.panel, target.width, target.height, settle);
+        if (!writePngFile (image, file))
+            return fail (key, "failed to write PNG");
+        ++result.saved;
+        AppLog::write ("[MANUAL_SHOTS] Wrote " + file.getFullPathName());
+        pumpTimersFor (40);
+    };
 
+    const auto instruments = base.getChildFile ("instruments");
     for (const auto& e : instrumentShots)
-        shoot (juce::String ("instrument/") + e.id, base.getChildFile ("instruments").getChildFile (juce::String (e.stem) + ".png"));
+    {
+        auto target = createInstrumentPanelForShot (e.id);
+        ShotSettle settle;
+        if (auto* sfz = dynamic_cast<SfzInstrumentProcessor*> (target.instrument.get()))
+            settle = [sfz] (int) { waitForSfzReady (*sfz); };
+        shoot (juce::String ("instrument/") + e.id, target, settle,
+               instruments.getChildFile (juce::String (e.stem) + ".png"));
+    }
+    const auto effects = base.getChildFile ("effects");
     for (const auto& e : effectShots)
-        shoot (juce::String ("effect/") + e.id, base.getChildFile ("effects").getChildFile (juce::String (e.stem) + ".png"));
+    {
+        auto target = createEffectPanelForShot (e.id);
+        shoot (juce::String ("effect/") + e.id, target, [&target] (int ms) { warmUpEffectForShot (target, ms); },
+               effects.getChildFile (juce::String (e.stem) + ".png"));
+    }
     for (const auto* id : midiEffectShots)
-        shoot (juce::String ("midi-effect/") + id,
-               base.getChildFile ("effects").getChildFile (juce::String (id).replaceCharacter ('_', '-') + ".png"));
+    {
+        auto target = createMidiEffectPanelForShot (id);
+        shoot (juce::String ("midi-effect/") + id, target, {},
+               effects.getChildFile (juce::String (id).replaceCharacter ('_', '-') + ".png"));
+    }
+
     clearResourceImageCaches();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return result;
 }
 

@@ -14,6 +14,8 @@ struct ManualScreenshotExportResult
 
 // Writes a picture of every built-in device panel into the repository's
 // documentation images; a panel that cannot be made counts as a failure.
+// The panels' factories (instrument panels, effect editors) must be
+// registered first. Message thread; takes minutes.
 ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder);
 
 // Empties the process-wide caches of embedded images, so panels shot after a
@@ -25,7 +27,4 @@ juce::File findRepositoryRoot (const juce::File& start);
 
 // False for an image smaller than one pixel or a file that cannot be written.
 bool writePngFile (const juce::Image& image, const juce::File& file);
-
-// The settle time of a panel: due timers run in slices of at most 25 ms.
-void pumpTimersFor (int milliseconds);
 } // namespace Virodad

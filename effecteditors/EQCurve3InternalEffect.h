@@ -96,6 +96,14 @@ public:
     int getPanelWidth() const override { return 280 + record.vizExtraWidth; }
     void setState (const juce::var& state) override;
     void paint (juce::Graphics&) override;
+    // Frames handed in from outside, for a panel drawn off-screen; on screen
+    // the graph reads its bound processor itself (so it claims no feed).
+    void setSpectrumSampleRate (double rate) override { graph.setSampleRate (rate); }
+    void updateSpectrum (const float* bins96, bool newFrame) override
+    {
+        if (newFrame)
+            graph.setSpectrum (bins96, true);
+    }
 
     EQCurve3Visualizer graph;
     EffectResizeHandle resizeHandle;

@@ -51,6 +51,66 @@ juce::File resolveLinks (const juce::File& target)
     }
     return path;
 }
+void syncFolder (const juce::File& folder)
+{
+    const int dirFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0)
+    {
+        ::fsync (dirFd);
+        ::close (dirFd);
+    }
+}
+
+// The hard-linked target gets the bytes in place, after the complete copy in
+// `temp` is on disk. The space is reserved first, so a full disk fails with
+// the old content intact. Only a crash or an I/O error during the copy itself
+// can leave the target torn; the copy in `temp` then survives beside it.
+juce::Result writeLinkedFileInPlace (const juce::File& target, const juce::File& temp, const void* data, size_t size,
+                                     off_t oldSize)
+{
+    const auto tempPath = temp.getFullPathName();
+    const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        const auto why = errnoText();
+        ::unlink (tempPath.toRawUTF8());
+        return juce::Result::fail (why);
+    }
+    if (size > (size_t) oldSize)
+        if (const int error = ::posix_fallocate (fd, 0, (off_t) size); error != 0)
+        {
+            [[maybe_unused]] const auto restored = ::ftruncate (fd, oldSize);
+            ::close (fd);
+            ::unlink (tempPath.toRawUTF8());
+            return juce::Result::fail (juce::String (std::strerror (error)));
+        }
+
+    auto* bytes = static_cast<const char*> (data);
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;)
+    {
+        const auto written = ::pwrite (fd, bytes + done, size - done, (off_t) done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        ok = written > 0;
+        if (ok)
+            done += (size_t) written;
+    }
+    ok = ok && ::ftruncate (fd, (off_t) size) == 0 && ::fsync (fd) == 0;
+    auto why = ok ? juce::String() : errnoText();
+    if (::close (fd) != 0 && ok)
+    {
+        ok = false;
+        why = errnoText();
+    }
+    if (!ok)
+        return juce::Result::fail (why + " (the complete new content is kept in " + tempPath + ")");
+
+    ::unlink (tempPath.toRawUTF8());
+    removeStaleTemporaries (target, isSaveTemporaryOf);
+    syncFolder (target.getParentDirectory());
+    return juce::Result::ok();
+}
 } // namespace
 
 juce::Result replaceFileDurably (const juce::File& requested, const void* data, size_t size)
@@ -99,6 +159,12 @@ juce::Result replaceFileDurably (const juce::File& requested, const void* data, 
         return juce::Result::fail (why);
     }
 
+    // A file with further hard links is written in place: a rename would give
+    // this name a new file and leave the other names with the old content.
+    if (struct stat existing; ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0
+                              && S_ISREG (existing.st_mode) && existing.st_nlink > 1)
+        return writeLinkedFileInPlace (target, temp, data, size, (off_t) existing.st_size);
+
     if (::rename (tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {
         const auto why = errnoText();
@@ -109,12 +175,7 @@ juce::Result replaceFileDurably (const juce::File& requested, const void* data, 
     removeStaleTemporaries (target, isSaveTemporaryOf);
 
     // The rename itself is on disk only once the folder is.
-    const int dirFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0)
-    {
-        ::fsync (dirFd);
-        ::close (dirFd);
-    }
+    syncFolder (folder);
     return juce::Result::ok();
 }
 } // namespace Virodad

@@ -93,7 +93,9 @@ void destroyPluginInstance (juce::AudioProcessor* instance)
                 listener (hosted);
     if (Virodad::isCrashedInstance (instance))
     {
-        juce::Logger::writeToLog ("[PluginCrash] quarantining crashed plugin instance '" + instance->getName() + "'");
+        juce::Logger::writeToLog ("[PluginCrash] quarantining crashed plugin instance '" + instance->getName()
+                                  + "' (deliberate leak - destroying it would run plugin code over corrupt state / a "
+                                    "poisoned lock)");
         Virodad::noteQuarantine();
         return; // kept alive for good: its code may hold broken state
     }

@@ -5,7 +5,6 @@
 #include "app/CrashReporter.h"
 #include "app/MainWindowSize.h"
 #include "app/ManualScreenshots.h"
-#include "effecteditors/EffectEditorFactories.h"
 #include "app/SmokeTests.h"
 #include "app/StartupOptions.h"
 #include "app/audio/AudioDeviceStartup.h"
@@ -15,8 +14,10 @@
 #include "browser/ResourceImages.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "dialogs/UpdateDialog.h"
+#include "effecteditors/EffectEditorFactories.h"
 #include "engine/pitch/PitchCorrectionBackend.h"
 #include "engine/HostAudioProcessor.h"
+#include "instrumentpanels/common/InstrumentPanels.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
 #include "shell/ShellBridge.h"
@@ -200,7 +201,9 @@ public:
         }
         if (options.exportManualShots)
         {
-            registerBuiltInEffectEditors(); // the built-in effects' panels to shoot
+            // The built-in devices' panels to shoot.
+            registerBuiltInEffectEditors();
+            registerInstrumentPanels();
             const auto shots = Virodad::exportManualScreenshots ({});
             write ("[MANUAL_SHOTS] Saved " + juce::String (shots.saved) + ", failed " + juce::String (shots.failed));
             if (shots.failed > 0)

@@ -508,6 +508,11 @@ void AppShell::loadSettings()
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
         deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
+    const auto noPorts = std::vector<Virodad::ConfiguredMidiPort>();
+    verbose ("[Settings] Active MIDI inputs after load: "
+             + Virodad::describeMidiPortList (midiController != nullptr ? configuredMidiInputs : noPorts));
+    verbose ("[Settings] Active MIDI outputs after load: "
+             + Virodad::describeMidiPortList (midiController != nullptr ? configuredMidiOutputs : noPorts));
 }
 
 void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMidiPort>& inputs,
@@ -550,6 +555,11 @@ void AppShell::saveSettings()
     values.arrangementSnapPreset = getArrangementGridChoice();
     values.pianoRollSnapPreset = getPianoRollGridChoice();
     storeTrackPresetPickerSettings();
+    if (midiController != nullptr)
+    {
+        write ("[Settings] Saving MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
+        write ("[Settings] Saving MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
+    }
     settings.save (values, context);
 }
 

@@ -72,7 +72,7 @@ juce::Result readProjectDocument (const juce::String& text, const juce::File& fi
     if (const auto parsed = Virodad::readJsonText (text, root); parsed.failed() || root.isVoid())
     {
         Virodad::AppLog::write ("[ProjectLoad] parse failed: " + parsed.getErrorMessage());
-        return juce::Result::fail ("Failed to parse JSON.");
+        return juce::Result::fail (projectJsonParseFailure);
     }
     if (root.getDynamicObject() == nullptr || !root.hasProperty ("version"))
         return juce::Result::fail ("Invalid project file: Missing version.");

@@ -10,6 +10,9 @@ namespace VirodadStore
 // The highest project file format version this build reads.
 constexpr int currentProjectFileVersion = 1;
 
+// The failure of a text that is no JSON (callers with a text of their own match it).
+constexpr const char* projectJsonParseFailure = "Failed to parse JSON.";
+
 // A project file's text read into a state, before anything reaches the engine.
 struct ProjectDocument
 {

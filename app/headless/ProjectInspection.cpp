@@ -1,5 +1,6 @@
 #include "app/headless/HeadlessRender.h"
 
+#include "sync/ProjectDocumentRead.h"
 #include "sync/StateStoreProjectPersistence.h"
 
 #include <iostream>
@@ -42,11 +43,19 @@ int inspectProject (const CommandOptions& options)
 {
     // The loader's own reading and checks, so inspect accepts exactly what a load accepts.
     const auto& file = options.projectFile;
+    if (!file.existsAsFile())
+    {
+        std::cerr << "Project file does not exist: " << file.getFullPathName() << std::endl;
+        return 1;
+    }
     VirodadStore::ProjectDocument document;
     if (const auto read = VirodadStore::StateStoreProjectPersistence::readProjectFile (file, nullptr, false, document);
         read.failed())
     {
-        std::cerr << read.getErrorMessage() << std::endl;
+        const auto message = read.getErrorMessage();
+        std::cerr << (message == VirodadStore::projectJsonParseFailure ? juce::String ("Failed to parse project JSON.")
+                                                                       : message)
+                  << std::endl;
         return 1;
     }
     const auto& state = document.state;

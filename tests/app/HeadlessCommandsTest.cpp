@@ -405,7 +405,7 @@ TEST_F (HeadlessProgram, InspectAcceptsWhatALoadAcceptsAndNothingElse)
          "This project uses file format version 999 but this software only supports up to version 1. Use 'Help -> "
          "Check for updates' to update your software."},
         {"no version", "{\"tracks\":[]}", "Invalid project file: Missing version."},
-        {"too many properties", manyProperties, "Failed to parse JSON."},
+        {"too many properties", manyProperties, "Failed to parse project JSON."},
         {"a FIFO", {}, "Not a regular file: " + fifo.getFullPathName()},
     };
     for (const auto& c : cases)
@@ -448,7 +448,7 @@ TEST_F (HeadlessProgram, FailuresExitWithOneErrorLineAndLeaveNoFile)
         {{"render", project.getFullPathName(), "--format", "ogg"}, "Unsupported export format: ogg", true},
         {{"render", project.getFullPathName(), "--output", unwritable.getFullPathName()},
          "Could not create output directory: " + blocker.getFullPathName(), false},
-        {{"inspect", missing.getFullPathName()}, "File does not exist: " + missing.getFullPathName(), false},
+        {{"inspect", missing.getFullPathName()}, "Project file does not exist: " + missing.getFullPathName(), false},
         {{"render"}, "Missing project file.", true},
     };
     for (const auto& c : cases)
@@ -479,7 +479,7 @@ TEST_F (HeadlessProgram, FailuresExitWithOneErrorLineAndLeaveNoFile)
     damaged.replaceWithText ("{ not json");
     const auto inspect = runProgram ({"inspect", damaged.getFullPathName()});
     EXPECT_EQ (inspect.code, 1);
-    EXPECT_EQ (inspect.error, "Failed to parse JSON.\n");
+    EXPECT_EQ (inspect.error, "Failed to parse project JSON.\n");
 }
 
 TEST_F (HeadlessProgram, ARenderNeverWritesOverTheProjectOrItsInputs)

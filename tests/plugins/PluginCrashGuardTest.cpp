@@ -47,7 +47,9 @@ TEST (PluginCrashGuard, ACrashingPluginIsSilencedWhileTheOtherTracksKeepRenderin
             EXPECT_EQ (line.contains ("crashed=1"), block == 3) << line;
         }
         EXPECT_TRUE (output.contains ("crashedInstances=1")) << output;
-        EXPECT_TRUE (output.contains ("[PluginCrash] quarantining crashed plugin instance 'Test Gain'")) << output;
+        EXPECT_TRUE (output.contains ("[PluginCrash] quarantining crashed plugin instance 'Test Gain' (deliberate leak - "
+                                      "destroying it would run plugin code over corrupt state / a poisoned lock)"))
+            << output;
         EXPECT_TRUE (output.contains ("quarantined=1")) << output;
     }
 }

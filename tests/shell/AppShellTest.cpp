@@ -55,6 +55,28 @@ TEST_F (AppShellFixture, ADamagedSettingsFileIsToldInAToast)
     EXPECT_FALSE (saved->hasAttribute ("windowWidth")); // not written in test mode
 }
 
+// The MIDI ports a start opens and a save writes are named in the log.
+TEST_F (AppShellFixture, TheMidiPortsAfterLoadAndAtSaveAreLogged)
+{
+    Virodad::settingsFile().replaceWithText (
+        "<VirodadSettings><MidiInputs><Input id=\"in-7\" name=\"Keys 7\" enabled=\"1\" port=\"2\"/></MidiInputs>"
+        "</VirodadSettings>");
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = home.getChildFile ("ports.log");
+    Virodad::AppLog::setLogFile (log);
+    Virodad::AppLog::setVerbose (true);
+    auto shell = makeShell();
+    shell.reset();
+    Virodad::AppLog::setVerbose (false);
+    Virodad::AppLog::setLogFile (previousLog);
+    const auto written = log.loadFileAsString();
+    const juce::String ports = "Keys 7 [id=in-7, port=2, enabled=1]";
+    EXPECT_TRUE (written.contains ("[VERBOSE] [Settings] Active MIDI inputs after load: " + ports)) << written;
+    EXPECT_TRUE (written.contains ("[VERBOSE] [Settings] Active MIDI outputs after load: (none)")) << written;
+    EXPECT_TRUE (written.contains ("[Settings] Saving MIDI inputs: " + ports)) << written;
+    EXPECT_TRUE (written.contains ("[Settings] Saving MIDI outputs: (none)")) << written;
+}
+
 TEST_F (AppShellFixture, TracksHiddenByTheFilterAreAnnounced)
 {
     auto shell = makeShell();

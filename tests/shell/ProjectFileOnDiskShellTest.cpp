@@ -1,10 +1,15 @@
 #include "ShellMaker.h"
 
+#include "shell/ProjectLoadErrorsDialog.h"
+
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
 #include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The running window with a project opened from its file: what another
 // program does to that file meanwhile is not silently overwritten.
@@ -161,5 +166,58 @@ TEST_F (ProjectFileOnDisk, AnUntouchedFileIsSavedWithoutAQuestion)
     editSomething (0.75f);
     EXPECT_EQ (save().content, nullptr);
     EXPECT_EQ (juce::JSON::parse (project.loadFileAsString())["tracks"][1]["volume"].toString(), "0.75");
+}
+
+// A project with a second name (a hard link): the save reaches both names,
+// which stay one file.
+TEST_F (ProjectFileOnDisk, ASaveKeepsAHardLinkToTheProject)
+{
+    const auto other = home.getChildFile ("also song.kelv");
+    ASSERT_EQ (::link (project.getFullPathName().toRawUTF8(), other.getFullPathName().toRawUTF8()), 0);
+    editSomething (0.125f);
+    EXPECT_EQ (save().content, nullptr);
+
+    EXPECT_EQ (juce::JSON::parse (other.loadFileAsString())["tracks"][1]["volume"].toString(), "0.125");
+    EXPECT_EQ (other.loadFileAsString(), project.loadFileAsString());
+    struct stat a{}, b{};
+    ASSERT_EQ (::stat (project.getFullPathName().toRawUTF8(), &a), 0);
+    ASSERT_EQ (::stat (other.getFullPathName().toRawUTF8(), &b), 0);
+    EXPECT_EQ (a.st_ino, b.st_ino);
+    EXPECT_EQ (a.st_nlink, 2u);
+    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0);
+}
+
+// A project whose sample file is gone opens, and the window lists the problem.
+TEST_F (ProjectFileOnDisk, AProjectWithAMissingSampleOpensAndShowsItsLoadIssues)
+{
+    const auto other = home.getChildFile ("with sample.kelv");
+    ASSERT_TRUE (other.replaceWithText (R"({"version": 1, "global": {"bpm": 100.0},
+      "tracks": [{"trackId": 23, "index": 0, "type": 1, "name": "Loops", "contentIds": [77]}],
+      "contents": [{"id": 77, "trackIndex": 0, "type": 1, "name": "Break", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "lengthIsManual": true, "sampleFilePath": "project:gone/break.wav", "sampleRate": 44100.0}]})"));
+    shell->openProjectFile (other);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == other.getFullPathName(); }));
+
+    ProjectLoadErrorsDialog* dialog = nullptr;
+    juce::String title;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+                if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                    if ((dialog = dynamic_cast<ProjectLoadErrorsDialog*> (w->getContentComponent())) != nullptr)
+                    {
+                        title = w->getName();
+                        return true;
+                    }
+            return false;
+        },
+        3000));
+    EXPECT_EQ (title, "Project Load Issues");
+    EXPECT_EQ (dialog->getNumRows(), 1);
+    const auto details = dialog->getDetailsView().getText();
+    EXPECT_TRUE (details.contains ("Track: Loops\nClip: Break\nFile: ")) << details;
+    EXPECT_TRUE (details.contains ("break.wav")) << details;
+    EXPECT_EQ (shell->getStore().getState().contents.count (77), 1u);
 }
 } // namespace

@@ -1,6 +1,10 @@
 #include "store/json/TimelineEventsJson.h"
 
 #include "Common/JsonReaders.h"
+#include "Common/MusicalTime.h"
+#include "store/TimelineLimits.h"
+
+#include <algorithm>
 
 namespace VirodadStore
 {
@@ -10,7 +14,7 @@ namespace
 {
 double beatFrom (const juce::var& object)
 {
-    return juce::jmax (0.0, readJsonDouble (object, "beat", 0.0));
+    return limitTimelineBeat (readJsonDouble (object, "beat", 0.0));
 }
 
 int pitchClassFrom (const juce::var& object, const char* key)
@@ -37,8 +41,8 @@ juce::var tempoPointToVar (const TempoPoint& point)
 TempoPoint tempoPointFromVar (const juce::var& object)
 {
     TempoPoint point;
-    point.beat = readJsonDouble (object, "beat", 0.0);
-    point.bpm = readJsonDouble (object, "bpm", 120.0);
+    point.beat = limitTimelineBeat (readJsonDouble (object, "beat", 0.0));
+    point.bpm = sanitizeBpm (readJsonDouble (object, "bpm", 120.0));
     point.ramp = readJsonBool (object, "ramp", false);
     point.curve = juce::jlimit (-1.0f, 1.0f, readJsonFloat (object, "curve", 0.0f));
     point.scurve = readJsonBool (object, "scurve", false);
@@ -61,7 +65,8 @@ juce::var meterPointToVar (const MeterPoint& point)
 MeterPoint meterPointFromVar (const juce::var& object)
 {
     MeterPoint point;
-    point.bar = readJsonInt (object, "bar", 0);
+    // Even the shortest bars from the last bar number on would leave the timeline.
+    point.bar = std::clamp (readJsonInt (object, "bar", 0), 0, (int)maxTimelineBeats);
     point.numerator = readJsonInt (object, "numerator", 4);
     point.denominator = readJsonInt (object, "denominator", 4);
     // Wide enough for the colour as a signed or an unsigned number.

@@ -1,10 +1,7 @@
 #include "store/json/TimelineEventsJson.h"
 
 #include "Common/JsonReaders.h"
-#include "Common/MusicalTime.h"
 #include "store/TimelineLimits.h"
-
-#include <algorithm>
 
 namespace VirodadStore
 {
@@ -41,8 +38,8 @@ juce::var tempoPointToVar (const TempoPoint& point)
 TempoPoint tempoPointFromVar (const juce::var& object)
 {
     TempoPoint point;
-    point.beat = limitTimelineBeat (readJsonDouble (object, "beat", 0.0));
-    point.bpm = sanitizeBpm (readJsonDouble (object, "bpm", 120.0));
+    point.beat = readJsonDouble (object, "beat", 0.0);
+    point.bpm = readJsonDouble (object, "bpm", 120.0);
     point.ramp = readJsonBool (object, "ramp", false);
     point.curve = juce::jlimit (-1.0f, 1.0f, readJsonFloat (object, "curve", 0.0f));
     point.scurve = readJsonBool (object, "scurve", false);
@@ -65,8 +62,7 @@ juce::var meterPointToVar (const MeterPoint& point)
 MeterPoint meterPointFromVar (const juce::var& object)
 {
     MeterPoint point;
-    // Even the shortest bars from the last bar number on would leave the timeline.
-    point.bar = std::clamp (readJsonInt (object, "bar", 0), 0, (int)maxTimelineBeats);
+    point.bar = readJsonInt (object, "bar", 0);
     point.numerator = readJsonInt (object, "numerator", 4);
     point.denominator = readJsonInt (object, "denominator", 4);
     // Wide enough for the colour as a signed or an unsigned number.

@@ -1,7 +1,8 @@
 // A project file edited by hand (or damaged) with numbers the timeline cannot
-// hold: every position the loader reads lands on the timeline, tempos are
-// ones the program can play, and what stored files rely on (a loop end or
-// song end of -1 for "none") stays as it was.
+// hold: every position the loader reads lands on the timeline, the song's
+// tempo is one the program can play, and what stored files rely on (a loop
+// end or song end of -1 for "none") stays as it was. Tempo and meter points
+// are read as they stand: the maps repair them when they are built.
 #include "store/TimelineLimits.h"
 #include "store/json/ProjectJson.h"
 
@@ -43,7 +44,7 @@ const char* const noneStored = R"json({
 })json";
 } // namespace
 
-TEST (OutsideNumbersLoad, EveryPositionLandsOnTheTimelineAndEveryTempoIsPlayable)
+TEST (OutsideNumbersLoad, EveryPositionLandsOnTheTimelineAndTheTempoIsPlayable)
 {
     const auto state = appStateFromVar (juce::JSON::parse (outsideNumbers));
     const auto& p = state.project;
@@ -69,14 +70,6 @@ TEST (OutsideNumbersLoad, EveryPositionLandsOnTheTimelineAndEveryTempoIsPlayable
         {"songEndBeat", p.songEndBeat, end},
         {"loopStartBeat", p.loopStartBeat, end},
         {"loopEndBeat", p.loopEndBeat, end},
-        {"tempo point 0 beat", p.tempoPoints[0].beat, end},
-        {"tempo point 0 bpm", p.tempoPoints[0].bpm, 1.0},
-        {"tempo point 1 beat", p.tempoPoints[1].beat, 0.0},
-        {"tempo point 1 bpm", p.tempoPoints[1].bpm, 999.0},
-        {"tempo point 2 beat", p.tempoPoints[2].beat, 8.0},
-        {"tempo point 2 bpm", p.tempoPoints[2].bpm, 140.0},
-        {"meter point 0 bar", (double) p.meterPoints[0].bar, end},
-        {"meter point 1 bar", (double) p.meterPoints[1].bar, 0.0},
         {"marker 0 beat", p.markers[0].beat, end},
         {"marker 1 beat", p.markers[1].beat, 16.0},
         {"scale event beat", p.harmonyScaleEvents[0].beat, end},

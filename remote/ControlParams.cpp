@@ -185,6 +185,17 @@ juce::var normaliseNoteList (const juce::var& value)
         }
     return notes;
 }
+bool isTimelineBeat (double beat)
+{
+    return std::isfinite (beat) && beat <= VirodadStore::maxTimelineBeats;
+}
+
+juce::var offTimelineBeat (const juce::String& what)
+{
+    return makeControlError ("INVALID_PARAM", what + " must lie within the first "
+                                                  + juce::String (static_cast<juce::int64> (VirodadStore::maxTimelineBeats)) + " beats");
+}
+
 bool isUnsetSentinel (double value)
 {
     return std::abs (value + 1.0) <= 1.0e-9;

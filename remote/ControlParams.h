@@ -38,6 +38,11 @@ bool parseContentKind (const juce::var& value, int& out);
 // One object per object element, with note, velocity, start, duration and pan
 // defaulted and limited; other elements are skipped, a non-array gives [].
 juce::var normaliseNoteList (const juce::var& value);
+// A beat from outside that the timeline holds: finite and not past its end.
+// Negative beats pass; each command moves them to 0 as it always has.
+bool isTimelineBeat (double beat);
+// The refusal of such a beat: "INVALID_PARAM" "<what> must lie within the first 1048576 beats".
+juce::var offTimelineBeat (const juce::String& what);
 // A setting's "unset" value: within 1e-9 of -1 (the adaptive grid snap, for one).
 bool isUnsetSentinel (double value);
 } // namespace Virodad

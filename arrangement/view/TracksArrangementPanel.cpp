@@ -308,9 +308,8 @@ void TracksArrangementPanel::setTrackClips (int track, const std::vector<TrackLa
 
 void TracksArrangementPanel::setMasterRow (bool collapsed, int height)
 {
-    rows.masterCollapsed = collapsed;
     rows.defaultTrackHeight = height > 0 ? Arr::ArrangementRows::clampRowHeight (height) : Arr::defaultRowHeight;
-    masterHeader->setCollapsed (collapsed);
+    applyMasterCollapsed (collapsed);
     updateContentLayout();
 }
 

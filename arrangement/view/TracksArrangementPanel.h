@@ -463,6 +463,8 @@ private:
     void resizeRowCount (int count);
     void createTrackComponents (int row);
     void applyRowCollapsed (int track, bool collapsed);
+    // The master row's collapsed flag on its header, lane and splitters alike (no layout, no intent).
+    void applyMasterCollapsed (bool collapsed);
     void applySplitterLimits (int track);
     void buildToolbar();
     void layoutToolbar (juce::Rectangle<int> header);

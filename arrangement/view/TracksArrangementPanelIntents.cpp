@@ -488,9 +488,10 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
         list.push_back (r);
     }
     setTrackTypeFilter (model.trackTypeFilter & 15);
-    rows.masterCollapsed = model.masterCollapsed;
     rows.defaultTrackHeight = model.masterHeight > 0 ? Arr::ArrangementRows::clampRowHeight (model.masterHeight)
                                                      : Arr::defaultRowHeight;
+    // The header and lane follow the row's height: a collapsed row drew the expanded header cut to 20 px.
+    applyMasterCollapsed (model.masterCollapsed);
     setTrackRows (list);
     for (size_t i = 0; i < model.trackClips.size() && i < lanes.size(); ++i)
     {

@@ -69,6 +69,14 @@ void TracksArrangementPanel::applyRowCollapsed (int track, bool collapsed)
     applySplitterLimits (track);
 }
 
+void TracksArrangementPanel::applyMasterCollapsed (bool collapsed)
+{
+    rows.masterCollapsed = collapsed;
+    masterHeader->setCollapsed (collapsed);
+    masterLane->setCollapsed (collapsed);
+    applySplitterLimits (-1);
+}
+
 void TracksArrangementPanel::setTrackCollapsed (int track, bool collapsed, bool applyToSelection)
 {
     if (track < 0 || track >= rows.trackCount())
@@ -86,10 +94,7 @@ void TracksArrangementPanel::setMasterCollapsed (bool collapsed)
 {
     if (rows.masterCollapsed == collapsed)
         return;
-    rows.masterCollapsed = collapsed;
-    masterHeader->setCollapsed (collapsed);
-    masterLane->setCollapsed (collapsed);
-    applySplitterLimits (-1);
+    applyMasterCollapsed (collapsed);
     updateContentLayout();
     repaint();
     send (Arr::SetMasterCollapsedIntent{collapsed});

@@ -22,27 +22,16 @@ void loadSamples (float* dest, const float* ring, int count) noexcept
 }
 } // namespace
 
-void InputHistoryRing::prepare (double newSampleRate, double seconds)
+InputHistoryRing::Layout::Layout (double rate, double seconds)
 {
-    sampleRate = std::max (newSampleRate, 0.0);
+    sampleRate = std::max (rate, 0.0);
     if (sampleRate > 0.0)
     {
         capture = std::max (1, (int)std::ceil (sampleRate * seconds));
         length = capture + std::max (1, (int)std::ceil (sampleRate * 0.25));
     }
-    else
-        capture = length = 0;
-
-    for (int ch = 0; ch < maxChannels; ++ch)
-    {
-        published[(size_t)ch].store (nullptr, std::memory_order_release);
-        arrays[(size_t)ch].reset();
-        firstWritten[(size_t)ch].store (-1, std::memory_order_relaxed);
-    }
-    inUse.store (0);
-    validFrom.store (0);
-    reservedEnd.store (0);
-    committedEnd.store (0);
+    for (auto& first : firstWritten)
+        first.store (-1, std::memory_order_relaxed);
     if (length > 0)
     {
         ensureChannel (0);
@@ -50,29 +39,111 @@ void InputHistoryRing::prepare (double newSampleRate, double seconds)
     }
 }
 
+InputHistoryRing::Layout::~Layout()
+{
+    for (auto& channel : channels)
+        delete[] channel.load (std::memory_order_relaxed);
+}
+
+void InputHistoryRing::Layout::ensureChannel (int channel)
+{
+    if (channel < 0 || channel >= maxChannels || length < 1)
+        return;
+    auto& slot = channels[(size_t)channel];
+    if (slot.load (std::memory_order_acquire) != nullptr)
+        return;
+    auto* made = new float[(size_t)length]();
+    float* expected = nullptr;
+    if (!slot.compare_exchange_strong (expected, made, std::memory_order_acq_rel))
+        delete[] made;
+}
+
+InputHistoryRing::Reading::Reading (const InputHistoryRing& ring) noexcept : owner (ring)
+{
+    owner.readers.fetch_add (1, std::memory_order_seq_cst);
+    layout = owner.current.load (std::memory_order_seq_cst);
+}
+
+InputHistoryRing::Reading::~Reading()
+{
+    owner.readers.fetch_sub (1, std::memory_order_release);
+}
+
+InputHistoryRing::~InputHistoryRing()
+{
+    delete current.load (std::memory_order_acquire);
+}
+
+void InputHistoryRing::prepare (double newSampleRate, double seconds)
+{
+    auto* replaced = current.exchange (new Layout (newSampleRate, seconds), std::memory_order_seq_cst);
+    if (replaced != nullptr)
+        retired.emplace_back (replaced);
+    // Whoever counts itself in from here on loads the new layout.
+    if (readers.load (std::memory_order_seq_cst) == 0)
+        retired.clear();
+}
+
 void InputHistoryRing::ensureChannel (int channel)
 {
-    if (channel < 0 || channel >= maxChannels || length < 1 || arrays[(size_t)channel] != nullptr)
-        return;
-    arrays[(size_t)channel].reset (new float[(size_t)length]());
-    published[(size_t)channel].store (arrays[(size_t)channel].get(), std::memory_order_release);
+    const Reading reading (*this);
+    if (reading.layout != nullptr)
+        reading.layout->ensureChannel (channel);
 }
 
 void InputHistoryRing::allocateExtraChannels()
 {
-    const int n = std::min (inUse.load (std::memory_order_acquire), maxChannels);
-    for (int ch = 2; ch < n; ++ch)
-        ensureChannel (ch);
+    const Reading reading (*this);
+    if (auto* l = reading.layout)
+    {
+        const int n = std::min (l->inUse.load (std::memory_order_acquire), maxChannels);
+        for (int ch = 2; ch < n; ++ch)
+            l->ensureChannel (ch);
+    }
+}
+
+int InputHistoryRing::ringLength() const noexcept
+{
+    const Reading reading (*this);
+    return reading.layout != nullptr ? reading.layout->length : 0;
+}
+
+int InputHistoryRing::captureLength() const noexcept
+{
+    const Reading reading (*this);
+    return reading.layout != nullptr ? reading.layout->capture : 0;
+}
+
+double InputHistoryRing::getSampleRate() const noexcept
+{
+    const Reading reading (*this);
+    return reading.layout != nullptr ? reading.layout->sampleRate : 0.0;
+}
+
+int InputHistoryRing::channelsInUse() const noexcept
+{
+    const Reading reading (*this);
+    return reading.layout != nullptr ? reading.layout->inUse.load (std::memory_order_acquire) : 0;
+}
+
+juce::int64 InputHistoryRing::committed() const noexcept
+{
+    const Reading reading (*this);
+    return reading.layout != nullptr ? reading.layout->committedEnd.load (std::memory_order_acquire) : 0;
 }
 
 void InputHistoryRing::write (const juce::AudioBuffer<float>& block) noexcept
 {
+    // Counted in like a reader, so a preparation on another thread never frees the layout under it.
+    const Reading writing (*this);
+    auto* l = writing.layout;
     const int inputChannels = block.getNumChannels();
     const int samples = block.getNumSamples();
-    if (length < 1 || inputChannels < 1 || samples < 1)
+    if (l == nullptr || l->length < 1 || inputChannels < 1 || samples < 1)
         return;
+    const int length = l->length;
 
-    juce::int64 pos = committedEnd.load (std::memory_order_relaxed);
+    juce::int64 pos = l->committedEnd.load (std::memory_order_relaxed);
     int n = samples, skip = 0;
     if (samples > length)
     {
@@ -81,45 +152,48 @@ void InputHistoryRing::write (const juce::AudioBuffer<float>& block) noexcept
         n = length;
     }
     const int c = std::clamp (inputChannels, 2, maxChannels);
-    if (c != inUse.load (std::memory_order_relaxed))
+    if (c != l->inUse.load (std::memory_order_relaxed))
     {
-        validFrom.store (pos, std::memory_order_release);
-        inUse.store (c, std::memory_order_release);
+        l->validFrom.store (pos, std::memory_order_release);
+        l->inUse.store (c, std::memory_order_release);
     }
-    reservedEnd.store (pos + n, std::memory_order_seq_cst);
+    l->reservedEnd.store (pos + n, std::memory_order_seq_cst);
 
     const int start = (int)(pos % length);
     const int first = std::min (n, length - start);
     for (int ch = 0; ch < c; ++ch)
     {
-        float* ring = published[(size_t)ch].load (std::memory_order_acquire);
+        float* ring = l->channels[(size_t)ch].load (std::memory_order_acquire);
         if (ring == nullptr)
             continue;
-        if (firstWritten[(size_t)ch].load (std::memory_order_relaxed) < 0)
-            firstWritten[(size_t)ch].store (pos, std::memory_order_release);
+        if (l->firstWritten[(size_t)ch].load (std::memory_order_relaxed) < 0)
+            l->firstWritten[(size_t)ch].store (pos, std::memory_order_release);
         const float* source = block.getReadPointer (std::min (ch, inputChannels - 1)) + skip;
         storeSamples (ring + start, source, first);
         if (first < n)
             storeSamples (ring, source + first, n - first);
     }
-    committedEnd.store (pos + n, std::memory_order_release);
+    l->committedEnd.store (pos + n, std::memory_order_release);
 }
 
 bool InputHistoryRing::readLatest (juce::AudioBuffer<float>& out, int count) const
 {
-    if (length <= 0 || count <= 0 || count > capture)
+    const Reading reading (*this);
+    const auto* l = reading.layout;
+    if (l == nullptr || l->length <= 0 || count <= 0 || count > l->capture)
         return false;
-    const juce::int64 end = committedEnd.load (std::memory_order_acquire);
-    const int n = inUse.load (std::memory_order_acquire);
+    const int length = l->length;
+    const juce::int64 end = l->committedEnd.load (std::memory_order_acquire);
+    const int n = l->inUse.load (std::memory_order_acquire);
     if (end < count || n <= 0)
         return false;
     const juce::int64 start = end - count;
-    if (start < validFrom.load (std::memory_order_acquire))
+    if (start < l->validFrom.load (std::memory_order_acquire))
         return false;
     for (int ch = 0; ch < n; ++ch)
     {
-        const auto first = firstWritten[(size_t)ch].load (std::memory_order_acquire);
-        if (published[(size_t)ch].load (std::memory_order_acquire) == nullptr || first < 0 || first > start)
+        const auto first = l->firstWritten[(size_t)ch].load (std::memory_order_acquire);
+        if (l->channels[(size_t)ch].load (std::memory_order_acquire) == nullptr || first < 0 || first > start)
             return false;
     }
 
@@ -129,12 +203,12 @@ bool InputHistoryRing::readLatest (juce::AudioBuffer<float>& out, int count) con
     const int firstPart = std::min (count, length - ringStart);
     for (int ch = 0; ch < n; ++ch)
     {
-        const float* ring = published[(size_t)ch].load (std::memory_order_acquire);
+        const float* ring = l->channels[(size_t)ch].load (std::memory_order_acquire);
         float* dest = out.getWritePointer (ch);
         loadSamples (dest, ring + ringStart, firstPart);
         if (firstPart < count)
             loadSamples (dest + firstPart, ring, count - firstPart);
     }
     std::atomic_thread_fence (std::memory_order_seq_cst);
-    return (juce::int64)length >= reservedEnd.load (std::memory_order_seq_cst) - start;
+    return (juce::int64)length >= l->reservedEnd.load (std::memory_order_seq_cst) - start;
 }

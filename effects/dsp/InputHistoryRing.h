@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // The newest unprocessed input of a dynamics effect, which its editor's level
 // matching copies out. One writer (the audio thread) appends; readers on the
@@ -14,14 +15,26 @@
 // committedEnd after it; a reader picks its range from committedEnd and,
 // after copying, checks against reservedEnd that the writer did not overtake
 // it (the 0.25 s beyond the capture length is that margin); samples are
-// stored and loaded as relaxed atomics, so an overtaken copy is only stale. Channel arrays
-// beyond the first two are made on the message thread, zero-filled, then
-// published through their pointer; the writer skips a null pointer. Arrays
-// are freed only by prepare and the destructor, never while a block runs.
+// stored and loaded as relaxed atomics, so an overtaken copy is only stale.
+//
+// Each preparation makes a new layout (rate, lengths, channel arrays and the
+// counters above) and publishes it through one pointer; the writer and every
+// reader use the layout they loaded. Retire rule: the writer and each reader
+// count themselves in `readers` before they load the layout and out when
+// they are done with it; prepare frees the layouts it replaced only when it
+// sees no one counted after the swap (whoever counts in later loads the new
+// one), otherwise it keeps them until a later prepare or the destructor. Channel arrays beyond the first two are
+// made on the message thread, zero-filled, and published through their
+// pointer; the writer skips a null pointer.
 class InputHistoryRing
 {
 public:
     static constexpr int maxChannels = 12;
+
+    InputHistoryRing() = default;
+    ~InputHistoryRing();
+    InputHistoryRing (const InputHistoryRing&) = delete;
+    InputHistoryRing& operator= (const InputHistoryRing&) = delete;
 
     // Capture length = max(1, ceil(sr * seconds)); ring = that + max(1, ceil(sr * 0.25)); 0 without a rate.
     void prepare (double sampleRate, double seconds);
@@ -32,18 +45,40 @@ public:
     // The latest count samples of every channel in use; false when they are not all there.
     bool readLatest (juce::AudioBuffer<float>& out, int count) const;
 
-    int ringLength() const noexcept { return length; }
-    int captureLength() const noexcept { return capture; }
-    double getSampleRate() const noexcept { return sampleRate; }
-    int channelsInUse() const noexcept { return inUse.load (std::memory_order_acquire); }
-    juce::int64 committed() const noexcept { return committedEnd.load (std::memory_order_acquire); }
+    int ringLength() const noexcept;
+    int captureLength() const noexcept;
+    double getSampleRate() const noexcept;
+    int channelsInUse() const noexcept;
+    juce::int64 committed() const noexcept;
 
 private:
-    int length = 0, capture = 0;
-    double sampleRate = 0.0;
-    std::array<std::unique_ptr<float[]>, maxChannels> arrays;
-    std::array<std::atomic<float*>, maxChannels> published{};
-    std::array<std::atomic<juce::int64>, maxChannels> firstWritten{};
-    std::atomic<int> inUse{0};
-    std::atomic<juce::int64> validFrom{0}, reservedEnd{0}, committedEnd{0};
+    struct Layout
+    {
+        Layout (double rate, double seconds);
+        ~Layout();
+        void ensureChannel (int channel);
+
+        double sampleRate = 0.0;
+        int length = 0, capture = 0;
+        std::array<std::atomic<float*>, maxChannels> channels{};
+        std::array<std::atomic<juce::int64>, maxChannels> firstWritten{};
+        std::atomic<int> inUse{0};
+        std::atomic<juce::int64> validFrom{0}, reservedEnd{0}, committedEnd{0};
+    };
+
+    // Counts a reader in for its lifetime and holds the layout it loaded.
+    class Reading
+    {
+    public:
+        explicit Reading (const InputHistoryRing& ring) noexcept;
+        ~Reading();
+        Layout* layout = nullptr;
+
+    private:
+        const InputHistoryRing& owner;
+    };
+
+    std::atomic<Layout*> current{nullptr};
+    mutable std::atomic<int> readers{0};
+    std::vector<std::unique_ptr<Layout>> retired; // prepare's and the destructor's only
 };

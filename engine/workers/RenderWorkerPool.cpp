@@ -110,6 +110,19 @@ void RenderWorkerPool::stop()
     stopRequested.store (false, std::memory_order_release);
 }
 
+int RenderWorkerPool::takeSharedPlace (uint32_t gen) noexcept
+{
+    uint64_t cursor = sharedCursor.load (std::memory_order_acquire);
+    for (;;)
+    {
+        const int next = (int)(cursor & 0xffffu), length = (int)((cursor >> 16) & 0xffffu);
+        if ((uint32_t)(cursor >> 32) != gen || next >= length)
+            return -1;
+        if (sharedCursor.compare_exchange_weak (cursor, cursor + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return next;
+    }
+}
+
 bool RenderWorkerPool::claim (int jobIndex, uint32_t gen) noexcept
 {
     uint32_t expected = 4u * gen;
@@ -218,7 +231,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     const bool serialStage = workers < 1 || parallel < 2 || parallelCost < serialBelow;
     if (serialStage)
     {
-        parallelCount.store (0, std::memory_order_relaxed);
+        sharedCursor.store ((uint64_t)gen << 32, std::memory_order_relaxed);
         activeWorkers.store (0, std::memory_order_relaxed);
         generation.store (gen, std::memory_order_release);
         for (int i = 0; i < kept; ++i)
@@ -251,9 +264,10 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         if (offline)
             dealHomes (parallel, workers);
         homesActive.store (offline, std::memory_order_relaxed);
-        parallelCount.store (parallel, std::memory_order_relaxed);
+        for (int k = 0; k < parallel; ++k)
+            sharedOrder[(size_t)k].store ((int16_t)parallelJobs[(size_t)k], std::memory_order_relaxed);
+        sharedCursor.store ((uint64_t)gen << 32 | (uint64_t)parallel << 16, std::memory_order_relaxed);
         activeWorkers.store (workers, std::memory_order_relaxed);
-        nextParallel.store (0, std::memory_order_relaxed);
         // Sequentially consistent with the sleeping count below and the
         // worker's count-then-recheck, so a worker going to sleep either sees
         // this stage or is counted and woken.
@@ -294,8 +308,8 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         for (;;)
         {
             mixReady();
-            const int k = nextParallel.fetch_add (1, std::memory_order_acq_rel);
-            if (k >= parallel)
+            const int k = takeSharedPlace (gen);
+            if (k < 0)
                 break;
             const int j = parallelJobs[(size_t)k];
             if (claim (j, gen))
@@ -340,7 +354,6 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         ownerMixUs = updatedCostEstimate (ownerMixUs, (int32_t)std::clamp<int64_t> (stageMixUs, 1, 1000000));
 
     activeWorkers.store (0, std::memory_order_relaxed);
-    parallelCount.store (0, std::memory_order_relaxed);
     blockContext.store (nullptr, std::memory_order_relaxed);
     stageContext.store (nullptr, std::memory_order_relaxed);
     jobCount = 0;
@@ -484,14 +497,8 @@ void RenderWorkerPool::workerLoop (int index) noexcept
 
         // Every woken worker takes part: the owner posts one wake-up per
         // worker it wants, whichever threads take them.
-        while (generation.load (std::memory_order_acquire) == seen)
-        {
-            const int k = nextParallel.fetch_add (1, std::memory_order_acq_rel);
-            if (k >= parallelCount.load (std::memory_order_acquire))
-                break;
-            const int j = parallelJobs[(size_t)k];
-            if (claim (j, seen))
+        for (int k = takeSharedPlace (seen); k >= 0; k = takeSharedPlace (seen))
+            if (const int j = sharedOrder[(size_t)k].load (std::memory_order_relaxed); claim (j, seen))
                 runJob (j);
-        }
     }
 }

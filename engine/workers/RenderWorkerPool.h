@@ -24,7 +24,14 @@ class HostAudioProcessor;
 // Hand-off: the owner publishes the stage (contexts, job table, counts) and
 // then bumps `generation` (release); workers read it (acquire) and claim
 // jobs by compare-and-swap of a job's state word, whose generation part
-// keeps a late worker from claiming a job of a newer stage. The owner never
+// keeps a late worker from claiming a job of a newer stage. The shared order
+// is handed out through one cursor word that holds the stage's generation,
+// its length and the next place, taken by compare-and-swap, so a worker late
+// from the stage before can neither take a place of the newer one nor read
+// past its length. Retire rule: the owner rewrites the order's entries for
+// the next stage while such a worker may still read one, so they are
+// atomics; what it reads then is only a job its claim (with its old
+// generation) refuses. The owner never
 // takes a lock: workers are woken through a semaphore and completion is an
 // atomic count, so the audio thread never blocks. Nothing is allocated
 // after construction except the threads, started on the message thread.
@@ -87,10 +94,13 @@ private:
     void timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept;
     void dealHomes (int parallel, int workers) noexcept;
     void runHomeJobs (int home, uint32_t gen) noexcept;
+    // The next place in the shared order of stage gen, or -1 when none is left or gen is over.
+    int takeSharedPlace (uint32_t gen) noexcept;
 
     HostAudioProcessor& engine;
     std::array<Job, 128> jobs;
-    std::array<int32_t, 128> parallelJobs{};
+    std::array<int32_t, 128> parallelJobs{};                // the owner's: the stage's shared order while it is built
+    std::array<std::atomic<int16_t>, 128> sharedOrder{};     // the shared order as the workers read it
     std::array<std::thread, maxThreads> threads;
     std::atomic<int> threadCount{0};
     std::mutex threadsMutex; // message thread only: guards starting and stopping threads
@@ -100,9 +110,9 @@ private:
     std::atomic<BlockRenderContext*> blockContext{nullptr};
     std::atomic<const StageRenderContext*> stageContext{nullptr};
     int32_t jobCount = 0;
-    std::atomic<int32_t> parallelCount{0};
     std::atomic<int32_t> activeWorkers{0};
-    std::atomic<int32_t> nextParallel{0};
+    // generation << 32 | length of the shared order << 16 | next place in it
+    std::atomic<uint64_t> sharedCursor{0};
     std::atomic<int32_t> doneCount{0};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable

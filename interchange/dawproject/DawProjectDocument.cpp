@@ -2,6 +2,7 @@
 
 #include "Common/MusicalTime.h"
 #include "Common/XmlTextGuard.h"
+#include "store/TimelineLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,7 +357,7 @@ void collectTempoPoints (const juce::XmlElement& element, DawProjectImportContex
             lastRamps = ramps;
 
             juce::DynamicObject::Ptr point = new juce::DynamicObject();
-            point->setProperty ("beat", beat);
+            point->setProperty ("beat", VirodadStore::limitTimelineBeat (beat)); // far times stay on the timeline
             point->setProperty ("bpm", value);
             if (ramps)
                 point->setProperty ("ramp", true);

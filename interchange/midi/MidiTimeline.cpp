@@ -1,6 +1,7 @@
 #include "interchange/midi/MidiTimeline.h"
 
 #include "store/HarmonyTables.h"
+#include "store/TimelineLimits.h"
 #include "interchange/midi/MidiNoteClip.h"
 
 #include <algorithm>
@@ -21,8 +22,11 @@ std::vector<Entry> collectSorted (const juce::MidiFile& file, Take take)
     return entries;
 }
 
-// Halves away from zero.
-int roundedBars (double value) { return (int) std::round (value); }
+// Halves away from zero; held to the timeline's bars, so a damaged file's far ticks cannot overflow the count.
+int roundedBars (double value)
+{
+    return (int) std::clamp (std::round (value), 0.0, VirodadStore::maxTimelineBeats);
+}
 
 // JUCE reads a meta event's fixed fields without looking at its length: a damaged file's
 // short event would have them read past its end.
@@ -50,9 +54,10 @@ std::vector<TempoPoint> extractMidiTempoPoints (const juce::MidiFile& file)
     std::vector<TempoPoint> points;
     for (const auto& e : entries)
     {
+        // A file's ticks can reach past the timeline, and one microsecond a quarter is 60 million BPM.
         TempoPoint p;
-        p.beat = e.tick / ppq;
-        p.bpm = e.bpm;
+        p.beat = VirodadStore::limitTimelineBeat (e.tick / ppq);
+        p.bpm = sanitizeBpm (e.bpm);
         points.push_back (p);
     }
     return points;
@@ -94,7 +99,8 @@ std::vector<MeterPoint> extractMidiMeterPoints (const juce::MidiFile& file)
             if (barLength > 0.0)
                 bar += std::max (0, roundedBars ((beat - previousBeat) / barLength));
         }
-        points.push_back ({ bar, e.numerator, e.denominator, 0 });
+        bar = std::min (bar, (int) VirodadStore::maxTimelineBeats);
+        points.push_back ({ bar, sanitizeMeterNumerator (e.numerator), e.denominator, 0 });
         previousBeat = beat;
         previousNumerator = e.numerator;
         previousDenominator = e.denominator;
@@ -121,7 +127,7 @@ std::vector<HarmonyScaleEvent> extractMidiKeySignatures (const juce::MidiFile& f
     std::vector<HarmonyScaleEvent> events;
     for (const auto& e : entries)
     {
-        HarmonyScaleEvent next { std::max (0.0, e.tick / ppq), e.root, e.minor ? "minor" : "major" };
+        HarmonyScaleEvent next { VirodadStore::limitTimelineBeat (e.tick / ppq), e.root, e.minor ? "minor" : "major" };
         if (! events.empty() && next.beat - events.back().beat < 0.0001)
             events.back() = next;
         else if (! events.empty() && events.back().root == next.root && events.back().scaleId == next.scaleId)
@@ -141,7 +147,7 @@ std::vector<HarmonyChordEvent> extractMidiChordEvents (const juce::MidiFile& fil
     for (int t = 0; t < file.getNumTracks(); ++t)
         if (const auto* track = file.getTrack (t); track != nullptr && track->getNumEvents() > 0)
             songEndTicks = std::max (songEndTicks, track->getEventTime (track->getNumEvents() - 1));
-    const auto songEnd = songEndTicks / ppq;
+    const auto songEnd = VirodadStore::limitTimelineBeat (songEndTicks / ppq);
 
     std::vector<HarmonyChordEvent> best;
     for (int t = 0; t < file.getNumTracks(); ++t)
@@ -157,7 +163,7 @@ std::vector<HarmonyChordEvent> extractMidiChordEvents (const juce::MidiFile& fil
                 HarmonyChordEvent chord;
                 if (! Harmony::parseChordName (text.text, chord.root, chord.qualityId, chord.bass))
                     continue;
-                chord.beat = std::max (0.0, text.tick / ppq);
+                chord.beat = VirodadStore::limitTimelineBeat (text.tick / ppq);
                 chord.length = 4.0;
                 chords.push_back (chord);
                 anyLongName = anyLongName || text.text.trim().length() >= 2;

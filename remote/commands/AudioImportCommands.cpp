@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <set>
 
+#include <cmath>
+
 namespace Virodad
 {
 namespace
@@ -103,13 +105,15 @@ juce::var importClip (ControlCommandHost& host, const juce::var& params)
         return makeControlError ("INVALID_PARAM", "data is not a WAV file");
     if (! host.hasSampleDropController())
         return makeControlError ("INTERNAL_ERROR", "BrowserDropController not available");
+    const auto beat = readControlParamDouble (params, "beatPos", 0.0);
+    if (! isTimelineBeat (beat))
+        return offTimelineBeat ("beatPos");
 
     const auto file = writeReceivedAudio (host.getReceivedAudioFolder(), data);
     if (file == juce::File())
         return makeControlError ("IO_ERROR", "Failed to create temp file");
 
     const auto track = trackOrSelection (store, params);
-    const auto beat = readControlParamDouble (params, "beatPos", 0.0);
     const auto name = trimmedName (params);
     const auto predicted = store.getState().nextContentId;
     runInStoreTransaction (store, "Import audio clip", [&]
@@ -175,7 +179,10 @@ juce::var importFile (ControlCommandHost& host, const juce::var& params)
     if (track < 0 || track >= static_cast<int> (store.getState().tracks.size()))
         return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
     auto beat = readControlParamDouble (params, "startBeat", 0.0);
-    beat = std::max (0.0, readControlParamDouble (params, "beatPos", beat));
+    beat = readControlParamDouble (params, "beatPos", beat);
+    if (! isTimelineBeat (beat))
+        return offTimelineBeat (hasControlParam (params, "beatPos") ? "beatPos" : "startBeat");
+    beat = std::max (0.0, beat);
     if (! host.hasSampleDropController())
         return makeControlError ("INTERNAL_ERROR", "BrowserDropController not available");
 

@@ -7,6 +7,8 @@
 #include "store/actions/AutomationActions.h"
 #include "store/dispatch/TypedDispatch.h"
 
+#include <cmath>
+
 namespace Virodad
 {
 namespace
@@ -66,6 +68,10 @@ void addAutomationCommands (ControlCommandExecutor& executor)
         double beat = 0.0, value = 0.0;
         if (! readStrictNumber (call.params, "beat", beat) || ! readStrictNumber (call.params, "value", value))
             return makeControlError ("INVALID_PARAM", "beat and value must be numeric");
+        if (! isTimelineBeat (beat))
+            return offTimelineBeat ("beat");
+        if (! std::isfinite (value))
+            return makeControlError ("INVALID_PARAM", "value must be a finite number");
         dispatchAddAutomationPointAction (host.getControlStore(),
                                           {index, id, beat, juce::jlimit (0.0f, 1.0f, static_cast<float> (value)),
                                            makeActionUndoInfo ("Add automation point", true, false)});

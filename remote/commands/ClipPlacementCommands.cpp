@@ -10,6 +10,8 @@
 #include "store/TimelineLimits.h"
 #include "store/dispatch/TypedDispatch.h"
 
+#include <cmath>
+
 namespace Virodad
 {
 namespace
@@ -127,6 +129,10 @@ juce::var resizeClip (StateStore& store, const juce::var& params, juce::int64 id
     double loop = -1.0;
     if (! readStrictNumber (params, "loopLengthBeats", loop))
         loop = -1.0;
+    if (! std::isfinite (offset) || std::abs (offset) > maxTimelineBeats)
+        return offTimelineBeat ("contentStartOffset");
+    if (! isTimelineBeat (loop))
+        return offTimelineBeat ("loopLengthBeats");
     dispatchResizeContentAction (store, {id, start, length, offset, loop, makeActionUndoInfo ("Resize clip", true, true)});
     return summaryOrError (store, id, "INVALID_CONTENT", "contentId was not found after resize");
 }
@@ -136,6 +142,8 @@ juce::var splitClip (StateStore& store, const juce::var& params, juce::int64 id)
     double at = 0.0;
     if (! readStrictNumber (params, "splitAtBeat", at))
         return makeControlError ("INVALID_PARAM", "splitAtBeat is required");
+    if (! isTimelineBeat (at))
+        return offTimelineBeat ("splitAtBeat");
     const auto predicted = store.getState().nextContentId;
     dispatchSplitContentAction (store, {id, at, makeActionUndoInfo ("Split clip", true, false)});
     const auto* first = store.getState().findContent (id);
@@ -160,6 +168,8 @@ void addClipPlacementCommands (ControlCommandExecutor& executor)
     executor.add ("content.setLoop", onClip (host, [] (StateStore& store, const juce::var& params, juce::int64 id)
     {
         const auto loop = readControlParamDouble (params, "loopLengthBeats", 0.0);
+        if (! isTimelineBeat (loop))
+            return offTimelineBeat ("loopLengthBeats");
         const auto allow = readLooseBool (params, "allowLooping", loop > 0.0);
         dispatchSetContentLoopAction (store, {id, loop, allow, makeActionUndoInfo ("Set clip loop", true, false)});
         return summaryOrError (store, id, "INVALID_CONTENT", "contentId was not found after setLoop");

@@ -9,6 +9,7 @@
 #include "store/dispatch/TypedDispatch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Virodad
 {
@@ -116,9 +117,18 @@ void addTimelineCommands (ControlCommandExecutor& executor)
         double beats = 0.0;
         double seconds = 0.0;
         if (readStrictNumber (call.params, "positionBeats", beats))
+        {
+            if (! isTimelineBeat (beats))
+                return offTimelineBeat ("positionBeats");
             beats = std::max (0.0, beats);
+        }
         else if (readStrictNumber (call.params, "positionSeconds", seconds))
-            beats = std::max (0.0, store.getState().project.buildTempoMap().secondsToBeat (std::max (0.0, seconds)));
+        {
+            beats = std::isfinite (seconds) ? store.getState().project.buildTempoMap().secondsToBeat (std::max (0.0, seconds)) : seconds;
+            if (! isTimelineBeat (beats))
+                return offTimelineBeat ("positionSeconds");
+            beats = std::max (0.0, beats);
+        }
         else
             return makeControlError ("INVALID_PARAM", "positionBeats or positionSeconds must be numeric");
 
@@ -152,6 +162,8 @@ void addTimelineCommands (ControlCommandExecutor& executor)
             beat = store.getState().project.buildTempoMap().secondsToBeat (host.getPlayPositionSeconds());
         else
             return makeControlError ("INVALID_PARAM", "beat must be numeric");
+        if (! isTimelineBeat (beat))
+            return offTimelineBeat ("beat");
         beat = std::max (0.0, beat);
 
         auto markers = store.getState().project.markers;
@@ -170,6 +182,8 @@ void addTimelineCommands (ControlCommandExecutor& executor)
         const auto beat = readControlParamVar (call.params, "beat");
         if (! beat.isVoid() && ! isNumericValue (beat))
             return makeControlError ("INVALID_PARAM", "beat must be numeric");
+        if (isNumericValue (beat) && ! isTimelineBeat (static_cast<double> (beat)))
+            return offTimelineBeat ("beat");
 
         auto markers = store.getState().project.markers;
         auto& marker = markers[static_cast<size_t> (index)];

@@ -9,6 +9,8 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/dispatch/TypedDispatch.h"
 
+#include <cmath>
+
 namespace Virodad
 {
 namespace
@@ -94,6 +96,8 @@ void addTransportCommands (ControlCommandExecutor& executor)
         double end = 0.0;
         if (! readStrictNumber (call.params, "startBeat", start) || ! readStrictNumber (call.params, "endBeat", end))
             return makeControlError ("INVALID_PARAM", "startBeat and endBeat must be numeric");
+        if (! isTimelineBeat (start) || ! isTimelineBeat (end))
+            return offTimelineBeat ("startBeat and endBeat");
         dispatchSetLoopRangeAction (store, {start, end, 0, makeActionUndoInfo ("Set loop range", true, false)});
         return makeControlResult();
     });
@@ -127,6 +131,9 @@ void addTransportCommands (ControlCommandExecutor& executor)
         double bpm = 0.0;
         if (! readStrictNumber (call.params, "bpm", bpm))
             return makeControlError ("INVALID_PARAM", "bpm must be numeric");
+        // A finite tempo is held to 20 .. 300; an infinite one is no tempo at all.
+        if (! std::isfinite (bpm))
+            return makeControlError ("INVALID_PARAM", "bpm must be a finite number");
         const auto before = store.getState().project.bpm;
         dispatchSetBpmAction (store, {juce::jlimit (20.0, 300.0, bpm), makeActionUndoInfo ("Set BPM", true, true)});
         if (store.getState().project.bpm != before)

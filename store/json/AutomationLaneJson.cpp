@@ -2,6 +2,7 @@
 
 #include "Common/JsonReaders.h"
 #include "store/json/JsonHelpers.h"
+#include "store/TimelineLimits.h"
 
 #include <algorithm>
 
@@ -24,7 +25,8 @@ AutomationPointState automationPointFromVar (const juce::var& object)
     const auto enginePoint = ::automationPointFromVar (object);
 
     AutomationPointState point;
-    point.beatPosition = enginePoint.beatPosition;
+    // Held below the timeline's end; points before the start are the file's own.
+    point.beatPosition = std::min (enginePoint.beatPosition, maxTimelineBeats);
     point.value = enginePoint.value;
     point.curve = enginePoint.curve;
     point.shape = (int)enginePoint.shape;

@@ -2,8 +2,10 @@
 
 #include "Common/JsonReaders.h"
 #include "Common/MasterLayout.h"
+#include "Common/MusicalTime.h"
 #include "Common/PropertyNames.h"
 #include "store/EntityIds.h"
+#include "store/TimelineLimits.h"
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
 #include "store/json/ControllerMappingJson.h"
@@ -11,6 +13,8 @@
 #include "store/json/ReferenceRepair.h"
 #include "store/json/TimelineEventsJson.h"
 #include "store/json/TrackJson.h"
+
+#include <algorithm>
 
 namespace VirodadStore
 {
@@ -92,7 +96,7 @@ ProjectState projectStateFromVar (const juce::var& object)
 {
     const ProjectState defaults;
     ProjectState project;
-    project.bpm = readJsonDouble (object, "bpm", defaults.bpm);
+    project.bpm = Virodad::sanitizeBpm (readJsonDouble (object, "bpm", defaults.bpm));
     project.beatsPerBar = readJsonInt (object, "beatsPerBar", defaults.beatsPerBar);
     project.beatUnit = readJsonInt (object, "beatUnit", defaults.beatUnit);
     project.tempoPoints = listFromVar<TempoPoint> (jsonProperty (object, "tempoPoints"), tempoPointFromVar);
@@ -102,8 +106,9 @@ ProjectState projectStateFromVar (const juce::var& object)
         listFromVar<HarmonyScaleEvent> (jsonProperty (object, "harmonyScaleEvents"), harmonyScaleEventFromVar);
     project.harmonyChordEvents =
         listFromVar<HarmonyChordEvent> (jsonProperty (object, "harmonyChordEvents"), harmonyChordEventFromVar);
-    project.songStartBeat = juce::jmax (0.0, readJsonDouble (object, "songStartBeat", 0.0));
-    project.songEndBeat = readJsonDouble (object, "songEndBeat", -1.0);
+    // Positions on the timeline; a negative end (-1) still means "none".
+    project.songStartBeat = limitTimelineBeat (readJsonDouble (object, "songStartBeat", 0.0));
+    project.songEndBeat = std::min (readJsonDouble (object, "songEndBeat", -1.0), maxTimelineBeats);
     project.scaleRoot = juce::jlimit (0, 11, readJsonInt (object, "scaleRoot", 0));
     project.scaleType = juce::jlimit (0, 12, readJsonInt (object, "scaleType", 0));
     project.masterVolume = readJsonFloat (object, "masterVolume", defaults.masterVolume);
@@ -111,8 +116,8 @@ ProjectState projectStateFromVar (const juce::var& object)
     project.masterLayout = sanitizeMasterLayout (readJsonInt (object, "masterLayout", 0));
     project.tuningFrequency = readJsonDouble (object, "tuningFrequency", defaults.tuningFrequency);
     project.isLoopingEnabled = readJsonBool (object, "isLoopingEnabled", false);
-    project.loopStartBeat = readJsonDouble (object, "loopStartBeat", 0.0);
-    project.loopEndBeat = readJsonDouble (object, "loopEndBeat", -1.0);
+    project.loopStartBeat = limitTimelineBeat (readJsonDouble (object, "loopStartBeat", 0.0));
+    project.loopEndBeat = std::min (readJsonDouble (object, "loopEndBeat", -1.0), maxTimelineBeats);
     project.loopOwnerContentId = readJsonInt64 (object, "loopOwnerContentId", 0);
     project.metronomeEnabled = readJsonBool (object, "metronomeEnabled", false);
     project.metronomeVolume = readJsonFloat (object, "metronomeVolume", defaults.metronomeVolume);

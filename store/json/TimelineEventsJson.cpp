@@ -1,6 +1,7 @@
 #include "store/json/TimelineEventsJson.h"
 
 #include "Common/JsonReaders.h"
+#include "store/TimelineLimits.h"
 
 namespace VirodadStore
 {
@@ -10,7 +11,7 @@ namespace
 {
 double beatFrom (const juce::var& object)
 {
-    return juce::jmax (0.0, readJsonDouble (object, "beat", 0.0));
+    return limitTimelineBeat (readJsonDouble (object, "beat", 0.0));
 }
 
 int pitchClassFrom (const juce::var& object, const char* key)

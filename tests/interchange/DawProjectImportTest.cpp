@@ -2,6 +2,8 @@
 #include "interchange/dawproject/DawProjectImport.h"
 
 #include "DawProjectTestArchives.h"
+#include "store/TimelineLimits.h"
+#include "store/json/ProjectJson.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,40 @@ TEST (DawProjectDocument, ClipsNotesAndAutomation)
     EXPECT_EQ ((double) tempo[0]["bpm"], 10.0);
     EXPECT_TRUE ((bool) tempo[0]["ramp"]);
     EXPECT_FALSE (tempo[1].getDynamicObject()->hasProperty ("ramp"));
+}
+
+// Times far past the timeline, as a hostile or damaged project.xml may give
+// them: the imported project, opened the way the program opens it, has every
+// clip, note, automation and tempo point on the timeline.
+TEST (DawProjectDocument, FarTimesOpenOnTheTimeline)
+{
+    const auto structure = track ("n-4", "<Volume id=\"v4\" value=\"1\"/>");
+    const auto arrangement = juce::String (
+        "<Lanes timeUnit=\"beats\"><Lanes track=\"n-4\"><Clips>"
+        "<Clip time=\"1e300\" duration=\"4\" name=\"Far\"><Notes><Note time=\"0\" duration=\"1\" key=\"60\"/></Notes></Clip>"
+        "<Clip time=\"2\" duration=\"1e300\" name=\"Long\"><Notes><Note time=\"1e300\" duration=\"1e300\" key=\"61\"/></Notes></Clip>"
+        "</Clips></Lanes>"
+        "<Points target=\"v4\"><RealPoint time=\"1e300\" value=\"0.5\"/><RealPoint time=\"4\" value=\"1\"/></Points>"
+        "<Points target=\"tempo9\"><RealPoint time=\"0\" value=\"120\"/><RealPoint time=\"1e300\" value=\"90\"/></Points>"
+        "</Lanes>");
+    const auto document = parsed (structure, arrangement, "<Transport><Tempo id=\"tempo9\" value=\"120\"/></Transport>");
+    const auto state = VirodadStore::appStateFromVar (document);
+    constexpr double end = VirodadStore::maxTimelineBeats;
+
+    ASSERT_EQ (state.contents.size(), 2u);
+    for (const auto& [id, clip] : state.contents)
+    {
+        SCOPED_TRACE (clip.name);
+        EXPECT_LE (clip.startBeat + clip.lengthBeats, end);
+    }
+    ASSERT_EQ (state.tracks.size(), 1u);
+    ASSERT_EQ (state.tracks[0].automationLanes.size(), 1u);
+    for (const auto& point : *state.tracks[0].automationLanes[0].points)
+        EXPECT_LE (point.beatPosition, end);
+    ASSERT_EQ (state.project.tempoPoints.size(), 2u);
+    for (const auto& point : state.project.tempoPoints)
+        EXPECT_LE (point.beat, end);
+    EXPECT_EQ (state.project.tempoPoints.back().beat, end);
 }
 
 class DawProjectArchiveImport : public ::testing::Test

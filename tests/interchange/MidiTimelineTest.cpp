@@ -194,3 +194,38 @@ TEST (MidiTimeline, SmpteFilesGiveNoChords)
     file.addTrack (s);
     EXPECT_TRUE (extractMidiChordEvents (file).empty());
 }
+
+// A damaged or hostile file's far ticks and impossible tempos: every point
+// lands on the timeline with a tempo the program plays, and a bar count that
+// does not overflow.
+TEST (MidiTimeline, FarTicksAndImpossibleTemposAreHeldToTheTimeline)
+{
+    constexpr double far = 1.0e8; // ticks at one a quarter: far past the timeline, within one delta time
+    const auto file = fileWith ({ { at (juce::MidiMessage::tempoMetaEvent (1), 0),
+                                    at (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0),
+                                    at (juce::MidiMessage::tempoMetaEvent (16777215), far),
+                                    at (juce::MidiMessage::timeSignatureMetaEvent (5, 8), far),
+                                    at (juce::MidiMessage::keySignatureMetaEvent (2, false), far) } },
+                                1);
+    const auto tempo = extractMidiTempoPoints (file);
+    ASSERT_EQ (tempo.size(), 2u);
+    const auto meter = extractMidiMeterPoints (file);
+    ASSERT_EQ (meter.size(), 2u);
+    const auto keys = extractMidiKeySignatures (file);
+    ASSERT_EQ (keys.size(), 1u);
+    struct Case
+    {
+        const char* what;
+        double read, expected;
+    };
+    const Case cases[] {
+        {"first tempo (1 us a quarter)", tempo[0].bpm, 999.0},
+        {"far tempo point's beat", tempo[1].beat, 1048576.0},
+        {"far tempo (16.8 s a quarter)", tempo[1].bpm, 60.0 / 16.777215},
+        {"far meter point's bar", (double) meter[1].bar, 1048576.0},
+        {"far meter point's numerator", (double) meter[1].numerator, 5.0},
+        {"far key signature's beat", keys[0].beat, 1048576.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.read, c.expected, 1.0e-9) << c.what;
+}

@@ -102,6 +102,16 @@ TEST (AudioImportCommands, ReceivedAudioIsCheckedBeforeAnythingIsWritten)
         EXPECT_EQ (codeOf (reply), "INVALID_PARAM");
         EXPECT_EQ (messageOf (reply), c.message);
     }
+    // A place past the timeline is refused before the file is written.
+    const auto far = wavBytes (100);
+    for (const double place : {2.0e6, 1.0e300})
+    {
+        const auto reply = host.run ("audio.importClip", ImportHost::with ({{"data", juce::Base64::toBase64 (far.getData(), far.getSize())},
+                                                                            {"beatPos", place}}));
+        EXPECT_EQ (messageOf (reply), "beatPos must lie within the first 1048576 beats") << place;
+    }
+    EXPECT_TRUE (host.drops.isEmpty());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
     host.dropController = false;
     const auto wav = wavBytes (100);
     EXPECT_EQ (codeOf (host.run ("audio.importClip", ImportHost::with ({{"data", juce::Base64::toBase64 (wav.getData(), wav.getSize())}}))),

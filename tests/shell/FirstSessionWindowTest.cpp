@@ -5,6 +5,7 @@
 
 #include "ShellMaker.h"
 
+#include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "mixer/routing/RoutingGraphCanvas.h"
@@ -285,6 +286,68 @@ TEST_F (FirstSessionWindow, TheMasterRowAndEveryRoutingNodeAreShownWhole)
     {
         const auto bounds = onCanvas (Virodad::RoutingGraph::layoutBoundsOf (layout, node.id));
         EXPECT_TRUE (lower.contains (bounds)) << node.label << ": " << bounds.toString() << " in " << lower.toString();
+    }
+}
+
+// A collapsed master row (a new project starts so, and a file may say so)
+// shows the collapsed header, every control inside its 20 px; a double click
+// on it expands it at once, with the full header.
+TEST_F (FirstSessionWindow, ACollapsedMasterRowShowsItsHeaderWholeAndOpensOnADoubleClick)
+{
+    const auto everyShownChildInside = [] (TrackInfoComponent& header)
+    {
+        for (auto* child : header.getChildren())
+            if (child->isVisible() && ! header.getLocalBounds().contains (child->getBounds()))
+                return child->getName() + " at " + child->getBounds().toString() + " in "
+                       + header.getLocalBounds().toString();
+        return juce::String();
+    };
+    struct Case
+    {
+        const char* name;
+        bool fromFile;
+    };
+    for (const auto& c : {Case{"a file whose master row is collapsed", true}, Case{"a new project", false}})
+    {
+        SCOPED_TRACE (c.name);
+        closeWindow();
+        if (c.fromFile)
+            project.replaceWithText (juce::String (sessionJson).replaceFirstOccurrenceOf (
+                "\"masterPan\": 0.0}", "\"masterPan\": 0.0, \"masterCollapsed\": true}"));
+        else
+            project = juce::File();
+        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
+        window->setUsingNativeTitleBar (false);
+        window->setTitleBarHeight (0);
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                        project.getFullPathName())
+                    .release();
+        window->setContentOwned (shell, false);
+        window->setBounds (0, 0, 1400, 1200);
+        window->setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! c.fromFile || state().filePath.isNotEmpty(); }));
+        pumpMessages (50);
+        ASSERT_TRUE (state().project.masterCollapsed);
+        screenshot (juce::String ("master-collapsed-") + (c.fromFile ? "file" : "new"));
+
+        auto& panel = arrangement();
+        auto* header = panel.getHeader (-1);
+        ASSERT_NE (header, nullptr);
+        EXPECT_EQ (header->getHeight(), 20);
+        EXPECT_EQ (panel.getMasterLane().getHeight(), 20);
+        EXPECT_TRUE (header->isCollapsed()) << "the header is laid out as the row is";
+        EXPECT_EQ (everyShownChildInside (*header), juce::String());
+
+        const juce::Point<float> empty ((float) header->getWidth() - 60.0f, 10.0f);
+        header->mouseDown (VirodadTest::mouseEventOn (*header, empty, juce::ModifierKeys::leftButtonModifier));
+        header->mouseUp (VirodadTest::mouseEventOn (*header, empty));
+        header->mouseDoubleClick (VirodadTest::mouseEventOn (*header, empty, juce::ModifierKeys::leftButtonModifier, 2));
+        pumpMessages (20);
+        EXPECT_FALSE (state().project.masterCollapsed) << "one double click expands the master row";
+        EXPECT_FALSE (header->isCollapsed());
+        EXPECT_EQ (header->getHeight(), 45);
+        EXPECT_EQ (everyShownChildInside (*header), juce::String());
+        screenshot (juce::String ("master-expanded-") + (c.fromFile ? "file" : "new"));
     }
 }
 

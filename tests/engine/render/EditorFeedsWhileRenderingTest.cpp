@@ -52,19 +52,21 @@ juce::AudioBuffer<float> loudTone (int frames)
 }
 
 // Renders `blocks` blocks through an export session on a thread of its own
-// while `read` runs on this one, at least once after the last block.
+// while `read` runs on this one, from before the session starts until after
+// it ends: the session prepares the engine (and so every processor) again at
+// its start and at its end, and the editors keep reading across both.
 template <typename Read> void readWhileRendering (HostAudioProcessor& engine, int blocks, Read read)
 {
     Virodad::ExportSession::Options options;
     options.sampleRate = rate;
     options.blockSize = block;
-    std::atomic<bool> prepared{false}, rendered{false}, readerStopped{false};
+    std::atomic<bool> started{false}, finished{false};
     std::thread render (
         [&]
         {
+            started.store (true);
             {
                 Virodad::ExportSession session (engine, options);
-                prepared.store (true);
                 juce::AudioBuffer<float> buffer (2, block);
                 juce::MidiBuffer midi;
                 for (int b = 0; b < blocks; ++b)
@@ -73,24 +75,18 @@ template <typename Read> void readWhileRendering (HostAudioProcessor& engine, in
                     midi.clear();
                     session.renderBlock (buffer, midi, (int64_t)(b + 1) * block);
                 }
-                rendered.store (true);
-                // The reader stops before the session prepares the engine back for live use.
-                while (!readerStopped.load())
-                    std::this_thread::yield();
             }
+            finished.store (true);
         });
-    // The session prepares the engine (and so every processor) again at its
-    // start and its end; the readings are read between the two.
-    while (!prepared.load())
+    while (!started.load())
         std::this_thread::yield();
     int reads = 0;
-    while (!rendered.load() || reads == 0)
+    while (!finished.load() || reads == 0)
     {
         read();
         ++reads;
         std::this_thread::yield();
     }
-    readerStopped.store (true);
     render.join();
     read();
 }

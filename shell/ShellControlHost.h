@@ -137,6 +137,12 @@ public:
     void chooseInstrumentPreset (int trackIndex, int presetIndex) override;
     void publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue) override;
 
+    std::optional<DrumRowListing> describeDrumRows (int trackIndex) override;
+    void selectTrack (int trackIndex) override;
+    void focusMasterStrip() override;
+    std::pair<float, float> getTrackMeterPeaks (int engineTrackIndex) override;
+    std::pair<float, float> getMasterMeterPeaks() override;
+
 private:
     AppShell& shell;
     std::unique_ptr<RoutingControl> routing;

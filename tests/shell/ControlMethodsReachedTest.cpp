@@ -1,4 +1,10 @@
 #include "ShellMaker.h"
+#include "editors/beats/KitBeatsEngine.h"
+#include "engine/support/EngineBuilder.h"
+#include "theme/AppearanceChoices.h"
+#include "engine/master/MasterOutputRenderer.h"
+#include "shell/FreshEffectState.h"
+#include "widgets/AutomationParamSelectorComponent.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 
@@ -195,5 +201,128 @@ TEST_F (ControlMethodsReached, TrackQueriesSelectionAndMasterReachTheWindow)
     ASSERT_EQ (peaks["data"]["tracks"].size(), 3);
     EXPECT_EQ (static_cast<int> (peaks["data"]["tracks"][2]["trackIndex"]), 2);
     EXPECT_TRUE (peaks["data"]["masterPeakL"].isDouble());
+}
+// Live MIDI from a client plays as a keyboard would: the piano roll's keys
+// light and go out again, and a note to a beats track sounds its drum row.
+TEST_F (ControlMethodsReached, LiveMidiLightsThePianoRollAndPlaysDrumRows)
+{
+    openThreeTrackProject();
+    const auto lit = [this]
+    {
+        std::vector<int> notes;
+        const auto reply = run ("test.ui.getPianoRollActiveNotes");
+        if (const auto* list = reply["data"]["notes"].getArray())
+            for (const auto& n : *list)
+                notes.push_back (static_cast<int> (n));
+        return notes;
+    };
+    ASSERT_EQ (code ("midi.noteOn", R"({"note": 60})"), "ok");
+    ASSERT_EQ (code ("midi.noteOn", R"({"note": 64})"), "ok");
+    EXPECT_EQ (lit(), std::vector<int> ({60, 64}));
+    ASSERT_EQ (code ("midi.noteOff", R"({"note": 60})"), "ok");
+    EXPECT_EQ (lit(), std::vector<int> ({64}));
+    ASSERT_EQ (code ("midi.cc", R"({"controller": 123, "value": 0})"), "ok");
+    EXPECT_TRUE (lit().empty());
+
+    auto* kit = dynamic_cast<KitBeatsEngine*> (engine.getTrack (1)->beatsEngine);
+    ASSERT_NE (kit, nullptr);
+    ASSERT_GT (kit->getNumRows(), 0);
+    const int row = kit->getNumRows() - 1;
+    kit->setRowMidiNote (row, 77); // as the row's note picker sets it
+    engine.prepareToPlay (44100.0, 256);
+    const auto before = kit->getHitCounter (row);
+    const auto note = kit->getRowInfo (row).midiNote;
+    ASSERT_EQ (code ("midi.noteOn", R"({"trackIndex": 1, "note": )" + juce::String (note) + "}"), "ok");
+    EXPECT_TRUE (lit().empty()) << "a beats track takes the note as a drum hit, not a key";
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        VirodadTest::renderBlocks (engine, 2, 256);
+        return kit->getHitCounter (row) > before;
+    }, 3000));
+}
+// The view queries and the registered transport commands read the real
+// window: its command registry, bottom tabs, track palette and markers.
+TEST_F (ControlMethodsReached, ViewQueriesAndRegisteredCommandsReadTheWindow)
+{
+    openThreeTrackProject();
+    const auto commands = run ("ui.listCommands")["data"]["commands"];
+    ASSERT_GT (commands.size(), 20);
+    juce::StringArray ids;
+    for (const auto& c : *commands.getArray())
+        ids.add (c["id"].toString());
+    EXPECT_TRUE (ids.contains ("transport.panic"));
+    auto sorted = ids;
+    sorted.sort (false);
+    EXPECT_EQ (ids, sorted) << "in ascending order of id";
+
+    const auto view = run ("ui.getViewState")["data"];
+    EXPECT_EQ (static_cast<bool> (view["bottomPanelVisible"]), shell->isBottomPanelVisible());
+    ASSERT_GT (view["bottomTabs"].size(), 0);
+    EXPECT_EQ (view["bottomTabs"][0].toString(), shell->getBottomTabs().getTabNames()[0]);
+
+    const auto tracks = run ("mixer.getState")["data"]["tracks"];
+    ASSERT_EQ (tracks.size(), 3);
+    EXPECT_EQ (tracks[0]["color"].toString(), "#" + Virodad::currentTrackColours()[0].toDisplayString (false).toUpperCase())
+        << "the window's own palette";
+
+    // the audio clip's sample as the engine holds it (clip ids count down from 900)
+    juce::var clipPeaks;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        clipPeaks = run ("content.sample.peaks", R"({"contentId": 900, "numBuckets": 8})");
+        return ok (clipPeaks);
+    })) << juce::JSON::toString (clipPeaks);
+    EXPECT_GT (static_cast<int> (clipPeaks["data"]["totalFrames"]), 0);
+    EXPECT_GT (clipPeaks["data"]["peaks"].size(), 0);
+
+    const auto markers = [this] { return run ("marker.list")["data"]["markers"].size(); };
+    const auto before = markers();
+    EXPECT_EQ (code ("transport.insertMarkerAtPlayhead"), "ok");
+    EXPECT_EQ (markers(), before + 1);
+    EXPECT_EQ (code ("transport.panic"), "ok");
+
+    // the surround monitor mode reaches the engine's master output
+    const auto surround = run ("surround.setMonitorMode", R"({"mode": "binaural"})");
+    ASSERT_TRUE (ok (surround)) << juce::JSON::toString (surround);
+    EXPECT_EQ (surround["data"]["monitorMode"].toString(), "Binaural");
+    EXPECT_EQ (engine.masterOutput.getMode(), 1);
+    EXPECT_EQ (run ("surround.setMonitorMode", R"({"mode": "stereo"})")["data"]["monitorMode"].toString(), "StereoFold");
+
+    // a built-in effect added by a client starts from its editor's default, as the rack's add does
+    ASSERT_EQ (code ("effect.internal.add", R"({"trackIndex": 0, "internalPluginId": "delay"})"), "ok");
+    const auto& effects = shell->getStore().getState().tracks[0].effects;
+    ASSERT_FALSE (effects.empty());
+    EXPECT_EQ (juce::JSON::toString (effects.back().internalState), juce::JSON::toString (freshEffectState ("delay")));
+    EXPECT_FALSE (effects.back().internalState.isVoid());
+    // a client naming one property changes only that one, in the running effect first
+    const auto slot = juce::String ((int) effects.size() - 1);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (0)->effectSlots.size() == (int) effects.size(); }));
+    const auto stored = effects.back().internalState;
+    const auto hasProperties = stored.getDynamicObject() != nullptr && ! stored.getDynamicObject()->getProperties().isEmpty();
+    if (hasProperties)
+    {
+        const auto name = stored.getDynamicObject()->getProperties().getName (0).toString();
+        const auto answer = run ("effect.internal.setState", R"({"trackIndex": 0, "slotIndex": )" + slot + R"(, "state": {")" + name + R"(": 0.25}})");
+        ASSERT_TRUE (ok (answer)) << juce::JSON::toString (answer);
+        const auto& after = shell->getStore().getState().tracks[0].effects.back().internalState;
+        EXPECT_EQ (after.getDynamicObject()->getProperties().size(), stored.getDynamicObject()->getProperties().size())
+            << "the properties not named are kept";
+        EXPECT_EQ (juce::JSON::toString (engine.getTrack (0)->effectSlots.getLast()->builtInProcessor->getState()),
+                   juce::JSON::toString (after)) << "the store records the running effect's own view";
+    }
+
+    // the header's automation picker, searched and picked by a client
+    ASSERT_EQ (code ("automation.openMenu", R"({"trackIndex": 0})"), "ok");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return AutomationParamSelectorComponent::getOpenPicker() != nullptr; }));
+    EXPECT_EQ (code ("automation.menuSearch", R"({"text": "pan"})"), "ok");
+    EXPECT_EQ (code ("automation.menuPick", R"({"text": "no such parameter"})"),
+               "INVALID_PARAM no menu item matches: no such parameter");
+    EXPECT_EQ (code ("automation.menuPick", R"({"text": "Pan"})"), "ok");
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([] { return AutomationParamSelectorComponent::getOpenPicker() == nullptr; }));
+    EXPECT_EQ (code ("automation.menuSearch", R"({"text": "pan"})"), "COMMAND_FAILED no automation menu is open");
+
+    // a new project as the File menu makes it: no path, the default tracks
+    ASSERT_TRUE (run ("project.getInfo")["data"]["path"].toString().endsWith ("methods.kelv"));
+    const auto made = run ("project.new");
+    ASSERT_TRUE (ok (made));
+    EXPECT_EQ (made["data"]["path"].toString(), juce::String()) << "the old file is not reported as open";
 }
 } // namespace

@@ -24,6 +24,12 @@ bool ControlCommandHost::performUndo()
     return true;
 }
 
+void ControlCommandHost::selectTrack (int trackIndex)
+{
+    getControlStore().dispatch (VirodadStore::SelectTrackAction {trackIndex, false,
+                                                                 VirodadStore::makeActionUndoInfo ("Select track", false, false)});
+}
+
 bool ControlCommandHost::performRedo()
 {
     auto& store = getControlStore();

@@ -204,6 +204,22 @@ struct SurfaceCapture
     int width = 0, height = 0;
 };
 
+// One drum row of a beats track, with the colour the beats editor shows it in.
+struct DrumRowFacts
+{
+    juce::String name, category;
+    int midiNote = -1;
+    double volume = 0.0, pan = 0.0;
+    bool mute = false, solo = false;
+    juce::Colour colour;
+};
+
+struct DrumRowListing
+{
+    std::vector<DrumRowFacts> rows; // in row order
+    juce::String kitName;           // empty: no active kit entry
+};
+
 // The signed-in cloud account as the shell holds it; an empty token is signed out.
 struct CloudAccountFacts
 {
@@ -359,6 +375,13 @@ public:
         return false;
     }
     virtual void playDrumNote (int trackIndex, int note, int velocity) { juce::ignoreUnused (trackIndex, note, velocity); }
+    // The rows of the engine track's drum engine; nullopt without an engine
+    // track or a drum engine there.
+    virtual std::optional<DrumRowListing> describeDrumRows (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return std::nullopt;
+    }
     // The piano roll's keyboard strip, when there is one.
     virtual void setPianoRollKeyActive (int note, bool active) { juce::ignoreUnused (note, active); }
     virtual void releasePianoRollKeys() {}
@@ -630,6 +653,21 @@ public:
     }
     // The fingerprint of the shared document that collaborating peers compare.
     virtual juce::String getDocumentHash() { return {}; }
+
+    // Track selection as a click on a track does it: the store's selection, the
+    // engine's current track, the rack, presenters and editors. The default
+    // only selects in the store.
+    virtual void selectTrack (int trackIndex);
+    // The master strip takes the focus: the selected track reads -1 until a
+    // track is chosen; the store's track selection stays as it is.
+    virtual void focusMasterStrip() {}
+    // The newest meter peaks, linear: an engine track slot's, and the master's.
+    virtual std::pair<float, float> getTrackMeterPeaks (int engineTrackIndex)
+    {
+        juce::ignoreUnused (engineTrackIndex);
+        return {0.0f, 0.0f};
+    }
+    virtual std::pair<float, float> getMasterMeterPeaks() { return {0.0f, 0.0f}; }
 
     // Undo and redo with the panels brought in line; false when nothing was there.
     virtual bool performUndo();

@@ -505,6 +505,8 @@ void AppShell::loadSettings()
         verbose ("[Settings] Loaded MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
     }
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
+    // A surround master reaches the device the way the settings say.
+    engine.masterOutput.setMode (getSurroundMonitorMode());
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
         deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
@@ -845,10 +847,22 @@ double AppShell::currentDisplayRefreshRate() const
 
 void AppShell::timerCallback() { serviceGlYield(); }
 
+void AppShell::stopWebSocketControlServer()
+{
+    // The server's threads end before the pump that feeds them goes.
+    controlServer.reset();
+    monitorStreamTimer.reset();
+}
+
 void AppShell::startWebSocketControlServer()
 {
     if (! values.remoteEnabled || controlHost == nullptr)
         return;
+    if (controlServer != nullptr)
+    {
+        Virodad::AppLog::write ("[WS CONTROL] start requested while server already exists");
+        return;
+    }
     auto password = getRemotePassword();
     if (password.isEmpty() && ! testMode)
     {
@@ -868,8 +882,6 @@ void AppShell::startWebSocketControlServer()
                 shell->setMonitorStreamActive (active);
         });
     };
-    // Replacing a server: the old one stops before its pump goes.
-    controlServer.reset();
     monitorStreamTimer = std::make_unique<Virodad::MonitorStreamPump> (
         controlHost->getMonitorTap(),
         Virodad::MonitorStreamPump::Listeners{
@@ -877,10 +889,20 @@ void AppShell::startWebSocketControlServer()
             [this] (const void* bytes, std::size_t count) { controlServer->getServer().writeMonitorStreamFrame (bytes, count); },
             [this] { pumpMonitorStream(); }});
     controlServer = Virodad::ShellControlServer::start (*controlHost, options);
-    if (controlServer == nullptr && ! testMode)
-        Virodad::ThemedDialog::showMessage ("WebSocket Control Server",
-                                            "Remote control could not start: no free port from "
-                                                + juce::String (options.port) + ".",
-                                            this);
+    if (controlServer == nullptr)
+    {
+        monitorStreamTimer.reset();
+        const auto range = juce::String (options.port) + "-" + juce::String (options.port + Virodad::controlServerPortAttempts - 1);
+        if (! testMode)
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<AppShell> (this), range]
+            {
+                if (safe != nullptr)
+                    Virodad::ThemedDialog::showMessage ("WebSocket Control Server",
+                                                        "Could not start WebSocket server on ports " + range
+                                                            + ".\n\nMIDI controller connectivity will be unavailable.",
+                                                        safe.getComponent());
+            });
+    }
+    // Without a server the controller scripts could not connect: the sync stops them.
     syncControllerRuntime();
 }

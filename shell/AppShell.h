@@ -797,7 +797,8 @@ public:
     void setTypingKeyboardLayout (const juce::String& layout);
     // 0 "Discrete", 1 "Binaural", anything else "StereoFold".
     int getSurroundMonitorMode() const;
-    void setSurroundMonitorMode (int mode);
+    // 0 Discrete, 1 Binaural, 2 StereoFold: kept in the settings and applied to the engine's master output.
+    void setSurroundMonitorMode (int mode, bool save = true);
     // Documents/"Virodad"/"Controllers".
     static juce::File getControllerScriptsFolder();
     void setPlaybackTimeFont (const juce::String& font);
@@ -1177,6 +1178,8 @@ public:
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
     void startWebSocketControlServer();
+    // Deletes the server (its threads end) and its monitor pump.
+    void stopWebSocketControlServer();
     // The monitor stream (shell/ops/AppShellMonitorStream.cpp): switched by the
     // server's start and stop requests, described to a starting client, and
     // moved to the server every 50 ms while a client listens.

@@ -81,6 +81,21 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
                 store.dispatch (SetEffectModulatorStateAction{t, s, slots, mergeable ("Update effect modulator")});
         });
     };
+    editor->onColourChanged = [this, guarded] (juce::Colour colour)
+    {
+        guarded ([this, colour] (int t, int s)
+        {
+            const auto* stored = Virodad::stateEffectSlotAt (store.getState(), {t, s});
+            if (stored == nullptr)
+                return;
+            // The master chain has no colour action of its own: its properties carry it.
+            if (t == -1)
+                store.dispatch (SetMasterEffectPropertiesAction{s, stored->name, colour, stored->mixLevel, stored->pan,
+                                                                mergeable ("Set master effect properties")});
+            else
+                store.dispatch (SetEffectColorAction{t, s, colour, mergeable ("Set effect color")});
+        });
+    };
     if (auto* sidebar = editor->getSlotSidebar())
     {
         sidebar->onMuteToggled = [this, guarded] (bool on)

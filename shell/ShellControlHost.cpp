@@ -49,7 +49,7 @@ VirodadStore::StateStore& ShellControlHost::getControlStore() { return shell.sto
 
 int ShellControlHost::getSelectedTrackIndex()
 {
-    return Virodad::getSelectedTrackIndex (shell.store.getState(), false, shell.currentTrackIndex);
+    return Virodad::getSelectedTrackIndex (shell.store.getState(), shell.rackShowsMaster, shell.currentTrackIndex);
 }
 
 bool ShellControlHost::isAudioExportRunning() { return shell.engine.exportInProgress.load(); }

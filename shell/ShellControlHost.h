@@ -137,6 +137,37 @@ public:
     void chooseInstrumentPreset (int trackIndex, int presetIndex) override;
     void publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue) override;
 
+    std::optional<DrumRowListing> describeDrumRows (int trackIndex) override;
+    bool hasDrumEngine (int trackIndex) override;
+    void playDrumNote (int trackIndex, int note, int velocity) override;
+    void setPianoRollKeyActive (int note, bool active) override;
+    void releasePianoRollKeys() override;
+    void releaseTypingNote (int note) override;
+    std::vector<int> getPianoRollActiveNotes() override;
+    juce::Colour getTrackPaletteColour (int index) override;
+    bool startNewProject() override;
+    void refreshInstrumentPanelControls (int trackIndex) override;
+    bool hasOpenAutomationPicker() override;
+    void setAutomationPickerSearchText (const juce::String& text) override;
+    bool pickAutomationPickerRow (const juce::String& lowerCaseText) override;
+    SurroundFacts getSurroundFacts() override;
+    void setSurroundMonitorMode (const juce::String& modeName) override;
+    void closeAllPluginEditorWindows() override;
+    juce::var makeInitialInternalEffectState (const juce::String& effectId) override;
+    void shiftEffectLanesOnInsert (int trackIndex, int insertIndex) override;
+    bool mergeRunningEffectState (int trackIndex, int slotIndex, const juce::var& partial, juce::var& merged) override;
+    EngineSampleLookup withEngineSample (int trackIndex, juce::int64 contentId,
+                                         const std::function<void (const juce::AudioBuffer<float>&, double)>& read) override;
+    bool isBottomPanelVisible() override;
+    juce::StringArray getBottomTabNames() override;
+    juce::StringArray getHiddenBottomTabNames() override;
+    juce::Array<juce::var> listShellCommands() override;
+    RegisteredCommandOutcome runRegisteredCommand (const juce::String& id, const juce::var& params, juce::var& value) override;
+    void selectTrack (int trackIndex) override;
+    void focusMasterStrip() override;
+    std::pair<float, float> getTrackMeterPeaks (int engineTrackIndex) override;
+    std::pair<float, float> getMasterMeterPeaks() override;
+
 private:
     AppShell& shell;
     std::unique_ptr<RoutingControl> routing;

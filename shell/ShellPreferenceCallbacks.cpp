@@ -52,6 +52,11 @@ void AppShell::setRemotePort (int port)
     if (port == values.remotePort)
         return;
     values.remotePort = port;
+    if (values.remoteEnabled)
+    {
+        stopWebSocketControlServer();
+        startWebSocketControlServer();
+    }
     updateRemoteWebButtonState();
     saveSettings();
 }
@@ -61,6 +66,13 @@ void AppShell::setRemoteEnabled (bool on)
     if (on == values.remoteEnabled)
         return;
     values.remoteEnabled = on;
+    if (on)
+        startWebSocketControlServer();
+    else if (controlServer != nullptr)
+    {
+        stopWebSocketControlServer();
+        Virodad::AppLog::write ("[WS CONTROL] Server stopped (disabled in preferences)");
+    }
     updateRemoteWebButtonState();
     saveSettings();
     syncControllerRuntime();
@@ -71,6 +83,12 @@ void AppShell::setRemoteAllowNetwork (bool on)
     if (on == values.remoteAllowNetwork)
         return;
     values.remoteAllowNetwork = on;
+    if (values.remoteEnabled && controlServer != nullptr)
+    {
+        stopWebSocketControlServer();
+        startWebSocketControlServer();
+    }
+    updateRemoteWebButtonState();
     saveSettings();
 }
 
@@ -216,10 +234,12 @@ void AppShell::setTypingKeyboardLayout (const juce::String& layout)
 
 int AppShell::getSurroundMonitorMode() const { return modeOf (values.monitorMode, monitorNames, 2); }
 
-void AppShell::setSurroundMonitorMode (int mode)
+void AppShell::setSurroundMonitorMode (int mode, bool save)
 {
     values.monitorMode = mode == 0 ? "Discrete" : (mode == 1 ? "Binaural" : "StereoFold");
-    saveSettings();
+    engine.masterOutput.setMode (getSurroundMonitorMode());
+    if (save)
+        saveSettings();
 }
 
 juce::File AppShell::getControllerScriptsFolder()

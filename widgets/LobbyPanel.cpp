@@ -203,6 +203,17 @@ LobbyPanel::LobbyPanel (LobbyViewState& s) : state (s), cards (std::make_unique<
     chatViewport.setViewedComponent (&chatList, false);
     chatViewport.setScrollBarsShown (true, false);
     addAndMakeVisible (chatViewport);
+    chatEntry.setTextToShowWhenEmpty (TRANS ("Say something to the lobby"), ThemePalette::instance().text.muted);
+    chatEntry.setComponentID ("lobbyChatEntry");
+    chatEntry.setTitle (TRANS ("Lobby chat message"));
+    chatEntry.onReturnKey = [this]
+    {
+        const auto line = chatEntry.getText().trim();
+        if (line.isNotEmpty() && onSendChat && onSendChat (line))
+            chatEntry.clear();
+    };
+    addChildComponent (chatEntry);
+    chatEntry.setVisible (!state.isSignedOut());
     cards->onPreviewClicked = [this] (const juce::String& id)
     {
         if (onPreviewClicked)
@@ -256,7 +267,11 @@ void LobbyPanel::resized()
     auto side = area.removeFromRight (std::min (sideWidth, area.getWidth() / 2));
     onlineArea = side.removeFromTop (std::min (side.getHeight() / 2, sectionTitleHeight + std::min (onlineListMax, state.onlineListHeight())));
     chatArea = side;
-    chatViewport.setBounds (side.withTrimmedTop (sectionTitleHeight));
+    auto chatBody = side.withTrimmedTop (sectionTitleHeight);
+    chatEntry.setVisible (!state.isSignedOut());
+    if (chatEntry.isVisible())
+        chatEntry.setBounds (chatBody.removeFromBottom (chatEntryHeight).reduced (6, 3));
+    chatViewport.setBounds (chatBody);
     chatList.contentWidth = chatViewport.getMaximumVisibleWidth();
     chatList.relayout();
     cardViewport.setBounds (area);

@@ -21,11 +21,15 @@ public:
     std::function<void()> onShown;                          // refresh the lobby from the service
     std::function<void (const juce::String& query)> onSearch; // load the catalog for a search
     std::function<void (const juce::String& projectId)> onPreviewClicked; // play or stop a card's preview
+    // The user's chat line; true when it went out (the entry box then empties).
+    std::function<bool (const juce::String& text)> onSendChat;
 
-    static constexpr int topBarHeight = 40, sideWidth = 280, onlineListMax = 4 * LobbyViewState::onlinePitch + 6;
+    static constexpr int topBarHeight = 40, sideWidth = 280, chatEntryHeight = 30, onlineListMax = 4 * LobbyViewState::onlinePitch + 6;
 
     const LobbyViewState& getState() const noexcept { return state; }
     juce::TextEditor& getSearchBox() noexcept { return searchBox; }
+    // Shown only while signed in.
+    juce::TextEditor& getChatEntry() noexcept { return chatEntry; }
     juce::Viewport& getCardViewport() noexcept { return cardViewport; }
     juce::Rectangle<int> getOnlineArea() const noexcept { return onlineArea; }
     juce::Rectangle<int> getChatArea() const noexcept { return chatArea; }
@@ -60,6 +64,7 @@ private:
     juce::Viewport cardViewport;
     ChatMessageList chatList; // the shared chat bubbles
     juce::Viewport chatViewport;
+    juce::TextEditor chatEntry;
     juce::Rectangle<int> statusArea, onlineArea, chatArea;
     bool shownAnnounced = false;
     std::unique_ptr<ShowWatcher> showWatcher; // a window around the view being shown or hidden

@@ -239,6 +239,17 @@ void LobbyRealtimeClient::sendPresence (const juce::String& status, const juce::
         socket->sendText (writeCollabMessage (juce::var (m.release())));
 }
 
+bool LobbyRealtimeClient::sendChat (const juce::String& chatText)
+{
+    if (socket == nullptr || !connected)
+        return false;
+    auto m = std::make_unique<juce::DynamicObject>();
+    m->setProperty ("t", "chat");
+    m->setProperty ("text", chatText);
+    socket->sendText (writeCollabMessage (juce::var (m.release())));
+    return true;
+}
+
 void LobbyRealtimeClient::handleText (const juce::String& message)
 {
     juce::var m;

@@ -106,6 +106,8 @@ public:
     // A socket exists and its worker still runs (connected or still connecting).
     bool hasRunningSocket() const { return socket != nullptr && socket->isRunning(); }
     void sendPresence (const juce::String& status, const juce::String& activity);
+    // One chat line to the lobby: false, with nothing sent, unless connected.
+    bool sendChat (const juce::String& text);
     void handleText (const juce::String& text);
 
     static juce::String channelAddress (const juce::String& baseUrl, const juce::String& token);

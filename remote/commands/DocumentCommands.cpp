@@ -19,6 +19,7 @@
 #include "remote/commands/TestHarnessCommands.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
+#include "remote/commands/TrackQueryCommands.h"
 #include "remote/commands/TransportCommands.h"
 #include "remote/commands/ViewCommands.h"
 #include "remote/commands/TrackPropertyCommands.h"
@@ -29,6 +30,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
 {
     addTrackPropertyCommands (executor);
     addTrackListCommands (executor);
+    addTrackQueryCommands (executor);
     addTimelineCommands (executor);
     addTransportCommands (executor);
     addViewCommands (executor);

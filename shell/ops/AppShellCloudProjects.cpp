@@ -272,6 +272,8 @@ void AppShell::showLobby()
             if (lobby != nullptr && !shuttingDown)
                 lobby->fetchLobbyCatalog ("trending", query);
         };
+        lobbyView->onSendChat = [this] (const juce::String& text)
+        { return lobby != nullptr && !shuttingDown && lobby->sendLobbyChat (text); };
         lobbyView->onPreviewClicked = [this] (const juce::String& projectId)
         {
             if (lobby != nullptr && !shuttingDown)

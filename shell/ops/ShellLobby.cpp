@@ -242,19 +242,7 @@ void ShellLobby::wireRealtime()
             rows.push_back (makeChatRow (m, lobbySelfUserId, lobbyIsAdmin, accent()));
         view->setChatMessages (std::move (rows));
     };
-    r.onChat = [this] (const VirodadCollab::LobbyRealtimeClient::ChatMsg& m)
-    {
-        if (view == nullptr)
-            return;
-        auto row = makeChatRow (m, lobbySelfUserId, lobbyIsAdmin, accent());
-        // The panel takes the message first (an own message confirms its entry
-        // in place, the scroll position kept); the state then follows by the
-        // same rule, so the panel's refill from it finds nothing new to show.
-        if (chatPanel != nullptr)
-            chatPanel->addChatMessage (
-                makeLobbyChatMessage ({m.author, row.colourText, m.text, m.userId, m.ts, m.id}, lobbySelfUserId, lobbyIsAdmin));
-        view->appendChatMessage (std::move (row));
-    };
+    r.onChat = [this] (const VirodadCollab::LobbyRealtimeClient::ChatMsg& m) { showChatMessage (m); };
     r.onChatEdited = [this] (juce::int64 id, const juce::String& text)
     {
         if (view != nullptr)
@@ -270,6 +258,35 @@ void ShellLobby::wireRealtime()
         if (message.isNotEmpty() && deps.showToast)
             deps.showToast (message);
     };
+}
+
+void ShellLobby::showChatMessage (const VirodadCollab::LobbyRealtimeClient::ChatMsg& m)
+{
+    if (view == nullptr)
+        return;
+    auto row = makeChatRow (m, lobbySelfUserId, lobbyIsAdmin, accent());
+    // The panel takes the message first (an own message confirms its entry
+    // in place, the scroll position kept); the state then follows by the
+    // same rule, so the panel's refill from it finds nothing new to show.
+    if (chatPanel != nullptr)
+        chatPanel->addChatMessage (
+            makeLobbyChatMessage ({m.author, row.colourText, m.text, m.userId, m.ts, m.id}, lobbySelfUserId, lobbyIsAdmin));
+    view->appendChatMessage (std::move (row));
+}
+
+bool ShellLobby::sendLobbyChat (const juce::String& text)
+{
+    const auto line = text.trim();
+    if (line.isEmpty() || lobbyRealtime == nullptr || !lobbyRealtime->sendChat (line))
+        return false;
+    VirodadCollab::LobbyRealtimeClient::ChatMsg own;
+    own.userId = lobbySelfUserId;
+    if (const auto self = lobbyOnlineUsers.find (lobbySelfUserId); self != lobbyOnlineUsers.end())
+        own.author = self->second.nick;
+    own.text = line;
+    own.ts = juce::Time::currentTimeMillis();
+    showChatMessage (own); // id 0: shown before the server confirmed it
+    return true;
 }
 
 void ShellLobby::disconnectLobbyRealtime()

@@ -51,6 +51,10 @@ public:
     void disconnectLobbyRealtime();
     void ensurePublicLobbyClient();
     void refreshLobbyOnlineList();
+    // The user's chat line: sent on the lobby channel and shown at once as
+    // the user's own, unconfirmed until the server's echo gives it its id.
+    // False, with nothing sent or shown, for blank text or without a channel.
+    bool sendLobbyChat (const juce::String& text);
     // A card's preview: started, or stopped when it is the one playing.
     void toggleLobbyPreview (const juce::String& projectId);
 
@@ -65,6 +69,7 @@ public:
 
 private:
     void wireRealtime();
+    void showChatMessage (const VirodadCollab::LobbyRealtimeClient::ChatMsg& message);
     LobbyPreviewPlayer& previewPlayer();
     juce::String token() const;
     juce::String baseUrl() const;

@@ -12,6 +12,7 @@
 #include "widgets/MappedKnob.h"
 #include "widgets/UiFrameClock.h"
 #include "widgets/LobbyPanel.h"
+#include "cloud/collab/CollabSocket.h"
 #include "widgets/MidiCCCoalescer.h"
 #include "shell/MidiController.h"
 #include "shell/ShellTitleBar.h"
@@ -661,6 +662,99 @@ TEST_F (AppShellFixture, TheLobbyOpensFromTheViewMenuAndClosesToAHiddenWindow)
         EXPECT_FALSE (shell->getLobbyWindow()->isVisible());
         ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
         EXPECT_TRUE (shell->getLobbyWindow()->isVisible()) << "opened again";
+    }
+    ::unsetenv ("TAVLUNE_CLOUD_BASE_URL");
+}
+
+namespace
+{
+// The lobby channel as the test speaks for the server: what the program sends
+// is kept, and the test delivers the server's events through the message loop.
+struct ScriptedLobbySocket : VirodadCollab::CollabSocket
+{
+    explicit ScriptedLobbySocket (Events e) : events (std::move (e)) {}
+    void start() override { running = true; }
+    void stop (int) override { running = false; }
+    bool isRunning() const override { return running; }
+    void sendText (const juce::String& text) override { sent.add (text); }
+    Events events;
+    bool running = false;
+    juce::StringArray sent;
+};
+
+juce::TextEditor* findTextEditor (juce::Component& root, const juce::String& id)
+{
+    if (root.getComponentID() == id)
+        return dynamic_cast<juce::TextEditor*> (&root);
+    for (auto* child : root.getChildren())
+        if (auto* found = findTextEditor (*child, id))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+// Signed in, the lobby's chat has an entry box: a line typed there goes out on
+// the lobby channel, shows at once as the user's own, and the server's echo
+// gives it its id instead of a second copy.
+TEST_F (AppShellFixture, ALineTypedInTheLobbyChatIsSentAndConfirmed)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    ::setenv ("TAVLUNE_CLOUD_BASE_URL", "http://127.0.0.1:9", 1);
+    {
+        auto shell = makeShell();
+        ScriptedLobbySocket* socket = nullptr;
+        shell->collabSocketFactory = [&socket] (const juce::String&, int, VirodadCollab::CollabSocket::Events events)
+        {
+            auto made = std::make_unique<ScriptedLobbySocket> (std::move (events));
+            socket = made.get();
+            return std::unique_ptr<VirodadCollab::CollabSocket> (std::move (made));
+        };
+        ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand (
+            "cloud.setSessionToken", juce::JSON::parse (R"({"token": "lobby-7", "email": "pat@example.org"})"))["ok"]));
+        ASSERT_TRUE (shell->getMainCommands().execute ("view.lobby").succeeded);
+        ASSERT_NE (socket, nullptr) << "signed in, the lobby opens its channel";
+        auto* window = const_cast<juce::Component*> (shell->getLobbyWindow());
+        auto* entry = findTextEditor (*window, "lobbyChatEntry");
+        ASSERT_NE (entry, nullptr);
+        EXPECT_TRUE (entry->isShowing());
+
+        socket->events.connected();
+        socket->events.text (R"({"t":"welcome","userId":"u-pat","nick":"Pat","isAdmin":false,"online":[]})");
+        entry->setText ("  hello lobby ");
+        entry->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        VirodadTest::pumpMessages (5); // the editor posts its Return to itself
+        const auto line = juce::JSON::parse (socket->sent[socket->sent.size() - 1]);
+        EXPECT_EQ (line["t"].toString(), "chat");
+        EXPECT_EQ (line["text"].toString(), "hello lobby") << "trimmed";
+        EXPECT_TRUE (entry->isEmpty());
+        const auto& chat = shell->getLobbyView()->getState().getChat();
+        ASSERT_EQ (chat.size(), 1u);
+        EXPECT_TRUE (chat[0].mine);
+        EXPECT_EQ (chat[0].author, "Pat");
+        EXPECT_EQ (chat[0].messageId, 0);
+        ASSERT_EQ (shell->getLobbyView()->getChatList().getMessages().size(), 1u);
+
+        socket->events.text (R"({"t":"chat","id":41,"userId":"u-pat","author":"Pat","text":"hello lobby"})");
+        ASSERT_EQ (chat.size(), 1u);
+        EXPECT_EQ (chat[0].messageId, 41);
+        EXPECT_TRUE (chat[0].mayEdit);
+        EXPECT_EQ (shell->getLobbyView()->getChatList().getMessages().size(), 1u);
+
+        // blank lines and a lost channel send nothing and keep what was typed
+        const auto sentBefore = socket->sent.size();
+        entry->setText ("   ");
+        entry->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        VirodadTest::pumpMessages (5); // the editor posts its Return to itself
+        socket->events.disconnected();
+        entry->setText ("anyone?");
+        entry->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        VirodadTest::pumpMessages (5); // the editor posts its Return to itself
+        EXPECT_EQ (socket->sent.size(), sentBefore);
+        EXPECT_EQ (entry->getText(), "anyone?");
+        EXPECT_EQ (chat.size(), 1u);
+
+        shell->closeLobby();
     }
     ::unsetenv ("TAVLUNE_CLOUD_BASE_URL");
 }

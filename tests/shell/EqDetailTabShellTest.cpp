@@ -342,4 +342,34 @@ TEST_F (EqDetailTabFixture, AnEditFindsTheEqAfterItMovedInTheChain)
     EXPECT_EQ (juce::JSON::toString (store().getState().tracks[1].effects[0].internalState), gainState);
     EXPECT_EQ (view()->getEditor()->getLiveProcessor(), engine.getTrack (1)->effectSlots[1]->builtInProcessor.get());
 }
+// A colour the panel chooses reaches its slot where the slot is now, on a
+// track and on the master chain, each as one undo step.
+TEST_F (EqDetailTabFixture, AColourChosenInTheViewReachesTheSlot)
+{
+    addEq (1);
+    select (1);
+    showEqTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return showsBoundEq(); }));
+    store().dispatch (AddInternalEffectAction{1, "gain", 0, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 2; }));
+    VirodadTest::pumpMessages (50);
+    const juce::Colour teal (0xff4aa8c7);
+    ASSERT_TRUE (view()->getEditor()->onColourChanged != nullptr);
+    view()->getEditor()->onColourChanged (teal);
+    EXPECT_EQ (store().getState().tracks[1].effects[1].color, teal);
+    EXPECT_NE (store().getState().tracks[1].effects[0].color, teal);
+    EXPECT_EQ (store().getUndoLabels()[0], "Set effect color");
+
+    store().dispatch (AddMasterEffectAction{true, "eqcurve", "EQ", juce::Colour (0xff808080), {}, -1, {},
+                                            makeActionUndoInfo ("Add master effect", true, false)});
+    VirodadTest::pumpMessages (50);
+    shell->handleRackIntent (Virodad::Rack::NavigateToRoutingTargetIntent{{}, 0});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return showsBoundEq() && view()->trackIndex == -1; }));
+    const auto mixBefore = store().getState().project.masterEffects[0].mixLevel;
+    view()->getEditor()->onColourChanged (teal);
+    const auto& master = store().getState().project.masterEffects[0];
+    EXPECT_EQ (master.color, teal);
+    EXPECT_EQ (master.mixLevel, mixBefore);
+    EXPECT_EQ (store().getUndoLabels()[0], "Set master effect properties");
+}
 } // namespace

@@ -523,6 +523,44 @@ TEST_F (ShellRemoteControl, RemoteAccessListensOnLoopbackAndStopsWithTheShell)
     EXPECT_FALSE (late.connect ("127.0.0.1", port, 300));
 }
 
+// The preferences switch the running server: on starts it, a new port moves
+// it, off stops it, each at once and without a restart of the program.
+TEST_F (ShellRemoteControl, ThePreferencesStartMoveAndStopTheServer)
+{
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, false);
+    VirodadTest::pumpMessages (20);
+    ASSERT_EQ (shell->getControlServerPort(), -1) << "remote control starts off";
+    const auto listens = [] (int port)
+    {
+        juce::StreamingSocket client;
+        return client.connect ("127.0.0.1", port, 500);
+    };
+
+    shell->setRemoteEnabled (true);
+    const auto first = shell->getControlServerPort();
+    ASSERT_GE (first, wanted);
+    ASSERT_LT (first, wanted + 10);
+    EXPECT_TRUE (listens (first));
+
+    const auto moved = wanted + 20;
+    shell->setRemotePort (moved);
+    const auto second = shell->getControlServerPort();
+    ASSERT_GE (second, moved);
+    ASSERT_LT (second, moved + 10);
+    EXPECT_TRUE (listens (second));
+    EXPECT_FALSE (listens (first)) << "the old port is let go";
+
+    shell->setRemoteAllowNetwork (false); // unchanged: nothing happens
+    EXPECT_EQ (shell->getControlServerPort(), second);
+
+    shell->setRemoteEnabled (false);
+    EXPECT_EQ (shell->getControlServerPort(), -1);
+    EXPECT_FALSE (listens (second));
+}
+
 TEST_F (ShellRemoteControl, AGeneratedPasswordIsStoredAndNeverLogged)
 {
     const auto previousLog = Virodad::AppLog::getLogFile();

@@ -223,6 +223,7 @@ TEST (ShellLobbyChat, IncomingMessagesReachThePanelOnceAndAConfirmationKeepsTheS
     auto* realtime = l.lobby->getRealtime();
     ASSERT_NE (realtime, nullptr);
     realtime->handleText (R"({"t":"welcome","userId":"me","nick":"Pat","isAdmin":false,"online":[]})");
+    EXPECT_TRUE (panel.getChatEntry().isVisible());
 
     const auto& list = panel.getChatList();
     auto& viewport = panel.getChatViewport();
@@ -259,5 +260,7 @@ TEST (ShellLobbyChat, IncomingMessagesReachThePanelOnceAndAConfirmationKeepsTheS
     // Edits still reach the panel through the state.
     realtime->handleText (R"({"t":"chatEdited","id":100,"text":"hello again"})");
     EXPECT_EQ (list.getMessages().back().text, "hello again");
+    l.view.setSignedOut (true);
+    EXPECT_FALSE (panel.getChatEntry().isVisible()) << "signed out, nothing to type into";
     l.lobby->setView (nullptr, {});
 }

@@ -5,7 +5,7 @@
 #include "shell/ShellControlHost.h"
 
 #include "editors/beats/BeatsRowPalette.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "editors/PianoRollComponent.h"
 #include "shell/AppShell.h"
 #include "store/actions/ClipDataActions.h"

@@ -1,5 +1,5 @@
 #include "ShellMaker.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/support/EngineBuilder.h"
 #include "theme/AppearanceChoices.h"
 #include "engine/master/MasterOutputRenderer.h"

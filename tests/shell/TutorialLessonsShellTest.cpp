@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 // Every shipped lesson played from its first scene to its last in the real
@@ -168,7 +170,9 @@ TEST_P (TutorialLessonRun, PlaysToItsEndAndLeavesWhatItMade)
     run ("transport.stop");
     run ("transport.setPosition", R"({"positionBeats": 0})");
     pumpMessages (300);
-    const auto image = shell->createComponentSnapshot (shell->getLocalBounds());
+    // Below the toolbar: its CPU and memory readings change from run to run.
+    const auto top = shell->getToolbar().toolbarBackground.getBottom();
+    const auto image = shell->createComponentSnapshot (shell->getLocalBounds().withTrimmedTop (top));
     const auto golden = juce::File (VIRODAD_SOURCE_DIR)
                             .getChildFile ("tests/shell/golden/lessons")
                             .getChildFile (juce::String (lesson.file).replace (".json", ".png"));
@@ -289,8 +293,9 @@ const std::vector<LessonCase>& lessonCases()
              const auto clips = clipsOn (s, 0);
              ASSERT_EQ (clips.size(), 1u);
              EXPECT_EQ (clips[0]->type, Clip::Type::Beats);
-             EXPECT_EQ (clips[0]->beatsGridData.retainCharacters ("1").length(), 5)
-                 << "four on the floor and one off-beat, the second switched off again";
+             EXPECT_EQ (clips[0]->beatsGridData.retainCharacters ("1").length(), 4)
+                 << "three kicks at full strength and one off-beat, the second off-beat switched off again";
+             EXPECT_TRUE (clips[0]->beatsVelocityData.isNotEmpty()) << "the softer third kick";
          }},
         {"pianoroll_editing.json", "Piano Roll: The Basics", 30, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Keys", T::Instrument, "synth"));
@@ -303,7 +308,9 @@ const std::vector<LessonCase>& lessonCases()
              for (const auto& n : notesOf (clip))
              {
                  if (n.pitch == 60)
+                 {
                      EXPECT_GT (n.length, 1.2) << "the first note made longer";
+                 }
              }
          }},
         {"audio_clip_editing.json", "Audio Clips: The Basics", 40, [] (const State& s) {
@@ -340,7 +347,9 @@ const std::vector<LessonCase>& lessonCases()
              const auto& lane = s.tracks[0].automationLanes[0];
              EXPECT_EQ (lane.parameterId, "volume");
              ASSERT_EQ (lane.points->size(), 3u);
-             EXPECT_GT ((*lane.points)[1].value, 0.45) << "the middle point dragged up";
+             const auto& points = *lane.points;
+             EXPECT_GT (points[1].value, (points[0].value + points[2].value) / 2.0f)
+                 << "the middle point dragged up above the line between its neighbours";
          }},
         {"lanes_basics.json", "Lanes: The Basics", 75, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Piano", T::Instrument, "synth"));

@@ -60,7 +60,7 @@ TEST_F (TutorialLayout, TheLessonIndexListsTheEmbeddedLessonsInOrder)
 }
 
 // A lesson needing the browser finds it hidden, the routing graph in the tracks
-// area and a search in the browser; one needing the ruler lanes finds two hidden.
+// area and a search in the browser; one needing the ruler lanes finds them hidden.
 TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
 {
     const auto lesson = Virodad::loadTutorialLessonIndex()[0].json;
@@ -81,7 +81,7 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
 
     const auto changed = changedBy ("{\"lesson\": " + lesson + "}");
     EXPECT_EQ (changed.joinIntoString ("; "), "tracks view; browser; browser search cleared; bottom panel");
-    EXPECT_EQ (changedBy ("{\"lesson\": " + lanesLesson + "}").joinIntoString ("; "), "lane markers; lane tempo");
+    EXPECT_EQ (changedBy ("{\"lesson\": " + lanesLesson + "}").joinIntoString ("; "), "lane markers; lane signatures; lane tempo; lane harmony");
     EXPECT_TRUE (shell->isBrowserVisible());
     EXPECT_TRUE (shell->isBottomPanelVisible());
     EXPECT_FALSE (shell->isRoutingViewShown());

@@ -264,7 +264,7 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     EXPECT_FALSE (shell->isRoutingViewShown()) << "the last scene goes back to the tracks";
     const auto& tracks = shell->getStore().getState().tracks;
     ASSERT_EQ (tracks.size(), 3u) << "the two tracks and the bus the lesson made";
-    EXPECT_EQ (tracks[0].name + "," + tracks[1].name + "," + tracks[2].name, "Keys,Drums,Room");
+    EXPECT_EQ (tracks[0].name + "," + tracks[1].name + "," + tracks[2].name, "Keys,Bass,Room");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! running(); }, 3000));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
     EXPECT_EQ (player.speed, 5.0) << "the speed is kept for the next lesson";

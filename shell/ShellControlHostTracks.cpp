@@ -8,6 +8,7 @@
 #include "engine/beats/KitBeatsEngine.h"
 #include "editors/PianoRollComponent.h"
 #include "shell/AppShell.h"
+#include "shell/ShellMixer.h"
 #include "store/actions/ClipDataActions.h"
 
 namespace Virodad

@@ -11,6 +11,7 @@
 #include "store/dispatch/TypedDispatch.h"
 
 #include <cmath>
+#include <set>
 
 namespace Virodad
 {
@@ -144,10 +145,18 @@ juce::var splitClip (StateStore& store, const juce::var& params, juce::int64 id)
         return makeControlError ("INVALID_PARAM", "splitAtBeat is required");
     if (! isTimelineBeat (at))
         return offTimelineBeat ("splitAtBeat");
-    const auto predicted = store.getState().nextContentId;
+    std::set<juce::int64> before;
+    for (const auto& [existing, clip] : store.getState().contents)
+        before.insert (existing);
     dispatchSplitContentAction (store, {id, at, makeActionUndoInfo ("Split clip", true, false)});
-    const auto* first = store.getState().findContent (id);
-    const auto* second = store.getState().findContent (predicted);
+    // The right part is the clip the split added; its id is not always the
+    // counter's value before the split (the store may take ids on the way).
+    const auto& state = store.getState();
+    const auto* first = state.findContent (id);
+    const VirodadStore::ContentState* second = nullptr;
+    for (const auto& [added, clip] : state.contents)
+        if (before.count (added) == 0 && first != nullptr && clip.trackIndex == first->trackIndex)
+            second = state.findContent (added);
     if (first == nullptr || second == nullptr)
         return makeControlError ("COMMAND_FAILED", "content was not split");
     auto* data = new juce::DynamicObject();

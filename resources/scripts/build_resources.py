@@ -142,7 +142,7 @@ def main():
         present.add(name)
 
     lessons = os.path.join(source_dir, "tutorials")
-    for name in resource_list.LESSONS:
+    for name in resource_list.TOURS:
         shutil.copyfile(os.path.join(lessons, name), os.path.join(files_dir, name))
         present.add(name)
 

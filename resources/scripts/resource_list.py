@@ -40,15 +40,13 @@ FONTS = [
     "SixtyfourConvergence_Regular.ttf",
 ]
 
+# The tutorial lessons (resources/tutorials), in table order.
 TOURS = [
     "main_controls_tour.json", "synth_sound.json", "terrain_instrument.json",
     "water_instrument.json", "mixer.json", "routing_bus.json",
     "track_automation.json", "pianoroll_editing.json", "beats_basics.json",
     "lanes_basics.json", "audio_clip_editing.json", "modulators.json",
 ]
-
-# The lessons written for this build (resources/tutorials); the tours above are not in it.
-LESSONS = ["first_steps.json", "browser_and_mixer.json", "routing_and_lanes.json"]
 
 DOCUMENTS = ["ABOUT.md", "LICENSES.md", "DAW_USER_MANUAL.md", "WELCOME.md"]
 
@@ -59,7 +57,6 @@ TABLE = (
     + ["MKS50Profile.json", "test1.mp3", "sampler.wav", "vinyl_artifacts.wav",
        "server.py", "soulx_local.py", "basic_pitch_nmp.onnx", "e_gmd_8hit_drums.onnx"]
     + TOURS
-    + LESSONS
     + [n + ".png" for n in TOOLBAR_IMAGES]
     + [n + ".png" for n in PANEL_IMAGES]
     + ["cmudict-0.7b.txt", "cmudict.bin"]

@@ -37,6 +37,11 @@ void AppShell::startTutorialWithConfirm (const juce::String& name)
 
 void AppShell::invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params)
 {
+    // Steps run one after another: a gesture whose last frames are still due when
+    // the next step starts (a late frame, a fast speed) is completed first, so a
+    // command never meets a clip or knob still held by the scripted pointer.
+    if (tutorialGesture != nullptr && tutorialGesture->isRunning())
+        tutorialGesture->finishNow();
     const auto reply = executeControlCommand (method, Virodad::scaleTutorialStepTiming (params, method, tutorialPlayer.speed));
     if (reply.isObject() && ! (bool) reply.getProperty ("ok", true))
         Virodad::AppLog::write ("[Tutorial] '" + lesson + "': " + method + " " + juce::JSON::toString (params, true, 15)

@@ -47,21 +47,29 @@ TEST_F (TutorialLayout, TheLessonIndexListsTheEmbeddedLessonsInOrder)
     for (const auto& lesson : lessons)
         names.add (lesson.name + "@" + juce::String (lesson.order));
     EXPECT_EQ (names.joinIntoString (", "),
-               "First Steps: Play and Record@10, Browser and Mixer@20, Routing and Ruler Lanes@30");
+               "Getting Started: Main Controls@10, Beats: The Basics@20, Piano Roll: The Basics@30, "
+               "Audio Clips: The Basics@40, Mixer: The Basics@50, Synth: Designing a Sound@60, "
+               "Automation: The Basics@70, Lanes: The Basics@75, Modulation: How Modulators Work@80, "
+               "Routing: Using a Bus@90, Instruments: Terrain@100, Instruments: Water@110");
     // Every lesson starts with what it needs known.
-    const auto needs = Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[2].json));
-    EXPECT_TRUE (needs.browser);
-    EXPECT_TRUE (needs.routingTab);
-    EXPECT_EQ (needs.lanes.joinIntoString (","), "tempo,markers");
-    EXPECT_EQ (Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[1].json)).bottomTabs.joinIntoString (","),
-               "Mixer,Rack");
+    const auto tour = Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[0].json));
+    EXPECT_TRUE (tour.browser);
+    EXPECT_FALSE (tour.routingTab);
+    EXPECT_EQ (tour.bottomTabs.joinIntoString (","), "Content,Mixer,Rack");
+    const auto routing = Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[9].json));
+    EXPECT_FALSE (routing.browser);
+    EXPECT_TRUE (routing.routingTab);
+    EXPECT_EQ (routing.bottomTabs.joinIntoString (","), "Content,Mixer");
+    EXPECT_EQ (Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[7].json)).lanes.joinIntoString (","),
+               "ruler,markers,signatures,tempo,harmony");
 }
 
-// A lesson needing the browser, the Routing tab and two ruler lanes finds them
-// hidden, the routing graph in the tracks area and a search in the browser.
+// A lesson needing the browser finds it hidden, the routing graph in the tracks
+// area and a search in the browser; one needing the ruler lanes finds them hidden.
 TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
 {
-    const auto lesson = Virodad::loadTutorialLessonIndex()[2].json;
+    const auto lesson = Virodad::loadTutorialLessonIndex()[0].json;
+    const auto lanesLesson = Virodad::loadTutorialLessonIndex()[7].json;
     if (shell->isBrowserVisible())
         shell->toggleBrowserVisible();
     shell->setBottomPanelVisible (false);
@@ -77,8 +85,8 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
     const auto selectedTab = shell->getBottomTabs().getCurrentTabName();
 
     const auto changed = changedBy ("{\"lesson\": " + lesson + "}");
-    EXPECT_EQ (changed.joinIntoString ("; "),
-               "tracks view; browser; browser search cleared; bottom panel; lane tempo; lane markers");
+    EXPECT_EQ (changed.joinIntoString ("; "), "tracks view; browser; browser search cleared; bottom panel");
+    EXPECT_EQ (changedBy ("{\"lesson\": " + lanesLesson + "}").joinIntoString ("; "), "lane markers; lane signatures; lane tempo; lane harmony");
     EXPECT_TRUE (shell->isBrowserVisible());
     EXPECT_TRUE (shell->isBottomPanelVisible());
     EXPECT_FALSE (shell->isRoutingViewShown());
@@ -88,6 +96,7 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
 
     // The second call finds nothing to change.
     EXPECT_EQ (changedBy ("{\"lesson\": " + lesson + "}").joinIntoString ("; "), "");
+    EXPECT_EQ (changedBy ("{\"lesson\": " + lanesLesson + "}").joinIntoString ("; "), "");
 
     // The window as the lesson's first scene finds it, below the toolbar's live meters.
     pumpMessages (50);
@@ -130,7 +139,7 @@ TEST_F (TutorialLayout, AClosedTabTheLessonNeedsIsReopenedBehindTheSelectedTab)
     tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
     const auto before = tabs.getTabNames().size();
 
-    const auto lesson = Virodad::loadTutorialLessonIndex()[1].json;
+    const auto lesson = Virodad::loadTutorialLessonIndex()[4].json;
     EXPECT_EQ (changedBy ("{\"lesson\": " + lesson + "}").joinIntoString ("; "), "show Mixer");
     EXPECT_TRUE (shell->isBottomTabOpen ("Mixer"));
     EXPECT_FALSE (shell->isBottomTabOpen ("Inputs")) << "not needed, stays closed";

@@ -253,7 +253,9 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     // Started from the browser's tutorial item, as its click does.
     auto& browser = shell->getBrowserPanel();
     ASSERT_TRUE (browser.onTutorialClicked);
-    browser.onTutorialClicked (lessons[2].name);
+    const auto& routing = lessons[9];
+    ASSERT_EQ (routing.name, "Routing: Using a Bus");
+    browser.onTutorialClicked (routing.name);
     ASSERT_TRUE (running());
     EXPECT_EQ (shell->getActivePanel(), 1) << "the browser is the active panel";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
@@ -263,28 +265,28 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     player.changeSpeed (5.0);
     const auto failures = tutorialFailures ([&] { player.seekToMs (player.startTimes[player.steps.size() - 1]); });
     EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("\n");
-    EXPECT_FALSE (shell->isRoutingViewShown()) << "the lanes scene goes back to the tracks";
+    EXPECT_FALSE (shell->isRoutingViewShown()) << "the last scene goes back to the tracks";
     const auto& tracks = shell->getStore().getState().tracks;
-    ASSERT_EQ (tracks.size(), 2u) << "the track and the bus the lesson made";
-    EXPECT_EQ (tracks[0].name + "," + tracks[1].name, "Guitar,Room");
+    ASSERT_EQ (tracks.size(), 3u) << "the two tracks and the bus the lesson made";
+    EXPECT_EQ (tracks[0].name + "," + tracks[1].name + "," + tracks[2].name, "Keys,Bass,Room");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! running(); }, 3000));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
     EXPECT_EQ (player.speed, 5.0) << "the speed is kept for the next lesson";
 
-    shell->startTutorialByName (lessons[2].name);
+    shell->startTutorialByName (routing.name);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
     auto* bar = shell->getLessonControlBar();
     ASSERT_NE (bar, nullptr);
     EXPECT_EQ (bar->getSpeedButton().getButtonText(), "5x");
 
     // Paused, a seek runs the skipped steps and nothing else: the first scene
-    // makes its track and bus. With them gone the connecting drag has nothing
+    // makes its tracks and bus. With them gone the connecting drag has nothing
     // to start from; that step is logged with its parameters as the script
     // gave them (unscaled at 5x) and the lesson goes on.
     bar->onPlayPauseClicked();
     ASSERT_TRUE (player.paused);
     player.seekToMs (sceneStartMs (1));
-    ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u);
+    ASSERT_EQ (shell->getStore().getState().tracks.size(), 3u);
     ASSERT_TRUE (ok (run ("track.deleteAll")));
     // Next scene until the end: the bar stays and shows the total time.
     const auto failures2 = tutorialFailures ([&] {
@@ -294,10 +296,10 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     });
     for (const auto& line : failures2)
     {
-        EXPECT_TRUE (line.startsWith ("[Tutorial] '" + lessons[2].name + "': ")) << line;
+        EXPECT_TRUE (line.startsWith ("[Tutorial] '" + routing.name + "': ")) << line;
         EXPECT_TRUE (line.contains ("} failed: ")) << line;
     }
-    EXPECT_TRUE (failures2.contains (R"([Tutorial] ')" + lessons[2].name + R"(': tutorial.drag {"from": "routing/port/track:0/output", "to": "routing/port/bus:1/audio-in", "label": "Connect", "durationMs": 2340} failed: drag needs 'from' (target) or 'fromX'/'fromY')"))
+    EXPECT_TRUE (failures2.contains (R"([Tutorial] ')" + routing.name + R"(': routing.gesture {"from": "routing/port/track:0/output", "to": "routing/port/bus:2/audio-in", "approachMs": 1300, "holdMs": 585, "durationMs": 1820, "settleMs": 455} failed: from anchor not found on screen: routing/port/track:0/output)"))
         << failures2.joinIntoString ("\n");
     EXPECT_FALSE (player.playing);
     EXPECT_TRUE (running());

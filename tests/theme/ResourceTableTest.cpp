@@ -112,7 +112,7 @@ TEST (ResourceTable, PresentEntriesKeepTheTableOrderAndWithTheAbsentOnesNameAllK
 {
     const auto table = linesOf ("table.txt");
     const auto absent = linesOf ("absent.txt");
-    ASSERT_EQ (table.size(), 163);
+    ASSERT_EQ (table.size(), 160);
     int at = 0;
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {

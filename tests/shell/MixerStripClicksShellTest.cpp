@@ -1,8 +1,8 @@
 // The mixer's strips in the running window, clicked as a user clicks them:
 // the audio-input field opens the track's input menu, an insert slot brings
 // the Rack tab with that track's chain, the master strip tells remote
-// clients that no track has the focus, and the mixer's add-track key opens
-// the add-track dialog.
+// clients that no track has the focus, the mixer's add-track key opens the
+// add-track dialog and the arrow keys step the selection.
 
 #include "mixer/panel/MixerPanel.h"
 #include "remote/server/TlsCredentials.h"
@@ -154,5 +154,23 @@ TEST_F (MixerStripClicks, PickingTheMasterStripTellsSubscribedClientsNoTrackHasT
     const auto output = client.readAllProcessOutput();
     EXPECT_TRUE (output.contains ("heard the master focus twice")) << output;
     EXPECT_EQ (client.getExitCode(), 0u) << output;
+}
+
+// Left and Right in the Mixer tab step the selection over the strips to the master and back.
+TEST_F (MixerStripClicks, ArrowKeysStepTheSelectionThroughTheStripsAndTheMaster)
+{
+    openMixer();
+    clickIn (mixer->getStripsCanvas(), strip (0).name);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return shell->getStore().getState().editorView.selectedTrackIndices == std::vector<int> {0}; }, 3000));
+    const auto selected = [this] { return shell->getStore().getState().editorView.selectedTrackIndices; };
+    EXPECT_TRUE (key (juce::KeyPress::rightKey));
+    EXPECT_EQ (selected(), std::vector<int> {1});
+    EXPECT_TRUE (key (juce::KeyPress::rightKey));
+    EXPECT_TRUE (mixer->masterSelected);
+    EXPECT_TRUE (shell->rackPresenterFlag()) << "the master is what the rack shows";
+    EXPECT_FALSE (key (juce::KeyPress::rightKey)) << "nothing after the master";
+    EXPECT_TRUE (key (juce::KeyPress::leftKey));
+    EXPECT_FALSE (mixer->masterSelected);
+    EXPECT_EQ (selected(), std::vector<int> {1});
 }
 } // namespace

@@ -19,13 +19,13 @@ juce::Image embeddedImage (const char* name)
 GainInternalEffect::GainInternalEffect() : AudioRecordEditor ("gain")
 {
     fader.setDbRange (silenceDb, 20.0f);
-    fader.colourProvider = [] { return ThemePalette::instance().accent.primary; };
+    fader.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
     fader.getLook().fillColour = ThemePalette::instance().accent.primary;
     fader.getLook().capStyle = 1;
     auto& s = fader.getSlider();
     s.parameterId = "gainDb";
     configureOutputGainSlider (fader, silenceDb);
-    s.onValueChange = [this] { faderMoved (fader.getSlider().getValue()); };
+    fader.onValueChange = [this] (float db) { faderMoved (db); };
     addAndMakeVisible (fader);
 
     optionsButton.setSourceImage (embeddedImage ("hamburger_png"), {0.7f, juce::Colours::transparentBlack},

@@ -100,12 +100,12 @@ void IRInternalEffect::setupGlobalControls()
         publishStateToOwner();
     };
     fader.setDbRange (-60.0f, 6.0f);
-    fader.colourProvider = [] { return ThemePalette::instance().accent.primary; };
+    fader.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
     fader.getLook().fillColour = ThemePalette::instance().accent.primary;
     fader.getSlider().parameterId = "level";
     fader.getSlider().setValue (0.0, juce::dontSendNotification);
     configureOutputGainSlider (fader, faderSilenceDb);
-    fader.getSlider().onValueChange = [this]
+    fader.onValueChange = [this] (float)
     {
         const double v = fader.getSlider().getValue();
         state.level = v <= -99.999 ? 0.0f : juce::jlimit (0.0f, 2.0f, (float) std::pow (10.0, v / 20.0));

@@ -4,13 +4,12 @@
 
 juce::String outputGainValueText (double db, float silenceDb)
 {
-    return db <= (double) silenceDb + 0.001 ? juce::String ("-inf") : Virodad::formatCompactNumber (db);
+    return VerticalDbVolumeSlider::valueText (db, silenceDb);
 }
 
 void refreshOutputGainTooltip (VerticalDbVolumeSlider& fader, float silenceDb)
 {
-    fader.getSlider().setTooltip ("Effect Output: " + outputGainValueText (fader.getSlider().getValue(), silenceDb)
-                                  + " dB (double-click reset, right-click for menu)");
+    fader.setSilenceFloorDb (silenceDb);
 }
 
 void configureOutputGainSlider (VerticalDbVolumeSlider& fader, float silenceDb)

@@ -7,6 +7,8 @@
 #include "shell/SlotLanes.h"
 
 #include "instrumentpanels/common/InstrumentPanels.h"
+#include "mixer/TrackDisplayName.h"
+#include "mixer/routing/RoutingEditRules.h"
 #include "interchange/clipboard/EffectSlotClipboard.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "rack/RackChainComponent.h"
@@ -72,6 +74,30 @@ void AppShell::wireRack()
     d.masterColour = [this] { return masterBusColour(); };
     d.audioInputLabel = [this] (const VirodadStore::TrackState& t)
     { return describeTrackAudioInput (t.audioInputChannelIndex, t.audioInputStereo); };
+    // What the rack's output menu offers: the master, none, every track the
+    // signal may reach without a loop, and the device's outputs.
+    d.routingTargets = [this] (int trackIndex)
+    {
+        std::vector<Virodad::Rack::RackRoutingTargetViewModel> targets{{0, "Master Bus", 1.0f},
+                                                                         {-1, "None (sidechain only)", 1.0f}};
+        const auto& state = store.getState();
+        if (trackIndex < 0 || trackIndex >= (int) state.tracks.size())
+            return targets;
+        const auto& source = state.tracks[(size_t) trackIndex];
+        const auto& current = source.effectOutputBusTargets;
+        for (const auto& t : state.tracks)
+        {
+            const bool routed = std::find (current.begin(), current.end(), t.trackId) != current.end();
+            if (t.trackId == source.trackId
+                || (!routed && Virodad::RoutingEditRules::wouldCreateRoutingCycle (state, source.trackId, t.trackId)))
+                continue;
+            targets.push_back ({t.trackId, Virodad::trackDisplayName (t) + " Bus", 1.0f});
+        }
+        for (const auto& [channel, label] : getAudioInterfaceOutputChoices())
+            if (channel >= 0)
+                targets.push_back ({-1000000 - (juce::int64) channel, label, 1.0f});
+        return targets;
+    };
     d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
     // A MIDI router may send to every other track and to the MIDI outputs.
     // Listing the outputs asks the system, so the list is kept for a while.
@@ -141,6 +167,23 @@ void AppShell::wireRack()
     // (the master, else its index while it lies in the track list, else the
     // track its id names; an owner naming no track has none).
     trackHasAutomation = [this] (int index, const juce::String& id) { return hasAutomationFor (index, id); };
+    // "Add clip automation" needs the clip open for editing to lie on the rack's track.
+    rackTab->isSelectedClipOnTrack = [this] (const Virodad::Rack::RackOwner& o) {
+        const auto& state = store.getState();
+        const auto& view = state.editorView;
+        // The clip the editors show: the one chosen for editing, else the first selected.
+        const auto id = view.editingContentId != 0 ? view.editingContentId
+                        : view.selectedContentIds.empty() ? juce::int64 {0}
+                                                          : view.selectedContentIds.front();
+        if (o.isMaster() || id == 0)
+            return false;
+        const auto* clip = state.findContent (id);
+        const int track = state.findTrackIndex (o.trackId);
+        return clip != nullptr && track >= 0
+               && std::find (state.tracks[(size_t) track].contentIds.begin(), state.tracks[(size_t) track].contentIds.end(),
+                             clip->id)
+                      != state.tracks[(size_t) track].contentIds.end();
+    };
     rackTab->hasAutomationFor = [this] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
         return trackHasAutomation (automationTrackOf (o), id);
     };

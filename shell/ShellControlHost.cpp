@@ -49,7 +49,8 @@ VirodadStore::StateStore& ShellControlHost::getControlStore() { return shell.sto
 
 int ShellControlHost::getSelectedTrackIndex()
 {
-    return Virodad::getSelectedTrackIndex (shell.store.getState(), shell.rackShowsMaster, shell.currentTrackIndex);
+    // While the master strip is chosen no track has the focus.
+    return Virodad::getSelectedTrackIndex (shell.store.getState(), shell.rackPresenterFlag(), shell.currentTrackIndex);
 }
 
 bool ShellControlHost::isAudioExportRunning() { return shell.engine.exportInProgress.load(); }

@@ -52,11 +52,12 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     auto* sh = &shell;
     auto undo = [] (const char* label, bool records) { return S::makeActionUndoInfo (label, records, false); };
     hooks.setMasterChannelSelected = [sh] (bool master) { sh->setRackShowsMaster (master); };
-    hooks.selectTrack = [s, undo] (int i) { s->dispatch (S::SelectTrackAction{i, false, undo ("Select track", false)}); };
-    const auto selectTrack = hooks.selectTrack;
+    // The shell's own selection: the store, the engine's current track and the rack follow.
+    hooks.selectTrack = [sh] (int i) { sh->selectTrack (i); };
     hooks.clearClipSelection = [s, undo] { s->dispatch (S::SelectContentsAction{{}, undo ("Select clips", false)}); };
     hooks.refreshRack = [sh, s] { sh->refreshRackViews (s->getState()); };
-    hooks.publishState = [] (const S::AppState&) {};
+    // Remote clients hear of a selection the store does not hold (the master's).
+    hooks.publishState = [sh] (const S::AppState&) { sh->publishControlStateEvents(); };
     hooks.deleteTrack = [s, undo] (int i) { s->dispatch (S::RemoveTrackAction{i, 0, undo ("Delete track", true)}); };
     hooks.deleteSelectedTracks = [s, undo] {
         s->dispatch (S::RemoveTracksAction{s->getState().editorView.selectedTrackIndices, {}, undo ("Delete tracks", true)});
@@ -64,10 +65,22 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.showAddMasterEffectMenu = [sh] { sh->showAddMasterEffectMenu(); };
     hooks.showAddEffectMenu = [sh] { sh->showAddEffectMenu(); };
     hooks.setMasterLayout = [sh] (int layout) { sh->setMasterSpeakerLayout (layout); };
-    hooks.showRackTab = [] (int) {};
+    hooks.showRackTab = [sh] (int) { sh->selectBottomTabByName ("Rack"); };
     hooks.selectMasterInRack = [sh] { sh->showMasterInRack(); };
     hooks.focusInsertSlot = [] (int) {};
-    hooks.showAudioInputMenu = [] (int, juce::Rectangle<int>) {};
+    hooks.showAudioInputMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showAudioInputMenu (i, area); };
+    hooks.audioInputLabel = [sh, s] (int i) {
+        const auto& tracks = s->getState().tracks;
+        if (i < 0 || i >= (int)tracks.size())
+            return juce::String ("Audio In");
+        return sh->describeTrackAudioInput (tracks[(size_t)i].audioInputChannelIndex, tracks[(size_t)i].audioInputStereo);
+    };
+    hooks.outputChannelChoices = [sh] { return sh->getAudioInterfaceOutputChoices(); };
+    hooks.openAddTrackDialog = [sh] { sh->showAddTrackDialog(); };
+    hooks.openAudioSettings = [sh] { sh->showAudioSettingsDialog(); };
+    hooks.recordParameterAutomation = [sh] (int i, const juce::String& id, float value) {
+        sh->recordParameterAutomation (i, id, value);
+    };
     hooks.showMidiInputMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showMidiInputMenu (i, area); };
     hooks.showTrackColorPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showTrackColorPicker (i, area); };
     hooks.showTrackIconPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showMultiTrackIconPicker ({i}, area); };
@@ -86,8 +99,24 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     // The panel is made after the presenter; this runs only once it exists.
     hooks.setMasterMuteLook = [this] (bool muted) { mixerPanel->masterMuteLook = muted; };
 
-    hooks.selectRoutingTrack = selectTrack;
-    hooks.selectRoutingMaster = [sh] { sh->setRackShowsMaster (true); };
+    hooks.selectRoutingTrack = [sh] (int i) {
+        sh->selectTrack (i);
+        sh->setBottomPanelVisible (true);
+        sh->selectBottomTabByName ("Rack");
+    };
+    hooks.selectRoutingMaster = [sh] {
+        sh->setRackShowsMaster (true);
+        sh->setBottomPanelVisible (true);
+    };
+    hooks.showInputsTab = [sh] {
+        sh->setBottomPanelVisible (true);
+        sh->selectBottomTabByName ("Inputs");
+    };
+    hooks.showSidechainSourceMenu = [sh] (int i, int slot, juce::Rectangle<int> area) {
+        sh->showSidechainSourceMenuForSlot (i, slot, area);
+    };
+    hooks.showModulatorSourceMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showModulatorSourceMenu (i, area); };
+    hooks.showInstrumentOutputsMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showInstrumentOutputsMenu (area, i); };
     // A hosted instrument's extra output buses, as the engine last read them from the plug-in.
     hooks.queryAuxOutputs = [&engine] (int index) {
         std::vector<RoutingEditRules::AuxOutputInfo> outputs;

@@ -2,14 +2,37 @@
 
 #include "theme/ControlDrawing.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/KnobValueText.h"
 #include "widgets/VolumeTaper.h"
 
 VerticalDbVolumeSlider::VerticalDbVolumeSlider()
 {
     slider.setSliderStyle (juce::Slider::LinearVertical);
-    slider.setLookAndFeel (&look);
-    addAndMakeVisible (slider);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     applyTaperedRange();
+    slider.setMouseDragSensitivity (240);
+    slider.setName ("Volume");
+    slider.setTextValueSuffix (" dB");
+    slider.setLookAndFeel (&look);
+    slider.onValueChange = [this]
+    {
+        refreshTooltip();
+        if (onValueChange)
+            onValueChange ((float) slider.getValue());
+    };
+    slider.onDragStart = [this]
+    {
+        if (onGesture)
+            onGesture (true);
+    };
+    slider.onDragEnd = [this]
+    {
+        if (onGesture)
+            onGesture (false);
+    };
+    addAndMakeVisible (slider);
+    slider.setValue (minDb > 0.0f ? minDb : std::min (maxDb, 0.0f), juce::dontSendNotification);
+    refreshTooltip();
 }
 
 VerticalDbVolumeSlider::~VerticalDbVolumeSlider()
@@ -75,6 +98,24 @@ void VerticalDbVolumeSlider::setDbRange (float newMinDb, float newMaxDb)
     minDb = juce::jlimit (-100.0f, 19.9f, newMinDb);
     maxDb = juce::jlimit (minDb + 0.1f, 20.0f, newMaxDb);
     applyTaperedRange();
+    slider.setValue (juce::jlimit ((double) minDb, (double) maxDb, slider.getValue()), juce::dontSendNotification);
+}
+
+void VerticalDbVolumeSlider::setSilenceFloorDb (float db)
+{
+    silenceFloorDb = db;
+    refreshTooltip();
+}
+
+juce::String VerticalDbVolumeSlider::valueText (double db, float floorDb)
+{
+    return db <= (double) floorDb + 0.001 ? juce::String ("-inf") : Virodad::formatCompactNumber (db);
+}
+
+void VerticalDbVolumeSlider::refreshTooltip()
+{
+    slider.setTooltip ("Effect Output: " + valueText (slider.getValue(), silenceFloorDb)
+                       + " dB (double-click reset, right-click for menu)");
 }
 
 void VerticalDbVolumeSlider::applyTaperedRange()
@@ -102,9 +143,17 @@ void VerticalDbVolumeSlider::resized()
 void VerticalDbVolumeSlider::lookAndFeelChanged()
 {
     juce::Component::lookAndFeelChanged();
-    if (colourProvider != nullptr)
+    if (fillColourProvider != nullptr)
     {
-        look.fillColour = colourProvider();
+        look.fillColour = fillColourProvider();
         repaint();
     }
+}
+
+void VerticalDbVolumeSlider::setFillColourProvider (std::function<juce::Colour()> provider)
+{
+    fillColourProvider = std::move (provider);
+    if (fillColourProvider != nullptr)
+        look.fillColour = fillColourProvider();
+    repaint();
 }

@@ -72,6 +72,8 @@ public:
     void setTempoBpm (double bpm);
     void setPlayheadBeat (double beat);
     void setMeterMap (const Virodad::MeterMap& map);
+    // The bars the grid is drawn from.
+    const Virodad::MeterMap& getMeterMap() const noexcept { return meters; }
     void selectAllClips();
     void selectClipsInRect (juce::Rectangle<int> area, bool replace);
 

@@ -20,20 +20,35 @@ constexpr GridRow gridRows[]{{1, "Off", 0.0},           {2, "1/64T", 1.0 / 24.0}
                              {14, "Adaptive", -1.0}};
 } // namespace
 
-double snapDivisionToBeats (int id, int beatsPerBar)
+double oneBarBeats (const MeterMap& meters)
+{
+    return std::max (1.0, meters.beatsPerBarAt (0));
+}
+
+double oneBarBeats (int numerator, int denominator, const std::vector<MeterPoint>& points)
+{
+    MeterMap meters;
+    if (points.empty())
+        meters.setSingleMeter (numerator, denominator);
+    else
+        meters.setPoints (points);
+    return oneBarBeats (meters);
+}
+
+double snapDivisionToBeats (int id, double barBeats)
 {
     if (id == 12)
-        return (double) std::max (1, beatsPerBar);
+        return std::max (1.0, barBeats);
     for (const auto& r : gridRows)
         if (r.id == id)
             return r.beats;
     return 0.0;
 }
 
-int gridIdForBeats (double beats, int beatsPerBar)
+int gridIdForBeats (double beats, double barBeats)
 {
     for (int id : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 12, 14})
-        if (std::abs (snapDivisionToBeats (id, beatsPerBar) - beats) <= 1e-9)
+        if (std::abs (snapDivisionToBeats (id, barBeats) - beats) <= 1e-9)
             return id;
     return 0;
 }
@@ -52,18 +67,18 @@ const std::vector<int>& gridMenuOrder()
     return order;
 }
 
-std::pair<double, double> gridUnits (const MeterMap& meters, int beatsPerBar)
+std::pair<double, double> gridUnits (const MeterMap& meters, double barBeats)
 {
     const auto& points = meters.getPoints();
     const auto first = meters.meterAtBar (0);
     if (points.size() <= 1 && first.denominator == 4)
-        return {1.0, (double) std::max (1, beatsPerBar)};
+        return {1.0, std::max (1.0, barBeats)};
     return {4.0 / std::max (1, (int) first.denominator), std::max (0.25, meters.beatsPerBarAt (0))};
 }
 
-double resolveAdaptiveGrid (double p, const MeterMap& meters, int beatsPerBar)
+double resolveAdaptiveGrid (double p, const MeterMap& meters, double barBeats)
 {
-    const auto [u, bar] = gridUnits (meters, beatsPerBar);
+    const auto [u, bar] = gridUnits (meters, barBeats);
     if (p > 0.0 && u > 0.0 && bar > 0.0)
     {
         if (u * p > 15.0)

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <utility>
+#include <vector>
 
 // The arrangement's timeline arithmetic: grid ids and their beats, the
 // adaptive grid, snapping and the zoom limits. Pure functions.
@@ -16,17 +17,21 @@ constexpr double defaultPixelsPerBeat = 20.0;
 constexpr int adaptiveGridId = 14;
 constexpr double adaptiveGridBeats = -1.0;
 
-// Beats of a grid id (-1 Adaptive, 0 Off, 0 for an unknown id).
-double snapDivisionToBeats (int id, int beatsPerBar);
+// The length in beats of one bar of the song's signature (bar 0), at least 1:
+// what "1/1" snaps to (3 beats in 6/8, not 6).
+double oneBarBeats (const MeterMap& meters);
+double oneBarBeats (int numerator, int denominator, const std::vector<MeterPoint>& points);
+// Beats of a grid id (-1 Adaptive, 0 Off, 0 for an unknown id); barBeats is "1/1".
+double snapDivisionToBeats (int id, double barBeats);
 // The grid id of a beat value, or 0 when none matches within 1e-9.
-int gridIdForBeats (double beats, int beatsPerBar);
+int gridIdForBeats (double beats, double barBeats);
 juce::String gridLabel (int id);
 // The ids in their menu order.
 const std::vector<int>& gridMenuOrder();
 
 // (beat unit, bar length) for the grid: the simple 4/4-like case or bar 0 of the map.
-std::pair<double, double> gridUnits (const MeterMap& meters, int beatsPerBar);
-double resolveAdaptiveGrid (double pixelsPerBeat, const MeterMap& meters, int beatsPerBar);
+std::pair<double, double> gridUnits (const MeterMap& meters, double barBeats);
+double resolveAdaptiveGrid (double pixelsPerBeat, const MeterMap& meters, double barBeats);
 
 // round(beat / grid) x grid (halves away from zero); unchanged without a grid.
 double snapBeat (double beat, double grid);

@@ -364,11 +364,12 @@ void TracksArrangementPanel::forEachLane (const std::function<void (TrackLaneCom
 void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
                                                const std::vector<Virodad::MeterPoint>& points)
 {
-    beatsPerBar = std::max (1, numerator);
     if (points.empty())
         meters.setSingleMeter (numerator, denominator);
     else
         meters.setPoints (points);
+    barBeats = Arr::oneBarBeats (meters);
+    snapComboBox.beatsPerBar = barBeats;
     forEachLane ([this] (TrackLaneComponent& l)
                  {
                      l.setMeterMap (meters);
@@ -380,7 +381,7 @@ void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
     if (selectedSnapBeats < 0.0)
         refreshAdaptiveGrid();
     else
-        setGridSnapBeats (snapComboBox.getSelectedId() == 12 ? (double) beatsPerBar : selectedSnapBeats);
+        setGridSnapBeats (snapComboBox.getSelectedId() == 12 ? barBeats : selectedSnapBeats);
 }
 
 void TracksArrangementPanel::setTempoBpm (double bpm)
@@ -430,8 +431,8 @@ void TracksArrangementPanel::setPlayheadBeat (double beat, bool isPlaying)
 void TracksArrangementPanel::setGridSnapBeats (double beats)
 {
     selectedSnapBeats = std::abs (beats + 1.0) <= 1e-9 ? -1.0 : std::max (beats, 0.0);
-    if (const int id = Arr::gridIdForBeats (selectedSnapBeats, beatsPerBar); id != 0)
-        if (snapComboBox.getSelectedId() != id && ! (id == 11 && snapComboBox.getSelectedId() == 12 && beatsPerBar == 1))
+    if (const int id = Arr::gridIdForBeats (selectedSnapBeats, barBeats); id != 0)
+        if (snapComboBox.getSelectedId() != id && ! (id == 11 && snapComboBox.getSelectedId() == 12 && barBeats == 1.0))
             snapComboBox.setSelectedId (id, juce::dontSendNotification);
     const bool adaptive = selectedSnapBeats < 0.0;
     forEachLane ([adaptive] (TrackLaneComponent& l)
@@ -456,7 +457,7 @@ double TracksArrangementPanel::resolveGridBeats() const
 {
     if (selectedSnapBeats >= 0.0)
         return selectedSnapBeats;
-    return Arr::resolveAdaptiveGrid (pixelsPerBeat, meters, beatsPerBar);
+    return Arr::resolveAdaptiveGrid (pixelsPerBeat, meters, barBeats);
 }
 
 void TracksArrangementPanel::refreshAdaptiveGrid()

@@ -541,7 +541,7 @@ private:
 
     double pixelsPerBeat = 20.0;
     double selectedSnapBeats = 1.0, snapBeats = 1.0;
-    int beatsPerBar = 4;
+    double barBeats = 4.0; // one bar of the song's signature in beats: the "1/1" grid
     Virodad::MeterMap meters;
     double tempoBpm = 120.0, songEndBeat = -1.0, loopStart = -1.0, loopEnd = -1.0;
     double playheadBeat = -1.0;

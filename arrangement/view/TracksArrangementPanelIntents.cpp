@@ -450,8 +450,14 @@ void TracksArrangementPanel::setInteractionSuspended (bool s)
 void TracksArrangementPanel::applyTimelineSettings (const Arr::TimelineInfo& t)
 {
     const juce::ScopedValueSetter<bool> guard (applyingState, true);
-    const auto current = meters.getPoints();
-    if (t.beatsPerBar != beatsPerBar || (t.meterPoints.empty() ? current.size() != 1 : t.meterPoints != current))
+    // The map the settings make, against the one shown: 6/4 to 6/8 changes
+    // the bars though the numerator stays.
+    Virodad::MeterMap wanted;
+    if (t.meterPoints.empty())
+        wanted.setSingleMeter (t.beatsPerBar, t.beatUnit);
+    else
+        wanted.setPoints (t.meterPoints);
+    if (wanted.getPoints() != meters.getPoints())
         setTimeSignature (t.beatsPerBar, t.beatUnit, t.meterPoints);
     setTempoBpm (t.bpm);
     if (t.gridSnap != selectedSnapBeats)

@@ -87,7 +87,7 @@ AmbientInstrumentPanel::AmbientInstrumentPanel()
     PanelControls::setupOutputFader (gain, -3.0982, "Output level of the instrument.");
     gain.getSlider().parameterId = "gain";
     gain.getSlider().setControllerTargetId ("instrument.ambient.gain");
-    gain.getSlider().onValueChange = [this] { pushControlsToEngine(); };
+    gain.onValueChange = [this] (float) { pushControlsToEngine(); };
     addAndMakeVisible (gain);
 
     alwaysPlay.setTooltip ("Keep the ambient soundscape playing without holding a note. Notes still brighten the bed "
@@ -143,7 +143,7 @@ void AmbientInstrumentPanel::refreshFromProcessor()
     for (size_t i = 0; i < sliders.size(); ++i)
         PanelControls::showEngineValue (sliders[i], values[i]);
     // Re-installs the fill colour, so a theme change is picked up.
-    gain.colourProvider = [] { return ThemePalette::instance().accent.primary; };
+    gain.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
     gain.lookAndFeelChanged();
     PanelControls::showFaderDb (gain, p.masterGainDb);
     alwaysPlay.setToggleState (e->alwaysPlay.load(), juce::dontSendNotification);

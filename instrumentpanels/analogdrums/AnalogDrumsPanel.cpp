@@ -68,7 +68,7 @@ AnalogDrumsPanel::AnalogDrumsPanel()
     }
 
     PanelControls::setupOutputFader (outputSlider, 0.0, "Output level of the instrument.");
-    outputSlider.getSlider().onValueChange = [this] {
+    outputSlider.onValueChange = [this] (float) {
         auto* e = liveEngine();
         if (e == nullptr)
             return;
@@ -175,7 +175,7 @@ void AnalogDrumsPanel::refreshThemedKnobColours()
     for (auto& s : strips)
         s.applyThemeColours();
     applyMasterKnobColours();
-    outputSlider.colourProvider = [] { return ThemePalette::instance().accent.primary; };
+    outputSlider.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
     outputSlider.lookAndFeelChanged();
     repaint();
 }

@@ -32,7 +32,7 @@ void showEngineValue (MappedKnob& knob, double value)
 void setupOutputFader (VerticalDbVolumeSlider& fader, double initialDb, const juce::String& tooltip)
 {
     fader.setDbRange (-60.0f, 6.0f);
-    fader.colourProvider = [] { return ThemePalette::instance().accent.primary; };
+    fader.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
     fader.lookAndFeelChanged();
     fader.getSlider().setValue (initialDb, juce::dontSendNotification);
     fader.getSlider().setDoubleClickReturnValue (true, initialDb);

@@ -198,7 +198,7 @@ Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound)
     PanelControls::setupOutputFader (masterFader, 0.0, "Output level of the instrument.");
     auto& fader = masterFader.getSlider();
     fader.parameterId = "masterLevel";
-    fader.onValueChange = [this] {
+    masterFader.onValueChange = [this] (float) {
         auto* e = liveEngine();
         if (e == nullptr || isUpdating)
             return;
@@ -206,8 +206,13 @@ Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound)
         if (!isMasterDragging)
             report();
     };
-    fader.onDragStart = [this] { isMasterDragging = true; };
-    fader.onDragEnd = [this] { endDrag (isMasterDragging); };
+    masterFader.onGesture = [this] (bool starting)
+    {
+        if (starting)
+            isMasterDragging = true;
+        else
+            endDrag (isMasterDragging);
+    };
     addAndMakeVisible (masterFader);
     MappedControlHelpers::styleSmallLabel (masterLabel, "Vol", juce::Colours::transparentBlack, 9.0f, false);
     addAndMakeVisible (masterLabel);

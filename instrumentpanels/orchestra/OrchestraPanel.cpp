@@ -146,7 +146,7 @@ OrchestraPanel::OrchestraPanel()
 
     PanelControls::setupOutputFader (masterSlider, 0.0, {});
     masterSlider.getSlider().parameterId = "masterLevel";
-    masterSlider.getSlider().onValueChange = [this] {
+    masterSlider.onValueChange = [this] (float) {
         if (refreshing)
             return;
         if (auto* engine = liveEngine())

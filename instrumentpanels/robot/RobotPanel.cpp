@@ -172,7 +172,7 @@ RobotPanel::RobotPanel()
     PanelControls::setupOutputFader (output, -3.0980392, "Output level of the instrument.");
     output.getSlider().parameterId = "volume";
     output.getSlider().setControllerTargetId ("instrument/robot/volume");
-    output.getSlider().onValueChange = [this] {
+    output.onValueChange = [this] (float) {
         if (auto* e = liveEngine(); e != nullptr && !refreshing)
         {
             auto v = e->getVoiceValues();
@@ -182,7 +182,16 @@ RobotPanel::RobotPanel()
         if (!refreshing)
             notify();
     };
-    bindDrag (output.getSlider());
+    output.onGesture = [this] (bool starting)
+    {
+        if (starting)
+        {
+            isDragging = true;
+            hasPendingChange = false;
+        }
+        else
+            dragEnded();
+    };
     addAndMakeVisible (output);
 
     for (auto* l : {&volLabel, &pitchLabel, &formantLabel, &speedLabel, &reverbLabel, &delayLabel})

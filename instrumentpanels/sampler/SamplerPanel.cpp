@@ -206,7 +206,7 @@ SamplerPanel::SamplerPanel()
 
     PanelControls::setupOutputFader (output, defaultOutputDb, "Output level of the instrument.");
     output.getSlider().parameterId = "masterLevel";
-    output.getSlider().onValueChange = [this] { pushToEngine(); };
+    output.onValueChange = [this] (float) { pushToEngine(); };
     addAndMakeVisible (output);
     MappedControlHelpers::styleLabel (outputCaption, "Vol", juce::Colours::transparentBlack, 9.0f, false);
     addAndMakeVisible (outputCaption);

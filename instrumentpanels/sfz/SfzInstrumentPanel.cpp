@@ -39,7 +39,7 @@ SfzInstrumentPanel::SfzInstrumentPanel()
     PanelControls::setupOutputFader (masterLevelSlider, 0.0, {});
     masterLevelSlider.getSlider().parameterId = "masterLevel";
     masterLevelSlider.getSlider().setControllerTargetId ("instrument.sfz.masterLevel");
-    masterLevelSlider.getSlider().onValueChange = [this] { edited(); };
+    masterLevelSlider.onValueChange = [this] (float) { edited(); };
     addAndMakeVisible (masterLevelSlider);
 
     for (int n : polyphonyChoices)
@@ -112,7 +112,7 @@ void SfzInstrumentPanel::lookAndFeelChanged()
 {
     for (auto* knob : {&reverbKnob, &maximizeKnob, &exciterKnob})
         applyKnobColours (*knob);
-    masterLevelSlider.colourProvider = [] { return ThemePalette::instance().accent.primary; };
+    masterLevelSlider.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
     masterLevelSlider.lookAndFeelChanged();
     for (auto& k : groupKnobs)
         applyKnobColours (k->knob);

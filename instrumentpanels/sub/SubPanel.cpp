@@ -127,9 +127,14 @@ SubPanel::SubPanel()
     Virodad::refreshSectionSwitches (switches);
 
     PanelControls::setupOutputFader (output, defaultOutputDb, "Output level of the instrument.");
-    output.getSlider().onValueChange = [this] { pushToEngine(); };
-    output.getSlider().onDragStart = [this] { dragStarted(); };
-    output.getSlider().onDragEnd = [this] { dragEnded(); };
+    output.onValueChange = [this] (float) { pushToEngine(); };
+    output.onGesture = [this] (bool starting)
+    {
+        if (starting)
+            dragStarted();
+        else
+            dragEnded();
+    };
     addAndMakeVisible (output);
     MappedControlHelpers::styleSmallLabel (outputCaption, "Vol", juce::Colours::transparentBlack, 11.5f, false);
     addAndMakeVisible (outputCaption);

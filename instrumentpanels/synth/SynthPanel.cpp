@@ -236,7 +236,7 @@ SynthPanel::SynthPanel()
     PanelControls::setupOutputFader (master, defaultMasterDb,
                                      "Master volume - overall output level in dB. 0 dB = full volume; drag down to reduce.");
     master.getSlider().parameterId = "masterLevel";
-    master.getSlider().onValueChange = [this] { pushToEngine(); };
+    master.onValueChange = [this] (float) { pushToEngine(); };
     addAndMakeVisible (master);
     styleCaption (masterCaption, "Vol");
     addAndMakeVisible (masterCaption);

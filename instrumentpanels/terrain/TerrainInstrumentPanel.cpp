@@ -230,7 +230,7 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
 
     PanelControls::setupOutputFader (output, 20.0 * std::log10 (0.7), "Output level of the instrument.");
     output.getSlider().parameterId = "volume";
-    output.getSlider().onValueChange = [this] {
+    output.onValueChange = [this] (float) {
         if (syncing)
             return;
         pushToEngine();

@@ -150,7 +150,7 @@ VocoderPanel::VocoderPanel()
 
     PanelControls::setupOutputFader (output, defaultLevelDb, "Output level of the instrument.");
     output.getSlider().parameterId = "masterLevel";
-    output.getSlider().onValueChange = [this] { applyControlsToEngine(); };
+    output.onValueChange = [this] (float) { applyControlsToEngine(); };
     addAndMakeVisible (output);
     setSize (panelWidth, 300);
     startTimerHz (30);

@@ -170,7 +170,7 @@ void WaterInstrumentComponent::setupControls()
 
     PanelControls::setupOutputFader (volume, 0.0, "Output level of the instrument.");
     volume.getSlider().parameterId = "volume";
-    volume.getSlider().onValueChange = [this] { pushParametersToEngine(); };
+    volume.onValueChange = [this] (float) { pushParametersToEngine(); };
     addAndMakeVisible (volume);
     MappedControlHelpers::styleSmallLabel (volumeLabel, "Vol", juce::Colours::transparentBlack, 11.0f, false);
     volumeLabel.setJustificationType (juce::Justification::centredRight);

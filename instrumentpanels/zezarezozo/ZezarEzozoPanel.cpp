@@ -314,7 +314,7 @@ void Panel::setupFader()
     PanelControls::setupOutputFader (output, 0.0, "Output level of the instrument.");
     auto& slider = output.getSlider();
     slider.parameterId = "masterLevel";
-    slider.onValueChange = [this] {
+    output.onValueChange = [this] (float) {
         auto* e = liveEngine();
         if (refreshing || e == nullptr)
             return;
@@ -322,8 +322,13 @@ void Panel::setupFader()
         if (!faderDragging)
             report();
     };
-    slider.onDragStart = [this] { faderDragging = true; };
-    slider.onDragEnd = [this] { dragEnded (faderDragging); };
+    output.onGesture = [this] (bool starting)
+    {
+        if (starting)
+            faderDragging = true;
+        else
+            dragEnded (faderDragging);
+    };
     addAndMakeVisible (output);
     MappedControlHelpers::styleSmallLabel (outputLabel, "Vol", juce::Colours::transparentBlack, 11.0f, false);
     outputLabel.setJustificationType (juce::Justification::centred);

@@ -20,6 +20,8 @@ namespace
 namespace Arr = Virodad::Arrangement;
 
 bool sameBeats (double a, double b) { return std::abs (a - b) <= 1e-9; }
+// "1/1": one bar of the song's signature in beats.
+double songBarBeats (const VirodadStore::ProjectState& p) { return Arr::oneBarBeats (p.beatsPerBar, p.beatUnit, p.meterPoints); }
 } // namespace
 
 void AppShell::wireGridSnapChoices()
@@ -29,7 +31,7 @@ void AppShell::wireGridSnapChoices()
     {
         const juce::ScopedValueSetter<bool> own (applyingGridSnapChoice, true);
         arrangementPanel->setGridSnapBeats (Arr::snapDivisionToBeats (
-            arrangementGridChoice, std::max (store.getState().project.beatsPerBar, 1)));
+            arrangementGridChoice, songBarBeats (store.getState().project)));
     }
     arrangementPanel->onGridChoiceChanged = [this]
     {
@@ -69,7 +71,7 @@ void AppShell::readGridCombos()
 
 void AppShell::adoptCommandGridSnap (double snapBeats)
 {
-    const int beatsPerBar = std::max (store.getState().project.beatsPerBar, 1);
+    const double beatsPerBar = songBarBeats (store.getState().project);
     // The arrangement's combo sent it when its entry has these beats ("1/1" and
     // "1/4" are both one beat in 1/4); otherwise the first entry that has them.
     const int shown = getArrangementGridChoice();
@@ -89,7 +91,7 @@ void AppShell::applyGridSnapChoice()
 {
     const auto& state = store.getState();
     const double x = commandGridSnapBeats.value_or (
-        Arr::snapDivisionToBeats (arrangementGridChoice, std::max (state.project.beatsPerBar, 1)));
+        Arr::snapDivisionToBeats (arrangementGridChoice, songBarBeats (state.project)));
     const juce::ScopedValueSetter<bool> own (applyingGridSnapChoice, true);
     if (!sameBeats (state.editorView.gridSnapBeats, x))
         VirodadStore::dispatchSetGridSnapAction (

@@ -29,7 +29,8 @@ bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)
     const bool arrow = key.isKeyCode (juce::KeyPress::leftKey) || key.isKeyCode (juce::KeyPress::rightKey);
     if (!arrow || key.getModifiers().isAnyModifierKeyDown() || mixer == nullptr || bottomTabs.getCurrentTabName() != "Mixer")
         return false;
-    return mixer->getPanel().keyPressed (key);
+    // Left and Right step the mixer's selection through its shown channels and the master.
+    return mixer->getPanel().selectAdjacentChannel (key.isKeyCode (juce::KeyPress::leftKey) ? -1 : 1);
 }
 
 void AppShell::wireTypingPiano()

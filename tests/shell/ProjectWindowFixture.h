@@ -26,6 +26,7 @@ protected:
     juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
     AppShell* shell = nullptr;
     juce::int64 time = juce::Time::currentTimeMillis();
+    int controlPort = 0; // above 0: the shell's control server starts on it (or the next free one)
 
     // The window without a project (project empty), or with the given file
     // written into the home folder first; false when it did not load in time.
@@ -43,7 +44,9 @@ protected:
         }
         window.setUsingNativeTitleBar (false);
         window.setTitleBarHeight (0);
-        shell = makeShell (engine, *deviceManager, testMode, Virodad::GpuStartupOverride::none, {}, path).release();
+        shell = makeShell (engine, *deviceManager, testMode, Virodad::GpuStartupOverride::none, {}, path, {},
+                           controlPort > 0 ? controlPort : 5555, controlPort > 0)
+                    .release();
         window.setContentOwned (shell, false);
         // As the main window does: the keys its components leave go to the shell.
         window.addKeyListener (shell);

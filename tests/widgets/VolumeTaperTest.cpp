@@ -73,7 +73,7 @@ TEST (VerticalDbVolumeSlider, ColourProviderSetsTheFillOnEveryLookChange)
     fader.sendLookAndFeelChange();
     EXPECT_EQ (fader.getLook().fillColour, original) << "no provider: the fill stays";
     juce::Colour next (0xff20c060);
-    fader.colourProvider = [&] { return next; };
+    fader.fillColourProvider = [&] { return next; };
     fader.sendLookAndFeelChange();
     EXPECT_EQ (fader.getLook().fillColour, next);
     next = juce::Colour (0xffc02060);

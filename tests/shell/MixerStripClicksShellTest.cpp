@@ -1,0 +1,176 @@
+// The mixer's strips in the running window, clicked as a user clicks them:
+// the audio-input field opens the track's input menu, an insert slot brings
+// the Rack tab with that track's chain, the master strip tells remote
+// clients that no track has the focus, the mixer's add-track key opens the
+// add-track dialog and the arrow keys step the selection.
+
+#include "mixer/panel/MixerPanel.h"
+#include "remote/server/TlsCredentials.h"
+#include "shell/ProjectWindowFixture.h"
+#include "widgets/DialogTestWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// Ids and order unlike the program's own: the audio track comes second and
+// records from the first device input alone.
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Strips", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 40, "nextTrackId": 120,
+  "tracks": [
+    {"trackId": 93, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 57, "index": 1, "type": 1, "name": "Voice", "audioInputChannelIndex": 0, "audioInputStereo": false,
+     "effects": [{"uid": "fx-a", "isInternal": true, "internalPluginId": "bitcrusher", "name": "Bitcrusher"}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+class MixerStripClicks : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    MixerPanel* mixer = nullptr;
+
+    void SetUp() override {}
+    void TearDown() override
+    {
+        DialogTest::closeAll();
+        ProjectWindowFixture::TearDown();
+    }
+
+    void openMixer()
+    {
+        ASSERT_TRUE (openWindow (project));
+        ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
+        ASSERT_TRUE (pumpMessagesUntil ([this] {
+            mixer = find<MixerPanel>();
+            return mixer != nullptr && mixer->channels().size() == 3;
+        }));
+        pumpMessages (20);
+    }
+    // A strip of the track canvas (0 Keys, 1 Voice) and the master strip.
+    Virodad::Mixer::StripLayout strip (int index) { return mixer->getStripsCanvas().layoutFor (index); }
+    Virodad::Mixer::StripLayout masterStrip() { return mixer->getMasterCanvas().layoutFor (0); }
+    void clickIn (juce::Component& canvas, juce::Rectangle<int> area)
+    {
+        ASSERT_FALSE (area.isEmpty());
+        clickAt (canvas, area.getCentre().toFloat());
+    }
+};
+
+TEST_F (MixerStripClicks, TheAudioInputFieldShowsTheTracksInputAndOpensItsMenu)
+{
+    openMixer();
+    const auto& voice = mixer->channels()[1];
+    ASSERT_EQ (voice.name, "Voice");
+    EXPECT_EQ (voice.inputLabel, "In 1") << "the track's own input, not a placeholder";
+
+    clickIn (mixer->getStripsCanvas(), strip (1).audioInput);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Auto") != nullptr; }, 3000)) << "no input menu";
+    const auto texts = openMenuTexts();
+    EXPECT_TRUE (texts.contains ("Stereo") && texts.contains ("Mono")) << texts.joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Auto")); // the stereo section's, first
+    const auto& track = shell->getStore().getState().tracks[1];
+    EXPECT_TRUE (track.audioInputStereo);
+    EXPECT_EQ (track.audioInputChannelIndex, -1);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return mixer->channels()[1].inputLabel == "Auto"; }, 3000));
+}
+
+// After the master was chosen, a click on the audio track's insert brings the
+// Rack tab showing that track's chain.
+TEST_F (MixerStripClicks, AnInsertSlotBringsTheRackTabWithItsTracksChain)
+{
+    openMixer();
+    clickIn (mixer->getMasterCanvas(), masterStrip().name);
+    ASSERT_TRUE (shell->rackPresenterFlag());
+    const auto slots = strip (1).insertSlots;
+    ASSERT_FALSE (slots.empty());
+    ASSERT_EQ (slots.front().slotIndex, 0);
+    // The press brings the Rack tab; the release lands on what then lies under the pointer.
+    auto& canvas = mixer->getStripsCanvas();
+    const auto at = slots.front().bounds.getCentre().toFloat();
+    const auto inShell = shell->getLocalPoint (&canvas, at);
+    press (canvas, at);
+    release (*shell, inShell);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return shell->getCurrentBottomTabName() == "Rack"; }, 3000))
+        << shell->getCurrentBottomTabName();
+    EXPECT_FALSE (shell->rackPresenterFlag()) << "the track's chain, not the master's";
+    EXPECT_EQ (shell->getCurrentTrackIndex(), 1);
+    EXPECT_EQ (engine.currentTrackIndex, 1);
+    screenshot ("mixer_insert_opens_rack");
+}
+
+// The mixer's add-track key (a strip has the keyboard focus) opens the dialog
+// instead of ending the program.
+TEST_F (MixerStripClicks, TheMixersAddTrackKeyOpensTheAddTrackDialog)
+{
+    openMixer();
+    clickIn (mixer->getStripsCanvas(), strip (0).name);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return shell->getCurrentTrackIndex() == 0; }, 3000));
+    mixer->grabKeyboardFocus();
+    key ('t', juce::ModifierKeys::commandModifier);
+    EXPECT_TRUE (pumpMessagesUntil ([] {
+        for (auto* w : DialogTest::openDialogs())
+            if (w->getName() == "Add Track")
+                return true;
+        return false;
+    }, 3000));
+}
+
+// A client subscribed to "track.focus" hears that no track has the focus each
+// time the master strip is picked, also when the pick changes nothing stored.
+TEST_F (MixerStripClicks, PickingTheMasterStripTellsSubscribedClientsNoTrackHasTheFocus)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({"/usr/bin/python3", "-c", "import websockets"}) || ! probe.waitForProcessToFinish (10000)
+        || probe.getExitCode() != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    controlPort = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    openMixer();
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, controlPort);
+    const auto folder = Virodad::settingsFile().getParentDirectory();
+    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {})
+                     .isValid());
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/master_focus_client.py");
+    juce::ChildProcess client;
+    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
+                                folder.getChildFile ("control-cert.pem").getFullPathName()},
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    // A pick every half second until the client has heard it; its
+    // subscription may come after the first few.
+    const auto started = juce::Time::getMillisecondCounter();
+    while (client.isRunning() && juce::Time::getMillisecondCounter() - started < 30000)
+    {
+        clickIn (mixer->getMasterCanvas(), masterStrip().name);
+        pumpMessagesUntil ([&] { return ! client.isRunning(); }, 500);
+    }
+    if (client.isRunning())
+        client.kill();
+    const auto output = client.readAllProcessOutput();
+    EXPECT_TRUE (output.contains ("heard the master focus twice")) << output;
+    EXPECT_EQ (client.getExitCode(), 0u) << output;
+}
+
+// Left and Right in the Mixer tab step the selection over the strips to the master and back.
+TEST_F (MixerStripClicks, ArrowKeysStepTheSelectionThroughTheStripsAndTheMaster)
+{
+    openMixer();
+    clickIn (mixer->getStripsCanvas(), strip (0).name);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return shell->getStore().getState().editorView.selectedTrackIndices == std::vector<int> {0}; }, 3000));
+    const auto selected = [this] { return shell->getStore().getState().editorView.selectedTrackIndices; };
+    EXPECT_TRUE (key (juce::KeyPress::rightKey));
+    EXPECT_EQ (selected(), std::vector<int> {1});
+    EXPECT_TRUE (key (juce::KeyPress::rightKey));
+    EXPECT_TRUE (mixer->masterSelected);
+    EXPECT_TRUE (shell->rackPresenterFlag()) << "the master is what the rack shows";
+    EXPECT_FALSE (key (juce::KeyPress::rightKey)) << "nothing after the master";
+    EXPECT_TRUE (key (juce::KeyPress::leftKey));
+    EXPECT_FALSE (mixer->masterSelected);
+    EXPECT_EQ (selected(), std::vector<int> {1});
+}
+} // namespace

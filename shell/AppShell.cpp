@@ -209,7 +209,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 
     registerAppCommands();
     registerControlSurfaceCommands();
-    attachShortcutRegistry();
     // Phase 4: the browser and the drop controller its drags reach.
     addChildComponent (browserSlot);
     setUpBrowserPanel();
@@ -220,6 +219,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // Phase 5: the tracks area and the bottom panel, then the second wiring stage.
     buildPanels();
     buildArrangement();
+    // After the panels: their own command sets join the shortcuts before the user's keys load.
+    attachShortcutRegistry();
     refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     decideGpuAtStartup();

@@ -211,10 +211,12 @@ void AppShell::setTypingKeyboardLayout (const juce::String& layout)
 
 int AppShell::getSurroundMonitorMode() const { return modeOf (values.monitorMode, monitorNames, 2); }
 
-void AppShell::setSurroundMonitorMode (int mode)
+void AppShell::setSurroundMonitorMode (int mode, bool save)
 {
-    values.monitorMode = mode == 0 ? "Discrete" : (mode == 1 ? "Binaural" : "StereoFold");
-    saveSettings();
+    mode = mode == 0 || mode == 1 ? mode : 2;
+    values.monitorMode = monitorNames[mode];
+    engine.setMasterOutputMode (mode);
+    saveIf (save);
 }
 
 juce::File AppShell::getControllerScriptsFolder()

@@ -563,6 +563,9 @@ public:
     // The output renderer fell back from the chosen surround output (discrete) or binaural rendering.
     bool isDiscreteFallbackActive() const noexcept { return masterOutput.isDiscreteFallback(); }
     bool isBinauralFallbackActive() const noexcept { return masterOutput.isBinauralUnavailable(); }
+    // The surround monitor mode (Virodad::MasterOutputMode); message thread, read by the next block.
+    void setMasterOutputMode (int mode) { masterOutput.setMode (juce::jlimit (0, 2, mode)); }
+    int getMasterOutputMode() const noexcept { return masterOutput.getMode(); }
 
     //==============================================================================
     // The render (audio thread, under the engine lock; workers for track jobs).

@@ -136,6 +136,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (206, {"edit.showUndoHistory", "Show Undo History", "Edit"}, run ([this] {
                                  if (!values.browserPanelVisible)
                                      toggleBrowserVisible();
+                                 setActivePanel (1);
                                  refreshUndoHistoryView();
                                  browserSlot->setMode (BrowserPanel::Project);
                              }));
@@ -157,12 +158,19 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (873, {"view.uiScaleDecrease", "Zoom Out", "View"},
                              run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0); }));
     registerNumberedCommand (878, {"view.lobby", "Lobby...", "View"}, run ([this] { showLobby(); }));
-    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { arrangementPanel->toggleZoomToFit(); }));
+    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { zoomFocusedViewToFit(); }));
     mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, run ([this] {
                // Read, Touch, Latch, Write and round; a stored mode out of range counts from Read.
                setAutomationMode ((juce::jlimit (0, 3, store.getState().project.automationMode) + 1) % 4);
            }));
-    mc.add ({"view.cycleMonitorMode", "Cycle Surround Monitor Mode", "View"}, {}, nothing);
+    mc.add ({"view.cycleMonitorMode", "Cycle Surround Monitor Mode", "View"}, {}, run ([this] {
+               // From what the engine plays: fold, binaural, discrete and round.
+               const int mode = engine.getMasterOutputMode();
+               setSurroundMonitorMode (mode == Virodad::stereoFoldOutput ? Virodad::binauralOutput
+                                       : mode == Virodad::binauralOutput ? Virodad::discreteOutput
+                                                                         : Virodad::stereoFoldOutput,
+                                       true);
+           }));
     registerNumberedCommand (856, {"view.cycleStripMeterMode", "Strip Meters: Peak / RMS / VU", "View"}, run ([this] {
                                  // Peak, Peak + RMS, VU and round; an unknown stored name counts as Peak.
                                  const int next = (Virodad::meterModeIndex (values.stripMeterMode, Virodad::stripMeterModeNames) + 1) % 3;
@@ -179,13 +187,7 @@ void AppShell::registerAppCommands()
                              run ([this] { setBottomTabClosed ("Visual Mixer", isBottomTabOpen ("Visual Mixer")); }));
     registerNumberedCommand (877, {"view.toggleInputsTab", "Toggle Inputs Tab", "View"},
                              run ([this] { setBottomTabClosed ("Inputs", isBottomTabOpen ("Inputs")); }));
-    registerNumberedCommand (851, {"view.collapseAll", "Collapse/Expand All", "View"}, run ([this] {
-                                 bool all = !store.getState().tracks.empty();
-                                 for (const auto& t : store.getState().tracks)
-                                     all = all && t.collapsed;
-                                 store.dispatch (S::SetAllTracksCollapsedAction{
-                                     !all, S::makeActionUndoInfo ("Collapse all tracks", true, false)});
-                             }));
+    registerNumberedCommand (851, {"view.collapseAll", "Collapse/Expand All", "View"}, run ([this] { collapseOrExpandAll(); }));
     registerNumberedCommand (871, {"view.setTrackColorsToTheme", "Set all track colors to use theme", "View"}, run ([this] {
                                  S::StateStore::ScopedTransaction step (store, "Set track colors to theme");
                                  for (int i = 0; i < (int) store.getState().tracks.size(); ++i)
@@ -194,7 +196,10 @@ void AppShell::registerAppCommands()
                                  store.dispatch (S::SetMasterBusColorAction{
                                      {}, S::makeActionUndoInfo ("Set master bus color", true, false)});
                              }));
-    mc.add ({"ui.cyclePanel", "Cycle Active Panel", "View"}, {}, nothing);
+    mc.add ({"ui.cyclePanel", "Cycle Active Panel", "View"}, {}, [this] (const juce::var& argument) {
+        cycleActivePanel (argument.toString() == "reverse");
+        return juce::var();
+    });
     registerNumberedCommand (870, {"view.commandPalette", "Show Command Palette", "View"}, run ([this] { toggleCommandPalette(); }));
     registerNumberedCommand (899, {"settings.audio", "Audio Settings", "Settings"}, run ([this] { showAudioSettingsDialog(); }));
     registerNumberedCommand (900, {"settings.midi", "MIDI Settings", "Settings"}, run ([this] { openMidiSettings(); }));
@@ -341,6 +346,12 @@ void AppShell::attachShortcutRegistry()
     shortcuts.registerSet (&mainCommands, {});
     shortcuts.registerSet (&floatingWindowCommands, {});
     shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
+    if (mixer != nullptr)
+        shortcuts.registerSet (&mixer->getPanel().commands, "mixer");
+    shortcuts.registerSet (&sampleEditor.getCommands(), "sample-editor");
+    if (beatsEditor != nullptr)
+        shortcuts.registerSet (&beatsEditor->getGrid().getCommands(), "beats");
+    // The defaults are the keys the sets were built with, before the user's.
     shortcuts.captureDefaults();
     for (const auto& [id, k] : {std::pair<const char*, K> ("edit.cut", key ('x', ctrl)), {"edit.copy", key ('c', ctrl)},
                                 {"edit.paste", key ('v', ctrl)}, {"edit.selectAll", key ('a', ctrl)},

@@ -5,6 +5,7 @@
 
 #include "editors/AppClipboard.h"
 #include "shell/TutorialLessonIndex.h"
+#include "shell/ops/CloudProjectWorkflow.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/ThemedDialog.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -50,11 +51,12 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
         {
             addMenuCommand (menu, 100, "New Project");
             addMenuCommand (menu, 106, "Open Project...");
-            addMenuCommand (menu, 107, "Save Project");
+            const bool cloudProject = cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty();
+            addMenuCommand (menu, 107, cloudProject ? "Save Cloud Project" : "Save Project");
             addMenuCommand (menu, 108, "Save Project As...");
             menu.addSeparator();
             menu.addItem (109, "Project Info...\tF11");
-            addMenuCommand (menu, 111, "Open Project folder in OS");
+            addMenuCommand (menu, 111, "Open Project folder in OS", projectStorage.getProjectFolder().isDirectory());
             juce::PopupMenu recent;
             const auto& entries = recentProjects.getEntries();
             for (int i = 0; i < (int) entries.size() && i < RecentProjectsList::maxEntries; ++i)
@@ -109,11 +111,16 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             menu.addSeparator();
             addMenuCommand (menu, 848, "Browser", true, values.browserPanelVisible);
             addMenuCommand (menu, 849, "Context", true, values.bottomPanelVisible);
+            juce::PopupMenu tabs;
+            for (const auto& [number, name] : {std::pair<int, const char*> (875, "Mixer"), {876, "Visual Mixer"}, {877, "Inputs"}})
+                addMenuCommand (tabs, number, name, true, isBottomTabOpen (name));
+            menu.addSubMenu ("Context Tabs", tabs);
             menu.addSeparator();
-            bool allCollapsed = !store.getState().tracks.empty();
-            for (const auto& t : store.getState().tracks)
-                allCollapsed = allCollapsed && t.collapsed;
-            menu.addItem (851, juce::String (allCollapsed ? "Expand" : "Collapse") + " All Tracks\tCtrl+Shift+C");
+            const int target = collapseAllTarget();
+            const bool allCollapsed = target != collapseNothing && isCollapseTargetAllCollapsed (target);
+            const char* const targetNames[] = {"Tracks", "Tracks", "Channels", "Effects"};
+            menu.addItem (851, juce::String (allCollapsed ? "Expand" : "Collapse") + " All " + targetNames[target] + "\tCtrl+Shift+C",
+                          target != collapseNothing);
             addMenuCommand (menu, 871, "Set all track colors to use theme");
             menu.addSeparator();
             addMenuCommand (menu, 874, "Zoom to Fit");

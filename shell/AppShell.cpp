@@ -249,7 +249,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 
     registerAppCommands();
     registerControlSurfaceCommands();
-    attachShortcutRegistry();
     // Phase 4: the browser and the drop controller its drags reach.
     addChildComponent (*browserSlot);
     setUpBrowserPanel();
@@ -260,6 +259,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // Phase 5: the tracks area and the bottom panel, then the second wiring stage.
     buildPanels();
     buildArrangement();
+    // After the panels: their own command sets join the shortcuts before the user's keys load.
+    attachShortcutRegistry();
     refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     decideGpuAtStartup();
@@ -505,8 +506,6 @@ void AppShell::loadSettings()
         verbose ("[Settings] Loaded MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
     }
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
-    // A surround master reaches the device the way the settings say.
-    engine.masterOutput.setMode (getSurroundMonitorMode());
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
         deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());

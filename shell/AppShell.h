@@ -795,9 +795,8 @@ public:
     void setAutoPreview (AutoPreview which, bool on);
     void setLanguage (const juce::String& language);
     void setTypingKeyboardLayout (const juce::String& layout);
-    // 0 "Discrete", 1 "Binaural", anything else "StereoFold".
+    // 0 "Discrete", 1 "Binaural", anything else "StereoFold"; set on the engine, saved when asked.
     int getSurroundMonitorMode() const;
-    // 0 Discrete, 1 Binaural, 2 StereoFold: kept in the settings and applied to the engine's master output.
     void setSurroundMonitorMode (int mode, bool save = true);
     // Documents/"Virodad"/"Controllers".
     static juce::File getControllerScriptsFolder();
@@ -1405,6 +1404,16 @@ public:
     void setActivePanel (int panel);
     int getActivePanel() const noexcept { return activePanel; }
     juce::String getActivePanelName() const;
+    // Tab and Shift+Tab: the browser, the tracks area and the bottom panel's
+    // "Content", "Rack" and "Mixer" tabs in turn, skipping what is not shown.
+    void cycleActivePanel (bool reverse);
+    // Shift+F: the Content tab's editor when it is where the user works, else the tracks area.
+    void zoomFocusedViewToFit();
+    // Ctrl+Shift+C: the tracks, the mixer's channels or the rack's effects, by where the user works.
+    enum CollapseTarget { collapseNothing, collapseTracks, collapseMixerChannels, collapseRackEffects };
+    int collapseAllTarget() const;
+    bool isCollapseTargetAllCollapsed (int target) const;
+    void collapseOrExpandAll();
     void setBottomPanelVisible (bool visible);
     // Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
     // Other names are ignored; the closed list is saved at once.

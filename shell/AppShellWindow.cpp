@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ops/TrackColourPalette.h"
+#include "shell/BottomBarButtons.h"
 #include "shell/ShellBackground.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellMeterModes.h"
@@ -100,6 +101,11 @@ void AppShell::buildPanels()
     bottomBarButtons.rackBypassAll.onClick = [this]
     { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
     bottomBarButtons.trackTypeFilter.onClick = [this] { showMixerTrackFilterMenu (bottomBarButtons.trackTypeFilter); };
+    bottomBarButtons.contentSidePanel.onClick = [this]
+    {
+        if (sidePanels != nullptr)
+            sidePanels->toggleContentSidePanel();
+    };
     buildTabPopOuts();
     if (!testMode)
         applyClosedBottomTabs();

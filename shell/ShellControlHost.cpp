@@ -47,6 +47,23 @@ ShellControlHost::~ShellControlHost()
 
 VirodadStore::StateStore& ShellControlHost::getControlStore() { return shell.store; }
 
+SurroundFacts ShellControlHost::getSurroundFacts()
+{
+    SurroundFacts facts;
+    facts.masterLayout = shell.store.getState().project.masterLayout;
+    facts.monitorMode = Virodad::masterOutputModeName (shell.engine.getMasterOutputMode());
+    if (auto* device = shell.devices.getCurrentAudioDevice())
+        facts.deviceOutputChannels = device->getActiveOutputChannels().countNumberOfSetBits();
+    facts.discreteFallbackActive = shell.engine.isDiscreteFallbackActive();
+    facts.binauralFallbackActive = shell.engine.isBinauralFallbackActive();
+    return facts;
+}
+
+void ShellControlHost::setSurroundMonitorMode (const juce::String& modeName)
+{
+    shell.setSurroundMonitorMode (Virodad::parseMasterOutputMode (modeName), false);
+}
+
 int ShellControlHost::getSelectedTrackIndex()
 {
     // While the master strip is chosen no track has the focus.

@@ -29,6 +29,8 @@ public:
     void beginShutdown() noexcept { shuttingDown.store (true); }
 
     VirodadStore::StateStore& getControlStore() override;
+    SurroundFacts getSurroundFacts() override;
+    void setSurroundMonitorMode (const juce::String& modeName) override;
     int getSelectedTrackIndex() override;
     void releaseTrackContentsFromEditors (int trackIndex) override;
     bool isAudioExportRunning() override;

@@ -44,25 +44,6 @@ void ShellControlHost::shiftEffectLanesOnInsert (int trackIndex, int insertIndex
 // Editor windows are kept by track index: a reorder would leave them on the wrong tracks.
 void ShellControlHost::closeAllPluginEditorWindows() { shell.closePluginEditorWindows(); }
 
-SurroundFacts ShellControlHost::getSurroundFacts()
-{
-    SurroundFacts facts;
-    auto& engine = shell.engine;
-    facts.masterLayout = juce::isPositiveAndBelow (engine.masterLayoutId, 5) ? engine.masterLayoutId : 0; // written on this thread
-    facts.monitorMode = masterOutputModeName (engine.masterOutput.getMode());
-    if (auto* device = shell.devices.getCurrentAudioDevice())
-        facts.deviceOutputChannels = device->getActiveOutputChannels().countNumberOfSetBits();
-    facts.discreteFallbackActive = engine.isDiscreteFallbackActive();
-    facts.binauralFallbackActive = engine.isBinauralFallbackActive();
-    return facts;
-}
-
-// Not saved: a client's choice lasts for this run.
-void ShellControlHost::setSurroundMonitorMode (const juce::String& modeName)
-{
-    shell.setSurroundMonitorMode (parseMasterOutputMode (modeName), false);
-}
-
 // The running processor takes the merged state at once, so the sound changes
 // before the store records the processor's own view of it.
 bool ShellControlHost::mergeRunningEffectState (int trackIndex, int slotIndex, const juce::var& partial, juce::var& merged)

@@ -236,10 +236,10 @@ int AppShell::getSurroundMonitorMode() const { return modeOf (values.monitorMode
 
 void AppShell::setSurroundMonitorMode (int mode, bool save)
 {
-    values.monitorMode = mode == 0 ? "Discrete" : (mode == 1 ? "Binaural" : "StereoFold");
-    engine.masterOutput.setMode (getSurroundMonitorMode());
-    if (save)
-        saveSettings();
+    mode = mode == 0 || mode == 1 ? mode : 2;
+    values.monitorMode = monitorNames[mode];
+    engine.setMasterOutputMode (mode);
+    saveIf (save);
 }
 
 juce::File AppShell::getControllerScriptsFolder()

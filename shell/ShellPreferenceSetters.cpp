@@ -245,6 +245,7 @@ void AppShell::applyLoadedPreferences()
     setMasterMeterMode (values.masterMeterMode, false);
     setMasterMeterVuReference (values.masterMeterVuRef, false);
     setStripMeterMode (values.stripMeterMode, false);
+    setSurroundMonitorMode (getSurroundMonitorMode(), false);
     setAutomationLaneSize (values.automationLaneSize, false);
     setMidiRecordOffsetMs (values.midiRecordOffsetMs, false);
     setTrackLaneTintStrength (values.trackLaneTintStrength, false);

@@ -133,11 +133,7 @@ void AppShell::returnToStart()
         showStatus ("Stop recording to move the playhead");
         return;
     }
-    VirodadStore::SetPlayheadPositionAction seek;
-    seek.undo = VirodadStore::makeActionUndoInfo ("Seek", false, false);
-    store.dispatch (seek);
-    if (!engine.playing.load())
-        transportCoordinator->setPlayPositionSeconds (0.0);
+    seekToBeat (store.getState().project.songStartBeat);
 }
 
 void AppShell::setLoopFromToolbar (bool on)

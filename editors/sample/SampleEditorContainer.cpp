@@ -203,6 +203,16 @@ SampleEditorContainer::SampleEditorContainer()
         hoverFrequency = frequency;
         publishInfoText();
     };
+    waveform->hoverTextProvider = [this] (double seconds, float y)
+    {
+        // The same read-out the info line gives for the pointer.
+        auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+        if (clip == nullptr || clip->processedAudio->getNumSamples() == 0)
+            return juce::String();
+        return makeCursorInfoText (seconds, clip->sampleRate, clip->processedAudio->getNumSamples(), secondsPerBeat(),
+                                   clip->startBeat - clip->contentStartOffset, beatsPerBar(),
+                                   juce::jmax (0.0, waveform->frequencyAtY (y)));
+    };
     waveform->onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
     { handleDragged (mode, values, final); };
     waveform->onSliceMarkersChanged = [this] (const std::vector<int>& markers)
@@ -952,9 +962,21 @@ void SampleEditorContainer::updateToolbarState()
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
     const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded &&
                        clip->processedAudio->getNumSamples() > 0;
+    const bool selection = audio && hasValidSelection();
     for (size_t i = 2; i < operationButtons.size(); ++i) // Playtime and Pitch follow the clip's length
         operationButtons[i]->setEnabled (audio);
-    const bool selection = audio && hasValidSelection();
+    // Trim and the fades work on a selection; Clear Slices needs markers.
+    for (size_t i : {2, 3, 4})
+        operationButtons[i]->setEnabled (selection);
+    operationButtons[9]->setEnabled (audio && !sliceMarkers.empty());
+    const bool pitchView = waveform->getViewMode() == WaveformComponent::pitchMode;
+    sliceTool.setEnabled (audio && !pitchView);
+    if (pitchView && waveform->isSliceSelectMode())
+    {
+        waveform->setSliceSelectMode (false);
+        sliceTool.setToggleState (false, juce::dontSendNotification);
+        rectTool.setToggleState (true, juce::dontSendNotification);
+    }
     cutButton.setEnabled (selection);
     copyButton.setEnabled (selection);
     pasteButton.setEnabled (audio && appClipboard().hasAudio());

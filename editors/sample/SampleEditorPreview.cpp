@@ -221,7 +221,14 @@ void SampleEditorContainer::showPlaytimePopup()
     config.resetValue = length;
     config.suffix = " s";
     config.decimals = 2;
+    // The option the clip's own resample or stretch over the same range used, else the last one chosen.
     config.mode = lastPlaytimeMode;
+    for (const auto& op : opsPreview.base)
+        if ((op.type == SampleEditOp::timeStretch || op.type == SampleEditOp::resample) &&
+            (opsPreview.hasSelection ? op.endSec > op.startSec && std::abs (op.startSec - opsPreview.start) < 0.001 &&
+                                           std::abs (op.endSec - opsPreview.end) < 0.001
+                                     : op.isWholeClip()))
+            config.mode = op.type == SampleEditOp::timeStretch ? 2 : 1;
     config.debounceMs = 200;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     auto popup = std::make_unique<SampleOpsSliderPopup> (

@@ -110,7 +110,12 @@ double SampleEditorContainer::detectSampleTempo()
     auto* clip = getShownClip();
     if (clip == nullptr)
         return 0.0;
-    return SliceAnalysis::estimateTempo (*clip->processedAudio, clip->sampleRate, clip->sampleFilePath);
+    // The file's own audio: edits already made (a stretch among them) would skew the tempo.
+    const bool source = clip->sourceAudio->getNumSamples() > 0;
+    clip->detectedBpm = SliceAnalysis::estimateTempo (source ? *clip->sourceAudio : *clip->processedAudio,
+                                                      source ? clip->sourceSampleRate : clip->sampleRate,
+                                                      clip->sampleFilePath);
+    return clip->detectedBpm;
 }
 
 void SampleEditorContainer::stretchToProjectBpm()
@@ -118,19 +123,21 @@ void SampleEditorContainer::stretchToProjectBpm()
     auto* clip = getShownClip();
     if (clip == nullptr)
         return;
-    const double detected = detectSampleTempo();
     const double fromName = SliceAnalysis::tempoFromFileName (clip->sampleFilePath);
+    const double detected = detectSampleTempo();
     if (!(detected > 0.0))
     {
-        juce::String message = "Could not detect sample BPM.\nThe sample may be non-rhythmic, too short, or too quiet.";
+        juce::String message = "Could not detect sample BPM.\n\nThe sample may be non-rhythmic, too short, or too quiet.";
         if (fromName > 0.0)
-            message << "\nThe file name suggests " << juce::String (juce::roundToInt (fromName)) << " BPM.";
+            message << "\n\nFilename suggests " << juce::String (juce::roundToInt (fromName))
+                    << " BPM, but no clear periodicity was found.";
         if (showNotice)
             showNotice ("Stretch to Project BPM", message);
         return;
     }
-    const double tempo = projectTempoProvider ? projectTempoProvider() : 0.0;
-    const double project = tempo > 0.0 ? tempo : 120.0;
+    const double project = projectTempoProvider ? projectTempoProvider() : 120.0;
+    if (!(project > 0.0))
+        return;
     const double ratio = detected / project;
     const double sourceLength = clip->sourceSampleLengthSeconds > 0.0 ? clip->sourceSampleLengthSeconds
                                                                       : clip->sampleLengthSeconds;

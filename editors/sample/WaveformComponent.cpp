@@ -186,6 +186,7 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
     {
         paintPitch (g);
         paintPlayhead (g);
+        paintHoverLine (g);
         return;
     }
 
@@ -278,7 +279,76 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
             g.fillRect (x, 0.0f, (int)i == selectedSlice ? 2.0f : 1.0f, (float)getHeight());
     }
     paintPlayhead (g);
+    paintHoverLine (g);
     paintOverlayTexts (g);
+}
+
+void SampleEditorContainer::WaveformComponent::paintHoverLine (juce::Graphics& g)
+{
+    if (hoverX < 0 || hoverX > getWidth() || splitPreviewShown)
+        return;
+    const bool dark = Virodad::isDarkColourMode();
+    const auto line = dark ? juce::Colours::white.withAlpha (0.55f) : juce::Colours::black.withAlpha (0.45f);
+    g.setColour (line);
+    g.fillRect (hoverX, 0, 1, getHeight());
+    if (hoverText.isEmpty())
+        return;
+    // The part of the view its viewport shows: the label stays inside it.
+    auto visible = getLocalBounds();
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>(); viewport != nullptr && viewport->getViewedComponent() == this)
+        visible = viewport->getViewArea();
+    const float w = hoverTextBounds.getWidth() + 10.0f, h = hoverTextBounds.getHeight() + 4.0f;
+    float x = (float)hoverX + 4.0f;
+    if (x + w > (float)visible.getRight() - 2.0f)
+        x = (float)hoverX - (hoverTextBounds.getWidth() + 14.0f);
+    x = juce::jmax (x, (float)visible.getX() + 2.0f);
+    const juce::Rectangle<float> box (x, 3.0f, w, h);
+    g.setColour (juce::Colours::black.withAlpha (0.62f));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (line.withMultipliedAlpha (0.6f));
+    g.drawRoundedRectangle (box.reduced (0.5f), 3.0f, 1.0f);
+    g.setColour (juce::Colours::white);
+    hoverGlyphs.draw (g, juce::AffineTransform::translation (box.getX() + 5.0f - hoverTextBounds.getX(),
+                                                             box.getY() + 2.0f - hoverTextBounds.getY()));
+}
+
+void SampleEditorContainer::WaveformComponent::repaintHoverAt (int x)
+{
+    if (x < 0)
+        return;
+    // The line's strip and the widest label either side of it.
+    repaint (x - 1, 0, 3, getHeight());
+    repaint (x - 238, 0, 476, 23);
+}
+
+void SampleEditorContainer::WaveformComponent::updateHover (float x, float y)
+{
+    if (audio == nullptr || audio->getNumSamples() == 0 || getWidth() <= 0)
+        return clearHover();
+    const int at = juce::jlimit (0, getWidth() - 1, (int)std::floor (x));
+    const double seconds = juce::jlimit (0.0, getLengthSeconds(), xToSeconds ((float)at));
+    const auto text = hoverTextProvider ? hoverTextProvider (seconds, y) : juce::String();
+    if (at == hoverX && text == hoverText)
+        return;
+    repaintHoverAt (hoverX);
+    if (text != hoverText)
+    {
+        hoverText = text;
+        hoverGlyphs.clear();
+        hoverGlyphs.addCurtailedLineOfText (juce::Font (10.0f), hoverText, 0.0f, 0.0f, 220.0f, true);
+        hoverTextBounds = hoverText.isEmpty() ? juce::Rectangle<float>() : hoverGlyphs.getBoundingBox (0, -1, true);
+    }
+    hoverX = at;
+    repaintHoverAt (hoverX);
+}
+
+void SampleEditorContainer::WaveformComponent::clearHover()
+{
+    repaintHoverAt (hoverX);
+    hoverX = -1;
+    hoverText.clear();
+    hoverGlyphs.clear();
+    hoverTextBounds = {};
 }
 
 void SampleEditorContainer::WaveformComponent::paintPlayhead (juce::Graphics& g)
@@ -859,6 +929,7 @@ double SampleEditorContainer::WaveformComponent::frequencyAtY (float y) const no
 
 void SampleEditorContainer::WaveformComponent::mouseMove (const juce::MouseEvent& e)
 {
+    updateHover (e.position.x, e.position.y);
     if (viewMode == pitchMode)
     {
         setHoveredNote (isPitchLaneUsable() ? pitchGeometry().noteAt (laneNotes, e.position) : -1);
@@ -867,13 +938,55 @@ void SampleEditorContainer::WaveformComponent::mouseMove (const juce::MouseEvent
                         : hoveredNote >= 0 ? juce::MouseCursor::UpDownResizeCursor
                                            : juce::MouseCursor::NormalCursor);
     }
+    else
+        updatePointerFeedback (e.position);
     if (onHover && audio != nullptr)
         onHover (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)),
                  juce::jmax (0.0, frequencyAtY (e.position.y)));
 }
 
+void SampleEditorContainer::WaveformComponent::updatePointerFeedback (juce::Point<float> position)
+{
+    // What a press here would grab, shown by the cursor before the press.
+    int marker = -1, handle = dragNone;
+    auto cursor = juce::MouseCursor::NormalCursor;
+    if (audio != nullptr)
+    {
+        for (size_t i = 1; i < sliceMarkers.size() && marker < 0; ++i)
+            if (std::abs (secondsToX (sliceMarkers[i] / rate) - position.x) <= 3.0f)
+                marker = (int) i;
+        if (marker < 0)
+            handle = handleAt (position);
+        const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
+        const bool onEdge = !sliceSelect && haveSelection
+                            && (std::abs (position.x - secondsToX (selectionStart)) <= handleHitPixels
+                                || std::abs (position.x - secondsToX (selectionEnd)) <= handleHitPixels);
+        if (marker >= 0 || handle == dragFadeIn || handle == dragFadeOut)
+            cursor = juce::MouseCursor::LeftRightResizeCursor;
+        else if (handle != dragNone)
+            cursor = juce::MouseCursor::UpDownResizeCursor;
+        else if (onEdge)
+            cursor = juce::MouseCursor::LeftRightResizeCursor;
+    }
+    if (marker != hoveredMarker || handle != hoveredHandle)
+    {
+        hoveredMarker = marker;
+        hoveredHandle = handle;
+        repaint();
+    }
+    setMouseCursor (cursor);
+}
+
 void SampleEditorContainer::WaveformComponent::mouseExit (const juce::MouseEvent&)
 {
+    clearHover();
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    if (hoveredMarker >= 0 || hoveredHandle != dragNone)
+    {
+        hoveredMarker = -1;
+        hoveredHandle = dragNone;
+        repaint();
+    }
     setHoveredNote (-1);
     updateSplitPreview ({-1.0f, -1.0f}, {});
     if (onHover)
@@ -976,6 +1089,7 @@ void SampleEditorContainer::WaveformComponent::showSliceContextMenu (float x, fl
 
 void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent& e)
 {
+    updateHover (e.position.x, e.position.y);
     if (dragMode == dragNone)
         return;
     if (dragMode == dragPitchNotes || dragMode == dragPitchMarquee)

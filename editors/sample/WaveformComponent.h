@@ -141,6 +141,13 @@ public:
     // The pointer's time and frequency (0 outside the spectrogram); -1 when it left.
     std::function<void (double seconds, double frequency)> onHover;
 
+    // The line under the pointer and its read-out, which the owner words.
+    std::function<juce::String (double seconds, float y)> hoverTextProvider;
+    void updateHover (float x, float y);
+    void clearHover();
+    int getHoverX() const noexcept { return hoverX; }
+    const juce::String& getHoverText() const noexcept { return hoverText; }
+
     // In the pitch view with Alt held over a note: a line where a click would split it.
     void updateSplitPreview (juce::Point<float> position, juce::ModifierKeys modifiers);
     bool isSplitPreviewShown() const noexcept { return splitPreviewShown; }
@@ -218,6 +225,8 @@ private:
     void setHoveredNote (int index);
     void paintOverlayTexts (juce::Graphics&);
     void paintPlayhead (juce::Graphics&);
+    void paintHoverLine (juce::Graphics&);
+    void repaintHoverAt (int x);
     juce::Colour backgroundColour() const;
     void repaintSeconds (double a, double b);
     void reportSelection (bool final);
@@ -258,6 +267,12 @@ private:
     bool pitchDragStarted = false, marqueeAdditive = false;
     bool splitPreviewShown = false;
     float splitPreviewX = -1.0f;
+    int hoverX = -1;
+    int hoveredMarker = -1, hoveredHandle = 0;
+    void updatePointerFeedback (juce::Point<float> position);
+    juce::String hoverText;
+    juce::GlyphArrangement hoverGlyphs;
+    juce::Rectangle<float> hoverTextBounds;
     juce::Rectangle<float> marquee;
     juce::Image body;
     BodyKey bodyKey;

@@ -7,11 +7,15 @@
 #include "Common/AppLog.h"
 #include "remote/ControlStateTopics.h"
 #include "remote/commands/ControlSurfaceCommands.h"
+#include "shell/ShellMixer.h"
+#include "store/actions/TrackActions.h"
 #include "widgets/PoppableTabSet.h"
 #include "shell/ShellControlHost.h"
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -59,6 +63,38 @@ void AppShell::globalFocusChanged (juce::Component* focused)
 }
 
 juce::String AppShell::getActivePanelName() const { return panelName (activePanel); }
+
+void AppShell::cycleActivePanel (bool reverse)
+{
+    // Stops: 0 browser, 1 tracks area, 2 "Content", 3 "Rack", 4 "Mixer".
+    const auto tab = bottomTabs.getCurrentTabName();
+    const int current = activePanel == 1 ? 0 : activePanel == 0 ? 1 : tab == "Content" ? 2 : tab == "Mixer" ? 4 : 3;
+    std::vector<int> stops;
+    if (values.browserPanelVisible)
+        stops.push_back (0);
+    stops.push_back (1);
+    const char* const tabs[] = {"Content", "Rack", "Mixer"};
+    for (int i = 0; i < 3; ++i)
+        if (values.bottomPanelVisible && bottomTabs.indexOfTab (tabs[i]) >= 0)
+            stops.push_back (2 + i);
+    if (stops.size() < 2)
+        return;
+    const auto at = std::find (stops.begin(), stops.end(), current);
+    const int index = at != stops.end() ? (int) std::distance (stops.begin(), at) : 0;
+    const int count = (int) stops.size();
+    const int next = stops[(size_t) ((index + (reverse ? count - 1 : 1)) % count)];
+    if (next == 0)
+        return setActivePanel (1);
+    if (next == 1)
+    {
+        setActivePanel (0);
+        if (arrangementPanel.isShowing())
+            arrangementPanel.grabKeyboardFocus();
+        return;
+    }
+    setActivePanel (2);
+    bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab (tabs[next - 2]));
+}
 
 void AppShell::publishUiState()
 {
@@ -130,4 +166,60 @@ void AppShell::registerControlSurfaceCommands()
         {"ui.routing.setLevel", "Routing: Set Send Level", &AppShell::routingSetLevelCommand}};
     for (const auto& [id, label, body] : routing)
         mainCommands.add ({id, label, "UI"}, {}, [this, body = body] (const juce::var& params) { return (this->*body) (params); });
+}
+
+void AppShell::zoomFocusedViewToFit()
+{
+    auto* window = getActivePoppedOutTabWindow();
+    const bool inContent = (activePanel == 2 && bottomTabs.getCurrentTabName() == "Content")
+                           || (window != nullptr && isInPoppedOutContentTab (window));
+    auto* editor = inContent ? contentEditors.getActiveEditor() : nullptr;
+    const auto shown = editor != nullptr && editor->getComponent()->isShowing() ? editor->getEditorId() : juce::String();
+    if (shown == "pianoroll")
+        pianoRoll.toggleZoomFit();
+    else if (shown == "sampleeditor")
+        sampleEditor.toggleZoomToSelection();
+    else
+        arrangementPanel.toggleZoomToFit();
+}
+
+int AppShell::collapseAllTarget() const
+{
+    const auto workingIn = [this] (const juce::String& tab, const juce::Component* view)
+    {
+        return (isBottomTabOpen (tab) && view != nullptr && view->hasKeyboardFocus (true))
+               || (activePanel == 2 && bottomTabs.getCurrentTabName() == tab);
+    };
+    if (activePanel == 0)
+        return collapseTracks;
+    if (workingIn ("Mixer", mixer != nullptr ? &mixer->getPanel() : nullptr))
+        return collapseMixerChannels;
+    if (workingIn ("Rack", &rackTab))
+        return collapseRackEffects;
+    return collapseNothing;
+}
+
+bool AppShell::isCollapseTargetAllCollapsed (int target) const
+{
+    if (target == collapseRackEffects)
+        return areAllRackEffectsCollapsed();
+    const auto& tracks = store.getState().tracks;
+    if (target != collapseTracks && target != collapseMixerChannels)
+        return false;
+    return !tracks.empty() && std::all_of (tracks.begin(), tracks.end(), [target] (const VirodadStore::TrackState& t)
+                                           { return target == collapseTracks ? t.collapsed : t.mixerCollapsed; });
+}
+
+void AppShell::collapseOrExpandAll()
+{
+    namespace S = VirodadStore;
+    const int target = collapseAllTarget();
+    const bool collapse = !isCollapseTargetAllCollapsed (target);
+    if (target == collapseTracks)
+        store.dispatch (S::SetAllTracksCollapsedAction{collapse, S::makeActionUndoInfo ("Collapse all tracks", true, false)});
+    else if (target == collapseMixerChannels)
+        store.dispatch (S::SetAllMixerChannelsCollapsedAction{
+            collapse, S::makeActionUndoInfo ("Collapse all mixer channels", true, false)});
+    else if (target == collapseRackEffects)
+        setAllRackEffectsCollapsed (collapse);
 }

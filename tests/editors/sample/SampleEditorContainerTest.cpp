@@ -72,7 +72,8 @@ TEST (SampleEditorContainer, AFreshEditorShowsNoClipAndDisabledOperations)
 
 TEST (SampleEditorContainer, ToolsKeepExactlyOneOn)
 {
-    SampleEditorContainer editor;
+    SampleEditorFixture f; // the slice tool wants a clip with audio
+    auto& editor = f.editor;
     editor.getRectTool().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (editor.getRectTool().getToggleState()) << "a click on the lit tool leaves it lit";

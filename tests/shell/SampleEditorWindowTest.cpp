@@ -1,0 +1,252 @@
+// The sample editor in the running window, on an audio clip of a project
+// written by hand: stretching to the project tempo reads the file's own beat,
+// the playtime popup starts from the option the clip's edit used, and the
+// pointer draws a line with its read-out over the waveform.
+
+#include "editors/sample/SampleOpsSliderPopup.h"
+#include "editors/sample/SampleSlicePopup.h"
+#include "editors/sample/WaveformComponent.h"
+#include "shell/ProjectWindowFixture.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "widgets/ThemedDialogContents.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+using StretchPopup = Virodad::SampleEditorContainer::StretchToProjBpmPopup;
+using SliderPopup = Virodad::SampleEditorContainer::SampleOpsSliderPopup;
+
+constexpr double rate = 44100.0;
+
+// Eight seconds of short clicks at a tempo (silence for 0).
+void writeClicks (const juce::File& file, double bpm)
+{
+    juce::AudioBuffer<float> buffer (1, (int) (rate * 8.0));
+    buffer.clear();
+    if (bpm > 0.0)
+        for (double t = 0.0; t < 8.0; t += 60.0 / bpm)
+            for (int i = 0; i < 300; ++i)
+                buffer.setSample (0, (int) (t * rate) + i, 0.9f * std::exp (-i / 60.0f) * (i % 2 == 0 ? 1.0f : -1.0f));
+    juce::WavAudioFormat wav;
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+// One audio track with one clip of the file, played through a whole-clip resample to 4 s.
+juce::String projectWith (const juce::File& sample)
+{
+    return R"({
+  "version": 1, "projectTitle": "Loops", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 900, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 83, "index": 0, "type": 1, "name": "Loop", "effectOutputBusTargets": [0],
+     "effectOutputBusSendLevels": [1.0], "contentIds": [611]}],
+  "contents": [
+    {"id": 611, "trackIndex": 0, "type": 1, "name": "Groove", "startBeat": 0.0, "lengthBeats": 8.0,
+     "lengthIsManual": true, "sampleFilePath": ")"
+           + sample.getFullPathName() + R"(", "sampleRate": 44100.0, "sampleLengthSeconds": 8.0,
+     "sampleGain": 1.0, "sampleLoaded": true,
+     "sampleEditOpsData": [{"type": "resample", "startSec": 0.0, "endSec": 0.0, "value": 4.0}]}]
+})";
+}
+
+template <typename Popup>
+Popup* openPopup()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* popup = dynamic_cast<Popup*> (child))
+                    return popup;
+    return nullptr;
+}
+
+juce::String messageTitled (const juce::String& title)
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (w->getName() == title)
+                if (auto* m = dynamic_cast<Virodad::ThemedDialog::detail::MessageDialogContent*> (w->getContentComponent()))
+                    return m->message.getText();
+    return {};
+}
+
+class SampleEditorWindow : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+            if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                if (auto* m = dynamic_cast<Virodad::ThemedDialog::detail::MessageDialogContent*> (w->getContentComponent()))
+                    m->okButton.triggerClick();
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                box->dismiss();
+        pumpMessages (20);
+        ProjectWindowFixture::TearDown();
+    }
+
+    // The project open with its clip in the Content tab's sample editor.
+    TrackContent* openOn (const juce::String& fileName, double bpm)
+    {
+        ShellHomeFixture::SetUp();
+        const auto file = home.getChildFile (fileName);
+        writeClicks (file, bpm);
+        if (!openWindow (projectWith (file)))
+            return nullptr;
+        shell->setBottomPanelVisible (true);
+        VirodadStore::SelectContentAction select;
+        select.contentId = 611;
+        select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+        shell->getStore().dispatch (select);
+        shell->showContentTab();
+        auto& editor = shell->getSampleEditor();
+        pumpMessagesUntil ([&]
+                           {
+                               auto* c = shell->getActiveContent();
+                               return c != nullptr && c->uniqueId == 611 && c->sampleLoaded
+                                      && c->processedAudio->getNumSamples() > 0 && editor.getWaveformView().isShowing();
+                           },
+                           5000);
+        // The operations sit in the side panel, which its toggle beside the tabs shows.
+        if (!editor.getOperationButton (0).isShowing())
+            if (auto* toggle = find<juce::TextButton> ([] (juce::TextButton& b) { return b.getTooltip() == "Show or hide the side panel"; }))
+                click (*toggle);
+        pumpMessagesUntil ([&] { return editor.getOperationButton (0).isShowing(); }, 3000);
+        auto* clip = shell->getActiveContent();
+        return clip != nullptr && clip->uniqueId == 611 && editor.getWaveformView().isShowing()
+                       && editor.getOperationButton (0).isShowing()
+                   ? clip
+                   : nullptr;
+    }
+    juce::var storedOps() { return shell->getStore().getState().findContent (611)->sampleEditOpsData; }
+};
+
+TEST_F (SampleEditorWindow, StretchToTheProjectTempoReadsTheFilesOwnBeatAndReplacesTheEarlierChange)
+{
+    auto* clip = openOn ("groove.wav", 100.0);
+    ASSERT_NE (clip, nullptr);
+    ASSERT_EQ (clip->processedAudio->getNumSamples(), (int) (4.0 * rate)) << "played twice as fast";
+    auto& editor = shell->getSampleEditor();
+    click (editor.getOperationButton (8));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openPopup<StretchPopup>() != nullptr; }, 3000));
+    EXPECT_NEAR (clip->detectedBpm, 100.0, 1.5) << "the file's tempo, not the faster playback's";
+    EXPECT_TRUE (openPopup<StretchPopup>()->getText().getText().contains ("120.0"));
+
+    click (openPopup<StretchPopup>()->getApplyButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedOps().size() == 1 && storedOps()[0]["type"] == "timeStretch"; }, 3000))
+        << juce::JSON::toString (storedOps());
+    EXPECT_NEAR ((double) storedOps()[0]["value"], 8.0 * clip->detectedBpm / 120.0, 1.0e-3);
+}
+
+TEST_F (SampleEditorWindow, ANamedTempoWithoutABeatIsSaidInTwoParagraphs)
+{
+    ASSERT_NE (openOn ("pad 128bpm.wav", 0.0), nullptr);
+    click (shell->getSampleEditor().getOperationButton (8));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return messageTitled ("Stretch to Project BPM").isNotEmpty(); }, 3000));
+    EXPECT_EQ (messageTitled ("Stretch to Project BPM"),
+               "Could not detect sample BPM.\n\nThe sample may be non-rhythmic, too short, or too quiet.\n\n"
+               "Filename suggests 128 BPM, but no clear periodicity was found.");
+    EXPECT_EQ (openPopup<StretchPopup>(), nullptr);
+    EXPECT_EQ (storedOps().size(), 1) << "nothing changed";
+}
+
+TEST_F (SampleEditorWindow, PlaytimeStartsFromTheOptionTheClipsOwnChangeUsed)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    ASSERT_EQ (editor.getLastPlaytimeMode(), 2) << "stretch chosen last";
+    for (const int needsSelection : {2, 3, 4}) // Trim, Fade In, Fade Out
+        EXPECT_FALSE (editor.getOperationButton (needsSelection).isEnabled()) << needsSelection;
+    EXPECT_FALSE (editor.getOperationButton (9).isEnabled()) << "no slice markers to clear";
+    editor.setSelectionAndNotify (0.5, 1.0);
+    for (const int needsSelection : {2, 3, 4})
+        EXPECT_TRUE (editor.getOperationButton (needsSelection).isEnabled()) << needsSelection;
+    editor.setSelectionAndNotify (-1.0, -1.0);
+    click (editor.getOperationButton (0));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openPopup<SliderPopup>() != nullptr; }, 3000));
+    EXPECT_EQ (openPopup<SliderPopup>()->getModeSelector().getSelectedId(), 1) << "the clip was resampled";
+}
+
+TEST_F (SampleEditorWindow, ThePointerDrawsALineWithItsReadOutAndTakesItAlongWhenItLeaves)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    auto& view = shell->getSampleEditor().getWaveformView();
+    ASSERT_GT (view.getWidth(), 400);
+    const float x = std::floor (view.getWidth() * 0.5f) + 0.25f, y = view.getHeight() * 0.8f;
+    const auto brightness = [&] (int px, int py)
+    {
+        const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt (px, py).getPerceivedBrightness();
+    };
+    const int at = (int) x, low = (int) y;
+    const float lineBefore = brightness (at, low), boxBefore = brightness (at + 6, 10);
+    pointer (view, {x, y}, {});
+    pumpMessages (5);
+    ASSERT_EQ (view.getHoverX(), (int) x);
+    EXPECT_TRUE (view.getHoverText().startsWith ("00:0")) << view.getHoverText();
+    EXPECT_EQ (view.getHoverText(), shell->getSampleEditor().getInfoLabel().getText()) << "the read-out of the info line";
+
+    EXPECT_GT (brightness (at, low), lineBefore + 0.2f) << "a light line in the dark colour mode";
+    EXPECT_LT (brightness (at + 6, 10), boxBefore) << "the dark label box right of the line";
+
+    // Over a selection edge the cursor offers the edge.
+    shell->getSampleEditor().setSelectionAndNotify (1.0, 2.0);
+    pumpMessages (5);
+    const float edge = view.getWidth() * (float) (1.0 / 4.0); // 1 s of the 4 s clip
+    pointer (view, {edge + 2.0f, y}, {});
+    EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    pointer (view, {edge + 40.0f, y}, {});
+    EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    // The pointer leaves: the line goes.
+    pointer (shell->getArrangementPanel(), {20.0f, 20.0f}, {});
+    pumpMessages (5);
+    EXPECT_EQ (view.getHoverX(), -1);
+    EXPECT_TRUE (view.getHoverText().isEmpty());
+    EXPECT_NEAR (brightness (at, low), lineBefore, 0.01f);
+    EXPECT_NEAR (brightness (at + 6, 10), boxBefore, 0.01f);
+}
+} // namespace
+
+namespace
+{
+TEST_F (SampleEditorWindow, ShiftFZoomsTheContentTabsEditorWhenTheUserWorksThereElseTheTracks)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    const auto shiftF = [this] { key ('f', juce::ModifierKeys::shiftModifier); };
+
+    shell->setActivePanel (0);
+    const auto tracksZoom = shell->getArrangementPanel().getPixelsPerBeat();
+    const auto editorZoomAtStart = editor.getZoom();
+    shiftF();
+    EXPECT_EQ (editor.getZoom(), editorZoomAtStart) << "the tracks area is where the user works";
+    EXPECT_NE (shell->getArrangementPanel().getPixelsPerBeat(), tracksZoom);
+    shiftF(); // back to the view before
+
+    shell->setActivePanel (2);
+    shell->showContentTab();
+    pumpMessages (5);
+    editor.setSelectionAndNotify (1.0, 2.0); // a quarter of the clip
+    pumpMessages (5);
+    const auto before = shell->getArrangementPanel().getPixelsPerBeat();
+    const auto editorZoom = editor.getZoom();
+    ASSERT_EQ (shell->getActivePanelName(), "bottom");
+    ASSERT_EQ (shell->getCurrentBottomTabName(), "Content");
+    shiftF();
+    EXPECT_GT (editor.getZoom(), editorZoom * 2.0) << "the selection fills the editor";
+    EXPECT_EQ (shell->getArrangementPanel().getPixelsPerBeat(), before);
+}
+} // namespace

@@ -152,8 +152,6 @@ public:
     bool hasOpenAutomationPicker() override;
     void setAutomationPickerSearchText (const juce::String& text) override;
     bool pickAutomationPickerRow (const juce::String& lowerCaseText) override;
-    SurroundFacts getSurroundFacts() override;
-    void setSurroundMonitorMode (const juce::String& modeName) override;
     void closeAllPluginEditorWindows() override;
     juce::var makeInitialInternalEffectState (const juce::String& effectId) override;
     void shiftEffectLanesOnInsert (int trackIndex, int insertIndex) override;

@@ -4,6 +4,7 @@
 #include "theme/AppearanceChoices.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "shell/FreshEffectState.h"
+#include "shell/ShellMixer.h"
 #include "widgets/AutomationParamSelectorComponent.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"

@@ -584,3 +584,45 @@ TEST (RackInstrumentPanelController, APresetsModulatorsReachTheStripAndTheStoreA
     EXPECT_TRUE (stored[1].state.isArray());
     EXPECT_EQ (stored[1].state.size(), 0);
 }
+
+// A kept panel's hooks are installed again only when something they depend
+// on moved: not on a refresh that changes nothing, but when the panel gains a
+// knob, a knob is given an id, or the panel stands for another slot.
+TEST (RackInstrumentPanelController, AKeptPanelsHooksAreInstalledAgainOnlyWhenItsKnobsOrSlotChange)
+{
+    Registered r;
+    std::vector<std::pair<int, juce::String>> toggled;
+    RackInstrumentPanelController::Dependencies d;
+    d.toggleAutomationLane = [&] (int t, const juce::String& id) { toggled.emplace_back (t, id); };
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    Engine engine;
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
+    auto& panel = dynamic_cast<Panel&> (*pane.customPanel);
+    ASSERT_TRUE (panel.knob.onAddTrackAutomation);
+
+    panel.knob.onAddTrackAutomation = nullptr; // a marker: a new install sets it again
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
+    EXPECT_FALSE (panel.knob.onAddTrackAutomation) << "nothing changed: nothing installed";
+
+    MappedKnob later;
+    later.setRange (0.0, 1.0);
+    panel.addAndMakeVisible (later);
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
+    EXPECT_TRUE (panel.knob.onAddTrackAutomation) << "a knob came: installed again";
+    EXPECT_FALSE (later.onAddTrackAutomation) << "no id yet";
+
+    later.parameterId = "resonance";
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
+    ASSERT_TRUE (later.onAddTrackAutomation) << "an id was given";
+    later.onAddTrackAutomation (later.parameterId);
+    ASSERT_EQ (toggled.size(), 1u);
+    EXPECT_EQ (toggled[0].second, "instrument:resonance");
+
+    panel.knob.onAddTrackAutomation = nullptr;
+    auto moved = slotFor (engine);
+    moved.slotIndex += 1;
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, moved));
+    EXPECT_TRUE (panel.knob.onAddTrackAutomation) << "another slot: installed again";
+    panel.removeChildComponent (&later);
+}

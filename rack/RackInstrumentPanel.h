@@ -5,7 +5,6 @@
 
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 #include "widgets/InstrumentPanelBase.h"
-#include "widgets/MappedKnobIndex.h"
 #include "widgets/ModulatableSlotComponent.h"
 #include "widgets/RackCompactButton.h"
 #include "widgets/RackSidebarComponent.h"
@@ -93,13 +92,6 @@ public:
     juce::String customPanelId, lastInstrumentStateText;
     // The slot the panel stands for, written by the slot host.
     RackSlotRef paneSlot;
-    // What the controller last installed the panel's hooks for (the panel's
-    // knobs, their ids and the slot): they are installed again only when any
-    // of it changes, not on every refresh.
-    MappedKnobIndex hookedKnobs;
-    std::uint64_t hookedSignature = 0;
-    RackSlotRef hookedSlot;
-    bool hooksInstalled = false;
     // The slot's modulator strip, drawn and owned by the slot host beside the
     // panel (not owned; the host outlives the panel it holds).
     RackModulatorPanelController* modulatorStrip = nullptr;

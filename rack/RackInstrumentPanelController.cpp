@@ -168,7 +168,7 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     if (current != nullptr && pane.customPanelId == slot.internalInstrumentId
         && current->getBoundProcessor() == engine)
     {
-        keepPanelHooks (pane, *current, ref);
+        installPanelHooks (pane, *current, ref);
         // A recoloured track recolours its open panel (nothing when unchanged).
         current->setTrackColour (slot.colour);
         if (stateText != pane.lastInstrumentStateText)
@@ -227,7 +227,7 @@ bool RackInstrumentPanelController::showSfzPanel (RackInstrumentPanel& pane, Sfz
         pane.setSfzProcessor (&sfz);
         pane.customPanelId = slot.internalInstrumentId;
     }
-    keepPanelHooks (pane, panel, slot.ref());
+    installPanelHooks (pane, panel, slot.ref());
     panel.setTrackColour (slot.colour);
     if (fresh)
     {
@@ -304,24 +304,6 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
             if (const int index = selectedIndex(); index >= 0)
                 deps.recordParameterAutomation (index, automationPrefix + id, value);
         });
-}
-
-void RackInstrumentPanelController::keepPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel,
-                                                    const RackSlotRef& slot)
-{
-    if (pane.hookedKnobs.getRoot() != &panel)
-    {
-        pane.hookedKnobs.setRoot (&panel);
-        pane.hooksInstalled = false;
-    }
-    const auto bound = boundPanels.find (slot.owner.trackId);
-    const bool stillBound = bound != boundPanels.end() && bound->second.panel == &panel && bound->second.pane == &pane;
-    if (pane.hooksInstalled && stillBound && pane.hookedSlot == slot && pane.hookedSignature == pane.hookedKnobs.signature())
-        return;
-    installPanelHooks (pane, panel, slot);
-    pane.hookedSlot = slot;
-    pane.hookedSignature = pane.hookedKnobs.signature();
-    pane.hooksInstalled = true;
 }
 
 std::function<void()> RackInstrumentPanelController::makeParameterChangedCallback (juce::int64 trackId)

@@ -112,9 +112,6 @@ private:
     bool showSfzPanel (RackInstrumentPanel& pane, SfzInstrumentProcessor& sfz, const InstrumentSlotViewModel& slot,
                        const juce::String& stateText);
     void installPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
-    // The same for a panel kept across refreshes: only when its knobs, their
-    // ids, the slot or the track's binding moved since the last install.
-    void keepPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
     void reportParameterChange (juce::int64 trackId, bool visual);
     int selectedIndex();
     void send (const RackIntent& intent);

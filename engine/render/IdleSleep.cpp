@@ -73,7 +73,8 @@ bool HostAudioProcessor::idleBlockedByTracks() const noexcept
     {
         if (!entry.render || entry.track == nullptr)
             continue;
-        if (entry.monitor || entry.recordArmed || entry.isSamplePreviewTrack || !entry.noHostedProcessors)
+        // An armed track sounds only through its monitoring (or once recording, which plays).
+        if (entry.monitor || entry.isSamplePreviewTrack || !entry.noHostedProcessors)
             return true;
         const auto& track = *entry.track;
         if (track.builtInInstrument != nullptr && track.builtInInstrument->playsWithoutNotes())

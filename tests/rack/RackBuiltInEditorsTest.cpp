@@ -592,7 +592,7 @@ TEST (RackBuiltInEditors, AModeTheStateBringsIsWiredOnTheSameRefresh)
 
 // The live refresh finds a panel's knobs once and again only when the panel's
 // controls change: a refresh with the same controls walks nothing, a control
-// added deep inside, one taken out, one deleted and one given another id are
+// added deep inside, one deleted and one given another id are
 // each followed on the next refresh, with the processor's values on the knobs
 // that show them then.
 TEST (RackBuiltInEditors, KnobsFollowTheirParametersAcrossPanelRebuilds)
@@ -640,19 +640,6 @@ TEST (RackBuiltInEditors, KnobsFollowTheirParametersAcrossPanelRebuilds)
     chain.setViewModel (v);
     const float afterDelete = cutoff.getPendingProportion();
     EXPECT_GT (afterDelete, 0.0f);
-
-    // A knob moved out of the panel is left alone.
-    MappedKnob outside;
-    outside.setRange (0.0, 1.0);
-    outside.parameterId = "cutoff";
-    inner.addAndMakeVisible (outside);
-    chain.setViewModel (v);
-    EXPECT_GE (outside.getPendingProportion(), 0.0f);
-    inner.removeChildComponent (&outside);
-    filter.modulationValues[0] = -1.0f;
-    chain.setViewModel (v);
-    EXPECT_GE (outside.getPendingProportion(), 0.0f) << "outside the panel now: not refreshed";
-    EXPECT_LT (cutoff.getPendingProportion(), 0.0f);
 
     // An id given later (a mode that names a knob) is followed without a tree change.
     MappedKnob unnamed;

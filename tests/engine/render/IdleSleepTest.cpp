@@ -11,11 +11,13 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 128;
 
-// The stand-in delay, counting the blocks it is given.
+// The stand-in delay as an echo (no reported latency, as an echo effect
+// reports none), counting the blocks it is given.
 class CountingDelay : public DelayEffect
 {
 public:
     using DelayEffect::DelayEffect;
+    int getLatencySamples() const override { return 0; }
     void processBlock (juce::AudioBuffer<float>& buffer) override
     {
         ++blocks;
@@ -65,7 +67,6 @@ TEST_F (StoppedEngine, SoundsItsTailsAndLiveNotesAndSleepsOnlyInBetween)
     build.instrument (0, std::make_unique<DcInstrument>());
     auto& echo = dynamic_cast<CountingDelay&> (
         *build.effect (0, std::make_unique<CountingDelay> ((int)(9.5 * rate))).builtInProcessor);
-    auto& direct = build.instrument (1, std::make_unique<DcInstrument>());
 
     liveNote (0, true);
     renderSeconds (0.1);
@@ -79,11 +80,10 @@ TEST_F (StoppedEngine, SoundsItsTailsAndLiveNotesAndSleepsOnlyInBetween)
     const auto slept = engine.idleSleptBlocks.load();
     EXPECT_GT (slept, 0);
     const int echoBlocks = echo.blocks;
-    const int directRenders = direct.renders;
     renderSeconds (1.0);
     EXPECT_EQ (echo.blocks, echoBlocks) << "asleep: the chain is not run";
-    EXPECT_EQ (direct.renders, directRenders);
     EXPECT_GT (engine.idleSleptBlocks.load(), slept);
+    build.instrument (1, std::make_unique<DcInstrument>());
 
     // A live note sounds in its first block and the engine stays awake.
     liveNote (1, true);

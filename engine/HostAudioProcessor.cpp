@@ -168,7 +168,10 @@ void HostAudioProcessor::requestTrackDelayLineClear (int trackIndex) noexcept
 
 void HostAudioProcessor::drainTrackCommands() noexcept
 {
-    trackCommands.drain ([this] (const Virodad::TrackCommand& command) { applyTrackCommand (command); });
+    trackCommands.drain ([this] (const Virodad::TrackCommand& command) {
+        render->idle.commandsApplied = true; // a changed track may sound: the sleep ends
+        applyTrackCommand (command);
+    });
 }
 
 void HostAudioProcessor::applyTrackCommand (const Virodad::TrackCommand& command) noexcept

@@ -612,6 +612,8 @@ public:
 
     // Render counters read by the views and the tests.
     std::atomic<int64_t> idleSkippedTracks{0};
+    // Live blocks the stopped engine slept through (tracks and master chain not rendered).
+    std::atomic<int64_t> idleSleptBlocks{0};
     std::array<std::atomic<int32_t>, maxTracks> trackNonFiniteCount{};
     std::atomic<int32_t> masterNonFiniteCount{0};
     std::atomic<int64_t> brokenStageCount{0}; // stages skipped because the graph was not in order
@@ -826,7 +828,22 @@ private:
     bool canSkipIdleTrack (const TrackRenderJob& job) const noexcept;
     void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
                       const StageRenderContext& stage, int parallelism) noexcept;
-    void renderMasterSection (const BlockTransport& transport) noexcept;
+    // With `graphAsleep` the master chain is not run (the stopped engine's sleep).
+    void renderMasterSection (const BlockTransport& transport, bool graphAsleep = false) noexcept;
+    // The stopped engine's sleep (engine/render/IdleSleep.cpp), render thread.
+    // A reason to render in full that the block's flags give, read before the
+    // block consumes them.
+    bool idleWakeFlags (bool playingNow) const noexcept;
+    // Something the last plan holds may sound without input or notes, or
+    // cannot be judged (a hosted plug-in): the engine stays awake.
+    bool idleBlockedByTracks() const noexcept;
+    // After a block: counts quiet samples and decides whether the next block sleeps.
+    void updateIdleSleep (const juce::AudioBuffer<float>& device, int numSamples, double sampleRate,
+                          const void* graph, bool slept, bool wakeReason) noexcept;
+    // A sleeping block: true every so often, when the tracks are planned again.
+    bool idleRecheckDue (int numSamples, double sampleRate) noexcept;
+    // A track's output at or above this counts as sound for the sleep.
+    static float idleThreshold() noexcept;
     void applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept;
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;

@@ -136,9 +136,11 @@ void RackSlotHost::installPanel (std::unique_ptr<juce::Component> newPanel, cons
     // A note or bend the user holds on the old monitor ends while its hooks still reach us.
     if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (panel.get()))
         monitor->cancelPointerGestures();
+    panelKnobs.setRoot (nullptr);
     if (panel != nullptr)
         removeChildComponent (panel.get());
     panel = std::move (newPanel);
+    panelKnobs.setRoot (panel.get());
     panelKey = key;
     wiredPanel = nullptr; // a new panel may sit at the old one's address
     boundProcessor = nullptr;
@@ -179,7 +181,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     // Wired once per panel; the slot reference is read at call time.
     if (auto* own = editor->getSlotSidebar(); own != nullptr && !own->onCollapseClicked)
         wirePanelSidebar (*own, *editor);
-    if (auto* own = editor->getSlotSidebar(); own != nullptr && needsWiring (*editor, *editor))
+    if (auto* own = editor->getSlotSidebar(); own != nullptr && needsWiring (*editor))
     {
         // The panel's knobs (the sidebar's mix and pan named first) offer
         // and record automation of the slot's parameters.
@@ -243,7 +245,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         stateCached = true;
         editor->setState (v.internalState);
         // A mode the state brings may name knobs or change their ids.
-        if (needsWiring (*editor, *editor))
+        if (needsWiring (*editor))
             wireAudioPanelKnobs (*editor);
     }
     editor->setMuted (v.muted);
@@ -303,7 +305,7 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         };
     }
     const auto midiPrefix = "midi_effect:" + juce::String (slotIndex) + ":";
-    if (needsWiring (*editor, *editor))
+    if (needsWiring (*editor))
         wireAutomationIntents (*editor, midiPrefix);
     if (!stateCached || !(cachedState == v.state))
     {
@@ -311,7 +313,7 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         stateCached = true;
         editor->setState (v.state);
         // A mode the state brings may name knobs or change their ids.
-        if (needsWiring (*editor, *editor))
+        if (needsWiring (*editor))
             wireAutomationIntents (*editor, midiPrefix);
     }
     editor->setBypassed (v.bypassed);

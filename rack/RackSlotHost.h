@@ -10,6 +10,7 @@
 #include "rack/RackViewModel.h"
 
 #include "widgets/InstrumentPanelBase.h"
+#include "widgets/MappedKnobIndex.h"
 #include "widgets/ModulatableSlotComponent.h"
 #include "widgets/RackSidebarComponent.h"
 
@@ -112,6 +113,8 @@ public:
     bool isEditorOpen() const noexcept { return editorOpen; }
     const juce::String& getShownName() const noexcept { return shownName; }
     int getPanelInstallCount() const noexcept { return panelInstallCount; }
+    // How often the panel's tree was walked for its knobs (for tests).
+    int getKnobWalkCount() const noexcept { return panelKnobs.getWalkCount(); }
     // How often the cell's picture was drawn into its image (for tests).
     int getBodyRenderCount() const noexcept { return bodyRenderCount; }
 
@@ -187,10 +190,9 @@ private:
     void paintBody (juce::Graphics& g);
     void paintLoadError (juce::Graphics& g);
     juce::String automationPrefix() const;
-    // A hash over every knob under the root, in tree order: each one's
-    // identity and parameter id.
-    static std::uint64_t knobSignature (juce::Component& root);
-    bool needsWiring (const juce::Component& panel, juce::Component& root);
+    // The panel's knobs (their identities and ids, from panelKnobs) or the
+    // automation services changed since the panel was last wired.
+    bool needsWiring (const juce::Component& panel);
     // Every knob with a parameter id under the root offers and records
     // automation of prefix + id for this slot.
     void wireAutomationIntents (juce::Component& root, const juce::String& prefix);
@@ -236,6 +238,8 @@ private:
     juce::String bodyKey;
     int bodyRenderCount = 0;
     std::unique_ptr<juce::Component> panel;
+    // The panel's knobs, found again only when its tree changes.
+    MappedKnobIndex panelKnobs;
     std::unique_ptr<RackInstrumentPanelController> ownInstrumentController;
     RackInstrumentPanelController* instrumentController = nullptr;
     RackSlotRef wiredSlot;

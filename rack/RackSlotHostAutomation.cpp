@@ -4,40 +4,13 @@
 
 #include "widgets/MappedKnob.h"
 
-#include <functional>
-
 namespace Virodad::Rack
 {
-namespace
+bool RackSlotHost::needsWiring (const juce::Component& panelToWire)
 {
-void fold (std::uint64_t& seed, std::uint64_t h) noexcept
-{
-    seed ^= h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
-}
-
-void foldKnobs (juce::Component& c, std::uint64_t& seed)
-{
-    if (auto* knob = dynamic_cast<MappedKnob*> (&c))
-    {
-        fold (seed, (std::uint64_t) std::hash<const void*>{}(knob));
-        fold (seed, (std::uint64_t) knob->parameterId.hashCode64());
-    }
-    for (auto* child : c.getChildren())
-        foldKnobs (*child, seed);
-}
-} // namespace
-
-std::uint64_t RackSlotHost::knobSignature (juce::Component& root)
-{
-    std::uint64_t seed = 0;
-    foldKnobs (root, seed);
-    return seed;
-}
-
-bool RackSlotHost::needsWiring (const juce::Component& panelToWire, juce::Component& root)
-{
+    jassert (&panelToWire == panelKnobs.getRoot());
     const auto slot = getSlotRef();
-    const auto signature = knobSignature (root);
+    const auto signature = panelKnobs.signature();
     const int callbacks = (hasAutomationFor ? 1 : 0) | (isSelectedClipOnTrack ? 2 : 0);
     const bool differs = wiredPanel != &panelToWire || !(wiredPanelSlot == slot) || wiredKnobSignature != signature
                          || wiredCallbacks != callbacks;
@@ -51,7 +24,7 @@ bool RackSlotHost::needsWiring (const juce::Component& panelToWire, juce::Compon
 void RackSlotHost::wireAudioPanelKnobs (juce::Component& panelRoot)
 {
     wireAutomationIntents (panelRoot, automationPrefix());
-    wiredKnobSignature = knobSignature (panelRoot); // the mix and pan knobs have their ids now
+    wiredKnobSignature = panelKnobs.signature(); // the mix and pan knobs have their ids now
 }
 
 void RackSlotHost::wireAutomationIntents (juce::Component& root, const juce::String& prefix)

@@ -14,6 +14,7 @@
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/MappedKnobSync.h"
 #include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
 
@@ -56,7 +57,7 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
         editor.setBoundProcessor (v.processor);
     }
     auto* live = editor.getLiveProcessor();
-    MappedKnob::showProcessorModulation (editor, live);
+    syncMappedKnobsFromEffect (panelKnobs, live);
     if (live != nullptr)
         editor.setTempo (live->getTempo());
     editor.setMixPanModulation (v.engineValueA, v.engineValueB);
@@ -76,7 +77,7 @@ void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const Audio
 
 void RackSlotHost::bindMidiEditor (InternalMidiEffectComponent& editor, const MidiEffectSlotViewModel& v)
 {
-    MappedKnob::showMidiProcessorModulation (editor, v.engineHandles.processor);
+    syncMappedKnobsFromMidiEffect (panelKnobs, v.engineHandles.processor);
     // What the processor played since the last refresh.
     const auto& velocities = v.activity.notes[1];
     if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (&editor))

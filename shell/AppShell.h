@@ -2112,6 +2112,8 @@ private:
     std::vector<Virodad::UiFrameClock::EntryHandle> clockTasks; // cleared first in the tear-down
     Virodad::UiFrameClock::EntryHandle playbackTimeTask; // every frame, bound to the time display
     int metersShownCpu = -1, metersShownMemory = -1;
+    static constexpr double systemMetersPeriodMs = 250.0;
+    double metersSampledAtMs = -1.0e12;
     Virodad::ClaimedControllerTable claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
     // and the engine's output hooks raise a flag, the playheads task takes

@@ -196,7 +196,7 @@ void AppShell::wireRack()
         33, nullptr, false,
         [this]
         {
-            if (!rackTab->isShowing() && (++rackTaskTicks % 8) != 0)
+            if (!Virodad::isShowingCached (*rackTab) && (++rackTaskTicks % 8) != 0)
                 return;
             refreshRackView();
         },

@@ -35,6 +35,18 @@ void LoadingOverlay::setTexts (const juce::String& titleText, const juce::String
     setStatus (statusText);
 }
 
+void LoadingOverlay::setProgressBarVisible (bool shown)
+{
+    barWanted = shown;
+    bar.setVisible (shown && isVisible());
+}
+
+// A visible bar animates on its own timer even under a hidden overlay.
+void LoadingOverlay::visibilityChanged()
+{
+    bar.setVisible (barWanted && isVisible());
+}
+
 void LoadingOverlay::setProgress (double fraction, bool indeterminate)
 {
     noProgress = indeterminate;

@@ -27,9 +27,12 @@ public:
 
     // Negative: indeterminate.
     void setProgress (double fraction, bool indeterminate);
-    void setProgressBarVisible (bool shown) { bar.setVisible (shown); }
+    void setProgressBarVisible (bool shown);
     double getProgress() const noexcept { return progress; }
-    bool isProgressBarShown() const { return bar.isVisible(); }
+    bool isProgressBarShown() const { return barWanted; }
+    // The bar itself is visible (and so runs its framework timer) only while
+    // the overlay is; for tests.
+    bool isBarLive() const { return bar.isVisible(); }
     bool hasNoProgress() const noexcept { return noProgress; }
 
     juce::TextButton cancelButton{"Cancel"};
@@ -40,6 +43,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
 
 private:
     LoadingSpinner spinner;
@@ -47,4 +51,5 @@ private:
     double progress = 0.0;
     bool noProgress = true;
     juce::ProgressBar bar{progress};
+    bool barWanted = false;
 };

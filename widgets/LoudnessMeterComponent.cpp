@@ -89,7 +89,8 @@ void LoudnessMeterComponent::timerCallback()
         return;
     values = source->read();
     elapsed = source->elapsedSeconds ? source->elapsedSeconds() : 0.0;
-    bool changed = std::isnan (paintedElapsed) || std::abs (elapsed - paintedElapsed) >= 0.01;
+    // The time shows whole seconds: a move within one repaints nothing.
+    bool changed = std::isnan (paintedElapsed) || timeText (elapsed) != timeText (paintedElapsed);
     for (int i = 0; i < valueCount && !changed; ++i)
         changed = shownValueMoved (values[(size_t) i], painted[(size_t) i]);
     if (!changed)

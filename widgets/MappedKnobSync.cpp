@@ -8,11 +8,22 @@
 #include "effects/framework/InternalMidiEffectProcessor.h"
 #include "instruments/InternalInstrumentProcessor.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/MappedKnobIndex.h"
 
 namespace Virodad
 {
 namespace
 {
+template <typename Fn> void forEachParameterKnobOf (juce::Component& root, Fn&& fn)
+{
+    MappedKnob::forEachParameterKnob (root, fn);
+}
+
+template <typename Fn> void forEachParameterKnobOf (MappedKnobIndex& index, Fn&& fn)
+{
+    index.forEachParameterKnob (fn);
+}
+
 // An effect's parameter index by id, or -1.
 int indexOf (const std::vector<ModulatableParameter>& table, const juce::String& id)
 {
@@ -23,10 +34,12 @@ int indexOf (const std::vector<ModulatableParameter>& table, const juce::String&
     return -1;
 }
 
-template <typename Effect> void syncFromEffectTable (juce::Component& root, Effect* processor)
+// Knobs is a tree's root or a panel's knob index: anything that visits each
+// knob with a parameter id.
+template <typename Knobs, typename Effect> void syncFromEffectTable (Knobs& knobs, Effect* processor)
 {
-    MappedKnob::forEachParameterKnob (
-        root,
+    forEachParameterKnobOf (
+        knobs,
         [processor] (MappedKnob& knob)
         {
             // A knob no modulation reaches (the slot's own mix and pan) keeps
@@ -83,6 +96,16 @@ void syncMappedKnobsFromEffect (juce::Component& root, InternalEffectProcessor* 
 void syncMappedKnobsFromMidiEffect (juce::Component& root, InternalMidiEffectProcessor* processor)
 {
     syncFromEffectTable (root, processor);
+}
+
+void syncMappedKnobsFromEffect (MappedKnobIndex& knobs, InternalEffectProcessor* processor)
+{
+    syncFromEffectTable (knobs, processor);
+}
+
+void syncMappedKnobsFromMidiEffect (MappedKnobIndex& knobs, InternalMidiEffectProcessor* processor)
+{
+    syncFromEffectTable (knobs, processor);
 }
 } // namespace Virodad
 

@@ -5,6 +5,7 @@
 class InternalInstrumentProcessor;
 class InternalEffectProcessor;
 class InternalMidiEffectProcessor;
+class MappedKnobIndex;
 
 namespace Virodad
 {
@@ -20,4 +21,7 @@ void syncMappedKnobsFromEffect (juce::Component& root, InternalEffectProcessor* 
 // other knobs stay as they are.
 void bindKnobsToModulationTargets (juce::Component& root, const InternalInstrumentProcessor* instrument);
 void syncMappedKnobsFromMidiEffect (juce::Component& root, InternalMidiEffectProcessor* processor);
+// The same over a panel's knob index (no walk of the tree while it holds).
+void syncMappedKnobsFromEffect (MappedKnobIndex& knobs, InternalEffectProcessor* processor);
+void syncMappedKnobsFromMidiEffect (MappedKnobIndex& knobs, InternalMidiEffectProcessor* processor);
 } // namespace Virodad

@@ -59,6 +59,11 @@ void forgetOldPeers (double now)
 }
 } // namespace
 
+bool isShowingCached (juce::Component& component)
+{
+    return isShowingNow (component, juce::Time::getMillisecondCounterHiRes());
+}
+
 void UiFrameClock::EntryHandle::reset()
 {
     if (entry == nullptr)

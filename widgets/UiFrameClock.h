@@ -14,6 +14,11 @@ namespace Virodad
 // repaints with it. Values below 2 mean 1.
 extern std::atomic<int> animationDivider;
 
+// Component::isShowing without its window-system round trip on every call:
+// the window's minimised state is asked at most every 200 ms (shared with the
+// clock's owner-bound entries). Message thread only.
+bool isShowingCached (juce::Component& component);
+
 // The one framework timer (about 60 passes a second) that runs all periodic
 // interface work. Each pass walks the registered entries in registration
 // order and runs those that are due; owner-bound entries skip while their

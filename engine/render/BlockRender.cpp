@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <limits>
 #include <thread>
 
@@ -211,7 +212,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 }
 
 
-void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) noexcept
+void HostAudioProcessor::renderMasterSection (const BlockTransport& transport, bool graphAsleep) noexcept
 {
     auto& r = *render;
     auto& master = masterBus;
@@ -252,7 +253,7 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
     }
 
     // The master chain sees only the MIDI the block render put there.
-    if (const auto* chain = masterChain.readForAudio(); chain != nullptr && !chain->empty())
+    if (const auto* chain = masterChain.readForAudio(); chain != nullptr && !chain->empty() && !graphAsleep)
     {
         for (auto* slot : *chain)
             if (slot != nullptr)
@@ -500,6 +501,9 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
     const bool playingNow =
         offline ? offlinePlaying.load (std::memory_order_acquire) : playing.load (std::memory_order_acquire);
+    // Read before the block consumes its seek and start flags.
+    const bool idleAllowed = idleSkipEnabled && !offline;
+    bool idleWake = idleAllowed && idleWakeFlags (playingNow);
     if (!offline && inputChannels > 0)
     {
         const juce::AudioBuffer<float> captureView (r.inputCopy.getArrayOfWritePointers(), inputChannels, 0, n);
@@ -621,7 +625,20 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
     BlockRenderContext context;
     context.engine = this;
-    planTrackRenders (context, blockTransport, graph);
+    // A sleeping engine plans its tracks only now and then, to see whether
+    // one of them came to sound by itself.
+    auto& idle = r.idle;
+    idleWake = idleWake || std::exchange (idle.commandsApplied, false) || (idle.asleep && graph != idle.graph);
+    bool graphAsleep = idleAllowed && idle.asleep && !idleWake;
+    bool planned = false;
+    if (graphAsleep && idleRecheckDue (n, rate))
+    {
+        planTrackRenders (context, blockTransport, graph);
+        planned = true;
+        graphAsleep = !idleBlockedByTracks();
+    }
+    if (!graphAsleep && !planned)
+        planTrackRenders (context, blockTransport, graph);
 
     StageRenderContext stage;
     stage.plan = &r.plan;
@@ -661,6 +678,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     // What routers sent to tracks that had rendered already arrives now.
     // A track that did not take its routed MIDI (it did not render) keeps
     // it while it is short, so its note-offs are not lost.
+    bool routedMidi = false;
     for (int t = 0; t < maxTracks; ++t)
     {
         auto& now = r.routedMidiNow[(size_t)t];
@@ -670,12 +688,23 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         else
             Virodad::addRoutedMidi (now, next);
         next.clear();
+        routedMidi = routedMidi || !now.isEmpty();
+    }
+    // Any MIDI for the tracks wakes the engine in this block.
+    if (routedMidi || !r.blockMidi.isEmpty() || deviceMidiQueue.takenSize() > 0 || trackNoteQueue.takenSize() > 0)
+    {
+        idleWake = true;
+        if (graphAsleep)
+        {
+            graphAsleep = false;
+            planTrackRenders (context, blockTransport, graph);
+        }
     }
     releaseRemovedMidiEffects (graph);
     if (stopped)
         tellPlaybackStopped (blockTransport);
 
-    if (graph != nullptr && n > 0 && stage.scratchCount > 0)
+    if (!graphAsleep && graph != nullptr && n > 0 && stage.scratchCount > 0)
     {
         for (auto& routed : r.routedInputs)
             if (n > routed.getNumSamples())
@@ -754,7 +783,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     mixMonitorBus (n);
 
     // Master section and device outputs.
-    renderMasterSection (blockTransport);
+    renderMasterSection (blockTransport, graphAsleep);
     meterAndTapMaster (n);
 
     // Stereo (or offline) the master is added to the device as the graph
@@ -809,6 +838,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         outputDeclicker.process (buffer, playingNow, r.playedPreviousBlock);
         pushMonitorTap (buffer);
     }
+    if (idleAllowed)
+        updateIdleSleep (buffer, n, rate, graph, graphAsleep, idleWake);
+    else
+        idle.asleep = false;
     meterBank.publishMeterBlock();
 
     r.playedPreviousBlock = playingNow && !plan.stopReached;

@@ -5,6 +5,7 @@
 #include "engine/workers/RenderWorkerPool.h"
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 // What the block render keeps across blocks and what it renders into. Sized
@@ -81,6 +82,22 @@ struct HostAudioProcessor::RenderState
     float masterGainCurrent = 1.0f;
     float lastMasterVolume = -1.0f;
     AutomationValueList masterAutomationValues;
+
+    // The stopped engine's sleep: once nothing has sounded for a hold time and
+    // nothing asks for sound, live blocks skip the tracks and the master chain
+    // until something does (engine/render/IdleSleep.cpp). Render thread only,
+    // except `sounded`: track renders (workers among them) set it during a
+    // block, the render thread reads and clears it after the stages, which
+    // the pool's stage hand-back orders.
+    struct IdleSleep
+    {
+        int64_t quietSamples = 0;
+        int64_t samplesSinceCheck = 0;
+        const void* graph = nullptr; // the graph it fell asleep on, only compared
+        bool asleep = false;
+        bool commandsApplied = false;
+        std::atomic<bool> sounded{false};
+    } idle;
 
     // Transport memory of the previous block.
     bool playedPreviousBlock = false;

@@ -546,6 +546,11 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         Virodad::applyGainRamp (buffer, n, g, g);
     }
 
+    // What a stopped track gives out keeps the engine awake (its tails finish).
+    if (!t.playing && !t.offline && idleSkipEnabled && n > 0 && !render->idle.sounded.load (std::memory_order_relaxed)
+        && buffer.getMagnitude (0, std::min (n, buffer.getNumSamples())) >= idleThreshold())
+        render->idle.sounded.store (true, std::memory_order_relaxed);
+
     // 21. Silence bookkeeping for the idle skip.
     if (e.hasSoundSource && !frozenPlayback && idleSkipEnabled && n > 0)
     {

@@ -75,7 +75,7 @@ const S::TrackState* trackWithIndex (const S::AppState& s, int index)
 } // namespace
 
 MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::array<juce::Colour, 12>&)
-    : UiClockedTimer (this, free), engine (e), store (s), tapLeft (4096), tapRight (4096)
+    : UiClockedTimer (this, free), engine (e), store (s), loudnessFeed (MasterLoudnessFeed::forEngine (e))
 {
     setOpaque (true);
     addAndMakeVisible (viewport);
@@ -85,17 +85,7 @@ MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::arra
     lastSignalMs = nowMs();
     addAndMakeVisible (masterCanvas);
 
-    loudnessSource.read = [this] {
-        LoudnessMeterComponent::Values v{};
-        const auto& a = loudnessAnalyser;
-        v = {a.momentaryLeft.load(), a.momentaryRight.load(), a.maxMomentary.load(), a.maxMomentaryLeft.load(),
-             a.maxMomentaryRight.load(), a.shortTerm.load(), a.integrated.load(), a.truePeak.load(),
-             a.rms300Left.load(), a.rms300Right.load(), a.rms65Left.load(), a.rms65Right.load(),
-             a.maxRms300Left.load(), a.maxRms300Right.load(), a.maxRms65Left.load(), a.maxRms65Right.load()};
-        return v;
-    };
-    loudnessSource.elapsedSeconds = [this] { return loudnessAnalyser.elapsedSeconds(); };
-    loudnessSource.requestReset = [this] { loudnessAnalyser.resetRequested.store (true); };
+    loudnessSource = loudnessFeed->makeSource();
     loudnessMeter.setSource (&loudnessSource);
     loudnessMeter.onReset = [this] {
         for (auto& [key, m] : meters)

@@ -2,7 +2,7 @@
 
 #include "browser/TrackPresetManager.h"
 #include "engine/metering/EngineMeterBank.h"
-#include "engine/metering/LoudnessAnalyzer.h"
+#include "mixer/MasterLoudnessFeed.h"
 #include "mixer/MixerIntents.h"
 #include "mixer/MixerViewModel.h"
 #include "mixer/panel/LevelTracker.h"
@@ -175,6 +175,8 @@ public:
     };
 
     MixerPanel (HostAudioProcessor& engine, VirodadStore::StateStore& store, const std::array<juce::Colour, 12>& palette);
+    // The master's loudness measurement this view shows (shared by the views of its engine).
+    const MasterLoudnessFeed& getLoudnessFeed() const noexcept { return *loudnessFeed; }
     ~MixerPanel() override;
 
     // Filled by the presenter when it attaches; all empty until then.
@@ -384,13 +386,12 @@ private:
         bool showScopes = false;
         bool operator== (const MetricsKey&) const = default;
     } metricsKey;
-    int64_t tapPosition = 0;
-    std::vector<float> tapLeft, tapRight;
 
     juce::Viewport viewport;
     Canvas stripsCanvas{*this, false};
     Canvas masterCanvas{*this, true};
-    LoudnessAnalyzer loudnessAnalyser;
+    // The master's loudness, measured once for every mixer view.
+    std::shared_ptr<MasterLoudnessFeed> loudnessFeed;
     LoudnessMeterComponent::Source loudnessSource;
     LoudnessMeterComponent loudnessMeter;
     MixerMappedControl masterVolumeControl, masterPanControl;

@@ -51,9 +51,7 @@ int quantise (float db) { return juce::roundToInt (juce::jlimit (-72.0f, 0.0f, d
 void MixerPanel::clockTick()
 {
     viewModelDirty = true;
-    const double rate = engine.getEngineSampleRate();
-    for (int n; (n = engine.readOutputTap (tapPosition, tapLeft.data(), tapRight.data(), (int)tapLeft.size())) > 0;)
-        loudnessAnalyser.process (tapLeft.data(), tapRight.data(), n, rate);
+    loudnessFeed->update();
 
     if (masterMuteLook && store.getState().project.masterVolume > 0.0001f)
     {

@@ -11,7 +11,7 @@ namespace M = Virodad::Mixer;
 namespace V = Virodad::VisualMixer;
 
 VisualMixerPanel::VisualMixerPanel (HostAudioProcessor& e, VirodadStore::StateStore& s)
-    : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound), engine (e), store (s), tapLeft (4096), tapRight (4096)
+    : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound), engine (e), store (s), loudnessFeed (MasterLoudnessFeed::forEngine (e))
 {
     setOpaque (true);
     setWantsKeyboardFocus (true);
@@ -19,16 +19,7 @@ VisualMixerPanel::VisualMixerPanel (HostAudioProcessor& e, VirodadStore::StateSt
     scratchRight.resize (8192);
     masterStrip = std::make_unique<MasterStrip> (*this, engine, store);
     addAndMakeVisible (*masterStrip);
-    loudnessSource.read = [this] {
-        const auto& a = loudnessAnalyser;
-        return LoudnessMeterComponent::Values{a.momentaryLeft.load(), a.momentaryRight.load(), a.maxMomentary.load(),
-                                              a.maxMomentaryLeft.load(), a.maxMomentaryRight.load(), a.shortTerm.load(),
-                                              a.integrated.load(), a.truePeak.load(), a.rms300Left.load(), a.rms300Right.load(),
-                                              a.rms65Left.load(), a.rms65Right.load(), a.maxRms300Left.load(),
-                                              a.maxRms300Right.load(), a.maxRms65Left.load(), a.maxRms65Right.load()};
-    };
-    loudnessSource.elapsedSeconds = [this] { return loudnessAnalyser.elapsedSeconds(); };
-    loudnessSource.requestReset = [this] { loudnessAnalyser.resetRequested.store (true); };
+    loudnessSource = loudnessFeed->makeSource();
     loudnessMeter.setSource (&loudnessSource);
     loudnessMeter.start();
     addAndMakeVisible (loudnessMeter);
@@ -468,9 +459,7 @@ int quarterDb (float db) { return juce::roundToInt (juce::jlimit (-200.0f, 24.0f
 
 bool VisualMixerPanel::feedMasterMeters (double now)
 {
-    const double rate = engine.getEngineSampleRate();
-    for (int n; (n = engine.readOutputTap (outputTapPosition, tapLeft.data(), tapRight.data(), (int)tapLeft.size())) > 0;)
-        loudnessAnalyser.process (tapLeft.data(), tapRight.data(), n, rate);
+    loudnessFeed->update();
     std::pair<float, float> secondary{-200.0f, -200.0f};
     if (const int mode = levelGhosts.meterMode; mode == 1 || mode == 2)
     {

@@ -7,7 +7,7 @@
 #include "mixer/visual/MixAnalysis.h"
 #include "mixer/visual/PuckNameLayout.h"
 #include "mixer/visual/VisualMixerGeometry.h"
-#include "engine/metering/LoudnessAnalyzer.h"
+#include "mixer/MasterLoudnessFeed.h"
 #include "widgets/LoudnessMeterComponent.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/UiFrameClock.h"
@@ -49,6 +49,8 @@ public:
     static constexpr int repaintTicks = 360; // 12 s at 30 Hz after the last sign of life
 
     VisualMixerPanel (HostAudioProcessor& engine, VirodadStore::StateStore& store);
+    // The master's loudness measurement this view shows (shared by the views of its engine).
+    const MasterLoudnessFeed& getLoudnessFeed() const noexcept { return *loudnessFeed; }
     ~VisualMixerPanel() override;
 
     // Filled by the presenter when it attaches.
@@ -503,10 +505,8 @@ private:
     std::map<int, MixerMappedControl> trackVolumeControls, trackPanControls;
     juce::int64 lastControlsRevision = -1;
     std::unique_ptr<MasterStrip> masterStrip;
-    // The master's loudness, from the engine's output tap read on the tick.
-    LoudnessAnalyzer loudnessAnalyser;
+    // The master's loudness, measured once for every mixer view.
+    std::shared_ptr<MasterLoudnessFeed> loudnessFeed;
     LoudnessMeterComponent::Source loudnessSource;
     LoudnessMeterComponent loudnessMeter;
-    std::int64_t outputTapPosition = 0;
-    std::vector<float> tapLeft, tapRight;
 };

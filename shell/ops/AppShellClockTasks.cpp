@@ -276,7 +276,12 @@ void AppShell::uiTickFloatingWindows()
 
 void AppShell::uiTickMeters()
 {
-    // The toolbar's meters change only when their shown figures do.
+    // The toolbar's meters sample four times a second (reading the working
+    // set opens a file) and change only when their shown figures do.
+    const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+    if (nowMs >= metersSampledAtMs && nowMs - metersSampledAtMs < systemMetersPeriodMs)
+        return;
+    metersSampledAtMs = nowMs;
     const auto cpu = (float)devices.getCpuUsage();
     const auto memory = (float)Virodad::processWorkingSetMb();
     const int shownCpu = juce::roundToInt (cpu * 100.0f), shownMemory = juce::roundToInt (memory);

@@ -151,10 +151,14 @@ bool AppShell::keyStateChanged (bool isKeyDown)
 
 void AppShell::pollTypingPiano()
 {
+    const std::function<bool (int)> isDown = [] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); };
+    // Nothing held and nothing down: the window system is not asked for the modifiers.
+    if (!typingPiano.pollCouldChange (isDown))
+        return;
     typingPiano.pollHeldKeys (isTypingPianoPollingWanted() && shouldRouteKeysToTypingPiano (nullptr)
                                   && juce::Process::isForegroundProcess(),
                               Virodad::TypingPianoKeys::modifierFlags (juce::ModifierKeys::getCurrentModifiersRealtime()),
-                              [] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); });
+                              isDown);
 }
 
 void AppShell::handleMainWindowActiveChanged (bool active)

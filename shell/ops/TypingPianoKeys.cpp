@@ -162,6 +162,16 @@ void TypingPianoKeys::setLayout (int l)
     rebuild();
 }
 
+bool TypingPianoKeys::pollCouldChange (const std::function<bool (int)>& isKeyDown) const
+{
+    if (zHeld || xHeld || cHeld || vHeld)
+        return true;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (held[i] || (keys[i].virtualKey > 0 && isKeyDown && isKeyDown (keys[i].juceKeyCode)))
+            return true;
+    return false;
+}
+
 void TypingPianoKeys::pollHeldKeys (bool pollingWanted, int modifiers, const std::function<bool (int)>& isKeyDown)
 {
     if (keys.empty())

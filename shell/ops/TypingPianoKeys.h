@@ -43,6 +43,9 @@ public:
     // Follows the keys' physical state: with polling wanted and no modifier
     // held, keys no longer down are released; otherwise everything is.
     void pollHeldKeys (bool pollingWanted, int modifiers, const std::function<bool (int juceKeyCode)>& isKeyDown);
+    // False when no note or Z/X/C/V hold is held and none of the layout's keys
+    // is down: a poll would then change nothing.
+    bool pollCouldChange (const std::function<bool (int juceKeyCode)>& isKeyDown) const;
 
     int getOctave() const noexcept { return octave; }
     int getVelocity() const noexcept { return velocity; }

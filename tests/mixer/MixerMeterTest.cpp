@@ -1,6 +1,7 @@
 #include "MixerTestSupport.h"
 #include "mixer/panel/LevelTracker.h"
 #include "mixer/panel/MixerPanel.h"
+#include "mixer/visual/VisualMixerPanel.h"
 #include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
@@ -76,4 +77,33 @@ TEST (MixerMeters, PublishingCarriesTrackerReadingsIntoTheStrips)
     panel.meterMode = Virodad::StripMeterMode::vu;
     panel.publishMeterLevels();
     EXPECT_EQ (vm.channels[1].secondaryDbR, -200.0f); // silent engine
+}
+
+// The mixer and the visual mixer of one engine show one loudness measurement
+// of the master: whichever view's tick reads the output tap, each sample is
+// measured once, and the other view reads the same figures; another engine
+// has its own.
+TEST (MixerMeters, BothMixerViewsShareOneLoudnessMeasurementOfTheirEngine)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    Rig rig (2);
+    rig.engine.prepareToPlay (48000.0, 128);
+    MixerPanel mixer (rig.engine, rig.store, rig.palette);
+    VisualMixerPanel visual (rig.engine, rig.store);
+    ASSERT_EQ (&mixer.getLoudnessFeed(), &visual.getLoudnessFeed());
+
+    juce::AudioBuffer<float> device (2, 128);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i)
+        rig.engine.processBlock (device, midi);
+    mixer.clockTick();
+    mixer.clockTick();
+    EXPECT_EQ (visual.getLoudnessFeed().getSamplesMeasured(), 20 * 128) << "measured once";
+    EXPECT_GT (visual.getLoudnessFeed().getAnalyser().elapsedSeconds(), 0.05);
+
+    HostAudioProcessor other;
+    other.prepareToPlay (48000.0, 128);
+    MixerPanel otherMixer (other, rig.store, rig.palette);
+    EXPECT_NE (&otherMixer.getLoudnessFeed(), &mixer.getLoudnessFeed());
+    EXPECT_EQ (otherMixer.getLoudnessFeed().getSamplesMeasured(), 0);
 }

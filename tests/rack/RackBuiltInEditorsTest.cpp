@@ -589,3 +589,67 @@ TEST (RackBuiltInEditors, AModeTheStateBringsIsWiredOnTheSameRefresh)
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0], "midi_effect:0:syncDivision") << "the lane test names the knob's new id";
 }
+
+// The live refresh finds a panel's knobs once and again only when the panel's
+// controls change: a refresh with the same controls walks nothing, a control
+// added deep inside, one deleted and one given another id are
+// each followed on the next refresh, with the processor's values on the knobs
+// that show them then.
+TEST (RackBuiltInEditors, KnobsFollowTheirParametersAcrossPanelRebuilds)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1600, 260);
+    FilterEffectProcessor filter;
+    auto v = trackWithBuiltIns ({"filter"}, {});
+    v.audioSlots[0].processor = &filter;
+    chain.setViewModel (v);
+    auto* host = hostOf (chain, RackSlotKind::AudioEffect, 0);
+    ASSERT_NE (host, nullptr);
+    auto& panel = *host->getPanel();
+    auto& cutoff = *dynamic_cast<FilterInternalEffect&> (panel).getControls().find ("Cutoff")->knob;
+
+    filter.modulationValues[0] = 0.5f;
+    chain.setViewModel (v);
+    const int walks = host->getKnobWalkCount();
+    for (int i = 0; i < 5; ++i)
+        chain.setViewModel (v);
+    EXPECT_EQ (host->getKnobWalkCount(), walks) << "the same controls: no walk";
+    const float shown = cutoff.getPendingProportion();
+    EXPECT_GT (shown, 0.0f);
+
+    // A sub-panel with its own knob for the same parameter, added two levels down.
+    juce::Component group, inner;
+    auto deep = std::make_unique<MappedKnob>();
+    deep->setRange (20.0, 20000.0);
+    deep->setSkewFactorFromMidPoint (632.0);
+    deep->parameterId = "cutoff";
+    inner.addAndMakeVisible (*deep);
+    group.addAndMakeVisible (inner);
+    panel.addAndMakeVisible (group);
+    filter.modulationValues[0] = 0.25f;
+    chain.setViewModel (v);
+    EXPECT_GE (deep->getPendingProportion(), 0.0f) << "the added knob shows the processor's value";
+    EXPECT_NE (cutoff.getPendingProportion(), shown) << "and the panel's own knob the new one";
+    EXPECT_TRUE (deep->onAddTrackAutomation) << "and is wired for automation";
+
+    // Deleted while inside the panel: the next refresh does not reach it.
+    deep.reset();
+    filter.modulationValues[0] = 0.75f;
+    chain.setViewModel (v);
+    const float afterDelete = cutoff.getPendingProportion();
+    EXPECT_GT (afterDelete, 0.0f);
+
+    // An id given later (a mode that names a knob) is followed without a tree change.
+    MappedKnob unnamed;
+    unnamed.setRange (0.0, 1.0);
+    group.addAndMakeVisible (unnamed);
+    chain.setViewModel (v);
+    const int walksBeforeRename = host->getKnobWalkCount();
+    unnamed.parameterId = "drive";
+    chain.setViewModel (v);
+    EXPECT_EQ (host->getKnobWalkCount(), walksBeforeRename);
+    EXPECT_TRUE (unnamed.onAddTrackAutomation) << "the new id is wired";
+    panel.removeChildComponent (&group);
+}

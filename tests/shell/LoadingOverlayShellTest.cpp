@@ -49,6 +49,7 @@ TEST_F (LoadingOverlayShell, ABarComesAndGoesWithoutTheOverlayLeavingAndOverflow
 
     shell->hideLoadingOverlay();
     EXPECT_FALSE (overlay->isVisible());
+    EXPECT_FALSE (overlay->isBarLive()) << "a hidden overlay's bar does not animate";
     EXPECT_FALSE (overlay->onCancel);
     EXPECT_TRUE (overlay->cancelButton.isEnabled());
     EXPECT_EQ (overlay->cancelButton.getButtonText(), "Cancel");
@@ -57,6 +58,10 @@ TEST_F (LoadingOverlayShell, ABarComesAndGoesWithoutTheOverlayLeavingAndOverflow
     shell->showLoadingOverlay ("Preparing Stem Separation", "Downloading", -1.0, false, true, {});
     EXPECT_FALSE (overlay->isProgressBarShown());
     EXPECT_FALSE (overlay->cancelButton.isVisible());
+    shell->showLoadingOverlay ("Preparing Stem Separation", "Downloading", 0.25, false, true, {});
+    EXPECT_TRUE (overlay->isBarLive());
+    shell->hideLoadingOverlay();
+    EXPECT_FALSE (overlay->isBarLive());
 }
 
 TEST_F (LoadingOverlayShell, TheCardSitsInTheMiddleAndGrowsForCancel)

@@ -35,7 +35,7 @@ juce::Image paint (juce::Component& c)
     return image;
 }
 
-TEST (LoudnessMeter, RepaintsOnlyWhenAFigureMovesAFifthOfATenth)
+TEST (LoudnessMeter, RepaintsOnlyWhenAFigureMovesAFifthOfATenthOrTheShownTimeMoves)
 {
     FakeAnalyser analyser;
     Meter meter;
@@ -52,7 +52,10 @@ TEST (LoudnessMeter, RepaintsOnlyWhenAFigureMovesAFifthOfATenth)
     analyser.values[Meter::shortTerm] = -20.05f;
     meter.timerCallback();
     EXPECT_EQ (meter.getRepaintCount(), 2);
-    analyser.seconds = 0.02;
+    analyser.seconds = 0.98;
+    meter.timerCallback();
+    EXPECT_EQ (meter.getRepaintCount(), 2) << "the shown time (whole seconds) did not move";
+    analyser.seconds = 1.02;
     meter.timerCallback();
     EXPECT_EQ (meter.getRepaintCount(), 3);
     meter.setMode (1); // forgets what was painted

@@ -265,4 +265,24 @@ TEST (TypingPianoKeys, PollingReleasesKeysNoLongerDownAndEverythingWhenNotWanted
     keys.pollHeldKeys (false, 0, [&] (int code) { return down.count (code) > 0; });
     EXPECT_EQ (keys.heldCount (62), 0);
 }
+
+// The clock's poll is skipped only when it could change nothing: no note
+// held, no Z/X/C/V hold, none of the layout's keys down.
+TEST (TypingPianoKeys, APollIsNeededOnlyWhileAKeyIsHeldOrDown)
+{
+    Virodad::TypingPianoKeys keys (1);
+    std::set<int> down;
+    const std::function<bool (int)> isDown = [&] (int code) { return down.count (code) > 0; };
+    EXPECT_FALSE (keys.pollCouldChange (isDown)) << "nothing held or down";
+    down = {'S'};
+    EXPECT_TRUE (keys.pollCouldChange (isDown)) << "a piano key down that no event reported";
+    down.clear();
+    keys.keyDown ('a', 0);
+    EXPECT_TRUE (keys.pollCouldChange (isDown)) << "a held note whose key went up unseen";
+    keys.pollHeldKeys (true, 0, isDown);
+    EXPECT_EQ (keys.heldCount (60), 0);
+    EXPECT_FALSE (keys.pollCouldChange (isDown));
+    down = {'?'};
+    EXPECT_FALSE (keys.pollCouldChange (isDown)) << "a key the piano does not use";
+}
 } // namespace

@@ -348,7 +348,7 @@ void AppShell::attachShortcutRegistry()
     shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
     if (mixer != nullptr)
         shortcuts.registerSet (&mixer->getPanel().commands, "mixer");
-    shortcuts.registerSet (&sampleEditor.getCommands(), "sample-editor");
+    shortcuts.registerSet (&sampleEditor->getCommands(), "sample-editor");
     if (beatsEditor != nullptr)
         shortcuts.registerSet (&beatsEditor->getGrid().getCommands(), "beats");
     // The defaults are the keys the sets were built with, before the user's.

@@ -88,8 +88,8 @@ void AppShell::cycleActivePanel (bool reverse)
     if (next == 1)
     {
         setActivePanel (0);
-        if (arrangementPanel.isShowing())
-            arrangementPanel.grabKeyboardFocus();
+        if (arrangementPanel->isShowing())
+            arrangementPanel->grabKeyboardFocus();
         return;
     }
     setActivePanel (2);
@@ -178,9 +178,9 @@ void AppShell::zoomFocusedViewToFit()
     if (shown == "pianoroll")
         pianoRoll.toggleZoomFit();
     else if (shown == "sampleeditor")
-        sampleEditor.toggleZoomToSelection();
+        sampleEditor->toggleZoomToSelection();
     else
-        arrangementPanel.toggleZoomToFit();
+        arrangementPanel->toggleZoomToFit();
 }
 
 int AppShell::collapseAllTarget() const

@@ -429,6 +429,27 @@ TEST_F (EditorWindowsFixture, PianoKeysPlayOnlyFromAGenericParameterEditor)
     piano.shiftOctave (-1);
 }
 
+// A plug-in file picked for a track that has a built-in instrument: one step
+// swaps it, arms the track, and brings up the new instrument's editor.
+TEST_F (EditorWindowsFixture, AReplacedInstrumentOpensItsEditorInOneStep)
+{
+    const int track = 1; // the demo's built-in bass
+    ASSERT_EQ (engine.getTrack (track)->kind, 0);
+    ASSERT_TRUE (engine.getTrack (track)->builtInInstrumentId.isNotEmpty());
+    const auto steps = store().getUndoLabels().size();
+
+    shell->loadPluginFromFile (juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName(), true, 0, track, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (track)->hostedInstrument != nullptr; }, 20000));
+    EXPECT_TRUE (engine.getTrack (track)->builtInInstrumentId.isEmpty());
+    ASSERT_EQ (store().getUndoLabels().size(), steps + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Replace instrument");
+    EXPECT_TRUE (store().getState().tracks[(size_t) track].armed);
+    auto* shown = instrumentWindow (track);
+    ASSERT_NE (shown, nullptr) << "the new instrument's editor comes up";
+    EXPECT_TRUE (shown->getName().startsWith ("Track 2: " + engine.getTrack (track)->hostedInstrument->getName()))
+        << shown->getName();
+}
+
 TEST_F (EditorWindowsFixture, WindowsFollowTheirTrackWhenATrackAboveGoesAndCloseWithTheirOwn)
 {
     auto* slot = loadGain (2);

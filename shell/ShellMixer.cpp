@@ -67,7 +67,8 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.showRackTab = [] (int) {};
     hooks.selectMasterInRack = [sh] { sh->showMasterInRack(); };
     hooks.focusInsertSlot = [] (int) {};
-    hooks.showAudioInputMenu = [] (int, juce::Rectangle<int>) {};
+    hooks.showAudioInputMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showAudioInputMenu (i, area); };
+    hooks.showModulatorSourceMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showModulatorSourceMenu (i, area); };
     hooks.showMidiInputMenu = [sh] (int i, juce::Rectangle<int> area) { sh->showMidiInputMenu (i, area); };
     hooks.showTrackColorPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showTrackColorPicker (i, area); };
     hooks.showTrackIconPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showMultiTrackIconPicker ({i}, area); };
@@ -88,6 +89,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
 
     hooks.selectRoutingTrack = selectTrack;
     hooks.selectRoutingMaster = [sh] { sh->setRackShowsMaster (true); };
+    hooks.showInstrumentOutputsMenu = [sh] (int index, juce::Rectangle<int> area) { sh->showInstrumentOutputsMenu (area, index); };
     // A hosted instrument's extra output buses, as the engine last read them from the plug-in.
     hooks.queryAuxOutputs = [&engine] (int index) {
         std::vector<RoutingEditRules::AuxOutputInfo> outputs;

@@ -132,15 +132,6 @@ TEST (WheelComboBox, ANotchWithNothingToStepGoesToTheSurroundingView)
         EXPECT_EQ (box.getSelectedId(), items < 2 ? 0 : 1);
     }
 }
-} // namespace
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); // one message at a time
-}
-
-namespace
-{
 // The pop-up's pick is told to the owner as the menu closes, not one message later.
 TEST (WheelComboBox, APickFromThePopupIsToldAtOnce)
 {
@@ -167,13 +158,19 @@ TEST (WheelComboBox, APickFromThePopupIsToldAtOnce)
                 menu = c;
         return menu != nullptr;
     }, 3000));
+    // Runs as the menu closes, before the box hears of the pick: a message
+    // posted here comes before any notification the box posts later.
+    int changesAfterClose = -1;
+    juce::ModalComponentManager::getInstance()->attachCallback (
+        menu, juce::ModalCallbackFunction::create ([&] (int)
+        {
+            juce::MessageManager::callAsync ([&] { changesAfterClose = changes; });
+        }));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    for (int i = 0; i < 2000 && box.getSelectedId() == 0; ++i)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    ASSERT_NE (box.getSelectedId(), 0);
-    EXPECT_EQ (changes, 1) << "the change is told in the same message as the pick";
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return changesAfterClose >= 0; }, 3000));
+    EXPECT_NE (box.getSelectedId(), 0);
+    EXPECT_EQ (changesAfterClose, 1) << "the change is told in the same message as the pick";
     VirodadTest::pumpMessages (30);
     EXPECT_EQ (changes, 1);
 }

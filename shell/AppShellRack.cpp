@@ -328,6 +328,15 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
                                   auto* shell = safe.get();
                                   if (shell == nullptr)
                                       return;
+                                  // A plug-in replaces the instrument with its automation asked about.
+                                  if (c.kind == 1 && !owner.isMaster())
+                                  {
+                                      if (const int track = Virodad::resolveRackTrack (shell->store.getState(), owner,
+                                                                                       shell->currentTrackIndex);
+                                          track >= 0)
+                                          shell->loadPluginFromFile (c.path, true, 0, track, c.index);
+                                      return;
+                                  }
                                   DropBrowserPluginIntent drop{owner, RackSlotKind::Instrument,
                                                                c.kind == 2 ? "internal-instrument:" + c.id : c.path,
                                                                c.name, 0};
@@ -372,6 +381,13 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     if (const auto* moved = std::get_if<RecordAutomationIntent> (&intent))
     {
         recordParameterAutomation (intentTrack (moved->owner), moved->parameterId, moved->value);
+        return;
+    }
+    if (const auto* outputs = std::get_if<ShowInstrumentOutputsIntent> (&intent))
+    {
+        if (!outputs->owner.isMaster())
+            if (const int track = ownerTrack (outputs->owner); track >= 0)
+                showInstrumentOutputsMenu (outputs->anchor, track);
         return;
     }
     if (const auto* eq = std::get_if<ShowInstrumentEqIntent> (&intent))

@@ -1,14 +1,36 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/AppShell.h"
 #include "browser/BrowserPanel.h"
+#include "plugins/PluginCatalog.h"
 
 // The instrument picker as the add-track dialog and the rack's instrument
-// slot open it.
+// slot open it: the built-ins, then the catalogue's instrument plug-ins, read
+// afresh at each opening (a scan may have changed them).
+namespace
+{
+// A hosted sampler is never offered: the built-in one takes its place.
+bool isSamplerPlugin (const Virodad::ScannedPlugin& entry)
+{
+    const auto file = entry.path.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
+    const auto base = file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
+    return entry.name.trim().equalsIgnoreCase ("Sampler") || base.equalsIgnoreCase ("Sampler");
+}
+
+std::vector<Virodad::InstrumentOptions::PluginMenuEntry> hostedInstrumentEntries()
+{
+    std::vector<Virodad::InstrumentOptions::PluginMenuEntry> entries;
+    for (const auto& entry : Virodad::PluginCatalog::findEntries ("Instrument"))
+        if (!isSamplerPlugin (entry))
+            entries.push_back ({entry.name, entry.path, entry.type, entry.categories, entry.uid});
+    return entries;
+}
+} // namespace
+
 void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
                                      std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
 {
     const auto& registry = InternalInstrumentRegistry::instance();
-    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), {}, {});
+    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), hostedInstrumentEntries(), {});
     for (auto& o : options)
     {
         if (const auto found = registry.find (o.id); found != registry.end())
@@ -29,7 +51,7 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
         std::move (onChosen),
         [safe] (const juce::String& key)
         {
-            if (auto* shell = safe.get())
+            if (auto* shell = safe.get(); shell != nullptr && key.isNotEmpty())
                 shell->browserSlot->toggleStar (key);
         },
         values.instrumentMenuHiddenPluginTypes,

@@ -1,6 +1,7 @@
 #include "widgets/WheelComboBox.h"
 
 #include "widgets/ThemedComboBox.h"
+#include "widgets/gestures/GestureBuilderSupport.h"
 
 namespace Virodad
 {
@@ -24,9 +25,17 @@ void WheelComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 {
     // Over the text a notch arrives twice: from the label, which the box
     // listens to, and passed up by the label itself. Only the second counts.
-    if (e.eventComponent != this || getNumItems() < 2)
+    if (e.eventComponent != this)
         return;
+    // Nothing to step through: the notch is the surrounding view's.
+    if (getNumItems() < 2)
+    {
+        juce::ComboBox::mouseWheelMove (e, wheel);
+        return;
+    }
     if (const int step = wheelStepFromDelta (wheel.deltaY, wheelSum, lastWheelMs, juce::Time::getMillisecondCounter()))
         stepComboSelection (*this, step);
 }
+
+void WheelComboBox::showPopup() { showComboBoxPopupCommittingSync (*this, nullptr); }
 } // namespace Virodad

@@ -4,7 +4,8 @@
 
 namespace Virodad
 {
-// A plain combo box that the arrow keys and the wheel step without wrapping.
+// A plain combo box that the arrow keys and the wheel step without wrapping;
+// its pop-up commits the picked item with a synchronous change notification.
 class WheelComboBox : public juce::ComboBox
 {
 public:
@@ -14,6 +15,7 @@ public:
     bool handleArrowKey (const juce::KeyPress& key);
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void showPopup() override;
 
 private:
     float wheelSum = 0.0f;

@@ -76,6 +76,8 @@ void AppShell::buildArrangement()
     d.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
     d.addTrackFromPreset = [this] (const juce::File& file) { addTrackFromPresetFile (file); };
     d.showInstrumentSelectionPopup = [this] { showInstrumentPickerForNewTrack(); };
+    d.showAudioInputMenu = [this] (int track, juce::Rectangle<int> area) { showAudioInputMenu (track, area); };
+    d.showModulatorSourceMenu = [this] (int track, juce::Rectangle<int> area) { showModulatorSourceMenu (track, area); };
     d.openBeatsEditor = [this] (int track) { openBeatsEditorForTrack (track); };
     // Both moves and the move by id go through the one clip controller.
     d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)

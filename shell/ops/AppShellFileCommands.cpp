@@ -4,6 +4,8 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/ops/OfflineRenderTransport.h"
+
 #include "interchange/audio/ExportWavDialog.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "interchange/midi/SongMidiExport.h"
@@ -56,17 +58,29 @@ void AppShell::exportSongAsMidi()
 
 void AppShell::showAudioExportDialog (int trackIndex)
 {
+    // The export renders offline from the engine's own state.
+    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
     const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
-    auto base = juce::File::createLegalFileName (defaultExportBaseName (store.getState().projectTitle, current));
+    auto base = testMode ? juce::String ("appdriver_export")
+                         : defaultExportBaseName (store.getState().projectTitle, current);
+    base = juce::File::createLegalFileName (base.isEmpty() ? juce::String ("song") : base);
     const auto folder = current != juce::File() ? current.getParentDirectory() : resolveProjectsFolder();
+    folder.createDirectory(); // a failure leaves the dialog's own checks to speak
     auto dialog = std::make_unique<ExportWavDialog> (engine, folder.getChildFile ((base.isEmpty() ? "song" : base) + ".wav"),
                                                      trackIndex, [this] (int index)
                                                      {
                                                          const auto& tracks = store.getState().tracks;
-                                                         return index >= 0 && index < (int) tracks.size()
-                                                                    ? tracks[(size_t) index].name
-                                                                    : juce::String();
+                                                         const auto name = index >= 0 && index < (int) tracks.size()
+                                                                               ? tracks[(size_t) index].name
+                                                                               : juce::String();
+                                                         return name.isNotEmpty() ? name : "Track " + juce::String (index + 1);
                                                      });
+    // Finished stretches and pitch renders go into the engine before the render reads it.
+    dialog->onExportStarted = [safe = juce::WeakReference<AppShell> (this)]
+    {
+        if (safe != nullptr)
+            safe->drainBackgroundResults();
+    };
     // An MP3 export of a cloud project may become the project's preview.
     dialog->cloudPreviewAvailable = cloudWorkflow != nullptr && cloudWorkflow->cloudProjectId.isNotEmpty();
     dialog->onUploadCloudPreview = [safe = juce::WeakReference<AppShell> (this)] (const juce::File& exported)

@@ -3,6 +3,8 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/ops/OfflineRenderTransport.h"
+
 #include "arrangement/presenter/ArrangementPresenter.h"
 
 #include "shell/ops/TrackBounce.h"
@@ -15,16 +17,6 @@
 
 namespace
 {
-// An offline render needs the engine stopped; a take or count-in ends through the full stop.
-void stopTransportForOfflineRender (HostAudioProcessor& engine, VirodadStore::StateStore& store,
-                                    const Virodad::TakeRecorder& takes, const std::function<void()>& stopPlayback)
-{
-    if (takes.isActive() || takes.isCountingIn())
-        stopPlayback();
-    else
-        TransportCoordinator (engine, store).stopEngineAndSyncStore();
-}
-
 // Renders its items on its own thread; the result reaches the message thread
 // through the progress window's tick. Deletes itself after finished().
 class TrackFreezeRenderJob final : public Virodad::ThemedProgressWindow
@@ -107,7 +99,7 @@ void AppShell::startFreezeRender (const std::vector<int>& trackIndices)
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), trackIndices);
     if (tracks.empty())
         return;
-    stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
+    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
 
     std::vector<Virodad::FreezeItem> items;
     for (const int index : tracks)
@@ -177,7 +169,7 @@ void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), {trackIndex});
     if (tracks.empty())
         return;
-    stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
+    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
     const auto file = makeTrackRenderFile (trackIndex, "bounce");
     if (file == juce::File())
         return;

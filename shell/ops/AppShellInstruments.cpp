@@ -152,29 +152,43 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
         auto* t = engine.getTrack (trackIndex);
         if (t == nullptr)
             return;
-        const VirodadStore::StateStore::ScopedTransaction group (store, "Replace instrument");
-        VirodadStore::EffectAutomationLaneKeeper (engine, store).clearLanes (trackIndex, lanes, targetsInstrument);
-        editorWindows.instrumentWindows.erase (trackIndex);
-        if (t->hostedInstrument != nullptr || t->builtInInstrumentId.isNotEmpty())
         {
-            if (t->hostedInstrument != nullptr)
-                Virodad::PluginGestureUndo::instance().unwatchProcessor (t->hostedInstrument);
-            VirodadStore::RemoveInstrumentAction remove;
-            remove.trackIndex = trackIndex;
-            remove.undo = VirodadStore::makeActionUndoInfo ("Remove instrument", true, false);
-            store.dispatch (remove);
+            const VirodadStore::StateStore::ScopedTransaction group (store, "Replace instrument");
+            VirodadStore::EffectAutomationLaneKeeper (engine, store).clearLanes (trackIndex, lanes, targetsInstrument);
+            editorWindows.instrumentWindows.erase (trackIndex);
+            if (t->hostedInstrument != nullptr || t->builtInInstrumentId.isNotEmpty())
+            {
+                if (t->hostedInstrument != nullptr)
+                    Virodad::PluginGestureUndo::instance().unwatchProcessor (t->hostedInstrument);
+                VirodadStore::RemoveInstrumentAction remove;
+                remove.trackIndex = trackIndex;
+                remove.undo = VirodadStore::makeActionUndoInfo ("Remove instrument", true, false);
+                store.dispatch (remove);
+            }
+            VirodadStore::LoadInstrumentAction load;
+            load.trackIndex = trackIndex;
+            load.pluginPath = pluginPath;
+            load.pluginUniqueId = pluginUniqueId;
+            load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
+            store.dispatch (load);
+            VirodadStore::SetTrackArmedAction arm;
+            arm.trackIndex = trackIndex;
+            arm.armed = true;
+            arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
+            store.dispatch (arm);
         }
-        VirodadStore::LoadInstrumentAction load;
-        load.trackIndex = trackIndex;
-        load.pluginPath = pluginPath;
-        load.pluginUniqueId = pluginUniqueId;
-        load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
-        store.dispatch (load);
-        VirodadStore::SetTrackArmedAction arm;
-        arm.trackIndex = trackIndex;
-        arm.armed = true;
-        arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
-        store.dispatch (arm);
+        // The user picked this instrument to play it: its editor comes up unless one is open.
+        if (auto* loaded = engine.getTrack (trackIndex); loaded != nullptr && trackIndex == engine.currentTrackIndex
+            && editorWindows.instrumentWindows.count (trackIndex) == 0 && loaded->hostedInstrument != nullptr)
+        {
+            auto name = loaded->hostedInstrument->getName();
+            if (name.isEmpty())
+                name = loaded->instrumentName;
+            createInstrumentEditorWindow (trackIndex, loaded->hostedInstrument, name.isEmpty() ? "Instrument" : name);
+            refreshRackView();
+        }
+        requestRackRefresh();
+        refreshArrangementAndMixerViews();
     };
 
     const VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);

@@ -27,7 +27,9 @@ void AppShell::showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int t
     const int track = trackIndex >= 0 ? trackIndex : currentTrackIndex;
     if (track < 0 || track >= HostAudioProcessor::maxTracks)
         return;
-    engine.refreshInstrumentAuxOutputBuses (track);
+    // The plug-in may have changed its buses since the rack last drew them.
+    if (engine.refreshInstrumentAuxOutputBuses (track))
+        refreshRackView();
     auto* engineTrack = engine.getTrack (track);
     if (engineTrack == nullptr || engineTrack->hostedInstrument == nullptr)
         return;

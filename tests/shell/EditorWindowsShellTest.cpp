@@ -11,6 +11,9 @@
 #include "engine/PluginStateText.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "rack/RackIntent.h"
+#include "mixer/MixerIntents.h"
+#include "mixer/presenter/MixerPresenter.h"
+#include "shell/ShellMixer.h"
 #include "editors/AppClipboard.h"
 #include "shell/EffectDetailWindow.h"
 #include "shell/PluginEditorWindow.h"
@@ -427,6 +430,88 @@ TEST_F (EditorWindowsFixture, PianoKeysPlayOnlyFromAGenericParameterEditor)
     EXPECT_EQ (piano.getOctave(), octave + 1);
     piano.releaseAllHeldKeys();
     piano.shiftOctave (-1);
+}
+
+// A plug-in file picked for a track that has a built-in instrument: one step
+// swaps it, arms the track, and brings up the new instrument's editor.
+TEST_F (EditorWindowsFixture, AReplacedInstrumentOpensItsEditorInOneStep)
+{
+    const int track = 1; // the demo's built-in bass
+    ASSERT_EQ (engine.getTrack (track)->kind, 0);
+    ASSERT_TRUE (engine.getTrack (track)->builtInInstrumentId.isNotEmpty());
+    const auto steps = store().getUndoLabels().size();
+
+    shell->loadPluginFromFile (juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName(), true, 0, track, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (track)->hostedInstrument != nullptr; }, 20000));
+    EXPECT_TRUE (engine.getTrack (track)->builtInInstrumentId.isEmpty());
+    ASSERT_EQ (store().getUndoLabels().size(), steps + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Replace instrument");
+    EXPECT_TRUE (store().getState().tracks[(size_t) track].armed);
+    auto* shown = instrumentWindow (track);
+    ASSERT_NE (shown, nullptr) << "the new instrument's editor comes up";
+    EXPECT_TRUE (shown->getName().startsWith ("Track 2: " + engine.getTrack (track)->hostedInstrument->getName()))
+        << shown->getName();
+}
+
+// The routing menus as the rack slot, the routing graph and the mixer ask for
+// them: a plug-in without extra buses says so, an input menu without a device
+// offers only the automatic inputs, and a built-in bass has no modulator input.
+TEST_F (EditorWindowsFixture, TheRackAndTheMixersRoutingMenusOpenTheShellsMenus)
+{
+    ASSERT_NE (giveInstrument (0, false), nullptr);
+    ASSERT_TRUE (engine.getTrack (1)->builtInInstrumentId.isNotEmpty());
+    // The item texts of the open pop-ups (a disabled item too, which screen readers skip).
+    const auto openItems = [&]
+    {
+        juce::StringArray titles;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+        {
+            if (auto* handler = c.getAccessibilityHandler())
+                titles.add (handler->getTitle());
+            for (auto* child : c.getChildren())
+                walk (*child);
+        };
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != &window)
+                walk (*c);
+        return titles;
+    };
+    namespace M = Virodad::Mixer;
+    const auto idOf = [&] (int track) { return store().getState().tracks[(size_t) track].trackId; };
+    const juce::Rectangle<int> area (300, 300, 20, 20);
+    auto& mixer = shell->getMixer().getPresenter();
+    struct Door
+    {
+        const char* what;
+        std::function<void()> open;
+        const char* item;
+    };
+    const Door doors[] = {
+        {"rack outputs",
+         [&]
+         {
+             using namespace Virodad::Rack;
+             auto outputs = makeSlotIntent<ShowInstrumentOutputsIntent> (
+                 RackSlotRef{RackOwner::track (idOf (0), 0), RackSlotKind::Instrument, {}, 0});
+             outputs.anchor = area;
+             shell->handleRackIntent (outputs);
+         },
+         "This instrument has no extra output buses"},
+        {"graph outputs", [&] { mixer.handleIntent (M::RoutingShowInstrumentOutputsMenuIntent{idOf (0), area}); },
+         "This instrument has no extra output buses"},
+        {"mixer input", [&] { mixer.handleIntent (M::ShowAudioInputMenuIntent{1, area}); }, "No active audio inputs"},
+        {"graph modulator source", [&] { mixer.handleIntent (M::RoutingShowSidechainSourceMenuIntent{idOf (1), -1, area}); },
+         "This instrument has no modulator input"}};
+    for (const auto& door : doors)
+    {
+        SCOPED_TRACE (door.what);
+        door.open();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return openItems().contains (door.item); }, 3000))
+            << openItems().joinIntoString (", ");
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (20);
+    }
 }
 
 TEST_F (EditorWindowsFixture, WindowsFollowTheirTrackWhenATrackAboveGoesAndCloseWithTheirOwn)

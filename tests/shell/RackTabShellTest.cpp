@@ -186,6 +186,77 @@ TEST_F (RackTabShellFixture, ReplacingTheInstrumentOpensThePickerAndLoadsTheChoi
     VirodadTest::pumpMessages (50);
 }
 
+// The rack's instrument picker offers the catalogue's instrument plug-ins after
+// the built-ins (never a hosted sampler, by name or file); one of them chosen
+// goes on the track with its id.
+TEST_F (RackTabShellFixture, TheInstrumentPickerOffersTheCataloguesInstrumentsButNoSampler)
+{
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    auto* shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                          VIRODAD_DEMO_PROJECT)
+                      .release();
+    window.setContentOwned (shell, false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }));
+    auto& store = shell->getStore();
+    shell->selectTrack (1); // the demo's built-in bass
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().hasRack && rack.getViewModel().owner.trackIndex == 1; }));
+    const auto owner = rack.getViewModel().owner;
+
+    juce::TemporaryFile catalogueFolder;
+    ASSERT_TRUE (catalogueFolder.getFile().createDirectory());
+    Virodad::PluginCatalog::setFolder (catalogueFolder.getFile());
+    const auto padFile = catalogueFolder.getFile().getChildFile ("Pad Plug.vst3");
+    ASSERT_TRUE (padFile.replaceWithText ("a stand-in bundle"));
+    ASSERT_TRUE (Virodad::PluginCatalog::writeDatabaseText (
+        R"({"dbVersion": 3, "plugins": [{"path": ")" + padFile.getFullPathName() + R"(", "name": "Pad Plug", "type": "Instrument", "uid": 4711},
+                                       {"path": "/p/Any.vst3", "name": " SAMPLER ", "type": "Instrument"},
+                                       {"path": "/p/x/sampler.clap", "name": "Big Kit", "type": "Instrument"},
+                                       {"path": "/p/Reverb Plug.clap", "name": "Reverb Plug", "type": "Effect"}]})"));
+    ReplaceSlotIntent replace;
+    replace.owner = owner;
+    replace.slotKind = RackSlotKind::Instrument;
+    replace.anchor = {600, 400, 20, 20};
+    rack.getChain().onIntent (replace);
+    Virodad::PluginCatalog::setFolder ({});
+    InstrumentSelectorComponent* picker = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* p = dynamic_cast<InstrumentSelectorComponent*> (child))
+                    picker = p;
+    ASSERT_NE (picker, nullptr);
+    juce::StringArray hosted;
+    int pad = -1;
+    const auto& options = picker->getOptions();
+    for (int i = 0; i < (int) options.size(); ++i)
+        if (options[(size_t) i].kind == 1)
+        {
+            hosted.add (options[(size_t) i].name);
+            if (options[(size_t) i].name == "Pad Plug")
+                pad = i;
+        }
+    EXPECT_EQ (hosted, juce::StringArray ("Pad Plug"));
+    ASSERT_GE (pad, 0);
+    EXPECT_EQ (options[(size_t) pad].index, 4711);
+    EXPECT_EQ (options.front().kind, 2) << "the built-ins come first";
+
+    const int track = owner.trackIndex >= 0 ? owner.trackIndex : shell->getCurrentTrackIndex();
+    picker->itemChosen (pad);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return store.getState().tracks[(size_t) track].instrumentPluginPath == padFile.getFullPathName(); }));
+    EXPECT_EQ (store.getState().tracks[(size_t) track].instrumentPluginUniqueId, 4711);
+    EXPECT_EQ (store.getUndoLabels()[0], "Replace instrument") << "as a replacement, the track armed in the same step";
+    EXPECT_TRUE (store.getState().tracks[(size_t) track].armed);
+    VirodadTest::pumpMessages (50);
+}
+
 // The shell's MIDI-effect picker offers the built-ins; a click on one adds it
 // at the end of the current track's MIDI chain as one undo step.
 TEST_F (RackTabShellFixture, AClickInTheMidiEffectPopupAddsTheEffectToTheCurrentTrack)

@@ -103,6 +103,78 @@ TEST (WheelComboBox, OneNotchThroughTheWindowStepsOnceOverTheTextAndTheArrow)
     EXPECT_EQ (changes, 2);
 }
 
+// A notch the box cannot use (one item or none) scrolls what holds it.
+TEST (WheelComboBox, ANotchWithNothingToStepGoesToTheSurroundingView)
+{
+    struct Holder : juce::Component
+    {
+        int notches = 0;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++notches; }
+    };
+    for (const int items : {0, 1, 3})
+    {
+        SCOPED_TRACE (items);
+        Holder window;
+        window.setSize (300, 60);
+        Virodad::WheelComboBox box;
+        for (int id = 1; id <= items; ++id)
+            box.addItem ("Item " + juce::String (id), id);
+        box.setBounds (10, 10, 200, 24);
+        window.addAndMakeVisible (box);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return box.isShowing() && window.getPeer() != nullptr; }, 3000));
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = -0.5f;
+        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, {50.0f, 22.0f},
+                                            juce::Time::currentTimeMillis(), wheel);
+        EXPECT_EQ (window.notches, items < 2 ? 1 : 0);
+        EXPECT_EQ (box.getSelectedId(), items < 2 ? 0 : 1);
+    }
+}
+// The pop-up's pick is told to the owner as the menu closes, not one message later.
+TEST (WheelComboBox, APickFromThePopupIsToldAtOnce)
+{
+    juce::Component window;
+    window.setSize (300, 60);
+    Virodad::WheelComboBox box;
+    for (int id = 1; id <= 3; ++id)
+        box.addItem ("Item " + juce::String (id), id);
+    box.setBounds (10, 10, 200, 24);
+    window.addAndMakeVisible (box);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return box.isShowing() && window.getPeer() != nullptr; }, 3000));
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+
+    box.showPopup();
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&]
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != &window && c->isShowing())
+                menu = c;
+        return menu != nullptr;
+    }, 3000));
+    // Runs as the menu closes, before the box hears of the pick: a message
+    // posted here comes before any notification the box posts later.
+    int changesAfterClose = -1;
+    juce::ModalComponentManager::getInstance()->attachCallback (
+        menu, juce::ModalCallbackFunction::create ([&] (int)
+        {
+            juce::MessageManager::callAsync ([&] { changesAfterClose = changes; });
+        }));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return changesAfterClose >= 0; }, 3000));
+    EXPECT_NE (box.getSelectedId(), 0);
+    EXPECT_EQ (changesAfterClose, 1) << "the change is told in the same message as the pick";
+    VirodadTest::pumpMessages (30);
+    EXPECT_EQ (changes, 1);
+}
+
 TEST (RackCompactButton, ReleaseInsideTogglesAndClicks)
 {
     RackCompactButton button ("M");

@@ -1,5 +1,9 @@
 #include "ml/singer/SingerPhonemes.h"
 
+#include "Common/StrictUtf8.h"
+
+#include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 // The voice bank's pronunciation dictionary file; kept apart from the front
@@ -23,9 +27,16 @@ const std::unordered_map<std::string, std::vector<std::string>>& singerPhonemeAl
 SingerDictionary parseSingerDictionaryText (const juce::String& text)
 {
     SingerDictionary dictionary;
-    for (const auto& raw : juce::StringArray::fromLines (text))
+    const std::string_view bytes (text.toRawUTF8());
+    for (std::size_t start = 0; start < bytes.size();)
     {
-        const auto line = raw.trim();
+        const auto end = std::min (bytes.find ('\n', start), bytes.size());
+        const auto raw = bytes.substr (start, end - start);
+        start = end + 1;
+        // A malformed line is skipped before it becomes text: JUCE measures and copies its odd forms unevenly.
+        if (! isStrictUtf8 (raw.data(), raw.size()))
+            continue;
+        const auto line = juce::String::fromUTF8 (raw.data(), (int) raw.size()).trim();
         if (! line.startsWith ("- {grapheme: \""))
             continue;
         const auto q1 = line.indexOfChar ('"');

@@ -143,6 +143,17 @@ TEST (SingerPhonemes, DictionaryLinesAliasesAndFirstWins)
     EXPECT_EQ (d.at ("case"), (std::vector<std::string>{"K", "Ae"}));
     EXPECT_TRUE (parseSingerDictionaryLines (juce::File ("/nonexistent/dsdict-en.yaml")).empty());
 
+    // A line that is not well-formed UTF-8 (an overlong form) is skipped, the lines around it kept.
+    const auto file = juce::File::createTempFile (".yaml");
+    const char bytes[] = "- {grapheme: \"one\", phonemes: [w, ah, n]}\n"
+                         "- {grapheme: \"b\xE0\x92\xBAd\", phonemes: [b, \xE0\x92\xBA]}\n"
+                         "- {grapheme: \"two\", phonemes: [t, uw]}\n";
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
+    const auto read = parseSingerDictionaryLines (file);
+    file.deleteFile();
+    ASSERT_EQ (read.size(), 2u);
+    EXPECT_EQ (read.at ("two"), (std::vector<std::string>{"t", "uw"}));
+
     // The alias map is the fixed table, and each entry reaches the parsed words.
     const std::unordered_map<std::string, std::vector<std::string>> table{
         {"h", {"hh"}}, {"ee", {"iy"}},     {"i", {"ih"}},         {"ing", {"ih", "ng"}}, {"j", {"jh"}},

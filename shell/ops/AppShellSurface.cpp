@@ -14,6 +14,7 @@
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "rack/RackTabComponent.h"
 
 #include <algorithm>
 
@@ -194,7 +195,7 @@ int AppShell::collapseAllTarget() const
         return collapseTracks;
     if (workingIn ("Mixer", mixer != nullptr ? &mixer->getPanel() : nullptr))
         return collapseMixerChannels;
-    if (workingIn ("Rack", &rackTab))
+    if (workingIn ("Rack", rackTab.get()))
         return collapseRackEffects;
     return collapseNothing;
 }

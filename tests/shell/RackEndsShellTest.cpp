@@ -3,6 +3,8 @@
 // undo step), the output end's routing menu, and an effect knob's menu, which
 // offers clip automation only while a clip of the track is chosen.
 
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MappedKnob.h"

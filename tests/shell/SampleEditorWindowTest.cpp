@@ -6,6 +6,7 @@
 #include "editors/sample/SampleOpsSliderPopup.h"
 #include "editors/sample/SampleSlicePopup.h"
 #include "editors/sample/WaveformComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedDialogContents.h"

@@ -5,9 +5,10 @@
 #include "shell/ShellControlHost.h"
 
 #include "editors/beats/BeatsRowPalette.h"
-#include "editors/beats/KitBeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "editors/PianoRollComponent.h"
 #include "shell/AppShell.h"
+#include "shell/ShellMixer.h"
 #include "store/actions/ClipDataActions.h"
 
 namespace Virodad

@@ -150,7 +150,7 @@ EQCurveInternalEffect::EQCurveInternalEffect()
     addChildComponent (openInWindowButton);
 
     // The factory presets first, so the bar lists them and "Flat" can be picked.
-    Virodad::installEqCurveFactoryPresets (getEffectTypeId(), Virodad::findInstalledPresetsRoot());
+    Virodad::installFactoryPresets (getEffectTypeId(), Virodad::eqCurveFactoryPresetSet());
     presetBar = std::make_unique<PresetBar> (getEffectTypeId(), true);
     presetBar->selectInitWhenEmpty = false;
     presetBar->getCurrentState = [this] { return getState(); };

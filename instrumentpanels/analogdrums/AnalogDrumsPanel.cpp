@@ -367,7 +367,9 @@ void AnalogDrumsPanel::seedFactoryPresets()
         return; // no engine is made when there is nothing to write
     // Without a preset folder the engine finds no "Init" to read: its built-in defaults.
     AnalogDrumsEngine defaults;
-    Virodad::seedFactoryPresets (
+    Virodad::installFactoryPresets (
         "analogdrums",
-        {{"Init", Virodad::initPresetFromState (AnalogDrumsEngine::stateWithoutOutputTargets (defaults.getState()))}});
+        {{{"Init", Virodad::initPresetFromState (AnalogDrumsEngine::stateWithoutOutputTargets (defaults.getState()))}},
+         {},
+         Virodad::FactorySeedGuard::deviceFolder});
 }

@@ -1,33 +1,8 @@
 #include "instrumentpanels/common/FactoryPresets.h"
 
-#include "Common/AppLog.h"
-#include "effects/editors/PresetFolders.h"
-#include "effects/eq/PresetFile.h"
 
 namespace Virodad
 {
-int seedFactoryPresets (const juce::String& deviceId, const juce::Array<std::pair<juce::String, juce::var>>& presets,
-                        const FactorySeeding& seeding)
-{
-    if (seeding.installedPresetsRoot != juce::File()
-        && seeding.installedPresetsRoot.getChildFile ("internal-" + deviceId).isDirectory())
-        return 0;
-    auto guard = getInternalEffectPresetFolder (deviceId);
-    if (seeding.leftAloneWhenExists == FactorySeedGuard::factoryFolder)
-        guard = guard.getChildFile ("Factory");
-    if (guard.exists())
-        return 0;
-    int written = 0;
-    for (const auto& [name, state] : presets)
-    {
-        if (const auto error = writePresetFile (deviceId, name, "Factory", state); error.isNotEmpty())
-            AppLog::write ("Factory preset \"" + name + "\" of " + deviceId + " not written: " + error);
-        else
-            ++written;
-    }
-    return written;
-}
-
 juce::var initPresetFromState (const juce::var& defaultState)
 {
     auto* object = defaultState.getDynamicObject();

@@ -2,6 +2,7 @@
 
 #include "instrumentpanels/robot/RobotPresetState.h"
 
+#include "effects/editors/FactoryPresetInstall.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
@@ -91,7 +92,7 @@ RobotPanel::RobotPanel()
         refreshFromProcessor();
         notify();
     };
-    RobotPresetState::installFactoryPresets (Virodad::getInstalledPresetsRootFolder());
+    Virodad::installFactoryPresets ("robot", {RobotPresetState::factoryPresets()});
     presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();

@@ -1,7 +1,5 @@
 #include "instrumentpanels/robot/RobotPresetState.h"
 
-#include "instrumentpanels/common/FactoryPresets.h"
-
 #include <cmath>
 
 namespace RobotPresetState
@@ -58,7 +56,7 @@ juce::var make (double pitch, double formantShift, double speed, double reverb, 
     return juce::var (o);
 }
 
-int installFactoryPresets (const juce::File& installedPresetsRoot)
+juce::Array<std::pair<juce::String, juce::var>> factoryPresets()
 {
     struct Factory
     {
@@ -72,6 +70,6 @@ int installFactoryPresets (const juce::File& installedPresetsRoot)
     juce::Array<std::pair<juce::String, juce::var>> presets;
     for (const auto& p : table)
         presets.add ({p.name, make (p.pitch, p.formantShift, p.speed, p.reverb, p.delay, p.volume)});
-    return Virodad::seedFactoryPresets ("robot", presets, {Virodad::FactorySeedGuard::factoryFolder, installedPresetsRoot});
+    return presets;
 }
 } // namespace RobotPresetState

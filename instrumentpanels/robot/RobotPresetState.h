@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+
 // What a robot preset holds: the voice, effects and level, never the
 // phrases, their row settings, the selected phrase or the playing mode.
 namespace RobotPresetState
@@ -15,9 +17,6 @@ juce::var merge (const juce::var& engineState, const juce::var& preset);
 // A voice preset: "pitch", "formantShift", "speed", "volumeDb" (from the
 // linear volume; -60 for silence), "reverb", "delay".
 juce::var make (double pitch, double formantShift, double speed, double reverb, double delay, double volume);
-// Writes the four factory presets into the user's "Factory" folder of the
-// robot when that folder does not exist yet, unless the installation brings
-// robot presets itself. A preset that cannot be written is skipped; returns
-// how many were written.
-int installFactoryPresets (const juce::File& installedPresetsRoot);
+// The four factory presets, in the order they are written.
+juce::Array<std::pair<juce::String, juce::var>> factoryPresets();
 } // namespace RobotPresetState

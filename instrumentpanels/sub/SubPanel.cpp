@@ -374,5 +374,7 @@ void SubPanel::seedFactoryPresets()
     if (getInternalEffectPresetFolder ("sub").exists())
         return; // no engine is made when there is nothing to write
     SubEngine defaults;
-    Virodad::seedFactoryPresets ("sub", {{"Init", Virodad::initPresetFromState (defaults.getState())}});
+    Virodad::installFactoryPresets ("sub", {{{"Init", Virodad::initPresetFromState (defaults.getState())}},
+                                          {},
+                                          Virodad::FactorySeedGuard::deviceFolder});
 }

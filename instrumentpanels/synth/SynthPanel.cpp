@@ -813,5 +813,7 @@ void SynthPanel::seedFactoryPresets()
     if (getInternalEffectPresetFolder ("synth").exists())
         return; // no engine is made when there is nothing to write
     SynthEngine defaults;
-    Virodad::seedFactoryPresets ("synth", {{"Init", Virodad::initPresetFromState (defaults.getState())}});
+    Virodad::installFactoryPresets ("synth", {{{"Init", Virodad::initPresetFromState (defaults.getState())}},
+                                          {},
+                                          Virodad::FactorySeedGuard::deviceFolder});
 }

@@ -69,7 +69,8 @@ void TerrainInstrumentPanel::WaveformPreviewComponent::paintContent (juce::Graph
 
 void TerrainInstrumentPanel::seedFactoryPresets()
 {
-    Virodad::seedFactoryPresets ("terrain", TerrainInstrumentEngine::factoryPresets());
+    Virodad::installFactoryPresets ("terrain",
+                                    {TerrainInstrumentEngine::factoryPresets(), {}, Virodad::FactorySeedGuard::deviceFolder});
 }
 
 TerrainInstrumentPanel::TerrainInstrumentPanel()

@@ -273,8 +273,9 @@ void VocoderPanel::seedFactoryPresets()
         return; // no engine is made when there is nothing to write
     // A new vocoder's "Init" is the engine's defaults, so loading it changes no sound.
     VocoderEngine defaults;
-    Virodad::seedFactoryPresets ("vocoder", {{"Init", Virodad::initPresetFromState (defaults.getState())}},
-                                 {Virodad::FactorySeedGuard::deviceFolder, Virodad::getInstalledPresetsRootFolder()});
+    Virodad::installFactoryPresets ("vocoder", {{{"Init", Virodad::initPresetFromState (defaults.getState())}},
+                                                {},
+                                                Virodad::FactorySeedGuard::deviceFolder});
 }
 
 void VocoderPanel::loadInitPresetIfUnnamed()

@@ -1,6 +1,5 @@
 #include "instrumentpanels/zezarezozo/ZezarEzozoFactoryPresets.h"
 
-#include "instrumentpanels/common/FactoryPresets.h"
 #include "instruments/zezarezozo/ToneImport.h"
 
 namespace Virodad::ZezarEzozo
@@ -15,9 +14,8 @@ Tone initTone()
     return t;
 }
 
-int installFactoryPresets (const juce::File& installedPresetsRoot)
+juce::Array<std::pair<juce::String, juce::var>> factoryPresets()
 {
-    return Virodad::seedFactoryPresets (presetId, {{"Init", makeToneState (initTone(), {})}},
-                                        {Virodad::FactorySeedGuard::factoryFolder, installedPresetsRoot});
+    return {{"Init", makeToneState (initTone(), {})}};
 }
 } // namespace Virodad::ZezarEzozo

@@ -3,6 +3,8 @@
 #include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "instrumentpanels/zezarezozo/ZezarEzozoFactoryPresets.h"
+#include "instruments/zezarezozo/ToneImport.h"
+#include "effects/editors/FactoryPresetInstall.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
@@ -75,7 +77,7 @@ Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound), aftertouch (
                                         changed();
                                 });
     addAndMakeVisible (presetBar);
-    installFactoryPresets (getInstalledPresetsRootFolder());
+    Virodad::installFactoryPresets (presetId, {factoryPresets()});
     presetBar.loadSelectedPreset();
 
     int size = 0;

@@ -365,6 +365,8 @@ TEST (EQCurveProcessor, TheRegistryBuildsItAndPreSpectrumShowsTheInput)
     EXPECT_FALSE (eq->copySpectrum (bins)) << "Off";
 }
 
+#include "effects/editors/FactoryPresetInstall.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFolders.h"
 #include "effects/eq/PresetFile.h"
 #include "effects/eqcurve/EQCurveFactoryPresets.h"
@@ -400,16 +402,20 @@ TEST (PresetFile, WritesTheHeaderThenTheStateWithCrLfLines)
 TEST (EQCurveFactoryPresets, FirstTenOnceLaterOnesWhenMissing)
 {
     VirodadTest::TemporaryHome home;
-    EXPECT_EQ (Virodad::installEqCurveFactoryPresets ("eqcurve", {}), 17);
+    const auto install = [] (const juce::File& installedRoot) {
+        const Virodad::ScopedInstalledPresetsRoot root{installedRoot};
+        return Virodad::installFactoryPresets ("eqcurve", Virodad::eqCurveFactoryPresetSet());
+    };
+    EXPECT_EQ (install ({}), 17);
     const auto factory = getInternalEffectPresetFolder ("eqcurve").getChildFile ("Factory");
     ASSERT_TRUE (factory.getChildFile ("De-Esser.json").existsAsFile());
     factory.getChildFile ("De-Boom.json").deleteFile();
     factory.getChildFile ("Air.json").deleteFile();
-    EXPECT_EQ (Virodad::installEqCurveFactoryPresets ("eqcurve", {}), 1) << "only the missing later one";
+    EXPECT_EQ (install ({}), 1) << "only the missing later one";
     EXPECT_FALSE (factory.getChildFile ("Air.json").existsAsFile()) << "a deleted early preset stays deleted";
 
     const auto installed = home.folder().getChildFile ("install/presets");
     installed.getChildFile ("internal-eqcurve").createDirectory();
     factory.getChildFile ("De-Boom.json").deleteFile();
-    EXPECT_EQ (Virodad::installEqCurveFactoryPresets ("eqcurve", installed), 0);
+    EXPECT_EQ (install (installed), 0);
 }

@@ -4,6 +4,8 @@
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 
 #include "PanelTestSupport.h"
+#include "effects/editors/FactoryPresetInstall.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFolders.h"
 #include "effects/eq/PresetFile.h"
 #include "instrumentpanels/common/FactoryPresets.h"
@@ -94,11 +96,15 @@ TEST (FactoryPresets, SeedingWritesOnlyWhereTheDeviceHasNoFolderAndSkipsUnwritab
             list.add ({name, state});
         return list;
     };
-    EXPECT_EQ (Virodad::seedFactoryPresets ("testdevice", presets ({"One", "Two"})), 2);
-    EXPECT_EQ (Virodad::seedFactoryPresets ("testdevice", presets ({"Three"})), 0);
+    const Virodad::ScopedInstalledPresetsRoot noInstallation{juce::File()};
+    const auto seed = [] (const char* device, const juce::Array<std::pair<juce::String, juce::var>>& list) {
+        return Virodad::installFactoryPresets (device, {list, {}, Virodad::FactorySeedGuard::deviceFolder});
+    };
+    EXPECT_EQ (seed ("testdevice", presets ({"One", "Two"})), 2);
+    EXPECT_EQ (seed ("testdevice", presets ({"Three"})), 0);
     EXPECT_FALSE (getInternalEffectPresetFolder ("testdevice").getChildFile ("Factory/Three.json").exists());
     // A name the preset writer refuses is skipped, the rest still written.
-    EXPECT_EQ (Virodad::seedFactoryPresets ("otherdevice", presets ({"", "Fine"})), 1);
+    EXPECT_EQ (seed ("otherdevice", presets ({"", "Fine"})), 1);
     EXPECT_FALSE (Virodad::initPresetFromState (state).hasProperty ("presetName"));
     EXPECT_TRUE (state.hasProperty ("presetName")); // the given state is not changed
 }
@@ -139,8 +145,8 @@ TEST (FactoryPresets, TheGuardFolderAndAnInstallationsPresetsStopTheSeeding)
         {
             ASSERT_TRUE (folder.getChildFile ("Factory").createDirectory());
         }
-        const Virodad::FactorySeeding seeding{c.guard, c.useInstalledRoot ? installed : juce::File()};
-        EXPECT_EQ (Virodad::seedFactoryPresets (c.device, presets, seeding), c.written);
+        const Virodad::ScopedInstalledPresetsRoot root{c.useInstalledRoot ? installed : juce::File()};
+        EXPECT_EQ (Virodad::installFactoryPresets (c.device, {presets, {}, c.guard}), c.written);
         EXPECT_EQ (folder.getChildFile ("Factory/Init.json").existsAsFile(), c.written == 1);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "PanelTestSupport.h"
 #include "instruments/PronouncingDictionary.h"
+#include "effects/editors/FactoryPresetInstall.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFolders.h"
 #include "effects/eq/PresetFile.h"
 #include "instrumentpanels/common/NoteNames.h"
@@ -260,16 +262,20 @@ TEST (RobotPanel, FactoryPresetsAreWrittenOnceAndInitIsTheirs)
     EXPECT_NEAR ((double) state["volumeDb"], -3.0980392, 1.0e-4);
     EXPECT_EQ (state["phrase0"].toString(), "hello");
 
+    const auto install = [] (const juce::File& installedRoot) {
+        const Virodad::ScopedInstalledPresetsRoot root{installedRoot};
+        return Virodad::installFactoryPresets ("robot", {RobotPresetState::factoryPresets()});
+    };
     ASSERT_TRUE (factory.getChildFile ("Metallic.json").deleteFile());
-    EXPECT_EQ (RobotPresetState::installFactoryPresets ({}), 0);
+    EXPECT_EQ (install ({}), 0);
     EXPECT_FALSE (factory.getChildFile ("Metallic.json").exists());
 
     ASSERT_TRUE (factory.deleteRecursively());
     const auto installed = b.home->folder().getChildFile ("installed");
     ASSERT_TRUE (installed.getChildFile ("internal-robot").createDirectory());
-    EXPECT_EQ (RobotPresetState::installFactoryPresets (installed), 0);
+    EXPECT_EQ (install (installed), 0);
     EXPECT_FALSE (factory.exists());
-    EXPECT_EQ (RobotPresetState::installFactoryPresets (b.home->folder().getChildFile ("elsewhere")), 4);
+    EXPECT_EQ (install (b.home->folder().getChildFile ("elsewhere")), 4);
 }
 
 namespace

@@ -1,5 +1,7 @@
 #include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 
+#include "effects/editors/FactoryPresetInstall.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFolders.h"
 #include "instrumentpanels/zezarezozo/ZezarEzozoFactoryPresets.h"
 
@@ -376,15 +378,19 @@ TEST (ZezarEzozoPanel, ANewInstrumentStartsFromTheFactoryInitAndSounds)
     EXPECT_GT (peakOfANote (*b.engine), 0.05f);
     EXPECT_EQ (b.lastReported["presetName"].toString(), "Init");
 
+    const auto install = [] (const juce::File& installedRoot) {
+        const Virodad::ScopedInstalledPresetsRoot root{installedRoot};
+        return Virodad::installFactoryPresets ("verezureviv", {factoryPresets()});
+    };
     ASSERT_TRUE (factory.getChildFile ("Init.json").deleteFile());
-    EXPECT_EQ (installFactoryPresets ({}), 0) << "a Factory folder the user has stays as it is";
+    EXPECT_EQ (install ({}), 0) << "a Factory folder the user has stays as it is";
     EXPECT_FALSE (factory.getChildFile ("Init.json").exists());
     ASSERT_TRUE (factory.deleteRecursively());
     const auto installed = home.folder().getChildFile ("installed");
     ASSERT_TRUE (installed.getChildFile ("internal-verezureviv").createDirectory());
-    EXPECT_EQ (installFactoryPresets (installed), 0);
+    EXPECT_EQ (install (installed), 0);
     EXPECT_FALSE (factory.exists());
-    EXPECT_EQ (installFactoryPresets (home.folder().getChildFile ("elsewhere")), 1);
+    EXPECT_EQ (install (home.folder().getChildFile ("elsewhere")), 1);
     EXPECT_TRUE (factory.getChildFile ("Init.json").existsAsFile());
 }
 

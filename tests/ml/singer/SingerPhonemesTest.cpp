@@ -146,7 +146,7 @@ TEST (SingerPhonemes, DictionaryLinesAliasesAndFirstWins)
     // A line that is not well-formed UTF-8 (an overlong form) is skipped, the lines around it kept.
     const auto file = juce::File::createTempFile (".yaml");
     const char bytes[] = "- {grapheme: \"one\", phonemes: [w, ah, n]}\n"
-                         "- {grapheme: \"b\xE0\x92\xBAd\", phonemes: [b, \xE0\x92\xBA]}\n"
+                         "- {grapheme: \"b\xE0\x92\xBA" "d\", phonemes: [b, \xE0\x92\xBA]}\n"
                          "- {grapheme: \"two\", phonemes: [t, uw]}\n";
     ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
     const auto read = parseSingerDictionaryLines (file);

@@ -1318,7 +1318,7 @@ public:
     juce::String getTestUiStateJson();
     juce::String executeTestUiCommand (const juce::String& line);
     // Any thread: the command on the message thread, waited for.
-    juce::String runTestUiCommand (const juce::String& line);
+    juce::String handleTestUiCommand (const juce::String& line);
     static juce::String runTestQueryOnMessageThread (juce::WeakReference<AppShell> shell,
                                                      std::function<juce::String (AppShell&)> query, int timeoutMs = 3000);
     // Runs an application command by id (the command registry installs it).
@@ -2158,6 +2158,7 @@ private:
     bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
     void wireToolbarMenus();
     juce::String pythonPathSetting;
+    juce::String answerTestLine (const juce::String& line);
     void installTestStateProviders();
     double previewSecondsPerBeat() const;
     juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;

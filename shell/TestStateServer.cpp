@@ -55,6 +55,16 @@ void TestStateServer::serveClient (juce::StreamingSocket& client)
         return;
     auto reply = answerTestRequest (testRequestText (buffer, n), providers);
     reply << "\n";
-    writeWholeToSocket (client, reply);
+    if (!writeWholeToSocket (client, reply))
+        return;
+    // What is left of a cut request is read away (a little at most): closing
+    // over unread bytes resets the connection, and the client could lose the reply.
+    for (int drained = 0; drained < 65536 && client.waitUntilReady (true, 0) == 1;)
+    {
+        const int more = client.read (buffer, maxRequestBytes, false);
+        if (more <= 0)
+            break;
+        drained += more;
+    }
 }
 } // namespace Virodad

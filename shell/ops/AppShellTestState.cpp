@@ -226,7 +226,7 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     }
 }
 
-juce::String AppShell::runTestUiCommand (const juce::String& line)
+juce::String AppShell::handleTestUiCommand (const juce::String& line)
 {
     return runTestQueryOnMessageThread (juce::WeakReference<AppShell> (this),
                                         [line] (AppShell& shell) { return shell.executeTestUiCommand (line); });

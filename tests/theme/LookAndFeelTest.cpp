@@ -244,7 +244,9 @@ TEST (LookAndFeel, LabelFontsKeepSmallSizesAndFitLargeOnesToShortLabels)
         const auto font = lookAndFeel.getLabelFont (label);
         EXPECT_NEAR (font.getHeight(), c.drawnHeight, 1e-4f) << c.fontHeight << " in " << c.labelHeight;
         if (c.fontHeight <= 13.0f || c.labelHeight > 14)
+        {
             EXPECT_EQ (font.isBold(), c.bold) << c.fontHeight << " in " << c.labelHeight;
+        }
     }
 }
 

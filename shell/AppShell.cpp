@@ -269,7 +269,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
         installTestStateProviders();
-        testServer->start();
+        if (!testServer->start (Virodad::TestStateServer::defaultPort))
+            write ("[TEST MODE] Failed to start state server");
     }
     // The server starts once set-up has returned, and only if the shell is
     // still there with the switch still on by then.

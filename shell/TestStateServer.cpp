@@ -2,11 +2,10 @@
 
 #include "Common/AppLog.h"
 #include "Common/SocketWrites.h"
-#include "shell/TestRequestLines.h"
 
 namespace Virodad
 {
-TestStateServer::TestStateServer (int p) : juce::Thread ("TestStateServer"), port (p) {}
+TestStateServer::TestStateServer() : juce::Thread ("TestStateServer") {}
 
 TestStateServer::~TestStateServer()
 {
@@ -17,15 +16,14 @@ TestStateServer::~TestStateServer()
     socket.reset();
 }
 
-bool TestStateServer::start()
+bool TestStateServer::start (int newPort)
 {
+    port = newPort;
+    socket.reset();
     auto listener = std::make_unique<juce::StreamingSocket>();
+    // Loopback only: the server hands out the project and drives the window.
     if (!listener->createListener (port, "127.0.0.1"))
-    {
-        AppLog::write ("[TestStateServer] could not listen on 127.0.0.1:" + juce::String (port)
-                       + " (port busy?) - the test state server is off");
         return false;
-    }
     socket = std::move (listener);
     AppLog::write ("[TestStateServer] listening on 127.0.0.1:" + juce::String (port));
     startThread();
@@ -36,37 +34,37 @@ void TestStateServer::run()
 {
     while (!threadShouldExit())
     {
+        // A bounded wait, so an exit request is seen within half a second.
+        if (socket->waitUntilReady (true, 500) != 1)
+            continue;
         std::unique_ptr<juce::StreamingSocket> client (socket->waitForNextConnection());
-        if (client == nullptr || threadShouldExit())
+        if (threadShouldExit())
             break;
-        serveClient (*client);
+        if (client != nullptr)
+            serveClient (*client);
     }
 }
 
 void TestStateServer::serveClient (juce::StreamingSocket& client)
 {
-    TestRequestLines lines;
-    char buffer[256];
-    while (!threadShouldExit())
+    if (client.waitUntilReady (true, clientTimeoutMs) != 1)
+        return; // silent or gone
+    char buffer[maxRequestBytes];
+    const int n = client.read (buffer, maxRequestBytes, false);
+    if (n <= 0)
+        return;
+    auto reply = answerTestRequest (testRequestText (buffer, n), providers);
+    reply << "\n";
+    if (!writeWholeToSocket (client, reply))
+        return;
+    // What is left of a cut request is read away (a little at most): closing
+    // over unread bytes resets the connection, and the client could lose the reply.
+    for (int drained = 0; drained < 65536 && client.waitUntilReady (true, 0) == 1;)
     {
-        if (client.waitUntilReady (true, clientTimeoutMs) != 1)
-            return; // silent or gone
-        const int n = client.read (buffer, (int)sizeof (buffer), false);
-        if (n <= 0)
-            return;
-        lines.append (buffer, n);
-        while (const auto command = lines.next())
-        {
-            juce::String reply = *command == "PING" ? juce::String ("PONG") : juce::String ("ERROR unknown command");
-            if (*command != "PING" && answerCommand)
-                if (auto answer = answerCommand (*command); answer.isNotEmpty())
-                    reply = answer;
-            reply << "\n";
-            if (!writeWholeToSocket (client, reply))
-                return;
-        }
-        if (lines.overflowed())
-            return;
+        const int more = client.read (buffer, maxRequestBytes, false);
+        if (more <= 0)
+            break;
+        drained += more;
     }
 }
 } // namespace Virodad

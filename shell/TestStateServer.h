@@ -1,33 +1,34 @@
 #pragma once
 
+#include "shell/TestStateRequest.h"
+
 #include <juce_core/juce_core.h>
 
-#include <functional>
 #include <memory>
 
 namespace Virodad
 {
-// The state server automated tests talk to, made only in test mode. It
-// listens on the loopback address alone, answers one client at a time and
-// drops a client that stays silent. It answers "PING" with "PONG" and every
-// other line through `answerCommand`; an empty answer is an unknown command.
+// The state server automated tests talk to, made only in test mode. Each
+// connection carries one request and gets one reply, then is closed. It
+// listens on the loopback address alone and drops a client that stays silent.
 class TestStateServer final : public juce::Thread
 {
 public:
     static constexpr int defaultPort = 47230;
     static constexpr int clientTimeoutMs = 2000;
+    static constexpr int maxRequestBytes = 1023;
 
-    explicit TestStateServer (int port = defaultPort);
+    TestStateServer();
     ~TestStateServer() override;
 
-    // Opens the listening socket on 127.0.0.1 and starts the thread; a busy
-    // port is logged and answers false, and nothing runs.
-    bool start();
+    // Opens a new listening socket on `port` and starts the thread; a busy
+    // port answers false, and nothing runs.
+    bool start (int port);
     bool isListening() const noexcept { return socket != nullptr; }
     int getPort() const noexcept { return port; }
 
-    // Filled by the shell; called on the server thread.
-    std::function<juce::String (const juce::String& command)> answerCommand;
+    // Set before start; called on the server thread.
+    TestStateProviders providers;
 
     void run() override;
 
@@ -35,8 +36,8 @@ private:
     void serveClient (juce::StreamingSocket& client);
 
     // Made before the thread starts and deleted after it stops; the one call
-    // from another thread is close(), which ends a blocked accept.
+    // from another thread is close(), which ends a wait on it.
     std::unique_ptr<juce::StreamingSocket> socket;
-    const int port;
+    int port = defaultPort;
 };
 } // namespace Virodad

@@ -375,10 +375,12 @@ juce::Font CustomLookAndFeel::getLabelFont (juce::Label& label)
         slider != nullptr && slider->getSliderStyle() == juce::Slider::LinearHorizontal)
         return juce::Font (small ? juce::jmax (0.72f * lh, 4.0f) : 11.0f);
 
+    // Only large fonts are fitted to a short label; a label that asked for
+    // 13 px or less keeps its own size, face and style.
     const auto own = label.getFont();
-    if (own.getHeight() > 13.0f)
-        return small ? juce::Font (juce::jmax (0.72f * lh, 4.0f)) : own;
-    return juce::Font (12.0f);
+    if (own.getHeight() > 13.0f && small)
+        return juce::Font (juce::jmax (0.72f * lh, 4.0f));
+    return own;
 }
 
 void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float pos,

@@ -610,36 +610,56 @@ void TrackInfoComponent::resized()
 
 void TrackInfoComponent::layOutExpanded()
 {
-    volumeKnob.setVisible (true);
-    panKnob.setVisible (true);
-    automationButton.setVisible (true);
+    struct Slot
+    {
+        juce::Component* button;
+        int width;
+        bool visible, keepSlot;
+    };
+    const Slot slots[] = {{&muteButton, 18, true, true},
+                          {&soloButton, 18, ! isMaster, ! isMaster},
+                          {&armButton, 18, ! isMaster && trackKind != 3, ! isMaster},
+                          {&monitorButton, 18, ! isMaster && trackKind == 1, ! isMaster},
+                          {&fxButton, 24, true, true},
+                          {&automationButton, 18, true, true}};
+    int rowWidth = -buttonGap;
+    for (const auto& slot : slots)
+        rowWidth += slot.keepSlot ? slot.width + buttonGap : 0;
+
     auto band = getLocalBounds().removeFromTop (juce::jmin (topBandHeight, getHeight()));
     band.removeFromLeft (stripWidth + 2 + 32);
     band.removeFromRight (meterWidth);
-    const auto knobs = band.removeFromRight (juce::jmin (knobAreaWidth, band.getWidth()));
-    const int knobHeight = juce::jmax (0, knobs.getHeight() - 8);
-    volumeKnob.setBounds (knobs.getX() + 4, 7, 28, knobHeight);
-    panKnob.setBounds (knobs.getX() + 44, 7, 28, knobHeight);
+    // In a narrow column the buttons shrink to two thirds first; narrower
+    // still, the knobs give up their room, so no button is ever too thin to hit.
+    constexpr float smallestScale = 2.0f / 3.0f;
+    const bool knobsFit = (float) (band.getWidth() - knobAreaWidth) >= smallestScale * (float) rowWidth;
+    volumeKnob.setVisible (knobsFit);
+    panKnob.setVisible (knobsFit);
+    automationButton.setVisible (true);
+    if (knobsFit)
+    {
+        const auto knobs = band.removeFromRight (juce::jmin (knobAreaWidth, band.getWidth()));
+        const int knobHeight = juce::jmax (0, knobs.getHeight() - 8);
+        volumeKnob.setBounds (knobs.getX() + 4, 7, 28, knobHeight);
+        panKnob.setBounds (knobs.getX() + 44, 7, 28, knobHeight);
+    }
     nameLabel.setBounds (band.getX(), 3, band.getWidth(), 16);
 
+    const float scale = juce::jlimit (0.0f, 1.0f, (float) band.getWidth() / (float) juce::jmax (1, rowWidth));
+    const int gap = juce::jmax (1, (int) ((float) buttonGap * scale));
     juce::Rectangle<int> row (band.getX(), 21, band.getWidth(), 20);
-    auto place = [&row] (juce::Component& c, int width, bool visible, bool keepSlot, int gap)
+    for (const auto& slot : slots)
     {
-        if (! visible && ! keepSlot)
+        auto& c = *slot.button;
+        if (! slot.visible && ! slot.keepSlot)
         {
             c.setVisible (false);
-            return;
+            continue;
         }
-        c.setBounds (row.removeFromLeft (juce::jmin (width, row.getWidth())));
-        c.setVisible (visible);
+        c.setBounds (row.removeFromLeft (juce::jmin ((int) ((float) slot.width * scale), row.getWidth())));
+        c.setVisible (slot.visible);
         row.removeFromLeft (juce::jmin (gap, row.getWidth()));
-    };
-    place (muteButton, 18, true, true, buttonGap);
-    place (soloButton, 18, ! isMaster, ! isMaster, buttonGap);
-    place (armButton, 18, ! isMaster && trackKind != 3, ! isMaster, buttonGap);
-    place (monitorButton, 18, ! isMaster && trackKind == 1, ! isMaster, buttonGap);
-    place (fxButton, 24, true, true, buttonGap);
-    place (automationButton, 18, true, true, 0);
+    }
 }
 
 void TrackInfoComponent::layOutCollapsed()

@@ -87,25 +87,25 @@ void AppShell::installTestStateProviders()
 {
     if (testServer == nullptr)
         return;
-    // Made here, on the message thread; the server thread only copies it.
+    // Set here, on the message thread, before the server thread starts. Every
+    // query reads the store or components, so each runs on the message thread.
     juce::WeakReference<AppShell> weak (this);
-    testServer->answerCommand = [weak] (const juce::String& line)
-    { return runTestQueryOnMessageThread (weak, [line] (AppShell& shell) { return shell.answerTestLine (line); }); };
-}
-
-juce::String AppShell::answerTestLine (const juce::String& line)
-{
-    using Kind = Virodad::TestServerRequest::Kind;
-    const auto request = Virodad::parseTestServerLine (line);
-    switch (request.kind)
+    auto& p = testServer->providers;
+    p.state = [weak] { return runTestQueryOnMessageThread (weak, [] (AppShell& s) { return s.getTestStateJson(); }); };
+    p.track = [weak] (int track)
+    { return runTestQueryOnMessageThread (weak, [track] (AppShell& s) { return s.getTestTrackJson (track); }); };
+    p.content = [weak] (int track, int content)
     {
-    case Kind::state: return getTestStateJson();
-    case Kind::track: return getTestTrackJson (request.first);
-    case Kind::content: return getTestContentJson (request.first, request.second);
-    case Kind::trackCoords: return getTestTrackCoordsJson (request.first);
-    case Kind::uiState: return getTestUiStateJson();
-    default: return executeTestUiCommand (line);
-    }
+        return runTestQueryOnMessageThread (weak, [track, content] (AppShell& s)
+                                            { return s.getTestContentJson (track, content); });
+    };
+    p.trackCoords = [weak] (int track)
+    { return runTestQueryOnMessageThread (weak, [track] (AppShell& s) { return s.getTestTrackCoordsJson (track); }); };
+    p.uiState = [weak] { return runTestQueryOnMessageThread (weak, [] (AppShell& s) { return s.getTestUiStateJson(); }); };
+    p.otherCommand = [weak] (const juce::String& request)
+    {
+        return runTestQueryOnMessageThread (weak, [request] (AppShell& s) { return s.executeTestUiCommand (request); });
+    };
 }
 
 juce::String AppShell::getTestStateJson()

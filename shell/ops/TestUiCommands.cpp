@@ -6,18 +6,6 @@
 
 namespace Virodad
 {
-namespace
-{
-// A whole decimal number within int range, else -1 (never a wrapped value).
-int indexArgument (const juce::String& text)
-{
-    const auto t = text.trim();
-    if (t.isEmpty() || t.length() > 9 || !t.containsOnly ("0123456789"))
-        return -1;
-    return t.getIntValue();
-}
-} // namespace
-
 TestServerRequest parseTestServerLine (const juce::String& line)
 {
     using Kind = TestServerRequest::Kind;
@@ -27,39 +15,18 @@ TestServerRequest parseTestServerLine (const juce::String& line)
     if (const auto* raw = line.toRawUTF8(); !isStrictUtf8 (raw, std::strlen (raw)))
         return r;
     auto after = [&line] (const char* prefix) { return line.substring ((int)strlen (prefix)); };
-    if (line == "GET_STATE")
-        r.kind = Kind::state;
-    else if (line == "GET_UI_STATE")
-        r.kind = Kind::uiState;
-    else if (line == "OPEN_PROJECT_INFO")
+    if (line == "OPEN_PROJECT_INFO")
         r.kind = Kind::openProjectInfo;
     else if (line == "OPEN_EXPORT_DIALOG")
         r.kind = Kind::openExportDialog;
     else if (line == "OPEN_ADD_TRACK_DIALOG")
         r.kind = Kind::openAddTrackDialog;
-    else if (line.startsWith ("GET_TRACK_COORDS "))
-    {
-        r.kind = Kind::trackCoords;
-        r.first = indexArgument (after ("GET_TRACK_COORDS "));
-    }
-    else if (line.startsWith ("GET_TRACK "))
-    {
-        r.kind = Kind::track;
-        r.first = indexArgument (after ("GET_TRACK "));
-    }
-    else if (line.startsWith ("GET_CONTENT "))
-    {
-        r.kind = Kind::content;
-        const auto parts = juce::StringArray::fromTokens (after ("GET_CONTENT "), " ", "");
-        r.first = parts.size() == 2 ? indexArgument (parts[0]) : -1;
-        r.second = parts.size() == 2 ? indexArgument (parts[1]) : -1;
-    }
     else if (line.startsWith ("CREATE_TRACK "))
     {
         r.kind = Kind::createTrack;
-        r.text = after ("CREATE_TRACK ").trim().toLowerCase();
+        r.text = after ("CREATE_TRACK ").trim();
         const juce::StringArray kinds{"instrument", "sample", "beats", "bus"};
-        r.trackKind = kinds.indexOf (r.text);
+        r.trackKind = r.text.equalsIgnoreCase ("instrument") ? 0 : kinds.indexOf (r.text);
     }
     else if (line.startsWith ("SELECT_TAB "))
     {
@@ -71,8 +38,8 @@ TestServerRequest parseTestServerLine (const juce::String& line)
 
 juce::String testReplyText (const juce::var& value)
 {
-    // One line: the server frames its replies by line ends.
-    return juce::JSON::toString (value, true, 15);
+    // One reply per connection, so it may span lines.
+    return juce::JSON::toString (value, false, 15);
 }
 
 juce::String makeTestOkReply (const std::function<void (juce::DynamicObject&)>& add)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The test state server's command lines read into requests, and its reply
-// texts. Pure (the lines come from outside: a fuzz target reads them).
+// The test state server's user-interface commands read into requests, and
+// the reply texts. Pure (the lines come from outside: a fuzz target reads them).
 
 #include <juce_core/juce_core.h>
 
@@ -13,11 +13,6 @@ struct TestServerRequest
 {
     enum class Kind
     {
-        state,       // "GET_STATE"
-        track,       // "GET_TRACK n"
-        content,     // "GET_CONTENT t c"
-        trackCoords, // "GET_TRACK_COORDS n"
-        uiState,     // "GET_UI_STATE"
         openProjectInfo,
         openExportDialog,
         openAddTrackDialog,
@@ -26,13 +21,14 @@ struct TestServerRequest
         unknown
     };
     Kind kind = Kind::unknown;
-    int first = -1, second = -1, trackKind = -1;
+    int trackKind = -1;
     juce::String text;
 };
 
 TestServerRequest parseTestServerLine (const juce::String& line);
 
-// {"status": "ok", ...what `add` sets}, and {"error": message}, each on one line.
+// {"status": "ok", ...what `add` sets} as the JSON writer lays it out, and
+// {"error": message} on one line.
 juce::String makeTestOkReply (const std::function<void (juce::DynamicObject&)>& add = {});
 juce::String makeTestErrorReply (const juce::String& message);
 juce::String testReplyText (const juce::var& value);

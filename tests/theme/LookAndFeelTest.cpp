@@ -221,6 +221,35 @@ TEST (LookAndFeel, FontsForCompactButtonsAndSliderLabels)
     EXPECT_FLOAT_EQ (lookAndFeel.getLabelFont (label).getHeight(), 11.0f);
 }
 
+// A label outside a horizontal slider: fonts above 13 px are fitted to a short
+// label, every other font is the label's own.
+TEST (LookAndFeel, LabelFontsKeepSmallSizesAndFitLargeOnesToShortLabels)
+{
+    CustomLookAndFeel lookAndFeel;
+    const struct
+    {
+        float fontHeight;
+        bool bold;
+        int labelHeight;
+        float drawnHeight;
+    } cases[] = {
+        {10.0f, false, 20, 10.0f}, {10.0f, true, 10, 10.0f}, {13.0f, false, 20, 13.0f}, {13.0f, true, 12, 13.0f},
+        {15.0f, false, 10, 7.2f},  {15.0f, true, 20, 15.0f}, {20.0f, false, 14, 10.08f},
+    };
+    for (const auto& c : cases)
+    {
+        juce::Label label;
+        label.setFont (juce::Font (c.fontHeight, c.bold ? juce::Font::bold : juce::Font::plain));
+        label.setSize (40, c.labelHeight);
+        const auto font = lookAndFeel.getLabelFont (label);
+        EXPECT_NEAR (font.getHeight(), c.drawnHeight, 1e-4f) << c.fontHeight << " in " << c.labelHeight;
+        if (c.fontHeight <= 13.0f || c.labelHeight > 14)
+        {
+            EXPECT_EQ (font.isBold(), c.bold) << c.fontHeight << " in " << c.labelHeight;
+        }
+    }
+}
+
 TEST (LookAndFeel, ComboTextAndTooltipPlacement)
 {
     CustomLookAndFeel lookAndFeel;

@@ -1,56 +1,42 @@
-// A test client's bytes in any pieces: the lines are the same whether they
-// come at once or split anywhere (a UTF-8 character across two reads too),
-// each line is trimmed and holds no line break, and what stays pending is
-// dropped only past its limit.
+// A test client's one read on any bytes: the request is trimmed, holds no
+// NUL, is the same read twice, and the reply to it is a JSON object: the
+// matched requests reach their provider with the indexes the text gives, and
+// anything unmatched gets the one-line unknown-command error.
 
 #include "fuzz/FuzzInput.h"
 
-#include "shell/TestRequestLines.h"
-
-#include <algorithm>
-#include <vector>
-
-namespace
-{
-std::vector<juce::String> linesOf (const std::uint8_t* data, std::size_t size, std::size_t piece, bool& overflowed)
-{
-    Virodad::TestRequestLines reader;
-    std::vector<juce::String> lines;
-    overflowed = false;
-    for (std::size_t at = 0; at < size; at += piece)
-    {
-        reader.append (reinterpret_cast<const char*> (data + at), (int) std::min (piece, size - at));
-        while (auto line = reader.next())
-            lines.push_back (*line);
-        overflowed = overflowed || reader.overflowed();
-    }
-    return lines;
-}
-} // namespace
+#include "shell/TestStateRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    // The first byte picks the size of the reads, the rest is the client's.
-    const std::size_t piece = 1 + data[0] % 17;
-    bool whole = false, split = false;
-    const auto once = linesOf (data + 1, size - 1, size, whole);
-    const auto pieces = linesOf (data + 1, size - 1, piece, split);
-    VirodadFuzz::check (once == pieces, "the lines depend on how the bytes were split");
-    for (const auto& line : once)
+    const auto* bytes = reinterpret_cast<const char*> (data);
+    const auto request = Virodad::testRequestText (bytes, (int) size);
+    VirodadFuzz::check (request == request.trim(), "a request is not trimmed");
+    VirodadFuzz::check (! request.containsChar (0), "a request holds a NUL");
+    VirodadFuzz::check (request == Virodad::testRequestText (bytes, (int) size), "two reads differ");
+
+    Virodad::TestStateProviders providers;
+    providers.track = [] (int t) { return "{\"track\": " + juce::String (t) + "}"; };
+    providers.content = [] (int t, int c) { return "{\"track\": " + juce::String (t) + ", \"content\": " + juce::String (c) + "}"; };
+    const auto text = Virodad::answerTestRequest (request, providers);
+    const auto reply = juce::JSON::parse (text);
+    VirodadFuzz::check (reply.isObject(), "the reply is no JSON object");
+    // JUCE's reader does not join escaped surrogate pairs, so the echo is
+    // compared only where the request stays within the basic plane.
+    const bool basicPlane = [&request]
     {
-        VirodadFuzz::check (! line.containsChar ('\n'), "a line holds a line break");
-        VirodadFuzz::check (line == line.trim(), "a line is not trimmed");
-    }
-    // Dropped only for a run of more than the limit without a line end.
-    std::size_t run = 0, longest = 0;
-    for (std::size_t i = 1; i < size; ++i)
+        for (auto p = request.getCharPointer(); ! p.isEmpty();)
+            if (p.getAndAdvance() > 0xffff)
+                return false;
+        return true;
+    }();
+    if (reply["error"].toString().startsWith ("Unknown command: "))
     {
-        run = data[i] == '\n' ? 0 : run + 1;
-        longest = std::max (longest, run);
+        VirodadFuzz::check (! text.containsChar ('\n') && ! text.containsChar ('\r'), "the error spans lines");
+        VirodadFuzz::check (! basicPlane || reply["error"].toString() == "Unknown command: " + request,
+                            "the request is not told back");
     }
-    VirodadFuzz::check (whole == (run > Virodad::TestRequestLines::maxPendingBytes), "read at once, the tail decides");
-    VirodadFuzz::check (! split || longest > Virodad::TestRequestLines::maxPendingBytes, "a short line dropped the client");
+    if (request.startsWith ("GET_TRACK "))
+        VirodadFuzz::check ((int) reply["track"] == request.substring (10).getIntValue(), "the wrong track asked for");
     return 0;
 }

@@ -25,55 +25,50 @@ TEST (TestUiCommands, LinesAreReadIntoRequestsWithTheirArguments)
     {
         const char* line;
         Kind kind;
-        int first, second, trackKind;
+        int trackKind;
         const char* text;
     } cases[] = {
-        {"GET_STATE", Kind::state, -1, -1, -1, ""},
-        {"GET_TRACK 3", Kind::track, 3, -1, -1, ""},
-        {"GET_TRACK -1", Kind::track, -1, -1, -1, ""},
-        {"GET_TRACK 99999999999", Kind::track, -1, -1, -1, ""},
-        {"GET_CONTENT 1 2", Kind::content, 1, 2, -1, ""},
-        {"GET_CONTENT 1", Kind::content, -1, -1, -1, ""},
-        {"GET_TRACK_COORDS 0", Kind::trackCoords, 0, -1, -1, ""},
-        {"CREATE_TRACK  Instrument ", Kind::createTrack, -1, -1, 0, "instrument"},
-        {"CREATE_TRACK drums", Kind::createTrack, -1, -1, -1, "drums"},
-        {"CREATE_TRACK BUS", Kind::createTrack, -1, -1, 3, "bus"},
-        {"SELECT_TAB  Mixer ", Kind::selectTab, -1, -1, -1, "Mixer"},
-        {"OPEN_EXPORT_DIALOG", Kind::openExportDialog, -1, -1, -1, ""},
-        {"OPEN_EXPORT_DIALOG2", Kind::unknown, -1, -1, -1, ""},
+        {"GET_STATE", Kind::unknown, -1, ""},
+        {"CREATE_TRACK  Instrument ", Kind::createTrack, 0, "Instrument"},
+        {"CREATE_TRACK INSTRUMENT", Kind::createTrack, 0, "INSTRUMENT"},
+        {"CREATE_TRACK drums", Kind::createTrack, -1, "drums"},
+        {"CREATE_TRACK bus", Kind::createTrack, 3, "bus"},
+        {"CREATE_TRACK BUS", Kind::createTrack, -1, "BUS"},
+        {"CREATE_TRACK Sample", Kind::createTrack, -1, "Sample"},
+        {"SELECT_TAB  Mixer ", Kind::selectTab, -1, "Mixer"},
+        {"OPEN_EXPORT_DIALOG", Kind::openExportDialog, -1, ""},
+        {"OPEN_EXPORT_DIALOG2", Kind::unknown, -1, ""},
     };
     for (const auto& c : cases)
     {
         const auto r = Virodad::parseTestServerLine (c.line);
         EXPECT_EQ (r.kind, c.kind) << c.line;
-        EXPECT_EQ (r.first, c.first) << c.line;
-        EXPECT_EQ (r.second, c.second) << c.line;
         EXPECT_EQ (r.trackKind, c.trackKind) << c.line;
         EXPECT_EQ (r.text, c.text) << c.line;
     }
     EXPECT_EQ (Virodad::makeTestErrorReply ("Unknown tab: \"x\""), "{\"error\": \"Unknown tab: \\\"x\\\"\"}");
-    EXPECT_EQ (Virodad::makeTestOkReply ([] (juce::DynamicObject& o) { o.setProperty ("trackCount", 2); }),
-               "{\"status\": \"ok\", \"trackCount\": 2}");
+    const auto ok = Virodad::makeTestOkReply ([] (juce::DynamicObject& o) { o.setProperty ("trackCount", 2); });
+    EXPECT_TRUE (ok.containsChar ('\n')) << "laid out by the JSON writer";
+    EXPECT_EQ (juce::JSON::parse (ok)["trackCount"], juce::var (2));
 }
 
-// A line-framed client of the test state server.
+// A client of the test state server: one request, the reply until it closes.
 juce::String ask (int port, const juce::String& line, int waitMs = 6000)
 {
     juce::StreamingSocket client;
     if (!client.connect ("127.0.0.1", port, 1000))
         return "(no connection)";
-    const auto text = line + "\n";
-    client.write (text.toRawUTF8(), (int)text.getNumBytesAsUTF8());
-    juce::String reply;
+    client.write (line.toRawUTF8(), (int)line.getNumBytesAsUTF8());
+    juce::MemoryBlock got;
     char buffer[4096];
-    while (!reply.containsChar ('\n') && client.waitUntilReady (true, waitMs) == 1)
+    while (client.waitUntilReady (true, waitMs) == 1)
     {
         const int n = client.read (buffer, (int)sizeof (buffer), false);
         if (n <= 0)
             break;
-        reply += juce::String::fromUTF8 (buffer, n);
+        got.append (buffer, (size_t)n);
     }
-    return reply.trim();
+    return got.toString().trim();
 }
 
 // Asks on another thread while this, the message thread, pumps.
@@ -101,23 +96,28 @@ TEST_F (TestStateQueries, ADriverReadsStateAndDrivesCommandsOverTheSocket)
         GTEST_SKIP() << "the test port is taken on this machine";
     const int port = server->getPort();
 
-    EXPECT_EQ (askPumping (port, "PING"), "PONG");
+    EXPECT_EQ (askPumping (port, "PING"), "{\"status\": \"ok\"}");
+    EXPECT_EQ (askPumping (port, "GET_CONTENT 0"),
+               "{\"error\": \"Invalid GET_CONTENT format. Use: GET_CONTENT <trackIndex> <contentIndex>\"}");
     const auto before = (int)shell->getStore().getState().tracks.size();
     const auto created = juce::JSON::parse (askPumping (port, "CREATE_TRACK  INSTRUMENT "));
     EXPECT_EQ (created["status"].toString(), "ok");
     EXPECT_EQ ((int)created["trackCount"], before + 1);
     EXPECT_EQ (askPumping (port, "CREATE_TRACK drums"), "{\"error\": \"Unknown track type: drums\"}");
+    EXPECT_EQ (askPumping (port, "CREATE_TRACK Sample"), "{\"error\": \"Unknown track type: Sample\"}");
 
     const auto state = juce::JSON::parse (askPumping (port, "GET_STATE"));
     EXPECT_EQ ((int)state["trackCount"], before + 1);
     EXPECT_DOUBLE_EQ ((double)state["global"]["bpm"], shell->getStore().getState().project.bpm);
     EXPECT_EQ (askPumping (port, "GET_TRACK 500"), "{\"error\": \"Track index out of range\"}");
     EXPECT_EQ (askPumping (port, "GET_CONTENT 0 0"), "{\"error\": \"Content index out of range\"}");
+    // A letter is track 0 by the framework's integer rule.
+    EXPECT_EQ (juce::JSON::parse (askPumping (port, "GET_TRACK x"))["index"], state["tracks"][0]["index"]);
     const auto ui = juce::JSON::parse (askPumping (port, "SELECT_TAB Mixer"));
     EXPECT_EQ (ui["currentTab"].toString(), "Mixer");
     EXPECT_EQ (askPumping (port, "SELECT_TAB Nowhere"), "{\"error\": \"Unknown tab: Nowhere\"}");
     EXPECT_EQ (juce::JSON::parse (askPumping (port, "GET_UI_STATE"))["currentTab"].toString(), "Mixer");
-    EXPECT_EQ (askPumping (port, "NO_SUCH_THING"), "ERROR unknown command");
+    EXPECT_EQ (askPumping (port, "NO_SUCH_THING"), "{\"error\": \"Unknown command: NO_SUCH_THING\"}");
 }
 
 TEST_F (TestStateQueries, ABlockedMessageThreadGivesTheTimeOutAndTheCommandNeverRuns)

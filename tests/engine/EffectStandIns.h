@@ -69,7 +69,14 @@ class DelayEffect : public InternalEffectProcessor
 public:
     explicit DelayEffect (int samples) : delay (samples) {}
 
-    void prepareToPlay (double, int) override { line.setSize (2, delay + 1); }
+    // A fresh line is not cleared by the allocator and a same-size one keeps
+    // what it held: either would sound before the delay has passed.
+    void prepareToPlay (double, int) override
+    {
+        line.setSize (2, delay + 1);
+        line.clear();
+        writePos = 0;
+    }
     void processBlock (juce::AudioBuffer<float>& buffer) override
     {
         const int n = line.getNumSamples();

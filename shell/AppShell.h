@@ -2169,7 +2169,6 @@ private:
     bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
     void wireToolbarMenus();
     juce::String pythonPathSetting;
-    juce::String answerTestLine (const juce::String& line);
     void installTestStateProviders();
     double previewSecondsPerBeat() const;
     juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;

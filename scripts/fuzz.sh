@@ -26,7 +26,7 @@ BUILD_DIR=build-fuzz
 mkdir -p "$BUILD_DIR"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVIRODAD_FUZZ=ON \
-      -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-OFF}" > "$BUILD_DIR/configure.log" 2>&1 \
+      -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-ON}" > "$BUILD_DIR/configure.log" 2>&1 \
   || { cat "$BUILD_DIR/configure.log"; exit 1; }
 # A target that does not build fails the run, whatever else is asked.
 cmake --build "$BUILD_DIR" --parallel "$JOBS" --target virodad_fuzz_all

@@ -10,7 +10,7 @@ BUILD_DIR="${BUILD_DIR:-build}"
 source scripts/ccache-env.sh
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-OFF}"
+      -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-ON}"
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 # GUI tests need displays; with-displays.sh gives a pool when none is there.

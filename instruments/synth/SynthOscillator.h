@@ -153,6 +153,9 @@ private:
     int additiveCountdown = 0;
     bool additiveInitialised = false;
     double additiveCacheShape = -1.0, additiveCacheDt = -1.0;
+    // Each partial's fade near the Nyquist limit, for the increment it was made at.
+    double additiveFade[partials] {};
+    double additiveFadeDt = -1.0;
 
     // DRAWBAR
     double drawbarAmplitude[9] {};

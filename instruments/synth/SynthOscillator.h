@@ -33,6 +33,8 @@ public:
     void update() noexcept;
     void noteStart (double frequency) noexcept;
     double nextSample() noexcept;
+    // The next `count` samples, as that many calls of nextSample give them.
+    void nextSamples (double* out, int count) noexcept;
 
     // The morph lock: a follower takes its leader's phases.
     void copyPhaseFrom (const SynthOscillator& leader) noexcept
@@ -52,6 +54,7 @@ public:
     static int lfsrClockMultiple (float shape) noexcept;
 
 private:
+    double sample() noexcept;
     double waveformSample() noexcept;
     float pulseWidth() const noexcept
     {

@@ -122,13 +122,13 @@ protected:
         return x * (((y + 378.0f) * y + 17325.0f) * y + 135135.0f) / (((28.0f * y + 3150.0f) * y + 62370.0f) * y + 135135.0f);
     }
     // sin (2 pi x) for any x, within 1e-7: the partial banks' per-sample sine.
-    static float sinTurns (float x) noexcept
+    static float sinTurns (float x) noexcept { return sinOfCentredTurns (x - std::floor (x + 0.5f)); }
+    // The same for a phase in 0..1, without branches: a bank's loop vectorises.
+    static float sinPhaseTurns (float phase) noexcept { return sinOfCentredTurns (phase + 0.5f >= 1.0f ? phase - 1.0f : phase); }
+    // sin (2 pi t) for t in -0.5..0.5.
+    static float sinOfCentredTurns (float t) noexcept
     {
-        float t = x - std::floor (x + 0.5f);
-        if (t > 0.25f)
-            t = 0.5f - t;
-        else if (t < -0.25f)
-            t = -0.5f - t;
+        t = t > 0.25f ? 0.5f - t : (t < -0.25f ? -0.5f - t : t);
         const float y = twoPi * t, y2 = y * y;
         return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f + y2 * (1.0f / 362880.0f - y2 / 39916800.0f)))));
     }

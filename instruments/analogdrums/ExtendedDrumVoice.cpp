@@ -253,10 +253,22 @@ float ExtendedDrumVoice::renderSample()
                     partialAmplitude[i] += 0.16f * (streamA() + 1.0f) * G / (float)(i + 1);
             }
             const float glide = model == 14 ? 1.0f + 0.025f * e : (model == 3 || model == 4 || model == 5 || model == 10 ? 1.0f + 0.07f * e : 1.0f);
+            // The bank as partialSine plays it, one partial per lane: phases, then sines, then the sum.
+            float sines[12];
+            for (int i = 0; i < 12; ++i)
+            {
+                const float increment = glide * partialFrequency[i] * pitchRatio * inverseRate;
+                const bool sounding = increment < 0.45f;
+                float phase = partialPhase[i] + increment;
+                phase = phase >= 1.0f ? phase - 1.0f : phase;
+                const float sine = sinPhaseTurns (phase);
+                partialPhase[i] = sounding ? phase : partialPhase[i];
+                sines[i] = sounding ? sine : 0.0f;
+            }
             float M = 0.0f;
             for (int i = 0; i < 12; ++i)
             {
-                M += partialAmplitude[i] * partialSine (i, glide * partialFrequency[i]);
+                M += partialAmplitude[i] * sines[i];
                 partialAmplitude[i] *= partialDecay[i];
             }
             const float Mp = 0.45f * G * M;

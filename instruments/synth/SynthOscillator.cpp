@@ -124,7 +124,7 @@ double SynthOscillator::noiseValue() noexcept
     return (double)(std::uint32_t)(noiseState >> 16) / 4294967296.0;
 }
 
-double SynthOscillator::nextSample() noexcept
+[[gnu::always_inline]] inline double SynthOscillator::sample() noexcept
 {
     if (!shapeValid)
     {
@@ -197,7 +197,7 @@ double SynthOscillator::nextSample() noexcept
     return invert ? -out : out;
 }
 
-double SynthOscillator::waveformSample() noexcept
+[[gnu::always_inline]] inline double SynthOscillator::waveformSample() noexcept
 {
     using namespace SynthWaveforms;
     const double p = phase * inverseTwoPi;
@@ -467,4 +467,30 @@ int SynthOscillator::lfsrClockMultiple (float shape) noexcept
     constexpr int multiples[5] = {15, 31, 93, 64, 64};
     const int row = std::min ((int)std::floor (5.0 * shapeNormalised (shape)), 4);
     return multiples[row];
+}
+
+double SynthOscillator::nextSample() noexcept { return sample(); }
+
+void SynthOscillator::nextSamples (double* out, int count) noexcept
+{
+    // One waveform for the whole run: the state stays in registers, no call per sample.
+    switch (waveform)
+    {
+        case SynthWaveforms::saw:
+            for (int i = 0; i < count; ++i)
+                out[i] = sample();
+            break;
+        case SynthWaveforms::square:
+            for (int i = 0; i < count; ++i)
+                out[i] = sample();
+            break;
+        case SynthWaveforms::tri:
+            for (int i = 0; i < count; ++i)
+                out[i] = sample();
+            break;
+        default:
+            for (int i = 0; i < count; ++i)
+                out[i] = sample();
+            break;
+    }
 }

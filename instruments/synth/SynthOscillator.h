@@ -33,6 +33,8 @@ public:
     void update() noexcept;
     void noteStart (double frequency) noexcept;
     double nextSample() noexcept;
+    // The next `count` samples, as that many calls of nextSample give them.
+    void nextSamples (double* out, int count) noexcept;
 
     // The morph lock: a follower takes its leader's phases.
     void copyPhaseFrom (const SynthOscillator& leader) noexcept
@@ -52,6 +54,7 @@ public:
     static int lfsrClockMultiple (float shape) noexcept;
 
 private:
+    double sample() noexcept;
     double waveformSample() noexcept;
     float pulseWidth() const noexcept
     {
@@ -153,6 +156,9 @@ private:
     int additiveCountdown = 0;
     bool additiveInitialised = false;
     double additiveCacheShape = -1.0, additiveCacheDt = -1.0;
+    // Each partial's fade near the Nyquist limit, for the increment it was made at.
+    double additiveFade[partials] {};
+    double additiveFadeDt = -1.0;
 
     // DRAWBAR
     double drawbarAmplitude[9] {};

@@ -577,8 +577,10 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
         return out;
     };
 
-    // The block runs in chunks of three passes: envelopes and oscillators, the
-    // drive's saturation over the whole chunk at once, then filter and output.
+    // The block runs in chunks of three passes: envelopes and oscillators (each
+    // oscillator's run at once unless a silent sample or the morph lock needs
+    // them sample by sample), the drive's saturation over the whole chunk at
+    // once, then filter and output.
     constexpr int chunk = 64;
     double sumL[chunk], sumR[chunk], ampAt[chunk], filterAt[chunk], driveNormAt[chunk];
     float drivenL[chunk], drivenR[chunk];
@@ -588,6 +590,7 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
         const int count = std::min (chunk, numSamples - chunkStart);
         int end = count;
         bool ended = false;
+        bool allAudible = true;
         for (int i = 0; i < count; ++i)
         {
             const double a = v.ampEnv.nextSample();
@@ -602,31 +605,61 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
             ampAt[i] = a;
             filterAt[i] = f;
             audible[i] = !(a < 0.0001);
-            if (!audible[i])
-                continue;
-
-            if (block.morphActive)
+            allAudible = allAudible && audible[i];
+        }
+        if (allAudible && !block.morphActive)
+        {
+            // Summed in the same order as sample by sample.
+            std::fill (sumL, sumL + end, 0.0);
+            std::fill (sumR, sumR + end, 0.0);
+            double run[chunk];
+            for (int j = 0; j < running; ++j)
             {
-                const int leader = block.morphList[0];
-                for (int o = 0; o < 3; ++o)
-                    if (o != leader)
-                        for (int u = 0; u < block.unison; ++u)
-                            v.copy (o, u).copyPhaseFrom (v.copy (leader, u));
-            }
-
-            double left = 0.0, right = 0.0;
-            if (stereo)
-                for (int j = 0; j < running; ++j)
+                sounding[j]->nextSamples (run, end);
+                if (stereo)
                 {
-                    const double y = sounding[j]->nextSample();
-                    left += block.panL[soundingCopy[j]] * y;
-                    right += block.panR[soundingCopy[j]] * y;
+                    const double panL = block.panL[soundingCopy[j]], panR = block.panR[soundingCopy[j]];
+                    for (int i = 0; i < end; ++i)
+                    {
+                        sumL[i] += panL * run[i];
+                        sumR[i] += panR * run[i];
+                    }
                 }
-            else
-                for (int j = 0; j < running; ++j)
-                    left += sounding[j]->nextSample();
-            sumL[i] = left;
-            sumR[i] = right;
+                else
+                    for (int i = 0; i < end; ++i)
+                        sumL[i] += run[i];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < end; ++i)
+            {
+                if (!audible[i])
+                    continue;
+
+                if (block.morphActive)
+                {
+                    const int leader = block.morphList[0];
+                    for (int o = 0; o < 3; ++o)
+                        if (o != leader)
+                            for (int u = 0; u < block.unison; ++u)
+                                v.copy (o, u).copyPhaseFrom (v.copy (leader, u));
+                }
+
+                double left = 0.0, right = 0.0;
+                if (stereo)
+                    for (int j = 0; j < running; ++j)
+                    {
+                        const double y = sounding[j]->nextSample();
+                        left += block.panL[soundingCopy[j]] * y;
+                        right += block.panR[soundingCopy[j]] * y;
+                    }
+                else
+                    for (int j = 0; j < running; ++j)
+                        left += sounding[j]->nextSample();
+                sumL[i] = left;
+                sumR[i] = right;
+            }
         }
 
         if (filterOn && block.driveActive)

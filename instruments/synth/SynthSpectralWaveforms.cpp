@@ -142,22 +142,40 @@ double SynthOscillator::additiveSample (double dt) noexcept
         additiveInitialised = true;
         additiveCountdown = 64;
     }
-    const double s1 = std::sin (phase), c1 = std::cos (phase);
-    double sk = s1, ck = c1, y = 0.0;
-    const int top = std::min (partials, (int)(0.53 / dt) + 1);
     for (int k = 0; k < partials; ++k)
     {
         addSin[k] += addSinStep[k];
         addCos[k] += addCosStep[k];
-        if (k < top)
-        {
-            y += fade (k + 1, dt) * (addSin[k] * sk + addCos[k] * ck);
-            const double sNext = sk * c1 + ck * s1;
-            ck = ck * c1 - sk * s1;
-            sk = sNext;
-        }
     }
-    return y;
+    if (dt != additiveFadeDt)
+    {
+        for (int k = 0; k < partials; ++k)
+            additiveFade[k] = fade (k + 1, dt);
+        additiveFadeDt = dt;
+    }
+    // Harmonics 1 to 4 by rotation from the fundamental, then four chains side
+    // by side, each rotated by the fourth: no single chain 64 steps long. From
+    // the top on every fade is zero, so the last group may run past it.
+    const double s1 = std::sin (phase), c1 = std::cos (phase);
+    double sk[4], ck[4], sum[4] {};
+    sk[0] = s1;
+    ck[0] = c1;
+    for (int j = 1; j < 4; ++j)
+    {
+        sk[j] = sk[j - 1] * c1 + ck[j - 1] * s1;
+        ck[j] = ck[j - 1] * c1 - sk[j - 1] * s1;
+    }
+    const double s4 = sk[3], c4 = ck[3];
+    const int top = std::min (partials, (int)(0.53 / dt) + 1);
+    for (int k = 0; k < top; k += 4)
+        for (int j = 0; j < 4; ++j)
+        {
+            sum[j] += additiveFade[k + j] * (addSin[k + j] * sk[j] + addCos[k + j] * ck[j]);
+            const double sNext = sk[j] * c4 + ck[j] * s4;
+            ck[j] = ck[j] * c4 - sk[j] * s4;
+            sk[j] = sNext;
+        }
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
 double SynthOscillator::drawbarSample (double p, double dt) noexcept

@@ -4,9 +4,13 @@
 
 #include "instruments/terrain/TerrainInstrumentEngine.h"
 
+#include "effects/dsp/FftwRealTransform.h"
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <thread>
 
 class TerrainInstrumentEngine::WavetableWorker : public juce::Thread
@@ -209,40 +213,39 @@ void TerrainInstrumentEngine::buildOrbitCycle (float cx, float cy, float radius,
 
 void TerrainInstrumentEngine::buildBandLimitedLevels (const float* cycle, float* levels)
 {
-    static const juce::dsp::FFT fft (11);
-    std::vector<float> spectrum ((size_t)cycleLength * 2, 0.0f), work ((size_t)cycleLength * 2);
+    static const FftwRealTransform fft (11);
+    constexpr int bins = cycleLength / 2 + 1;
+    alignas (64) std::array<float, cycleLength> samples;
+    alignas (64) std::array<std::complex<float>, bins> spectrum, work;
     float sourcePeak = 0.000001f;
     for (int i = 0; i < cycleLength; ++i)
     {
-        spectrum[(size_t)i] = cycle[i];
+        samples[(size_t)i] = cycle[i];
         sourcePeak = std::max (sourcePeak, std::abs (cycle[i]));
     }
-    fft.performRealOnlyForwardTransform (spectrum.data(), true);
+    fft.forward (samples.data(), spectrum.data());
     const auto& tables = buildTables();
     for (int n = 0; n < levelCount; ++n)
     {
+        // Every bin from the level's limit up has no gain.
+        const int limit = std::clamp (harmonicLimits[(size_t)n], 1, 1023);
         const float* gains = tables.binGain.data() + (size_t)n * 1024;
-        std::fill (work.begin(), work.end(), 0.0f);
         work[0] = spectrum[0];
-        work[1] = spectrum[1];
-        for (int i = 1; i <= 1023; ++i)
-        {
-            const float gain = gains[i];
-            work[(size_t)(2 * i)] = spectrum[(size_t)(2 * i)] * gain;
-            work[(size_t)(2 * i + 1)] = spectrum[(size_t)(2 * i + 1)] * gain;
-        }
-        fft.performRealOnlyInverseTransform (work.data());
+        for (int i = 1; i < limit; ++i)
+            work[(size_t)i] = spectrum[(size_t)i] * gains[i];
+        std::fill (work.begin() + limit, work.end(), std::complex<float> {});
+        fft.inverse (work.data(), samples.data());
         double mean = 0.0;
         for (int i = 0; i < cycleLength; ++i)
-            mean += work[(size_t)i];
+            mean += samples[(size_t)i];
         mean /= cycleLength;
         float levelPeak = 0.000001f;
         for (int i = 0; i < cycleLength; ++i)
-            levelPeak = std::max (levelPeak, std::abs (work[(size_t)i] - (float)mean));
+            levelPeak = std::max (levelPeak, std::abs (samples[(size_t)i] - (float)mean));
         const float gain = std::clamp (sourcePeak / levelPeak, 0.5f, 2.0f);
         float* out = levels + (size_t)n * cycleLength;
         for (int i = 0; i < cycleLength; ++i)
-            out[i] = std::clamp ((work[(size_t)i] - (float)mean) * gain, -1.0f, 1.0f);
+            out[i] = std::clamp ((samples[(size_t)i] - (float)mean) * gain, -1.0f, 1.0f);
     }
 }
 

@@ -140,3 +140,41 @@ TEST (DrumVoices, RenderWithoutAllocatingOrLocking)
     EXPECT_TRUE (checker.counts().clean()) << VirodadTest::describe (checker.counts());
     EXPECT_TRUE (std::isfinite (sum));
 }
+
+// Every model of every category, seeded, against a stored render: speed work on
+// the voices may change their output by float rounding only.
+// VIRODAD_UPDATE_GOLDENS=1 rewrites the stored render.
+TEST (DrumVoiceGolden, EveryModelRendersAsStored)
+{
+    std::vector<float> picked;
+    for (int c = 0; c < 5; ++c)
+        for (int m = 0; m < modelCount (c); ++m)
+        {
+            auto voice = createVoice (c, m);
+            const auto out = hit (*voice, 0.9f, 0.4f, 3000);
+            for (size_t i = 0; i < out.size(); i += 29)
+                picked.push_back (out[i]);
+        }
+    const auto file = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments/goldens/drum_models.txt");
+    if (juce::SystemStats::getEnvironmentVariable ("VIRODAD_UPDATE_GOLDENS", {}) == "1")
+    {
+        juce::String text;
+        for (auto v : picked)
+            text << juce::String (v, 7) << "\n";
+        file.replaceWithText (text);
+        return;
+    }
+    juce::StringArray lines;
+    lines.addLines (file.loadFileAsString().trim());
+    ASSERT_EQ (lines.size(), (int)picked.size()) << file.getFullPathName();
+    int mismatches = 0;
+    for (int i = 0; i < lines.size() && mismatches < 10; ++i)
+    {
+        const float expected = lines[i].getFloatValue();
+        if (std::abs (picked[(size_t)i] - expected) > 2e-5f + 1e-4f * std::abs (expected))
+        {
+            ADD_FAILURE() << "value " << i << " (model " << i / 104 << " of the list): " << picked[(size_t)i] << " instead of " << expected;
+            ++mismatches;
+        }
+    }
+}

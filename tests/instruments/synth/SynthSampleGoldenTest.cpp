@@ -1,12 +1,14 @@
 // The synth's output sample by sample against a stored render, so that work on
 // the voice loop's speed can change it by float rounding only. Two patches:
 // the benchmark's (saw, square, triangle, vintage, drive, resonant filter) and
-// one with unison, glide, pulse widths and the filter envelope.
+// one with unison, glide, pulse widths and the filter envelope; and one on
+// HARMONIC SCAN, VOWEL and PULSAR, the additive shapes.
 // VIRODAD_UPDATE_GOLDENS=1 rewrites the stored renders.
 
 #include "../EngineRenderHelpers.h"
 
 #include "instruments/synth/SynthEngine.h"
+#include "instruments/synth/SynthOscillator.h"
 #include "instruments/synth/SynthOscillatorMath.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,53 @@ TEST (SynthSampleGolden, BenchmarkPatchAndUnisonGlidePatchRenderAsStored)
                     picked (renderPatch (
                         R"({"oscillators":[{"waveform":1,"volume":0.7},{"waveform":17,"volume":0.5,"pwm":0.3},{"waveform":24,"volume":0.4,"pwm":0.6}],"vintage":0.4,"filterDrive":0.3,"filterResonance":0.5,"filterEnvAmount":0.4,"unisonVoices":3,"unisonSpread":18,"stereoWidth":0.5,"portamentoTime":0.05})",
                         phrase, 12288)));
+}
+
+TEST (SynthSampleGolden, AdditiveShapesRenderAsStored)
+{
+    // A glide and a pitch bend move the increment, so the partials' fades change mid-note.
+    const std::vector<EngineEvent> phrase {{0, noteOnAt (45, 100)},   {1500, noteOnAt (64, 80)},
+                                           {4000, juce::MidiMessage::pitchWheel (1, 12000)},
+                                           {6000, noteOnAt (93, 90)},  {8000, noteOffAt (45)}, {10000, noteOffAt (64)}};
+    compareSamples ("synth_samples_additive",
+                    picked (renderPatch (
+                        R"({"oscillators":[{"waveform":22,"volume":0.6,"pwm":0.3},{"waveform":21,"volume":0.5,"pwm":0.6},{"waveform":23,"volume":0.5,"pwm":0.9}],"sustain":0.8,"filterCutoff":6000,"portamentoTime":0.03})",
+                        phrase, 12288)));
+}
+
+// Runs of samples from one call are the samples one call each gives, for every
+// waveform, with vintage and a moving shape.
+TEST (SynthOscillator, RunsOfSamplesEqualSampleBySample)
+{
+    for (int wave = 0; wave < 29; ++wave)
+        for (float vintage : {0.0f, 0.6f})
+        {
+            SynthOscillator single, runs;
+            for (auto* o : {&single, &runs})
+            {
+                o->setSampleRate (48000.0);
+                o->seed (0x1234567u + (std::uint32_t)wave);
+                o->setWaveform (wave);
+                o->setVintage (vintage);
+                o->baseFrequency = 110.0 * (1 + wave % 5);
+                o->shapeTarget = 0.3f;
+                o->noteStart (o->baseFrequency);
+                o->update();
+            }
+            std::vector<double> one, many (4096);
+            int done = 0;
+            for (int length : {1, 7, 64, 13, 64, 200, 0, 33})
+            {
+                for (auto* o : {&single, &runs})
+                    o->shapeTarget = 0.3f + 0.01f * (float)length / 4.0f;
+                for (int i = 0; i < length; ++i)
+                    one.push_back (single.nextSample());
+                runs.nextSamples (many.data() + done, length);
+                done += length;
+            }
+            for (int i = 0; i < done; ++i)
+                ASSERT_EQ (one[(size_t)i], many[(size_t)i]) << "waveform " << wave << " vintage " << vintage << " sample " << i;
+        }
 }
 
 TEST (SynthOscillatorMath, SineFollowsTheLibraryOverTheKernelsRange)

@@ -80,6 +80,55 @@ TEST (TerrainWavetables, LevelFifteenIsAPureSineAndAFlatTerrainIsSilent)
         EXPECT_EQ (flat[(size_t)i], 0.0f);
 }
 
+// Each level against its definition summed in double precision: the cycle's
+// harmonics below the level's limit, the top fifth of them faded out with a
+// raised cosine, the mean taken off and the peak brought near the cycle's.
+TEST (TerrainWavetables, EveryLevelMatchesItsHarmonicSumToFloatRounding)
+{
+    constexpr int N = TerrainInstrumentEngine::cycleLength;
+    const double pi = juce::MathConstants<double>::pi;
+    struct Orbit
+    {
+        float x, y, radius;
+        int a, b;
+        float morph;
+    };
+    std::vector<std::complex<double>> turn (N); // e^(2 pi i m / N)
+    for (int m = 0; m < N; ++m)
+        turn[(size_t)m] = std::polar (1.0, 2.0 * pi * m / N);
+    for (const auto& o : {Orbit {35, 50, 20, 4, 9, 0.4f}, Orbit {60, 42, 14, 14, 3, 0.0f}, Orbit {50, 50, 30, 17, 20, 0.7f}})
+    {
+        std::vector<float> cycle (N), levels ((size_t)N * 16);
+        TerrainInstrumentEngine::buildOrbitCycle (o.x, o.y, o.radius, 0.5f, o.a, o.b, o.morph, cycle.data(), levels.data());
+        std::vector<std::complex<double>> spectrum (N / 2);
+        for (int k = 0; k < N / 2; ++k)
+            for (int t = 0; t < N; ++t)
+                spectrum[(size_t)k] += (double)cycle[(size_t)t] * std::conj (turn[(size_t)(k * t % N)]);
+        const double sourcePeak = std::max (1e-6, (double)peakOf (cycle.data(), N));
+        for (int n = 0; n < 16; ++n)
+        {
+            const int H = TerrainInstrumentEngine::harmonicLimits[(size_t)n];
+            const int k0 = std::max ((int)std::floor (0.78 * H), 1);
+            std::vector<double> level (N, 0.0);
+            for (int k = 1; k < H; ++k)
+            {
+                const double gain = k <= k0 ? 1.0 : 0.5 * (1.0 + std::cos (pi * (k - k0) / (H - k0)));
+                for (int t = 0; t < N; ++t)
+                    level[(size_t)t] += 2.0 / N * gain * (spectrum[(size_t)k] * turn[(size_t)(k * t % N)]).real();
+            }
+            double peak = 1e-6;
+            for (double v : level)
+                peak = std::max (peak, std::abs (v));
+            const double gain = std::clamp (sourcePeak / peak, 0.5, 2.0);
+            const float* built = levels.data() + (size_t)n * N;
+            double worst = 0.0;
+            for (int t = 0; t < N; ++t)
+                worst = std::max (worst, std::abs (built[t] - std::clamp (level[(size_t)t] * gain, -1.0, 1.0)));
+            EXPECT_LT (worst, 2e-5) << "algorithm " << o.a << " level " << n;
+        }
+    }
+}
+
 TEST (TerrainInstrumentState, DefaultsClampsAndOlderKeysAsATable)
 {
     struct Case

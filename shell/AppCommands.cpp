@@ -346,6 +346,8 @@ void AppShell::attachShortcutRegistry()
     shortcuts.registerSet (&mainCommands, {});
     shortcuts.registerSet (&floatingWindowCommands, {});
     shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
+    if (arrangementPanel != nullptr)
+        shortcuts.registerSet (&arrangementPanel->getCommands(), "arrangement");
     if (mixer != nullptr)
         shortcuts.registerSet (&mixer->getPanel().commands, "mixer");
     shortcuts.registerSet (&sampleEditor->getCommands(), "sample-editor");

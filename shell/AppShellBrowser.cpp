@@ -139,6 +139,11 @@ void AppShell::setUpBrowserPanel()
         if (browserDropController != nullptr)
             browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), {});
     };
+    panel.onCloudSampleDoubleClicked = [this] (const juce::String& key, const juce::String& name)
+    {
+        if (browserDropController != nullptr)
+            browserDropController->handleCloudSampleDropToNewTrack (key, name);
+    };
     panel.onInstrumentDoubleClicked = [this] (const juce::String& id, const juce::String& name, int presetIndex,
                                               const juce::String& presetName, int number)
     {
@@ -259,6 +264,8 @@ void AppShell::setUpBrowserPreviews()
     panel.getTrackPresetPreview().onPlay = [this] (const juce::File& file) { browserPreview->previewTrackPreset (file); };
     panel.getTrackPresetPreview().onStop = [this] { browserPreview->stopTrackPresetPreview(); };
     panel.onStopPreview = [this] { browserPreview->stopSamplePreview(); };
+    // The sample's panel closed (another row chosen, the view reset): its sound goes with it.
+    panel.onSamplePreviewClosed = [this] { browserPreview->stopSamplePreview(); };
     panel.onPreviewSeek = [this] (double seconds) { browserPreview->seekSamplePreview (seconds); };
     panel.getSamplePreview().onSeek = panel.onPreviewSeek;
     panel.getSamplePreview().onPlay = [this] { browserPreview->restartSamplePreview(); };

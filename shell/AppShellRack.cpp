@@ -98,6 +98,8 @@ void AppShell::wireRack()
                 targets.push_back ({-1000000 - (juce::int64) channel, label, 1.0f});
         return targets;
     };
+    // 1 while a frozen track still matches its render, 2 once it changed.
+    d.freezeState = [this] (const VirodadStore::TrackState& t) { return getFreezeStatus (t); };
     d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
     // A MIDI router may send to every other track and to the MIDI outputs.
     // Listing the outputs asks the system, so the list is kept for a while.

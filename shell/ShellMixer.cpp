@@ -1,5 +1,11 @@
 #include "shell/ShellMixer.h"
 
+#include "effects/framework/InternalEffectProcessor.h"
+#include "engine/EffectSlot.h"
+#include "engine/MidiEffectSlot.h"
+#include "engine/Track.h"
+#include "instruments/InternalInstrumentProcessor.h"
+
 #include "shell/AppShell.h"
 #include "shell/ShellMeterModes.h"
 #include "shell/ops/AudioInputChannelSettings.h"
@@ -34,6 +40,52 @@ void wireInputChannelSettings (InputsPanel& panel, AppShell& shell, juce::AudioD
             sh->saveSettings();
     };
     panel.onResetInputs = [sh] { sh->resetInputSettings(); };
+}
+
+// Read on the message thread under the chain's lock, which the sync holds
+// only while it swaps slots.
+std::vector<Mixer::SidechainTargetOption> sidechainTargetsOf (HostAudioProcessor& engine, const S::AppState& state, int index)
+{
+    std::vector<Mixer::SidechainTargetOption> options;
+    auto* track = index >= 0 && index < HostAudioProcessor::maxTracks && index < (int)state.tracks.size()
+                      ? engine.getTrack (index) : nullptr;
+    if (track == nullptr)
+        return options;
+    const auto& stored = state.tracks[(size_t)index];
+    {
+        const juce::SpinLock::ScopedLockType held (track->effectChainLock);
+        for (int i = 0; i < (int)stored.effects.size() && i < track->effectSlots.size(); ++i)
+        {
+            const auto* slot = track->effectSlots[i];
+            const bool key = slot != nullptr
+                             && ((slot->isBuiltIn && slot->builtInProcessor != nullptr && slot->builtInProcessor->acceptsSidechain())
+                                 || (!slot->isBuiltIn && slot->hostedPlugin != nullptr && slot->hostedPlugin->getBusCount (true) > 1));
+            if (key)
+                options.push_back ({i, MixerPresenter::effectSlotLabel (stored.effects[(size_t)i])});
+        }
+    }
+    if (track->builtInInstrument != nullptr && track->builtInInstrument->usesModulatorInput())
+        options.push_back ({-1, "Instrument modulator input"});
+    return options;
+}
+
+// The loudest of a MIDI slot's decaying note and pressure levels (0..1);
+// 0 when the sync holds the chain, which is never waited for.
+float midiSlotActivity (HostAudioProcessor& engine, int index, int slotIndex)
+{
+    auto* track = index >= 0 && index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
+    if (track == nullptr || slotIndex < 0 || !track->midiChainLock.tryEnter())
+        return 0.0f;
+    float level = 0.0f;
+    if (slotIndex < track->midiEffectSlots.size())
+        if (const auto* slot = track->midiEffectSlots[slotIndex])
+            for (size_t n = 0; n < 128; ++n)
+                for (const float v : {slot->noteLevel[n].load (std::memory_order_relaxed),
+                                      slot->notePressure[n].load (std::memory_order_relaxed)})
+                    if (std::isfinite (v))
+                        level = juce::jmax (level, juce::jlimit (0.0f, 1.0f, v));
+    track->midiChainLock.exit();
+    return level;
 }
 } // namespace
 
@@ -96,8 +148,8 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.setStripMeterMode = [sh] (StripMeterMode mode) {
         sh->setStripMeterMode (meterModeName ((int)mode, stripMeterModeNames), true);
     };
-    // The panel is made after the presenter; this runs only once it exists.
-    hooks.setMasterMuteLook = [this] (bool muted) { mixerPanel->masterMuteLook = muted; };
+    // The mixer's master mute shown on the arrangement's master row too.
+    hooks.setMasterMuteLook = [sh] (bool muted) { sh->getArrangementPanel().setMasterMuteLook (muted); };
 
     hooks.selectRoutingTrack = [sh] (int i) {
         sh->selectTrack (i);
@@ -132,6 +184,13 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         }
         return outputs;
     };
+    // The routing graph's key ports: the slots whose engine processor takes a
+    // key (a built-in that says so, a hosted plug-in with a second input bus),
+    // then an instrument that plays from a modulator input.
+    hooks.querySidechainTargets = [&engine, s] (int index) { return sidechainTargetsOf (engine, s->getState(), index); };
+    hooks.queryAcceptsSidechain = [&engine, s] (int index) { return !sidechainTargetsOf (engine, s->getState(), index).empty(); };
+    hooks.routerActivity = [&engine] (int index, int slot) { return midiSlotActivity (engine, index, slot); };
+    hooks.showMessage = [sh] (const juce::String& title, const juce::String& text) { sh->showShellMessage (title, text); };
     hooks.deviceLatency = [d = &devices] {
         auto* device = d->getCurrentAudioDevice();
         return device != nullptr ? std::pair<int, int>{device->getInputLatencyInSamples(), device->getOutputLatencyInSamples()}

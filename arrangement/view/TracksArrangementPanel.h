@@ -305,6 +305,8 @@ public:
 
     // ---- ruler lanes (rows 0 ruler, 1 markers, 2 time signature, 3 tempo, 4 harmony)
     void setRulerLaneVisible (int row, bool visible);
+    // The master row's mute button as the mixer's master mute shows it (no notification).
+    void setMasterMuteLook (bool muted);
     bool isRulerLaneVisible (int row) const;
     void setTimeSignatureLaneVisible (bool visible);
     void setTempoLaneVisible (bool visible);
@@ -368,6 +370,7 @@ public:
     bool keyboardPianoActive = false; // the letter keys play notes then
     std::function<bool()> isSampleEditorActive; // owner callback: Delete belongs to the sample editor then
     const Virodad::CommandSet& getCommands() const { return commands; }
+    Virodad::CommandSet& getCommands() { return commands; } // the shortcut registry rebinds its keys
     void deleteSelectedClips();
     bool selectAdjacentTrack (bool previous);
     bool scrollByBar (bool left);

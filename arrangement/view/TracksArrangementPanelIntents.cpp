@@ -419,6 +419,12 @@ void TracksArrangementPanel::setMeterMode (int mode)
         header->setStripMeterMode (meterMode);
 }
 
+void TracksArrangementPanel::setMasterMuteLook (bool muted)
+{
+    masterHeader->setMuteSolo (muted, masterHeader->soloButton.getToggleState());
+    masterHeader->repaint();
+}
+
 void TracksArrangementPanel::setLaneTintStrength (int percent)
 {
     percent = juce::jlimit (0, 100, percent);
@@ -519,4 +525,3 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     }
     updateContentLayout();
 }
-

@@ -36,6 +36,28 @@ SampleChannelPainter makeChannelPainter (WaveformLevelCache& levels, const juce:
     return {audio, a * rate, framesPerPixel, gain, level,
             {palette.border.grid.withAlpha (0.5f), palette.border.grid, palette.border.divider, palette.border.divider}};
 }
+
+// The marker a press would grab with the slice tool: from the second on (the
+// first is the sample start), strictly inside the sample, the nearest within
+// 6 px in the top strip where the handles are drawn, 3 px elsewhere; -1 when none.
+int sliceMarkerNear (const std::vector<int>& markers, int count, const std::function<float (int)>& xOf, juce::Point<float> p)
+{
+    const float reach = p.y < 10.0f ? 6.0f : 3.0f;
+    int best = -1;
+    float bestDistance = reach;
+    for (size_t i = 1; i < markers.size(); ++i)
+    {
+        if (markers[i] <= 0 || markers[i] >= count)
+            continue;
+        const float d = std::abs (xOf (markers[i]) - p.x);
+        if (d <= bestDistance && (best < 0 || d < bestDistance))
+        {
+            best = (int) i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
 } // namespace
 
 SampleEditorContainer::WaveformComponent::WaveformComponent()
@@ -271,12 +293,24 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (palette.accent.secondary);
-    for (size_t i = 0; i < sliceMarkers.size(); ++i)
+    // The first marker is the sample start and is not drawn; with the slice
+    // tool each marker carries a handle at the top.
+    const auto bright = palette.accent.tertiary.brighter (0.4f);
+    const int count = audio->getNumSamples();
+    for (size_t i = 1; i < sliceMarkers.size(); ++i)
     {
+        if (sliceMarkers[i] <= 0 || sliceMarkers[i] >= count)
+            continue;
         const float x = secondsToX (sliceMarkers[i] / rate);
-        if (x >= (float)clip.getX() - 1.0f && x <= (float)clip.getRight() + 1.0f)
-            g.fillRect (x, 0.0f, (int)i == selectedSlice ? 2.0f : 1.0f, (float)getHeight());
+        g.setColour (bright.withAlpha (0.32f));
+        g.fillRect (x, 0.0f, 1.0f, (float)getHeight());
+        if (!sliceSelect)
+            continue;
+        juce::Path handle;
+        handle.addTriangle (x - 4.0f, 0.0f, x + 4.0f, 0.0f, x, 7.0f);
+        const bool lit = (int)i == hoveredMarker || (dragMode == dragSliceMarker && (int)i == draggedMarker);
+        g.setColour (lit ? bright : palette.accent.tertiary.withAlpha (0.9f));
+        g.fillPath (handle);
     }
     paintPlayhead (g);
     paintHoverLine (g);
@@ -952,9 +986,8 @@ void SampleEditorContainer::WaveformComponent::updatePointerFeedback (juce::Poin
     auto cursor = juce::MouseCursor::NormalCursor;
     if (audio != nullptr)
     {
-        for (size_t i = 1; i < sliceMarkers.size() && marker < 0; ++i)
-            if (std::abs (secondsToX (sliceMarkers[i] / rate) - position.x) <= 3.0f)
-                marker = (int) i;
+        if (sliceSelect)
+            marker = sliceMarkerNear (sliceMarkers, audio->getNumSamples(), [this] (int m) { return secondsToX (m / rate); }, position);
         if (marker < 0)
             handle = handleAt (position);
         const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
@@ -1015,13 +1048,16 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
     if (audio == nullptr || viewMode == pitchMode || !e.mods.isLeftButtonDown())
         return;
     const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
-    for (size_t i = 1; i < sliceMarkers.size(); ++i)
-        if (std::abs (secondsToX (sliceMarkers[i] / rate) - e.position.x) <= 3.0f)
-        {
-            dragMode = dragSliceMarker;
-            draggedMarker = (int)i;
-            return;
-        }
+    // Markers move only with the slice tool.
+    if (const int marker = sliceSelect ? sliceMarkerNear (sliceMarkers, audio->getNumSamples(),
+                                                          [this] (int m) { return secondsToX (m / rate); }, e.position)
+                                       : -1;
+        marker >= 0)
+    {
+        dragMode = dragSliceMarker;
+        draggedMarker = marker;
+        return;
+    }
     if (const int handle = handleAt (e.position); handle != dragNone)
     {
         dragMode = handle;

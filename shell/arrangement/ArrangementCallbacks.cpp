@@ -48,6 +48,27 @@ void AppShell::buildArrangement()
     };
     d.refreshRackTab = [this] { refreshRackView(); };
     d.showMasterRack = [this] { showMasterRack(); };
+    // The master row: its selection reaches the rack, the mixer and remote
+    // clients; its mute is the mixer's master mute.
+    d.setMasterSelected = [this] (bool master) { setRackShowsMaster (master); };
+    d.selectMasterInMixer = [this]
+    {
+        if (mixer == nullptr)
+            return;
+        auto& strips = mixer->getPanel();
+        strips.masterSelected = true;
+        strips.refreshChannels();
+        if (strips.onIntent)
+            strips.onIntent (Virodad::Mixer::MasterSelectedIntent{});
+    };
+    d.publishControlState = [this] (const VirodadStore::AppState&) { publishControlStateEvents(); };
+    d.toggleMasterMute = [this]
+    {
+        if (mixer != nullptr)
+            mixer->getPanel().toggleMasterMute();
+    };
+    d.isMasterMuted = [this] { return mixer != nullptr && mixer->getPanel().masterMuteLook; };
+    d.setMasterMuteButton = [this] (bool muted) { arrangementPanel->setMasterMuteLook (muted); };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };
     // A header's meter menu: the setting, which every view then shows.
@@ -146,8 +167,24 @@ void AppShell::buildArrangement()
     { animateBrowserSampleDropRejected (path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false), at); };
     d.flashInstrumentDropRejected = [this] (const juce::String& name, juce::Point<int> at)
     { animateInstrumentDropRejected (name, at); };
+    // A lane's "Replace instrument": the rack's instrument picker for that track.
+    d.showInstrumentChooser = [this] (juce::Rectangle<int> at, int track)
+    {
+        const auto& tracks = store.getState().tracks;
+        if (track < 0 || track >= (int) tracks.size())
+            return;
+        Virodad::Rack::ReplaceSlotIntent replace;
+        replace.owner = Virodad::Rack::RackOwner::track (tracks[(size_t) track].trackId, track);
+        replace.slotKind = Virodad::Rack::RackSlotKind::Instrument;
+        replace.slotIndex = 0;
+        replace.anchor = at;
+        handleRackIntent (replace);
+    };
+    d.openExportDialog = [this] (int track) { showAudioExportDialog (track); };
     d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
     d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };
+    // The headers' freeze mark: current, or changed since the render.
+    d.freezeState = [this] (const VirodadStore::TrackState& t) { return getFreezeStatus (t); };
     d.bounceTrack = [this] (int track, bool inPlace) { bounceTrack (track, ! inPlace); };
     d.sendContentEditorIntent = [this] (const Virodad::ContentEditor::ContentEditorIntent& intent)
     {

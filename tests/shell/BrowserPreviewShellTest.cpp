@@ -133,6 +133,26 @@ TEST_F (BrowserPreviewShellTest, AClickedSampleSoundsThroughTheEnginesPreviewAnd
     EXPECT_FALSE (panel.getSamplePreview().isPlaying());
 }
 
+// Choosing a folder closes the sample's preview panel, and its sound stops with it.
+TEST_F (BrowserPreviewShellTest, ClosingTheSamplePreviewStopsItsSound)
+{
+    writeWav ("Drone.wav", 441000); // 10 s
+    auto& panel = shell->getBrowserPanel();
+    panel.rebuildTree();
+    auto* drone = sampleRow ("Drone.wav");
+    ASSERT_NE (drone, nullptr);
+    clickRow (drone);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return previewFrames() == 441000 && engine.playing.load(); }));
+    ASSERT_TRUE (panel.getSamplePreview().isVisible());
+
+    juce::TreeViewItem* folder = drone->getParentItem();
+    ASSERT_NE (folder, nullptr);
+    clickRow (folder);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !panel.getSamplePreview().isVisible(); }, 3000));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000)) << "the sample still sounds";
+    EXPECT_FALSE (shell->getBrowserPreviews()->isSamplePreviewLoaded());
+}
+
 TEST_F (BrowserPreviewShellTest, AClickWhileTheProjectPlaysStopsItAndThePreviewUsesTheCurrentTrack)
 {
     writeWav ("Hat.wav", 2000);

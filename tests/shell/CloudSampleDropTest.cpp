@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
 
+#include "browser/BrowserCloudItems.h"
 #include "browser/BrowserPanel.h"
 #include "cloud/CloudSamplesClient.h"
 #include "cloud/FakeCloudServer.h"
@@ -9,6 +10,7 @@
 #include "rack/RackSlotHost.h"
 #include "shell/ops/CloudLibrarySamples.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "shell/ShellMixer.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
@@ -207,5 +209,43 @@ TEST_F (CloudSampleDrop, TheSlicerLoadsTheCachedFileAsOneUndoStep)
     EXPECT_TRUE (storedSamplePath().contains ("break.wav"));
     EXPECT_EQ (library.server.requestCount(), 1);
     EXPECT_TRUE (messages.empty());
+}
+} // namespace
+
+namespace
+{
+// A double click on a cloud sample's row adds it to the project as a local
+// sample's row does: fetched into the cache, then a new track plays it.
+TEST_F (CloudSampleDrop, ADoubleClickedCloudSampleBecomesANewTrack)
+{
+    const auto sample = wavBytes (4410);
+    LibraryServer library ([&] (const FakeCloudServer::Request& r, int) {
+        if (r.path == "/files/Loops%2Fbell.wav")
+        {
+            FakeCloudServer::Response ok;
+            ok.body = sample;
+            return ok;
+        }
+        return FakeCloudServer::Response::text (404, "none");
+    });
+    ASSERT_TRUE (openDemoWindow());
+    shell->getControlHost()->setCloudSession ("tok", "user@example.com");
+    auto& browser = shell->getBrowserPanel();
+    const auto tracksBefore = store().getState().tracks.size();
+
+    Virodad::Browser::CloudSampleEntry entry;
+    entry.key = "Loops/bell.wav";
+    entry.size = (juce::int64) sample.getSize();
+    Virodad::Browser::CloudSampleFileItem row (&browser, entry, browser.getCloudSamplesModel());
+    row.itemDoubleClicked (VirodadTest::mouseEventOn (browser, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    const auto cached = cacheFolder().getChildFile ("Loops/bell.wav");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store().getState().tracks.size() == tracksBefore + 1; }, 30000))
+        << "no track was added";
+    const auto& added = store().getState().tracks.back();
+    ASSERT_EQ (added.contentIds.size(), 1u);
+    const auto* clip = store().getState().findContent (added.contentIds[0]);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->sampleFilePath, cached.getFullPathName());
+    EXPECT_TRUE (cached.existsAsFile());
 }
 } // namespace

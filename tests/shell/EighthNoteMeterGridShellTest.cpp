@@ -3,6 +3,8 @@
 // "1/1" grid is one such bar, so a dragged clip lands on a bar line.
 
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/pianoroll/QuantizeSettings.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/GridSnapComboBox.h"
 
@@ -72,6 +74,15 @@ TEST_P (EighthNoteMeterGrid, LanesShowTheSignaturesBarsAndOneBarSnapsToThem)
     }, 3000)) << "the clip did not move";
     EXPECT_DOUBLE_EQ (shell->getStore().getState().findContent (431)->startBeat, sig.barBeats);
     screenshot ("eighth_note_meter_grid_" + juce::String (sig.numerator) + "_" + juce::String (sig.denominator));
+
+    // Opened in the piano roll: its bars and its "1/1" quantize grid are the same bar.
+    doubleClickAt (*lane, {(float) ((sig.barBeats + 0.5) * z), y});
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 431 && roll.isShowing(); }, 3000));
+    pumpMessages (10);
+    EXPECT_DOUBLE_EQ (roll.getRoll().getBarLengthBeats(), sig.barBeats);
+    EXPECT_DOUBLE_EQ (roll.getRoll().getMeterMap().barToBeat (1), sig.barBeats) << "the loop bar's ruler reads this map";
+    EXPECT_DOUBLE_EQ (Virodad::Quantize::gridBeats (12, roll.getRoll().beatsPerBar()), sig.barBeats);
 }
 
 INSTANTIATE_TEST_SUITE_P (Signatures, EighthNoteMeterGrid,

@@ -25,10 +25,11 @@ TEST_F (PanelShortcuts, ThePanelsCommandsAreListedAndTheUsersKeyForOneLoads)
     std::map<juce::String, Virodad::ShortcutRegistry::Entry> listed;
     for (const auto& e : shortcuts.listCommands())
         listed.emplace (e.commandId, e);
-    for (const auto* id : {"mixer.addTrack", "sample.undo", "file.save"})
+    for (const auto* id : {"mixer.addTrack", "sample.undo", "file.save", "arrangement.scrollLeft"})
         EXPECT_EQ (listed.count (id), 1u) << id;
     EXPECT_EQ (shortcuts.contextOf ("mixer.addTrack"), "mixer");
     EXPECT_EQ (shortcuts.contextOf ("sample.undo"), "sample-editor");
+    EXPECT_EQ (shortcuts.contextOf ("arrangement.deleteClips"), "arrangement");
 
     const juce::KeyPress given ('j', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
     EXPECT_EQ (shortcuts.getKeyForCommand ("mixer.toggleMute"), given);

@@ -8,6 +8,7 @@
 #include "editors/sample/WaveformComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
+#include "support/MouseEvents.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/ThemedDialogContents.h"
 
@@ -41,7 +42,7 @@ void writeClicks (const juce::File& file, double bpm)
 }
 
 // One audio track with one clip of the file, played through a whole-clip resample to 4 s.
-juce::String projectWith (const juce::File& sample)
+juce::String projectWith (const juce::File& sample, const juce::String& slices = "[]")
 {
     return R"({
   "version": 1, "projectTitle": "Loops", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
@@ -54,7 +55,8 @@ juce::String projectWith (const juce::File& sample)
      "lengthIsManual": true, "sampleFilePath": ")"
            + sample.getFullPathName() + R"(", "sampleRate": 44100.0, "sampleLengthSeconds": 8.0,
      "sampleGain": 1.0, "sampleLoaded": true,
-     "sampleEditOpsData": [{"type": "resample", "startSec": 0.0, "endSec": 0.0, "value": 4.0}]}]
+     "sampleEditOpsData": [{"type": "resample", "startSec": 0.0, "endSec": 0.0, "value": 4.0}],
+     "slicePointsData": )" + slices + R"(}]
 })";
 }
 
@@ -99,12 +101,12 @@ protected:
     }
 
     // The project open with its clip in the Content tab's sample editor.
-    TrackContent* openOn (const juce::String& fileName, double bpm)
+    TrackContent* openOn (const juce::String& fileName, double bpm, const juce::String& slices = "[]")
     {
         ShellHomeFixture::SetUp();
         const auto file = home.getChildFile (fileName);
         writeClicks (file, bpm);
-        if (!openWindow (projectWith (file)))
+        if (!openWindow (projectWith (file, slices)))
             return nullptr;
         shell->setBottomPanelVisible (true);
         VirodadStore::SelectContentAction select;
@@ -249,5 +251,67 @@ TEST_F (SampleEditorWindow, ShiftFZoomsTheContentTabsEditorWhenTheUserWorksThere
     shiftF();
     EXPECT_GT (editor.getZoom(), editorZoom * 2.0) << "the selection fills the editor";
     EXPECT_EQ (shell->getArrangementPanel().getPixelsPerBeat(), before);
+}
+} // namespace
+
+namespace
+{
+// Slice markers at 1 s and 2 s of the 4 s clip (and the start, never drawn):
+// a thin line each; with the slice tool a handle on top that a press near it
+// grabs (wider in the top strip), and a drag moves the marker in the project.
+// With the range tool a press on a marker makes a selection and moves nothing.
+TEST_F (SampleEditorWindow, SliceMarkersShowHandlesAndMoveOnlyWithTheSliceTool)
+{
+    ASSERT_NE (openOn ("slices.wav", 100.0, "[0, 44100, 88200]"), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    ASSERT_EQ (view.getSliceMarkers(), (std::vector<int>{0, 44100, 88200}))
+        << "stored " << juce::JSON::toString (shell->getStore().getState().findContent (611)->slicePointsData, true)
+        << ", clip " << shell->getActiveContent()->slicePoints.size();
+    const float first = view.secondsToX (1.0), y = view.getHeight() * 0.6f;
+    const auto pixel = [&] (float px, float py)
+    {
+        const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt ((int) px, (int) py);
+    };
+    const auto tertiary = ThemePalette::instance().accent.tertiary;
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 60; };
+    EXPECT_FALSE (near (pixel (first, 2.0f), tertiary)) << "no handle with the range tool";
+
+    // The range tool: a drag from the marker selects and leaves it.
+    press (view, {first, y});
+    dragTo (view, {first + 60.0f, y});
+    release (view, {first + 60.0f, y});
+    pumpMessages (10);
+    EXPECT_EQ (view.getSliceMarkers()[1], 44100);
+    EXPECT_TRUE (editor.hasValidSelection()) << "the drag selected instead";
+
+    // The slice tool opens its popup, which keeps the markers; Apply leaves the tool on.
+    click (editor.getSliceTool());
+    Virodad::SampleEditorContainer::SlicePopupContent* popup = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (popup = openPopup<Virodad::SampleEditorContainer::SlicePopupContent>()) != nullptr; }, 3000));
+    click (popup->getApplyButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openPopup<Virodad::SampleEditorContainer::SlicePopupContent>() == nullptr; }, 3000));
+    ASSERT_TRUE (view.isSliceSelectMode());
+    ASSERT_EQ (view.getSliceMarkers(), (std::vector<int>{0, 44100, 88200}));
+    EXPECT_TRUE (near (pixel (first, 2.0f), tertiary)) << pixel (first, 2.0f).toDisplayString (true).toStdString();
+    // 5 px off: grabbed in the top strip, not below it.
+    pointer (view, {first + 5.0f, 4.0f}, {});
+    EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    pointer (view, {first + 5.0f, y}, {});
+    EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    const float to = view.secondsToX (1.5);
+    press (view, {first + 2.0f, 4.0f});
+    for (int step = 1; step <= 6; ++step)
+        dragTo (view, {first + 2.0f + (to - first - 2.0f) * (float) step / 6.0f, 4.0f});
+    release (view, {to, 4.0f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto* c = shell->getStore().getState().findContent (611);
+        return c != nullptr && c->slicePointsData.size() == 3 && (int) c->slicePointsData[1] != 44100;
+    }, 3000));
+    EXPECT_NEAR ((int) shell->getStore().getState().findContent (611)->slicePointsData[1], 66150, 200);
+    screenshot ("sample_editor_slice_handles");
 }
 } // namespace

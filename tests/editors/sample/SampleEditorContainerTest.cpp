@@ -2,6 +2,7 @@
 #include "editors/sample/ClipExport.h"
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleEditorFixture.h"
+#include "editors/sample/SamplePopupBoxes.h"
 #include "support/MouseEvents.h"
 #include "theme/AppearanceChoices.h"
 
@@ -86,6 +87,7 @@ TEST (SampleEditorContainer, ToolsKeepExactlyOneOn)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (editor.getSliceTool().getToggleState());
     EXPECT_FALSE (editor.getWaveformView().isSliceSelectMode());
+    closeSamplePopupBoxes(); // the slice tool's popup, so no later test finds it
 }
 
 TEST (SampleEditorContainer, ThePitchViewSwapsTheControlGroups)

@@ -124,6 +124,7 @@ TEST (SampleHandleDrag, AMarkerDroppedOnItsNeighbourGoes)
     std::vector<std::vector<int>> reported;
     f.editor.onSliceMarkersChanged = [&] (auto, const std::vector<int>& m) { reported.push_back (m); };
     auto& view = f.editor.getWaveformView();
+    view.setSliceSelectMode (true); // markers move with the slice tool only
     const float x = view.secondsToX (0.25), to = view.secondsToX (0.3);
     view.mouseDown (mouseEventOn (view, {x, 50.0f}, juce::ModifierKeys::leftButtonModifier));
     view.mouseDrag (dragEventOn (view, {x, 50.0f}, {to, 50.0f}, juce::ModifierKeys::leftButtonModifier));

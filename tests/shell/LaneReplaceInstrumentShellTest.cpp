@@ -1,0 +1,109 @@
+// A track lane's menu in the running window: "Replace Instrument..." opens the
+// instrument picker for that lane's track (not the selected one), and the
+// choice replaces its instrument as one undo step; "Export track as audio..."
+// opens the export dialog.
+
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "interchange/audio/ExportWavDialog.h"
+#include "shell/InstrumentSelectorComponent.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Swap", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 20, "nextTrackId": 60,
+  "tracks": [
+    {"trackId": 52, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 18, "index": 1, "type": 0, "name": "Chords", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+InstrumentSelectorComponent* openPicker()
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* p = dynamic_cast<InstrumentSelectorComponent*> (child))
+                    return p;
+    return nullptr;
+}
+
+class LaneReplaceInstrument : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpMessages (20);
+        ProjectWindowFixture::TearDown();
+    }
+
+    void openLaneMenu (int track)
+    {
+        auto& lane = *shell->getArrangementPanel().getLane (track);
+        const juce::Point<float> at (300.0f, lane.getHeight() * 0.5f);
+        const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
+        press (lane, at, right);
+        release (lane, at);
+    }
+};
+
+TEST_F (LaneReplaceInstrument, TheLanesMenuReplacesThatTracksInstrument)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (1) != nullptr && panel.getLane (1)->isShowing(); }, 5000));
+    shell->selectTrack (0);
+    pumpMessages (20);
+    openLaneMenu (1);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Replace Instrument...") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Replace Instrument..."));
+
+    InstrumentSelectorComponent* picker = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (picker = openPicker()) != nullptr; }, 3000)) << "no instrument picker";
+    int item = -1;
+    for (int i = 0; i < (int) picker->getOptions().size() && item < 0; ++i)
+        if (picker->getOptions()[(size_t) i].id == "synth")
+            item = i;
+    juce::StringArray ids;
+    for (const auto& o : picker->getOptions())
+        ids.add (o.id);
+    ASSERT_GE (item, 0) << ids.joinIntoString (",");
+    const auto undoBefore = shell->getStore().getUndoCount();
+    picker->itemChosen (item);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[1].internalInstrumentId == "synth"; }, 5000));
+    EXPECT_EQ (shell->getStore().getState().tracks[0].internalInstrumentId, "sub") << "the selected track keeps its own";
+    EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return openPicker() == nullptr; }, 3000)) << "the picker closes";
+}
+
+TEST_F (LaneReplaceInstrument, TheLanesExportItemOpensTheExportDialog)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (1) != nullptr && panel.getLane (1)->isShowing(); }, 5000));
+    shell->selectTrack (0);
+    pumpMessages (20);
+    openLaneMenu (1);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Export track as audio...") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Export track as audio..."));
+    const auto dialogOpen = [&] {
+        for (auto& open : shell->getOpenDialogWindows())
+            if (auto* w = dynamic_cast<juce::DialogWindow*> (open.get()))
+                if (dynamic_cast<ExportWavDialog*> (w->getContentComponent()) != nullptr)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (pumpMessagesUntil (dialogOpen, 3000)) << "no export dialog among " << shell->getOpenDialogWindows().size();
+}
+} // namespace

@@ -1,0 +1,123 @@
+// The routing graph in the running window offers a key input wherever the
+// engine's slot takes one: an EQ curve as well as a compressor, and an
+// instrument that plays from a modulator input. A node's "Sidechain source..."
+// lists them, and a choice there sets the slot's key source in the project.
+
+#include "mixer/routing/RoutingGraphCanvas.h"
+#include "mixer/routing/RoutingGraphPanel.h"
+#include "mixer/routing/RoutingLayout.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Keys", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 40, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 81, "index": 0, "type": 1, "name": "Vox",
+     "effects": [{"uid": "e-1", "isInternal": true, "internalPluginId": "eqcurve", "name": "Curve"},
+                 {"uid": "e-2", "isInternal": true, "internalPluginId": "bitcrusher", "name": "Crush"},
+                 {"uid": "e-3", "isInternal": true, "internalPluginId": "compressor", "name": "Squash"}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 57, "index": 1, "type": 1, "name": "Pad",
+     "effects": [{"uid": "e-9", "isInternal": true, "internalPluginId": "eqcurve", "name": "Shape"}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 63, "index": 2, "type": 0, "name": "Robot", "internalInstrumentId": "vocoder",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 12, "index": 3, "type": 1, "name": "Kick",
+     "effects": [{"uid": "e-5", "isInternal": true, "internalPluginId": "bitcrusher", "name": "Grit"}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+class RoutingKeyInputs : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    RoutingGraphPanel* graph = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (openWindow (project));
+        auto& tabs = shell->getTracksTabs();
+        tabs.setCurrentTabIndex (tabs.indexOfTab ("Routing"));
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            graph = find<RoutingGraphPanel>();
+            return graph != nullptr && node ("Kick") != nullptr;
+        }, 5000));
+        pumpMessages (30);
+    }
+
+    const Virodad::RoutingGraph::Node* node (const juce::String& label) const
+    {
+        for (const auto& n : graph->getCanvas().getSnapshot().nodes)
+            if (n.label == label)
+                return &n;
+        return nullptr;
+    }
+
+    std::string labels() const
+    {
+        juce::StringArray all;
+        for (const auto& n : graph->getCanvas().getSnapshot().nodes)
+            all.add (n.id + "=" + n.label);
+        return all.joinIntoString (", ").toStdString();
+    }
+
+    // A right click in the middle of a track's node, as a user opens its menu.
+    void rightClickNode (const juce::String& label)
+    {
+        auto& canvas = graph->getCanvas();
+        const auto* n = node (label);
+        ASSERT_NE (n, nullptr) << label;
+        const auto bounds = Virodad::RoutingGraph::layoutBoundsOf (canvas.getLayout(), n->id).toFloat().transformedBy (canvas.viewTransform());
+        const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
+        press (canvas, bounds.getCentre(), right);
+        release (canvas, bounds.getCentre());
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Sidechain source...") != nullptr; }, 3000)) << label;
+    }
+};
+
+TEST_F (RoutingKeyInputs, NodesOfferAKeyInputWhereTheEnginesSlotsTakeOne)
+{
+    const struct { const char* label; bool port; } cases[] = {{"Vox", true}, {"Pad", true}, {"Robot", true}, {"Kick", false}};
+    for (const auto& c : cases)
+    {
+        const auto* n = node (c.label);
+        ASSERT_NE (n, nullptr) << c.label << " among " << labels();
+        EXPECT_EQ (n->hasSidechainInput, c.port) << c.label;
+    }
+    screenshot ("routing_key_inputs");
+}
+
+TEST_F (RoutingKeyInputs, TheNodeMenuListsTheKeyedSlotsAndAChoiceSetsTheSource)
+{
+    rightClickNode ("Vox");
+    ASSERT_TRUE (chooseOpenMenuItem ("Sidechain source..."));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Squash") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    EXPECT_NE (openMenuItem ("Curve"), nullptr) << "the EQ curve takes a key";
+    EXPECT_EQ (openMenuItem ("Crush"), nullptr) << "the bitcrusher does not";
+
+    // The curve's key: the shell's source menu lists the other tracks.
+    ASSERT_TRUE (chooseOpenMenuItem ("Curve"));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Kick") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Kick"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[0].effects[0].sidechainSourceTrackId != 0; }, 3000));
+    EXPECT_EQ (shell->getStore().getState().tracks[0].effects[0].sidechainSourceTrackId, 12);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (10);
+
+    // The vocoder's only key is its modulator input: the item opens the
+    // instrument's source menu at once, and a choice there is its key.
+    rightClickNode ("Robot");
+    ASSERT_TRUE (chooseOpenMenuItem ("Sidechain source..."));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Kick") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Kick"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks[2].instrumentSidechainSourceTrackId != 0; }, 3000));
+    EXPECT_EQ (shell->getStore().getState().tracks[2].instrumentSidechainSourceTrackId, 12);
+}
+} // namespace

@@ -333,6 +333,15 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         clearActiveContentEditors();
     };
     c.onStopTransport = [this] { stopPlayback(); };
+    c.onSetViewsSuspended = [this] (bool suspended)
+    {
+        // Every track is replaced meanwhile: the lanes take no pointer input and
+        // the arrangement and mixer are rebuilt once at the end.
+        if (arrangementPanel != nullptr)
+            arrangementPanel->setInteractionSuspended (suspended);
+        if (!suspended)
+            refreshArrangementAndMixerViews();
+    };
     c.onRewatchPluginGestures = [this] { watchAllHostedPlugins(); };
     c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
     {

@@ -1,5 +1,7 @@
 #include "ShellMaker.h"
 
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectLoadErrorsDialog.h"
 
 #include "support/MessagePump.h"
@@ -185,6 +187,37 @@ TEST_F (ProjectFileOnDisk, ASaveKeepsAHardLinkToTheProject)
     EXPECT_EQ (a.st_ino, b.st_ino);
     EXPECT_EQ (a.st_nlink, 2u);
     EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0);
+}
+
+// While another project loads, the arrangement takes no pointer input and
+// skips its rebuilds; when the load is over it shows the new project's tracks.
+TEST_F (ProjectFileOnDisk, TheArrangementRestsDuringALoadAndShowsTheLoadedTracksAfterIt)
+{
+    const auto other = home.getChildFile ("three.kelv");
+    ASSERT_TRUE (other.replaceWithText (R"({"version": 1, "global": {"bpm": 88.0}, "nextTrackId": 300,
+      "tracks": [{"trackId": 205, "type": 0, "name": "Lead"}, {"trackId": 9, "type": 1, "name": "Bass DI"},
+                 {"trackId": 133, "type": 3, "name": "Room"}], "contents": []})"));
+    auto& arrangement = shell->getArrangementPanel();
+    ASSERT_EQ (arrangement.getTrackCount(), 2);
+    ASSERT_FALSE (arrangement.isRefreshSuspended());
+
+    shell->openProjectFile (other);
+    ASSERT_TRUE (shell->getProjectController().isLoading());
+    EXPECT_TRUE (arrangement.isRefreshSuspended());
+    ASSERT_NE (arrangement.getLane (0), nullptr);
+    EXPECT_TRUE (arrangement.getLane (0)->isSuspended());
+
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return !shell->getProjectController().isLoading()
+                   && shell->getStore().getState().filePath == other.getFullPathName();
+        }));
+    pumpMessages (50);
+    EXPECT_FALSE (arrangement.isRefreshSuspended());
+    EXPECT_EQ (arrangement.getTrackCount(), 3);
+    ASSERT_NE (arrangement.getLane (2), nullptr);
+    EXPECT_FALSE (arrangement.getLane (2)->isSuspended());
 }
 
 // A project whose sample file is gone opens, and the window lists the problem.

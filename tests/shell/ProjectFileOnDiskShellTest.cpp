@@ -3,6 +3,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectLoadErrorsDialog.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
@@ -218,6 +219,45 @@ TEST_F (ProjectFileOnDisk, TheArrangementRestsDuringALoadAndShowsTheLoadedTracks
     EXPECT_EQ (arrangement.getTrackCount(), 3);
     ASSERT_NE (arrangement.getLane (2), nullptr);
     EXPECT_FALSE (arrangement.getLane (2)->isSuspended());
+}
+
+juce::Button* buttonWithTooltip (juce::Component& root, const juce::String& tip)
+{
+    if (auto* b = dynamic_cast<juce::Button*> (&root); b != nullptr && b->getTooltip() == tip)
+        return b;
+    for (auto* child : root.getChildren())
+        if (auto* found = buttonWithTooltip (*child, tip))
+            return found;
+    return nullptr;
+}
+
+// A clip copied with the Edit menu's "Copy" makes the arrangement's paste
+// buttons usable at once: they follow the state's clipboard.
+TEST_F (ProjectFileOnDisk, CopyingAClipEnablesTheArrangementsPasteButtons)
+{
+    const auto other = home.getChildFile ("one clip.kelv");
+    ASSERT_TRUE (other.replaceWithText (R"({"version": 1, "global": {"bpm": 120.0}, "nextContentId": 900,
+      "tracks": [{"trackId": 52, "type": 0, "name": "Keys", "contentIds": [314]}],
+      "contents": [{"id": 314, "trackIndex": 0, "type": 0, "name": "Riff", "startBeat": 4.0, "lengthBeats": 4.0,
+                    "notesData": [{"note": 60, "velocity": 100, "start": 0.0, "duration": 1.0}]}]})"));
+    shell->openProjectFile (other);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return !shell->getProjectController().isLoading()
+                   && shell->getStore().getState().filePath == other.getFullPathName();
+        }));
+    shell->getStore().dispatch (VirodadStore::SelectContentAction{
+        314, false, VirodadStore::makeActionUndoInfo ("Select content", false, false)});
+    pumpMessages (50);
+    auto* paste = buttonWithTooltip (shell->getArrangementPanel(), "Paste clips onto selected track");
+    ASSERT_NE (paste, nullptr);
+    ASSERT_FALSE (paste->isEnabled()) << "nothing copied yet";
+
+    ASSERT_TRUE (shell->getMainCommands().execute ("edit.copy").succeeded);
+    ASSERT_EQ (shell->getStore().getState().editorView.clipboardContents.size(), 1u);
+    pumpMessages (50);
+    EXPECT_TRUE (paste->isEnabled());
 }
 
 // A project whose sample file is gone opens, and the window lists the problem.

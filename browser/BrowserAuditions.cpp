@@ -230,6 +230,8 @@ bool BrowserPreviewController::previewMidiFile (const juce::File& midiFile)
     for (const auto& e : events)
         last = std::max (last, e.beat);
     const double bar = beatsPerBar(), loopLength = midiLoopLengthBeats (last, bar);
+    for (const int track : targets)
+        deps.engine->requestTrackDelayLineClear (track); // no delayed tail of earlier playing
     deps.engine->setPreviewTrackMask (targets);
     deps.engine->startPreviewPlayback (std::move (events), loopLength);
     if (deps.showStatusMessage)

@@ -272,6 +272,18 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)
     { Virodad::PluginGestureUndo::instance().watchProcessor (plugin, track, instrument, slot); };
     h.applyStateToUiStage = [this] (const VirodadStore::AppState& state) { applyStateToUiStage (state); };
+    // The paste buttons follow the state's clipboard; the collaborators' locks follow the tracks.
+    h.refreshArrangementCommandButtons = [this]
+    {
+        if (arrangementPanel != nullptr)
+            arrangementPanel->refreshToolbarState();
+    };
+    h.collaborationActive = [this]
+    {
+        const auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+        return session != nullptr && session->isActive();
+    };
+    h.refreshCollaboratorLocks = [this] { refreshLockOverlays(); };
     h.archiveProjectClips = [this] (const VirodadStore::AppState& state) { persistProjectClipSnapshots (state); };
     h.publishControlStateEvents = [this] (const VirodadStore::AppState&) { publishControlStateEvents(); };
     clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
@@ -333,6 +345,15 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
         clearActiveContentEditors();
     };
     c.onStopTransport = [this] { stopPlayback(); };
+    c.onSetViewsSuspended = [this] (bool suspended)
+    {
+        // Every track is replaced meanwhile: the lanes take no pointer input and
+        // the arrangement and mixer are rebuilt once at the end.
+        if (arrangementPanel != nullptr)
+            arrangementPanel->setInteractionSuspended (suspended);
+        if (!suspended)
+            refreshArrangementAndMixerViews();
+    };
     c.onRewatchPluginGestures = [this] { watchAllHostedPlugins(); };
     c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
     {

@@ -76,10 +76,14 @@ bool copySelectedTrackContent (ArrangementEditController& controller, bool cut)
         VirodadStore::dispatchSelectContentsAction (
             controller.store, {{copied.front().clipId}, VirodadStore::makeActionUndoInfo ("Select clips", false, false)});
 
+    // In place before the dispatch: the state's listeners (the paste buttons) find the copy.
+    appClipboard().markAsTrackContent();
+    controller.copiedContent = std::move (copied);
+
     if (cut)
     {
         std::vector<int> tracks;
-        for (const auto& record : copied)
+        for (const auto& record : controller.copiedContent)
             if (std::find (tracks.begin(), tracks.end(), record.trackIndex) == tracks.end())
                 tracks.push_back (record.trackIndex);
         VirodadStore::StateStore::ScopedTransaction step (controller.store, "Cut");
@@ -91,9 +95,6 @@ bool copySelectedTrackContent (ArrangementEditController& controller, bool cut)
     else
         VirodadStore::dispatchCopySelectionAction (controller.store,
                                                    {VirodadStore::makeActionUndoInfo ("Copy", true, false)});
-
-    appClipboard().markAsTrackContent();
-    controller.copiedContent = std::move (copied);
 
     // A cut of the clip the shell shows leaves none shown, and the
     // arrangement marks none.

@@ -3,6 +3,8 @@
 
 #include "shell/MidiController.h"
 
+#include "Common/MidiTrafficLog.h"
+
 #include <algorithm>
 #include <set>
 
@@ -14,6 +16,13 @@ struct JuceOutputDevice final : MidiController::OutputDevice
     void sendNow (const juce::MidiMessage& message) override { device->sendMessageNow (message); }
     std::unique_ptr<juce::MidiOutput> device;
 };
+
+// Every message sent to an output is in the traffic log the control API reads.
+void sendAndLog (MidiController::OutputEntry& entry, const juce::MidiMessage& message)
+{
+    entry.device->sendNow (message);
+    Virodad::midiTrafficLog().append ("output", entry.name, 1, message);
+}
 
 // Takes the device away once the send in progress has returned.
 void closeEntry (MidiController::OutputEntry& entry)
@@ -46,7 +55,7 @@ bool MidiController::ExclusiveOutputSession::sendNow (const juce::MidiMessage& m
     const std::lock_guard<std::mutex> hold (entry->sendLock);
     if (entry->device == nullptr)
         return false;
-    entry->device->sendNow (message);
+    sendAndLog (*entry, message);
     return true;
 }
 
@@ -167,7 +176,7 @@ bool MidiController::sendToOutput (const juce::String& identifierOrName, const j
         const std::lock_guard<std::mutex> hold (target->sendLock);
         if (target->device == nullptr)
             return false;
-        target->device->sendNow (metadata.getMessage());
+        sendAndLog (*target, metadata.getMessage());
     }
     return true;
 }

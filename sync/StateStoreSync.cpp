@@ -338,7 +338,8 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
             engine.applyMasterLayout (project.masterLayout);
     }
 
-    const bool changed = engine.takeGraphDirtyFlag() || graphDirty;
+    // Both engine flags are taken every time: a table change that waited for an export counts too.
+    const bool changed = engine.takeGraphDirtyFlag() | engine.takeDeferredGraphRebuild() | graphDirty;
     if (busy)
     {
         pendingGraphRebuild |= changed;

@@ -303,6 +303,7 @@ void RecorderEffectProcessor::releaseCaptureChunksFrom (int count)
 
 void RecorderEffectProcessor::openTakeStream (double sampleRate)
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::openTakeStream");
     streamFile = juce::File();
     juce::String name;
     {
@@ -579,6 +580,7 @@ void RecorderEffectProcessor::forgetTakeSource (const juce::String& name)
 
 void RecorderEffectProcessor::clearTake()
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::clearTake");
     forgetTakeSource ({});
     setCounted (takeUnsaved, unsavedCount, false);
     setCounted (documentNeedsUpdate, documentCount, false);
@@ -596,6 +598,7 @@ void RecorderEffectProcessor::beginAdoptedTake (const juce::String& name)
 void RecorderEffectProcessor::adoptSourceBuffer (std::shared_ptr<const juce::AudioBuffer<float>> buffer,
                                                  double sampleRate, const juce::String& name)
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::adoptSourceBuffer");
     if (buffer == nullptr || buffer->getNumChannels() <= 0 || buffer->getNumSamples() <= 0 || !(sampleRate > 0.0))
         return;
     beginAdoptedTake (name);
@@ -607,6 +610,7 @@ void RecorderEffectProcessor::adoptSourceBuffer (std::shared_ptr<const juce::Aud
 
 bool RecorderEffectProcessor::adoptSourceFile (const juce::File& file, const juce::String& name)
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::adoptSourceFile");
     if (!file.existsAsFile())
         return false;
     beginAdoptedTake (name);
@@ -626,6 +630,7 @@ bool RecorderEffectProcessor::adoptSourceFile (const juce::File& file, const juc
 
 void RecorderEffectProcessor::markTakePersisted (const juce::File& file)
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::markTakePersisted");
     {
         const std::lock_guard<std::mutex> lock (stateLock);
         state.sampleFilePath = file == juce::File() ? juce::String() : file.getFullPathName();
@@ -677,6 +682,7 @@ std::shared_ptr<const juce::AudioBuffer<float>> RecorderEffectProcessor::getTake
 bool RecorderEffectProcessor::renderTakeForPlacement (juce::AudioBuffer<float>& out, double& outRate, double selStart,
                                                       double selEnd) const
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::renderTakeForPlacement");
     const auto audio = take;
     if (audio == nullptr || audio->getNumSamples() <= 0)
         return false;
@@ -751,6 +757,7 @@ bool RecorderEffectProcessor::loadTakeFile (const juce::File& file)
 
 juce::var RecorderEffectProcessor::syncStateFromDocument (const TakeEdits& edits)
 {
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::syncStateFromDocument");
     {
         const std::lock_guard<std::mutex> lock (stateLock);
         state.sampleEditOps = edits.sampleEditOps;

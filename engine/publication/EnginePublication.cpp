@@ -30,7 +30,7 @@ void HostAudioProcessor::publishInputChannelTable (juce::StringArray names, juce
     inputChannelTable.names = std::move (names);
     inputChannelTable.channels = std::move (channelList);
 
-    // An export holds the engine: its session republishes when it gives the engine back.
+    // An export holds the engine: the first sync after it republishes.
     if (exportInProgress.load())
         graphRepublishAfterExport = true;
     else

@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "Common/RenderPathGuard.h"
 #include "engine/recording/TakeDiskStream.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/ops/StorageSessions.h"
@@ -28,6 +29,28 @@ void AppShell::buildShellOperations()
                                                         [&gestures] { return gestures.redoCount(); },
                                                         [&gestures] { return gestures.oldestUndoSerial(); },
                                                         [&gestures] (int n) { return gestures.trimOldest (n); }});
+    // Plug-in gestures keep a history of their own: the buttons and the history
+    // view follow it, and the user's moves reach the automation recorder.
+    gestures.onHistoryChanged = [safe = juce::WeakReference<AppShell> (this)]
+    {
+        if (safe != nullptr)
+        {
+            safe->updateUndoRedoButtons();
+            safe->refreshUndoHistoryView();
+        }
+    };
+    gestures.onParameterChanged = [safe = juce::WeakReference<AppShell> (this)] (int track, juce::String id, float value)
+    {
+        // What a plug-in reports from inside its render is its own doing, and a
+        // post from there would allocate on the audio thread.
+        if (Virodad::isOnRenderPath())
+            return;
+        juce::MessageManager::callAsync ([safe, track, id = std::move (id), value]
+                                         {
+                                             if (safe != nullptr)
+                                                 safe->recordParameterAutomation (track, id, value);
+                                         });
+    };
 
     Virodad::TakeRecorder::Services services{store, engine};
     services.findEngineClip = [this] (juce::int64 id) -> TrackContent*

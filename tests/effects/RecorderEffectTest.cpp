@@ -1,4 +1,5 @@
 #include "effects/recorder/RecorderEffectProcessor.h"
+#include "Common/RenderPathGuard.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
@@ -364,4 +365,44 @@ TEST (RecorderEffect, ReplacedTakesAreFreedOnTheMessageThreadOnly)
     for (size_t k = 0; k + 1 < takes.size(); ++k)
         EXPECT_TRUE (takes[k].expired()) << k;
     EXPECT_FALSE (takes.back().expired()) << "the take in use stays";
+}
+
+// The take's message-thread operations say so when the render path reaches them.
+TEST (RecorderEffect, TakeOperationsReachedFromTheRenderPathAreReported)
+{
+    RecorderEffectProcessor recorder;
+    recorder.prepareToPlay (48000.0, block);
+    auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 480);
+    audio->clear();
+    const juce::File missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-take.wav");
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"clearTake", [&] { recorder.clearTake(); }},
+        {"adoptSourceBuffer", [&] { recorder.adoptSourceBuffer (audio, 48000.0, "Pasted"); }},
+        {"adoptSourceFile", [&] { recorder.adoptSourceFile (missing, "Opened"); }},
+        {"markTakePersisted", [&] { recorder.markTakePersisted (missing); }},
+        {"renderTakeForPlacement",
+         [&]
+         {
+             juce::AudioBuffer<float> out;
+             double rate = 0.0;
+             recorder.renderTakeForPlacement (out, rate, -1.0, -1.0);
+         }},
+        {"syncStateFromDocument", [&] { recorder.syncStateFromDocument ({}); }},
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = Virodad::renderPathWarningCount();
+        c.call(); // off the render path: nothing to report
+        EXPECT_EQ (Virodad::renderPathWarningCount(), before) << c.name;
+        {
+            Virodad::RenderPathScope rendering;
+            c.call();
+        }
+        EXPECT_GT (Virodad::renderPathWarningCount(), before) << c.name;
+    }
 }

@@ -169,9 +169,13 @@ TEST_F (BrowserPreviewShellTest, AClickWhileTheProjectPlaysStopsItAndThePreviewU
         TransportCoordinator (engine, shell->getStore()).startEngineOnly();
     }
     ASSERT_TRUE (engine.playing.load());
+    ASSERT_NE (engine.getTrack (1), nullptr);
+    VirodadTest::pumpMessages (50);
+    engine.getTrack (1)->delayLineNeedsClear.store (false);
     clickRow (hat);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return previewFrames() == 2000 && engine.playing.load(); }));
     EXPECT_EQ (engine.auditionTrack.load(), 1);
+    EXPECT_TRUE (engine.getTrack (1)->delayLineNeedsClear.load()) << "no delayed tail of the project under the preview";
     EXPECT_TRUE (engine.loopState.isPreviewMode()) << "the project stopped and the preview took the transport";
 }
 
@@ -209,6 +213,9 @@ TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelecte
                 row = category->getSubItem (0);
         }
     ASSERT_NE (row, nullptr) << "the notes category lists the file";
+    ASSERT_NE (engine.getTrack (0), nullptr);
+    VirodadTest::pumpMessages (50);
+    engine.getTrack (0)->delayLineNeedsClear.store (false);
     clickRow (row);
     const bool started = VirodadTest::pumpMessagesUntil (
         [&]
@@ -227,6 +234,7 @@ TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelecte
     TrackSet mask;
     ASSERT_TRUE (engine.readPreviewTrackMask (mask));
     EXPECT_TRUE (mask.test (0)) << "the selected instrument track plays it";
+    EXPECT_TRUE (engine.getTrack (0)->delayLineNeedsClear.load()) << "no delayed tail of earlier playing";
 }
 
 TEST_F (BrowserPreviewShellTest, ABrowserMessageStaysOverTheClocksInstrumentLine)

@@ -3,6 +3,7 @@
 // SysEx transfers and by the engine's MIDI; and the system's "Midi Through"
 // port when the machine has one.
 
+#include "Common/MidiTrafficLog.h"
 #include "engine/midi/MidiOutRing.h"
 #include "shell/MidiController.h"
 #include "shell/MidiDeviceListWatcher.h"
@@ -223,6 +224,38 @@ TEST_F (MidiOutputsShell, TheMidiSettingsOpenTheOutputForSysExAndTheEnginesMidi)
     shell->applyConfiguredMidiPorts ({}, {port ("synth-id", false)});
     EXPECT_TRUE (shell->getMidiController()->snapshotMidiOutputEntries().empty());
     EXPECT_EQ (system.log->closed, std::vector<juce::String> ({"synth-id"}));
+}
+
+// What the shell sends to an output, a SysEx transfer and the engine's MIDI,
+// is in the MIDI traffic the control API reports.
+TEST_F (MidiOutputsShell, WhatTheShellSendsToAnOutputIsInTheMidiTraffic)
+{
+    ASSERT_TRUE ((bool) shell->executeControlCommand ("test.midi.clear", juce::var())["ok"]);
+    shell->applyConfiguredMidiPorts ({}, {port ("synth-id")});
+
+    Virodad::SysExFile file;
+    const juce::uint8 data[] = {0x43, 0x10, 0x4c};
+    file.messages.push_back (juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+    shell->startSysExTransfer (std::move (file), "synth-id", 0, 0);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Virodad::midiTrafficLog().snapshot().size() == 1; }));
+    Virodad::MidiOutEvent event;
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, "Synth", juce::MidiMessage::noteOn (10, 38, 0.7f), 0));
+    ASSERT_TRUE (engine.midiOutRing.push (event));
+    engine.drainMidiOutRing (512);
+
+    const auto captured = shell->executeControlCommand ("test.midi.getCaptured", juce::var());
+    const auto* events = captured["data"]["events"].getArray();
+    ASSERT_NE (events, nullptr) << juce::JSON::toString (captured);
+    ASSERT_EQ (events->size(), 2) << juce::JSON::toString (captured);
+    const int statuses[] = {0xf0, 0x99};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& e = (*events)[i];
+        EXPECT_EQ (e["direction"].toString(), "output");
+        EXPECT_EQ (e["device"].toString(), "Synth");
+        EXPECT_EQ ((int) e["port"], 1);
+        EXPECT_EQ ((int) e["status"], statuses[i]);
+    }
 }
 
 // The system's own loop-back port, when the machine has a sequencer with one:

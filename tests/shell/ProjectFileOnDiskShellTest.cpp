@@ -1,6 +1,9 @@
 #include "ShellMaker.h"
 
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectLoadErrorsDialog.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 #include "support/MessagePump.h"
 #include "widgets/ThemedDialogContents.h"
@@ -185,6 +188,76 @@ TEST_F (ProjectFileOnDisk, ASaveKeepsAHardLinkToTheProject)
     EXPECT_EQ (a.st_ino, b.st_ino);
     EXPECT_EQ (a.st_nlink, 2u);
     EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0);
+}
+
+// While another project loads, the arrangement takes no pointer input and
+// skips its rebuilds; when the load is over it shows the new project's tracks.
+TEST_F (ProjectFileOnDisk, TheArrangementRestsDuringALoadAndShowsTheLoadedTracksAfterIt)
+{
+    const auto other = home.getChildFile ("three.kelv");
+    ASSERT_TRUE (other.replaceWithText (R"({"version": 1, "global": {"bpm": 88.0}, "nextTrackId": 300,
+      "tracks": [{"trackId": 205, "type": 0, "name": "Lead"}, {"trackId": 9, "type": 1, "name": "Bass DI"},
+                 {"trackId": 133, "type": 3, "name": "Room"}], "contents": []})"));
+    auto& arrangement = shell->getArrangementPanel();
+    ASSERT_EQ (arrangement.getTrackCount(), 2);
+    ASSERT_FALSE (arrangement.isRefreshSuspended());
+
+    shell->openProjectFile (other);
+    ASSERT_TRUE (shell->getProjectController().isLoading());
+    EXPECT_TRUE (arrangement.isRefreshSuspended());
+    ASSERT_NE (arrangement.getLane (0), nullptr);
+    EXPECT_TRUE (arrangement.getLane (0)->isSuspended());
+
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return !shell->getProjectController().isLoading()
+                   && shell->getStore().getState().filePath == other.getFullPathName();
+        }));
+    pumpMessages (50);
+    EXPECT_FALSE (arrangement.isRefreshSuspended());
+    EXPECT_EQ (arrangement.getTrackCount(), 3);
+    ASSERT_NE (arrangement.getLane (2), nullptr);
+    EXPECT_FALSE (arrangement.getLane (2)->isSuspended());
+}
+
+juce::Button* buttonWithTooltip (juce::Component& root, const juce::String& tip)
+{
+    if (auto* b = dynamic_cast<juce::Button*> (&root); b != nullptr && b->getTooltip() == tip)
+        return b;
+    for (auto* child : root.getChildren())
+        if (auto* found = buttonWithTooltip (*child, tip))
+            return found;
+    return nullptr;
+}
+
+// A clip copied with the Edit menu's "Copy" makes the arrangement's paste
+// buttons usable at once: they follow the state's clipboard.
+TEST_F (ProjectFileOnDisk, CopyingAClipEnablesTheArrangementsPasteButtons)
+{
+    const auto other = home.getChildFile ("one clip.kelv");
+    ASSERT_TRUE (other.replaceWithText (R"({"version": 1, "global": {"bpm": 120.0}, "nextContentId": 900,
+      "tracks": [{"trackId": 52, "type": 0, "name": "Keys", "contentIds": [314]}],
+      "contents": [{"id": 314, "trackIndex": 0, "type": 0, "name": "Riff", "startBeat": 4.0, "lengthBeats": 4.0,
+                    "notesData": [{"note": 60, "velocity": 100, "start": 0.0, "duration": 1.0}]}]})"));
+    shell->openProjectFile (other);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return !shell->getProjectController().isLoading()
+                   && shell->getStore().getState().filePath == other.getFullPathName();
+        }));
+    shell->getStore().dispatch (VirodadStore::SelectContentAction{
+        314, false, VirodadStore::makeActionUndoInfo ("Select content", false, false)});
+    pumpMessages (50);
+    auto* paste = buttonWithTooltip (shell->getArrangementPanel(), "Paste clips onto selected track");
+    ASSERT_NE (paste, nullptr);
+    ASSERT_FALSE (paste->isEnabled()) << "nothing copied yet";
+
+    ASSERT_TRUE (shell->getMainCommands().execute ("edit.copy").succeeded);
+    ASSERT_EQ (shell->getStore().getState().editorView.clipboardContents.size(), 1u);
+    pumpMessages (50);
+    EXPECT_TRUE (paste->isEnabled());
 }
 
 // A project whose sample file is gone opens, and the window lists the problem.

@@ -249,3 +249,22 @@ TEST_F (SyncFixture, TheEnginesOwnGraphRequestIsHonouredOnceAndWaitsForAnExport)
     sync.syncToEngine (state);
     EXPECT_EQ (sync.graphPublications(), graphs + 2);
 }
+
+TEST_F (SyncFixture, AnInputTableChangedDuringAnExportReachesTheGraphWithTheNextSync)
+{
+    auto state = makeDefaultAppState (2);
+    engine.publishInputChannelTable ({"In 1", "In 2"}, {0, 1});
+    sync.syncToEngine (state);
+    const int graphs = sync.graphPublications();
+
+    engine.exportInProgress = true;
+    engine.publishInputChannelTable ({"In 1", "In 3"}, {0, 2}); // the device changed meanwhile
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs) << "nothing is published while the export holds the engine";
+    engine.exportInProgress = false;
+
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs + 1);
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs + 1) << "once";
+}

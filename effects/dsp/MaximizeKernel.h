@@ -58,10 +58,12 @@ private:
 
     // At rest the output is the sanitised input and the filters' state shows
     // only once an amount moves, so the input is kept here and run through
-    // them then (catchUp). Of a rest longer than the history only its end is
-    // run, from cleared filters: what came before has decayed by then far
-    // below the float resolution (the slowest pole is at 120 Hz, the history
-    // at least 0.1 s long).
+    // them then (catchUp): a rest the history holds leaves the filters as if
+    // they had run all along, to the bit. Of a longer rest only its end is
+    // run, from cleared filters: what came before has decayed far below the
+    // float resolution (the slowest pole is at 120 Hz, the history at least
+    // 0.1 s long); the restarted filters' rounding then differs from the
+    // long-run ones' by about 1e-5 of full scale.
     std::array<std::vector<float>, 2> history;
     int historySize = 0, historyWrite = 0;
     int64_t restPending = 0; // samples kept and not yet run through the filters

@@ -441,6 +441,14 @@ void RenderWorkerPool::runHomeJobs (int home, uint32_t gen) noexcept
             runJob (j);
 }
 
+void RenderWorkerPool::pauseBeforePlaceForTest() const noexcept
+{
+    if (const int us = pauseBeforePlaceUsForTest.load (std::memory_order_relaxed); us > 0)
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (us);
+             std::chrono::steady_clock::now() < until;)
+            spinPause();
+}
+
 void RenderWorkerPool::workerLoop (int index) noexcept
 {
     juce::ignoreUnused (index);
@@ -497,8 +505,14 @@ void RenderWorkerPool::workerLoop (int index) noexcept
 
         // Every woken worker takes part: the owner posts one wake-up per
         // worker it wants, whichever threads take them.
-        for (int k = takeSharedPlace (seen); k >= 0; k = takeSharedPlace (seen))
+        for (;;)
+        {
+            pauseBeforePlaceForTest();
+            const int k = takeSharedPlace (seen);
+            if (k < 0)
+                break;
             if (const int j = sharedOrder[(size_t)k].load (std::memory_order_relaxed); claim (j, seen))
                 runJob (j);
+        }
     }
 }

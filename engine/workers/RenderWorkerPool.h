@@ -83,6 +83,9 @@ public:
     // Test hook: a worker that finds this set renders nothing until it is
     // cleared, standing in for a worker that never finishes.
     std::atomic<bool> holdWorkersForTest{false};
+    // Test hook: a worker waits this long before each place it takes in a
+    // stage's shared order, standing in for one descheduled just then.
+    std::atomic<int> pauseBeforePlaceUsForTest{0};
 
 private:
     void workerLoop (int index) noexcept;
@@ -96,6 +99,7 @@ private:
     void runHomeJobs (int home, uint32_t gen) noexcept;
     // The next place in the shared order of stage gen, or -1 when none is left or gen is over.
     int takeSharedPlace (uint32_t gen) noexcept;
+    void pauseBeforePlaceForTest() const noexcept;
 
     HostAudioProcessor& engine;
     std::array<Job, 128> jobs;

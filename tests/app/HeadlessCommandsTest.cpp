@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace
@@ -816,6 +817,91 @@ TEST_F (HeadlessProgram, TheRenderWritesWhatAnExportOfTheProjectLoadedAtTheLiveB
             for (int i = 0; i < written.getNumSamples(); ++i)
                 ASSERT_EQ (written.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
     }
+}
+
+// A hand-written project of sparse track ids, a bus fed by sends, a delay on
+// every track and reverbs on a track and the bus, rendered by the program on
+// 2, 3, 5 and 9 CPUs (1, 2, 4 and 8 render workers beside its own thread):
+// each file is the same to the byte, whichever thread rendered or summed what.
+TEST_F (HeadlessProgram, TheRenderIsTheSameToTheByteForAnyNumberOfWorkers)
+{
+    writeSample();
+    const juce::String delay = R"({"uid": "d", "isInternal": true, "internalPluginId": "delay", "name": "Delay",
+        "internalState": {"time": 250.0, "timeR": 187.5, "sustain": 0.4, "echoVolume": 0.3, "dryWet": 0.3,
+                          "stateVersion": 1}})";
+    const juce::String reverb = R"({"uid": "r", "isInternal": true, "internalPluginId": "reverb2", "name": "Reverb",
+        "internalState": {"mode": 1, "mix": 0.35, "stateVersion": 1}})";
+    constexpr int tracks = 14;
+    constexpr juce::int64 busId = 70001;
+    juce::StringArray trackTexts, contentTexts;
+    trackTexts.add (R"({"trackId": )" + juce::String (busId) + R"(, "index": 0, "type": 3, "name": "Verb bus",
+        "volume": 0.7, "contentIds": [], "effects": [)" + reverb + "]}");
+    for (int t = 0; t < tracks; ++t)
+    {
+        juce::StringArray ids;
+        for (int c = 0; c < 3; ++c)
+        {
+            const int id = 5000 - 37 * (t * 3 + c);
+            contentTexts.add (R"({"id": )" + juce::String (id) + R"(, "trackIndex": )" + juce::String (t + 1)
+                              + R"(, "type": 1, "name": "Sine", "startBeat": )" + juce::String (0.25 * t + 4.0 * c)
+                              + R"(, "lengthBeats": 3.5, "lengthIsManual": true, "sampleFilePath": "project:sine.wav",)"
+                                R"( "sampleRate": 44100.0})");
+            ids.add (juce::String (id));
+        }
+        juce::String effects = "[" + delay;
+        if (t == 3)
+            effects << ", " + reverb;
+        effects << "]";
+        trackTexts.add (R"({"trackId": )" + juce::String (90000 - 613 * t) + R"(, "index": )" + juce::String (t + 1)
+                        + R"(, "type": 1, "name": "T", "volume": )" + juce::String (0.11 + 0.031 * t) + R"(, "pan": )"
+                        + juce::String (-0.9 + 1.8 * t / (tracks - 1)) + R"(, "effectOutputBusTargets": [0, )"
+                        + juce::String (busId) + R"(], "effectOutputBusSendLevels": [1.0, )"
+                        + juce::String (0.2 + 0.05 * (t % 5)) + R"(], "contentIds": [)" + ids.joinIntoString (", ")
+                        + R"(], "effects": )" + effects + "}");
+    }
+    project.replaceWithText (R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0}, "tracks": [)"
+                             + trackTexts.joinIntoString (",\n") + R"(], "contents": [)"
+                             + contentTexts.joinIntoString (",\n") + "]}");
+
+    // The program sizes its workers by the CPUs it may use, which it inherits.
+    cpu_set_t all;
+    ASSERT_EQ (sched_getaffinity (0, sizeof (all), &all), 0);
+    juce::MemoryBlock first;
+    int renders = 0;
+    for (const int cpus : {2, 3, 5, 9})
+    {
+        if (CPU_COUNT (&all) < cpus)
+            break; // fewer CPUs than workers asked for would not say more than the counts before
+        cpu_set_t some;
+        CPU_ZERO (&some);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < cpus; ++cpu)
+            if (CPU_ISSET (cpu, &all))
+                CPU_SET (cpu, &some), ++kept;
+        ASSERT_EQ (sched_setaffinity (0, sizeof (some), &some), 0);
+        const auto out = folder.getChildFile ("on" + juce::String (cpus) + ".wav");
+        const auto result = runProgram ({"render", project.getFullPathName(), "--output", out.getFullPathName(),
+                                         "--bit-depth", "32", "--no-dither", "--quiet"});
+        ASSERT_EQ (sched_setaffinity (0, sizeof (all), &all), 0);
+        ASSERT_EQ (result.code, 0) << cpus << " CPUs: " << result.output << result.error;
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (out.loadFileAsData (bytes));
+        ++renders;
+        if (first.getSize() == 0)
+        {
+            first = bytes;
+            double rate = 0;
+            int bits = 0;
+            juce::String format;
+            const auto audio = readAudio (out, rate, bits, format);
+            ASSERT_EQ (audio.getNumChannels(), 2);
+            ASSERT_GT (audio.getNumSamples(), 12 * 22050);
+            EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.05f);
+        }
+        else
+            EXPECT_TRUE (bytes == first) << cpus << " CPUs wrote other bytes than 2";
+    }
+    EXPECT_GE (renders, 2) << "the machine has too few CPUs to compare worker counts";
 }
 
 TEST_F (HeadlessProgram, HelpPrintsTheUsageAndSucceeds)

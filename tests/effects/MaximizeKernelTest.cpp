@@ -145,3 +145,75 @@ TEST (MaximizeKernel, ABlockIsTheSamplesOneByOneToTheBit)
         EXPECT_EQ (differences, 0) << "blocks of " << blockSize;
     }
 }
+
+// At rest the kernel keeps its input and runs the filters only when an amount
+// moves. After a rest its history holds, the output from then on is that of
+// filters that ran all along, to the bit; after a longer one it differs by
+// no more than the float filters' own rounding (what the history leaves out
+// has decayed far below it). Blocks and single
+// samples alike, at three rates, rests of every length around the history's.
+TEST (MaximizeKernel, AnAmountMovingAfterARestSoundsAsIfTheFiltersRanAllAlong)
+{
+    for (const double rate : {44100.0, 96000.0, 192000.0})
+    {
+        MaximizeKernel probe;
+        probe.prepare (rate, 512, 2);
+        const int history = probe.restHistoryLength();
+        EXPECT_GE (history, (int)(0.1 * rate));
+        for (const int rest : {1, 300, history - 1, history, history + 1, 3 * history + 17})
+            for (const int blockSize : {1, 256})
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz, rest " << rest << ", blocks of " << blockSize);
+                MaximizeKernel kept, reference;
+                reference.filterAtRestForTest = true;
+                for (auto* k : {&kept, &reference})
+                {
+                    k->setLowAmount (0.0f);
+                    k->setHighAmount (0.0f);
+                    k->prepare (rate, 512, 2);
+                }
+                juce::Random random (11);
+                const int total = rest + 2 * (int)rate / 10;
+                std::vector<float> a ((size_t)blockSize * 2), b ((size_t)blockSize * 2);
+                int differences = 0;
+                float largest = 0.0f;
+                for (int at = 0; at < total; at += blockSize)
+                {
+                    const int n = std::min (blockSize, total - at);
+                    const float amount = at + n <= rest ? 0.0f : 0.6f;
+                    for (auto* k : {&kept, &reference})
+                    {
+                        k->setLowAmount (amount);
+                        k->setHighAmount (0.5f * amount);
+                    }
+                    for (int i = 0; i < n; ++i)
+                        a[(size_t)i] = b[(size_t)i] = random.nextFloat() - 0.5f,
+                        a[(size_t)(blockSize + i)] = b[(size_t)(blockSize + i)] = 0.25f * (random.nextFloat() - 0.5f);
+                    if (blockSize == 1)
+                    {
+                        kept.process (a[0], a[1]);
+                        reference.process (b[0], b[1]);
+                    }
+                    else
+                    {
+                        kept.processBlock (a.data(), a.data() + blockSize, n);
+                        reference.processBlock (b.data(), b.data() + blockSize, n);
+                    }
+                    for (int i = 0; i < n; ++i)
+                        for (const int ch : {0, 1})
+                        {
+                            const size_t j = (size_t)(ch * blockSize + i);
+                            differences += std::memcmp (&a[j], &b[j], sizeof (float)) != 0;
+                            largest = std::max (largest, std::abs (a[j] - b[j]));
+                        }
+                }
+                if (rest <= history)
+                {
+                    EXPECT_EQ (differences, 0);
+                }
+                // Longer, the filters restart from the rest's last 0.1 s: what
+                // is left is their own float rounding, -90 dB or less.
+                EXPECT_LT (largest, 3.0e-5f);
+            }
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 using namespace VirodadTest;
 
 namespace
@@ -199,4 +201,60 @@ TEST (RenderWorkerPool, SteadyRenderWithWorkersNeitherAllocatesNorFreesNorLocks)
     EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
                                  << counts.blockingLocks << " blocking locks";
     EXPECT_GT (parallel.workerRenders(), 0);
+}
+
+// Many short stages on more workers than CPUs, each worker also held up
+// before every place it takes in a stage's order, as one descheduled just
+// then. A
+// worker late from one stage must neither take nor drop a place of the next:
+// every job runs exactly once per block and no stage waits for its soft
+// deadline (which would have the owner render the dropped job itself). The
+// blocks are long so that a legitimately slow worker on a loaded machine
+// does not reach the deadline either.
+TEST (RenderWorkerPool, ManyShortStagesOnFewCpusNeverWaitForTheDeadline)
+{
+    constexpr int longBlock = 4096, tracks = 12, blocks = 800;
+    struct Case
+    {
+        const char* name;
+        bool offline;
+        int workers;
+    };
+    for (const auto& c : {Case{"live", false, 8}, Case{"offline", true, 8}, Case{"offline, one worker", true, 1}})
+    {
+        SCOPED_TRACE (c.name);
+        // Workers inherit the affinity of the thread that starts them.
+        cpu_set_t was, two;
+        ASSERT_EQ (sched_getaffinity (0, sizeof (was), &was), 0);
+        CPU_ZERO (&two);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+            if (CPU_ISSET (cpu, &was))
+                CPU_SET (cpu, &two), ++kept;
+        ASSERT_EQ (sched_setaffinity (0, sizeof (two), &two), 0);
+
+        PoolFixture pool (c.offline ? 0 : c.workers, tracks, 30, longBlock);
+        if (c.offline)
+            pool.engine.setOfflineRenderWorkerCount (c.workers);
+        pool.engine.offlineRendering.store (c.offline);
+        std::vector<int> before;
+        for (int t = 0; t < tracks; ++t)
+        {
+            pool.build.notes (t, {{60 + t, 90, 0.0, 1000.0}}); // sounding the whole time
+            before.push_back (pool.instruments[(size_t)t]->renders);
+        }
+        juce::AudioBuffer<float> buffer (2, longBlock);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            // Held up for less, about as long as and longer than a stage takes.
+            pool.engine.getRenderWorkerPool().pauseBeforePlaceUsForTest.store (10 + 100 * (b % 11));
+            pool.engine.processBlock (buffer, midi);
+        }
+        ASSERT_EQ (sched_setaffinity (0, sizeof (was), &was), 0);
+
+        EXPECT_EQ (pool.engine.getLateStages(), 0);
+        EXPECT_GT (pool.workerRenders(), blocks) << "the workers took part";
+        for (size_t t = 0; t < pool.instruments.size(); ++t)
+            EXPECT_EQ (pool.instruments[t]->renders - before[t], blocks) << "track " << t;
+    }
 }

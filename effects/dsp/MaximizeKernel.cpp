@@ -31,9 +31,6 @@ void MaximizeKernel::prepare (double sr, int, int)
     ringSize = wanted < 56 ? 64 : std::min (wanted, 4096);
     for (auto& ring : rings)
         ring.assign ((size_t)ringSize, 0.0f);
-    historySize = std::max (ringSize, (int)std::ceil (0.1 * sampleRate));
-    for (auto& h : history)
-        h.assign ((size_t)historySize, 0.0f);
     writeIndex = 0;
     smoothing = (float)std::exp (-1.0 / (sampleRate * 0.03));
     reset();
@@ -88,8 +85,6 @@ void MaximizeKernel::updateDelay() noexcept
 
 void MaximizeKernel::reset() noexcept
 {
-    restPending = 0;
-    historyWrite = 0;
     for (auto* f : {&lowPassA, &lowPassB, &highPassA, &highPassB, &highPassC, &highPassD, &lowShelf, &highShelf})
         f->clear();
     for (auto& ring : rings)
@@ -110,15 +105,6 @@ void MaximizeKernel::process (float& left, float& right) noexcept
     right = sanitise (right);
     if (ringSize == 0)
         return;
-    if (atRest())
-    {
-        if (filterAtRestForTest)
-            processAtRest (&left, &right, 1);
-        else
-            keepAtRest (&left, &right, 1);
-        return;
-    }
-    catchUp();
 
     auto follow = [this] (float& s, float target)
     {
@@ -271,52 +257,11 @@ void MaximizeKernel::processAtRest (float* left, float* right, int n) noexcept
     shelfCountdown = ((shelfCountdown - n) % 64 + 64) % 64;
 }
 
-void MaximizeKernel::keepAtRest (float* left, float* right, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const float l = sanitise (left[i]), r = sanitise (right[i]);
-        history[0][(size_t)historyWrite] = l;
-        history[1][(size_t)historyWrite] = r;
-        historyWrite = historyWrite + 1 == historySize ? 0 : historyWrite + 1;
-        left[i] = l + 0.0f;
-        right[i] = r + 0.0f;
-    }
-    restPending += n;
-    shelfCountdown = ((shelfCountdown - n) % 64 + 64) % 64;
-}
-
-void MaximizeKernel::catchUp() noexcept
-{
-    if (restPending == 0 || historySize == 0)
-        return;
-    const int count = (int)std::min<int64_t> (restPending, historySize);
-    if (restPending > historySize)
-    {
-        for (auto* f : {&lowPassA, &lowPassB, &highPassA, &highPassB, &highPassC, &highPassD, &lowShelf, &highShelf})
-            f->clear();
-        for (auto& ring : rings)
-            std::fill (ring.begin(), ring.end(), 0.0f);
-    }
-    restPending = 0;
-    // The countdown already counted these samples; the kept ones are used up here.
-    const int countdown = shelfCountdown;
-    const int start = (historyWrite - count + historySize) % historySize;
-    const int first = std::min (count, historySize - start);
-    processAtRest (history[0].data() + start, history[1].data() + start, first);
-    if (count > first)
-        processAtRest (history[0].data(), history[1].data(), count - first);
-    shelfCountdown = countdown;
-}
-
 void MaximizeKernel::processBlock (float* left, float* right, int n) noexcept
 {
     if (n > 0 && atRest())
     {
-        if (filterAtRestForTest)
-            processAtRest (left, right, n);
-        else
-            keepAtRest (left, right, n);
+        processAtRest (left, right, n);
         return;
     }
     for (int i = 0; i < n; ++i)

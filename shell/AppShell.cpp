@@ -126,6 +126,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
     {
         Virodad::midiTrafficLog().append ("input", name, port, message);
+        postMidiInputTopic (message, name, port);
         handleIncomingMidi (message, name);
     };
     midiController->onOpenFailed = [this] (const juce::String& text)

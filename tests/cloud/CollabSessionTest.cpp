@@ -140,6 +140,18 @@ TEST_F (CollabSessionTest, NewProjectAndTheStoresOwnUndoAreRefused)
     EXPECT_EQ (owner.store.getVetoCount(), vetoes + 2);
     EXPECT_EQ (undoBlocked, 1);
     EXPECT_EQ (owner.store.getState().tracks.size(), 3u);
+    EXPECT_EQ (owner.blocked, juce::StringArray ({"|"})) << "the refused new project is told, as a refusal without a lock";
+}
+
+// Offline, an edit is refused with word to the user (unless offline edits are allowed).
+TEST_F (CollabSessionTest, AnEditWhileDisconnectedIsRefusedAndTold)
+{
+    server.closeAll();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.getClient().getState() != ConnectionState::live; }));
+    const auto before = editor.store.getState().tracks[1].volume;
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{1, 0.21f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[1].volume, before);
+    EXPECT_EQ (editor.blocked, juce::StringArray ({"|"}));
 }
 
 TEST_F (CollabSessionTest, HardLocksBlockOthersAndDenyTheirSends)

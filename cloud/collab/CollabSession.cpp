@@ -458,7 +458,7 @@ void CollabSession::onLocalAction (const Action& action, const AppState& before,
 {
     if (applyingRemote || !active)
         return;
-    const bool canSendNow = client.getState() == ConnectionState::live && !resyncPending;
+    const bool canSendNow = client.getState() == ConnectionState::live && !loading && !resyncPending;
     if (!canSendNow && !offlineEditsAllowed)
         return;
     const auto name = VirodadStore::getActionTypeName (action);

@@ -5,12 +5,14 @@
 #include "cloud/LoopbackCollabRelay.h"
 #include "shell/AppShell.h"
 #include "cloud/collab/SharedDocHash.h"
+#include "widgets/CollabIndicators.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <cstdlib>
 
@@ -284,6 +286,38 @@ TEST_F (CloudTwoShellsOverLoopback, AContinuingEditIsUndoneAsOneStepWhileTheOthe
     EXPECT_FALSE (a->performUndo()) << "nothing older in A's session";
     ASSERT_TRUE (bothQuiet());
     EXPECT_EQ (status (*a)["docHash"].toString(), status (*b)["docHash"].toString());
+}
+
+// The server drops both programs' connections: each tells its user the
+// connection is lost, reconnects on its own and says so.
+TEST_F (CloudTwoShellsOverLoopback, ADroppedConnectionIsToldAndComesBackByItself)
+{
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson ({{6120, 1, 1.0f}, {3307, 1, 1.0f}})));
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+    const auto upgradedBefore = relay->upgradedConnections();
+
+    collab.closeAll();
+    std::set<juce::String> toldA, toldB;
+    const auto note = [] (AppShell& shell, std::set<juce::String>& told)
+    {
+        if (const auto* toasts = shell.getCollabToasts())
+            for (const auto& t : toasts->getToasts())
+                told.insert (t.text);
+    };
+    EXPECT_TRUE (pumpMessagesUntil ([&] {
+        note (*a, toldA);
+        note (*b, toldB);
+        return toldA.count ("Reconnected") > 0 && toldB.count ("Reconnected") > 0;
+    }, 20000));
+    for (const auto* told : {&toldA, &toldB})
+        EXPECT_EQ (told->count ("Connection lost - reconnecting..."), 1u);
+    EXPECT_GE (relay->upgradedConnections(), upgradedBefore + 2) << "new sockets";
+    ASSERT_TRUE (bothQuiet());
+    ASSERT_TRUE (ok (run (*b, "track.setName", R"({"trackIndex": 1, "name": "After the drop"})")));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return a->getStore().getState().tracks[1].name == "After the drop"; }));
 }
 } // namespace
 

@@ -627,7 +627,9 @@ void AppShell::runDeferredStartupStep()
 
 void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)
 {
-    openProjectInfoDialog = [this, &store] { showProjectInfoDialog (store, this); };
+    // Through launchDialog, as every modal content window: it is kept in the list and goes inside the window during a gesture.
+    openProjectInfoDialog = [this, &store]
+    { launchDialog (std::make_unique<ProjectInfoContentComponent> (store), "Project Info", true, this); };
 }
 
 void AppShell::openProjectInfoDialogForTest()

@@ -551,6 +551,9 @@ TEST_F (AppShellFixture, OpenProjectInfoShowsTheFormOverTheStoresProject)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return dialogsTitled ("Project Info").size() == 1; }));
     auto* window = dialogsTitled ("Project Info").front();
     EXPECT_TRUE (window->isCurrentlyModal());
+    const auto& open = shell->getOpenDialogWindows();
+    EXPECT_TRUE (std::any_of (open.begin(), open.end(), [window] (const auto& w) { return w.get() == window; }))
+        << "kept with the shell's other dialogs";
     juce::TextButton* ok = nullptr;
     for (auto* child : window->getContentComponent()->getChildren())
         if (child->getComponentID() == "OKButton")

@@ -22,6 +22,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellBridge.h"
 #include "shell/ops/ModelTranscriptionBackend.h"
+#include "theme/ThemePalette.h"
 #include "rack/RackTabComponent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -45,18 +46,21 @@ juce::String buildTimestamp()
            + juce::String (date.substring (4, 6).trim().getIntValue()).paddedLeft ('0', 2) + " " + __TIME__;
 }
 
+// The theme's ground, the same the manual screenshots are drawn on.
+juce::Colour windowBackground() { return ThemePalette::instance().background.gradientStart; }
+
 class MainWindow final : public juce::DocumentWindow
 {
 public:
     MainWindow (const juce::String& title, HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
                 const Virodad::StartupOptions& options)
-        : juce::DocumentWindow (title, juce::Colour (0xff1e1e24), juce::DocumentWindow::allButtons, true)
+        : juce::DocumentWindow (title, windowBackground(), juce::DocumentWindow::allButtons, true)
     {
         write ("[STARTUP] MainWindow ctor body START (DocumentWindow base + native peer constructed)");
         // JUCE's own title bar: the close button works without a window manager (Xvfb).
         setUsingNativeTitleBar (false);
         setTitleBarHeight (0);
-        setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff1e1e24));
+        setColour (juce::ResizableWindow::backgroundColourId, windowBackground());
         write ("[STARTUP] MainWindow: title bar + colour set; loading icon...");
         const auto icon = Virodad::loadResourceImage ("icon.png");
         write (juce::String ("[STARTUP] MainWindow: icon loaded (valid=") + (icon.isValid() ? "yes" : "no") + ")");

@@ -25,4 +25,23 @@ void publishProjectState (ControlCommandHost& host)
         return projectInfoToVar (host.getControlStore().getState(), host.getOpenProjectPath(), host.isAudioExportRunning());
     });
 }
+
+juce::var midiInputTopicValue (const juce::MidiMessage& message, const juce::String& source, int port)
+{
+    auto* value = new juce::DynamicObject();
+    const juce::var holder (value);
+    value->setProperty ("source", source);
+    value->setProperty ("port", port);
+    const auto* bytes = message.getRawData();
+    const int size = message.getRawDataSize();
+    if (message.isSysEx())
+        value->setProperty ("sysex", juce::String::toHexString (bytes, size).toUpperCase());
+    else
+    {
+        value->setProperty ("status", size > 0 ? (int) bytes[0] : 0);
+        value->setProperty ("data1", size > 1 ? (int) bytes[1] : 0);
+        value->setProperty ("data2", size > 2 ? (int) bytes[2] : 0);
+    }
+    return holder;
+}
 } // namespace Virodad

@@ -14,4 +14,7 @@ TransportFacts transportFactsOf (ControlCommandHost& host);
 void publishControlStateEvents (ControlCommandHost& host);
 // "project.state": the project's information.
 void publishProjectState (ControlCommandHost& host);
+// A "midi.input" value: source and port, then the bytes of a system-exclusive
+// message as hex text, else status and the two data bytes.
+juce::var midiInputTopicValue (const juce::MidiMessage& message, const juce::String& source, int port);
 } // namespace Virodad

@@ -126,6 +126,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
     {
         Virodad::midiTrafficLog().append ("input", name, port, message);
+        postMidiInputTopic (message, name, port);
         handleIncomingMidi (message, name);
     };
     midiController->onOpenFailed = [this] (const juce::String& text)
@@ -626,7 +627,9 @@ void AppShell::runDeferredStartupStep()
 
 void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)
 {
-    openProjectInfoDialog = [this, &store] { showProjectInfoDialog (store, this); };
+    // Through launchDialog, as every modal content window: it is kept in the list and goes inside the window during a gesture.
+    openProjectInfoDialog = [this, &store]
+    { launchDialog (std::make_unique<ProjectInfoContentComponent> (store), "Project Info", true, this); };
 }
 
 void AppShell::openProjectInfoDialogForTest()

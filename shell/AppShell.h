@@ -1317,7 +1317,7 @@ public:
     juce::String getTestUiStateJson();
     juce::String executeTestUiCommand (const juce::String& line);
     // Any thread: the command on the message thread, waited for.
-    juce::String handleTestUiCommand (const juce::String& line);
+    static juce::String runTestUiCommand (juce::WeakReference<AppShell> shell, const juce::String& line);
     static juce::String runTestQueryOnMessageThread (juce::WeakReference<AppShell> shell,
                                                      std::function<juce::String (AppShell&)> query, int timeoutMs = 3000);
     // Runs an application command by id (the command registry installs it).
@@ -1812,6 +1812,7 @@ private:
     void updatePlaybackTime();
     void buildTabPopOuts();
     void postPianoRollKeyHighlight (const juce::MidiMessage& message);
+    void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
     void wirePianoRollCallbacks();
     void installControlProviders();
     void uninstallControlProviders();
@@ -2119,6 +2120,9 @@ private:
     // and the engine's output hooks raise a flag, the playheads task takes
     // it on the message thread; single atomics, nothing to retire.
     std::atomic<bool> midiInSeen{false}, midiOutSeen{false};
+    // Whether a control client subscribed to "midi.input": the publish tick
+    // stores it, the MIDI input thread reads it; a single atomic, nothing to retire.
+    std::atomic<bool> midiInputTopicWanted{false};
     bool poppedOutTabsRestored = false;
     int activePanel = 0; // 0 tracks, 1 browser, 2 bottom
     std::set<juce::String> favouriteKeys;

@@ -5,6 +5,8 @@
 
 #include "Common/AppLog.h"
 #include "rack/ControllerTarget.h"
+#include "remote/ControlStateTopics.h"
+#include "shell/ShellControlHost.h"
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/MidiCCCoalescer.h"
 
@@ -65,6 +67,21 @@ void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce:
                 if (alive->load() && safe != nullptr && !safe->shuttingDown)
                     safe->recordControllerAsParameterAutomation (message);
             });
+}
+
+// MIDI input thread: each message to the control clients that asked for them.
+// Published on the message thread, which owns the server.
+void AppShell::postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port)
+{
+    if (!midiInputTopicWanted.load())
+        return;
+    juce::MessageManager::callAsync (
+        [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), message, source, port]
+        {
+            if (alive->load() && safe != nullptr && !safe->shuttingDown && safe->controlHost != nullptr)
+                safe->controlHost->publishControlTopic ("midi.input", [&]
+                                                        { return Virodad::midiInputTopicValue (message, source, port); });
+        });
 }
 
 // MIDI input thread: the piano roll's keyboard strip follows the device's keys.

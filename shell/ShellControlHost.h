@@ -113,6 +113,10 @@ public:
     void showInstrumentModulators (int trackIndex, const juce::var& modulators, bool open, int expandSlot) override;
     void showModulatorTypeMenu (int trackIndex, int slot) override;
     void setModulatorWireVisible (int trackIndex, int slot, bool visible) override;
+    bool showAmbientThemeMenu() override;
+    bool showTerrainMorphKnobMenu() override;
+    InstrumentAuxBuses getInstrumentAuxBuses (int trackIndex) override;
+    MidiEffectLiveness getMidiEffectLiveness (int trackIndex, int slotIndex) override;
     PluginDatabaseListing listPluginDatabase (const juce::String& type) override;
     bool findPluginInDatabase (const juce::String& path, int uid, bool midiEffect, juce::String& name) override;
 

@@ -1,6 +1,7 @@
 // The control commands that drive an instrument's modulator strip in the
 // rack: open or close it, open one slot's column, the kind menu and the
 // lines to a slot's targets. They act only while the rack shows the track.
+// Also the menus of the built-in panel the rack shows.
 
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
@@ -8,6 +9,9 @@
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
+#include "rack/RackInstrumentPanel.h"
+#include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
 namespace Virodad
 {
@@ -49,5 +53,33 @@ void ShellControlHost::setModulatorWireVisible (int trackIndex, int slot, bool v
 {
     if (auto* host = shownInstrumentHost (shell, trackIndex))
         host->getModulatorStrip()->onTargetButtonHover (slot, visible);
+}
+
+namespace
+{
+template <typename Panel>
+Panel* shownBuiltInPanel (AppShell& shell)
+{
+    auto* panel = shell.getRackTab().findInstrumentPanel();
+    return panel != nullptr ? dynamic_cast<Panel*> (panel->getCustomPanel()) : nullptr;
+}
+} // namespace
+
+bool ShellControlHost::showAmbientThemeMenu()
+{
+    auto* panel = shownBuiltInPanel<AmbientInstrumentPanel> (shell);
+    if (panel == nullptr)
+        return false;
+    panel->showThemeMenu();
+    return true;
+}
+
+bool ShellControlHost::showTerrainMorphKnobMenu()
+{
+    auto* panel = shownBuiltInPanel<TerrainInstrumentPanel> (shell);
+    if (panel == nullptr)
+        return false;
+    panel->morph.showRightClickMenu();
+    return true;
 }
 } // namespace Virodad

@@ -12,7 +12,8 @@ std::unique_ptr<ShellControlServer> ShellControlServer::start (ShellControlHost&
     auto& server = owner->server;
     server.credentialsFolder = options.credentialsFolder;
     server.webRoot = findControlWebRoot (juce::File::getSpecialLocation (juce::File::currentExecutableFile),
-                                         juce::File::getCurrentWorkingDirectory());
+                                         juce::File::getCurrentWorkingDirectory(),
+                                         [] (const juce::String& line) { AppLog::verbose (line); });
     server.allowNetworkAccess = options.allowNetworkAccess;
     server.onLog = [] (const juce::String& line)
     {

@@ -1,5 +1,6 @@
 #include "shell/TestStateRequest.h"
 
+#include "Common/StrictJsonText.h"
 #include "Common/StrictUtf8.h"
 
 #include <cstring>
@@ -10,7 +11,7 @@ namespace
 {
 juce::String errorReply (const juce::String& message)
 {
-    return "{\"error\": \"" + juce::JSON::escapeString (message) + "\"}";
+    return "{\"error\": \"" + Virodad::escapeStrictJsonString (message) + "\"}";
 }
 
 // Byte by byte where the whole is not well-formed: JUCE's own decoder

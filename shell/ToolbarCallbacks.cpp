@@ -7,6 +7,8 @@
 #include "dialogs/MusicalSettingsPopup.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/visual/VisualMixerPanel.h"
+#include "shell/CpuBreakdown.h"
+#include "shell/ShellControlServer.h"
 #include "shell/ShellMixer.h"
 
 #include "Common/AppLog.h"
@@ -76,6 +78,13 @@ void AppShell::wireToolbarCallbacks()
     {
         return std::vector<MemBreakdownEntry>{
             {juce::translate ("Undo history") + ":", Text::retainedMemoryText (store.getHistoryFootprint().estimatedBytes)}};
+    };
+    t.systemMeters.cpuBreakdownProvider = [this]
+    {
+        std::vector<std::pair<juce::String, float>> connections;
+        if (controlServer != nullptr)
+            connections = controlServer->getServer().takeCommandLoadShares();
+        return Virodad::gatherCpuBreakdown (engine, store.getState(), connections);
     };
     t.undoButton.onClick = [this] { performUndo(); };
     t.newsButton->onClick = [this] { showNewsDialog(); };

@@ -349,11 +349,21 @@ bool CollabSession::decideDispatch (const Action& action)
     if (applyingRemote && !nested)
         return true;
     const auto name = VirodadStore::getActionTypeName (action);
-    if (nested && !VirodadStore::isLocalOnlyAction (action))
+    const bool history = name == "UndoAction" || name == "RedoAction";
+    if (nested)
+    {
+        if (VirodadStore::isLocalOnlyAction (action) || history)
+            return true;
+        Virodad::AppLog::write ("[Collab] vetoed NESTED shared-doc dispatch during a remote apply: " + name
+                                + " (would be applied locally but never broadcast - silent diverger)");
         return false;
+    }
     if (name == "NewProjectAction")
     {
-        Virodad::AppLog::write ("[Collab] new project refused during a session");
+        Virodad::AppLog::write ("[Collab] vetoed NewProject during an active session (end the collab session before "
+                                "resetting the project)");
+        if (onEditBlocked)
+            onEditBlocked ({}, {});
         return false;
     }
     if (name == "UndoAction" || name == "RedoAction")
@@ -371,8 +381,15 @@ bool CollabSession::decideDispatch (const Action& action)
             onEditBlocked (scopeOfAction (action), {});
         return false;
     }
-    if (client.getState() != ConnectionState::live && !offlineEditsAllowed)
+    // Offline or synchronising: queued for later when allowed, else refused with word to the user.
+    if (loading || resyncPending || client.getState() != ConnectionState::live)
+    {
+        if (offlineEditsAllowed)
+            return true;
+        if (onEditBlocked)
+            onEditBlocked ({}, {});
         return false;
+    }
     if (!recording.empty()
         && (name == "SetBpmAction" || name == "SetTimeSignatureAction" || name == "SetTempoMapAction" || name == "SetMeterMapAction"))
     {
@@ -441,7 +458,7 @@ void CollabSession::onLocalAction (const Action& action, const AppState& before,
 {
     if (applyingRemote || !active)
         return;
-    const bool canSendNow = client.getState() == ConnectionState::live && !resyncPending;
+    const bool canSendNow = client.getState() == ConnectionState::live && !loading && !resyncPending;
     if (!canSendNow && !offlineEditsAllowed)
         return;
     const auto name = VirodadStore::getActionTypeName (action);

@@ -414,6 +414,17 @@ std::pair<float, float> EngineMeterBank::getTrackRmsFast (int track) const noexc
     return {t.fastRmsLeft, t.fastRmsRight};
 }
 
+float EngineMeterBank::getTrackInstrumentLoad (int track) const noexcept
+{
+    return validTrack (track) ? newest().tracks[(size_t)track].instrumentLoad : 0.0f;
+}
+
+void EngineMeterBank::setTrackInstrumentLoad (int track, float load) noexcept
+{
+    if (validTrack (track))
+        writing().tracks[(size_t)track].instrumentLoad = load;
+}
+
 std::pair<float, float> EngineMeterBank::getTrackSecondaryPeaks (int track) const noexcept
 {
     if (!validTrack (track))

@@ -29,6 +29,7 @@ struct TrackMeterRecord
     float secondaryLeft = 0, secondaryRight = 0;
     float slowRmsLeft = 0, slowRmsRight = 0;
     float fastRmsLeft = 0, fastRmsRight = 0;
+    float instrumentLoad = 0; // smoothed share of the block's real time the instrument takes
 };
 
 struct MasterMeterRecord
@@ -116,6 +117,7 @@ public:
     void setTrackPeakPair (int track, int pair, float first, float second) noexcept;
     void meterTrackAuxPeaks (int track, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void countTrackMidiActivity (int track) noexcept;
+    void setTrackInstrumentLoad (int track, float load) noexcept;
 
     // Mode 0 stores, mode 1 holds peaks with the decay, mode 2 only decays.
     void updateSlotMeter (int track, int slot, uint64_t ownerKey, int mode, float value0, float value1) noexcept;
@@ -138,6 +140,7 @@ public:
     std::pair<float, float> getTrackRmsSlow (int track) const noexcept;
     std::pair<float, float> getTrackRmsFast (int track) const noexcept;
     std::pair<float, float> getTrackSecondaryPeaks (int track) const noexcept;
+    float getTrackInstrumentLoad (int track) const noexcept;
     std::pair<float, float> getTrackPeakPair (int track, int pair) const noexcept;
     int readMasterChannelPeaks (float* destination, int capacity) const noexcept;
     int readInputMeters (float* decayed, float* held, uint8_t* clipped, int capacity) const noexcept;

@@ -158,6 +158,7 @@ void HostAudioProcessor::finishTrackOutput (const TrackRenderResult& result, con
     {
         if (scratch->instrumentCpuLoad >= 0.0f)
             s.instrumentLoad += (scratch->instrumentCpuLoad - s.instrumentLoad) * 0.05f;
+        meterBank.setTrackInstrumentLoad (result.trackIndex, s.instrumentLoad);
         Virodad::publishSlotMeters (meterBank, result.trackIndex, *scratch);
     }
 

@@ -32,6 +32,8 @@ public:
     void paint (juce::Graphics&) override;
 
     AmbientDotsView* getDotsView() const noexcept { return dots.get(); }
+    // The theme list, as a press on its box opens it.
+    void showThemeMenu() { theme.showPopup(); }
 
     juce::Label themeCaption;
     Virodad::ThemedControls::ComboBox theme;

@@ -26,11 +26,28 @@ int listenOnFirstFreePort (WebSocketControlServer& server, int configuredPort,
     return -1;
 }
 
-juce::File findControlWebRoot (const juce::File& executable, const juce::File& workingFolder)
+juce::File findControlWebRoot (const juce::File& executable, const juce::File& workingFolder,
+                               const std::function<void (const juce::String&)>& verboseLog)
 {
+    const auto log = [&verboseLog] (const juce::String& line)
+    {
+        if (verboseLog)
+            verboseLog (line);
+    };
+    log ("[WS CONTROL] Executable: " + executable.getFullPathName());
     for (const auto& candidate : {executable.getParentDirectory().getChildFile ("web"), workingFolder.getChildFile ("web")})
-        if (candidate.getChildFile ("index.html").existsAsFile())
-            return candidate;
+    {
+        const bool hasIndex = candidate.getChildFile ("index.html").existsAsFile();
+        log ("[WS CONTROL] Web dir candidate: " + candidate.getFullPathName() + " index.html=" + (hasIndex ? "yes" : "no"));
+        if (! hasIndex)
+            continue;
+        juce::StringArray names;
+        for (const auto& entry : juce::RangedDirectoryIterator (candidate, false, "*", juce::File::findFiles))
+            names.add (entry.getFile().getFileName());
+        names.sortNatural();
+        log ("[WS CONTROL] Serving web UI from " + candidate.getFullPathName() + " files=[" + names.joinIntoString (", ") + "]");
+        return candidate;
+    }
     return {};
 }
 

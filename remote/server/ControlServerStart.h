@@ -30,7 +30,8 @@ int listenOnFirstFreePort (WebSocketControlServer& server, int configuredPort,
 
 // "web" beside the executable, else in the working folder; the first that
 // has an "index.html", else an empty file.
-juce::File findControlWebRoot (const juce::File& executable, const juce::File& workingFolder);
+juce::File findControlWebRoot (const juce::File& executable, const juce::File& workingFolder,
+                               const std::function<void (const juce::String&)>& verboseLog = {});
 
 // 128 random bits from the TLS library's generator as 22 URL-safe characters.
 juce::String generateRemotePassword();

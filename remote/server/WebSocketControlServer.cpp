@@ -5,6 +5,8 @@
 #include "remote/server/WebRootFiles.h"
 #include "remote/server/WebSocketFrames.h"
 
+#include "Common/StrictJsonText.h"
+
 #include <algorithm>
 #include <deque>
 #include <set>
@@ -30,7 +32,7 @@ constexpr int banFailures = 20;
 constexpr juce::uint32 banWindowMs = 10 * 60 * 1000;
 constexpr int pendingGraceMs = 1000;
 
-juce::String serialise (const juce::var& value) { return juce::JSON::toString (value, false, 15); }
+juce::String serialise (const juce::var& value) { return Virodad::toStrictJsonText (value, false, 15); }
 
 juce::uint32 nowMs() { return juce::Time::getMillisecondCounter(); }
 } // namespace

@@ -223,8 +223,12 @@ void AppShell::uiTickWsPublish()
 {
     // Control-server topics, each built only while some client subscribed to it.
     if (controlServer == nullptr || controlHost == nullptr)
+    {
+        midiInputTopicWanted.store (false);
         return;
+    }
     auto& server = controlServer->getServer();
+    midiInputTopicWanted.store (server.hasSubscribers ("midi.input"));
     const auto& state = store.getState();
     if (engineTelemetry().playing && server.hasSubscribers ("transport.state"))
         server.setNamedValue ("transport.state", buildTransportStateJson());

@@ -102,10 +102,7 @@ void AppShell::installTestStateProviders()
     p.trackCoords = [weak] (int track)
     { return runTestQueryOnMessageThread (weak, [track] (AppShell& s) { return s.getTestTrackCoordsJson (track); }); };
     p.uiState = [weak] { return runTestQueryOnMessageThread (weak, [] (AppShell& s) { return s.getTestUiStateJson(); }); };
-    p.otherCommand = [weak] (const juce::String& request)
-    {
-        return runTestQueryOnMessageThread (weak, [request] (AppShell& s) { return s.executeTestUiCommand (request); });
-    };
+    p.otherCommand = [weak] (const juce::String& request) { return runTestUiCommand (weak, request); };
 }
 
 juce::String AppShell::getTestStateJson()
@@ -226,8 +223,7 @@ juce::String AppShell::executeTestUiCommand (const juce::String& line)
     }
 }
 
-juce::String AppShell::handleTestUiCommand (const juce::String& line)
+juce::String AppShell::runTestUiCommand (juce::WeakReference<AppShell> weak, const juce::String& line)
 {
-    return runTestQueryOnMessageThread (juce::WeakReference<AppShell> (this),
-                                        [line] (AppShell& shell) { return shell.executeTestUiCommand (line); });
+    return runTestQueryOnMessageThread (weak, [line] (AppShell& shell) { return shell.executeTestUiCommand (line); });
 }

@@ -1,5 +1,6 @@
 #include "shell/ops/TestUiCommands.h"
 
+#include "Common/StrictJsonText.h"
 #include "Common/StrictUtf8.h"
 
 #include <cstring>
@@ -39,7 +40,7 @@ TestServerRequest parseTestServerLine (const juce::String& line)
 juce::String testReplyText (const juce::var& value)
 {
     // One reply per connection, so it may span lines.
-    return juce::JSON::toString (value, false, 15);
+    return toStrictJsonText (value, false, 15);
 }
 
 juce::String makeTestOkReply (const std::function<void (juce::DynamicObject&)>& add)
@@ -54,6 +55,6 @@ juce::String makeTestOkReply (const std::function<void (juce::DynamicObject&)>& 
 
 juce::String makeTestErrorReply (const juce::String& message)
 {
-    return "{\"error\": \"" + juce::JSON::escapeString (message) + "\"}";
+    return "{\"error\": \"" + escapeStrictJsonString (message) + "\"}";
 }
 } // namespace Virodad

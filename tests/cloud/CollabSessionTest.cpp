@@ -140,6 +140,18 @@ TEST_F (CollabSessionTest, NewProjectAndTheStoresOwnUndoAreRefused)
     EXPECT_EQ (owner.store.getVetoCount(), vetoes + 2);
     EXPECT_EQ (undoBlocked, 1);
     EXPECT_EQ (owner.store.getState().tracks.size(), 3u);
+    EXPECT_EQ (owner.blocked, juce::StringArray ({"|"})) << "the refused new project is told, as a refusal without a lock";
+}
+
+// Offline, an edit is refused with word to the user (unless offline edits are allowed).
+TEST_F (CollabSessionTest, AnEditWhileDisconnectedIsRefusedAndTold)
+{
+    server.closeAll();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.getClient().getState() != ConnectionState::live; }));
+    const auto before = editor.store.getState().tracks[1].volume;
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{1, 0.21f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[1].volume, before);
+    EXPECT_EQ (editor.blocked, juce::StringArray ({"|"}));
 }
 
 TEST_F (CollabSessionTest, HardLocksBlockOthersAndDenyTheirSends)
@@ -449,6 +461,56 @@ TEST (CollabSnapshots, ReferencedSnapshotWithActionsHeldBackWhileLoading)
     EXPECT_TRUE (session.isLoading());
     downloads[2].second (juce::JSON::toString (appStateToVar (makeDefaultAppState (4))));
     EXPECT_EQ (store.getState().tracks.size(), 4u);
+    session.stop();
+}
+
+// While the snapshot loads, a local edit is refused with word to the user, or,
+// while offline edits are allowed, kept back and sent once the document is in.
+TEST (CollabSnapshots, EditsWhileTheSnapshotLoadsWaitForIt)
+{
+    struct RecordingSocket : CollabSocket
+    {
+        explicit RecordingSocket (juce::StringArray& s) : sent (s) {}
+        void start() override {}
+        void stop (int) override {}
+        bool isRunning() const override { return true; }
+        void sendText (const juce::String& text) override { sent.add (text); }
+        juce::StringArray& sent;
+    };
+    StateStore store;
+    store.resetState (makeDefaultAppState (2));
+    juce::StringArray sent, blocked;
+    CollabSession session (store, [&sent] (auto&, int, auto) { return std::make_unique<RecordingSocket> (sent); });
+    std::vector<std::function<void (juce::String)>> downloads;
+    session.snapshotDownloader = [&] (const juce::String&, std::function<void (juce::String)> done) { downloads.push_back (done); };
+    session.onEditBlocked = [&] (const juce::String& scope, const juce::String& holder) { blocked.add (scope + "|" + holder); };
+    int synced = -1;
+    session.onTakeSynced = [&] (int n) { synced = n; };
+    session.start ("wss://h.invalid", "p", "t", false);
+    auto& client = session.getClient();
+    client.handleText (R"({"t":"welcome","connId":"c1","userId":"u","projectRole":"edit","protocol":3})");
+    client.handleText (R"({"t":"sync","seq":7,"snapshotSeq":7,"stateRef":{"hash":"abc","bytes":9},"actions":[]})");
+    ASSERT_TRUE (session.isLoading());
+    const auto volumeSends = [&sent] { return sent.joinIntoString ("\n").contains ("SetTrackVolumeAction"); };
+
+    const auto before = store.getState().tracks[1].volume;
+    dispatchSetTrackVolumeAction (store, SetTrackVolumeAction{1, 0.4f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    EXPECT_FLOAT_EQ (store.getState().tracks[1].volume, before);
+    EXPECT_EQ (blocked, juce::StringArray ({"|"}));
+    EXPECT_FALSE (volumeSends());
+
+    session.setOfflineEditsAllowed (true);
+    dispatchSetTrackVolumeAction (store, SetTrackVolumeAction{1, 0.5f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    session.setOfflineEditsAllowed (false);
+    EXPECT_FLOAT_EQ (store.getState().tracks[1].volume, 0.5f);
+    EXPECT_FALSE (volumeSends()) << "kept back while the document loads";
+
+    ASSERT_EQ (downloads.size(), 1u);
+    downloads[0] (juce::JSON::toString (appStateToVar (makeDefaultAppState (3))));
+    EXPECT_FALSE (session.isLoading());
+    EXPECT_FLOAT_EQ (store.getState().tracks[1].volume, 0.5f) << "put back on top of the loaded document";
+    EXPECT_TRUE (volumeSends());
+    EXPECT_EQ (synced, 1);
     session.stop();
 }
 

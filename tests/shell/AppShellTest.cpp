@@ -56,6 +56,36 @@ TEST_F (AppShellFixture, ADamagedSettingsFileIsToldInAToast)
     EXPECT_FALSE (saved->hasAttribute ("windowWidth")); // not written in test mode
 }
 
+// A crash report that cannot be sent is logged with its whole path and the
+// user is told where it still lies.
+TEST_F (AppShellFixture, ACrashReportThatCannotBeSentIsLoggedWithItsPath)
+{
+    const auto report = home.getChildFile ("crashes/crash-1.log");
+    ASSERT_TRUE (report.create()); // empty: nothing to send, so no request goes out
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = home.getChildFile ("crash-send.log");
+    Virodad::AppLog::setLogFile (log);
+    auto shell = makeShell();
+    shell->sendCrashReportInBackground (report);
+    const auto findDialog = []
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c != nullptr && c->getName() == "Crash report not sent")
+                return c;
+        return (juce::Component*) nullptr;
+    };
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return log.loadFileAsString().contains ("[Crash] report send FAILED"); }));
+    Virodad::AppLog::setLogFile (previousLog);
+    EXPECT_TRUE (log.loadFileAsString().contains ("[Crash] report send FAILED: " + report.getFullPathName()
+                                                  + " | The crash report could not be read."))
+        << log.loadFileAsString();
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return findDialog() != nullptr; }, 3000));
+    if (auto* dialog = findDialog())
+        dialog->exitModalState (0);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return findDialog() == nullptr; }, 3000));
+    shell.reset();
+}
+
 // The MIDI ports a start opens and a save writes are named in the log.
 TEST_F (AppShellFixture, TheMidiPortsAfterLoadAndAtSaveAreLogged)
 {
@@ -521,6 +551,9 @@ TEST_F (AppShellFixture, OpenProjectInfoShowsTheFormOverTheStoresProject)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return dialogsTitled ("Project Info").size() == 1; }));
     auto* window = dialogsTitled ("Project Info").front();
     EXPECT_TRUE (window->isCurrentlyModal());
+    const auto& open = shell->getOpenDialogWindows();
+    EXPECT_TRUE (std::any_of (open.begin(), open.end(), [window] (const auto& w) { return w.get() == window; }))
+        << "kept with the shell's other dialogs";
     juce::TextButton* ok = nullptr;
     for (auto* child : window->getContentComponent()->getChildren())
         if (child->getComponentID() == "OKButton")

@@ -2,14 +2,17 @@
 #include "cloud/CloudHashes.h"
 #include "cloud/FakeCloudServer.h"
 #include "cloud/FakeCollabServer.h"
+#include "cloud/LoopbackCollabRelay.h"
 #include "shell/AppShell.h"
 #include "cloud/collab/SharedDocHash.h"
+#include "widgets/CollabIndicators.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <cstdlib>
 
@@ -224,4 +227,97 @@ TEST_F (CloudTwoShells, TheSweepOfEveryProbeLeavesBothProgramsEqual)
     EXPECT_EQ (static_cast<int> (status (*b)["divergenceDetected"]), 0);
     EXPECT_EQ (static_cast<int> (status (*a)["divergenceDetected"]), 0);
 }
+
+// The same two programs, their collaboration over real WebSocket connections
+// on this computer (each program's own socket and worker thread).
+class CloudTwoShellsOverLoopback : public CloudTwoShells
+{
+protected:
+    std::unique_ptr<VirodadTest::LoopbackCollabRelay> relay;
+
+    void SetUp() override
+    {
+        CloudTwoShells::SetUp();
+        relay = std::make_unique<VirodadTest::LoopbackCollabRelay> (
+            collab, std::map<juce::String, std::pair<juce::String, juce::String>>{{"tok-owner-1", {"owner", "owner"}},
+                                                                                  {"tok-editor-2", {"ed", "edit"}}});
+        a->collabSocketFactory = relay->realSocketsToRelay();
+        b->collabSocketFactory = relay->realSocketsToRelay();
+    }
+
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+        pumpMessages (20);
+        relay.reset();
+        pumpMessages (20);
+        CloudTwoShells::TearDown();
+    }
+};
+
+// A's fader drag (merged volume edits) is one step of A's collaborative
+// history: A's undo takes the whole drag back on both programs, and B's later
+// edit of another track stays.
+TEST_F (CloudTwoShellsOverLoopback, AContinuingEditIsUndoneAsOneStepWhileTheOthersEditStays)
+{
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson ({{4411, 1, 1.0f}, {1923, 1, 1.0f}})));
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+    EXPECT_GE (relay->upgradedConnections(), 2) << "both programs came over the loopback sockets";
+
+    const auto volume = [] (AppShell& shell, int track) { return shell.getStore().getState().tracks[(size_t) track].volume; };
+    for (const auto* step : {"0.8", "0.7", "0.6"})
+        ASSERT_TRUE (ok (run (*a, "track.setVolume", juce::String (R"({"trackIndex": 0, "value": )") + step + "}")));
+    ASSERT_TRUE (bothQuiet());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (volume (*b, 0) - 0.6f) < 1.0e-6f; }));
+    ASSERT_TRUE (ok (run (*b, "track.setVolume", R"({"trackIndex": 1, "value": 0.3})")));
+    ASSERT_TRUE (bothQuiet());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (volume (*a, 1) - 0.3f) < 1.0e-6f; }));
+
+    ASSERT_TRUE (a->performUndo());
+    EXPECT_FLOAT_EQ (volume (*a, 0), 1.0f) << "the whole drag in one step";
+    ASSERT_TRUE (bothQuiet());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (volume (*b, 0) - 1.0f) < 1.0e-6f; }));
+    EXPECT_FLOAT_EQ (volume (*a, 1), 0.3f);
+    EXPECT_FLOAT_EQ (volume (*b, 1), 0.3f);
+    EXPECT_FALSE (a->performUndo()) << "nothing older in A's session";
+    ASSERT_TRUE (bothQuiet());
+    EXPECT_EQ (status (*a)["docHash"].toString(), status (*b)["docHash"].toString());
+}
+
+// The server drops both programs' connections: each tells its user the
+// connection is lost, reconnects on its own and says so.
+TEST_F (CloudTwoShellsOverLoopback, ADroppedConnectionIsToldAndComesBackByItself)
+{
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson ({{6120, 1, 1.0f}, {3307, 1, 1.0f}})));
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+    const auto upgradedBefore = relay->upgradedConnections();
+
+    collab.closeAll();
+    std::set<juce::String> toldA, toldB;
+    const auto note = [] (AppShell& shell, std::set<juce::String>& told)
+    {
+        if (const auto* toasts = shell.getCollabToasts())
+            for (const auto& t : toasts->getToasts())
+                told.insert (t.text);
+    };
+    EXPECT_TRUE (pumpMessagesUntil ([&] {
+        note (*a, toldA);
+        note (*b, toldB);
+        return toldA.count ("Reconnected") > 0 && toldB.count ("Reconnected") > 0;
+    }, 20000));
+    for (const auto* told : {&toldA, &toldB})
+        EXPECT_EQ (told->count ("Connection lost - reconnecting..."), 1u);
+    EXPECT_GE (relay->upgradedConnections(), upgradedBefore + 2) << "new sockets";
+    ASSERT_TRUE (bothQuiet());
+    ASSERT_TRUE (ok (run (*b, "track.setName", R"({"trackIndex": 1, "name": "After the drop"})")));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return a->getStore().getState().tracks[1].name == "After the drop"; }));
+}
 } // namespace
+

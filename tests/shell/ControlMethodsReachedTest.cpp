@@ -1,6 +1,7 @@
 #include "ShellMaker.h"
 #include "engine/beats/KitBeatsEngine.h"
 #include "engine/support/EngineBuilder.h"
+#include "engine/EffectStandIns.h"
 #include "theme/AppearanceChoices.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "shell/FreshEffectState.h"
@@ -326,4 +327,49 @@ TEST_F (ControlMethodsReached, ViewQueriesAndRegisteredCommandsReadTheWindow)
     ASSERT_TRUE (ok (made));
     EXPECT_EQ (made["data"]["path"].toString(), juce::String()) << "the old file is not reported as open";
 }
+
+// A hosted instrument's aux outputs and a MIDI effect's running instance, as
+// the engine tracks hold them, reach the output and MIDI-effect lists.
+TEST_F (ControlMethodsReached, InstrumentOutputsAndMidiEffectsReportTheEngine)
+{
+    engine.prepareToPlay (48000.0, 256);
+    openThreeTrackProject();
+    using Set = juce::AudioChannelSet;
+    const auto buses = VirodadTest::FakePluginInstance::Buses()
+                           .withOutput ("Main", Set::stereo())
+                           .withOutput ("Kick out", Set::stereo(), true)
+                           .withOutput ("Room", Set::mono(), true);
+    ASSERT_TRUE (ok (run ("track.instrumentOutputs.setTargets", R"({"trackIndex": 0, "busIndex": 1, "targetTrackIds": [5512]})")));
+    VirodadTest::pumpMessages (50);
+    engine.setCurrentTrack (0);
+    engine.setInstrument (std::make_unique<VirodadTest::FakePluginInstance> (buses));
+
+    const auto outputs = run ("track.instrumentOutputs.list", R"({"trackIndex": 0})")["data"];
+    EXPECT_TRUE (static_cast<bool> (outputs["hostedInstrument"]));
+    ASSERT_EQ (static_cast<int> (outputs["auxBusCount"]), 2) << juce::JSON::toString (outputs);
+    const struct
+    {
+        const char* name;
+        int channels;
+        int targets;
+    } expected[] = {{"Kick out", 2, 0}, {"Room", 1, 1}};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto bus = outputs["buses"][i];
+        EXPECT_EQ (bus["name"].toString(), expected[i].name);
+        EXPECT_TRUE (static_cast<bool> (bus["enabled"])) << i;
+        EXPECT_EQ (static_cast<int> (bus["numChannels"]), expected[i].channels) << i;
+        EXPECT_EQ (bus["targets"].size(), expected[i].targets) << i;
+    }
+    EXPECT_EQ (static_cast<int> (run ("track.instrumentOutputs.list", R"({"trackIndex": 1})")["data"]["auxBusCount"]), 0);
+
+    ASSERT_TRUE (ok (run ("midiEffect.internal.add", R"({"trackIndex": 0, "effectId": "midi_arpeggiator"})")));
+    juce::var slot;
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        slot = run ("midiEffect.list", R"({"trackIndex": 0})")["data"]["midiEffects"][0];
+        return static_cast<bool> (slot["pluginLive"]);
+    })) << juce::JSON::toString (slot);
+    EXPECT_TRUE (static_cast<bool> (slot["producesMidi"]));
+}
 } // namespace
+

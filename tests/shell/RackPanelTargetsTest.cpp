@@ -1,6 +1,7 @@
 #include "ShellMaker.h"
 
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "rack/ModulatorDrag.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
@@ -58,6 +59,42 @@ protected:
         return shell->executeControlCommand (method, juce::JSON::parse (params));
     }
 };
+
+// Each command opens its menu on the panel the rack shows, and refuses while
+// the rack shows another instrument.
+TEST_F (RackPanelTargets, ThePanelMenuCommandsOpenTheShownPanelsMenu)
+{
+    ASSERT_NE (show<WaterInstrumentComponent> ("water"), nullptr);
+    const struct
+    {
+        const char* method;
+        const char* code;
+        const char* message;
+    } cases[] = {{"internal.instrument.ambient.themeMenu", "NO_PLUGIN", "Ambient instrument panel is not open"},
+                 {"automation.openSliderMenu", "COMMAND_FAILED", "Terrain panel is not showing in the Rack"}};
+    for (const auto& c : cases)
+    {
+        const auto refused = run (c.method, "{}");
+        EXPECT_EQ (refused["error"]["code"].toString(), c.code) << c.method;
+        EXPECT_EQ (refused["error"]["message"].toString(), c.message) << c.method;
+        pumpMessages (50);
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << c.method;
+    }
+
+    auto* ambient = show<AmbientInstrumentPanel> ("ambient");
+    ASSERT_NE (ambient, nullptr);
+    EXPECT_TRUE (static_cast<bool> (run (cases[0].method, "{}")["ok"]));
+    EXPECT_TRUE (ambient->theme.isPopupActive());
+    pumpMessages (50);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (50);
+
+    ASSERT_NE (show<TerrainInstrumentPanel> ("terrain"), nullptr);
+    EXPECT_TRUE (static_cast<bool> (run (cases[1].method, "{}")["ok"]));
+    pumpMessages (50);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the morph knob's menu is open";
+    pumpMessages (50);
+}
 
 TEST_F (RackPanelTargets, WaterControlsAndTheViewSquareAreReachedByName)
 {

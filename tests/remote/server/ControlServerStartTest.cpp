@@ -53,6 +53,29 @@ TEST (ControlServerStart, WebRootIsFoundBesideTheProgramFirst)
     EXPECT_EQ (findControlWebRoot (program, working), juce::File());
 }
 
+// The search is logged: the program, each candidate with whether it has an
+// index, and the files of the one served.
+TEST (ControlServerStart, TheWebRootSearchIsLogged)
+{
+    const auto base = juce::File::createTempFile ("webrootlog");
+    const auto program = base.getChildFile ("bin/Virodad");
+    const auto working = base.getChildFile ("work");
+    const auto web = working.getChildFile ("web");
+    web.getChildFile ("index.html").create();
+    web.getChildFile ("app.js").create();
+    web.getChildFile ("icons").createDirectory();
+    juce::StringArray lines;
+    EXPECT_EQ (findControlWebRoot (program, working, [&lines] (const juce::String& l) { lines.add (l); }), web);
+    const auto beside = program.getSiblingFile ("web").getFullPathName();
+    juce::StringArray expected;
+    expected.add ("[WS CONTROL] Executable: " + program.getFullPathName());
+    expected.add ("[WS CONTROL] Web dir candidate: " + beside + " index.html=no");
+    expected.add ("[WS CONTROL] Web dir candidate: " + web.getFullPathName() + " index.html=yes");
+    expected.add ("[WS CONTROL] Serving web UI from " + web.getFullPathName() + " files=[app.js, index.html]");
+    EXPECT_EQ (lines, expected);
+    base.deleteRecursively();
+}
+
 TEST (ControlServerStart, TheThirtyThirdConnectionIsClosedAtOnce)
 {
     WebSocketControlServer server;

@@ -118,6 +118,14 @@ TEST_F (TestStateQueries, ADriverReadsStateAndDrivesCommandsOverTheSocket)
     EXPECT_EQ (askPumping (port, "SELECT_TAB Nowhere"), "{\"error\": \"Unknown tab: Nowhere\"}");
     EXPECT_EQ (juce::JSON::parse (askPumping (port, "GET_UI_STATE"))["currentTab"].toString(), "Mixer");
     EXPECT_EQ (askPumping (port, "NO_SUCH_THING"), "{\"error\": \"Unknown command: NO_SUCH_THING\"}");
+
+    // A control character comes as a JSON escape strict readers accept ("\a" is none).
+    EXPECT_EQ (askPumping (port, "RI\aNG"), "{\"error\": \"Unknown command: RI\\u0007NG\"}");
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand (
+        "track.setName", juce::JSON::parse (R"({"trackIndex": 0, "name": "Bell\u0007"})"))["ok"]));
+    const auto named = askPumping (port, "GET_TRACK 0");
+    EXPECT_TRUE (named.contains ("Bell\\u0007")) << named;
+    EXPECT_FALSE (named.contains ("\\a")) << named;
 }
 
 TEST_F (TestStateQueries, ABlockedMessageThreadGivesTheTimeOutAndTheCommandNeverRuns)

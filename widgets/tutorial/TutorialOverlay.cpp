@@ -475,13 +475,14 @@ juce::Array<juce::Rectangle<float>> TutorialOverlay::pointedAreas() const
 float TutorialOverlay::captionLift (juce::Rectangle<float> stack, const juce::Array<juce::Rectangle<float>>& avoid, float top)
 {
     constexpr float gap = 10.0f;
-    const auto coversAny = [&avoid] (juce::Rectangle<float> box) {
+    // A moved box keeps the gap from every area, not only from the one it is placed above.
+    const auto coversAny = [&avoid] (juce::Rectangle<float> box, float margin) {
         for (const auto& area : avoid)
-            if (box.intersects (area))
+            if (box.intersects (area.expanded (0.0f, margin)))
                 return true;
         return false;
     };
-    if (stack.isEmpty() || ! coversAny (stack))
+    if (stack.isEmpty() || ! coversAny (stack, 0.0f))
         return 0.0f;
     // The lesson bar is below: the boxes only move up, to just above one of the areas.
     std::vector<float> lifts;
@@ -490,7 +491,7 @@ float TutorialOverlay::captionLift (juce::Rectangle<float> stack, const juce::Ar
             lifts.push_back (lift);
     std::sort (lifts.begin(), lifts.end());
     for (const auto lift : lifts)
-        if (const auto moved = stack.translated (0.0f, -lift); moved.getY() >= top && ! coversAny (moved))
+        if (const auto moved = stack.translated (0.0f, -lift); moved.getY() >= top && ! coversAny (moved, gap - 0.5f))
             return lift;
     return 0.0f;
 }

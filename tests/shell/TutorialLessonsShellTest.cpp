@@ -1,5 +1,6 @@
 #include "Common/AppLog.h"
 #include "ShellMaker.h"
+#include "editors/beats/BeatsRowPalette.h"
 #include "engine/beats/DrumkitLibrary.h"
 #include "engine/beats/KitBeatsEngine.h"
 #include "shell/AppShell.h"
@@ -97,6 +98,9 @@ protected:
     {
         // The window stands where the program is installed: it finds the kits that come with it.
         DrumkitLibrary::setProgramFolderForTesting (juce::File (virodadTestShippedProgram()));
+        // The goldens are drawn in the default theme, whatever earlier tests chose (drum row colours too).
+        ThemePalette::resetToDefaultsForTesting();
+        BeatsRowPalette::forgetCategoriesForTesting();
         openShellWindow (1400, 900);
         // As the audio device does when the program starts: instruments loaded later are prepared for it.
         engine.prepareToPlay (sampleRate, blockSize);

@@ -1,5 +1,7 @@
 #include "widgets/CallOutBoxes.h"
 
+#include "widgets/tutorial/TutorialPopupHost.h"
+
 #include <cmath>
 
 namespace Virodad
@@ -202,6 +204,13 @@ void CentredCallOutBox::childBoundsChanged (juce::Component* child)
 juce::CallOutBox& launchAnchoredCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> anchor,
                                          juce::LookAndFeel* lookAndFeel, float arrowSize)
 {
+    // A scripted gesture's next steps look for the call-out inside the window.
+    if (TutorialPopupHost::isHosting())
+        if (auto* box = TutorialPopupHost::launchCallOutBox (std::move (content), anchor))
+        {
+            setUp (*box, lookAndFeel, arrowSize);
+            return *box;
+        }
     auto* launcher = new AnchoredCallOutLauncher (std::move (content), anchor);
     auto& box = launcher->getBox();
     setUp (box, lookAndFeel, arrowSize);

@@ -21,11 +21,25 @@ juce::Colour entry (int index)
     return colours()[(size_t)(((index % 12) + 12) % 12)];
 }
 
-juce::Colour colourForCategory (const juce::String& category)
+namespace
+{
+std::map<juce::String, int>& categoryNumbers()
 {
     static std::map<juce::String, int> numbers;
+    return numbers;
+}
+} // namespace
+
+juce::Colour colourForCategory (const juce::String& category)
+{
+    auto& numbers = categoryNumbers();
     const auto found = numbers.try_emplace (category, (int)numbers.size()).first;
     return entry (7 * found->second);
+}
+
+void forgetCategoriesForTesting()
+{
+    categoryNumbers().clear();
 }
 
 juce::Colour rowColour (int scheme, int row, const juce::String& category)

@@ -8,6 +8,7 @@
 #include "Common/SafeJson.h"
 
 #include <algorithm>
+#include <mutex>
 
 bool sameDrumLayers (const std::vector<DrumLayerSpec>& a, const std::vector<DrumLayerSpec>& b)
 {
@@ -24,9 +25,29 @@ void loadPatternFile (const juce::File& file, std::vector<DrumPattern>& patterns
         DrumPatterns::readPatternText (Virodad::readTextFile (file), patterns, replace);
 }
 
+namespace
+{
+std::mutex programFolderLock;
+juce::File programFolderOverride;
+
+juce::File programFolder()
+{
+    const std::scoped_lock lock (programFolderLock);
+    if (programFolderOverride != juce::File())
+        return programFolderOverride;
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+}
+} // namespace
+
+void setProgramFolderForTesting (const juce::File& folder)
+{
+    const std::scoped_lock lock (programFolderLock);
+    programFolderOverride = folder;
+}
+
 juce::File installedKitsFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    auto folder = programFolder();
     for (int step = 0; step < 8; ++step)
     {
         const auto kits = folder.getChildFile ("Resources").getChildFile ("BeatsDrumkits");

@@ -48,6 +48,10 @@ constexpr int maxKitDrums = 24;
 // "Resources/BeatsDrumkits" beside the executable, else under the nearest of
 // its 7 parent folders that has one; a missing folder when none has it.
 juce::File installedKitsFolder();
+// The folder the search above starts from in place of the executable's: a
+// test process stands where the program would be installed. None returns to
+// the executable's folder. Any thread.
+void setProgramFolderForTesting (const juce::File& folder);
 // Documents, "Virodad", "Drumkits" (not created here).
 juce::File userKitsFolder();
 

@@ -369,3 +369,116 @@ TEST_F (TutorialCommands, ALanesGestureMovesAMarkerAndATempoPoint)
     juce::PopupMenu::dismissAllActiveMenus();
 }
 } // namespace
+
+namespace
+{
+// A double-click gesture on a ruler lane opens the lane's editor inside the
+// window, where the next gestures find it by its "dialog/" anchors, choose in
+// it and confirm it as the user would.
+TEST_F (TutorialCommands, ALaneEditorOpenedByAGestureIsDrivenAndConfirmedByTheNextGestures)
+{
+    shell->setLaneVisible (2, true); // signatures
+    shell->setLaneVisible (4, true); // harmony
+    pumpMessages (30);
+    const auto gesture = [this] (const juce::String& method, const juce::String& params) {
+        const auto reply = run (method, params);
+        EXPECT_TRUE (ok (reply)) << params << ": " << juce::JSON::toString (reply);
+        pumpMessages (10);
+        if (auto* running = shell->getTutorialGesture())
+            running->finishNow();
+        pumpMessages (10);
+    };
+
+    gesture ("lanes.gesture", R"({"from": "lanes/signatures/beat/8", "kind": "doubleClick", "instant": true})");
+    ASSERT_NE (Virodad::TutorialPopupHost::currentCallOutContent(), nullptr) << "the meter editor opened in the window";
+    EXPECT_EQ (Virodad::TutorialPopupHost::currentCallOutContent()->getTopLevelComponent(), window.get());
+    gesture ("ui.gesture", R"({"from": "dialog/numerator", "kind": "click", "choose": "3", "instant": true})");
+    gesture ("ui.gesture", R"({"from": "dialog/ok", "kind": "click", "instant": true})");
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Virodad::TutorialPopupHost::currentCallOutContent() == nullptr; }, 3000))
+        << "OK closes the editor";
+    juce::StringArray meters;
+    for (const auto& m : shell->getStore().getState().project.meterPoints)
+        meters.add (juce::String (m.bar) + ":" + juce::String (m.numerator) + "/" + juce::String (m.denominator));
+    EXPECT_TRUE (meters.contains ("2:3/4")) << meters.joinIntoString (", ");
+
+    gesture ("lanes.gesture", R"({"from": "lanes/chords/beat/4", "kind": "doubleClick", "instant": true})");
+    ASSERT_NE (Virodad::TutorialPopupHost::currentCallOutContent(), nullptr) << "the chord editor opened in the window";
+    gesture ("ui.gesture", R"({"from": "dialog/root", "kind": "click", "choose": "D", "instant": true})");
+    gesture ("ui.gesture", R"({"from": "dialog/quality", "kind": "click", "choose": "Minor", "instant": true})");
+    gesture ("ui.gesture", R"({"from": "dialog/apply", "kind": "click", "instant": true})");
+    const auto& chords = shell->getStore().getState().project.harmonyChordEvents;
+    ASSERT_EQ (chords.size(), 1u);
+    EXPECT_EQ (chords[0].root, 2);
+    EXPECT_EQ (chords[0].qualityId, "min");
+    EXPECT_NEAR (chords[0].beat, 4.0, 1e-6);
+
+    // Without a gesture the editor is a desktop call-out as before.
+    run ("tutorial.clear", R"({"all": true})");
+    EXPECT_FALSE (shell->isTutorialGestureRunning());
+    EXPECT_EQ (Virodad::TutorialPopupHost::currentCallOutContent(), nullptr);
+}
+
+// The lessons' window size: the rack's lowest row sits just above the lesson bar.
+class TutorialCaptionPlacement : public VirodadTest::ShellWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        openShellWindow (1400, 900);
+        pumpMessages (20);
+    }
+};
+
+// The caption never covers the control a step points at: over the synth's
+// amp-envelope knobs at the foot of the rack it moves up above them, and
+// elsewhere it stays in its place above the lesson bar.
+TEST_F (TutorialCaptionPlacement, TheCaptionMovesOffTheControlAStepPointsAt)
+{
+    ASSERT_TRUE (ok (run ("track.create", R"({"type": "instrument", "name": "Pad"})")));
+    ASSERT_TRUE (ok (run ("internal.instrument.load", R"({"trackIndex": 0, "instrumentId": "synth"})")));
+    ASSERT_TRUE (ok (run ("ui.setBottomTab", R"({"name": "Rack"})")));
+    pumpMessages (60);
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getSiblingFile ("tutorial-shots")
+                            .getChildFile ("caption");
+    folder.createDirectory();
+
+    struct Case
+    {
+        const char* target;
+        bool moves; // the resting caption would cover it
+    };
+    const Case cases[] = {{"knob/attack", true}, {"knob/release", true}, {"knob/cutoff", false}, {"transport/play", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target);
+        juce::Rectangle<float> control;
+        ASSERT_TRUE (shell->resolveUiTarget (c.target, control));
+        const auto target = juce::JSON::toString (juce::String (c.target));
+        ASSERT_TRUE (ok (run ("tutorial.caption", R"({"text": "A longer attack lets each chord swell in"})")));
+        ASSERT_TRUE (ok (run ("tutorial.highlight", "{\"target\": " + target + "}")));
+        ASSERT_TRUE (ok (run ("tutorial.pointTo", "{\"target\": " + target + ", \"durationMs\": 1}")));
+        pumpMessages (20);
+        auto* overlay = shell->getTutorialOverlay();
+        ASSERT_NE (overlay, nullptr);
+        const auto caption = overlay->getCaptionBounds();
+        ASSERT_FALSE (caption.isEmpty());
+        EXPECT_FALSE (caption.intersects (control)) << caption.toString() << " covers " << control.toString();
+        EXPECT_FALSE (caption.intersects (juce::Rectangle<float> (34.0f, 42.0f).withPosition (control.getCentre() - juce::Point<float> (8.0f, 8.0f))))
+            << "nor the pointer on it";
+        EXPECT_TRUE (shell->getLocalBounds().toFloat().contains (caption));
+        const float resting = (float) shell->getHeight() - 128.0f;
+        if (c.moves)
+            EXPECT_LT (caption.getBottom(), control.getY()) << "just above the knob";
+        else
+            EXPECT_EQ (caption.getY(), resting) << "in its place above the lesson bar";
+
+        const auto image = shell->createComponentSnapshot (shell->getLocalBounds());
+        const auto file = folder.getChildFile (juce::String (c.target).replaceCharacter ('/', '_') + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        run ("tutorial.clear", R"({"all": true})");
+    }
+}
+} // namespace

@@ -1,5 +1,8 @@
 #include "Common/AppLog.h"
 #include "ShellMaker.h"
+#include "editors/beats/BeatsRowPalette.h"
+#include "engine/beats/DrumkitLibrary.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "shell/AppShell.h"
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"
@@ -11,9 +14,12 @@
 #include <cmath>
 #include <functional>
 
+// Defined in the file the build generates (see tests/CMakeLists.txt).
+const char* virodadTestShippedProgram();
+
 // Every shipped lesson played from its first scene to its last in the real
-// window, faster than a learner sees it: no step may fail, and the project
-// it leaves holds what the lesson says it made.
+// window, faster than a learner sees it: no step may fail, the project it
+// leaves holds what the lesson says it made, and it plays.
 namespace
 {
 using VirodadTest::pumpMessages;
@@ -53,6 +59,10 @@ juce::String describe (const State& s)
                 line << " notes " << notes->size();
             if (clip->fadeInBeats > 0.0 || clip->fadeOutBeats > 0.0)
                 line << " fades " << clip->fadeInBeats << "/" << clip->fadeOutBeats;
+            if (clip->type == VirodadStore::ContentState::Type::Sample)
+                line << " audio " << clip->sampleLengthSeconds << " s from " << clip->contentStartOffset;
+            if (clip->sampleEditOpsData.isArray() && clip->sampleEditOpsData.size() > 0)
+                line << " edits " << juce::JSON::toString (clip->sampleEditOpsData, true);
             if (clip->beatsGridData.isNotEmpty())
                 line << " steps " << clip->beatsGridData.retainCharacters ("1").length();
         }
@@ -74,6 +84,7 @@ struct LessonCase
     const char* title;
     int order;
     std::function<void (const State&)> check;
+    bool heard = false; // its loop is rendered and must reach the master output
 };
 
 void PrintTo (const LessonCase& c, std::ostream* os) { *os << c.file; }
@@ -85,10 +96,51 @@ class TutorialLessonRun : public VirodadTest::ShellWindowFixture, public ::testi
 protected:
     void SetUp() override
     {
+        // The window stands where the program is installed: it finds the kits that come with it.
+        DrumkitLibrary::setProgramFolderForTesting (juce::File (virodadTestShippedProgram()));
+        // The goldens are drawn in the default theme, whatever earlier tests chose (drum row colours too).
+        ThemePalette::resetToDefaultsForTesting();
+        BeatsRowPalette::forgetCategoriesForTesting();
         openShellWindow (1400, 900);
+        // As the audio device does when the program starts: instruments loaded later are prepared for it.
+        engine.prepareToPlay (sampleRate, blockSize);
         pumpMessages (20);
         shell->handleMainWindowActiveChanged (true);
     }
+
+    void TearDown() override
+    {
+        ShellWindowFixture::TearDown();
+        DrumkitLibrary::setProgramFolderForTesting ({});
+    }
+
+    // The loudest sample of the master output over the song's first `beats`,
+    // played from the start in blocks as the audio device takes them.
+    float playedPeak (double beats)
+    {
+        run ("transport.stop");
+        run ("transport.setPosition", R"({"positionBeats": 0})");
+        run ("transport.start");
+        pumpMessages (5);
+        const auto& song = shell->getStore().getState().project;
+        const int blocks = (int) std::ceil (beats * 60.0 / song.bpm * sampleRate / blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+            peak = std::max ({peak, buffer.getMagnitude (0, 0, blockSize), buffer.getMagnitude (1, 0, blockSize)});
+            if (b % 8 == 0)
+                pumpMessages (1); // what the message thread posts meanwhile (sample loads, graph changes)
+        }
+        run ("transport.stop");
+        return peak;
+    }
+
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
 
     static juce::File shotFolder (const juce::String& file)
     {
@@ -164,6 +216,16 @@ TEST_P (TutorialLessonRun, PlaysToItsEndAndLeavesWhatItMade)
 
     std::cout << describe (shell->getStore().getState()) << "\n";
     lesson.check (shell->getStore().getState());
+    // A beats track plays the kit that comes with the program, the one its kit menu shows.
+    for (const auto& track : shell->getStore().getState().tracks)
+        if (track.type == VirodadStore::TrackState::Type::Drums)
+        {
+            const auto* t = engine.getTrack (track.index);
+            const auto* kit = t != nullptr ? kitBeatsEngineOf (*t) : nullptr;
+            ASSERT_TRUE (kit != nullptr && kit->getActiveKitEntry() != nullptr) << track.name;
+            EXPECT_EQ (kit->getActiveKitEntry()->name, "Analog Kit") << track.name;
+            EXPECT_TRUE (kit->getKitNames().contains ("Analog Kit")) << kit->getKitNames().joinIntoString (", ");
+        }
 
     // The window the lesson leaves, its overlay gone and the song stopped at its start.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getLessonControlBar() == nullptr; }, 3000));
@@ -177,6 +239,13 @@ TEST_P (TutorialLessonRun, PlaysToItsEndAndLeavesWhatItMade)
                             .getChildFile ("tests/shell/golden/lessons")
                             .getChildFile (juce::String (lesson.file).replace (".json", ".png"));
     EXPECT_TRUE (VirodadTest::matchesGolden (image, golden));
+
+    if (! lesson.heard)
+        return;
+    // What the lesson leaves plays: its loop, heard on the master output.
+    const auto peak = playedPeak (8.0);
+    EXPECT_GT (peak, juce::Decibels::decibelsToGain (-30.0f)) << lesson.file << " leaves a silent song";
+    std::cout << lesson.file << ": peak " << juce::Decibels::gainToDecibels (peak) << " dB\n";
 }
 
 // A new user finds the twelve lessons under Help, in the order they build on each other.
@@ -293,10 +362,11 @@ const std::vector<LessonCase>& lessonCases()
              const auto clips = clipsOn (s, 0);
              ASSERT_EQ (clips.size(), 1u);
              EXPECT_EQ (clips[0]->type, Clip::Type::Beats);
-             EXPECT_EQ (clips[0]->beatsGridData.retainCharacters ("1").length(), 4)
-                 << "three kicks at full strength and one off-beat, the second off-beat switched off again";
+             EXPECT_EQ (clips[0]->beatsGridData.retainCharacters ("1").length(), 10)
+                 << "four kicks, two snares and four hats, the extra kick switched off again";
              EXPECT_TRUE (clips[0]->beatsVelocityData.isNotEmpty()) << "the softer third kick";
-         }},
+         },
+         true},
         {"pianoroll_editing.json", "Piano Roll: The Basics", 30, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Keys", T::Instrument, "synth"));
              const auto clips = clipsOn (s, 0);
@@ -323,6 +393,15 @@ const std::vector<LessonCase>& lessonCases()
              EXPECT_GT (clips[0]->fadeInBeats, 0.0);
              EXPECT_GT (clips[1]->fadeOutBeats, 0.0);
              EXPECT_GT (clips[1]->lengthBeats, 2.5) << "the second half stretched";
+             // Stretched in time, not only lengthened: its audio plays at the new length.
+             double stretchedTo = 0.0;
+             if (const auto* edits = clips[1]->sampleEditOpsData.getArray())
+                 for (const auto& edit : *edits)
+                     if (edit["type"].toString() == "timeStretch" && ! ((double) edit["endSec"] > (double) edit["startSec"]))
+                         stretchedTo = (double) edit["value"];
+             EXPECT_NEAR (stretchedTo, 2.0 * clips[0]->sampleLengthSeconds, 0.01)
+                 << "the loop's audio stretched in time to twice its length, as the half was dragged from two beats to four";
+             EXPECT_NEAR (clips[1]->sampleLengthSeconds, stretchedTo, 0.01) << "the clip plays the stretched audio";
          }},
         {"mixer.json", "Mixer: The Basics", 50, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Synth", T::Instrument, "synth"));
@@ -361,6 +440,14 @@ const std::vector<LessonCase>& lessonCases()
              for (const auto& p : s.project.tempoPoints)
                  slower = slower || (std::abs (p.beat - 8.0) < 0.01 && std::abs (p.bpm - 110.0) < 0.5);
              EXPECT_TRUE (slower) << "a tempo point of 110 at beat eight";
+             juce::StringArray meters;
+             for (const auto& m : s.project.meterPoints)
+                 meters.add ("bar " + juce::String (m.bar) + " " + juce::String (m.numerator) + "/" + juce::String (m.denominator));
+             EXPECT_TRUE (meters.contains ("bar 2 3/4")) << "three beats to the bar from bar three: " << meters.joinIntoString (", ");
+             juce::StringArray chords;
+             for (const auto& c : s.project.harmonyChordEvents)
+                 chords.add (juce::String (c.root) + " " + c.qualityId + "@" + juce::String (c.beat));
+             EXPECT_EQ (chords.joinIntoString (","), "9 min@8") << "an A minor chord at bar three";
          }},
         {"modulators.json", "Modulation: How Modulators Work", 80, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Wobble", T::Instrument, "synth"));
@@ -368,6 +455,8 @@ const std::vector<LessonCase>& lessonCases()
              EXPECT_EQ ((int) slot["type"], 1);
              EXPECT_EQ (slot["connections"][0]["paramId"].toString(), "filterCutoff");
              EXPECT_GT ((double) slot["strength"], 0.5) << "the strength turned up";
+             EXPECT_FALSE ((bool) slot["tempoSync"]) << "sync switched off for a speed of its own";
+             EXPECT_GT ((double) slot["rateHz"], 1.0) << "the rate knob dragged up from 1 Hz";
          }},
         {"routing_bus.json", "Routing: Using a Bus", 90, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Keys", T::Instrument, "synth"));

@@ -287,3 +287,52 @@ TEST (TutorialOverlayGlide, EndingAGestureFadesItsCaptionAndClearingRemovesEvery
             ASSERT_EQ (image.getPixelAt (x, y), juce::Colour (0xff2b2f36)) << x << "," << y;
 }
 } // namespace
+
+namespace
+{
+// The caption is lifted just above what it would cover, past anything in the
+// way, and stays put when it covers nothing or no free place is left.
+TEST (TutorialOverlayCaption, LiftsAboveWhatItWouldCoverOrStays)
+{
+    using R = juce::Rectangle<float>;
+    const R stack (100.0f, 700.0f, 400.0f, 56.0f); // 700..756
+    struct Case
+    {
+        const char* name;
+        juce::Array<R> avoid;
+        float lift;
+    };
+    const Case cases[] = {
+        {"nothing pointed at", {}, 0.0f},
+        {"a control clear of it", {R (100.0f, 500.0f, 40.0f, 40.0f), R (600.0f, 720.0f, 40.0f, 40.0f)}, 0.0f},
+        {"a knob under it", {R (200.0f, 730.0f, 40.0f, 40.0f)}, 756.0f - 720.0f},
+        {"the knob and the pointer on it", {R (200.0f, 730.0f, 40.0f, 40.0f), R (210.0f, 740.0f, 34.0f, 42.0f)}, 36.0f},
+        {"a knob under it and a row just above that", {R (200.0f, 730.0f, 40.0f, 40.0f), R (300.0f, 660.0f, 60.0f, 20.0f)},
+         756.0f - 650.0f},
+        {"a highlight as tall as the window", {R (0.0f, 0.0f, 600.0f, 900.0f)}, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (TutorialOverlay::captionLift (stack, c.avoid, 8.0f), c.lift) << c.name;
+    EXPECT_FLOAT_EQ (TutorialOverlay::captionLift (stack, {R (200.0f, 60.0f, 40.0f, 700.0f)}, 8.0f), 0.0f)
+        << "no room above the top margin";
+}
+
+// The drawn caption follows the highlight: over a control at its resting
+// place it goes above it, and back when the highlight goes.
+TEST (TutorialOverlayCaption, TheShownCaptionAvoidsTheHighlight)
+{
+    OverlayRig rig;
+    rig.window.setSize (800, 600);
+    rig.overlay.setCaption ("A longer attack lets each chord swell in", 0);
+    const auto resting = rig.overlay.getCaptionBounds();
+    EXPECT_EQ (resting.getY(), 600.0f - 128.0f);
+    const juce::Rectangle<float> knob (resting.getCentreX() - 15.0f, resting.getY() + 10.0f, 30.0f, 30.0f);
+    rig.overlay.setHighlight (knob, false, 0);
+    const auto lifted = rig.overlay.getCaptionBounds();
+    EXPECT_FALSE (lifted.intersects (knob.expanded (6.0f)));
+    EXPECT_LT (lifted.getBottom(), knob.getY());
+    rig.overlay.clearHighlightAndCaption();
+    rig.overlay.setCaption ("Again", 0);
+    EXPECT_EQ (rig.overlay.getCaptionBounds().getY(), 600.0f - 128.0f);
+}
+} // namespace

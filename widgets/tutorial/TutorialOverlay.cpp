@@ -2,7 +2,9 @@
 
 #include "platform/SyntheticPointer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Virodad
 {
@@ -427,12 +429,93 @@ void TutorialOverlay::paintDrag (juce::Graphics& g, double t)
         paintArrow (g, p);
 }
 
-void TutorialOverlay::paintCaption (juce::Graphics& g) const
+juce::Rectangle<float> TutorialOverlay::restingCaptionBox() const
 {
+    if (! caption.visible || caption.text.isEmpty())
+        return {};
     const juce::Font font (18.0f);
     const auto textWidth = (float) font.getStringWidth (caption.text) + 32.0f;
     const auto width = textWidth < 160.0f ? 160.0f : juce::jmin (textWidth, juce::jmin (900.0f, (float) getWidth() - 80.0f));
-    const juce::Rectangle<float> box (((float) getWidth() - width) / 2.0f, (float) getHeight() - 128.0f, width, 56.0f);
+    return {((float) getWidth() - width) / 2.0f, (float) getHeight() - 128.0f, width, 56.0f};
+}
+
+juce::Rectangle<float> TutorialOverlay::restingCaptionLinesBox() const
+{
+    const auto& lines = captionLines.isEmpty() ? fadingCaptionLines : captionLines;
+    if (lines.isEmpty() || (captionLines.isEmpty() && captionFadeStart <= 0.0))
+        return {};
+    const juce::Font font (16.0f);
+    float width = 160.0f;
+    for (const auto& line : lines)
+        width = juce::jmax (width, (float) font.getStringWidth (line) + 32.0f);
+    width = juce::jmin (width, juce::jmax (160.0f, (float) getWidth() - 80.0f));
+    const auto height = 12.0f + 22.0f * (float) lines.size();
+    return {((float) getWidth() - width) / 2.0f, (float) getHeight() - 140.0f - height, width, height};
+}
+
+juce::Array<juce::Rectangle<float>> TutorialOverlay::pointedAreas() const
+{
+    juce::Array<juce::Rectangle<float>> areas;
+    if (highlight.active)
+        areas.add (highlight.area.expanded (6.0f)); // with its pulsing ring
+    // The arrow hangs down and right from its tip.
+    const auto arrowAt = [] (juce::Point<float> tip) { return juce::Rectangle<float> (tip.x - 8.0f, tip.y - 8.0f, 34.0f, 42.0f); };
+    if (pointerVisible || gesturePointer)
+        areas.add (arrowAt (to));
+    if (drag.active)
+    {
+        areas.add (arrowAt (drag.from));
+        areas.add (arrowAt (drag.to));
+    }
+    if (pressed)
+        areas.add (arrowAt (pressPoint));
+    return areas;
+}
+
+float TutorialOverlay::captionLift (juce::Rectangle<float> stack, const juce::Array<juce::Rectangle<float>>& avoid, float top)
+{
+    constexpr float gap = 10.0f;
+    // A moved box keeps the gap from every area, not only from the one it is placed above.
+    const auto coversAny = [&avoid] (juce::Rectangle<float> box, float margin) {
+        for (const auto& area : avoid)
+            if (box.intersects (area.expanded (0.0f, margin)))
+                return true;
+        return false;
+    };
+    if (stack.isEmpty() || ! coversAny (stack, 0.0f))
+        return 0.0f;
+    // The lesson bar is below: the boxes only move up, to just above one of the areas.
+    std::vector<float> lifts;
+    for (const auto& area : avoid)
+        if (const auto lift = stack.getBottom() - (area.getY() - gap); lift > 0.0f)
+            lifts.push_back (lift);
+    std::sort (lifts.begin(), lifts.end());
+    for (const auto lift : lifts)
+        if (const auto moved = stack.translated (0.0f, -lift); moved.getY() >= top && ! coversAny (moved, gap - 0.5f))
+            return lift;
+    return 0.0f;
+}
+
+float TutorialOverlay::currentCaptionLift() const
+{
+    const auto box = restingCaptionBox(), lines = restingCaptionLinesBox();
+    const auto stack = box.isEmpty() ? lines : lines.isEmpty() ? box : box.getUnion (lines);
+    return captionLift (stack, pointedAreas(), 8.0f);
+}
+
+juce::Rectangle<float> TutorialOverlay::getCaptionBounds() const
+{
+    return restingCaptionBox().translated (0.0f, -currentCaptionLift());
+}
+
+juce::Rectangle<float> TutorialOverlay::getCaptionLinesBounds() const
+{
+    return restingCaptionLinesBox().translated (0.0f, -currentCaptionLift());
+}
+
+void TutorialOverlay::paintCaption (juce::Graphics& g, juce::Rectangle<float> box) const
+{
+    const juce::Font font (18.0f);
     g.setColour (juce::Colours::black.withAlpha (0.78f));
     g.fillRect (box);
     g.setColour (juce::Colours::white);
@@ -452,20 +535,14 @@ void TutorialOverlay::drawClickRipple (juce::Graphics& g, double startMs, juce::
     ring (g, centre, 5.0f + progress * growth, 2.5f, (1.0f - progress) * baseOpacity);
 }
 
-void TutorialOverlay::paintCaptionLines (juce::Graphics& g, double t) const
+void TutorialOverlay::paintCaptionLines (juce::Graphics& g, double t, juce::Rectangle<float> box) const
 {
     const bool fading = captionLines.isEmpty();
     const auto& lines = fading ? fadingCaptionLines : captionLines;
     const auto alpha = fading && captionFadeStart > 0.0 ? 1.0f - (float) ((t - captionFadeStart) / captionFadeMs) : 1.0f;
-    if (lines.isEmpty() || alpha <= 0.01f)
+    if (lines.isEmpty() || box.isEmpty() || alpha <= 0.01f)
         return;
     const juce::Font font (16.0f);
-    float width = 160.0f;
-    for (const auto& line : lines)
-        width = juce::jmax (width, (float) font.getStringWidth (line) + 32.0f);
-    width = juce::jmin (width, juce::jmax (160.0f, (float) getWidth() - 80.0f));
-    const auto height = 12.0f + 22.0f * (float) lines.size();
-    const juce::Rectangle<float> box (((float) getWidth() - width) / 2.0f, (float) getHeight() - 140.0f - height, width, height);
     g.setColour (juce::Colours::black.withAlpha (0.78f * alpha));
     g.fillRect (box);
     g.setColour (juce::Colours::white.withAlpha (alpha));
@@ -541,7 +618,7 @@ void TutorialOverlay::paint (juce::Graphics& g)
         g.drawRoundedRectangle (highlight.area.expanded (pulse), 8.0f, 2.5f);
     }
     if (caption.visible && caption.text.isNotEmpty())
-        paintCaption (g);
+        paintCaption (g, getCaptionBounds());
 
     const auto pointer = pointerNow (t);
     if (pressed && pressAsDrag && pointer.getDistanceFrom (pressPoint) > 2.0f)
@@ -566,7 +643,7 @@ void TutorialOverlay::paint (juce::Graphics& g)
     drawClickRipple (g, hoverTime, hoverPoint, 12.0f, 0.5f);
     if (arrivalPulse)
         drawClickRipple (g, arrivalTime, pointer, 22.0f, 0.6f);
-    paintCaptionLines (g, t);
+    paintCaptionLines (g, t, getCaptionLinesBounds());
 
     if (drag.active)
         paintDrag (g, t);

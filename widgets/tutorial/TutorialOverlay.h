@@ -86,6 +86,15 @@ public:
     bool isHoverMarkShown() const noexcept { return hoverTime > 0.0; }
     bool isArrivalPulseActive() const noexcept { return arrivalPulse; }
     const juce::StringArray& getCaptionLines() const noexcept { return captionLines; }
+    // Where the caption and the gesture's caption lines are drawn now: centred
+    // above the lesson bar, lifted as little as needed to cover nothing the
+    // step points at (the highlight, the pointer and its press); empty when not shown.
+    juce::Rectangle<float> getCaptionBounds() const;
+    juce::Rectangle<float> getCaptionLinesBounds() const;
+    // How far boxes spanning `stack` move up so that they cover none of
+    // `avoid` and stay at least `top` below the top edge: 0 when they cover
+    // none already, or when no such place exists.
+    static float captionLift (juce::Rectangle<float> stack, const juce::Array<juce::Rectangle<float>>& avoid, float top);
     double getCaptionFadeStart() const noexcept { return captionFadeStart; }
     bool isClockRunning() const noexcept { return isTimerRunning(); }
 
@@ -110,8 +119,13 @@ private:
     void paintArrow (juce::Graphics&, juce::Point<float>) const;
     void paintDrag (juce::Graphics&, double t);
     void paintKeyCaps (juce::Graphics&, double t) const;
-    void paintCaption (juce::Graphics&) const;
-    void paintCaptionLines (juce::Graphics&, double t) const;
+    void paintCaption (juce::Graphics&, juce::Rectangle<float> box) const;
+    void paintCaptionLines (juce::Graphics&, double t, juce::Rectangle<float> box) const;
+    // The boxes' places above the lesson bar, before any lift; empty when not shown.
+    juce::Rectangle<float> restingCaptionBox() const;
+    juce::Rectangle<float> restingCaptionLinesBox() const;
+    float currentCaptionLift() const;
+    juce::Array<juce::Rectangle<float>> pointedAreas() const;
 
     bool remoteMark = false, systemInputAllowed = false;
     bool pointerVisible = false, pointerShown = false;

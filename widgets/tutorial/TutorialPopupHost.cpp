@@ -80,6 +80,11 @@ void setHostProvider (std::function<juce::Component*()> newProvider)
     provider() = std::move (newProvider);
 }
 
+bool isHosting()
+{
+    return host() != nullptr;
+}
+
 juce::CallOutBox* launchCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)
 {
     if (content == nullptr)

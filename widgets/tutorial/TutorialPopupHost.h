@@ -15,6 +15,9 @@ namespace Virodad::TutorialPopupHost
 // it (answering while its gesture runs), an empty function removes it.
 void setHostProvider (std::function<juce::Component*()> provider);
 
+// Whether pop-ups open inside the host now (a scripted gesture runs).
+bool isHosting();
+
 // In place of juce::CallOutBox::launchAsynchronously: content shown in a
 // call-out pointing at screenArea; inside the host when there is one.
 juce::CallOutBox* launchCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea);

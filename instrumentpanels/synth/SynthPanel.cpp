@@ -755,7 +755,7 @@ void SynthPanel::resized()
     }
 }
 
-bool SynthPanel::findKnobArea (const juce::String& name, juce::Component*& display, juce::Rectangle<float>& area)
+bool SynthPanel::findSectionTitleArea (const juce::String& name, juce::Component*& display, juce::Rectangle<float>& area)
 {
     const auto key = name.trim().toLowerCase();
     std::pair<juce::Component*, Virodad::SectionTitleLabel::Style*> found{nullptr, nullptr};
@@ -772,7 +772,7 @@ bool SynthPanel::findKnobArea (const juce::String& name, juce::Component*& displ
     return area.getWidth() > 0.0f && area.getHeight() > 0.0f;
 }
 
-juce::Component* SynthPanel::findControl (const juce::String& name)
+juce::Component* SynthPanel::findControlByName (const juce::String& name)
 {
     const auto key = name.trim().toLowerCase();
     const std::pair<const char*, juce::Component*> names[] = {

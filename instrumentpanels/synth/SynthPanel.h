@@ -60,8 +60,8 @@ public:
     void applyPitchBendRangeChoice (int result);
     // Scripted control: "knob/" paths name a section title or a control
     // (trimmed, any case); unknown names find nothing.
-    bool findKnobArea (const juce::String& name, juce::Component*& display, juce::Rectangle<float>& area);
-    juce::Component* findControl (const juce::String& name);
+    bool findSectionTitleArea (const juce::String& name, juce::Component*& display, juce::Rectangle<float>& area);
+    juce::Component* findControlByName (const juce::String& name);
     // The morph position's read-out: the oscillators it blends, or "Off".
     juce::String morphReadoutText (double position) const;
 

@@ -686,7 +686,7 @@ void TerrainInstrumentPanel::mouseWheelMove (const juce::MouseEvent& e, const ju
     repaint (viewArea);
 }
 
-juce::Component* TerrainInstrumentPanel::findControl (const juce::String& name)
+juce::Component* TerrainInstrumentPanel::findControlByName (const juce::String& name)
 {
     const std::pair<const char*, juce::Component*> names[] = {
         {"preset", &presetBar}, {"hq", &hqButton}, {"vizmode", &viewMode}, {"automotion", &autoMotionButton},

@@ -47,7 +47,7 @@ public:
     void rebuildTerrainView();
     void paintTerrainView (juce::Graphics& g);
     void updateCamera();
-    juce::Component* findControl (const juce::String& name);
+    juce::Component* findControlByName (const juce::String& name);
     // The engine's five factory presets into the device's "Factory" preset
     // folder, the first time there is no preset folder for the device at all.
     static void seedFactoryPresets();

@@ -1,9 +1,6 @@
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 
-#include "effects/editors/InternalEffectPresetManager.h"
-#include "effects/editors/PresetFolders.h"
 #include "instrumentpanels/common/EnginePresetBar.h"
-#include "instrumentpanels/common/FactoryPresets.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -89,7 +86,6 @@ VocoderPanel::VocoderPanel()
                                     notifyParametersChanged();
                                 });
     addAndMakeVisible (presetBar);
-    seedFactoryPresets();
     presetBar.loadSelectedPreset();
 
     const struct
@@ -265,17 +261,6 @@ void VocoderPanel::onEngineBound (VocoderEngine* engine)
     }
     if (engine != nullptr && !isTimerRunning())
         startTimerHz (30);
-}
-
-void VocoderPanel::seedFactoryPresets()
-{
-    if (getInternalEffectPresetFolder ("vocoder").exists())
-        return; // no engine is made when there is nothing to write
-    // A new vocoder's "Init" is the engine's defaults, so loading it changes no sound.
-    VocoderEngine defaults;
-    Virodad::installFactoryPresets ("vocoder", {{{"Init", Virodad::initPresetFromState (defaults.getState())}},
-                                                {},
-                                                Virodad::FactorySeedGuard::deviceFolder});
 }
 
 void VocoderPanel::loadInitPresetIfUnnamed()

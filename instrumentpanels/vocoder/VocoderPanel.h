@@ -52,11 +52,10 @@ public:
     PresetBar* getPresetBar() override { return &presetBar; }
     void refreshFromProcessor();
     void rebuildSourceList();
-    // Once, right after the rack made the panel: a new vocoder starts from "Init".
+    // Once, right after the rack made the panel: a new vocoder starts from an "Init"
+    // the user or the installation provides (the vocoder ships none of its own).
     void loadInitPresetIfUnnamed();
     void onMadeForNewInstrument() override { loadInitPresetIfUnnamed(); }
-    // Writes the "Init" preset on a home (and installation) without vocoder presets.
-    static void seedFactoryPresets();
     void resized() override;
     void paint (juce::Graphics&) override;
 

@@ -47,7 +47,7 @@ public:
     // Refreshes the picture from the snapshots; false when nothing moved.
     bool renderWaterImage();
     // The control the control server means by a name, or null.
-    juce::Component* findControl (const juce::String& name);
+    juce::Component* findControlByName (const juce::String& name);
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

@@ -120,7 +120,7 @@ void WaterInstrumentComponent::layoutControlColumn (juce::Rectangle<int> column)
               {&ampEnv[3], &ampEnvLabels[3]}});
 }
 
-juce::Component* WaterInstrumentComponent::findControl (const juce::String& name)
+juce::Component* WaterInstrumentComponent::findControlByName (const juce::String& name)
 {
     const std::pair<const char*, juce::Component*> table[] = {
         {"mode", &dropMode},

@@ -87,7 +87,6 @@ public:
         std::function<bool (int trackIndex)> queryAcceptsSidechain;
         std::function<std::vector<RoutingEditRules::AuxOutputInfo> (int trackIndex)> queryAuxOutputs;
         std::function<std::vector<std::pair<juce::String, juce::String>>()> queryMidiOutputDevices;
-        std::function<float (int trackIndex, int slotIndex)> routerActivity;
         // The track-limit message; the themed message box while empty.
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
     };
@@ -111,6 +110,8 @@ public:
     // The effect slots (and the instrument's modulator input, slot -1) that take a key.
     std::vector<Mixer::SidechainTargetOption> sidechainTargetOptions (juce::int64 trackId) const;
     bool hasSidechainTargets (int trackIndex) const;
+    // How busy a MIDI router slot of the engine's track is, 0..1.
+    float midiRouterActivity (int trackIndex, int slotIndex) const;
 
     // The routing edits, one per intent; a refused edit changes nothing and
     // says why in the status line.

@@ -1,10 +1,15 @@
 #include "mixer/presenter/MixerPresenter.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "engine/MidiEffectSlot.h"
+#include "engine/Track.h"
 #include "mixer/presenter/SignatureHasher.h"
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/routing/RoutingSnapshotBuilder.h"
 #include "store/StateStore.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Virodad
 {
@@ -127,12 +132,29 @@ bool MixerPresenter::validateRoutingSnapshot()
     return true;
 }
 
+// The largest of the slot's decaying activity values (note levels and
+// pressures, written by the audio thread as single atomics). One try of the
+// chain lock: while the sync changes the chain the answer is 0 for a tick.
+float MixerPresenter::midiRouterActivity (int trackIndex, int slotIndex) const
+{
+    auto* track = hooks.engine != nullptr ? hooks.engine->getTrack (trackIndex) : nullptr;
+    if (track == nullptr || slotIndex < 0 || !track->midiChainLock.tryEnter())
+        return 0.0f;
+    float level = 0.0f;
+    if (auto* slot = slotIndex < track->midiEffectSlots.size() ? track->midiEffectSlots[slotIndex] : nullptr)
+        for (size_t n = 0; n < slot->noteLevel.size(); ++n)
+            level = std::max ({level, slot->noteLevel[n].load (std::memory_order_relaxed),
+                               slot->notePressure[n].load (std::memory_order_relaxed)});
+    track->midiChainLock.exit();
+    return std::isfinite (level) ? std::clamp (level, 0.0f, 1.0f) : 0.0f;
+}
+
 void MixerPresenter::attach (RoutingGraphPanel& panel)
 {
     panel.onIntent = [this] (const Mixer::MixerIntent& intent) { handleIntent (intent); };
     panel.validateSnapshot = [this] { return validateRoutingSnapshot(); };
     panel.snapshotProvider = [this]() -> const RoutingGraph::Snapshot& { return routingSnapshot; };
-    panel.routerActivityProvider = hooks.routerActivity;
+    panel.routerActivityProvider = [this] (int trackIndex, int slotIndex) { return midiRouterActivity (trackIndex, slotIndex); };
     panel.sidechainTargetsProvider = [this] (juce::int64 trackId) { return sidechainTargetOptions (trackId); };
     panel.midiOutputsProvider = [this] {
         return hooks.queryMidiOutputDevices ? hooks.queryMidiOutputDevices()

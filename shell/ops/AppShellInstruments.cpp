@@ -8,8 +8,7 @@
 #include "Common/AppLog.h"
 #include "Common/SafeJson.h"
 #include "browser/PresetDeviceState.h"
-#include "effects/editors/PresetFolderScan.h"
-#include "effects/framework/PresetFolders.h"
+#include "effects/editors/InternalEffectPresetManager.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "interchange/midi/MidiTrackAnalysis.h"
 #include "engine/PluginStateText.h"
@@ -119,7 +118,8 @@ void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& 
     const auto programName = Virodad::generalMidiProgramName (program);
     if (programName.isEmpty() || instrumentId.isEmpty())
         return;
-    const auto presets = listInternalEffectPresetFiles (instrumentId, {}, Virodad::getPresetsRootFolder());
+    // The preset bar's list: the installation's presets, then the user's.
+    const auto presets = listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId});
     if (presets.empty())
         return;
     const auto instrumentName = InternalInstrumentRegistry::instance().nameForId (instrumentId);
@@ -128,10 +128,13 @@ void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& 
         names.add (preset.name);
     const auto chosen = Virodad::matchPresetToProgramName (programName, instrumentName, names);
     const int index = names.indexOf (chosen);
-    if (chosen.isEmpty() || index < 0 || !presets[(size_t)index].file.existsAsFile())
+    if (chosen.isEmpty() || index < 0)
+        return;
+    const juce::File file (presets[(size_t)index].file);
+    if (!file.existsAsFile())
         return;
     juce::var json;
-    if (Virodad::parseJsonSafely (Virodad::readTextFile (presets[(size_t)index].file), json).failed() || json.isVoid())
+    if (Virodad::parseJsonSafely (Virodad::readTextFile (file), json).failed() || json.isVoid())
         return;
     VirodadStore::SetInternalInstrumentStateAction apply;
     apply.trackIndex = trackIndex;

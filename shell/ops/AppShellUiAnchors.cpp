@@ -248,9 +248,9 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
                 return false;
             juce::Component* display = nullptr;
             juce::Rectangle<float> title;
-            if (synth->findKnobArea (path.text, display, title))
+            if (synth->findSectionTitleArea (path.text, display, title))
                 return display != nullptr && display->isShowing() && accept (*display, title, false);
-            return acceptWhole (synth->findControl (path.text));
+            return acceptWhole (synth->findControlByName (path.text));
         }
         case Kind::terrainViewport:
         case Kind::terrainControl:
@@ -260,7 +260,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
                 return false;
             if (path.kind == Kind::terrainViewport)
                 return !terrain->viewArea.isEmpty() && accept (*terrain, terrain->viewArea.toFloat(), false);
-            return acceptWhole (terrain->findControl (path.text));
+            return acceptWhole (terrain->findControlByName (path.text));
         }
         case Kind::waterVisualiser:
         {
@@ -275,7 +275,7 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         case Kind::waterControl:
         {
             auto* water = shownPanel<WaterInstrumentComponent> (*rackTab);
-            return water != nullptr && acceptWhole (water->findControl (path.text));
+            return water != nullptr && acceptWhole (water->findControlByName (path.text));
         }
         case Kind::ambientTheme:
         {

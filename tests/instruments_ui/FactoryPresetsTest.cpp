@@ -83,7 +83,26 @@ TEST (FactoryPresets, AFreshHomeGivesEachPanelAnInitPresetThatIsTheEnginesDefaul
     checkFreshHomeShowsInit<SynthPanel, SynthEngine> ("synth");
     checkFreshHomeShowsInit<SubPanel, SubEngine> ("sub");
     checkFreshHomeShowsInit<AnalogDrumsPanel, AnalogDrumsEngine> ("analogdrums");
-    checkFreshHomeShowsInit<VocoderPanel, VocoderEngine> ("vocoder");
+}
+
+// The vocoder ships no preset: a fresh one writes nothing, stays at its
+// defaults and its bar has nothing to select.
+TEST (FactoryPresets, AFreshVocoderWritesNoPresetAndStaysAtItsDefaults)
+{
+    VirodadTest::TemporaryHome home;
+    const Virodad::ScopedInstalledPresetsRoot noInstallation{juce::File()};
+    VocoderEngine engine;
+    const auto defaults = withoutPresetName (engine.getState());
+    VocoderPanel panel;
+    int notifications = 0;
+    panel.onParametersChanged = [&] { ++notifications; };
+    panel.bindEngine (&engine);
+    panel.onMadeForNewInstrument();
+    EXPECT_FALSE (getInternalEffectPresetFolder ("vocoder").exists());
+    EXPECT_EQ (notifications, 0);
+    EXPECT_EQ (presetNameOf (engine), "");
+    EXPECT_EQ (withoutPresetName (engine.getState()), defaults);
+    EXPECT_EQ (panel.presetBar.getSelectedPresetName(), "(no presets)");
 }
 
 TEST (FactoryPresets, SeedingWritesOnlyWhereTheDeviceHasNoFolderAndSkipsUnwritablePresets)

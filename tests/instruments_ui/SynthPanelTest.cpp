@@ -201,17 +201,17 @@ TEST (SynthPanel, ScriptsReachKnobsAndTitlesByName)
 {
     BoundPanel b;
     auto& p = *b.panel;
-    EXPECT_EQ (p.findControl (" Cutoff "), &p.cutoff);
-    EXPECT_EQ (p.findControl ("cut"), nullptr);
-    EXPECT_EQ (p.findControl ("osc"), &p.osc[0].bar);
-    EXPECT_EQ (p.findControl ("osc1"), &p.osc[0].bar);
-    EXPECT_EQ (p.findControl ("volume"), &p.master);
+    EXPECT_EQ (p.findControlByName (" Cutoff "), &p.cutoff);
+    EXPECT_EQ (p.findControlByName ("cut"), nullptr);
+    EXPECT_EQ (p.findControlByName ("osc"), &p.osc[0].bar);
+    EXPECT_EQ (p.findControlByName ("osc1"), &p.osc[0].bar);
+    EXPECT_EQ (p.findControlByName ("volume"), &p.master);
     juce::Component* display = nullptr;
     juce::Rectangle<float> area;
-    EXPECT_FALSE (p.findKnobArea ("filterenvtitle", display, area)); // not painted yet
-    EXPECT_EQ (p.findControl ("filterenvtitle"), nullptr);
+    EXPECT_FALSE (p.findSectionTitleArea ("filterenvtitle", display, area)); // not painted yet
+    EXPECT_EQ (p.findControlByName ("filterenvtitle"), nullptr);
     PanelTest::paint (p);
-    EXPECT_TRUE (p.findKnobArea ("FilterEnvTitle", display, area));
+    EXPECT_TRUE (p.findSectionTitleArea ("FilterEnvTitle", display, area));
     EXPECT_EQ (display, &p.filterEnvDisplay);
     EXPECT_GT (area.getWidth(), 0.0f);
 }

@@ -137,8 +137,8 @@ TEST (TerrainPanel, MenusAndVoicesReachTheEngineAndAnOutsideStateShowsWithoutEch
     p.filterDisplay.title.onClick();
     EXPECT_EQ (b.engine->filterBypass, 1);
     EXPECT_TRUE (p.filterDisplay.isDimmed());
-    EXPECT_EQ (p.findControl ("filter-amount"), &p.filterEnv[4]);
-    EXPECT_EQ (p.findControl ("Volume"), nullptr);
+    EXPECT_EQ (p.findControlByName ("filter-amount"), &p.filterEnv[4]);
+    EXPECT_EQ (p.findControlByName ("Volume"), nullptr);
 }
 
 TEST (TerrainPanel, GoldenImagesFreshAndEdited)

@@ -174,7 +174,7 @@ TEST (VocoderPanel, TheWholeStateIsSavedAndAPresetLoadsOnce)
     EXPECT_EQ (b.notifications, 1);
 }
 
-TEST (VocoderPanel, AnInstallationThatBringsVocoderPresetsGetsNoInitWritten)
+TEST (VocoderPanel, NoInitIsWrittenWithOrWithoutAnInstallation)
 {
     VirodadTest::TemporaryHome home;
     const auto installed = home.folder().getChildFile ("installed");
@@ -188,5 +188,5 @@ TEST (VocoderPanel, AnInstallationThatBringsVocoderPresetsGetsNoInitWritten)
         EXPECT_EQ (b.state()["presetName"].toString(), "");
     }
     BoundVocoder elsewhere;
-    EXPECT_TRUE (getInternalEffectPresetFolder ("vocoder").getChildFile ("Factory/Init.json").existsAsFile());
+    EXPECT_FALSE (getInternalEffectPresetFolder ("vocoder").exists()) << "the vocoder ships no preset of its own";
 }

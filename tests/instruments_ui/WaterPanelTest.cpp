@@ -108,7 +108,7 @@ TEST (WaterPanel, ControlNamesAreExact)
         {"amp-release", &panel.ampEnv[3]}, {"volume", &panel.volume},       {"Volume", nullptr},
         {"visualiser", nullptr},          {"", nullptr}};
     for (const auto& [name, control] : names)
-        EXPECT_EQ (panel.findControl (name), control) << name;
+        EXPECT_EQ (panel.findControlByName (name), control) << name;
 }
 
 TEST (WaterPanel, PressesDropWaterAndRightDragsDrawWallsThroughTheQueues)

@@ -1,5 +1,6 @@
 #include "ShellMaker.h"
 
+#include "effects/editors/PresetFolders.h"
 #include "engine/support/EngineBuilder.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
@@ -28,7 +29,7 @@ struct Trial
 {
     const char* id;
     bool soundsWithoutContent; // false where a sample, a tone, theme files or water are needed first
-    bool hasFactoryInit = false; // its "Init" preset is written by the panel itself
+    bool hasFactoryInit = false; // its "Init" preset is written by the panel itself; else it writes no preset
 };
 
 class RackInstrumentTrial : public VirodadTest::DemoShellWindowFixture, public ::testing::WithParamInterface<Trial>
@@ -141,6 +142,10 @@ TEST_P (RackInstrumentTrial, AddPlayEditUndoSaveAndReopen)
             << id << ": " << storedState();
         EXPECT_EQ (store().getUndoCount(), undoAfterAdding) << id << ": the first preset is part of adding the instrument";
     }
+    else
+    {
+        EXPECT_FALSE (getInternalEffectPresetFolder (id).exists()) << id << " wrote presets of its own";
+    }
 
     const auto heard = peakAfterNote();
     std::cout << id << " peak after a note: " << heard << std::endl;
@@ -204,7 +209,7 @@ TEST_P (RackInstrumentTrial, AddPlayEditUndoSaveAndReopen)
 
 INSTANTIATE_TEST_SUITE_P (PanelsOfTheRack, RackInstrumentTrial,
                           ::testing::Values (Trial{"zezar-ezozo", true, true}, Trial{"durediv", true}, Trial{"ambient", false},
-                                             Trial{"water", false}, Trial{"robot", true, true}, Trial{"vocoder", true, true},
+                                             Trial{"water", false}, Trial{"robot", true, true}, Trial{"vocoder", true},
                                              Trial{"slicer", false}),
                           [] (const auto& info) { return juce::String (info.param.id).removeCharacters ("-").toStdString(); });
 } // namespace

@@ -8,6 +8,8 @@
 #include "shell/ShellMixer.h"
 #include "shell/ShellTitleBar.h"
 #include "rack/RackTabComponent.h"
+#include "effects/editors/InternalEffectPresetManager.h"
+#include "effects/framework/PresetFolders.h"
 
 namespace
 {
@@ -177,4 +179,50 @@ TEST_F (MidiAndClipDropsShell, ClipFilesLandOnTracksThatPlayThemAndMakeTracksOfT
     EXPECT_TRUE (shell->performUndo());
     EXPECT_EQ (state().tracks.size(), 2u) << "the new track and its clip go in one step";
 }
+// A one-part file with a program change, dropped below the tracks: the new
+// track's instrument takes the preset whose name matches the program, looked
+// up in the presets the installation brings as well as the user's own.
+TEST_F (MidiAndClipDropsShell, AProgramChangeGivesTheNewInstrumentTheMatchingInstalledPreset)
+{
+    const auto installed = home.getChildFile ("Installed presets");
+    const auto synthPresets = installed.getChildFile ("internal-synth");
+    ASSERT_TRUE (synthPresets.getChildFile ("Leads").createDirectory());
+    synthPresets.getChildFile ("Leads").getChildFile ("Sawtooth Lead.json")
+        .replaceWithText (R"({"device": {"marker": 31}, "modulators": []})");
+    synthPresets.getChildFile ("Warm Pad.json").replaceWithText (R"({"marker": 32})");
+    const Virodad::ScopedInstalledPresetsRoot installation{installed};
+    // The user's own folder holds nothing that matches.
+    const auto mine = Virodad::getPresetsRootFolder().getChildFile ("internal-synth");
+    ASSERT_TRUE (mine.createDirectory());
+    mine.getChildFile ("Bright Keys.json").replaceWithText (R"({"marker": 33})");
+
+    juce::MidiMessageSequence lead;
+    lead.addEvent (juce::MidiMessage::textMetaEvent (3, "Lead"), 0);
+    lead.addEvent (juce::MidiMessage::programChange (2, 81), 0); // "Lead 2 (sawtooth)"
+    lead.addEvent (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 100), ppq);
+    lead.addEvent (juce::MidiMessage::noteOff (2, 67), 2 * ppq);
+    lead.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ppq);
+    midi.addTrack (lead);
+    const auto file = home.getChildFile ("Solo.mid");
+    {
+        juce::FileOutputStream out (file);
+        midi.writeTo (out, 1);
+    }
+
+    auto& lanes = shell->getArrangementPanel().getLanesContent();
+    auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (&lanes);
+    ASSERT_NE (target, nullptr);
+    ASSERT_TRUE (target->isInterestedInFileDrag ({file.getFullPathName()}));
+    target->filesDropped ({file.getFullPathName()}, 40, juce::jmax (2, lanes.getHeight() - 2));
+
+    ASSERT_EQ (state().tracks.size(), 1u);
+    const auto& track = state().tracks[0];
+    EXPECT_EQ (track.internalInstrumentId, "synth");
+    EXPECT_EQ ((int) track.internalInstrumentState.getProperty ("marker", 0), 31)
+        << juce::JSON::toString (track.internalInstrumentState);
+    EXPECT_TRUE (messages.empty());
+}
+
 } // namespace

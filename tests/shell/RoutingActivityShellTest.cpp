@@ -1,0 +1,66 @@
+// The routing view of the running window while MIDI plays: a MIDI router on
+// one track lights its wire to the track it feeds.
+
+#include "mixer/routing/RoutingGraphCanvas.h"
+#include "mixer/routing/RoutingGraphPanel.h"
+#include "shell/ProjectWindowFixture.h"
+#include "shell/ShellMixer.h"
+#include "engine/support/EngineBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessagesUntil;
+
+// The router's track listed second with the higher id; it feeds the pad by its uid.
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Routed", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 10, "nextTrackId": 900,
+  "tracks": [
+    {"trackId": 31, "index": 0, "type": 0, "name": "Pad", "trackUid": "pad-7f3e", "internalInstrumentId": "synth",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 812, "index": 1, "type": 0, "name": "Keys", "internalInstrumentId": "synth",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [],
+     "midiEffects": [{"uid": "rt-2", "internalPluginId": "midi_router",
+                      "state": {"outputs": [{"enabled": true, "type": 0, "targetId": "pad-7f3e"}]}}]}],
+  "contents": []
+})";
+
+class RoutingActivityShell : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    const RoutingGraphPanel::ActivityFrame::ConnectionLevel* routerFlow()
+    {
+        for (const auto& flow : shell->getMixer().getRoutingPanel().getCanvas().getMeterFrame().flows)
+            if (flow.role == Virodad::RoutingGraph::EdgeRole::midiRouter)
+                return &flow;
+        return nullptr;
+    }
+};
+
+TEST_F (RoutingActivityShell, ARouterPassingNotesLightsItsWireToTheTrackItFeeds)
+{
+    ASSERT_TRUE (openWindow (project));
+    engine.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* t = engine.getTrack (1);
+        return t != nullptr && t->midiEffectSlots.size() == 1 && engine.getTrack (0) != nullptr;
+    }));
+    shell->executeControlCommand ("ui.setTracksView", juce::JSON::parse (R"({"name": "routing"})"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getMixer().getRoutingPanel().getCanvas().isShowing(); }));
+    pumpMessagesUntil ([&] { return false; }, 200); // a few ticks of silence first
+    EXPECT_EQ (routerFlow(), nullptr) << "nothing passes the router yet";
+
+    shell->executeControlCommand ("midi.noteOn", juce::JSON::parse (R"({"note": 60, "velocity": 120, "trackIndex": 1})"));
+    VirodadTest::renderBlocks (engine, 3, 512);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return routerFlow() != nullptr; }, 3000)) << "the router's wire stays dark";
+    const auto* flow = routerFlow();
+    EXPECT_EQ (flow->source, "track:1");
+    EXPECT_EQ (flow->target, "track:0");
+    EXPECT_EQ (flow->slotIndex, 0);
+    EXPECT_GT (flow->level, 0.01f);
+    EXPECT_LE (flow->level, 1.0f);
+    shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 60, "trackIndex": 1})"));
+}
+} // namespace

@@ -69,24 +69,6 @@ std::vector<Mixer::SidechainTargetOption> sidechainTargetsOf (HostAudioProcessor
     return options;
 }
 
-// The loudest of a MIDI slot's decaying note and pressure levels (0..1);
-// 0 when the sync holds the chain, which is never waited for.
-float midiSlotActivity (HostAudioProcessor& engine, int index, int slotIndex)
-{
-    auto* track = index >= 0 && index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
-    if (track == nullptr || slotIndex < 0 || !track->midiChainLock.tryEnter())
-        return 0.0f;
-    float level = 0.0f;
-    if (slotIndex < track->midiEffectSlots.size())
-        if (const auto* slot = track->midiEffectSlots[slotIndex])
-            for (size_t n = 0; n < 128; ++n)
-                for (const float v : {slot->noteLevel[n].load (std::memory_order_relaxed),
-                                      slot->notePressure[n].load (std::memory_order_relaxed)})
-                    if (std::isfinite (v))
-                        level = juce::jmax (level, juce::jlimit (0.0f, 1.0f, v));
-    track->midiChainLock.exit();
-    return level;
-}
 } // namespace
 
 const std::array<juce::Colour, 12>& ShellMixer::trackPalette()
@@ -189,7 +171,6 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     // then an instrument that plays from a modulator input.
     hooks.querySidechainTargets = [&engine, s] (int index) { return sidechainTargetsOf (engine, s->getState(), index); };
     hooks.queryAcceptsSidechain = [&engine, s] (int index) { return !sidechainTargetsOf (engine, s->getState(), index).empty(); };
-    hooks.routerActivity = [&engine] (int index, int slot) { return midiSlotActivity (engine, index, slot); };
     hooks.showMessage = [sh] (const juce::String& title, const juce::String& text) { sh->showShellMessage (title, text); };
     hooks.deviceLatency = [d = &devices] {
         auto* device = d->getCurrentAudioDevice();

@@ -1,5 +1,7 @@
 #include "shell/RackRuntimeReadings.h"
 
+#include "shell/SlotKeyInput.h"
+
 #include <atomic>
 #include <cmath>
 #include <set>
@@ -50,6 +52,7 @@ void fillProcessors (Rack::RackRuntime& rt, juce::OwnedArray<EffectSlot>& chain,
         if (!slot->isBuiltIn)
         {
             out.modulationBridge = slot->bridge.get();
+            out.hostedSidechainInput = hostedSlotTakesKeyInput (*slot);
             continue;
         }
         if (slot->builtInProcessor == nullptr)

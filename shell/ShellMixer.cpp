@@ -8,6 +8,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ShellMeterModes.h"
+#include "shell/SlotKeyInput.h"
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"
 #include "store/Action.h"
@@ -57,10 +58,7 @@ std::vector<Mixer::SidechainTargetOption> sidechainTargetsOf (HostAudioProcessor
         for (int i = 0; i < (int)stored.effects.size() && i < track->effectSlots.size(); ++i)
         {
             const auto* slot = track->effectSlots[i];
-            const bool key = slot != nullptr
-                             && ((slot->isBuiltIn && slot->builtInProcessor != nullptr && slot->builtInProcessor->acceptsSidechain())
-                                 || (!slot->isBuiltIn && slot->hostedPlugin != nullptr && slot->hostedPlugin->getBusCount (true) > 1));
-            if (key)
+            if (slot != nullptr && slotTakesKeyInput (*slot))
                 options.push_back ({i, MixerPresenter::effectSlotLabel (stored.effects[(size_t)i])});
         }
     }

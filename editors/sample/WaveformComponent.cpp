@@ -643,6 +643,14 @@ void SampleEditorContainer::WaveformComponent::pitchMouseUp()
 
 void SampleEditorContainer::WaveformComponent::cancelDrag()
 {
+    if (dragMode == dragSliceMarker)
+    {
+        // The marker's index means nothing in the new audio's list.
+        dragMode = dragNone;
+        draggedMarker = -1;
+        selectionStartFollowsMarker = selectionEndFollowsMarker = false;
+        return;
+    }
     if (dragMode != dragPitchNotes && dragMode != dragPitchMarquee)
         return;
     const int mode = std::exchange (dragMode, (int)dragNone);
@@ -1056,6 +1064,12 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
     {
         dragMode = dragSliceMarker;
         draggedMarker = marker;
+        // A selection edge lying on the marker moves with it.
+        const bool selected = selectionStart >= 0.0 && selectionEnd > selectionStart;
+        const auto near = [&] (double seconds)
+        { return selected && std::abs (std::llround (seconds * rate) - (juce::int64)sliceMarkers[(size_t)marker]) <= 512; };
+        selectionStartFollowsMarker = near (selectionStart);
+        selectionEndFollowsMarker = near (selectionEnd);
         return;
     }
     if (const int handle = handleAt (e.position); handle != dragNone)
@@ -1148,7 +1162,16 @@ void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent
         auto& m = sliceMarkers[(size_t)draggedMarker];
         const int lo = sliceMarkers[(size_t)draggedMarker - 1] + 1;
         const int hi = (size_t)draggedMarker + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)draggedMarker + 1] - 1 : n - 1;
-        m = juce::jlimit (lo, juce::jmax (lo, hi), (int)std::llround (xToSeconds (e.position.x) * rate));
+        const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
+        m = juce::jlimit (lo, juce::jmax (lo, hi), juce::jlimit (0, n - 1, (int)std::llround (t * rate)));
+        if (selectionStartFollowsMarker || selectionEndFollowsMarker)
+        {
+            if (selectionStartFollowsMarker)
+                selectionStart = juce::jmin (t, selectionEnd - 0.001);
+            if (selectionEndFollowsMarker)
+                selectionEnd = juce::jmax (t, selectionStart + 0.001);
+            reportSelection (false);
+        }
         repaint();
         return;
     }
@@ -1185,6 +1208,8 @@ void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent&)
         draggedMarker = -1;
         if (onSliceMarkersChanged)
             onSliceMarkersChanged (sliceMarkers);
+        if (std::exchange (selectionStartFollowsMarker, false) | std::exchange (selectionEndFollowsMarker, false))
+            reportSelection (true);
         repaint();
         return;
     }

@@ -251,6 +251,7 @@ private:
     double handleOffsetBeats = 0.0, handleLengthBeats = 0.0, handleSecondsPerBeat = 0.5;
     float dragStartY = 0.0f;
     int draggedMarker = -1;
+    bool selectionStartFollowsMarker = false, selectionEndFollowsMarker = false;
     double dragAnchor = 0.0;
     int paints = 0, bodyRenders = 0;
     std::shared_ptr<const PitchContour> contour;

@@ -11,6 +11,7 @@
 #include "sync/TransportCoordinator.h"
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ShellMixer.h"
+#include "shell/ops/ImportExportFormatRegistry.h"
 #include "browser/BrowserDropController.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
@@ -145,6 +146,26 @@ void AppShell::buildArrangement()
     d.setSampleGain = [this] (int64_t id, float gain) { setClipSampleGain (id, gain); };
     d.importClipFileOnTrack = [this] (int track, const juce::File& file, double beat)
     { importClipFileAtBeat (track, file.getFullPathName(), beat); };
+    d.loadClipFromFile = [this] (int track, double beat)
+    {
+        using Registry = Virodad::ImportExportFormatRegistry;
+        const auto pattern = Virodad::makeFileChooserPattern (Registry::instance().importExtensions (Registry::importClipFile));
+        launchShellFileChooser (std::make_unique<juce::FileChooser> ("Load Clip From File", juce::File(), pattern, true),
+                                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                [this, track, beat] (const juce::File& file)
+                                {
+                                    if (file != juce::File())
+                                        importClipFileAtBeat (track, file.getFullPathName(), beat);
+                                });
+    };
+    d.ensureTrackCapacity = [this] { return ensureTrackCapacity (1); };
+    d.reloadSampleEditor = [this] (int64_t id)
+    {
+        if (sampleEditor != nullptr && id != 0 && sampleEditor->getContent() == id)
+            sampleEditor->reloadContent();
+    };
+    // A new document's lanes are rebuilt even where its automation matches the old one's.
+    d.documentGeneration = [this] { return (uint64_t) getStateGeneration(); };
     d.createTrackFromClipFile = [this] (const juce::File& file, double beat)
     { createTrackFromClipFile (file.getFullPathName(), beat); };
     d.addSampleFilesAsTracks = [this] (const juce::Array<juce::File>& files, double beat)

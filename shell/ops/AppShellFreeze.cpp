@@ -157,8 +157,8 @@ bool AppShell::ensureTrackCapacity (int tracksToAdd)
 {
     if (Virodad::hasTrackCapacity (store.getState(), tracksToAdd))
         return true;
-    Virodad::ThemedDialog::showMessage ("Track limit reached", "A project can contain at most "
-                                                                   + juce::String (Virodad::maxProjectTracks) + " tracks.");
+    showShellMessage ("Track limit reached",
+                      "A project can contain at most " + juce::String (Virodad::maxProjectTracks) + " tracks.");
     return false;
 }
 

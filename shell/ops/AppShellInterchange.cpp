@@ -56,13 +56,18 @@ void AppShell::launchShellFileChooser (std::unique_ptr<juce::FileChooser> choose
 {
     fileChooser = std::move (chooser);
     nativeDialogOpen = true;
-    fileChooser->launchAsync (flags, [safe = juce::WeakReference<AppShell> (this), chosen] (const juce::FileChooser& fc)
-                              {
-                                  if (safe == nullptr)
-                                      return;
-                                  safe->nativeDialogOpen = false;
-                                  chosen (fc.getResult());
-                              });
+    auto done = [safe = juce::WeakReference<AppShell> (this), chosen] (const juce::File& result)
+    {
+        if (safe == nullptr)
+            return;
+        safe->nativeDialogOpen = false;
+        chosen (result);
+    };
+    // The project's dialogs run every chooser of the shell, so a test answers them in one place.
+    if (projectLifecycle != nullptr && projectLifecycle->dialogs.runChooser)
+        projectLifecycle->dialogs.runChooser (*fileChooser, flags, std::move (done));
+    else
+        fileChooser->launchAsync (flags, [done] (const juce::FileChooser& fc) { done (fc.getResult()); });
 }
 
 void AppShell::showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details)

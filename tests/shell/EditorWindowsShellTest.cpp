@@ -949,3 +949,39 @@ TEST_F (EditorWindowsFixture, TheCurrentTrackCommandOpensAndClosesOnlyThatTracks
     EXPECT_EQ (instrumentWindow (2), nullptr);
     shell->closeAllEditorWindows();
 }
+
+// A hosted effect with a second input bus takes a key: its rack slot offers
+// "Sidechain source..." (the rack reads the engine's slot), one without does not.
+TEST_F (EditorWindowsFixture, TheRackKnowsWhichHostedEffectsTakeAKeyInput)
+{
+    auto* slot = loadGain (1);
+    ASSERT_NE (slot, nullptr);
+    shell->selectTrack (1);
+    auto& rack = shell->getRackTab();
+    const auto hostedKey = [&] {
+        const auto& slots = rack.getViewModel().audioSlots;
+        return slots.empty() ? -1 : (int) slots.back().hostedSidechainInput;
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return hostedKey() == 0; }, 3000)) << "one stereo input: no key";
+
+    // The same slot hosting a plug-in that declares a sidechain bus; the loaded one is put back after.
+    auto keyed = std::make_unique<VirodadTest::FakePluginInstance> (
+        VirodadTest::FakePluginInstance::Buses()
+            .withInput ("Input", juce::AudioChannelSet::stereo())
+            .withInput ("Sidechain", juce::AudioChannelSet::stereo())
+            .withOutput ("Output", juce::AudioChannelSet::stereo()));
+    auto* track = engine.getTrack (1);
+    juce::AudioPluginInstance* loaded = nullptr;
+    {
+        const juce::ScopedLock lock (engine.getEngineLock());
+        const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
+        loaded = std::exchange (slot->hostedPlugin, keyed.get());
+    }
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return hostedKey() == 1; }, 3000)) << "the rack never learnt of the key input";
+    {
+        const juce::ScopedLock lock (engine.getEngineLock());
+        const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
+        slot->hostedPlugin = loaded;
+    }
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return hostedKey() == 0; }, 3000));
+}

@@ -1,7 +1,8 @@
 // A track lane's menu in the running window: "Replace Instrument..." opens the
 // instrument picker for that lane's track (not the selected one), and the
 // choice replaces its instrument as one undo step; "Export track as audio..."
-// opens the export dialog.
+// opens the export dialog; "Load clip from file..." puts the chosen clip file
+// on that lane at the clicked beat.
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "interchange/audio/ExportWavDialog.h"
@@ -106,4 +107,41 @@ TEST_F (LaneReplaceInstrument, TheLanesExportItemOpensTheExportDialog)
     };
     EXPECT_TRUE (pumpMessagesUntil (dialogOpen, 3000)) << "no export dialog among " << shell->getOpenDialogWindows().size();
 }
+} // namespace
+
+namespace
+{
+TEST_F (LaneReplaceInstrument, TheLanesLoadClipItemPutsTheChosenFileOnThatLane)
+{
+    ASSERT_TRUE (openWindow (project));
+    const auto clipFile = home.getChildFile ("Riff.kelvclip");
+    ASSERT_TRUE (clipFile.replaceWithText (R"({"clipType": "notes", "name": "Riff", "lengthBeats": 2,
+        "notesData": [{"note": 60, "velocity": 100, "start": 0, "duration": 0.5},
+                      {"note": 64, "velocity": 90, "start": 1, "duration": 0.5}]})"));
+    int asked = 0;
+    shell->getProjectController().dialogs.runChooser =
+        [&] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen)
+    {
+        ++asked;
+        chosen (clipFile);
+    };
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (1) != nullptr && panel.getLane (1)->isShowing(); }, 5000));
+    shell->selectTrack (0);
+    pumpMessages (20);
+    openLaneMenu (1);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Load clip from file...") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Load clip from file..."));
+    const auto& store = shell->getStore();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store.getState().trackContents (1).size() == 1; }, 3000))
+        << "choosers asked: " << asked;
+    EXPECT_EQ (asked, 1);
+    EXPECT_TRUE (store.getState().trackContents (0).empty()) << "the lane's track, not the selected one";
+    const auto* clip = store.getState().trackContents (1)[0];
+    EXPECT_EQ (clip->notesData.size(), 2);
+    EXPECT_GT (clip->startBeat, 0.0) << "at the clicked beat, right of the lane's start";
+    EXPECT_FALSE (shell->isFileChooserActive());
+}
+
 } // namespace

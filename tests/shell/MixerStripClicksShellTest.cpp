@@ -2,7 +2,8 @@
 // the audio-input field opens the track's input menu, an insert slot brings
 // the Rack tab with that track's chain, the master strip tells remote
 // clients that no track has the focus, the mixer's add-track key opens the
-// add-track dialog and the arrow keys step the selection.
+// add-track dialog, the arrow keys step the selection and a fader moved
+// while automation records reaches the recorder.
 
 #include "mixer/panel/MixerPanel.h"
 #include "remote/server/TlsCredentials.h"
@@ -172,5 +173,35 @@ TEST_F (MixerStripClicks, ArrowKeysStepTheSelectionThroughTheStripsAndTheMaster)
     EXPECT_TRUE (key (juce::KeyPress::leftKey));
     EXPECT_FALSE (mixer->masterSelected);
     EXPECT_EQ (selected(), std::vector<int> {1});
+}
+
+// Automation armed and the transport recording: dragging a strip's fader
+// records its volume (the gain the store now holds, on the lane's 0..1 scale).
+TEST_F (MixerStripClicks, AFaderDraggedWhileAutomationRecordsReachesTheRecorder)
+{
+    engine.prepareToPlay (48000.0, 512);
+    openMixer();
+    shell->getStore().dispatch (VirodadStore::SetAutomationModeAction{1, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    ASSERT_EQ (shell->getStore().getState().project.automationMode, 1);
+    engine.recording.store (true);
+    auto& canvas = mixer->getStripsCanvas();
+    const auto fader = strip (0).fader;
+    ASSERT_FALSE (fader.isEmpty());
+    const auto from = fader.getCentre().toFloat();
+    press (canvas, from);
+    for (int step = 1; step <= 5; ++step)
+        dragTo (canvas, from + juce::Point<float> (0.0f, 8.0f * (float) step));
+    release (canvas, from + juce::Point<float> (0.0f, 40.0f));
+    pumpMessages (10);
+    engine.recording.store (false);
+    const auto& entries = shell->getAutomationRecordBuffer().getEntries();
+    const auto volume = entries.find ({0, juce::String ("volume")});
+    ASSERT_NE (volume, entries.end()) << entries.size() << " lanes recorded";
+    ASSERT_FALSE (volume->second.empty());
+    EXPECT_GE (volume->second.front().beatPosition, 0.0);
+    EXPECT_NEAR (volume->second.back().value, shell->getStore().getState().tracks[0].volume * 0.5f, 0.01);
+    EXPECT_LT (shell->getStore().getState().tracks[0].volume, 1.0f) << "the drag lowered the fader";
+    EXPECT_EQ (entries.count ({1, juce::String ("volume")}), 0u);
+    shell->clearParameterAutomationBuffer();
 }
 } // namespace

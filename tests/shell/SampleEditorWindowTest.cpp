@@ -314,4 +314,53 @@ TEST_F (SampleEditorWindow, SliceMarkersShowHandlesAndMoveOnlyWithTheSliceTool)
     EXPECT_NEAR ((int) shell->getStore().getState().findContent (611)->slicePointsData[1], 66150, 200);
     screenshot ("sample_editor_slice_handles");
 }
+
+// A selection edge lying within 512 samples of a marker moves with the dragged
+// marker (live while dragging, the container told at the end); an edge further
+// off stays.
+TEST_F (SampleEditorWindow, ASelectionEdgeOnAMarkerFollowsItsDrag)
+{
+    ASSERT_NE (openOn ("slices.wav", 100.0, "[0, 44100, 88200]"), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    click (editor.getSliceTool());
+    Virodad::SampleEditorContainer::SlicePopupContent* popup = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (popup = openPopup<Virodad::SampleEditorContainer::SlicePopupContent>()) != nullptr; }, 3000));
+    click (popup->getApplyButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openPopup<Virodad::SampleEditorContainer::SlicePopupContent>() == nullptr; }, 3000));
+    ASSERT_TRUE (view.isSliceSelectMode());
+
+    struct Case
+    {
+        double start, end; // the selection before the drag, seconds
+        bool startFollows, endFollows;
+    };
+    const double rate = 44100.0;
+    for (const auto& c : {Case{1.0 + 400.0 / rate, 1.8, true, false}, Case{0.2, 1.0 - 500.0 / rate, false, true},
+                          Case{1.0 + 700.0 / rate, 1.8, false, false}})
+    {
+        SCOPED_TRACE (c.start);
+        editor.setSelectionAndNotify (c.start, c.end);
+        pumpMessages (5);
+        ASSERT_TRUE (editor.hasValidSelection());
+        const float from = view.secondsToX (1.0), to = view.secondsToX (c.endFollows ? 0.6 : 1.5);
+        press (view, {from, 4.0f});
+        for (int step = 1; step <= 4; ++step)
+            dragTo (view, {from + (to - from) * (float) step / 4.0f, 4.0f});
+        const auto live = view.getSelection();
+        release (view, {to, 4.0f});
+        pumpMessages (10);
+        const double moved = view.xToSeconds (to);
+        const auto [start, end] = editor.getSelection();
+        EXPECT_NEAR (start, c.startFollows ? moved : c.start, 0.01);
+        EXPECT_NEAR (end, c.endFollows ? moved : c.end, 0.01);
+        EXPECT_NEAR (live.first, start, 0.01) << "the view moves the edge while dragging";
+        EXPECT_NEAR (live.second, end, 0.01);
+        // The marker back at 1 s for the next case.
+        press (view, {to, 4.0f});
+        dragTo (view, {from, 4.0f});
+        release (view, {from, 4.0f});
+        pumpMessages (10);
+    }
+}
 } // namespace

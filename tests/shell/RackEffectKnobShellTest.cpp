@@ -1,0 +1,71 @@
+// A built-in effect's editor in the rack of the running window: a knob
+// dragged by the user writes the effect's state into the project as one
+// undo step, and the stored state shown again keeps the knob where it is.
+
+#include "rack/RackTabComponent.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Crush", "global": {"bpm": 110.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 80,
+  "tracks": [
+    {"trackId": 44, "index": 0, "type": 1, "name": "Drums bus",
+     "effects": [{"uid": "fx-c", "isInternal": true, "internalPluginId": "bitcrusher", "name": "Bitcrusher",
+                  "internalState": {"enabled": true, "bitDepth": 12, "sampleRate": 9000, "noise": 0.25}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+juce::Slider* findKnob (juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* s = dynamic_cast<juce::Slider*> (child); s != nullptr && s->getName() == name && s->isShowing())
+            return s;
+        if (auto* found = findKnob (*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class RackEffectKnob : public VirodadTest::ProjectWindowFixture
+{
+};
+
+TEST_F (RackEffectKnob, ADraggedKnobWritesTheEffectsStateAsOneStep)
+{
+    ASSERT_TRUE (openWindow (project));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    juce::Slider* bits = nullptr;
+    juce::Slider* noise = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        bits = findKnob (shell->getRackTab(), "Bit Depth");
+        noise = findKnob (shell->getRackTab(), "Noise");
+        return bits != nullptr && noise != nullptr;
+    }, 5000)) << "no bitcrusher knobs in the rack";
+    EXPECT_EQ (bits->getValue(), 12.0) << "the stored state, not the default";
+    EXPECT_EQ (noise->getValue(), 25.0) << "a fraction shown as a percentage";
+
+    const auto undoBefore = shell->getStore().getUndoCount();
+    const auto at = bits->getLocalBounds().getCentre().toFloat();
+    press (*bits, at);
+    for (int step = 1; step <= 6; ++step)
+        dragTo (*bits, at - juce::Point<float> (0.0f, 10.0f * (float) step));
+    release (*bits, at - juce::Point<float> (0.0f, 60.0f));
+    const auto stored = [&] { return shell->getStore().getState().tracks[0].effects[0].internalState; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (double) stored()["bitDepth"] > 12.0; }, 3000))
+        << juce::JSON::toString (stored(), true);
+    EXPECT_EQ ((double) stored()["bitDepth"], bits->getValue());
+    EXPECT_NEAR ((double) stored()["noise"], 0.25, 1e-6) << "the other keys kept";
+    EXPECT_NEAR ((double) stored()["sampleRate"], 9000.0, 1e-6);
+    EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1) << "one drag, one step";
+}
+} // namespace

@@ -293,6 +293,20 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             showAddMidiEffectMenuForTrack (ownerTrack (add->owner), add->insertIndex);
         else if (add->slotKind == RackSlotKind::AudioEffect)
             showAddEffectMenuAtIndexForTrack (ownerTrack (add->owner), add->insertIndex);
+        else if (const int track = ownerTrack (add->owner); track >= 0)
+            loadInstrument ({}, track);
+        return;
+    }
+    if (const auto* remove = std::get_if<RemoveSlotIntent> (&intent);
+        remove != nullptr && remove->slotKind == RackSlotKind::Instrument)
+    {
+        // Its editor closes and the views forget it, not only the store.
+        const auto& tracks = store.getState().tracks;
+        if (const int track = remove->owner.isMaster() ? -1 : ownerTrack (remove->owner);
+            track >= 0 && track < (int) tracks.size()
+            && (tracks[(size_t) track].instrumentPluginPath.isNotEmpty()
+                || tracks[(size_t) track].internalInstrumentId.isNotEmpty()))
+            removeInstrumentFromTrack (track);
         return;
     }
     if (const auto* remove = std::get_if<RemoveSlotIntent> (&intent);
@@ -319,30 +333,15 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
                 showReplaceEffectMenuForTrack (ownerTrack (replace->owner), replace->slotIndex, replace->anchor);
             return;
         }
-        // A chosen instrument loads as a dropped one would, in one undo step;
-        // a request without an area (a key or a command) points at the slot.
-        showInstrumentPicker (replace->anchor, rackTab->getChain().findSlotHost (RackSlotKind::Instrument, 0),
-                              [safe = juce::WeakReference<AppShell> (this),
-                               owner = replace->owner] (const InstrumentSelectorComponent::Selection& c)
-                              {
-                                  auto* shell = safe.get();
-                                  if (shell == nullptr)
-                                      return;
-                                  // A plug-in replaces the instrument with its automation asked about.
-                                  if (c.kind == 1 && !owner.isMaster())
-                                  {
-                                      if (const int track = Virodad::resolveRackTrack (shell->store.getState(), owner,
-                                                                                       shell->currentTrackIndex);
-                                          track >= 0)
-                                          shell->loadPluginFromFile (c.path, true, 0, track, c.index);
-                                      return;
-                                  }
-                                  DropBrowserPluginIntent drop{owner, RackSlotKind::Instrument,
-                                                               c.kind == 2 ? "internal-instrument:" + c.id : c.path,
-                                                               c.name, 0};
-                                  drop.uid = c.index;
-                                  shell->handleRackIntent (drop);
-                              });
+        // A request without an area (a key or a command) points at the slot.
+        if (const int track = replace->owner.isMaster() ? -1 : ownerTrack (replace->owner); track >= 0)
+        {
+            auto anchor = replace->anchor;
+            if (const auto* slot = rackTab->getChain().findSlotHost (RackSlotKind::Instrument, 0);
+                anchor.isEmpty() && slot != nullptr && slot->isShowing())
+                anchor = slot->getScreenBounds();
+            loadInstrument (anchor, track);
+        }
         return;
     }
     if (const auto* toggle = std::get_if<ToggleEditorIntent> (&intent))

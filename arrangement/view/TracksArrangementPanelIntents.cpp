@@ -353,6 +353,16 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     // The track is named by its id as well.
     header.onLoadTrackPreset = [this] (int track, const juce::File& file)
     { send (Arr::LoadTrackPresetIntent{track, file, rows.trackIdAt (track)}); };
+    // The R button's right press and the header menu's instrument items.
+    header.onShowMidiInputMenu = [this] (int track, juce::Rectangle<int> area)
+    { send (Arr::ShowMidiInputMenuIntent{track, area, rows.trackIdAt (track)}); };
+    header.onShowAudioInputMenu = [this] (int track, juce::Rectangle<int> area)
+    { send (Arr::ShowAudioInputMenuIntent{track, area, rows.trackIdAt (track)}); };
+    header.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
+    { send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)}); };
+    header.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
+    { send (Arr::ShowModulatorSourceMenuIntent{track, at, rows.trackIdAt (track)}); };
+    header.supportsModulatorSource = [this] (int track) { return hasModulatorSources && hasModulatorSources (track); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)

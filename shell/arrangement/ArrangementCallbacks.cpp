@@ -76,6 +76,7 @@ void AppShell::buildArrangement()
     d.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
     d.addTrackFromPreset = [this] (const juce::File& file) { addTrackFromPresetFile (file); };
     d.showInstrumentSelectionPopup = [this] { showInstrumentPickerForNewTrack(); };
+    d.showInstrumentChooser = [this] (juce::Rectangle<int> area, int track) { loadInstrument (area, track); };
     d.showAudioInputMenu = [this] (int track, juce::Rectangle<int> area) { showAudioInputMenu (track, area); };
     d.showModulatorSourceMenu = [this] (int track, juce::Rectangle<int> area) { showModulatorSourceMenu (track, area); };
     d.openBeatsEditor = [this] (int track) { openBeatsEditorForTrack (track); };

@@ -298,18 +298,6 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         return;
     }
     if (const auto* remove = std::get_if<RemoveSlotIntent> (&intent);
-        remove != nullptr && remove->slotKind == RackSlotKind::Instrument)
-    {
-        // Its editor closes and the views forget it, not only the store.
-        const auto& tracks = store.getState().tracks;
-        if (const int track = remove->owner.isMaster() ? -1 : ownerTrack (remove->owner);
-            track >= 0 && track < (int) tracks.size()
-            && (tracks[(size_t) track].instrumentPluginPath.isNotEmpty()
-                || tracks[(size_t) track].internalInstrumentId.isNotEmpty()))
-            removeInstrumentFromTrack (track);
-        return;
-    }
-    if (const auto* remove = std::get_if<RemoveSlotIntent> (&intent);
         remove != nullptr && remove->slotKind == RackSlotKind::AudioEffect)
     {
         if (remove->owner.isMaster())
@@ -380,6 +368,20 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     if (const auto* moved = std::get_if<RecordAutomationIntent> (&intent))
     {
         recordParameterAutomation (intentTrack (moved->owner), moved->parameterId, moved->value);
+        return;
+    }
+    // The rack's freeze pill: its track, or the selected one; never the master.
+    if (std::holds_alternative<RefreezeTrackIntent> (intent) || std::holds_alternative<UnfreezeTrackIntent> (intent))
+    {
+        const auto* refreeze = std::get_if<RefreezeTrackIntent> (&intent);
+        const auto owner = refreeze != nullptr ? refreeze->owner : std::get<UnfreezeTrackIntent> (intent).owner;
+        if (const int track = owner.isMaster() ? -1 : ownerTrack (owner); track >= 0)
+        {
+            if (refreeze != nullptr)
+                freezeTracks ({track});
+            else
+                unfreezeTracks ({track});
+        }
         return;
     }
     if (const auto* outputs = std::get_if<ShowInstrumentOutputsIntent> (&intent))

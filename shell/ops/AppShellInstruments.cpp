@@ -110,9 +110,6 @@ void AppShell::removeInstrumentFromTrack (int trackIndex)
     remove.trackIndex = trackIndex;
     remove.undo = VirodadStore::makeActionUndoInfo ("Remove instrument", true, false);
     store.dispatch (remove);
-    // The rack, the header names and the strips still show the old instrument otherwise.
-    refreshRackView();
-    refreshArrangementAndMixerViews();
 }
 
 void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program)

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "widgets/NoteSelector.h"
 
 #include "arrangement/TrackIconCaches.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
@@ -126,8 +127,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
     {
         Virodad::midiTrafficLog().append ("input", name, port, message);
+        NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
         handleIncomingMidi (message, name);
     };
+    NoteSelector::setDefaultDeviceManager (&devices);
     midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));
@@ -390,6 +393,7 @@ void AppShell::tearDown()
         return;
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     devices.removeChangeListener (this);
+    NoteSelector::setDefaultDeviceManager (nullptr);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();

@@ -99,15 +99,9 @@ void AppShell::wireRack()
         return targets;
     };
     d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
-    // A MIDI router may send to every other track and to the MIDI outputs.
-    // Listing the outputs asks the system, so the list is kept for a while.
-    struct OutputList
-    {
-        std::vector<Virodad::Rack::RackRouterTarget> devices;
-        juce::uint32 takenAt = 0;
-        bool taken = false;
-    };
-    d.midiRouterTargets = [this, outputs = std::make_shared<OutputList>()] (int trackIndex)
+    // A MIDI router sends to the tracks that play MIDI, its own first, and to
+    // the enabled MIDI outputs.
+    d.midiRouterTargets = [this] (int trackIndex)
     {
         Virodad::Rack::RackMidiRouterTargetsViewModel targets;
         const auto& tracks = store.getState().tracks;
@@ -117,20 +111,17 @@ void AppShell::wireRack()
         if (std::none_of (own.midiEffects.begin(), own.midiEffects.end(),
                           [] (const auto& m) { return m.internalPluginId == "midi_router"; }))
             return targets;
-        for (const auto& t : tracks)
-            if (t.trackUid != own.trackUid)
-                targets.trackTargets.emplace_back (t.trackUid, t.name);
-        const auto now = juce::Time::getMillisecondCounter();
-        if (!outputs->taken || now - outputs->takenAt > 3000)
-        {
-            outputs->devices.clear();
-            if (midiOutputDevices)
-                for (const auto& device : midiOutputDevices())
-                    outputs->devices.emplace_back (device.identifier, device.name);
-            outputs->takenAt = now;
-            outputs->taken = true;
-        }
-        targets.deviceTargets = outputs->devices;
+        using Type = VirodadStore::TrackState::Type;
+        const auto playsMidi = [] (const VirodadStore::TrackState& t)
+        { return (t.type == Type::Instrument || t.type == Type::Drums) && t.trackUid.isNotEmpty(); };
+        if (playsMidi (own))
+            targets.trackTargets.emplace_back (own.trackUid, juce::translate ("This track"));
+        for (int i = 0; i < (int) tracks.size(); ++i)
+            if (const auto& t = tracks[(size_t) i]; i != trackIndex && playsMidi (t))
+                targets.trackTargets.emplace_back (t.trackUid, t.name.isNotEmpty() ? t.name : "Track " + juce::String (i + 1));
+        for (const auto& output : configuredMidiOutputs)
+            if (output.enabled && output.id.isNotEmpty())
+                targets.deviceTargets.emplace_back (output.id, output.name.isNotEmpty() ? output.name : output.id);
         return targets;
     };
     rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (engine);

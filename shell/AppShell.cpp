@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "widgets/NoteSelector.h"
 
 #include "arrangement/TrackIconCaches.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
@@ -127,8 +128,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     {
         Virodad::midiTrafficLog().append ("input", name, port, message);
         postMidiInputTopic (message, name, port);
+        NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
         handleIncomingMidi (message, name);
     };
+    NoteSelector::setDefaultDeviceManager (&devices);
     midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));
@@ -391,6 +394,7 @@ void AppShell::tearDown()
         return;
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     devices.removeChangeListener (this);
+    NoteSelector::setDefaultDeviceManager (nullptr);
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();

@@ -1168,6 +1168,8 @@ public:
     void unfreezeTracks (const std::vector<int>& trackIndices);
     // 0 not frozen, 1 frozen and current, 2 frozen and stale.
     int getFreezeStatus (const VirodadStore::TrackState& track);
+    // The content editor's pill: the shown clip's track's freeze state, over the editor.
+    void placeFreezePill();
     // A track rendered back as one audio clip, on a new track below it or in place.
     void bounceTrack (int trackIndex, bool toNewTrack);
     // Room for more tracks, else the "Track limit reached" message and false.

@@ -101,15 +101,9 @@ void AppShell::wireRack()
     // 1 while a frozen track still matches its render, 2 once it changed.
     d.freezeState = [this] (const VirodadStore::TrackState& t) { return getFreezeStatus (t); };
     d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
-    // A MIDI router may send to every other track and to the MIDI outputs.
-    // Listing the outputs asks the system, so the list is kept for a while.
-    struct OutputList
-    {
-        std::vector<Virodad::Rack::RackRouterTarget> devices;
-        juce::uint32 takenAt = 0;
-        bool taken = false;
-    };
-    d.midiRouterTargets = [this, outputs = std::make_shared<OutputList>()] (int trackIndex)
+    // A MIDI router sends to the tracks that play MIDI, its own first, and to
+    // the enabled MIDI outputs.
+    d.midiRouterTargets = [this] (int trackIndex)
     {
         Virodad::Rack::RackMidiRouterTargetsViewModel targets;
         const auto& tracks = store.getState().tracks;
@@ -119,20 +113,17 @@ void AppShell::wireRack()
         if (std::none_of (own.midiEffects.begin(), own.midiEffects.end(),
                           [] (const auto& m) { return m.internalPluginId == "midi_router"; }))
             return targets;
-        for (const auto& t : tracks)
-            if (t.trackUid != own.trackUid)
-                targets.trackTargets.emplace_back (t.trackUid, t.name);
-        const auto now = juce::Time::getMillisecondCounter();
-        if (!outputs->taken || now - outputs->takenAt > 3000)
-        {
-            outputs->devices.clear();
-            if (midiOutputDevices)
-                for (const auto& device : midiOutputDevices())
-                    outputs->devices.emplace_back (device.identifier, device.name);
-            outputs->takenAt = now;
-            outputs->taken = true;
-        }
-        targets.deviceTargets = outputs->devices;
+        using Type = VirodadStore::TrackState::Type;
+        const auto playsMidi = [] (const VirodadStore::TrackState& t)
+        { return (t.type == Type::Instrument || t.type == Type::Drums) && t.trackUid.isNotEmpty(); };
+        if (playsMidi (own))
+            targets.trackTargets.emplace_back (own.trackUid, juce::translate ("This track"));
+        for (int i = 0; i < (int) tracks.size(); ++i)
+            if (const auto& t = tracks[(size_t) i]; i != trackIndex && playsMidi (t))
+                targets.trackTargets.emplace_back (t.trackUid, t.name.isNotEmpty() ? t.name : "Track " + juce::String (i + 1));
+        for (const auto& output : configuredMidiOutputs)
+            if (output.enabled && output.id.isNotEmpty())
+                targets.deviceTargets.emplace_back (output.id, output.name.isNotEmpty() ? output.name : output.id);
         return targets;
     };
     rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (engine);
@@ -295,6 +286,8 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             showAddMidiEffectMenuForTrack (ownerTrack (add->owner), add->insertIndex);
         else if (add->slotKind == RackSlotKind::AudioEffect)
             showAddEffectMenuAtIndexForTrack (ownerTrack (add->owner), add->insertIndex);
+        else if (const int track = ownerTrack (add->owner); track >= 0)
+            loadInstrument ({}, track);
         return;
     }
     if (const auto* remove = std::get_if<RemoveSlotIntent> (&intent);
@@ -321,30 +314,15 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
                 showReplaceEffectMenuForTrack (ownerTrack (replace->owner), replace->slotIndex, replace->anchor);
             return;
         }
-        // A chosen instrument loads as a dropped one would, in one undo step;
-        // a request without an area (a key or a command) points at the slot.
-        showInstrumentPicker (replace->anchor, rackTab->getChain().findSlotHost (RackSlotKind::Instrument, 0),
-                              [safe = juce::WeakReference<AppShell> (this),
-                               owner = replace->owner] (const InstrumentSelectorComponent::Selection& c)
-                              {
-                                  auto* shell = safe.get();
-                                  if (shell == nullptr)
-                                      return;
-                                  // A plug-in replaces the instrument with its automation asked about.
-                                  if (c.kind == 1 && !owner.isMaster())
-                                  {
-                                      if (const int track = Virodad::resolveRackTrack (shell->store.getState(), owner,
-                                                                                       shell->currentTrackIndex);
-                                          track >= 0)
-                                          shell->loadPluginFromFile (c.path, true, 0, track, c.index);
-                                      return;
-                                  }
-                                  DropBrowserPluginIntent drop{owner, RackSlotKind::Instrument,
-                                                               c.kind == 2 ? "internal-instrument:" + c.id : c.path,
-                                                               c.name, 0};
-                                  drop.uid = c.index;
-                                  shell->handleRackIntent (drop);
-                              });
+        // A request without an area (a key or a command) points at the slot.
+        if (const int track = replace->owner.isMaster() ? -1 : ownerTrack (replace->owner); track >= 0)
+        {
+            auto anchor = replace->anchor;
+            if (const auto* slot = rackTab->getChain().findSlotHost (RackSlotKind::Instrument, 0);
+                anchor.isEmpty() && slot != nullptr && slot->isShowing())
+                anchor = slot->getScreenBounds();
+            loadInstrument (anchor, track);
+        }
         return;
     }
     if (const auto* toggle = std::get_if<ToggleEditorIntent> (&intent))
@@ -383,6 +361,20 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     if (const auto* moved = std::get_if<RecordAutomationIntent> (&intent))
     {
         recordParameterAutomation (intentTrack (moved->owner), moved->parameterId, moved->value);
+        return;
+    }
+    // The rack's freeze pill: its track, or the selected one; never the master.
+    if (std::holds_alternative<RefreezeTrackIntent> (intent) || std::holds_alternative<UnfreezeTrackIntent> (intent))
+    {
+        const auto* refreeze = std::get_if<RefreezeTrackIntent> (&intent);
+        const auto owner = refreeze != nullptr ? refreeze->owner : std::get<UnfreezeTrackIntent> (intent).owner;
+        if (const int track = owner.isMaster() ? -1 : ownerTrack (owner); track >= 0)
+        {
+            if (refreeze != nullptr)
+                freezeTracks ({track});
+            else
+                unfreezeTracks ({track});
+        }
         return;
     }
     if (const auto* outputs = std::get_if<ShowInstrumentOutputsIntent> (&intent))

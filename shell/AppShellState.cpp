@@ -194,6 +194,18 @@ void AppShell::buildContentEditors()
     };
     contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
     { handleEditorLoopRangeChanged (editor, start, end); };
+    // The freeze pill names its track by id: the index is looked up when it is pressed.
+    contentEditors.onRefreezeTrack = [this] (juce::int64 trackId)
+    {
+        const auto& state = store.getState();
+        if (const int index = state.findTrackIndex (trackId); index >= 0 && state.tracks[(size_t) index].frozen)
+            freezeTracks ({index});
+    };
+    contentEditors.onUnfreezeTrack = [this] (juce::int64 trackId)
+    {
+        if (const int index = store.getState().findTrackIndex (trackId); index >= 0)
+            unfreezeTracks ({index});
+    };
     beatsEditor = std::make_unique<BeatsEditorContainer>();
     beatsEditor->setContentLookup (resolve);
     beatsEditor->setDeviceManager (&devices); // the rows' note pickers hear the program's MIDI inputs
@@ -481,7 +493,7 @@ void AppShell::openProject()
     if (nativeDialogOpen || shuttingDown)
         return;
     confirmDiscardUnsavedChanges (juce::translate ("Open Project"),
-                                  juce::translate ("Open another project? Any unsaved changes will be lost."),
+                                  juce::translate ("Open project, are you sure? Any unsaved changes will be lost."),
                                   [this] { projectLifecycle->loadProject (testMode, fileChooser); });
 }
 

@@ -98,6 +98,7 @@ void AppShell::buildArrangement()
     d.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
     d.addTrackFromPreset = [this] (const juce::File& file) { addTrackFromPresetFile (file); };
     d.showInstrumentSelectionPopup = [this] { showInstrumentPickerForNewTrack(); };
+    d.showInstrumentChooser = [this] (juce::Rectangle<int> area, int track) { loadInstrument (area, track); };
     d.showAudioInputMenu = [this] (int track, juce::Rectangle<int> area) { showAudioInputMenu (track, area); };
     d.showModulatorSourceMenu = [this] (int track, juce::Rectangle<int> area) { showModulatorSourceMenu (track, area); };
     d.openBeatsEditor = [this] (int track) { openBeatsEditorForTrack (track); };
@@ -188,19 +189,6 @@ void AppShell::buildArrangement()
     { animateBrowserSampleDropRejected (path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false), at); };
     d.flashInstrumentDropRejected = [this] (const juce::String& name, juce::Point<int> at)
     { animateInstrumentDropRejected (name, at); };
-    // A lane's "Replace instrument": the rack's instrument picker for that track.
-    d.showInstrumentChooser = [this] (juce::Rectangle<int> at, int track)
-    {
-        const auto& tracks = store.getState().tracks;
-        if (track < 0 || track >= (int) tracks.size())
-            return;
-        Virodad::Rack::ReplaceSlotIntent replace;
-        replace.owner = Virodad::Rack::RackOwner::track (tracks[(size_t) track].trackId, track);
-        replace.slotKind = Virodad::Rack::RackSlotKind::Instrument;
-        replace.slotIndex = 0;
-        replace.anchor = at;
-        handleRackIntent (replace);
-    };
     d.openExportDialog = [this] (int track) { showAudioExportDialog (track); };
     d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
     d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };

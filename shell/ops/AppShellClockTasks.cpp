@@ -280,6 +280,7 @@ void AppShell::uiTickFloatingWindows()
 
 void AppShell::uiTickMeters()
 {
+    placeFreezePill();
     // The toolbar's meters sample four times a second (reading the working
     // set opens a file) and change only when their shown figures do.
     const auto nowMs = juce::Time::getMillisecondCounterHiRes();

@@ -133,6 +133,25 @@ void AppShell::unfreezeTracks (const std::vector<int>& trackIndices)
     Virodad::unfreezeTracks (store, trackIndices);
 }
 
+void AppShell::placeFreezePill()
+{
+    const auto& state = store.getState();
+    auto* active = contentEditors.getActiveEditor();
+    const auto* clip = active != nullptr ? state.findContent (active->getContent()) : nullptr;
+    int status = 0;
+    juce::int64 trackId = 0;
+    if (clip != nullptr && clip->trackIndex >= 0 && clip->trackIndex < (int)state.tracks.size())
+    {
+        const auto& track = state.tracks[(size_t)clip->trackIndex];
+        status = getFreezeStatus (track);
+        trackId = track.trackId;
+    }
+    contentEditors.freezePillTrackId = trackId;
+    contentEditors.setFreezeState (status);
+    if (contentEditors.isShowing())
+        contentEditors.positionFreezePill();
+}
+
 int AppShell::getFreezeStatus (const VirodadStore::TrackState& track)
 {
     const auto& tracks = store.getState().tracks;

@@ -14,6 +14,9 @@
 #include "engine/PluginStateText.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/ops/TrackPresets.h"
+#include "shell/PluginEditorGuards.h"
+#include "shell/ShellStateListener.h"
+#include "sync/StateStoreSync.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
@@ -41,27 +44,22 @@ void AppShell::loadInstrument (juce::Rectangle<int> screenArea, int trackIndex)
     const int track = resolveTrack (trackIndex, currentTrackIndex);
     if (track < 0)
         return;
-    // The built-in instruments, then a plug-in file.
-    const auto builtIns = InternalInstrumentRegistry::instance().listAvailable();
-    juce::PopupMenu menu;
-    for (size_t i = 0; i < builtIns.size(); ++i)
-        menu.addItem ((int)i + 1, builtIns[i].second);
-    menu.addSeparator();
-    constexpr int browseId = 100000;
-    menu.addItem (browseId, "Browse for plug-in...");
-    auto options = juce::PopupMenu::Options();
-    if (screenArea.getWidth() > 0 && screenArea.getHeight() > 0)
-        options = options.withTargetScreenArea (screenArea);
-    menu.showMenuAsync (options,
-                        [safe = juce::WeakReference<AppShell> (this), track, builtIns] (int id)
-                        {
-                            if (safe == nullptr || id <= 0)
-                                return;
-                            if (id == browseId)
-                                safe->browseForInstrument (track);
-                            else if (id <= (int)builtIns.size())
-                                safe->loadInternalInstrument (track, builtIns[(size_t)id - 1].first);
-                        });
+    if (screenArea.getWidth() <= 0 || screenArea.getHeight() <= 0)
+        screenArea = {};
+    // The track is the one asked for now, whatever is selected when the choice comes.
+    showInstrumentPicker (screenArea,
+                          [safe = juce::WeakReference<AppShell> (this), track] (const InstrumentSelectorComponent::Selection& c)
+                          {
+                              auto* shell = safe.get();
+                              if (shell == nullptr)
+                                  return;
+                              if (c.kind == 1 && c.path.isNotEmpty())
+                                  shell->loadPluginFromFile (c.path, true, 0, track, c.index);
+                              else if (c.kind == 2)
+                                  shell->loadInternalInstrument (track, c.id);
+                              else if (c.kind == 3)
+                                  shell->browseForInstrument (track);
+                          });
 }
 
 void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instrumentId)
@@ -227,12 +225,34 @@ void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
     const auto& tracks = store.getState().tracks;
     if (trackIndex < 0 || trackIndex >= (int)tracks.size())
         return;
+    // The track is rebuilt from the preset, never diff-updated: a plug-in of the
+    // same path is made afresh. Its windows close first and its clips are
+    // forgotten before they go; what the engine hands back is freed only after
+    // the sync and the views have let go of it.
+    Track::DetachedInstrument detached;
+    if (auto* old = engine.getTrack (trackIndex))
+    {
+        Virodad::remapEditorWindowTracks (editorWindows, [trackIndex] (int i) { return i == trackIndex ? -2 : i; });
+        auto& gestures = Virodad::PluginGestureUndo::instance();
+        if (old->hostedInstrument != nullptr)
+            gestures.unwatchProcessor (old->hostedInstrument);
+        for (auto* slot : old->effectSlots)
+            if (slot != nullptr && slot->hostedPlugin != nullptr)
+                gestures.unwatchProcessor (slot->hostedPlugin);
+        if (auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)
+            for (auto* clip : old->contents)
+                sync->contentRepository().notifyContentRemoved (clip);
+        const juce::ScopedLock lock (engine.getEngineLock());
+        detached = old->resetAndDetach();
+    }
     VirodadStore::ReplaceTrackStateAction replace;
     replace.trackIndex = trackIndex;
     replace.trackState = Virodad::trackFromPreset (presetTrack, tracks[(size_t)trackIndex], trackIndex);
     replace.undo = VirodadStore::makeActionUndoInfo ("Load track preset", true, false);
     store.dispatch (replace);
     selectTrack (trackIndex);
+    // Freed after the view updates the sync posted, which may still name the old objects.
+    juce::MessageManager::callAsync ([old = std::make_shared<Track::DetachedInstrument> (std::move (detached))] {});
 
     // The saved plug-in states win over what the track state carried.
     const auto plugins = presetTrack.getProperty ("plugins", {});
@@ -245,6 +265,6 @@ void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
     if (const auto* effects = plugins.getProperty ("effects", {}).getArray())
         for (int i = 0; i < effects->size() && i < track->effectSlots.size(); ++i)
             if (const auto& entry = effects->getReference (i); entry.isObject())
-                if (auto* processor = track->effectSlots[i]->hostedPlugin)
-                    restorePluginStateFromBase64 (processor, entry.getProperty ("state", {}).toString());
+                if (auto* slot = track->effectSlots[i]; slot->hasProcessor() && slot->hostedPlugin != nullptr)
+                    restorePluginStateFromBase64 (slot->hostedPlugin, entry.getProperty ("state", {}).toString());
 }

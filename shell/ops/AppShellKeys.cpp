@@ -10,6 +10,7 @@
 #include "remote/ComputerKeyboardNoteMap.h"
 #include "widgets/tutorial/TutorialInputShield.h"
 #include "widgets/MappedControlHelpers.h"
+#include "widgets/NoteSelector.h"
 #include "shell/ShellMixer.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -38,7 +39,13 @@ void AppShell::wireTypingPiano()
     typingPiano.setLayout (Virodad::keyboardLayoutFromText (values.kbLayout));
     typingPiano.onNoteOn = [this] (int note, int velocity) { sendTypingNoteOn (note, velocity); };
     typingPiano.onNoteOff = [this] (int note) { sendTypingNoteOff (note); };
-    typingPiano.onOctaveChanged = [this] (int octave) { showStatus ("Keyboard octave: " + juce::String (octave)); };
+    // The note pickers' computer keys follow the piano's octave.
+    NoteSelector::setComputerKeyboardOctave (typingPiano.getOctave());
+    typingPiano.onOctaveChanged = [this] (int octave)
+    {
+        NoteSelector::setComputerKeyboardOctave (octave);
+        showStatus ("Keyboard octave: " + juce::String (octave));
+    };
     typingPiano.onVelocityChanged = [this] (int velocity, int) { showStatus ("Keyboard velocity: " + juce::String (velocity)); };
 }
 

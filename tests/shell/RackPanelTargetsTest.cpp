@@ -198,6 +198,8 @@ TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulato
 TEST_F (RackPanelTargets, TheMidiRouterOffersTheOtherTracksAndTheMidiOutputs)
 {
     shell->midiOutputDevices = [] { return juce::Array<juce::MidiDeviceInfo> ({juce::MidiDeviceInfo ("Desk Synth", "hw:7")}); };
+    // The router sends to the outputs the user enabled.
+    shell->applyConfiguredMidiPorts ({}, {{"hw:7", "Desk Synth", true, 1, {}}, {"hw:9", "Off Synth", false, 1, {}}});
     show<juce::Component> ("terrain");
     store().dispatch (AddMidiEffectAction{1, "midi_router", -1, {}, makeActionUndoInfo ("Add router", true, false)});
     MidiRouterMidiEffect* router = nullptr;
@@ -217,12 +219,17 @@ TEST_F (RackPanelTargets, TheMidiRouterOffersTheOtherTracksAndTheMidiOutputs)
         return texts.contains ("Desk Synth");
     });
     EXPECT_TRUE (texts.contains ("Desk Synth")) << texts.joinIntoString ("|");
+    EXPECT_FALSE (texts.contains ("Off Synth")) << "an output the user switched off";
+    // Its own track first (already its default output), then the other tracks that play MIDI.
+    EXPECT_EQ (texts.indexOf ("This track (already added)"), 1) << texts.joinIntoString ("|");
+    using Type = VirodadStore::TrackState::Type;
     int others = 0;
     for (size_t t = 0; t < tracks.size(); ++t)
         if (t != 1 && tracks[t].name.isNotEmpty() && tracks[t].name != tracks[1].name)
         {
-            ++others;
-            EXPECT_TRUE (texts.contains (tracks[t].name)) << tracks[t].name;
+            const bool playsMidi = tracks[t].type == Type::Instrument || tracks[t].type == Type::Drums;
+            others += playsMidi ? 1 : 0;
+            EXPECT_EQ (texts.contains (tracks[t].name), playsMidi) << tracks[t].name;
         }
     EXPECT_GT (others, 0);
     if (tracks[1].name.isNotEmpty())

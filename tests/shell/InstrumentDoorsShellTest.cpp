@@ -1,0 +1,198 @@
+// A track's instrument and its inputs as the running window reaches them:
+// the track header's R button and its menu, the rack's instrument slot and a
+// track preset picked for a track, with a project written here.
+
+#include "browser/TrackPresetDialog.h"
+#include "browser/TrackPresetPickerFixtures.h"
+#include "browser/TrackPresetSelectorComponent.h"
+#include "arrangement/headers/TrackInfoComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "rack/RackChainComponent.h"
+#include "rack/RackIntent.h"
+#include "rack/RackSlotHost.h"
+#include "rack/RackTabComponent.h"
+#include "shell/InstrumentSelectorComponent.h"
+#include "shell/PluginEditorGuards.h"
+#include "shell/ProjectWindowFixture.h"
+#include "widgets/RackSidebarComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// Ids and order unlike the program's own: an unnamed vocoder (named by its
+// instrument) with a clip, a mono audio track, a named bass.
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Doors", "global": {"bpm": 96.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 700, "nextTrackId": 400,
+  "tracks": [
+    {"trackId": 310, "index": 0, "type": 0, "name": "", "internalInstrumentId": "vocoder", "colorIndex": 5,
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [612]},
+    {"trackId": 44, "index": 1, "type": 1, "name": "Mic", "audioInputChannelIndex": 0, "audioInputStereo": false,
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 87, "index": 2, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": [
+    {"contentId": 612, "name": "Phrase", "kind": 0, "startBeat": 4.0, "lengthBeats": 4.0,
+     "notes": [{"pitch": 60, "startBeat": 0.0, "lengthBeats": 1.0, "velocity": 100}]}]
+})";
+
+class InstrumentDoors : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override {}
+
+    const VirodadStore::TrackState& track (int i) { return shell->getStore().getState().tracks[(size_t) i]; }
+    TrackInfoComponent& header (int i)
+    {
+        auto* h = shell->getArrangementPanel().getHeader (i);
+        EXPECT_NE (h, nullptr);
+        return *h;
+    }
+    void rightClick (juce::Component& c)
+    {
+        clickAt (c, c.getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+    }
+    // The header's own menu, right-clicked beside its name; then one of its items.
+    bool chooseHeaderMenuItem (int i, const juce::String& item)
+    {
+        auto& h = header (i);
+        clickAt (h, {h.getWidth() * 0.5f, 6.0f}, {}, juce::ModifierKeys::rightButtonModifier);
+        if (!pumpMessagesUntil ([&] { return openMenuItem (item) != nullptr; }, 3000))
+        {
+            ADD_FAILURE() << item << " not in " << openMenuTexts().joinIntoString ("|");
+            return false;
+        }
+        return chooseOpenMenuItem (item);
+    }
+    static InstrumentSelectorComponent* openChooser()
+    {
+        return TrackPresetTest::openView<InstrumentSelectorComponent>();
+    }
+};
+
+// The R button's right press opens the track's input menu (MIDI for an
+// instrument, audio for an audio track); the header menu's "Modulator
+// source..." and "Replace Instrument..." open their menus and their choices
+// reach the store.
+TEST_F (InstrumentDoors, TheTrackHeaderOpensTheInputMenusAndTheInstrumentChooser)
+{
+    ASSERT_TRUE (openWindow (project));
+    rightClick (header (2).armButton);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Any device") != nullptr; }, 3000))
+        << "no MIDI input menu: " << openMenuTexts().joinIntoString ("|");
+    EXPECT_FALSE (track (2).armed) << "a right press never flips R";
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (20);
+
+    rightClick (header (1).armButton);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Auto") != nullptr; }, 3000))
+        << "no audio input menu: " << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Auto"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track (1).audioInputChannelIndex == -1; }, 3000));
+    EXPECT_TRUE (track (1).audioInputStereo);
+    pumpMessages (20);
+
+    ASSERT_TRUE (chooseHeaderMenuItem (0, "Modulator source..."));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Mic") != nullptr; }, 3000))
+        << "no modulator source menu: " << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Mic"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track (0).instrumentSidechainSourceTrackId == 44; }, 3000));
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Set instrument modulator source");
+    pumpMessages (20);
+
+    ASSERT_TRUE (chooseHeaderMenuItem (2, "Replace Instrument..."));
+    InstrumentSelectorComponent* chooser = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (chooser = openChooser()) != nullptr; }, 3000)) << "no chooser";
+    int synth = -1;
+    for (int i = 0; i < (int) chooser->getOptions().size(); ++i)
+        if (chooser->getOptions()[(size_t) i].id == "synth")
+            synth = i;
+    ASSERT_GE (synth, 0);
+    chooser->itemChosen (synth);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track (2).internalInstrumentId == "synth"; }, 3000));
+    EXPECT_EQ (track (0).internalInstrumentId, "vocoder") << "the chosen track only";
+    pumpMessages (20);
+}
+
+// The rack's remove button takes a plug-in instrument off the track the rack
+// shows: its editor closes and the row it named is renamed at once.
+TEST_F (InstrumentDoors, RemovingTheInstrumentInTheRackClosesItsEditorAndRenamesTheRowItNamed)
+{
+    const auto synth = juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName();
+    ASSERT_TRUE (openWindow (juce::String (R"({
+  "version": 1, "projectTitle": "Keys", "global": {"bpm": 120.0, "beatsPerBar": 3, "beatUnit": 4},
+  "nextContentId": 90, "nextTrackId": 60,
+  "tracks": [
+    {"trackId": 58, "index": 0, "type": 1, "name": "Room", "contentIds": []},
+    {"trackId": 23, "index": 1, "type": 0, "name": "", "instrumentPluginPath": "PATH", "contentIds": []}],
+  "contents": []
+})").replace ("PATH", synth.replace ("\\", "\\\\"))));
+    auto* live = engine.getTrack (1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return live->hostedInstrument != nullptr; }, 20000));
+    const auto name = live->hostedInstrument->getName();
+    shell->selectTrack (1);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.getViewModel().hasRack && rack.getViewModel().instrument; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return header (1).nameLabel.getText() == name; }, 3000))
+        << header (1).nameLabel.getText().toStdString() << " / " << name;
+    shell->handleRackIntent (Virodad::Rack::makeSlotIntent<Virodad::Rack::ToggleEditorIntent> (
+        Virodad::Rack::RackSlotRef{Virodad::Rack::RackOwner::track (23, 1), Virodad::Rack::RackSlotKind::Instrument, {}, 0}));
+    ASSERT_EQ (shell->getEditorWindows().instrumentWindows.count (1), 1u);
+
+    RackSidebarComponent* sidebar = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        sidebar = find<RackSidebarComponent> ([&] (RackSidebarComponent& s) {
+            auto* host = s.findParentComponentOfClass<Virodad::Rack::RackSlotHost>();
+            return host != nullptr && host == rack.getChain().findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0)
+                   && s.removeButton.isShowing();
+        });
+        return sidebar != nullptr;
+    }, 3000));
+    click (sidebar->removeButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track (1).instrumentPluginPath.isEmpty(); }, 3000));
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Remove instrument");
+    EXPECT_EQ (shell->getEditorWindows().instrumentWindows.count (1), 0u);
+    EXPECT_EQ (header (1).nameLabel.getText(), "Track 2") << "renamed without waiting for another change";
+    EXPECT_EQ (track (0).name, "Room");
+}
+
+// A track preset picked for a track rebuilds it: its instrument is made
+// afresh even when the preset names the same one, its clip and colour stay.
+TEST_F (InstrumentDoors, APickedTrackPresetRebuildsTheTrackAroundItsClips)
+{
+    ASSERT_TRUE (openWindow (project));
+    TrackPresetTest::SharedStateGuard guard (false);
+    Virodad::TrackPresetManager::clearEntryCache();
+    const auto saved = shell->executeControlCommand (
+        "track.preset.save", juce::JSON::parse (R"({"trackId": 310, "name": "Talk Box", "category": "Voices"})"));
+    ASSERT_TRUE (static_cast<bool> (saved["ok"])) << juce::JSON::toString (saved);
+    Virodad::TrackPresetManager::clearEntryCache();
+    auto* live = engine.getTrack (0);
+    ASSERT_NE (live, nullptr);
+    auto* before = live->builtInInstrument;
+    ASSERT_NE (before, nullptr);
+    ASSERT_EQ (live->contents.size(), 1);
+    const auto clipId = live->contents[0]->uniqueId;
+
+    Virodad::TrackPresetPicker::setStyle (Virodad::TrackPresetPicker::Style::List);
+    header (0).showTrackPresetPicker ({300, 300, 1, 1});
+    TrackPresetSelectorComponent* list = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (list = TrackPresetTest::openView<TrackPresetSelectorComponent>()) != nullptr; }, 3000));
+    list->itemChosen (0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getUndoLabels()[0] == "Load track preset"; }, 3000));
+    ASSERT_NE (live->builtInInstrument, nullptr);
+    EXPECT_NE (live->builtInInstrument, before) << "the same instrument, made afresh";
+    EXPECT_EQ (live->builtInInstrumentId, "vocoder");
+    pumpMessages (20);
+    ASSERT_EQ (live->contents.size(), 1) << "the clip stays on the track";
+    EXPECT_EQ (live->contents[0]->uniqueId, clipId);
+    EXPECT_EQ (track (0).trackId, 310);
+    EXPECT_EQ (track (0).colorIndex, 5);
+    EXPECT_EQ (live->uid, track (0).trackUid);
+}
+} // namespace

@@ -65,7 +65,7 @@ void AppShell::cancelPendingCountIn()
     // state; the count-in here never switches the metronome on.
     if (takeRecorder != nullptr)
         takeRecorder->cancelCountIn();
-    engine.countInActive = false;
+    engine.stopCountIn();
     toolbar.recordingShown = false;
     Virodad::applyButtonPicture (toolbar.recordButton, toolbar.toolbarImages[MainToolbar::recOffImage], recordIdle);
 }

@@ -122,9 +122,7 @@ void TakeRecorder::toggleWithCountIn (bool countInEnabled, double nowMs)
     const auto meter = project.buildMeterMap().beatToBarPosition (currentBeat());
     const double bpm = s.engine.getTempoMap().tempoAtBeat (currentBeat());
     countInEndMs = nowMs + countInMilliseconds (meter.numerator, meter.denominator, bpm);
-    s.engine.countInElapsedSamples = 0;
-    s.engine.countInLastClickSamples = -1000000;
-    s.engine.countInActive = true;
+    s.engine.startCountIn();
     countInActive = true;
     updateHold();
     if (s.showStatus)
@@ -144,8 +142,7 @@ void TakeRecorder::cancelCountIn()
     if (!countInActive)
         return;
     countInActive = false;
-    s.engine.countInActive = false;
-    s.engine.countInElapsedSamples = 0;
+    s.engine.stopCountIn();
     updateHold();
 }
 

@@ -258,12 +258,21 @@ TEST_F (ControllerFixture, AFailedLoadLeavesTheProjectAndStartsTheQueuedOne)
     broken.replaceWithText ("{\"version\": 9}");
 
     int doneBroken = 0, doneGood = 0;
-    controller->startProjectLoad (request (broken, &doneBroken));
+    // Read when the failed load reports: the queued one may finish in the same pump.
+    size_t tracksAfterFailure = 0, messagesAfterFailure = 0;
+    auto first = request (broken, &doneBroken);
+    first.onFinished = [&]
+    {
+        ++doneBroken;
+        tracksAfterFailure = store.getState().tracks.size();
+        messagesAfterFailure = events->messages.size();
+    };
+    controller->startProjectLoad (first);
     controller->startProjectLoad (request (good, &doneGood));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return doneBroken == 1; }));
-    ASSERT_EQ (events->messages.size(), 1);
+    ASSERT_EQ (messagesAfterFailure, 1u);
     EXPECT_TRUE (events->messages[0].startsWith ("Load Error: This project uses file format version 9"));
-    EXPECT_EQ (store.getState().tracks.size(), 5u);
+    EXPECT_EQ (tracksAfterFailure, 5u);
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return doneGood == 1; }, 5000));
     EXPECT_EQ (store.getState().tracks.size(), 2u);

@@ -193,7 +193,10 @@ void EngineMeterBank::meterTrackOutput (int track, const juce::AudioBuffer<float
 
 void EngineMeterBank::decayTrackMeters (int track) noexcept
 {
-    if (!validTrack (track))
+    // A track above every written one reads zeros in all snapshots and runs
+    // at zero: decaying it changes nothing (the render does it for every
+    // empty track slot on every block).
+    if (!validTrack (track) || track >= writtenTracks.load (std::memory_order_relaxed))
         return;
     auto& r = storage->tracks[(size_t)track];
     r.peakLeft = std::max (0.0f, r.peakLeft * peakDecay);
@@ -230,7 +233,7 @@ void EngineMeterBank::updateTrackSecondaryPeaks (int track, float left, float ri
 
 void EngineMeterBank::clearTrackSecondaryPeaks (int track) noexcept
 {
-    if (!validTrack (track))
+    if (!validTrack (track) || track >= writtenTracks.load (std::memory_order_relaxed))
         return;
     auto& r = storage->tracks[(size_t)track];
     r.secondaryLeft = r.secondaryRight = 0.0f;

@@ -346,7 +346,7 @@ TEST (MeterBallistics, ReadingsLastAcrossBlocksAtEveryWrittenIndex)
     meterBlock (bank, [&] { bank.setTrackPeakPair (70, 1, 0.125f, 0.0625f); });
     for (int quiet = 0; quiet < 6; ++quiet) // more blocks than there are snapshots
     {
-        meterBlock (bank, [] {});
+        meterBlock (bank, [&] { bank.decayTrackMeters (100); }); // an empty track slot, decayed as the render does
         EXPECT_FLOAT_EQ (bank.getTrackMeterLevels (0).first, 0.25f) << quiet;
         EXPECT_FLOAT_EQ (bank.getTrackMeterLevels (9).first, 0.5f) << quiet;
         EXPECT_FLOAT_EQ (bank.getTrackMeterLevels (9).second, 0.375f) << quiet;

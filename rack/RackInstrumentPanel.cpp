@@ -208,6 +208,20 @@ void RackInstrumentPanel::updateHeaderControls()
     sfzPanel.setVisible (!c && b && customPanel == nullptr);
 }
 
+void RackInstrumentPanel::applyMutedStateIfStale()
+{
+    const auto* content = getContentPanel();
+    // Only a hooked-up content panel's tree is watched; any other is walked.
+    const bool watched = content != nullptr && hookedKnobs.getRoot() == content;
+    if (watched && mutedApplied.valid && mutedApplied.content == content && mutedApplied.muted == muted)
+    {
+        hookedKnobs.knobs(); // reads the tree again after a change, so the count is current
+        if (mutedApplied.treeChanges == hookedKnobs.getTreeChangeCount())
+            return;
+    }
+    applyMutedState();
+}
+
 void RackInstrumentPanel::applyMutedState()
 {
     if (auto* client = dynamic_cast<Virodad::MutedVisualizerClient*> (customPanel.get()))
@@ -225,6 +239,10 @@ void RackInstrumentPanel::applyMutedState()
     if (customPanel != nullptr)
         walk (*customPanel);
     walk (sfzPanel);
+    const auto* content = getContentPanel();
+    if (content != nullptr && hookedKnobs.getRoot() == content)
+        hookedKnobs.knobs();
+    mutedApplied = {content, hookedKnobs.getTreeChangeCount(), muted, content != nullptr};
 }
 
 void RackInstrumentPanel::refreshLivery()

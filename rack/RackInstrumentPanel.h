@@ -5,6 +5,7 @@
 
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 #include "widgets/InstrumentPanelBase.h"
+#include "widgets/MappedKnobIndex.h"
 #include "widgets/ModulatableSlotComponent.h"
 #include "widgets/RackCompactButton.h"
 #include "widgets/RackSidebarComponent.h"
@@ -90,6 +91,20 @@ public:
     bool usesModulatorInput = false;
     // The registry id of the shown panel and the state text last seen.
     juce::String customPanelId, lastInstrumentStateText;
+    // The stored state object last written as text, and that text: the store
+    // replaces a state object whenever the state changes, so the same object
+    // has the same text.
+    juce::var textedStoreState;
+    juce::String textedStoreStateText;
+    // The knobs of the content panel the controller hooked up, so that a
+    // refresh tells a knob that came or went (or took another id) from none.
+    MappedKnobIndex hookedKnobs;
+    struct MutedApplied
+    {
+        const juce::Component* content = nullptr;
+        std::uint64_t treeChanges = 0;
+        bool muted = false, valid = false;
+    } mutedApplied;
     // The slot the panel stands for, written by the slot host.
     RackSlotRef paneSlot;
     // The slot's modulator strip, drawn and owned by the slot host beside the
@@ -112,6 +127,9 @@ public:
     void updateHeaderControls();
     // The track's mute dims the shown content.
     void applyMutedState();
+    // The same, unless the content and its components are those it was
+    // last applied to with the same mute.
+    void applyMutedStateIfStale();
     // Takes the custom panel's colour strips for the title column.
     void refreshLivery();
     // Sidebar, preset buttons and content visibility for the current state.

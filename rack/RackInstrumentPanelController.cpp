@@ -54,6 +54,18 @@ juce::String instrumentStateText (const juce::var& v)
     writeStateText (out, v);
     return out;
 }
+
+// The stored state's text, written again only for another state object.
+const juce::String& storeStateText (RackInstrumentPanel& pane, const juce::var& state)
+{
+    const auto* object = state.getDynamicObject();
+    if (object == nullptr || object != pane.textedStoreState.getDynamicObject())
+    {
+        pane.textedStoreState = state;
+        pane.textedStoreStateText = instrumentStateText (state);
+    }
+    return pane.textedStoreStateText;
+}
 } // namespace
 
 RackInstrumentPanelController::RackInstrumentPanelController (Dependencies d) : deps (std::move (d)) {}
@@ -159,7 +171,7 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     pane.customPanelMenu = dynamic_cast<SynthEngine*> (engine) != nullptr;
     auto* sfz = dynamic_cast<SfzInstrumentProcessor*> (engine);
 
-    const auto stateText = instrumentStateText (slot.internalState);
+    const auto stateText = storeStateText (pane, slot.internalState);
     const auto ref = slot.ref();
     if (sfz != nullptr)
         return showSfzPanel (pane, *sfz, slot, stateText);
@@ -168,7 +180,7 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     if (current != nullptr && pane.customPanelId == slot.internalInstrumentId
         && current->getBoundProcessor() == engine)
     {
-        installPanelHooks (pane, *current, ref);
+        refreshPanelHooks (pane, *current, ref);
         // A recoloured track recolours its open panel (nothing when unchanged).
         current->setTrackColour (slot.colour);
         if (stateText != pane.lastInstrumentStateText)
@@ -227,7 +239,7 @@ bool RackInstrumentPanelController::showSfzPanel (RackInstrumentPanel& pane, Sfz
         pane.setSfzProcessor (&sfz);
         pane.customPanelId = slot.internalInstrumentId;
     }
-    installPanelHooks (pane, panel, slot.ref());
+    refreshPanelHooks (pane, panel, slot.ref());
     panel.setTrackColour (slot.colour);
     if (fresh)
     {
@@ -260,12 +272,32 @@ void RackInstrumentPanelController::wireVocoderModulatorSource (Virodad::Instrum
         });
 }
 
+bool RackInstrumentPanelController::panelHooksCurrent (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel,
+                                                       const RackSlotRef& slot)
+{
+    const auto it = boundPanels.find (slot.owner.trackId);
+    if (it == boundPanels.end() || pane.hookedKnobs.getRoot() != &panel)
+        return false;
+    const auto& b = it->second;
+    return b.pane == &pane && b.panel == &panel && b.slot == slot && b.knobSignature == pane.hookedKnobs.signature();
+}
+
+void RackInstrumentPanelController::refreshPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel,
+                                                       const RackSlotRef& slot)
+{
+    if (panelHooksCurrent (pane, panel, slot))
+        panel.refreshModulatorSources();
+    else
+        installPanelHooks (pane, panel, slot);
+}
+
 void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel,
                                                        const RackSlotRef& slot)
 {
     // The panel may report from its destructor (a cut-off drag), when the pane
     // may show another track already: its reports name the track it was made
     // for, whose binding keeps the slot of the latest bind.
+    ++hookInstalls;
     for (auto it = boundPanels.begin(); it != boundPanels.end();)
         it = it->second.panel == nullptr ? boundPanels.erase (it) : std::next (it);
     boundPanels[slot.owner.trackId] = {&pane, &panel, &pane, &panel, slot};
@@ -304,6 +336,10 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
             if (const int index = selectedIndex(); index >= 0)
                 deps.recordParameterAutomation (index, automationPrefix + id, value);
         });
+
+    if (pane.hookedKnobs.getRoot() != &panel)
+        pane.hookedKnobs.setRoot (&panel);
+    boundPanels[slot.owner.trackId].knobSignature = pane.hookedKnobs.signature();
 }
 
 std::function<void()> RackInstrumentPanelController::makeParameterChangedCallback (juce::int64 trackId)

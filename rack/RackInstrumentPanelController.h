@@ -5,6 +5,7 @@
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -92,6 +93,8 @@ public:
                                        const RackSlotRef& slot, bool viewOnly);
 
     const Dependencies& getDependencies() const noexcept { return deps; }
+    // How often a panel's hooks were installed (for tests).
+    int getHookInstallCount() const noexcept { return hookInstalls; }
     // Names of unset callbacks that were asked for (each logged once).
     const std::set<std::string>& getUnsetCallbacksSeen() const noexcept { return unsetSeen; }
 
@@ -104,6 +107,7 @@ private:
         RackInstrumentPanel* paneInterface = nullptr;           // valid while pane is
         Virodad::InstrumentPanelBase* panelInterface = nullptr; // valid while panel is
         RackSlotRef slot;
+        std::uint64_t knobSignature = 0; // the panel's knobs when it was hooked up
     };
 
     template <typename Result, typename... Args, typename... Given>
@@ -112,6 +116,12 @@ private:
     bool showSfzPanel (RackInstrumentPanel& pane, SfzInstrumentProcessor& sfz, const InstrumentSlotViewModel& slot,
                        const juce::String& stateText);
     void installPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
+    // Hooks are installed again only when what they capture moved: the pane,
+    // the panel, the slot (its track index among them) or the panel's knobs.
+    // The modulator source list, which follows the project, is asked again
+    // either way.
+    void refreshPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
+    bool panelHooksCurrent (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
     void reportParameterChange (juce::int64 trackId, bool visual);
     int selectedIndex();
     void send (const RackIntent& intent);
@@ -122,6 +132,7 @@ private:
     std::set<std::string> unsetSeen;
     // By track id; an entry whose panel is gone is dropped at the next bind.
     std::map<juce::int64, PanelBinding> boundPanels;
+    int hookInstalls = 0;
     bool loadingInitPreset = false; // a new panel's "Init" belongs to adding the instrument: no undo step
 };
 } // namespace Virodad::Rack

@@ -196,7 +196,7 @@ bool RackSlotHost::installRackInstrumentPanel (const InstrumentSlotViewModel& v)
         pane->customPanelId.clear();
         pane->setSfzProcessor (nullptr);
     }
-    pane->applyMutedState();
+    pane->applyMutedStateIfStale();
     // The panel's own modulator button shows the host's strip.
     if (pane->areModulatorsOpen() != v.modulatorsOpen)
         pane->setModulatorsOpen (v.modulatorsOpen);

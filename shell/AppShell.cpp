@@ -269,6 +269,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     decideGpuAtStartup();
     registerUiClockTasks();
+    // Once the window shows, passes ride on its display refresh.
+    frameClock.followDisplayOf (this);
     if (testMode)
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
@@ -429,6 +431,7 @@ void AppShell::tearDown()
     openGLContext.reset();
     Virodad::gpuStartupFlagFile().deleteFile();
     frameClock.setBusyPredicate ({});
+    frameClock.followDisplayOf (nullptr);
     stopTimer();
     guiLoadMonitor.stop();
     if (auto* modals = juce::ModalComponentManager::getInstance())

@@ -61,6 +61,9 @@ public:
     {
         juce::ignoreUnused (list, chosen);
     }
+    // The choices may have changed (a track renamed, added or removed): a
+    // panel with a source chooser asks its list handler again.
+    virtual void refreshModulatorSources() {}
 
     // The favourite stars of an SFZ chooser, kept by the owner: the starred
     // keys, a key toggled, and the "starred only" filter read and stored.

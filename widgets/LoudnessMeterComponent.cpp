@@ -40,6 +40,12 @@ bool shownValueMoved (float a, float b)
 }
 
 constexpr int vuReferenceChoices[] = {20, 18, 16, 14, 12};
+
+// The whole seconds the time text shows (two texts differ exactly when these do).
+int shownSeconds (double seconds)
+{
+    return juce::jmax (0, (int) std::floor (seconds));
+}
 } // namespace
 
 LoudnessMeterComponent::LoudnessMeterComponent() : UiClockedTimer (nullptr, UiClockedTimer::free)
@@ -90,7 +96,7 @@ void LoudnessMeterComponent::timerCallback()
     values = source->read();
     elapsed = source->elapsedSeconds ? source->elapsedSeconds() : 0.0;
     // The time shows whole seconds: a move within one repaints nothing.
-    bool changed = std::isnan (paintedElapsed) || timeText (elapsed) != timeText (paintedElapsed);
+    bool changed = std::isnan (paintedElapsed) || shownSeconds (elapsed) != shownSeconds (paintedElapsed);
     for (int i = 0; i < valueCount && !changed; ++i)
         changed = shownValueMoved (values[(size_t) i], painted[(size_t) i]);
     if (!changed)
@@ -110,7 +116,7 @@ juce::String LoudnessMeterComponent::valueText (float v, const juce::String& uni
 
 juce::String LoudnessMeterComponent::timeText (double seconds)
 {
-    const int whole = juce::jmax (0, (int) std::floor (seconds));
+    const int whole = shownSeconds (seconds);
     return juce::String::formatted ("%02d:%02d", whole / 60, whole % 60);
 }
 

@@ -20,6 +20,7 @@ void MappedKnobIndex::setRoot (juce::Component* newRoot)
 {
     unwatchAll();
     root = newRoot;
+    ++treeChanges;
     found.clear();
     ids.clear();
     stale = true;
@@ -32,6 +33,7 @@ void MappedKnobIndex::componentBeingDeleted (juce::Component& c)
     if (&c == root)
         root = nullptr;
     stale = true;
+    ++treeChanges;
 }
 
 void MappedKnobIndex::unwatchAll()

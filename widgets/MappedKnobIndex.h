@@ -35,9 +35,16 @@ public:
 
     // How often the tree was walked (for tests).
     int getWalkCount() const noexcept { return walks; }
+    // Moves whenever a component comes or goes under the root (seen once the
+    // tree was read since the change before).
+    std::uint64_t getTreeChangeCount() const noexcept { return treeChanges; }
 
 private:
-    void componentChildrenChanged (juce::Component&) override { stale = true; }
+    void componentChildrenChanged (juce::Component&) override
+    {
+        stale = true;
+        ++treeChanges;
+    }
     void componentBeingDeleted (juce::Component&) override;
     void unwatchAll();
     void walk (juce::Component& c);
@@ -51,6 +58,7 @@ private:
     // pointer test each).
     std::vector<juce::String> ids;
     std::uint64_t cachedSignature = 0;
+    std::uint64_t treeChanges = 0;
     bool stale = true;
     int walks = 0;
 };

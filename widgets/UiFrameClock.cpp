@@ -76,11 +76,12 @@ void UiFrameClock::EntryHandle::reset()
 UiFrameClock::UiFrameClock()
 {
     current = this;
-    startTimerHz (60);
+    startTimer (1000 / 60);
 }
 
 UiFrameClock::~UiFrameClock()
 {
+    followDisplayOf (nullptr);
     stopTimer();
     if (current == this)
         current = nullptr;
@@ -100,9 +101,82 @@ UiFrameClock::EntryHandle UiFrameClock::addEntry (int intervalMs, juce::Componen
     return EntryHandle (std::move (entry));
 }
 
+namespace
+{
+// While passes follow the display, the clock's timer only watches that they
+// keep coming: a window that goes away tells its components nothing.
+constexpr int displayWatchMs = 250;
+constexpr double displayGoneMs = 150.0;
+} // namespace
+
 void UiFrameClock::timerCallback()
 {
-    tick (juce::Time::getMillisecondCounterHiRes());
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (followingDisplay)
+    {
+        if (now - lastDisplayPassMs < displayGoneMs && now >= lastDisplayPassMs)
+            return;
+        followingDisplay = false;
+        startTimerHz (60);
+    }
+    tick (now);
+}
+
+void UiFrameClock::followDisplayOf (juce::Component* component)
+{
+    if (component == followed)
+        return;
+    displayFrames.reset();
+    if (followed != nullptr)
+        followed->removeComponentListener (&displayWatch);
+    followed = component;
+    if (followed != nullptr)
+    {
+        followed->addComponentListener (&displayWatch);
+        displayFrames = std::make_unique<juce::VBlankAttachment> (followed, [this] { onDisplayFrame(); });
+    }
+    updateDrive();
+}
+
+void UiFrameClock::updateDrive()
+{
+    bool follow = false;
+    if (followed != nullptr && followed->getPeer() != nullptr)
+    {
+        // A display that names no rate gets the framework's 100 Hz frame timer.
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (followed->getScreenBounds());
+        const double hz = display != nullptr ? display->verticalFrequencyHz.value_or (0.0) : 0.0;
+        follow = hz <= 0.0 || hz >= 50.0;
+    }
+    if (follow && !followingDisplay)
+        lastDisplayPassMs = juce::Time::getMillisecondCounterHiRes(); // the watch's grace
+    followingDisplay = follow;
+    const int interval = follow ? displayWatchMs : 1000 / 60;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+void UiFrameClock::onDisplayFrame()
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (!followingDisplay)
+    {
+        // On the timer, a refresh may mean the component is on a window again
+        // (or it is one the component has left, which the check tells).
+        if (now - lastDriveCheckMs < displayWatchMs && now >= lastDriveCheckMs)
+            return;
+        lastDriveCheckMs = now;
+        updateDrive();
+        if (!followingDisplay)
+            return;
+    }
+    // About 60 passes a second on a 60 Hz display; every second refresh on
+    // faster ones (50 a second on the framework's 100 Hz fallback).
+    constexpr double minimumSpacingMs = 1000.0 / 60.0 - 4.0;
+    if (now - lastDisplayPassMs < minimumSpacingMs && now >= lastDisplayPassMs)
+        return;
+    lastDisplayPassMs = now;
+    tick (now);
 }
 
 void UiFrameClock::tick (double now)

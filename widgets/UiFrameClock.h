@@ -76,6 +76,15 @@ public:
     EntryHandle addEntry (int intervalMs, juce::Component* owner, bool divided, std::function<void()> callback,
                           const char* name = nullptr);
 
+    // Passes follow the refresh of the display that shows `component` while
+    // it is on a window: the framework's frame timer wakes the message
+    // thread for each refresh anyway, so the clock then needs no wake-ups of
+    // its own (its timer only checks four times a second that refreshes
+    // still come). Off a window, or on a display refreshing below 50 Hz, the
+    // clock's own 60 Hz timer runs. Null follows nothing (the timer runs).
+    void followDisplayOf (juce::Component* component);
+    bool isFollowingDisplay() const noexcept { return followingDisplay; }
+
     void setFrameStartHook (std::function<void()> hook) { frameStartHook = std::move (hook); }
     void setBusyPredicate (std::function<bool()> predicate) { busyPredicate = std::move (predicate); }
 
@@ -89,7 +98,19 @@ public:
     size_t getNumEntriesForTesting() const noexcept { return entries.size(); }
 
 private:
+    // Tells the clock when the followed component comes to or leaves a window.
+    struct DisplayWatch : juce::ComponentListener
+    {
+        explicit DisplayWatch (UiFrameClock& c) : clock (c) {}
+        void componentParentHierarchyChanged (juce::Component&) override { clock.updateDrive(); }
+        void componentVisibilityChanged (juce::Component&) override { clock.updateDrive(); }
+        void componentBeingDeleted (juce::Component&) override { clock.followDisplayOf (nullptr); }
+        UiFrameClock& clock;
+    };
+
     void timerCallback() override;
+    void onDisplayFrame();
+    void updateDrive();
     void compact();
 
     static inline UiFrameClock* current = nullptr;
@@ -101,6 +122,11 @@ private:
     int passDepth = 0;
     bool stopRequested = false;
     bool compactionNeeded = false;
+    juce::Component* followed = nullptr;
+    DisplayWatch displayWatch{*this};
+    std::unique_ptr<juce::VBlankAttachment> displayFrames;
+    bool followingDisplay = false;
+    double lastDisplayPassMs = -1.0e9, lastDriveCheckMs = -1.0e9;
 };
 
 // A timer with the interface of juce::Timer that runs on the frame clock

@@ -77,6 +77,34 @@ MeterSnapshot& EngineMeterBank::writing() noexcept
     return storage->snapshots[(size_t)(counter.load (std::memory_order_relaxed) % 4)];
 }
 
+void MeterSnapshot::copyFrom (const MeterSnapshot& other, int trackCount) noexcept
+{
+    // Field by field: a field added to the snapshot must be added here.
+    const auto n = (size_t)std::clamp (trackCount, 0, maxTracks);
+    std::copy_n (other.tracks.begin(), n, tracks.begin());
+    std::copy_n (other.slots.begin(), n, slots.begin());
+    master = other.master;
+    masterSlots = other.masterSlots;
+    inputPeaks = other.inputPeaks;
+    inputHeldPeaks = other.inputHeldPeaks;
+    inputClipped = other.inputClipped;
+    inputCount = other.inputCount;
+}
+
+void EngineMeterBank::noteTrackWritten (int track) noexcept
+{
+    auto known = writtenTracks.load (std::memory_order_relaxed);
+    while (track >= known && !writtenTracks.compare_exchange_weak (known, track + 1, std::memory_order_relaxed))
+    {
+    }
+}
+
+TrackMeterRecord& EngineMeterBank::writtenTrack (int track) noexcept
+{
+    noteTrackWritten (track);
+    return writing().tracks[(size_t)track];
+}
+
 const MeterSnapshot& EngineMeterBank::newest() const noexcept
 {
     return storage->snapshots[(size_t)((counter.load (std::memory_order_acquire) - 1) % 4)];
@@ -104,7 +132,7 @@ void EngineMeterBank::beginMeterBlock (double sampleRate, int blockSize) noexcep
     }
 
     // Parts not rendered this block keep their values.
-    writing() = newest();
+    writing().copyFrom (newest(), writtenTracks.load (std::memory_order_relaxed));
 }
 
 void EngineMeterBank::publishMeterBlock() noexcept
@@ -120,7 +148,7 @@ void EngineMeterBank::updateTrackPeaks (int track, float left, float right) noex
     auto& r = storage->tracks[(size_t)track];
     r.peakLeft = std::max (left, r.peakLeft * peakDecay);
     r.peakRight = std::max (right, r.peakRight * peakDecay);
-    auto& s = writing().tracks[(size_t)track];
+    auto& s = writtenTrack (track);
     s.peakLeft = r.peakLeft;
     s.peakRight = r.peakRight;
 }
@@ -134,7 +162,7 @@ void EngineMeterBank::updateTrackRms (int track, float meanSquareLeft, float mea
     r.slowRight = (1.0f - slowFactor) * meanSquareRight + slowFactor * r.slowRight;
     r.fastLeft = (1.0f - fastFactor) * meanSquareLeft + fastFactor * r.fastLeft;
     r.fastRight = (1.0f - fastFactor) * meanSquareRight + fastFactor * r.fastRight;
-    auto& s = writing().tracks[(size_t)track];
+    auto& s = writtenTrack (track);
     s.slowRmsLeft = std::sqrt (r.slowLeft);
     s.slowRmsRight = std::sqrt (r.slowRight);
     s.fastRmsLeft = std::sqrt (r.fastLeft);
@@ -165,7 +193,10 @@ void EngineMeterBank::meterTrackOutput (int track, const juce::AudioBuffer<float
 
 void EngineMeterBank::decayTrackMeters (int track) noexcept
 {
-    if (!validTrack (track))
+    // A track above every written one reads zeros in all snapshots and runs
+    // at zero: decaying it changes nothing (the render does it for every
+    // empty track slot on every block).
+    if (!validTrack (track) || track >= writtenTracks.load (std::memory_order_relaxed))
         return;
     auto& r = storage->tracks[(size_t)track];
     r.peakLeft = std::max (0.0f, r.peakLeft * peakDecay);
@@ -176,7 +207,7 @@ void EngineMeterBank::decayTrackMeters (int track) noexcept
     r.fastLeft *= fastFactor;
     r.fastRight *= fastFactor;
 
-    auto& s = writing().tracks[(size_t)track];
+    auto& s = writtenTrack (track);
     s.peakLeft = r.peakLeft;
     s.peakRight = r.peakRight;
     s.peakPair0 = {};
@@ -195,18 +226,18 @@ void EngineMeterBank::updateTrackSecondaryPeaks (int track, float left, float ri
     auto& r = storage->tracks[(size_t)track];
     r.secondaryLeft = std::max (left, r.secondaryLeft * peakDecay);
     r.secondaryRight = std::max (right, r.secondaryRight * peakDecay);
-    auto& s = writing().tracks[(size_t)track];
+    auto& s = writtenTrack (track);
     s.secondaryLeft = r.secondaryLeft;
     s.secondaryRight = r.secondaryRight;
 }
 
 void EngineMeterBank::clearTrackSecondaryPeaks (int track) noexcept
 {
-    if (!validTrack (track))
+    if (!validTrack (track) || track >= writtenTracks.load (std::memory_order_relaxed))
         return;
     auto& r = storage->tracks[(size_t)track];
     r.secondaryLeft = r.secondaryRight = 0.0f;
-    auto& s = writing().tracks[(size_t)track];
+    auto& s = writtenTrack (track);
     s.secondaryLeft = s.secondaryRight = 0.0f;
 }
 
@@ -214,7 +245,7 @@ void EngineMeterBank::setTrackPeakPair (int track, int pair, float first, float 
 {
     if (!validTrack (track) || (pair != 0 && pair != 1))
         return;
-    auto& s = writing().tracks[(size_t)track];
+    auto& s = writtenTrack (track);
     (pair == 0 ? s.peakPair0 : s.peakPair1) = {first, second};
 }
 
@@ -240,6 +271,8 @@ SlotMeterRecord* EngineMeterBank::slotRecord (int track, int slot) noexcept
         slotOverflows.fetch_add (1, std::memory_order_relaxed);
         return nullptr;
     }
+    if (track >= 0)
+        noteTrackWritten (track);
     auto& snapshot = writing();
     return track == masterSlotsIndex ? &snapshot.masterSlots[(size_t)slot]
                                      : &snapshot.slots[(size_t)track][(size_t)slot];
@@ -516,6 +549,7 @@ void EngineMeterBank::moveTrackMeters (int from, int to) noexcept
 {
     if (!validTrack (from) || !validTrack (to) || from == to)
         return;
+    noteTrackWritten (std::max (from, to));
 
     // The moved track lands at `to`; those in between shift one place towards `from`.
     auto move = [from, to] (auto& array)

@@ -61,6 +61,10 @@ struct MeterSnapshot
     std::array<float, maxInputs> inputHeldPeaks{};
     std::array<uint8_t, maxInputs> inputClipped{};
     int32_t inputCount = 0;
+
+    // Everything of `other`, but of the tracks only the first `trackCount`
+    // (names every field: keep it in step with them).
+    void copyFrom (const MeterSnapshot& other, int trackCount) noexcept;
 };
 
 // One waveform history entry of a track or the master: the block's extremes per side.
@@ -84,7 +88,9 @@ struct InputHistoryEntry
 // any thread read only the newest complete snapshot, which the writer leaves alone for
 // the next three blocks. Readers do not re-check the counter: a reader that
 // stalls for blocks may see display values of a later block. All storage is
-// allocated at construction, so nothing is retired.
+// allocated at construction, so nothing is retired. The copy takes the
+// tracks up to the highest index ever written (a track above it holds zeros
+// in all four snapshots), so a small song copies little of the 128 tracks.
 class EngineMeterBank
 {
 public:
@@ -194,11 +200,17 @@ private:
     };
 
     MeterSnapshot& writing() noexcept;
+    // The writing snapshot's record of a track, which is then copied block to block.
+    TrackMeterRecord& writtenTrack (int track) noexcept;
+    void noteTrackWritten (int track) noexcept;
     SlotMeterRecord* slotRecord (int track, int slot) noexcept;
     static bool validTrack (int track) noexcept { return track >= 0 && track < maxTracks; }
 
     std::unique_ptr<Storage> storage;
     std::atomic<uint64_t> counter{0};
+    // One past the highest track index any snapshot holds (render workers
+    // raise it; the block's writer reads it at its start).
+    std::atomic<int> writtenTracks{0};
 
     float peakDecay = 0.95f;
     float slowFactor = 0.0f;

@@ -229,7 +229,7 @@ void VocoderPanel::rebuildSourceList()
     for (const auto& entry : entries)
         if (!entry.isHeading && entry.selected)
             chosen = entry.id;
-    // The rack rewires on every refresh: an unchanged list leaves the chooser alone.
+    // The rack asks again on every refresh: an unchanged list leaves the chooser alone.
     if (sourceListShown && entries == shownSources && source.getSelectedId() == chosen)
         return;
     shownSources = entries;

@@ -64,6 +64,7 @@ public:
     // The rack's wiring: both callbacks installed, then the list shown afresh.
     void setModulatorSourceHandlers (std::function<std::vector<Virodad::ModulatorSourceEntry>()> list,
                                      std::function<void (int id)> chosen) override;
+    void refreshModulatorSources() override { rebuildSourceList(); }
 
     PresetBar presetBar{"vocoder", true};
     juce::Label sourceLabel, characterLabel, carrierLabel, bandsLabel, volLabel;

@@ -584,3 +584,48 @@ TEST (RackInstrumentPanelController, APresetsModulatorsReachTheStripAndTheStoreA
     EXPECT_TRUE (stored[1].state.isArray());
     EXPECT_EQ (stored[1].state.size(), 0);
 }
+
+namespace
+{
+// A kept panel's hooks are put in again only when what they capture moved:
+// the slot's track (its index), or a knob that came into the panel; the same
+// refresh again leaves them, and a report still names the slot's track.
+TEST (RackInstrumentPanelController, AKeptPanelsHooksAreInstalledAgainOnlyWhenTheirSlotOrKnobsMove)
+{
+    Registered r;
+    std::vector<RackIntent> sent;
+    RackInstrumentPanelController::Dependencies d;
+    d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    Engine engine;
+    auto slot = slotFor (engine);
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
+    auto* panel = pane.customPanel.get();
+    ASSERT_NE (panel, nullptr);
+    const int installs = controller.getHookInstallCount();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
+    EXPECT_EQ (controller.getHookInstallCount(), installs);
+
+    // The track moved: the same panel, hooks for its new place.
+    slot.owner = RackOwner::track (7, 1);
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
+    EXPECT_EQ (pane.customPanel.get(), panel);
+    EXPECT_EQ (controller.getHookInstallCount(), installs + 1);
+    dynamic_cast<Panel&> (*panel).edit (0.75f);
+    const auto reports = intentsOf<SetInternalPluginStateIntent> (sent);
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].owner.trackIndex, 1);
+
+    // A knob added to the panel gets the hooks too.
+    MappedKnob knob;
+    knob.parameterId = "late";
+    panel->addAndMakeVisible (knob);
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
+    EXPECT_EQ (controller.getHookInstallCount(), installs + 2);
+    ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slot));
+    EXPECT_EQ (controller.getHookInstallCount(), installs + 2);
+    panel->removeChildComponent (&knob);
+}
+} // namespace

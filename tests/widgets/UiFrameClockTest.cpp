@@ -225,3 +225,57 @@ TEST (UiClockedTimer, ModeTwoWithoutOwnerIsFreeButDivided)
     Virodad::animationDivider = 1;
 }
 } // namespace
+
+namespace
+{
+int runsWithin (double ms, const int& counter)
+{
+    const int before = counter;
+    const auto until = juce::Time::getMillisecondCounterHiRes() + ms;
+    while (juce::Time::getMillisecondCounterHiRes() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return counter - before;
+}
+
+// On a window the passes come with the display's refreshes (the clock's own
+// timer rests); taken off the window, or no longer following, the clock's
+// timer runs the entries again; a followed component that is deleted leaves
+// the clock on its timer.
+TEST (UiFrameClockDisplay, PassesFollowTheWindowsRefreshAndTheTimerOffIt)
+{
+    if (! VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    auto window = std::make_unique<juce::Component>();
+    window->setBounds (0, 0, 40, 40);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    if (window->getPeer() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    UiFrameClock clock;
+    int runs = 0;
+    auto entry = clock.addEntry (1, nullptr, false, [&] { ++runs; });
+    EXPECT_FALSE (clock.isFollowingDisplay());
+    EXPECT_GT (runsWithin (300, runs), 5); // its own timer
+
+    clock.followDisplayOf (window.get());
+    EXPECT_TRUE (clock.isFollowingDisplay());
+    const int onDisplay = runsWithin (500, runs);
+    EXPECT_GT (onDisplay, 10);
+    EXPECT_LT (onDisplay, 45); // at most about 60 passes a second, never each refresh of a fast one
+
+    // The window goes without a word to its component: the clock's timer
+    // notices the refreshes stopped.
+    window->removeFromDesktop();
+    EXPECT_GT (runsWithin (700, runs), 5);
+    EXPECT_FALSE (clock.isFollowingDisplay());
+
+    window->addToDesktop (0);
+    EXPECT_TRUE (clock.isFollowingDisplay());
+    EXPECT_GT (runsWithin (300, runs), 5);
+
+    window.reset();
+    EXPECT_FALSE (clock.isFollowingDisplay());
+    EXPECT_GT (runsWithin (300, runs), 5);
+}
+} // namespace

@@ -329,3 +329,38 @@ TEST (EngineMeters, TheMasterIsMeteredAndTappedWithoutAllocating)
     EXPECT_EQ (r[15], 0.25f);
 }
 } // namespace
+
+namespace
+{
+// A block's snapshot copies only the tracks written so far; whatever was
+// written last, at any index and by any writer, is read through blocks that
+// leave it alone, and a track moved past every written one carries its levels.
+TEST (MeterBallistics, ReadingsLastAcrossBlocksAtEveryWrittenIndex)
+{
+    EngineMeterBank bank;
+    const auto loud = constant (2, 0.25f);
+    meterBlock (bank, [&] { bank.meterTrackOutput (0, loud, block, 1.0f, 1.0f, false); });
+    // Written once each, in later blocks, above the tracks written before.
+    meterBlock (bank, [&] { bank.updateTrackPeaks (9, 0.5f, 0.375f); });
+    meterBlock (bank, [&] { bank.updateSlotMeter (40, 2, 7, 0, 0.75f, 0.0f); });
+    meterBlock (bank, [&] { bank.setTrackPeakPair (70, 1, 0.125f, 0.0625f); });
+    for (int quiet = 0; quiet < 6; ++quiet) // more blocks than there are snapshots
+    {
+        meterBlock (bank, [&] { bank.decayTrackMeters (100); }); // an empty track slot, decayed as the render does
+        EXPECT_FLOAT_EQ (bank.getTrackMeterLevels (0).first, 0.25f) << quiet;
+        EXPECT_FLOAT_EQ (bank.getTrackMeterLevels (9).first, 0.5f) << quiet;
+        EXPECT_FLOAT_EQ (bank.getTrackMeterLevels (9).second, 0.375f) << quiet;
+        EXPECT_FLOAT_EQ (bank.readSlotMeter (40, 7).value0, 0.75f) << quiet;
+        EXPECT_FLOAT_EQ (bank.getTrackPeakPair (70, 1).second, 0.0625f) << quiet;
+        EXPECT_EQ (bank.getTrackMeterLevels (100).first, 0.0f) << quiet; // never written
+    }
+
+    bank.moveTrackMeters (9, 120);
+    for (int quiet = 0; quiet < 6; ++quiet)
+    {
+        meterBlock (bank, [] {});
+        EXPECT_FLOAT_EQ (bank.getTrackMeterLevels (120).first, 0.5f) << quiet;
+        EXPECT_EQ (bank.getTrackMeterLevels (9).first, 0.0f) << quiet;
+    }
+}
+} // namespace

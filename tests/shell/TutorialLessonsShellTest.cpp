@@ -515,6 +515,7 @@ const std::vector<LessonCase>& lessonCases()
              EXPECT_TRUE (sendsTo (s, 0, 2) && sendsTo (s, 1, 2)) << "both tracks reach the bus";
              EXPECT_EQ (s.tracks[2].effects.size(), 1u) << "the reverb on the bus";
          },
+         // Both tracks still reach the master as well as the bus: about +3 dBFS.
          -9, 6},
         {"terrain_instrument.json", "Instruments: Terrain", 100, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Terrain", T::Instrument, "terrain"));

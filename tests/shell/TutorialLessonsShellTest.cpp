@@ -3,6 +3,7 @@
 #include "editors/beats/BeatsRowPalette.h"
 #include "engine/beats/DrumkitLibrary.h"
 #include "engine/beats/KitBeatsEngine.h"
+#include "engine/export/SongExport.h"
 #include "shell/AppShell.h"
 #include "shell/TutorialLessonIndex.h"
 #include "support/GoldenImages.h"
@@ -84,7 +85,9 @@ struct LessonCase
     const char* title;
     int order;
     std::function<void (const State&)> check;
-    bool heard = false; // its loop is rendered and must reach the master output
+    // The master's peak over the song's first eight beats, in dBFS: the song is heard,
+    // and no louder than the lesson leaves it.
+    float quietestDb, loudestDb;
 };
 
 void PrintTo (const LessonCase& c, std::ostream* os) { *os << c.file; }
@@ -114,29 +117,63 @@ protected:
         DrumkitLibrary::setProgramFolderForTesting ({});
     }
 
-    // The loudest sample of the master output over the song's first `beats`,
-    // played from the start in blocks as the audio device takes them.
-    float playedPeak (double beats)
+    // The loudest sample of the master output over `blocks` blocks, taken as the audio device takes them.
+    float renderPeak (int blocks)
     {
-        run ("transport.stop");
-        run ("transport.setPosition", R"({"positionBeats": 0})");
-        run ("transport.start");
-        pumpMessages (5);
-        const auto& song = shell->getStore().getState().project;
-        const int blocks = (int) std::ceil (beats * 60.0 / song.bpm * sampleRate / blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         float peak = 0.0f;
         for (int b = 0; b < blocks; ++b)
         {
             buffer.clear();
+            midi.clear();
             engine.processBlock (buffer, midi);
             peak = std::max ({peak, buffer.getMagnitude (0, 0, blockSize), buffer.getMagnitude (1, 0, blockSize)});
             if (b % 8 == 0)
                 pumpMessages (1); // what the message thread posts meanwhile (sample loads, graph changes)
         }
-        run ("transport.stop");
         return peak;
+    }
+
+    static int blocksFor (double seconds) { return (int) std::ceil (seconds * sampleRate / blockSize); }
+
+    // The song's first `beats` as the window plays them from its start. Nothing ran the
+    // engine during the lesson (no audio device), so the clicks' previews it queued are
+    // played out with the transport stopped first, as the device would have played them.
+    float playedPeak (double beats)
+    {
+        run ("transport.stop"); // lands after the reply
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! engine.playing.load() && ! shell->getStore().getState().transport.playing; }, 3000));
+        renderPeak (blocksFor (2.0));
+        run ("transport.setPosition", R"({"positionBeats": 0})");
+        run ("transport.start");
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000)) << "the transport did not start";
+        const auto from = engine.positionSamples.load();
+        const auto beat = 60.0 / shell->getStore().getState().project.bpm;
+        auto peak = renderPeak (blocksFor (beat));
+        EXPECT_GT (engine.positionSamples.load(), from) << "the song did not move";
+        peak = std::max (peak, renderPeak (blocksFor ((beats - 1.0) * beat)));
+        run ("transport.stop");
+        pumpMessagesUntil ([&] { return ! engine.playing.load(); }, 3000);
+        return peak;
+    }
+
+    // The loudest sample of the song's first `beats` as the audio export writes them (32-bit float).
+    float exportedPeak (double beats)
+    {
+        Virodad::SongExportRequest request;
+        request.file = home.getChildFile ("lesson_export.wav");
+        request.endSeconds = shell->getStore().getState().project.buildTempoMap().beatToSeconds (beats);
+        request.bitDepth = 32;
+        juce::String error;
+        EXPECT_TRUE (Virodad::exportSong (engine, request, error)) << error;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (request.file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return 0.0f;
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        return audio.getMagnitude (0, audio.getNumSamples());
     }
 
     static constexpr double sampleRate = 48000.0;
@@ -240,12 +277,17 @@ TEST_P (TutorialLessonRun, PlaysToItsEndAndLeavesWhatItMade)
                             .getChildFile (juce::String (lesson.file).replace (".json", ".png"));
     EXPECT_TRUE (VirodadTest::matchesGolden (image, golden));
 
-    if (! lesson.heard)
-        return;
-    // What the lesson leaves plays: its loop, heard on the master output.
-    const auto peak = playedPeak (8.0);
-    EXPECT_GT (peak, juce::Decibels::decibelsToGain (-30.0f)) << lesson.file << " leaves a silent song";
-    std::cout << lesson.file << ": peak " << juce::Decibels::gainToDecibels (peak) << " dB\n";
+    // What the lesson leaves plays: heard on the master output as the window plays it,
+    // and in the file File > Export to audio writes of the same beats.
+    const auto dB = [] (float gain) { return juce::Decibels::gainToDecibels (gain, -200.0f); };
+    const auto played = dB (playedPeak (8.0));
+    const auto exported = dB (exportedPeak (8.0));
+    std::cout << lesson.file << ": peak " << played << " dB played, " << exported << " dB exported\n";
+    for (const auto peak : {played, exported})
+    {
+        EXPECT_GE (peak, lesson.quietestDb) << lesson.file << " leaves a song too quiet or silent";
+        EXPECT_LE (peak, lesson.loudestDb) << lesson.file << " leaves a song louder than it should";
+    }
 }
 
 // A new user finds the twelve lessons under Help, in the order they build on each other.
@@ -356,7 +398,8 @@ const std::vector<LessonCase>& lessonCases()
              ASSERT_EQ (clips.size(), 1u);
              EXPECT_EQ (notesOf (*clips[0]).size(), 4u);
              EXPECT_EQ (s.project.bpm, 110.0) << "the tempo knob's new speed";
-         }},
+         },
+         -16, 0},
         {"beats_basics.json", "Beats: The Basics", 20, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Drums", T::Drums));
              const auto clips = clipsOn (s, 0);
@@ -366,7 +409,7 @@ const std::vector<LessonCase>& lessonCases()
                  << "four kicks, two snares and four hats, the extra kick switched off again";
              EXPECT_TRUE (clips[0]->beatsVelocityData.isNotEmpty()) << "the softer third kick";
          },
-         true},
+         -15, 0},
         {"pianoroll_editing.json", "Piano Roll: The Basics", 30, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Keys", T::Instrument, "synth"));
              const auto clips = clipsOn (s, 0);
@@ -382,7 +425,8 @@ const std::vector<LessonCase>& lessonCases()
                      EXPECT_GT (n.length, 1.2) << "the first note made longer";
                  }
              }
-         }},
+         },
+         -18, 0},
         {"audio_clip_editing.json", "Audio Clips: The Basics", 40, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Loop", T::Audio));
              const auto clips = clipsOn (s, 0);
@@ -402,7 +446,8 @@ const std::vector<LessonCase>& lessonCases()
              EXPECT_NEAR (stretchedTo, 2.0 * clips[0]->sampleLengthSeconds, 0.01)
                  << "the loop's audio stretched in time to twice its length, as the half was dragged from two beats to four";
              EXPECT_NEAR (clips[1]->sampleLengthSeconds, stretchedTo, 0.01) << "the clip plays the stretched audio";
-         }},
+         },
+         -18, 0},
         {"mixer.json", "Mixer: The Basics", 50, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Synth", T::Instrument, "synth"));
              ASSERT_TRUE (isTrack (s, 1, "Bass", T::Instrument, "synth"));
@@ -412,14 +457,16 @@ const std::vector<LessonCase>& lessonCases()
              EXPECT_FALSE (s.tracks[1].mute || s.tracks[0].solo) << "mute and solo switched off again";
              EXPECT_TRUE (sendsTo (s, 0, 2)) << "the synth feeds the echo";
              EXPECT_EQ (s.tracks[2].effects.size(), 1u) << "the delay on the bus";
-         }},
+         },
+         -18, 0},
         {"synth_sound.json", "Synth: Designing a Sound", 60, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Pad", T::Instrument, "synth"));
              EXPECT_EQ (notesOf (*clipsOn (s, 0).at (0)).size(), 3u) << "the chord";
              const auto slot = firstModulator (s.tracks[0]);
              EXPECT_EQ ((int) slot["type"], 1) << "a wave in the first slot";
              EXPECT_EQ (slot["connections"][0]["paramId"].toString(), "filterCutoff") << "connected to the cutoff";
-         }},
+         },
+         -12, 3},
         {"track_automation.json", "Automation: The Basics", 70, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Lead", T::Instrument, "synth"));
              ASSERT_EQ (s.tracks[0].automationLanes.size(), 1u);
@@ -429,7 +476,8 @@ const std::vector<LessonCase>& lessonCases()
              const auto& points = *lane.points;
              EXPECT_GT (points[1].value, (points[0].value + points[2].value) / 2.0f)
                  << "the middle point dragged up above the line between its neighbours";
-         }},
+         },
+         -16, 0},
         {"lanes_basics.json", "Lanes: The Basics", 75, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Piano", T::Instrument, "synth"));
              juce::StringArray markers;
@@ -448,7 +496,8 @@ const std::vector<LessonCase>& lessonCases()
              for (const auto& c : s.project.harmonyChordEvents)
                  chords.add (juce::String (c.root) + " " + c.qualityId + "@" + juce::String (c.beat));
              EXPECT_EQ (chords.joinIntoString (","), "9 min@8") << "an A minor chord at bar three";
-         }},
+         },
+         -22, -3},
         {"modulators.json", "Modulation: How Modulators Work", 80, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Wobble", T::Instrument, "synth"));
              const auto slot = firstModulator (s.tracks[0]);
@@ -457,22 +506,27 @@ const std::vector<LessonCase>& lessonCases()
              EXPECT_GT ((double) slot["strength"], 0.5) << "the strength turned up";
              EXPECT_FALSE ((bool) slot["tempoSync"]) << "sync switched off for a speed of its own";
              EXPECT_GT ((double) slot["rateHz"], 1.0) << "the rate knob dragged up from 1 Hz";
-         }},
+         },
+         -14, 3},
         {"routing_bus.json", "Routing: Using a Bus", 90, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Keys", T::Instrument, "synth"));
              ASSERT_TRUE (isTrack (s, 1, "Bass", T::Instrument, "synth"));
              ASSERT_TRUE (isTrack (s, 2, "Room", T::Bus));
              EXPECT_TRUE (sendsTo (s, 0, 2) && sendsTo (s, 1, 2)) << "both tracks reach the bus";
              EXPECT_EQ (s.tracks[2].effects.size(), 1u) << "the reverb on the bus";
-         }},
+         },
+         // Both tracks still reach the master as well as the bus: about +3 dBFS.
+         -9, 6},
         {"terrain_instrument.json", "Instruments: Terrain", 100, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Terrain", T::Instrument, "terrain"));
              EXPECT_EQ (notesOf (*clipsOn (s, 0).at (0)).size(), 2u);
-         }},
+         },
+         -27, -6},
         {"water_instrument.json", "Instruments: Water", 110, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Water", T::Instrument, "water"));
              EXPECT_EQ (notesOf (*clipsOn (s, 0).at (0)).size(), 4u);
-         }},
+         },
+         -26, -4},
     };
     return cases;
 }

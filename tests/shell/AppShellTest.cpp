@@ -601,6 +601,31 @@ TEST_F (AppShellFixture, TheKeyboardSettingsPopupSetsTheTypingPiano)
 
 namespace
 {
+// The theme is read at start and when the user picks one; the running window
+// does not keep reading the picked file while it is edited on disk.
+TEST_F (AppShellFixture, APickedThemeFileEditedOnDiskWaitsForTheNextStart)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto shell = makeShell();
+    auto& watcher = shell->getThemeWatcher();
+    const auto folder = home.getChildFile ("exe");
+    folder.createDirectory();
+    watcher.setExecutableFolder (folder);
+    const auto theme = folder.getChildFile ("Themes").getChildFile ("Mine.json");
+    theme.getParentDirectory().createDirectory();
+    theme.replaceWithText (R"({"colors": {"accent": {"primary": {"rgb": "#102030"}}}})");
+    watcher.selectThemeFile (theme);
+    ASSERT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xff102030));
+    EXPECT_EQ (folder.getChildFile ("active_theme.txt").loadFileAsString(), theme.getFullPathName());
+
+    theme.replaceWithText (R"({"colors": {"accent": {"primary": {"rgb": "#405060"}}}} )");
+    theme.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    VirodadTest::pumpMessages (2500);
+    EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xff102030));
+    shell.reset();
+    ThemePalette::resetToDefaultsForTesting();
+}
+
 // A theme file loaded again (the watcher saw it change) leaves the user's accent colours on top.
 TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
 {

@@ -8,6 +8,8 @@
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/Typefaces.h"
 #include "widgets/BackgroundLogo.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/UiFrameClock.h"
@@ -601,6 +603,33 @@ TEST_F (AppShellFixture, TheKeyboardSettingsPopupSetsTheTypingPiano)
 
 namespace
 {
+// A language whose script needs faces of its own draws the interface with the
+// first such face installed (or the bundled one); back in English the faces go.
+TEST_F (AppShellFixture, AKoreanInterfaceDrawsWithAFaceOfItsScript)
+{
+    auto shell = makeShell();
+    auto* look = dynamic_cast<CustomLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    const auto englishFace = look->getUiFaceName();
+    const auto& cache = Virodad::typographyFontCache();
+
+    shell->setLanguage ("Korean");
+    EXPECT_EQ (cache.script, "korean");
+    const auto koreanFace = cache.overrideFaceName.isNotEmpty()
+                                ? cache.overrideFaceName
+                                : (cache.scriptTypeface != nullptr ? cache.scriptTypeface->getName() : juce::String());
+    ASSERT_TRUE (koreanFace.isNotEmpty()) << "neither an installed Korean face nor the bundled subset";
+    EXPECT_EQ (look->getUiFaceName(), koreanFace);
+    EXPECT_NE (koreanFace, englishFace);
+
+    shell->setLanguage ("ChineseSimplified");
+    EXPECT_EQ (cache.script, "chinese");
+    shell->setLanguage ("English");
+    EXPECT_TRUE (cache.overrideFaceName.isEmpty());
+    EXPECT_EQ (cache.scriptTypeface, nullptr);
+    EXPECT_EQ (look->getUiFaceName(), englishFace);
+}
+
 // The theme is read at start and when the user picks one; the running window
 // does not keep reading the picked file while it is edited on disk.
 TEST_F (AppShellFixture, APickedThemeFileEditedOnDiskWaitsForTheNextStart)

@@ -1,4 +1,5 @@
 #include "browser/BrowserPanel.h"
+#include "Common/BrowserClock.h"
 
 #include "browser/BrowserTreeItems.h"
 #include "browser/ResourceImages.h"
@@ -1028,7 +1029,7 @@ bool BrowserPanel::acceptSingleClick (const juce::MouseEvent& e, juce::uint32& l
 {
     if (e.getNumberOfClicks() != 1 || !e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = BrowserClock::now();
     if (now - lastToggleTime < 220u)
         return false;
     lastToggleTime = now;

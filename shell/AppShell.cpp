@@ -170,9 +170,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: loadSettings() DONE");
     recentProjects.onChange = [this] { menuItemsChanged(); };
     recentProjects.load();
-    // The theme file now and whenever it changes; the user's accent colours stay on top of it.
+    // The theme file is read now and when the user picks a theme (edits on disk
+    // wait for the next start); the user's accent colours stay on top of it.
     themeWatcher.onThemeApplied = [this] { reapplyCustomThemeColours (false); };
     themeWatcher.startWatching (themeWatcher.findThemeFile(), this, 500);
+    themeWatcher.stopWatching();
     workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
     workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();

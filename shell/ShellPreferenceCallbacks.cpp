@@ -219,6 +219,7 @@ void AppShell::setLanguage (const juce::String& language)
 {
     values.language = language.trim().isEmpty() ? juce::String ("English") : language.trim();
     Virodad::installTranslationsFor (values.language, findTranslationsDirectory);
+    Virodad::applyLanguageFaces (values.language);
     // A language may bring its own script faces.
     applyTypographyPreset (values.typographyPreset, false);
     saveSettings();

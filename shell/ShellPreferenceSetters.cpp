@@ -241,6 +241,7 @@ void AppShell::applyLoadedPreferences()
 {
     setProjectsFolder (values.projectsFolder, false);
     Virodad::installTranslationsFor (values.language, findTranslationsDirectory);
+    Virodad::applyLanguageFaces (values.language);
     setAutosaveInterval (values.backupInterval, false);
     setMasterMeterMode (values.masterMeterMode, false);
     setMasterMeterVuReference (values.masterMeterVuRef, false);

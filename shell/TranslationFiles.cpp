@@ -2,17 +2,58 @@
 
 #include "Common/AppLog.h"
 #include "Common/StrictUtf8.h"
+#include "theme/Typefaces.h"
 
 namespace Virodad
 {
+namespace
+{
+// Each interface language: its translation file base name, the installed faces
+// that draw its script (first installed wins) and the script of the bundled
+// fallback face.
+struct LanguageRow
+{
+    const char* name;
+    const char* fileBase;
+    const char* faces;
+    const char* script;
+};
+
+constexpr LanguageRow languageTable[] = {
+    {"English", "", "", ""},
+    {"Spanish", "es", "", ""},
+    {"Portuguese", "pt-BR", "", ""},
+    {"German", "de", "", ""},
+    {"Korean", "ko",
+     "Malgun Gothic;Apple SD Gothic Neo;Noto Sans KR;Noto Sans CJK KR;Source Han Sans KR;NanumGothic;"
+     "NanumBarunGothic;Dotum;Gulim",
+     "korean"},
+    {"ChineseSimplified", "zh-CN",
+     "Microsoft YaHei UI;Microsoft YaHei;PingFang SC;Hiragino Sans GB;Noto Sans CJK SC;Noto Sans SC;"
+     "Source Han Sans SC;Source Han Sans CN;WenQuanYi Micro Hei;WenQuanYi Zen Hei;SimHei",
+     "chinese"},
+};
+
+const LanguageRow* languageRow (const juce::String& languageName)
+{
+    for (const auto& row : languageTable)
+        if (languageName == row.name)
+            return &row;
+    return nullptr;
+}
+} // namespace
+
 juce::String translationFileBase (const juce::String& languageName)
 {
-    static const char* const table[][2] = {{"English", ""},   {"Spanish", "es"}, {"Portuguese", "pt-BR"},
-                                           {"German", "de"},  {"Korean", "ko"},  {"ChineseSimplified", "zh-CN"}};
-    for (const auto& row : table)
-        if (languageName == row[0])
-            return row[1];
-    return {};
+    const auto* row = languageRow (languageName);
+    return row != nullptr ? juce::String (row->fileBase) : juce::String();
+}
+
+void applyLanguageFaces (const juce::String& languageName)
+{
+    const auto* row = languageRow (languageName);
+    const auto faces = row != nullptr ? juce::StringArray::fromTokens (row->faces, ";", "") : juce::StringArray();
+    setScriptFallbackFonts (faces, row != nullptr ? juce::String (row->script) : juce::String());
 }
 
 juce::File translationsResourcesFolder (const juce::String& fileName, const juce::File& programFolder,

@@ -33,4 +33,8 @@ std::unique_ptr<juce::LocalisedStrings> readTranslationBytes (const void* data, 
 // folder for a file name. Message thread.
 void installTranslationsFor (const juce::String& languageName,
                              const std::function<juce::File (const juce::String& fileName)>& findFolder);
+
+// The faces the language's script needs, handed to the typeface choice; the
+// interface typography is applied again afterwards. Message thread.
+void applyLanguageFaces (const juce::String& languageName);
 } // namespace Virodad

@@ -110,6 +110,10 @@ void CustomLookAndFeel::applyThemePalette()
 void CustomLookAndFeel::applyUiTypography (const juce::String& presetOrLabel)
 {
     uiFontFamilyKey = Virodad::normaliseFontFamilyKey (presetOrLabel);
+    // The default face is resolved through this look-and-feel: the face of an
+    // earlier choice (another language's script) must not answer for it.
+    setDefaultSansSerifTypeface (nullptr);
+    setDefaultSansSerifTypefaceName ({});
     uiFaceName = Virodad::faceNameForFamilyKey (uiFontFamilyKey);
 
     const auto& cache = Virodad::typographyFontCache();

@@ -83,6 +83,8 @@ public:
     // The tracks a header click on that row acts on: the selection when the
     // row is one of two or more selected tracks, else the row alone.
     std::vector<int> gestureGroupFor (int track) const;
+    // There is a track, and the master row and every track row are collapsed.
+    bool allRowsCollapsed() const;
     // A click on a header or lane: flags bit 0 extends the range from the
     // anchor, bit 1 toggles the row; neither selects the row alone.
     static constexpr unsigned extendSelection = 1, toggleSelection = 2;
@@ -463,6 +465,8 @@ private:
     void wireCommonLaneCallbacks (TrackLaneComponent& lane);
     void wireLaneMenus (TrackLaneComponent& lane);
     void wireHeader (TrackInfoComponent& header);
+    void wireHeaderMenu (TrackInfoComponent& header);
+    bool isTrackRow (int track) const;
     void resizeRowCount (int count);
     void createTrackComponents (int row);
     void applyRowCollapsed (int track, bool collapsed);

@@ -353,39 +353,6 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     // The track is named by its id as well.
     header.onLoadTrackPreset = [this] (int track, const juce::File& file)
     { send (Arr::LoadTrackPresetIntent{track, file, rows.trackIdAt (track)}); };
-    header.onRenamed = [this] (int track, const juce::String& name)
-    { send (Arr::SetTrackNameIntent{track, name, rows.trackIdAt (track)}); };
-    header.onShowMidiInputMenu = [this] (int track, juce::Rectangle<int> at)
-    { send (Arr::ShowMidiInputMenuIntent{track, at, rows.trackIdAt (track)}); };
-    header.onShowAudioInputMenu = [this] (int track, juce::Rectangle<int> at)
-    { send (Arr::ShowAudioInputMenuIntent{track, at, rows.trackIdAt (track)}); };
-    header.onShowSurroundPanner = [this] (int track, juce::Rectangle<int> at)
-    { send (Arr::ShowSurroundPanPopupIntent{track, at, rows.trackIdAt (track)}); };
-    // The header's menu: the same intents as the lane's menu.
-    header.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
-    { send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)}); };
-    header.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
-    { send (Arr::ShowModulatorSourceMenuIntent{track, at, rows.trackIdAt (track)}); };
-    header.supportsModulatorSource = [this] (int track) { return hasModulatorSources && hasModulatorSources (track); };
-    header.onChangeSelectedTracksColour = [this] (int track, juce::Rectangle<int> at) { requestColourForGesture (track, at); };
-    header.onDuplicateTrack = [this] (int track) { send (Arr::DuplicateTrackIntent{track, rows.trackIdAt (track)}); };
-    header.onDeleteTrack = [this] (int track) { removeTrackAndReselect (track); };
-    header.onToggleCollapseAll = [this] { send (Arr::ToggleAllTracksCollapsedIntent{}); };
-    header.areAllTracksCollapsed = [this]
-    {
-        const auto& all = rows.rows;
-        return ! all.empty() && rows.masterCollapsed
-               && std::all_of (all.begin(), all.end(), [] (const auto& r) { return r.collapsed; });
-    };
-    header.onLatencyCommand = [this] (int track, int kind)
-    { send (Arr::PromptTrackTimingIntent{track, kind, rows.trackIdAt (track)}); };
-    header.isTrackFrozen = [this] (int track)
-    {
-        const auto* h = getHeader (track);
-        return h != nullptr && h->getFreezeState() != 0;
-    };
-    header.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
-    header.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)
@@ -393,6 +360,86 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         else
             send (Arr::ShowTrackInRackIntent{track, rows.trackIdAt (track)});
     };
+    header.onRenamed = [this] (int track, const juce::String& name)
+    {
+        if (isTrackRow (track))
+            send (Arr::SetTrackNameIntent{track, name, rows.trackIdAt (track)});
+    };
+    header.onShowMidiInputMenu = [this] (int track, juce::Rectangle<int> area)
+    {
+        if (isTrackRow (track))
+            send (Arr::ShowMidiInputMenuIntent{track, area, rows.trackIdAt (track)});
+    };
+    header.onShowAudioInputMenu = [this] (int track, juce::Rectangle<int> area)
+    {
+        if (isTrackRow (track))
+            send (Arr::ShowAudioInputMenuIntent{track, area, rows.trackIdAt (track)});
+    };
+    header.onShowSurroundPanner = [this] (int track, juce::Rectangle<int> area)
+    {
+        if (isTrackRow (track))
+            send (Arr::ShowSurroundPanPopupIntent{track, area, rows.trackIdAt (track)});
+    };
+    wireHeaderMenu (header);
+}
+
+// The services of the header's context menu.
+void TracksArrangementPanel::wireHeaderMenu (TrackInfoComponent& header)
+{
+    header.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
+    {
+        if (isTrackRow (track))
+            send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)});
+    };
+    header.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
+    {
+        if (isTrackRow (track))
+            send (Arr::ShowModulatorSourceMenuIntent{track, at, rows.trackIdAt (track)});
+    };
+    header.supportsModulatorSource = [this] (int track) { return hasModulatorSources && hasModulatorSources (track); };
+    header.onChangeSelectedTracksColour = [this] (int track, juce::Rectangle<int> at)
+    {
+        if (isTrackRow (track))
+            requestColourForGesture (track, at);
+    };
+    header.onDuplicateTrack = [this] (int track)
+    {
+        if (isTrackRow (track))
+            send (Arr::DuplicateTrackIntent{track, rows.trackIdAt (track)});
+    };
+    // The header's modes are the presenter's: 0 reset, 1 ms, 2 samples, 3 MIDI playback offset.
+    header.onLatencyCommand = [this] (int track, int mode)
+    {
+        if (isTrackRow (track))
+            send (Arr::PromptTrackTimingIntent{track, mode, rows.trackIdAt (track)});
+    };
+    header.onToggleCollapseAll = [this] { send (Arr::ToggleAllTracksCollapsedIntent{}); };
+    header.areAllTracksCollapsed = [this] { return allRowsCollapsed(); };
+    header.isTrackFrozen = [this] (int track)
+    {
+        const auto* h = getHeader (track);
+        return h != nullptr && h->getFreezeState() != 0;
+    };
+    header.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
+    header.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
+    // The header is gone once its row is removed: nothing of it is touched afterwards.
+    header.onDeleteTrack = [this] (int track)
+    {
+        if (isTrackRow (track))
+            removeTrackAndReselect (track);
+    };
+}
+
+bool TracksArrangementPanel::isTrackRow (int track) const
+{
+    return track >= 0 && track < rows.trackCount();
+}
+
+bool TracksArrangementPanel::allRowsCollapsed() const
+{
+    const auto& all = rows.rows;
+    return ! all.empty() && rows.masterCollapsed
+           && std::all_of (all.begin(), all.end(), [] (const auto& r) { return r.collapsed; });
 }
 
 // ---- intents and the view model

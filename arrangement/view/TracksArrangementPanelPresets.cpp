@@ -47,11 +47,8 @@ juce::PopupMenu TracksArrangementPanel::makeEmptyAreaAddTrackMenu (bool havePres
     menu.addItem (loadPresetItem, TRANS ("Load preset..."), havePresets);
     if (onIntent != nullptr)
     {
-        const auto& all = rows.rows;
-        const bool allCollapsed = !all.empty() && rows.masterCollapsed
-                                  && std::all_of (all.begin(), all.end(), [] (const auto& r) { return r.collapsed; });
         menu.addSeparator();
-        menu.addItem (collapseAllItem, allCollapsed ? TRANS ("Expand all tracks") : TRANS ("Collapse all tracks"));
+        menu.addItem (collapseAllItem, allRowsCollapsed() ? TRANS ("Expand all tracks") : TRANS ("Collapse all tracks"));
     }
     return menu;
 }

@@ -8,6 +8,8 @@
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/Typefaces.h"
 #include "widgets/BackgroundLogo.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/UiFrameClock.h"
@@ -634,6 +636,58 @@ TEST_F (AppShellFixture, TheKeyboardSettingsPopupSetsTheTypingPiano)
 
 namespace
 {
+// A language whose script needs faces of its own draws the interface with the
+// first such face installed (or the bundled one); back in English the faces go.
+TEST_F (AppShellFixture, AKoreanInterfaceDrawsWithAFaceOfItsScript)
+{
+    auto shell = makeShell();
+    auto* look = dynamic_cast<CustomLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    const auto englishFace = look->getUiFaceName();
+    const auto& cache = Virodad::typographyFontCache();
+
+    shell->setLanguage ("Korean");
+    EXPECT_EQ (cache.script, "korean");
+    const auto koreanFace = cache.overrideFaceName.isNotEmpty()
+                                ? cache.overrideFaceName
+                                : (cache.scriptTypeface != nullptr ? cache.scriptTypeface->getName() : juce::String());
+    ASSERT_TRUE (koreanFace.isNotEmpty()) << "neither an installed Korean face nor the bundled subset";
+    EXPECT_EQ (look->getUiFaceName(), koreanFace);
+    EXPECT_NE (koreanFace, englishFace);
+
+    shell->setLanguage ("ChineseSimplified");
+    EXPECT_EQ (cache.script, "chinese");
+    shell->setLanguage ("English");
+    EXPECT_TRUE (cache.overrideFaceName.isEmpty());
+    EXPECT_EQ (cache.scriptTypeface, nullptr);
+    EXPECT_EQ (look->getUiFaceName(), englishFace);
+}
+
+// The theme is read at start and when the user picks one; the running window
+// does not keep reading the picked file while it is edited on disk.
+TEST_F (AppShellFixture, APickedThemeFileEditedOnDiskWaitsForTheNextStart)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto shell = makeShell();
+    auto& watcher = shell->getThemeWatcher();
+    const auto folder = home.getChildFile ("exe");
+    folder.createDirectory();
+    watcher.setExecutableFolder (folder);
+    const auto theme = folder.getChildFile ("Themes").getChildFile ("Mine.json");
+    theme.getParentDirectory().createDirectory();
+    theme.replaceWithText (R"({"colors": {"accent": {"primary": {"rgb": "#102030"}}}})");
+    watcher.selectThemeFile (theme);
+    ASSERT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xff102030));
+    EXPECT_EQ (folder.getChildFile ("active_theme.txt").loadFileAsString(), theme.getFullPathName());
+
+    theme.replaceWithText (R"({"colors": {"accent": {"primary": {"rgb": "#405060"}}}} )");
+    theme.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    VirodadTest::pumpMessages (2500);
+    EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xff102030));
+    shell.reset();
+    ThemePalette::resetToDefaultsForTesting();
+}
+
 // A theme file loaded again (the watcher saw it change) leaves the user's accent colours on top.
 TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
 {

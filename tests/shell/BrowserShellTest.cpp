@@ -518,3 +518,39 @@ TEST_F (BrowserShellTest, TheAddTrackDialogsInstrumentButtonOpensTheInstrumentSe
     delete window.getComponent();
 }
 } // namespace
+
+#include "Common/BrowserClock.h"
+#include "support/MouseEvents.h"
+
+namespace
+{
+// A folder of the browser opens or closes on a single click, but a click
+// within 219 ms of the last accepted one is taken as the same gesture; the
+// browser's clock decides.
+TEST_F (BrowserShellTest, AFolderClickedAgainWithin219MillisecondsStaysAsItIs)
+{
+    juce::uint32 clock = 50000;
+    BrowserClock::nowMs = [&clock] { return clock; };
+    auto& panel = shell->getBrowserPanel();
+    auto* root = panel.getTree().getRootItem();
+    ASSERT_NE (root, nullptr);
+    auto* folder = root->getSubItem (0);
+    ASSERT_NE (folder, nullptr);
+    folder->setOpen (false);
+    const auto click = [&]
+    {
+        folder->itemClicked (VirodadTest::mouseEventOn (panel.getTree(), {20.0f, 5.0f},
+                                                        juce::ModifierKeys::leftButtonModifier, 1));
+    };
+    struct Step { juce::uint32 at; bool open; };
+    for (const auto& step : {Step {50000, true}, Step {50219, true}, Step {50439, false}, Step {50500, false},
+                             Step {50659, true}})
+    {
+        SCOPED_TRACE (step.at);
+        clock = step.at;
+        click();
+        EXPECT_EQ (folder->isOpen(), step.open);
+    }
+    BrowserClock::nowMs = nullptr;
+}
+} // namespace

@@ -259,18 +259,17 @@ TEST_F (ControllerFixture, AFailedLoadLeavesTheProjectAndStartsTheQueuedOne)
 
     int doneBroken = 0, doneGood = 0;
     // Read when the failed load reports: the queued one may finish in the same pump.
-    size_t tracksAfterFailure = 0, messagesAfterFailure = 0;
+    size_t tracksAfterFailure = 0;
     auto first = request (broken, &doneBroken);
     first.onFinished = [&]
     {
         ++doneBroken;
         tracksAfterFailure = store.getState().tracks.size();
-        messagesAfterFailure = events->messages.size();
     };
     controller->startProjectLoad (first);
     controller->startProjectLoad (request (good, &doneGood));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return doneBroken == 1; }));
-    ASSERT_EQ (messagesAfterFailure, 1u);
+    ASSERT_EQ (events->messages.size(), 1);
     EXPECT_TRUE (events->messages[0].startsWith ("Load Error: This project uses file format version 9"));
     EXPECT_EQ (tracksAfterFailure, 5u);
 

@@ -2,7 +2,6 @@
 
 #include "Common/AppLog.h"
 #include "Common/StrictUtf8.h"
-#include "theme/Typefaces.h"
 
 namespace Virodad
 {
@@ -49,11 +48,12 @@ juce::String translationFileBase (const juce::String& languageName)
     return row != nullptr ? juce::String (row->fileBase) : juce::String();
 }
 
-void applyLanguageFaces (const juce::String& languageName)
+LanguageFaces languageFacesFor (const juce::String& languageName)
 {
     const auto* row = languageRow (languageName);
-    const auto faces = row != nullptr ? juce::StringArray::fromTokens (row->faces, ";", "") : juce::StringArray();
-    setScriptFallbackFonts (faces, row != nullptr ? juce::String (row->script) : juce::String());
+    if (row == nullptr)
+        return {};
+    return {juce::StringArray::fromTokens (row->faces, ";", ""), juce::String (row->script)};
 }
 
 juce::File translationsResourcesFolder (const juce::String& fileName, const juce::File& programFolder,

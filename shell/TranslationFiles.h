@@ -34,6 +34,15 @@ std::unique_ptr<juce::LocalisedStrings> readTranslationBytes (const void* data, 
 void installTranslationsFor (const juce::String& languageName,
                              const std::function<juce::File (const juce::String& fileName)>& findFolder);
 
+// The installed faces that draw the language's script (first installed wins)
+// and the script of the bundled fallback face; empty for a Latin script.
+struct LanguageFaces
+{
+    juce::StringArray faces;
+    juce::String script;
+};
+LanguageFaces languageFacesFor (const juce::String& languageName);
+
 // The faces the language's script needs, handed to the typeface choice; the
 // interface typography is applied again afterwards. Message thread.
 void applyLanguageFaces (const juce::String& languageName);

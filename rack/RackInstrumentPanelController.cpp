@@ -325,6 +325,9 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
             show (text);
     });
 
+    if (&panel == &pane.sfzPanel)
+        installSfzPanelHooks (pane.sfzPanel, slot);
+
     // The slot's modulators travel with the panel's presets.
     if (auto* bar = panel.getPresetBar())
         connectPresetBarToInstrumentModulators (*bar, pane, makeModulatorPresetLoadedCallback (slot));
@@ -340,6 +343,22 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
     if (pane.hookedKnobs.getRoot() != &panel)
         pane.hookedKnobs.setRoot (&panel);
     boundPanels[slot.owner.trackId].knobSignature = pane.hookedKnobs.signature();
+}
+
+void RackInstrumentPanelController::installSfzPanelHooks (SfzInstrumentPanel& panel, const RackSlotRef& slot)
+{
+    // The engine reports only the set it could load: the chosen variant and a
+    // preset's whole record are stored as the panel holds them, so a set that
+    // is not installed here is still what the project asks for.
+    panel.onVariantSelected = [this] (int) { call<void> ("commitSfzPanelState", deps.commitSfzPanelState); };
+    panel.onPresetStateApplied = [this, slot] (const InstrumentFxState& state) {
+        if (slot.owner.trackIndex < 0)
+            return;
+        auto i = makeSlotIntent<SetInternalPluginStateIntent> (slot);
+        i.state = instrumentFxStateToVar (state);
+        send (i);
+        call<void> ("refreshRack", deps.refreshRack);
+    };
 }
 
 std::function<void()> RackInstrumentPanelController::makeParameterChangedCallback (juce::int64 trackId)
@@ -441,9 +460,13 @@ void RackInstrumentPanelController::connectPresetBarToInstrumentModulators (
         // adding the instrument stays one step.
         if (loadingInitPreset)
             return;
+        // A preset without modulators on a slot that has none changes nothing:
+        // no second undo step beside the sound's.
+        const auto none = [] (const juce::var& slots) { return !slots.isArray() || slots.size() == 0; };
+        const bool unchanged = paneRef != nullptr && none (v) && none (p->getModulatorState());
         if (paneRef != nullptr)
             p->restoreModulatorState (v);
-        if (stored)
+        if (stored && !unchanged)
             stored (v);
     };
     bar.onPresetLoaded = [this] { call<void> ("refreshRack", deps.refreshRack); };

@@ -116,6 +116,8 @@ private:
     bool showSfzPanel (RackInstrumentPanel& pane, SfzInstrumentProcessor& sfz, const InstrumentSlotViewModel& slot,
                        const juce::String& stateText);
     void installPanelHooks (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
+    // The SFZ panel's variant choice and applied preset go to the store.
+    void installSfzPanelHooks (SfzInstrumentPanel& panel, const RackSlotRef& slot);
     // Hooks are installed again only when what they capture moved: the pane,
     // the panel, the slot (its track index among them) or the panel's knobs.
     // The modulator source list, which follows the project, is asked again

@@ -58,9 +58,13 @@ SfzInstrumentPanel::SfzInstrumentPanel()
     variantBox.onChange = [this] {
         if (refreshing)
             return;
+        // An owner stores the choice and gives it to the engine itself: the
+        // engine reports only a set it could load, so its answer would lose a
+        // variant that is not installed.
         if (onVariantSelected)
             onVariantSelected (variantBox.getSelectedItemIndex());
-        edited();
+        else
+            edited();
     };
     Virodad::ThemedControls::applyThemedComboLook (variantBox);
     addChildComponent (variantBox);

@@ -1,3 +1,4 @@
+#include "ProjectWindowFixture.h"
 #include "ShellMaker.h"
 
 #include "app/settings/SettingsFile.h"
@@ -55,6 +56,9 @@ void dragUp (juce::Slider& knob, float pixels)
 class SfzProjectRack : public VirodadTest::ShellHomeFixture
 {
 protected:
+    static constexpr const char* dryVariant = "SalamanderGrandPianoV3_Dry_44k.sfz";
+    static constexpr const char* dampedVariant = "SalamanderGrandPianoV3_Damped_44k.sfz";
+
     HostAudioProcessor engine;
     juce::AudioDeviceManager devices;
     juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
@@ -72,6 +76,19 @@ protected:
         sfz.replaceWithText ("<group> group_label=Notes\n<region> sample=tone.wav lokey=21 hikey=108 pitch_keycenter=69\n"
                              "<group> group_label=Pedal\n<region> sample=tone.wav key=20\n"
                              "<group> group_label=Other\n<region> sample=tone.wav key=19\n");
+
+        // The piano's "Dry" variant is installed where the user's sample sets go;
+        // its other variants are not. A user preset of the piano names "Damped".
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
+        const auto pianoSets = documents.getChildFile ("Samples").getChildFile ("piano");
+        pianoSets.createDirectory();
+        writeTone (pianoSets.getChildFile ("tone.wav"));
+        pianoSets.getChildFile (dryVariant).replaceWithText ("<group> group_label=Notes\n<region> sample=tone.wav\n");
+        const auto presets = documents.getChildFile ("Presets").getChildFile ("internal-piano");
+        presets.createDirectory();
+        presets.getChildFile ("Late Hall.json")
+            .replaceWithText (R"({"reverb": 0.81, "exciter": 0.25, "numVoices": 32, "sfzFile": ")" + juce::String (dampedVariant)
+                              + R"(", "eq1Gain": 3.5})");
 
         using VirodadTest::RoutedProjects::TrackFile;
         TrackFile audio{70071, 1};
@@ -321,6 +338,91 @@ TEST_F (SfzProjectRack, EveryCallbackOfTheInstrumentSlotsControllerIsAnswered)
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
     EXPECT_NEAR ((double) store().getState().tracks[1].internalInstrumentState["exciter"], 0.3, 1.0e-6);
     EXPECT_TRUE (instrumentHost()->getInstrumentPanelController().getUnsetCallbacksSeen().empty());
+}
+
+// The open pop-up menus of the window, chosen from as a user chooses.
+struct OpenMenus : VirodadTest::ProjectWindowFixture
+{
+    using ProjectWindowFixture::chooseOpenMenuItem;
+    using ProjectWindowFixture::openMenuTexts;
+};
+
+// A variant picked from the panel's "Type" menu, installed or not, and a
+// preset picked from its preset bar are each one "Update internal instrument"
+// step that names what was chosen; the engine is given it, and undo takes
+// the variant back.
+TEST_F (SfzProjectRack, AVariantOrAPresetPickedOnTheSfzPanelIsOneUndoStepTheEngineHears)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+    }));
+    const auto stored = [&] { return store().getState().tracks[1].internalInstrumentState; };
+    const auto pickFromMenu = [&] (juce::ComboBox& box, const juce::String& item) {
+        box.showPopup();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return OpenMenus::openMenuTexts().contains (item); }))
+            << OpenMenus::openMenuTexts().joinIntoString ("|");
+        EXPECT_TRUE (OpenMenus::chooseOpenMenuItem (item)) << item;
+    };
+
+    struct Pick
+    {
+        const char* item;
+        const char* file;
+        bool installed;
+    };
+    for (const auto& pick : {Pick{"Damped", dampedVariant, false}, Pick{"Dry", dryVariant, true}})
+    {
+        SCOPED_TRACE (pick.item);
+        auto* panel = shown<SfzInstrumentPanel>();
+        ASSERT_NE (panel, nullptr);
+        ASSERT_TRUE (panel->variantBox.isShowing());
+        const auto undoBefore = store().getUndoCount();
+        const auto before = stored()["sfzFile"].toString();
+        pickFromMenu (panel->variantBox, pick.item);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["sfzFile"].toString() == pick.file; }))
+            << stored()["sfzFile"].toString();
+        VirodadTest::pumpMessages (10);
+        EXPECT_EQ (stored()["sfzFile"].toString(), pick.file) << "nothing writes the old set back";
+        EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+        EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+        EXPECT_NEAR ((double) stored()["reverb"], 0.42, 1.0e-6) << "the other values stay";
+        auto* engine = shown<SfzInstrumentPanel>()->liveEngine();
+        ASSERT_NE (engine, nullptr);
+        if (pick.installed)
+            EXPECT_EQ (engine->getCurrentSfzName(), pick.file);
+        else
+            EXPECT_EQ (engine->getFailedSfzName(), pick.file) << "the engine tried the chosen set";
+
+        store().dispatch (UndoAction{});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["sfzFile"].toString() == before; }));
+        EXPECT_EQ (store().getUndoCount(), undoBefore);
+    }
+
+    // The preset: its values, its EQ and its (missing) variant, one step.
+    auto* panel = shown<SfzInstrumentPanel>();
+    ASSERT_NE (panel, nullptr);
+    auto* bar = panel->getOwnPresetBar();
+    ASSERT_NE (bar, nullptr);
+    const auto undoBefore = store().getUndoCount();
+    pickFromMenu (bar->getCombo(), "Late Hall");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["sfzFile"].toString() == dampedVariant; }))
+        << stored()["sfzFile"].toString();
+    VirodadTest::pumpMessages (10);
+    const auto state = stored();
+    EXPECT_EQ (state["sfzFile"].toString(), dampedVariant);
+    EXPECT_NEAR ((double) state["reverb"], 0.81, 1.0e-6);
+    EXPECT_NEAR ((double) state["exciter"], 0.25, 1.0e-6);
+    EXPECT_NEAR ((double) state["eq1Gain"], 3.5, 1.0e-6);
+    EXPECT_EQ (state["presetName"].toString(), "Late Hall");
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << store().getUndoLabels().joinIntoString ("|");
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    auto* engine = shown<SfzInstrumentPanel>()->liveEngine();
+    ASSERT_NE (engine, nullptr);
+    EXPECT_NEAR ((double) engine->getState()["reverb"], 0.81, 1.0e-6);
+    EXPECT_NEAR ((double) engine->getState()["eq1Gain"], 3.5, 1.0e-6);
+    EXPECT_EQ (engine->getFailedSfzName(), dampedVariant);
+    EXPECT_EQ (shown<SfzInstrumentPanel>()->variantBox.getText(), "Damped");
 }
 
 // The orchestra's SFZ chooser stars what the browser stars, and its "starred

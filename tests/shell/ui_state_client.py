@@ -12,27 +12,10 @@ import sys
 
 import websockets
 
+from ws_client_support import check, finish, messages_until
+
 PORT, CERT = int(sys.argv[1]), sys.argv[2]
 URL = f"wss://localhost:{PORT}/v1/control"
-failures = []
-
-
-def check(condition, text):
-    if not condition:
-        failures.append(text)
-
-
-async def messages_until(ws, done, seconds):
-    """Every message that arrives until done(messages) holds or the time is up."""
-    seen = []
-    try:
-        while not done(seen):
-            seen.append(json.loads(await asyncio.wait_for(ws.recv(), seconds)))
-    except asyncio.TimeoutError:
-        pass
-    return seen
-
-
 def ui_events(seen):
     return [m for m in seen if m.get("type") == "event" and m.get("method") == "ui.state"]
 
@@ -70,7 +53,4 @@ async def main():
 
 
 asyncio.run(main())
-for failure in failures:
-    print("FAILED:", failure)
-print("done" if not failures else f"{len(failures)} failures")
-sys.exit(1 if failures else 0)
+finish()

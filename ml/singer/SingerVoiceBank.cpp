@@ -1,5 +1,7 @@
 #include "ml/singer/SingerVoiceBank.h"
 
+#include "Common/OutsideText.h"
+
 namespace Virodad
 {
 namespace
@@ -71,7 +73,8 @@ bool findSingerPhonemeInventory (const juce::File& folder)
 
 std::optional<juce::String> vocoderModelFromYaml (const juce::String& yamlText)
 {
-    for (const auto& raw : juce::StringArray::fromLines (yamlText))
+    // Malformed UTF-8 is made well formed first: taking a tail of it overruns JUCE's copy.
+    for (const auto& raw : juce::StringArray::fromLines (wellFormedText (yamlText)))
     {
         const auto line = raw.trim();
         if (! line.startsWith ("model:"))
@@ -88,7 +91,7 @@ juce::String findSingerVocoderModel (const juce::File& voiceRoot)
     const auto folder = voiceRoot.getChildFile ("dsvocoder");
     const auto yaml = folder.getChildFile ("vocoder.yaml");
     if (isFile (yaml) && yaml.getSize() <= maxBankTextBytes)
-        if (const auto named = vocoderModelFromYaml (yaml.loadFileAsString()))
+        if (const auto named = vocoderModelFromYaml (readTextFile (yaml)))
             return "dsvocoder/" + *named;
     for (const auto* name : {"tgm_hifigan.onnx", "tgm_hifigan_v110.onnx"})
         if (isFile (folder.getChildFile (name)))

@@ -141,6 +141,12 @@ TEST (SingerVocoder, YamlLines)
     EXPECT_EQ (vocoderModelFromYaml ("name: x\nmodel: a.onnx\nmodel: b.onnx"), juce::String ("a.onnx"));
     EXPECT_EQ (vocoderModelFromYaml ("model:\r\nmodel: sub/c.onnx\r\n"), juce::String ("sub/c.onnx"));
     EXPECT_FALSE (vocoderModelFromYaml ("models: a\n# model: b").has_value());
+    // Overlong forms in the name: each malformed byte is a replacement character, nothing overruns.
+    const char overlong[] = "n:\xc0\x8bgm\n  model: \xc0\x8bnal\xc0\x8b\n";
+    const auto named = vocoderModelFromYaml (juce::String (juce::CharPointer_UTF8 (overlong)));
+    ASSERT_TRUE (named.has_value());
+    EXPECT_TRUE (named->containsChar (0xfffd));
+    EXPECT_EQ (named->trim(), *named);
     EXPECT_EQ (findSingerVocoderModel (juce::File ("/nonexistent/bank")), "dsvocoder/tgm_hifigan.onnx");
     EXPECT_EQ (singerSubbanks().size(), 7u);
     EXPECT_STREQ (singerSubbanks()[6].displayName, "Royal");

@@ -311,6 +311,7 @@ void CollabSession::stop()
     client.disconnect();
     client.resetAcks();
     pending.clear();
+    offlineEditsAllowed = false;
     offlineQueue.clear();
     locks.clear();
     peers.clear();

@@ -615,6 +615,39 @@ TEST (CollabSnapshots, EditsWhileTheSnapshotLoadsWaitForIt)
     session.stop();
 }
 
+// Offline edits are allowed for one take commit of one session: a session
+// started afterwards refuses edits until it is live, as every new one does.
+TEST (CollabSessionLifecycle, AStopForgetsThatOfflineEditsWereAllowed)
+{
+    struct SilentSocket : CollabSocket
+    {
+        void start() override {}
+        void stop (int) override {}
+        bool isRunning() const override { return true; }
+        void sendText (const juce::String&) override {}
+    };
+    StateStore store;
+    store.resetState (makeDefaultAppState (2));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<SilentSocket>(); });
+    juce::StringArray blocked;
+    session.onEditBlocked = [&] (const juce::String& scope, const juce::String& holder) { blocked.add (scope + "|" + holder); };
+    const auto join = [&]
+    {
+        session.start ("wss://h.invalid", "p", "t", false);
+        // An editor whose connection never comes up.
+        session.getClient().handleText (R"({"t":"welcome","connId":"c1","userId":"u","projectRole":"edit","protocol":3})");
+    };
+    join();
+    session.setOfflineEditsAllowed (true);
+    session.stop();
+    join();
+    const auto name = store.getState().tracks[0].name;
+    dispatchSetTrackNameAction (store, SetTrackNameAction{0, "Offline", makeActionUndoInfoFor<SetTrackNameAction>()});
+    EXPECT_EQ (store.getState().tracks[0].name, name);
+    EXPECT_EQ (blocked, juce::StringArray ("|"));
+    session.stop();
+}
+
 TEST (CollabSnapshots, WholeDocumentAskedButNoneStored)
 {
     StateStore store;

@@ -253,7 +253,13 @@ TEST_F (CloudTwoShells, ATakeStoppedWhileOfflineKeepsItsNotesAndReachesTheOthers
     EXPECT_EQ (notesIn (takeOn (*a)), 1) << "the take is kept while offline";
 
     collab.refuseConnections = false;
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return notesIn (takeOn (*b)) == 1; }, 30000)) << "and sent once live again";
+    std::set<juce::String> toldA;
+    EXPECT_TRUE (pumpMessagesUntil ([&] {
+        if (const auto* toasts = a->getCollabToasts())
+            for (const auto& t : toasts->getToasts())
+                toldA.insert (t.text);
+        return notesIn (takeOn (*b)) == 1 && toldA.count ("Recorded take synced after reconnect") > 0;
+    }, 30000)) << "and sent once live again";
 }
 
 TEST_F (CloudTwoShells, TheSweepOfEveryProbeLeavesBothProgramsEqual)

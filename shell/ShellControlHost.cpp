@@ -470,6 +470,14 @@ void ShellControlHost::preparePianoRoll (double startBeat, double endBeat, int l
 
 void ShellControlHost::releaseTrackContentsFromEditors (int trackIndex) { shell.releaseTrackClipsFromEditors (trackIndex); }
 
+// The lanes are laid out for the count the removals left, whether or not a
+// state apply has run since; an unchanged count costs nothing.
+void ShellControlHost::setKnownTrackCount (int count)
+{
+    if (shell.arrangementPanel != nullptr)
+        shell.arrangementPanel->setTrackCount (count);
+}
+
 void ShellControlHost::focusPianoRollNotes (juce::int64 contentId, double fraction)
 {
     auto& roll = shell.pianoRoll;

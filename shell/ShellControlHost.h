@@ -33,6 +33,7 @@ public:
     void setSurroundMonitorMode (const juce::String& modeName) override;
     int getSelectedTrackIndex() override;
     void releaseTrackContentsFromEditors (int trackIndex) override;
+    void setKnownTrackCount (int count) override;
     bool isAudioExportRunning() override;
     bool isShuttingDown() const override { return shuttingDown.load(); }
     bool isTestMode() const override;

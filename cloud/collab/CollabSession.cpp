@@ -311,6 +311,7 @@ void CollabSession::stop()
     client.disconnect();
     client.resetAcks();
     pending.clear();
+    offlineEditsAllowed = false;
     offlineQueue.clear();
     locks.clear();
     peers.clear();
@@ -1093,7 +1094,8 @@ bool CollabSession::tryAcquireSoftLock (const juce::String& scope)
     if (!active)
         return true;
     juce::String holder;
-    if (!canEdit() || client.getState() != ConnectionState::live || resyncPending || isLockedByOther (scope, holder))
+    if (!canEdit() || client.getState() != ConnectionState::live || loading || resyncPending
+        || isLockedByOther (scope, holder))
         return false;
     if (scope.isEmpty())
         return true;
@@ -1171,6 +1173,12 @@ bool CollabSession::rollbackDeniedEdit (const juce::String& scope)
     for (const auto& a : *trackActions)
         dispatchRemote (a);
     store.restoreSelection (selectedClips, selectedTracks);
+    // The denied send was the one a checkpoint waited for: nothing holds it back now.
+    if (checkpointDeferred && client.allSendsSettled())
+    {
+        checkpointDeferred = false;
+        doUploadSnapshot();
+    }
     return true;
 }
 
@@ -1183,6 +1191,7 @@ bool CollabSession::findBlockedAction (const std::vector<Action>& first, const s
             const auto scope = scopeOfAction (a);
             if (isLockedByOther (scope, holder))
             {
+                ++vetoCount;
                 if (onEditBlocked)
                     onEditBlocked (scope, holder);
                 return true;

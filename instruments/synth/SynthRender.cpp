@@ -505,7 +505,7 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
         }
     }
     else
-        v.clearFilter();
+        v.clearFilterIntegrators();
     const double smoothing = vc > 0.000001f ? 1.0 - std::exp (-1.0 / (rate * 0.002 * vc)) : 1.0;
     const double knee = 0.65 * r + 0.35;
     const double satMix = 0.26 * vc;

@@ -80,6 +80,15 @@ struct SynthVoice
         smoothedCutoffValid = false;
     }
 
+    // The switched-off filter only: the DC blocker runs on without a break, or
+    // it would restart at every block and let a waveform's offset through.
+    void clearFilterIntegrators() noexcept
+    {
+        left.ic1 = left.ic2 = right.ic1 = right.ic2 = 0.0;
+        smoothedCutoff = 1000.0;
+        smoothedCutoffValid = false;
+    }
+
     // Stops at once: what reset, all-notes-off and all-sound-off do.
     void hardStop() noexcept
     {

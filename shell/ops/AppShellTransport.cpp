@@ -10,6 +10,8 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
 #include "shell/ops/TakeRecorder.h"
+#include "shell/ops/CloudProjectWorkflow.h"
+#include "cloud/collab/CollabSession.h"
 #include "browser/BrowserPanel.h"
 #include "editors/sample/SampleEditorContainer.h"
 
@@ -194,8 +196,26 @@ void AppShell::startRecording()
 
 void AppShell::stopRecordingAndCommitTakes()
 {
-    if (takeRecorder != nullptr && takeRecorder->isActive())
-        takeRecorder->stop();
+    if (takeRecorder == nullptr || !takeRecorder->isActive())
+        return;
+    // A take outliving the collaboration connection is kept: its clips are
+    // applied now and sent once the session is live again.
+    auto* session = cloudWorkflow != nullptr ? cloudWorkflow->getSession() : nullptr;
+    struct OfflineTakeCommit
+    {
+        VirodadCollab::CollabSession* session;
+        explicit OfflineTakeCommit (VirodadCollab::CollabSession* s) : session (s)
+        {
+            if (session != nullptr)
+                session->setOfflineEditsAllowed (true);
+        }
+        ~OfflineTakeCommit()
+        {
+            if (session != nullptr)
+                session->setOfflineEditsAllowed (false);
+        }
+    } const scope (session != nullptr && session->isActive() ? session : nullptr);
+    takeRecorder->stop();
 }
 
 void AppShell::stopLoopPreviewBeforeAudition()

@@ -146,3 +146,46 @@ TEST (HeadlessInstrumentRender, ALinkedClipWithNoNotesOfItsOwnPlaysItsSourcesNot
     EXPECT_NEAR (crossingsPerSecond (mix, 4 * 44100 + 4410, 30000, 44100.0), 440.0, 0.5);
     folder.deleteRecursively();
 }
+
+// With the filter switched off the synth's DC blocker still runs without a break:
+// a half-wave rectified sine (a third of its peak as offset) is centred on zero a
+// fraction of a second after the note starts, whatever the block size.
+TEST (HeadlessInstrumentRender, ASynthWithItsFilterOffStillLosesItsOffset)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    folder.getChildFile ("home").createDirectory();
+    const auto project = folder.getChildFile ("offset.kelv");
+    project.replaceWithText (R"({
+      "version": 1, "projectTitle": "", "global": {"bpm": 120.0},
+      "tracks": [{"trackId": 31, "index": 0, "type": 0, "name": "Rectified", "internalInstrumentId": "synth",
+                  "internalInstrumentState": {"oscillators": [{"waveform": 6, "pwm": 0.5, "volume": 1}], "sustain": 1,
+                                              "filterBypass": true, "masterLevelDb": -6},
+                  "contentIds": [64]}],
+      "contents": [{"id": 64, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 4.0,
+                    "notesData": [{"note": 57, "start": 0.0, "duration": 4.0, "velocity": 127}]}]})");
+
+    juce::StringPairArray environment;
+    environment.set ("HOME", folder.getChildFile ("home").getFullPathName());
+    environment.set ("DISPLAY", "");
+    const auto output = folder.getChildFile ("offset.wav");
+    const auto result = VirodadTest::runChild ({VIRODAD_MAIN_PROGRAM, "render", project.getFullPathName(), "--output",
+                                                output.getFullPathName()},
+                                               120000, environment);
+    ASSERT_TRUE (result.exited) << result.output;
+    ASSERT_EQ (result.code, 0) << result.output << result.error;
+
+    const auto audio = readWholeAudioFile (output);
+    ASSERT_GE (audio.getNumSamples(), 2 * 44100);
+    // From 0.5 s to 1.5 s: the blocker (a 45 ms time constant) has long taken the offset away.
+    const int from = 22050, length = 44100;
+    double sum = 0.0;
+    const float* left = audio.getReadPointer (0);
+    for (int i = from; i < from + length; ++i)
+        sum += left[i];
+    const double mean = sum / length;
+    const double rms = audio.getRMSLevel (0, from, length);
+    ASSERT_GT (rms, 0.05);
+    EXPECT_LT (std::abs (mean), 0.02 * rms) << "mean " << mean << ", rms " << rms;
+    folder.deleteRecursively();
+}

@@ -286,6 +286,64 @@ TEST (CollabScopes, ScopesOfTheMainKinds)
     EXPECT_FALSE (isReapplicableTypeName ("AddTrackAction"));
 }
 
+// Every kind on one clip or one track, decoded from the wire with its id, is
+// scoped by that id: a kind whose codec names the id otherwise would fall to
+// "global" (or to another clip or track) and its locks would never hold.
+TEST (CollabScopes, EveryClipAndTrackKindIsScopedByItsId)
+{
+    const char* const clipKinds[] = {
+        "DeleteContentAction", "UpsertContentAction", "SetContentSampleHashAction", "SetContentSamplePathLocalAction",
+        "MoveContentAction", "MoveContentToTrackAction", "ResizeContentAction", "SetContentLoopAction",
+        "ResetContentLengthToAutoAction", "RenameContentAction", "DuplicateContentAction", "DuplicateContentToTrackAction",
+        "SplitContentAction", "SetContentNotesAction", "SetContentSelectedNotesAction", "SetContentClipAutomationAction",
+        "SetContentSingerLyricsAction", "SetContentSingerLyricGroupsAction", "SetContentSingerPhonemeOverridesAction",
+        "SetContentSingerPhonemeTimingAction", "SetContentSingerSubbankAction", "SetContentSingerRenderedAudioAction",
+        "SetSampleGainAction", "SetContentFadesAction", "ModifySampleBufferAction", "ReplaceSampleSourceAction",
+        "SetSamplePlaybackOptionsAction", "SetSliceMarkersAction", "SetPitchEditsAction", "SetContentGeneratorConfigAction",
+        "RegenerateGeneratedContentAction", "ConvertGeneratedContentToManualAction", "SetBeatsStepAction",
+        "SetBeatsPatternAction", "SetBeatsNumStepsAction", "SelectContentAction", "CreateContentAction",
+        "SetPreviewModeAction", "SetEditorModeAction"};
+    const char* const trackKinds[] = {
+        "SetTrackNameAction", "SetEffectOutputBusAction", "AddEffectOutputBusTargetAction",
+        "RemoveEffectOutputBusTargetAction", "SetEffectOutputBusTargetLevelAction", "SetEffectChainOutputGainAction",
+        "SetInstrumentOutputGainAction", "SetInstrumentOutputPanAction", "SetTrackVolumeAction", "SetTrackPanAction",
+        "SetTrackSurroundPanAction", "SetTrackMuteAction", "SetTrackSoloAction", "SetTrackArmedAction",
+        "SetTrackMonitorAction", "SetTrackEffectChainBypassedAction", "SetTrackAudioInputChannelAction",
+        "SetTrackInputGainAction", "SetTrackDelayOffsetAction", "SetTrackMidiPlaybackOffsetAction", "SetTrackFrozenAction",
+        "ApplyFreezeResultAction", "SetTrackMidiInputAction", "SetTrackColorAction", "SetTrackIconAction",
+        "SetTrackCollapsedAction", "SetTrackMixerCollapsedAction", "SetAllEffectsCollapsedAction",
+        "ReplaceTrackStateAction", "SetTrackHeightAction", "LoadInstrumentAction", "LoadEffectAction", "AddEffectAction",
+        "RemoveInstrumentAction", "LoadInternalInstrumentAction", "SetInternalInstrumentStateAction",
+        "SetInternalInstrumentVisualStateAction", "SetInstrumentModulatorStateAction", "RemoveEffectAction",
+        "PasteEffectSlotsAction", "MoveEffectAction", "SetEffectPropertiesAction", "SetEffectColorAction",
+        "SetEffectMuteAction", "SetEffectSoloAction", "SetEffectSidechainSourceAction",
+        "SetInstrumentAuxOutputTargetsAction", "SetInstrumentSidechainSourceAction", "SetEffectIconAction",
+        "AddInternalEffectAction", "SetInternalEffectStateAction", "SetEffectModulatorStateAction",
+        "SetEffectModulatorsOpenAction", "SetMidiEffectModulatorsOpenAction", "SetInstrumentModulatorsOpenAction",
+        "SetInternalEffectCollapsedAction", "SetVSTEffectCollapsedAction", "SetInternalEffectBypassAction",
+        "AddMidiEffectAction", "LoadMidiEffectAction", "RemoveMidiEffectAction", "MoveMidiEffectAction",
+        "PasteMidiEffectSlotsAction", "SetMidiEffectStateAction", "SetMidiEffectBypassAction", "SetMidiEffectSoloAction",
+        "SetMidiEffectCollapsedAction", "SetMidiEffectColorAction", "SetMidiEffectModulatorStateAction",
+        "AddAutomationPointAction", "MoveAutomationPointAction", "SetAutomationPointCurveAction",
+        "SetAutomationPointShapeAction", "ReplaceAutomationRangeAction", "DeleteAutomationPointAction",
+        "CollapseColocatedAutomationPointsAction", "SimplifyAutomationLaneAction", "QuantizeAutomationLaneAction",
+        "SetAutomationVisibleAction", "SetVisibleAutomationParamAction", "ClearAutomationLaneAction",
+        "SetAutomationLaneEnabledAction", "RenameAutomationLaneAction", "SetBeatsDrumParamAction", "LoadBeatsKitAction",
+        "SetBeatsEngineStateAction", "SelectTrackAction", "PasteAction"};
+    const auto scopeOfWire = [] (const char* kind, const char* key, juce::int64 id)
+    {
+        auto* data = new juce::DynamicObject();
+        data->setProperty (key, id);
+        bool decoded = false;
+        const auto action = VirodadStore::decodeAction (kind, juce::var (data), decoded);
+        return decoded ? scopeOfAction (action) : juce::String ("not decoded");
+    };
+    for (const auto* kind : clipKinds)
+        EXPECT_EQ (scopeOfWire (kind, "contentId", 905), "content/905") << kind;
+    for (const auto* kind : trackKinds)
+        EXPECT_EQ (scopeOfWire (kind, "trackIndex", 3), "track/3") << kind;
+}
+
 TEST_F (CollabSessionTest, UndoAndRedoTravelToTheOtherSide)
 {
     const auto original = owner.store.getState().tracks[1].volume;
@@ -334,6 +392,49 @@ TEST_F (CollabSessionTest, ADeniedEditIsRolledBackLocally)
     EXPECT_FALSE (editor.session.isResyncPending());
     EXPECT_TRUE (editor.session.getClient().allSendsSettled());
     EXPECT_EQ (hashOf (owner), hashOf (editor));
+}
+
+// A checkpoint asked for while an edit was still unacknowledged waits for it;
+// when the server denies that edit and it is rolled back, nothing is left
+// unsettled and the checkpoint goes out at once, not at the next retry.
+TEST_F (CollabSessionTest, ARolledBackEditReleasesTheCheckpointItHeldBack)
+{
+    int saved = 0;
+    editor.session.onSnapshotSaved = [&] { ++saved; };
+    owner.session.acquireHardLock ("track/0");
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{0, 0.2f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_FALSE (editor.session.getClient().allSendsSettled());
+    editor.session.requestCloudSave();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.conflicts.size() == 1; }));
+    EXPECT_FALSE (editor.session.isResyncPending());
+    // Well inside the 2 s retry period of the requested checkpoint.
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return saved == 1; }, 1000));
+}
+
+// The other rules of locks: no soft lock while the shared document is still
+// loading, and an undo held back by someone else's lock counts as a blocked edit.
+TEST_F (CollabSessionTest, NoSoftLockWhileLoadingAndABlockedUndoIsCounted)
+{
+    Member late{server, "late", "edit"};
+    std::function<void()> finish;
+    late.session.snapshotLoader = [&] (const juce::String&, std::function<void()> done) { finish = std::move (done); };
+    late.session.start (base, "project 1", "late-token", false);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return finish != nullptr; }));
+    ASSERT_TRUE (late.session.isLoading());
+    EXPECT_FALSE (late.session.tryAcquireSoftLock ("track/1"));
+    finish();
+    EXPECT_TRUE (late.session.tryAcquireSoftLock ("track/1"));
+
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{2, 0.4f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    ASSERT_EQ (editor.session.getHistory().undoStack.size(), 1u);
+    owner.session.acquireHardLock ("track/2");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("track/2") == 2; }));
+    const auto vetoes = editor.session.getVetoCount();
+    EXPECT_FALSE (editor.session.undo());
+    EXPECT_EQ (editor.blocked, juce::StringArray ("track/2|owner"));
+    EXPECT_EQ (editor.session.getVetoCount(), vetoes + 1);
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[2].volume, 0.4f);
 }
 
 // A clip edit sent as per-clip differences is put back when its clip's lock is
@@ -511,6 +612,39 @@ TEST (CollabSnapshots, EditsWhileTheSnapshotLoadsWaitForIt)
     EXPECT_FLOAT_EQ (store.getState().tracks[1].volume, 0.5f) << "put back on top of the loaded document";
     EXPECT_TRUE (volumeSends());
     EXPECT_EQ (synced, 1);
+    session.stop();
+}
+
+// Offline edits are allowed for one take commit of one session: a session
+// started afterwards refuses edits until it is live, as every new one does.
+TEST (CollabSessionLifecycle, AStopForgetsThatOfflineEditsWereAllowed)
+{
+    struct SilentSocket : CollabSocket
+    {
+        void start() override {}
+        void stop (int) override {}
+        bool isRunning() const override { return true; }
+        void sendText (const juce::String&) override {}
+    };
+    StateStore store;
+    store.resetState (makeDefaultAppState (2));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<SilentSocket>(); });
+    juce::StringArray blocked;
+    session.onEditBlocked = [&] (const juce::String& scope, const juce::String& holder) { blocked.add (scope + "|" + holder); };
+    const auto join = [&]
+    {
+        session.start ("wss://h.invalid", "p", "t", false);
+        // An editor whose connection never comes up.
+        session.getClient().handleText (R"({"t":"welcome","connId":"c1","userId":"u","projectRole":"edit","protocol":3})");
+    };
+    join();
+    session.setOfflineEditsAllowed (true);
+    session.stop();
+    join();
+    const auto name = store.getState().tracks[0].name;
+    dispatchSetTrackNameAction (store, SetTrackNameAction{0, "Offline", makeActionUndoInfoFor<SetTrackNameAction>()});
+    EXPECT_EQ (store.getState().tracks[0].name, name);
+    EXPECT_EQ (blocked, juce::StringArray ("|"));
     session.stop();
 }
 

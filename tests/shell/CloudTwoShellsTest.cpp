@@ -6,6 +6,7 @@
 #include "shell/AppShell.h"
 #include "cloud/collab/SharedDocHash.h"
 #include "widgets/CollabIndicators.h"
+#include "shell/ops/TakeRecorder.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 
@@ -195,6 +196,72 @@ TEST_F (CloudTwoShells, OneSavesTheOtherOpensBothEditAndTheyAgree)
 // The sweep a test client runs against two programs: every kind of action,
 // one probe each, dispatched on A through its commands; afterwards both
 // documents agree by the hash each reports, and B was told of no divergence.
+// A take whose recording outlives the connection is kept: its notes are put
+// into the take's clip while the program is offline and reach the other
+// program once the connection is back.
+TEST_F (CloudTwoShells, ATakeStoppedWhileOfflineKeepsItsNotesAndReachesTheOthers)
+{
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson (
+        {{4411, 1, 1.0f}, {2742, 0, 1.0f, 0.0f, false, false, {0}, {1.0f}, false, R"(, "armed": true, "internalInstrumentId": "synth")"}})));
+    ASSERT_NO_FATAL_FAILURE (shareFromAToB());
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer none;
+    const auto play = [&] (int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            buffer.clear();
+            engineA.processBlock (buffer, none);
+        }
+        pumpMessages (5);
+    };
+    const auto key = [&] (const char* type)
+    {
+        const auto reply = run (*a, "test.midi.inject",
+                                juce::String (R"({"type": ")") + type + R"(", "note": 64, "velocity": 100, "channel": 1})");
+        ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    };
+    // The instrument track held no clip before: the take's is the only one.
+    const auto takeOn = [] (AppShell& shell) -> const VirodadStore::ContentState*
+    {
+        const auto& state = shell.getStore().getState();
+        for (const auto id : state.tracks[1].contentIds)
+            if (const auto* c = state.findContent (id); c != nullptr && c->type == VirodadStore::ContentState::Type::Notes)
+                return c;
+        return nullptr;
+    };
+    const auto notesIn = [] (const VirodadStore::ContentState* c)
+    { return c != nullptr && c->notesData.getArray() != nullptr ? c->notesData.getArray()->size() : -1; };
+
+    ASSERT_TRUE (ok (run (*a, "transport.setRecording", R"({"value": true})")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { play (1); return a->getTakeRecorder().isActive() && takeOn (*a) != nullptr; }, 10000));
+    play (20);
+    key ("noteOn");
+    play (40);
+    key ("noteOff");
+    play (20);
+
+    collab.refuseConnections = true;
+    collab.closeAll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return status (*a)["connectionState"].toString() != "live"; }));
+    ASSERT_TRUE (ok (run (*a, "transport.setRecording", R"({"value": false})")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { play (1); return ! a->getTakeRecorder().isActive(); }, 10000));
+    EXPECT_EQ (notesIn (takeOn (*a)), 1) << "the take is kept while offline";
+
+    collab.refuseConnections = false;
+    std::set<juce::String> toldA;
+    EXPECT_TRUE (pumpMessagesUntil ([&] {
+        if (const auto* toasts = a->getCollabToasts())
+            for (const auto& t : toasts->getToasts())
+                toldA.insert (t.text);
+        return notesIn (takeOn (*b)) == 1 && toldA.count ("Recorded take synced after reconnect") > 0;
+    }, 30000)) << "and sent once live again";
+}
+
 TEST_F (CloudTwoShells, TheSweepOfEveryProbeLeavesBothProgramsEqual)
 {
     const auto songs = home.getChildFile ("Documents/Virodad/Songs");

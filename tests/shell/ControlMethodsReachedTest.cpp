@@ -1,4 +1,5 @@
 #include "ShellMaker.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "engine/beats/KitBeatsEngine.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/EffectStandIns.h"
@@ -373,3 +374,31 @@ TEST_F (ControlMethodsReached, InstrumentOutputsAndMidiEffectsReportTheEngine)
 }
 } // namespace
 
+
+// The arrangement is laid out for the track count each removal leaves, as
+// the reply reports it.
+TEST_F (ControlMethodsReached, RemovingTracksLaysTheArrangementOutForTheCountLeft)
+{
+    openThreeTrackProject();
+    auto& lanes = shell->getArrangementPanel();
+    ASSERT_EQ (lanes.getTrackCount(), 3);
+
+    const struct
+    {
+        const char* method;
+        const char* params;
+        int tracksLeft;
+    } cases[] = {
+        {"track.delete", R"({"trackIndex": 1})", 2},
+        {"track.deleteAll", "{}", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto reply = run (c.method, c.params);
+        ASSERT_TRUE (ok (reply)) << c.method << " " << juce::JSON::toString (reply);
+        EXPECT_EQ (static_cast<int> (reply["data"]["trackCount"]), c.tracksLeft) << c.method;
+        EXPECT_EQ (lanes.getTrackCount(), c.tracksLeft) << c.method;
+    }
+    EXPECT_EQ (code ("track.create", R"({"type": "instrument"})"), "ok");
+    EXPECT_EQ (lanes.getTrackCount(), 1);
+}

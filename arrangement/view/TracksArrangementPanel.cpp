@@ -407,10 +407,15 @@ void TracksArrangementPanel::setSongEndBeat (double beat)
         return;
     songEndBeat = beat;
     forEachLane ([beat] (TrackLaneComponent& l) { l.setSongEndBeat (beat); });
-    rulerLanes->markers.setContentEndBeat (beat);
     rulerLanes->tempo.setContentEndBeat (beat);
     if (lanesContent->getWidth() < (int) (std::max (beat + 16.0, 64.0) * pixelsPerBeat))
         updateContentLayout();
+}
+
+void TracksArrangementPanel::setContentEndBeat (double beat)
+{
+    // Not the song end: while that is automatic (-1) the flag would sit at beat 0.
+    rulerLanes->markers.setContentEndBeat (beat);
 }
 
 void TracksArrangementPanel::setPlayheadBeat (double beat, bool isPlaying)

@@ -217,6 +217,8 @@ public:
     void setTempoBpm (double bpm);
     void setLoopRange (double start, double end);
     void setSongEndBeat (double beat);
+    // Where the last clip ends: the marker lane's automatic end flag stands there.
+    void setContentEndBeat (double beat);
     void setPlayheadBeat (double beat, bool playing);
     void setGridSnapBeats (double beats);
     // The grid in effect (never negative, 0 no snapping), pushed to every lane and the ruler lanes.

@@ -114,6 +114,7 @@ MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::arra
 
     setWantsKeyboardFocus (true);
     registerMixerCommands();
+    stateListener = store.subscribe ([moved = stateMoved] (const S::AppState&) { moved->store (true); });
 }
 
 MixerPanel::~MixerPanel()
@@ -136,6 +137,7 @@ MixerPanel::~MixerPanel()
     for (auto& [k, inner] : trackInsertControls)
         for (auto& [s, c] : inner)
             closeGesture (c);
+    store.unsubscribe (stateListener);
     stopTimer();
 }
 
@@ -167,9 +169,19 @@ const std::vector<ChannelVM>& MixerPanel::channels()
 {
     if (viewModel == nullptr || !refreshViewModel)
         return emptyChannels();
+    // Meters are polled apart: a tick in which nothing shown moved asks nothing.
+    if (stateMoved->exchange (false))
+        viewModelDirty = true;
+    if (viewModelInputsKey)
+        if (const auto key = viewModelInputsKey(); key != seenInputsKey)
+        {
+            seenInputsKey = key;
+            viewModelDirty = true;
+        }
     if (!viewModelDirty && !viewModel->channels.empty())
         return viewModel->channels;
     viewModelDirty = false;
+    ++viewModelRefreshes;
     if (refreshViewModel())
         publishMeterLevels(); // a rebuilt list takes the live readings at once
     return viewModel->channels;

@@ -16,6 +16,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -190,6 +192,9 @@ public:
     std::function<void (int row, int columns, std::vector<LevelHistoryEntry>& out)> readLevelHistory;
     Virodad::Mixer::MixerViewModel* viewModel = nullptr;
     std::function<bool()> refreshViewModel;
+    // A cheap key of what the view model shows from outside the store; the
+    // list is looked at again only when it or the store's state moved.
+    std::function<std::uint64_t()> viewModelInputsKey;
 
     // Read back as the presenter's view inputs.
     int trackTypeFilter = 15;
@@ -323,6 +328,8 @@ public:
     // Test hooks: read-only counters.
     int getFullRepaintCount() const noexcept { return fullRepaints; }
     int getMeterRepaintCount() const noexcept { return meterRepaints; }
+    // How often the presenter was asked to bring the view model up to date.
+    int getViewModelRefreshCount() const noexcept { return viewModelRefreshes; }
     const Virodad::Mixer::StripMetrics& stripMetrics() const noexcept { return metrics; }
     Canvas& getStripsCanvas() noexcept { return stripsCanvas; }
     Canvas& getMasterCanvas() noexcept { return masterCanvas; }
@@ -361,6 +368,13 @@ private:
     VirodadStore::StateStore& store;
     Clock clock;
     bool viewModelDirty = true;
+    // Set by the store's listener, on whatever thread dispatched, and taken by
+    // channels(); shared so that a listener copy still running after the
+    // panel unsubscribed writes into a live flag (freed with the last copy).
+    std::shared_ptr<std::atomic<bool>> stateMoved = std::make_shared<std::atomic<bool>> (true);
+    int stateListener = 0;
+    std::uint64_t seenInputsKey = 0;
+    int viewModelRefreshes = 0;
     juce::int64 mappedControlsVersion = -1;
     int selectionAnchor = -1;
     struct ChannelMeters

@@ -50,7 +50,6 @@ int quantise (float db) { return juce::roundToInt (juce::jlimit (-72.0f, 0.0f, d
 
 void MixerPanel::clockTick()
 {
-    viewModelDirty = true;
     loudnessFeed->update();
 
     if (masterMuteLook && store.getState().project.masterVolume > 0.0001f)

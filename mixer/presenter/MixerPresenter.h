@@ -130,6 +130,11 @@ public:
 
     // Brings the cached view model up to date; true when it was rebuilt.
     bool refreshViewModel();
+    // What the view model shows from beside the store and can move without a
+    // state change (the view's flags, the engine's latencies, output and
+    // layout, the track colours), hashed cheaply enough to ask every tick.
+    // Device names are not in it: a device change asks for a rebuild itself.
+    std::uint64_t outsideInputsKey() const;
     const Mixer::MixerViewModel& getViewModel() const noexcept { return viewModel; }
     Mixer::MixerViewModel& getViewModel() noexcept { return viewModel; }
 

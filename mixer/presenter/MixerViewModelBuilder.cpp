@@ -339,6 +339,26 @@ std::vector<ChannelVM> MixerPresenter::buildChannelViewModels (const S::AppState
     return out;
 }
 
+std::uint64_t MixerPresenter::outsideInputsKey() const
+{
+    const auto inputs = viewInputsProvider ? viewInputsProvider() : MixerViewInputs{};
+    SignatureHasher h;
+    h.add (inputs.trackTypeFilter).add (inputs.masterSelected).add (inputs.masterMuted);
+    if (hooks.engine != nullptr)
+    {
+        const auto plan = hooks.engine->getLatencyPlan();
+        for (const auto& t : state().tracks)
+            if (t.index >= 0 && t.index < LatencyPlan::maxTracks)
+                h.add (plan.compensationDelay[(size_t)t.index]).add (plan.ownLatency[(size_t)t.index]);
+        h.add (plan.maxPathLatency).add (plan.referenceLatency).add (hooks.engine->masterLayoutId);
+        h.add (hooks.engine->masterOutputChannel.load());
+    }
+    if (hooks.trackPalette != nullptr)
+        for (const auto& c : *hooks.trackPalette)
+            h.add ((int)c.getARGB());
+    return h.get();
+}
+
 bool MixerPresenter::refreshViewModel()
 {
     viewModel.hardwareOutputs = hooks.outputChannelChoices ? hooks.outputChannelChoices()
@@ -356,17 +376,7 @@ bool MixerPresenter::refreshViewModel()
         for (const auto& t : s.tracks)
             if (t.type == S::TrackState::Type::Audio)
                 h.add (hooks.audioInputLabel (t.index));
-    if (hooks.engine != nullptr)
-    {
-        const auto plan = hooks.engine->getLatencyPlan();
-        for (const auto& t : s.tracks)
-            if (t.index >= 0 && t.index < LatencyPlan::maxTracks)
-                h.add (plan.compensationDelay[(size_t)t.index]).add (plan.ownLatency[(size_t)t.index]);
-        h.add (plan.maxPathLatency).add (plan.referenceLatency).add (hooks.engine->masterLayoutId);
-    }
-    if (hooks.trackPalette != nullptr)
-        for (const auto& c : *hooks.trackPalette)
-            h.add ((int)c.getARGB());
+    h.add (outsideInputsKey());
 
     if (h.get() == viewModel.signature)
         return false;
@@ -404,6 +414,7 @@ void MixerPresenter::attach (MixerPanel& panel)
     panel.onIntent = [this] (const MixerIntent& intent) { handleIntent (intent); };
     panel.viewModel = &viewModel;
     panel.refreshViewModel = [this] { return refreshViewModel(); };
+    panel.viewModelInputsKey = [this] { return outsideInputsKey(); };
     panel.getAudioInputLabel = hooks.audioInputLabel;
     panel.getOutputChannelChoices = hooks.outputChannelChoices;
     panel.getDeviceLatency = [this] { return hooks.deviceLatency ? hooks.deviceLatency() : std::pair<int, int>{}; };

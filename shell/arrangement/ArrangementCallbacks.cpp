@@ -338,6 +338,7 @@ void AppShell::refreshArrangement()
     arrangementPanel->setTrackCount ((int) state.tracks.size());
     arrangementPanel->setLoopRange (state.project.loopStartBeat, state.project.loopEndBeat);
     arrangementPanel->setSongEndBeat (state.project.songEndBeat);
+    arrangementPanel->setContentEndBeat (state.projectLengthBeats());
     arrangementPanel->setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
     arrangementPresenter->refresh (*arrangementPanel);
     if (currentTrackIndex != arrangementPanel->getSelectedTrack())

@@ -1,11 +1,14 @@
 // A change of the audio device manager, in one place: audio safe mode ends
 // once a device really is open, and the engine learns the new device's input
-// channels (their table, the listen mask cut to them, the stored trims).
+// channels (their table, the listen mask cut to them, the stored trims), and
+// the mixer names the new device's inputs and outputs.
 
 #include "shell/AppShell.h"
 
 #include "engine/HostAudioProcessor.h"
 #include "engine/inputs/DeviceInputs.h"
+#include "mixer/panel/MixerPanel.h"
+#include "shell/ShellMixer.h"
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"
 
@@ -42,6 +45,9 @@ void AppShell::handleAudioDeviceChanged()
     }
     engine.publishInputChannelTable (tableNames, ordinals);
     publishAudioInputTrims();
+    // The strips name the device's inputs and outputs.
+    if (mixer != nullptr)
+        mixer->getPanel().refreshChannels();
 }
 
 void AppShell::publishAudioInputTrims()

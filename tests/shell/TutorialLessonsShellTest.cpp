@@ -513,10 +513,14 @@ const std::vector<LessonCase>& lessonCases()
              ASSERT_TRUE (isTrack (s, 1, "Bass", T::Instrument, "synth"));
              ASSERT_TRUE (isTrack (s, 2, "Room", T::Bus));
              EXPECT_TRUE (sendsTo (s, 0, 2) && sendsTo (s, 1, 2)) << "both tracks reach the bus";
+             EXPECT_FALSE (sendsTo (s, 0, -1) || sendsTo (s, 1, -1)) << "and the master only through it";
              EXPECT_EQ (s.tracks[2].effects.size(), 1u) << "the reverb on the bus";
+             const auto chords = clipsOn (s, 0);
+             ASSERT_EQ (chords.size(), 1u);
+             EXPECT_EQ (chords[0]->lengthBeats, 4.0) << "the chord clip as long as the lesson makes it";
+             EXPECT_EQ (notesOf (*chords[0]).size(), 6u);
          },
-         // Both tracks still reach the master as well as the bus: about +3 dBFS.
-         -9, 6},
+         -14, -1},
         {"terrain_instrument.json", "Instruments: Terrain", 100, [] (const State& s) {
              ASSERT_TRUE (isTrack (s, 0, "Terrain", T::Instrument, "terrain"));
              EXPECT_EQ (notesOf (*clipsOn (s, 0).at (0)).size(), 2u);

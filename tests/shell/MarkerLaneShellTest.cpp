@@ -1,0 +1,72 @@
+// The marker lane in the running window: while the song end is automatic its
+// "End" flag stands where the last clip ends and follows the clips, so a
+// marker at the start of the song is not covered by it.
+
+#include "arrangement/view/RulerLaneStack.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Flags", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4,
+    "markers": [{"beat": 0.0, "name": "Verse"}, {"beat": 8.0, "name": "Chorus"}]},
+  "nextContentId": 90, "nextTrackId": 70,
+  "tracks": [{"trackId": 61, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+              "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [83]}],
+  "contents": [{"id": 83, "trackIndex": 0, "type": 0, "name": "Line", "startBeat": 2.0, "lengthBeats": 10.0,
+                "lengthIsManual": true, "notesData": [{"note": 60, "start": 0.0, "duration": 2.0, "velocity": 90}]}]
+})";
+
+class MarkerLaneInWindow : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (openWindow (project));
+        if (! shell->isLaneVisible (RulerLaneStack::markersRow))
+            chooseMenuItem (2, "Markers"); // View > Lanes > Markers
+        pumpMessages (5);
+    }
+
+    MarkerLane& lane() { return shell->getArrangementPanel().getRulerLanes().markers; }
+    MarkerLaneItem endFlag() { return lane().buildItems().back(); }
+    // The item a press at the middle of the named marker's chip lands on.
+    juce::String labelUnder (const juce::String& marker)
+    {
+        const auto items = lane().buildItems();
+        for (const auto& item : items)
+            if (item.kind == 1 && item.label == marker)
+            {
+                const int hit = lane().itemIndexAt (lane().itemBounds (item).getCentre());
+                return hit >= 0 ? items[(size_t) hit].label : juce::String ("nothing");
+            }
+        return "no such marker";
+    }
+};
+
+TEST_F (MarkerLaneInWindow, TheAutomaticEndFlagStandsAtTheLastClipsEndAndFollowsIt)
+{
+    ASSERT_TRUE (lane().isShowing());
+    ASSERT_LT (shell->getStore().getState().project.songEndBeat, 0.0) << "the song end is automatic";
+    EXPECT_TRUE (endFlag().automatic);
+    EXPECT_DOUBLE_EQ (endFlag().beat, 12.0) << "the clip ends at beat 12";
+    EXPECT_EQ (labelUnder ("Verse"), "Verse") << "the marker at the song's start is not under the end flag";
+    EXPECT_EQ (labelUnder ("Chorus"), "Chorus");
+    screenshot ("marker_lane_end_flag");
+
+    const auto moved = shell->executeControlCommand ("content.move", juce::JSON::parse (R"({"contentId": 83, "startBeat": 14})"));
+    ASSERT_TRUE ((bool) moved["ok"]) << juce::JSON::toString (moved);
+    pumpMessages (10);
+    EXPECT_DOUBLE_EQ (endFlag().beat, 24.0) << "the flag follows the clip";
+
+    const auto cleared = shell->executeControlCommand ("content.delete", juce::JSON::parse (R"({"contentId": 83})"));
+    ASSERT_TRUE ((bool) cleared["ok"]) << juce::JSON::toString (cleared);
+    pumpMessages (10);
+    EXPECT_DOUBLE_EQ (endFlag().beat, 0.0) << "no clips: the song is empty";
+}
+} // namespace

@@ -87,7 +87,8 @@ void TracksArrangementPanel::selectTrack (int track, unsigned flags)
     }
     selectedTrack = chosen[(size_t) track] ? track : selection.front();
     send (Arr::SelectTracksIntent{selectedTrack, selection});
-    if (plainClick && rows.trackKindAt (track) != Arr::busKind)
+    // A frozen track does not record: arming it would only ask to unfreeze it.
+    if (plainClick && rows.trackKindAt (track) != Arr::busKind && headers[(size_t) track]->getFreezeState() == 0)
         armOnlyTrack (track);
 
     // Keep the row in view.

@@ -141,9 +141,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));
-        if (!testMode)
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                    text.contains ("output") ? "MIDI Output" : "MIDI Input", text);
+        // Test runs see it only through the message hook.
+        if (!testMode || shellMessageHook)
+            showShellMessage (text.contains ("output(s)") ? "MIDI Output" : "MIDI Input", text);
     };
     // One list of output devices for the menus and the opened ports.
     midiController->availableOutputs = [this]

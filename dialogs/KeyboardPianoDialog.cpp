@@ -1,5 +1,6 @@
 #include "dialogs/KeyboardPianoDialog.h"
 
+#include "Common/SharedConstants.h"
 #include "platform/VirtualKeyCodes.h"
 #include "theme/ThemePalette.h"
 #include "widgets/NoteNaming.h"
@@ -36,17 +37,19 @@ struct PictureRow
 const std::vector<PictureRow>& pictureRows()
 {
     static const std::vector<PictureRow> rows = [] {
-        const auto split = [] (const wchar_t* text)
+        const auto split = [] (const char* text, std::initializer_list<juce::String> nordic)
         {
             std::vector<juce::String> keys;
-            for (const auto& t : juce::StringArray::fromTokens (juce::String (text), " ", ""))
+            for (const auto& t : juce::StringArray::fromTokens (text, " ", ""))
                 keys.push_back (t);
+            keys.insert (keys.end(), nordic);
             return keys;
         };
-        return std::vector<PictureRow>{{0.0f, split (L"1 2 3 4 5 6 7 8 9 0 + \u00b4")},
-                                       {0.5f, split (L"Q W E R T Y U I O P \u00c5 \u00a8")},
-                                       {0.8f, split (L"A S D F G H J K L \u00d6 \u00c4")},
-                                       {1.3f, split (L"Z X C V B N M , . -")}};
+        namespace N = NordicKeyLabels;
+        return std::vector<PictureRow>{{0.0f, split ("1 2 3 4 5 6 7 8 9 0 +", {N::acute})},
+                                       {0.5f, split ("Q W E R T Y U I O P", {N::aRing, N::diaeresis})},
+                                       {0.8f, split ("A S D F G H J K L", {N::oDiaeresis, N::aDiaeresis})},
+                                       {1.3f, split ("Z X C V B N M , . -", {})}};
     }();
     return rows;
 }

@@ -27,6 +27,7 @@
 #include "app/settings/SettingsFormat.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "remote/server/ControlServerStart.h"
+#include "widgets/GuardableDialogWindow.h"
 #include "widgets/ThemedDialog.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
@@ -90,6 +91,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");
+    // The window dims while a themed dialog sits on the desktop (paintOverChildren).
+    Virodad::ThemedDialog::setTopLevelDialogListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
+        if (weak != nullptr)
+            weak->repaint();
+    });
     // While a scripted gesture runs, call-outs and menus open inside this window.
     Virodad::TutorialPopupHost::setHostProvider ([safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component* {
         return safe != nullptr && safe->isTutorialGestureRunning() ? safe.getComponent() : nullptr;
@@ -135,9 +141,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));
-        if (!testMode)
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                    text.contains ("output") ? "MIDI Output" : "MIDI Input", text);
+        // Test runs see it only through the message hook.
+        if (!testMode || shellMessageHook)
+            showShellMessage (text.contains ("output(s)") ? "MIDI Output" : "MIDI Input", text);
     };
     // One list of output devices for the menus and the opened ports.
     midiController->availableOutputs = [this]
@@ -204,6 +210,12 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
+    // The load is measured whatever renders the window; it starts once the shell is built.
+    frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&guiLoadMonitor));
+    juce::MessageManager::callAsync ([weak = juce::Component::SafePointer<AppShell> (this)] {
+        if (weak != nullptr && !weak->shuttingDown)
+            weak->guiLoadMonitor.start();
+    });
     starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
     starvationWatch.isActive = [this] { return isOpenGlAttached(); };
     frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
@@ -396,6 +408,7 @@ void AppShell::tearDown()
     const bool wasShuttingDown = std::exchange (shuttingDown, true);
     if (wasShuttingDown)
         return;
+    Virodad::ThemedDialog::setTopLevelDialogListener ({});
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     devices.removeChangeListener (this);
     NoteSelector::setDefaultDeviceManager (nullptr);
@@ -732,14 +745,12 @@ void AppShell::applyGpuAcceleration()
         openGLContext = std::make_unique<juce::OpenGLContext>();
         openGLContext->setContinuousRepainting (false);
         openGLContext->attachTo (*this);
-        guiLoadMonitor.start();
         startTimerHz (60);
         write ("[GPU] OpenGL acceleration ENABLED (attached context)");
     }
     else
     {
         stopTimer();
-        guiLoadMonitor.stop();
         openGLContext->detach();
         openGLContext.reset();
         write ("[GPU] OpenGL acceleration DISABLED (detached context)");

@@ -517,13 +517,19 @@ void AppShell::saveProjectAs()
 
 void AppShell::openProjectFile (const juce::File& file)
 {
-    if (nativeDialogOpen || shuttingDown)
+    if (nativeDialogOpen || shuttingDown || file == juce::File() || !file.existsAsFile() || projectLifecycle == nullptr)
         return;
-    confirmDiscardUnsavedChanges (
-        juce::translate ("Open Project"),
-        juce::translate ("Open %FILE%? Any unsaved changes will be lost.").replace ("%FILE%", file.getFileName()),
-        [this, file]
-        { projectLifecycle->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file)); });
+    auto load = [this, file]
+    { projectLifecycle->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file)); };
+    // Test runs replace the project without a question.
+    if (testMode)
+    {
+        load();
+        return;
+    }
+    confirmDiscardUnsavedChanges (juce::translate ("Open Project"),
+                                  juce::translate ("Open project, are you sure? Any unsaved changes will be lost."),
+                                  std::move (load));
 }
 
 // "Yes" or nothing unsaved: the continuation runs past the cloud-save guard.

@@ -3,6 +3,7 @@
 // the layout that puts them in place.
 
 #include "shell/AppShell.h"
+#include "widgets/GuardableDialogWindow.h"
 #include "shell/ops/TrackColourPalette.h"
 #include "shell/BottomBarButtons.h"
 #include "shell/ShellBackground.h"
@@ -225,9 +226,11 @@ void AppShell::paint (juce::Graphics& g)
     }
 }
 
-void AppShell::paintOverChildren (juce::Graphics&)
+void AppShell::paintOverChildren (juce::Graphics& g)
 {
     paintMeter.endFrame();
+    if (Virodad::ThemedDialog::openTopLevelDialogCount() > 0)
+        g.fillAll (juce::Colour (4, 4, 4).withAlpha (0.75f));
 }
 
 void AppShell::resized()

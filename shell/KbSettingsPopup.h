@@ -1,7 +1,7 @@
 #pragma once
 
 // The typing keyboard piano's call-out from the toolbar's "kb settings"
-// arrow: octave, transpose and velocity as three rows of value steppers.
+// arrow: a heading and octave, transpose and velocity as three choosers.
 // Every change leaves through its callback; the shell turns it into the
 // Settings menu's item id, so both paths share one handler. Message thread.
 
@@ -26,22 +26,23 @@ class KbSettingsPopup : public juce::Component
 {
 public:
     KbSettingsPopup (int octave, int transpose, int velocity);
+    ~KbSettingsPopup() override;
 
     std::function<void (int)> onOctaveChanged, onTransposeChanged, onVelocityChanged;
 
-    juce::Slider& getSlider (KbSetting which) noexcept { return rows[(size_t) which].slider; }
+    juce::ComboBox& getBox (KbSetting which) noexcept { return rows[(size_t) which].box; }
+    const juce::Label& getHeading() const noexcept { return heading; }
 
     void resized() override;
     void paint (juce::Graphics&) override;
-
-    static constexpr int rowHeight = 28, labelWidth = 80, sliderWidth = 120, margin = 8;
 
 private:
     struct Row
     {
         juce::Label label;
-        juce::Slider slider{juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft};
+        juce::ComboBox box;
     };
+    juce::Label heading;
     std::array<Row, 3> rows;
 };
 } // namespace Virodad

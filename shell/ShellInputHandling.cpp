@@ -12,8 +12,9 @@ bool AppShell::isInterestedInFileDrag (const juce::StringArray& files)
 
 void AppShell::filesDropped (const juce::StringArray& files, int, int)
 {
+    // The first project file of the drop is the one; the rest is ignored.
     for (const auto& path : files)
-        if (isProjectFile (path) && juce::File (path).existsAsFile())
+        if (isProjectFile (path))
         {
             openProjectFile (juce::File (path));
             return;

@@ -2,6 +2,7 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "widgets/NoteNaming.h"
 #include "widgets/BackgroundLogo.h"
 
 #include "remote/ComputerKeyboardNoteMap.h"
@@ -95,6 +96,8 @@ void AppShell::setRemoteAllowNetwork (bool on)
 void AppShell::setOctaveNumbering (const juce::String& naming)
 {
     values.octaveNumbering = (naming == "C3" || naming == "C5") ? naming : juce::String ("C4");
+    // Every note name of the program follows it.
+    Virodad::NoteNaming::setOctaveNumbering (values.octaveNumbering);
     repaint();
     saveSettings();
 }

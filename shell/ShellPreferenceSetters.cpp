@@ -3,6 +3,7 @@
 // saves when asked.
 
 #include "shell/AppShell.h"
+#include "widgets/NoteNaming.h"
 
 #include "arrangement/presenter/ArrangementFlags.h"
 #include "Common/RackTitleBarBlend.h"
@@ -243,6 +244,7 @@ void AppShell::applyLoadedPreferences()
     Virodad::installTranslationsFor (values.language, findTranslationsDirectory);
     Virodad::applyLanguageFaces (values.language);
     setAutosaveInterval (values.backupInterval, false);
+    Virodad::NoteNaming::setOctaveNumbering (values.octaveNumbering);
     setMasterMeterMode (values.masterMeterMode, false);
     setMasterMeterVuReference (values.masterMeterVuRef, false);
     setStripMeterMode (values.stripMeterMode, false);

@@ -469,6 +469,8 @@ private:
     void wireHeader (TrackInfoComponent& header);
     void wireHeaderMenu (TrackInfoComponent& header);
     bool isTrackRow (int track) const;
+    // Arms the row and disarms every other armed row, each change sent.
+    void armOnlyTrack (int track);
     void resizeRowCount (int count);
     void createTrackComponents (int row);
     void applyRowCollapsed (int track, bool collapsed);
@@ -562,6 +564,8 @@ private:
     int followReference = -1;
     bool userScrolledAway = false;
     int selectedTrack = -1, selectionAnchor = -1;
+    // Set by a programmatic selection; the next selectTrack opens no undo group and arms nothing.
+    bool suppressNextSelectionSideEffects = false;
     juce::int64 activeContentId = 0;
     int activeContentTrack = -1;
     bool applyingState = false, interactionSuspended = false;

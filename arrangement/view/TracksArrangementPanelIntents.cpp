@@ -360,6 +360,12 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         else
             send (Arr::ShowTrackInRackIntent{track, rows.trackIdAt (track)});
     };
+    // A click on the name also brings an instrument's rack forward.
+    header.onNameClicked = [this] (int track)
+    {
+        if (isTrackRow (track) && onIntent != nullptr)
+            send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
+    };
     header.onRenamed = [this] (int track, const juce::String& name)
     {
         if (isTrackRow (track))

@@ -108,11 +108,11 @@ void TracksArrangementPanel::removeTrackAndReselect (int track)
 
 void TracksArrangementPanel::reselectAfterRowChange (bool suppressUndoGroup)
 {
-    juce::ignoreUnused (suppressUndoGroup); // a selection here is never an undo step of its own
     const int count = rows.trackCount();
     if (count > 0)
     {
         const int t = selectedTrack < 0 ? 0 : std::min (selectedTrack, count - 1);
+        suppressNextSelectionSideEffects = suppressUndoGroup;
         selectTrack (t, 0);
     }
     updateContentLayout();

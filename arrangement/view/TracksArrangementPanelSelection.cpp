@@ -2,6 +2,8 @@
 
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include <utility>
+
 namespace Arr = Virodad::Arrangement;
 
 std::vector<int> TracksArrangementPanel::selectedTrackIndexes() const
@@ -43,9 +45,14 @@ void TracksArrangementPanel::selectTrack (int track, unsigned flags)
     if (track < 0 || track >= rows.trackCount() || rows.isTrackHiddenByFilter (track))
         return;
     markSelected (*masterHeader, *masterLane, false);
+    const bool extend = (flags & extendSelection) != 0, toggle = (flags & toggleSelection) != 0;
+    // A plain user selection is one undo step with the arming it brings along.
+    const bool suppressed = std::exchange (suppressNextSelectionSideEffects, false);
+    const bool plainClick = ! extend && ! toggle && ! suppressed && onIntent != nullptr;
+    if (plainClick)
+        send (Arr::BeginBatchIntent{"Track selected"});
     if (selectionAnchor < 0 || selectionAnchor >= rows.trackCount())
         selectionAnchor = track;
-    const bool extend = (flags & extendSelection) != 0, toggle = (flags & toggleSelection) != 0;
     std::vector<bool> chosen (headers.size(), false);
     for (size_t i = 0; i < headers.size(); ++i)
         chosen[i] = headers[i]->selected;
@@ -79,10 +86,10 @@ void TracksArrangementPanel::selectTrack (int track, unsigned flags)
             selection.push_back ((int) i);
     }
     selectedTrack = chosen[(size_t) track] ? track : selection.front();
-    if (selection.size() == 1)
-        send (Arr::SelectTrackIntent{selectedTrack, rows.trackIdAt (selectedTrack)});
-    else
-        send (Arr::SelectTracksIntent{selectedTrack, selection});
+    send (Arr::SelectTracksIntent{selectedTrack, selection});
+    // A frozen track does not record: arming it would only ask to unfreeze it.
+    if (plainClick && rows.trackKindAt (track) != Arr::busKind && headers[(size_t) track]->getFreezeState() == 0)
+        armOnlyTrack (track);
 
     // Keep the row in view.
     int top = 0, height = 0;
@@ -95,6 +102,24 @@ void TracksArrangementPanel::selectTrack (int track, unsigned flags)
             lanesViewport.setViewPosition (view.getX(), std::max (0, top + height - view.getHeight()));
     }
     refreshToolbarState();
+    if (plainClick)
+        send (Arr::EndBatchIntent{});
+}
+
+void TracksArrangementPanel::armOnlyTrack (int track)
+{
+    // Recording follows the selected track: the others are disarmed first.
+    for (int t = 0; t < rows.trackCount(); ++t)
+        if (auto* other = getHeader (t); other != nullptr && t != track && other->isArmed())
+        {
+            other->setArmed (false);
+            send (Arr::SetTrackArmedIntent{t, false, rows.trackIdAt (t)});
+        }
+    if (auto* header = getHeader (track); header != nullptr && ! header->isArmed())
+    {
+        header->setArmed (true);
+        send (Arr::SetTrackArmedIntent{track, true, rows.trackIdAt (track)});
+    }
 }
 
 void TracksArrangementPanel::deselectAllTracks()

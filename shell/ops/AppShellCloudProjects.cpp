@@ -186,10 +186,8 @@ void AppShell::layoutCollabOverlays()
         collabBlockFlash->setBounds (getLocalBounds());
     if (collabToasts != nullptr)
     {
-        // The lower right corner, above the status bar.
-        const int width = juce::jmin (380, getWidth());
-        const int height = juce::jmin (7 * 34 + 8, getHeight());
-        collabToasts->setBounds (getWidth() - width - 8, getHeight() - height - 36, width, height);
+        // The lower right corner, tall enough for all seven notices the stack keeps.
+        collabToasts->setBounds (getWidth() - 298, getHeight() - 328, 290, 320);
     }
 }
 

@@ -143,7 +143,7 @@ TEST (ArrangementCommands, KeysSendTheirIntentsOrTravelOn)
 
     rig.panel.setSelectedTrack (1);
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::downKey)));
-    EXPECT_EQ (rig.text(), "select 2 id 703");
+    EXPECT_EQ (rig.text(), "begin Track selected; selectTracks 2 of 2; end");
     // Shift extends the selection from where the walk started.
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::upKey, shift, 0)));
     EXPECT_EQ (rig.text(), "selectTracks 1 of 1,2");
@@ -164,14 +164,15 @@ TEST (ArrangementCommands, ArrowsWalkTheDisplayOrderWithTheMasterLast)
     EXPECT_EQ (rig.panel.getSelectedTrack(), -1);
     EXPECT_FALSE (rig.press (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_EQ (rig.text(), "select 2 id 703");
+    EXPECT_EQ (rig.text(), "begin Track selected; selectTracks 2 of 2; end");
 
     // Hidden rows are stepped over.
     rig.panel.setTrackTypeFilter (1); // instruments only: no master, no bus
     rig.panel.setSelectedTrack (1);
     EXPECT_FALSE (rig.press (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_EQ (rig.text(), "select 0 id 701");
+    // A plain step onto a track that records arms it.
+    EXPECT_EQ (rig.text(), "begin Track selected; selectTracks 0 of 0; arm 0 on; end");
 }
 
 TEST (ArrangementCommands, DeleteLeavesTheKeyToTheSampleEditorAndClearsTheSelection)

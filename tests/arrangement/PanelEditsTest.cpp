@@ -32,6 +32,10 @@ struct Recorder
     }
     static juce::String n (double v) { return juce::String (v); }
     void record (const Arr::SelectTrackIntent& x) { add ("selectTrack " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
+    void record (const Arr::SelectTracksIntent& x) { add ("selectTracks " + n (x.primaryTrackIndex) + " of " + list (x.trackIndices)); }
+    void record (const Arr::BeginBatchIntent& x) { add ("begin " + x.label); }
+    void record (const Arr::EndBatchIntent&) { add ("end"); }
+    void record (const Arr::SetTrackArmedIntent& x) { add ("arm " + n (x.trackIndex) + (x.armed ? " on" : " off")); }
     void record (const Arr::ToggleTrackSoloIntent& x) { add ("solo " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.solo ? " on" : " off")); }
     void record (const Arr::ToggleTrackMuteIntent& x) { add ("mute " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.mute ? " on" : " off")); }
     void record (const Arr::SetTrackCollapsedIntent& x) { add ("collapse " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.collapsed ? " on" : " off")); }
@@ -174,7 +178,7 @@ TEST (PanelEdits, LaneGestures)
         {"right edge drag resizes", 0, {119, 20}, {160, 20}, left,
          "selectClip 0 11; preview 0 11 start 2 length 6; commitResize 0 11"},
         {"empty click locates, nothing selected to clear", 1, {300, 20}, {300, 20}, left,
-         "selectTrack 1 id 702; seek 15"},
+         "begin Track selected; selectTracks 1 of 1; arm 1 on; end; seek 15"},
     };
     for (const auto& c : cases)
     {
@@ -200,7 +204,7 @@ TEST_F (PanelFixture, HeaderClicks)
     h.muteButton.setToggleState (true, juce::dontSendNotification);
     h.muteButton.onClick();
     h.mouseDown (event (h, {100, 30}, {100, 30}, left, false));
-    EXPECT_EQ (recorder.text(), juce::String ("solo 2 id 703 on; mute 2 id 703 on; selectTrack 2 id 703"));
+    EXPECT_EQ (recorder.text(), juce::String ("solo 2 id 703 on; mute 2 id 703 on; begin Track selected; selectTracks 2 of 2; arm 2 on; end"));
     EXPECT_EQ (panel.getSelectedTrack(), 2);
     h.mouseDoubleClick (event (h, {100, 30}, {100, 30}, left, false, 2));
     EXPECT_TRUE (recorder.text().endsWith ("collapse 2 id 703 on")) << recorder.text();
@@ -455,7 +459,7 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
              panel.setTrackRows (rows); // and comes back as the store would answer here
              panel.setTrackClips (0, twoClips, 9);
          },
-         "removeTrack 2 id 703; selectTrack 0 id 701"},
+         "removeTrack 2 id 703; begin Track selected; selectTracks 0 of 0; arm 0 on; end"},
         {"clip: delete", [&] { lane (0).handleClipMenuResult (1, lane (0).clipMenuContext (lane (0).getClips()[0])); }, "deleteClip 0 11"},
         {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, 0, "volume"); }, "quantizeAutomation 0 volume 1"},
         {"automation row: hide", [&] { lane (0).handleAutomationMenuResult (20, 0, "volume"); }, "toggleAutomation 0 volume"},
@@ -486,7 +490,7 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
     lane (0).handleClipMenuResult (3, clipContext);
     lane (0).handleTrackMenuResult (95, lane (0).trackMenuContext (10.0f, {}));
     lane (0).handleTrackMenuResult (99, lane (0).trackMenuContext (10.0f, {}));
-    EXPECT_EQ (recorder.text(), "deleteSelectedClips; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702; selectTrack 0 id 703");
+    EXPECT_EQ (recorder.text(), "deleteSelectedClips; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702; selectTracks 0 of 0");
 }
 
 // The fade, gain and stretch handles of an audio clip through the panel: the

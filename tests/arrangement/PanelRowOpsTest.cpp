@@ -39,6 +39,7 @@ struct Sent
     void add (const Arr::SetTrackPanIntent& x) { lines.add ("pan " + n (x.trackIndex) + " " + n (x.pan) + " id " + n ((double) x.trackId)); }
     void add (const Arr::BeginBatchIntent& x) { lines.add ("begin " + x.label); }
     void add (const Arr::EndBatchIntent&) { lines.add ("end"); }
+    void add (const Arr::SetTrackArmedIntent& x) { lines.add ("arm " + juce::String (x.trackIndex) + (x.armed ? " on" : " off")); }
     void add (const Arr::SelectTrackIntent& x) { lines.add ("select " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
     void add (const Arr::SelectTracksIntent& x) { lines.add ("selectTracks " + list (x.trackIndices)); }
     void add (const Arr::MoveTrackIntent& x) { lines.add ("moveTrack " + n (x.fromIndex) + " " + n (x.toIndex) + " id " + n ((double) x.fromTrackId)); }
@@ -132,7 +133,7 @@ TEST_F (RowOps, AKnobOnASelectedRowMovesTheWholeSelectionInOneUndoGroup)
          "begin Set track volume; volume 0 1.8 id 500; volume 2 2 id 522; end"},
         {"pan from the second row: the first clamps at -1", 2, true, -0.2f,
          "begin Set track pan; pan 0 -1 id 500; pan 2 -0.2 id 522; end"},
-        {"an unselected row: that row alone, selected first", 1, false, 0.5f, "select 1 id 511; volume 1 0.5 id 511"},
+        {"an unselected row: that row alone, selected first", 1, false, 0.5f, "begin Track selected; selectTracks 1; arm 0 off; arm 1 on; end; volume 1 0.5 id 511"},
     };
     for (const auto& c : cases)
     {
@@ -167,7 +168,7 @@ TEST_F (RowOps, DraggingAHeaderMovesTheRowAndKeepsTheSelectionOnItsTrack)
     EXPECT_EQ (picture.getPixelAt (100, barY).getARGB(), ThemePalette::instance().app.dragDrop.trackInsertLine.getARGB());
     EXPECT_NE (picture.getPixelAt (100, barY + 10).getARGB(), ThemePalette::instance().app.dragDrop.trackInsertLine.getARGB());
     releaseHeader (0);
-    EXPECT_EQ (sent.take(), "select 0 id 500; moveTrack 0 2 id 500");
+    EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 0; arm 1 off; arm 0 on; end; moveTrack 0 2 id 500");
     EXPECT_EQ (names().joinIntoString (" "), "T1@511 T2@522 T0@500 T3@533");
     EXPECT_EQ (panel.getLane (2)->trackIndex, 2);
     EXPECT_EQ (header (2).getTrackIndex(), 2) << "renumbered";
@@ -177,7 +178,7 @@ TEST_F (RowOps, DraggingAHeaderMovesTheRowAndKeepsTheSelectionOnItsTrack)
     // Dropped where it was: nothing moves, nothing is sent.
     dragHeader (1, 5);
     releaseHeader (1);
-    EXPECT_EQ (sent.take(), "select 1 id 522");
+    EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 1; arm 2 off; arm 1 on; end");
 
     // The master row goes between two tracks; the tracks stay in order.
     panel.moveRowToDisplayPosition (-1, 1);
@@ -195,7 +196,7 @@ TEST_F (RowOps, RemovingARowRenumbersTheRestAndNeverTheLastTrack)
     panel.selectTrack (3, 0);
     sent.take();
     panel.getLane (1)->onDeleteTrack (1);
-    EXPECT_EQ (sent.take(), "remove 1 id 511; select 2 id 533");
+    EXPECT_EQ (sent.take(), "remove 1 id 511; begin Track selected; selectTracks 2; end");
     EXPECT_EQ (names().joinIntoString (" "), "T0@500 T2@522 T3@533");
     EXPECT_EQ (panel.getLane (2)->trackIndex, 2);
     EXPECT_EQ (panel.getLaneSplitter (2)->rowIndex, 2);
@@ -206,7 +207,7 @@ TEST_F (RowOps, RemovingARowRenumbersTheRestAndNeverTheLastTrack)
     sent.take();
     panel.removeTrackAndReselect (0);
     EXPECT_EQ (panel.getTrackCount(), 1) << "the last track stays";
-    EXPECT_EQ (sent.take(), "select 0 id 533");
+    EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 0; end");
 }
 
 TEST_F (RowOps, IconAndColourActOnTheSelectionWhenTheRowIsPartOfIt)
@@ -231,7 +232,7 @@ TEST_F (RowOps, IconAndColourActOnTheSelectionWhenTheRowIsPartOfIt)
     pressStrip (2);
     EXPECT_EQ (sent.take(), "colours 1,2,3");
     pressStrip (0);
-    EXPECT_EQ (sent.take(), "select 0 id 500; colour 0 id 500");
+    EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 0; arm 1 off; arm 0 on; end; colour 0 id 500");
     pressStrip (-1);
     EXPECT_EQ (sent.take(), "master; masterColour") << "the master's own picker";
 }
@@ -439,13 +440,13 @@ TEST_F (RowOps, HidingTheSelectedRowsKindSelectsTheFirstVisibleTrack)
     panel.selectTrack (1, 0);
     sent.take();
     panel.toggleTrackTypeFilter (1); // audio hidden
-    EXPECT_EQ (sent.take(), "filter 13; select 0 id 500");
+    EXPECT_EQ (sent.take(), "filter 13; begin Track selected; selectTracks 0; arm 1 off; arm 0 on; end");
     EXPECT_TRUE (panel.isTrackHiddenByFilter (1));
     EXPECT_FALSE (panel.getLane (1)->isVisible());
     panel.deselectAllTracks();
     sent.take();
     panel.toggleTrackTypeFilter (3); // buses and the master row hidden
-    EXPECT_EQ (sent.take(), "filter 5; select 0 id 500") << "the master row was the selection";
+    EXPECT_EQ (sent.take(), "filter 5; begin Track selected; selectTracks 0; end") << "the master row was the selection";
     EXPECT_FALSE (panel.getMasterLane().isVisible());
     // The store's filter moves the selection too, without a user selection.
     panel.selectTrack (2, 0);

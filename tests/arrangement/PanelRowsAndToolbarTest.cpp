@@ -38,6 +38,7 @@ struct Sent
     void add (const Arr::ToggleTrackMuteIntent& x) { lines.add ("mute " + juce::String (x.trackIndex)); }
     void add (const Arr::BeginBatchIntent& x) { lines.add ("begin " + x.label); }
     void add (const Arr::EndBatchIntent&) { lines.add ("end"); }
+    void add (const Arr::SetTrackArmedIntent& x) { lines.add ("arm " + juce::String (x.trackIndex) + (x.armed ? " on" : " off")); }
     void add (const Arr::SetTrackTypeFilterIntent& x) { lines.add ("filter " + juce::String (x.filterMask)); }
     void add (const Arr::RemoveTrackIntent& x) { lines.add ("remove " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId)); }
     void add (const Arr::RemoveTracksIntent& x) { lines.add ("removeTracks " + list (x.trackIndices)); }
@@ -159,7 +160,7 @@ TEST_F (Rows, DraggingARowSplitterSetsThatRowsHeightWithItsTrackId)
 TEST_F (Rows, ClicksSelectRangesAndTogglesAndGroupsSoloAndMute)
 {
     clickHeader (0, {});
-    EXPECT_EQ (sent.take(), "select 0 id 900");
+    EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 0 of 0; arm 0 on; end") << "a plain click arms the track";
     clickHeader (2, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ (sent.take(), "selectTracks 2 of 0,1,2");
     EXPECT_EQ (panel.selectedTrackIndexes(), (std::vector<int>{0, 1, 2}));
@@ -182,7 +183,7 @@ TEST_F (Rows, ClicksSelectRangesAndTogglesAndGroupsSoloAndMute)
 
     // A click on the master row: no track, the master is the selection.
     panel.getHeader (-1)->onSelect (-1, {});
-    EXPECT_EQ (sent.take(), "select 3 id 921; master");
+    EXPECT_EQ (sent.take(), "selectTracks 3 of 3; master");
     EXPECT_TRUE (panel.selectedTrackIndexes().empty());
     EXPECT_EQ (panel.getSelectedTrack(), -1);
 
@@ -285,7 +286,7 @@ TEST_F (Rows, RemovingTheSelectionKeepsTheLastTrack)
     sent.take();
     panel.getToolbarButton (TracksArrangementPanel::deleteTrackTool).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (sent.take(), "removeTracks 0,1,2; select 0 id 921") << "the kept track is selected";
+    EXPECT_EQ (sent.take(), "removeTracks 0,1,2; selectTracks 0 of 0") << "the kept track is selected";
     ASSERT_EQ (panel.getTrackCount(), 1) << "the rows go at once";
     EXPECT_EQ (panel.getRows().trackIdAt (0), 921);
     EXPECT_EQ (panel.getHeader (0)->getTrackIndex(), 0);
@@ -296,7 +297,7 @@ TEST_F (Rows, RemovingTheSelectionKeepsTheLastTrack)
     clickHeader (2, {});
     sent.take();
     panel.removeSelectedTracks();
-    EXPECT_EQ (sent.take(), "remove 2 id 914; select 2 id 921");
+    EXPECT_EQ (sent.take(), "remove 2 id 914; selectTracks 2 of 2");
 }
 
 TEST (GridSnapComboBox, AdaptiveFirstThenTheStepsFromABarDown)

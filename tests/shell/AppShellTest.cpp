@@ -618,19 +618,19 @@ TEST_F (AppShellFixture, TheKeyboardSettingsPopupSetsTheTypingPiano)
     auto shell = makeShell();
     auto popup = shell->makeKeyboardSettingsPopup();
     auto& piano = shell->getTypingPiano();
-    popup->getSlider (Virodad::KbSetting::octave).setValue (5.0, juce::sendNotificationSync);
-    popup->getSlider (Virodad::KbSetting::transpose).setValue (-7.0, juce::sendNotificationSync);
-    popup->getSlider (Virodad::KbSetting::velocity).setValue (60.0, juce::sendNotificationSync);
+    popup->getBox (Virodad::KbSetting::octave).setSelectedId (6, juce::sendNotificationSync);
+    popup->getBox (Virodad::KbSetting::transpose).setSelectedId (6, juce::sendNotificationSync);
+    popup->getBox (Virodad::KbSetting::velocity).setSelectedId (6, juce::sendNotificationSync);
     EXPECT_EQ (piano.getOctave(), 5);
     EXPECT_EQ (piano.getTranspose(), -7);
     EXPECT_EQ (piano.getVelocity(), 60);
     // Opened again, it starts from the piano's values.
     auto again = shell->makeKeyboardSettingsPopup();
-    EXPECT_EQ (again->getSlider (Virodad::KbSetting::octave).getValue(), 5.0);
-    EXPECT_EQ (again->getSlider (Virodad::KbSetting::transpose).getValue(), -7.0);
+    EXPECT_EQ (again->getBox (Virodad::KbSetting::octave).getText(), "5");
+    EXPECT_EQ (again->getBox (Virodad::KbSetting::transpose).getText(), "-7");
     // A pop-up outliving the shell does nothing.
     shell.reset();
-    again->getSlider (Virodad::KbSetting::velocity).setValue (100.0, juce::sendNotificationSync);
+    again->getBox (Virodad::KbSetting::velocity).setSelectedId (10, juce::sendNotificationSync);
 }
 } // namespace
 

@@ -294,10 +294,10 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
 
     // The toolbar's call-out sends the same items: octave, transpose, velocity.
     auto popup = shell->makeKeyboardSettingsPopup();
-    EXPECT_EQ (popup->getSlider (Virodad::KbSetting::velocity).getValue(), 70.0);
-    popup->getSlider (Virodad::KbSetting::octave).setValue (5.0, juce::sendNotificationSync);
-    popup->getSlider (Virodad::KbSetting::transpose).setValue (-3.0, juce::sendNotificationSync);
-    popup->getSlider (Virodad::KbSetting::velocity).setValue (110.0, juce::sendNotificationSync);
+    EXPECT_EQ (popup->getBox (Virodad::KbSetting::velocity).getText(), "70");
+    popup->getBox (Virodad::KbSetting::octave).setSelectedId (6, juce::sendNotificationSync);
+    popup->getBox (Virodad::KbSetting::transpose).setSelectedId (10, juce::sendNotificationSync);
+    popup->getBox (Virodad::KbSetting::velocity).setSelectedId (11, juce::sendNotificationSync);
     EXPECT_EQ (shell->getTypingPiano().getOctave(), 5);
     EXPECT_EQ (ticked ("Keyboard transposing"), "-3");
     EXPECT_EQ (ticked ("Keyboard velocity"), "110");
@@ -309,7 +309,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     Virodad::writePngFile (image, shot);
     // A pop-up left open after the shell went changes nothing.
     shell.reset();
-    popup->getSlider (Virodad::KbSetting::octave).setValue (1.0, juce::sendNotificationSync);
+    popup->getBox (Virodad::KbSetting::octave).setSelectedId (2, juce::sendNotificationSync);
 }
 
 TEST (KeyboardSettingsPopup, ChangesBecomeTheSettingsMenusItems)

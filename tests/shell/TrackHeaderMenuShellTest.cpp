@@ -79,8 +79,9 @@ TEST_F (TrackHeaderMenu, ItsItemsActOnTheHeadersTrack)
          [] (const auto& s) { return s.tracks[0].collapsed && s.tracks[1].collapsed && s.project.masterCollapsed; }},
         {"Duplicate Track", 1, "Duplicate track",
          [] (const auto& s) { return s.tracks.size() == 3 && s.tracks[2].name.startsWith ("Vox") && s.tracks[0].name == "Lead"; }},
-        {"Delete Track", 0, "Remove track",
-         [] (const auto& s) { return s.tracks.size() == 2 && s.tracks[0].name == "Vox" && s.tracks[0].trackId == 33; }},
+        // The row that takes the removed one's place is selected as a click would, arming included.
+        {"Delete Track", 0, "Track selected|Remove track",
+         [] (const auto& s) { return s.tracks.size() == 2 && s.tracks[0].name == "Vox" && s.tracks[0].trackId == 33 && s.tracks[0].armed; }},
     };
     for (const auto& step : steps)
     {
@@ -91,7 +92,10 @@ TEST_F (TrackHeaderMenu, ItsItemsActOnTheHeadersTrack)
         EXPECT_TRUE (pumpMessagesUntil ([&] { return step.done (state()); }, 3000));
         if (step.undoLabel != nullptr)
         {
-            EXPECT_EQ (shell->getStore().getUndoLabels()[0], step.undoLabel);
+            const auto expected = juce::StringArray::fromTokens (step.undoLabel, "|", "");
+            auto labels = shell->getStore().getUndoLabels();
+            labels.removeRange (expected.size(), labels.size());
+            EXPECT_EQ (labels.joinIntoString ("|"), juce::String (step.undoLabel));
         }
     }
 }

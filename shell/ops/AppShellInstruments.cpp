@@ -64,13 +64,36 @@ void AppShell::loadInstrument (juce::Rectangle<int> screenArea, int trackIndex)
 
 void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instrumentId)
 {
-    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size() || instrumentId.isEmpty())
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks)
         return;
-    VirodadStore::LoadInternalInstrumentAction load;
-    load.trackIndex = trackIndex;
-    load.instrumentId = instrumentId;
-    load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
-    store.dispatch (load);
+    {
+        const VirodadStore::StateStore::ScopedTransaction group (store, "Load internal instrument");
+        // A hosted instrument goes first, with its editor, so nothing shows a
+        // plug-in the engine no longer holds.
+        if (auto* track = engine.getTrack (trackIndex); track != nullptr && track->hostedInstrument != nullptr)
+        {
+            Virodad::PluginGestureUndo::instance().unwatchProcessor (track->hostedInstrument);
+            editorWindows.instrumentWindows.erase (trackIndex);
+            engine.setTrackInstrument (trackIndex, nullptr);
+        }
+        // The instrument's own defaults become the track's state; an unknown
+        // id still loads with none and the sync decides what the track holds.
+        juce::var initialState;
+        if (auto defaults = InternalInstrumentRegistry::instance().create (instrumentId))
+            initialState = defaults->getState();
+        VirodadStore::LoadInternalInstrumentAction load;
+        load.trackIndex = trackIndex;
+        load.instrumentId = instrumentId;
+        load.initialState = initialState;
+        load.undo = VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false);
+        store.dispatch (load);
+        VirodadStore::SetTrackArmedAction arm;
+        arm.trackIndex = trackIndex;
+        arm.armed = true;
+        arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
+        store.dispatch (arm);
+    }
+    refreshRackForActiveTrack();
 }
 
 void AppShell::browseForInstrument (int trackIndex)

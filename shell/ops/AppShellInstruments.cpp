@@ -76,15 +76,11 @@ void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instr
             editorWindows.instrumentWindows.erase (trackIndex);
             engine.setTrackInstrument (trackIndex, nullptr);
         }
-        // The instrument's own defaults become the track's state; an unknown
-        // id still loads with none and the sync decides what the track holds.
-        juce::var initialState;
-        if (auto defaults = InternalInstrumentRegistry::instance().create (instrumentId))
-            initialState = defaults->getState();
+        // No state: the rack reads an instrument without one as new and
+        // starts it from its "Init" preset (a copy of its defaults would not).
         VirodadStore::LoadInternalInstrumentAction load;
         load.trackIndex = trackIndex;
         load.instrumentId = instrumentId;
-        load.initialState = initialState;
         load.undo = VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false);
         store.dispatch (load);
         VirodadStore::SetTrackArmedAction arm;

@@ -163,8 +163,7 @@ TEST_F (InstrumentDoors, RemovingTheInstrumentInTheRackClosesItsEditorAndRenames
 
 // A built-in instrument chosen over a hosted plug-in from the header's
 // "Replace Instrument...": the plug-in and its editor go first, the track is
-// armed with the instrument's own defaults, all in one undo step that brings
-// the plug-in back unarmed.
+// armed, all in one undo step that brings the plug-in back unarmed.
 TEST_F (InstrumentDoors, ABuiltInInstrumentOverAPlugInIsOneArmedUndoStep)
 {
     const auto synth = juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName();
@@ -202,7 +201,6 @@ TEST_F (InstrumentDoors, ABuiltInInstrumentOverAPlugInIsOneArmedUndoStep)
     EXPECT_EQ (store.getUndoLabels()[0], "Load internal instrument");
     EXPECT_TRUE (track (1).instrumentPluginPath.isEmpty());
     EXPECT_TRUE (track (1).armed);
-    EXPECT_TRUE (track (1).internalInstrumentState.isObject()) << "the instrument's defaults";
     EXPECT_EQ (shell->getEditorWindows().instrumentWindows.count (1), 0u);
     EXPECT_EQ (live->hostedInstrument, nullptr);
     EXPECT_TRUE (live->hostedInstrumentDescription.name.isEmpty());

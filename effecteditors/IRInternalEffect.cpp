@@ -104,6 +104,7 @@ void IRInternalEffect::setupGlobalControls()
     fader.getLook().fillColour = ThemePalette::instance().accent.primary;
     fader.getSlider().parameterId = "level";
     fader.getSlider().setValue (0.0, juce::dontSendNotification);
+    fader.setTooltip (TRANS ("Output level of the effect."));
     configureOutputGainSlider (fader, faderSilenceDb);
     fader.onValueChange = [this] (float)
     {

@@ -106,6 +106,8 @@ public:
     // into the current track under the lock, then releases the previous one
     // through the one deleter. Message thread.
     void setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance);
+    // The same for a given track (0..127); nothing for any other index.
+    void setTrackInstrument (int trackIndex, std::unique_ptr<juce::AudioPluginInstance> instance);
     std::atomic<int32_t> currentTrackIndex{0};
 
     // Set by the shell while its main window exists: a new hosted instrument

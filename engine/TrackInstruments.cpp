@@ -17,8 +17,12 @@ void HostAudioProcessor::setCurrentTrack (int index) noexcept
 
 void HostAudioProcessor::setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance)
 {
+    setTrackInstrument (currentTrackIndex, std::move (instance));
+}
+
+void HostAudioProcessor::setTrackInstrument (int trackIndex, std::unique_ptr<juce::AudioPluginInstance> instance)
+{
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::setInstrument");
-    const int trackIndex = currentTrackIndex;
     juce::Logger::writeToLog ("[INSTRUMENT] setInstrument called for track " + juce::String (trackIndex) + " with " +
                               (instance != nullptr ? instance->getName() : juce::String ("null")));
 

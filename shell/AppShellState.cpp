@@ -483,8 +483,8 @@ void AppShell::newProject()
 {
     if (nativeDialogOpen || shuttingDown)
         return;
-    confirmDiscardUnsavedChanges (juce::translate ("New Project"),
-                                  juce::translate ("Start a new project? Any unsaved changes will be lost."),
+    confirmDiscardUnsavedChanges (juce::translate ("Create New Project"),
+                                  juce::translate ("Create new project, are you sure? Any unsaved changes will be lost."),
                                   [this] { projectLifecycle->newProject(); });
 }
 

@@ -697,6 +697,16 @@ void MappedKnob::repaintKnob()
             parent->repaint (getBounds().expanded (margin));
 }
 
+void MappedKnob::setRingValue (float value)
+{
+    // NaN hides the ring like any negative value.
+    const float next = value >= 0.0f ? std::min (value, 1.0f) : -1.0f;
+    if (std::abs (next - ringValue) <= 0.0005f)
+        return;
+    ringValue = next;
+    repaintKnob();
+}
+
 // The slider's own drawing goes through an image at the display scale, with
 // room for the rotary glow; hover, marker and ghost repaints reuse it.
 void MappedKnob::paintBody (juce::Graphics& g)
@@ -757,6 +767,16 @@ void MappedKnob::paint (juce::Graphics& g)
     if (rotary)
     {
         const float half = std::min (area.getWidth(), area.getHeight()) * 0.5f;
+        if (ringValue >= 0.0f)
+        {
+            // Round the dial's rim; the widest stroke reaches the knob's edge.
+            const auto ring = palette.app.knobLabels.modulationRing;
+            const float radius = half + 0.5f;
+            const float to = angleAt (ringValue);
+            stroke (radius, params.startAngleRadians, to, ring.withAlpha (0.3f), 5.0f);
+            stroke (radius, params.startAngleRadians, to, ring.withAlpha (0.8f), 3.0f);
+            stroke (radius, params.startAngleRadians, to, juce::Colours::white.withAlpha (0.4f), 1.0f);
+        }
         if (ownedModulationActive)
         {
             const float radius = std::max (half - 1.5f, 1.0f);

@@ -83,6 +83,11 @@ public:
     // the knob is held.
     void setLiveValueMarker (float proportion) { setPendingDisplay (proportion); }
     float getPendingProportion() const noexcept { return pendingProportion; }
+    // The activity ring round a rotary knob (a live value such as the
+    // automated level), as a proportion 0..1 of the knob's travel; negative
+    // hides it. Drawn in the theme's modulation-ring colour.
+    void setRingValue (float value);
+    float getRingValue() const noexcept { return ringValue; }
     int getPendingMode() const noexcept { return pendingMode; }
 
     void setOwnedModulationOffset (float offset);
@@ -185,6 +190,7 @@ private:
     template <typename Fn> static void forEachKnob (juce::Component& root, Fn&& fn);
 
     float pendingProportion = -1.0f;
+    float ringValue = -1.0f;
     int pendingMode = 0; // 0 none, 1 moved by a link or the host, 2 live automation display
     float modulatedProportion = 0.0f;
     float modulationBaseProportion = -1.0f;

@@ -17,6 +17,7 @@
 #include "widgets/ThemedDialog.h"
 #include "shell/ShellMixer.h"
 #include "shell/ShellTitleBar.h"
+#include "shell/ToolbarText.h"
 #include "shell/ops/RecorderTakeService.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "shell/ShellControlHost.h"
@@ -281,6 +282,12 @@ void AppShell::uiTickFloatingWindows()
 void AppShell::uiTickMeters()
 {
     placeFreezePill();
+    // The engine writes the automated master gain per block (-1 while the
+    // lane leaves it alone); a relaxed read is enough for a display.
+    const float automatedMaster = engine.automatedMasterVolume.load (std::memory_order_relaxed);
+    toolbar.masterVolumeKnob.setRingValue (automatedMaster >= 0.0f
+                                               ? automatedMaster / (float)Virodad::ToolbarText::maxMasterGain
+                                               : -1.0f);
     // The toolbar's meters sample four times a second (reading the working
     // set opens a file) and change only when their shown figures do.
     const auto nowMs = juce::Time::getMillisecondCounterHiRes();

@@ -64,13 +64,32 @@ void AppShell::loadInstrument (juce::Rectangle<int> screenArea, int trackIndex)
 
 void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instrumentId)
 {
-    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size() || instrumentId.isEmpty())
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks)
         return;
-    VirodadStore::LoadInternalInstrumentAction load;
-    load.trackIndex = trackIndex;
-    load.instrumentId = instrumentId;
-    load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
-    store.dispatch (load);
+    {
+        const VirodadStore::StateStore::ScopedTransaction group (store, "Load internal instrument");
+        // A hosted instrument goes first, with its editor, so nothing shows a
+        // plug-in the engine no longer holds.
+        if (auto* track = engine.getTrack (trackIndex); track != nullptr && track->hostedInstrument != nullptr)
+        {
+            Virodad::PluginGestureUndo::instance().unwatchProcessor (track->hostedInstrument);
+            editorWindows.instrumentWindows.erase (trackIndex);
+            engine.setTrackInstrument (trackIndex, nullptr);
+        }
+        // No state: the rack reads an instrument without one as new and
+        // starts it from its "Init" preset (a copy of its defaults would not).
+        VirodadStore::LoadInternalInstrumentAction load;
+        load.trackIndex = trackIndex;
+        load.instrumentId = instrumentId;
+        load.undo = VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false);
+        store.dispatch (load);
+        VirodadStore::SetTrackArmedAction arm;
+        arm.trackIndex = trackIndex;
+        arm.armed = true;
+        arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
+        store.dispatch (arm);
+    }
+    refreshRackForActiveTrack();
 }
 
 void AppShell::browseForInstrument (int trackIndex)

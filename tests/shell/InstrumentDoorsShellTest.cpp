@@ -161,6 +161,59 @@ TEST_F (InstrumentDoors, RemovingTheInstrumentInTheRackClosesItsEditorAndRenames
     EXPECT_EQ (track (0).name, "Room");
 }
 
+// A built-in instrument chosen over a hosted plug-in from the header's
+// "Replace Instrument...": the plug-in and its editor go first, the track is
+// armed, all in one undo step that brings the plug-in back unarmed.
+TEST_F (InstrumentDoors, ABuiltInInstrumentOverAPlugInIsOneArmedUndoStep)
+{
+    const auto synth = juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName();
+    ASSERT_TRUE (openWindow (juce::String (R"({
+  "version": 1, "projectTitle": "Swap", "global": {"bpm": 104.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 50, "nextTrackId": 75,
+  "tracks": [
+    {"trackId": 71, "index": 0, "type": 1, "name": "Vox", "contentIds": []},
+    {"trackId": 9, "index": 1, "type": 0, "name": "Keys", "armed": false, "instrumentPluginPath": "PATH",
+     "contentIds": []}],
+  "contents": []
+})").replace ("PATH", synth.replace ("\\", "\\\\"))));
+    auto* live = engine.getTrack (1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return live->hostedInstrument != nullptr; }, 20000));
+    shell->selectTrack (1);
+    shell->handleRackIntent (Virodad::Rack::makeSlotIntent<Virodad::Rack::ToggleEditorIntent> (
+        Virodad::Rack::RackSlotRef{Virodad::Rack::RackOwner::track (9, 1), Virodad::Rack::RackSlotKind::Instrument, {}, 0}));
+    ASSERT_EQ (shell->getEditorWindows().instrumentWindows.count (1), 1u);
+    auto& store = shell->getStore();
+    const auto undoBefore = store.getUndoCount();
+
+    ASSERT_TRUE (chooseHeaderMenuItem (1, "Replace Instrument..."));
+    InstrumentSelectorComponent* chooser = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (chooser = openChooser()) != nullptr; }, 3000)) << "no chooser";
+    int choice = -1;
+    for (int i = 0; i < (int) chooser->getOptions().size(); ++i)
+        if (chooser->getOptions()[(size_t) i].id == "sub")
+            choice = i;
+    ASSERT_GE (choice, 0);
+    chooser->itemChosen (choice);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track (1).internalInstrumentId == "sub"; }, 3000));
+    pumpMessages (20);
+
+    EXPECT_EQ (store.getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (store.getUndoLabels()[0], "Load internal instrument");
+    EXPECT_TRUE (track (1).instrumentPluginPath.isEmpty());
+    EXPECT_TRUE (track (1).armed);
+    EXPECT_EQ (shell->getEditorWindows().instrumentWindows.count (1), 0u);
+    EXPECT_EQ (live->hostedInstrument, nullptr);
+    EXPECT_TRUE (live->hostedInstrumentDescription.name.isEmpty());
+    ASSERT_NE (live->builtInInstrument, nullptr);
+    EXPECT_FALSE (track (0).armed) << "the chosen track only";
+
+    key ('z', juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return live->hostedInstrument != nullptr; }, 20000));
+    EXPECT_EQ (track (1).instrumentPluginPath, synth);
+    EXPECT_TRUE (track (1).internalInstrumentId.isEmpty());
+    EXPECT_FALSE (track (1).armed);
+}
+
 // A track preset picked for a track rebuilds it: its instrument is made
 // afresh even when the preset names the same one, its clip and colour stay.
 TEST_F (InstrumentDoors, APickedTrackPresetRebuildsTheTrackAroundItsClips)

@@ -1,5 +1,6 @@
-// "Open Project" from the File menu of the running window with unsaved
-// changes: the question comes first, and No leaves the project as it is.
+// "Open Project" and "New Project" from the File menu of the running window
+// with unsaved changes: the question comes first, and No leaves the project
+// as it is.
 
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/ThemedDialogContents.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {}
 };
 
-TEST_F (OpenProjectQuestion, AnEditedProjectAsksBeforeAnotherIsOpened)
+TEST_F (OpenProjectQuestion, AnEditedProjectAsksBeforeAnotherIsOpenedOrANewOneStarts)
 {
     ASSERT_TRUE (openWindow (R"({
   "version": 1, "projectTitle": "Draft", "global": {"bpm": 88.0, "beatsPerBar": 3, "beatUnit": 4},
@@ -33,21 +34,36 @@ TEST_F (OpenProjectQuestion, AnEditedProjectAsksBeforeAnotherIsOpened)
     store.dispatch (rename);
     ASSERT_TRUE (store.getState().isDirty);
 
-    chooseMenuItem (0, "Open Project...");
-    Virodad::ThemedDialog::detail::OkCancelDialogContent* question = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil ([&]
+    struct Case
     {
-        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent()))
-                    question = c;
-        return question != nullptr;
-    }, 3000));
-    EXPECT_EQ (question->getTopLevelComponent()->getName(), "Open Project");
-    EXPECT_EQ (question->message.getText(), "Open project, are you sure? Any unsaved changes will be lost.");
-    question->finish (false);
-    pumpMessages (20);
-    EXPECT_EQ (store.getState().tracks[0].name, "Take 2");
-    EXPECT_TRUE (store.getState().isDirty);
+        const char* item;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Open Project...", "Open Project", "Open project, are you sure? Any unsaved changes will be lost."},
+        {"New Project", "Create New Project", "Create new project, are you sure? Any unsaved changes will be lost."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        chooseMenuItem (0, c.item);
+        Virodad::ThemedDialog::detail::OkCancelDialogContent* question = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&]
+        {
+            for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+                if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)); w != nullptr && w->isVisible())
+                    if (auto* q = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent()))
+                        question = q;
+            return question != nullptr;
+        }, 3000));
+        EXPECT_EQ (question->getTopLevelComponent()->getName(), juce::String (c.title));
+        EXPECT_EQ (question->message.getText(), juce::String (c.text));
+        question->finish (false);
+        pumpMessages (20);
+        EXPECT_EQ (store.getState().tracks.size(), 1u);
+        EXPECT_EQ (store.getState().tracks[0].name, "Take 2");
+        EXPECT_TRUE (store.getState().isDirty);
+    }
 }
 } // namespace

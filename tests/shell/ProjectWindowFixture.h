@@ -233,7 +233,7 @@ protected:
 
     // A picture of the window, written when VIRODAD_SCREENSHOTS names a folder.
     void screenshot (const juce::String& name) { screenshotOf (window, name); }
-    static void screenshotOf (juce::Component& shown, const juce::String& name)
+    static void screenshotOf (juce::Component& shown, const juce::String& name, float scale = 1.0f)
     {
         const auto* folder = std::getenv ("VIRODAD_SCREENSHOTS");
         if (folder == nullptr)
@@ -242,7 +242,7 @@ protected:
         file.getParentDirectory().createDirectory();
         file.deleteFile();
         juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (shown.createComponentSnapshot (shown.getLocalBounds()), out);
+        juce::PNGImageFormat().writeImageToStream (shown.createComponentSnapshot (shown.getLocalBounds(), true, scale), out);
     }
 };
 } // namespace VirodadTest

@@ -182,7 +182,7 @@ TEST_F (RackTabShellFixture, ReplacingTheInstrumentOpensThePickerAndLoadsTheChoi
     picker->itemChosen (item);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
         [&] { return store.getState().tracks[(size_t) track].internalInstrumentId == wanted; }));
-    EXPECT_EQ (store.getUndoLabels()[0], "Load instrument");
+    EXPECT_EQ (store.getUndoLabels()[0], "Load internal instrument");
     VirodadTest::pumpMessages (50);
 }
 

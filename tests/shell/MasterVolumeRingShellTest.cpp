@@ -1,0 +1,82 @@
+// The toolbar's master volume knob in the running window shows the level the
+// master's automation lane plays as a ring, and no ring once the lane is
+// cleared.
+
+#include "shell/MainToolbar.h"
+#include "shell/ProjectWindowFixture.h"
+#include "store/actions/AutomationActions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// A master lane holding 0.4 of the 0..1.5 range (a gain of 0.6) against a
+// master volume of 1.2.
+constexpr const char* project = R"({
+  "version": 1, "automationValueSpace": 2, "projectTitle": "Ring",
+  "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.2,
+             "masterAutomationLanes": [{"parameterId": "master:volume", "enabled": true,
+                                        "points": [{"beatPosition": 0.0, "value": 0.4},
+                                                   {"beatPosition": 64.0, "value": 0.4}]}]},
+  "nextContentId": 81, "nextTrackId": 33,
+  "tracks": [{"trackId": 32, "index": 0, "type": 0, "name": "Pad", "internalInstrumentId": "sub",
+              "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [77]}],
+  "contents": [{"id": 77, "trackIndex": 0, "type": 0, "name": "Hold", "startBeat": 0.0, "lengthBeats": 32.0,
+                "lengthIsManual": true, "notesData": [{"note": 55, "start": 0.0, "duration": 32.0, "velocity": 80}]}]
+})";
+
+class MasterVolumeRing : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (openWindow (project));
+        engine.prepareToPlay (48000.0, 480);
+    }
+
+    // Blocks as the audio device takes them, then a message-loop pass.
+    void play (int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+        }
+        pumpMessages (2);
+    }
+    bool ringBecomes (float expected)
+    {
+        auto& knob = shell->getToolbar().masterVolumeKnob;
+        return pumpMessagesUntil ([&]
+        {
+            play (1);
+            return std::abs (knob.getRingValue() - expected) < 1.0e-4f;
+        }, 3000);
+    }
+};
+
+TEST_F (MasterVolumeRing, TheAutomatedMasterLevelIsARingOnTheToolbarKnob)
+{
+    auto& knob = shell->getToolbar().masterVolumeKnob;
+    EXPECT_LT (knob.getRingValue(), 0.0f) << "nothing played yet";
+
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    ASSERT_TRUE (ringBecomes (0.4f)) << "ring " << knob.getRingValue();
+    EXPECT_NEAR (knob.getValue(), 1.2, 1.0e-6) << "the knob keeps the project's own level";
+    screenshotOf (knob, "master_volume_ring", 4.0f);
+
+    VirodadStore::ClearAutomationLaneAction clear;
+    clear.trackIndex = -1;
+    clear.parameterId = "master:volume";
+    clear.undo = VirodadStore::makeActionUndoInfo ("Clear automation lane", true, false);
+    shell->getStore().dispatch (clear);
+    EXPECT_TRUE (ringBecomes (-1.0f)) << "ring " << knob.getRingValue();
+    click (shell->getToolbar().stopButton);
+}
+} // namespace

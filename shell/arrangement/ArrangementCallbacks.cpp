@@ -22,6 +22,8 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include <algorithm>
+
 void AppShell::buildArrangement()
 {
     Virodad::ArrangementPresenter::Dependencies d{engine, store};
@@ -160,6 +162,11 @@ void AppShell::buildArrangement()
                                 });
     };
     d.ensureTrackCapacity = [this] { return ensureTrackCapacity (1); };
+    // The notice follows the mixer's filter, the one the bottom bar's button sets.
+    d.notifyTrackHiddenByFilter = [this] (VirodadStore::TrackState::Type type)
+    { notifyIfNewTrackHiddenByFilter ((int) type, store.getState().project.mixerTrackTypeFilter); };
+    // The freeze marks are cached by track index: a moved track must not show its old row's.
+    d.beforeTrackMoved = [this] { freezeStatusCache = {}; };
     d.reloadSampleEditor = [this] (int64_t id)
     {
         if (sampleEditor != nullptr && id != 0 && sampleEditor->getContent() == id)
@@ -212,6 +219,7 @@ void AppShell::buildArrangement()
     { showAutomationEditStatus (track, id, action, beat, value); };
     d.recordParameterAutomation = [this] (int track, const juce::String& id, float value)
     { recordParameterAutomation (track, id, value); };
+    d.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
     buildContentEditorPresenter();
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (*arrangementPanel);
@@ -340,7 +348,14 @@ void AppShell::refreshArrangement()
     arrangementPanel->setSongEndBeat (state.project.songEndBeat);
     arrangementPanel->setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
     arrangementPresenter->refresh (*arrangementPanel);
-    if (currentTrackIndex != arrangementPanel->getSelectedTrack())
+    // A multi-selection made on the rows (its primary is the row clicked last,
+    // not the shell's current track) stays as the store holds it.
+    auto chosen = state.editorView.selectedTrackIndices;
+    std::sort (chosen.begin(), chosen.end());
+    chosen.erase (std::unique (chosen.begin(), chosen.end()), chosen.end());
+    const bool rowsShowStoredSelection = chosen.size() > 1 && arrangementPanel->selectedTrackIndexes() == chosen
+                                         && std::binary_search (chosen.begin(), chosen.end(), currentTrackIndex);
+    if (currentTrackIndex != arrangementPanel->getSelectedTrack() && ! rowsShowStoredSelection)
         arrangementPanel->setSelectedTrack (currentTrackIndex);
 }
 

@@ -198,7 +198,8 @@ TEST_F (TrackHeaderMoreItems, APanKnobOffersTheSurroundPannerWithASurroundMaster
             ASSERT_TRUE (chooseOpenMenuItem ("Surround panner..."));
             EXPECT_TRUE (pumpMessagesUntil ([] { return inCallOut<Virodad::SurroundPanContext>() != nullptr; }, 3000))
                 << "no surround panner";
-            screenshot ("header_surround_panner");
+            if (auto* panner = inCallOut<Virodad::SurroundPanContext>())
+                screenshotOf (*panner->getParentComponent(), "header_surround_panner");
         }
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         pumpMessages (10);

@@ -7,7 +7,9 @@
 #include "mixer/panel/SurroundPanContext.h"
 #include "shell/ProjectWindowFixture.h"
 #include "support/RoutedProjects.h"
+#include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/ColorPickerPopup.h"
+#include "widgets/ThemedDialogContents.h"
 #include "widgets/ToastNotification.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +224,58 @@ TEST_F (TrackHeaderMoreItems, ANewTrackTheMixersFilterHidesIsAnnounced)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getToast() != nullptr; }, 3000)) << "no notice";
     EXPECT_EQ (shell->getToast()->getMessage(), "New bus track is hidden by the track type filter");
 }
+
+// The automation picker's "CC number..." asks for a controller number; the
+// answer names the lane shown, anything but digits is ignored.
+TEST_F (TrackHeaderMoreItems, TheControllerNumberPromptShowsThatControllersLane)
+{
+    open();
+    using Prompt = Virodad::ThemedDialog::detail::TextInputDialogContent;
+    const auto prompt = []() -> Prompt* {
+        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+            if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                if (auto* c = dynamic_cast<Prompt*> (w->getContentComponent()); c != nullptr && w->getName() == "MIDI CC lane")
+                    return c;
+        return nullptr;
+    };
+    const auto lanes = [&] {
+        juce::StringArray ids;
+        for (const auto& l : state().tracks[1].automationLanes)
+            if (l.enabled)
+                ids.add (l.parameterId);
+        return ids;
+    };
+    const struct { const char* text; const char* lane; } cases[] = {
+        {"1", "instrument:midi:modwheel"}, {" 12 ", "instrument:midi:cc:12"}, {"300", "instrument:midi:cc:127"},
+        {"00007", "instrument:midi:cc:7"}, {"7a", nullptr}, {"-3", nullptr}, {"  ", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto before = lanes();
+        click (header (1).automationButton);
+        AutomationParamSelectorComponent* picker = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (picker = AutomationParamSelectorComponent::getOpenPicker()) != nullptr && picker->isShowing(); }, 3000));
+        auto& viewport = picker->getViewport();
+        int rowY = -1;
+        for (int y = 0; y < viewport.getViewedComponent()->getHeight() && rowY < 0; ++y)
+            if (const int e = picker->entryAt (10, y); e >= 0 && picker->getEntries()[(size_t) e].label == "CC number...")
+                rowY = y + 3;
+        ASSERT_GE (rowY, 0) << "no CC item";
+        viewport.setViewPosition (0, std::max (0, rowY - 10));
+        clickAt (*viewport.getViewedComponent(), {10.0f, (float) rowY});
+        Prompt* box = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (box = prompt()) != nullptr; }, 3000)) << "no prompt";
+        EXPECT_EQ (box->editor.getText(), "74");
+        box->editor.setText (c.text, juce::sendNotification);
+        click (box->okButton);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return prompt() == nullptr; }, 3000));
+        pumpMessages (5);
+        auto expected = before;
+        if (c.lane != nullptr)
+            expected.addIfNotAlreadyThere (c.lane);
+        EXPECT_EQ (lanes(), expected) << lanes().joinIntoString ("|");
+    }
+}
 } // namespace
+

@@ -149,6 +149,9 @@ void AppShell::buildArrangement()
     d.setSampleGain = [this] (int64_t id, float gain) { setClipSampleGain (id, gain); };
     d.importClipFileOnTrack = [this] (int track, const juce::File& file, double beat)
     { importClipFileAtBeat (track, file.getFullPathName(), beat); };
+    // A project clip dragged from the browser is a clip file like any other.
+    d.importClipPathOnTrack = [this] (int track, const juce::String& path, const juce::String&, double beat)
+    { importClipFileAtBeat (track, path, beat); };
     d.loadClipFromFile = [this] (int track, double beat)
     {
         using Registry = Virodad::ImportExportFormatRegistry;

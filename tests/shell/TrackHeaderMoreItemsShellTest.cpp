@@ -277,5 +277,38 @@ TEST_F (TrackHeaderMoreItems, TheControllerNumberPromptShowsThatControllersLane)
         EXPECT_EQ (lanes(), expected) << lanes().joinIntoString ("|");
     }
 }
+
+// A right press on a header's meter column opens the strip-meter menu under
+// its heading; a choice there reaches every header.
+TEST_F (TrackHeaderMoreItems, TheMeterColumnsMenuSetsEveryHeadersStripMeters)
+{
+    open();
+    const auto shownAnywhere = [] (const juce::String& title)
+    {
+        std::function<bool (juce::Component&)> walk = [&] (juce::Component& c)
+        {
+            if (auto* h = c.getAccessibilityHandler(); h != nullptr && h->getTitle() == title)
+                return true;
+            for (auto* child : c.getChildren())
+                if (walk (*child))
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (walk (*juce::Desktop::getInstance().getComponent (i)))
+                return true;
+        return false;
+    };
+    auto& strip = header (1);
+    const auto at = juce::Point<float> ((float) strip.getWidth() - 10.0f, (float) strip.getHeight() * 0.5f);
+    press (strip, at, rightButton);
+    release (strip, at);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("VU") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    EXPECT_TRUE (shownAnywhere ("Track strip meters")) << "no heading";
+    EXPECT_NE (openMenuItem ("Peak + RMS"), nullptr);
+    ASSERT_TRUE (chooseOpenMenuItem ("VU"));
+    for (int t = 0; t < 3; ++t)
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return header (t).getStripMeterMode() == Virodad::StripMeterMode::vu; }, 3000)) << t;
+}
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
 #include "shell/BeatsEditorStoreBinding.h"
+#include "shell/ArrangementEditController.h"
 #include "shell/ClipMoveController.h"
 #include "shell/ContentStateApplier.h"
 #include "rack/RackTabComponent.h"
@@ -226,6 +227,16 @@ void AppShell::buildArrangement()
     buildContentEditorPresenter();
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (*arrangementPanel);
+    // The toolbar's and the lanes' copy and cut are the Edit menu's, so the
+    // application clipboard knows clips were copied last and offers their paste.
+    arrangementPanel->onIntent = [this, toPresenter = arrangementPanel->onIntent] (const Virodad::Arrangement::ArrangementIntent& intent)
+    {
+        const bool copy = std::holds_alternative<Virodad::Arrangement::CopyClipsIntent> (intent);
+        if ((copy || std::holds_alternative<Virodad::Arrangement::CutClipsIntent> (intent)) && arrangementEditController != nullptr)
+            copySelectedTrackContent (*arrangementEditController, ! copy);
+        else if (toPresenter)
+            toPresenter (intent);
+    };
     arrangementPanel->getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
     // source for an instrument with a modulator input, paste of a copied automation lane,

@@ -66,8 +66,8 @@ protected:
     const VirodadStore::AppState& state() { return shell->getStore().getState(); }
 };
 
-// A drums clip copied (Ctrl+C) and pasted with the toolbar onto the audio
-// track: refused with the kinds named, nothing pasted.
+// A drums clip copied and pasted with the toolbar's buttons: onto the audio
+// track refused with the kinds named, nothing pasted; onto a drums track pasted.
 TEST_F (ArrangementQuestions, APasteThatDoesNotFitTheTrackIsRefusedWithItsReason)
 {
     open();
@@ -76,7 +76,7 @@ TEST_F (ArrangementQuestions, APasteThatDoesNotFitTheTrackIsRefusedWithItsReason
     const double z = panel.getPixelsPerBeat();
     clickAt (*lane, {(float) (1.0 * z), lane->getHeight() * 0.5f});
     ASSERT_TRUE (pumpMessagesUntil ([&] { return state().editorView.selectedContentIds.size() == 1; }, 3000)) << "the clip is not selected";
-    key ('c', juce::ModifierKeys::commandModifier);
+    click (panel.getToolbarButton (9)); // "Copy selected clips"
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! state().editorView.clipboardContents.empty(); }, 3000)) << "nothing copied";
     click (panel.getHeader (1)->nameLabel);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getSelectedTrack() == 1; }, 3000));
@@ -89,6 +89,14 @@ TEST_F (ArrangementQuestions, APasteThatDoesNotFitTheTrackIsRefusedWithItsReason
                                        "Clipboard contains a 'Drums' clip, but the target track is a 'Audio' track.");
     EXPECT_EQ (state().contents.size(), contentsBefore);
     EXPECT_TRUE (state().trackContents (1).empty());
+
+    // The drums track takes it.
+    box->okButton.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openDialog<Dialog::MessageDialogContent> ("Paste Error") == nullptr; }, 3000));
+    click (panel.getHeader (0)->nameLabel);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getSelectedTrack() == 0; }, 3000));
+    click (panel.getToolbarButton (10));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return state().trackContents (0).size() == 2; }, 3000)) << "not pasted";
 }
 
 // Arming the frozen track asks; "Unfreeze" thaws it, "Keep Frozen" keeps it.

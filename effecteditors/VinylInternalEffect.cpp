@@ -186,5 +186,7 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
         if (control->label != nullptr)
             addStyledLabel (*control->label, control->name);
     c.find ("Type")->label->setJustificationType (juce::Justification::centredLeft);
+    c.find ("New copy")->buttons.front()->setTooltip (
+        TRANS ("Press a fresh copy of the record: the scratches and dust land in new places."));
     setState (getDefaultState());
 }

@@ -2,6 +2,8 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+
+#include "shell/PianoRollAutomationLaneHooks.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/ShellLobby.h"
 
@@ -258,6 +260,12 @@ void AppShell::buildContentEditors()
     { return formatAutomationValue (clipTrack(), id, value); };
     pianoRoll.getLane().parseAutomationValue = [this, clipTrack] (const juce::String& id, const juce::String& text)
     { return parseAutomationValueText (clipTrack(), id, text); };
+    Virodad::PianoRollAutomationLaneHooks laneHooks;
+    laneHooks.shownClip = [this]
+    { return activeContent != nullptr && activeContent->type == TrackContent::notesKind ? activeContent : nullptr; };
+    laneHooks.ownerTrack = clipTrack;
+    laneHooks.presenter = [this] { return arrangementPresenter.get(); };
+    Virodad::wirePianoRollAutomationLane (pianoRoll.getLane(), pianoRoll.getRoll(), std::move (laneHooks));
 }
 
 void AppShell::forgetRemovedContent (const TrackContent* identity)

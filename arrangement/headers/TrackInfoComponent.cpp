@@ -560,6 +560,7 @@ void TrackInfoComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::
 void TrackInfoComponent::showStripMeterModePopup (juce::Point<int> screenPosition)
 {
     juce::PopupMenu menu;
+    menu.addSectionHeader ("Track strip meters");
     menu.addItem (1, "Peak", true, meterMode == Virodad::StripMeterMode::peak);
     menu.addItem (2, "Peak + RMS", true, meterMode == Virodad::StripMeterMode::peakRms);
     menu.addItem (3, "VU", true, meterMode == Virodad::StripMeterMode::vu);

@@ -90,7 +90,9 @@ void ArrangementPresenter::promptMidiCcLane (int trackIndex)
             const auto text = answer.trim();
             if (text.isEmpty() || ! text.containsOnly ("0123456789"))
                 return;
-            const int n = text.length() > 4 ? 128 : text.getIntValue();
+            // Only the significant digits count toward the guard against overflow.
+            const auto digits = text.trimCharactersAtStart ("0");
+            const int n = digits.length() > 4 ? 128 : digits.getIntValue();
             const juce::String id = n == 1 ? juce::String ("instrument:midi:modwheel")
                                            : "instrument:midi:cc:" + juce::String (juce::jmin (n, 127));
             dispatchWithUndo (deps.store, SetAutomationLaneEnabledAction{trackIndex, id, true, {}},

@@ -591,6 +591,9 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     // The header and lane follow the row's height: a collapsed row drew the expanded header cut to 20 px.
     applyMasterCollapsed (model.masterCollapsed);
     setTrackRows (list);
+    // A surround master gives every track's pan knob the surround panner.
+    for (auto& header : headers)
+        header->setSurroundPannerAvailable (model.surroundMaster);
     for (size_t i = 0; i < model.trackClips.size() && i < lanes.size(); ++i)
     {
         const auto& entry = model.trackClips[i];

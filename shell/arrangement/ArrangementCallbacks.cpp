@@ -16,11 +16,14 @@
 #include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
 #include "shell/BeatsEditorStoreBinding.h"
+#include "shell/ArrangementEditController.h"
 #include "shell/ClipMoveController.h"
 #include "shell/ContentStateApplier.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+
+#include <algorithm>
 
 void AppShell::buildArrangement()
 {
@@ -147,6 +150,9 @@ void AppShell::buildArrangement()
     d.setSampleGain = [this] (int64_t id, float gain) { setClipSampleGain (id, gain); };
     d.importClipFileOnTrack = [this] (int track, const juce::File& file, double beat)
     { importClipFileAtBeat (track, file.getFullPathName(), beat); };
+    // A project clip dragged from the browser is a clip file like any other.
+    d.importClipPathOnTrack = [this] (int track, const juce::String& path, const juce::String&, double beat)
+    { importClipFileAtBeat (track, path, beat); };
     d.loadClipFromFile = [this] (int track, double beat)
     {
         using Registry = Virodad::ImportExportFormatRegistry;
@@ -160,6 +166,11 @@ void AppShell::buildArrangement()
                                 });
     };
     d.ensureTrackCapacity = [this] { return ensureTrackCapacity (1); };
+    // The notice follows the mixer's filter, the one the bottom bar's button sets.
+    d.notifyTrackHiddenByFilter = [this] (VirodadStore::TrackState::Type type)
+    { notifyIfNewTrackHiddenByFilter ((int) type, store.getState().project.mixerTrackTypeFilter); };
+    // The freeze marks are cached by track index: a moved track must not show its old row's.
+    d.beforeTrackMoved = [this] { freezeStatusCache = {}; };
     d.reloadSampleEditor = [this] (int64_t id)
     {
         if (sampleEditor != nullptr && id != 0 && sampleEditor->getContent() == id)
@@ -212,9 +223,20 @@ void AppShell::buildArrangement()
     { showAutomationEditStatus (track, id, action, beat, value); };
     d.recordParameterAutomation = [this] (int track, const juce::String& id, float value)
     { recordParameterAutomation (track, id, value); };
+    d.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
     buildContentEditorPresenter();
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (*arrangementPanel);
+    // The toolbar's and the lanes' copy and cut are the Edit menu's, so the
+    // application clipboard knows clips were copied last and offers their paste.
+    arrangementPanel->onIntent = [this, toPresenter = arrangementPanel->onIntent] (const Virodad::Arrangement::ArrangementIntent& intent)
+    {
+        const bool copy = std::holds_alternative<Virodad::Arrangement::CopyClipsIntent> (intent);
+        if ((copy || std::holds_alternative<Virodad::Arrangement::CutClipsIntent> (intent)) && arrangementEditController != nullptr)
+            copySelectedTrackContent (*arrangementEditController, ! copy);
+        else if (toPresenter)
+            toPresenter (intent);
+    };
     arrangementPanel->getAutomatableParameters = [this] (int track) { return getAutomatableParamsForTrack (track); };
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
     // source for an instrument with a modulator input, paste of a copied automation lane,
@@ -341,7 +363,14 @@ void AppShell::refreshArrangement()
     arrangementPanel->setContentEndBeat (state.projectLengthBeats());
     arrangementPanel->setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
     arrangementPresenter->refresh (*arrangementPanel);
-    if (currentTrackIndex != arrangementPanel->getSelectedTrack())
+    // A multi-selection made on the rows (its primary is the row clicked last,
+    // not the shell's current track) stays as the store holds it.
+    auto chosen = state.editorView.selectedTrackIndices;
+    std::sort (chosen.begin(), chosen.end());
+    chosen.erase (std::unique (chosen.begin(), chosen.end()), chosen.end());
+    const bool rowsShowStoredSelection = chosen.size() > 1 && arrangementPanel->selectedTrackIndexes() == chosen
+                                         && std::binary_search (chosen.begin(), chosen.end(), currentTrackIndex);
+    if (currentTrackIndex != arrangementPanel->getSelectedTrack() && ! rowsShowStoredSelection)
         arrangementPanel->setSelectedTrack (currentTrackIndex);
 }
 

@@ -46,7 +46,7 @@ void AppShell::addTrackFromPresetFile (const juce::File& file)
     add.colorIndex = -1;
     add.undo = undoStep ("Add track");
     store.dispatch (add);
-    notifyIfNewTrackHiddenByFilter (kind, -1);
+    notifyIfNewTrackHiddenByFilter (kind, store.getState().project.mixerTrackTypeFilter);
     const int index = (int) store.getState().tracks.size() - 1;
     if (index < 0)
         return;

@@ -2,9 +2,11 @@
 // instrument picker for that lane's track (not the selected one), and the
 // choice replaces its instrument as one undo step; "Export track as audio..."
 // opens the export dialog; "Load clip from file..." puts the chosen clip file
-// on that lane at the clicked beat.
+// on that lane at the clicked beat; a project clip dragged from the browser
+// onto a lane lands there too.
 
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/ProjectTreeItems.h"
 #include "interchange/audio/ExportWavDialog.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/ProjectWindowFixture.h"
@@ -144,4 +146,31 @@ TEST_F (LaneReplaceInstrument, TheLanesLoadClipItemPutsTheChosenFileOnThatLane)
     EXPECT_FALSE (shell->isFileChooserActive());
 }
 
+TEST_F (LaneReplaceInstrument, AProjectClipDroppedOnALaneLandsThereAtTheBeat)
+{
+    ASSERT_TRUE (openWindow (project));
+    const auto clipFile = home.getChildFile ("Hook.kelvclip");
+    ASSERT_TRUE (clipFile.replaceWithText (R"({"clipType": "notes", "name": "Hook", "lengthBeats": 2,
+        "notesData": [{"note": 67, "velocity": 100, "start": 0, "duration": 0.5}]})"));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (1) != nullptr && panel.getLane (1)->isShowing(); }, 5000));
+    pumpMessages (10);
+
+    // The payload the browser's Project tab gives a dragged clip row.
+    Virodad::Browser::ProjectClipItem row (nullptr, {"c-1", "Hook", "notes", clipFile.getFullPathName()});
+    auto* lane = panel.getLane (1);
+    const double z = panel.getPixelsPerBeat();
+    const auto at = panel.getLocalPoint (lane, juce::Point<int> ((int) (4.0 * z) + 1, lane->getHeight() / 2));
+    const juce::DragAndDropTarget::SourceDetails drop (row.getDragSourceDescription(), nullptr, at);
+    ASSERT_TRUE (panel.isInterestedInDragSource (drop));
+    panel.itemDragMove (drop);
+    panel.itemDropped (drop);
+    const auto& store = shell->getStore();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store.getState().trackContents (1).size() == 1; }, 3000)) << "nothing landed";
+    EXPECT_TRUE (store.getState().trackContents (0).empty());
+    const auto* clip = store.getState().trackContents (1)[0];
+    EXPECT_EQ (clip->notesData.size(), 1);
+    EXPECT_NEAR (clip->startBeat, 4.0, 0.26);
+}
 } // namespace
+

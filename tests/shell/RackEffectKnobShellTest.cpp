@@ -69,3 +69,52 @@ TEST_F (RackEffectKnob, ADraggedKnobWritesTheEffectsStateAsOneStep)
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1) << "one drag, one step";
 }
 } // namespace
+
+namespace
+{
+constexpr const char* vinylProject = R"({
+  "version": 1, "projectTitle": "Crackle", "global": {"bpm": 96.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 80,
+  "tracks": [
+    {"trackId": 58, "index": 0, "type": 1, "name": "Loop",
+     "effects": [{"uid": "fx-v", "isInternal": true, "internalPluginId": "vinyl", "name": "Vinyl",
+                  "internalState": {"enabled": true, "type": 1, "seed": 4243, "dust": 0.6}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+juce::TextButton* findButton (juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text && b->isShowing())
+            return b;
+        if (auto* found = findButton (*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The vinyl's "New copy" says what it does and presses another record: a new
+// odd seed, the other keys kept, one undo step.
+TEST_F (RackEffectKnob, TheVinylsNewCopyButtonExplainsItselfAndDrawsAnotherRecord)
+{
+    ASSERT_TRUE (openWindow (vinylProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    juce::TextButton* copy = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (copy = findButton (shell->getRackTab(), "New copy")) != nullptr; }, 5000))
+        << "no vinyl editor in the rack";
+    EXPECT_EQ (copy->getTooltip(), "Press a fresh copy of the record: the scratches and dust land in new places.");
+
+    const auto undoBefore = shell->getStore().getUndoCount();
+    click (*copy);
+    const auto stored = [&] { return shell->getStore().getState().tracks[0].effects[0].internalState; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) stored()["seed"] != 4243; }, 3000)) << juce::JSON::toString (stored(), true);
+    EXPECT_EQ ((int) stored()["seed"] & 1, 1);
+    EXPECT_GT ((int) stored()["seed"], 0);
+    EXPECT_EQ ((int) stored()["type"], 1);
+    EXPECT_NEAR ((double) stored()["dust"], 0.6, 1e-6);
+    EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
+}
+} // namespace

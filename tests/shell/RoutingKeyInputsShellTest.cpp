@@ -121,3 +121,21 @@ TEST_F (RoutingKeyInputs, TheNodeMenuListsTheKeyedSlotsAndAChoiceSetsTheSource)
     EXPECT_EQ (shell->getStore().getState().tracks[2].instrumentSidechainSourceTrackId, 12);
 }
 } // namespace
+
+namespace
+{
+// A click on the graph's "Audio Inputs" node brings the Inputs tab.
+TEST_F (RoutingKeyInputs, AClickOnTheAudioInputsNodeShowsTheInputsTab)
+{
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    pumpMessages (5);
+    ASSERT_NE (shell->getCurrentBottomTabName(), "Inputs");
+    auto& canvas = graph->getCanvas();
+    const auto* n = node ("Audio Inputs");
+    ASSERT_NE (n, nullptr) << labels();
+    const auto at = Virodad::RoutingGraph::layoutBoundsOf (canvas.getLayout(), n->id).toFloat().transformedBy (canvas.viewTransform()).getCentre();
+    clickAt (canvas, at);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentBottomTabName() == "Inputs"; }, 3000))
+        << shell->getCurrentBottomTabName();
+}
+} // namespace

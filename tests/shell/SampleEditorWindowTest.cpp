@@ -364,3 +364,30 @@ TEST_F (SampleEditorWindow, ASelectionEdgeOnAMarkerFollowsItsDrag)
     }
 }
 } // namespace
+
+namespace
+{
+// The clip's right edge dragged in on its lane, while the sample editor shows
+// it: the commit of the resize reloads that editor.
+TEST_F (SampleEditorWindow, AClipResizedOnItsLaneReloadsTheEditorThatShowsIt)
+{
+    ASSERT_NE (openOn ("edge.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    ASSERT_EQ (editor.getContent(), 611);
+    auto& panel = shell->getArrangementPanel();
+    auto* lane = panel.getLane (0);
+    ASSERT_NE (lane, nullptr);
+    const double z = panel.getPixelsPerBeat();
+    const float y = lane->getHeight() * 0.5f;
+    const int reloadsBefore = editor.getReloadCount();
+    const juce::Point<float> edge ((float) (8.0 * z) - 2.0f, y);
+    press (*lane, edge);
+    for (int step = 1; step <= 8; ++step)
+        dragTo (*lane, edge - juce::Point<float> ((float) (2.0 * z * step / 8.0), 0.0f));
+    release (*lane, edge - juce::Point<float> ((float) (2.0 * z), 0.0f));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().findContent (611)->lengthBeats < 7.9; }, 3000))
+        << "the clip was not resized: " << shell->getStore().getState().findContent (611)->lengthBeats;
+    EXPECT_GT (editor.getReloadCount(), reloadsBefore) << "the editor still shows the clip as it was";
+    EXPECT_EQ (editor.getContent(), 611);
+}
+} // namespace

@@ -1,0 +1,76 @@
+#include "shell/PianoRollAutomationLaneHooks.h"
+
+#include "arrangement/presenter/ArrangementPresenter.h"
+#include "editors/PianoRollComponent.h"
+#include "editors/pianoroll/VelocityEditorComponent.h"
+#include "engine/TrackContent.h"
+
+namespace Virodad
+{
+namespace Arr = Virodad::Arrangement;
+
+void wirePianoRollAutomationLane (VelocityEditorComponent& lane, PianoRollComponent& roll, PianoRollAutomationLaneHooks hooks)
+{
+    auto h = std::make_shared<PianoRollAutomationLaneHooks> (std::move (hooks));
+    // Every edit names the shown clip and its track; the lane repaints from
+    // the engine clip, which the applied state has already updated.
+    auto send = [h, &lane] (auto makeIntent)
+    {
+        auto* clip = h->shownClip ? h->shownClip() : nullptr;
+        auto* presenter = h->presenter ? h->presenter() : nullptr;
+        const int track = h->ownerTrack ? h->ownerTrack() : -1;
+        if (clip == nullptr || presenter == nullptr || track < 0)
+            return;
+        presenter->handleIntent (makeIntent (track, (int64_t) clip->uniqueId));
+        lane.repaint();
+    };
+
+    lane.getAutomationLane = [h] (const juce::String& id) -> const AutomationLane*
+    {
+        auto* clip = h->shownClip ? h->shownClip() : nullptr;
+        if (clip == nullptr)
+            return nullptr;
+        for (const auto& l : clip->clipAutomationLanes)
+            if (l.parameterId == id)
+                return &l;
+        return nullptr;
+    };
+    lane.setAutomationPointHandlers (
+        [send] (const juce::String& id, double beat, float value)
+        { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::SetClipAutomationPointIntent{t, c, id, beat, value}); }); },
+        [send] (const juce::String& id, int index, double beat, float value)
+        { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::MoveClipAutomationPointIntent{t, c, id, index, beat, value}); }); },
+        [send] (const juce::String& id, double beat, int index)
+        { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::DeleteClipAutomationPointIntent{t, c, id, beat, index}); }); });
+    lane.onSetAutomationCurve = [send] (const juce::String& id, int segment, float curve)
+    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::SetClipAutomationCurveIntent{t, c, id, segment, curve}); }); };
+    lane.onSetAutomationShape = [send] (const juce::String& id, int segment, int shape)
+    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::SetClipAutomationPointShapeIntent{t, c, id, segment, shape}); }); };
+    lane.onDeleteAutomation = [send] (const juce::String& id)
+    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::RemoveClipAutomationLaneIntent{t, c, id}); }); };
+    lane.onSimplifyAutomation = [send] (const juce::String& id)
+    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::SimplifyClipAutomationIntent{t, c, id}); }); };
+    lane.onQuantizeAutomation = [send] (const juce::String& id, double grid)
+    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::QuantizeClipAutomationIntent{t, c, id, grid}); }); };
+    lane.onCopyAutomation = [send] (const juce::String& id)
+    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::CopyClipAutomationLaneIntent{t, c, id}); }); };
+    lane.onPasteAutomation = [send] (const juce::String& id)
+    { send ([&] (int t, int64_t c) { return Arr::ArrangementIntent (Arr::PasteClipAutomationLaneIntent{t, c, id}); }); };
+    lane.canPasteAutomation = [h]
+    {
+        auto* presenter = h->presenter ? h->presenter() : nullptr;
+        return presenter != nullptr && presenter->hasAutomationClipboard();
+    };
+    // A drag of points is one undo step, as a drag of notes is.
+    lane.onAutomationGestureStart = [&roll]
+    {
+        if (roll.onBeginUndoTransaction)
+            roll.onBeginUndoTransaction ("Edit clip automation");
+    };
+    lane.onAutomationGestureEnd = [&roll]
+    {
+        if (roll.onEndUndoTransaction)
+            roll.onEndUndoTransaction();
+    };
+}
+} // namespace Virodad

@@ -1,0 +1,68 @@
+// The piano roll's controller lane in the running window shows the clip's
+// stored automation of the chosen controller, and a click in it adds a point
+// to the clip as one undo step.
+
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "editors/PianoRollContainer.h"
+#include "shell/ProjectWindowFixture.h"
+#include "store/json/AutomationLaneJson.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Wheel", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 600, "nextTrackId": 70,
+  "tracks": [
+    {"trackId": 61, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [517]}],
+  "contents": [
+    {"id": 517, "trackIndex": 0, "type": 0, "name": "Swell", "startBeat": 0.0, "lengthBeats": 8.0, "lengthIsManual": true,
+     "notesData": [{"note": 60, "start": 0.0, "duration": 4.0, "velocity": 100}],
+     "clipAutomationData": [{"parameterId": "instrument:midi:modwheel", "enabled": true,
+       "points": [{"beatPosition": 0.0, "value": 0.1}, {"beatPosition": 6.0, "value": 0.9}]}]}]
+})";
+
+class PianoRollControllerLane : public VirodadTest::ProjectWindowFixture
+{
+};
+
+TEST_F (PianoRollControllerLane, ShowsTheClipsControllerAutomationAndAClickAddsAPoint)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+    auto* trackLane = panel.getLane (0);
+    doubleClickAt (*trackLane, {(float) (1.0 * panel.getPixelsPerBeat()), trackLane->getHeight() * 0.5f});
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 517 && roll.isShowing(); }, 3000));
+    pumpMessages (10);
+
+    // "*" marks a lane with data.
+    click (roll.getLaneSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Modwheel *") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Modwheel *"));
+    auto& lane = roll.getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.currentLane() != nullptr; }, 3000)) << "the lane shows no stored automation";
+    EXPECT_EQ (lane.currentLane()->points.size(), 2u);
+    screenshot ("piano_roll_modwheel_lane");
+
+    const auto stored = [&]
+    {
+        for (const auto& l : VirodadStore::automationLanesFromVar (shell->getStore().getState().findContent (517)->clipAutomationData))
+            if (l.parameterId == "instrument:midi:modwheel")
+                return l.points.size();
+        return (size_t) 0;
+    };
+    const auto undoBefore = shell->getStore().getUndoCount();
+    const float x = 60.0f + (float) (3.0 * lane.pixelsPerBeat());
+    clickAt (lane, {x, lane.getHeight() * 0.3f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored() == 3u; }, 3000)) << "no point added: " << stored();
+    EXPECT_EQ (lane.currentLane()->points.size(), 3u) << "the lane shows the new point";
+    EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
+}
+} // namespace

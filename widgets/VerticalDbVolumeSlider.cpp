@@ -99,6 +99,7 @@ void VerticalDbVolumeSlider::setDbRange (float newMinDb, float newMaxDb)
     maxDb = juce::jlimit (minDb + 0.1f, 20.0f, newMaxDb);
     applyTaperedRange();
     slider.setValue (juce::jlimit ((double) minDb, (double) maxDb, slider.getValue()), juce::dontSendNotification);
+    refreshTooltip();
 }
 
 void VerticalDbVolumeSlider::setSilenceFloorDb (float db)

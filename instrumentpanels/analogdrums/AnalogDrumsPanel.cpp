@@ -199,6 +199,7 @@ void AnalogDrumsPanel::updateMasterControlsFromEngine (AnalogDrumsEngine& e)
         shownOutputGain = e.masterVolume;
         const double db = juce::jlimit (-60.0, 6.0, e.masterVolume <= 0.0001f ? -100.0 : 20.0 * std::log10 ((double) e.masterVolume));
         outputSlider.getSlider().setValue (db, juce::dontSendNotification);
+        outputSlider.refreshTooltip();
     }
     const std::pair<MappedKnob*, float> values[] = {
         {&cutoffKnob, e.masterCutoff}, {&resonanceKnob, e.masterReso}, {&chorusKnob, e.chorusAmount}, {&enhanceKnob, e.maxAmount}};

@@ -36,14 +36,20 @@ void setupOutputFader (VerticalDbVolumeSlider& fader, double initialDb, const ju
     fader.lookAndFeelChanged();
     fader.getSlider().setValue (initialDb, juce::dontSendNotification);
     fader.getSlider().setDoubleClickReturnValue (true, initialDb);
-    fader.getSlider().setTooltip (tooltip);
+    // The fader says what it is; its knob reads the level it shows.
+    fader.setTooltip (tooltip);
+    fader.refreshTooltip();
 }
 
 void showFaderDb (VerticalDbVolumeSlider& fader, double db)
 {
     const double shown = juce::jlimit (-60.0, 6.0, db);
     if (std::abs (fader.getSlider().getValue() - shown) > 1.0e-9)
+    {
+        // Set without notification, so the read-out is renewed here.
         fader.getSlider().setValueFromHost (shown, juce::dontSendNotification);
+        fader.refreshTooltip();
+    }
 }
 
 juce::NormalisableRange<double> gainTaperRange (double start, double end)

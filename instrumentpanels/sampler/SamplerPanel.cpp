@@ -1,5 +1,6 @@
 #include "instrumentpanels/sampler/SamplerPanel.h"
 
+#include "effects/NonstandardCondition.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
@@ -287,8 +288,8 @@ void SamplerPanel::onSampleLoadedAsync (const juce::String& path, SamplerEngine*
 {
     if (liveEngine() != from || from == nullptr)
     {
-        juce::Logger::writeToLog ("sampler_stale_callback: SamplerPanel received onSampleLoaded from a stale processor. path="
-                                  + path);
+        reportNonstandardCondition ("sampler_stale_callback", "SamplerPanel received onSampleLoaded from a stale processor.",
+                                    "path=" + path, "SamplerPanel::setProcessor");
         return;
     }
     overviewDirty = true;

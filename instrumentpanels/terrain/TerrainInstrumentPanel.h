@@ -27,6 +27,15 @@ public:
     static constexpr int panelWidth = 787;
     static constexpr int gridSize = 34;
 
+    // The low-pass response with its own scale: grid lines and labels at
+    // 0, -12 and -24 dB as well as the frequency labels.
+    class FilterVisualizer : public SynthFilterVisualizer
+    {
+    public:
+        FilterVisualizer();
+        void paintContent (juce::Graphics&) override;
+    };
+
     class WaveformPreviewComponent : public Virodad::MutedVisualizerComponent
     {
     public:
@@ -66,7 +75,7 @@ public:
     MappedKnob morph, height, speed, radius, voices, detune, stereo;
     std::array<juce::Label, 7> rowLabels; // morph, movement, height, speed, radius, voices, detune...
     juce::Label wavetableHeading, unisonHeading, movementLabel, stereoLabel;
-    SynthFilterVisualizer filterDisplay;
+    FilterVisualizer filterDisplay;
     ADSRVisualizer filterEnvDisplay, ampEnvDisplay;
     WaveformPreviewComponent preview;
     MappedKnob cutoff, resonance, keyTrack, drive;

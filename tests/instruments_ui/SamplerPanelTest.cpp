@@ -3,6 +3,7 @@
 #include "PanelTestSupport.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "support/DesktopWindows.h"
+#include "support/CapturingLogger.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -256,6 +257,25 @@ TEST (SamplerPanel, AnOutsideStateShowsOnRefreshAndAGoneEngineIsNotTouched)
     b.panel.processing[0].setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (b.notifications, 0);
     EXPECT_FALSE (b.panel.loadSampleFile (juce::File ("/tmp/none.wav")));
+}
+
+// A load reported by an engine the panel has left is reported as a condition
+// and changes nothing on the panel.
+TEST (SamplerPanel, ALoadFromAnEngineThePanelLeftIsReportedAndIgnored)
+{
+    BoundSampler b;
+    auto other = std::make_unique<SamplerEngine>();
+    other->prepare (48000.0, 512);
+    auto* first = b.engine.get();
+    b.panel.bindEngine (other.get());
+    const auto shownName = b.panel.waveform.sampleName;
+    VirodadTest::CapturingLogger log;
+    first->onSampleLoaded ("/samples/old.wav");
+    VirodadTest::pumpMessages (5);
+    EXPECT_EQ (log.linesContaining ("[NONSTANDARD]"),
+               juce::StringArray ("[NONSTANDARD] code='sampler_stale_callback' summary='SamplerPanel received onSampleLoaded "
+                                  "from a stale processor.' details='path=/samples/old.wav' source='SamplerPanel::setProcessor'"));
+    EXPECT_EQ (b.panel.waveform.sampleName, shownName);
 }
 
 TEST (SamplerPanel, GoldenImagesFreshAndEdited)

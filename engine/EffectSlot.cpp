@@ -335,6 +335,25 @@ void EffectSlot::configureHosted (double sampleRate, int blockSize)
     prepareHostedChannelBuffers (blockSize);
 }
 
+void EffectSlot::runModulation() noexcept
+{
+    const bool bridged = bridge != nullptr && hostedPlugin != nullptr && !crashed;
+    if (bridged)
+        bridge->readBaseValues();
+    if (isBuiltIn && builtInProcessor != nullptr)
+        builtInProcessor->applyPendingState();
+    modulators.applyToTargets();
+    if (bridged)
+        bridge->applyValues();
+}
+
+void EffectSlot::endModulation() noexcept
+{
+    modulators.endBlock();
+    if (bridge != nullptr && hostedPlugin != nullptr && !crashed)
+        bridge->applyValues();
+}
+
 void EffectSlot::rebindModulationBridge()
 {
     if (isBuiltIn || hostedPlugin == nullptr)

@@ -55,6 +55,13 @@ public:
     // A hosted slot's bridge is created when missing and bound to its
     // plug-in; a built-in or empty slot lets its bridge go.
     void rebindModulationBridge();
+
+    // Render thread, around process(): the modulators add onto the
+    // processor's own values of this block (a hosted plug-in's read through
+    // its bridge, then written back modulated), and afterwards its own
+    // values return, so modulation never builds up from block to block.
+    void runModulation() noexcept;
+    void endModulation() noexcept;
     void release();
 
     // The latency the slot's processor reports now (0 or more).

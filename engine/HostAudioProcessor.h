@@ -182,9 +182,16 @@ public:
     bool readPreviewTrackMask (TrackSet& mask) const noexcept;
     // Audio thread, live blocks: the MIDI preview's due events into the
     // block's MIDI at the engine tempo (looping over its length, ending
-    // itself after its last event or when the transport plays).
-    void advanceMidiPreview (juce::MidiBuffer& blockMidi, int numSamples, double sampleRate,
+    // itself after its last event or when the transport plays). Returns
+    // true when the transport's playing ended it in this block.
+    bool advanceMidiPreview (juce::MidiBuffer& blockMidi, int numSamples, double sampleRate,
                              bool transportPlaying) noexcept;
+    // Audio thread, live blocks, around advanceMidiPreview: the preview's
+    // notes reach the live-MIDI target and the armed tracks; once it is
+    // stopped (the voice-reset flag) or ended by playback, those tracks end
+    // their held notes, which the preview's own note-offs never will.
+    void endStoppedPreviewVoices (bool endedByPlayback) noexcept;
+    void notePreviewListeners (int liveMidiTarget) noexcept;
     // Audio thread, live blocks: the track-preset preview into the master.
     void renderTrackPresetPreview (int numSamples, double bpm, double beat) noexcept;
     // Under the engine lock the preview track leaves the engine; it is
@@ -210,6 +217,7 @@ public:
         double positionBeats = 0.0;
         double lengthBeats = -1.0;
         bool active = false;
+        TrackSet listeners; // audio thread only: tracks given its notes since their voices last ended
     };
     MidiPreviewPlayer midiPreview;
     struct PreviewMaskSlot

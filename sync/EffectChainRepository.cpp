@@ -306,6 +306,9 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
             fresh->sidechainActive = s.sidechainSourceTrackId != 0 && fresh->hostedPlugin->getBusCount (true) > 1;
             fresh->scratchA.setSize (2, 4 * juce::jmax (1, block));
             fresh->prepareHostedChannelBuffers (block);
+            // Its parameters are modulation targets from the start: the
+            // modulators below bind to them now, not after a later prepare.
+            fresh->rebindModulationBridge();
             tookInstance = true;
         }
         else

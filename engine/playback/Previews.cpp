@@ -245,13 +245,13 @@ bool HostAudioProcessor::readPreviewTrackMask (TrackSet& mask) const noexcept
     return false;
 }
 
-void HostAudioProcessor::advanceMidiPreview (juce::MidiBuffer& blockMidi, int numSamples, double sampleRate,
+bool HostAudioProcessor::advanceMidiPreview (juce::MidiBuffer& blockMidi, int numSamples, double sampleRate,
                                              bool transportPlaying) noexcept
 {
     auto& p = midiPreview;
     const juce::SpinLock::ScopedTryLockType sl (p.lock);
     if (!sl.isLocked() || !p.active || numSamples <= 0 || sampleRate <= 0.0)
-        return;
+        return false;
 
     // The project's playback takes over from an audition.
     auto end = [this, &p]
@@ -268,7 +268,7 @@ void HostAudioProcessor::advanceMidiPreview (juce::MidiBuffer& blockMidi, int nu
     if (transportPlaying)
     {
         end();
-        return;
+        return true;
     }
 
     const double bpm = Virodad::sanitizeBpm (tempo.load (std::memory_order_relaxed));
@@ -306,6 +306,29 @@ void HostAudioProcessor::advanceMidiPreview (juce::MidiBuffer& blockMidi, int nu
     p.positionBeats = to;
     if (p.lengthBeats <= 0.0 && p.nextIndex >= p.events.size())
         end();
+    return false;
+}
+
+void HostAudioProcessor::endStoppedPreviewVoices (bool endedByPlayback) noexcept
+{
+    // Read every block so a raised flag never waits for a later stop.
+    const bool stopped = previewVoiceReset.exchange (false);
+    auto& listeners = midiPreview.listeners;
+    if ((!stopped && !endedByPlayback) || !listeners.any())
+        return;
+    for (int t = 0; t < maxTracks; ++t)
+        if (listeners.test (t))
+            if (auto* track = getTrack (t))
+                track->flushRequested.store (true, std::memory_order_release);
+    listeners = {};
+}
+
+void HostAudioProcessor::notePreviewListeners (int liveMidiTarget) noexcept
+{
+    // The tracks that take the block's live MIDI (collectTrackInputMidi).
+    for (int t = 0; t < maxTracks; ++t)
+        if (const auto* track = getTrack (t); track != nullptr && (t == liveMidiTarget || track->recordArmed))
+            midiPreview.listeners.set (t);
 }
 
 //==============================================================================

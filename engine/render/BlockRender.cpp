@@ -672,7 +672,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     else
     {
         takeLiveMidiForBlock (r.blockMidi);
-        advanceMidiPreview (r.blockMidi, n, rate, playingNow);
+        const int before = r.blockMidi.getNumEvents();
+        endStoppedPreviewVoices (advanceMidiPreview (r.blockMidi, n, rate, playingNow));
+        if (r.blockMidi.getNumEvents() > before)
+            notePreviewListeners (std::clamp (currentTrackIndex.load (std::memory_order_relaxed), 0, maxTracks - 1));
     }
 
     // What routers sent to tracks that had rendered already arrives now.

@@ -111,9 +111,7 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
             continue;
         }
 
-        if (slot->isBuiltIn && slot->builtInProcessor != nullptr)
-            slot->builtInProcessor->applyPendingState();
-        slot->modulators.applyToTargets();
+        slot->runModulation();
 
         if (run.slotMidi != nullptr && !run.keepSlotMidi)
         {
@@ -141,7 +139,7 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
         recordMeter (run, slot, i, left, right, 1);
         if (run.output != nullptr)
             *run.output = {true, metered, n, left, right};
-        slot->modulators.endBlock();
+        slot->endModulation();
 
         if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr
             && !slot->crashed && slot->hostedPlugin->producesMidi())

@@ -326,6 +326,10 @@ bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noex
     if (!e.hasSoundSource || e.hasSampleAudio || e.hasRenderedNoteAudio || e.hasBeatsClips
         || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed || e.isSamplePreviewTrack)
         return false;
+    // The track the keyboard plays stays awake: a key released after its
+    // sound died away must still reach the instrument.
+    if (job.trackIndex == std::clamp (currentTrackIndex.load (std::memory_order_relaxed), 0, maxTracks - 1))
+        return false;
     if (track.instrumentSidechainIndex >= 0) // a modulator input keeps it sounding
         return false;
     if (track.builtInInstrument != nullptr && track.builtInInstrument->playsWithoutNotes())

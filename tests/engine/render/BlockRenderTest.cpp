@@ -239,6 +239,7 @@ TEST_F (RenderFixture, NonFiniteMasterAudioIsClearedAndCounted)
 TEST_F (RenderFixture, SilentInstrumentIsSkippedAfterAQuarterSecondAndWakesOnANote)
 {
     auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    engine.currentTrackIndex.store (1); // the keyboard plays another track: the one it plays never sleeps
     build.play();
     const int quarter = (int)(rate * 0.25) / block; // 93 blocks
     renderBlocks (engine, quarter + 4);

@@ -342,7 +342,19 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
     h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
     h.afterPlay = [this] { onTransportStarted(); };
-    h.afterStop = [this] { updatePlayPauseButtonImage(); };
+    h.afterStop = [this]
+    {
+        updatePlayPauseButtonImage();
+        // A stop that came with the state (not the shell's own stop) ends the
+        // live automation passes too, at the stop position.
+        if (automationWriteEngine.openPassCount() > 0)
+        {
+            const double rate = engine.getEngineSampleRate();
+            automationWriteEngine.onTransportStopped (
+                rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double) engine.positionSamples.load() / rate)
+                           : store.getState().transport.positionBeats);
+        }
+    };
     return h;
 }
 

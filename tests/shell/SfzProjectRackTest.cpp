@@ -10,6 +10,7 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
 #include "support/MouseEvents.h"
+#include "support/CapturingLogger.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 #include "shell/ShellControlHost.h"
@@ -492,6 +493,33 @@ TEST_F (SfzProjectRack, AKnobTurnedAfterChoosingASetThatIsNotInstalledKeepsTheCh
         VirodadTest::pumpMessages (20);
         EXPECT_EQ (shown<SfzInstrumentPanel>()->variantBox.getText(), "Dry");
     }
+}
+
+// A variant whose set is not installed says in the log where it was looked for.
+TEST_F (SfzProjectRack, AVariantThatIsNotInstalledIsLoggedWithEveryFolderTried)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+    }));
+    const VirodadTest::CapturingLogger log;
+    auto& box = shown<SfzInstrumentPanel>()->variantBox;
+    box.showPopup();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return OpenMenus::openMenuTexts().contains ("Damped"); }));
+    ASSERT_TRUE (OpenMenus::chooseOpenMenuItem ("Damped"));
+    const juce::String head = "[Piano] SFZ not found: '" + juce::String (dampedVariant) + "'\n  Tried:\n  ";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! log.linesContaining (head).isEmpty(); }))
+        << log.allLines().joinIntoString ("\n");
+    const auto line = log.linesContaining (head)[0];
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                               .getChildFile ("Virodad/Samples/piano")
+                               .getChildFile (dampedVariant);
+    EXPECT_TRUE (line.contains ("\n  " + documents.getFullPathName())) << line;
+    const auto besideProgram = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                   .getParentDirectory()
+                                   .getChildFile ("Resources/piano")
+                                   .getChildFile (dampedVariant);
+    EXPECT_TRUE (line.contains ("\n  " + besideProgram.getFullPathName())) << line;
 }
 
 // A preset saved with modulators sets the sound and the slot's modulators in

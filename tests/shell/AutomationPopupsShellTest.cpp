@@ -408,9 +408,10 @@ TEST_F (AutomationPopupsShell, TheCycleCommandStepsToTheNextModeAsOneUndoStep)
 }
 
 // Moves made while playing in Latch are written when the state stops the
-// transport (as a stop from elsewhere does): into the lane the track already
-// shows ("track:volume", not a new "volume" lane), and a controller lane's
-// points hold their values; one "Write automation" step.
+// transport (as a stop from elsewhere does), held up to the stop beat: into
+// the lane the track already shows ("track:volume", not a new "volume"
+// lane), and a controller lane's points hold their values; one "Write
+// automation" step.
 TEST_F (AutomationPopupsShell, APassEndedByAStoppedStateIsWrittenIntoTheTracksOwnLanes)
 {
     ASSERT_TRUE (loadProject (prefixedLanesProject));
@@ -422,6 +423,10 @@ TEST_F (AutomationPopupsShell, APassEndedByAStoppedStateIsWrittenIntoTheTracksOw
     shell->recordParameterAutomation (0, "volume", 0.3f);
     shell->handleIncomingMidi (juce::MidiMessage::controllerEvent (1, 74, 76), "Keys");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return writer.openPassCount() == 2; })) << writer.openPassCount();
+    // The playhead goes on to beat 6 before the stop: Latch holds the last value up to it.
+    ASSERT_TRUE (static_cast<bool> (
+        shell->executeControlCommand ("transport.setPosition", juce::JSON::parse (R"({"positionBeats": 6})"))["ok"]));
+    pumpMessages (5);
 
     VirodadStore::StopAction stop;
     stop.positionBeats = -1.0;
@@ -437,10 +442,35 @@ TEST_F (AutomationPopupsShell, APassEndedByAStoppedStateIsWrittenIntoTheTracksOw
     const auto& written = *volume->points;
     EXPECT_TRUE (std::any_of (written.begin(), written.end(),
                               [] (const auto& p) { return std::abs (p.value - 0.3f) < 1.0e-4f; }));
+    EXPECT_TRUE (std::any_of (written.begin(), written.end(), [] (const auto& p) {
+        return std::abs (p.beatPosition - 6.0) < 1.0e-3 && std::abs (p.value - 0.3f) < 1.0e-4f;
+    })) << "held to the stop beat";
     const auto* cc = trackLane (0, "instrument:midi:cc:74");
     ASSERT_NE (cc, nullptr);
     ASSERT_FALSE (cc->points->empty());
     for (const auto& p : *cc->points)
         EXPECT_EQ (p.shape, VirodadStore::AutomationPointState::holdShape) << p.beatPosition;
     EXPECT_TRUE (cc->enabled);
+}
+
+// A freeze started while playing stops the engine around the state; the move
+// made before it is still written and its lane plays again afterwards.
+TEST_F (AutomationPopupsShell, AFreezeStartedWhilePlayingWritesTheOpenPass)
+{
+    ASSERT_TRUE (loadProject (prefixedLanesProject));
+    auto& writer = shell->getAutomationWriter();
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", {})["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }));
+    shell->recordParameterAutomation (0, "volume", 0.35f);
+    ASSERT_EQ (writer.openPassCount(), 1u);
+
+    shell->freezeTracks ({1});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! engine.playing.load() && ! store().getState().transport.playing; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return writer.openPassCount() == 0; })) << "the pass ends with the stop";
+    const auto* volume = trackLane (0, "track:volume");
+    ASSERT_NE (volume, nullptr);
+    const auto& written = *volume->points;
+    EXPECT_TRUE (std::any_of (written.begin(), written.end(),
+                              [] (const auto& p) { return std::abs (p.value - 0.35f) < 1.0e-4f; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return store().getState().tracks[1].frozen; }, 20000)) << "the freeze ends";
 }

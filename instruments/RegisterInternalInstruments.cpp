@@ -34,8 +34,9 @@ std::function<std::unique_ptr<InternalInstrumentProcessor>()> missingEngine (con
 Entry sfzEntry (const juce::String& id, const juce::String& name, const juce::String& category,
                 const SfzInstrumentConfig& config, const juce::String& file, const juce::String& folder)
 {
-    // Only whether the set is installed, quietly: a track that uses it reports it missing.
-    const auto found = findSfzFile (file, folder, {});
+    // Only whether the set is installed, quietly: a track that uses it reports
+    // where it looked; a start without the sets is no news.
+    const auto found = findSfzFile (file, folder, juce::String(), juce::File());
     return {id,
             name,
             name,

@@ -21,7 +21,7 @@ SfzInstrumentConfig SfzInstrumentConfig::drums()
     c.defaultReverb = 0.15f;
     c.elementOutputs = true;
     c.panelHeight = 560;
-    c.findSfzFile = [] (const juce::String& name) { return ::findSfzFile (name, "drums", {}); };
+    c.findSfzFile = [] (const juce::String& name) { return ::findSfzFile (name, "drums", "Drums", juce::File()); };
     return c;
 }
 
@@ -42,21 +42,29 @@ SfzInstrumentConfig SfzInstrumentConfig::piano()
     c.voices = 64;
     c.defaultReverb = 0.3f;
     c.panelHeight = 330;
-    c.findSfzFile = [] (const juce::String& name) { return ::findSfzFile (name, "piano", {}); };
+    c.findSfzFile = [] (const juce::String& name) { return ::findSfzFile (name, "piano", "Piano", juce::File()); };
     return c;
 }
 
-juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder)
+juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::String& tag,
+                        const juce::File& firstFolder)
 {
-    return findSfzFile (name, subfolder, firstFolder, SfzSearchRoots::current());
+    return findSfzFile (name, subfolder, firstFolder, SfzSearchRoots::current(), tag);
 }
 
 juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder,
-                        const SfzSearchRoots& roots)
+                        const SfzSearchRoots& roots, const juce::String& tag)
 {
-    const auto tryFile = [] (const juce::File& f) { return f.existsAsFile(); };
+    juce::StringArray tried;
+    const auto tryFile = [&tried] (const juce::File& f)
+    {
+        if (f.existsAsFile())
+            return true;
+        tried.add (f.getFullPathName());
+        return false;
+    };
 
-    if (juce::File::isAbsolutePath (name) && juce::File (name).existsAsFile())
+    if (juce::File::isAbsolutePath (name) && tryFile (juce::File (name)))
         return juce::File (name);
     if (firstFolder != juce::File())
         if (const auto f = firstFolder.getChildFile (name); tryFile (f))
@@ -83,6 +91,8 @@ juce::File findSfzFile (const juce::String& name, const juce::String& subfolder,
             tryFile (f))
             return f;
 
+    if (tag.isNotEmpty())
+        juce::Logger::writeToLog ("[" + tag + "] SFZ not found: '" + name + "'\n  Tried:\n  " + tried.joinIntoString ("\n  "));
     return {};
 }
 

@@ -56,11 +56,13 @@ struct SfzSearchRoots
     static SfzSearchRoots current();
 };
 
-// The file of a built-in SFZ instrument, or the empty file. Quiet: whoever
-// needed the file says that it is missing.
-juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder);
+// The file of a built-in SFZ instrument, or the empty file. With a tag, a
+// file not found is logged under it with every path tried; without one the
+// search is quiet.
+juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::String& tag,
+                        const juce::File& firstFolder);
 juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder,
-                        const SfzSearchRoots& roots);
+                        const SfzSearchRoots& roots, const juce::String& tag = {});
 
 // "Resources/<relative>" in the executable's folder or up to `parentLevels` folders above it
 // (the build tree keeps its resources there), else the empty file.

@@ -758,6 +758,9 @@ void SfzInstrumentProcessor::setState (const juce::var& stateVar)
         const juce::ScopedLock tl (textLock);
         current = currentName;
         failed = failedName;
+        // Asked for the set it plays: an earlier failed ask is no longer wanted.
+        if (soundInstalled.load() && name == current)
+            failedName = {};
     }
     if (name.isNotEmpty() && (soundInstalled.load() ? name != current : name != failed))
         loadSfzByName (name);
@@ -772,7 +775,9 @@ juce::var SfzInstrumentProcessor::getState()
     s.masterGainDb = baseMaster[3];
     {
         const juce::ScopedLock tl (textLock);
-        s.sfzFile = !soundInstalled.load() && failedName.isNotEmpty() ? failedName : currentName;
+        // The set asked for and not loadable stays the state's, also while an
+        // earlier set plays on: reporting that one would drop the user's choice.
+        s.sfzFile = failedName.isNotEmpty() ? failedName : currentName;
         s.presetName = presetName;
     }
     {

@@ -388,7 +388,9 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
     auto* engine = panel.getBoundProcessor();
     if (engine == nullptr || slot.owner.trackIndex < 0)
         return;
-    const auto state = engine->getState();
+    // The SFZ panel's own record names the chosen set even when the engine
+    // could not load it and plays the previous one.
+    const auto state = &panel == &pane.sfzPanel ? instrumentFxStateToVar (pane.sfzPanel.captureState()) : engine->getState();
     const auto text = instrumentStateText (state);
     if (text == pane.lastInstrumentStateText)
         return;
@@ -470,5 +472,12 @@ void RackInstrumentPanelController::connectPresetBarToInstrumentModulators (
             stored (v);
     };
     bar.onPresetLoaded = [this] { call<void> ("refreshRack", deps.refreshRack); };
+    // The sound and the modulators of one preset are one undo step.
+    bar.runPresetLoad = [this] (const std::function<void()>& load) {
+        if (deps.runAsOneUndoStep)
+            deps.runAsOneUndoStep ("Update internal instrument", load);
+        else
+            load();
+    };
 }
 } // namespace Virodad::Rack

@@ -43,6 +43,8 @@ public:
         std::function<void (juce::Rectangle<int>)> showInstrumentEqPopup;
         std::function<void (int element, juce::Rectangle<int>)> showInstrumentElementEqPopup;
         std::function<void()> refreshRack;
+        // Runs the given work so that what it stores is one undo step.
+        std::function<void (const juce::String& label, const std::function<void()>& work)> runAsOneUndoStep;
         std::function<int()> selectedTrackIndex;
         std::function<void (const juce::String& key, std::function<void (const juce::File&)>)> ensureCloudSampleCached;
         std::function<void (int trackIndex, const juce::String& targetId)> toggleAutomationLane;

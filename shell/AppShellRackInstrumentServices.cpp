@@ -49,6 +49,13 @@ void AppShell::wireRackInstrumentServices()
         if (auto* shell = safe.get())
             shell->updateInternalInstrumentFromPanel();
     };
+    s.runAsOneUndoStep = [safe] (const juce::String& label, const std::function<void()>& work) {
+        auto* shell = safe.get();
+        if (shell == nullptr)
+            return;
+        const VirodadStore::StateStore::ScopedTransaction step (shell->store, label);
+        work();
+    };
     // Later: the request may come from inside a panel the refresh replaces.
     s.refreshRack = [safe] {
         if (auto* shell = safe.get())

@@ -99,6 +99,7 @@ void StateUiApplier::applyPlaybackState (const VirodadStore::AppState& state)
     {
         AppLog::write ("[Preview] applyPlaybackState -> engine stop() (state stopped, engine playing; previewOwner=" +
                        juce::String ((juce::int64)engine->loopState.source.load()) + ")");
+        call (hooks.beforeStop); // the engine still holds the stop position here
         engine->stop();
         call (hooks.afterStop);
     }

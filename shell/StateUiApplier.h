@@ -38,7 +38,7 @@ public:
             harmony;
         std::function<void()> timeGrid;
         std::function<void()> stalePlayHook;
-        std::function<void()> beforePlay, afterPlay, afterStop;
+        std::function<void()> beforePlay, afterPlay, beforeStop, afterStop;
         std::function<void()> core;
         std::function<void (int)> trackCount;
         std::function<void (int previousTrack)> previousTrackEditors;

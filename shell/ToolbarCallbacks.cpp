@@ -374,5 +374,10 @@ void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
     if (mode != 0)
         lastAutomationWriteMode = mode;
     automationWriteEngine.setMode (mode);
+    // A stop made past the shell's own (an export or a freeze, a clip played
+    // in place of the song) ends the passes too; its stop beat is gone by now,
+    // so nothing is extended.
+    if (!state.transport.playing && !engine.playing.load() && automationWriteEngine.openPassCount() > 0)
+        automationWriteEngine.onTransportStopped (-1.0);
     automationWriteEngine.publishWriteMask();
 }

@@ -257,20 +257,26 @@ bool PresetBar::applyPresetState (const juce::var& preset)
     const juce::Component::SafePointer<PresetBar> self (this);
     // Copies: the owner may delete the bar (and its callbacks) from inside one.
     const auto load = onLoadState;
-    load (Virodad::presetStateForDevice (preset));
-    if (self == nullptr)
-        return true;
-    if (const auto loadModulators = onLoadModulatorState)
-    {
-        juce::var modulators;
-        if (auto* o = preset.getDynamicObject(); o != nullptr && o->hasProperty ("device") && o->hasProperty ("modulators"))
-            modulators = o->getProperty ("modulators");
-        loadModulators (modulators);
+    const auto whole = [&] {
+        load (Virodad::presetStateForDevice (preset));
         if (self == nullptr)
-            return true;
-    }
-    if (const auto loaded = onPresetLoaded)
-        loaded();
+            return;
+        if (const auto loadModulators = onLoadModulatorState)
+        {
+            juce::var modulators;
+            if (auto* o = preset.getDynamicObject(); o != nullptr && o->hasProperty ("device") && o->hasProperty ("modulators"))
+                modulators = o->getProperty ("modulators");
+            loadModulators (modulators);
+            if (self == nullptr)
+                return;
+        }
+        if (const auto loaded = onPresetLoaded)
+            loaded();
+    };
+    if (const auto run = runPresetLoad)
+        run (whole);
+    else
+        whole();
     return true;
 }
 

@@ -27,6 +27,9 @@ public:
     std::function<void()> onPresetLoaded;
     std::function<juce::var()> getModulatorState;
     std::function<void (const juce::var&)> onLoadModulatorState;
+    // Runs a preset's whole load (state, modulators, the loaded report), so an
+    // owner can make it one undo step; unset, the load just runs.
+    std::function<void (const std::function<void()>& load)> runPresetLoad;
 
     // The one-time "Init" load of the first rebuild that leaves nothing
     // selected; panels that load "Init" themselves clear it. A save clears it too.

@@ -254,7 +254,9 @@ void SfzInstrumentPanel::refreshFromProcessor()
         PanelControls::showEngineValue (groupKnobs[i]->knob, gain != nullptr ? *gain : config.groups[i].defaultLevel);
     }
 
-    const auto loaded = p->getCurrentSfzName();
+    // A set asked for but not installed stays the selection while the loaded one plays.
+    const auto failed = p->getFailedSfzName();
+    const auto loaded = failed.isNotEmpty() ? failed : p->getCurrentSfzName();
     for (int i = 0; i < (int) config.variants.size(); ++i)
         if (config.variants[(size_t) i].sfzFile == loaded)
             variantBox.setSelectedItemIndex (i, juce::dontSendNotification);

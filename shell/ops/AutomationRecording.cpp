@@ -1,7 +1,9 @@
 #include "shell/ops/AutomationRecording.h"
 
+#include "rack/ControllerTarget.h"
 #include "store/actions/AutomationActions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Virodad
@@ -24,6 +26,24 @@ void replaceAndShow (VirodadStore::StateStore& store, int trackIndex, const juce
     show.enabled = true;
     show.undo = VirodadStore::makeActionUndoInfo ("Toggle automation lane", true, false);
     store.dispatch (show);
+}
+
+// The lane a live pass writes: the track's "track:" lane of the target when
+// it has that one and none under the plain id (the views send plain ids).
+juce::String liveLaneId (const VirodadStore::AppState& state, int trackIndex, const juce::String& id)
+{
+    const std::vector<VirodadStore::AutomationLaneState>* lanes = nullptr;
+    if (trackIndex == -1)
+        lanes = &state.project.masterAutomationLanes;
+    else if (trackIndex >= 0 && trackIndex < (int) state.tracks.size())
+        lanes = &state.tracks[(size_t) trackIndex].automationLanes;
+    if (lanes == nullptr)
+        return id;
+    const auto has = [lanes] (const juce::String& name) {
+        return std::any_of (lanes->begin(), lanes->end(), [&name] (const auto& lane) { return lane.parameterId == name; });
+    };
+    const auto prefixed = "track:" + id;
+    return ! has (id) && has (prefixed) ? prefixed : id;
 }
 } // namespace
 
@@ -80,6 +100,8 @@ void commitLiveAutomationPass (VirodadStore::StateStore& store, const Automation
 {
     if (pass.points.empty() || pass.parameterId.isEmpty())
         return;
+    // A controller's values are steps: its points hold until the next one.
+    const bool stepped = isSteppedControllerTarget (pass.parameterId);
     std::vector<VirodadStore::AutomationPointState> points;
     for (const auto& p : pass.points)
     {
@@ -87,10 +109,11 @@ void commitLiveAutomationPass (VirodadStore::StateStore& store, const Automation
         s.beatPosition = p.beatPosition;
         s.value = p.value;
         s.curve = p.curve;
-        s.shape = p.shape;
+        s.shape = stepped ? (int) VirodadStore::AutomationPointState::holdShape : p.shape;
         points.push_back (s);
     }
+    const auto laneId = liveLaneId (store.getState(), pass.trackIndex, pass.parameterId);
     const VirodadStore::StateStore::ScopedTransaction group (store, "Write automation");
-    replaceAndShow (store, pass.trackIndex, pass.parameterId, pass.startBeat, pass.endBeat, std::move (points));
+    replaceAndShow (store, pass.trackIndex, laneId, pass.startBeat, pass.endBeat, std::move (points));
 }
 } // namespace Virodad

@@ -42,6 +42,27 @@ constexpr const char* handWrittenProject = R"({
   ]
 })";
 
+// The same tracks, the first one's volume lane named the way the header's
+// picker names it.
+constexpr const char* prefixedLanesProject = R"({
+  "version": 1, "projectTitle": "Prefixed lanes", "nextContentId": 990, "nextTrackId": 9100,
+  "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0,
+             "automationMode": 2},
+  "tracks": [
+    {"trackId": 77, "index": 0, "type": 0, "name": "Pads", "volume": 0.8, "pan": 0.0,
+     "automationLanes": [
+       {"parameterId": "track:volume", "enabled": true,
+        "points": [{"beatPosition": 0.0, "value": 0.5}, {"beatPosition": 8.0, "value": 0.9}]},
+       {"parameterId": "instrument:midi:cc:74", "enabled": false, "points": []}]},
+    {"trackId": 9001, "index": 1, "type": 0, "name": "Lead", "volume": 0.7, "pan": 0.0,
+     "internalInstrumentId": "durediv", "internalInstrumentState": {}, "contentIds": [905]}
+  ],
+  "contents": [
+    {"id": 905, "trackIndex": 1, "type": 0, "name": "Riff", "startBeat": 2.0, "lengthBeats": 4.0,
+     "notesData": [{"note": 64, "start": 0.0, "duration": 1.0, "velocity": 100}]}
+  ]
+})";
+
 class AutomationPopupsShell : public VirodadTest::ShellHomeFixture
 {
 protected:
@@ -75,11 +96,11 @@ protected:
         ShellHomeFixture::TearDown();
     }
 
-    bool loadProject()
+    bool loadProject (const char* text = handWrittenProject)
     {
         const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Songs");
         const auto file = folder.getChildFile ("lanes.kelv");
-        if (! folder.createDirectory() || ! file.replaceWithText (handWrittenProject))
+        if (! folder.createDirectory() || ! file.replaceWithText (text))
             return false;
         auto* params = new juce::DynamicObject();
         params->setProperty ("path", file.getFullPathName());
@@ -384,4 +405,72 @@ TEST_F (AutomationPopupsShell, TheCycleCommandStepsToTheNextModeAsOneUndoStep)
     pumpMessagesUntil ([&] { return writer.getMode() == 1; });
     EXPECT_EQ (store().getState().project.automationMode, 1);
     EXPECT_EQ (writer.getMode(), 1);
+}
+
+// Moves made while playing in Latch are written when the state stops the
+// transport (as a stop from elsewhere does), held up to the stop beat: into
+// the lane the track already shows ("track:volume", not a new "volume"
+// lane), and a controller lane's points hold their values; one "Write
+// automation" step.
+TEST_F (AutomationPopupsShell, APassEndedByAStoppedStateIsWrittenIntoTheTracksOwnLanes)
+{
+    ASSERT_TRUE (loadProject (prefixedLanesProject));
+    auto& writer = shell->getAutomationWriter();
+    ASSERT_EQ (writer.getMode(), 2);
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", {})["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }));
+
+    shell->recordParameterAutomation (0, "volume", 0.3f);
+    shell->handleIncomingMidi (juce::MidiMessage::controllerEvent (1, 74, 76), "Keys");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return writer.openPassCount() == 2; })) << writer.openPassCount();
+    // The playhead goes on to beat 6 before the stop: Latch holds the last value up to it.
+    ASSERT_TRUE (static_cast<bool> (
+        shell->executeControlCommand ("transport.setPosition", juce::JSON::parse (R"({"positionBeats": 6})"))["ok"]));
+    pumpMessages (5);
+
+    VirodadStore::StopAction stop;
+    stop.positionBeats = -1.0;
+    stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+    store().dispatch (stop);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! engine.playing.load(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return writer.openPassCount() == 0; })) << "the stop ends both passes";
+    EXPECT_EQ (store().getUndoLabels()[0], "Write automation");
+
+    EXPECT_EQ (trackLane (0, "volume"), nullptr) << "no second volume lane";
+    const auto* volume = trackLane (0, "track:volume");
+    ASSERT_NE (volume, nullptr);
+    const auto& written = *volume->points;
+    EXPECT_TRUE (std::any_of (written.begin(), written.end(),
+                              [] (const auto& p) { return std::abs (p.value - 0.3f) < 1.0e-4f; }));
+    EXPECT_TRUE (std::any_of (written.begin(), written.end(), [] (const auto& p) {
+        return std::abs (p.beatPosition - 6.0) < 1.0e-3 && std::abs (p.value - 0.3f) < 1.0e-4f;
+    })) << "held to the stop beat";
+    const auto* cc = trackLane (0, "instrument:midi:cc:74");
+    ASSERT_NE (cc, nullptr);
+    ASSERT_FALSE (cc->points->empty());
+    for (const auto& p : *cc->points)
+        EXPECT_EQ (p.shape, VirodadStore::AutomationPointState::holdShape) << p.beatPosition;
+    EXPECT_TRUE (cc->enabled);
+}
+
+// A freeze started while playing stops the engine around the state; the move
+// made before it is still written and its lane plays again afterwards.
+TEST_F (AutomationPopupsShell, AFreezeStartedWhilePlayingWritesTheOpenPass)
+{
+    ASSERT_TRUE (loadProject (prefixedLanesProject));
+    auto& writer = shell->getAutomationWriter();
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", {})["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }));
+    shell->recordParameterAutomation (0, "volume", 0.35f);
+    ASSERT_EQ (writer.openPassCount(), 1u);
+
+    shell->freezeTracks ({1});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! engine.playing.load() && ! store().getState().transport.playing; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return writer.openPassCount() == 0; })) << "the pass ends with the stop";
+    const auto* volume = trackLane (0, "track:volume");
+    ASSERT_NE (volume, nullptr);
+    const auto& written = *volume->points;
+    EXPECT_TRUE (std::any_of (written.begin(), written.end(),
+                              [] (const auto& p) { return std::abs (p.value - 0.35f) < 1.0e-4f; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return store().getState().tracks[1].frozen; }, 20000)) << "the freeze ends";
 }

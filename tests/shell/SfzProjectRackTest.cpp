@@ -10,6 +10,7 @@
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
 #include "support/MouseEvents.h"
+#include "support/CapturingLogger.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 #include "shell/ShellControlHost.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 // A hand-written project whose second track plays a small SFZ set of its
 // own through the built-in piano, opened the way the program opens a project
@@ -89,6 +91,9 @@ protected:
         presets.getChildFile ("Late Hall.json")
             .replaceWithText (R"({"reverb": 0.81, "exciter": 0.25, "numVoices": 32, "sfzFile": ")" + juce::String (dampedVariant)
                               + R"(", "eq1Gain": 3.5})");
+        // A user preset saved with modulators beside the sound.
+        presets.getChildFile ("Pulse Hall.json")
+            .replaceWithText (R"({"device": {"reverb": 0.66, "exciter": 0.1}, "modulators": [{"slot": 1, "type": 2}]})");
 
         using VirodadTest::RoutedProjects::TrackFile;
         TrackFile audio{70071, 1};
@@ -423,6 +428,126 @@ TEST_F (SfzProjectRack, AVariantOrAPresetPickedOnTheSfzPanelIsOneUndoStepTheEngi
     EXPECT_NEAR ((double) engine->getState()["eq1Gain"], 3.5, 1.0e-6);
     EXPECT_EQ (engine->getFailedSfzName(), dampedVariant);
     EXPECT_EQ (shown<SfzInstrumentPanel>()->variantBox.getText(), "Damped");
+}
+
+// A set that is not installed stays the track's choice when a knob is turned
+// afterwards, whether it was picked in the "Type" menu over another
+// installed variant or came with a preset.
+TEST_F (SfzProjectRack, AKnobTurnedAfterChoosingASetThatIsNotInstalledKeepsTheChoice)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+    }));
+    const auto stored = [&] { return store().getState().tracks[1].internalInstrumentState; };
+    const auto pickFromMenu = [&] (juce::ComboBox& box, const juce::String& item) {
+        box.showPopup();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return OpenMenus::openMenuTexts().contains (item); }))
+            << OpenMenus::openMenuTexts().joinIntoString ("|");
+        EXPECT_TRUE (OpenMenus::chooseOpenMenuItem (item)) << item;
+    };
+
+    // "Dry" is installed and plays; "Damped" is chosen over it.
+    pickFromMenu (shown<SfzInstrumentPanel>()->variantBox, "Dry");
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && p->liveEngine() != nullptr && p->liveEngine()->getCurrentSfzName() == dryVariant;
+    }));
+
+    struct Choice
+    {
+        const char* what;
+        std::function<void()> choose;
+    };
+    const Choice choices[] = {
+        {"variant", [&] { pickFromMenu (shown<SfzInstrumentPanel>()->variantBox, "Damped"); }},
+        {"preset", [&] { pickFromMenu (shown<SfzInstrumentPanel>()->getOwnPresetBar()->getCombo(), "Late Hall"); }},
+    };
+    for (const auto& choice : choices)
+    {
+        SCOPED_TRACE (choice.what);
+        juce::Thread::sleep ((int) store().getMergeWindowMs() + 50); // a step of its own
+        choice.choose();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["sfzFile"].toString() == dampedVariant; }))
+            << stored()["sfzFile"].toString();
+        VirodadTest::pumpMessages (20); // the rack refreshes the panel from its engine
+        juce::Thread::sleep ((int) store().getMergeWindowMs() + 50); // the turn too
+        auto* panel = shown<SfzInstrumentPanel>();
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->variantBox.getText(), "Damped");
+        const auto undoBefore = store().getUndoCount();
+        const auto reverbBefore = (double) stored()["reverb"];
+        dragUp (panel->reverbKnob, 20.0f);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs ((double) stored()["reverb"] - reverbBefore) > 0.05; }));
+        VirodadTest::pumpMessages (20);
+        EXPECT_EQ (stored()["sfzFile"].toString(), dampedVariant) << "the knob keeps the chosen set";
+        EXPECT_EQ (shown<SfzInstrumentPanel>()->variantBox.getText(), "Damped");
+        EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+        EXPECT_EQ (shown<SfzInstrumentPanel>()->liveEngine()->getCurrentSfzName(), dryVariant) << "the installed set plays on";
+
+        // Back to the installed set for the next way of choosing.
+        store().dispatch (UndoAction{});
+        store().dispatch (UndoAction{});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["sfzFile"].toString() == dryVariant; }))
+            << stored()["sfzFile"].toString();
+        VirodadTest::pumpMessages (20);
+        EXPECT_EQ (shown<SfzInstrumentPanel>()->variantBox.getText(), "Dry");
+    }
+}
+
+// A variant whose set is not installed says in the log where it was looked for.
+TEST_F (SfzProjectRack, AVariantThatIsNotInstalledIsLoggedWithEveryFolderTried)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+    }));
+    const VirodadTest::CapturingLogger log;
+    auto& box = shown<SfzInstrumentPanel>()->variantBox;
+    box.showPopup();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return OpenMenus::openMenuTexts().contains ("Damped"); }));
+    ASSERT_TRUE (OpenMenus::chooseOpenMenuItem ("Damped"));
+    const juce::String head = "[Piano] SFZ not found: '" + juce::String (dampedVariant) + "'\n  Tried:\n  ";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! log.linesContaining (head).isEmpty(); }))
+        << log.allLines().joinIntoString ("\n");
+    const auto line = log.linesContaining (head)[0];
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                               .getChildFile ("Virodad/Samples/piano")
+                               .getChildFile (dampedVariant);
+    EXPECT_TRUE (line.contains ("\n  " + documents.getFullPathName())) << line;
+    const auto besideProgram = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                   .getParentDirectory()
+                                   .getChildFile ("Resources/piano")
+                                   .getChildFile (dampedVariant);
+    EXPECT_TRUE (line.contains ("\n  " + besideProgram.getFullPathName())) << line;
+}
+
+// A preset saved with modulators sets the sound and the slot's modulators in
+// one undo step, which undo takes back whole.
+TEST_F (SfzProjectRack, APresetWithModulatorsIsOneUndoStep)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* p = shown<SfzInstrumentPanel>();
+        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+    }));
+    const auto track = [&] { return store().getState().tracks[1]; };
+    ASSERT_EQ (track().instrumentModulatorSlots.size(), 0);
+    auto* bar = shown<SfzInstrumentPanel>()->getOwnPresetBar();
+    ASSERT_NE (bar, nullptr);
+    const auto undoBefore = store().getUndoCount();
+    bar->getCombo().showPopup();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return OpenMenus::openMenuTexts().contains ("Pulse Hall"); }))
+        << OpenMenus::openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (OpenMenus::chooseOpenMenuItem ("Pulse Hall"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track().instrumentModulatorSlots.size() == 1; }));
+    VirodadTest::pumpMessages (20);
+    EXPECT_NEAR ((double) track().internalInstrumentState["reverb"], 0.66, 1.0e-6);
+    EXPECT_EQ ((int) track().instrumentModulatorSlots[0]["type"], 2);
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << store().getUndoLabels().joinIntoString ("|");
+
+    store().dispatch (UndoAction{});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track().instrumentModulatorSlots.size() == 0; }));
+    EXPECT_NEAR ((double) track().internalInstrumentState["reverb"], 0.42, 1.0e-6) << "the sound comes back with them";
 }
 
 // The orchestra's SFZ chooser stars what the browser stars, and its "starred

@@ -585,6 +585,20 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     // The header and lane follow the row's height: a collapsed row drew the expanded header cut to 20 px.
     applyMasterCollapsed (model.masterCollapsed);
     setTrackRows (list);
+    // A bus lane names the tracks that feed it and marks when they play.
+    for (size_t i = 0; i < model.tracks.size() && i < lanes.size(); ++i)
+    {
+        const auto& t = model.tracks[i];
+        if (! t.valid)
+            continue;
+        auto& lane = *lanes[i];
+        if (lane.busInputNames != t.busFeeders || lane.busInputRanges != t.busActivity)
+        {
+            lane.busInputNames = t.busFeeders;
+            lane.busInputRanges = t.busActivity;
+            lane.repaint();
+        }
+    }
     for (size_t i = 0; i < model.trackClips.size() && i < lanes.size(); ++i)
     {
         const auto& entry = model.trackClips[i];

@@ -1532,6 +1532,7 @@ public:
     juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
     // "tutorial." methods and "ui.gesture".
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
+    juce::var runTutorialCommand (const juce::String& method, const juce::var& params);
     juce::var handlePianoRollGesture (const juce::var& params);
     juce::var handleBeatsGesture (const juce::var& params);
     juce::var handleRoutingGesture (const juce::var& params);
@@ -1894,6 +1895,8 @@ private:
     void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
     void removeTutorialPlayerComponents();
     void layoutTutorialPlayer();
+    // The lesson bar's place for what the overlay points at now.
+    void placeLessonControlBar();
     juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 

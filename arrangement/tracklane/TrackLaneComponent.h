@@ -52,6 +52,9 @@ public:
     // Tracks feeding a bus and the beat ranges where it receives clips (bus lanes only).
     std::vector<juce::String> busInputNames;
     std::vector<std::pair<double, double>> busInputRanges;
+    // What a bus lane's label reads: "Unused", or "In:" and its feeders. The
+    // master lane takes every track and reads nothing.
+    juce::String busInputsLabel() const;
 
     void setClips (const std::vector<ClipVM>& list, juce::uint64 hash);
     void clearClips();

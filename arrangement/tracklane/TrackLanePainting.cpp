@@ -620,6 +620,20 @@ void TrackLaneComponent::drawStretchOverlay (juce::Graphics& g, const ClipVM& cl
     }
 }
 
+juce::String TrackLaneComponent::busInputsLabel() const
+{
+    if (trackKind != 3 || trackIndex < 0)
+        return {};
+    if (busInputNames.empty())
+        return TRANS ("Unused");
+    juce::String text ("In:");
+    for (size_t i = 0; i < std::min<size_t> (3, busInputNames.size()); ++i)
+        text << (i == 0 ? " " : ",") << busInputNames[i];
+    if (busInputNames.size() > 3)
+        text << " +" << (int) (busInputNames.size() - 3);
+    return text;
+}
+
 // A bus lane: where it receives clips, and which tracks feed it.
 void TrackLaneComponent::drawBusInputs (juce::Graphics& g)
 {
@@ -640,17 +654,9 @@ void TrackLaneComponent::drawBusInputs (juce::Graphics& g)
     }
     if (fileDrag.active || dropFlash.active || view.getX() > 412.0f)
         return;
-    juce::String text;
-    if (busInputNames.empty())
-        text = TRANS ("Unused");
-    else
-    {
-        text = "In:";
-        for (size_t i = 0; i < std::min<size_t> (3, busInputNames.size()); ++i)
-            text << (i == 0 ? " " : ",") << busInputNames[i];
-        if (busInputNames.size() > 3)
-            text << " +" << (int) (busInputNames.size() - 3);
-    }
+    const auto text = busInputsLabel();
+    if (text.isEmpty())
+        return;
     const juce::Font font (10.0f);
     const auto& line = layoutText (font, text, (float) juce::jlimit (1, 400, w - 8));
     const float y = ((float) c - font.getHeight()) / 2.0f;

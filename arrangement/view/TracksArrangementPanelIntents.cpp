@@ -594,6 +594,20 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     // A surround master gives every track's pan knob the surround panner.
     for (auto& header : headers)
         header->setSurroundPannerAvailable (model.surroundMaster);
+    // A bus lane names the tracks that feed it and marks when they play.
+    for (size_t i = 0; i < model.tracks.size() && i < lanes.size(); ++i)
+    {
+        const auto& t = model.tracks[i];
+        if (! t.valid)
+            continue;
+        auto& lane = *lanes[i];
+        if (lane.busInputNames != t.busFeeders || lane.busInputRanges != t.busActivity)
+        {
+            lane.busInputNames = t.busFeeders;
+            lane.busInputRanges = t.busActivity;
+            lane.repaint();
+        }
+    }
     for (size_t i = 0; i < model.trackClips.size() && i < lanes.size(); ++i)
     {
         const auto& entry = model.trackClips[i];

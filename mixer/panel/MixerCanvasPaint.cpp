@@ -362,18 +362,22 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
 
     // A multichannel master's bars take the scale's width: no numbers there.
     const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
-    if (!l.scale.isEmpty() && !l.meter.isEmpty() && !multichannel)
+    if (!l.scale.isEmpty() && !l.fader.isEmpty() && !multichannel)
     {
-        // Read at a glance on the dark meter section: the label text size and colour, signed values.
+        // The fader's marks: each where the thumb stands at that level, so the
+        // mark beside the thumb reads its value. Read at a glance on the dark
+        // meter section: the label text size and colour, signed values.
         constexpr int labelHeight = 11;
+        const auto taper = makeFaderRange (c.isMaster);
         g.setFont (juce::Font (10.0f));
         g.setColour (pal().text.label);
         for (int db : {0, -12, -24, -48})
         {
-            const int y = l.meter.getBottom() - juce::roundToInt (meterFraction ((float)db) * l.meter.getHeight());
+            const int y = faderThumbY (l.fader, taper.gainToPosition (juce::Decibels::decibelsToGain ((float)db, -200.0f)));
             g.drawText (juce::String (db), l.scale.getX() - 1,
                         juce::jlimit (l.scale.getY(), l.scale.getBottom() - labelHeight, y - labelHeight / 2),
                         l.scale.getWidth() + 2, labelHeight, juce::Justification::centred, false);
+            g.fillRect (l.scale.getRight() + 2, y, 4, 1); // a tick towards the fader
         }
     }
     paintFader (g, c, l.fader);
@@ -595,9 +599,9 @@ void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce
     const int groove = r.getCentreX();
     g.setColour (pal().app.meters.background);
     g.fillRect (groove - 2, r.getY() + 8, 4, std::max (0, r.getHeight() - 16));
-    const int top = r.getY() + 8, bottom = r.getBottom() - 8;
-    const int y = bottom - juce::roundToInt (taper.gainToPosition (c.volume) * (bottom - top));
-    const int unity = bottom - juce::roundToInt (GainTaper::unityPosition * (bottom - top));
+    const int bottom = r.getBottom() - 8;
+    const int y = faderThumbY (r, taper.gainToPosition (c.volume));
+    const int unity = faderThumbY (r, GainTaper::unityPosition);
     g.setColour (pal().text.muted);
     g.drawHorizontalLine (unity, (float)r.getX(), (float)r.getRight());
     g.setColour (k.volumeFill);

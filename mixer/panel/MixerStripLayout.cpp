@@ -326,4 +326,10 @@ StripLayout computeStripLayout (juce::Rectangle<int> strip, const ChannelVM& cha
         layoutExpanded (l, strip, channel, metrics);
     return l;
 }
+
+int faderThumbY (juce::Rectangle<int> fader, float position) noexcept
+{
+    const int top = fader.getY() + 8, bottom = fader.getBottom() - 8;
+    return bottom - juce::roundToInt (juce::jlimit (0.0f, 1.0f, position) * (float) (bottom - top));
+}
 } // namespace Virodad::Mixer

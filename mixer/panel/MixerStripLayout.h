@@ -67,6 +67,10 @@ inline int stripWidth (const ChannelVM& c) noexcept
 }
 
 StripLayout computeStripLayout (juce::Rectangle<int> strip, const ChannelVM& channel, const StripMetrics& metrics);
+// The height of a fader's thumb centre for a taper position (0..1): the 16 px
+// thumb travels between 8 px inside either end. The scale beside the fader
+// puts each mark where the thumb stands at that value.
+int faderThumbY (juce::Rectangle<int> fader, float position) noexcept;
 
 // One shown expanded strip as the send row count sees it.
 struct SendRowChannel

@@ -94,6 +94,7 @@ void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture
                 o.startArrivalPulse();
             if (f.remoteMark)
                 o.armDwellZoom (now);
+            shell->placeLessonControlBar();
             break;
         case Gesture::pressed:
             o.placePointerAt (at);
@@ -381,6 +382,13 @@ juce::var AppShell::runUiGesture (const juce::var& params)
 }
 
 juce::var AppShell::handleTutorialCommand (const juce::String& method, const juce::var& params)
+{
+    auto reply = runTutorialCommand (method, params);
+    placeLessonControlBar();
+    return reply;
+}
+
+juce::var AppShell::runTutorialCommand (const juce::String& method, const juce::var& params)
 {
     if (method == "ui.gesture")
         return runUiGesture (params);

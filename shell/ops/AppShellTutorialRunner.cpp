@@ -8,6 +8,7 @@
 #include "shell/TutorialLessonIndex.h"
 #include "widgets/tutorial/TutorialControlBar.h"
 #include "widgets/tutorial/TutorialInputShield.h"
+#include "widgets/tutorial/TutorialOverlay.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 #include "shell/ShellTitleBar.h"
 
@@ -192,8 +193,18 @@ void AppShell::layoutTutorialPlayer()
     }
     if (lessonControlBar != nullptr)
     {
-        const int width = juce::jmin (832, getWidth() - 40);
-        lessonControlBar->setBounds ((getWidth() - width) / 2, getHeight() - 56, width, 46);
+        placeLessonControlBar();
         lessonControlBar->toFront (false);
     }
+}
+
+void AppShell::placeLessonControlBar()
+{
+    if (lessonControlBar == nullptr)
+        return;
+    // Off the control a step points at, so the lesson shows what it does there.
+    juce::Array<juce::Rectangle<float>> pointed;
+    if (tutorialOverlay != nullptr)
+        pointed = tutorialOverlay->pointedAreas();
+    lessonControlBar->setBounds (Virodad::TutorialControlBar::placeIn (getLocalBounds(), pointed));
 }

@@ -5,6 +5,7 @@
 #include "widgets/MappedKnob.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 #include "widgets/tutorial/TutorialOverlay.h"
+#include "widgets/tutorial/TutorialControlBar.h"
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -480,5 +481,59 @@ TEST_F (TutorialCaptionPlacement, TheCaptionMovesOffTheControlAStepPointsAt)
         juce::PNGImageFormat().writeImageToStream (image, out);
         run ("tutorial.clear", R"({"all": true})");
     }
+}
+// The lesson bar sits at the bottom centre and moves to the top while a step
+// points at a control under it: the faders at the foot of the mixer stay in sight.
+TEST_F (TutorialCaptionPlacement, TheLessonBarMovesOffTheControlAStepPointsAt)
+{
+    shell->startTutorialByName ("Routing: Using a Bus");
+    auto& player = shell->getTutorialPlayer();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! player.steps.empty(); }, 3000));
+    if (! player.paused)
+        player.togglePause();
+    pumpMessages (10);
+    if (shell->getStore().getState().tracks.empty())
+    {
+        ASSERT_TRUE (ok (run ("track.create", R"({"type": "instrument", "name": "Keys"})")));
+    }
+    ASSERT_TRUE (ok (run ("ui.setBottomTab", R"({"name": "Mixer"})")));
+    pumpMessages (40);
+    auto* bar = shell->getLessonControlBar();
+    ASSERT_NE (bar, nullptr);
+    const auto bottom = bar->getBounds();
+    ASSERT_EQ (bottom.getBottom(), shell->getHeight() - 10) << "the bar rests at the foot of the window";
+
+    struct Case
+    {
+        const char* target;
+        bool moves; // the resting bar covers it
+    };
+    const Case cases[] = {{"mixer/track/0/fader", true}, {"transport/play", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target);
+        juce::Rectangle<float> control;
+        ASSERT_TRUE (shell->resolveUiTarget (c.target, control));
+        EXPECT_EQ (control.intersects (bottom.toFloat()), c.moves);
+        const auto target = juce::JSON::toString (juce::String (c.target));
+        ASSERT_TRUE (ok (run ("tutorial.highlight", "{\"target\": " + target + "}")));
+        ASSERT_TRUE (ok (run ("tutorial.pointTo", "{\"target\": " + target + ", \"durationMs\": 1}")));
+        pumpMessages (20);
+        EXPECT_FALSE (bar->getBounds().toFloat().intersects (control)) << bar->getBounds().toString();
+        EXPECT_EQ (bar->getBounds().getY() == bottom.getY(), ! c.moves) << bar->getBounds().toString();
+        EXPECT_EQ (bar->getBounds().withY (0), bottom.withY (0)) << "same size, still centred";
+        const auto image = shell->createComponentSnapshot (shell->getLocalBounds());
+        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                              .getSiblingFile ("tutorial-shots")
+                              .getChildFile ("lesson-bar")
+                              .getChildFile (juce::String (c.target).replaceCharacter ('/', '_') + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        run ("tutorial.clear", R"({"all": true})");
+    }
+    shell->stopTutorial();
+    pumpMessages (20);
 }
 } // namespace

@@ -90,6 +90,9 @@ public:
     // above the lesson bar, lifted as little as needed to cover nothing the
     // step points at (the highlight, the pointer and its press); empty when not shown.
     juce::Rectangle<float> getCaptionBounds() const;
+    // What the step points at now: the highlight with its ring, the pointer's
+    // arrow and its press, a drag's ends.
+    juce::Array<juce::Rectangle<float>> pointedAreas() const;
     juce::Rectangle<float> getCaptionLinesBounds() const;
     // How far boxes spanning `stack` move up so that they cover none of
     // `avoid` and stay at least `top` below the top edge: 0 when they cover
@@ -125,7 +128,6 @@ private:
     juce::Rectangle<float> restingCaptionBox() const;
     juce::Rectangle<float> restingCaptionLinesBox() const;
     float currentCaptionLift() const;
-    juce::Array<juce::Rectangle<float>> pointedAreas() const;
 
     bool remoteMark = false, systemInputAllowed = false;
     bool pointerVisible = false, pointerShown = false;

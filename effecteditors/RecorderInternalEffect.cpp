@@ -175,6 +175,13 @@ void RecorderInternalEffect::wireEditor()
     e.onSliceMarkersChanged = [this] (juce::int64, const std::vector<int>&) { pullTakeEdits(); };
     e.onSampleGainCommitted = [this] (juce::int64, float) { pullTakeEdits(); };
     e.onPlaySample = [this] { playClicked(); };
+    e.onClearRequested = [this] { discardClicked(); };
+    // A gain-handle drag is heard at once; the edit itself arrives at mouse up.
+    e.onLivePreviewGain = [this] (juce::int64, float gain)
+    {
+        if (auto* p = bound())
+            p->setPlaybackGain (gain);
+    };
     e.onToolsRequested = [this] { toolsRequested(); };
     e.onCreateSampleClip = [this] (juce::int64, const juce::AudioBuffer<float>& buffer, double rate, const juce::String& name)
     {

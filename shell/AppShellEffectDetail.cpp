@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 
+#include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
@@ -162,6 +163,8 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
         multiband->onSidechainSourceMenu = showSourceMenu;
     if (auto* eq = dynamic_cast<EQCurveInternalEffect*> (editor))
         eq->onChooseSidechainSource = showSourceMenu;
+    if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (editor))
+        compressor->setSidechainSourceChooser (showSourceMenu);
 
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {

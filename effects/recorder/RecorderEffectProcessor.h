@@ -87,6 +87,9 @@ public:
     bool isPlaying() const noexcept { return playing.load(); }
     int64_t getPlaybackPosition() const noexcept { return position.load(); }
     int64_t getPausedPosition() const noexcept { return pausedPosition.load(); } // -1: not paused
+    // The take editor's gain handle is heard while it is dragged; the state follows at mouse up.
+    void setPlaybackGain (float gain) noexcept { playbackGain.store (gain); }
+    float getPlaybackGain() const noexcept { return playbackGain.load(); }
 
     // The take as it should land on a track: the selection (seconds; none when
     // not 0 <= start < end) with the gain. False when the take's file can be

@@ -1,10 +1,16 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
 
+#include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
+#include "effects/recorder/RecorderEffectProcessor.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/SamplePaste.h"
+#include "editors/sample/WaveformComponent.h"
+#include "shell/ops/RecorderTakeService.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/EffectStandIns.h"
 #include "engine/MidiEffectSlot.h"
@@ -574,6 +580,58 @@ TEST_F (EditorWindowsFixture, ARecordersDetailWindowNamesItsTrackAndSendsTakesTh
     EXPECT_EQ (store().getUndoLabels(), labels);
 }
 
+// The take's own editor acts on the recorder: its File menu clears the
+// take, and a gain-handle drag is heard before the mouse comes up.
+TEST_F (EditorWindowsFixture, ARecordersTakeEditorClearsTheTakeAndIsHeardWhileItsGainIsDragged)
+{
+    store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* panel = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (panel, nullptr);
+    RecorderEffectProcessor* recorder = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        Virodad::forEachRecorderEffect (engine, [&] (RecorderEffectProcessor& r, int t, int)
+                                                                        { if (t == 1) recorder = &r; });
+                                        return recorder != nullptr;
+                                    }));
+    auto& editor = panel->getSampleEditor();
+
+    // A paste into the empty take view becomes the take.
+    auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4410);
+    for (int i = 0; i < audio->getNumSamples(); ++i)
+        audio->setSample (0, i, 0.5f * std::sin (0.05f * (float) i)), audio->setSample (1, i, audio->getSample (0, i));
+    Virodad::SampleReplaceRequest paste;
+    paste.audio = audio;
+    paste.sampleRate = 44100.0;
+    paste.name = "Pasted";
+    ASSERT_TRUE (editor.onSampleReplace != nullptr);
+    editor.onSampleReplace (paste);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return recorder->hasTakeAudio() && editor.getContent() == recorder->getTakeId(); }));
+
+    Virodad::ClipHandleValues dragged;
+    dragged.gain = 0.25f;
+    ASSERT_TRUE (editor.getWaveformView().onHandleDrag != nullptr);
+    editor.getWaveformView().onHandleDrag (Virodad::dragGain, dragged, false);
+    EXPECT_FLOAT_EQ (recorder->getPlaybackGain(), 0.25f);
+
+    juce::StringArray items;
+    const auto fileMenu = editor.makeFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (fileMenu, false); it.next();)
+        if (it.getItem().itemID == 6)
+            items.add (it.getItem().text);
+    ASSERT_EQ (items, juce::StringArray ("New (clear)"));
+    editor.handleFileMenu (6);
+    pumpMessages (5);
+    EXPECT_FALSE (recorder->hasTakeAudio());
+    EXPECT_EQ (editor.getContent(), 0);
+    EXPECT_EQ (RecorderState::fromVar (recorder->getState()).name, "Pasted");
+}
+
 TEST_F (EditorWindowsFixture, ADetailWindowsMixAndPanKeepTheSlotsOtherProperties)
 {
     store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
@@ -643,6 +701,34 @@ TEST_F (EditorWindowsFixture, AnEqDetailViewsExternalKeyButtonOpensTheSidechainM
     // Gone from every chain: the window closes with its slot.
     store().dispatch (RemoveEffectAction{1, 0, makeActionUndoInfo ("Remove effect", true, false)});
     EXPECT_TRUE (pumpMessagesUntil ([&] { return windows().effectWindows.empty(); }, 3000));
+}
+
+// A compressor opened in its own window keeps its EXT button, which offers
+// the slot's sidechain sources as in the rack.
+TEST_F (EditorWindowsFixture, ACompressorsDetailWindowShowsItsSidechainButton)
+{
+    store().dispatch (AddInternalEffectAction{1, "compressor", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* compressor = dynamic_cast<CompressorInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (compressor, nullptr);
+    pumpMessages (5);
+    auto& ext = compressor->extButton;
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("compressor-window.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (shown->getView().createComponentSnapshot (shown->getView().getLocalBounds()), out);
+    }
+    ASSERT_TRUE (ext.isVisible());
+    EXPECT_FALSE (ext.getBounds().isEmpty());
+    ext.triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 3000)) << "the menu opened";
+    pumpMessages (5);
 }
 
 TEST_F (EditorWindowsFixture, ADetailWindowsSidechainMenuKeysTheSlotWhereItIsNow)

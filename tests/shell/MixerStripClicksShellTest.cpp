@@ -44,9 +44,9 @@ protected:
         ProjectWindowFixture::TearDown();
     }
 
-    void openMixer()
+    void openMixer (int width = 1600)
     {
-        ASSERT_TRUE (openWindow (project));
+        ASSERT_TRUE (openWindow (project, true, width));
         ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
         ASSERT_TRUE (pumpMessagesUntil ([this] {
             mixer = find<MixerPanel>();
@@ -209,10 +209,12 @@ TEST_F (MixerStripClicks, AFaderDraggedWhileAutomationRecordsReachesTheRecorder)
 // master's mute, which no key toggles, names none.
 TEST_F (MixerStripClicks, TheButtonTipsNameTheKeysOfTheirCommands)
 {
-    openMixer();
+    openMixer (1200); // the pointer is moved on the screen, which may be no wider
     const auto tipAt = [this] (MixerPanel::Canvas& canvas, juce::Rectangle<int> area)
     {
         EXPECT_FALSE (area.isEmpty());
+        // The tip follows the pointer itself, as the tooltip window asks for it.
+        juce::Desktop::setMousePosition (canvas.localPointToGlobal (area.getCentre()));
         pointer (canvas, area.getCentre().toFloat(), {});
         pumpMessages (2);
         return canvas.getTooltip();

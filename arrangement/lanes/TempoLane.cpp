@@ -447,13 +447,12 @@ void TempoLane::paint (juce::Graphics& g)
 {
     g.fillAll (ThemePalette::instance().app.tracks.laneBgDark);
     paintGrid (g);
-    editor.paint (g, makeLaneArea(), &displayLane, true, false);
+    auto area = makeLaneArea();
     if (contentEndBeat > 0.0)
-    {
-        // Where the content ends: the tempo after it plays no material.
-        g.setColour (juce::Colours::white.withAlpha (0.12f));
-        g.fillRect ((int) (contentEndBeat * pixelsPerBeat), 0, 1, getHeight());
-    }
+        area.contentEndX = (float) (contentEndBeat * pixelsPerBeat);
+    if (editor.getHoveredPoint() >= 0)
+        area.formatValue = [this] (float v) { return formatBpm (bpmOf (v)) + " BPM"; };
+    editor.paint (g, area, &displayLane, true, false);
     g.setColour (juce::Colour (0xff2d2d2d));
     g.fillRect (0, 0, getWidth(), 1);
     Virodad::RulerLane::paintPlayhead (g, playheadBeat, pixelsPerBeat, getHeight());

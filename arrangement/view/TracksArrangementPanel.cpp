@@ -407,15 +407,16 @@ void TracksArrangementPanel::setSongEndBeat (double beat)
         return;
     songEndBeat = beat;
     forEachLane ([beat] (TrackLaneComponent& l) { l.setSongEndBeat (beat); });
-    rulerLanes->tempo.setContentEndBeat (beat);
     if (lanesContent->getWidth() < (int) (std::max (beat + 16.0, 64.0) * pixelsPerBeat))
         updateContentLayout();
 }
 
 void TracksArrangementPanel::setContentEndBeat (double beat)
 {
-    // Not the song end: while that is automatic (-1) the flag would sit at beat 0.
+    // Not the song end: while that is automatic (-1) the flag would sit at beat 0
+    // and the tempo curve would run past the last clip.
     rulerLanes->markers.setContentEndBeat (beat);
+    rulerLanes->tempo.setContentEndBeat (beat);
 }
 
 void TracksArrangementPanel::setPlayheadBeat (double beat, bool isPlaying)

@@ -217,12 +217,19 @@ juce::String MixerPanel::Canvas::getTooltip()
         return "Monitoring is falling back to a different format - click to open Audio Settings.";
     if (l.surroundButton.contains (p))
         return "Open the surround panner for this track.";
+    // The hint names the key the command is bound to now; the master's mute has none.
+    const auto hinted = [this] (const juce::String& text, const juce::String& commandId)
+    {
+        const auto keys = owner.commands.keysFor (commandId);
+        return keys.isEmpty() ? text : text + " (" + keys.getFirst().getTextDescription() + ")";
+    };
     if (l.mute.contains (p))
-        return "Mute - silence this track. (M)";
+        return l.isMaster ? juce::String ("Mute - silence this track.")
+                          : hinted ("Mute - silence this track.", "mixer.toggleMute");
     if (l.solo.contains (p))
-        return "Solo - silence every track that is not soloed. (S)";
+        return hinted ("Solo - silence every track that is not soloed.", "mixer.toggleSolo");
     if (l.arm.contains (p))
-        return "Arm for recording - right-click to choose which input feeds this track. (R)";
+        return hinted ("Arm for recording - right-click to choose which input feeds this track.", "mixer.toggleArm");
     if (l.monitor.contains (p))
         return "Input monitoring - hear this track's live input through its instrument and effects.";
     if (l.fader.contains (p))

@@ -22,6 +22,7 @@
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/view/RulerLaneStack.h"
 
 #include <algorithm>
 
@@ -362,6 +363,8 @@ void AppShell::refreshArrangement()
     arrangementPanel->setSongEndBeat (state.project.songEndBeat);
     arrangementPanel->setContentEndBeat (state.projectLengthBeats());
     arrangementPanel->setRulerLength (std::max (state.project.songEndBeat + 4.0, 16.0));
+    // The key is in force before the first scale change: chords are named against it.
+    arrangementPanel->getRulerLanes().harmony.setProjectScale (state.project.scaleRoot, state.project.scaleType);
     arrangementPresenter->refresh (*arrangementPanel);
     // A multi-selection made on the rows (its primary is the row clicked last,
     // not the shell's current track) stays as the store holds it.

@@ -1,7 +1,10 @@
 // The marker lane in the running window: while the song end is automatic its
 // "End" flag stands where the last clip ends and follows the clips, so a
-// marker at the start of the song is not covered by it.
+// marker at the start of the song is not covered by it. A chip dragged
+// moves its marker as one undo step, and a double click on free space opens
+// the edit popup whose OK adds the marker.
 
+#include "arrangement/lanes/MarkerEditPopup.h"
 #include "arrangement/view/RulerLaneStack.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
@@ -68,5 +71,48 @@ TEST_F (MarkerLaneInWindow, TheAutomaticEndFlagStandsAtTheLastClipsEndAndFollows
     ASSERT_TRUE ((bool) cleared["ok"]) << juce::JSON::toString (cleared);
     pumpMessages (10);
     EXPECT_DOUBLE_EQ (endFlag().beat, 0.0) << "no clips: the song is empty";
+}
+TEST_F (MarkerLaneInWindow, ADraggedChipMovesItsMarkerAndADoubleClickAddsOne)
+{
+    ASSERT_TRUE (lane().isShowing());
+    const auto& state = [this]() -> const VirodadStore::AppState& { return shell->getStore().getState(); };
+    const double ppb = shell->getArrangementPanel().getPixelsPerBeat();
+    juce::Rectangle<int> chorus;
+    for (const auto& item : lane().buildItems())
+        if (item.kind == 1 && item.label == "Chorus")
+            chorus = lane().itemBounds (item);
+    ASSERT_FALSE (chorus.isEmpty());
+
+    const auto from = chorus.getCentre().toFloat();
+    press (lane(), from);
+    dragTo (lane(), from.translated ((float) (2.0 * ppb), 0.0f));
+    dragTo (lane(), from.translated ((float) (4.0 * ppb), 0.0f));
+    release (lane(), from.translated ((float) (4.0 * ppb), 0.0f));
+    pumpMessages (5);
+    ASSERT_EQ (state().project.markers.size(), 2u);
+    EXPECT_EQ (state().project.markers[1].name, "Chorus");
+    EXPECT_NEAR (state().project.markers[1].beat, 12.0, 1e-6) << "moved by the four beats dragged";
+    ASSERT_FALSE (shell->getStore().getUndoLabels().isEmpty());
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Edit markers");
+
+    doubleClickAt (lane(), {(float) (20.0 * ppb), lane().getHeight() * 0.5f});
+    MarkerEditPopup* popup = nullptr;
+    // The popup opens in a call-out of its own on the desktop.
+    const auto findPopup = [&popup]
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents() && popup == nullptr; ++i)
+            if (auto* box = desktop.getComponent (i); box != nullptr && box->isShowing())
+                for (auto* child : box->getChildren())
+                    if (auto* p = dynamic_cast<MarkerEditPopup*> (child))
+                        popup = p;
+        return popup != nullptr;
+    };
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (findPopup, 3000)) << "no edit popup";
+    popup->nameEditor.setText ("Bridge", juce::sendNotification);
+    popup->okButton.triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return state().project.markers.size() == 3; }, 3000));
+    EXPECT_EQ (state().project.markers[2].name, "Bridge");
+    EXPECT_NEAR (state().project.markers[2].beat, 20.0, 1e-6);
 }
 } // namespace

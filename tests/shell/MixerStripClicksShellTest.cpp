@@ -2,8 +2,9 @@
 // the audio-input field opens the track's input menu, an insert slot brings
 // the Rack tab with that track's chain, the master strip tells remote
 // clients that no track has the focus, the mixer's add-track key opens the
-// add-track dialog, the arrow keys step the selection and a fader moved
-// while automation records reaches the recorder.
+// add-track dialog, the arrow keys step the selection, a fader moved
+// while automation records reaches the recorder and the button tips name
+// the keys of their commands.
 
 #include "mixer/panel/MixerPanel.h"
 #include "remote/server/TlsCredentials.h"
@@ -43,9 +44,9 @@ protected:
         ProjectWindowFixture::TearDown();
     }
 
-    void openMixer()
+    void openMixer (int width = 1600)
     {
-        ASSERT_TRUE (openWindow (project));
+        ASSERT_TRUE (openWindow (project, true, width));
         ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
         ASSERT_TRUE (pumpMessagesUntil ([this] {
             mixer = find<MixerPanel>();
@@ -203,5 +204,25 @@ TEST_F (MixerStripClicks, AFaderDraggedWhileAutomationRecordsReachesTheRecorder)
     EXPECT_LT (shell->getStore().getState().tracks[0].volume, 1.0f) << "the drag lowered the fader";
     EXPECT_EQ (entries.count ({1, juce::String ("volume")}), 0u);
     shell->clearParameterAutomationBuffer();
+}
+// A track's mute, solo and arm tips name the mixer's keys for them; the
+// master's mute, which no key toggles, names none.
+TEST_F (MixerStripClicks, TheButtonTipsNameTheKeysOfTheirCommands)
+{
+    openMixer (1200); // the pointer is moved on the screen, which may be no wider
+    const auto tipAt = [this] (MixerPanel::Canvas& canvas, juce::Rectangle<int> area)
+    {
+        EXPECT_FALSE (area.isEmpty());
+        // The tip follows the pointer itself, as the tooltip window asks for it.
+        juce::Desktop::setMousePosition (canvas.localPointToGlobal (area.getCentre()));
+        pointer (canvas, area.getCentre().toFloat(), {});
+        pumpMessages (2);
+        return canvas.getTooltip();
+    };
+    auto& strips = mixer->getStripsCanvas();
+    EXPECT_EQ (tipAt (strips, strip (0).mute), "Mute - silence this track. (M)");
+    EXPECT_EQ (tipAt (strips, strip (0).solo), "Solo - silence every track that is not soloed. (S)");
+    EXPECT_EQ (tipAt (strips, strip (1).arm), "Arm for recording - right-click to choose which input feeds this track. (R)");
+    EXPECT_EQ (tipAt (mixer->getMasterCanvas(), masterStrip().mute), "Mute - silence this track.");
 }
 } // namespace

@@ -187,6 +187,20 @@ void AppShell::buildContentEditors()
         else if (id != 0)
             startPlayback (Virodad::PlaySource::sampleClip, id);
     };
+    // The piano roll's play button does the same for a notes clip.
+    pianoRoll.onPlayClip = [this]
+    {
+        const auto id = pianoRoll.getContent();
+        const auto* stored = id != 0 ? store.getState().findContent (id) : nullptr;
+        if (stored == nullptr || stored->type != VirodadStore::ContentState::Type::Notes)
+            return;
+        const auto& transport = store.getState().transport;
+        if (engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::notesClip
+            && transport.previewContentId == id)
+            stopPlayback();
+        else
+            startPlayback (Virodad::PlaySource::notesClip, id);
+    };
     sampleEditor->onUndo = [this] { return performUndo(); };
     sampleEditor->onRedo = [this] { return performRedo(); };
     sampleEditor->onSettlePitchRenders = [this]
@@ -476,7 +490,12 @@ Virodad::BottomBarButtonPlaces AppShell::bottomBarButtonPlaces() const
     return Virodad::placeBottomBarButtons (context, bar);
 }
 
-void AppShell::placeBottomBarButtons() { bottomBarButtons.apply (bottomBarButtonPlaces()); }
+void AppShell::placeBottomBarButtons()
+{
+    bottomBarButtons.apply (bottomBarButtonPlaces());
+    // The popped-out tabs' header buttons follow their twins beside the tab bar.
+    bottomTabSet.refreshHeaderControls();
+}
 
 void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll (bottomBarButtonPlaces().rackBypassAll); }
 

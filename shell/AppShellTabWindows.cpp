@@ -15,6 +15,17 @@ namespace
 {
 constexpr int bottomWindowContentHeight = 420;
 
+// A tab window's header button looks like its twin beside the tab bar.
+void copyButtonLook (juce::ImageButton& from, juce::ImageButton& to, float normal, float over)
+{
+    to.setTooltip (from.getTooltip());
+    const auto image = from.getNormalImage();
+    if (!image.isValid())
+        return;
+    const juce::Colour clear (0x00000000);
+    to.setImages (false, true, true, image, normal, clear, image, over, clear, image, 1.0f, juce::Colour (0x33ffffff));
+}
+
 Virodad::PoppableTabSet* poppableSetOf (const Virodad::ShellTabStrip& strip)
 {
     auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (strip.getPopOutSeam());
@@ -55,8 +66,8 @@ void AppShell::buildTabPopOuts()
                 return display->userArea;
             return getScreenBounds();
         };
-        hooks.minWindowWidth = 360;
-        hooks.minWindowHeight = 240;
+        hooks.minWindowWidth = 320;
+        hooks.minWindowHeight = 160;
         hooks.createWindow = [this, bottomSet] (const juce::String& name, juce::Component& host, int w, int h)
         { return makeTabWindow (name, host, w, h, bottomSet); };
         hooks.onLayoutChanged = [this, followWrappers]
@@ -84,9 +95,45 @@ void AppShell::buildTabPopOuts()
             {
                 if (auto* b = dynamic_cast<juce::Button*> (&c))
                     b->setToggleState (!rackChainBypassed, juce::dontSendNotification);
+                c.setVisible (!rackShowsMaster);
             };
             spec.headerControlWidth = 24;
             spec.headerControlHeight = 20;
+        }
+        else if (spec.name == "Content")
+        {
+            spec.makeHeaderControl = [this]
+            {
+                auto button = std::make_unique<Virodad::SidePanelToggleButton>();
+                copyButtonLook (bottomBarButtons.contentSidePanel, *button, 0.6f, 0.9f);
+                button->onClick = [this]
+                {
+                    if (sidePanels != nullptr)
+                        sidePanels->toggleContentSidePanel();
+                };
+                return std::unique_ptr<juce::Component> (std::move (button));
+            };
+            spec.updateHeaderControl = [this] (juce::Component& c)
+            { c.setVisible (sidePanels != nullptr && sidePanels->isContentSidePanelAvailable()); };
+        }
+        else if (spec.name == "Mixer" || spec.name == "Visual Mixer")
+        {
+            spec.makeHeaderControl = [this]
+            {
+                auto button = std::make_unique<juce::ImageButton>();
+                button->onClick = [this, b = button.get()] { showMixerTrackFilterMenu (*b); };
+                return std::unique_ptr<juce::Component> (std::move (button));
+            };
+            spec.updateHeaderControl = [this] (juce::Component& c)
+            {
+                // Pictures change only with the filter: a repaint per applied state would cost at idle.
+                const float alpha = bottomBarButtons.trackTypeFilterAlpha();
+                auto* b = dynamic_cast<juce::ImageButton*> (&c);
+                if (b == nullptr || (float) (double) b->getProperties()["alpha"] == alpha)
+                    return;
+                b->getProperties().set ("alpha", alpha);
+                copyButtonLook (bottomBarButtons.trackTypeFilter, *b, alpha, 1.0f);
+            };
         }
         bottomTabSet.add (std::move (spec));
     }

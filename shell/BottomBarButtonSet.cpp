@@ -19,11 +19,29 @@ void place (juce::Button& button, const std::optional<juce::Rectangle<int>>& whe
 }
 } // namespace
 
+void SidePanelToggleButton::paintButton (juce::Graphics& g, bool over, bool down)
+{
+    if (getNormalImage().isValid())
+    {
+        juce::ImageButton::paintButton (g, over, down);
+        return;
+    }
+    g.setColour (juce::Colours::white.withAlpha (down ? 1.0f : over ? 0.9f : 0.6f));
+    g.setFont (14.0f);
+    g.drawText (">", getLocalBounds(), juce::Justification::centred, false);
+}
+
 BottomBarButtonSet::BottomBarButtonSet()
 {
     openInWindow.setTooltip (juce::translate ("Open in window"));
     openInWindow.setComponentID ("openInWindow");
-    contentSidePanel.setTooltip (juce::translate ("Show or hide the side panel"));
+    contentSidePanel.setTooltip (juce::translate ("Toggle Content side panel"));
+    if (const auto panelImage = loadResourceImage ("panel_right.png"); panelImage.isValid())
+    {
+        const juce::Colour clear (0x00000000);
+        contentSidePanel.setImages (false, true, true, panelImage, 0.6f, clear, panelImage, 0.9f, clear, panelImage,
+                                    1.0f, juce::Colour (0x33ffffff));
+    }
     trackTypeFilter.setTooltip (juce::translate ("Filter visible track types"));
     filterImage = loadResourceImage ("filter.png");
     setTrackTypeFilterActive (false);

@@ -7,6 +7,13 @@
 
 namespace Virodad
 {
+// An image button that draws ">" when its picture is missing.
+class SidePanelToggleButton : public juce::ImageButton
+{
+public:
+    void paintButton (juce::Graphics& g, bool over, bool down) override;
+};
+
 // The four small buttons at the right end of the bottom panel's tab bar, as
 // children of the shell: each hidden or shown where placeBottomBarButtons
 // puts it. Message thread.
@@ -22,9 +29,11 @@ public:
 
     // The filter's picture at 0.7 while every track kind shows, 0.95 with a filter on.
     void setTrackTypeFilterActive (bool filtered);
+    float trackTypeFilterAlpha() const noexcept { return filterLookShown == 1 ? 0.95f : 0.7f; }
 
     PopOutGlyphButton openInWindow;
-    juce::TextButton contentSidePanel, rackBypassAll;
+    SidePanelToggleButton contentSidePanel;
+    juce::TextButton rackBypassAll;
     juce::ImageButton trackTypeFilter;
     juce::Image filterImage;
 

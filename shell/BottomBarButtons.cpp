@@ -82,7 +82,7 @@ bool ContentSidePanels::isContentSidePanelAvailable() const
     const auto* clip = parts.shownClip ? parts.shownClip() : nullptr;
     if (parts.container == nullptr || clip == nullptr)
         return false;
-    return (shows (parts.pianoRoll) && clip->type == TrackContent::notesKind && parts.pianoSidePanel != nullptr) ||
+    return (shows (parts.pianoRoll) && clip->type == TrackContent::notesKind) ||
            (shows (parts.sampleEditor) && clip->type == TrackContent::sampleKind);
 }
 
@@ -116,8 +116,31 @@ void ContentSidePanels::updateContentSidePanelToggle (const VirodadStore::AppSta
                                          known->second.generatorState);
 }
 
+void ContentSidePanels::showPianoRollPanel (juce::Component* panel, bool shown)
+{
+    if (parts.container == nullptr)
+        return;
+    // While the piano roll's own panel shows, state changes leave it there.
+    keepPianoSidePanel = shown && panel != nullptr;
+    parts.container->setPianoRollSidePanel (keepPianoSidePanel ? panel : parts.pianoSidePanel);
+    parts.container->setPianoRollSidePanelShown (keepPianoSidePanel);
+    if (parts.placeToggle)
+        parts.placeToggle();
+}
+
+void ContentSidePanels::setPianoRollPanelToggled (bool shown)
+{
+    pianoPreference = shown;
+    if (parts.container == nullptr)
+        return;
+    parts.container->setPianoRollSidePanel (parts.pianoSidePanel);
+    parts.container->setPianoRollSidePanelShown (shown && parts.pianoSidePanel != nullptr);
+}
+
 void ContentSidePanels::toggleContentSidePanel()
 {
+    if (parts.pianoRoll != nullptr && parts.pianoRoll->isArpOpen())
+        parts.pianoRoll->closeArp();
     if (parts.pianoRoll != nullptr && parts.pianoRoll->isAlternateViewActive())
         parts.pianoRoll->leaveAlternateView();
     if (shows (parts.sampleEditor))

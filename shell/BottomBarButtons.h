@@ -87,6 +87,13 @@ public:
 
     void setPianoSidePanel (juce::Component* panel) noexcept { parts.pianoSidePanel = panel; }
 
+    // The piano roll shows one of its own panels (the arpeggiator) beside
+    // it, or gives the place back to the default panel, hidden.
+    void showPianoRollPanel (juce::Component* panel, bool shown);
+    // The piano roll asks for the default panel, shown or hidden; that is
+    // the preference the toggle flips.
+    void setPianoRollPanelToggled (bool shown);
+
     bool samplePreference = false, pianoPreference = false;
     bool keepPianoSidePanel = false;
 

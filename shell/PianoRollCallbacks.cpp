@@ -1,14 +1,54 @@
 // The piano roll's reports that the shell answers: a note auditioned from
-// its keyboard or by editing plays on the clip's track.
+// its keyboard or by editing plays on the clip's track; its side panels
+// show in the content host.
 
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "shell/ops/MidiFileImport.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
 
 void AppShell::wirePianoRollCallbacks()
 {
     pianoRoll.getRoll().onPreviewNote = [this] (int note, int velocity, bool on)
     { auditionPianoRollNote (note, velocity, on); };
+    pianoRoll.onShowSidePanel = [this] (juce::Component* panel, bool shown)
+    {
+        if (sidePanels != nullptr)
+            sidePanels->showPianoRollPanel (panel, shown);
+    };
+    pianoRoll.onSidePanelToggled = [this] (bool shown)
+    {
+        if (sidePanels != nullptr)
+            sidePanels->setPianoRollPanelToggled (shown);
+    };
+    // A MIDI file dropped on the roll replaces the shown clip's notes and names it.
+    pianoRoll.onMidiFileDropped = [this] (juce::int64 id, const juce::File& file)
+    {
+        if (store.getState().findContent (id) == nullptr)
+            return;
+        Virodad::MidiReadFailure failure;
+        const auto midi = Virodad::readMidiFileFromDisk (file, failure);
+        if (!midi.has_value())
+        {
+            showShellMessage ("MIDI Load Error", (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
+                                                                                           : "Could not parse MIDI file: ")
+                                                     + file.getFileName());
+            return;
+        }
+        const auto content = Virodad::midiFileClipNotes (*midi, engine.getTempoMap().initialTempo() / 60.0);
+        if (!content.hasNotes)
+        {
+            showShellMessage ("MIDI Load Error", "No notes found in MIDI file: " + file.getFileName());
+            return;
+        }
+        const VirodadStore::StateStore::ScopedTransaction step (store, "Replace clip from MIDI");
+        store.dispatch (VirodadStore::SetContentNotesAction{id, content.notes,
+                                                            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        store.dispatch (VirodadStore::RenameContentAction{
+            id, file.getFileNameWithoutExtension(), VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
+    };
 }
 
 void AppShell::auditionPianoRollNote (int note, int velocity, bool on)

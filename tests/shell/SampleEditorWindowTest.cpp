@@ -124,7 +124,7 @@ protected:
                            5000);
         // The operations sit in the side panel, which its toggle beside the tabs shows.
         if (!editor.getOperationButton (0).isShowing())
-            if (auto* toggle = find<juce::TextButton> ([] (juce::TextButton& b) { return b.getTooltip() == "Show or hide the side panel"; }))
+            if (auto* toggle = find<juce::Button> ([] (juce::Button& b) { return b.getTooltip() == "Toggle Content side panel"; }))
                 click (*toggle);
         pumpMessagesUntil ([&] { return editor.getOperationButton (0).isShowing(); }, 3000);
         auto* clip = shell->getActiveContent();

@@ -1,0 +1,196 @@
+// The piano roll's hooks into the running window: the bottom bar's content
+// side-panel toggle is offered for a notes clip, the arpeggiator shows
+// beside the roll and the toggle closes it; a popped-out tab's window keeps
+// its minimum size on a small screen; the roll's play button previews its
+// clip and a MIDI file dropped on it replaces the clip's notes.
+
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/beats/ArpeggiatorPanel.h"
+#include "shell/FloatingPluginWindow.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+using Virodad::ArpeggiatorPanel;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Sides", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 900, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 83, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [871]}],
+  "contents": [
+    {"id": 871, "trackIndex": 0, "type": 0, "name": "Chords", "startBeat": 0.0, "lengthBeats": 8.0, "lengthIsManual": true,
+     "notesData": [{"note": 60, "start": 0.0, "duration": 2.0, "velocity": 100},
+                   {"note": 64, "start": 0.0, "duration": 2.0, "velocity": 100},
+                   {"note": 67, "start": 0.0, "duration": 2.0, "velocity": 100}]}]
+})";
+
+class ContentSidePanelShell : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        ProjectWindowFixture::TearDown();
+    }
+
+    // The project open with its notes clip in the Content tab's piano roll.
+    bool openTheClip()
+    {
+        if (!openWindow (project))
+            return false;
+        shell->setBottomPanelVisible (true);
+        auto& panel = shell->getArrangementPanel();
+        if (!pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000))
+            return false;
+        auto* lane = panel.getLane (0);
+        doubleClickAt (*lane, {(float) (1.0 * panel.getPixelsPerBeat()), lane->getHeight() * 0.5f});
+        auto& roll = shell->getPianoRoll();
+        const bool shown = pumpMessagesUntil ([&] { return roll.getContent() == 871 && roll.isShowing(); }, 3000);
+        pumpMessages (10);
+        return shown;
+    }
+
+    juce::Button* barButton (const juce::String& tip)
+    {
+        return find<juce::Button> ([&] (juce::Button& b) { return b.getTooltip() == tip; });
+    }
+
+    static Virodad::FloatingPluginWindow* tabWindow (const juce::String& name)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* w = dynamic_cast<Virodad::FloatingPluginWindow*> (desktop.getComponent (i)); w != nullptr && w->getName() == name)
+                return w;
+        return nullptr;
+    }
+};
+
+TEST_F (ContentSidePanelShell, ANotesClipOffersTheToggleWhichClosesTheArpeggiatorBesideTheRoll)
+{
+    ASSERT_TRUE (openTheClip());
+    auto* toggle = barButton ("Toggle Content side panel");
+    ASSERT_NE (toggle, nullptr) << "no side-panel toggle beside the tabs for a notes clip";
+    auto* pictured = dynamic_cast<juce::ImageButton*> (toggle);
+    ASSERT_NE (pictured, nullptr);
+    EXPECT_TRUE (pictured->getNormalImage().isValid()) << "drawn with its panel picture";
+
+    auto& roll = shell->getPianoRoll();
+    auto* arp = find<juce::Button> ([] (juce::Button& b) { return b.getButtonText() == "Arp"; });
+    ASSERT_NE (arp, nullptr);
+    click (*arp);
+    ASSERT_TRUE (roll.isArpOpen());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return find<ArpeggiatorPanel>() != nullptr; }, 3000))
+        << "the arpeggiator's panel shows nowhere";
+    auto* arpPanel = find<ArpeggiatorPanel>();
+    const auto inShell = shell->getLocalArea (arpPanel, arpPanel->getLocalBounds());
+    const auto rollArea = shell->getLocalArea (&roll, roll.getLocalBounds());
+    EXPECT_GE (inShell.getX(), rollArea.getRight() - 1) << "beside the roll, not over it";
+    EXPECT_GT (inShell.getWidth(), 100);
+    screenshot ("content_side_panel_arpeggiator");
+
+    // Pumped through the bar's state update, the arpeggiator keeps its place.
+    pumpMessages (20);
+    ASSERT_NE (find<ArpeggiatorPanel>(), nullptr);
+    ASSERT_NE (barButton ("Toggle Content side panel"), nullptr);
+    click (*barButton ("Toggle Content side panel"));
+    EXPECT_FALSE (roll.isArpOpen());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return find<ArpeggiatorPanel>() == nullptr; }, 3000));
+    EXPECT_EQ (roll.getEditedNotes().size(), 3u) << "closing drops the arpeggio";
+    EXPECT_EQ (shell->getStore().getState().findContent (871)->notesData.size(), 3);
+    screenshot ("content_side_panel_closed");
+}
+
+TEST_F (ContentSidePanelShell, APoppedOutTabsWindowKeepsItsMinimumSizeOnASmallScreen)
+{
+    ASSERT_TRUE (openTheClip());
+    auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    // A screen 350 points wide: too narrow for the window the set would pick (width - 40),
+    // wide enough to hold the minimum once placed.
+    const auto area = display->userArea;
+    juce::Desktop::getInstance().setGlobalScaleFactor ((float) area.getWidth() / 350.0f);
+    pumpMessages (10);
+    const auto small = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    ASSERT_NEAR (small.getWidth(), 350, 2);
+    ASSERT_LT (small.getHeight() - 80, 240);
+
+    // The bar's "Open in window" lies outside so small a window: its own operation pops the tab out.
+    ASSERT_TRUE (shell->popOutCurrentBottomTab());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tabWindow ("Content") != nullptr; }, 3000));
+    auto* window = tabWindow ("Content");
+    EXPECT_EQ (window->getWidth(), 320);
+    EXPECT_EQ (window->getHeight(), juce::jmax (160, small.getHeight() - 80)) << "the screen's height less 80, at least 160";
+
+    // The window's header carries the side-panel toggle of the tab bar.
+    std::function<juce::Button* (juce::Component&)> toggleIn = [&] (juce::Component& c) -> juce::Button*
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (&c); b != nullptr && b->getTooltip() == "Toggle Content side panel")
+            return b;
+        for (auto* child : c.getChildren())
+            if (auto* found = toggleIn (*child))
+                return found;
+        return nullptr;
+    };
+    auto* headerToggle = toggleIn (*window);
+    ASSERT_NE (headerToggle, nullptr) << "no side-panel toggle in the Content window";
+    EXPECT_TRUE (headerToggle->isShowing());
+}
+
+TEST_F (ContentSidePanelShell, TheRollsPlayButtonStartsAndStopsItsClipsPreview)
+{
+    ASSERT_TRUE (openTheClip());
+    auto& roll = shell->getPianoRoll();
+    const auto transport = [&]() -> const VirodadStore::TransportState& { return shell->getStore().getState().transport; };
+    click (roll.getPlayButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000)) << "the play button did nothing";
+    EXPECT_EQ (transport().previewMode, 2) << "the notes clip's own preview";
+    EXPECT_EQ (transport().previewContentId, 871);
+    click (roll.getPlayButton());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000)) << "a second click stops it";
+}
+
+TEST_F (ContentSidePanelShell, AMidiFileDroppedOnTheRollReplacesTheClipsNotesAsOneStep)
+{
+    ASSERT_TRUE (openTheClip());
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 4; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 48 + i, (juce::uint8) 90), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 48 + i), i * 480.0 + 240.0);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const auto file = home.getChildFile ("Bassline.mid");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+
+    auto& roll = shell->getPianoRoll();
+    const auto undoBefore = shell->getStore().getUndoCount();
+    const auto text = home.getChildFile ("notes.txt");
+    ASSERT_TRUE (text.replaceWithText ("not a song"));
+    ASSERT_TRUE (roll.isInterestedInFileDrag ({text.getFullPathName(), file.getFullPathName()}));
+    roll.filesDropped ({text.getFullPathName(), file.getFullPathName()}, roll.getWidth() / 2, roll.getHeight() / 2);
+    pumpMessages (10);
+
+    const auto* clip = shell->getStore().getState().findContent (871);
+    ASSERT_NE (clip, nullptr);
+    ASSERT_EQ (clip->notesData.size(), 4) << "the file's notes did not replace the clip's";
+    EXPECT_EQ ((int) clip->notesData[0]["note"], 48);
+    EXPECT_EQ (clip->name, "Bassline");
+    EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Replace clip from MIDI"))
+        << shell->getStore().getUndoLabels().joinIntoString ("|");
+}
+} // namespace

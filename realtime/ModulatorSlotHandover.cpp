@@ -73,22 +73,28 @@ void writeModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotStyle::
 }
 
 void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSlotStyle::ModulatorSlots& slots,
-                               const ModulationTargetResolver& resolve)
+                               const ModulationTargetResolver& resolve, ModulatorRouteLayout layout)
 {
+    const bool packed = layout == ModulatorRouteLayout::packed;
     for (int slot = 0; slot < ModulatorEngine::modulatorCount; ++slot)
     {
         auto& routes = table.modulators[(size_t) slot];
         routes = {};
         const auto& connections = slots[(size_t) slot].connections;
-        const int n = std::min ((int) connections.size(), ModulatorEngine::routesPerModulator);
-        for (int j = 0; j < n; ++j)
+        const int n = packed ? (int) connections.size()
+                             : std::min ((int) connections.size(), ModulatorEngine::routesPerModulator);
+        int bound = 0;
+        for (int j = 0; j < n && bound < ModulatorEngine::routesPerModulator; ++j)
         {
             const auto& connection = connections[(size_t) j];
             if (connection.paramId.isEmpty() || !resolve)
                 continue;
             const auto r = resolve (slot, connection);
-            if (r.value != nullptr)
-                table.setModulationRoute (slot, j, r.value, connection.depth, r.minimum, r.maximum, r.ramp, r.scale);
+            if (r.value == nullptr)
+                continue;
+            const int route = packed ? bound : j;
+            table.setModulationRoute (slot, route, r.value, connection.depth, r.minimum, r.maximum, r.ramp, r.scale);
+            ++bound;
         }
     }
 }

@@ -31,9 +31,18 @@ void writeModulatorSlotsSettings (ModulatorEngine& engine, const RackSlotStyle::
 using ModulationTargetResolver =
     std::function<ResolvedModulationTarget (int slot, const RackSlotStyle::ModulatorConnection& connection)>;
 
-// Fills every slot's routes of `table` from the first 8 connections of each
-// slot: route j is connection j, so an unresolved connection leaves its route
-// inactive and later ones keep their places. Connections without an id are
-// not asked for.
+// How connections map to a slot's 8 routes. The strip keeps route j for
+// connection j (first 8 only, unresolved ones inactive); a stored state packs:
+// each resolved connection takes the next free route, so one that leads
+// nowhere never keeps a later good one from being bound.
+enum class ModulatorRouteLayout
+{
+    atConnectionPositions,
+    packed
+};
+
+// Fills every slot's routes of `table` from its connections in the given
+// layout. Connections without an id are not asked for.
 void fillModulatorTargetTable (ModulatorEngine::TargetTable& table, const RackSlotStyle::ModulatorSlots& slots,
-                               const ModulationTargetResolver& resolve);
+                               const ModulationTargetResolver& resolve,
+                               ModulatorRouteLayout layout = ModulatorRouteLayout::atConnectionPositions);

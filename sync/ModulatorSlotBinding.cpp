@@ -118,10 +118,13 @@ void bindModulatorSlots (ModulatorEngine& engine, const juce::var& modulatorSlot
     const auto slots = RackSlotStyle::modulatorSlotsFromVar (modulatorSlots);
     writeModulatorSlotsSettings (engine, slots);
 
+    // Packed: a connection that leads nowhere (a parameter gone from the
+    // device, a later slot that is missing) takes no route from a good one.
     engine.beginTargetEdit();
-    fillModulatorTargetTable (*engine.pendingTargetTable(), slots,
-                              [&context] (int, const RackSlotStyle::ModulatorConnection& c)
-                              { return resolveConnection (c, context); });
+    fillModulatorTargetTable (
+        *engine.pendingTargetTable(), slots,
+        [&context] (int, const RackSlotStyle::ModulatorConnection& c) { return resolveConnection (c, context); },
+        ModulatorRouteLayout::packed);
     engine.publishTargetEdit();
     if (context.bridge != nullptr)
         context.bridge->publishActiveFlags();

@@ -116,10 +116,49 @@ TEST_F (RoutedProjectLoad, StoredModulatorsDriveTheEngineAsTheStripWould)
     const auto table = slot->modulators.targets.readForMessageThread();
     ASSERT_NE (table, nullptr);
     const auto& routes = table->modulators[2];
-    EXPECT_EQ (routes.routeCount, 2);
-    EXPECT_FALSE (routes.routes[0].active) << "an unknown id keeps its place";
-    ASSERT_TRUE (routes.routes[1].active);
-    EXPECT_FLOAT_EQ (routes.routes[1].depth, 0.25f);
-    EXPECT_EQ (routes.routes[1].target, slot->builtInProcessor->getModulatableParameters()[0].value);
+    EXPECT_EQ (routes.routeCount, 1) << "an unknown id takes no route";
+    ASSERT_TRUE (routes.routes[0].active);
+    EXPECT_FLOAT_EQ (routes.routes[0].depth, 0.25f);
+    EXPECT_EQ (routes.routes[0].target, slot->builtInProcessor->getModulatableParameters()[0].value);
+}
+
+// Connections that lead nowhere (an unknown id, no id, a later slot that does
+// not exist) take no route, so eight good ones after them are all bound.
+TEST_F (RoutedProjectLoad, BrokenModulatorConnectionsLeaveRoomForEightGoodOnes)
+{
+    juce::String connections = R"({"paramId": "gone"}, {"paramId": ""}, {"paramId": "band1Gain", "scopeRootIndex": 4})";
+    for (int i = 1; i <= 8; ++i)
+        connections << R"(, {"paramId": ")" << (i % 2 == 0 ? "band1Freq" : "band1Gain") << R"(", "depth": 0.)" << i << "}";
+    TrackFile track{4401, 1};
+    track.extra = R"(, "effects": [{"uid": "eqA", "isInternal": true, "internalPluginId": "eqcurve", "internalState": {"numBands": 1},)"
+                  R"( "modulatorSlots": [{"slot": 3, "type": 1, "connections": [)" + connections + "]}]}]";
+    load ({track});
+
+    auto* slot = set.engine.getTrack (0)->effectSlots[0];
+    ASSERT_NE (slot, nullptr);
+    ASSERT_NE (slot->builtInProcessor, nullptr);
+    float* freq = nullptr;
+    float* gain = nullptr;
+    for (const auto& p : slot->builtInProcessor->getModulatableParameters())
+    {
+        if (p.id == "band1Freq")
+            freq = p.value;
+        if (p.id == "band1Gain")
+            gain = p.value;
+    }
+    ASSERT_NE (freq, nullptr);
+    ASSERT_NE (gain, nullptr);
+
+    const auto table = slot->modulators.targets.readForMessageThread();
+    ASSERT_NE (table, nullptr);
+    const auto& routes = table->modulators[3];
+    ASSERT_EQ (routes.routeCount, 8);
+    for (int j = 0; j < 8; ++j)
+    {
+        SCOPED_TRACE (j);
+        ASSERT_TRUE (routes.routes[(size_t) j].active);
+        EXPECT_EQ (routes.routes[(size_t) j].target, j % 2 == 1 ? freq : gain);
+        EXPECT_FLOAT_EQ (routes.routes[(size_t) j].depth, 0.1f * (float) (j + 1));
+    }
 }
 } // namespace

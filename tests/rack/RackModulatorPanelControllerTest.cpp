@@ -200,10 +200,12 @@ TEST (RackModulatorPanelController, NonFiniteSettingsNeverReachTheEngine)
 }
 
 // A device's stored array drives its engine alike through the strip and through the sync.
+// (An unresolved connection before a good one is laid out differently: the
+// strip keeps connection positions, the sync packs; that is tested on each side.)
 TEST (RackModulatorPanelController, PanelAndSyncGiveTheSameEngineSettings)
 {
     const auto stored = parse (R"([
-        {"slot":6,"type":4,"stepCount":5,"connections":[{"paramId":"drive","depth":0.3},{"paramId":"gone"},{"paramId":"wow"}]},
+        {"slot":6,"type":4,"stepCount":5,"connections":[{"paramId":"drive","depth":0.3},{"paramId":"wow"},{"paramId":"gone"}]},
         {"slot":0,"type":1,"waveformId":"4","rateHz":0.25,"tempoSync":false,"syncDivision":3,"polarity":7},
         {"slot":2,"type":2,"attackMs":5,"sustain":0.4},
         {"slot":3,"type":3,"midiSource":7,"midiCc":74,"midiChannel":3,"midiSmoothMs":2000},

@@ -34,32 +34,36 @@ juce::var parse (const char* json)
 }
 } // namespace
 
-TEST (ModulatorSlotBinding, ConnectionsBindAtTheirPositionsAmongTheFirstEight)
+TEST (ModulatorSlotBinding, ResolvedConnectionsTakeTheNextFreeRouteUpToEight)
 {
     ModulatorEngine engine;
     ThreeParameterMidiEffect effect;
     ModulatorBindingContext context;
     context.midiEffect = &effect;
 
-    // Eleven connections: an unknown one and one without an id leave their
-    // routes inactive, and only the first eight are bound, as the strip does.
+    // Eleven connections: an unknown one and one without an id take no
+    // route, and of the nine that resolve the first eight are bound.
     bindModulatorSlots (engine,
                         parse (R"([{"type":1,"connections":[{"paramId":"a","depth":0.5},{"paramId":"nope"},
                                    {"paramId":"b","depth":-0.25},{"paramId":""},{"paramId":"c"},{"paramId":"a"},
-                                   {"paramId":"b"},{"paramId":"c"},{"paramId":"a"},{"paramId":"b"},{"paramId":"c"}]}])"),
+                                   {"paramId":"b"},{"paramId":"c"},{"paramId":"a","depth":0.75},{"paramId":"b","depth":0.125},
+                                   {"paramId":"c"}]}])"),
                         context);
     const auto& routes = table (engine).modulators[0];
     EXPECT_EQ (routes.routeCount, 8);
     EXPECT_EQ (routes.routes[0].target, &effect.a);
     EXPECT_FLOAT_EQ (routes.routes[0].depth, 0.5f);
-    EXPECT_FALSE (routes.routes[1].active);
-    EXPECT_EQ (routes.routes[2].target, &effect.b);
-    EXPECT_FLOAT_EQ (routes.routes[2].minimum, -12.0f);
-    EXPECT_FLOAT_EQ (routes.routes[2].maximum, 12.0f);
-    EXPECT_FALSE (routes.routes[3].active);
-    EXPECT_EQ (routes.routes[4].target, &effect.c);
-    EXPECT_FLOAT_EQ (routes.routes[4].depth, 0.5f) << "a connection without a depth takes the strip's 0.5";
-    EXPECT_EQ (routes.routes[7].target, &effect.c);
+    EXPECT_EQ (routes.routes[1].target, &effect.b);
+    EXPECT_FLOAT_EQ (routes.routes[1].minimum, -12.0f);
+    EXPECT_FLOAT_EQ (routes.routes[1].maximum, 12.0f);
+    EXPECT_EQ (routes.routes[2].target, &effect.c);
+    EXPECT_FLOAT_EQ (routes.routes[2].depth, 0.5f) << "a connection without a depth takes the strip's 0.5";
+    EXPECT_EQ (routes.routes[6].target, &effect.a);
+    EXPECT_FLOAT_EQ (routes.routes[6].depth, 0.75f);
+    EXPECT_EQ (routes.routes[7].target, &effect.b);
+    EXPECT_FLOAT_EQ (routes.routes[7].depth, 0.125f);
+    for (const auto& r : routes.routes)
+        EXPECT_TRUE (r.active);
     EXPECT_EQ (engine.configs[0].type, 1);
 }
 

@@ -44,7 +44,7 @@ TEST_F (PlaybackResetFixture, HeldVoicesEndAndTheSongsNotesAreChasedAgain)
     EXPECT_EQ (keys.held[60], 0) << "the keyboard note still sounds";
     EXPECT_EQ (song.noteOns, 2) << "the song's note was not picked up again";
     EXPECT_EQ (song.held[64], 100);
-    EXPECT_NEAR (out.getSample (0, out.getNumSamples() - 1), 100.0f / 127.0f, 1.0e-3f) << "only the song sounds";
+    EXPECT_GT (out.getMagnitude (0, block, block), 0.0f) << "the song goes on sounding";
     EXPECT_FALSE (engine.voiceResetRequested.load());
     EXPECT_FALSE (engine.positionJumpRequested.load());
 

@@ -168,7 +168,6 @@ void MidiPreviewPanel::setHint (const juce::String& text)
     if (text == hintLabel.getText())
         return;
     hintLabel.setText (text, juce::dontSendNotification);
-    playButton.setEnabled (text.isEmpty());
     if (hintLabel.isVisible() != text.isNotEmpty())
     {
         hintLabel.setVisible (text.isNotEmpty());
@@ -180,11 +179,14 @@ void MidiPreviewPanel::setHint (const juce::String& text)
 
 void MidiPreviewPanel::refreshPlayButton()
 {
+    // An audition without an armed track plays through the selected one, so
+    // its own button must still be able to stop it.
+    playButton.setEnabled (playing || hintLabel.getText().isEmpty());
     const auto& image = playing ? stopImage : playImage;
     if (image.isValid())
         playButton.setImages (true, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
-    playButton.setTooltip (hintLabel.isVisible() ? hintLabel.getText()
-                                                 : juce::translate (playing ? "Stop playback" : "Play MIDI"));
+    playButton.setTooltip (playing ? juce::translate ("Stop playback")
+                                   : hintLabel.isVisible() ? hintLabel.getText() : juce::translate ("Play MIDI"));
 }
 
 void MidiPreviewPanel::refreshLoopButton()

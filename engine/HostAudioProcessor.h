@@ -752,7 +752,12 @@ public:
     void startTestTone() noexcept;
     void stopTestTone() noexcept;
     // Raises the voice-reset flag (returning its previous value) and the position-jump flag.
+    // Asks the next live block to end every track's voices and to resync as
+    // after a jump; the voice-reset flag's previous value is returned.
     bool requestPlaybackReset() noexcept;
+    // Render side of the voice-reset flag: every track ends its held notes in
+    // its next render.
+    void takeVoiceReset() noexcept;
     bool hasMasterAutomation (const juce::String& parameterId) const;
     // Whether a row's automation holds points for the id: -1 the master, 0..127
     // a track; any other row, an empty id or a missing track answers false.

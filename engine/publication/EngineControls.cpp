@@ -34,6 +34,17 @@ bool HostAudioProcessor::requestPlaybackReset() noexcept
     return previous;
 }
 
+void HostAudioProcessor::takeVoiceReset() noexcept
+{
+    // Hand-off: raised by the message thread, exchanged here on the audio
+    // thread; each track's flush flag is then taken by its own render.
+    if (!voiceResetRequested.exchange (false, std::memory_order_acq_rel))
+        return;
+    for (int t = 0; t < maxTracks; ++t)
+        if (auto* track = getTrack (t))
+            track->flushRequested.store (true, std::memory_order_release);
+}
+
 bool HostAudioProcessor::hasMasterAutomation (const juce::String& parameterId) const
 {
     const auto lanes = masterAutomation.readForMessageThread();

@@ -534,7 +534,8 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     const bool jumped = playingNow && r.playedPreviousBlock && r.hasPreviousEnd
                         && std::abs (startSeconds - r.previousEndSeconds) > 1e-9;
     const bool resync = transportDiscontinuity.exchange (false, std::memory_order_acq_rel)
-                        | playStarted.exchange (false, std::memory_order_acq_rel);
+                        | playStarted.exchange (false, std::memory_order_acq_rel)
+                        | positionJumpRequested.exchange (false, std::memory_order_acq_rel);
     const bool discontinuity = playingNow && (jumped || !r.playedPreviousBlock || resync);
 
     const auto* graph = engineGraph.readForAudio();
@@ -671,6 +672,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     }
     else
     {
+        takeVoiceReset();
         takeLiveMidiForBlock (r.blockMidi);
         const int before = r.blockMidi.getNumEvents();
         endStoppedPreviewVoices (advanceMidiPreview (r.blockMidi, n, rate, playingNow));

@@ -47,7 +47,7 @@ bool HostAudioProcessor::idleWakeFlags (bool playingNow) const noexcept
     // Only flags the block consumes count: a pending clear of the aligned
     // line, for one, waits for the next play and sounds nothing.
     if (pendingSeek.load (std::memory_order_relaxed) >= 0 || transportDiscontinuity.load (std::memory_order_relaxed)
-        || playStarted.load (std::memory_order_relaxed))
+        || playStarted.load (std::memory_order_relaxed) || voiceResetRequested.load (std::memory_order_relaxed))
         return true;
     if (loopState.isPreviewMode() || previewTrack.active.load (std::memory_order_relaxed))
         return true;

@@ -44,6 +44,8 @@ public:
 
     void finished (bool cancelled) override
     {
+        // The live blocks after an offline render start from silent voices and a resync.
+        engine.requestPlaybackReset();
         if (completion)
             completion (!cancelled && success, cancelled ? juce::String() : errorText, items);
         delete this;

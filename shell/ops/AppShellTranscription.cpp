@@ -202,7 +202,10 @@ void AppShell::startClipTranscription (const Virodad::TranscriptionSource& sourc
             "Transcribing drums...", this, std::move (request), transcriptionBackend.drums,
             [weak, source, target = choice.drumTarget] (DrumAudioToMidi::ConversionResult result)
             {
-                if (weak == nullptr || result.cancelled)
+                if (weak == nullptr)
+                    return;
+                weak->engine.requestPlaybackReset();
+                if (result.cancelled)
                     return;
                 if (! result.success || result.hits.empty())
                 {
@@ -226,7 +229,10 @@ void AppShell::startClipTranscription (const Virodad::TranscriptionSource& sourc
         "Transcribing " + source.clipName + "...", this, std::move (request), transcriptionBackend.notes,
         [weak, source] (AudioToMidi::ConversionResult result)
         {
-            if (weak == nullptr || result.cancelled)
+            if (weak == nullptr)
+                return;
+            weak->engine.requestPlaybackReset();
+            if (result.cancelled)
                 return;
             if (! result.success)
                 weak->showShellMessage (title, result.error.isNotEmpty() ? result.error : "Transcription failed.");

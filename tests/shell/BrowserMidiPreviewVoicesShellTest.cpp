@@ -28,6 +28,16 @@ const char* const projectText = R"({"version": 1, "projectTitle": "Audition", "g
      "contentIds": []}
   ], "contents": []})";
 
+// The same track, not armed: the audition plays through the selected track.
+const char* const unarmedProjectText = R"({"version": 1, "projectTitle": "Audition", "global": {"bpm": 120.0},
+  "nextTrackId": 900,
+  "tracks": [
+    {"trackId": 812, "index": 0, "type": 0, "name": "Pad", "armed": false, "internalInstrumentId": "synth",
+     "internalInstrumentState": {"oscillators": [{"waveform": 8, "volume": 1}], "sustain": 1, "release": 0.01,
+                                 "filterCutoff": 20000, "masterLevelDb": -6},
+     "contentIds": []}
+  ], "contents": []})";
+
 class BrowserMidiPreviewVoices : public VirodadTest::ShellHomeFixture
 {
 protected:
@@ -38,6 +48,8 @@ protected:
     juce::int64 time = juce::Time::currentTimeMillis();
     juce::File category;
 
+    virtual const char* projectJson() const { return projectText; }
+
     void SetUp() override
     {
         ShellHomeFixture::SetUp();
@@ -45,7 +57,7 @@ protected:
             GTEST_SKIP() << "no display";
         engine.prepareToPlay (48000.0, 512);
         const auto project = home.getChildFile ("audition.kelv");
-        ASSERT_TRUE (project.replaceWithText (projectText));
+        ASSERT_TRUE (project.replaceWithText (projectJson()));
         shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
                                         project.getFullPathName());
         window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
@@ -203,6 +215,39 @@ TEST_F (BrowserMidiPreviewVoices, TheHeldNoteEndsWhenTheAuditionStops)
         ending.act();
         EXPECT_LT (renderLastPeak (0.3), 1.0e-4f) << "the auditioned note still sounds";
     }
+}
+
+class BrowserMidiPreviewUnarmed : public BrowserMidiPreviewVoices
+{
+protected:
+    const char* projectJson() const override { return unarmedProjectText; }
+};
+
+TEST_F (BrowserMidiPreviewUnarmed, TheRunningAuditionStopsFromItsOwnButton)
+{
+    auto* row = writeHeldNoteFile();
+    ASSERT_NE (row, nullptr) << "the notes category lists the file";
+    shell->selectTrack (0);
+    clickRow (row);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getMidiPreviewPosition() >= 0.0; }, 10000))
+        << shell->getStatusLabel().getText();
+    EXPECT_GT (renderLastPeak (0.3), 0.05f) << "the selected track plays the auditioned note";
+
+    auto& preview = shell->getBrowserPanel().getMidiPreview();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return preview.isPlaying(); }, 3000));
+    pumpMessages (50);
+    ASSERT_TRUE (preview.playButton.isShowing());
+    EXPECT_TRUE (preview.playButton.isEnabled());
+    EXPECT_EQ (preview.playButton.getTooltip(), "Stop playback");
+    clickAt (preview.playButton, preview.playButton.getLocalBounds().getCentre());
+    pumpMessages (50);
+    EXPECT_LT (engine.getMidiPreviewPosition(), 0.0) << "the audition did not stop";
+    EXPECT_LT (renderLastPeak (0.3), 1.0e-4f) << "the auditioned note still sounds";
+
+    // Stopped, with no armed track, the button offers the hint again.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !preview.isPlaying(); }, 3000));
+    EXPECT_FALSE (preview.playButton.isEnabled());
+    EXPECT_EQ (preview.playButton.getTooltip(), "Arm an instrument track (REC) to preview");
 }
 
 } // namespace

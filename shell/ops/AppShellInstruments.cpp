@@ -27,6 +27,16 @@
 
 namespace
 {
+// A newly loaded instrument is armed so it plays at once.
+void dispatchArmTrack (VirodadStore::StateStore& store, int trackIndex)
+{
+    VirodadStore::SetTrackArmedAction arm;
+    arm.trackIndex = trackIndex;
+    arm.armed = true;
+    arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
+    store.dispatch (arm);
+}
+
 // Plug-in parameter lanes of the instrument; MIDI controller lanes survive a replacement.
 bool targetsInstrument (const AutomationLane& lane)
 {
@@ -83,11 +93,7 @@ void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instr
         load.instrumentId = instrumentId;
         load.undo = VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false);
         store.dispatch (load);
-        VirodadStore::SetTrackArmedAction arm;
-        arm.trackIndex = trackIndex;
-        arm.armed = true;
-        arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
-        store.dispatch (arm);
+        dispatchArmTrack (store, trackIndex);
     }
     refreshRackForActiveTrack();
 }
@@ -191,11 +197,7 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
             load.pluginUniqueId = pluginUniqueId;
             load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
             store.dispatch (load);
-            VirodadStore::SetTrackArmedAction arm;
-            arm.trackIndex = trackIndex;
-            arm.armed = true;
-            arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
-            store.dispatch (arm);
+            dispatchArmTrack (store, trackIndex);
         }
         // The user picked this instrument to play it: its editor comes up unless one is open.
         if (auto* loaded = engine.getTrack (trackIndex); loaded != nullptr && trackIndex == engine.currentTrackIndex

@@ -38,6 +38,31 @@ float SynthFilterVisualizer::overlayAt (float f) const
     return overlay.back().second;
 }
 
+void paintFilterResponseCurve (juce::Graphics& g, juce::Rectangle<float> plot,
+                               const std::function<float (float frequency)>& levelAt, float strokeWidth)
+{
+    const float L = plot.getX(), T = plot.getY(), W = plot.getWidth(), H = plot.getHeight(), B = T + H;
+    juce::Path curve;
+    for (int k = 0; k <= 80; ++k)
+    {
+        const float f = 20.0f * std::pow (1000.0f, (float) k / 80.0f);
+        const float level = levelAt (f);
+        const float px = L + W * (float) k / 80.0f;
+        const float py = juce::jlimit (T, B, T - (level - 12.0f) / 48.0f * H);
+        if (k == 0)
+            curve.startNewSubPath (px, py);
+        else
+            curve.lineTo (px, py);
+    }
+    const auto accent = ThemePalette::instance().accent.primary;
+    auto filled = curve;
+    filled.lineTo (L + W, B);
+    filled.lineTo (L, B);
+    filled.closeSubPath();
+    Virodad::fillPathWithFadeGradient (g, filled, plot, accent);
+    Virodad::strokeGlowPath (g, curve, accent, strokeWidth);
+}
+
 float SynthFilterVisualizer::levelAt (float f) const
 {
     const float v = f / juce::jmax (cutoff, 20.0f);
@@ -104,25 +129,7 @@ void SynthFilterVisualizer::paintContent (juce::Graphics& g)
         g.drawLine (xOf (f), T + 1.0f, xOf (f), B - 1.0f);
     g.drawLine (L + 1.0f, T + H / 4.0f, L + W - 1.0f, T + H / 4.0f);
 
-    juce::Path curve;
-    for (int k = 0; k <= 80; ++k)
-    {
-        const float f = 20.0f * std::pow (1000.0f, (float) k / 80.0f);
-        const float level = levelAt (f);
-        const float px = L + W * (float) k / 80.0f;
-        const float py = juce::jlimit (T, B, T - (level - 12.0f) / 48.0f * H);
-        if (k == 0)
-            curve.startNewSubPath (px, py);
-        else
-            curve.lineTo (px, py);
-    }
-    const auto accent = ThemePalette::instance().accent.primary;
-    auto filled = curve;
-    filled.lineTo (L + W, B);
-    filled.lineTo (L, B);
-    filled.closeSubPath();
-    Virodad::fillPathWithFadeGradient (g, filled, plot, accent);
-    Virodad::strokeGlowPath (g, curve, accent, 1.5f);
+    paintFilterResponseCurve (g, plot, [this] (float f) { return levelAt (f); }, 1.5f);
 
     const float cx = xOf (juce::jlimit (20.0f, 20000.0f, juce::jmax (cutoff, 20.0f)));
     g.setColour (juce::Colour (0xffff88aa).withAlpha (0.3f));

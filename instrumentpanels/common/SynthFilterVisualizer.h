@@ -4,8 +4,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
+
+// A filter's response across the plot, 20 Hz to 20 kHz on a log axis (+12 dB at
+// the top, -36 dB at the bottom, clamped into the plot), filled down to its
+// bottom with the accent's fade and stroked with its glow.
+void paintFilterResponseCurve (juce::Graphics& g, juce::Rectangle<float> plot,
+                               const std::function<float (float frequency)>& levelAt, float strokeWidth);
 
 // The filter display of the instrument panels: the magnitude response of a
 // resonant low-pass, band-pass, high-pass or notch filter from 20 Hz to

@@ -49,23 +49,7 @@ void TerrainInstrumentPanel::FilterVisualizer::paintContent (juce::Graphics& g)
             g.drawText (text, juce::Rectangle<float> (L + 1.0f, y, w, 9.0f), juce::Justification::centredLeft, false);
     }
 
-    juce::Path curve;
-    for (int k = 0; k <= 80; ++k)
-    {
-        const float f = 20.0f * std::pow (1000.0f, (float) k / 80.0f);
-        const float px = L + W * (float) k / 80.0f, py = juce::jlimit (T, B, yOf (levelAt (f)));
-        if (k == 0)
-            curve.startNewSubPath (px, py);
-        else
-            curve.lineTo (px, py);
-    }
-    const auto accent = ThemePalette::instance().accent.primary;
-    auto filled = curve;
-    filled.lineTo (L + W, B);
-    filled.lineTo (L, B);
-    filled.closeSubPath();
-    Virodad::fillPathWithFadeGradient (g, filled, plot, accent);
-    Virodad::strokeGlowPath (g, curve, accent, 1.0f);
+    paintFilterResponseCurve (g, plot, [this] (float f) { return levelAt (f); }, 1.0f);
 
     const float cx = std::floor (xOf (juce::jlimit (20.0f, 20000.0f, cutoff)));
     g.setColour (juce::Colour (0xffff88aa).withAlpha (0.3f));

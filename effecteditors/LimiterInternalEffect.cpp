@@ -7,6 +7,14 @@
 
 #include <cmath>
 
+namespace
+{
+// The output scale runs past 0 dB so that a ceiling at 0 dB shows as a line
+// below the top of the plot rather than as its edge.
+constexpr float outputLowDb = -60.0f;
+constexpr float outputHighDb = 20.0f;
+} // namespace
+
 // No clock of its own: the rack pushes the live values.
 LimiterCurveVisualizer::LimiterCurveVisualizer() : EditorVisualizer (0) {}
 
@@ -80,9 +88,9 @@ void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float
     if (inputLevelActive && inputLevelDb > -59.5f && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
     {
         const float in = juce::jlimit (-60.0f, 0.0f, inputLevelDb);
-        const float out = juce::jlimit (-60.0f, 0.0f, EditorDisplay::limiterCurveOutputDb (settings, in, -60.0f));
+        const float out = juce::jlimit (outputLowDb, outputHighDb, EditorDisplay::limiterCurveOutputDb (settings, in, outputLowDb));
         const float x = area.getX() + (in + 60.0f) / 60.0f * area.getWidth();
-        const float y = area.getBottom() - (out + 60.0f) / 60.0f * area.getHeight();
+        const float y = area.getBottom() - (out - outputLowDb) / (outputHighDb - outputLowDb) * area.getHeight();
         g.setColour (juce::Colours::white.withAlpha (0.25f));
         g.fillEllipse (x - 6.0f, y - 6.0f, 12.0f, 12.0f);
         g.setColour (juce::Colours::white.withAlpha (0.95f));
@@ -94,7 +102,7 @@ void LimiterCurveVisualizer::buildCurvePaths (juce::Rectangle<float> area)
 {
     curveLine.clear();
     curveFill.clear();
-    EditorDisplay::buildLimiterCurvePaths (settings, area, -60.0f, 0.0f, -60.0f, 0.0f, curveLine, curveFill);
+    EditorDisplay::buildLimiterCurvePaths (settings, area, -60.0f, 0.0f, outputLowDb, outputHighDb, curveLine, curveFill);
     curveArea = area;
     curveDirty = false;
 }

@@ -27,6 +27,9 @@ public:
     bool inputLevelActive = false;
     // The bar's rectangle in whole pixels, grown by one; empty before the first paint.
     juce::Rectangle<int> getMeterArea() const noexcept { return meterArea; }
+    // The curve as last painted, and the plot area it was built for.
+    const juce::Path& getCurveLine() const noexcept { return curveLine; }
+    juce::Rectangle<float> getCurveArea() const noexcept { return curveArea; }
 
 protected:
     void paintPicture (juce::Graphics& g) override;

@@ -118,3 +118,61 @@ TEST_F (RackEffectKnob, TheVinylsNewCopyButtonExplainsItselfAndDrawsAnotherRecor
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
 }
 } // namespace
+
+#include "effecteditors/LimiterInternalEffect.h"
+
+namespace
+{
+constexpr const char* limiterProject = R"({
+  "version": 1, "projectTitle": "Ceiling", "global": {"bpm": 124.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 71, "index": 0, "type": 1, "name": "Master bus in",
+     "effects": [{"uid": "fx-l", "isInternal": true, "internalPluginId": "limiter", "name": "Limiter",
+                  "internalState": {"enabled": true, "brickwall": true, "gain": 0.0, "ceiling": -1.0,
+                                    "threshold": 0.3}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+template <typename T>
+T* findShowing (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* t = dynamic_cast<T*> (child); t != nullptr && t->isShowing())
+            return t;
+        if (auto* found = findShowing<T> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The brickwall curve of a stored limiter as the rack draws it: a diagonal up
+// to the ceiling and flat after, on an output scale of -60..+20 dB, so the
+// -1 dB ceiling sits about a quarter of the plot below its top and the 0 dB
+// input end of the curve is at the ceiling's height.
+TEST_F (RackEffectKnob, TheLimitersCurveFlattensAtTheCeilingOnItsOutputScale)
+{
+    ASSERT_TRUE (openWindow (limiterProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    LimiterCurveVisualizer* curve = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        curve = findShowing<LimiterCurveVisualizer> (shell->getRackTab());
+        return curve != nullptr && curve->getWidth() > 40 && curve->getHeight() > 40;
+    }, 5000)) << "no limiter editor in the rack";
+    EXPECT_EQ (curve->getTargets().mode, 2);
+    EXPECT_FLOAT_EQ (curve->getTargets().ceilingDb, -1.0f);
+
+    (void) curve->createComponentSnapshot (curve->getLocalBounds());
+    const auto plot = curve->getCurveArea();
+    const auto bounds = curve->getCurveLine().getBounds();
+    ASSERT_GT (plot.getHeight(), 10.0f);
+    const auto yOf = [&] (float db) { return plot.getBottom() - plot.getHeight() * (db + 60.0f) / 80.0f; };
+    EXPECT_NEAR (bounds.getY(), yOf (-1.0f), 0.75f) << "the flat part at the ceiling";
+    EXPECT_NEAR (bounds.getBottom(), yOf (-60.0f), 0.75f) << "-60 dB in gives -60 dB out";
+    EXPECT_NEAR (bounds.getX(), plot.getX(), 0.75f);
+    EXPECT_NEAR (bounds.getRight(), plot.getRight(), 0.75f);
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include "shell/ToolbarIndicators.h"
 
+#include "effects/editors/OutputVisualizerAnalysis.h"
 #include "widgets/OutputViewValues.h"
 #include "widgets/OutputVisualizer.h"
 
@@ -90,24 +91,11 @@ void OutputVisualizerFeed::analyseSpectrum (OutputVisualizer& view)
     window.multiplyWithWindowingTable (fftData.data(), (size_t)fftSize);
     fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
 
-    const double rate = sampleRate ? juce::jmax (1.0, sampleRate()) : 44100.0;
-    const double top = juce::jmin (rate / 2.0, 20000.0), bottom = 20.0;
+    // The master view's 48 tilted bands; its own smoothing carries them between ticks.
+    static_assert (OutputVisualizer::bandCount == OutputSpectrumBands::numBands);
+    static_assert (fftSize == OutputSpectrumBands::blockSize);
     std::array<float, OutputVisualizer::bandCount> analysed{};
-    const double binHz = rate / fftSize;
-    for (int band = 0; band < OutputVisualizer::bandCount; ++band)
-    {
-        // The painter's log axis from 20 Hz to the top.
-        const double f0 = bottom * std::pow (top / bottom, (double)band / OutputVisualizer::bandCount);
-        const double f1 = bottom * std::pow (top / bottom, (double)(band + 1) / OutputVisualizer::bandCount);
-        const int b0 = juce::jlimit (1, fftSize / 2 - 1, (int)std::floor (f0 / binHz));
-        const int b1 = juce::jlimit (b0, fftSize / 2 - 1, (int)std::ceil (f1 / binHz));
-        float magnitude = 0.0f;
-        for (int b = b0; b <= b1; ++b)
-            magnitude = juce::jmax (magnitude, fftData[(size_t)b]);
-        // A full-scale sine gives about a quarter of the size after the Hann window.
-        const float db = juce::Decibels::gainToDecibels (magnitude / (0.25f * fftSize), -100.0f);
-        analysed[(size_t)band] = meterFractionFromDb (db);
-    }
+    OutputSpectrumBands::bandsFromMagnitudes (fftData.data(), sampleRate ? sampleRate() : 44100.0, analysed.data());
     smoothDisplayValues (view.spectrum.data(), analysed.data(), OutputVisualizer::bandCount);
 }
 } // namespace Virodad

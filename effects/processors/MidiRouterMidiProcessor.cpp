@@ -112,10 +112,12 @@ void MidiRouterMidiProcessor::setState (const juce::var& json)
         for (size_t i = 0; i < state.outputs.size() && i < 64; ++i)
         {
             const auto& old = state.outputs[i];
-            if (!next.sendNotes || !old.enabled || old.targetId.isEmpty())
+            if (!old.enabled || old.targetId.isEmpty())
                 continue;
+            // With notes no longer routed the held ones would never get their
+            // note-offs: release them as for a removed destination.
             bool carried = false;
-            for (size_t j = 0; j < next.outputs.size(); ++j)
+            for (size_t j = 0; next.sendNotes && j < next.outputs.size(); ++j)
             {
                 const auto& o = next.outputs[j];
                 if (o.enabled && o.type == old.type && o.targetId == old.targetId && o.remapChannel == old.remapChannel)

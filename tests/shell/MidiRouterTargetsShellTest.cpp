@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using VirodadTest::pumpMessagesUntil;
@@ -48,5 +50,71 @@ TEST_F (MidiRouterTargets, TheAddOutputMenuListsItsOwnTrackFirstThenTheOtherMidi
         texts.removeString (bar);
     EXPECT_EQ (texts.joinIntoString ("|"), "Tracks|This track|Track 3|Lead")
         << "the audio track plays no MIDI; an unnamed track goes by its number";
+}
+} // namespace
+
+
+namespace
+{
+// A note routed to another track while it sounds; then "Notes" is switched off
+// in the router's message filter. The routed note must end at the destination
+// (its note-off will no longer be routed), as for a removed destination.
+TEST_F (MidiRouterTargets, SwitchingNotesOffWhileARoutedNoteSoundsReleasesItAtTheDestination)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Held", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 40, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 81, "trackUid": "u-keys", "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "midiEffects": [{"uid": "router-1", "internalPluginId": "midi_router", "name": "MIDI Router",
+                      "state": {"instanceId": "9f0e1d2c3b4a59687766554433221100", "consumeInput": true,
+                                "outputs": [{"enabled": true, "type": 0, "targetId": "u-lead", "targetName": "Lead"}]}}],
+     "contentIds": [31]},
+    {"trackId": 84, "trackUid": "u-lead", "index": 1, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+     "contentIds": []}],
+  "contents": [{"id": 31, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 16.0,
+                "lengthIsManual": true, "notesData": [{"note": 45, "start": 0.0, "duration": 12.0, "velocity": 110}]}]
+})"));
+    engine.prepareToPlay (48000.0, 480);
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    MidiRouterMidiEffect* router = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (router = find<MidiRouterMidiEffect>()) != nullptr; }, 5000))
+        << "no router panel in the rack";
+
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    auto levelOver = [&] (int blocks)
+    {
+        double sum = 0.0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 480; ++i)
+                    sum += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+        }
+        VirodadTest::pumpMessages (2);
+        return std::sqrt (sum / (2.0 * 480.0 * blocks));
+    };
+
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    levelOver (50);
+    ASSERT_GT (levelOver (50), 0.01) << "the routed note sounds on Lead (Keys hears nothing: the router consumes)";
+
+    click (router->getFilterButton());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Notes (Note On/Off)") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Notes (Note On/Off)"));
+    const auto stored = [&] { return shell->getStore().getState().tracks[0].midiEffects[0].state; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! (bool) stored()["sendNotes"]; }, 3000))
+        << juce::JSON::toString (stored(), true);
+    VirodadTest::pumpMessages (50);
+
+    // Still inside the clip's note: the destination's note has ended.
+    levelOver (100);
+    EXPECT_LT (levelOver (50), 0.001) << "the note routed before the change no longer sounds on Lead";
 }
 } // namespace

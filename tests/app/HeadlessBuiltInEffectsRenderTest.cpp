@@ -223,3 +223,107 @@ TEST_F (HeadlessBuiltInEffects, EachStoredEffectIsHeardAsItsSettingsSay)
     }
 }
 } // namespace
+
+namespace
+{
+struct MidiEffectCase
+{
+    const char* name;
+    const char* typeId;
+    const char* state;
+    bool changes; // false: the instrument plays what it played without the effect
+};
+
+// Every built-in MIDI effect in front of the same instrument, each track
+// playing the same notes: the stem of each track against the stem of the
+// track without one.
+TEST_F (HeadlessBuiltInEffects, EachStoredMidiEffectChangesWhatTheInstrumentPlaysAsItsSettingsSay)
+{
+    const std::vector<MidiEffectCase> cases{
+        {"Arp", "midi_arpeggiator", R"({"mode": 2, "tempoSync": true, "syncDivision": 4, "octaveRange": 2})", true},
+        {"Humanizer", "midi_humanizer", R"({"timingShift": 40.0, "lengthShift": 100.0})", true},
+        {"Pitch", "midi_pitch", R"({"mode": 0, "semitones": 7})", true},
+        {"Degrees", "midi_pitch", R"({"mode": 1, "scaleDegrees": -3})", true},
+        {"Random", "midi_random", R"({"probability": 100.0, "interval": 12, "scaleMode": false})", true},
+        {"Chord", "midi_scale_chord", R"({"rootKey": 0, "scale": 0, "mode": 0, "richness": 0.5, "bassOctaves": 1})",
+         true},
+        {"Snap", "midi_scale_chord", R"({"rootKey": 2, "scale": 4, "mode": 1})", true},
+        {"Curveflat", "midi_velocity_curve", R"({"nodeX": [0.0, 0.3333, 0.6667, 1.0], "nodeY": [0.0, 0.3333, 0.6667, 1.0]})",
+         false},
+        {"Monitor", "midi_monitor", R"({"mode": 1})", false},
+    };
+
+    // Two bars of notes, a chord then single notes, some off the C major scale.
+    const juce::String notes = R"([{"note": 60, "start": 0.0, "duration": 2.0, "velocity": 100},
+        {"note": 64, "start": 0.0, "duration": 2.0, "velocity": 90}, {"note": 67, "start": 0.0, "duration": 2.0, "velocity": 80},
+        {"note": 61, "start": 2.0, "duration": 1.0, "velocity": 110}, {"note": 66, "start": 3.0, "duration": 1.0, "velocity": 70},
+        {"note": 57, "start": 4.0, "duration": 3.0, "velocity": 100}])";
+    juce::StringArray tracks, contents;
+    std::map<juce::String, int> stemIndex;
+    int index = 0;
+    auto addTrack = [&] (const juce::String& name, const juce::String& midiEffects)
+    {
+        const int content = 7000 + 11 * index;
+        contents.add (R"({"id": )" + juce::String (content) + R"(, "trackIndex": )" + juce::String (index)
+                      + R"(, "type": 0, "name": "Notes", "startBeat": 0.0, "lengthBeats": 8.0, "lengthIsManual": true,
+                         "notesData": )" + notes + "}");
+        tracks.add (R"({"trackId": )" + juce::String (6100 - 17 * index) + R"(, "index": )" + juce::String (index)
+                    + R"(, "type": 0, "name": ")" + name + R"(", "internalInstrumentId": "synth", "volume": 1.0,
+                       "contentIds": [)" + juce::String (content) + "], \"midiEffects\": [" + midiEffects + "]}");
+        stemIndex[name] = index++;
+    };
+    addTrack ("Plain", {});
+    for (const auto& c : cases)
+        addTrack (c.name, R"({"uid": "mfx-)" + juce::String (c.name).toLowerCase() + R"(", "internalPluginId": ")"
+                              + c.typeId + R"(", "name": ")" + c.name + R"(", "state": )" + c.state + "}");
+    const auto project = folder.getChildFile ("notes.kelv");
+    ASSERT_TRUE (project.replaceWithText (R"({"version": 1, "projectTitle": "Notes", "global": {"bpm": 120.0},
+        "nextTrackId": 9000, "nextContentId": 9900, "tracks": [)" + tracks.joinIntoString (",\n")
+                                          + R"(], "contents": [)" + contents.joinIntoString (",\n") + "]}"));
+
+    const auto stems = folder.getChildFile ("notes_stems");
+    const auto result = runProgram ({"rendertracks", project.getFullPathName(), "--output-dir", stems.getFullPathName(),
+                                     "--bit-depth", "32", "--sample-rate", "44100", "--no-dither", "--quiet"});
+    ASSERT_EQ (result.code, 0) << result.output << result.error;
+    const auto stemOf = [&] (const juce::String& name)
+    {
+        const auto file = stems.getChildFile ("notes_" + juce::String (stemIndex[name] + 1).paddedLeft ('0', 2) + "_"
+                                              + name + ".wav");
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        return readAudio (file);
+    };
+    const auto plain = stemOf ("Plain");
+    ASSERT_EQ (plain.getNumChannels(), 2);
+    constexpr int span = 4 * 44100; // the two bars at 120 BPM
+    ASSERT_GE (plain.getNumSamples(), span);
+    double plainEnergy = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < span; ++i)
+            plainEnergy += (double) plain.getSample (ch, i) * plain.getSample (ch, i);
+    ASSERT_GT (plainEnergy, 10.0) << "the instrument sounds";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto stem = stemOf (c.name);
+        ASSERT_EQ (stem.getNumChannels(), 2);
+        ASSERT_GE (stem.getNumSamples(), span);
+        double energy = 0.0, difference = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < span; ++i)
+            {
+                const float s = stem.getSample (ch, i), p = plain.getSample (ch, i);
+                ASSERT_TRUE (std::isfinite (s));
+                energy += (double) s * s;
+                difference += (double) (s - p) * (s - p);
+            }
+        if (c.changes)
+        {
+            EXPECT_GT (difference, 1e-2 * plainEnergy) << "the effect changes the notes";
+            EXPECT_GT (energy, 1e-2 * plainEnergy) << "and the instrument still sounds";
+        }
+        else
+            EXPECT_LT (difference, 1e-9 * plainEnergy) << "the notes reach the instrument unchanged";
+    }
+}
+} // namespace

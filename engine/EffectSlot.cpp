@@ -359,7 +359,11 @@ void EffectSlot::rebindModulationBridge()
     if (isBuiltIn || hostedPlugin == nullptr)
     {
         if (bridge != nullptr)
+        {
+            if (bridge->plugin.load() != nullptr)
+                resetModulationTargets();
             bridge->unbind();
+        }
         return;
     }
     if (crashed)
@@ -369,10 +373,23 @@ void EffectSlot::rebindModulationBridge()
         bridge = std::make_unique<VstModulationBridge>();
 
     // Binding moves the value storage, so a bridge already serving this
-    // plug-in with the same parameters is left as it is.
+    // plug-in with the same parameters is left as it is; otherwise the
+    // routes that point into the old values are disconnected first.
     const auto parameters = (size_t)hostedPlugin->getParameters().size();
     if (bridge->plugin.load() != hostedPlugin || bridge->values.size() != parameters)
+    {
+        resetModulationTargets();
         bridge->bind (hostedPlugin);
+    }
+}
+
+void EffectSlot::resetModulationTargets()
+{
+    // A slot the sync has not bound yet has no table to clear.
+    if (modulators.targets.audioView.load() != nullptr)
+        modulators.targets.publish (std::make_shared<ModulatorEngine::TargetTable>(),
+                                    modulators.blocksCompletedProvider);
+    modulationTargetsVersion = 0;
 }
 
 void EffectSlot::reprepareHostedPlugin (double sampleRate, int blockSize)

@@ -55,6 +55,9 @@ public:
     // A hosted slot's bridge is created when missing and bound to its
     // plug-in; a built-in or empty slot lets its bridge go.
     void rebindModulationBridge();
+    // Every route of the slot's modulators off (their settings kept), for the
+    // sync to bind again: routes into a bridge must not outlive its values.
+    void resetModulationTargets();
 
     // Render thread, around process(): the modulators add onto the
     // processor's own values of this block (a hosted plug-in's read through
@@ -121,7 +124,9 @@ public:
     juce::var appliedInternalState; // the built-in state the sync last handed over
     ModulatorEngine modulators; // drives the effect's parameters
     juce::var modulatorState;
-    uint64_t modulatorsValue = 0;
+    // 0 until the sync has bound the modulators, and again once a rebind of
+    // the bridge has disconnected them: the sync's next pass binds them anew.
+    uint64_t modulationTargetsVersion = 0;
     std::unique_ptr<VstModulationBridge> bridge;
     juce::AudioBuffer<float> scratchA; // dry copy and the mix-zero bypass
     juce::AudioBuffer<float> scratchB; // sidechain key channels

@@ -362,6 +362,12 @@ Track::DetachedInstrument Track::resetAndDetach()
     detached.crashed = instrumentCrashed.load();
     detached.plugin = std::exchange (hostedInstrument, nullptr);
     ensureInstrumentBridge();
+    // What the sync last applied went with the instrument: the next track in
+    // this slot loads its own, even from the same path.
+    loadedInstrumentPath = {};
+    instrumentName = {};
+    instrumentLoadFailed = false;
+    instrumentLoadError = {};
 
     if (builtInInstrument != nullptr)
         builtInInstrument->reset();

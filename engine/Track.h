@@ -425,10 +425,12 @@ public:
     // it already serves this plug-in with its parameter count; false then,
     // and false without a hosted instrument.
     bool refreshInstrumentBridge();
+    // Every route of the instrument's modulators off, for the sync to bind
+    // again; also when a bridge they may point into is rebound.
+    void resetModulationTargets();
 
 private:
     void retireNode (std::shared_ptr<void> node);
-    void resetModulationTargets();
 
     // Removed slots kept here while no engine bin is installed (retireSink
     // empty). Retire rule as for the payloads: freed on the message thread 2

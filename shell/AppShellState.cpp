@@ -9,6 +9,7 @@
 
 #include "Common/AudioFormats.h"
 #include "shell/ops/InstrumentPanelOutputTargets.h"
+#include "shell/ops/OfflineRenderTransport.h"
 #include "shell/ops/PitchMidiNotes.h"
 
 #include "effects/NonstandardCondition.h"
@@ -510,10 +511,7 @@ void AppShell::stopTransport()
     // A stop ends a count-in and a running take before the engine stops.
     cancelPendingCountIn();
     stopRecordingAndCommitTakes();
-    const double rate = engine.getEngineSampleRate();
-    if (automationWriteEngine.openPassCount() > 0 && rate > 0.0)
-        automationWriteEngine.onTransportStopped (
-            engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate));
+    Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
     TransportCoordinator (engine, store).stopEngineAndSyncStore();
 }
 

@@ -205,7 +205,8 @@ bool EffectChainRepository::unchangedSinceApplied (const Chain& chain, const std
     if (a.deferHosted != deferHosted || a.slots.size() != (size_t)chain.size() || a.states.size() != slots.size())
         return false;
     for (size_t i = 0; i < a.slots.size(); ++i)
-        if (a.slots[i] != chain.getUnchecked ((int)i) || !sameSlotValues (a.states[i], slots[i]))
+        if (a.slots[i] != chain.getUnchecked ((int)i) || !sameSlotValues (a.states[i], slots[i]) ||
+            a.slots[i]->modulationTargetsVersion == 0)
             return false;
     return true;
 }
@@ -356,8 +357,9 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     ModulatorBindingContext context;
     context.effect = slot->builtInProcessor.get();
     context.bridge = slot->bridge.get();
-    rebindDeviceModulators (slot->modulators, slot->modulatorState, s.modulatorSlots, context, replace,
-                            engine.blocksCompletedProvider);
+    rebindDeviceModulators (slot->modulators, slot->modulatorState, s.modulatorSlots, context,
+                            replace || slot->modulationTargetsVersion == 0, engine.blocksCompletedProvider);
+    slot->modulationTargetsVersion = 1;
 
     if (tookInstance && isGenericEffectName (slot->name))
         slot->name = slot->hostedPlugin->getName();

@@ -29,7 +29,7 @@ void InstrumentLifecycleRepository::syncTrack (Track* track, const TrackState& s
     syncInternalInstrument (*track, state);
     if (track->builtInInstrument != builtInBefore ||
         !varDeepEquals (track->modulatorState, state.instrumentModulatorSlots) ||
-        track->modulators.targets.audioView.load() == nullptr)
+        track->modulators.targets.audioView.load() == nullptr || track->modulationTargetsVersion == 0)
         rebindModulators (track, state);
     syncBeatsEngine (*track, state);
 }
@@ -44,6 +44,8 @@ void InstrumentLifecycleRepository::rebindModulators (Track* track, const TrackS
 
     ModulatorBindingContext context;
     context.instrument = track->builtInInstrument;
+    // A hosted instrument's parameters are reached through its bridge.
+    context.bridge = track->hostedInstrument != nullptr ? track->instrumentBridge.get() : nullptr;
     context.postVolume = &track->instrumentOutputGainDb;
     context.postPan = &track->instrumentOutputPan;
     context.downstream = [track] (int position)
@@ -57,6 +59,7 @@ void InstrumentLifecycleRepository::rebindModulators (Track* track, const TrackS
         return targets;
     };
     bindModulatorSlots (track->modulators, state.instrumentModulatorSlots, context);
+    track->modulationTargetsVersion = 1;
 }
 
 void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackState& s,

@@ -155,11 +155,13 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
             slot->modulators.setSampleRate (rate);
 
     const int scratchChannels = renderScratchChannels;
+    bool bridgeRebound = false;
     for (int i = 0; i < effectSlotCount (*track); ++i)
     {
         auto* slot = effectSlotAt (*track, i);
         if (slot == nullptr)
             continue;
+        const float* valuesBefore = slot->bridge != nullptr ? slot->bridge->values.data() : nullptr;
         if (slot->hostedPlugin != nullptr && !slot->crashed)
         {
             auto& plugin = *slot->hostedPlugin;
@@ -173,6 +175,19 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
         {
             slot->prepare (rate, block);
         }
+        if (valuesBefore != nullptr && (slot->bridge == nullptr || slot->bridge->values.data() != valuesBefore))
+            bridgeRebound = true;
+    }
+
+    // The instrument's and the earlier slots' modulators may reach into a
+    // rebound slot's old values too: all of them are bound again by the sync.
+    if (bridgeRebound)
+    {
+        const juce::ScopedLock sl (engineLock);
+        track->resetModulationTargets();
+        for (int i = 0; i < effectSlotCount (*track); ++i)
+            if (auto* slot = effectSlotAt (*track, i))
+                slot->resetModulationTargets();
     }
 
     prepareMidiEffectSlots (*track);

@@ -59,7 +59,8 @@ void AppShell::exportSongAsMidi()
 void AppShell::showAudioExportDialog (int trackIndex)
 {
     // The export renders offline from the engine's own state.
-    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
+    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,
+                                            [this] { stopPlayback(); });
     const auto current = projectLifecycle != nullptr ? projectLifecycle->getCurrentProjectFile() : juce::File();
     auto base = testMode ? juce::String ("appdriver_export")
                          : defaultExportBaseName (store.getState().projectTitle, current);

@@ -101,7 +101,8 @@ void AppShell::startFreezeRender (const std::vector<int>& trackIndices)
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), trackIndices);
     if (tracks.empty())
         return;
-    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
+    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,
+                                            [this] { stopPlayback(); });
 
     std::vector<Virodad::FreezeItem> items;
     for (const int index : tracks)
@@ -190,7 +191,8 @@ void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), {trackIndex});
     if (tracks.empty())
         return;
-    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
+    Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,
+                                            [this] { stopPlayback(); });
     const auto file = makeTrackRenderFile (trackIndex, "bounce");
     if (file == juce::File())
         return;

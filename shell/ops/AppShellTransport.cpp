@@ -6,6 +6,7 @@
 
 #include "Common/AppLog.h"
 #include "shell/ops/EnginePanic.h"
+#include "shell/ops/OfflineRenderTransport.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
@@ -75,7 +76,10 @@ void AppShell::togglePlayback (const char* source)
 void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
 {
     if (engine.playing.load() || (takeRecorder != nullptr && takeRecorder->isActive()))
+    {
+        Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine);
         TransportCoordinator (engine, store).stopEngineAndSyncStore();
+    }
     if (mode == PlaySource::none)
         return;
 

@@ -12,6 +12,7 @@
 #include "store/json/AutomationLaneJson.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "widgets/DialogTestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,52 @@ TEST_F (AutomationPopupsShell, APassEndedByAStoppedStateIsWrittenIntoTheTracksOw
     for (const auto& p : *cc->points)
         EXPECT_EQ (p.shape, VirodadStore::AutomationPointState::holdShape) << p.beatPosition;
     EXPECT_TRUE (cc->enabled);
+}
+
+// An offline render started while playing stops the engine without a stop
+// of the shell's own: the Latch pass still holds its value up to where the
+// playhead was, one row per render the user can start.
+TEST_F (AutomationPopupsShell, APassEndedByAnOfflineRenderIsHeldToTheStopBeat)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void()> start;
+        std::function<bool()> done;
+    };
+    const Row rows[] = {
+        {"freeze", [&] { shell->freezeTracks ({1}); }, [&] { return store().getState().tracks[1].frozen; }},
+        {"bounce to a new track", [&] { shell->bounceTrack (1, true); },
+         [&] { return store().getState().tracks.size() == 3; }},
+        {"export", [&] { ASSERT_TRUE (shell->getMainCommands().execute ("file.exportAudio").succeeded); },
+         [&] { return ! DialogTest::openDialogs().empty(); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_TRUE (loadProject (prefixedLanesProject));
+        auto& writer = shell->getAutomationWriter();
+        ASSERT_EQ (writer.getMode(), 2);
+        ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", {})["ok"]));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }));
+        shell->recordParameterAutomation (0, "volume", 0.3f);
+        ASSERT_EQ (writer.openPassCount(), 1u);
+        ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand (
+            "transport.setPosition", juce::JSON::parse (R"({"positionBeats": 6})"))["ok"]));
+        pumpMessages (5);
+
+        row.start();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return writer.openPassCount() == 0 && ! engine.playing.load(); }));
+        const auto* volume = trackLane (0, "track:volume");
+        ASSERT_NE (volume, nullptr);
+        const auto& written = *volume->points;
+        EXPECT_TRUE (std::any_of (written.begin(), written.end(), [] (const auto& p) {
+            return std::abs (p.beatPosition - 6.0) < 1.0e-3 && std::abs (p.value - 0.3f) < 1.0e-4f;
+        })) << "not held to the stop beat";
+        EXPECT_TRUE (pumpMessagesUntil (row.done, 20000)) << "the render did not start or end";
+        DialogTest::closeAll();
+        pumpMessages (20);
+    }
 }
 
 // A freeze started while playing stops the engine around the state; the move

@@ -5,6 +5,7 @@
 #include "ShellMaker.h"
 
 #include "engine/EffectSlot.h"
+#include "engine/EffectStandIns.h"
 #include "engine/Track.h"
 #include "support/MessagePump.h"
 
@@ -115,6 +116,149 @@ TEST_F (HostedEffectModulation, TheModulatedValueReachesThePluginAndItsOwnValueR
         else
             EXPECT_LT (peak, 1.0e-4f) << "the plug-in rendered with its unmodulated gain";
         EXPECT_FLOAT_EQ (parameter->getValue(), 0.5f) << "the plug-in's own value is back after the block";
+        shell->executeControlCommand ("transport.stop", juce::JSON::parse ("{}"));
+    }
+}
+
+// A stand-in plug-in with one parameter at 0.5 that remembers what it held
+// while it rendered.
+class WatchingEffect : public VirodadTest::FakePluginInstance
+{
+public:
+    WatchingEffect() { addFakeParameter (0.5f); }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        seenDuringBlock = getParameters()[0]->getValue();
+        FakePluginInstance::processBlock (buffer, midi);
+    }
+
+    std::atomic<float> seenDuringBlock{-1.0f};
+};
+
+// The routes of a slot's modulators that are live, with their targets.
+std::vector<float*> liveRouteTargets (const EffectSlot& slot)
+{
+    std::vector<float*> out;
+    if (const auto table = slot.modulators.targets.readForMessageThread())
+        for (const auto& m : table->modulators)
+            for (int r = 0; r < m.routeCount; ++r)
+                if (m.routes[(size_t) r].active)
+                    out.push_back (m.routes[(size_t) r].target);
+    return out;
+}
+
+// The slot's plug-in changes under it and the device restarts: the bridge is
+// bound anew, the routes into its old values are gone at once, and the next
+// pass of the sync binds the stored modulator to the new parameter - once.
+TEST_F (HostedEffectModulation, ARebindingBridgeTakesItsRoutesAlongOnce)
+{
+    engine.prepareToPlay (48000.0, 256);
+    auto* slot = open (0.25f);
+    ASSERT_NE (slot, nullptr) << "the gain plug-in did not load";
+    ASSERT_EQ (liveRouteTargets (*slot), std::vector<float*> {slot->bridge->values.data()});
+    const float* oldValues = slot->bridge->values.data();
+
+    auto watcher = std::make_unique<WatchingEffect>();
+    juce::AudioPluginInstance* loaded = nullptr;
+    auto* track = engine.getTrack (0);
+    {
+        const juce::ScopedLock lock (engine.getEngineLock());
+        const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
+        loaded = std::exchange (slot->hostedPlugin, watcher.get());
+    }
+    engine.prepareToPlay (48000.0, 256);
+    ASSERT_EQ (slot->bridge->plugin.load(), watcher.get());
+    for (auto* target : liveRouteTargets (*slot))
+        EXPECT_NE (target, oldValues) << "a route still writes into the retired values";
+
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("mixer.setMasterVolume",
+                                                                  juce::JSON::parse (R"({"value": 0.9})"))["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! liveRouteTargets (*slot).empty(); }, 3000))
+        << "the sync never bound the modulator again";
+    EXPECT_EQ (liveRouteTargets (*slot), std::vector<float*> {slot->bridge->values.data()}) << "one route, into the new values";
+
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", juce::JSON::parse ("{}"))["ok"]));
+    renderLastPeak (0.1);
+    EXPECT_FLOAT_EQ (watcher->seenDuringBlock.load(), 0.75f) << "0.5 + 1 x 0.25";
+    EXPECT_FLOAT_EQ (watcher->getParameters()[0]->getValue(), 0.5f);
+    shell->executeControlCommand ("transport.stop", juce::JSON::parse ("{}"));
+
+    {
+        const juce::ScopedLock lock (engine.getEngineLock());
+        const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
+        slot->hostedPlugin = loaded;
+    }
+    engine.prepareToPlay (48000.0, 256);
+    ASSERT_EQ (slot->bridge->plugin.load(), loaded);
+}
+
+// The test synth as a track's hosted instrument, its gain parameter ("vst:0",
+// 0..2 at 1.0) driven by the instrument's own step sequencer.
+juce::String hostedInstrumentProject (float depth)
+{
+    const auto synth = juce::File (VIRODAD_TEST_VST3_SYNTH).getFullPathName().replace ("\\", "\\\\");
+    return R"({"version": 1, "global": {"bpm": 120}, "nextTrackId": 540, "nextContentId": 66,
+      "tracks": [{"trackId": 517, "type": 0, "name": "Hosted", "trackUid": "ffeeddccbbaa99887766554433221100",
+                  "instrumentPluginPath": ")" + synth + R"(",
+                  "instrumentModulatorSlots": [{"slot": 2, "type": 4, "stepCount": 2, "steps": [1, 1],
+                                                "tempoSync": false, "rateHz": 1,
+                                                "connections": [{"paramId": "vst:0", "depth": )"
+           + juce::String (depth) + R"(}]}],
+                  "contentIds": [61]}],
+      "contents": [{"id": 61, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 16.0,
+                    "notesData": [{"note": 62, "start": 0.0, "duration": 16.0, "velocity": 100}]}]})";
+}
+
+// A stored modulator of a hosted instrument reaches the plug-in's parameter
+// through the track's bridge: at depth -0.5 the synth's gain is 0. The second
+// row opens the project again on the same engine, whose track slot held the
+// same plug-in: it is loaded anew.
+TEST_F (HostedEffectModulation, AHostedInstrumentsStoredModulatorDrivesItsParameter)
+{
+    engine.prepareToPlay (48000.0, 256);
+    struct Row
+    {
+        float depth;
+        bool audible;
+    };
+    for (const Row row : {Row{0.0f, true}, Row{-0.5f, false}})
+    {
+        SCOPED_TRACE (row.depth);
+        shell.reset();
+        pumpMessages (20);
+        const auto file = home.getChildFile ("hosted.kelv");
+        ASSERT_TRUE (file.replaceWithText (hostedInstrumentProject (row.depth)));
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                        file.getFullPathName());
+        Track* track = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&] {
+                track = engine.getTrack (0);
+                return track != nullptr && track->hostedInstrument != nullptr && track->instrumentBridge != nullptr
+                       && track->instrumentBridge->plugin.load() == track->hostedInstrument
+                       && track->contents.size() == 1;
+            },
+            20000))
+            << "the synth did not load";
+        pumpMessages (50);
+        const bool bound = pumpMessagesUntil (
+            [&] {
+                track = engine.getTrack (0);
+                const auto table = track->modulators.targets.readForMessageThread();
+                return table != nullptr && table->modulators[2].routeCount == 1
+                       && table->modulators[2].routes[0].target == track->instrumentBridge->values.data();
+            },
+            3000);
+        ASSERT_TRUE (bound) << "the connection was not bound to the instrument's parameter";
+
+        ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", juce::JSON::parse ("{}"))["ok"]));
+        const float peak = renderLastPeak (0.3);
+        if (row.audible)
+            EXPECT_GT (peak, 0.05f);
+        else
+            EXPECT_LT (peak, 1.0e-4f) << "the synth played at its own gain";
+        EXPECT_FLOAT_EQ (track->hostedInstrument->getParameters()[0]->getValue(), 0.5f);
         shell->executeControlCommand ("transport.stop", juce::JSON::parse ("{}"));
     }
 }

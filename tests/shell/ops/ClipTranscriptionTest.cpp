@@ -179,6 +179,69 @@ TEST_F (Transcription, AJobWithProgressMakesATrackBelowItsSourceInOneUndoStepAnd
     EXPECT_EQ (shell->getStore().getState().tracks.size(), tracksBefore);
 }
 
+// The job ran its back end beside the live engine: once it ends - with notes,
+// with drum hits or cancelled - the next live block starts from silent voices
+// and picks the song up as after a jump.
+TEST_F (Transcription, TheEndedJobResetsTheNextLiveBlock)
+{
+    engine.prepareToPlay (48000.0, 512);
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    const auto src = source (track, 0.0, 4.0);
+    shell->transcriptionBackend.notes = [] (const AudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    {
+        AudioToMidi::ConversionResult result;
+        result.success = true;
+        result.notes = {{60, 100, 0.0, 0.5, {}}};
+        return result;
+    };
+    shell->transcriptionBackend.drums = [] (const DrumAudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    {
+        DrumAudioToMidi::ConversionResult result;
+        result.success = true;
+        result.hits = {{0.25, 1, 0.8f}};
+        return result;
+    };
+    const auto liveBlock = [this]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        engine.processBlock (buffer, midi);
+    };
+
+    struct Row
+    {
+        const char* what;
+        bool drums;
+        bool cancelled;
+    };
+    for (const Row row : {Row{"notes", false, false}, Row{"drums", true, false}, Row{"cancelled", false, true}})
+    {
+        SCOPED_TRACE (row.what);
+        liveBlock();
+        ASSERT_FALSE (engine.voiceResetRequested.load());
+        const auto tracksBefore = shell->getStore().getState().tracks.size();
+        Virodad::TranscriptionChoice choice;
+        choice.drums = row.drums;
+        if (row.cancelled)
+            shell->transcriptionBackend.notes = [] (const AudioToMidi::ConversionRequest&, Virodad::ProgressFn,
+                                                    Virodad::CancelFn)
+            {
+                AudioToMidi::ConversionResult result;
+                result.cancelled = true;
+                return result;
+            };
+        shell->startClipTranscription (src, choice);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.voiceResetRequested.load(); }, 5000))
+            << "no voice reset asked for";
+        EXPECT_TRUE (engine.positionJumpRequested.load()) << "no resync asked for";
+        VirodadTest::pumpMessages (20);
+        EXPECT_EQ (shell->getStore().getState().tracks.size(), tracksBefore + (row.cancelled ? 0u : 1u));
+        liveBlock();
+        EXPECT_FALSE (engine.voiceResetRequested.load()) << "the block did not take the reset";
+        EXPECT_FALSE (engine.positionJumpRequested.load()) << "the block did not take the resync";
+    }
+}
+
 TEST_F (Transcription, DrumHitsBecomeATrackOfTheChosenKitAndNothingWhenNoHitFallsInside)
 {
     const int track = addTrack (VirodadStore::TrackState::Type::Audio);

@@ -70,6 +70,10 @@ public:
                       std::function<void (double)> write);
     Control& addChoice (const juce::String& name, const juce::StringArray& items, std::function<double()> read,
                         std::function<void (double)> write);
+    // A choice that controller links and keys reach under a fixed target id;
+    // its right click offers the controller menu, whose reset picks resetItemId.
+    Control& addMappedChoice (const juce::String& name, const juce::StringArray& items, const juce::String& targetId,
+                              int resetItemId, std::function<double()> read, std::function<void (double)> write);
     Control& addToggle (const juce::String& name, std::function<double()> read, std::function<void (double)> write);
     // A box whose items carry their own ids; the value is the id, and a value
     // no item has shows `fallbackId`.
@@ -110,6 +114,8 @@ public:
 
 private:
     Control& add (std::unique_ptr<Control> c);
+    Control& addChoiceBox (std::unique_ptr<juce::ComboBox> box, const juce::String& name, const juce::StringArray& items,
+                           std::function<double()> read, std::function<void (double)> write);
     void changed (Control& c, double value);
 
     juce::Component& owner;

@@ -39,13 +39,12 @@ Pan3DInternalEffect::Pan3DInternalEffect()
     c.addKnob ("Strength", 0.0, 100.0, 100.0, " %", 0, [this] { return record.strength * 100.0; },
                [this] (double v) { record.strength = (float) (v / 100.0); });
     c.nameParameters ({{"Speed", "speed"}, {"Strength", "strength"}});
-    c.find ("Mode")->combo->setTooltip ("The path the sound travels around the listener.");
-    c.find ("Speed")->knob->setTooltip ("How fast the source orbits the listener.");
-    c.find ("Strength")->knob->setTooltip (
-        "How pronounced the 3D positioning is. Lower values keep the sound closer to plain stereo.");
-    c.find ("Sync")->toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
-    c.find ("Mono Input")->toggle->setTooltip (
-        "Sum the input to mono before positioning it, so the original stereo image does not blur the movement.");
+    c.setTooltips (
+        {{"Mode", "The path the sound travels around the listener."},
+         {"Speed", "How fast the source orbits the listener."},
+         {"Strength", "How pronounced the 3D positioning is. Lower values keep the sound closer to plain stereo."},
+         {"Sync", "Lock the rate to the project tempo instead of setting it in hertz."},
+         {"Mono Input", "Sum the input to mono before positioning it, so the original stereo image does not blur the movement."}});
     setState (getDefaultState());
     scene.setSourcePositions (record.lx, record.ly, record.lz, record.rx, record.ry, record.rz);
     startTimerHz (clockHz);

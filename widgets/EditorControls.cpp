@@ -185,6 +185,20 @@ void EditorControls::nameParameters (std::initializer_list<std::pair<const char*
             c->withParameter (id);
 }
 
+void EditorControls::setTooltips (std::initializer_list<std::pair<const char*, const char*>> namesAndTips)
+{
+    for (const auto& [name, tip] : namesAndTips)
+        if (auto* c = find (name))
+        {
+            if (c->knob != nullptr)
+                c->knob->setTooltip (tip);
+            if (c->combo != nullptr)
+                c->combo->setTooltip (tip);
+            if (c->toggle != nullptr)
+                c->toggle->setTooltip (tip);
+        }
+}
+
 void EditorControls::pull()
 {
     const juce::ScopedValueSetter<bool> quiet (pulling, true);

@@ -95,6 +95,8 @@ public:
     Control* find (const juce::String& name) const;
     // Gives the named knobs their parameter ids (names not found are skipped).
     void nameParameters (std::initializer_list<std::pair<const char*, const char*>> namesAndIds);
+    // Gives the named controls' knob, box or switch its tooltip (names not found are skipped).
+    void setTooltips (std::initializer_list<std::pair<const char*, const char*>> namesAndTips);
     const std::vector<std::unique_ptr<Control>>& all() const noexcept { return controls; }
 
     // Lays the shown controls out: full-row controls `rowColumns` to a row of

@@ -197,3 +197,46 @@ TEST_F (RackEffectKnob, AStoredControllerLinkMovesThePan3DPathAndTheBoxResetsIt)
     EXPECT_EQ (mode->getText(), "Orbit");
 }
 } // namespace
+
+namespace
+{
+// The moving-sound effects' controls say what they do, in the rack of the window.
+TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
+{
+    const juce::String json = R"({
+  "version": 1, "projectTitle": "Tips", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 66, "index": 0, "type": 1, "name": "Wide",
+     "effects": [{"uid": "fx-p2", "isInternal": true, "internalPluginId": "pan2d", "name": "Pan2D"},
+                 {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+    ASSERT_TRUE (openWindow (json));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return findNamed<juce::Slider> (rack, "Intensity", false) != nullptr
+                                                  && findNamed<juce::Slider> (rack, "Roundness", false) != nullptr; }, 5000))
+        << "no 2D pan and viber editors in the rack";
+    const struct { const char* control; const char* tip; } sliders[] = {
+        {"Roundness", "Shapes the path from a straight sweep to a full circle."},
+        {"Phase", "Where on the path the movement starts."},
+        {"Intensity", "How strongly the phase stages colour the sound."},
+        {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."}};
+    for (const auto& s : sliders)
+        if (auto* knob = findNamed<juce::Slider> (rack, s.control, false))
+            EXPECT_EQ (knob->getTooltip(), s.tip) << s.control;
+        else
+            ADD_FAILURE() << s.control;
+    const struct { const char* text; const char* tip; } buttons[] = {
+        {"Tremolo", "Sweep the volume up and down instead of the position."},
+        {"Vibrato", "Vibrato mode - only the swept signal is heard, so the pitch wobbles instead."}};
+    for (const auto& b : buttons)
+        if (auto* button = findButton (rack, b.text))
+            EXPECT_EQ (button->getTooltip(), b.tip) << b.text;
+        else
+            ADD_FAILURE() << b.text;
+}
+} // namespace

@@ -103,6 +103,16 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
                [this] (double v) { record.phase = (float) (v / 360.0); });
     setVisualizer (picture, 56);
     c.nameParameters ({{"Depth", "spread"}, {"Speed", "speed"}, {"Roundness", "roundness"}, {"Phase", "phase"}});
+    c.setTooltips (
+        {{"Depth", "How far the sound travels from the centre as it moves."},
+         {"Speed", "How fast the sound travels around its path."},
+         {"Roundness", "Shapes the path from a straight sweep to a full circle."},
+         {"Phase", "Where on the path the movement starts."},
+         {"Sync", "Tempo Sync: rate follows the host tempo via the division below. The Speed knob and any Speed "
+                  "modulation are inactive while synced."}});
+    const auto& mode = c.find ("Mode")->buttons;
+    mode[0]->setTooltip ("Sweep the sound from side to side.");
+    mode[1]->setTooltip ("Sweep the volume up and down instead of the position.");
     setState (getDefaultState());
 }
 

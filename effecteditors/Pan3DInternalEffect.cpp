@@ -27,8 +27,8 @@ Pan3DInternalEffect::Pan3DInternalEffect()
     columns = 2;
     auto& c = parts.controls;
     using S = Pan3DState;
-    c.addChoice ("Mode", {"Orbit", "Weave", "Rise", "Ping-Pong", "Figure-8", "Swing", "Scatter", "Carousel", "Drift"},
-                 [this] { return record.preset; }, [this] (double v) { setPreset ((int) v); });
+    c.addMappedChoice ("Mode", {"Orbit", "Weave", "Rise", "Ping-Pong", "Figure-8", "Swing", "Scatter", "Carousel", "Drift"},
+                       "pan3d/mode", 1, [this] { return record.preset; }, [this] (double v) { setPreset ((int) v); });
     c.addToggle ("Mono Input", [this] { return record.monoInput ? 1.0 : 0.0; },
                  [this] (double v) {
                      record.monoInput = v >= 0.5;
@@ -39,6 +39,12 @@ Pan3DInternalEffect::Pan3DInternalEffect()
     c.addKnob ("Strength", 0.0, 100.0, 100.0, " %", 0, [this] { return record.strength * 100.0; },
                [this] (double v) { record.strength = (float) (v / 100.0); });
     c.nameParameters ({{"Speed", "speed"}, {"Strength", "strength"}});
+    c.setTooltips (
+        {{"Mode", "The path the sound travels around the listener."},
+         {"Speed", "How fast the source orbits the listener."},
+         {"Strength", "How pronounced the 3D positioning is. Lower values keep the sound closer to plain stereo."},
+         {"Sync", "Lock the rate to the project tempo instead of setting it in hertz."},
+         {"Mono Input", "Sum the input to mono before positioning it, so the original stereo image does not blur the movement."}});
     setState (getDefaultState());
     scene.setSourcePositions (record.lx, record.ly, record.lz, record.rx, record.ry, record.rz);
     startTimerHz (clockHz);

@@ -1,13 +1,6 @@
 #include "effecteditors/SyncDivisionChoice.h"
 #include "widgets/SyncButton.h"
 
-EditorControls::Control& addSyncDivisionBox (EditorControls& controls, std::function<double()> read,
-                                             std::function<void (double)> write)
-{
-    return controls.addCodedChoice ("Division", {"4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8", "1/16", "1/32"},
-                                    {1, 2, 4, 8, 16, 32, 64, 128}, 8, std::move (read), std::move (write));
-}
-
 namespace
 {
 using DivisionBoxAdder = EditorControls::Control& (*) (EditorControls&, std::function<double()>, std::function<void (double)>);
@@ -37,14 +30,13 @@ SyncPair addSyncPair (EditorControls& controls, bool& tempoSync, int& syncDivisi
 
 void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
 {
-    addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), addSyncDivisionBox);
+    addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo);
 }
 
 void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
 {
     const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo);
     pair.toggle.toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
-    pair.box.combo->setTooltip ("The note value one cycle lasts while Sync is on.");
     // The box takes the rate knob's place and its caption.
     pair.box.label->setText ("Rate", juce::dontSendNotification);
 }
@@ -52,8 +44,11 @@ void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& s
 EditorControls::Control& setupSyncDivisionCombo (EditorControls& controls, std::function<double()> read,
                                                  std::function<void (double)> write)
 {
-    return controls.addCodedChoice ("Division",
-                                    {"64 bar", "32 bar", "16 bar", "8 bar", "4 bar", "2 bar", "1 bar", "1/2", "1/4",
-                                     "1/8", "1/16", "1/32"},
-                                    {-4, -3, -2, -1, 1, 2, 4, 8, 16, 32, 64, 128}, 8, std::move (read), std::move (write));
+    auto& box = controls.addCodedChoice ("Division",
+                                         {"64 bar", "32 bar", "16 bar", "8 bar", "4 bar", "2 bar", "1 bar", "1/2", "1/4",
+                                          "1/8", "1/16", "1/32"},
+                                         {-4, -3, -2, -1, 1, 2, 4, 8, 16, 32, 64, 128}, 8, std::move (read), std::move (write));
+    if (box.combo->getTooltip().isEmpty())
+        box.combo->setTooltip ("The note value one cycle lasts while Sync is on.");
+    return box;
 }

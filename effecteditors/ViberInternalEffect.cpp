@@ -70,6 +70,16 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     setVisualizer (sweep, 36);
     c.nameParameters ({{"Rate", "speed"}, {"Depth", "depth"}, {"Intensity", "intensity"}, {"Stereo Width", "stereoWidth"},
                        {"Volume", "volume"}, {"Vintage", "vintage"}});
+    c.setTooltips ({{"Rate", "How fast the vibe sweeps."},
+                    {"Depth", "How far the sweep travels, so how pronounced the effect is."},
+                    {"Intensity", "How strongly the phase stages colour the sound."},
+                    {"Stereo Width", "Offsets the sweep between left and right so the effect swirls across the image."},
+                    {"Volume", "Output level of the effect."},
+                    {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."},
+                    {"Sync", "Lock the rate to the project tempo instead of setting it in hertz."}});
+    const auto& mode = c.find ("Mode")->buttons;
+    mode[0]->setTooltip ("Chorus mode - the swept signal is mixed with the dry one for the classic swirl.");
+    mode[1]->setTooltip ("Vibrato mode - only the swept signal is heard, so the pitch wobbles instead.");
     setState (getDefaultState());
 }
 

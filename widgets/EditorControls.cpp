@@ -1,6 +1,7 @@
 #include "widgets/EditorControls.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedComboBox.h"
 #include "widgets/ThemedButtons.h"
 
 #include <algorithm>
@@ -83,8 +84,25 @@ EditorControls::Control& EditorControls::addKnob (const juce::String& name, doub
 EditorControls::Control& EditorControls::addChoice (const juce::String& name, const juce::StringArray& items,
                                                     std::function<double()> read, std::function<void (double)> write)
 {
+    return addChoiceBox (std::make_unique<juce::ComboBox> (name), name, items, std::move (read), std::move (write));
+}
+
+EditorControls::Control& EditorControls::addMappedChoice (const juce::String& name, const juce::StringArray& items,
+                                                          const juce::String& targetId, int resetItemId,
+                                                          std::function<double()> read, std::function<void (double)> write)
+{
+    auto box = std::make_unique<Virodad::ThemedControls::MappedComboBox> (name);
+    box->setControllerTargetId (targetId);
+    box->defaultItemId = resetItemId;
+    return addChoiceBox (std::move (box), name, items, std::move (read), std::move (write));
+}
+
+EditorControls::Control& EditorControls::addChoiceBox (std::unique_ptr<juce::ComboBox> box, const juce::String& name,
+                                                       const juce::StringArray& items, std::function<double()> read,
+                                                       std::function<void (double)> write)
+{
     auto c = makeControl (Kind::choice, name, std::move (read), std::move (write));
-    c->combo = std::make_unique<juce::ComboBox> (name);
+    c->combo = std::move (box);
     c->combo->addItemList (items, 1); // item id = index + 1
     auto* raw = c.get();
     c->combo->onChange = [this, raw] {
@@ -165,6 +183,20 @@ void EditorControls::nameParameters (std::initializer_list<std::pair<const char*
     for (const auto& [name, id] : namesAndIds)
         if (auto* c = find (name))
             c->withParameter (id);
+}
+
+void EditorControls::setTooltips (std::initializer_list<std::pair<const char*, const char*>> namesAndTips)
+{
+    for (const auto& [name, tip] : namesAndTips)
+        if (auto* c = find (name))
+        {
+            if (c->knob != nullptr)
+                c->knob->setTooltip (tip);
+            if (c->combo != nullptr)
+                c->combo->setTooltip (tip);
+            if (c->toggle != nullptr)
+                c->toggle->setTooltip (tip);
+        }
 }
 
 void EditorControls::pull()

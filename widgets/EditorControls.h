@@ -70,6 +70,10 @@ public:
                       std::function<void (double)> write);
     Control& addChoice (const juce::String& name, const juce::StringArray& items, std::function<double()> read,
                         std::function<void (double)> write);
+    // A choice that controller links and keys reach under a fixed target id;
+    // its right click offers the controller menu, whose reset picks resetItemId.
+    Control& addMappedChoice (const juce::String& name, const juce::StringArray& items, const juce::String& targetId,
+                              int resetItemId, std::function<double()> read, std::function<void (double)> write);
     Control& addToggle (const juce::String& name, std::function<double()> read, std::function<void (double)> write);
     // A box whose items carry their own ids; the value is the id, and a value
     // no item has shows `fallbackId`.
@@ -91,6 +95,8 @@ public:
     Control* find (const juce::String& name) const;
     // Gives the named knobs their parameter ids (names not found are skipped).
     void nameParameters (std::initializer_list<std::pair<const char*, const char*>> namesAndIds);
+    // Gives the named controls' knob, box or switch its tooltip (names not found are skipped).
+    void setTooltips (std::initializer_list<std::pair<const char*, const char*>> namesAndTips);
     const std::vector<std::unique_ptr<Control>>& all() const noexcept { return controls; }
 
     // Lays the shown controls out: full-row controls `rowColumns` to a row of
@@ -110,6 +116,8 @@ public:
 
 private:
     Control& add (std::unique_ptr<Control> c);
+    Control& addChoiceBox (std::unique_ptr<juce::ComboBox> box, const juce::String& name, const juce::StringArray& items,
+                           std::function<double()> read, std::function<void (double)> write);
     void changed (Control& c, double value);
 
     juce::Component& owner;

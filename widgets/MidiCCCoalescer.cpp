@@ -34,7 +34,9 @@ void MidiCCCoalescer::startOnMessageThread()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     scheduled.store (true);
-    ensureRunning();
+    // A timer keeps the clock it started on; a new shell brings a new clock.
+    stopTimer();
+    startTimerHz (60);
 }
 
 void MidiCCCoalescer::ensureRunning()

@@ -35,7 +35,8 @@ public:
 
     // Message thread: starts the clock at once, so that no enqueue has to
     // post the start; called before MIDI input opens, the MIDI input thread
-    // then never allocates.
+    // then never allocates. Each shell calls it: the clock restarts on the
+    // shell's own frame clock.
     void startOnMessageThread();
 
     // Message thread: apply every marked slot, channel 1 first and controller

@@ -103,8 +103,12 @@ void MixerPanel::Canvas::refreshGeometry()
 {
     const auto& list = visibleChannels();
     owner.updateStripMetrics();
+    int fallbacks = 0;
+    for (const auto& c : list)
+        if (c.isMaster)
+            fallbacks |= (c.discreteFallback ? 1 : 0) | (c.binauralFallback ? 2 : 0);
     const GeometryKey key{cacheVersion, getHeight(), cacheFilter, owner.metrics.inputSectionHeight,
-                          owner.metrics.sendRowCount, owner.metrics.showScopes};
+                          owner.metrics.sendRowCount, owner.metrics.showScopes, fallbacks};
     if (key == geometryKey && layouts.size() == list.size())
         return;
     geometryKey = key;

@@ -160,6 +160,7 @@ public:
             juce::int64 version = -2;
             int height = -1, filter = -1, inputHeight = -1, sendRows = -1;
             bool showScopes = false;
+            int fallbacks = -1; // the master's badge flags, which come with the meters
             bool operator== (const GeometryKey&) const = default;
         } geometryKey;
         std::vector<juce::Image> bodies;

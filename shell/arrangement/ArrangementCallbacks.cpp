@@ -23,6 +23,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "arrangement/view/RulerLaneStack.h"
+#include "arrangement/view/LaneRowReveal.h"
 
 #include <algorithm>
 
@@ -225,6 +226,12 @@ void AppShell::buildArrangement()
     d.recordParameterAutomation = [this] (int track, const juce::String& id, float value)
     { recordParameterAutomation (track, id, value); };
     d.refreshClipAutomationParameters = [this] { refreshPianoRollClipAutomationParameters(); };
+    // A clip lane removed in the piano roll may belong to a track scrolled out of the lanes' view.
+    d.revealAutomationLane = [this] (int track, const juce::String& id)
+    {
+        if (arrangementPanel != nullptr)
+            Virodad::Arrangement::revealLaneRow (*arrangementPanel, track, id);
+    };
     buildContentEditorPresenter();
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (*arrangementPanel);

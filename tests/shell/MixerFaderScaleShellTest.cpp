@@ -2,11 +2,15 @@
 // scale beside each fader that the thumb stands at reads the thumb's value,
 // on the track strips and on the master.
 
+#include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
 #include "shell/ProjectWindowFixture.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
 
 namespace
 {
@@ -99,5 +103,41 @@ TEST_F (MixerFaderScale, TheMarkBesideTheThumbIsTheThumbsValue)
         ASSERT_GE (thumb, 0.0f) << "no thumb drawn";
         EXPECT_NEAR (labels[c.mark], thumb, 2.0f) << "the thumb stands beside another mark";
     }
+}
+
+// A fader drag in the real mixer: a press on the thumb does not move it, and
+// the thumb then follows the pointer, one pixel being one pixel of travel.
+TEST_F (MixerFaderScale, AThumbDraggedSixPixelsMovesSixPixelsOfTravel)
+{
+    ASSERT_TRUE (openWindow (project, true, 1400, 900));
+    ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
+    MixerPanel* mixer = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        mixer = find<MixerPanel>();
+        return mixer != nullptr && mixer->channels().size() == 4;
+    }));
+    pumpMessages (20);
+    auto& canvas = mixer->getStripsCanvas();
+    const auto l = canvas.layoutFor (0);
+    ASSERT_FALSE (l.fader.isEmpty());
+    const float travel = (float) (l.fader.getHeight() - 16);
+    const auto taper = makeFaderRange (false);
+    const auto volume = [&] { return shell->getStore().getState().tracks[0].volume; };
+    const float start = taper.gainToPosition (volume());
+    ASSERT_NEAR (start, 0.8f, 0.001f);
+    const float thumbTop = std::floor ((1.0f - start) * travel + (float) l.fader.getY());
+    const juce::Point<float> onThumb ((float) l.fader.getCentreX(), thumbTop + 8.0f);
+
+    press (canvas, onThumb);
+    pumpMessages (3);
+    EXPECT_NEAR (taper.gainToPosition (volume()), start, 1.0f / travel) << "the press moved the thumb";
+    for (int dy = 1; dy <= 6; ++dy)
+        dragTo (canvas, onThumb.translated (0.0f, (float) -dy));
+    release (canvas, onThumb.translated (0.0f, -6.0f));
+    pumpMessages (3);
+    const float moved = taper.gainToPosition (volume()) - start;
+    std::cout << "fader travel " << travel << " px, six pixels moved the position by " << moved << " and the gain from 1 to "
+              << volume() << "\n";
+    EXPECT_NEAR (moved, 6.0f / travel, 1.0f / travel);
 }
 } // namespace

@@ -3,12 +3,14 @@
 // the Rack tab with that track's chain, the master strip tells remote
 // clients that no track has the focus, the mixer's add-track key opens the
 // add-track dialog, the arrow keys step the selection, a fader moved
-// while automation records reaches the recorder and the button tips name
-// the keys of their commands.
+// while automation records reaches the recorder, the button tips name
+// the keys of their commands and the master's monitoring warning opens
+// Audio Settings.
 
 #include "mixer/panel/MixerPanel.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/CommandSet.h"
 #include "widgets/DialogTestWindows.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +46,9 @@ protected:
         ProjectWindowFixture::TearDown();
     }
 
-    void openMixer (int width = 1600)
+    void openMixer (int width = 1600, const juce::String& json = project)
     {
-        ASSERT_TRUE (openWindow (project, true, width));
+        ASSERT_TRUE (openWindow (json, true, width));
         ASSERT_TRUE (shell->selectBottomTabByName ("Mixer"));
         ASSERT_TRUE (pumpMessagesUntil ([this] {
             mixer = find<MixerPanel>();
@@ -224,5 +226,46 @@ TEST_F (MixerStripClicks, TheButtonTipsNameTheKeysOfTheirCommands)
     EXPECT_EQ (tipAt (strips, strip (0).solo), "Solo - silence every track that is not soloed. (S)");
     EXPECT_EQ (tipAt (strips, strip (1).arm), "Arm for recording - right-click to choose which input feeds this track. (R)");
     EXPECT_EQ (tipAt (mixer->getMasterCanvas(), masterStrip().mute), "Mute - silence this track.");
+}
+
+// A surround master monitored as discrete outputs on a stereo device shows
+// the "MON!" badge while the engine renders; a click on it opens Audio Settings.
+TEST_F (MixerStripClicks, TheMastersMonitoringWarningOpensAudioSettings)
+{
+    const auto surround = juce::String (project).replace (R"("beatUnit": 4})", R"("beatUnit": 4, "masterLayout": 2})");
+    ASSERT_NE (surround, juce::String (project));
+    openMixer (1200, surround); // the pointer is moved on the screen, which may be no wider
+    auto* registry = Virodad::CommandRegistry::instance();
+    ASSERT_NE (registry, nullptr);
+    for (int i = 0; i < 3 && engine.getMasterOutputMode() != Virodad::discreteOutput; ++i)
+        registry->execute ("view.cycleMonitorMode");
+    ASSERT_EQ (engine.getMasterOutputMode(), Virodad::discreteOutput);
+    // Blocks as a two-output device takes them, between message-loop passes.
+    juce::AudioBuffer<float> device (2, 480);
+    juce::MidiBuffer midi;
+    const auto render = [&]
+    {
+        device.clear();
+        engine.processBlock (device, midi);
+        return engine.isDiscreteFallbackActive();
+    };
+    ASSERT_TRUE (render()) << "eight speakers fit two outputs?";
+    auto& master = mixer->getMasterCanvas();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return render() && ! masterStrip().warningBadges.isEmpty(); }, 3000))
+        << "no badge laid out";
+    EXPECT_TRUE (mixer->channels().back().discreteFallback);
+
+    const auto badge = masterStrip().warningBadges;
+    juce::Desktop::setMousePosition (master.localPointToGlobal (badge.getCentre()));
+    pointer (master, badge.getCentre().toFloat(), {});
+    pumpMessages (2);
+    EXPECT_EQ (master.getTooltip(), "Monitoring is falling back to a different format - click to open Audio Settings.");
+    clickIn (master, badge);
+    EXPECT_TRUE (pumpMessagesUntil ([] {
+        for (auto* w : DialogTest::openDialogs())
+            if (w->getName() == "Audio Settings")
+                return true;
+        return false;
+    }, 3000)) << "the badge opened nothing";
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The piano roll's controller lane in the running window shows the clip's
 // stored automation of the chosen controller, and a click in it adds a point
-// to the clip as one undo step.
+// to the clip as one undo step; deleting the lane there brings its track's
+// lane into the arrangement's view.
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/PianoRollContainer.h"
@@ -64,5 +65,63 @@ TEST_F (PianoRollControllerLane, ShowsTheClipsControllerAutomationAndAClickAddsA
     ASSERT_TRUE (pumpMessagesUntil ([&] { return stored() == 3u; }, 3000)) << "no point added: " << stored();
     EXPECT_EQ (lane.currentLane()->points.size(), 3u) << "the lane shows the new point";
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
+}
+
+// Thirteen buses above the clip's track, so its lane starts out of view.
+juce::String manyTracksProject()
+{
+    juce::String tracks;
+    for (int i = 0; i < 13; ++i)
+        tracks << "{\"trackId\": " << (300 - i) << ", \"index\": " << i << ", \"type\": 3, \"name\": \"Bus " << i
+               << "\", \"effectOutputBusTargets\": [0], \"effectOutputBusSendLevels\": [1.0], \"contentIds\": []},";
+    return juce::String (R"({
+  "version": 1, "projectTitle": "Far", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 600, "nextTrackId": 400, "tracks": [)")
+           + tracks + R"(
+    {"trackId": 61, "index": 13, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [517]}],
+  "contents": [
+    {"id": 517, "trackIndex": 13, "type": 0, "name": "Swell", "startBeat": 0.0, "lengthBeats": 8.0, "lengthIsManual": true,
+     "notesData": [{"note": 60, "start": 0.0, "duration": 4.0, "velocity": 100}],
+     "clipAutomationData": [{"parameterId": "instrument:midi:modwheel", "enabled": true,
+       "points": [{"beatPosition": 0.0, "value": 0.1}, {"beatPosition": 6.0, "value": 0.9}]}]}]
+})";
+}
+
+TEST_F (PianoRollControllerLane, DeletingTheLaneBringsItsTracksLaneIntoView)
+{
+    ASSERT_TRUE (openWindow (manyTracksProject()));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getTrackCount() == 14 && panel.getLane (13) != nullptr; }, 5000));
+    auto& viewport = panel.getLanesViewport();
+    const auto inView = [&] { return viewport.getViewArea().intersects (panel.getLane (13)->getBoundsInParent()); };
+
+    // Scrolled down to the clip, opened, scrolled back to the top.
+    auto* keys = panel.getLane (13);
+    viewport.setViewPosition (0, keys->getY());
+    pumpMessages (5);
+    ASSERT_TRUE (keys->isShowing());
+    doubleClickAt (*keys, {(float) (1.0 * panel.getPixelsPerBeat()), keys->getHeight() * 0.3f});
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 517 && roll.isShowing(); }, 3000));
+    viewport.setViewPosition (0, 0);
+    pumpMessages (10);
+    ASSERT_FALSE (inView()) << "the window is too tall for this test: the track's lane shows from the top";
+
+    click (roll.getLaneSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Modwheel *") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Modwheel *"));
+    auto& lane = roll.getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.currentLane() != nullptr; }, 3000));
+    clickAt (lane, {60.0f + (float) (3.0 * lane.pixelsPerBeat()), lane.getHeight() * 0.3f}, {},
+             juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Delete automation") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Delete automation"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return VirodadStore::automationLanesFromVar (shell->getStore().getState().findContent (517)->clipAutomationData).empty();
+    }, 3000)) << "the clip kept its lane";
+    pumpMessages (5);
+    EXPECT_TRUE (inView()) << "the arrangement stayed at the top, away from the track's lane";
 }
 } // namespace

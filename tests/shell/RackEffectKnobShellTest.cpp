@@ -176,3 +176,126 @@ TEST_F (RackEffectKnob, TheLimitersCurveFlattensAtTheCeilingOnItsOutputScale)
     EXPECT_NEAR (bounds.getRight(), plot.getRight(), 0.75f);
 }
 } // namespace
+
+
+#include "widgets/ThemedComboBox.h"
+
+namespace
+{
+// A 3D pan whose path box a stored controller link drives; ids unlike the program's own.
+constexpr const char* pan3dProject = R"json({
+  "version": 1, "projectTitle": "Orbit", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 73, "index": 0, "type": 1, "name": "Pad",
+     "effects": [{"uid": "fx-p3", "isInternal": true, "internalPluginId": "pan3d", "name": "Pan3D",
+                  "internalState": {"enabled": true, "preset": 2, "speed": 0.5, "strength": 0.8}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": [],
+  "controllerMappings": [{"targetControlId": "pan3d/mode", "links": [
+    {"linkType": "midi_cc", "inputDevice": "Any Input", "midiChannel": 0, "ccNumber": 21, "formula": "Default(Input)",
+     "inputMin": 0, "inputMax": 127, "outputMin": 0, "outputMax": 1, "learnEnabled": false, "strength": 1.0}]}]
+})json";
+
+template <typename T>
+T* findNamed (juce::Component& root, const juce::String& name, bool shown = true)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* c = dynamic_cast<T*> (child); c != nullptr && c->getName() == name && (c->isShowing() || ! shown))
+            return c;
+        if (auto* found = findNamed<T> (*child, name, shown))
+            return found;
+    }
+    return nullptr;
+}
+
+// The path box answers the controller stored for "pan3d/mode", and its right
+// click resets it to the first path; the editor's controls explain themselves
+// and the tempo divisions are the long list.
+TEST_F (RackEffectKnob, AStoredControllerLinkMovesThePan3DPathAndTheBoxResetsIt)
+{
+    ASSERT_TRUE (openWindow (pan3dProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    juce::ComboBox* mode = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (mode = findNamed<juce::ComboBox> (shell->getRackTab(), "Mode")) != nullptr; }, 5000))
+        << "no 3D pan editor in the rack";
+    EXPECT_EQ (mode->getText(), "Rise") << "the stored path";
+    EXPECT_EQ (mode->getTooltip(), "The path the sound travels around the listener.");
+    auto* mapped = dynamic_cast<Virodad::ThemedControls::MappedComboBox*> (mode);
+    ASSERT_NE (mapped, nullptr) << "the path box takes no controller";
+    EXPECT_EQ (mapped->getControllerTargetId(), "pan3d/mode");
+    if (auto* strength = findNamed<juce::Slider> (shell->getRackTab(), "Strength"))
+        EXPECT_EQ (strength->getTooltip(),
+                   "How pronounced the 3D positioning is. Lower values keep the sound closer to plain stereo.");
+    else
+        ADD_FAILURE() << "no Strength knob";
+
+    // The division box (shown while synced) offers every tempo division.
+    if (auto* division = findNamed<juce::ComboBox> (shell->getRackTab(), "Division", false))
+    {
+        EXPECT_EQ (division->getNumItems(), 12);
+        EXPECT_EQ (division->getItemText (0), "64 bar");
+        EXPECT_EQ (division->getTooltip(), "The note value one cycle lasts while Sync is on.");
+    }
+    else
+        ADD_FAILURE() << "no division box";
+
+    const auto stored = [&] { return shell->getStore().getState().tracks[0].effects[0].internalState; };
+    shell->handleIncomingMidi (juce::MidiMessage::controllerEvent (1, 21, 127), "Test keys");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) stored()["preset"] == 8; }, 3000))
+        << "the controller's top value is the last path: " << juce::JSON::toString (stored(), true);
+    EXPECT_EQ (mode->getText(), "Drift");
+    EXPECT_NEAR ((double) stored()["strength"], 0.8, 1e-6) << "the other keys kept";
+
+    clickAt (*mode, mode->getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Reset") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Reset"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) stored()["preset"] == 0; }, 3000)) << juce::JSON::toString (stored(), true);
+    EXPECT_EQ (mode->getText(), "Orbit");
+}
+} // namespace
+
+namespace
+{
+// The moving-sound effects' controls say what they do, in the rack of the window.
+TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
+{
+    const juce::String json = R"({
+  "version": 1, "projectTitle": "Tips", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 66, "index": 0, "type": 1, "name": "Wide",
+     "effects": [{"uid": "fx-p2", "isInternal": true, "internalPluginId": "pan2d", "name": "Pan2D"},
+                 {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+    ASSERT_TRUE (openWindow (json));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return findNamed<juce::Slider> (rack, "Intensity", false) != nullptr
+                                                  && findNamed<juce::Slider> (rack, "Roundness", false) != nullptr; }, 5000))
+        << "no 2D pan and viber editors in the rack";
+    const struct { const char* control; const char* tip; } sliders[] = {
+        {"Roundness", "Shapes the path from a straight sweep to a full circle."},
+        {"Phase", "Where on the path the movement starts."},
+        {"Intensity", "How strongly the phase stages colour the sound."},
+        {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."}};
+    for (const auto& s : sliders)
+        if (auto* knob = findNamed<juce::Slider> (rack, s.control, false))
+            EXPECT_EQ (knob->getTooltip(), s.tip) << s.control;
+        else
+            ADD_FAILURE() << s.control;
+    const struct { const char* text; const char* tip; } buttons[] = {
+        {"Tremolo", "Sweep the volume up and down instead of the position."},
+        {"Vibrato", "Vibrato mode - only the swept signal is heard, so the pitch wobbles instead."}};
+    for (const auto& b : buttons)
+        if (auto* button = findButton (rack, b.text))
+            EXPECT_EQ (button->getTooltip(), b.tip) << b.text;
+        else
+            ADD_FAILURE() << b.text;
+}
+} // namespace

@@ -69,7 +69,7 @@ protected:
     }
 
     // A right click in the middle of a track's node, as a user opens its menu.
-    void rightClickNode (const juce::String& label)
+    void rightClickNode (const juce::String& label, const juce::String& waitFor = "Sidechain source...")
     {
         auto& canvas = graph->getCanvas();
         const auto* n = node (label);
@@ -78,7 +78,7 @@ protected:
         const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
         press (canvas, bounds.getCentre(), right);
         release (canvas, bounds.getCentre());
-        ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Sidechain source...") != nullptr; }, 3000)) << label;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem (waitFor) != nullptr; }, 3000)) << label;
     }
 };
 
@@ -137,5 +137,63 @@ TEST_F (RoutingKeyInputs, AClickOnTheAudioInputsNodeShowsTheInputsTab)
     clickAt (canvas, at);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentBottomTabName() == "Inputs"; }, 3000))
         << shell->getCurrentBottomTabName();
+}
+} // namespace
+
+#include "engine/EffectStandIns.h"
+
+namespace
+{
+// A hosted instrument with a second stereo output and a bus to send it to.
+constexpr const char* outputsProject = R"({
+  "version": 1, "projectTitle": "Outs", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 40, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 44, "index": 0, "type": 3, "name": "Verb",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 71, "index": 1, "type": 0, "name": "Multi", "instrumentPluginPath": "/nowhere/Multi.vst3",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+class RoutingInstrumentOutputs : public RoutingKeyInputs
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (openWindow (outputsProject));
+        auto& tabs = shell->getTracksTabs();
+        tabs.setCurrentTabIndex (tabs.indexOfTab ("Routing"));
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            graph = find<RoutingGraphPanel>();
+            return graph != nullptr && node ("Multi") != nullptr;
+        }, 5000)) << labels();
+        pumpMessages (30);
+    }
+};
+
+// The node menu's "Instrument outputs..." shows the shell's menu of the
+// plug-in's extra outputs, and a target chosen there is stored for that output.
+TEST_F (RoutingInstrumentOutputs, TheNodeMenuRoutesTheInstrumentsExtraOutput)
+{
+    // The stored file is not on this machine: the track's engine slot gets a stand-in with two outputs.
+    engine.setCurrentTrack (1);
+    auto multi = std::make_unique<VirodadTest::FakePluginInstance> (VirodadTest::FakePluginInstance::Buses()
+                                                                       .withOutput ("Main", juce::AudioChannelSet::stereo())
+                                                                       .withOutput ("Room mics", juce::AudioChannelSet::stereo()));
+    multi->name = "Multi";
+    engine.setInstrument (std::move (multi));
+    pumpMessages (10);
+
+    rightClickNode ("Multi", "Instrument outputs...");
+    ASSERT_TRUE (chooseOpenMenuItem ("Instrument outputs..."));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Room mics") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Room mics"));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Verb Bus") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    EXPECT_NE (openMenuItem ("None"), nullptr);
+    ASSERT_TRUE (chooseOpenMenuItem ("Verb Bus"));
+    const auto stored = [&] { return shell->getStore().getState().tracks[1].instrumentAuxOutputTargets; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! stored().empty() && ! stored()[0].empty(); }, 3000)) << "nothing stored";
+    EXPECT_EQ (stored()[0], std::vector<juce::int64> {44}) << "the bus's track id";
 }
 } // namespace

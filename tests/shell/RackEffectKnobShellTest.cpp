@@ -177,7 +177,6 @@ TEST_F (RackEffectKnob, TheLimitersCurveFlattensAtTheCeilingOnItsOutputScale)
 }
 } // namespace
 
-
 #include "widgets/ThemedComboBox.h"
 
 namespace

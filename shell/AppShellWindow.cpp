@@ -137,6 +137,7 @@ void AppShell::showStatus (const juce::String& text, int holdMs)
 {
     statusLabel.setText (text, juce::dontSendNotification);
     statusHoldUntil = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (1, holdMs);
+    shownInstrumentStatus.clear(); // so the line comes back once the hold ends
 }
 
 void AppShell::setBrowserVisible (bool visible)

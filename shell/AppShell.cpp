@@ -25,6 +25,7 @@
 #include "app/audio/TestAudioDevice.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsFormat.h"
+#include "shell/editors/PianoRollSettings.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "remote/server/ControlServerStart.h"
 #include "widgets/GuardableDialogWindow.h"
@@ -503,7 +504,9 @@ void AppShell::loadSettings()
     context.midiDeviceHandler = midiController != nullptr;
     context.browser = true; // the browser column is a member: its favourites and links are kept
     context.arrangement = true; // so is the arrangement: its header column width is kept
+    context.pianoRoll = true;   // and the piano roll, whose quantize and guide choices are kept
     const auto report = settings.load (values, context);
+    Virodad::applyPianoRollSettings (pianoRoll, values);
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
     {
@@ -580,6 +583,7 @@ void AppShell::saveSettings()
     values.arrangementSnapPreset = getArrangementGridChoice();
     values.pianoRollSnapPreset = getPianoRollGridChoice();
     storeTrackPresetPickerSettings();
+    Virodad::collectPianoRollSettings (pianoRoll, values);
     if (midiController != nullptr)
     {
         write ("[Settings] Saving MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));

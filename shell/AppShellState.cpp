@@ -36,6 +36,7 @@
 #include "shell/EffectSelectionHost.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "shell/SampleEditorStoreBinding.h"
+#include "store/actions/ClipActions.h"
 #include "shell/ShellControlServer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
@@ -121,6 +122,8 @@ void AppShell::buildContentEditors()
     sampleEditor->contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
     contentEditors.registerEditor (sampleEditor.get());
+    contentEditors.wireEditorCallbacks (&pianoRoll);
+    contentEditors.wireEditorCallbacks (sampleEditor.get());
     contentEditors.setSampleEditorSidePanel (&sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*sampleEditor, store, &engine);
     sampleBinding->knownSampleCopy = [this] (const juce::String& path) { return projectSamples.knownCopyOf (path); };
@@ -188,6 +191,21 @@ void AppShell::buildContentEditors()
         else if (id != 0)
             startPlayback (Virodad::PlaySource::sampleClip, id);
     };
+    // A gain-handle drag is heard in this clip's running sample preview at once.
+    sampleEditor->onLivePreviewGain = [this] (juce::int64 id, float gain)
+    {
+        auto& loop = engine.loopState;
+        if (id != 0 && loop.kind.load() == LoopStateManager::samplePreview && loop.source.load() == id)
+            loop.setSampleGain (gain);
+    };
+    // The editor's notes hold the status line for two seconds; an empty one lets it go.
+    sampleEditor->onStatusMessage = [this] (const juce::String& text)
+    {
+        if (text.isNotEmpty())
+            showStatus (text, 2000);
+        else
+            statusHoldUntil = 0;
+    };
     // The piano roll's play button does the same for a notes clip.
     pianoRoll.onPlayClip = [this]
     {
@@ -211,6 +229,15 @@ void AppShell::buildContentEditors()
     };
     contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
     { handleEditorLoopRangeChanged (editor, start, end); };
+    // A name typed into an editor's clip name renames the open clip.
+    contentEditors.onEditorRenamed = [this] (Virodad::IContentEditor*, const juce::String& name)
+    {
+        if (activeContent == nullptr || store.getState().findContent (activeContent->uniqueId) == nullptr)
+            return;
+        store.dispatch (VirodadStore::RenameContentAction{activeContent->uniqueId, name,
+                                                          VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
+        refreshArrangementAndMixerViews();
+    };
     // The freeze pill names its track by id: the index is looked up when it is pressed.
     contentEditors.onRefreezeTrack = [this] (juce::int64 trackId)
     {
@@ -229,6 +256,7 @@ void AppShell::buildContentEditors()
     beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*beatsEditor, store, engine);
     wireBeatsEditorShellCallbacks();
     contentEditors.registerEditor (beatsEditor.get());
+    contentEditors.wireEditorCallbacks (beatsEditor.get());
     beatsBinding->startKitUnpacking ({DrumkitLibrary::installedKitsFolder(), DrumkitLibrary::userKitsFolder()},
                                      DrumkitArchive::kitCacheFolder());
 

@@ -16,6 +16,9 @@
 #include "shell/ToolbarText.h"
 #include "theme/ThemePalette.h"
 #include "shell/ShellMixer.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/PanelFocusOverlay.h"
+#include "widgets/SongwritingPartnerPanel.h"
 #include "shell/ShellTitleBar.h"
 #include "shell/ShellControlServer.h"
 #include "widgets/ToastNotification.h"
@@ -137,6 +140,7 @@ void AppShell::showStatus (const juce::String& text, int holdMs)
 {
     statusLabel.setText (text, juce::dontSendNotification);
     statusHoldUntil = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (1, holdMs);
+    shownInstrumentStatus.clear(); // so the line comes back once the hold ends
 }
 
 void AppShell::setBrowserVisible (bool visible)
@@ -231,6 +235,19 @@ void AppShell::paintOverChildren (juce::Graphics& g)
     paintMeter.endFrame();
     if (Virodad::ThemedDialog::openTopLevelDialogCount() > 0)
         g.fillAll (juce::Colour (4, 4, 4).withAlpha (0.75f));
+    // A loading project or a full-window overlay has the window to itself.
+    if ((projectLifecycle != nullptr && (projectLifecycle->isLoading() || projectLifecycle->isLoadingOverlayVisible()))
+        || (progressOverlay != nullptr && progressOverlay->isVisible()))
+        return;
+    Virodad::PanelFocusOverlay overlay;
+    overlay.panels = {tracksTabs.getBounds(), values.browserPanelVisible ? browserSlot->getBounds() : juce::Rectangle<int>(),
+                      values.bottomPanelVisible ? bottomTabs.getBounds() : juce::Rectangle<int>()};
+    overlay.activePanel = activePanel;
+    overlay.dimPercent = values.focusDimPercent;
+    overlay.outline = ThemePalette::instance().accent.primary;
+    if (partnerWindow != nullptr && partnerWindow->isVisible())
+        overlay.floating.push_back (partnerWindow->getBounds());
+    Virodad::paintPanelFocusOverlay (g, overlay);
 }
 
 void AppShell::resized()

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 
+#include "widgets/KnobValueText.h"
 #include "widgets/StoreLinkProviders.h"
 #include "shell/MidiController.h"
 
@@ -29,6 +30,16 @@ void AppShell::installControlProviders()
     MappedControlHelpers::installStoreLinkProviders (store);
     MappedControlHelpers::midiInputNamesProvider() = [safe = juce::WeakReference<AppShell> (this)]
     { return safe != nullptr ? safe->midiInputNamesForLinks() : juce::StringArray{"Any Input"}; };
+    // A knob's name and value, held in the status line for three seconds.
+    MappedControlHelpers::showValueReadout() =
+        [safe = juce::WeakReference<AppShell> (this)] (juce::Component& control, const juce::String& name)
+    {
+        auto* slider = dynamic_cast<juce::Slider*> (&control);
+        if (safe == nullptr || slider == nullptr)
+            return;
+        if (const auto text = Virodad::valueReadoutText (*slider, name); text.isNotEmpty())
+            safe->showStatus (text, 3000);
+    };
 }
 
 // Before the store goes: no control may load or save links through it then.
@@ -36,4 +47,5 @@ void AppShell::uninstallControlProviders()
 {
     MappedControlHelpers::uninstallStoreLinkProviders();
     MappedControlHelpers::midiInputNamesProvider() = nullptr;
+    MappedControlHelpers::showValueReadout() = nullptr;
 }

@@ -23,6 +23,9 @@ void AppShell::wirePianoRollCallbacks()
         if (sidePanels != nullptr)
             sidePanels->setPianoRollPanelToggled (shown);
     };
+    // Its quantize options and harmony guide are preferences: kept at once.
+    pianoRoll.onQuantizeSettingsChanged = [this] { saveSettings(); };
+    pianoRoll.onHarmonyGuideChanged = [this] { saveSettings(); };
     // A MIDI file dropped on the roll replaces the shown clip's notes and names it.
     pianoRoll.onMidiFileDropped = [this] (juce::int64 id, const juce::File& file)
     {

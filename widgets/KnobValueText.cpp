@@ -111,4 +111,21 @@ bool parseKnobValueText (const MappedKnob& knob, const juce::String& text, doubl
     value = suffix == "s" ? seconds : seconds * 1000.0;
     return true;
 }
+juce::String valueReadoutText (juce::Slider& slider, const juce::String& fallbackName)
+{
+    auto name = slider.getName();
+    if (name.isEmpty())
+        name = slider.getComponentID();
+    if (name.isEmpty())
+        name = fallbackName;
+    if (name.isNotEmpty())
+        name = name.substring (0, 1).toUpperCase() + name.substring (1);
+    juce::String text;
+    const auto* knob = dynamic_cast<const MappedKnob*> (&slider);
+    if (knob == nullptr || !formatKnobValueText (*knob, slider.getValue(), text))
+        text = slider.getTextFromValue (slider.getValue()).trim();
+    if (text.isEmpty())
+        return {};
+    return name.isNotEmpty() ? name + ": " + text : text;
+}
 } // namespace Virodad

@@ -4,6 +4,11 @@
 
 class MappedKnob;
 
+namespace juce
+{
+class Slider;
+}
+
 namespace Virodad
 {
 // 2 decimals below 10 in magnitude, 1 below 100, else none; trailing zeros
@@ -19,4 +24,9 @@ bool formatKnobValueText (const MappedKnob& knob, double value, juce::String& te
 // and "ms" (a typed "s" or "ms" decides; otherwise the number is in the
 // unit the current value is shown in). False for other suffixes.
 bool parseKnobValueText (const MappedKnob& knob, const juce::String& text, double& value);
+
+// The value read-out's line for a slider: its name (component name, else
+// component id, else fallbackName; first letter upper case), ": " and its
+// value text; the text alone without a name, empty without a text.
+juce::String valueReadoutText (juce::Slider& slider, const juce::String& fallbackName);
 } // namespace Virodad

@@ -76,6 +76,11 @@ public:
     std::function<void()> onOpenInWindow;
     // A copied automation lane that a row's "Paste automation" can take.
     std::function<bool()> hasAutomationClipboard;
+    // An automation value as the track's target names it, and typed text read
+    // back as a value (none: not one); unset, the rows show percentages.
+    std::function<juce::String (int track, const juce::String& parameterId, float value)> formatAutomationValue;
+    std::function<std::optional<float> (int track, const juce::String& parameterId, const juce::String& text)>
+        parseAutomationValue;
     // The process-wide automation row size (0 small, 1 medium, 2 large) the rows' menus tick.
     void setAutomationLaneSize (int size);
     // The selected tracks in row order (the menus act on them all).

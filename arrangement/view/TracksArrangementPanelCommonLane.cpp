@@ -74,6 +74,13 @@ void TracksArrangementPanel::wireCommonLaneCallbacks (TrackLaneComponent& lane)
     // has no hide for them, so the panel forgets the row it showed.
     lane.onClipAutomationHidden = [this] (int track, juce::int64, const juce::String& id) { hideClipAutomationRow (track, id); };
     lane.hasAutomationClipboard = [this] { return hasAutomationClipboard && hasAutomationClipboard(); };
+    lane.formatAutomationValue = [this] (int track, const juce::String& id, float value)
+    {
+        return formatAutomationValue ? formatAutomationValue (track, id, value)
+                                     : juce::String (juce::roundToInt (value * 100.0f)) + "%";
+    };
+    lane.parseAutomationValue = [this] (int track, const juce::String& id, const juce::String& text)
+    { return parseAutomationValue ? parseAutomationValue (track, id, text) : std::optional<float>(); };
     // Only a lane that shows the target as a track row hides it: a toggle would show it otherwise.
     lane.onAutomationLaneHidden = [this] (int track, const juce::String& id)
     {

@@ -260,6 +260,11 @@ void AppShell::buildArrangement()
     };
     arrangementPanel->hasAutomationClipboard = [this]
     { return arrangementPresenter != nullptr && arrangementPresenter->hasAutomationClipboard(); };
+    // Automation points read and typed in the units of the track's targets.
+    arrangementPanel->formatAutomationValue = [this] (int track, const juce::String& id, float value)
+    { return formatAutomationValue (track, id, value); };
+    arrangementPanel->parseAutomationValue = [this] (int track, const juce::String& id, const juce::String& text)
+    { return parseAutomationValueText (track, id, text); };
     // A shared session's locks and edit scopes; without one every edit is allowed.
     arrangementPanel->getResourceLockState = [this] (const juce::String& scope) { return getResourceLockState (scope); };
     arrangementPanel->requestResourceLock = [this] (const juce::String& scope, bool take) { requestResourceLock (scope, take); };

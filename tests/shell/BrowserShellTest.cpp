@@ -84,10 +84,16 @@ TEST_F (BrowserShellTest, TheBrowserColumnListsTheBuiltInDevicesAndKeepsFavourit
                           .getParentDirectory().getChildFile ("screenshots/browser_in_shell.png");
     shot.getParentDirectory().createDirectory();
     EXPECT_TRUE (Virodad::writePngFile (image, shot));
-    // The column is painted in the browser's own colour, not left empty.
+    // The column is painted in the browser's own colour, not left empty (seen
+    // through the focus dimming while the tracks area is the active panel).
     const auto b = panel.getBoundsInParent();
-    EXPECT_EQ (image.getPixelAt (b.getX() + 4, b.getBottom() - 4).getARGB(),
-               ThemePalette::instance().browser.background.getARGB());
+    ASSERT_NE (shell->getActivePanel(), 1);
+    const auto expected = ThemePalette::instance().browser.background.interpolatedWith (
+        juce::Colour (40, 40, 45), (float) shell->settingsValues().focusDimPercent / 100.0f);
+    const auto shown = image.getPixelAt (b.getX() + 4, b.getBottom() - 4);
+    EXPECT_LE (std::abs (shown.getRed() - expected.getRed()) + std::abs (shown.getGreen() - expected.getGreen())
+                   + std::abs (shown.getBlue() - expected.getBlue()), 3)
+        << shown.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
 }
 
 TEST_F (BrowserShellTest, ASampleDoubleClickedInTheBrowserBecomesATrackInOneUndoStep)

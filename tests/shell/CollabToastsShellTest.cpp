@@ -35,11 +35,19 @@ TEST_F (CollabToasts, TheSevenNewestNoticesAreAllInSight)
     juce::Thread::sleep (200); // past the fade-in
     pumpMessages (5);
     const auto image = window.createComponentSnapshot (window.getLocalBounds());
+    // A dot over a panel the user is not working in is seen through the window's focus dimming.
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= 1 && std::abs (a.getGreen() - b.getGreen()) <= 1
+               && std::abs (a.getBlue() - b.getBlue()) <= 1;
+    };
+    const float dim = (float) shell->settingsValues().focusDimPercent / 100.0f;
     const auto shows = [&] (juce::Colour c)
     {
+        const auto dimmed = c.interpolatedWith (juce::Colour (40, 40, 45), dim);
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = image.getWidth() - 300; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getARGB() == c.getARGB())
+                if (const auto p = image.getPixelAt (x, y); p.getARGB() == c.getARGB() || near (p, dimmed))
                     return true;
         return false;
     };

@@ -2,11 +2,13 @@
 // side-panel toggle is offered for a notes clip, the arpeggiator shows
 // beside the roll and the toggle closes it; a popped-out tab's window keeps
 // its minimum size on a small screen; the roll's play button previews its
-// clip and a MIDI file dropped on it replaces the clip's notes.
+// clip and a MIDI file dropped on it replaces the clip's notes; its quantize
+// and harmony choices are kept in the settings and come back at the next start.
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/ArpeggiatorPanel.h"
+#include "app/settings/SettingsFile.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/ProjectWindowFixture.h"
 
@@ -192,5 +194,45 @@ TEST_F (ContentSidePanelShell, AMidiFileDroppedOnTheRollReplacesTheClipsNotesAsO
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
     EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Replace clip from MIDI"))
         << shell->getStore().getUndoLabels().joinIntoString ("|");
+}
+
+TEST_F (ContentSidePanelShell, TheRollsQuantizeAndHarmonyChoicesAreSavedAndComeBackAtTheNextStart)
+{
+    ASSERT_TRUE (openTheClip());
+    auto& roll = shell->getPianoRoll();
+    const auto stored = []
+    {
+        auto xml = juce::parseXML (Virodad::settingsFile());
+        return xml != nullptr ? std::shared_ptr<juce::XmlElement> (xml.release()) : nullptr;
+    };
+
+    // The quantize button's arrow (a right press) opens its options.
+    clickAt (roll.getQuantizeButton(), roll.getQuantizeButton().getLocalBounds().getCentre().toFloat(), {},
+             juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Note ends only") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Note ends only"));
+    auto xml = stored();
+    ASSERT_NE (xml, nullptr) << "nothing saved";
+    ASSERT_NE (xml->getChildByName ("PianoRollQuantize"), nullptr) << xml->toString();
+    EXPECT_EQ (xml->getChildByName ("PianoRollQuantize")->getStringAttribute ("target"), "end");
+
+    // The harmony selector, chosen from its list.
+    auto& harmony = roll.getHarmonyCombo();
+    click (harmony);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Chords") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Chords"));
+    ASSERT_EQ (harmony.getText(), "Chords");
+    xml = stored();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("pianoRollHarmonyGuide"), "chords");
+    EXPECT_EQ (xml->getChildByName ("PianoRollQuantize")->getStringAttribute ("target"), "end") << "kept";
+
+    // The next start shows both in its roll.
+    closeShell();
+    auto next = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_EQ (next->getPianoRoll().getRoll().getQuantizeSettings().target, 2);
+    EXPECT_EQ (next->getPianoRoll().getHarmonyCombo().getText(), "Chords");
+    EXPECT_EQ (next->getPianoRoll().getRoll().getGuideMode(), 2);
 }
 } // namespace

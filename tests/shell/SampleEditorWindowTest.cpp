@@ -1,8 +1,10 @@
 // The sample editor in the running window, on an audio clip of a project
 // written by hand: stretching to the project tempo reads the file's own beat,
-// the playtime popup starts from the option the clip's edit used, and the
-// pointer draws a line with its read-out over the waveform.
+// the playtime popup starts from the option the clip's edit used, the
+// pointer draws a line with its read-out over the waveform, a gain drag is
+// heard in the running preview and the editor's notes reach the status line.
 
+#include "editors/sample/SampleHandleDrag.h"
 #include "editors/sample/SampleOpsSliderPopup.h"
 #include "editors/sample/SampleSlicePopup.h"
 #include "editors/sample/WaveformComponent.h"
@@ -10,6 +12,7 @@
 #include "shell/ProjectWindowFixture.h"
 #include "support/MouseEvents.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "widgets/EditableClipNameLabel.h"
 #include "widgets/ThemedDialogContents.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -34,6 +37,19 @@ void writeClicks (const juce::File& file, double bpm)
         for (double t = 0.0; t < 8.0; t += 60.0 / bpm)
             for (int i = 0; i < 300; ++i)
                 buffer.setSample (0, (int) (t * rate) + i, 0.9f * std::exp (-i / 60.0f) * (i % 2 == 0 ? 1.0f : -1.0f));
+    juce::WavAudioFormat wav;
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+// Eight seconds of a held tone.
+void writeTone (const juce::File& file, double hz)
+{
+    juce::AudioBuffer<float> buffer (1, (int) (rate * 8.0));
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, 0.4f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate));
     juce::WavAudioFormat wav;
     file.deleteFile();
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
@@ -106,6 +122,10 @@ protected:
         ShellHomeFixture::SetUp();
         const auto file = home.getChildFile (fileName);
         writeClicks (file, bpm);
+        return openOnFile (file, slices);
+    }
+    TrackContent* openOnFile (const juce::File& file, const juce::String& slices = "[]")
+    {
         if (!openWindow (projectWith (file, slices)))
             return nullptr;
         shell->setBottomPanelVisible (true);
@@ -389,5 +409,98 @@ TEST_F (SampleEditorWindow, AClipResizedOnItsLaneReloadsTheEditorThatShowsIt)
         << "the clip was not resized: " << shell->getStore().getState().findContent (611)->lengthBeats;
     EXPECT_GT (editor.getReloadCount(), reloadsBefore) << "the editor still shows the clip as it was";
     EXPECT_EQ (editor.getContent(), 611);
+}
+} // namespace
+
+namespace
+{
+// A range drawn over the waveform becomes the project's loop and starts the
+// clip's own sample preview over it; dragging the gain handle is heard in
+// that preview at once, before the mouse is let go.
+TEST_F (SampleEditorWindow, AGainHandleDragIsHeardInTheRunningSamplePreviewAtOnce)
+{
+    ASSERT_NE (openOn ("gain.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    const float y = view.getHeight() * 0.6f, from = view.secondsToX (0.5), to = view.secondsToX (2.5);
+    press (view, {from, y});
+    for (int step = 1; step <= 4; ++step)
+        dragTo (view, {from + (to - from) * (float) step / 4.0f, y});
+    release (view, {to, y});
+    auto& loop = engine.loopState;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loop.kind.load() == LoopStateManager::samplePreview; }, 3000))
+        << "no sample preview: selection " << editor.getSelection().first << ".." << editor.getSelection().second;
+    ASSERT_EQ (loop.source.load(), 611);
+    const auto& project = shell->getStore().getState().project;
+    EXPECT_EQ (project.loopOwnerContentId, 611) << "the range is the project's loop, owned by the clip";
+    EXPECT_NEAR (project.loopStartBeat, 1.0, 0.05);
+    EXPECT_NEAR (project.loopEndBeat, 5.0, 0.05);
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Set loop range"))
+        << shell->getStore().getUndoLabels().joinIntoString ("|");
+    ASSERT_FLOAT_EQ (loop.samplePayload.readForMessageThread()->gain, 1.0f);
+
+    const auto handle = view.handleBounds (Virodad::dragGain).getCentre();
+    press (view, handle);
+    for (int step = 1; step <= 4; ++step)
+        dragTo (view, handle - juce::Point<float> (0.0f, 5.0f * (float) step));
+    const float heard = loop.samplePayload.readForMessageThread()->gain;
+    const float clipGain = shell->getActiveContent()->sampleGain;
+    release (view, handle - juce::Point<float> (0.0f, 20.0f));
+    EXPECT_GT (clipGain, 1.05f) << "the drag did not raise the gain";
+    EXPECT_FLOAT_EQ (heard, clipGain) << "the running preview still plays the gain it started with";
+}
+
+// A pitch note double-clicked in the pitch view is snapped, and the editor's
+// note about it holds the status line for two seconds before the line goes
+// back to the instrument status.
+TEST_F (SampleEditorWindow, ThePitchEditorsNoteHoldsTheStatusLineForTwoSeconds)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("tone.wav");
+    writeTone (file, 165.0); // played an octave up by the clip's resample: E4
+    ASSERT_NE (openOnFile (file), nullptr);
+    auto& editor = shell->getSampleEditor();
+    click (editor.getViewSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Pitch") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Pitch"));
+    auto& view = editor.getWaveformView(); // the pitch view is a view of its own
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getShownContour() != nullptr && !view.getPitchLaneNotes().empty(); },
+                                    20000))
+        << "no pitch analysis";
+    pumpMessages (5);
+    const auto note = view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre();
+    auto& status = shell->getStatusLabel();
+    ASSERT_TRUE (view.getLocalBounds().toFloat().contains (note)) << note.toString();
+    doubleClickAt (view, note);
+    ASSERT_TRUE (status.getText().startsWith ("Pitch: ")) << status.getText();
+    const auto said = status.getText();
+    const auto shownAt = juce::Time::getMillisecondCounter();
+    pumpMessagesUntil ([] { return false; }, 800);
+    EXPECT_EQ (status.getText(), said) << "the line let the note go early";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return status.getText().startsWith ("Instrument: "); }, 4000))
+        << "the line kept " << status.getText();
+    EXPECT_GE (juce::Time::getMillisecondCounter() - shownAt, 1900u);
+}
+} // namespace
+
+namespace
+{
+TEST_F (SampleEditorWindow, ANameTypedIntoTheEditorsClipNameRenamesTheClip)
+{
+    ASSERT_NE (openOn ("named.wav", 120.0), nullptr);
+    auto* title = find<Virodad::EditableClipNameLabel>();
+    ASSERT_NE (title, nullptr);
+    ASSERT_EQ (title->getLabel().getText(), "Groove");
+    doubleClickAt (title->getLabel(), title->getLabel().getLocalBounds().getCentre().toFloat());
+    auto* field = title->getLabel().getCurrentTextEditor();
+    ASSERT_NE (field, nullptr) << "the name did not open for editing";
+    const auto undoBefore = shell->getStore().getUndoCount();
+    field->setText ("Groove B", true);
+    key (juce::KeyPress::returnKey);
+    ASSERT_EQ (title->getLabel().getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (shell->getStore().getState().findContent (611)->name, "Groove B");
+    EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Rename clip"))
+        << shell->getStore().getUndoLabels().joinIntoString ("|");
 }
 } // namespace

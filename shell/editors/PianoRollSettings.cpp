@@ -1,0 +1,39 @@
+#include "shell/editors/PianoRollSettings.h"
+
+#include "app/settings/SettingsValues.h"
+#include "editors/PianoRollContainer.h"
+
+namespace Virodad
+{
+namespace
+{
+// Stored texts by the roll's numbers: targets 0..3 and guide modes 0 off, 1 scale, 2 chords, 3 both.
+const juce::StringArray quantizeTargets{"start", "startAndEnd", "end", "length"};
+const juce::StringArray guideModes{"off", "scale", "chords", "both"};
+} // namespace
+
+void applyPianoRollSettings (PianoRollContainer& roll, const SettingsValues& values)
+{
+    const auto& stored = values.pianoRollQuantize;
+    QuantizeSettings q;
+    q.value = stored.value;
+    q.target = juce::jmax (0, quantizeTargets.indexOf (stored.target));
+    q.strength = stored.strength;
+    q.swing = stored.swing;
+    roll.setQuantizeSettings (q);
+    const int mode = guideModes.indexOf (values.pianoRollHarmonyGuide);
+    roll.setHarmonyGuide (mode >= 0 ? mode : 1);
+}
+
+void collectPianoRollSettings (const PianoRollContainer& roll, SettingsValues& values)
+{
+    const auto& q = roll.getRoll().getQuantizeSettings();
+    values.pianoRollQuantize.value = q.value;
+    values.pianoRollQuantize.target = quantizeTargets[juce::jlimit (0, 3, q.target)];
+    values.pianoRollQuantize.strength = q.strength;
+    values.pianoRollQuantize.swing = q.swing;
+    values.pianoRollHarmonyGuide = guideModes[juce::jlimit (0, 3, roll.getRoll().getGuideMode())];
+    values.hZoom = roll.getRoll().getHorizontalZoom();
+    values.vZoom = roll.getRoll().getVerticalZoom();
+}
+} // namespace Virodad

@@ -731,6 +731,81 @@ TEST_F (EditorWindowsFixture, ACompressorsDetailWindowShowsItsSidechainButton)
     pumpMessages (5);
 }
 
+namespace
+{
+template <typename Kind>
+Kind* findChildOfKind (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Kind*> (child))
+            return found;
+        if (auto* deeper = findChildOfKind<Kind> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+juce::Colour pixelOf (juce::Component& c, int x, int y)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f).getPixelAt (x, y);
+}
+} // namespace
+
+// The multiband window's add-band button and its band's listen button as the
+// user sees them: a filled add button whose press darkens it and whose plus
+// is white; a listen button that is a faint dark wash while off and a deep
+// accent while on.
+TEST_F (EditorWindowsFixture, TheMultibandWindowsAddAndListenButtonsLookAsTheyShould)
+{
+    const auto bands = juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200.0, "high": 2000.0}]})");
+    store().dispatch (AddInternalEffectAction{1, "multiband", -1, bands, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    pumpMessages (5);
+    auto* add = findChildOfKind<EQAddBandButton> (shown->getView());
+    auto* listen = findChildOfKind<EQListenButton> (shown->getView());
+    ASSERT_NE (add, nullptr);
+    ASSERT_NE (listen, nullptr);
+    ASSERT_GE (add->getWidth(), 12);
+    ASSERT_GE (listen->getWidth(), 12);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("multiband-window.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (shown->getView().createComponentSnapshot (shown->getView().getLocalBounds()), out);
+    }
+
+    const auto& palette = ThemePalette::instance();
+    const int h = add->getHeight() / 2;
+    EXPECT_EQ (pixelOf (*add, 0, h).getAlpha(), 255) << "filled to its edge";
+    const auto plus = pixelOf (*add, add->getWidth() / 2, h);
+    EXPECT_NEAR (plus.getRed(), 0.85f * 255 + 0.15f * palette.button.background.getRed(), 3.0f);
+    EXPECT_NEAR (plus.getRed(), plus.getBlue(), 2) << "white";
+    const auto idle = pixelOf (*add, 3, h);
+    add->setState (juce::Button::buttonDown);
+    const auto pressed = pixelOf (*add, 3, h);
+    add->setState (juce::Button::buttonNormal);
+    EXPECT_LT (pressed.getBrightness(), idle.getBrightness()) << "a press darkens";
+
+    listen->setToggleState (false, juce::dontSendNotification);
+    const auto off = pixelOf (*listen, 1, listen->getHeight() / 2);
+    EXPECT_NEAR (off.getAlpha(), 0.55f * 255, 3.0f);
+    EXPECT_NEAR (off.getRed(), 0x15, 2);
+    listen->setToggleState (true, juce::dontSendNotification);
+    const auto on = pixelOf (*listen, 1, listen->getHeight() / 2);
+    listen->setToggleState (false, juce::dontSendNotification);
+    const auto lit = palette.accent.primary.darker (0.35f);
+    EXPECT_EQ (on.getAlpha(), 255);
+    EXPECT_NEAR (on.getRed(), lit.getRed(), 2);
+    EXPECT_NEAR (on.getGreen(), lit.getGreen(), 2);
+    EXPECT_NEAR (on.getBlue(), lit.getBlue(), 2);
+}
+
 TEST_F (EditorWindowsFixture, ADetailWindowsSidechainMenuKeysTheSlotWhereItIsNow)
 {
     store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});

@@ -27,6 +27,7 @@
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GenericPluginEditor.h"
+#include "widgets/MappedControlHelpers.h"
 #include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
@@ -729,6 +730,64 @@ TEST_F (EditorWindowsFixture, ACompressorsDetailWindowShowsItsSidechainButton)
     ext.triggerClick();
     EXPECT_TRUE (pumpMessagesUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 3000)) << "the menu opened";
     pumpMessages (5);
+}
+
+namespace
+{
+template <typename Kind>
+void collectChildrenOfKind (juce::Component& parent, std::vector<Kind*>& out)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Kind*> (child))
+            out.push_back (found);
+        collectChildrenOfKind<Kind> (*child, out);
+    }
+}
+
+template <typename Kind>
+std::vector<Kind*> findChildrenOfKind (juce::Component& parent)
+{
+    std::vector<Kind*> out;
+    collectChildrenOfKind (parent, out);
+    return out;
+}
+} // namespace
+
+// The compressor's engine buttons take controller links: a value of a half
+// or more picks the button's engine, below a half goes back to Opto; either
+// reaches the project's effect state.
+TEST_F (EditorWindowsFixture, ACompressorsEngineButtonsFollowAControllerLink)
+{
+    const auto legacy = juce::JSON::parse (R"({"mode": 0, "peakReduction": 0.3, "gainDb": 12.0})");
+    store().dispatch (AddInternalEffectAction{1, "compressor", -1, legacy, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* compressor = dynamic_cast<CompressorInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (compressor, nullptr);
+    pumpMessages (5);
+    auto linked = [&] (const juce::String& text) -> MappedControlHelpers::KeyboardMappedControl* {
+        for (auto* b : findChildrenOfKind<juce::TextButton> (*compressor))
+            if (b->getButtonText() == text)
+                return dynamic_cast<MappedControlHelpers::KeyboardMappedControl*> (b);
+        return nullptr;
+    };
+    auto stored = [&] { return store().getState().tracks[1].effects[0].internalState; };
+    for (const char* name : {"Legacy", "Opto", "VCA"})
+        ASSERT_NE (linked (name), nullptr) << name << " takes a controller link";
+    EXPECT_TRUE (linked ("Legacy")->getComponent()->isVisible()) << "the stored state keeps the older engine";
+
+    linked ("VCA")->setValueFromMapping (1.0, 1.0, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) stored().getProperty ("mode", -1) == 1; }));
+
+    linked ("VCA")->setValueFromMapping (0.0, 0.0, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) stored().getProperty ("mode", -1) == 0; }));
+    EXPECT_EQ ((int) stored().getProperty ("optoVersion", 1), 2) << "Opto, not the older engine";
+    pumpMessages (5);
+    EXPECT_FALSE (linked ("Legacy")->getComponent()->isVisible());
 }
 
 namespace

@@ -232,11 +232,7 @@ CompressorInternalEffect::CompressorInternalEffect()
         auto& b = c.addButtons (
             engineNames[e], {engineNames[e]}, [this, e] { return (int) record.engine() == e ? 0.0 : -1.0; },
             [this, e] (double) { selectEngine ((CompressorState::Engine) e); },
-            [this] {
-                selectEngine (CompressorState::opto);
-                if (parts.controls.onEdited)
-                    parts.controls.onEdited();
-            });
+            resetAction ([this] { selectEngine (CompressorState::opto); }));
         b.buttons[0]->setTooltip (tips[e]);
         if (e == 0)
             b.shownWhen = [this] { return record.engine() == CompressorState::legacyOpto; };

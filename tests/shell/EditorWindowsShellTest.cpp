@@ -27,6 +27,7 @@
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GenericPluginEditor.h"
+#include "widgets/InternalEffectComponent.h"
 #include "widgets/MappedControlHelpers.h"
 #include "rack/RackTabComponent.h"
 
@@ -788,6 +789,54 @@ TEST_F (EditorWindowsFixture, ACompressorsEngineButtonsFollowAControllerLink)
     EXPECT_EQ ((int) stored().getProperty ("optoVersion", 1), 2) << "Opto, not the older engine";
     pumpMessages (5);
     EXPECT_FALSE (linked ("Legacy")->getComponent()->isVisible());
+}
+
+// The option buttons of the mode rows take controller links, and their reset
+// (a link value below a half, or "Reset" in their link menu) puts the mode
+// back to its default and reaches the project's effect state.
+TEST_F (EditorWindowsFixture, ModeButtonsOfTheEffectWindowsResetThroughTheirLinks)
+{
+    struct Case
+    {
+        const char* type;
+        const char* state;
+        const char* button;
+        const char* key;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"phaser", R"({"mode": 2, "stages": 12})", "Both", "mode", 2, 0},
+        {"phaser", R"({"mode": 2, "stages": 12})", "12", "stages", 12, 6},
+        {"jchorus", R"({"mode": 3})", "I+II", "mode", 3, 1},
+        {"maximize", R"({"mode": 2})", "Mode 2", "mode", 2, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.type) + " " + c.button);
+        const int slot = (int) store().getState().tracks[1].effects.size();
+        store().dispatch (AddInternalEffectAction{1, c.type, -1, juce::JSON::parse (c.state),
+                                                  makeActionUndoInfo ("Add effect", true, false)});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) engine.getTrack (1)->effectSlots.size() == slot + 1; }));
+        shell->ensureEffectEditor (slot, 1);
+        pumpMessages (5);
+        juce::Component* editor = nullptr;
+        for (auto& [key, entry] : windows().effectWindows)
+            if (auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (entry.window.get()))
+                if (auto* e = dynamic_cast<InternalEffectComponent*> (shown->getView().getEditor());
+                    e != nullptr && e->getEffectTypeId() == c.type)
+                    editor = e;
+        ASSERT_NE (editor, nullptr);
+        MappedControlHelpers::KeyboardMappedControl* linked = nullptr;
+        for (auto* b : findChildrenOfKind<juce::TextButton> (*editor))
+            if (b->getButtonText() == c.button)
+                linked = dynamic_cast<MappedControlHelpers::KeyboardMappedControl*> (b);
+        ASSERT_NE (linked, nullptr) << "takes a controller link";
+        auto stored = [&] { return (int) store().getState().tracks[1].effects[(size_t) slot].internalState.getProperty (c.key, -1); };
+        ASSERT_EQ (stored(), c.before);
+        linked->setValueFromMapping (0.0, 0.0, true);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return stored() == c.after; })) << stored();
+        EXPECT_FALSE (dynamic_cast<juce::Button*> (linked->getComponent())->getToggleState()) << "the button lets go";
+    }
 }
 
 namespace

@@ -27,6 +27,8 @@
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GenericPluginEditor.h"
+#include "browser/BrowserModels.h"
+#include "browser/BrowserPanel.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MappedControlHelpers.h"
 #include "rack/RackTabComponent.h"
@@ -632,6 +634,65 @@ TEST_F (EditorWindowsFixture, ARecordersTakeEditorClearsTheTakeAndIsHeardWhileIt
     EXPECT_FALSE (recorder->hasTakeAudio());
     EXPECT_EQ (editor.getContent(), 0);
     EXPECT_EQ (RecorderState::fromVar (recorder->getState()).name, "Pasted");
+}
+
+// A recorder's take goes into the project's "Samples" folder under a name no
+// file there has yet (a project opened again already holds takes named like
+// the new one), and shows among the project's samples in the browser.
+TEST_F (EditorWindowsFixture, ARecordersTakeNeverWritesOverAFileAlreadyInTheProject)
+{
+    ASSERT_TRUE (shell->ensureProjectSampleFolders());
+    const auto samples = shell->getSamplesFolder();
+    ASSERT_TRUE (samples.createDirectory());
+    std::vector<juce::File> older;
+    for (int n = 1; n <= 8; ++n)
+    {
+        older.push_back (samples.getChildFile ("Pasted_r" + juce::String (n) + ".wav"));
+        ASSERT_TRUE (older.back().replaceWithText ("an earlier take " + juce::String (n)));
+    }
+
+    store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* panel = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (panel, nullptr);
+    RecorderEffectProcessor* recorder = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        Virodad::forEachRecorderEffect (engine, [&] (RecorderEffectProcessor& r, int t, int)
+                                                                        { if (t == 1) recorder = &r; });
+                                        return recorder != nullptr;
+                                    }));
+    auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4410);
+    for (int i = 0; i < audio->getNumSamples(); ++i)
+        audio->setSample (0, i, 0.5f * std::sin (0.05f * (float) i)), audio->setSample (1, i, audio->getSample (0, i));
+    Virodad::SampleReplaceRequest paste;
+    paste.audio = audio;
+    paste.sampleRate = 44100.0;
+    paste.name = "Pasted";
+    auto& editor = panel->getSampleEditor();
+    ASSERT_TRUE (editor.onSampleReplace != nullptr);
+    editor.onSampleReplace (paste);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return RecorderState::fromVar (recorder->getState()).sampleFilePath.isNotEmpty(); }, 5000));
+    const juce::File written (RecorderState::fromVar (recorder->getState()).sampleFilePath);
+    EXPECT_TRUE (written.existsAsFile());
+    EXPECT_EQ (written.getParentDirectory(), samples);
+    for (int n = 0; n < (int) older.size(); ++n)
+    {
+        EXPECT_NE (written, older[(size_t) n]);
+        EXPECT_EQ (older[(size_t) n].loadFileAsString(), "an earlier take " + juce::String (n + 1)) << older[(size_t) n].getFileName();
+    }
+    const auto listed = shell->getBrowserPanel().getProjectSamplesModel();
+    ASSERT_NE (listed, nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    { return std::find (listed->samples.begin(), listed->samples.end(), written) != listed->samples.end(); }))
+        << "the take is among the project's samples";
+    for (const auto& f : older)
+        f.deleteFile();
 }
 
 TEST_F (EditorWindowsFixture, ADetailWindowsMixAndPanKeepTheSlotsOtherProperties)

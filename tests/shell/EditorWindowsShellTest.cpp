@@ -5,6 +5,8 @@
 #include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
+#include "effecteditors/VisualizerInternalEffect.h"
+#include "widgets/UiFrameClock.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/recorder/RecorderEffectProcessor.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -693,6 +695,33 @@ TEST_F (EditorWindowsFixture, ARecordersTakeNeverWritesOverAFileAlreadyInTheProj
         << "the take is among the project's samples";
     for (const auto& f : older)
         f.deleteFile();
+}
+
+// A visualizer's display in its window is fed and drawn on every n-th tick of
+// its 30 Hz clock when the window asks for fewer frames (the frame divisor).
+TEST_F (EditorWindowsFixture, AVisualizersDisplayFollowsTheFrameDivisor)
+{
+    store().dispatch (AddInternalEffectAction{1, "visualizer", -1, juce::JSON::parse (R"({"displayMode": 0})"),
+                                              makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* panel = dynamic_cast<VisualizerInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->canvas.isShowing() && panel->canvas.getPulls() > 0; }, 3000))
+        << "the waveform display is fed";
+    const int saved = Virodad::animationDivider.load();
+    for (const auto& [divisor, ticks, fed] : {std::tuple{3, 6, 2}, std::tuple{1, 3, 3}})
+    {
+        Virodad::animationDivider.store (divisor);
+        const int before = panel->canvas.getPulls();
+        for (int i = 0; i < ticks; ++i)
+            panel->onClockTick();
+        EXPECT_EQ (panel->canvas.getPulls() - before, fed) << "divisor " << divisor;
+    }
+    Virodad::animationDivider.store (saved);
 }
 
 TEST_F (EditorWindowsFixture, ADetailWindowsMixAndPanKeepTheSlotsOtherProperties)

@@ -228,8 +228,11 @@ CompressorInternalEffect::CompressorInternalEffect()
                           "VCA mode - a faster, more precise grip that holds transients in check."};
     for (int e = 0; e < 3; ++e)
     {
-        auto& b = c.addButtons (engineNames[e], {engineNames[e]}, [this, e] { return (int) record.engine() == e ? 0.0 : -1.0; },
-                                [this, e] (double) { selectEngine ((CompressorState::Engine) e); });
+        // A controller link below a half on any engine button goes back to Opto.
+        auto& b = c.addButtons (
+            engineNames[e], {engineNames[e]}, [this, e] { return (int) record.engine() == e ? 0.0 : -1.0; },
+            [this, e] (double) { selectEngine ((CompressorState::Engine) e); },
+            resetAction ([this] { selectEngine (CompressorState::opto); }));
         b.buttons[0]->setTooltip (tips[e]);
         if (e == 0)
             b.shownWhen = [this] { return record.engine() == CompressorState::legacyOpto; };

@@ -77,6 +77,17 @@ protected:
 
     void setVisualizer (EditorVisualizer& v, int height);
     void afterStateRead();
+    // An option button's reset action: the change, then the controls follow and
+    // the state is reported as after a click.
+    std::function<void()> resetAction (std::function<void()> change)
+    {
+        return [this, change = std::move (change)] {
+            change();
+            parts.controls.pull();
+            if (parts.controls.onEdited)
+                parts.controls.onEdited();
+        };
+    }
     // The sidebar's "Effect Mix" and "Effect Pan" knobs and their colours.
     void setupSidebarKnobs();
 
@@ -171,6 +182,17 @@ protected:
     void layoutCollapsedHeader() override;
     void setVisualizer (EditorVisualizer& v, int height);
     void afterStateRead();
+    // An option button's reset action: the change, then the controls follow and
+    // the state is reported as after a click.
+    std::function<void()> resetAction (std::function<void()> change)
+    {
+        return [this, change = std::move (change)] {
+            change();
+            parts.controls.pull();
+            if (parts.controls.onEdited)
+                parts.controls.onEdited();
+        };
+    }
 
     EditorPanelParts parts;
     int columns = 3, rowColumns = 1;

@@ -239,7 +239,8 @@ JChorusInternalEffect::JChorusInternalEffect() : AudioRecordEditor ("jchorus")
 {
     auto& c = parts.controls;
     auto& modes = c.addButtons ("Chorus mode", {"I", "II", "I+II", "CE-1"}, [this] { return record.mode - 1; },
-                                [this] (double v) { record.mode = juce::jlimit (1, 4, (int) v + 1); });
+                                [this] (double v) { record.mode = juce::jlimit (1, 4, (int) v + 1); },
+                                resetAction ([this] { record.mode = 1; }));
     const char* tips[] = {"Chorus I - the slower, gentler of the two circuits.", "Chorus II - faster and deeper than I.",
                           "Both chorus circuits at once, for the widest setting.",
                           "CE-1 style mode, for warmer BBD-flavoured modulation."};

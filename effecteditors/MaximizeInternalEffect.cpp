@@ -78,7 +78,8 @@ void MaximizeContourVisualizer::paintPicture (juce::Graphics& g)
 MaximizeInternalEffect::MaximizeInternalEffect() : SingleKnobEffectComponent ("maximize", "Maximize", 20.0, 11.0f, true)
 {
     modes = &parts.controls.addButtons ("Mode", {"Mode 1", "Mode 2"}, [this] { return record.mode == 2 ? 1.0 : 0.0; },
-                                        [this] (double v) { record.mode = v >= 0.5 ? 2 : 1; });
+                                        [this] (double v) { record.mode = v >= 0.5 ? 2 : 1; },
+                                        this->resetAction ([this] { record.mode = 1; }));
     modes->wholeRow = true;
     setView (contourView);
     setState (getDefaultState());

@@ -36,6 +36,8 @@ MidiRouterMidiEffect::MidiRouterMidiEffect()
     : InternalMidiEffectComponent ("MIDI Router"), noteNamingSubscription ([this] { updateNoteRangeButtons(); })
 {
     setSize (335, 320);
+    if (const juce::Colour blue (0xff4aa6ff); accentColour != blue)
+        accentColour = blue;
     addOutputButton.setTooltip (TRANS ("Add another track for this router to send MIDI to."));
     filterButton.setTooltip (TRANS ("Choose which kinds of MIDI message are allowed through."));
     lowNoteButton.setTooltip (TRANS ("Lowest note this router passes on. Notes below it reach no output."));

@@ -557,11 +557,11 @@ void MultibandVisualizer::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isPopupMenu())
     {
         if (h.band < 0)
-            showAddMenu (frequencyAt (e.position.x));
+            showAddBandMenu (frequencyAt (e.position.x));
         else
         {
             selectBand (h.band);
-            showBandMenu (h.band, e.getScreenPosition());
+            showBandContextMenu (h.band, e.getScreenPosition());
         }
         return;
     }
@@ -766,14 +766,8 @@ void MultibandVisualizer::handleBandMenuResult (int band, int id)
     {
         const int param = id - 1;
         const auto& inf = MultibandParams::info (param);
-        auto popup = std::make_unique<EQBandValueInputPopup> (MultibandParams::get (b, param), inf.minimum, inf.maximum);
-        popup->setName (paramTitle (param));
-        juce::Component::SafePointer<MultibandVisualizer> self (this);
-        popup->onCommit = [self, band, param] (float v) {
-            if (self != nullptr)
-                self->applyTypedValue (band, param, v);
-        };
-        juce::CallOutBox::launchAsynchronously (std::move (popup), localAreaToGlobal (badgeOf (band).toNearestInt()), nullptr);
+        showValuePopup (band, paramTitle (param), MultibandParams::get (b, param), inf.minimum, inf.maximum,
+                        [this, band, param] (float v) { applyTypedValue (band, param, v); });
         return;
     }
     if (id >= 100 && id < 100 + MultibandParams::count)
@@ -831,6 +825,19 @@ void MultibandVisualizer::applyTypedValue (int band, int param, float v)
     commit();
 }
 
+void MultibandVisualizer::showValuePopup (int band, const juce::String& title, float value, float minimum, float maximum,
+                                          std::function<void (float)> onValue)
+{
+    auto popup = std::make_unique<EQBandValueInputPopup> (value, minimum, maximum);
+    popup->setName (title);
+    juce::Component::SafePointer<MultibandVisualizer> self (this);
+    popup->onCommit = [self, onValue = std::move (onValue)] (float v) {
+        if (self != nullptr && onValue)
+            onValue (v);
+    };
+    juce::CallOutBox::launchAsynchronously (std::move (popup), localAreaToGlobal (badgeOf (band).toNearestInt()), nullptr);
+}
+
 juce::String MultibandVisualizer::paramTitle (int param)
 {
     static const char* const titles[] = {"Low Edge", "High Edge", "Threshold", "Ratio", "Knee",
@@ -838,7 +845,7 @@ juce::String MultibandVisualizer::paramTitle (int param)
     return titles[juce::jlimit (0, MultibandParams::count - 1, param)];
 }
 
-void MultibandVisualizer::showBandMenu (int band, juce::Point<int> screen)
+void MultibandVisualizer::showBandContextMenu (int band, juce::Point<int> screen)
 {
     const auto& b = workingState.bands[(size_t) band];
     juce::PopupMenu menu;
@@ -874,7 +881,7 @@ void MultibandVisualizer::showBandMenu (int band, juce::Point<int> screen)
     });
 }
 
-void MultibandVisualizer::showAddMenu (double hz)
+void MultibandVisualizer::showAddBandMenu (double hz)
 {
     float low = 0.0f, high = 0.0f;
     juce::PopupMenu menu;

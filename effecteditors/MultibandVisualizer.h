@@ -51,6 +51,13 @@ public:
     // The band context menu's ids: 1..9 a value pop-up for parameter id - 1,
     // 20 enabled, 21 ext, 23 reset, 24 remove, 100..109 link parameter id - 100.
     void handleBandMenuResult (int band, int id);
+    // The one-item "Add Band Here" menu at the mouse, and the band menu at a screen point.
+    void showAddBandMenu (double hz);
+    void showBandContextMenu (int band, juce::Point<int> screen);
+    // A value pop-up pointing at the band's badge; the value reaches the callback
+    // only while this graph exists.
+    void showValuePopup (int band, const juce::String& title, float value, float minimum, float maximum,
+                         std::function<void (float)> onValue);
     // Stores a typed value for band b's parameter (edges kept between the
     // neighbours and a third of an octave from the other edge) and reports it.
     void applyTypedValue (int band, int param, float value);
@@ -86,8 +93,6 @@ private:
     void responsePoints (const std::array<float, 6>& gains, std::vector<juce::Point<float>>& out) const;
     static juce::Path pathThrough (const std::vector<juce::Point<float>>& points);
     void commit();
-    void showBandMenu (int band, juce::Point<int> screen);
-    void showAddMenu (double hz);
 
     int selectedBand = 0, hoveredBand = -1, hoverPart = 0;
     int dragBand = -1, dragPart = 0, linkedBand = -1;

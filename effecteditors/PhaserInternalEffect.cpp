@@ -136,7 +136,8 @@ PhaserInternalEffect::PhaserInternalEffect() : AudioRecordEditor ("phaser")
 {
     auto& c = parts.controls;
     auto& modes = c.addButtons ("Mode", {"Phaser", "Flanger", "Both"}, [this] { return record.mode; },
-                                [this] (double v) { record.mode = juce::jlimit (0, 2, (int) v); });
+                                [this] (double v) { record.mode = juce::jlimit (0, 2, (int) v); },
+                                resetAction ([this] { record.mode = 0; }));
     const char* tips[] = {"Phaser - a row of notches sweeps through the spectrum.",
                           "Flanger - a short swept delay, for a jet-like sweep.", "Run the phaser and the flanger together."};
     for (size_t i = 0; i < modes.buttons.size(); ++i)
@@ -187,7 +188,8 @@ PhaserInternalEffect::PhaserInternalEffect() : AudioRecordEditor ("phaser")
                                                    return (double) i;
                                            return 1.0;
                                        },
-                                       [this] (double v) { record.stages = stageCounts[juce::jlimit (0, 3, (int) v)]; });
+                                       [this] (double v) { record.stages = stageCounts[juce::jlimit (0, 3, (int) v)]; },
+                                       resetAction ([this] { record.stages = 6; }));
     stageButtons.shownWhen = [this] { return hasStages(); };
     for (auto& b : stageButtons.buttons)
         b->setTooltip ("How many all-pass stages the sweep runs through. More stages put more notches in the sound, for "

@@ -139,6 +139,7 @@ void VisualizerCanvas::updateField (int rows, int points)
 
 bool VisualizerCanvas::pull (VisualizerEffectProcessor& p)
 {
+    ++pulls;
     data.peakLeft = p.getPeakLeft(), data.peakRight = p.getPeakRight();
     data.rmsLeft = p.getRmsLeft(), data.rmsRight = p.getRmsRight();
     data.valid = true;

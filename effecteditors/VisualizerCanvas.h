@@ -44,6 +44,8 @@ public:
     bool isPaused() const noexcept { return paused; }
     // Copies the processor's buffers when its flag is free; false when it was held.
     bool pull (VisualizerEffectProcessor& p);
+    // How often the processor's buffers were taken.
+    int getPulls() const noexcept { return pulls; }
     Copies& copies() noexcept { return data; }
     // Forgets every copy (a new processor, or none).
     void clearCopies();
@@ -164,6 +166,7 @@ private:
         juce::String text;
     };
     std::array<MeterText, 3> meterTexts;
+    int pulls = 0;
     int meterTextBuilds = 0;
     void paintMeter (juce::Graphics& g, juce::Rectangle<float> r, float peak, float rms, juce::Colour c, int slot);
 };

@@ -212,13 +212,13 @@ void VisualizerInternalEffect::onClockTick()
     if (isCollapsed() || isDrawnMuted() || canvas.isPaused() || !canvas.isShowing() || p == nullptr)
         return;
     // The spectrogram changes only with a new frame.
-    if (record.displayMode == 2)
-    {
-        const int generation = p->getRowsWritten();
-        if (generation == lastGeneration)
-            return;
-        lastGeneration = generation;
-    }
+    const int generation = record.displayMode == 2 ? p->getRowsWritten() : lastGeneration;
+    const bool needed = record.displayMode != 2 || generation != lastGeneration;
+    // The display is drawn on every n-th tick of the frame divisor; the oscilloscope above steps on each.
+    const bool due = ++ticks % std::max (1, Virodad::animationDivider.load (std::memory_order_relaxed)) == 0;
+    if (!needed || !due)
+        return;
+    lastGeneration = generation;
     canvas.pull (*p);
     canvas.repaint();
 }

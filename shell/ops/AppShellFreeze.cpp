@@ -171,8 +171,7 @@ juce::File AppShell::makeTrackRenderFile (int trackIndex, const juce::String& pr
         return {};
     const auto samples = getSamplesFolder();
     (void)samples.createDirectory();
-    return samples.getChildFile (prefix + "_" + juce::String (tracks[(size_t)trackIndex].trackId) + "_r"
-                                 + juce::String (Virodad::ProjectSampleFiles::nextWriteNumber()) + ".wav");
+    return Virodad::ProjectSampleFiles::nextFreeSampleFile (samples, prefix + "_" + juce::String (tracks[(size_t)trackIndex].trackId));
 }
 
 bool AppShell::ensureTrackCapacity (int tracksToAdd)

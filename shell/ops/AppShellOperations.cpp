@@ -113,6 +113,7 @@ void AppShell::buildShellOperations()
             store.dispatch (SetInternalEffectStateAction{track, slot, state, makeActionUndoInfo ("Update internal effect", true, true)});
     };
     recorderHost.tellUser = [this] (const juce::String& text) { showToast (text); };
+    recorderHost.announceSampleFile = [this] (const juce::File& file) { projectSamples.registerProjectSampleFile (file); };
     recorderHost.dropFile = [this] (const juce::File& file, int track, double beat)
     {
         if (browserDropController == nullptr || !file.existsAsFile())

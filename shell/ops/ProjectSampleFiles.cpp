@@ -53,6 +53,13 @@ void ProjectSampleFiles::registerProjectSampleFile (const juce::File& file)
         onProjectSample (used);
 }
 
+juce::File ProjectSampleFiles::nextFreeSampleFile (const juce::File& folder, const juce::String& baseName)
+{
+    for (;;)
+        if (auto file = folder.getChildFile (baseName + "_r" + juce::String (nextWriteNumber()) + ".wav"); !file.exists())
+            return file;
+}
+
 juce::File ProjectSampleFiles::writeProjectSampleFile (const juce::String& baseName, const juce::AudioBuffer<float>& audio,
                                                        double sampleRate, int bitDepth)
 {
@@ -61,7 +68,7 @@ juce::File ProjectSampleFiles::writeProjectSampleFile (const juce::String& baseN
     const auto samples = storage.getSamplesFolder();
     if (!samples.createDirectory())
         return {};
-    const auto target = samples.getChildFile (legalNameOr (baseName, "Sample") + "_r" + juce::String (nextWriteNumber()) + ".wav");
+    const auto target = nextFreeSampleFile (samples, legalNameOr (baseName, "Sample"));
     if (writeAudioBufferToFile (target, audio, sampleRate, bitDepth).code != 0 || !target.existsAsFile())
         return {};
     registerProjectSampleFile (target);

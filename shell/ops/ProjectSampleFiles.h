@@ -55,6 +55,9 @@ public:
     }
 
     static juce::int64 nextWriteNumber() noexcept { return ++writeCounter; }
+    // "<name>_r<n>.wav" in the folder with the next number whose file does not
+    // exist yet: the numbers restart with the program, a project's files stay.
+    static juce::File nextFreeSampleFile (const juce::File& folder, const juce::String& baseName);
 
 private:
     ProjectStorage& storage;

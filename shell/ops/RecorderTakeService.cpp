@@ -1,6 +1,7 @@
 #include "shell/ops/RecorderTakeService.h"
 
 #include "Common/AppLog.h"
+#include "shell/ops/ProjectSampleFiles.h"
 #include "engine/HostAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -50,7 +51,7 @@ juce::File RecorderTakeService::nextTakeFile (const juce::String& name)
     auto base = juce::File::createLegalFileName (name);
     if (base.isEmpty())
         base = "Take";
-    return folder.getChildFile (base + "_r" + juce::String (++takeFileCounter) + ".wav");
+    return ProjectSampleFiles::nextFreeSampleFile (folder, base);
 }
 
 TakeStreamTarget RecorderTakeService::makeTakeStreamTarget (const juce::String& name)
@@ -95,6 +96,8 @@ bool RecorderTakeService::persistTake (RecorderEffectProcessor& recorder, int tr
     }
     if (const auto& streamed = recorder.getStreamFile(); streamed.existsAsFile() && streamed.getSize() > 0)
     {
+        if (host.announceSampleFile)
+            host.announceSampleFile (streamed);
         recorder.markTakePersisted (streamed);
         push();
         return true;
@@ -102,6 +105,8 @@ bool RecorderTakeService::persistTake (RecorderEffectProcessor& recorder, int tr
     if (const auto file = writeTakeFile (*take, recorder.getSourceTakeSampleRate(), state.name.isNotEmpty() ? state.name : "Take");
         file != juce::File())
     {
+        if (host.announceSampleFile)
+            host.announceSampleFile (file);
         recorder.markTakePersisted (file);
         push();
         return true;

@@ -27,6 +27,8 @@ struct RecorderTakeHost
     // An audio file onto a track at a beat (a new audio track when the index names none).
     std::function<void (const juce::File& file, int trackIndex, double beat)> dropFile;
     std::function<double()> transportBeat; // the play position in beats
+    // A take file in "Samples" becomes one of the project's sample files.
+    std::function<void (const juce::File& file)> announceSampleFile;
 };
 
 using RecorderVisitor = std::function<void (RecorderEffectProcessor&, int trackIndex, int slotIndex)>;
@@ -64,7 +66,6 @@ private:
     bool readyToPlace (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
 
     RecorderTakeHost host;
-    int64_t takeFileCounter = 0;
     std::set<std::pair<const void*, int>> toldAbout; // recorder and take generation
 };
 } // namespace Virodad

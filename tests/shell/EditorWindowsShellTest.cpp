@@ -5,6 +5,8 @@
 #include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
+#include "effecteditors/VisualizerInternalEffect.h"
+#include "widgets/UiFrameClock.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/recorder/RecorderEffectProcessor.h"
 #include "editors/sample/SampleEditorContainer.h"
@@ -27,6 +29,10 @@
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GenericPluginEditor.h"
+#include "browser/BrowserModels.h"
+#include "browser/BrowserPanel.h"
+#include "widgets/InternalEffectComponent.h"
+#include "widgets/MappedControlHelpers.h"
 #include "rack/RackTabComponent.h"
 
 #include <gtest/gtest.h>
@@ -632,6 +638,92 @@ TEST_F (EditorWindowsFixture, ARecordersTakeEditorClearsTheTakeAndIsHeardWhileIt
     EXPECT_EQ (RecorderState::fromVar (recorder->getState()).name, "Pasted");
 }
 
+// A recorder's take goes into the project's "Samples" folder under a name no
+// file there has yet (a project opened again already holds takes named like
+// the new one), and shows among the project's samples in the browser.
+TEST_F (EditorWindowsFixture, ARecordersTakeNeverWritesOverAFileAlreadyInTheProject)
+{
+    ASSERT_TRUE (shell->ensureProjectSampleFolders());
+    const auto samples = shell->getSamplesFolder();
+    ASSERT_TRUE (samples.createDirectory());
+    std::vector<juce::File> older;
+    for (int n = 1; n <= 8; ++n)
+    {
+        older.push_back (samples.getChildFile ("Pasted_r" + juce::String (n) + ".wav"));
+        ASSERT_TRUE (older.back().replaceWithText ("an earlier take " + juce::String (n)));
+    }
+
+    store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* panel = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (panel, nullptr);
+    RecorderEffectProcessor* recorder = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        Virodad::forEachRecorderEffect (engine, [&] (RecorderEffectProcessor& r, int t, int)
+                                                                        { if (t == 1) recorder = &r; });
+                                        return recorder != nullptr;
+                                    }));
+    auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4410);
+    for (int i = 0; i < audio->getNumSamples(); ++i)
+        audio->setSample (0, i, 0.5f * std::sin (0.05f * (float) i)), audio->setSample (1, i, audio->getSample (0, i));
+    Virodad::SampleReplaceRequest paste;
+    paste.audio = audio;
+    paste.sampleRate = 44100.0;
+    paste.name = "Pasted";
+    auto& editor = panel->getSampleEditor();
+    ASSERT_TRUE (editor.onSampleReplace != nullptr);
+    editor.onSampleReplace (paste);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return RecorderState::fromVar (recorder->getState()).sampleFilePath.isNotEmpty(); }, 5000));
+    const juce::File written (RecorderState::fromVar (recorder->getState()).sampleFilePath);
+    EXPECT_TRUE (written.existsAsFile());
+    EXPECT_EQ (written.getParentDirectory(), samples);
+    for (int n = 0; n < (int) older.size(); ++n)
+    {
+        EXPECT_NE (written, older[(size_t) n]);
+        EXPECT_EQ (older[(size_t) n].loadFileAsString(), "an earlier take " + juce::String (n + 1)) << older[(size_t) n].getFileName();
+    }
+    const auto listed = shell->getBrowserPanel().getProjectSamplesModel();
+    ASSERT_NE (listed, nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    { return std::find (listed->samples.begin(), listed->samples.end(), written) != listed->samples.end(); }))
+        << "the take is among the project's samples";
+    for (const auto& f : older)
+        f.deleteFile();
+}
+
+// A visualizer's display in its window is fed and drawn on every n-th tick of
+// its 30 Hz clock when the window asks for fewer frames (the frame divisor).
+TEST_F (EditorWindowsFixture, AVisualizersDisplayFollowsTheFrameDivisor)
+{
+    store().dispatch (AddInternalEffectAction{1, "visualizer", -1, juce::JSON::parse (R"({"displayMode": 0})"),
+                                              makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* panel = dynamic_cast<VisualizerInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->canvas.isShowing() && panel->canvas.getPulls() > 0; }, 3000))
+        << "the waveform display is fed";
+    const int saved = Virodad::animationDivider.load();
+    for (const auto& [divisor, ticks, fed] : {std::tuple{3, 6, 2}, std::tuple{1, 3, 3}})
+    {
+        Virodad::animationDivider.store (divisor);
+        const int before = panel->canvas.getPulls();
+        for (int i = 0; i < ticks; ++i)
+            panel->onClockTick();
+        EXPECT_EQ (panel->canvas.getPulls() - before, fed) << "divisor " << divisor;
+    }
+    Virodad::animationDivider.store (saved);
+}
+
 TEST_F (EditorWindowsFixture, ADetailWindowsMixAndPanKeepTheSlotsOtherProperties)
 {
     store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
@@ -729,6 +821,187 @@ TEST_F (EditorWindowsFixture, ACompressorsDetailWindowShowsItsSidechainButton)
     ext.triggerClick();
     EXPECT_TRUE (pumpMessagesUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 3000)) << "the menu opened";
     pumpMessages (5);
+}
+
+namespace
+{
+template <typename Kind>
+void collectChildrenOfKind (juce::Component& parent, std::vector<Kind*>& out)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Kind*> (child))
+            out.push_back (found);
+        collectChildrenOfKind<Kind> (*child, out);
+    }
+}
+
+template <typename Kind>
+std::vector<Kind*> findChildrenOfKind (juce::Component& parent)
+{
+    std::vector<Kind*> out;
+    collectChildrenOfKind (parent, out);
+    return out;
+}
+} // namespace
+
+// The compressor's engine buttons take controller links: a value of a half
+// or more picks the button's engine, below a half goes back to Opto; either
+// reaches the project's effect state.
+TEST_F (EditorWindowsFixture, ACompressorsEngineButtonsFollowAControllerLink)
+{
+    const auto legacy = juce::JSON::parse (R"({"mode": 0, "peakReduction": 0.3, "gainDb": 12.0})");
+    store().dispatch (AddInternalEffectAction{1, "compressor", -1, legacy, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* compressor = dynamic_cast<CompressorInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (compressor, nullptr);
+    pumpMessages (5);
+    auto linked = [&] (const juce::String& text) -> MappedControlHelpers::KeyboardMappedControl* {
+        for (auto* b : findChildrenOfKind<juce::TextButton> (*compressor))
+            if (b->getButtonText() == text)
+                return dynamic_cast<MappedControlHelpers::KeyboardMappedControl*> (b);
+        return nullptr;
+    };
+    auto stored = [&] { return store().getState().tracks[1].effects[0].internalState; };
+    for (const char* name : {"Legacy", "Opto", "VCA"})
+        ASSERT_NE (linked (name), nullptr) << name << " takes a controller link";
+    EXPECT_TRUE (linked ("Legacy")->getComponent()->isVisible()) << "the stored state keeps the older engine";
+
+    linked ("VCA")->setValueFromMapping (1.0, 1.0, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) stored().getProperty ("mode", -1) == 1; }));
+
+    linked ("VCA")->setValueFromMapping (0.0, 0.0, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) stored().getProperty ("mode", -1) == 0; }));
+    EXPECT_EQ ((int) stored().getProperty ("optoVersion", 1), 2) << "Opto, not the older engine";
+    pumpMessages (5);
+    EXPECT_FALSE (linked ("Legacy")->getComponent()->isVisible());
+}
+
+// The option buttons of the mode rows take controller links, and their reset
+// (a link value below a half, or "Reset" in their link menu) puts the mode
+// back to its default and reaches the project's effect state.
+TEST_F (EditorWindowsFixture, ModeButtonsOfTheEffectWindowsResetThroughTheirLinks)
+{
+    struct Case
+    {
+        const char* type;
+        const char* state;
+        const char* button;
+        const char* key;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"phaser", R"({"mode": 2, "stages": 12})", "Both", "mode", 2, 0},
+        {"phaser", R"({"mode": 2, "stages": 12})", "12", "stages", 12, 6},
+        {"jchorus", R"({"mode": 3})", "I+II", "mode", 3, 1},
+        {"maximize", R"({"mode": 2})", "Mode 2", "mode", 2, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.type) + " " + c.button);
+        const int slot = (int) store().getState().tracks[1].effects.size();
+        store().dispatch (AddInternalEffectAction{1, c.type, -1, juce::JSON::parse (c.state),
+                                                  makeActionUndoInfo ("Add effect", true, false)});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) engine.getTrack (1)->effectSlots.size() == slot + 1; }));
+        shell->ensureEffectEditor (slot, 1);
+        pumpMessages (5);
+        juce::Component* editor = nullptr;
+        for (auto& [key, entry] : windows().effectWindows)
+            if (auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (entry.window.get()))
+                if (auto* e = dynamic_cast<InternalEffectComponent*> (shown->getView().getEditor());
+                    e != nullptr && e->getEffectTypeId() == c.type)
+                    editor = e;
+        ASSERT_NE (editor, nullptr);
+        MappedControlHelpers::KeyboardMappedControl* linked = nullptr;
+        for (auto* b : findChildrenOfKind<juce::TextButton> (*editor))
+            if (b->getButtonText() == c.button)
+                linked = dynamic_cast<MappedControlHelpers::KeyboardMappedControl*> (b);
+        ASSERT_NE (linked, nullptr) << "takes a controller link";
+        auto stored = [&] { return (int) store().getState().tracks[1].effects[(size_t) slot].internalState.getProperty (c.key, -1); };
+        ASSERT_EQ (stored(), c.before);
+        linked->setValueFromMapping (0.0, 0.0, true);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return stored() == c.after; })) << stored();
+        EXPECT_FALSE (dynamic_cast<juce::Button*> (linked->getComponent())->getToggleState()) << "the button lets go";
+    }
+}
+
+namespace
+{
+template <typename Kind>
+Kind* findChildOfKind (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Kind*> (child))
+            return found;
+        if (auto* deeper = findChildOfKind<Kind> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+juce::Colour pixelOf (juce::Component& c, int x, int y)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f).getPixelAt (x, y);
+}
+} // namespace
+
+// The multiband window's add-band button and its band's listen button as the
+// user sees them: a filled add button whose press darkens it and whose plus
+// is white; a listen button that is a faint dark wash while off and a deep
+// accent while on.
+TEST_F (EditorWindowsFixture, TheMultibandWindowsAddAndListenButtonsLookAsTheyShould)
+{
+    const auto bands = juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200.0, "high": 2000.0}]})");
+    store().dispatch (AddInternalEffectAction{1, "multiband", -1, bands, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    pumpMessages (5);
+    auto* add = findChildOfKind<EQAddBandButton> (shown->getView());
+    auto* listen = findChildOfKind<EQListenButton> (shown->getView());
+    ASSERT_NE (add, nullptr);
+    ASSERT_NE (listen, nullptr);
+    ASSERT_GE (add->getWidth(), 12);
+    ASSERT_GE (listen->getWidth(), 12);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {}); shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("multiband-window.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (shown->getView().createComponentSnapshot (shown->getView().getLocalBounds()), out);
+    }
+
+    const auto& palette = ThemePalette::instance();
+    const int h = add->getHeight() / 2;
+    EXPECT_EQ (pixelOf (*add, 0, h).getAlpha(), 255) << "filled to its edge";
+    const auto plus = pixelOf (*add, add->getWidth() / 2, h);
+    EXPECT_NEAR (plus.getRed(), 0.85f * 255 + 0.15f * palette.button.background.getRed(), 3.0f);
+    EXPECT_NEAR (plus.getRed(), plus.getBlue(), 2) << "white";
+    const auto idle = pixelOf (*add, 3, h);
+    add->setState (juce::Button::buttonDown);
+    const auto pressed = pixelOf (*add, 3, h);
+    add->setState (juce::Button::buttonNormal);
+    EXPECT_LT (pressed.getBrightness(), idle.getBrightness()) << "a press darkens";
+
+    listen->setToggleState (false, juce::dontSendNotification);
+    const auto off = pixelOf (*listen, 1, listen->getHeight() / 2);
+    EXPECT_NEAR (off.getAlpha(), 0.55f * 255, 3.0f);
+    EXPECT_NEAR (off.getRed(), 0x15, 2);
+    listen->setToggleState (true, juce::dontSendNotification);
+    const auto on = pixelOf (*listen, 1, listen->getHeight() / 2);
+    listen->setToggleState (false, juce::dontSendNotification);
+    const auto lit = palette.accent.primary.darker (0.35f);
+    EXPECT_EQ (on.getAlpha(), 255);
+    EXPECT_NEAR (on.getRed(), lit.getRed(), 2);
+    EXPECT_NEAR (on.getGreen(), lit.getGreen(), 2);
+    EXPECT_NEAR (on.getBlue(), lit.getBlue(), 2);
 }
 
 TEST_F (EditorWindowsFixture, ADetailWindowsSidechainMenuKeysTheSlotWhereItIsNow)

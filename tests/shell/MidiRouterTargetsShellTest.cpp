@@ -51,6 +51,25 @@ TEST_F (MidiRouterTargets, TheAddOutputMenuListsItsOwnTrackFirstThenTheOtherMidi
     EXPECT_EQ (texts.joinIntoString ("|"), "Tracks|This track|Track 3|Lead")
         << "the audio track plays no MIDI; an unnamed track goes by its number";
 }
+
+// The router's panel in the rack carries the router's own blue as its accent.
+TEST_F (MidiRouterTargets, TheRoutersPanelCarriesItsOwnAccentColour)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Routes", "global": {"bpm": 120.0},
+  "nextContentId": 5, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 71, "trackUid": "u-keys", "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "midiEffects": [{"uid": "router-9", "internalPluginId": "midi_router", "name": "MIDI Router"}], "contentIds": []}],
+  "contents": []
+})"));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    MidiRouterMidiEffect* router = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (router = find<MidiRouterMidiEffect>()) != nullptr; }, 5000));
+    const juce::Colour blue (0xff4aa6ff);
+    EXPECT_EQ (router->accentColour, blue);
+}
 } // namespace
 
 

@@ -46,12 +46,17 @@ TEST (RecorderTakeService, AnUnsavedTakeIsWrittenIntoTheSamplesFolder)
     const juce::File written (pushed[0].state["sampleFilePath"].toString());
     EXPECT_TRUE (written.existsAsFile());
     EXPECT_TRUE (written.isAChildOf (folder.getFile()));
-    EXPECT_EQ (written.getFileName(), "Take_r1.wav");
+    // "<name>_r<n>.wav", n from the counter all of the project's written files share.
+    EXPECT_TRUE (written.getFileName().startsWith ("Take_r")) << written.getFileName();
+    const auto numberOf = [] (const juce::File& f) { return f.getFileNameWithoutExtension().fromLastOccurrenceOf ("_r", false, false).getLargeIntValue(); };
+    EXPECT_GT (numberOf (written), 0);
     EXPECT_FALSE (recorder.isTakeUnsaved());
     pass();
     EXPECT_EQ (pushed.size(), 1u) << "nothing left to do";
     EXPECT_EQ (told, 0);
-    EXPECT_EQ (service.makeTakeStreamTarget ("a/b").file.getFileName(), "ab_r2.wav") << "a legal file name";
+    const auto stream = service.makeTakeStreamTarget ("a/b").file;
+    EXPECT_TRUE (stream.getFileName().startsWith ("ab_r")) << "a legal file name";
+    EXPECT_GT (numberOf (stream), numberOf (written)) << "the counter grows";
     folder.getFile().deleteRecursively();
 }
 

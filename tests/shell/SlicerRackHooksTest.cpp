@@ -18,6 +18,7 @@ namespace
 {
 using namespace VirodadStore;
 using VirodadTest::pumpMessagesUntil;
+using VirodadTest::pumpMessages;
 
 // A two-second mono loop with an onset every quarter second.
 juce::File writeLoop (const juce::File& file)
@@ -148,4 +149,37 @@ TEST_F (SlicerInTheRack, ASliceAuditionStopsAPlayingLoopPreviewButNotTheSong)
     EXPECT_FALSE (engine.loopState.isPreviewMode());
     EXPECT_FALSE (store().getState().transport.playing);
     releaseSlice (*panel);
+}
+
+TEST_F (SlicerInTheRack, AMarkerDraggedOnTheWaveformMovesItsSliceInOneUndoStep)
+{
+    auto* panel = openSlicer();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (loadLoop (*panel));
+    auto& display = panel->waveformDisplay;
+    auto stored = [this] { return store().getState().tracks[1].internalInstrumentState; };
+    auto storedStart = [&] (int i) { return (int) stored()["slices"][i]["start"]; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["slices"].size() > 2; }));
+    const int before = storedStart (1);
+    // Past the store's merge window, so the drag is a step of its own rather than part of the load.
+    juce::Thread::sleep ((int) store().getMergeWindowMs() + 100);
+    pumpMessages (5);
+    const auto undoBefore = store().getUndoCount();
+
+    // The second slice's marker, pressed on its handle and pulled 24 pixels right in small steps.
+    const juce::Point<float> down (display.columnFor (display.getMarkers()[1]), (float) display.getHeight() * 0.5f);
+    display.mouseDown (VirodadTest::mouseEventOn (display, down));
+    for (int dx = 3; dx <= 24; dx += 3)
+        display.mouseDrag (VirodadTest::dragEventOn (display, down, down.translated ((float) dx, 0.0f)));
+    display.mouseUp (VirodadTest::mouseEventOn (display, down.translated (24.0f, 0.0f)));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedStart (1) > before; })) << juce::JSON::toString (stored()["slices"]);
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << "one drag, one step";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return display.getMarkers()[1] > display.positionAt (down.x); }))
+        << "the display shows the moved marker";
+
+    store().dispatch (VirodadStore::UndoAction{});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["slices"].size() > 2 && storedStart (1) == before; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (display.columnFor (display.getMarkers()[1]) - down.x) < 1.0f; }))
+        << "undo reaches the open panel";
 }

@@ -1,5 +1,6 @@
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/TrackPresetSavePopup.h"
+#include "mixer/visual/MasterStrip.h"
 #include "mixer/visual/TrackVisibilityPopup.h"
 #include "mixer/visual/VisualMixerPanel.h"
 #include "arrangement/headers/TrackHeaderMenu.h"
@@ -208,6 +209,66 @@ TEST_F (ShellMixerTabFixture, TheVisualMixersTracksButtonHidesATrackFromTheViewO
     popup->findParentComponentOfClass<juce::CallOutBox>()->dismiss();
     EXPECT_TRUE (pumpMessagesUntil ([] { return findVisibilityPopup() == nullptr; }));
     EXPECT_TRUE (visual.isTrackHidden (first)) << "closing the popup keeps the choice";
+    window.setContentNonOwned (nullptr, false);
+}
+
+// The visual mixer's master strip in the demo window: a fader drag is one undo
+// step that leaves the master where the taper puts it, a double-click on the
+// fader and a drag on the pan bar each one more, and the status line names the value.
+TEST_F (ShellMixerTabFixture, TheVisualMixersMasterStripMovesTheMasterInOneStepPerGesture)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    shell = VirodadTest::makeShell (engine, devices, false);
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == demo.getFullPathName(); }));
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Visual Mixer"));
+    auto* visual = findVisualMixer (*shell);
+    ASSERT_NE (visual, nullptr);
+    auto& strip = visual->getMasterStrip();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return strip.isShowing() && strip.geometry().fader.getHeight() > 40; }));
+    auto& store = shell->getStore();
+    const auto project = [&store] { return store.getState().project; };
+
+    // Pressed at the top of the fader, dragged down to where gain 0.5 sits.
+    const auto f = strip.geometry().fader.toFloat();
+    const juce::Point<float> top (f.getCentreX(), f.getY() + 1.0f);
+    const juce::Point<float> half (f.getCentreX(), f.getY() + f.getHeight() * (1.0f - Virodad::VisualMixer::faderPositionForGain (0.5f)));
+    const auto undo = store.getUndoCount();
+    strip.mouseDown (VirodadTest::mouseEventOn (strip, top));
+    for (int i = 1; i <= 6; ++i)
+        strip.mouseDrag (VirodadTest::dragEventOn (strip, top, top + (half - top) * ((float) i / 6.0f)));
+    // Past the fader's side: the drag keeps moving the volume.
+    strip.mouseDrag (VirodadTest::dragEventOn (strip, top, half.translated (40.0f, 0.0f)));
+    strip.mouseUp (VirodadTest::mouseEventOn (strip, half.translated (40.0f, 0.0f)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (project().masterVolume - 0.5f) < 0.02f; })) << project().masterVolume;
+    EXPECT_EQ (store.getUndoCount(), undo + 1) << "one drag, one step";
+    EXPECT_TRUE (shell->getStatusLabel().getText().startsWith ("Master Volume: -6.")) << shell->getStatusLabel().getText();
+
+    strip.mouseDoubleClick (VirodadTest::mouseEventOn (strip, half, {}, 2));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return project().masterVolume == 1.0f; })) << project().masterVolume;
+    EXPECT_EQ (store.getUndoCount(), undo + 2);
+
+    // The pan bar: a press at three quarters of its width pans halfway right.
+    const auto p = strip.geometry().pan.toFloat();
+    const juce::Point<float> right (p.getX() + 0.75f * p.getWidth(), p.getCentreY());
+    strip.mouseDown (VirodadTest::mouseEventOn (strip, right));
+    strip.mouseUp (VirodadTest::mouseEventOn (strip, right));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (project().masterPan - 0.5f) < 0.02f; })) << project().masterPan;
+    EXPECT_EQ (store.getUndoCount(), undo + 3);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Master Pan: Right 50");
+
+    store.dispatch (VirodadStore::UndoAction{});
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return project().masterPan == 0.0f; }));
     window.setContentNonOwned (nullptr, false);
 }
 

@@ -4,6 +4,8 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "rack/ModulatorDrag.h"
+#include "engine/support/EngineBuilder.h"
+#include "support/MouseEvents.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
@@ -162,6 +164,62 @@ TEST_F (RackPanelTargets, AGestureOnANamedWaterKnobEditsTheEngineAsOneStep)
     ASSERT_TRUE (water->isHintVisible());
     ASSERT_TRUE (static_cast<bool> (run ("ui.gesture", R"({"from": "instrument/water/visualiser", "instant": true})")["ok"]));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! water->isHintVisible(); }));
+}
+
+// The water view in the real rack: a left press drops water that the engine's
+// surface carries (no note needed), a right-button drag draws walls that
+// enable "Clear", and "Clear" removes them from the grid and disables itself.
+TEST_F (RackPanelTargets, TheWaterViewDropsWaterDrawsWallsAndClearsThem)
+{
+    engine.prepareToPlay (48000.0, 512);
+    auto* water = show<WaterInstrumentComponent> ("water");
+    ASSERT_NE (water, nullptr);
+    auto* waterEngine = water->liveEngine();
+    ASSERT_NE (waterEngine, nullptr);
+    const auto& surface = waterEngine->getSurface();
+    const auto view = water->getViewSquare().toFloat();
+    ASSERT_GT (view.getWidth(), 64.0f);
+    auto cell = [&] (juce::Point<float> p) {
+        return juce::Point<int> ((int) ((p.x - view.getX()) / view.getWidth() * 128.0f),
+                                 (int) ((p.y - view.getY()) / view.getHeight() * 128.0f));
+    };
+    auto render = [this] { VirodadTest::renderBlocks (engine, 8, 512); };
+
+    const auto centre = view.getCentre();
+    water->mouseDown (VirodadTest::mouseEventOn (*water, centre));
+    render();
+    std::vector<float> heights;
+    ASSERT_TRUE (surface.readSurface (heights));
+    const auto c = cell (centre);
+    float around = 0.0f;
+    for (int y = c.y - 3; y <= c.y + 3; ++y)
+        for (int x = c.x - 3; x <= c.x + 3; ++x)
+            around = std::max (around, std::abs (heights[(size_t) (y * 128 + x)]));
+    EXPECT_GT (around, 0.1f) << "the drop is on the surface";
+    EXPECT_FALSE (water->isHintVisible());
+
+    // A right-button drag across the lower left quarter: a line of walls.
+    const auto from = view.getRelativePoint (0.25f, 0.75f), to = view.getRelativePoint (0.45f, 0.75f);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    water->mouseDown (VirodadTest::mouseEventOn (*water, from, right));
+    for (int i = 1; i <= 8; ++i)
+        water->mouseDrag (VirodadTest::dragEventOn (*water, from, from + (to - from) * ((float) i / 8.0f), right));
+    water->mouseUp (VirodadTest::mouseEventOn (*water, to, right));
+    ASSERT_FALSE (water->clear.isEnabled());
+    render();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return water->clear.isEnabled(); })) << "a wall enables Clear";
+    std::vector<std::uint8_t> walls;
+    ASSERT_TRUE (surface.readWalls (walls));
+    const auto w = cell (view.getRelativePoint (0.35f, 0.75f));
+    EXPECT_NE (walls[(size_t) (w.y * 128 + w.x)], 0) << "the drag's middle is wall";
+
+    water->clear.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! water->clear.isEnabled(); })) << "Clear disables itself";
+    render();
+    ASSERT_TRUE (surface.readWalls (walls));
+    EXPECT_TRUE (std::all_of (walls.begin(), walls.end(), [] (auto v) { return v == 0; })) << "Clear empties the grid";
+    pumpMessages (30);
+    EXPECT_FALSE (water->clear.isEnabled());
 }
 
 TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulator)

@@ -1,6 +1,7 @@
 #include "ShellMaker.h"
 
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
+#include "instrumentpanels/durediv/DuRedivRackPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "rack/ModulatorDrag.h"
@@ -220,6 +221,43 @@ TEST_F (RackPanelTargets, TheWaterViewDropsWaterDrawsWallsAndClearsThem)
     EXPECT_TRUE (std::all_of (walls.begin(), walls.end(), [] (auto v) { return v == 0; })) << "Clear empties the grid";
     pumpMessages (30);
     EXPECT_FALSE (water->clear.isEnabled());
+}
+
+// The DU Rediv balance joystick in the real rack: a drag moves the engine's
+// balances at every step and is one undo step at its release, which undo
+// takes back into the engine and the joystick.
+TEST_F (RackPanelTargets, TheBalanceJoystickIsOneUndoStepPerGesture)
+{
+    auto* rack = show<Virodad::DURediv::RackPanel> ("durediv");
+    ASSERT_NE (rack, nullptr);
+    auto& joystick = rack->panel.joystick;
+    auto* engine = rack->panel.liveEngine();
+    ASSERT_NE (engine, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return joystick.isShowing() && joystick.getHeight() > 60; }));
+    const auto stored = [this] { return juce::JSON::toString (store().getState().tracks[1].internalInstrumentState); };
+    pumpMessages (20);
+    juce::Thread::sleep ((int) store().getMergeWindowMs() + 100); // the load's own step is closed
+    pumpMessages (5);
+    const auto before = stored();
+    const auto undo = store().getUndoCount();
+    const auto balances = engine->getBalances();
+
+    // From the pad's centre straight up, past the rim.
+    const auto centre = joystick.getLocalBounds().toFloat().getCentre().translated (0.0f, 10.0f);
+    joystick.mouseDown (VirodadTest::mouseEventOn (joystick, centre));
+    for (int i = 1; i <= 10; ++i)
+        joystick.mouseDrag (VirodadTest::dragEventOn (joystick, centre, centre.translated (0.0f, -30.0f * (float) i)));
+    EXPECT_EQ (engine->getBalances()[0], 100) << "the engine follows the drag";
+    EXPECT_EQ (store().getUndoCount(), undo) << "nothing is recorded before the release";
+    joystick.mouseUp (VirodadTest::mouseEventOn (joystick, centre.translated (0.0f, -300.0f)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored() != before; }));
+    EXPECT_EQ (store().getUndoCount(), undo + 1);
+    EXPECT_EQ (engine->getBalances()[1], balances[1]) << "a vertical drag keeps the partial balance";
+
+    store().dispatch (UndoAction{});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored() == before; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return engine->getBalances() == balances && joystick.getToneBalance() == balances[0]; }))
+        << "undo reaches the engine and the joystick";
 }
 
 TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulator)

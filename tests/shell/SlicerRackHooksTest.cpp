@@ -183,3 +183,41 @@ TEST_F (SlicerInTheRack, AMarkerDraggedOnTheWaveformMovesItsSliceInOneUndoStep)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (display.columnFor (display.getMarkers()[1]) - down.x) < 1.0f; }))
         << "undo reaches the open panel";
 }
+
+TEST_F (SlicerInTheRack, TheSliceDetailPanelEditsTheSelectedSliceIntoTheTracksState)
+{
+    auto* panel = openSlicer();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (loadLoop (*panel));
+    auto slice = [this] (int i) { return store().getState().tracks[1].internalInstrumentState["slices"][i]; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return slice (0).isObject(); }));
+
+    // A press inside the first slice selects it and opens its detail panel.
+    pressFirstSlice (*panel);
+    releaseSlice (*panel);
+    auto& detail = panel->sliceDetailPanel;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return detail.isShowing(); }));
+    EXPECT_EQ (detail.title.getText(), "Slice 1");
+
+    // The gain knob dragged down: the slice's gain in the stored state follows.
+    auto& gain = detail.gain;
+    const auto centre = gain.getLocalBounds().getCentre().toFloat();
+    gain.mouseDown (VirodadTest::mouseEventOn (gain, centre));
+    for (int i = 1; i <= 6; ++i)
+        gain.mouseDrag (VirodadTest::dragEventOn (gain, centre, centre.translated (0.0f, 6.0f * (float) i)));
+    gain.mouseUp (VirodadTest::mouseEventOn (gain, centre.translated (0.0f, 36.0f)));
+    ASSERT_LT (gain.getValue(), 1.0);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs ((double) slice (0)["gain"] - gain.getValue()) < 1.0e-4; }))
+        << juce::JSON::toString (slice (0));
+
+    // "Rev" reverses the slice in the state and in the display's flags; "Reset" undoes both edits of the slice.
+    detail.reverse.setToggleState (true, juce::dontSendNotification);
+    detail.reverse.onClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return (bool) slice (0)["reversed"]; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel->waveformDisplay.getReversedFlags().size() > 0 && panel->waveformDisplay.getReversedFlags()[0]; }));
+    detail.reset.onClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! (bool) slice (0)["reversed"] && (double) slice (0)["gain"] == 1.0; }))
+        << juce::JSON::toString (slice (0));
+    EXPECT_FALSE (detail.reverse.getToggleState());
+    EXPECT_EQ (gain.getValue(), 1.0);
+}

@@ -1,3 +1,4 @@
+#include "engine/support/EngineBuilder.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/TrackPresetSavePopup.h"
 #include "mixer/visual/MasterStrip.h"
@@ -269,6 +270,68 @@ TEST_F (ShellMixerTabFixture, TheVisualMixersMasterStripMovesTheMasterInOneStepP
 
     store.dispatch (VirodadStore::UndoAction{});
     EXPECT_TRUE (pumpMessagesUntil ([&] { return project().masterPan == 0.0f; }));
+    window.setContentNonOwned (nullptr, false);
+}
+
+// The visual mixer's room view in the demo window: chosen from the plot's menu,
+// it arms the engine's analysis taps, and a note played on a synth track gives
+// that track a measurement once the engine has rendered a window of it.
+TEST_F (ShellMixerTabFixture, TheRoomViewMeasuresATrackThatPlays)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    shell = VirodadTest::makeShell (engine, devices, false);
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == demo.getFullPathName(); }));
+    engine.prepareToPlay (48000.0, 512);
+    auto& store = shell->getStore();
+    ASSERT_GE (store.getState().tracks.size(), 2u);
+    store.dispatch (VirodadStore::LoadInternalInstrumentAction{1, "synth", {}, VirodadStore::makeActionUndoInfo ("Load instrument", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1) != nullptr && engine.getTrack (1)->builtInInstrument != nullptr; }));
+    const auto trackId = store.getState().tracks[1].trackId;
+
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Visual Mixer"));
+    auto* visual = findVisualMixer (*shell);
+    ASSERT_NE (visual, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return visual->isShowing() && visual->puckBounds (trackId).has_value(); }));
+    EXPECT_FALSE (engine.analysisTap.isEnabled()) << "the plot without pan energy needs no taps";
+
+    // A right click on empty plot space, then "Room: Front" from its menu.
+    const auto plot = visual->plotBounds();
+    const juce::Point<float> empty ((float) plot.getX() + 4.0f, (float) plot.getY() + 4.0f);
+    visual->mouseDown (VirodadTest::mouseEventOn (*visual, empty, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    visual->mouseUp (VirodadTest::mouseEventOn (*visual, empty, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    pumpMessages (50);
+    const auto chosen = shell->executeControlCommand ("ui.gesture", juce::JSON::parse (R"({"from": "popupmenu/item/Room: Front", "kind": "click", "instant": true})"));
+    ASSERT_TRUE (static_cast<bool> (chosen["ok"])) << juce::JSON::toString (chosen);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return visual->getCameraMode() == 1 && engine.analysisTap.isEnabled(); }));
+
+    // A held note, rendered block by block while the window runs its clock.
+    shell->executeControlCommand ("midi.noteOn", juce::JSON::parse (R"({"note": 60, "velocity": 110, "trackIndex": 1})"));
+    const auto measured = [&] {
+        const auto* a = visual->analysisOf (trackId);
+        return a != nullptr && a->valid;
+    };
+    for (int round = 0; round < 200 && !measured(); ++round)
+    {
+        VirodadTest::renderBlocks (engine, 4, 512);
+        pumpMessages (10);
+    }
+    ASSERT_TRUE (measured()) << "the played track is measured in the room";
+    const auto& result = *visual->analysisOf (trackId);
+    EXPECT_GT (result.levelDb, -60.0f);
+    EXPECT_GT (result.centroidHz, 100.0f);
+    EXPECT_LT (result.centroidHz, 8000.0f);
+    shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 60, "trackIndex": 1})"));
     window.setContentNonOwned (nullptr, false);
 }
 

@@ -260,6 +260,37 @@ TEST_F (RackPanelTargets, TheBalanceJoystickIsOneUndoStepPerGesture)
         << "undo reaches the engine and the joystick";
 }
 
+// The DU Rediv summary in the real rack describes the selected patch in its
+// eleven lines; switching upper P1 off mutes it in the engine, marks its line
+// "(Muted)" and is one undo step.
+TEST_F (RackPanelTargets, ADuRedivPartialSwitchMutesItsSummaryLineAsOneStep)
+{
+    auto* rack = show<Virodad::DURediv::RackPanel> ("durediv");
+    ASSERT_NE (rack, nullptr);
+    auto& panel = rack->panel;
+    auto* engine = panel.liveEngine();
+    ASSERT_NE (engine, nullptr);
+    ASSERT_EQ (panel.summaryLines.size(), 11u);
+    EXPECT_TRUE (panel.summaryLines[0].text.startsWith ("Key mode: ")) << panel.summaryLines[0].text;
+    EXPECT_TRUE (panel.summaryLines[1].isHeader && panel.summaryLines[1].text.startsWith ("Upper"));
+    ASSERT_TRUE (engine->getPartialsOn()[0]);
+    ASSERT_TRUE (panel.partialButtons[0].getToggleState());
+    pumpMessages (20);
+    juce::Thread::sleep ((int) store().getMergeWindowMs() + 100);
+    pumpMessages (5);
+    const auto undo = store().getUndoCount();
+
+    panel.partialButtons[0].setToggleState (false, juce::dontSendNotification);
+    panel.partialButtons[0].onClick();
+    EXPECT_FALSE (engine->getPartialsOn()[0]);
+    const auto& p1 = panel.summaryLines[4];
+    EXPECT_TRUE (p1.text.startsWith ("P1  ") && p1.text.endsWith (" (Muted)") && p1.isMuted) << p1.text;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undo + 1; }));
+    store().dispatch (UndoAction{});
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return engine->getPartialsOn()[0] && panel.partialButtons[0].getToggleState(); }))
+        << "undo switches the partial back on in the engine and the panel";
+}
+
 TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulator)
 {
     auto* ambient = show<AmbientInstrumentPanel> ("ambient");

@@ -274,8 +274,9 @@ TEST_F (ShellMixerTabFixture, TheVisualMixersMasterStripMovesTheMasterInOneStepP
 }
 
 // The visual mixer's room view in the demo window: chosen from the plot's menu,
-// it arms the engine's analysis taps, and a note played on a synth track gives
-// that track a measurement once the engine has rendered a window of it.
+// it arms the engine's analysis taps, a note played on a synth track gives that
+// track a measurement once the engine has rendered a window of it, and the
+// room's guide button picks a guide profile from its menu.
 TEST_F (ShellMixerTabFixture, TheRoomViewMeasuresATrackThatPlays)
 {
     const juce::File demo (VIRODAD_DEMO_PROJECT);
@@ -332,6 +333,17 @@ TEST_F (ShellMixerTabFixture, TheRoomViewMeasuresATrackThatPlays)
     EXPECT_GT (result.centroidHz, 100.0f);
     EXPECT_LT (result.centroidHz, 8000.0f);
     shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 60, "trackIndex": 1})"));
+
+    // The guide button belongs to the room: its menu names the profiles and a choice captions it.
+    auto& guide = visual->getGuideButton();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return guide.isShowing(); }));
+    EXPECT_EQ (guide.getButtonText(), "Guide: None");
+    guide.triggerClick();
+    pumpMessages (50);
+    const auto picked = shell->executeControlCommand ("ui.gesture", juce::JSON::parse (R"({"from": "popupmenu/item/Rock band", "kind": "click", "instant": true})"));
+    ASSERT_TRUE (static_cast<bool> (picked["ok"])) << juce::JSON::toString (picked);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return visual->getGuideId() == "rock"; }));
+    EXPECT_EQ (guide.getButtonText(), "Guide: Rock band");
     window.setContentNonOwned (nullptr, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/durediv/DuRedivRackPanel.h"
+#include "instrumentpanels/sampler/SamplerPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "rack/ModulatorDrag.h"
@@ -289,6 +290,32 @@ TEST_F (RackPanelTargets, ADuRedivPartialSwitchMutesItsSummaryLineAsOneStep)
     store().dispatch (UndoAction{});
     EXPECT_TRUE (pumpMessagesUntil ([&] { return engine->getPartialsOn()[0] && panel.partialButtons[0].getToggleState(); }))
         << "undo switches the partial back on in the engine and the panel";
+}
+
+// The sampler's waveform in the real rack: the start marker pulled right past the
+// drag threshold moves the sample start in the track's stored state, and undo
+// puts it back on the display.
+TEST_F (RackPanelTargets, TheSamplerStartMarkerDraggedOnTheWaveformMovesTheSampleStart)
+{
+    auto* sampler = show<SamplerPanel> ("sampler");
+    ASSERT_NE (sampler, nullptr);
+    auto& display = sampler->waveform;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return display.hasWaveform && display.getWidth() > 100; }));
+    const auto start = [this] { return (double) store().getState().tracks[1].internalInstrumentState["sampleStart"]; };
+    ASSERT_EQ (start(), 0.0);
+
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> down (display.pixelOf (0.0f) + 1.0f, (float) display.getHeight() * 0.7f);
+    display.mouseDown (VirodadTest::mouseEventOn (display, down, left));
+    for (int dx = 3; dx <= 60; dx += 3)
+        display.mouseDrag (VirodadTest::dragEventOn (display, down, down.translated ((float) dx, 0.0f), left));
+    display.mouseUp (VirodadTest::mouseEventOn (display, down.translated (60.0f, 0.0f)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return start() > 0.01; })) << "the stored start follows the marker";
+    EXPECT_NEAR (display.sampleStart, (float) start(), 1.0e-4f);
+
+    store().dispatch (UndoAction{});
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return start() == 0.0 && display.sampleStart == 0.0f; }))
+        << "undo takes the drag back into the state and the display";
 }
 
 TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulator)

@@ -2,6 +2,7 @@
 #include "ShellMaker.h"
 
 #include "instrumentpanels/synth/SynthPanel.h"
+#include "widgets/WaveformPickerPopup.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -114,4 +115,60 @@ TEST_F (SynthKnobTargets, TheModulatorToggleOpensTheStripWhoseSquaresThenResolve
 
     for (const auto* none : {"modulator/slot/8/square", "modulator/slot/-1/square", "modulator/toggle/x"})
         EXPECT_FALSE (shell->resolveUiTarget (none, area)) << none;
+}
+
+namespace
+{
+WaveformPickerPopup* findOpenWaveformPicker()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* picker = dynamic_cast<WaveformPickerPopup*> (child))
+                    return picker;
+    return nullptr;
+}
+} // namespace
+
+// A click on an oscillator's waveform bar opens the searchable picker in a
+// call-out; typed text narrows it, the arrows apply each waveform at once,
+// Return keeps one and closes, and Escape puts back the one it opened with.
+TEST_F (SynthKnobTargets, TheWaveformBarsPickerSearchesBrowsesAndRevertsInTheEngine)
+{
+    auto* engine = synth->liveEngine();
+    ASSERT_NE (engine, nullptr);
+    auto& bar = synth->osc[0].bar;
+    ASSERT_EQ (bar.getWaveform(), 2);
+    auto openPicker = [&] {
+        const auto centre = bar.getLocalBounds().getCentre().toFloat();
+        bar.mouseDown (VirodadTest::mouseEventOn (bar, centre));
+        WaveformPickerPopup* picker = nullptr;
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (picker = findOpenWaveformPicker()) != nullptr; }));
+        return picker;
+    };
+
+    auto* picker = openPicker();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getWidth(), 474) << "27 shapes: search and categories";
+    for (const char* c = "bell"; *c != 0; ++c)
+        EXPECT_TRUE (picker->keyPressed (juce::KeyPress (0, juce::ModifierKeys(), (juce::juce_wchar) *c)));
+    VirodadTest::pumpMessages (5); // the search box reports its text change from the message loop
+    // "bell" matches RING, BELL FM and MALLET by their keywords, in display order.
+    EXPECT_TRUE (picker->keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_EQ (engine->fixed.waveform[0], 16) << "RING applied while browsing";
+    EXPECT_TRUE (picker->keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_TRUE (picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() == nullptr; })) << "closed";
+    EXPECT_EQ (engine->fixed.waveform[0], 18) << "BELL FM kept";
+    EXPECT_EQ (bar.getWaveform(), 19);
+
+    picker = openPicker();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_TRUE (picker->keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+    EXPECT_EQ (engine->fixed.waveform[0], 16) << "RING, the tile before BELL FM (J-NO is hidden)";
+    EXPECT_TRUE (picker->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() == nullptr; }));
+    EXPECT_EQ (engine->fixed.waveform[0], 18) << "Escape restored the opening waveform";
+    EXPECT_EQ (bar.getWaveform(), 19);
 }

@@ -2,6 +2,7 @@
 
 #include "theme/ThemedDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -58,6 +59,23 @@ float frac (float x)
 {
     return x - std::floor (x);
 }
+
+WaveformCatalogue::OscillatorSource& oscillatorSource()
+{
+    static WaveformCatalogue::OscillatorSource source;
+    return source;
+}
+
+// Scales values so that the largest magnitude is 0.9 (left alone when it is 0.0001 or less).
+template <size_t n> void scaleToPointNine (std::array<float, n>& values)
+{
+    float largest = 0.0f;
+    for (float v : values)
+        largest = std::max (largest, std::abs (v));
+    if (largest > 0.0001f)
+        for (auto& v : values)
+            v *= 0.9f / largest;
+}
 } // namespace
 
 namespace WaveformCatalogue
@@ -87,6 +105,11 @@ const std::array<int, count>& displayOrder()
         return o;
     }();
     return order;
+}
+
+void setOscillatorSource (OscillatorSource source)
+{
+    oscillatorSource() = std::move (source);
 }
 } // namespace WaveformCatalogue
 
@@ -181,10 +204,22 @@ void buildWaveformIconPath (juce::Path& path, int id, juce::Rectangle<float> are
         case 6:
         {
             const int M = juce::jlimit (2, N, (int) std::round (32.0f * std::pow (4.0f, b)));
-            sampled ([&] (float t) {
+            float previous = 0.0f;
+            for (int k = 0; k <= N; ++k)
+            {
+                const float t = (float) k / (float) N;
                 const float tt = M < N ? std::floor ((float) M * t) / (float) M : t;
-                return std::round (4.0f * std::sin (twoPi * tt)) / 4.0f;
-            });
+                const float level = std::round (4.0f * std::sin (twoPi * tt)) / 4.0f;
+                if (k == 0)
+                    path.startNewSubPath (at (t, level));
+                else
+                {
+                    if (std::abs (level - previous) > 0.01f)
+                        path.lineTo (at (t, previous));
+                    path.lineTo (at (t, level));
+                }
+                previous = level;
+            }
             break;
         }
         case 7: sampled ([&] (float t) { const float x = std::sin (twoPi * t); return juce::jmax (x, 0.0f) - juce::jmin (x, 0.0f) * b; }); break;
@@ -219,34 +254,75 @@ void buildWaveformIconPath (juce::Path& path, int id, juce::Rectangle<float> are
             });
             break;
         }
-        default:
-            if (id == 4 || (id >= 20 && id <= 29))
+        case 4:
+        {
+            static const float table[] = {0.3f, -0.7f, 0.1f, -0.5f, 0.8f, -0.2f, 0.6f, -0.9f, 0.2f,
+                                          -0.6f, 0.9f, -0.3f, 0.5f, -0.8f, 0.4f, -0.1f, 0.3f};
+            std::array<float, 25> values{};
+            for (int k = 0; k <= 24; ++k)
             {
-                // Noise and the oscillator-drawn shapes: a fixed contour per id
-                // (the audio kernels stay out of the drawing layer).
-                static const float table[] = {0.3f, -0.7f, 0.1f, -0.5f, 0.8f, -0.2f, 0.6f, -0.9f, 0.2f,
-                                              -0.6f, 0.9f, -0.3f, 0.5f, -0.8f, 0.4f, -0.1f, 0.3f};
-                if (id == 4)
-                {
-                    for (int k = 0; k <= 24; ++k)
-                    {
-                        const float pos = 16.0f * (float) k / 24.0f;
-                        const int i0 = juce::jmin ((int) pos, 15);
-                        const float v = table[i0] + (table[i0 + 1] - table[i0]) * (pos - (float) i0);
-                        const auto q = at ((float) k / 24.0f, v * (1.0f + 0.2f * b) / 1.2f);
-                        if (k == 0)
-                            path.startNewSubPath (q);
-                        else
-                            path.lineTo (q);
-                    }
-                    break;
-                }
-                const float harmonics = 1.0f + (float) (id - 19) * 0.5f;
-                sampled ([&] (float t) {
-                    return 0.6f * std::sin (twoPi * t) + 0.3f * S * std::sin (twoPi * harmonics * t);
-                });
-                break;
+                const float pos = 16.0f * (float) k / 24.0f;
+                const int i0 = juce::jmin ((int) pos, 15);
+                values[(size_t) k] = table[i0] + (table[i0 + 1] - table[i0]) * (pos - (float) i0);
             }
+            if (b != 0.0f)
+            {
+                // Tilted: the slow part and the fast part weighted against each other.
+                const float follow = juce::jlimit (0.05f, 1.0f, 0.35f * std::pow (4.0f, b));
+                const float fast = std::pow (10.0f, 0.9f * b), slow = std::pow (10.0f, -0.9f * b);
+                float m = 0.0f;
+                for (auto& v : values)
+                {
+                    m += (v - m) * follow;
+                    v = (v - m) * fast + m * slow;
+                }
+                scaleToPointNine (values);
+            }
+            for (int k = 0; k <= 24; ++k)
+            {
+                const auto q = at ((float) k / 24.0f, values[(size_t) k]);
+                if (k == 0)
+                    path.startNewSubPath (q);
+                else
+                    path.lineTo (q);
+            }
+            break;
+        }
+        case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 29:
+        {
+            // One cycle of the oscillator: 128 samples a cycle at 48 kHz.
+            std::array<float, 129> values{};
+            const auto& source = oscillatorSource();
+            const bool scaled = id >= 25;
+            if (source.run)
+            {
+                double multiple = 1.0;
+                if (id == 25)
+                    multiple = 2.0;
+                else if (id == 26)
+                    multiple = 16.0 / juce::jmax (1, source.lfsrClockMultiple ? source.lfsrClockMultiple (s) : 1);
+                else if (id == 27)
+                    multiple = 6.0;
+                else if (id == 29)
+                    multiple = 4.0;
+                source.run (id, S, 375.0 * multiple, scaled ? 0 : 512, values.data(), (int) values.size());
+            }
+            else
+                for (size_t k = 0; k < values.size(); ++k)
+                    values[k] = std::sin (twoPi * (float) k / 128.0f);
+            if (scaled)
+                scaleToPointNine (values);
+            for (size_t k = 0; k < values.size(); ++k)
+            {
+                const auto q = at ((float) k / 128.0f, values[k]);
+                if (k == 0)
+                    path.startNewSubPath (q);
+                else
+                    path.lineTo (q);
+            }
+            break;
+        }
+        default:
             polyline ({{0, 0}, {1, 0}});
             break;
     }

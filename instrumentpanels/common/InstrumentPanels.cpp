@@ -15,10 +15,28 @@
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
+#include "instruments/synth/SynthOscillator.h"
 #include "widgets/InstrumentPanelBase.h"
+#include "widgets/WaveformCatalogue.h"
 
 void registerInstrumentPanels()
 {
+    // The waveform icons drawn from the synth's own oscillator.
+    WaveformCatalogue::setOscillatorSource (
+        {[] (int id, float shape, double frequency, int skip, float* out, int samples) {
+             SynthOscillator oscillator;
+             oscillator.setSampleRate (48000.0);
+             oscillator.seed (1);
+             oscillator.setWaveform (id - 1);
+             oscillator.shapeTarget = shape;
+             oscillator.noteStart (frequency);
+             oscillator.update();
+             for (int i = 0; i < skip; ++i)
+                 oscillator.nextSample();
+             for (int i = 0; i < samples; ++i)
+                 out[i] = (float) oscillator.nextSample();
+         },
+         [] (float shape) { return SynthOscillator::lfsrClockMultiple (shape); }});
     auto& registry = Virodad::InstrumentPanelRegistry::instance();
     registry.add ({"synth", SynthPanel::panelWidth, [] { return std::make_unique<SynthPanel>(); }});
     registry.add ({"sub", SubPanel::panelWidth, [] { return std::make_unique<SubPanel>(); }});

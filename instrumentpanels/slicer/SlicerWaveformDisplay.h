@@ -51,6 +51,7 @@ public:
     float getViewStart() const noexcept { return viewStart; }
     int getImageBuilds() const noexcept { return imageBuilds; }
     const std::vector<float>& getMarkers() const noexcept { return markers; }
+    const std::vector<bool>& getReversedFlags() const noexcept { return reversed; }
     // The pixel column of a position and back, over the inner area.
     float columnFor (float position) const;
     float positionAt (float column) const;

@@ -1,9 +1,13 @@
 #include "ShellMaker.h"
 
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
+#include "instrumentpanels/durediv/DuRedivRackPanel.h"
+#include "instrumentpanels/sampler/SamplerPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "rack/ModulatorDrag.h"
+#include "engine/support/EngineBuilder.h"
+#include "support/MouseEvents.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
@@ -162,6 +166,156 @@ TEST_F (RackPanelTargets, AGestureOnANamedWaterKnobEditsTheEngineAsOneStep)
     ASSERT_TRUE (water->isHintVisible());
     ASSERT_TRUE (static_cast<bool> (run ("ui.gesture", R"({"from": "instrument/water/visualiser", "instant": true})")["ok"]));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! water->isHintVisible(); }));
+}
+
+// The water view in the real rack: a left press drops water that the engine's
+// surface carries (no note needed), a right-button drag draws walls that
+// enable "Clear", and "Clear" removes them from the grid and disables itself.
+TEST_F (RackPanelTargets, TheWaterViewDropsWaterDrawsWallsAndClearsThem)
+{
+    engine.prepareToPlay (48000.0, 512);
+    auto* water = show<WaterInstrumentComponent> ("water");
+    ASSERT_NE (water, nullptr);
+    auto* waterEngine = water->liveEngine();
+    ASSERT_NE (waterEngine, nullptr);
+    const auto& surface = waterEngine->getSurface();
+    const auto view = water->getViewSquare().toFloat();
+    ASSERT_GT (view.getWidth(), 64.0f);
+    auto cell = [&] (juce::Point<float> p) {
+        return juce::Point<int> ((int) ((p.x - view.getX()) / view.getWidth() * 128.0f),
+                                 (int) ((p.y - view.getY()) / view.getHeight() * 128.0f));
+    };
+    auto render = [this] { VirodadTest::renderBlocks (engine, 8, 512); };
+
+    const auto centre = view.getCentre();
+    water->mouseDown (VirodadTest::mouseEventOn (*water, centre));
+    render();
+    std::vector<float> heights;
+    ASSERT_TRUE (surface.readSurface (heights));
+    const auto c = cell (centre);
+    float around = 0.0f;
+    for (int y = c.y - 3; y <= c.y + 3; ++y)
+        for (int x = c.x - 3; x <= c.x + 3; ++x)
+            around = std::max (around, std::abs (heights[(size_t) (y * 128 + x)]));
+    EXPECT_GT (around, 0.1f) << "the drop is on the surface";
+    EXPECT_FALSE (water->isHintVisible());
+
+    // A right-button drag across the lower left quarter: a line of walls.
+    const auto from = view.getRelativePoint (0.25f, 0.75f), to = view.getRelativePoint (0.45f, 0.75f);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    water->mouseDown (VirodadTest::mouseEventOn (*water, from, right));
+    for (int i = 1; i <= 8; ++i)
+        water->mouseDrag (VirodadTest::dragEventOn (*water, from, from + (to - from) * ((float) i / 8.0f), right));
+    water->mouseUp (VirodadTest::mouseEventOn (*water, to, right));
+    ASSERT_FALSE (water->clear.isEnabled());
+    render();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return water->clear.isEnabled(); })) << "a wall enables Clear";
+    std::vector<std::uint8_t> walls;
+    ASSERT_TRUE (surface.readWalls (walls));
+    const auto w = cell (view.getRelativePoint (0.35f, 0.75f));
+    EXPECT_NE (walls[(size_t) (w.y * 128 + w.x)], 0) << "the drag's middle is wall";
+
+    water->clear.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! water->clear.isEnabled(); })) << "Clear disables itself";
+    render();
+    ASSERT_TRUE (surface.readWalls (walls));
+    EXPECT_TRUE (std::all_of (walls.begin(), walls.end(), [] (auto v) { return v == 0; })) << "Clear empties the grid";
+    pumpMessages (30);
+    EXPECT_FALSE (water->clear.isEnabled());
+}
+
+// The DU Rediv balance joystick in the real rack: a drag moves the engine's
+// balances at every step and is one undo step at its release, which undo
+// takes back into the engine and the joystick.
+TEST_F (RackPanelTargets, TheBalanceJoystickIsOneUndoStepPerGesture)
+{
+    auto* rack = show<Virodad::DURediv::RackPanel> ("durediv");
+    ASSERT_NE (rack, nullptr);
+    auto& joystick = rack->panel.joystick;
+    auto* engine = rack->panel.liveEngine();
+    ASSERT_NE (engine, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return joystick.isShowing() && joystick.getHeight() > 60; }));
+    const auto stored = [this] { return juce::JSON::toString (store().getState().tracks[1].internalInstrumentState); };
+    pumpMessages (20);
+    juce::Thread::sleep ((int) store().getMergeWindowMs() + 100); // the load's own step is closed
+    pumpMessages (5);
+    const auto before = stored();
+    const auto undo = store().getUndoCount();
+    const auto balances = engine->getBalances();
+
+    // From the pad's centre straight up, past the rim.
+    const auto centre = joystick.getLocalBounds().toFloat().getCentre().translated (0.0f, 10.0f);
+    joystick.mouseDown (VirodadTest::mouseEventOn (joystick, centre));
+    for (int i = 1; i <= 10; ++i)
+        joystick.mouseDrag (VirodadTest::dragEventOn (joystick, centre, centre.translated (0.0f, -30.0f * (float) i)));
+    EXPECT_EQ (engine->getBalances()[0], 100) << "the engine follows the drag";
+    EXPECT_EQ (store().getUndoCount(), undo) << "nothing is recorded before the release";
+    joystick.mouseUp (VirodadTest::mouseEventOn (joystick, centre.translated (0.0f, -300.0f)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored() != before; }));
+    EXPECT_EQ (store().getUndoCount(), undo + 1);
+    EXPECT_EQ (engine->getBalances()[1], balances[1]) << "a vertical drag keeps the partial balance";
+
+    store().dispatch (UndoAction{});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored() == before; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return engine->getBalances() == balances && joystick.getToneBalance() == balances[0]; }))
+        << "undo reaches the engine and the joystick";
+}
+
+// The DU Rediv summary in the real rack describes the selected patch in its
+// eleven lines; switching upper P1 off mutes it in the engine, marks its line
+// "(Muted)" and is one undo step.
+TEST_F (RackPanelTargets, ADuRedivPartialSwitchMutesItsSummaryLineAsOneStep)
+{
+    auto* rack = show<Virodad::DURediv::RackPanel> ("durediv");
+    ASSERT_NE (rack, nullptr);
+    auto& panel = rack->panel;
+    auto* engine = panel.liveEngine();
+    ASSERT_NE (engine, nullptr);
+    ASSERT_EQ (panel.summaryLines.size(), 11u);
+    EXPECT_TRUE (panel.summaryLines[0].text.startsWith ("Key mode: ")) << panel.summaryLines[0].text;
+    EXPECT_TRUE (panel.summaryLines[1].isHeader && panel.summaryLines[1].text.startsWith ("Upper"));
+    ASSERT_TRUE (engine->getPartialsOn()[0]);
+    ASSERT_TRUE (panel.partialButtons[0].getToggleState());
+    pumpMessages (20);
+    juce::Thread::sleep ((int) store().getMergeWindowMs() + 100);
+    pumpMessages (5);
+    const auto undo = store().getUndoCount();
+
+    panel.partialButtons[0].setToggleState (false, juce::dontSendNotification);
+    panel.partialButtons[0].onClick();
+    EXPECT_FALSE (engine->getPartialsOn()[0]);
+    const auto& p1 = panel.summaryLines[4];
+    EXPECT_TRUE (p1.text.startsWith ("P1  ") && p1.text.endsWith (" (Muted)") && p1.isMuted) << p1.text;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undo + 1; }));
+    store().dispatch (UndoAction{});
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return engine->getPartialsOn()[0] && panel.partialButtons[0].getToggleState(); }))
+        << "undo switches the partial back on in the engine and the panel";
+}
+
+// The sampler's waveform in the real rack: the start marker pulled right past the
+// drag threshold moves the sample start in the track's stored state, and undo
+// puts it back on the display.
+TEST_F (RackPanelTargets, TheSamplerStartMarkerDraggedOnTheWaveformMovesTheSampleStart)
+{
+    auto* sampler = show<SamplerPanel> ("sampler");
+    ASSERT_NE (sampler, nullptr);
+    auto& display = sampler->waveform;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return display.hasWaveform && display.getWidth() > 100; }));
+    const auto start = [this] { return (double) store().getState().tracks[1].internalInstrumentState["sampleStart"]; };
+    ASSERT_EQ (start(), 0.0);
+
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> down (display.pixelOf (0.0f) + 1.0f, (float) display.getHeight() * 0.7f);
+    display.mouseDown (VirodadTest::mouseEventOn (display, down, left));
+    for (int dx = 3; dx <= 60; dx += 3)
+        display.mouseDrag (VirodadTest::dragEventOn (display, down, down.translated ((float) dx, 0.0f), left));
+    display.mouseUp (VirodadTest::mouseEventOn (display, down.translated (60.0f, 0.0f)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return start() > 0.01; })) << "the stored start follows the marker";
+    EXPECT_NEAR (display.sampleStart, (float) start(), 1.0e-4f);
+
+    store().dispatch (UndoAction{});
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return start() == 0.0 && display.sampleStart == 0.0f; }))
+        << "undo takes the drag back into the state and the display";
 }
 
 TEST_F (RackPanelTargets, TheAmbientThemeIsNamedAndItsObjectCountTakesNoModulator)

@@ -1,5 +1,7 @@
+#include "engine/support/EngineBuilder.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/TrackPresetSavePopup.h"
+#include "mixer/visual/MasterStrip.h"
 #include "mixer/visual/TrackVisibilityPopup.h"
 #include "mixer/visual/VisualMixerPanel.h"
 #include "arrangement/headers/TrackHeaderMenu.h"
@@ -208,6 +210,140 @@ TEST_F (ShellMixerTabFixture, TheVisualMixersTracksButtonHidesATrackFromTheViewO
     popup->findParentComponentOfClass<juce::CallOutBox>()->dismiss();
     EXPECT_TRUE (pumpMessagesUntil ([] { return findVisibilityPopup() == nullptr; }));
     EXPECT_TRUE (visual.isTrackHidden (first)) << "closing the popup keeps the choice";
+    window.setContentNonOwned (nullptr, false);
+}
+
+// The visual mixer's master strip in the demo window: a fader drag is one undo
+// step that leaves the master where the taper puts it, a double-click on the
+// fader and a drag on the pan bar each one more, and the status line names the value.
+TEST_F (ShellMixerTabFixture, TheVisualMixersMasterStripMovesTheMasterInOneStepPerGesture)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    shell = VirodadTest::makeShell (engine, devices, false);
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == demo.getFullPathName(); }));
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Visual Mixer"));
+    auto* visual = findVisualMixer (*shell);
+    ASSERT_NE (visual, nullptr);
+    auto& strip = visual->getMasterStrip();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return strip.isShowing() && strip.geometry().fader.getHeight() > 40; }));
+    auto& store = shell->getStore();
+    const auto project = [&store] { return store.getState().project; };
+
+    // Pressed at the top of the fader, dragged down to where gain 0.5 sits.
+    const auto f = strip.geometry().fader.toFloat();
+    const juce::Point<float> top (f.getCentreX(), f.getY() + 1.0f);
+    const juce::Point<float> half (f.getCentreX(), f.getY() + f.getHeight() * (1.0f - Virodad::VisualMixer::faderPositionForGain (0.5f)));
+    const auto undo = store.getUndoCount();
+    strip.mouseDown (VirodadTest::mouseEventOn (strip, top));
+    for (int i = 1; i <= 6; ++i)
+        strip.mouseDrag (VirodadTest::dragEventOn (strip, top, top + (half - top) * ((float) i / 6.0f)));
+    // Past the fader's side: the drag keeps moving the volume.
+    strip.mouseDrag (VirodadTest::dragEventOn (strip, top, half.translated (40.0f, 0.0f)));
+    strip.mouseUp (VirodadTest::mouseEventOn (strip, half.translated (40.0f, 0.0f)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (project().masterVolume - 0.5f) < 0.02f; })) << project().masterVolume;
+    EXPECT_EQ (store.getUndoCount(), undo + 1) << "one drag, one step";
+    EXPECT_TRUE (shell->getStatusLabel().getText().startsWith ("Master Volume: -6.")) << shell->getStatusLabel().getText();
+
+    strip.mouseDoubleClick (VirodadTest::mouseEventOn (strip, half, {}, 2));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return project().masterVolume == 1.0f; })) << project().masterVolume;
+    EXPECT_EQ (store.getUndoCount(), undo + 2);
+
+    // The pan bar: a press at three quarters of its width pans halfway right.
+    const auto p = strip.geometry().pan.toFloat();
+    const juce::Point<float> right (p.getX() + 0.75f * p.getWidth(), p.getCentreY());
+    strip.mouseDown (VirodadTest::mouseEventOn (strip, right));
+    strip.mouseUp (VirodadTest::mouseEventOn (strip, right));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (project().masterPan - 0.5f) < 0.02f; })) << project().masterPan;
+    EXPECT_EQ (store.getUndoCount(), undo + 3);
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Master Pan: Right 50");
+
+    store.dispatch (VirodadStore::UndoAction{});
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return project().masterPan == 0.0f; }));
+    window.setContentNonOwned (nullptr, false);
+}
+
+// The visual mixer's room view in the demo window: chosen from the plot's menu,
+// it arms the engine's analysis taps, a note played on a synth track gives that
+// track a measurement once the engine has rendered a window of it, and the
+// room's guide button picks a guide profile from its menu.
+TEST_F (ShellMixerTabFixture, TheRoomViewMeasuresATrackThatPlays)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    shell = VirodadTest::makeShell (engine, devices, false);
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == demo.getFullPathName(); }));
+    engine.prepareToPlay (48000.0, 512);
+    auto& store = shell->getStore();
+    ASSERT_GE (store.getState().tracks.size(), 2u);
+    store.dispatch (VirodadStore::LoadInternalInstrumentAction{1, "synth", {}, VirodadStore::makeActionUndoInfo ("Load instrument", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1) != nullptr && engine.getTrack (1)->builtInInstrument != nullptr; }));
+    const auto trackId = store.getState().tracks[1].trackId;
+
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Visual Mixer"));
+    auto* visual = findVisualMixer (*shell);
+    ASSERT_NE (visual, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return visual->isShowing() && visual->puckBounds (trackId).has_value(); }));
+    EXPECT_FALSE (engine.analysisTap.isEnabled()) << "the plot without pan energy needs no taps";
+
+    // A right click on empty plot space, then "Room: Front" from its menu.
+    const auto plot = visual->plotBounds();
+    const juce::Point<float> empty ((float) plot.getX() + 4.0f, (float) plot.getY() + 4.0f);
+    visual->mouseDown (VirodadTest::mouseEventOn (*visual, empty, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    visual->mouseUp (VirodadTest::mouseEventOn (*visual, empty, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    pumpMessages (50);
+    const auto chosen = shell->executeControlCommand ("ui.gesture", juce::JSON::parse (R"({"from": "popupmenu/item/Room: Front", "kind": "click", "instant": true})"));
+    ASSERT_TRUE (static_cast<bool> (chosen["ok"])) << juce::JSON::toString (chosen);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return visual->getCameraMode() == 1 && engine.analysisTap.isEnabled(); }));
+
+    // A held note, rendered block by block while the window runs its clock.
+    shell->executeControlCommand ("midi.noteOn", juce::JSON::parse (R"({"note": 60, "velocity": 110, "trackIndex": 1})"));
+    const auto measured = [&] {
+        const auto* a = visual->analysisOf (trackId);
+        return a != nullptr && a->valid;
+    };
+    for (int round = 0; round < 200 && !measured(); ++round)
+    {
+        VirodadTest::renderBlocks (engine, 4, 512);
+        pumpMessages (10);
+    }
+    ASSERT_TRUE (measured()) << "the played track is measured in the room";
+    const auto& result = *visual->analysisOf (trackId);
+    EXPECT_GT (result.levelDb, -60.0f);
+    EXPECT_GT (result.centroidHz, 100.0f);
+    EXPECT_LT (result.centroidHz, 8000.0f);
+    shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 60, "trackIndex": 1})"));
+
+    // The guide button belongs to the room: its menu names the profiles and a choice captions it.
+    auto& guide = visual->getGuideButton();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return guide.isShowing(); }));
+    EXPECT_EQ (guide.getButtonText(), "Guide: None");
+    guide.triggerClick();
+    pumpMessages (50);
+    const auto picked = shell->executeControlCommand ("ui.gesture", juce::JSON::parse (R"({"from": "popupmenu/item/Rock band", "kind": "click", "instant": true})"));
+    ASSERT_TRUE (static_cast<bool> (picked["ok"])) << juce::JSON::toString (picked);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return visual->getGuideId() == "rock"; }));
+    EXPECT_EQ (guide.getButtonText(), "Guide: Rock band");
     window.setContentNonOwned (nullptr, false);
 }
 

@@ -1,5 +1,7 @@
 #include "ShellMaker.h"
+#include "mixer/routing/RoutingGraphCanvas.h"
 #include "shell/AppShell.h"
+#include "shell/ShellMixer.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -90,3 +92,43 @@ TEST_F (ShellRoutingCommands, ParametersAreCheckedBeforeThePanelIsAsked)
     EXPECT_NE (messageOf (aux), "unknown role: sidechain");
 }
 } // namespace
+
+// With the routing view in the window and a wire clicked, Delete reaches the
+// canvas through the window's key handling: the route goes, and the
+// application's own Delete (which removes selected clips) is never reached.
+TEST_F (ShellRoutingCommands, DeleteOnAClickedWireRemovesItsRouteAndNothingElse)
+{
+    ASSERT_TRUE (ok (run ("ui.routing.connect", R"({"source": "track:0", "target": "bus:1"})")));
+    ASSERT_TRUE (ok (run ("ui.setTracksView", R"({"name": "routing"})")));
+    auto& panel = shell->getMixer().getRoutingPanel();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.isShowing(); }));
+    const auto busId = shell->getStore().getState().tracks[1].trackId;
+    ASSERT_EQ (mic().effectOutputBusTargets, (std::vector<juce::int64> {0, busId}));
+    const auto tracks = shell->getStore().getState().tracks.size();
+    // A selected clip, which the application's Delete would remove.
+    const auto clip = run ("content.create", R"({"trackIndex": 0, "startBeat": 0, "lengthBeats": 4, "name": "Take"})");
+    ASSERT_TRUE (ok (clip)) << juce::JSON::toString (clip);
+    const auto contentId = (juce::int64) clip["data"]["contentId"];
+    ASSERT_TRUE (ok (run ("content.select", "{\"contentId\": " + juce::String (contentId) + "}")));
+    const auto clips = shell->getStore().getState().contents.size();
+
+    const auto clicked = run ("routing.gesture", R"({"from": "routing/edge/track:0/bus:1", "kind": "click", "instant": true})");
+    ASSERT_TRUE (ok (clicked)) << juce::JSON::toString (clicked);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.getCanvas().getSelectedEdge().has_value(); }));
+    auto* peer = panel.getPeer();
+    ASSERT_NE (peer, nullptr);
+    panel.getCanvas().grabKeyboardFocus();
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return mic().effectOutputBusTargets == std::vector<juce::int64> {0}; }))
+        << "the clicked send is removed";
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), tracks) << "no track went with it";
+    EXPECT_EQ (shell->getStore().getState().contents.size(), clips) << "nor the selected clip";
+
+    // Backspace with the wire gone (its selection dropped with the snapshot) removes nothing more.
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !panel.getCanvas().getSelectedEdge().has_value(); }));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::backspaceKey));
+    pumpMessages (10);
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), tracks);
+    EXPECT_EQ (mic().effectOutputBusTargets, (std::vector<juce::int64> {0}));
+    EXPECT_EQ (shell->getStore().getState().contents.size(), clips);
+}

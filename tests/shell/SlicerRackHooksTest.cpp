@@ -18,6 +18,7 @@ namespace
 {
 using namespace VirodadStore;
 using VirodadTest::pumpMessagesUntil;
+using VirodadTest::pumpMessages;
 
 // A two-second mono loop with an onset every quarter second.
 juce::File writeLoop (const juce::File& file)
@@ -148,4 +149,75 @@ TEST_F (SlicerInTheRack, ASliceAuditionStopsAPlayingLoopPreviewButNotTheSong)
     EXPECT_FALSE (engine.loopState.isPreviewMode());
     EXPECT_FALSE (store().getState().transport.playing);
     releaseSlice (*panel);
+}
+
+TEST_F (SlicerInTheRack, AMarkerDraggedOnTheWaveformMovesItsSliceInOneUndoStep)
+{
+    auto* panel = openSlicer();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (loadLoop (*panel));
+    auto& display = panel->waveformDisplay;
+    auto stored = [this] { return store().getState().tracks[1].internalInstrumentState; };
+    auto storedStart = [&] (int i) { return (int) stored()["slices"][i]["start"]; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["slices"].size() > 2; }));
+    const int before = storedStart (1);
+    // Past the store's merge window, so the drag is a step of its own rather than part of the load.
+    juce::Thread::sleep ((int) store().getMergeWindowMs() + 100);
+    pumpMessages (5);
+    const auto undoBefore = store().getUndoCount();
+
+    // The second slice's marker, pressed on its handle and pulled 24 pixels right in small steps.
+    const juce::Point<float> down (display.columnFor (display.getMarkers()[1]), (float) display.getHeight() * 0.5f);
+    display.mouseDown (VirodadTest::mouseEventOn (display, down));
+    for (int dx = 3; dx <= 24; dx += 3)
+        display.mouseDrag (VirodadTest::dragEventOn (display, down, down.translated ((float) dx, 0.0f)));
+    display.mouseUp (VirodadTest::mouseEventOn (display, down.translated (24.0f, 0.0f)));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedStart (1) > before; })) << juce::JSON::toString (stored()["slices"]);
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << "one drag, one step";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return display.getMarkers()[1] > display.positionAt (down.x); }))
+        << "the display shows the moved marker";
+
+    store().dispatch (VirodadStore::UndoAction{});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["slices"].size() > 2 && storedStart (1) == before; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (display.columnFor (display.getMarkers()[1]) - down.x) < 1.0f; }))
+        << "undo reaches the open panel";
+}
+
+TEST_F (SlicerInTheRack, TheSliceDetailPanelEditsTheSelectedSliceIntoTheTracksState)
+{
+    auto* panel = openSlicer();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (loadLoop (*panel));
+    auto slice = [this] (int i) { return store().getState().tracks[1].internalInstrumentState["slices"][i]; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return slice (0).isObject(); }));
+
+    // A press inside the first slice selects it and opens its detail panel.
+    pressFirstSlice (*panel);
+    releaseSlice (*panel);
+    auto& detail = panel->sliceDetailPanel;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return detail.isShowing(); }));
+    EXPECT_EQ (detail.title.getText(), "Slice 1");
+
+    // The gain knob dragged down: the slice's gain in the stored state follows.
+    auto& gain = detail.gain;
+    const auto centre = gain.getLocalBounds().getCentre().toFloat();
+    gain.mouseDown (VirodadTest::mouseEventOn (gain, centre));
+    for (int i = 1; i <= 6; ++i)
+        gain.mouseDrag (VirodadTest::dragEventOn (gain, centre, centre.translated (0.0f, 6.0f * (float) i)));
+    gain.mouseUp (VirodadTest::mouseEventOn (gain, centre.translated (0.0f, 36.0f)));
+    ASSERT_LT (gain.getValue(), 1.0);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs ((double) slice (0)["gain"] - gain.getValue()) < 1.0e-4; }))
+        << juce::JSON::toString (slice (0));
+
+    // "Rev" reverses the slice in the state and in the display's flags; "Reset" undoes both edits of the slice.
+    detail.reverse.setToggleState (true, juce::dontSendNotification);
+    detail.reverse.onClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return (bool) slice (0)["reversed"]; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel->waveformDisplay.getReversedFlags().size() > 0 && panel->waveformDisplay.getReversedFlags()[0]; }));
+    detail.reset.onClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! (bool) slice (0)["reversed"] && (double) slice (0)["gain"] == 1.0; }))
+        << juce::JSON::toString (slice (0));
+    EXPECT_FALSE (detail.reverse.getToggleState());
+    EXPECT_EQ (gain.getValue(), 1.0);
 }

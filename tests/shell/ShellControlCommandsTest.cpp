@@ -19,6 +19,7 @@
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "dialogs/preferences/PreferencesDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -890,5 +891,59 @@ TEST_F (ShellRemoteControl, IncomingMidiReachesASubscribedClient)
         client.kill();
     const auto output = client.readAllProcessOutput();
     EXPECT_EQ (client.getExitCode(), 0u) << output;
+}
+
+// A password typed in the Preferences window's remote page signs clients in
+// on the running server at once, and no other one does.
+TEST_F (ShellRemoteControl, APasswordChangedInThePreferencesTakesEffectOnTheRunningServer)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({"/usr/bin/python3", "-c", "import websockets"}) || ! probe.waitForProcessToFinish (10000)
+        || probe.getExitCode() != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, wanted);
+    const auto folder = Virodad::settingsFile().getParentDirectory();
+    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+
+    const auto names = shell->getMenuBarNames();
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto menu = shell->getMenuForIndex (i, names[i]);
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().text.upToFirstOccurrenceOf ("\t", false, false) == "Preferences...")
+                shell->menuItemSelected (it.getItem().itemID, i);
+    }
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    std::unique_ptr<juce::DialogWindow> window (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+    ASSERT_NE (window, nullptr);
+    auto* prefs = dynamic_cast<PreferencesDialog*> (window->getContentComponent());
+    ASSERT_NE (prefs, nullptr);
+    prefs->selectPage ("remoteBrowserUi");
+    VirodadTest::pumpMessages (20);
+    auto* row = prefs->findRow<Virodad::PreferenceRows::WebServerPasswordPropertyComponent>();
+    ASSERT_NE (row, nullptr);
+    const juce::String password ("harbour-lights-47");
+    row->getEditor().setText (password, juce::dontSendNotification);
+    row->commitEditorText();
+    VirodadTest::pumpMessages (10);
+    ASSERT_EQ (shell->getRemotePassword(), password);
+
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/password_change_client.py");
+    juce::ChildProcess client;
+    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
+                                folder.getChildFile ("control-cert.pem").getFullPathName(), password},
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! client.isRunning(); }, 30000));
+    if (client.isRunning())
+        client.kill();
+    const auto output = client.readAllProcessOutput();
+    // Its last word, not the exit code, which is not always collected here.
+    EXPECT_TRUE (output.trim().endsWith ("done")) << output;
 }
 } // namespace

@@ -6,6 +6,7 @@
 // while automation records reaches the recorder and the button tips name
 // the keys of their commands.
 
+#include "support/WatchedChild.h"
 #include "mixer/panel/MixerPanel.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/ProjectWindowFixture.h"
@@ -139,7 +140,7 @@ TEST_F (MixerStripClicks, PickingTheMasterStripTellsSubscribedClientsNoTrackHasT
     ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {})
                      .isValid());
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/master_focus_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
                                 folder.getChildFile ("control-cert.pem").getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));

@@ -1,3 +1,4 @@
+#include "support/WatchedChild.h"
 #include "Common/AppLog.h"
 #include "cloud/FakeCloudServer.h"
 #include "cloud/FakeCollabServer.h"
@@ -616,7 +617,7 @@ TEST_F (ShellRemoteControl, UiStateEventsReachASubscribedClient)
 
     // The client's commands wait for the message thread, so it runs while this one pumps.
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/ui_state_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port), cert.getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     // Its few lines fit the pipe; read once it has ended.
@@ -654,7 +655,7 @@ TEST_F (ShellRemoteControl, MonitorFramesAreTheMasterOutputOfATone)
 
     const auto output = home.getChildFile ("monitor.bin");
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/monitor_stream_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
                                 folder.getChildFile ("control-cert.pem").getFullPathName(), output.getFullPathName(),
                                 juce::String (wantedFloats)},
@@ -759,7 +760,7 @@ TEST_F (ShellRemoteControl, TheBrowserInterfaceDrivesTheRunningProgram)
             ASSERT_TRUE (static_cast<bool> (Virodad::executeControlCommandOnMessageThread (host, "track.create", {})["ok"]));
         ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u) << "the page expects two tracks";
 
-        juce::ChildProcess node;
+        VirodadTest::WatchedChild node;
         ASSERT_TRUE (node.start ({"/usr/bin/node", script.getFullPathName(), juce::String (port),
                                   folder.getChildFile ("control-cert.pem").getFullPathName(), password},
                                  juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
@@ -842,7 +843,7 @@ TEST_F (ShellRemoteControl, StateTopicsFollowTheTuningForkAndTheMixer)
     const auto cert = folder.getChildFile ("control-cert.pem");
 
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/state_topics_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port), cert.getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     bool picked = false;
@@ -883,7 +884,7 @@ TEST_F (ShellRemoteControl, IncomingMidiReachesASubscribedClient)
     const auto cert = folder.getChildFile ("control-cert.pem");
 
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/midi_input_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port), cert.getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! client.isRunning(); }, 30000));
@@ -935,7 +936,7 @@ TEST_F (ShellRemoteControl, APasswordChangedInThePreferencesTakesEffectOnTheRunn
     ASSERT_EQ (shell->getRemotePassword(), password);
 
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/password_change_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
                                 folder.getChildFile ("control-cert.pem").getFullPathName(), password},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
@@ -943,7 +944,7 @@ TEST_F (ShellRemoteControl, APasswordChangedInThePreferencesTakesEffectOnTheRunn
     if (client.isRunning())
         client.kill();
     const auto output = client.readAllProcessOutput();
-    // Its last word, not the exit code, which is not always collected here.
+    EXPECT_EQ (client.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.trim().endsWith ("done")) << output;
 }
 } // namespace

@@ -145,3 +145,56 @@ TEST_F (PreferencesReachTheWindow, ClickSeekAndFollowModesChangeTheArrangement)
     play (2);
 }
 } // namespace
+
+#include "dialogs/SettingsDialogsController.h"
+#include "dialogs/WelcomeDialog.h"
+#include "Common/AppLog.h"
+
+namespace
+{
+// The first-start question "What DAW are you familiar with?" (opened as the
+// first start opens it, which a test-mode shell skips) asks the shell for that
+// DAW's keys: each is bound unless another command holds it, which is logged.
+TEST_F (PreferencesReachTheWindow, AFamiliarDawChosenAtFirstStartBindsItsKeysAndKeepsHeldOnes)
+{
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = home.getChildFile ("log.txt");
+    Virodad::AppLog::setLogFile (logFile);
+    struct Restore
+    {
+        juce::File log;
+        ~Restore() { Virodad::AppLog::setLogFile (log); }
+    } restore{previousLog};
+
+    ASSERT_NE (shell->getSettingsDialogs(), nullptr);
+    std::unique_ptr<juce::DialogWindow> window (shell->getSettingsDialogs()->showWelcomeDialog ("Virodad first-time Setup"));
+    ASSERT_NE (window, nullptr);
+    auto* welcome = dynamic_cast<Virodad::WelcomeDialogContent*> (window->getContentComponent());
+    ASSERT_NE (welcome, nullptr);
+    const auto pickDaw = [&] (const juce::String& text)
+    {
+        auto& box = welcome->dawBox();
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == text)
+                box.setSelectedId (box.getItemId (i), juce::sendNotificationSync);
+        pumpMessages (10);
+    };
+    using K = juce::KeyPress;
+    const K ctrlR ('r', juce::ModifierKeys::commandModifier, 0);
+    auto& keys = shell->getShortcuts();
+
+    pickDaw ("Reaper");
+    EXPECT_EQ (keys.findBinding ("file.exportAudio"), K ('r', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0));
+    EXPECT_EQ (keys.findBinding ("transport.toggleRecording"), ctrlR) << "free once the export moved off it";
+    EXPECT_EQ (shell->getPlayheadClickSeekMode(), 2) << "Reaper: a click anywhere seeks";
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("transport.toggleRecording"));
+
+    // Back to none: the export asks for Ctrl+R first, which recording holds now.
+    pickDaw ("None (use Virodad defaults)");
+    EXPECT_EQ (keys.findBinding ("transport.toggleRecording"), K (K::numberPadMultiply, {}, 0));
+    EXPECT_NE (keys.findBinding ("file.exportAudio"), ctrlR) << "not taken from recording";
+    const auto log = logFile.loadFileAsString();
+    EXPECT_TRUE (log.contains ("[Shortcuts] file.exportAudio keeps its key: ")) << log.getLastCharacters (2000);
+    EXPECT_TRUE (log.contains (" is bound to transport.toggleRecording"));
+}
+} // namespace

@@ -233,6 +233,14 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     };
     deps.pluginScanStatus = [this] (const juce::String& text, bool stopped)
     { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };
+    // The plug-in list's stars are the browser's.
+    deps.getStarredPluginIds = [this]
+    { return browserSlot != nullptr ? browserSlot->getStarredKeys() : std::set<juce::String>{}; };
+    deps.setPluginStarred = [this] (const juce::String& key, bool starred)
+    {
+        if (browserSlot != nullptr && browserSlot->isStarred (key) != starred)
+            browserSlot->toggleStar (key);
+    };
     settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (deps));
     startBackgroundPluginScan = [this] (bool resume)
     {

@@ -8,6 +8,7 @@
 #include "Common/TrackColourThemes.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "browser/TrackPresetManager.h"
 #include "dialogs/AddTrackFlow.h"
 #include "dialogs/DialogLaunch.h"
 #include "dialogs/FeedbackDialog.h"
@@ -112,10 +113,15 @@ void AppShell::showAddTrackDialog()
                                          });
     };
 
+    // Factory and user track presets; the listing keeps each unchanged file's entry.
+    std::vector<AddTrackDialog::PresetEntry> presets;
+    for (const auto& e : Virodad::TrackPresetManager::listPresets())
+        presets.push_back ({e.name, e.category, e.description, e.trackType, e.tags, e.file});
+
     const auto& palette = TrackLaneComponent::trackColourCycle();
     auto dialog = std::make_unique<AddTrackDialog> (paletteVector (palette), (int) state.tracks.size(),
                                                     std::move (outputs), std::move (inputs), std::move (picker),
-                                                    std::vector<AddTrackDialog::PresetEntry>{});
+                                                    std::move (presets));
     dialog->onOk = [safe = juce::WeakReference<AppShell> (this)] (const AddTrackDialog::TrackConfig& config)
     {
         if (auto* shell = safe.get())

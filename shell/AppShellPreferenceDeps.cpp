@@ -86,6 +86,19 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     d.getRemoteEnabled = [this] { return values.remoteEnabled; };
     d.getRemoteHasPassword = [this] { return hasRemotePassword(); };
     d.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
+    // A familiar DAW's keys: a key another command holds is never taken from it.
+    d.keyBindingRequest = [this] (const juce::String& id, const juce::KeyPress& key)
+    {
+        if (!shortcuts.hasCommand (id) || shortcuts.findBinding (id) == key)
+            return;
+        if (const auto holder = shortcuts.findConflict (key, id); holder.isNotEmpty())
+        {
+            Virodad::AppLog::write ("[Shortcuts] " + id + " keeps its key: " + key.getTextDescription() + " is bound to "
+                                    + holder);
+            return;
+        }
+        shortcuts.setBinding (id, key);
+    };
 
     auto& g = d.get;
     auto& s = d.set;

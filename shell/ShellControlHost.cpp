@@ -235,7 +235,6 @@ juce::String ShellControlHost::getFollowPlayheadModeText() { return shell.values
 void ShellControlHost::setFollowPlayheadMode (const juce::String&, int mode)
 {
     shell.setFollowPlayheadMode (mode);
-    shell.arrangementPanel->setFollowMode (mode);
 }
 
 bool ShellControlHost::frameBeatRange (double startBeat, double endBeat)

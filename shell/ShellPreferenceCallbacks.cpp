@@ -19,6 +19,8 @@
 #include "rack/RackTabComponent.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserPanel.h"
+#include "shell/ShellControlServer.h"
 
 void AppShell::setUiScaleFactor (double factor)
 {
@@ -143,6 +145,9 @@ void AppShell::setRemotePassword (const juce::String& password)
     if (password == settings.remotePassword)
         return;
     settings.remotePassword = password;
+    // A running server signs clients in with the new one at once.
+    if (controlServer != nullptr)
+        controlServer->getServer().setPassword (password);
     saveSettings();
 }
 
@@ -172,6 +177,7 @@ int AppShell::getPlayheadClickSeekMode() const { return modeOf (values.playheadC
 void AppShell::setPlayheadClickSeekMode (int mode)
 {
     values.playheadClickSeekMode = mode == 0 ? "Off" : (mode == 1 ? "EmptySpaceOnly" : "Anywhere");
+    arrangementPanel->setClickSeekMode (getPlayheadClickSeekMode());
     saveSettings();
 }
 
@@ -180,6 +186,7 @@ int AppShell::getFollowPlayheadMode() const { return modeOf (values.followPlayhe
 void AppShell::setFollowPlayheadMode (int mode)
 {
     values.followPlayheadMode = mode == 0 ? "Off" : (mode == 2 ? "Continuous" : "Page");
+    arrangementPanel->setFollowMode (getFollowPlayheadMode());
     saveSettings();
 }
 
@@ -215,6 +222,9 @@ void AppShell::setAutoPreview (AutoPreview which, bool on)
     case AutoPreview::midi: values.autoPreviewMidi = on; break;
     case AutoPreview::trackPresets: values.autoPreviewTrackPresets = on; break;
     }
+    if (browserSlot != nullptr)
+        browserSlot->setAutoPreview (values.autoPreviewSamples, values.autoPreviewInstruments, values.autoPreviewMidi,
+                                     values.autoPreviewTrackPresets);
     saveSettings();
 }
 

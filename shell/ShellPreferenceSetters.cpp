@@ -262,6 +262,8 @@ void AppShell::applyLoadedPreferences()
     setClipEdgeSnap (values.clipEdgeSnap, false);
     setClipAutoCrossfade (values.clipAutoCrossfade, false);
     engine.stopMode = HostAudioProcessor::parseStopMode (values.stopPlayheadMode);
+    arrangementPanel->setClickSeekMode (getPlayheadClickSeekMode());
+    arrangementPanel->setFollowMode (getFollowPlayheadMode());
     setClipContentColor (values.clipContentColor, false);
     setSidebarColorMode (values.sidebarColorMode, false);
     setRackSidebarGlobalColor (juce::Colour (values.rackSidebarGlobalColor), false);

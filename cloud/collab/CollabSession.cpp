@@ -273,6 +273,8 @@ void CollabSession::start (const juce::String& base, const juce::String& project
     projectId = project;
     token = sessionToken;
     seedFromLocal = seedFromLocalDocument;
+    lastSeq = 0;
+    reconnectAttempts = 0;
     active = true;
     installMiddleware();
     resyncPending = true;
@@ -327,8 +329,8 @@ void CollabSession::stop()
     committedHash = {};
     buffered.clear();
     ++syncGeneration;
-    lastSeq = lastAckedClientSeq = 0;
-    reconnectAttempts = 0;
+    // lastSeq and the reconnect attempts stay readable until the next start.
+    lastAckedClientSeq = 0;
     docHash = docHashParts = {};
     hasher.clear();
 }

@@ -296,6 +296,9 @@ void CloudProjectWorkflow::wireSessionCallbacks()
     s.snapshotProvider = [this]
     {
         const auto document = deps.projectDocument ? deps.projectDocument() : juce::String();
+        // Signed out, no sample is hashed or offered to the blob store.
+        if (!isSignedIn())
+            return document;
         ensureCloudAssetClient();
         return sampleSync != nullptr ? sampleSync->augmentJsonWithSampleHashes (document) : document;
     };
@@ -363,7 +366,7 @@ VirodadCollab::CloudAssetClient* CloudProjectWorkflow::ensureCloudAssetClient()
 
 void CloudProjectWorkflow::tick()
 {
-    if (collabSession != nullptr && collabSession->isActive() && sampleSync != nullptr)
+    if (collabSession != nullptr && collabSession->isActive() && sampleSync != nullptr && isSignedIn())
         sampleSync->syncSampleAssets (now());
 }
 

@@ -648,6 +648,25 @@ TEST (CollabSessionLifecycle, AStopForgetsThatOfflineEditsWereAllowed)
     session.stop();
 }
 
+// What the last session reached stays readable after it ends; the next one starts from nothing.
+TEST (CollabSessionLifecycle, AStopKeepsTheLastSequenceUntilTheNextStart)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (1));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+    session.start ("wss://h.invalid", "p", "t", true);
+    session.getClient().handleText (R"({"t":"welcome","connId":"c1","userId":"u","projectRole":"owner","protocol":3})");
+    session.getClient().handleText (R"({"t":"sync","seq":7,"actions":[]})");
+    ASSERT_EQ (session.getLastSeq(), 7);
+    session.stop();
+    EXPECT_EQ (session.getLastSeq(), 7);
+    session.stop();
+    EXPECT_EQ (session.getLastSeq(), 7);
+    session.start ("wss://h.invalid", "q", "t", false);
+    EXPECT_EQ (session.getLastSeq(), 0);
+    session.stop();
+}
+
 TEST (CollabSnapshots, WholeDocumentAskedButNoneStored)
 {
     StateStore store;

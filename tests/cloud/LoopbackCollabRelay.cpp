@@ -215,7 +215,11 @@ void LoopbackCollabRelay::run()
 
 VirodadCollab::CollabSocketFactory LoopbackCollabRelay::realSocketsToRelay() const
 {
-    const auto port = getPort();
+    return realSocketsToPort (getPort());
+}
+
+VirodadCollab::CollabSocketFactory LoopbackCollabRelay::realSocketsToPort (int port)
+{
     return [port, real = VirodadCollab::TlsWebSocket::factory()] (const juce::String& address, int pingSeconds,
                                                                   VirodadCollab::CollabSocket::Events events)
     {

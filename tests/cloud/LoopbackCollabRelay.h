@@ -26,6 +26,8 @@ public:
     int getPort() const { return listener.getBoundPort(); }
     // Sends the programs' collaboration address to the relay's port instead.
     VirodadCollab::CollabSocketFactory realSocketsToRelay() const;
+    // The same for a program in another process, told the relay's port.
+    static VirodadCollab::CollabSocketFactory realSocketsToPort (int port);
     int upgradedConnections() const { return upgraded.load(); }
 
 private:

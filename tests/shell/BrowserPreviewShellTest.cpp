@@ -12,6 +12,7 @@
 #include "engine/Track.h"
 #include "shell/ShellMixer.h"
 #include "browser/BrowserPanel.h"
+#include "dialogs/preferences/PreferencesDialog.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -151,6 +152,54 @@ TEST_F (BrowserPreviewShellTest, ClosingTheSamplePreviewStopsItsSound)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !panel.getSamplePreview().isVisible(); }, 3000));
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000)) << "the sample still sounds";
     EXPECT_FALSE (shell->getBrowserPreviews()->isSamplePreviewLoaded());
+}
+
+// "Auto-preview Samples" switched off in the Preferences window: a clicked
+// sample is selected but not heard; switched on again, it is.
+TEST_F (BrowserPreviewShellTest, TheAutoPreviewChoiceOfThePreferencesReachesTheBrowserAtOnce)
+{
+    writeWav ("Snare.wav", 6000);
+    writeWav ("Tom.wav", 7000);
+    auto& panel = shell->getBrowserPanel();
+    panel.rebuildTree();
+    // Settings > Preferences..., "Browser" page: the switch flipped; the modal window then closed.
+    const auto flipSamplesPreview = [&] (bool expectedBefore)
+    {
+        const auto names = shell->getMenuBarNames();
+        for (int i = 0; i < names.size(); ++i)
+        {
+            const auto menu = shell->getMenuForIndex (i, names[i]);
+            for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+                if (it.getItem().text.upToFirstOccurrenceOf ("\t", false, false) == "Preferences...")
+                    shell->menuItemSelected (it.getItem().itemID, i);
+        }
+        VirodadTest::pumpMessages (20);
+        ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+        std::unique_ptr<juce::DialogWindow> dialog (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+        ASSERT_NE (dialog, nullptr);
+        auto* prefs = dynamic_cast<PreferencesDialog*> (dialog->getContentComponent());
+        ASSERT_NE (prefs, nullptr);
+        prefs->selectPage ("browserAutoPreview");
+        VirodadTest::pumpMessages (20);
+        auto* samples = prefs->findRow<PreferencesDialog::ThemedBooleanPropertyComponent> (0);
+        ASSERT_NE (samples, nullptr);
+        ASSERT_EQ (samples->getButton().getToggleState(), expectedBefore);
+        samples->getButton().triggerClick();
+        VirodadTest::pumpMessages (20);
+        dialog.reset();
+        VirodadTest::pumpMessages (20);
+    };
+
+    ASSERT_NO_FATAL_FAILURE (flipSamplesPreview (true));
+    clickRow (sampleRow ("Snare.wav"));
+    VirodadTest::pumpMessages (100);
+    EXPECT_EQ (previewFrames(), -1) << "not heard";
+    EXPECT_FALSE (engine.playing.load());
+
+    ASSERT_NO_FATAL_FAILURE (flipSamplesPreview (false));
+    clickRow (sampleRow ("Tom.wav"));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return previewFrames() == 7000 && engine.playing.load(); }));
+    panel.onStopPreview();
 }
 
 TEST_F (BrowserPreviewShellTest, AClickWhileTheProjectPlaysStopsItAndThePreviewUsesTheCurrentTrack)

@@ -262,6 +262,38 @@ TEST_F (CloudProjectWorkflowTest, SignedOutNothingStarts)
     EXPECT_EQ (rest.requestCount(), 0);
 }
 
+// Signed out during a session: the snapshot goes as the document stands and
+// the sync passes neither hash, ask the blob store nor record anything.
+TEST_F (CloudProjectWorkflowTest, SignedOutDuringASessionNoSampleIsHashedOrRecorded)
+{
+    const auto kick = owner.project.getChildFile ("kick.wav");
+    ASSERT_TRUE (kick.replaceWithText ("RIFF kick sample bytes"));
+    auto state = VirodadStore::makeDefaultAppState (1);
+    state.contents.emplace (5120, sampleClip (5120, kick));
+    state.tracks[0].contentIds.push_back (5120);
+    owner.store.replaceState (VirodadStore::appStateFromVar (VirodadStore::appStateToVar (state)), true);
+    owner.workflow->saveProjectToCloudAs();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.toasts.contains ("Saved to cloud|FF4CAF50"); }));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return cloud.keptPaths().contains ("/v1/assets/blob/" + Virodad::sha256HexOfFile (kick)); }));
+    VirodadTest::pumpMessages (20);
+
+    owner.token.clear();
+    const auto requestsBefore = rest.requestCount();
+    auto* session = owner.workflow->getSession();
+    ASSERT_TRUE (session != nullptr && session->isActive() && session->snapshotProvider);
+    const auto document = juce::JSON::toString (VirodadStore::appStateToVar (owner.store.getState()), true, 15);
+    EXPECT_EQ (session->snapshotProvider(), document) << "byte for byte";
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        owner.clock += 2000;
+        owner.workflow->tick();
+        VirodadTest::pumpMessages (40);
+    }
+    EXPECT_TRUE (owner.store.getState().contents.at (5120).sampleHash.isEmpty());
+    EXPECT_EQ (rest.requestCount(), requestsBefore);
+}
+
 TEST (CloudProjectWorkflowFailures, ARefusedCreateLeavesTheProjectLocal)
 {
     VirodadTest::TemporaryHome home;

@@ -9,6 +9,7 @@
 #include "shell/ops/TakeRecorder.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
+#include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +111,17 @@ protected:
     // sample's hash, and B opens it; both live and settled.
     void shareFromAToB()
     {
-        ASSERT_TRUE (ok (run (*a, "cloud.setSessionToken", R"({"token": "tok-owner-1"})")));
         ASSERT_TRUE (ok (run (*b, "cloud.setSessionToken", R"({"token": "tok-editor-2"})")));
+        juce::String projectId;
+        ASSERT_NO_FATAL_FAILURE (saveOnA (projectId));
+        ASSERT_TRUE (ok (run (*b, "cloud.openProject", "{\"projectId\": \"" + projectId + "\"}")));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return b->getStore().getState().tracks.size() == 2 && quiet (*b); }, 20000))
+            << juce::JSON::toString (status (*b));
+    }
+
+    void saveOnA (juce::String& projectId)
+    {
+        ASSERT_TRUE (ok (run (*a, "cloud.setSessionToken", R"({"token": "tok-owner-1"})")));
         ASSERT_TRUE (ok (run (*a, "cloud.saveAs", R"({"name": "Band", "visibility": "private"})")));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return quiet (*a) && ! static_cast<bool> (status (*a)["unconfirmedSave"]); }, 20000))
             << juce::JSON::toString (status (*a));
@@ -123,11 +133,8 @@ protected:
             const auto* shared = a->getStore().getState().findContent (900);
             return shared != nullptr && shared->sampleHash == sharedHash;
         }, 20000));
-        const auto projectId = status (*a)["projectId"].toString();
+        projectId = status (*a)["projectId"].toString();
         ASSERT_TRUE (projectId.isNotEmpty());
-        ASSERT_TRUE (ok (run (*b, "cloud.openProject", "{\"projectId\": \"" + projectId + "\"}")));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return b->getStore().getState().tracks.size() == 2 && quiet (*b); }, 20000))
-            << juce::JSON::toString (status (*b));
     }
 };
 
@@ -386,5 +393,135 @@ TEST_F (CloudTwoShellsOverLoopback, ADroppedConnectionIsToldAndComesBackByItself
     ASSERT_TRUE (ok (run (*b, "track.setName", R"({"trackIndex": 1, "name": "After the drop"})")));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return a->getStore().getState().tracks[1].name == "After the drop"; }));
 }
-} // namespace
 
+// The editor's program of the test below, run as a process of its own: it
+// opens the shared project, waits for the owner's drag, edits another track,
+// waits for the owner's undo and writes what it then holds. The hand-over
+// folder, the relay's port and the project come in its environment; without
+// them there is nothing to do.
+class CloudEditorProcess : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+
+    void TearDown() override
+    {
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+};
+
+TEST_F (CloudEditorProcess, JoinsEditsAndReportsAfterTheOwnersUndo)
+{
+    const auto handover = juce::SystemStats::getEnvironmentVariable ("VIRODAD_COLLAB_HANDOVER", {});
+    if (handover.isEmpty())
+        GTEST_SKIP() << "run as the editor's process by CloudTwoShellsOverLoopback only";
+    const juce::File folder (handover);
+    engine.prepareToPlay (rate, 512);
+    shell = VirodadTest::makeShell (engine, devices, true);
+    shell->collabSocketFactory = VirodadTest::LoopbackCollabRelay::realSocketsToPort (
+        juce::SystemStats::getEnvironmentVariable ("VIRODAD_COLLAB_PORT", {}).getIntValue());
+    const auto run = [this] (const juce::String& method, const juce::String& json = "{}")
+    { return shell->executeControlCommand (method, juce::JSON::parse (json)); };
+    const auto live = [&]
+    {
+        const auto s = run ("collab.status")["data"];
+        return static_cast<bool> (s["active"]) && s["connectionState"].toString() == "live" && ! static_cast<bool> (s["syncing"]);
+    };
+    const auto serverSeq = [&] { return static_cast<juce::int64> (run ("collab.status")["data"]["serverSeq"]); };
+    const auto volume = [this] (int track) { return shell->getStore().getState().tracks[(size_t) track].volume; };
+
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.setSessionToken", R"({"token": "tok-editor-2"})")["ok"]));
+    const auto project = juce::SystemStats::getEnvironmentVariable ("VIRODAD_COLLAB_PROJECT", {});
+    ASSERT_TRUE (static_cast<bool> (run ("cloud.openProject", "{\"projectId\": " + juce::JSON::toString (project) + "}")["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks.size() == 2 && live(); }, 30000));
+    ASSERT_TRUE (folder.getChildFile ("joined").create());
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (volume (0) - 0.6f) < 1.0e-6f; }, 30000));
+    const auto before = serverSeq();
+    ASSERT_TRUE (static_cast<bool> (run ("track.setVolume", R"({"trackIndex": 1, "value": 0.3})")["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return live() && serverSeq() > before; }, 30000));
+    ASSERT_TRUE (folder.getChildFile ("edited").create());
+
+    // The owner names the last sequence once its undo is acknowledged.
+    const auto undone = folder.getChildFile ("undone");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return undone.existsAsFile() && undone.loadFileAsString().isNotEmpty(); }, 30000));
+    const auto last = undone.loadFileAsString().getLargeIntValue();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return live() && serverSeq() >= last; }, 30000));
+
+    auto* report = new juce::DynamicObject();
+    report->setProperty ("volume0", volume (0));
+    report->setProperty ("volume1", volume (1));
+    report->setProperty ("docHash", run ("collab.status")["data"]["docHash"]);
+    report->setProperty ("divergences", run ("collab.status")["data"]["divergenceDetected"]);
+    const auto partial = folder.getChildFile ("report.part");
+    ASSERT_TRUE (partial.replaceWithText (juce::JSON::toString (juce::var (report))));
+    ASSERT_TRUE (partial.moveFileTo (folder.getChildFile ("report.json")));
+}
+
+// The two users' programs in two processes: the editor's is a child process
+// with its own home, talking to the same servers over loopback sockets. A's
+// fader drag is undone as one step on both, the editor's later edit stays.
+TEST_F (CloudTwoShellsOverLoopback, AnEditorInAnotherProcessSeesTheOwnersDragUndoneAsOneStep)
+{
+    b.reset();
+    const auto songs = home.getChildFile ("Documents/Virodad/Songs");
+    ASSERT_TRUE (songs.createDirectory());
+    writeLevelSample (songs);
+    ASSERT_NO_FATAL_FAILURE (openOnA (projectJson ({{5302, 1, 1.0f}, {2816, 1, 1.0f}})));
+    juce::String projectId;
+    ASSERT_NO_FATAL_FAILURE (saveOnA (projectId));
+
+    const auto folder = home.getChildFile ("handover");
+    ASSERT_TRUE (folder.createDirectory());
+    juce::StringPairArray environment;
+    environment.set ("VIRODAD_COLLAB_HANDOVER", folder.getFullPathName());
+    environment.set ("VIRODAD_COLLAB_PORT", juce::String (relay->getPort()));
+    environment.set ("VIRODAD_COLLAB_PROJECT", projectId);
+    const auto output = home.getChildFile ("editor.out");
+    struct Child
+    {
+        pid_t pid;
+        ~Child() { VirodadTest::waitChild (pid, 0); } // kills it when a step below failed
+    } child{VirodadTest::startChild ({juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                       "--gtest_filter=CloudEditorProcess.JoinsEditsAndReportsAfterTheOwnersUndo"},
+                                      output, environment, home.getChildFile ("editor.err"))};
+    ASSERT_GT (child.pid, 0);
+    const auto childSays = [&] { return output.loadFileAsString().getLastCharacters (3000); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("joined").exists(); }, 60000)) << childSays();
+    EXPECT_EQ (static_cast<int> (status (*a)["peers"]), 1);
+
+    const auto volume = [] (AppShell& shell, int track) { return shell.getStore().getState().tracks[(size_t) track].volume; };
+    for (const auto* step : {"0.8", "0.7", "0.6"})
+        ASSERT_TRUE (ok (run (*a, "track.setVolume", juce::String (R"({"trackIndex": 0, "value": )") + step + "}")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return folder.getChildFile ("edited").exists() && std::abs (volume (*a, 1) - 0.3f) < 1.0e-6f;
+    }, 60000)) << childSays();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return quiet (*a); }, 20000));
+
+    const auto seqBeforeUndo = collab.seq;
+    ASSERT_TRUE (a->performUndo());
+    EXPECT_FLOAT_EQ (volume (*a, 0), 1.0f) << "the whole drag in one step";
+    EXPECT_FLOAT_EQ (volume (*a, 1), 0.3f);
+    // Sent a moment later: numbered by the server, and acknowledged.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return collab.seq > seqBeforeUndo && quiet (*a); }, 20000));
+    ASSERT_TRUE (folder.getChildFile ("undone").replaceWithText (juce::String (collab.seq)));
+
+    const auto reportFile = folder.getChildFile ("report.json");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return reportFile.existsAsFile(); }, 60000)) << childSays();
+    const auto exit = VirodadTest::waitChild (child.pid, 30000);
+    child.pid = -1;
+    EXPECT_TRUE (exit.exited && exit.code == 0) << childSays();
+    const auto report = juce::JSON::parse (reportFile.loadFileAsString());
+    EXPECT_FLOAT_EQ (static_cast<float> (static_cast<double> (report["volume0"])), 1.0f);
+    EXPECT_FLOAT_EQ (static_cast<float> (static_cast<double> (report["volume1"])), 0.3f);
+    EXPECT_EQ (static_cast<int> (report["divergences"]), 0);
+    EXPECT_EQ (report["docHash"].toString(), status (*a)["docHash"].toString());
+    EXPECT_TRUE (report["docHash"].toString().isNotEmpty());
+    EXPECT_FALSE (a->performUndo()) << "nothing older in A's session";
+    EXPECT_GE (relay->upgradedConnections(), 2) << "both programs over the loopback sockets";
+}
+} // namespace

@@ -7,6 +7,7 @@
 // the keys of their commands and the master's monitoring warning opens
 // Audio Settings.
 
+#include "support/WatchedChild.h"
 #include "mixer/panel/MixerPanel.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/ProjectWindowFixture.h"
@@ -141,7 +142,7 @@ TEST_F (MixerStripClicks, PickingTheMasterStripTellsSubscribedClientsNoTrackHasT
     ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {})
                      .isValid());
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/master_focus_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
                                 folder.getChildFile ("control-cert.pem").getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));

@@ -1,3 +1,4 @@
+#include "support/WatchedChild.h"
 #include "ShellMaker.h"
 #include "remote/server/TlsCredentials.h"
 #include "rack/FloatingPluginWindow.h"
@@ -71,7 +72,7 @@ TEST_F (PresetTopicShell, TheEditorWindowsPresetButtonsPublishTheListToASubscrib
     ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {})
                      .isValid());
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/preset_topic_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
                                 folder.getChildFile ("control-cert.pem").getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
@@ -81,7 +82,9 @@ TEST_F (PresetTopicShell, TheEditorWindowsPresetButtonsPublishTheListToASubscrib
     while (client.isRunning() && juce::Time::getMillisecondCounter() - started < 30000)
     {
         window->getNextPresetButton().triggerClick();
-        pumpMessages (25);
+        // Longer than a publication tick: a newer value replaces an unsent one,
+        // and the client checks that each event is one step on.
+        pumpMessagesUntil ([&] { return ! client.isRunning(); }, 300);
     }
     if (client.isRunning())
         client.kill();

@@ -1,3 +1,4 @@
+#include "support/WatchedChild.h"
 #include "Common/AppLog.h"
 #include "cloud/FakeCloudServer.h"
 #include "cloud/FakeCollabServer.h"
@@ -19,6 +20,7 @@
 #include "shell/ShellControlServer.h"
 #include "rack/RackTabComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "dialogs/preferences/PreferencesDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -615,7 +617,7 @@ TEST_F (ShellRemoteControl, UiStateEventsReachASubscribedClient)
 
     // The client's commands wait for the message thread, so it runs while this one pumps.
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/ui_state_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port), cert.getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     // Its few lines fit the pipe; read once it has ended.
@@ -653,7 +655,7 @@ TEST_F (ShellRemoteControl, MonitorFramesAreTheMasterOutputOfATone)
 
     const auto output = home.getChildFile ("monitor.bin");
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/monitor_stream_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
                                 folder.getChildFile ("control-cert.pem").getFullPathName(), output.getFullPathName(),
                                 juce::String (wantedFloats)},
@@ -758,7 +760,7 @@ TEST_F (ShellRemoteControl, TheBrowserInterfaceDrivesTheRunningProgram)
             ASSERT_TRUE (static_cast<bool> (Virodad::executeControlCommandOnMessageThread (host, "track.create", {})["ok"]));
         ASSERT_EQ (shell->getStore().getState().tracks.size(), 2u) << "the page expects two tracks";
 
-        juce::ChildProcess node;
+        VirodadTest::WatchedChild node;
         ASSERT_TRUE (node.start ({"/usr/bin/node", script.getFullPathName(), juce::String (port),
                                   folder.getChildFile ("control-cert.pem").getFullPathName(), password},
                                  juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
@@ -841,7 +843,7 @@ TEST_F (ShellRemoteControl, StateTopicsFollowTheTuningForkAndTheMixer)
     const auto cert = folder.getChildFile ("control-cert.pem");
 
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/state_topics_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port), cert.getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     bool picked = false;
@@ -882,7 +884,7 @@ TEST_F (ShellRemoteControl, IncomingMidiReachesASubscribedClient)
     const auto cert = folder.getChildFile ("control-cert.pem");
 
     const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/midi_input_client.py");
-    juce::ChildProcess client;
+    VirodadTest::WatchedChild client;
     ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port), cert.getFullPathName()},
                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! client.isRunning(); }, 30000));
@@ -890,5 +892,59 @@ TEST_F (ShellRemoteControl, IncomingMidiReachesASubscribedClient)
         client.kill();
     const auto output = client.readAllProcessOutput();
     EXPECT_EQ (client.getExitCode(), 0u) << output;
+}
+
+// A password typed in the Preferences window's remote page signs clients in
+// on the running server at once, and no other one does.
+TEST_F (ShellRemoteControl, APasswordChangedInThePreferencesTakesEffectOnTheRunningServer)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({"/usr/bin/python3", "-c", "import websockets"}) || ! probe.waitForProcessToFinish (10000)
+        || probe.getExitCode() != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, wanted);
+    const auto folder = Virodad::settingsFile().getParentDirectory();
+    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+
+    const auto names = shell->getMenuBarNames();
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto menu = shell->getMenuForIndex (i, names[i]);
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().text.upToFirstOccurrenceOf ("\t", false, false) == "Preferences...")
+                shell->menuItemSelected (it.getItem().itemID, i);
+    }
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    std::unique_ptr<juce::DialogWindow> window (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+    ASSERT_NE (window, nullptr);
+    auto* prefs = dynamic_cast<PreferencesDialog*> (window->getContentComponent());
+    ASSERT_NE (prefs, nullptr);
+    prefs->selectPage ("remoteBrowserUi");
+    VirodadTest::pumpMessages (20);
+    auto* row = prefs->findRow<Virodad::PreferenceRows::WebServerPasswordPropertyComponent>();
+    ASSERT_NE (row, nullptr);
+    const juce::String password ("harbour-lights-47");
+    row->getEditor().setText (password, juce::dontSendNotification);
+    row->commitEditorText();
+    VirodadTest::pumpMessages (10);
+    ASSERT_EQ (shell->getRemotePassword(), password);
+
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/password_change_client.py");
+    VirodadTest::WatchedChild client;
+    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port),
+                                folder.getChildFile ("control-cert.pem").getFullPathName(), password},
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! client.isRunning(); }, 30000));
+    if (client.isRunning())
+        client.kill();
+    const auto output = client.readAllProcessOutput();
+    EXPECT_EQ (client.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.trim().endsWith ("done")) << output;
 }
 } // namespace

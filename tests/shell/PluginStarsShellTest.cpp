@@ -1,0 +1,74 @@
+// The plug-in settings window of the running program shares its stars with the
+// browser: a plug-in starred in the browser shows its star in the window's list,
+// and a star clicked there reaches the browser (and is saved with it).
+
+#include "browser/BrowserPanel.h"
+#include "dialogs/SettingsDialogsController.h"
+#include "plugins/PluginCatalog.h"
+#include "plugins/PluginDatabase.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+
+class PluginStarsShell : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (openWindow ({}));
+        catalog = home.getChildFile ("plugin-catalog");
+        catalog.createDirectory();
+        Virodad::PluginCatalog::setFolder (catalog);
+    }
+    void TearDown() override
+    {
+        ProjectWindowFixture::TearDown();
+        Virodad::PluginCatalog::setFolder ({});
+    }
+    juce::File catalog;
+};
+
+TEST_F (PluginStarsShell, TheWindowsStarsAreTheBrowsers)
+{
+    PluginListModel::PluginInfo pad, comp;
+    pad.name = "Warm Pad";
+    pad.path = "/opt/plugins/WarmPad.vst3";
+    pad.type = "Instrument";
+    pad.uid = 77;
+    pad.format = "VST3";
+    comp = pad;
+    comp.name = "Glue";
+    comp.path = "/opt/plugins/Glue.vst3";
+    comp.type = "Effect";
+    comp.uid = 12;
+    ASSERT_TRUE (Virodad::savePluginDatabase ({pad, comp}, {}, {}));
+    ASSERT_TRUE (pad.canBeStarred());
+    shell->getBrowserPanel().toggleStar (pad.starKey());
+
+    ASSERT_TRUE (shell->getMainCommands().execute ("settings.plugins").succeeded);
+    pumpMessages (10);
+    auto* window = shell->getSettingsDialogs()->getPluginSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    auto* dialog = window->getDialog();
+    ASSERT_NE (dialog, nullptr);
+    const auto rowOf = [&] (const juce::String& name) -> PluginListModel::PluginInfo*
+    {
+        for (auto& r : dialog->getListModel().plugins)
+            if (r.name == name)
+                return &r;
+        return nullptr;
+    };
+    ASSERT_NE (rowOf ("Warm Pad"), nullptr);
+    EXPECT_TRUE (rowOf ("Warm Pad")->isFavourite) << "starred in the browser";
+    EXPECT_FALSE (rowOf ("Glue")->isFavourite);
+
+    dialog->togglePluginStar (*rowOf ("Glue"));
+    EXPECT_TRUE (shell->getBrowserPanel().isStarred (comp.starKey())) << "starred in the window";
+    EXPECT_TRUE (rowOf ("Glue")->isFavourite);
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains (comp.starKey()));
+}
+} // namespace

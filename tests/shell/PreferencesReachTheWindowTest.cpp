@@ -1,0 +1,200 @@
+// Choices made in the Preferences window of the running program change what
+// the window does at once: where a click in a lane puts the playhead and
+// whether the arrangement scrolls after it during playback.
+
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "dialogs/preferences/PreferencesDialog.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Seeking", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 812, "nextTrackId": 77,
+  "tracks": [{"trackId": 73, "index": 0, "type": 0, "name": "Bass", "internalInstrumentId": "sub",
+              "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [809, 811]}],
+  "contents": [{"id": 809, "trackIndex": 0, "type": 0, "name": "Riff", "startBeat": 0.0, "lengthBeats": 4.0,
+                "lengthIsManual": true,
+                "notesData": [{"note": 40, "start": 0.0, "duration": 4.0, "velocity": 90}]},
+               {"id": 811, "trackIndex": 0, "type": 0, "name": "Ending", "startBeat": 60.0, "lengthBeats": 4.0,
+                "lengthIsManual": true,
+                "notesData": [{"note": 43, "start": 0.0, "duration": 4.0, "velocity": 90}]}]
+})";
+
+class PreferencesReachTheWindow : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    std::unique_ptr<juce::DialogWindow> preferencesWindow;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (openWindow (project));
+        engine.prepareToPlay (48000.0, 480);
+    }
+    void TearDown() override
+    {
+        preferencesWindow.reset();
+        ProjectWindowFixture::TearDown();
+    }
+
+    // Settings > Preferences..., as the user opens it, on one of its pages; the
+    // window is modal, so it is closed again before the main window is used.
+    PreferencesDialog& preferences (const juce::String& page)
+    {
+        {
+            const auto names = shell->getMenuBarNames();
+            for (int i = 0; i < names.size(); ++i)
+                if (const int id = menuItemId (i, "Preferences..."); id != 0)
+                {
+                    shell->menuItemSelected (id, i);
+                    break;
+                }
+            pumpMessages (20);
+            if (! shell->getOpenDialogWindows().empty())
+                preferencesWindow.reset (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+        }
+        EXPECT_NE (preferencesWindow, nullptr);
+        auto* dialog = dynamic_cast<PreferencesDialog*> (preferencesWindow->getContentComponent());
+        dialog->selectPage (page);
+        pumpMessages (20);
+        return *dialog;
+    }
+    // Picks the item of a choice row whose text starts with the given words.
+    static void choose (PreferencesDialog& dialog, int row, const juce::String& text)
+    {
+        auto* choice = dialog.findRow<PreferencesDialog::ThemedChoicePropertyComponent> (row);
+        ASSERT_NE (choice, nullptr);
+        auto& combo = choice->getCombo();
+        for (int i = 0; i < combo.getNumItems(); ++i)
+            if (combo.getItemText (i).startsWith (text))
+            {
+                combo.setSelectedId (combo.getItemId (i), juce::sendNotificationSync);
+                pumpMessages (10);
+                return;
+            }
+        FAIL() << "no item " << text;
+    }
+
+    TracksArrangementPanel& panel() { return shell->getArrangementPanel(); }
+    double playhead() const { return shell->getStore().getState().transport.positionBeats; }
+    void clickLaneAt (double beat)
+    {
+        auto* lane = panel().getLane (0);
+        ASSERT_NE (lane, nullptr);
+        clickAt (*lane, {(float) (beat * panel().getPixelsPerBeat()), lane->getHeight() * 0.5f});
+        pumpMessages (10);
+    }
+    juce::var run (const juce::String& method, const juce::String& params)
+    {
+        return shell->executeControlCommand (method, juce::JSON::parse (params));
+    }
+    void play (int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+        }
+        pumpMessages (5);
+    }
+};
+
+TEST_F (PreferencesReachTheWindow, ClickSeekAndFollowModesChangeTheArrangement)
+{
+    const auto pick = [&] (int row, const juce::String& text)
+    {
+        choose (preferences ("arrangementInteraction"), row, text);
+        preferencesWindow.reset();
+        pumpMessages (10);
+    };
+    // "Click moves the playhead": Off leaves it where it is, Anywhere takes it even onto a clip.
+    clickLaneAt (10.0);
+    ASSERT_NEAR (playhead(), 10.0, 1.0e-9) << "the lanes' own choice: a click on empty space";
+    pick (0, "Off");
+    clickLaneAt (20.0);
+    EXPECT_NEAR (playhead(), 10.0, 1.0e-9) << "off: only the ruler moves it";
+    pick (0, "Anywhere");
+    clickLaneAt (2.0);
+    EXPECT_NEAR (playhead(), 2.0, 1.0e-9) << "anywhere: a click on the clip too";
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("Anywhere"));
+
+    // "Follow playhead": Off keeps the view still while the playhead leaves it; Continuous centres it.
+    ASSERT_TRUE (static_cast<bool> (run ("ui.arrangement.frameBeats", R"({"startBeat": 0, "endBeat": 4})")["ok"]));
+    pumpMessages (10);
+    const int startX = panel().getScrollX();
+    pick (1, "Off");
+    ASSERT_TRUE (static_cast<bool> (run ("transport.setPlaying", R"({"value": true})")["ok"]));
+    play (4);
+    ASSERT_TRUE (static_cast<bool> (run ("transport.setPosition", R"({"positionBeats": 12})")["ok"]));
+    for (int i = 0; i < 10; ++i)
+        play (4);
+    EXPECT_EQ (panel().getScrollX(), startX) << "off: the view stays put";
+    pick (1, "Continuous");
+    ASSERT_TRUE (static_cast<bool> (run ("transport.setPosition", R"({"positionBeats": 20})")["ok"]));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { play (2); return panel().getScrollX() > startX; }, 5000))
+        << "continuous: the view goes with the playhead";
+    run ("transport.setPlaying", R"({"value": false})");
+    play (2);
+}
+} // namespace
+
+#include "dialogs/SettingsDialogsController.h"
+#include "dialogs/WelcomeDialog.h"
+#include "Common/AppLog.h"
+
+namespace
+{
+// The first-start question "What DAW are you familiar with?" (opened as the
+// first start opens it, which a test-mode shell skips) asks the shell for that
+// DAW's keys: each is bound unless another command holds it, which is logged.
+TEST_F (PreferencesReachTheWindow, AFamiliarDawChosenAtFirstStartBindsItsKeysAndKeepsHeldOnes)
+{
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = home.getChildFile ("log.txt");
+    Virodad::AppLog::setLogFile (logFile);
+    struct Restore
+    {
+        juce::File log;
+        ~Restore() { Virodad::AppLog::setLogFile (log); }
+    } restore{previousLog};
+
+    ASSERT_NE (shell->getSettingsDialogs(), nullptr);
+    std::unique_ptr<juce::DialogWindow> window (shell->getSettingsDialogs()->showWelcomeDialog ("Virodad first-time Setup"));
+    ASSERT_NE (window, nullptr);
+    auto* welcome = dynamic_cast<Virodad::WelcomeDialogContent*> (window->getContentComponent());
+    ASSERT_NE (welcome, nullptr);
+    const auto pickDaw = [&] (const juce::String& text)
+    {
+        auto& box = welcome->dawBox();
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == text)
+                box.setSelectedId (box.getItemId (i), juce::sendNotificationSync);
+        pumpMessages (10);
+    };
+    using K = juce::KeyPress;
+    const K ctrlR ('r', juce::ModifierKeys::commandModifier, 0);
+    auto& keys = shell->getShortcuts();
+
+    pickDaw ("Reaper");
+    EXPECT_EQ (keys.findBinding ("file.exportAudio"), K ('r', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0));
+    EXPECT_EQ (keys.findBinding ("transport.toggleRecording"), ctrlR) << "free once the export moved off it";
+    EXPECT_EQ (shell->getPlayheadClickSeekMode(), 2) << "Reaper: a click anywhere seeks";
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("transport.toggleRecording"));
+
+    // Back to none: the export asks for Ctrl+R first, which recording holds now.
+    pickDaw ("None (use Virodad defaults)");
+    EXPECT_EQ (keys.findBinding ("transport.toggleRecording"), K (K::numberPadMultiply, {}, 0));
+    EXPECT_NE (keys.findBinding ("file.exportAudio"), ctrlR) << "not taken from recording";
+    const auto log = logFile.loadFileAsString();
+    EXPECT_TRUE (log.contains ("[Shortcuts] file.exportAudio keeps its key: ")) << log.getLastCharacters (2000);
+    EXPECT_TRUE (log.contains (" is bound to transport.toggleRecording"));
+}
+} // namespace

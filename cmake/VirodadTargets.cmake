@@ -21,20 +21,11 @@ function(virodad_layer name folder)
   foreach(_sub ${LAYER_EXCLUDE})
     list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${_sub}/")
   endforeach()
-  # With PCH, the files that name none of its headers keep the shared one
+  # With PCH, the files that include none of its headers keep the shared one
   # (which files do decides only which precompiled header they load).
   set(_plain "")
   if(LAYER_PCH AND VIRODAD_PCH)
-    list(TRANSFORM LAYER_PCH REPLACE "^<(.*)>$" "\\1" OUTPUT_VARIABLE _names)
-    list(JOIN _names "|" _names)
-    string(REPLACE "." "\\." _names "${_names}")
-    foreach(_src ${_srcs})
-      file(STRINGS "${_src}" _hit REGEX "^#include \"(${_names})\"" LIMIT_COUNT 1)
-      if(NOT _hit)
-        list(APPEND _plain "${_src}")
-      endif()
-    endforeach()
-    list(REMOVE_ITEM _srcs ${_plain})
+    virodad_files_including(_srcs _plain HEADERS ${LAYER_PCH} SOURCES ${_srcs})
   endif()
   if(_srcs OR _plain)
     add_library(${name} STATIC ${_srcs})
@@ -62,19 +53,35 @@ function(virodad_layer name folder)
   endif()
 endfunction()
 
-# One GoogleTest executable per layer or group of layers; PCH <target> names a
-# precompiled header of its own in place of the tests' shared one.
+# One GoogleTest executable per layer or group of layers. With PCH <target>
+# <headers>..., its files that include one of those headers (by file name) reuse
+# that precompiled header in place of the tests' shared one.
 function(virodad_test_exe name folder)
-  cmake_parse_arguments(TEST "" "PCH" "" ${ARGN})
-  if(NOT TEST_PCH)
-    set(TEST_PCH virodad_test_pch)
-  endif()
+  cmake_parse_arguments(TEST "" "" "PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  set(_plain "")
+  set(_pch virodad_test_pch)
+  if(TEST_PCH AND VIRODAD_PCH)
+    list(POP_FRONT TEST_PCH _pch)
+    virodad_files_including(_srcs _plain HEADERS ${TEST_PCH} SOURCES ${_srcs})
+  endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${TEST_UNPARSED_ARGUMENTS} virodad_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   virodad_warnings(${name})
-  virodad_use_pch(${name} ${TEST_PCH})
+  virodad_use_pch(${name} ${_pch})
+  if(_plain)
+    # The other files, compiled as the executable's own (its definitions included).
+    add_library(${name}_plain OBJECT ${_plain})
+    target_link_libraries(${name}_plain PRIVATE ${TEST_UNPARSED_ARGUMENTS} virodad_test_support GTest::gtest GTest::gmock)
+    target_include_directories(${name}_plain PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+    target_compile_definitions(${name}_plain PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    set_target_properties(${name}_plain PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name}_plain PRIVATE -fPIE)
+    virodad_warnings(${name}_plain)
+    virodad_use_pch(${name}_plain virodad_test_pch)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_plain>)
+  endif()
   # Parameter values can hold pointers: name cases by index so names stay stable.
   # Each case takes one display of the pool that scripts/with-displays.sh
   # gives ctest (ignored when ctest runs without its resource file).

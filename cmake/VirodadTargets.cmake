@@ -11,19 +11,41 @@ endfunction()
 # interface library, so its dependants link the same way either way.
 # Program entry points live in a "program" subfolder and are left out, and so
 # are subfolders that are layers of their own (EXCLUDE <subfolder>...).
+# PCH <headers>... precompiles those headers with JUCE's for the layer's files
+# that include one of them by name (for a header that costs more to parse than
+# the larger precompiled one costs to load); its other files keep the shared one.
 function(virodad_layer name folder)
-  cmake_parse_arguments(LAYER "" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "EXCLUDE;PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
   list(FILTER _srcs EXCLUDE REGEX "/program/")
   foreach(_sub ${LAYER_EXCLUDE})
     list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${_sub}/")
   endforeach()
-  if(_srcs)
+  # With PCH, the files that include none of its headers keep the shared one
+  # (which files do decides only which precompiled header they load).
+  set(_plain "")
+  if(LAYER_PCH AND VIRODAD_PCH)
+    virodad_files_including(_srcs _plain HEADERS ${LAYER_PCH} SOURCES ${_srcs})
+  endif()
+  if(_srcs OR _plain)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC virodad_juce ${LAYER_UNPARSED_ARGUMENTS})
     virodad_warnings(${name})
-    virodad_use_pch(${name} virodad_pch)
+    if(LAYER_PCH AND VIRODAD_PCH)
+      virodad_pch_target(${name}_pch virodad_juce ${LAYER_UNPARSED_ARGUMENTS} HEADERS ${LAYER_PCH})
+      virodad_use_pch(${name} ${name}_pch)
+      if(_plain)
+        add_library(${name}_plain OBJECT ${_plain})
+        target_include_directories(${name}_plain PUBLIC "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name}_plain PUBLIC virodad_juce ${LAYER_UNPARSED_ARGUMENTS})
+        virodad_warnings(${name}_plain)
+        virodad_use_pch(${name}_plain virodad_pch)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_plain>)
+      endif()
+    else()
+      virodad_use_pch(${name} virodad_pch)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
@@ -31,14 +53,35 @@ function(virodad_layer name folder)
   endif()
 endfunction()
 
-# One GoogleTest executable per layer or group of layers.
+# One GoogleTest executable per layer or group of layers. With PCH <target>
+# <headers>..., its files that include one of those headers (by file name) reuse
+# that precompiled header in place of the tests' shared one.
 function(virodad_test_exe name folder)
+  cmake_parse_arguments(TEST "" "" "PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  set(_plain "")
+  set(_pch virodad_test_pch)
+  if(TEST_PCH AND VIRODAD_PCH)
+    list(POP_FRONT TEST_PCH _pch)
+    virodad_files_including(_srcs _plain HEADERS ${TEST_PCH} SOURCES ${_srcs})
+  endif()
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} virodad_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${TEST_UNPARSED_ARGUMENTS} virodad_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   virodad_warnings(${name})
-  virodad_use_pch(${name} virodad_test_pch)
+  virodad_use_pch(${name} ${_pch})
+  if(_plain)
+    # The other files, compiled as the executable's own (its definitions included).
+    add_library(${name}_plain OBJECT ${_plain})
+    target_link_libraries(${name}_plain PRIVATE ${TEST_UNPARSED_ARGUMENTS} virodad_test_support GTest::gtest GTest::gmock)
+    target_include_directories(${name}_plain PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+    target_compile_definitions(${name}_plain PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    set_target_properties(${name}_plain PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name}_plain PRIVATE -fPIE)
+    virodad_warnings(${name}_plain)
+    virodad_use_pch(${name}_plain virodad_test_pch)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_plain>)
+  endif()
   # Parameter values can hold pointers: name cases by index so names stay stable.
   # Each case takes one display of the pool that scripts/with-displays.sh
   # gives ctest (ignored when ctest runs without its resource file).

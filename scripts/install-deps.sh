@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   juce-modules-source
   libflac-dev libvorbis-dev libogg-dev libmpg123-dev
   libasound2-dev libjack-jackd2-dev

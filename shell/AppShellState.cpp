@@ -365,7 +365,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
         return stateUiApplier->describeTimings() + " reconcile:" + juce::String (reconcileMs, 1);
     };
     // A device restart that drops modulator routes asks for a pass with the
-    // store's state. The watcher lives in this hook, so as long as the sync.
+    // store's state. Held by this hook, the watcher lives as long as the sync.
     auto rebindWatcher = std::make_shared<Virodad::ModulatorRebindWatcher> (
         engine,
         [this]

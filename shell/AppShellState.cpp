@@ -2,6 +2,7 @@
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
 #include "shell/AppShell.h"
+#include "shell/ModulatorRebindWatcher.h"
 
 #include "shell/PianoRollAutomationLaneHooks.h"
 #include "shell/ops/CloudProjectWorkflow.h"
@@ -363,8 +364,18 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
             return juce::String ("(apply was posted via callAsync; ui figure above is only the post)");
         return stateUiApplier->describeTimings() + " reconcile:" + juce::String (reconcileMs, 1);
     };
-    h.installSyncHooks = [this] (VirodadStore::StateStoreSync& sync)
+    // A device restart that drops modulator routes asks for a pass with the
+    // store's state. Held by this hook, the watcher lives as long as the sync.
+    auto rebindWatcher = std::make_shared<Virodad::ModulatorRebindWatcher> (
+        engine,
+        [this]
+        {
+            if (stateListener != nullptr && !shuttingDown)
+                stateListener->onStateChanged (store.getState());
+        });
+    h.installSyncHooks = [this, rebindWatcher] (VirodadStore::StateStoreSync& sync)
     {
+        juce::ignoreUnused (rebindWatcher);
         auto& contents = sync.contentRepository();
         contents.setContentRemovedCallback (Virodad::makeContentRemovedCallback (*this));
         contents.setProjectLoadingQuery ([this] { return stateListener != nullptr && stateListener->isProjectLoading(); });

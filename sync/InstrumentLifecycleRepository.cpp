@@ -117,8 +117,10 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
             return;
         Virodad::AppLog::write ("[SFZ] syncToProcessor remove '" + t.builtInInstrumentId + "'");
         freshInstrumentStates.erase (t.builtInInstrument);
-        // Without a successor the instrument is deleted under the lock.
+        // Without a successor the instrument is deleted under the lock, its
+        // routes dropped first (rebound by the caller without it).
         const juce::ScopedLock sl (engine.getEngineLock());
+        t.resetModulationTargets();
         delete std::exchange (t.builtInInstrument, nullptr);
         t.builtInInstrumentId = {};
         return;
@@ -146,7 +148,12 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
 
     InternalInstrumentProcessor* previous = nullptr;
     {
+        // Hand-off: the routes into the old instrument go in the same locked
+        // step as the instrument, so no block after it reaches `previous`.
+        // Retire rule: `previous` is deleted after the lock; the caller binds
+        // the modulators to the new instrument in this pass.
         const juce::ScopedLock sl (engine.getEngineLock());
+        t.resetModulationTargets();
         previous = std::exchange (t.builtInInstrument, instance.release());
         t.builtInInstrumentId = s.internalInstrumentId; // an unknown id is not tried again
         if (t.builtInInstrument != nullptr)

@@ -135,6 +135,7 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
     const int block = currentBlockSize;
     const int largest = Virodad::largestHostedBlock (block);
 
+    const bool instrumentWasBound = track->modulationTargetsVersion != 0;
     if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
         prepareInstrumentPlugin (*track);
     if (track->builtInInstrument != nullptr && rate > 0.0)
@@ -191,6 +192,12 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
     }
 
     prepareMidiEffectSlots (*track);
+
+    // Only the sync can bind the stored modulators again; whoever owns it
+    // listens for this (message thread, the engine lock may be held: the
+    // listener only schedules its pass).
+    if (bridgeRebound || (instrumentWasBound && track->modulationTargetsVersion == 0))
+        updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void HostAudioProcessor::prepareMidiEffectSlots (Track& track)

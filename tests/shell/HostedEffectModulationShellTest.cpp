@@ -193,6 +193,45 @@ TEST_F (HostedEffectModulation, ARebindingBridgeTakesItsRoutesAlongOnce)
     ASSERT_EQ (slot->bridge->plugin.load(), loaded);
 }
 
+// The same rebind through a device restart alone: the restart asks the sync
+// for a pass, and the stored modulator reaches the new plug-in without an edit.
+TEST_F (HostedEffectModulation, ADeviceRestartBindsTheModulatorsAgainWithoutAnEdit)
+{
+    engine.prepareToPlay (48000.0, 256);
+    auto* slot = open (0.25f);
+    ASSERT_NE (slot, nullptr) << "the gain plug-in did not load";
+    ASSERT_EQ (liveRouteTargets (*slot).size(), 1u);
+
+    auto watcher = std::make_unique<WatchingEffect>();
+    juce::AudioPluginInstance* loaded = nullptr;
+    auto* track = engine.getTrack (0);
+    const auto swapIn = [&] (juce::AudioPluginInstance* plugin)
+    {
+        const juce::ScopedLock lock (engine.getEngineLock());
+        const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
+        return std::exchange (slot->hostedPlugin, plugin);
+    };
+    loaded = swapIn (watcher.get());
+    engine.prepareToPlay (48000.0, 256);
+    ASSERT_EQ (slot->bridge->plugin.load(), watcher.get());
+
+    const bool rebound = pumpMessagesUntil ([&] { return ! liveRouteTargets (*slot).empty(); }, 3000);
+    EXPECT_TRUE (rebound) << "no pass bound the modulator after the restart";
+    if (rebound)
+    {
+        EXPECT_EQ (liveRouteTargets (*slot), std::vector<float*> {slot->bridge->values.data()});
+        ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", juce::JSON::parse ("{}"))["ok"]));
+        renderLastPeak (0.1);
+        EXPECT_FLOAT_EQ (watcher->seenDuringBlock.load(), 0.75f) << "0.5 + 1 x 0.25";
+        shell->executeControlCommand ("transport.stop", juce::JSON::parse ("{}"));
+    }
+
+    swapIn (loaded);
+    engine.prepareToPlay (48000.0, 256);
+    pumpMessages (20);
+    ASSERT_EQ (slot->bridge->plugin.load(), loaded);
+}
+
 // The test synth as a track's hosted instrument, its gain parameter ("vst:0",
 // 0..2 at 1.0) driven by the instrument's own step sequencer.
 juce::String hostedInstrumentProject (float depth)

@@ -42,6 +42,27 @@ public:
     }
 };
 
+// One modulatable value; as it is deleted it counts the live routes of its
+// track's published table that still write into it.
+class WatchedInstrument : public CountingInstrument
+{
+public:
+    WatchedInstrument() : CountingInstrument ("test_watched") { addModulationTarget ("level", &level, 0.0f, 1.0f); }
+    ~WatchedInstrument() override
+    {
+        if (watchedTrack == nullptr)
+            return;
+        if (const auto table = watchedTrack->modulators.targets.readForMessageThread())
+            for (const auto& m : table->modulators)
+                for (int r = 0; r < m.routeCount; ++r)
+                    if (m.routes[(size_t) r].active && m.routes[(size_t) r].target == &level)
+                        ++routesIntoDeleted;
+    }
+    float level = 0.5f;
+    static inline Track* watchedTrack = nullptr;
+    static inline int routesIntoDeleted = 0;
+};
+
 struct InstrumentFixture : ::testing::Test
 {
     HostAudioProcessor engine;
@@ -62,6 +83,11 @@ struct InstrumentFixture : ::testing::Test
             entry.factory = [id] { return std::make_unique<CountingInstrument> (id); };
             InternalInstrumentRegistry::instance().add (entry);
         }
+        InternalInstrumentRegistry::Entry watched;
+        watched.id = watched.name = "test_watched";
+        watched.available = false;
+        watched.factory = [] { return std::make_unique<WatchedInstrument>(); };
+        InternalInstrumentRegistry::instance().add (watched);
         InternalInstrumentRegistry::Entry fresh;
         fresh.id = fresh.name = "test_fresh";
         fresh.factory = [] { return std::make_unique<FreshInstrument>(); };
@@ -125,6 +151,34 @@ TEST_F (InstrumentFixture, BuiltInInstrumentsAreSwappedAndTheirStateAppliedOnce)
     state.tracks[0].internalInstrumentId = {};
     sync.syncToEngine (state);
     EXPECT_TRUE (track().builtInInstrumentId.isEmpty());
+}
+
+// A step sequencer on the instrument's "level": when the instrument is
+// swapped or removed, its routes are gone before it is deleted.
+TEST_F (InstrumentFixture, ABuiltInInstrumentLeavesWithoutRoutesIntoIt)
+{
+    for (const juce::String next : {"test_a", ""})
+    {
+        SCOPED_TRACE (next);
+        state.tracks[0].internalInstrumentId = "test_watched";
+        state.tracks[0].instrumentModulatorSlots = juce::JSON::parse (
+            R"([{"slot": 1, "type": 4, "stepCount": 2, "steps": [1, 1], "tempoSync": false, "rateHz": 1,
+                 "connections": [{"paramId": "level", "depth": 0.5}]}])");
+        sync.syncToEngine (state);
+        auto* watched = dynamic_cast<WatchedInstrument*> (track().builtInInstrument);
+        ASSERT_NE (watched, nullptr);
+        const auto table = track().modulators.targets.readForMessageThread();
+        ASSERT_NE (table, nullptr);
+        ASSERT_EQ (table->modulators[1].routeCount, 1);
+        ASSERT_EQ (table->modulators[1].routes[0].target, &watched->level) << "the connection was not bound";
+
+        WatchedInstrument::watchedTrack = &track();
+        WatchedInstrument::routesIntoDeleted = 0;
+        state.tracks[0].internalInstrumentId = next;
+        sync.syncToEngine (state);
+        WatchedInstrument::watchedTrack = nullptr;
+        EXPECT_EQ (WatchedInstrument::routesIntoDeleted, 0) << "a published route wrote into the deleted instrument";
+    }
 }
 
 // An instrument loaded without a stored state: its first edit undone (the

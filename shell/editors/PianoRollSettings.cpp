@@ -14,6 +14,9 @@ const juce::StringArray guideModes{"off", "scale", "chords", "both"};
 
 void applyPianoRollSettings (PianoRollContainer& roll, const SettingsValues& values)
 {
+    // The roll clamps each factor to what its view allows (the reader gives finite numbers).
+    roll.getRoll().setHorizontalZoom (values.hZoom);
+    roll.getRoll().setVerticalZoom (values.vZoom);
     const auto& stored = values.pianoRollQuantize;
     QuantizeSettings q;
     q.value = stored.value;

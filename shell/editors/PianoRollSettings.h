@@ -1,7 +1,8 @@
 #pragma once
 
-// The piano roll's own choices in the settings file: its quantize options and
-// harmony guide, read into the roll at start and collected from it for a save.
+// The piano roll's own choices in the settings file: its zoom, quantize
+// options and harmony guide, read into the roll at start and collected from
+// it for a save.
 
 namespace Virodad
 {

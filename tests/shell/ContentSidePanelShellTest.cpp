@@ -2,12 +2,14 @@
 // side-panel toggle is offered for a notes clip, the arpeggiator shows
 // beside the roll and the toggle closes it; a popped-out tab's window keeps
 // its minimum size on a small screen; the roll's play button previews its
-// clip and a MIDI file dropped on it replaces the clip's notes; its quantize
-// and harmony choices are kept in the settings and come back at the next start.
+// clip and a MIDI file dropped on it replaces the clip's notes; its zoom,
+// quantize and harmony choices are kept in the settings and come back at the
+// next start.
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/ArpeggiatorPanel.h"
+#include "editors/pianoroll/PianoRollToolbarTables.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/ProjectWindowFixture.h"
@@ -234,5 +236,28 @@ TEST_F (ContentSidePanelShell, TheRollsQuantizeAndHarmonyChoicesAreSavedAndComeB
     EXPECT_EQ (next->getPianoRoll().getRoll().getQuantizeSettings().target, 2);
     EXPECT_EQ (next->getPianoRoll().getHarmonyCombo().getText(), "Chords");
     EXPECT_EQ (next->getPianoRoll().getRoll().getGuideMode(), 2);
+}
+
+TEST_F (ContentSidePanelShell, TheRollOpensAtItsSavedZoomAndASaveKeepsIt)
+{
+    // Written as a user's earlier session left it, before the window starts.
+    ASSERT_TRUE (Virodad::settingsFile().replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<VirodadSettings vZoom="0.625" volume="0.8" hZoom="2.5"/>)"));
+    ASSERT_TRUE (openTheClip());
+    auto& container = shell->getPianoRoll();
+    auto& roll = container.getRoll();
+    EXPECT_NEAR (roll.getHorizontalZoom(), 2.5, 1e-9);
+    EXPECT_NEAR (roll.getVerticalZoom(), 0.625, 1e-9);
+    // The zoom bars under and beside the roll stand where those factors put them.
+    namespace T = Virodad::PianoRollToolbar;
+    EXPECT_NEAR (container.getZoomSlider (true).getValue(), T::sliderForHorizontalZoom (2.5), 1e-9);
+    EXPECT_NEAR (container.getZoomSlider (false).getValue(), T::sliderForVerticalZoom (0.625), 1e-9);
+
+    // Closing writes the file again: the zoom the roll shows, not the default.
+    closeShell();
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_NEAR (saved->getDoubleAttribute ("hZoom"), 2.5, 1e-9) << saved->toString();
+    EXPECT_NEAR (saved->getDoubleAttribute ("vZoom"), 0.625, 1e-9) << saved->toString();
 }
 } // namespace

@@ -9,13 +9,11 @@ namespace Virodad
 {
 namespace
 {
-// Monitors resting after an idle window: where the pointer was when they
-// went to rest, and how to wake them. Message thread only; a monitor leaves
-// the list when it wakes, stops or is destroyed.
+// Monitors resting after an idle window, and how to wake them. Message
+// thread only; a monitor leaves the list when it wakes, stops or is destroyed.
 struct RestingMonitor
 {
     const void* owner = nullptr;
-    juce::Point<float> pointer;
     std::function<void()> wake;
 };
 
@@ -33,11 +31,6 @@ void forgetResting (const void* owner)
     auto& list = restingMonitors();
     list.erase (std::remove_if (list.begin(), list.end(), [owner] (const auto& r) { return r.owner == owner; }), list.end());
     restingCount = static_cast<int> (list.size());
-}
-
-juce::Point<float> pointerPosition()
-{
-    return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
 }
 
 const RestingMonitor* findResting (const void* owner)
@@ -94,6 +87,7 @@ void GuiInputLatencyMeter::record (juce::Time eventTime)
     const auto latency =
         static_cast<double> (juce::Time::getCurrentTime().toMilliseconds() - eventTime.toMilliseconds());
     recordLatency (latency, juce::Time::getMillisecondCounterHiRes());
+    wakeRestingGuiLoadMonitors();
 }
 
 void GuiInputLatencyMeter::recordLatency (double latencyMs, double nowMs)
@@ -158,30 +152,17 @@ void GuiLoadMonitor::timerCallback()
 {
     const auto frames = paintFramesTotal.load();
     const auto micros = paintMicrosTotal.load();
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    if (const auto* resting = findResting (this))
-    {
-        // The paint hook normally wakes us first; a pointer move over no
-        // painting component does not paint.
-        if (frames != lastPaintFrames || pointerPosition() != resting->pointer)
-        {
-            const auto wake = resting->wake; // forgets the entry
-            wake();
-        }
-    }
     const bool wasPrimed = primed;
-    takeSample (now, micros, frames);
+    takeSample (juce::Time::getMillisecondCounterHiRes(), micros, frames);
     // A closed window that painted nothing and heard no input: sampling at
-    // full rate would only add zeros, and the meter's desktop poll would
-    // wake the message thread ten times a second for nothing.
+    // full rate would only add zeros (30 wake-ups a second of an idle
+    // program). The window's sums come out the same at the slower rate.
     const bool windowClosed = wasPrimed && wallSum == 0.0;
     if (!windowClosed || findResting (this) != nullptr || snapshot.framesPerSecond != 0.0 || snapshot.inputSamples != 0)
         return;
-    latencyMeter.uninstall();
-    restingMonitors().push_back ({this, pointerPosition(), [this]
+    restingMonitors().push_back ({this, [this]
                                   {
                                       forgetResting (this);
-                                      latencyMeter.install();
                                       startTimer (sampleIntervalMs);
                                   }});
     restingCount = static_cast<int> (restingMonitors().size());

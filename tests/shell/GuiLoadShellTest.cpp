@@ -49,30 +49,35 @@ TEST_F (GuiLoad, TheSoftwareRenderedWindowReportsItsFramesAndInputLatency)
 
 namespace
 {
-// A window that paints nothing and hears nothing stops sampling at full rate
-// and drops its pointer meter (and with it the desktop's mouse poll); the
-// next paint wakes both, and what follows is measured as before.
-TEST_F (GuiLoad, AnIdleWindowRestsItsSamplingAndTheNextPaintWakesIt)
+// A window that paints nothing and hears nothing samples its load at the
+// window's length; the next mouse event or paint brings the full rate back at
+// once, and what follows is measured as before.
+TEST_F (GuiLoad, AnIdleWindowRestsItsSamplingAndInputOrAPaintWakesIt)
 {
     ASSERT_TRUE (openWindow (project));
     // The window settles (the load's status text and the like paint once more),
     // then stays at rest while nothing paints.
-    bool settled = false;
-    for (int attempt = 0; attempt < 6 && !settled; ++attempt)
+    const auto settle = [&]
     {
-        if (!pumpMessagesUntil ([] { return Virodad::countRestingGuiLoadMonitors() == 1; }, 8000))
-            break;
-        const auto framesAtRest = Virodad::GuiLoadMonitor::paintFramesTotal.load();
-        pumpMessages (1200);
-        settled = Virodad::GuiLoadMonitor::paintFramesTotal.load() == framesAtRest;
-        if (settled)
+        for (int attempt = 0; attempt < 6; ++attempt)
         {
-            EXPECT_EQ (Virodad::countRestingGuiLoadMonitors(), 1) << "nothing painted, nothing to measure";
+            if (!pumpMessagesUntil ([] { return Virodad::countRestingGuiLoadMonitors() == 1; }, 8000))
+                return false;
+            const auto framesAtRest = Virodad::GuiLoadMonitor::paintFramesTotal.load();
+            pumpMessages (1200);
+            if (Virodad::GuiLoadMonitor::paintFramesTotal.load() == framesAtRest)
+                return Virodad::countRestingGuiLoadMonitors() == 1;
         }
-    }
-    ASSERT_TRUE (settled);
+        return false;
+    };
+    ASSERT_TRUE (settle());
     const auto atRest = shell->executeControlCommand ("ui.getGuiLoad", juce::var (new juce::DynamicObject()))["data"];
     EXPECT_EQ (static_cast<double> (atRest["framesPerSecond"]), 0.0) << juce::JSON::toString (atRest);
+
+    // A pointer move over the window, nothing repainted.
+    pointer (*shell, {140.0f, 300.0f}, {});
+    EXPECT_EQ (Virodad::countRestingGuiLoadMonitors(), 0) << "the move itself wakes it";
+    ASSERT_TRUE (settle());
 
     shell->repaint();
     EXPECT_TRUE (pumpMessagesUntil ([] { return Virodad::countRestingGuiLoadMonitors() == 0; }, 300));

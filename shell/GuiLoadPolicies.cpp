@@ -1,6 +1,7 @@
 #include "shell/GuiLoadPolicies.h"
 
 #include "platform/UserInputQueue.h"
+#include "widgets/GuiLoadWake.h"
 #include "widgets/UiFrameClock.h"
 
 namespace Virodad
@@ -92,6 +93,7 @@ void MainWindowPaintMeter::endFrame()
     {
         GuiLoadMonitor::paintMicrosTotal += static_cast<juce::int64> (elapsed * 1000.0);
         GuiLoadMonitor::paintFramesTotal += 1;
+        wakeRestingGuiLoadMonitors();
     }
 }
 } // namespace Virodad

@@ -1,5 +1,7 @@
 #include "instrumentpanels/synth/SynthPanel.h"
 
+#include <cstring>
+
 #include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/FactoryPresets.h"
 #include "effects/editors/PresetFolders.h"
@@ -413,11 +415,31 @@ void SynthPanel::pushToEngine()
     notifyParametersChanged();
 }
 
+bool SynthPanel::engineSettingsMoved (const SynthEngine& engine) const
+{
+    // Plain 32-bit fields without padding: a byte compare is the change test.
+    return !shown.valid || std::memcmp (&shown.stored, &engine.stored, sizeof (shown.stored)) != 0
+           || std::memcmp (&shown.fixed, &engine.fixed, sizeof (shown.fixed)) != 0
+           || std::memcmp (shown.amount, engine.matrix.amount, sizeof (shown.amount)) != 0
+           || shown.presetName != engine.presetName.get();
+}
+
+void SynthPanel::rememberShownSettings (const SynthEngine& engine)
+{
+    shown.stored = engine.stored;
+    shown.fixed = engine.fixed;
+    std::memcpy (shown.amount, engine.matrix.amount, sizeof (shown.amount));
+    shown.presetName = engine.presetName.get();
+    shown.valid = true;
+}
+
 void SynthPanel::refreshFromEngine()
 {
     auto* e = liveEngine();
     if (e == nullptr)
         return;
+    ++engineRefreshCount;
+    rememberShownSettings (*e);
     const juce::ScopedValueSetter<bool> quiet (refreshing, true);
     for (int i = 0; i < 3; ++i)
     {
@@ -468,7 +490,8 @@ void SynthPanel::onEngineTick (SynthEngine& engine)
 {
     if (isMuted())
         return;
-    if (!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() || !isMouseOverOrDragging (true))
+    if ((!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() || !isMouseOverOrDragging (true))
+        && engineSettingsMoved (engine))
         refreshFromEngine();
     const auto& d = engine.getDisplayReadouts();
     const float sources[] = {d.velocity.load(), d.key.load(), d.modWheel.load(), d.aftertouch.load(), d.pitchWheel.load()};

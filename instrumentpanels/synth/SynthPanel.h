@@ -120,5 +120,26 @@ private:
     bool isQuietAtZero (MappedKnob& knob) const;
 
     bool refreshing = false;
+
+    // The engine settings the controls last showed: an idle tick re-reads
+    // nothing while they stand.
+    struct ShownSettings
+    {
+        SynthModulatedValues stored;
+        SynthFixedSettings fixed;
+        float amount[SynthModMatrix::rows][SynthModMatrix::columns] {};
+        juce::String presetName;
+        bool valid = false;
+    };
+    bool engineSettingsMoved (const SynthEngine& engine) const;
+    void rememberShownSettings (const SynthEngine& engine);
+    ShownSettings shown;
+    int engineRefreshCount = 0;
+
+public:
+    // How often the controls were set from the engine (tests).
+    int getEngineRefreshCount() const noexcept { return engineRefreshCount; }
+
+private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (SynthPanel)
 };

@@ -590,3 +590,35 @@ TEST_F (SfzProjectRack, TheSynthPanelsReadOutsReachTheStatusLine)
     EXPECT_EQ (shell->getStatusLabel().getText(), "Env 1 > Cutoff: 40 %");
 }
 } // namespace
+
+// The synth panel's clock leaves its controls alone while the engine's
+// settings stand, and a setting that changes under it (an undo writing the
+// engine) shows on the same panel within a few ticks.
+TEST_F (SfzProjectRack, AnIdleSynthPanelReadsNothingAndAnUndoneEditShowsAtOnce)
+{
+    loadInstrument ("synth");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<SynthPanel>() != nullptr; }));
+    auto* panel = shown<SynthPanel>();
+    const auto before = panel->cutoff.getValue();
+    VirodadTest::pumpMessages (200);
+    const auto refreshes = panel->getEngineRefreshCount();
+    VirodadTest::pumpMessages (600); // about 15 ticks of its clock
+    EXPECT_EQ (panel->getEngineRefreshCount(), refreshes);
+
+    const auto undoBefore = store().getUndoCount();
+    dragUp (panel->cutoff, 40.0f);
+    const auto moved = panel->cutoff.getValue();
+    ASSERT_GT (std::abs (moved - before), 1.0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    VirodadTest::pumpMessages (100);
+
+    store().dispatch (UndoAction{});
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&] {
+            auto* p = shown<SynthPanel>();
+            return p != nullptr && std::abs (p->cutoff.getValue() - before) < 1.0e-3;
+        },
+        500))
+        << moved << " after the edit, " << before << " before it";
+    EXPECT_EQ (shown<SynthPanel>(), panel) << "the same panel shows the undone value";
+}

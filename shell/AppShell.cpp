@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "widgets/NoteSelector.h"
 
 #include "arrangement/TrackIconCaches.h"
@@ -230,6 +231,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     {
         Virodad::PluginCatalog::invalidate();
         applyPluginSearchPaths();
+        store.dispatch (VirodadStore::PluginRescanCompleteAction{
+            VirodadStore::makeActionUndoInfo ("Plugin scan complete", false, false)});
+        // A rack whose plug-in was missing before the scan may load it now.
+        refreshRackView();
     };
     deps.pluginScanStatus = [this] (const juce::String& text, bool stopped)
     { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };

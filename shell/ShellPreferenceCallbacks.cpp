@@ -2,6 +2,7 @@
 // each setter validates, applies at once and saves.
 
 #include "shell/AppShell.h"
+#include "shell/ShellTitleBar.h"
 #include "widgets/NoteNaming.h"
 #include "widgets/BackgroundLogo.h"
 
@@ -137,6 +138,8 @@ void AppShell::setUseProjectAbsoluteColors (bool on)
 void AppShell::setShowFps (bool on)
 {
     values.showFps = on;
+    if (titleBar != nullptr)
+        titleBar->setFpsShown (on);
     saveSettings();
 }
 

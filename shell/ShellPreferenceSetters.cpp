@@ -254,6 +254,8 @@ void AppShell::applyLoadedPreferences()
     setTrackLaneTintStrength (values.trackLaneTintStrength, false);
     setColorTrackHeaders (values.colorTrackHeaders, false);
     setShowBackgroundLogo (values.showBackgroundLogo, false);
+    if (titleBar != nullptr)
+        titleBar->setFpsShown (values.showFps);
     setKnobValuePopup (values.knobValuePopup, false);
     setPluginWindowsDetached (values.pluginWindowsDetached, false);
     setLv2EmbedGuis (values.lv2EmbedGuis, false);

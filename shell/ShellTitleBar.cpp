@@ -48,6 +48,11 @@ ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
     }
     // Hidden until a cloud project is open.
     addChildComponent (cloudBadge);
+    fpsLabel.setFont (juce::Font (13.0f));
+    fpsLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a96));
+    fpsLabel.setJustificationType (juce::Justification::centredRight);
+    fpsLabel.setInterceptsMouseClicks (false, false);
+    addChildComponent (fpsLabel);
     browserToggle.onClick = [this]
     {
         if (onToggleBrowser)
@@ -86,6 +91,21 @@ void ShellTitleBar::setTitleText (const juce::String& text)
     }
 }
 
+void ShellTitleBar::setFpsShown (bool shown)
+{
+    if (shown == fpsShown)
+        return;
+    fpsShown = shown;
+    fpsLabel.setVisible (shown);
+    resized();
+    repaint();
+}
+
+void ShellTitleBar::setFpsText (const juce::String& text)
+{
+    fpsLabel.setText (text, juce::dontSendNotification);
+}
+
 void ShellTitleBar::paint (juce::Graphics& g)
 {
     const auto& palette = ::ThemePalette::instance();
@@ -94,7 +114,7 @@ void ShellTitleBar::paint (juce::Graphics& g)
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
     g.setColour (palette.text.muted);
     g.setFont (juce::Font (12.0f));
-    const int left = menuBar.getRight() + 8, right = browserToggle.getX() - 8;
+    const int left = menuBar.getRight() + 8, right = (fpsShown ? fpsLabel.getX() : browserToggle.getX()) - 8;
     if (right > left)
         g.drawText (title, getLocalBounds().withLeft (left).withRight (right), juce::Justification::centred, true);
 }
@@ -108,6 +128,8 @@ void ShellTitleBar::resized()
     bottomToggle.setBounds (area.removeFromRight (28));
     browserToggle.setBounds (area.removeFromRight (28));
     cloudBadge.setBounds (area.removeFromRight (24).withSizeKeepingCentre (20, 20));
+    // Wide enough for the load monitor's line ("60 FPS,P 12% 2.1ms,I 16ms").
+    fpsLabel.setBounds (fpsShown ? area.removeFromRight (juce::jmin (area.getWidth() / 3, 180)) : juce::Rectangle<int>{});
     int menuWidth = 0;
     if (auto* model = menuBar.getModel())
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/FpsReadoutClock.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CollabIndicators.h"
 #include "widgets/Splitters.h"
@@ -29,6 +30,12 @@ public:
     // 0 hides the cloud badge left of the panel toggles; 1 connected, 2 syncing, 3 disconnected.
     void setCloudBadgeState (int state) { cloudBadge.setStatus (state); }
     const CloudStatusBadge& getCloudBadge() const noexcept { return cloudBadge; }
+    // The frame-rate read-out left of the cloud badge, hidden until asked for.
+    void setFpsShown (bool shown);
+    bool isFpsShown() const noexcept { return fpsShown; }
+    void setFpsText (const juce::String& text);
+    const juce::Label& getFpsLabel() const noexcept { return fpsLabel; }
+    FpsReadoutClock& getFpsClock() noexcept { return fpsClock; }
     // The minimise, maximise and close buttons.
     bool isWindowButton (const juce::Component* c) const noexcept
     {
@@ -81,5 +88,8 @@ private:
     WindowButton maximiseButton{"Maximise", WindowButton::maximise};
     WindowButton closeButton{"Close", WindowButton::close};
     CloudStatusBadge cloudBadge;
+    juce::Label fpsLabel{"fpsLabel", "0 FPS"};
+    bool fpsShown = false;
+    FpsReadoutClock fpsClock;
 };
 } // namespace Virodad

@@ -115,7 +115,13 @@ void AppShell::pumpCloudSampleSync()
 
 void AppShell::uiTickFpsHud()
 {
-    // The frame-rate read-out comes with the title bar's FPS label.
+    // Counted from the main window's own paints (paintOverChildren), once a second.
+    if (titleBar == nullptr)
+        return;
+    const auto fps = titleBar->getFpsClock().tick (juce::Time::currentTimeMillis(),
+                                                   Virodad::GuiLoadMonitor::paintFramesTotal.load());
+    if (fps && values.showFps)
+        titleBar->setFpsText (guiLoadMonitor.formatHudText());
 }
 
 void AppShell::uiTickUndoMaintenance()

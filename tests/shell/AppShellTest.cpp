@@ -506,6 +506,8 @@ TEST_F (AppShellFixture, TheStartUpStepScansInTheBackgroundOnAFirstStartOrAfterA
         auto* controller = shell->getSettingsDialogs();
         ASSERT_NE (controller, nullptr);
         const auto listedByHand = home.getChildFile ("listed-by-hand").getFullPathName();
+        // One file for a scan of the user's folders to examine (the stand-in reports it unusable).
+        juce::File (listedByHand).getChildFile ("garbage.clap").create();
         if (c.scans)
         {
             auto* dialog = controller->ensurePluginSettingsWindow (false);
@@ -536,6 +538,16 @@ TEST_F (AppShellFixture, TheStartUpStepScansInTheBackgroundOnAFirstStartOrAfterA
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
             [&] { return shell->getToast()->getMessage().startsWith ("Plugin scan complete: "); }))
             << shell->getToast()->getMessage();
+        // A scan that examined files ends by reporting the folders, and the shell's own end of the
+        // scan follows on a later message than the toast. (One with nothing to examine only reports
+        // its status.)
+        if (c.keepsListedFolders)
+        {
+            EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
+                [&] { return shell->getStore().getState().project.lastPluginScanTime > 0; }, 3000))
+                << c.what << ": the store never heard of the scan's end";
+            EXPECT_EQ (shell->getStore().getUndoCount(), 0u) << c.what << ": no undo entry for it";
+        }
     }
     Virodad::PluginCatalog::setScanIncomplete (false);
     Virodad::PluginCatalog::setFolder ({});

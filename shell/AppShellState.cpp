@@ -120,6 +120,7 @@ void AppShell::buildContentEditors()
     pianoRoll.findTrackContent = resolve;
     sampleEditor->contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
+    contentEditors.wireEditorCallbacks (&pianoRoll); // a loop drawn in the roll previews its clip
     contentEditors.registerEditor (sampleEditor.get());
     contentEditors.setSampleEditorSidePanel (&sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*sampleEditor, store, &engine);

@@ -214,10 +214,11 @@ void Track::publishAutomationLanes()
     lanesPayload.publish (std::move (lanes), blocksCompletedProvider);
 }
 
-void Track::publishFrozenAudio (std::shared_ptr<juce::AudioBuffer<float>> audio, double startSeconds)
+void Track::publishFrozenAudio (std::shared_ptr<juce::AudioBuffer<float>> audio, double startSeconds,
+                                double sampleRate)
 {
     Virodad::warnIfOnRenderPath ("Track::publishFrozenAudio");
-    frozenAudio.publish (std::make_shared<FrozenAudio> (FrozenAudio{std::move (audio), startSeconds}),
+    frozenAudio.publish (std::make_shared<FrozenAudio> (FrozenAudio{std::move (audio), startSeconds, sampleRate}),
                          blocksCompletedProvider);
 }
 

@@ -66,6 +66,7 @@ public:
     {
         std::shared_ptr<juce::AudioBuffer<float>> audio;
         double startSeconds = 0.0;
+        double sampleRate = 0.0; // of the freeze file; 0: the engine's own
     };
 
     struct MidiInputFilter
@@ -188,7 +189,8 @@ public:
     void publishEffectChain();
     void publishMidiEffectChain();
     void publishAutomationLanes();
-    void publishFrozenAudio (std::shared_ptr<juce::AudioBuffer<float>> audio, double startSeconds);
+    void publishFrozenAudio (std::shared_ptr<juce::AudioBuffer<float>> audio, double startSeconds,
+                             double sampleRate = 0.0);
     void republishPlaybackNotes (std::shared_ptr<const PlaybackNotesPayload> payload);
 
     // Message thread: frees expired replaced payloads and retired slots; true

@@ -122,6 +122,7 @@ void AppShell::buildContentEditors()
     pianoRoll.findTrackContent = resolve;
     sampleEditor->contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
+    contentEditors.wireEditorCallbacks (&pianoRoll); // a loop drawn in the roll previews its clip
     contentEditors.registerEditor (sampleEditor.get());
     contentEditors.wireEditorCallbacks (&pianoRoll);
     contentEditors.wireEditorCallbacks (sampleEditor.get());

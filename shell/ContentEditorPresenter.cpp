@@ -236,7 +236,11 @@ void ContentEditorPresenter::stopLoopPreview()
         return;
     const bool midiLoop = loop.active.load() == 1 && loop.kind.load() == LoopStateManager::midiPreview;
     if (midiLoop && deps.engine->playing.load() && deps.transport != nullptr)
+    {
+        if (deps.endLiveAutomation)
+            deps.endLiveAutomation();
         deps.transport->stopEngineAndSyncStore();
+    }
     loop.stopPreview();
     if (deps.container != nullptr)
         deps.container->clearAllLoopRanges();

@@ -39,6 +39,8 @@ public:
         VirodadStore::StateStore* store = nullptr;
         ContentEditorContainer* container = nullptr;
         TransportCoordinator* transport = nullptr;
+        // Ends the open automation passes at the playhead, before a stop rewinds it.
+        std::function<void()> endLiveAutomation;
         std::function<TrackContent* (juce::int64)> findContent;
         std::function<void (int)> selectTrackByIndex;
         std::function<void (TrackContent*)> setSelectedContent;

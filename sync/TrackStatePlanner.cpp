@@ -62,7 +62,7 @@ void syncFrozenAudio (const TrackState& state, Track& track)
 
     auto file = loadFrozenAudioFile (wanted);
     track.frozen = file.buffer != nullptr;
-    track.publishFrozenAudio (file.buffer, 0.0);
+    track.publishFrozenAudio (file.buffer, 0.0, file.sampleRate);
 }
 } // namespace
 

@@ -280,11 +280,14 @@ void renderFrozenAudio (const TrackRenderJob& job) noexcept
     if (frozen == nullptr || frozen->audio == nullptr || frozen->audio->getNumSamples() < 2)
         return;
 
-    // Frozen audio is written at the engine's rate; sample 0 is song time 0.
-    const double rate = t.sampleRate;
+    // Sample 0 is song time 0; a freeze made at another device rate is
+    // played at its own rate.
+    const double rate = frozen->sampleRate > 0.0 ? frozen->sampleRate : t.sampleRate;
     const double ratio = rate / t.sampleRate;
     const int length = frozen->audio->getNumSamples();
-    double start = std::clamp (std::round (rate * t.startSeconds), 0.0, (double)length);
+    double start = std::clamp (rate * t.startSeconds, 0.0, (double)length);
+    if (ratio == 1.0)
+        start = std::round (start);
     const double end = std::clamp (rate * t.endSeconds, 0.0, (double)length);
     if (start >= end)
         return;

@@ -10,6 +10,7 @@
 #include "engine/TrackContent.h"
 #include "sync/TransportCoordinator.h"
 #include "shell/ContentEditorPresenter.h"
+#include "shell/ops/OfflineRenderTransport.h"
 #include "shell/ShellMixer.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "browser/BrowserDropController.h"
@@ -289,6 +290,7 @@ void AppShell::buildContentEditorPresenter()
     c.store = &store;
     c.container = &contentEditors;
     c.transport = transportCoordinator.get();
+    c.endLiveAutomation = [this] { Virodad::endLiveAutomationAtPlayhead (automationWriteEngine, engine); };
     c.findContent = [this] (juce::int64 id) -> TrackContent*
     {
         const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;

@@ -8,6 +8,7 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/lanes/AutomationModePopup.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "editors/PianoRollContainer.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/json/AutomationLaneJson.h"
 #include "support/MessagePump.h"
@@ -498,6 +499,89 @@ TEST_F (AutomationPopupsShell, APassEndedByAnOfflineRenderIsHeldToTheStopBeat)
         DialogTest::closeAll();
         pumpMessages (20);
     }
+}
+
+// Two clips, the first one's track with its volume lane; Latch.
+constexpr const char* twoClipsProject = R"({
+  "version": 1, "projectTitle": "Two clips", "nextContentId": 990, "nextTrackId": 9100,
+  "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4, "masterVolume": 1.0, "masterPan": 0.0,
+             "automationMode": 2},
+  "tracks": [
+    {"trackId": 77, "index": 0, "type": 0, "name": "Pads", "volume": 0.8, "pan": 0.0,
+     "automationLanes": [
+       {"parameterId": "track:volume", "enabled": true,
+        "points": [{"beatPosition": 0.0, "value": 0.5}, {"beatPosition": 16.0, "value": 0.9}]}],
+     "contentIds": [931]},
+    {"trackId": 9001, "index": 1, "type": 0, "name": "Lead", "volume": 0.7, "pan": 0.0,
+     "internalInstrumentId": "durediv", "internalInstrumentState": {}, "contentIds": [905]}
+  ],
+  "contents": [
+    {"id": 931, "trackIndex": 0, "type": 0, "name": "Hold", "startBeat": 8.0, "lengthBeats": 4.0,
+     "notesData": [{"note": 60, "start": 0.0, "duration": 2.0, "velocity": 90}]},
+    {"id": 905, "trackIndex": 1, "type": 0, "name": "Riff", "startBeat": 2.0, "lengthBeats": 4.0,
+     "notesData": [{"note": 64, "start": 0.0, "duration": 1.0, "velocity": 100}]}
+  ]
+})";
+
+// A loop drawn in the piano roll plays its clip; picking another clip in the
+// arrangement stops it, and the Latch pass made meanwhile holds its value up
+// to where the playhead was, as every other stop does.
+TEST_F (AutomationPopupsShell, APassEndedByPickingAClipDuringAPianoRollLoopIsHeldToTheStopBeat)
+{
+    ASSERT_TRUE (loadProject (twoClipsProject));
+    auto& writer = shell->getAutomationWriter();
+    ASSERT_EQ (writer.getMode(), 2);
+    const auto clickClip = [&] (int track, double beat) {
+        juce::Rectangle<float> area;
+        ASSERT_TRUE (shell->resolveUiAnchor ("clip/" + juce::String (track) + "/" + juce::String (beat) + "/body", area));
+        const auto at = window->getLocalPoint (shell.get(), area.getCentre());
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        for (auto mods : {juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()})
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                    juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        }
+        juce::ModifierKeys::currentModifiers = {};
+        pumpMessages (5);
+    };
+    clickClip (1, 3.0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getActiveContent() != nullptr && shell->getActiveContent()->uniqueId == 905; }))
+        << "the riff was not picked";
+
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", {})["ok"]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }));
+    auto& bar = shell->getPianoRoll().getLoopBar();
+    bar.mouseDown (VirodadTest::mouseEventOn (bar, {160.0f, 10.0f}));
+    bar.mouseDrag (VirodadTest::dragEventOn (bar, {160.0f, 10.0f}, {310.0f, 10.0f}));
+    bar.mouseUp (VirodadTest::mouseEventOn (bar, {310.0f, 10.0f}));
+    pumpMessages (5);
+    ASSERT_EQ (engine.loopState.kind.load(), LoopStateManager::midiPreview) << "the roll's loop does not play";
+    ASSERT_TRUE (engine.loopState.isPreviewMode());
+
+    shell->recordParameterAutomation (0, "volume", 0.3f);
+    ASSERT_EQ (writer.openPassCount(), 1u);
+    // The loop plays on for a while before the pick.
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 60; ++b)
+    {
+        buffer.clear();
+        engine.processBlock (buffer, midi);
+    }
+    const double stopBeat = engine.getTempoMap().secondsToBeat ((double) engine.positionSamples.load() / 48000.0);
+    ASSERT_GT (stopBeat, 0.5);
+
+    clickClip (0, 9.0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return writer.openPassCount() == 0 && ! engine.playing.load(); }))
+        << "the pick did not stop the loop";
+    const auto* volume = trackLane (0, "track:volume");
+    ASSERT_NE (volume, nullptr);
+    const auto& written = *volume->points;
+    EXPECT_TRUE (std::any_of (written.begin(), written.end(), [&] (const auto& p) {
+        return std::abs (p.beatPosition - stopBeat) < 1.0e-3 && std::abs (p.value - 0.3f) < 1.0e-4f;
+    })) << "not held to the stop beat " << stopBeat;
 }
 
 // A freeze started while playing stops the engine around the state; the move

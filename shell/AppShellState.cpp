@@ -122,8 +122,8 @@ void AppShell::buildContentEditors()
     pianoRoll.findTrackContent = resolve;
     sampleEditor->contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
-    contentEditors.wireEditorCallbacks (&pianoRoll); // a loop drawn in the roll previews its clip
     contentEditors.registerEditor (sampleEditor.get());
+    // A loop drawn in an editor previews its clip; a typed name renames it.
     contentEditors.wireEditorCallbacks (&pianoRoll);
     contentEditors.wireEditorCallbacks (sampleEditor.get());
     contentEditors.setSampleEditorSidePanel (&sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);

@@ -32,6 +32,17 @@ public:
     void attachVisualizer (juce::Component& panel, EditorVisualizer& v, int height);
     // The visualizer on top, the controls below it.
     void layoutBody (juce::Rectangle<int> body, int columns, int rowColumns);
+    // An option button's reset action: the change, then the controls follow and
+    // the state is reported as after a click.
+    std::function<void()> resetAction (std::function<void()> change)
+    {
+        return [this, change = std::move (change)] {
+            change();
+            controls.pull();
+            if (controls.onEdited)
+                controls.onEdited();
+        };
+    }
     static constexpr int headerHeight = 22;
     int visualizerHeight = 0;
 };
@@ -77,17 +88,7 @@ protected:
 
     void setVisualizer (EditorVisualizer& v, int height);
     void afterStateRead();
-    // An option button's reset action: the change, then the controls follow and
-    // the state is reported as after a click.
-    std::function<void()> resetAction (std::function<void()> change)
-    {
-        return [this, change = std::move (change)] {
-            change();
-            parts.controls.pull();
-            if (parts.controls.onEdited)
-                parts.controls.onEdited();
-        };
-    }
+    std::function<void()> resetAction (std::function<void()> change) { return parts.resetAction (std::move (change)); }
     // The sidebar's "Effect Mix" and "Effect Pan" knobs and their colours.
     void setupSidebarKnobs();
 
@@ -182,17 +183,7 @@ protected:
     void layoutCollapsedHeader() override;
     void setVisualizer (EditorVisualizer& v, int height);
     void afterStateRead();
-    // An option button's reset action: the change, then the controls follow and
-    // the state is reported as after a click.
-    std::function<void()> resetAction (std::function<void()> change)
-    {
-        return [this, change = std::move (change)] {
-            change();
-            parts.controls.pull();
-            if (parts.controls.onEdited)
-                parts.controls.onEdited();
-        };
-    }
+    std::function<void()> resetAction (std::function<void()> change) { return parts.resetAction (std::move (change)); }
 
     EditorPanelParts parts;
     int columns = 3, rowColumns = 1;

@@ -13,6 +13,7 @@
 #include "shell/ShellMixer.h"
 #include "browser/BrowserPanel.h"
 #include "dialogs/preferences/PreferencesDialog.h"
+#include "shell/PreferencesFromMenu.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -165,22 +166,8 @@ TEST_F (BrowserPreviewShellTest, TheAutoPreviewChoiceOfThePreferencesReachesTheB
     // Settings > Preferences..., "Browser" page: the switch flipped; the modal window then closed.
     const auto flipSamplesPreview = [&] (bool expectedBefore)
     {
-        const auto names = shell->getMenuBarNames();
-        for (int i = 0; i < names.size(); ++i)
-        {
-            const auto menu = shell->getMenuForIndex (i, names[i]);
-            for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-                if (it.getItem().text.upToFirstOccurrenceOf ("\t", false, false) == "Preferences...")
-                    shell->menuItemSelected (it.getItem().itemID, i);
-        }
-        VirodadTest::pumpMessages (20);
-        ASSERT_FALSE (shell->getOpenDialogWindows().empty());
-        std::unique_ptr<juce::DialogWindow> dialog (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
-        ASSERT_NE (dialog, nullptr);
-        auto* prefs = dynamic_cast<PreferencesDialog*> (dialog->getContentComponent());
+        auto [dialog, prefs] = VirodadTest::openPreferencesFromMenu (*shell, "browserAutoPreview");
         ASSERT_NE (prefs, nullptr);
-        prefs->selectPage ("browserAutoPreview");
-        VirodadTest::pumpMessages (20);
         auto* samples = prefs->findRow<PreferencesDialog::ThemedBooleanPropertyComponent> (0);
         ASSERT_NE (samples, nullptr);
         ASSERT_EQ (samples->getButton().getToggleState(), expectedBefore);

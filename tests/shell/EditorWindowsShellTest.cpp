@@ -909,9 +909,11 @@ TEST_F (EditorWindowsFixture, ModeButtonsOfTheEffectWindowsResetThroughTheirLink
         ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) engine.getTrack (1)->effectSlots.size() == slot + 1; }));
         shell->ensureEffectEditor (slot, 1);
         pumpMessages (5);
+        // The window of the effect just added: an earlier case's window of the same type stays open.
+        const auto uid = store().getState().tracks[1].effects[(size_t) slot].uid;
         juce::Component* editor = nullptr;
         for (auto& [key, entry] : windows().effectWindows)
-            if (auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (entry.window.get()))
+            if (auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (entry.window.get()); shown != nullptr && key.second == uid)
                 if (auto* e = dynamic_cast<InternalEffectComponent*> (shown->getView().getEditor());
                     e != nullptr && e->getEffectTypeId() == c.type)
                     editor = e;

@@ -6,6 +6,7 @@
 #include "dialogs/preferences/PreferencesDialog.h"
 #include "shell/ProjectWindowFixture.h"
 #include "shell/ShellTitleBar.h"
+#include "shell/PreferencesFromMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +32,8 @@ protected:
     // Settings > Preferences... > "Title bar", the switch clicked, the window closed.
     void clickShowFpsInThePreferences()
     {
-        const auto names = shell->getMenuBarNames();
-        for (int i = 0; i < names.size(); ++i)
-            if (const int id = menuItemId (i, "Preferences..."); id != 0)
-            {
-                shell->menuItemSelected (id, i);
-                break;
-            }
-        pumpMessages (20);
-        ASSERT_FALSE (shell->getOpenDialogWindows().empty());
-        std::unique_ptr<juce::DialogWindow> preferences (
-            dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
-        ASSERT_NE (preferences, nullptr);
-        auto* dialog = dynamic_cast<PreferencesDialog*> (preferences->getContentComponent());
+        auto [preferences, dialog] = VirodadTest::openPreferencesFromMenu (*shell, "titleBar");
         ASSERT_NE (dialog, nullptr);
-        dialog->selectPage ("titleBar");
-        pumpMessages (20);
         auto* row = dialog->findRow<Virodad::PreferenceRows::ThemedBooleanPropertyComponent>();
         ASSERT_NE (row, nullptr);
         ASSERT_EQ (row->getButton().getButtonText(), "Show FPS counter in title bar");

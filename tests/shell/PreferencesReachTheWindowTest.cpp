@@ -6,6 +6,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "dialogs/preferences/PreferencesDialog.h"
 #include "shell/ProjectWindowFixture.h"
+#include "shell/PreferencesFromMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -47,23 +48,10 @@ protected:
     // window is modal, so it is closed again before the main window is used.
     PreferencesDialog& preferences (const juce::String& page)
     {
-        {
-            const auto names = shell->getMenuBarNames();
-            for (int i = 0; i < names.size(); ++i)
-                if (const int id = menuItemId (i, "Preferences..."); id != 0)
-                {
-                    shell->menuItemSelected (id, i);
-                    break;
-                }
-            pumpMessages (20);
-            if (! shell->getOpenDialogWindows().empty())
-                preferencesWindow.reset (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
-        }
-        EXPECT_NE (preferencesWindow, nullptr);
-        auto* dialog = dynamic_cast<PreferencesDialog*> (preferencesWindow->getContentComponent());
-        dialog->selectPage (page);
-        pumpMessages (20);
-        return *dialog;
+        auto open = VirodadTest::openPreferencesFromMenu (*shell, page);
+        preferencesWindow = std::move (open.window);
+        EXPECT_NE (open.dialog, nullptr);
+        return *open.dialog;
     }
     // Picks the item of a choice row whose text starts with the given words.
     static void choose (PreferencesDialog& dialog, int row, const juce::String& text)

@@ -15,6 +15,7 @@
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
+#include "shell/PreferencesFromMenu.h"
 
 #include "engine/support/EngineBuilder.h"
 #include "shell/ShellControlServer.h"
@@ -911,22 +912,8 @@ TEST_F (ShellRemoteControl, APasswordChangedInThePreferencesTakesEffectOnTheRunn
     const auto folder = Virodad::settingsFile().getParentDirectory();
     ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
 
-    const auto names = shell->getMenuBarNames();
-    for (int i = 0; i < names.size(); ++i)
-    {
-        const auto menu = shell->getMenuForIndex (i, names[i]);
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (it.getItem().text.upToFirstOccurrenceOf ("\t", false, false) == "Preferences...")
-                shell->menuItemSelected (it.getItem().itemID, i);
-    }
-    VirodadTest::pumpMessages (20);
-    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
-    std::unique_ptr<juce::DialogWindow> window (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
-    ASSERT_NE (window, nullptr);
-    auto* prefs = dynamic_cast<PreferencesDialog*> (window->getContentComponent());
+    auto [window, prefs] = VirodadTest::openPreferencesFromMenu (*shell, "remoteBrowserUi");
     ASSERT_NE (prefs, nullptr);
-    prefs->selectPage ("remoteBrowserUi");
-    VirodadTest::pumpMessages (20);
     auto* row = prefs->findRow<Virodad::PreferenceRows::WebServerPasswordPropertyComponent>();
     ASSERT_NE (row, nullptr);
     const juce::String password ("harbour-lights-47");

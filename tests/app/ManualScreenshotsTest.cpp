@@ -52,7 +52,8 @@ TEST (ManualScreenshotsProgram, TheCommandLineWritesEveryPanelsPicture)
     const auto result = VirodadTest::runChild ({VIRODAD_MAIN_PROGRAM, "--export-manual-shots"}, 280000, environment);
     previous.setAsCurrentWorkingDirectory();
 
-    ASSERT_TRUE (result.exited) << result.output;
+    ASSERT_TRUE (result.exited) << (result.timedOut ? "timed out" : "signal " + juce::String (result.signal)) << "\n"
+                                << result.error << "\n" << result.output;
     EXPECT_EQ (result.code, 0) << result.output;
     EXPECT_TRUE (result.output.contains ("[MANUAL_SHOTS] Saved 52, failed 0")) << result.output;
     const auto images = repository.getChildFile ("Documentation/images/virodad");

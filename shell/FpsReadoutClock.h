@@ -2,36 +2,26 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cmath>
 #include <optional>
 
 namespace Virodad
 {
-// Turns a running count of painted frames into a rate once a second: the
-// first tick only starts the period, later ticks answer nothing until a
-// second has passed, then the frames of the period per second (rounded).
+// The read-out's once-a-second gate: the first tick only starts the period,
+// later ticks answer true once a second has passed (the rate itself comes
+// from the GUI load monitor's summary).
 class FpsReadoutClock
 {
 public:
-    std::optional<int> tick (juce::int64 nowMs, juce::int64 framesTotal)
+    bool tick (juce::int64 nowMs)
     {
-        if (!periodStartMs)
-        {
-            periodStartMs = nowMs;
-            framesAtStart = framesTotal;
-            return std::nullopt;
-        }
-        const auto elapsed = nowMs - *periodStartMs;
-        if (elapsed < 1000)
-            return std::nullopt;
-        const auto frames = framesTotal - framesAtStart;
+        if (periodStartMs && nowMs - *periodStartMs < 1000)
+            return false;
+        const bool started = periodStartMs.has_value();
         periodStartMs = nowMs;
-        framesAtStart = framesTotal;
-        return (int) std::llround ((double) frames * 1000.0 / (double) elapsed);
+        return started;
     }
 
 private:
     std::optional<juce::int64> periodStartMs;
-    juce::int64 framesAtStart = 0;
 };
 } // namespace Virodad

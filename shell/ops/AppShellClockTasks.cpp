@@ -115,12 +115,10 @@ void AppShell::pumpCloudSampleSync()
 
 void AppShell::uiTickFpsHud()
 {
-    // Counted from the main window's own paints (paintOverChildren), once a second.
+    // The load monitor's summary of the main window's own paints, once a second.
     if (titleBar == nullptr)
         return;
-    const auto fps = titleBar->getFpsClock().tick (juce::Time::currentTimeMillis(),
-                                                   Virodad::GuiLoadMonitor::paintFramesTotal.load());
-    if (fps && values.showFps)
+    if (titleBar->getFpsClock().tick (juce::Time::currentTimeMillis()) && values.showFps)
         titleBar->setFpsText (guiLoadMonitor.formatHudText());
 }
 

@@ -34,6 +34,8 @@ void AppShell::buildWindowParts()
     titleBar = std::make_unique<Virodad::ShellTitleBar> (this);
     titleBar->onToggleBrowser = [this] { toggleBrowserVisible(); };
     titleBar->onToggleBottom = [this] { toggleBottomPanelVisible(); };
+    // The settings were read before the title bar existed.
+    titleBar->setFpsShown (values.showFps);
     addAndMakeVisible (*titleBar);
 
     // The track colour swatches: the fixed 24, then the theme's colours not among them.

@@ -27,7 +27,6 @@ constexpr const char* project = R"({
 class FrameRateReadoutShell : public VirodadTest::ProjectWindowFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (openWindow (project)); }
 
     // Settings > Preferences... > "Title bar", the switch clicked, the window closed.
     void clickShowFpsInThePreferences()
@@ -59,6 +58,7 @@ protected:
 
 TEST_F (FrameRateReadoutShell, TheSwitchShowsTheLoadLineInTheTitleBarAndHidesItAgain)
 {
+    ASSERT_TRUE (openWindow (project));
     ASSERT_TRUE (shownRateLabels().empty()) << "off by default";
 
     clickShowFpsInThePreferences();
@@ -81,5 +81,14 @@ TEST_F (FrameRateReadoutShell, TheSwitchShowsTheLoadLineInTheTitleBarAndHidesItA
     clickShowFpsInThePreferences();
     EXPECT_TRUE (shownRateLabels().empty()) << "switched off, the read-out goes";
     EXPECT_TRUE (settings.loadFileAsString().contains ("showFps=\"0\""));
+}
+
+// Switched on in an earlier session, the read-out is there when the window opens.
+TEST_F (FrameRateReadoutShell, TheSavedSwitchShowsTheReadoutAtStart)
+{
+    ASSERT_TRUE (Virodad::settingsFile().replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<VirodadSettings volume="0.8" showFps="1"/>)"));
+    ASSERT_TRUE (openWindow (project));
+    EXPECT_EQ (shownRateLabels().size(), 1u);
 }
 } // namespace

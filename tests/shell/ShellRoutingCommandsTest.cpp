@@ -117,7 +117,15 @@ TEST_F (ShellRoutingCommands, DeleteOnAClickedWireRemovesItsRouteAndNothingElse)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return panel.getCanvas().getSelectedEdge().has_value(); }));
     auto* peer = panel.getPeer();
     ASSERT_NE (peer, nullptr);
-    panel.getCanvas().grabKeyboardFocus();
+    // Another test's window on the shared display may hold the focus: the canvas
+    // takes the keys only once this window is focused.
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        if (! peer->isFocused())
+            peer->grabFocus();
+        else
+            panel.getCanvas().grabKeyboardFocus();
+        return panel.getCanvas().hasKeyboardFocus (false);
+    }, 3000)) << "the routing canvas has the keys";
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return mic().effectOutputBusTargets == std::vector<juce::int64> {0}; }))
         << "the clicked send is removed";

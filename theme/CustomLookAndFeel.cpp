@@ -180,6 +180,8 @@ void CustomLookAndFeel::playAlertSound()
 void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool highlighted, bool down)
 {
+    if (Virodad::shadowedButtonMissesClip (g, button))
+        return;
     const auto& p = palette();
     const auto bounds = button.getLocalBounds().toFloat();
     const bool on = button.getToggleState();

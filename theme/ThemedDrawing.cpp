@@ -153,6 +153,14 @@ int buttonShadowOverflow (float width, float height)
     return static_cast<int> (std::ceil (shadowSpread (width, height) * 0.35f * 1.05f));
 }
 
+bool shadowedButtonMissesClip (const juce::Graphics& g, const juce::Component& button)
+{
+    const auto bounds = button.getLocalBounds();
+    // One more pixel for the antialiased edge of the outermost ring.
+    const int overflow = buttonShadowOverflow ((float) bounds.getWidth(), (float) bounds.getHeight()) + 1;
+    return !g.clipRegionIntersects (bounds.expanded (overflow));
+}
+
 int rotaryShadowOverflow (float width, float height)
 {
     const float c = juce::jmin (width, height) / 2.0f;

@@ -23,6 +23,10 @@ void drawSoftShadow (juce::Graphics& g, juce::Rectangle<float> area, float corne
 void drawPressedInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
                              juce::Colour colour);
 int buttonShadowOverflow (float width, float height);
+// A shadowed button paints unclipped, so JUCE paints it whenever its parent's
+// clip box reaches it, even when every dirty rectangle misses it: true when
+// nothing the button or its shadow would draw can land in the clip.
+bool shadowedButtonMissesClip (const juce::Graphics& g, const juce::Component& button);
 int rotaryShadowOverflow (float width, float height);
 juce::Colour buttonShadowColour();
 juce::Colour blendedButtonBorder (juce::Colour colour);

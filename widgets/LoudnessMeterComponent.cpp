@@ -50,9 +50,9 @@ int shownSeconds (double seconds)
 
 LoudnessMeterComponent::LoudnessMeterComponent() : UiClockedTimer (nullptr, UiClockedTimer::free)
 {
+    setOpaque (true); // paint fills the whole column first
     values.fill (minusInfinity);
-    painted.fill (notANumber);
-    paintedElapsed = std::numeric_limits<double>::quiet_NaN();
+    forgetPainted();
 }
 
 LoudnessMeterComponent::~LoudnessMeterComponent()
@@ -67,7 +67,8 @@ void LoudnessMeterComponent::start()
 
 void LoudnessMeterComponent::forgetPainted()
 {
-    painted.fill (notANumber);
+    paintedBars.fill (notANumber);
+    paintedTable.fill (notANumber);
     paintedElapsed = std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -91,20 +92,50 @@ void LoudnessMeterComponent::setVuReference (float referenceDb)
 
 void LoudnessMeterComponent::timerCallback()
 {
+    lastTickRepaint.clear();
     if (source == nullptr || !source->read)
         return;
     values = source->read();
     elapsed = source->elapsedSeconds ? source->elapsedSeconds() : 0.0;
+    // What the bars (levels and maxima) and the table show in each mode; each
+    // part is compared with what it last painted.
+    static constexpr Value barsShown[3][4] = {{momentaryLeft, momentaryRight, momentaryMaxLeft, momentaryMaxRight},
+                                              {rmsLeft, rmsRight, rmsMaxLeft, rmsMaxRight},
+                                              {vuLeft, vuRight, vuMaxLeft, vuMaxRight}};
+    static constexpr Value tableShown[3][5] = {{momentaryMax, shortTerm, integrated, truePeak, truePeak},
+                                               {rmsLeft, rmsRight, rmsMaxLeft, rmsMaxRight, truePeak},
+                                               {vuLeft, vuRight, vuMaxLeft, vuMaxRight, vuMaxRight}};
+    const auto moved = [this] (const auto& shown, const Values& was)
+    {
+        for (const auto v : shown)
+            if (shownValueMoved (values[(size_t) v], was[(size_t) v]))
+                return true;
+        return false;
+    };
+    const int m = juce::jlimit (0, 2, mode);
+    const bool barsMoved = moved (barsShown[m], paintedBars);
     // The time shows whole seconds: a move within one repaints nothing.
-    bool changed = std::isnan (paintedElapsed) || shownSeconds (elapsed) != shownSeconds (paintedElapsed);
-    for (int i = 0; i < valueCount && !changed; ++i)
-        changed = shownValueMoved (values[(size_t) i], painted[(size_t) i]);
-    if (!changed)
+    const bool tableMoved = moved (tableShown[m], paintedTable) || std::isnan (paintedElapsed)
+                            || shownSeconds (elapsed) != shownSeconds (paintedElapsed);
+    if (!barsMoved && !tableMoved)
         return;
-    painted = values;
-    paintedElapsed = elapsed;
     ++repaintCount;
-    repaint();
+    // Only the parts that moved: the column is tall, and a full repaint each
+    // tick also costs whatever is composited over it.
+    const auto areas = layoutAreas();
+    if (barsMoved)
+    {
+        paintedBars = values;
+        lastTickRepaint.add (areas.barRects[0].getUnion (areas.barRects[1]).expanded (1));
+    }
+    if (tableMoved)
+    {
+        paintedTable = values;
+        paintedElapsed = elapsed;
+        lastTickRepaint.add (areas.table.expanded (1));
+    }
+    for (const auto& r : lastTickRepaint)
+        repaint (r);
 }
 
 juce::String LoudnessMeterComponent::valueText (float v, const juce::String& unit)
@@ -220,6 +251,24 @@ void LoudnessMeterComponent::mouseDown (const juce::MouseEvent& e)
         }
 }
 
+LoudnessMeterComponent::Areas LoudnessMeterComponent::layoutAreas() const
+{
+    Areas a;
+    auto content = juce::Rectangle<int> (4, 4, juce::jmax (0, getWidth() - 7), juce::jmax (0, getHeight() - 8));
+    content.removeFromTop (juce::jmin (content.getHeight(), 20)); // reset
+    content.removeFromTop (juce::jmin (4, content.getHeight()));
+    content.removeFromTop (juce::jmin (16, content.getHeight())); // tabs
+    content.removeFromTop (juce::jmin (4, content.getHeight()));
+    a.table = content.removeFromBottom (juce::jmin (95, content.getHeight()));
+    a.region = content;
+    a.bars = juce::Rectangle<int> (a.region.getX(), a.region.getY() + 5, a.region.getWidth(),
+                                   juce::jmax (0, a.region.getHeight() - 14));
+    a.blockX = a.bars.getX() + (a.bars.getWidth() - 41) / 2;
+    a.barRects = {juce::Rectangle<int> (a.blockX, a.bars.getY(), 7, a.bars.getHeight()),
+                  juce::Rectangle<int> (a.blockX + 9, a.bars.getY(), 7, a.bars.getHeight())};
+    return a;
+}
+
 void LoudnessMeterComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff0d0d0d));
@@ -227,7 +276,6 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     g.fillRect (0, 0, 1, getHeight());
 
     layoutControls();
-    auto content = juce::Rectangle<int> (4, 4, juce::jmax (0, getWidth() - 7), juce::jmax (0, getHeight() - 8));
 
     g.setColour (juce::Colour (resetHovered ? 0xff282828 : 0xff181818));
     g.fillRoundedRectangle (resetArea.toFloat(), 3.0f);
@@ -250,14 +298,10 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
         g.drawText (tabNames[i], r, juce::Justification::centred, false);
     }
 
-    content.removeFromTop (juce::jmin (content.getHeight(), resetArea.getHeight()));
-    content.removeFromTop (juce::jmin (4, content.getHeight()));
-    content.removeFromTop (juce::jmin (16, content.getHeight()));
-    content.removeFromTop (juce::jmin (4, content.getHeight()));
-    const auto table = content.removeFromBottom (juce::jmin (95, content.getHeight()));
-    const auto region = content;
-    const auto bars = juce::Rectangle<int> (region.getX(), region.getY() + 5, region.getWidth(),
-                                            juce::jmax (0, region.getHeight() - 14));
+    const auto areas = layoutAreas();
+    const auto table = areas.table;
+    const auto region = areas.region;
+    const auto bars = areas.bars;
     if (bars.getHeight() <= 19)
         return;
 
@@ -268,8 +312,8 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
         return (float) bars.getY()
                + (scale.max - juce::jlimit (scale.min, scale.max, v)) / (scale.max - scale.min) * (float) bars.getHeight();
     };
-    const int blockX = bars.getX() + (bars.getWidth() - 41) / 2;
-    const juce::Rectangle<int> barRects[] = {{blockX, bars.getY(), 7, bars.getHeight()}, {blockX + 9, bars.getY(), 7, bars.getHeight()}};
+    const int blockX = areas.blockX;
+    const auto& barRects = areas.barRects;
     const int scaleX = blockX + 19;
     const float barValues[2][2] = {
         {mode == 0 ? values[momentaryLeft] : mode == 1 ? values[rmsLeft] : values[vuLeft] - offset,

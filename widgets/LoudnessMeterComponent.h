@@ -10,7 +10,8 @@
 // The master section's loudness column: LUFS, RMS or VU bars with their
 // maxima, a scale, a table of figures, RESET and the mode tabs; in VU mode a
 // right click picks the 0 VU reference. It reads the published values of a
-// source on a 20 Hz clock and repaints only when a shown figure moved.
+// source on a 20 Hz clock and repaints only the bars or the table whose
+// shown figures moved.
 // Message thread; the source is read without blocking its writer.
 class LoudnessMeterComponent : public juce::Component, private Virodad::UiClockedTimer
 {
@@ -48,6 +49,8 @@ public:
     std::function<void()> onReset;
 
     int getRepaintCount() const noexcept { return repaintCount; }
+    // What the last clock tick asked to repaint (empty when nothing moved).
+    const juce::RectangleList<int>& getLastTickRepaint() const noexcept { return lastTickRepaint; }
     juce::Rectangle<int> getResetButtonArea() const noexcept { return resetArea; }
     juce::Rectangle<int> getTabArea (int i) const noexcept { return tabAreas[(size_t) i]; }
     // The menu the VU reference comes from (for tests and the right click).
@@ -64,6 +67,13 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
+    struct Areas
+    {
+        juce::Rectangle<int> region, bars, table;
+        std::array<juce::Rectangle<int>, 2> barRects;
+        int blockX = 0;
+    };
+    Areas layoutAreas() const;
     void forgetPainted();
     void layoutControls();
 
@@ -76,7 +86,8 @@ private:
     int hoveredTab = -1;
     Values values;
     double elapsed = 0.0;
-    Values painted;
+    Values paintedBars, paintedTable;
     double paintedElapsed;
     int repaintCount = 0;
+    juce::RectangleList<int> lastTickRepaint;
 };

@@ -48,6 +48,8 @@ MusicalSettingsButton::TextRows MusicalSettingsButton::layoutText (juce::Rectang
 
 void MusicalSettingsButton::paintButton (juce::Graphics& g, bool mouseOver, bool buttonDown)
 {
+    if (shadowedButtonMissesClip (g, *this))
+        return;
     const auto& palette = ThemePalette::instance();
     const auto b = getLocalBounds().toFloat();
     const juce::Rectangle<float> area (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (0.0f, b.getWidth() - 1.0f),

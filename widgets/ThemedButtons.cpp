@@ -120,6 +120,8 @@ void setupInstrumentButton (juce::TextButton& button, const juce::String& text)
 void InstrumentButtonLF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                bool highlighted, bool down)
 {
+    if (shadowedButtonMissesClip (g, button))
+        return;
     const auto& palette = ThemePalette::instance();
     const auto bounds = button.getLocalBounds().toFloat();
     const bool zone = hasDropdownArrowZone (button);

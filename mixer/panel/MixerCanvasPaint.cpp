@@ -147,7 +147,13 @@ void MixerPanel::Canvas::drawStripBody (juce::Graphics& g, juce::Rectangle<int> 
     // take the current colour's opacity).
     g.setOpacity (1.0f);
     if (scale == 1.0f)
-        g.drawImageAt (body, strip.getX(), strip.getY());
+    {
+        // Only the part in the clip: a meter repaint is a band of the strip,
+        // and clipping the whole body to it costs more than the copy.
+        const auto shown = g.getClipBounds().getIntersection (strip);
+        if (!shown.isEmpty())
+            g.drawImageAt (body.getClippedImage (shown - strip.getPosition()), shown.getX(), shown.getY());
+    }
     else
         g.drawImageTransformed (body, juce::AffineTransform::scale (1.0f / scale).translated (strip.getPosition()));
 }

@@ -223,7 +223,8 @@ void MixerPanel::resized()
 void MixerPanel::paint (juce::Graphics& g)
 {
     // Opaque, so the windows and tabs beneath are not painted with it: the
-    // canvases cover their areas, the loudness column may draw translucently.
+    // canvases cover their areas and so does the (opaque) loudness column,
+    // which JUCE then leaves out of this fill.
     g.setColour (::ThemePalette::instance().background.gradientEnd);
     g.fillRect (loudnessMeter.getBounds());
     if (getWidth() > viewport.getWidth() + masterCanvas.getWidth() + loudnessMeter.getWidth())

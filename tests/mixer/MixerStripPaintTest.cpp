@@ -11,6 +11,12 @@ using MixerTest::Rig;
 
 namespace
 {
+// The renderer blends a clipped fill one step apart from an unclipped one.
+int channelDifference (juce::Colour a, juce::Colour b)
+{
+    return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                      std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha())});
+}
 juce::Image paintCanvas (MixerPanel::Canvas& canvas)
 {
     juce::Image image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
@@ -211,6 +217,38 @@ TEST (MixerStripPaint, MeterOnlyRepaintsAndGoneTracksFollowTheRecordedRects)
     EXPECT_EQ (canvas.stripRects.count (2), 0u);
     EXPECT_EQ (canvas.stripRects.count (1), 1u);
     EXPECT_EQ (canvas.peakHolds.count (2), 0u);
+}
+
+// A meter-only repaint draws just the bands of the strips it asked for: the
+// old picture with those areas painted again must be the new full picture,
+// the level that moved included.
+TEST (MixerStripPaint, AMeterRepaintOfItsAreasGivesTheFullPictureOfTheNewLevel)
+{
+    Rig rig (4);
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    p.setTrackPeaks (-30.0f, -32.0f);
+    auto picture = paintCanvas (canvas);
+    juce::RectangleList<int> meters;
+    for (const auto& [row, rects] : canvas.stripRects)
+        meters.add (rects.meter);
+    ASSERT_EQ (meters.getNumRectangles(), 4);
+    const auto before = picture.createCopy();
+    p.setTrackPeaks (-3.0f, -6.0f);
+    {
+        juce::Graphics g (picture);
+        g.reduceClipRegion (meters);
+        canvas.paintEntireComponent (g, true);
+    }
+    const auto expected = paintCanvas (canvas);
+    int moved = 0;
+    for (int y = 0; y < canvas.getHeight(); ++y)
+        for (int x = 0; x < canvas.getWidth(); ++x)
+        {
+            moved += channelDifference (before.getPixelAt (x, y), expected.getPixelAt (x, y)) > 2 ? 1 : 0;
+            ASSERT_LE (channelDifference (picture.getPixelAt (x, y), expected.getPixelAt (x, y)), 2) << "at " << x << "," << y;
+        }
+    EXPECT_GT (moved, 100) << "the new level is drawn";
 }
 
 TEST (MixerStripPaint, ShownScopesKeepMetersRepaintingUntilTheHistoryHasScrolledOut)

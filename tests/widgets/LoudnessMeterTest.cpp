@@ -7,10 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace
 {
+// The renderer blends a clipped fill one step apart from an unclipped one.
+int channelDifference (juce::Colour a, juce::Colour b)
+{
+    return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                      std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha())});
+}
 using Meter = LoudnessMeterComponent;
 
 struct FakeAnalyser
@@ -61,6 +69,65 @@ TEST (LoudnessMeter, RepaintsOnlyWhenAFigureMovesAFifthOfATenthOrTheShownTimeMov
     meter.setMode (1); // forgets what was painted
     meter.timerCallback();
     EXPECT_EQ (meter.getRepaintCount(), 4);
+}
+
+// A tick repaints only the bars or the table whose figures moved: a full
+// paint after the change must equal the old picture with just those areas
+// painted again.
+TEST (LoudnessMeter, ATickRepaintsEveryAreaWhoseFigureMovedAndNoMore)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    struct Case
+    {
+        const char* name;
+        int mode;
+        std::function<void (FakeAnalyser&)> change;
+        bool repaints;
+    };
+    const std::vector<Case> cases{
+        {"a momentary level", 0, [] (FakeAnalyser& a) { a.values[Meter::momentaryLeft] = -6.0f; }, true},
+        {"a momentary maximum", 0, [] (FakeAnalyser& a) { a.values[Meter::momentaryMaxRight] = -2.0f; }, true},
+        {"the short-term figure", 0, [] (FakeAnalyser& a) { a.values[Meter::shortTerm] = -12.3f; }, true},
+        {"the shown time", 0, [] (FakeAnalyser& a) { a.seconds = 76.1; }, true},
+        {"a VU level the LUFS mode does not show", 0, [] (FakeAnalyser& a) { a.values[Meter::vuLeft] = -3.0f; }, false},
+        {"an RMS level", 1, [] (FakeAnalyser& a) { a.values[Meter::rmsRight] = -9.0f; }, true},
+        {"an RMS maximum", 1, [] (FakeAnalyser& a) { a.values[Meter::rmsMaxLeft] = -4.0f; }, true},
+        {"the true peak", 1, [] (FakeAnalyser& a) { a.values[Meter::truePeak] = -0.4f; }, true},
+        {"a VU maximum", 2, [] (FakeAnalyser& a) { a.values[Meter::vuMaxLeft] = -5.0f; }, true},
+        {"a momentary level the VU mode does not show", 2, [] (FakeAnalyser& a) { a.values[Meter::momentaryLeft] = -1.0f; }, false},
+    };
+    for (const auto& c : cases)
+    {
+        FakeAnalyser analyser;
+        auto& v = analyser.values;
+        v = {-16.0f, -18.5f, -9.5f, -10.0f, -11.0f, -17.2f, -23.0f, -1.2f, -20.0f, -22.0f, -14.0f, -16.0f, -12.0f, -13.5f, -10.0f, -12.0f};
+        analyser.seconds = 75.3;
+        Meter meter;
+        meter.setSize (100, 600);
+        meter.setSource (&analyser.source);
+        meter.setMode (c.mode);
+        meter.timerCallback();
+        auto picture = paint (meter);
+        c.change (analyser);
+        const int repaints = meter.getRepaintCount();
+        meter.timerCallback();
+        const auto& region = meter.getLastTickRepaint();
+        EXPECT_EQ (meter.getRepaintCount() > repaints, c.repaints) << c.name;
+        EXPECT_EQ (!region.isEmpty(), c.repaints) << c.name;
+        EXPECT_FALSE (region.intersects (meter.getResetButtonArea())) << c.name << ": the controls stay as painted";
+        {
+            juce::Graphics g (picture);
+            g.reduceClipRegion (region);
+            if (!region.isEmpty())
+                meter.paintEntireComponent (g, false);
+        }
+        const auto expected = paint (meter);
+        for (int y = 0; y < meter.getHeight(); ++y)
+            for (int x = 0; x < meter.getWidth(); ++x)
+                ASSERT_LE (channelDifference (picture.getPixelAt (x, y), expected.getPixelAt (x, y)), 2)
+                    << c.name << " at " << x << "," << y;
+    }
 }
 
 TEST (LoudnessMeter, TextsOfValuesAndTime)

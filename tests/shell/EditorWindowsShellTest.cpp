@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "PreferencesFromMenu.h"
 #include "ShellMaker.h"
 
 #include "effecteditors/CompressorInternalEffect.h"
@@ -132,6 +133,40 @@ protected:
     }
 
     StateStore& store() { return shell->getStore(); }
+
+    // A recorder added to track 1 and opened in its window, a paste made its
+    // take; the take's file.
+    void pasteATakeIntoARecorderOnTrackOne (juce::File& written)
+    {
+        store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+        shell->ensureEffectEditor (0, 1);
+        ASSERT_EQ (windows().effectWindows.size(), 1u);
+        auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+        ASSERT_NE (shown, nullptr);
+        auto* panel = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
+        ASSERT_NE (panel, nullptr);
+        RecorderEffectProcessor* recorder = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&]
+                                        {
+                                            Virodad::forEachRecorderEffect (engine, [&] (RecorderEffectProcessor& r, int t, int)
+                                                                            { if (t == 1) recorder = &r; });
+                                            return recorder != nullptr;
+                                        }));
+        auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4410);
+        for (int i = 0; i < audio->getNumSamples(); ++i)
+            audio->setSample (0, i, 0.5f * std::sin (0.05f * (float) i)), audio->setSample (1, i, audio->getSample (0, i));
+        Virodad::SampleReplaceRequest paste;
+        paste.audio = audio;
+        paste.sampleRate = 44100.0;
+        paste.name = "Pasted";
+        auto& editor = panel->getSampleEditor();
+        ASSERT_TRUE (editor.onSampleReplace != nullptr);
+        editor.onSampleReplace (paste);
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return RecorderState::fromVar (recorder->getState()).sampleFilePath.isNotEmpty(); }, 5000));
+        written = juce::File (RecorderState::fromVar (recorder->getState()).sampleFilePath);
+    }
     Virodad::PluginEditorWindows& windows() { return shell->getEditorWindows(); }
 
     EditorInstrument* giveInstrument (int track, bool ownEditor)
@@ -653,34 +688,8 @@ TEST_F (EditorWindowsFixture, ARecordersTakeNeverWritesOverAFileAlreadyInTheProj
         ASSERT_TRUE (older.back().replaceWithText ("an earlier take " + juce::String (n)));
     }
 
-    store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
-    shell->ensureEffectEditor (0, 1);
-    ASSERT_EQ (windows().effectWindows.size(), 1u);
-    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
-    ASSERT_NE (shown, nullptr);
-    auto* panel = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
-    ASSERT_NE (panel, nullptr);
-    RecorderEffectProcessor* recorder = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil ([&]
-                                    {
-                                        Virodad::forEachRecorderEffect (engine, [&] (RecorderEffectProcessor& r, int t, int)
-                                                                        { if (t == 1) recorder = &r; });
-                                        return recorder != nullptr;
-                                    }));
-    auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4410);
-    for (int i = 0; i < audio->getNumSamples(); ++i)
-        audio->setSample (0, i, 0.5f * std::sin (0.05f * (float) i)), audio->setSample (1, i, audio->getSample (0, i));
-    Virodad::SampleReplaceRequest paste;
-    paste.audio = audio;
-    paste.sampleRate = 44100.0;
-    paste.name = "Pasted";
-    auto& editor = panel->getSampleEditor();
-    ASSERT_TRUE (editor.onSampleReplace != nullptr);
-    editor.onSampleReplace (paste);
-
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return RecorderState::fromVar (recorder->getState()).sampleFilePath.isNotEmpty(); }, 5000));
-    const juce::File written (RecorderState::fromVar (recorder->getState()).sampleFilePath);
+    juce::File written;
+    ASSERT_NO_FATAL_FAILURE (pasteATakeIntoARecorderOnTrackOne (written));
     EXPECT_TRUE (written.existsAsFile());
     EXPECT_EQ (written.getParentDirectory(), samples);
     for (int n = 0; n < (int) older.size(); ++n)
@@ -695,6 +704,29 @@ TEST_F (EditorWindowsFixture, ARecordersTakeNeverWritesOverAFileAlreadyInTheProj
         << "the take is among the project's samples";
     for (const auto& f : older)
         f.deleteFile();
+}
+
+// The recording bit depth chosen in the preferences after the window opened is
+// the depth of the next recorder take.
+TEST_F (EditorWindowsFixture, ARecordersTakeIsWrittenAtTheBitDepthChosenSinceTheWindowOpened)
+{
+    {
+        auto open = VirodadTest::openPreferencesFromMenu (*shell, "sampleRecording");
+        ASSERT_NE (open.dialog, nullptr);
+        auto* choice = open.dialog->findRow<PreferencesDialog::ThemedChoicePropertyComponent> (0);
+        ASSERT_NE (choice, nullptr);
+        auto& combo = choice->getCombo();
+        for (int i = 0; i < combo.getNumItems(); ++i)
+            if (combo.getItemText (i).startsWith ("16"))
+                combo.setSelectedId (combo.getItemId (i), juce::sendNotificationSync);
+        pumpMessages (10);
+    }
+    juce::File written;
+    ASSERT_NO_FATAL_FAILURE (pasteATakeIntoARecorderOnTrackOne (written));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (written.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr) << written.getFullPathName();
+    EXPECT_EQ (reader->bitsPerSample, 16u);
 }
 
 // A visualizer's display in its window is fed and drawn on every n-th tick of
@@ -884,6 +916,58 @@ TEST_F (EditorWindowsFixture, ACompressorsEngineButtonsFollowAControllerLink)
 // The option buttons of the mode rows take controller links, and their reset
 // (a link value below a half, or "Reset" in their link menu) puts the mode
 // back to its default and reaches the project's effect state.
+// The phaser's mode buttons in its window read "Phaser", "Flanger" and "Both":
+// a word a little too long for the buttons' text margins is drawn whole across
+// them (an ellipsis stays inside the margins), and a short one stays centred.
+TEST_F (EditorWindowsFixture, ThePhasersModeButtonsShowTheirWholeWords)
+{
+    store().dispatch (AddInternalEffectAction{1, "phaser", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* editor = shown->getView().getEditor();
+    ASSERT_NE (editor, nullptr);
+    pumpMessages (5);
+    // The first and last columns, away from the rim, holding bright text pixels.
+    auto inkColumns = [] (juce::TextButton& b)
+    {
+        const auto image = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
+        int first = -1, last = -1;
+        for (int x = 2; x < image.getWidth() - 2; ++x)
+            for (int y = 3; y < image.getHeight() - 3; ++y)
+                if (image.getPixelAt (x, y).getBrightness() > 0.75f)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    int checked = 0;
+    for (auto* b : findChildrenOfKind<juce::TextButton> (*editor))
+    {
+        const auto text = b->getButtonText();
+        if (text != "Flanger" && text != "Both")
+            continue;
+        ++checked;
+        const auto [first, last] = inkColumns (*b);
+        const int w = b->getWidth();
+        SCOPED_TRACE (text + " " + juce::String (w) + " px: ink " + juce::String (first) + ".." + juce::String (last));
+        ASSERT_GE (first, 0);
+        if (text == "Flanger")
+        {
+            const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) b->getHeight() - 10.0f));
+            ASSERT_GT (font.getStringWidthFloat (text), (float) w - 16.0f) << "too long for the margins here";
+            EXPECT_TRUE (first < 8 || last >= w - 8) << "the whole word, not an ellipsis within the margins";
+        }
+        else
+            EXPECT_TRUE (first >= 8 && last < w - 8) << "a word that fits keeps its margins";
+    }
+    EXPECT_EQ (checked, 2);
+}
+
 TEST_F (EditorWindowsFixture, ModeButtonsOfTheEffectWindowsResetThroughTheirLinks)
 {
     struct Case

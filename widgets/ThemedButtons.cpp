@@ -213,7 +213,7 @@ void InstrumentButtonLF::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     const auto font = zone ? comboBoxFont() : getTextButtonFont (button, button.getHeight());
     g.setFont (font);
     const auto text = button.getButtonText();
-    if (zone || font.getStringWidthFloat (text) <= (float) area.getWidth())
+    if (zone || font.getStringWidthFloat (text) <= (float) area.getWidth() + 1.0f) // as the plain text draw cuts
     {
         g.drawText (text, area, juce::Justification::centred, true);
         return;

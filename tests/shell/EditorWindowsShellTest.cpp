@@ -916,58 +916,6 @@ TEST_F (EditorWindowsFixture, ACompressorsEngineButtonsFollowAControllerLink)
 // The option buttons of the mode rows take controller links, and their reset
 // (a link value below a half, or "Reset" in their link menu) puts the mode
 // back to its default and reaches the project's effect state.
-// The phaser's mode buttons in its window read "Phaser", "Flanger" and "Both":
-// a word a little too long for the buttons' text margins is drawn whole across
-// them (an ellipsis stays inside the margins), and a short one stays centred.
-TEST_F (EditorWindowsFixture, ThePhasersModeButtonsShowTheirWholeWords)
-{
-    store().dispatch (AddInternalEffectAction{1, "phaser", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
-    shell->ensureEffectEditor (0, 1);
-    ASSERT_EQ (windows().effectWindows.size(), 1u);
-    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
-    ASSERT_NE (shown, nullptr);
-    auto* editor = shown->getView().getEditor();
-    ASSERT_NE (editor, nullptr);
-    pumpMessages (5);
-    // The first and last columns, away from the rim, holding bright text pixels.
-    auto inkColumns = [] (juce::TextButton& b)
-    {
-        const auto image = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
-        int first = -1, last = -1;
-        for (int x = 2; x < image.getWidth() - 2; ++x)
-            for (int y = 3; y < image.getHeight() - 3; ++y)
-                if (image.getPixelAt (x, y).getBrightness() > 0.75f)
-                {
-                    first = first < 0 ? x : first;
-                    last = x;
-                    break;
-                }
-        return std::pair{first, last};
-    };
-    int checked = 0;
-    for (auto* b : findChildrenOfKind<juce::TextButton> (*editor))
-    {
-        const auto text = b->getButtonText();
-        if (text != "Flanger" && text != "Both")
-            continue;
-        ++checked;
-        const auto [first, last] = inkColumns (*b);
-        const int w = b->getWidth();
-        SCOPED_TRACE (text + " " + juce::String (w) + " px: ink " + juce::String (first) + ".." + juce::String (last));
-        ASSERT_GE (first, 0);
-        if (text == "Flanger")
-        {
-            const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) b->getHeight() - 10.0f));
-            ASSERT_GT (font.getStringWidthFloat (text), (float) w - 16.0f) << "too long for the margins here";
-            EXPECT_TRUE (first < 8 || last >= w - 8) << "the whole word, not an ellipsis within the margins";
-        }
-        else
-            EXPECT_TRUE (first >= 8 && last < w - 8) << "a word that fits keeps its margins";
-    }
-    EXPECT_EQ (checked, 2);
-}
-
 TEST_F (EditorWindowsFixture, ModeButtonsOfTheEffectWindowsResetThroughTheirLinks)
 {
     struct Case

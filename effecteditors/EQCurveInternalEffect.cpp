@@ -359,6 +359,7 @@ void EQCurveInternalEffect::resized()
     }
     auto area = getLocalBounds().reduced (4);
     layoutSidebarAndGetContentArea (area);
+    area.removeFromTop (juce::jmin (area.getHeight(), 4));
     // The preset strip, with the window button in its last 22 px when shown.
     auto strip = area.removeFromTop (juce::jmin (area.getHeight(), 22));
     if (openInWindowButton.isVisible())

@@ -3,6 +3,8 @@
 #include "widgets/MappedKnob.h"
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace Virodad
 {
@@ -49,10 +51,18 @@ double numberIn (const juce::String& text)
 juce::String formatCompactNumber (double value)
 {
     const double a = std::abs (value);
-    const int decimals = a < 10.0 ? 2 : a < 100.0 ? 1 : 0;
-    auto text = fixedDecimals (value, decimals);
-    if (text.containsChar ('.'))
+    juce::String text;
+    if (a >= 100.0)
     {
+        // Large values keep six significant digits (123.456 in full, 1234567 as 1.23457e+06).
+        std::ostringstream out;
+        out.imbue (std::locale::classic());
+        out << value;
+        text = out.str();
+    }
+    else
+    {
+        text = juce::String (value, a < 10.0 ? 2 : 1);
         text = text.trimCharactersAtEnd ("0");
         text = text.trimCharactersAtEnd (".");
     }

@@ -212,8 +212,17 @@ void InstrumentButtonLF::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     else
         area = {local.getX() + 8, local.getY(), std::max (local.getWidth() - 16, 0), local.getHeight()};
     g.setColour (buttonTextColour (button));
-    g.setFont (zone ? comboBoxFont() : getTextButtonFont (button, button.getHeight()));
-    g.drawText (button.getButtonText(), area, juce::Justification::centred, true);
+    const auto font = zone ? comboBoxFont() : getTextButtonFont (button, button.getHeight());
+    g.setFont (font);
+    const auto text = button.getButtonText();
+    if (zone || font.getStringWidthFloat (text) <= (float) area.getWidth() + 1.0f) // as the plain text draw cuts
+    {
+        g.drawText (text, area, juce::Justification::centred, true);
+        return;
+    }
+    // A word a little too long for the margins ("Flanger" in a narrow row) takes
+    // them and is narrowed before it is cut short.
+    g.drawFittedText (text, local.reduced (3, 0), juce::Justification::centred, 1, 0.8f);
 }
 
 Button::Button (const juce::String& text) : juce::TextButton (text)

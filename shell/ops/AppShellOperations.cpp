@@ -95,7 +95,7 @@ void AppShell::buildShellOperations()
         if (contentPresenter != nullptr)
             contentPresenter->setPendingContent (id);
     };
-    services.bitDepth = values.recordingBitDepth;
+    services.bitDepth = [this] { return values.recordingBitDepth; };
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
     liveAudioTakePreview = std::make_unique<Virodad::LiveAudioTakePreview> (Virodad::LiveAudioTakePreview::Services{
         engine, [this] (juce::int64 id) { return findEngineClip (id); }, {},
@@ -103,7 +103,7 @@ void AppShell::buildShellOperations()
 
     Virodad::RecorderTakeHost recorderHost;
     recorderHost.samplesFolder = [this] { return ensureProjectStorage() ? getSamplesFolder() : juce::File(); };
-    recorderHost.bitDepth = values.recordingBitDepth;
+    recorderHost.bitDepth = [this] { return values.recordingBitDepth; };
     recorderHost.pushState = [this] (int track, int slot, const juce::var& state)
     {
         using namespace VirodadStore;

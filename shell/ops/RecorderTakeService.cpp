@@ -56,7 +56,7 @@ juce::File RecorderTakeService::nextTakeFile (const juce::String& name)
 
 TakeStreamTarget RecorderTakeService::makeTakeStreamTarget (const juce::String& name)
 {
-    return {nextTakeFile (name), host.bitDepth};
+    return {nextTakeFile (name), bitDepth()};
 }
 
 juce::File RecorderTakeService::writeTakeFile (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::String& name)
@@ -69,7 +69,7 @@ juce::File RecorderTakeService::writeTakeFile (const juce::AudioBuffer<float>& a
     if (out == nullptr)
         return {};
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (out.get(), sampleRate, (unsigned) audio.getNumChannels(), host.bitDepth, {}, 0));
+        wav.createWriterFor (out.get(), sampleRate, (unsigned) audio.getNumChannels(), bitDepth(), {}, 0));
     if (writer == nullptr)
         return {};
     out.release(); // the writer owns the stream now

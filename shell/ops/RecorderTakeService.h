@@ -20,7 +20,7 @@ namespace Virodad
 struct RecorderTakeHost
 {
     std::function<juce::File()> samplesFolder; // none when the project has no folders
-    int bitDepth = 24;
+    std::function<int()> bitDepth; // read at each take: a changed preference applies to the next one (24 when unset)
     // The recorder's state into the document (track -1: the master chain).
     std::function<void (int trackIndex, int slotIndex, const juce::var& state)> pushState;
     std::function<void (const juce::String& message)> tellUser;
@@ -62,6 +62,7 @@ public:
 
 private:
     juce::File nextTakeFile (const juce::String& name);
+    int bitDepth() const { return host.bitDepth ? host.bitDepth() : 24; }
     // Collected, with audio, and saved when it was not.
     bool readyToPlace (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
 

@@ -411,7 +411,7 @@ void TakeRecorder::commit (std::vector<juce::AudioBuffer<float>>& takes, const s
         if (streamed.existsAsFile() && streamed.getSize() > 0 && s.samples != nullptr)
             file = s.samples->importSample (streamed);
         if (!file.existsAsFile() && s.samples != nullptr)
-            file = s.samples->writeClipSampleFile (target.contentId, "Recording", takes[i], rate, s.bitDepth);
+            file = s.samples->writeClipSampleFile (target.contentId, "Recording", takes[i], rate, s.bitDepth ? s.bitDepth() : 24);
         if (file.existsAsFile())
         {
             if (streamed.existsAsFile() && streamed != file)

@@ -41,7 +41,8 @@ public:
         std::function<void (bool)> holdHistoryTrims;
         // Log lines; empty: the application log.
         std::function<void (const juce::String&)> log;
-        int bitDepth = 24;
+        // The recording bit depth as the preferences hold it now (24 when unset).
+        std::function<int()> bitDepth;
         double maxTakeSeconds = 600.0;
         // Told a take clip's id just before the clip is made (and selected).
         std::function<void (juce::int64)> takeClipCreating;

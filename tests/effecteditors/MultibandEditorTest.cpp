@@ -604,7 +604,7 @@ TEST (MultibandBandStripTest, EditsItsOwnCopyInItsLayout)
     strip.lowEdge.setText ("2k", juce::sendNotificationSync);
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_NEAR (sent.back().low, 1000.0f / std::pow (2.0f, 1.0f / 3.0f), 0.01f);
-    EXPECT_EQ (strip.lowEdge.getText(), "794");
+    EXPECT_EQ (strip.lowEdge.getText(), "793.701") << "six significant digits from 100 on";
     EXPECT_EQ (strip.lowUnit.getText(), "Hz");
     EXPECT_EQ (strip.knob (MultibandParam::link).getTextFromValue (1.0), "100%");
     EXPECT_EQ (strip.knob (MultibandParam::attack).getTextFromValue (10.0), "10ms") << "the suffix once";

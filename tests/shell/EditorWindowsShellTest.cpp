@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "PreferencesFromMenu.h"
 #include "ShellMaker.h"
 
 #include "effecteditors/CompressorInternalEffect.h"
@@ -132,6 +133,40 @@ protected:
     }
 
     StateStore& store() { return shell->getStore(); }
+
+    // A recorder added to track 1 and opened in its window, a paste made its
+    // take; the take's file.
+    void pasteATakeIntoARecorderOnTrackOne (juce::File& written)
+    {
+        store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+        shell->ensureEffectEditor (0, 1);
+        ASSERT_EQ (windows().effectWindows.size(), 1u);
+        auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+        ASSERT_NE (shown, nullptr);
+        auto* panel = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
+        ASSERT_NE (panel, nullptr);
+        RecorderEffectProcessor* recorder = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&]
+                                        {
+                                            Virodad::forEachRecorderEffect (engine, [&] (RecorderEffectProcessor& r, int t, int)
+                                                                            { if (t == 1) recorder = &r; });
+                                            return recorder != nullptr;
+                                        }));
+        auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4410);
+        for (int i = 0; i < audio->getNumSamples(); ++i)
+            audio->setSample (0, i, 0.5f * std::sin (0.05f * (float) i)), audio->setSample (1, i, audio->getSample (0, i));
+        Virodad::SampleReplaceRequest paste;
+        paste.audio = audio;
+        paste.sampleRate = 44100.0;
+        paste.name = "Pasted";
+        auto& editor = panel->getSampleEditor();
+        ASSERT_TRUE (editor.onSampleReplace != nullptr);
+        editor.onSampleReplace (paste);
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return RecorderState::fromVar (recorder->getState()).sampleFilePath.isNotEmpty(); }, 5000));
+        written = juce::File (RecorderState::fromVar (recorder->getState()).sampleFilePath);
+    }
     Virodad::PluginEditorWindows& windows() { return shell->getEditorWindows(); }
 
     EditorInstrument* giveInstrument (int track, bool ownEditor)
@@ -653,34 +688,8 @@ TEST_F (EditorWindowsFixture, ARecordersTakeNeverWritesOverAFileAlreadyInTheProj
         ASSERT_TRUE (older.back().replaceWithText ("an earlier take " + juce::String (n)));
     }
 
-    store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
-    shell->ensureEffectEditor (0, 1);
-    ASSERT_EQ (windows().effectWindows.size(), 1u);
-    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
-    ASSERT_NE (shown, nullptr);
-    auto* panel = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
-    ASSERT_NE (panel, nullptr);
-    RecorderEffectProcessor* recorder = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil ([&]
-                                    {
-                                        Virodad::forEachRecorderEffect (engine, [&] (RecorderEffectProcessor& r, int t, int)
-                                                                        { if (t == 1) recorder = &r; });
-                                        return recorder != nullptr;
-                                    }));
-    auto audio = std::make_shared<juce::AudioBuffer<float>> (2, 4410);
-    for (int i = 0; i < audio->getNumSamples(); ++i)
-        audio->setSample (0, i, 0.5f * std::sin (0.05f * (float) i)), audio->setSample (1, i, audio->getSample (0, i));
-    Virodad::SampleReplaceRequest paste;
-    paste.audio = audio;
-    paste.sampleRate = 44100.0;
-    paste.name = "Pasted";
-    auto& editor = panel->getSampleEditor();
-    ASSERT_TRUE (editor.onSampleReplace != nullptr);
-    editor.onSampleReplace (paste);
-
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return RecorderState::fromVar (recorder->getState()).sampleFilePath.isNotEmpty(); }, 5000));
-    const juce::File written (RecorderState::fromVar (recorder->getState()).sampleFilePath);
+    juce::File written;
+    ASSERT_NO_FATAL_FAILURE (pasteATakeIntoARecorderOnTrackOne (written));
     EXPECT_TRUE (written.existsAsFile());
     EXPECT_EQ (written.getParentDirectory(), samples);
     for (int n = 0; n < (int) older.size(); ++n)
@@ -695,6 +704,29 @@ TEST_F (EditorWindowsFixture, ARecordersTakeNeverWritesOverAFileAlreadyInTheProj
         << "the take is among the project's samples";
     for (const auto& f : older)
         f.deleteFile();
+}
+
+// The recording bit depth chosen in the preferences after the window opened is
+// the depth of the next recorder take.
+TEST_F (EditorWindowsFixture, ARecordersTakeIsWrittenAtTheBitDepthChosenSinceTheWindowOpened)
+{
+    {
+        auto open = VirodadTest::openPreferencesFromMenu (*shell, "sampleRecording");
+        ASSERT_NE (open.dialog, nullptr);
+        auto* choice = open.dialog->findRow<PreferencesDialog::ThemedChoicePropertyComponent> (0);
+        ASSERT_NE (choice, nullptr);
+        auto& combo = choice->getCombo();
+        for (int i = 0; i < combo.getNumItems(); ++i)
+            if (combo.getItemText (i).startsWith ("16"))
+                combo.setSelectedId (combo.getItemId (i), juce::sendNotificationSync);
+        pumpMessages (10);
+    }
+    juce::File written;
+    ASSERT_NO_FATAL_FAILURE (pasteATakeIntoARecorderOnTrackOne (written));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (written.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr) << written.getFullPathName();
+    EXPECT_EQ (reader->bitsPerSample, 16u);
 }
 
 // A visualizer's display in its window is fed and drawn on every n-th tick of

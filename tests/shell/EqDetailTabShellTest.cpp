@@ -135,6 +135,50 @@ TEST_F (EqDetailTabFixture, TheEqTabFollowsTheSelectedTracksCurveEq)
     EXPECT_TRUE (VirodadTest::matchesGolden (tabImage(), golden ("eq_tab_placeholder.png")));
 }
 
+// The band row of a stored curve EQ in the "EQ" tab writes its values in the
+// compact form: values from 100 on with their six significant digits.
+TEST_F (EqDetailTabFixture, TheBandRowShowsAStoredBandsValuesInTheirCompactForm)
+{
+    store().dispatch (AddInternalEffectAction{
+        1, "eqcurve", -1,
+        juce::JSON::parse (R"({"numBands": 2, "bands": [{"type": "Peak", "freq": 123.456, "gain": -2.5, "q": 0.707},
+                                                        {"type": "Peak", "freq": 2500.0, "gain": 12.25, "q": 4.0}]})"),
+        makeActionUndoInfo ("Add effect", true, false)});
+    select (1);
+    showEqTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return showsBoundEq(); }));
+    auto* eq = dynamic_cast<EQCurveInternalEffect*> (view()->getEditor());
+    ASSERT_NE (eq, nullptr);
+    auto& row = eq->getBandRow();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return row.freqLabel.getText() == "123.456"; }))
+        << row.freqLabel.getText();
+    EXPECT_EQ (row.freqUnit.getText(), "Hz");
+    EXPECT_EQ (row.gainLabel.getText(), "-2.5");
+    EXPECT_EQ (row.qLabel.getText(), "0.71");
+}
+
+// The curve EQ's rows in the "EQ" tab, under the panel's 22 px title row: a
+// 4 px gap, the 22 px preset strip, 4 px, the graph, 4 px, the 34 px band row.
+TEST_F (EqDetailTabFixture, TheCurveEqsRowsKeepTheirGaps)
+{
+    addEq (1);
+    select (1);
+    showEqTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return showsBoundEq(); }));
+    auto* eq = dynamic_cast<EQCurveInternalEffect*> (view()->getEditor());
+    ASSERT_NE (eq, nullptr);
+    auto* bar = eq->getPresetBar();
+    ASSERT_NE (bar, nullptr);
+    const auto& graph = eq->getGraph();
+    const auto& row = eq->getBandRow();
+    EXPECT_EQ (bar->getY(), 22 + 4);
+    EXPECT_EQ (bar->getHeight(), 22);
+    EXPECT_EQ (graph.getY(), bar->getBottom() + 4);
+    EXPECT_EQ (row.getY(), graph.getBottom() + 4);
+    EXPECT_EQ (row.getHeight(), 34);
+    EXPECT_EQ (row.getBottom(), eq->getHeight() - 4);
+}
+
 // A whole track going away while its EQ shows, the master's own message, and
 // a pinned view that stays with its EQ while the selection moves.
 TEST_F (EqDetailTabFixture, TrackRemovalMasterAndPin)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace
 {
 using VirodadTest::pumpMessages;
@@ -296,5 +299,77 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
             EXPECT_EQ (button->getTooltip(), b.tip) << b.text;
         else
             ADD_FAILURE() << b.text;
+}
+} // namespace
+
+namespace
+{
+constexpr const char* phaserProject = R"({
+  "version": 1, "projectTitle": "Sweep", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 12, "nextTrackId": 61,
+  "tracks": [
+    {"trackId": 57, "index": 0, "type": 1, "name": "Guitar",
+     "effects": [{"uid": "fx-p", "isInternal": true, "internalPluginId": "phaser", "name": "Phaser",
+                  "internalState": {"enabled": true, "mode": 0, "stages": 8}}],
+     "contentIds": []}],
+  "contents": []
+})";
+
+// The first and last columns, away from the rim, whose pixels stand out from
+// the button's face in that row.
+std::pair<int, int> inkColumns (juce::TextButton& b)
+{
+    const auto image = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
+    int first = -1, last = -1;
+    for (int x = 3; x < image.getWidth() - 3; ++x)
+        for (int y = 4; y < image.getHeight() - 4; ++y)
+            if (std::abs (image.getPixelAt (x, y).getBrightness() - image.getPixelAt (3, y).getBrightness()) > 0.2f)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// The phaser's mode buttons in the rack read "Phaser", "Flanger" and "Both": a
+// word a little too long for the buttons' 8 px text margins is drawn whole
+// across them (an ellipsis would stay inside), and a word that fits keeps them.
+TEST_F (RackEffectKnob, ThePhasersModeButtonsShowTheirWholeWords)
+{
+    ASSERT_TRUE (openWindow (phaserProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    std::map<juce::String, juce::TextButton*> buttons;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        buttons.clear();
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->isShowing())
+                    buttons[b->getButtonText()] = b;
+                visit (*child);
+            }
+        };
+        visit (shell->getRackTab());
+        return buttons.count ("Flanger") == 1 && buttons.count ("Both") == 1;
+    }, 5000)) << "no phaser in the rack";
+    pumpMessages (5);
+    for (const auto* text : {"Flanger", "Both"})
+    {
+        auto& b = *buttons[text];
+        const auto [first, last] = inkColumns (b);
+        const int w = b.getWidth();
+        SCOPED_TRACE (juce::String (text) + " " + juce::String (w) + " px: ink " + juce::String (first) + ".." + juce::String (last));
+        ASSERT_GE (first, 0);
+        const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) b.getHeight() - 10.0f));
+        if (font.getStringWidthFloat (text) > (float) w - 16.0f + 1.0f)
+            EXPECT_TRUE (first < 8 || last >= w - 8) << "the whole word, not an ellipsis within the margins";
+        else
+            EXPECT_TRUE (first >= 8 && last < w - 8) << "a word that fits keeps its margins";
+    }
+    const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) buttons["Flanger"]->getHeight() - 10.0f));
+    EXPECT_GT (font.getStringWidthFloat ("Flanger"), (float) buttons["Flanger"]->getWidth() - 16.0f + 1.0f)
+        << "the rack's phaser is narrow enough for the case";
 }
 } // namespace

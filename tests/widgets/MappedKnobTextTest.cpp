@@ -54,7 +54,7 @@ TEST (KnobValueText, FormatsInTheUnitOfTheSuffix)
         {{"s", 10.0, -1}, 1.5, "1.5 s"},
         {{"s", 20.0, -1}, 12.345, "12.3 s"},
         {{"ms", 5000.0, -1}, 12.5, "12.5 ms"},
-        {{"ms", 5000.0, -1}, 999.4, "999 ms"},
+        {{"ms", 5000.0, -1}, 999.4, "999.4 ms"},
         {{"ms", 5000.0, -1}, 1500.0, "1.5 s"},
         {{" ms", 5000.0, -1}, 2000.0, "2 s"},
         {{"%", 1.0, -1}, 0.5, "50%"},
@@ -87,8 +87,11 @@ TEST (KnobValueText, FormatsInTheUnitOfTheSuffix)
 
 TEST (KnobValueText, CompactNumbers)
 {
-    const std::pair<double, const char*> cases[] = {{1.0, "1"},      {1.25, "1.25"}, {1.2, "1.2"},   {-0.001, "0"},
-                                                    {12.34, "12.3"}, {99.96, "100"}, {150.4, "150"}, {0.0, "0"}};
+    // From 100 on, six significant digits as a standard stream writes them.
+    const std::pair<double, const char*> cases[] = {
+        {1.0, "1"},        {1.25, "1.25"},         {1.2, "1.2"},          {-0.001, "0"},     {12.34, "12.3"},
+        {99.96, "100"},    {150.4, "150.4"},       {0.0, "0"},            {250.0, "250"},    {123.456, "123.456"},
+        {-999.4, "-999.4"}, {1234567.0, "1.23457e+06"}, {0.004, "0"},     {3.14159, "3.14"}, {0.5, "0.5"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ (Virodad::formatCompactNumber (value), text) << value;
 }

@@ -45,7 +45,7 @@ struct Fixture
     juce::TemporaryFile folder;
     std::vector<Drop> drops;
     double playhead = 3.5;
-    Virodad::RecorderTakeService service{{[this] { return folder.getFile(); }, 24, {}, {},
+    Virodad::RecorderTakeService service{{[this] { return folder.getFile(); }, [] { return 24; }, {}, {},
                                           [this] (const juce::File& f, int t, double b) { drops.push_back ({f, t, b}); },
                                           [this] { return playhead; }}};
     ~Fixture() { folder.getFile().deleteRecursively(); }

@@ -32,7 +32,7 @@ TEST (RecorderTakeService, AnUnsavedTakeIsWrittenIntoTheSamplesFolder)
     juce::TemporaryFile folder;
     std::vector<Pushed> pushed;
     int told = 0;
-    Virodad::RecorderTakeService service ({[&] { return folder.getFile(); }, 24,
+    Virodad::RecorderTakeService service ({[&] { return folder.getFile(); }, [] { return 24; },
                                            [&] (int t, int s, const juce::var& v) { pushed.push_back ({t, s, v}); },
                                            [&] (const juce::String&) { ++told; }});
     RecorderEffectProcessor recorder;
@@ -64,7 +64,7 @@ TEST (RecorderTakeService, ATakeThatCannotBeWrittenStaysInMemoryAndTheUserIsTold
 {
     std::vector<Pushed> pushed;
     juce::StringArray told;
-    Virodad::RecorderTakeService service ({[] { return juce::File ("/proc/virodad-cannot-exist"); }, 24,
+    Virodad::RecorderTakeService service ({[] { return juce::File ("/proc/virodad-cannot-exist"); }, [] { return 24; },
                                            [&] (int t, int s, const juce::var& v) { pushed.push_back ({t, s, v}); },
                                            [&] (const juce::String& m) { told.add (m); }});
     RecorderEffectProcessor recorder;
@@ -86,7 +86,7 @@ TEST (RecorderTakeService, ATakeThatCannotBeWrittenStaysInMemoryAndTheUserIsTold
 TEST (RecorderTakeService, AnIntactStreamFileIsKept)
 {
     juce::TemporaryFile folder;
-    Virodad::RecorderTakeService service ({[&] { return folder.getFile(); }, 24, {}, {}});
+    Virodad::RecorderTakeService service ({[&] { return folder.getFile(); }, [] { return 24; }, {}, {}});
     Virodad::setTakeStreamTargetProvider ([&] (const juce::String& name) { return service.makeTakeStreamTarget (name); });
     RecorderEffectProcessor recorder;
     record (recorder);

@@ -58,7 +58,7 @@ struct TakeRig
             store, engine, [this] (juce::int64 id) { return sync.findEngineContent (id); }, [this] { return selected; },
             [this] (const juce::String& t) { status = t; }, {}, [this] { return inputLatency; },
             [this] { return outputLatency; }, &samples, nullptr, {}, {}, {}, {}, {},
-            [this] (const juce::String& line) { logLines.add (line); }, 24, 10.0});
+            [this] (const juce::String& line) { logLines.add (line); }, [] { return 24; }, 10.0});
     }
 
     ~TakeRig()

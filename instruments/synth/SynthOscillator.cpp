@@ -471,26 +471,183 @@ int SynthOscillator::lfsrClockMultiple (float shape) noexcept
 
 double SynthOscillator::nextSample() noexcept { return sample(); }
 
+// One run of SINE, TRI, SAW or SQUARE with the running state held in locals:
+// the arithmetic of sample() and waveformSample() step by step, in their
+// order, so the values are the same to the bit. Needs a sounding oscillator
+// (increment and amplitude not zero), which a run cannot change.
+template <int wave, bool withVintage>
+void SynthOscillator::analogueRun (double* out, int count) noexcept
+{
+    using namespace SynthWaveforms;
+    double ph = phase, subA = subPhaseA, subB = subPhaseB, half = halfPhase, inc = increment;
+    int cycles = cycleCount;
+    float sh = shape;
+    bool shReady = shapeValid;
+    const float target = shapeTarget;
+    const float maxStep = (float)(0.9f / (0.02 * sampleRate));
+    const double vc = vintageCurve;
+    const double toneScale = 1.0 + 0.08 * vintageCurve * tolerance[3];
+    double low = colourLowpass;
+    bool lowReady = colourValid;
+    const double lowCoefficient = colourCoefficient;
+    const double amp = amplitude;
+    const bool negate = invert;
+    // pulseWidth()'s wander, which moves only at a drift tick.
+    float wander = (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve;
+    const auto vintageSat = [vc] (double x) { return x + 0.55 * vc * (softClip (x) - x); };
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (!shReady)
+        {
+            sh = target;
+            shReady = true;
+        }
+        else if (!(sh < 0.0f || sh == target))
+        {
+            const float d = target - sh;
+            sh = sh + (d > maxStep ? maxStep : (d < -maxStep ? -maxStep : d));
+        }
+        else
+            sh = target;
+
+        if (withVintage && --driftTickCountdown <= 0)
+        {
+            driftTickCountdown = 32;
+            if (--driftTargetCountdown <= 0)
+            {
+                driftTarget = driftRandom.nextBipolar();
+                const float next = driftRandom.nextBipolar();
+                driftTargetCountdown = std::max (1, (int)std::floor ((std::abs (next) * 0.7 + 0.55) * sampleRate / 32.0));
+            }
+            const float previous = drift;
+            drift += (float)driftSmoothing * (driftTarget - drift);
+            inc *= 1.0 + 6.0 * vintageSquared * (drift - previous) * 0.69314718055994530942 / 1200.0;
+            wander = (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve;
+        }
+
+        float width = sh;
+        if (withVintage)
+        {
+            const float w = sh + wander;
+            width = w < 0.05f ? 0.05f : (w > 0.95f ? 0.95f : w);
+        }
+
+        const double p = ph * inverseTwoPi;
+        const double dt = inc * inverseTwoPi;
+        double y;
+        if constexpr (wave == sine)
+        {
+            const double angle = sh != 0.5f ? twoPi * warp (p, 0.5 + (sh - 0.5) * 7.0 / 9.0) : ph;
+            y = fastSine (angle);
+            if (withVintage)
+            {
+                const double h = (0.05 * tolerance[2] + 0.16) * vc;
+                y += h * fastSine (2.0 * angle) + 0.35 * h * fastSine (3.0 * angle);
+                y = vintageSat (y);
+            }
+        }
+        else if constexpr (wave == tri)
+        {
+            const double e = 0.5 + (sh - 0.5) * 7.0 / 9.0;
+            y = p < e ? 1.0 - 2.0 * p / e : 2.0 * (p - e) / (1.0 - e) - 1.0;
+            if (withVintage)
+                y = vintageSat (y + (0.035 * tolerance[2] + 0.14) * vc * fastSine (2.0 * ph));
+        }
+        else if constexpr (wave == saw)
+        {
+            y = 2.0 * warp (p, sh) - 1.0 - polyBlep (p, dt);
+            if (withVintage)
+                y = vintageSat (y + 2.0 * (0.08 * tolerance[2] + 0.26) * vc * p * (1.0 - p));
+        }
+        else
+        {
+            const double w = width;
+            y = (p < w ? 1.0 : -1.0) + polyBlep (p, dt) - polyBlep (frac (p - w), dt);
+            if (withVintage)
+            {
+                const double t2 = tolerance[2];
+                const double g = (t2 < 0.0 ? -1.0 : 1.0) * (0.03 * std::abs (t2) + 0.075) * vc;
+                const double in = y >= 0.0 ? (1.0 + g) * y : (1.0 - g) * y;
+                auto& held = squareSaturation[in >= 0.0 ? 0 : 1];
+                if (in != held.in || vc != held.vintageCurve)
+                    held = {in, vintageSat (in), vc};
+                y = held.out;
+            }
+        }
+
+        if (withVintage)
+        {
+            y *= toneScale;
+            if (lowReady)
+            {
+                low += (y - low) * lowCoefficient;
+                y += (low - y) * vc;
+            }
+            else
+            {
+                low = y;
+                lowReady = true;
+            }
+        }
+        else
+            lowReady = false;
+
+        const double w = wave == square ? (double)width : (double)sh;
+        ph += inc;
+        if (ph >= twoPi)
+        {
+            ph -= twoPi;
+            cycles = (cycles + 1) % 60;
+        }
+        subA += inc * (1.0 - 0.04 * w);
+        subB += inc * (1.0 + 0.04 * w);
+        half += inc * 0.5;
+        if (subA >= twoPi)
+            subA -= twoPi;
+        if (subB >= twoPi)
+            subB -= twoPi;
+        if (half >= twoPi)
+            half -= twoPi;
+
+        const double value = amp * y;
+        out[i] = negate ? -value : value;
+    }
+
+    phase = ph;
+    subPhaseA = subA;
+    subPhaseB = subB;
+    halfPhase = half;
+    increment = inc;
+    cycleCount = cycles;
+    shape = sh;
+    shapeValid = shReady;
+    colourLowpass = low;
+    colourValid = lowReady;
+}
+
 void SynthOscillator::nextSamples (double* out, int count) noexcept
 {
-    // One waveform for the whole run: the state stays in registers, no call per sample.
-    switch (waveform)
+    if (increment != 0.0 && amplitude != 0.0f)
     {
-        case SynthWaveforms::saw:
-            for (int i = 0; i < count; ++i)
-                out[i] = sample();
-            break;
-        case SynthWaveforms::square:
-            for (int i = 0; i < count; ++i)
-                out[i] = sample();
-            break;
-        case SynthWaveforms::tri:
-            for (int i = 0; i < count; ++i)
-                out[i] = sample();
-            break;
-        default:
-            for (int i = 0; i < count; ++i)
-                out[i] = sample();
-            break;
+        const bool withVintage = vintage > 0.0f;
+        switch (waveform)
+        {
+            case SynthWaveforms::sine:
+                withVintage ? analogueRun<SynthWaveforms::sine, true> (out, count) : analogueRun<SynthWaveforms::sine, false> (out, count);
+                return;
+            case SynthWaveforms::tri:
+                withVintage ? analogueRun<SynthWaveforms::tri, true> (out, count) : analogueRun<SynthWaveforms::tri, false> (out, count);
+                return;
+            case SynthWaveforms::saw:
+                withVintage ? analogueRun<SynthWaveforms::saw, true> (out, count) : analogueRun<SynthWaveforms::saw, false> (out, count);
+                return;
+            case SynthWaveforms::square:
+                withVintage ? analogueRun<SynthWaveforms::square, true> (out, count) : analogueRun<SynthWaveforms::square, false> (out, count);
+                return;
+            default: break;
+        }
     }
+    for (int i = 0; i < count; ++i)
+        out[i] = sample();
 }

@@ -588,23 +588,17 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunk)
     {
         const int count = std::min (chunk, numSamples - chunkStart);
-        int end = count;
-        bool ended = false;
+        // Both envelopes step once per sample up to the one that ends the voice.
+        const int steps = v.ampEnv.nextSamplesUntilIdle (ampAt, count);
+        v.filterEnv.nextSamples (filterAt, steps);
+        const bool ended = v.ampEnv.isIdle();
+        const int end = ended ? steps - 1 : count;
+        if (ended)
+            v.note = -1;
         bool allAudible = true;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < end; ++i)
         {
-            const double a = v.ampEnv.nextSample();
-            const double f = v.filterEnv.nextSample();
-            if (v.ampEnv.isIdle())
-            {
-                v.note = -1;
-                end = i;
-                ended = true;
-                break;
-            }
-            ampAt[i] = a;
-            filterAt[i] = f;
-            audible[i] = !(a < 0.0001);
+            audible[i] = !(ampAt[i] < 0.0001);
             allAudible = allAudible && audible[i];
         }
         if (allAudible && !block.morphActive)

@@ -472,9 +472,12 @@ int SynthOscillator::lfsrClockMultiple (float shape) noexcept
 double SynthOscillator::nextSample() noexcept { return sample(); }
 
 // One run of SINE, TRI, SAW or SQUARE with the running state held in locals:
-// the arithmetic of sample() and waveformSample() step by step, in their
-// order, so the values are the same to the bit. Needs a sounding oscillator
-// (increment and amplitude not zero), which a run cannot change.
+// the arithmetic of sample() and waveformSample() step by step, so the values
+// are the same to the bit. Each sample is a step of the running state (shape
+// slew, drift, phases), then its shape and colour. TRI under vintage takes
+// two samples per turn, so that their two sines are made side by side.
+// Needs a sounding oscillator (increment and amplitude not zero), which a run
+// cannot change.
 template <int wave, bool withVintage>
 void SynthOscillator::analogueRun (double* out, int count) noexcept
 {
@@ -496,7 +499,13 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
     float wander = (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve;
     const auto vintageSat = [vc] (double x) { return x + 0.55 * vc * (softClip (x) - x); };
 
-    for (int i = 0; i < count; ++i)
+    // What a sample's shape needs of the running state.
+    struct Step
+    {
+        double phase, dt;
+        float shape;
+    };
+    const auto advance = [&]() -> Step
     {
         if (!shReady)
         {
@@ -532,13 +541,38 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
             const float w = sh + wander;
             width = w < 0.05f ? 0.05f : (w > 0.95f ? 0.95f : w);
         }
+        const Step step {ph, inc * inverseTwoPi, wave == square ? width : sh};
 
-        const double p = ph * inverseTwoPi;
-        const double dt = inc * inverseTwoPi;
+        const double w = wave == square ? (double)width : (double)sh;
+        ph += inc;
+        if (ph >= twoPi)
+        {
+            ph -= twoPi;
+            cycles = (cycles + 1) % 60;
+        }
+        subA += inc * (1.0 - 0.04 * w);
+        subB += inc * (1.0 + 0.04 * w);
+        half += inc * 0.5;
+        if (subA >= twoPi)
+            subA -= twoPi;
+        if (subB >= twoPi)
+            subB -= twoPi;
+        if (half >= twoPi)
+            half -= twoPi;
+        return step;
+    };
+
+    // The shape at a step, then tone, colour and level; `doubleSine` is
+    // fastSine (2 · phase), needed by TRI under vintage only.
+    const auto finish = [&] (const Step& step, double doubleSine) -> double
+    {
+        const double p = step.phase * inverseTwoPi;
+        const double dt = step.dt;
+        const float s = step.shape;
         double y;
         if constexpr (wave == sine)
         {
-            const double angle = sh != 0.5f ? twoPi * warp (p, 0.5 + (sh - 0.5) * 7.0 / 9.0) : ph;
+            const double angle = s != 0.5f ? twoPi * warp (p, 0.5 + (s - 0.5) * 7.0 / 9.0) : step.phase;
             y = fastSine (angle);
             if (withVintage)
             {
@@ -549,26 +583,27 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
         }
         else if constexpr (wave == tri)
         {
-            const double e = 0.5 + (sh - 0.5) * 7.0 / 9.0;
+            const double e = 0.5 + (s - 0.5) * 7.0 / 9.0;
             y = p < e ? 1.0 - 2.0 * p / e : 2.0 * (p - e) / (1.0 - e) - 1.0;
             if (withVintage)
-                y = vintageSat (y + (0.035 * tolerance[2] + 0.14) * vc * fastSine (2.0 * ph));
+                y = vintageSat (y + (0.035 * tolerance[2] + 0.14) * vc * doubleSine);
         }
         else if constexpr (wave == saw)
         {
-            y = 2.0 * warp (p, sh) - 1.0 - polyBlep (p, dt);
+            y = 2.0 * warp (p, s) - 1.0 - polyBlep (p, dt);
             if (withVintage)
                 y = vintageSat (y + 2.0 * (0.08 * tolerance[2] + 0.26) * vc * p * (1.0 - p));
         }
         else
         {
-            const double w = width;
+            const double w = s;
             y = (p < w ? 1.0 : -1.0) + polyBlep (p, dt) - polyBlep (frac (p - w), dt);
             if (withVintage)
             {
                 const double t2 = tolerance[2];
                 const double g = (t2 < 0.0 ? -1.0 : 1.0) * (0.03 * std::abs (t2) + 0.075) * vc;
                 const double in = y >= 0.0 ? (1.0 + g) * y : (1.0 - g) * y;
+                // Between its edges a square holds one of two values: their saturation is kept.
                 auto& held = squareSaturation[in >= 0.0 ? 0 : 1];
                 if (in != held.in || vc != held.vintageCurve)
                     held = {in, vintageSat (in), vc};
@@ -592,26 +627,26 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
         }
         else
             lowReady = false;
-
-        const double w = wave == square ? (double)width : (double)sh;
-        ph += inc;
-        if (ph >= twoPi)
-        {
-            ph -= twoPi;
-            cycles = (cycles + 1) % 60;
-        }
-        subA += inc * (1.0 - 0.04 * w);
-        subB += inc * (1.0 + 0.04 * w);
-        half += inc * 0.5;
-        if (subA >= twoPi)
-            subA -= twoPi;
-        if (subB >= twoPi)
-            subB -= twoPi;
-        if (half >= twoPi)
-            half -= twoPi;
-
         const double value = amp * y;
-        out[i] = negate ? -value : value;
+        return negate ? -value : value;
+    };
+
+    constexpr bool pairedSines = wave == tri && withVintage;
+    int i = 0;
+    if constexpr (pairedSines)
+        for (; i + 1 < count; i += 2)
+        {
+            const Step first = advance();
+            const Step second = advance();
+            double sineFirst, sineSecond;
+            fastSinePair (2.0 * first.phase, 2.0 * second.phase, sineFirst, sineSecond);
+            out[i] = finish (first, sineFirst);
+            out[i + 1] = finish (second, sineSecond);
+        }
+    for (; i < count; ++i)
+    {
+        const Step step = advance();
+        out[i] = finish (step, pairedSines ? fastSine (2.0 * step.phase) : 0.0);
     }
 
     phase = ph;

@@ -189,3 +189,17 @@ TEST (SynthOscillatorMath, SineFollowsTheLibraryOverTheKernelsRange)
     EXPECT_LT (worst, 1e-11);
     EXPECT_EQ (SynthOscillatorMath::fastSine (0.0), 0.0);
 }
+
+// The two-at-once sine is the one-at-a-time sine to the bit, in every fold and
+// on both sides of zero.
+TEST (SynthOscillatorMath, PairedSinesEqualSingleSines)
+{
+    for (int i = -100000; i <= 100000; ++i)
+    {
+        const double x0 = i * 1.0e-4 * 6.6, x1 = -x0 * 0.37 + 1.0e-3;
+        double y0 = 0.0, y1 = 0.0;
+        SynthOscillatorMath::fastSinePair (x0, x1, y0, y1);
+        ASSERT_EQ (y0, SynthOscillatorMath::fastSine (x0)) << x0;
+        ASSERT_EQ (y1, SynthOscillatorMath::fastSine (x1)) << x1;
+    }
+}

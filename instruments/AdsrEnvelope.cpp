@@ -101,7 +101,9 @@ void AdsrEnvelope::recalculate() noexcept
                                 : 0.0;
 }
 
-double AdsrEnvelope::nextSample() noexcept
+// One step on the caller's copies of the stage and level: a run keeps them in
+// registers instead of in the envelope.
+[[gnu::always_inline]] inline double AdsrEnvelope::advance (int& stage, double& level) const noexcept
 {
     const bool analog = analogAmount > 0.0f;
     switch (stage)
@@ -186,4 +188,32 @@ double AdsrEnvelope::nextSample() noexcept
             break;
     }
     return level;
+}
+
+double AdsrEnvelope::nextSample() noexcept { return advance (stage, level); }
+
+void AdsrEnvelope::nextSamples (double* out, int count) noexcept
+{
+    int st = stage;
+    double lv = level;
+    for (int i = 0; i < count; ++i)
+        out[i] = advance (st, lv);
+    stage = st;
+    level = lv;
+}
+
+int AdsrEnvelope::nextSamplesUntilIdle (double* out, int count) noexcept
+{
+    int st = stage;
+    double lv = level;
+    int made = 0;
+    while (made < count)
+    {
+        out[made++] = advance (st, lv);
+        if (st == idle)
+            break;
+    }
+    stage = st;
+    level = lv;
+    return made;
 }

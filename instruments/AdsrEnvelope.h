@@ -38,6 +38,11 @@ public:
     }
 
     double nextSample() noexcept;
+    // The next `count` levels, as that many calls of nextSample give them.
+    void nextSamples (double* out, int count) noexcept;
+    // As nextSamples, but stops after the call that leaves the envelope idle;
+    // returns how many levels were written.
+    int nextSamplesUntilIdle (double* out, int count) noexcept;
     void recalculate() noexcept;
 
     int getStage() const noexcept { return stage; }
@@ -51,6 +56,8 @@ public:
     float getVariation (int k) const noexcept { return k >= 1 && k <= 7 ? r[k - 1] : 0.0f; }
 
 private:
+    double advance (int& stage, double& level) const noexcept;
+
     double sampleRate = 44100.0;
     int stage = idle;
     double level = 0.0;

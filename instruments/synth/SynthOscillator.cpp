@@ -471,26 +471,218 @@ int SynthOscillator::lfsrClockMultiple (float shape) noexcept
 
 double SynthOscillator::nextSample() noexcept { return sample(); }
 
+// One run of SINE, TRI, SAW or SQUARE with the running state held in locals:
+// the arithmetic of sample() and waveformSample() step by step, so the values
+// are the same to the bit. Each sample is a step of the running state (shape
+// slew, drift, phases), then its shape and colour. TRI under vintage takes
+// two samples per turn, so that their two sines are made side by side.
+// Needs a sounding oscillator (increment and amplitude not zero), which a run
+// cannot change.
+template <int wave, bool withVintage>
+void SynthOscillator::analogueRun (double* out, int count) noexcept
+{
+    using namespace SynthWaveforms;
+    double ph = phase, subA = subPhaseA, subB = subPhaseB, half = halfPhase, inc = increment;
+    int cycles = cycleCount;
+    float sh = shape;
+    bool shReady = shapeValid;
+    const float target = shapeTarget;
+    const float maxStep = (float)(0.9f / (0.02 * sampleRate));
+    const double vc = vintageCurve;
+    const double toneScale = 1.0 + 0.08 * vintageCurve * tolerance[3];
+    double low = colourLowpass;
+    bool lowReady = colourValid;
+    const double lowCoefficient = colourCoefficient;
+    const double amp = amplitude;
+    const bool negate = invert;
+    // pulseWidth()'s wander, which moves only at a drift tick.
+    float wander = (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve;
+    const auto vintageSat = [vc] (double x) { return x + 0.55 * vc * (softClip (x) - x); };
+
+    // What a sample's shape needs of the running state.
+    struct Step
+    {
+        double phase, dt;
+        float shape;
+    };
+    const auto advance = [&]() -> Step
+    {
+        if (!shReady)
+        {
+            sh = target;
+            shReady = true;
+        }
+        else if (!(sh < 0.0f || sh == target))
+        {
+            const float d = target - sh;
+            sh = sh + (d > maxStep ? maxStep : (d < -maxStep ? -maxStep : d));
+        }
+        else
+            sh = target;
+
+        if (withVintage && --driftTickCountdown <= 0)
+        {
+            driftTickCountdown = 32;
+            if (--driftTargetCountdown <= 0)
+            {
+                driftTarget = driftRandom.nextBipolar();
+                const float next = driftRandom.nextBipolar();
+                driftTargetCountdown = std::max (1, (int)std::floor ((std::abs (next) * 0.7 + 0.55) * sampleRate / 32.0));
+            }
+            const float previous = drift;
+            drift += (float)driftSmoothing * (driftTarget - drift);
+            inc *= 1.0 + 6.0 * vintageSquared * (drift - previous) * 0.69314718055994530942 / 1200.0;
+            wander = (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve;
+        }
+
+        float width = sh;
+        if (withVintage)
+        {
+            const float w = sh + wander;
+            width = w < 0.05f ? 0.05f : (w > 0.95f ? 0.95f : w);
+        }
+        const Step step {ph, inc * inverseTwoPi, wave == square ? width : sh};
+
+        const double w = wave == square ? (double)width : (double)sh;
+        ph += inc;
+        if (ph >= twoPi)
+        {
+            ph -= twoPi;
+            cycles = (cycles + 1) % 60;
+        }
+        subA += inc * (1.0 - 0.04 * w);
+        subB += inc * (1.0 + 0.04 * w);
+        half += inc * 0.5;
+        if (subA >= twoPi)
+            subA -= twoPi;
+        if (subB >= twoPi)
+            subB -= twoPi;
+        if (half >= twoPi)
+            half -= twoPi;
+        return step;
+    };
+
+    // The shape at a step, then tone, colour and level; `doubleSine` is
+    // fastSine (2 · phase), needed by TRI under vintage only.
+    const auto finish = [&] (const Step& step, double doubleSine) -> double
+    {
+        const double p = step.phase * inverseTwoPi;
+        const double dt = step.dt;
+        const float s = step.shape;
+        double y;
+        if constexpr (wave == sine)
+        {
+            const double angle = s != 0.5f ? twoPi * warp (p, 0.5 + (s - 0.5) * 7.0 / 9.0) : step.phase;
+            y = fastSine (angle);
+            if (withVintage)
+            {
+                const double h = (0.05 * tolerance[2] + 0.16) * vc;
+                y += h * fastSine (2.0 * angle) + 0.35 * h * fastSine (3.0 * angle);
+                y = vintageSat (y);
+            }
+        }
+        else if constexpr (wave == tri)
+        {
+            const double e = 0.5 + (s - 0.5) * 7.0 / 9.0;
+            y = p < e ? 1.0 - 2.0 * p / e : 2.0 * (p - e) / (1.0 - e) - 1.0;
+            if (withVintage)
+                y = vintageSat (y + (0.035 * tolerance[2] + 0.14) * vc * doubleSine);
+        }
+        else if constexpr (wave == saw)
+        {
+            y = 2.0 * warp (p, s) - 1.0 - polyBlep (p, dt);
+            if (withVintage)
+                y = vintageSat (y + 2.0 * (0.08 * tolerance[2] + 0.26) * vc * p * (1.0 - p));
+        }
+        else
+        {
+            const double w = s;
+            y = (p < w ? 1.0 : -1.0) + polyBlep (p, dt) - polyBlep (frac (p - w), dt);
+            if (withVintage)
+            {
+                const double t2 = tolerance[2];
+                const double g = (t2 < 0.0 ? -1.0 : 1.0) * (0.03 * std::abs (t2) + 0.075) * vc;
+                const double in = y >= 0.0 ? (1.0 + g) * y : (1.0 - g) * y;
+                // Between its edges a square holds one of two values: their saturation is kept.
+                auto& held = squareSaturation[in >= 0.0 ? 0 : 1];
+                if (in != held.in || vc != held.vintageCurve)
+                    held = {in, vintageSat (in), vc};
+                y = held.out;
+            }
+        }
+
+        if (withVintage)
+        {
+            y *= toneScale;
+            if (lowReady)
+            {
+                low += (y - low) * lowCoefficient;
+                y += (low - y) * vc;
+            }
+            else
+            {
+                low = y;
+                lowReady = true;
+            }
+        }
+        else
+            lowReady = false;
+        const double value = amp * y;
+        return negate ? -value : value;
+    };
+
+    constexpr bool pairedSines = wave == tri && withVintage;
+    int i = 0;
+    if constexpr (pairedSines)
+        for (; i + 1 < count; i += 2)
+        {
+            const Step first = advance();
+            const Step second = advance();
+            double sineFirst, sineSecond;
+            fastSinePair (2.0 * first.phase, 2.0 * second.phase, sineFirst, sineSecond);
+            out[i] = finish (first, sineFirst);
+            out[i + 1] = finish (second, sineSecond);
+        }
+    for (; i < count; ++i)
+    {
+        const Step step = advance();
+        out[i] = finish (step, pairedSines ? fastSine (2.0 * step.phase) : 0.0);
+    }
+
+    phase = ph;
+    subPhaseA = subA;
+    subPhaseB = subB;
+    halfPhase = half;
+    increment = inc;
+    cycleCount = cycles;
+    shape = sh;
+    shapeValid = shReady;
+    colourLowpass = low;
+    colourValid = lowReady;
+}
+
 void SynthOscillator::nextSamples (double* out, int count) noexcept
 {
-    // One waveform for the whole run: the state stays in registers, no call per sample.
-    switch (waveform)
+    if (increment != 0.0 && amplitude != 0.0f)
     {
-        case SynthWaveforms::saw:
-            for (int i = 0; i < count; ++i)
-                out[i] = sample();
-            break;
-        case SynthWaveforms::square:
-            for (int i = 0; i < count; ++i)
-                out[i] = sample();
-            break;
-        case SynthWaveforms::tri:
-            for (int i = 0; i < count; ++i)
-                out[i] = sample();
-            break;
-        default:
-            for (int i = 0; i < count; ++i)
-                out[i] = sample();
-            break;
+        const bool withVintage = vintage > 0.0f;
+        switch (waveform)
+        {
+            case SynthWaveforms::sine:
+                withVintage ? analogueRun<SynthWaveforms::sine, true> (out, count) : analogueRun<SynthWaveforms::sine, false> (out, count);
+                return;
+            case SynthWaveforms::tri:
+                withVintage ? analogueRun<SynthWaveforms::tri, true> (out, count) : analogueRun<SynthWaveforms::tri, false> (out, count);
+                return;
+            case SynthWaveforms::saw:
+                withVintage ? analogueRun<SynthWaveforms::saw, true> (out, count) : analogueRun<SynthWaveforms::saw, false> (out, count);
+                return;
+            case SynthWaveforms::square:
+                withVintage ? analogueRun<SynthWaveforms::square, true> (out, count) : analogueRun<SynthWaveforms::square, false> (out, count);
+                return;
+            default: break;
+        }
     }
+    for (int i = 0; i < count; ++i)
+        out[i] = sample();
 }

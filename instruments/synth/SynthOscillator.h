@@ -56,6 +56,8 @@ public:
 private:
     double sample() noexcept;
     double waveformSample() noexcept;
+    template <int wave, bool withVintage>
+    void analogueRun (double* out, int count) noexcept;
     float pulseWidth() const noexcept
     {
         if (vintage > 0.0f)

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 // The small shared functions of the synth's waveform kernels.
 namespace SynthOscillatorMath
 {
@@ -34,6 +38,39 @@ inline double fastSine (double x) noexcept
     q = q * r2 + 8.3333333333333333e-03;
     q = q * r2 - 1.6666666666666667e-01;
     return r + r * r2 * q;
+}
+
+// fastSine of two arguments at once, each the same to the bit as fastSine's,
+// for |x| below 1e9 (the turn count is taken in 32 bits).
+inline void fastSinePair (double x0, double x1, double& y0, double& y1) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const auto constant = [] (double v) { return _mm_set1_pd (v); };
+    const auto select = [] (__m128d mask, __m128d a, __m128d b) { return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b)); };
+    const __m128d x = _mm_set_pd (x1, x0);
+    const __m128d t = _mm_mul_pd (x, constant (inverseTwoPi));
+    const __m128d rounding = select (_mm_cmpge_pd (t, _mm_setzero_pd()), constant (0.5), constant (-0.5));
+    const __m128d turns = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (_mm_add_pd (t, rounding)));
+    __m128d r = _mm_sub_pd (x, _mm_mul_pd (turns, constant (twoPi)));
+    const __m128d above = _mm_cmpgt_pd (r, constant (0.5 * pi));
+    const __m128d below = _mm_cmplt_pd (r, constant (-0.5 * pi));
+    r = select (above, _mm_sub_pd (constant (pi), r), select (below, _mm_sub_pd (constant (-pi), r), r));
+    const __m128d r2 = _mm_mul_pd (r, r);
+    __m128d q = constant (2.8114572543455208e-15);
+    q = _mm_sub_pd (_mm_mul_pd (q, r2), constant (7.6471637318198164e-13));
+    q = _mm_add_pd (_mm_mul_pd (q, r2), constant (1.6059043836821613e-10));
+    q = _mm_sub_pd (_mm_mul_pd (q, r2), constant (2.5052108385441720e-08));
+    q = _mm_add_pd (_mm_mul_pd (q, r2), constant (2.7557319223985893e-06));
+    q = _mm_sub_pd (_mm_mul_pd (q, r2), constant (1.9841269841269841e-04));
+    q = _mm_add_pd (_mm_mul_pd (q, r2), constant (8.3333333333333333e-03));
+    q = _mm_sub_pd (_mm_mul_pd (q, r2), constant (1.6666666666666667e-01));
+    const __m128d y = _mm_add_pd (r, _mm_mul_pd (_mm_mul_pd (r, r2), q));
+    y0 = _mm_cvtsd_f64 (y);
+    y1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (y, y));
+#else
+    y0 = fastSine (x0);
+    y1 = fastSine (x1);
+#endif
 }
 
 inline double frac (double x) noexcept { return x - std::floor (x); }

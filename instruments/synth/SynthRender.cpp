@@ -588,23 +588,17 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunk)
     {
         const int count = std::min (chunk, numSamples - chunkStart);
-        int end = count;
-        bool ended = false;
+        // Both envelopes step once per sample up to the one that ends the voice.
+        const int steps = v.ampEnv.nextSamplesUntilIdle (ampAt, count);
+        v.filterEnv.nextSamples (filterAt, steps);
+        const bool ended = v.ampEnv.isIdle();
+        const int end = ended ? steps - 1 : count;
+        if (ended)
+            v.note = -1;
         bool allAudible = true;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < end; ++i)
         {
-            const double a = v.ampEnv.nextSample();
-            const double f = v.filterEnv.nextSample();
-            if (v.ampEnv.isIdle())
-            {
-                v.note = -1;
-                end = i;
-                ended = true;
-                break;
-            }
-            ampAt[i] = a;
-            filterAt[i] = f;
-            audible[i] = !(a < 0.0001);
+            audible[i] = !(ampAt[i] < 0.0001);
             allAudible = allAudible && audible[i];
         }
         if (allAudible && !block.morphActive)
@@ -698,6 +692,11 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
                 }
         }
 
+        // The filter and DC-blocker states stay in locals for the chunk: kept in
+        // the voice, each sample's chain would wait on its own stores.
+        SynthVoice::ChannelState stateL = v.left, stateR = v.right;
+        double smoothedCutoff = v.smoothedCutoff;
+        bool smoothedCutoffValid = v.smoothedCutoffValid;
         for (int i = 0; i < end; ++i)
         {
             if (!audible[i])
@@ -730,14 +729,14 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
                     double u = targetCutoff;
                     if (vintage > 0.0f)
                     {
-                        if (v.smoothedCutoffValid)
-                            v.smoothedCutoff += (u - v.smoothedCutoff) * smoothing;
+                        if (smoothedCutoffValid)
+                            smoothedCutoff += (u - smoothedCutoff) * smoothing;
                         else
                         {
-                            v.smoothedCutoff = u;
-                            v.smoothedCutoffValid = true;
+                            smoothedCutoff = u;
+                            smoothedCutoffValid = true;
                         }
-                        u = std::clamp (v.smoothedCutoff, 20.0, block.maximumCutoff);
+                        u = std::clamp (smoothedCutoff, 20.0, block.maximumCutoff);
                     }
                     // Under vintage the smoother settles: an unchanged cutoff keeps its coefficients.
                     if (first || u != lastCutoff)
@@ -755,23 +754,23 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
                     a3 = g * a2;
                     }
                 }
-                left = filterChannel (v.left, left);
+                left = filterChannel (stateL, left);
                 if (stereo)
-                    right = filterChannel (v.right, right);
+                    right = filterChannel (stateR, right);
                 if (vintage > 0.0f)
                 {
-                    v.left.ic1 = saturate (v.left.ic1);
-                    v.left.ic2 = saturate (v.left.ic2);
+                    stateL.ic1 = saturate (stateL.ic1);
+                    stateL.ic2 = saturate (stateL.ic2);
                     if (stereo)
                     {
-                        v.right.ic1 = saturate (v.right.ic1);
-                        v.right.ic2 = saturate (v.right.ic2);
+                        stateR.ic1 = saturate (stateR.ic1);
+                        stateR.ic2 = saturate (stateR.ic2);
                     }
-                    const bool broken = !std::isfinite (v.left.ic1) || !std::isfinite (v.left.ic2)
-                                        || (stereo && (!std::isfinite (v.right.ic1) || !std::isfinite (v.right.ic2)));
+                    const bool broken = !std::isfinite (stateL.ic1) || !std::isfinite (stateL.ic2)
+                                        || (stereo && (!std::isfinite (stateR.ic1) || !std::isfinite (stateR.ic2)));
                     if (broken)
                     {
-                        v.left.ic1 = v.left.ic2 = v.right.ic1 = v.right.ic2 = 0.0;
+                        stateL.ic1 = stateL.ic2 = stateR.ic1 = stateR.ic2 = 0.0;
                         left = right = 0.0;
                     }
                     left *= outputScale;
@@ -780,10 +779,10 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
             }
 
             const double gain = gainRamp[(size_t)rs] * v.velocity * a;
-            const auto outL = (float)dcBlock (v.left, gain * left);
+            const auto outL = (float)dcBlock (stateL, gain * left);
             if (stereo)
             {
-                const auto outR = (float)dcBlock (v.right, gain * right);
+                const auto outR = (float)dcBlock (stateR, gain * right);
                 out[0][s] += outL;
                 out[1][s] += outR;
                 for (int c = 2; c < channels; ++c)
@@ -793,6 +792,10 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
                 for (int c = 0; c < channels; ++c)
                     out[c][s] += outL;
         }
+        v.left = stateL;
+        v.right = stateR;
+        v.smoothedCutoff = smoothedCutoff;
+        v.smoothedCutoffValid = smoothedCutoffValid;
         if (ended)
             return;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -150,4 +151,56 @@ TEST (AdsrEnvelopeTest, AnalogueAmountZeroIgnoresVariations)
     seeded.noteOn();
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ (plain.nextSample(), seeded.nextSample());
+}
+
+// Runs of levels from one call are the levels one call each gives, through
+// every stage, for each curve, with and without the analogue variations and a
+// sustain glide; the run that stops at idle stops right after the idle call.
+TEST (AdsrEnvelopeTest, RunsOfLevelsEqualLevelByLevel)
+{
+    for (int curve : {0, 1, 2})
+        for (float analogue : {0.0f, 0.7f})
+            for (float glide : {0.0f, 0.01f})
+            {
+                AdsrEnvelope single, runs;
+                for (auto* e : {&single, &runs})
+                {
+                    e->setSampleRate (48000.0);
+                    e->seedVariation (1234 + curve);
+                    e->setCurve (curve);
+                    e->setAnalogAmount (analogue);
+                    e->setSustainGlide (glide);
+                    e->setParameters (0.004f, 0.01f, 0.5f, 0.003f);
+                    e->noteOn();
+                }
+                std::vector<double> one, many;
+                const auto step = [&] (int length, bool untilIdle)
+                {
+                    many.resize (one.size() + (size_t)length + 1, -1.0);
+                    double* into = many.data() + one.size();
+                    const int made = untilIdle ? runs.nextSamplesUntilIdle (into, length) : (runs.nextSamples (into, length), length);
+                    int expected = 0;
+                    while (expected < length)
+                    {
+                        one.push_back (single.nextSample());
+                        ++expected;
+                        if (untilIdle && single.isIdle())
+                            break;
+                    }
+                    many.resize (one.size());
+                    ASSERT_EQ (made, expected) << "curve " << curve << " analogue " << analogue << " glide " << glide;
+                    ASSERT_EQ (runs.getStage(), single.getStage());
+                };
+                for (int length : {1, 64, 7, 200, 0, 300})
+                    step (length, length == 64);
+                single.noteOff();
+                runs.noteOff();
+                for (int i = 0; i < 200 && !single.isIdle(); ++i)
+                    step (64, true);
+                ASSERT_TRUE (single.isIdle()) << "the release ends within the table";
+                step (64, true);
+                step (5, false);
+                for (size_t i = 0; i < one.size(); ++i)
+                    ASSERT_EQ (one[i], many[i]) << "curve " << curve << " analogue " << analogue << " glide " << glide << " level " << i;
+            }
 }

@@ -33,14 +33,21 @@ std::vector<float> picked (const juce::AudioBuffer<float>& b)
     return values;
 }
 
-void compareSamples (const juce::String& name, const std::vector<float>& values)
+// A stored value matches within `absolute` plus `relative` times its size.
+struct Tolerance
+{
+    float absolute = 2e-5f, relative = 1e-4f;
+    int decimals = 7;
+};
+
+void compareSamples (const juce::String& name, const std::vector<float>& values, Tolerance within = {})
 {
     const auto file = goldenFile (name);
     if (juce::SystemStats::getEnvironmentVariable ("VIRODAD_UPDATE_GOLDENS", {}) == "1")
     {
         juce::String text;
         for (auto v : values)
-            text << juce::String (v, 7) << "\n";
+            text << juce::String (v, within.decimals) << "\n";
         file.replaceWithText (text);
         return;
     }
@@ -51,7 +58,7 @@ void compareSamples (const juce::String& name, const std::vector<float>& values)
     for (int i = 0; i < lines.size() && mismatches < 10; ++i)
     {
         const float expected = lines[i].getFloatValue();
-        if (std::abs (values[(size_t)i] - expected) > 2e-5f + 1e-4f * std::abs (expected))
+        if (std::abs (values[(size_t)i] - expected) > within.absolute + within.relative * std::abs (expected))
         {
             ADD_FAILURE() << name << " value " << i << ": " << values[(size_t)i] << " instead of " << expected;
             ++mismatches;
@@ -87,6 +94,41 @@ TEST (SynthSampleGolden, BenchmarkPatchAndUnisonGlidePatchRenderAsStored)
                     picked (renderPatch (
                         R"({"oscillators":[{"waveform":1,"volume":0.7},{"waveform":17,"volume":0.5,"pwm":0.3},{"waveform":24,"volume":0.4,"pwm":0.6}],"vintage":0.4,"filterDrive":0.3,"filterResonance":0.5,"filterEnvAmount":0.4,"unisonVoices":3,"unisonSpread":18,"stereoWidth":0.5,"portamentoTime":0.05})",
                         phrase, 12288)));
+}
+
+// Every path of the voice loop against a render stored at nine decimals, within
+// 1e-6 (-120 dB of full scale): plain and vintage shapes, each filter type,
+// drive on and off, the filter switched off, stereo unison, morph and notes
+// that end inside a block.
+TEST (SynthSampleGolden, VoiceLoopPathsRenderWithin120dBOfTheStoredRender)
+{
+    std::vector<EngineEvent> chord;
+    for (int n = 0; n < 8; ++n)
+        chord.push_back ({53 * n, noteOnAt (41 + 5 * n, 60 + 8 * n)});
+    chord.push_back ({5000, controllerAt (1, 90)});
+    chord.push_back ({6100, noteOffAt (46)});
+    chord.push_back ({8300, noteOffAt (61)});
+    chord.push_back ({9100, juce::MidiMessage::pitchWheel (1, 10000)});
+    chord.push_back ({10000, noteOffAt (71)});
+    const char* patches[] = {
+        R"({"oscillators":[{"waveform":1,"volume":0.6},{"waveform":0,"volume":0.5},{"waveform":9,"volume":0.5}],"sustain":1,"vintage":0.5,"filterDrive":0.4,"filterResonance":0.4,"filterCutoff":3000,"release":0.02})",
+        R"({"oscillators":[{"waveform":1,"volume":0.6},{"waveform":0,"volume":0.5,"pwm":0.3},{"waveform":9,"volume":0.5,"pwm":0.7}],"sustain":0.6,"filterDrive":0.4,"filterResonance":0.7,"filterCutoff":1500,"filterEnvAmount":0.5,"release":0.01})",
+        R"({"oscillators":[{"waveform":8,"volume":0.7,"pwm":0.4},{"waveform":9,"volume":0.5},{"waveform":0,"volume":0.4,"pwm":0.2}],"vintage":0.8,"filterType":1,"filterResonance":0.6,"filterCutoff":2000,"unisonVoices":3,"unisonSpread":20,"stereoWidth":0.6,"release":0.03})",
+        R"({"oscillators":[{"waveform":1,"volume":0.6},{"waveform":8,"volume":0.5},{"waveform":0,"volume":0.5}],"vintage":0.3,"filterType":2,"filterDrive":0.2,"filterCutoff":400,"filterKeyTrack":0.5,"release":0.02})",
+        R"({"oscillators":[{"waveform":9,"volume":0.6},{"waveform":1,"volume":0.5},{"waveform":8,"volume":0.5}],"vintage":0.6,"filterType":3,"filterCutoff":900,"filterResonance":0.3,"filterEnvAmount":-0.4,"release":0.02})",
+        R"({"oscillators":[{"waveform":0,"volume":0.6,"pwm":0.35},{"waveform":1,"volume":0.5},{"waveform":9,"volume":0.5}],"vintage":0.7,"filterBypass":true,"release":0.02})",
+        R"({"oscillators":[{"waveform":1,"volume":0.6},{"waveform":8,"volume":0.5},{"waveform":0,"volume":0.5}],"vintage":0.4,"oscMorphOn":1,"oscMorph":0.4,"filterCutoff":5000,"filterDrive":0.5,"release":0.02})",
+    };
+    int index = 0;
+    for (const char* patch : patches)
+    {
+        const auto out = renderPatch (patch, chord, 12288);
+        std::vector<float> values;
+        for (int c = 0; c < out.getNumChannels(); ++c)
+            for (int i = index; i < out.getNumSamples(); i += 9)
+                values.push_back (out.getSample (c, i));
+        compareSamples ("synth_samples_paths_" + juce::String (index++), values, {1e-6f, 0.0f, 9});
+    }
 }
 
 TEST (SynthSampleGolden, AdditiveShapesRenderAsStored)
@@ -146,4 +188,18 @@ TEST (SynthOscillatorMath, SineFollowsTheLibraryOverTheKernelsRange)
     }
     EXPECT_LT (worst, 1e-11);
     EXPECT_EQ (SynthOscillatorMath::fastSine (0.0), 0.0);
+}
+
+// The two-at-once sine is the one-at-a-time sine to the bit, in every fold and
+// on both sides of zero.
+TEST (SynthOscillatorMath, PairedSinesEqualSingleSines)
+{
+    for (int i = -100000; i <= 100000; ++i)
+    {
+        const double x0 = i * 1.0e-4 * 6.6, x1 = -x0 * 0.37 + 1.0e-3;
+        double y0 = 0.0, y1 = 0.0;
+        SynthOscillatorMath::fastSinePair (x0, x1, y0, y1);
+        ASSERT_EQ (y0, SynthOscillatorMath::fastSine (x0)) << x0;
+        ASSERT_EQ (y1, SynthOscillatorMath::fastSine (x1)) << x1;
+    }
 }

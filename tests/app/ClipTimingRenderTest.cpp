@@ -16,8 +16,9 @@
 #include <vector>
 
 // Sample clips placed between two samples, loops whose repeats end inside a
-// block and a clip's stored edits, in projects written by hand (track and clip ids nothing like the
-// program's own), loaded and rendered the way the headless render does it.
+// block and a clip's stored edits, in projects written by hand (track and
+// clip ids nothing like the program's own), loaded and rendered the way the
+// headless render does it.
 namespace
 {
 using Virodad::HeadlessRender::EngineSet;

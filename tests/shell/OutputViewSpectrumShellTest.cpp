@@ -24,6 +24,13 @@ using VirodadTest::pumpMessagesUntil;
 class OutputViewSpectrum : public VirodadTest::ProjectWindowFixture
 {
 protected:
+    // A test may change the theme's accents; the next one starts from the built-in palette.
+    void TearDown() override
+    {
+        VirodadTest::ProjectWindowFixture::TearDown();
+        ThemePalette::resetToDefaultsForTesting();
+    }
+
     juce::TemporaryFile sampleName{".wav"};
     juce::File sample = sampleName.getFile();
 
@@ -146,6 +153,11 @@ TEST_F (OutputViewSpectrum, TheScopeModeTriggersOnBothChannelsOfWhatPlays)
     const int start = scope->findTrigger();
     EXPECT_LE (scope->sampleAt (0, start - 1), 0.0f);
     EXPECT_GT (scope->sampleAt (0, start), 0.0f) << "the trace does not start on a rising edge";
+
+    // An accent colour the user picks reaches the trace at the next tick.
+    shell->setThemeColour (0, juce::Colour (0xffaa3300));
+    pumpMessagesUntil ([&] { return scope->getTraceColour (1) == juce::Colour (0xffaa3300).withAlpha (0.9f); }, 2000);
+    EXPECT_EQ (scope->getTraceColour (1), juce::Colour (0xffaa3300).withAlpha (0.9f)) << "the trace kept the old theme";
 
     if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
     {

@@ -3,15 +3,32 @@
 
 #include "shell/AppShell.h"
 #include "shell/MidiController.h"
+#include "shell/OutputScopeView.h"
 
 void AppShell::wireToolbarIndicators()
 {
-    outputFeed.read = [this] (int64_t& position, float* left, float* right, int capacity)
-    { return engine.readOutputTap (position, left, right, capacity); };
-    outputFeed.sampleRate = [this] { return engine.getEngineSampleRate(); };
     auto& view = *toolbar.outputVisualizer;
+    // Every frame read for the view also goes to its scope's FIFO; the scope
+    // drains it on the same tick, in its own mode only.
+    auto* scope = dynamic_cast<OutputScopeView*> (view.getScopeView());
+    outputFeed.read = [this, scope] (int64_t& position, float* left, float* right, int capacity)
+    {
+        const int n = engine.readOutputTap (position, left, right, capacity);
+        if (scope != nullptr && n > 0)
+            scope->push (left, right, n);
+        return n;
+    };
+    outputFeed.sampleRate = [this] { return engine.getEngineSampleRate(); };
     view.sampleRateProvider = outputFeed.sampleRate;
-    view.onAnalysisTick = [this] (OutputVisualizer& v) { outputFeed.tick (v); };
+    view.onAnalysisTick = [this, scope] (OutputVisualizer& v)
+    {
+        outputFeed.tick (v);
+        if (scope == nullptr)
+            return;
+        scope->applyThemeColours();
+        if (v.getMode() == OutputVisualizer::scopeMode)
+            scope->step();
+    };
     toolbar.playbackTime->setFontChoice (values.playbackTimeFont);
     // The clock's digits follow the transport on every frame while shown; a
     // position that did not move repaints nothing.

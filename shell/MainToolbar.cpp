@@ -1,6 +1,7 @@
 #include "shell/MainToolbar.h"
 
 #include "browser/ResourceImages.h"
+#include "shell/OutputScopeView.h"
 #include "shell/ShellLayout.h"
 #include "shell/ToolbarText.h"
 #include "theme/ThemePalette.h"
@@ -67,7 +68,7 @@ void ToolbarImageButton::paintButton (juce::Graphics& g, bool highlighted, bool 
 MainToolbar::MainToolbar()
     : midiActivity (std::make_unique<MidiActivityLeds>()),
       playbackTime (std::make_unique<PlaybackTimeDisplay>()),
-      outputVisualizer (std::make_unique<OutputVisualizer>()),
+      outputVisualizer (std::make_unique<OutputVisualizer> (std::make_unique<OutputScopeView>())),
       newsButton (std::make_unique<NewsHeadlineButton>())
 {
 }

@@ -278,6 +278,8 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                     changed = active && nodeOf (*now) != entry.node;
                 else if (nodeOf (*now) == entry.node)
                 {
+                    // The read-out goes quiet now; the processor is reset by the next block.
+                    now->clearActivity();
                     now->resetRequested.store (true);
                     changed = true;
                 }

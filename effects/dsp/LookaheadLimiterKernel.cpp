@@ -176,9 +176,11 @@ void LookaheadLimiterKernel::process (juce::AudioBuffer<float>& buffer) noexcept
     if (lookahead == 0)
         return;
 
+    // A channel that left and comes back starts from silence, not from the
+    // tail it had when it left.
     for (int c = channelsSeen; c < channels; ++c)
         std::fill_n (delayLines.begin() + c * lineCapacity, lineCapacity, 0.0f);
-    channelsSeen = std::max (channelsSeen, channels);
+    channelsSeen = channels;
 
     const float g = std::max (ceiling, 1e-4f);
     const bool detectTrue = truePeak && n <= maxBlock;

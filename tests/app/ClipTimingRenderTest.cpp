@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-// Sample clips placed between two samples and loops whose repeats end inside
-// a block, in projects written by hand (track and clip ids nothing like the
-// program's own), loaded and rendered the way the headless render does it.
+// Sample clips placed between two samples, loops whose repeats end inside a
+// block and a clip's stored edits, in projects written by hand (track and
+// clip ids nothing like the program's own), loaded and rendered the way the
+// headless render does it.
 namespace
 {
 using Virodad::HeadlessRender::EngineSet;
@@ -257,6 +259,55 @@ TEST_F (ClipTimingRender, EveryRepeatStartsAndEndsAtItsExactTime)
                 ASSERT_NEAR (rendered.getSample (0, n), gain * expected.getSample (0, n), 2.0e-6f)
                     << "sample " << n << ", " << (n - start) / loop << " loops after the start";
         }
+    }
+}
+
+// A clip's stored edits play as edited: a cut of its first half second, a
+// -6.02 dB scale over the next second of what is left, a fade-in over the
+// first quarter second, then the whole clip reversed; sample n of the render
+// is sample n of that buffer (times the track's gain), in any block.
+TEST_F (ClipTimingRender, AClipsStoredEditsPlayInTheirOrderThenTheReverse)
+{
+    const auto& s = samples[0];
+    auto text = projectJson ({{8, {{29, s.file, s.rate, 0.0, 4.8, 0.0, 0.0, 0.0, 0.0}}}});
+    const juce::String plainEnd = R"("sampleRate": 44100.0})";
+    ASSERT_TRUE (text.contains (plainEnd));
+    text = text.replace (plainEnd, R"("sampleRate": 44100.0, "sampleReverse": true, "sampleEditOpsData": [
+        {"type": "cut", "startSec": 0.5, "endSec": 0.0},
+        {"type": "scale", "startSec": 1.0, "endSec": 2.0, "value": -6.0206},
+        {"type": "fadeIn", "startSec": 0.0, "endSec": 0.25}]})");
+    project.replaceWithText (text);
+
+    // The edits, one after another, on the source.
+    const int cut = 22050, n = s.audio.getNumSamples() - cut;
+    std::vector<float> work ((size_t)n);
+    for (int i = 0; i < n; ++i)
+        work[(size_t)i] = s.audio.getSample (0, cut + i);
+    const float half = std::pow (10.0f, -6.0206f * 0.05f);
+    for (int i = 44100; i < 88200; ++i)
+        work[(size_t)i] *= half;
+    for (int i = 0; i < 11025; ++i)
+        work[(size_t)i] *= (float)i / 11025.0f;
+    std::reverse (work.begin(), work.end());
+
+    const int frames = (int)(5.0 * samplesPerBeat);
+    const int sounding = (int)(4.8 * samplesPerBeat);
+    for (const int block : {128, 2048})
+    {
+        SCOPED_TRACE (block);
+        const auto rendered = renderInBlocks (project, block, frames);
+        double cross = 0.0, energy = 0.0;
+        for (int i = 0; i < sounding; ++i)
+        {
+            cross += (double)rendered.getSample (0, i) * work[(size_t)i];
+            energy += (double)work[(size_t)i] * work[(size_t)i];
+        }
+        ASSERT_GT (energy, 1.0);
+        const float gain = (float)(cross / energy);
+        ASSERT_GT (gain, 0.3f);
+        for (int i = 0; i < sounding - 1; ++i)
+            ASSERT_NEAR (rendered.getSample (0, i), gain * work[(size_t)i], 2.0e-6f) << "sample " << i;
+        EXPECT_EQ (rendered.getMagnitude (0, sounding + 1, frames - sounding - 1), 0.0f) << "the clip ends at its length";
     }
 }
 

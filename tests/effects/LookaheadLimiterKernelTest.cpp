@@ -113,6 +113,28 @@ TEST (LookaheadLimiterKernel, ChannelsPastTwelvePassUntouchedAndUndelayed)
     EXPECT_EQ (b.getSample (11, 100), in.getSample (11, 28));
 }
 
+// A channel that drops out for a block and comes back must not replay the
+// delayed audio it held when it left.
+TEST (LookaheadLimiterKernel, AChannelThatComesBackStartsFromSilence)
+{
+    LookaheadLimiterKernel k;
+    k.prepare (48000.0, 256);
+    k.setCeilingDb (0.0f);
+    const int L = LookaheadLimiterKernel::lookaheadSamples (1.5f, 48000.0);
+    juce::AudioBuffer<float> stereo (2, 256);
+    EffectTest::fillSine (stereo, 700.0, 48000.0, 0.5f);
+    k.process (stereo);
+    juce::AudioBuffer<float> mono (1, 256);
+    EffectTest::fillSine (mono, 700.0, 48000.0, 0.5f);
+    k.process (mono);
+    juce::AudioBuffer<float> back (2, 256);
+    back.clear();
+    k.process (back);
+    for (int i = 0; i < L; ++i)
+        ASSERT_EQ (back.getSample (1, i), 0.0f) << "the returning channel replayed its old tail at " << i;
+    EXPECT_NE (back.getSample (0, L / 2), 0.0f) << "channel 0 keeps its delayed audio";
+}
+
 TEST (LookaheadLimiterKernel, CeilingAtMinus100dBClipsAtTheFloor)
 {
     LookaheadLimiterKernel k;

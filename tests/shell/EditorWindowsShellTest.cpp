@@ -35,8 +35,11 @@
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MappedControlHelpers.h"
 #include "rack/RackTabComponent.h"
+#include "fixtures/clap/TestClapProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 // The floating editor windows of hosted plug-ins in the running window with
 // the demo project: the project's test plug-ins and small stand-ins.
@@ -334,6 +337,31 @@ TEST_F (EditorWindowsFixture, TheTestClapShowsItsOwnEditorInItsWindow)
     EXPECT_TRUE (shown->getName().startsWith ("Track 2 FX 1: " + slot->hostedPlugin->getName())) << shown->getName();
     ASSERT_NE (shown->getContentComponent(), nullptr);
     EXPECT_GT (shown->getContentComponent()->getWidth(), 0);
+}
+
+// The plug-in closing its own GUI (its "closed" call to the host) closes the
+// window that shows it, as the window's close button would.
+TEST_F (EditorWindowsFixture, TheTestClapClosingItsGuiClosesItsEditorWindow)
+{
+    auto* slot = loadEffect (1, VIRODAD_TEST_CLAP);
+    ASSERT_NE (slot, nullptr);
+    const auto uid = slot->uid;
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_NE (effectWindow (1, uid), nullptr);
+
+    // The module the host loaded, mapped once more only to reach its probe.
+    void* module = dlopen (VIRODAD_TEST_CLAP, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (module, nullptr);
+    auto* probeOf = reinterpret_cast<TestClapProbe* (*)()> (dlsym (module, "virodad_test_clap_probe"));
+    ASSERT_NE (probeOf, nullptr);
+    const auto* host = probeOf()->guiHost;
+    ASSERT_NE (host, nullptr) << "the editor created no GUI";
+    const auto* gui = static_cast<const clap_host_gui_t*> (host->get_extension (host, Virodad::Clap::extGui));
+    ASSERT_NE (gui, nullptr);
+    gui->closed (host, true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return effectWindow (1, uid) == nullptr; }, 3000))
+        << "the editor window stayed open";
+    dlclose (module);
 }
 
 // The slot remembers a yes, so the plug-in is not asked again; a no is asked

@@ -296,5 +296,17 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
             EXPECT_EQ (button->getTooltip(), b.tip) << b.text;
         else
             ADD_FAILURE() << b.text;
+    // The 2D pan's path knob keeps its parameter's name and is labelled by what it does.
+    if (auto* roundness = findNamed<juce::Slider> (rack, "Roundness", false))
+    {
+        juce::StringArray labels;
+        for (auto* child : roundness->getParentComponent()->getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->isVisible()
+                                                              && l->getBounds().getCentreX() > roundness->getX()
+                                                              && l->getBounds().getCentreX() < roundness->getRight())
+                labels.add (l->getText());
+        EXPECT_TRUE (labels.contains ("Shape")) << labels.joinIntoString ("|");
+        EXPECT_FALSE (labels.contains ("Roundness")) << labels.joinIntoString ("|");
+    }
 }
 } // namespace

@@ -1,5 +1,8 @@
+#include "engine/HostAudioProcessor.h"
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
+#include "mixer/panel/MixerStripTexts.h"
+#include "widgets/GlyphButtons.h"
 #include "mixer/panel/MixerStripGlyphs.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
@@ -52,9 +55,10 @@ void drawBar (juce::Graphics& g, juce::Rectangle<int> r, float fraction, juce::C
     g.fillRect (r);
     g.setColour (fill.withAlpha (0.7f));
     g.fillRect (r.withWidth (juce::roundToInt (r.getWidth() * juce::jlimit (0.0f, 1.0f, fraction))));
-    g.setColour (pal().text.label);
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.setFont (juce::Font (9.0f));
-    g.drawText (text, r, juce::Justification::centred, true);
+    // Long readings (a delay with its compensation) squeeze before they lose characters.
+    g.drawFittedText (text, r.withTrimmedLeft (4).withTrimmedRight (4), juce::Justification::centredLeft, 1, 0.7f);
 }
 } // namespace
 
@@ -80,15 +84,21 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
         const auto add = addButtonBounds();
         if (list.empty())
         {
-            g.setColour (pal().text.muted);
-            g.setFont (juce::Font (12.0f));
-            g.drawText ("No buses", getLocalBounds().withTrimmedLeft (add.getRight() + 8), juce::Justification::centredLeft);
+            g.setColour (juce::Colour (0xff8f96a3));
+            g.setFont (juce::Font (15.0f));
+            g.drawText ("No buses", getLocalBounds().withTrimmedRight (44), juce::Justification::centred);
         }
-        g.setColour (pal().app.trackButtons.addBg);
-        g.fillRoundedRectangle (add.toFloat(), 4.0f);
-        g.setColour (pal().app.trackButtons.addText);
-        g.setFont (juce::Font (22.0f));
-        g.drawText ("+", add, juce::Justification::centred, false);
+        g.setColour (pal().menu.background);
+        g.fillRoundedRectangle (add.toFloat(), 3.0f);
+        g.setColour (pal().combo.outline);
+        g.drawRoundedRectangle (add.toFloat(), 3.0f, 1.0f);
+        // The plus glyph of the themed plus buttons, two bars about the centre.
+        const float arm = Virodad::plusArmLength (add.getWidth(), add.getHeight()), bar = juce::jmin (arm, 2.0f);
+        const juce::Point<float> centre{(float)add.getX() + std::round (add.getWidth() / 2.0f),
+                                        (float)add.getY() + std::round (add.getHeight() / 2.0f)};
+        g.setColour (juce::Colour (0xffcccccc));
+        g.fillRect (centre.x - arm / 2, centre.y - bar / 2, arm, bar);
+        g.fillRect (centre.x - bar / 2, centre.y - arm / 2, bar, arm);
     }
 }
 
@@ -154,7 +164,12 @@ void MixerPanel::Canvas::drawStripBody (juce::Graphics& g, juce::Rectangle<int> 
 
 const juce::Image& MixerPanel::Canvas::stripBody (int index, float scale)
 {
-    const auto generation = pal().generation;
+    // The delay readings come from the engine and the device, not the view model.
+    const auto latency = owner.getDeviceLatency ? owner.getDeviceLatency() : std::pair<int, int>{};
+    const auto rateBits = (juce::uint64)juce::roundToInt (owner.engine.getEngineSampleRate() * 16.0);
+    const auto generation = pal().generation
+                            ^ ((rateBits << 40) + ((juce::uint64)(juce::uint32)latency.first << 20)
+                               + (juce::uint64)(juce::uint32)latency.second + 0x9e3779b97f4a7c15ull);
     if (generation != bodiesGeneration || scale != bodiesScale)
     {
         bodies.assign (layouts.size(), {});
@@ -258,7 +273,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     {
         g.setColour (p.text.label);
         g.setFont (juce::Font (10.0f, juce::Font::bold));
-        g.drawText ("INSERTS", l.insertsHeader.withTrimmedLeft (4), juce::Justification::centredLeft, false);
+        g.drawText ("Inserts", l.insertsHeader.withTrimmedLeft (4), juce::Justification::centredLeft, false);
         drawButton (g, l.addInsert, "+", false, {}, {});
     }
     for (size_t k = 0; k < l.insertSlots.size(); ++k)
@@ -300,7 +315,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     {
         g.setColour (p.text.label);
         g.setFont (juce::Font (10.0f, juce::Font::bold));
-        g.drawText (c.isMaster ? "OUTPUT" : "SENDS", l.sendsArea.withHeight (14).withTrimmedLeft (4),
+        g.drawText ("Sends", l.sendsArea.withHeight (14).withTrimmedLeft (4),
                     juce::Justification::centredLeft, false);
         drawMenuChevron (g, l.sendsHeader);
     }
@@ -318,15 +333,16 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     {
         g.setColour (p.text.label);
         g.setFont (juce::Font (10.0f));
-        g.drawText (c.inputLabel, l.inputLabel, juce::Justification::centredLeft, true);
+        g.drawText ("In: " + c.inputLabel, l.inputLabel, juce::Justification::centredLeft, true);
     }
     drawMenuChevron (g, l.audioInput);
     drawMenuChevron (g, l.midiInput);
     if (!l.inputLevel.isEmpty())
-        drawBar (g, l.inputLevel, c.inputTrim, p.app.trackKnobs.panFill, "Input");
+        drawBar (g, l.inputLevel, c.inputTrim, p.app.trackKnobs.panFill, inputLevelText (c.inputTrim));
     if (!l.delay.isEmpty())
-        drawBar (g, l.delay, c.delaySamples / 96000.0f, p.accent.secondary,
-                 c.delaySamples != 0 ? juce::String (c.delaySamples) + " smp" : juce::String ("Delay"));
+        drawBar (g, l.delay, c.isMaster ? 0.0f : c.delaySamples / 96000.0f, p.accent.secondary,
+                 delayBarText (c, owner.engine.getEngineSampleRate(), owner.getDeviceLatency ? owner.getDeviceLatency()
+                                                                                              : std::pair<int, int>{}));
 
     // Pan.
     if (!l.pan.isEmpty())

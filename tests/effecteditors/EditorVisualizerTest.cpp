@@ -383,3 +383,21 @@ TEST (EditorVisualizers, ThePanPictureDrawsACurvePerChannel)
     }
 }
 } // namespace
+
+namespace
+{
+// The tape picture's caption is laid out once for a size and reused while the size stays.
+TEST (EditorVisualizers, TheTapeCaptionIsLaidOutOncePerSize)
+{
+    TapeVisualizer v;
+    juce::Image image (juce::Image::ARGB, 200, 80, true);
+    juce::Graphics g (image);
+    v.setBounds (0, 0, 200, 60);
+    v.paintEntireComponent (g, false);
+    v.paintEntireComponent (g, false);
+    EXPECT_EQ (v.captionLayouts, 1);
+    v.setBounds (0, 0, 180, 60);
+    v.paintEntireComponent (g, false);
+    EXPECT_EQ (v.captionLayouts, 2);
+}
+} // namespace

@@ -267,7 +267,8 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
   "tracks": [
     {"trackId": 66, "index": 0, "type": 1, "name": "Wide",
      "effects": [{"uid": "fx-p2", "isInternal": true, "internalPluginId": "pan2d", "name": "Pan2D"},
-                 {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"}],
+                 {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"},
+                 {"uid": "fx-tp", "isInternal": true, "internalPluginId": "tape", "name": "Tape"}],
      "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
   "contents": []
 })";
@@ -276,13 +277,16 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
     ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
     auto& rack = shell->getRackTab();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return findNamed<juce::Slider> (rack, "Intensity", false) != nullptr
-                                                  && findNamed<juce::Slider> (rack, "Roundness", false) != nullptr; }, 5000))
-        << "no 2D pan and viber editors in the rack";
+                                                  && findNamed<juce::Slider> (rack, "Roundness", false) != nullptr
+                                                  && findNamed<juce::Slider> (rack, "Flutter", false) != nullptr; }, 5000))
+        << "no 2D pan, viber and tape editors in the rack";
     const struct { const char* control; const char* tip; } sliders[] = {
         {"Roundness", "Shapes the path from a straight sweep to a full circle."},
         {"Phase", "Where on the path the movement starts."},
         {"Intensity", "How strongly the phase stages colour the sound."},
-        {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."}};
+        {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."},
+        {"Flutter", "Fast pitch wobble, the shorter-term cousin of wow."},
+        {"Age", "Tape wear: dropouts, azimuth wander and modulation noise of an old, worn cassette."}};
     for (const auto& s : sliders)
         if (auto* knob = findNamed<juce::Slider> (rack, s.control, false))
             EXPECT_EQ (knob->getTooltip(), s.tip) << s.control;

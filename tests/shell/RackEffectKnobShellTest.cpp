@@ -268,7 +268,8 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
     {"trackId": 66, "index": 0, "type": 1, "name": "Wide",
      "effects": [{"uid": "fx-p2", "isInternal": true, "internalPluginId": "pan2d", "name": "Pan2D"},
                  {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"},
-                 {"uid": "fx-tp", "isInternal": true, "internalPluginId": "tape", "name": "Tape"}],
+                 {"uid": "fx-tp", "isInternal": true, "internalPluginId": "tape", "name": "Tape"},
+                 {"uid": "fx-tb", "isInternal": true, "internalPluginId": "tube", "name": "Tube"}],
      "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
   "contents": []
 })";
@@ -278,15 +279,17 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
     auto& rack = shell->getRackTab();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return findNamed<juce::Slider> (rack, "Intensity", false) != nullptr
                                                   && findNamed<juce::Slider> (rack, "Roundness", false) != nullptr
-                                                  && findNamed<juce::Slider> (rack, "Flutter", false) != nullptr; }, 5000))
-        << "no 2D pan, viber and tape editors in the rack";
+                                                  && findNamed<juce::Slider> (rack, "Flutter", false) != nullptr
+                                                  && findNamed<juce::Slider> (rack, "Sag", false) != nullptr; }, 5000))
+        << "no 2D pan, viber, tape and tube editors in the rack";
     const struct { const char* control; const char* tip; } sliders[] = {
         {"Roundness", "Shapes the path from a straight sweep to a full circle."},
         {"Phase", "Where on the path the movement starts."},
         {"Intensity", "How strongly the phase stages colour the sound."},
         {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."},
         {"Flutter", "Fast pitch wobble, the shorter-term cousin of wow."},
-        {"Age", "Tape wear: dropouts, azimuth wander and modulation noise of an old, worn cassette."}};
+        {"Age", "Tape wear: dropouts, azimuth wander and modulation noise of an old, worn cassette."},
+        {"Sag", "How much the supply dips on loud peaks, giving the compressed, breathing feel of a tired amp."}};
     for (const auto& s : sliders)
         if (auto* knob = findNamed<juce::Slider> (rack, s.control, false))
             EXPECT_EQ (knob->getTooltip(), s.tip) << s.control;
@@ -294,23 +297,28 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
             ADD_FAILURE() << s.control;
     const struct { const char* text; const char* tip; } buttons[] = {
         {"Tremolo", "Sweep the volume up and down instead of the position."},
-        {"Vibrato", "Vibrato mode - only the swept signal is heard, so the pitch wobbles instead."}};
+        {"Vibrato", "Vibrato mode - only the swept signal is heard, so the pitch wobbles instead."},
+        {"Crunch", "The tube being modelled - each one saturates with its own character."}};
     for (const auto& b : buttons)
         if (auto* button = findButton (rack, b.text))
             EXPECT_EQ (button->getTooltip(), b.tip) << b.text;
         else
             ADD_FAILURE() << b.text;
-    // The 2D pan's path knob keeps its parameter's name and is labelled by what it does.
-    if (auto* roundness = findNamed<juce::Slider> (rack, "Roundness", false))
-    {
-        juce::StringArray labels;
-        for (auto* child : roundness->getParentComponent()->getChildren())
-            if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->isVisible()
-                                                              && l->getBounds().getCentreX() > roundness->getX()
-                                                              && l->getBounds().getCentreX() < roundness->getRight())
-                labels.add (l->getText());
-        EXPECT_TRUE (labels.contains ("Shape")) << labels.joinIntoString ("|");
-        EXPECT_FALSE (labels.contains ("Roundness")) << labels.joinIntoString ("|");
-    }
+    // The 2D pan's path knob and the tube's presence keep their parameters' names and are labelled as their tables say.
+    const struct { const char* knob; const char* label; } named[] = {{"Roundness", "Shape"}, {"Presence", "Pres"}};
+    for (const auto& n : named)
+        if (auto* knob = findNamed<juce::Slider> (rack, n.knob, false))
+        {
+            juce::StringArray labels;
+            for (auto* child : knob->getParentComponent()->getChildren())
+                if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->isVisible()
+                                                                  && l->getBounds().getCentreX() > knob->getX()
+                                                                  && l->getBounds().getCentreX() < knob->getRight())
+                    labels.add (l->getText());
+            EXPECT_TRUE (labels.contains (n.label)) << labels.joinIntoString ("|");
+            EXPECT_FALSE (labels.contains (n.knob)) << labels.joinIntoString ("|");
+        }
+        else
+            ADD_FAILURE() << n.knob;
 }
 } // namespace

@@ -37,7 +37,9 @@ Pan3DInternalEffect::Pan3DInternalEffect()
                      scene.setMono (record.monoInput);
                  });
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateSyncVisibility(); });
-    addValueKnob (c, record, "Speed", &S::speed, 0.01, 10.0, 0.1, " Hz", 2).shownWhen = [this] { return !record.tempoSync; };
+    auto& speed = addValueKnob (c, record, "Speed", &S::speed, 0.01, 10.0, 0.1, " Hz", 2);
+    speed.shownWhen = [this] { return !record.tempoSync; };
+    speed.knob->setSkewFactorFromMidPoint (2.0); // slow orbits get most of the travel
     c.addKnob ("Strength", 0.0, 100.0, 100.0, " %", 0, [this] { return record.strength * 100.0; },
                [this] (double v) { record.strength = (float) (v / 100.0); });
     c.nameParameters ({{"Speed", "speed"}, {"Strength", "strength"}});

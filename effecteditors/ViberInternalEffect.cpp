@@ -60,10 +60,12 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; })
         .wholeRow = true;
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateRateControls(); });
-    addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1).shownWhen = [this] { return !record.tempoSync; };
+    auto& rate = addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1);
+    rate.shownWhen = [this] { return !record.tempoSync; };
+    rate.knob->setSkewFactorFromMidPoint (2.5); // the slow sweeps get most of the travel
     addPercentKnob (c, record, "Depth", &S::depth, 70);
     addPercentKnob (c, record, "Intensity", &S::intensity, 50);
-    addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30);
+    addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30).label->setText ("Width", juce::dontSendNotification);
     addPercentKnob (c, record, "Volume", &S::volume, 70);
     addPercentKnob (c, record, "Vintage", &S::vintage, 0);
     sweep.onClockTick = [this] { return advanceLfoDisplay(); };

@@ -95,6 +95,10 @@ juce::TextButton* findButton (juce::Component& root, const juce::String& text)
     return nullptr;
 }
 
+// A component of the class by its name under the root (shown ones only, unless asked).
+template <typename T>
+T* findNamed (juce::Component& root, const juce::String& name, bool shown = true);
+
 // The vinyl's "New copy" says what it does and presses another record: a new
 // odd seed, the other keys kept, one undo step.
 TEST_F (RackEffectKnob, TheVinylsNewCopyButtonExplainsItselfAndDrawsAnotherRecord)
@@ -106,6 +110,10 @@ TEST_F (RackEffectKnob, TheVinylsNewCopyButtonExplainsItselfAndDrawsAnotherRecor
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (copy = findButton (shell->getRackTab(), "New copy")) != nullptr; }, 5000))
         << "no vinyl editor in the rack";
     EXPECT_EQ (copy->getTooltip(), "Press a fresh copy of the record: the scratches and dust land in new places.");
+    if (auto* wear = findNamed<juce::Slider> (shell->getRackTab(), "Wear", false))
+        EXPECT_EQ (wear->getTooltip(), "Groove wear: scratches that pop once every revolution, in the same spot each time.");
+    else
+        ADD_FAILURE() << "no Wear knob";
 
     const auto undoBefore = shell->getStore().getUndoCount();
     click (*copy);
@@ -197,7 +205,7 @@ constexpr const char* pan3dProject = R"json({
 })json";
 
 template <typename T>
-T* findNamed (juce::Component& root, const juce::String& name, bool shown = true)
+T* findNamed (juce::Component& root, const juce::String& name, bool shown)
 {
     for (auto* child : root.getChildren())
     {
@@ -230,6 +238,10 @@ TEST_F (RackEffectKnob, AStoredControllerLinkMovesThePan3DPathAndTheBoxResetsIt)
                    "How pronounced the 3D positioning is. Lower values keep the sound closer to plain stereo.");
     else
         ADD_FAILURE() << "no Strength knob";
+    if (auto* speed = findNamed<juce::Slider> (shell->getRackTab(), "Speed", false))
+        EXPECT_NEAR (speed->proportionOfLengthToValue (0.5), 2.0, 1e-6) << "2 Hz at the middle of the travel";
+    else
+        ADD_FAILURE() << "no Speed knob";
 
     // The division box (shown while synced) offers every tempo division.
     if (auto* division = findNamed<juce::ComboBox> (shell->getRackTab(), "Division", false))
@@ -290,6 +302,7 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
         {"Flutter", "Fast pitch wobble, the shorter-term cousin of wow."},
         {"Age", "Tape wear: dropouts, azimuth wander and modulation noise of an old, worn cassette."},
         {"Sag", "How much the supply dips on loud peaks, giving the compressed, breathing feel of a tired amp."}};
+    // (The vinyl's knobs: see TheVinylsNewCopyButtonExplainsItselfAndDrawsAnotherRecord.)
     for (const auto& s : sliders)
         if (auto* knob = findNamed<juce::Slider> (rack, s.control, false))
             EXPECT_EQ (knob->getTooltip(), s.tip) << s.control;
@@ -304,8 +317,13 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
             EXPECT_EQ (button->getTooltip(), b.tip) << b.text;
         else
             ADD_FAILURE() << b.text;
+    // The viber's rate puts 2.5 Hz at the middle of its travel.
+    if (auto* rate = findNamed<juce::Slider> (rack, "Rate", false))
+        EXPECT_NEAR (rate->proportionOfLengthToValue (0.5), 2.5, 1e-6);
+    else
+        ADD_FAILURE() << "Rate";
     // The 2D pan's path knob and the tube's presence keep their parameters' names and are labelled as their tables say.
-    const struct { const char* knob; const char* label; } named[] = {{"Roundness", "Shape"}, {"Presence", "Pres"}};
+    const struct { const char* knob; const char* label; } named[] = {{"Roundness", "Shape"}, {"Presence", "Pres"}, {"Stereo Width", "Width"}};
     for (const auto& n : named)
         if (auto* knob = findNamed<juce::Slider> (rack, n.knob, false))
         {

@@ -340,3 +340,40 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
             ADD_FAILURE() << n.knob;
 }
 } // namespace
+
+namespace
+{
+// The Aero reverb's generic knobs return to their own defaults on a double
+// click and say what they do.
+TEST_F (RackEffectKnob, TheAeroKnobsReturnToTheirOwnDefaults)
+{
+    const juce::String json = R"({
+  "version": 1, "projectTitle": "Aero", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 71, "index": 0, "type": 1, "name": "Hall",
+     "effects": [{"uid": "fx-r2", "isInternal": true, "internalPluginId": "reverb2", "name": "Aero",
+                  "internalState": {"stateVersion": 1, "enabled": true, "mode": 0, "bhModDepth": 0.9, "modRate": 0.6}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+    ASSERT_TRUE (openWindow (json));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto& rack = shell->getRackTab();
+    juce::Slider* depth = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (depth = findNamed<juce::Slider> (rack, "Mod Depth")) != nullptr; }, 5000))
+        << "no Aero editor in the rack";
+    EXPECT_EQ (depth->getTooltip(), "Movement in the tail, which stops it ringing on one fixed note.");
+    const auto stored = [&] { return (double) shell->getStore().getState().tracks[0].effects[0].internalState["bhModDepth"]; };
+    const double before = stored();
+    ASSERT_NEAR (depth->getValue(), 90.0, 0.6) << "the stored depth";
+    doubleClickAt (*depth, depth->getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (stored() - before) > 1e-4; }, 3000)) << "nothing stored";
+    EXPECT_NEAR (depth->getValue(), 30.0, 1e-6) << "the row's default, not the middle";
+    if (auto* box = findNamed<juce::ComboBox> (rack, "Mode"))
+        EXPECT_EQ (box->getTooltip(), "The reverb tank algorithm, from lush shimmer pads to vast dark spaces.");
+    else
+        ADD_FAILURE() << "no mode box";
+}
+} // namespace

@@ -377,3 +377,43 @@ TEST_F (RackEffectKnob, TheAeroKnobsReturnToTheirOwnDefaults)
         ADD_FAILURE() << "no mode box";
 }
 } // namespace
+
+namespace
+{
+// The reverb's extra knob takes the name and the explanation of what it does in each algorithm.
+TEST_F (RackEffectKnob, TheReverbsExtraKnobIsNamedForItsAlgorithm)
+{
+    const juce::String json = R"({
+  "version": 1, "projectTitle": "Spring", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 44, "index": 0, "type": 1, "name": "Amp",
+     "effects": [{"uid": "fx-rv", "isInternal": true, "internalPluginId": "reverb", "name": "Reverb",
+                  "internalState": {"enabled": true, "mode": 3, "warp": 0.25}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+    ASSERT_TRUE (openWindow (json));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto& rack = shell->getRackTab();
+    juce::Slider* extra = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (extra = findNamed<juce::Slider> (rack, "Extra")) != nullptr; }, 5000))
+        << "no extra knob for the spring";
+    const auto labelUnder = [&] {
+        auto* label = findNamed<juce::Label> (rack, "Extra label");
+        return label != nullptr ? label->getText() : juce::String ("(no label)");
+    };
+    EXPECT_EQ (labelUnder(), "Boing");
+    EXPECT_EQ (extra->getTooltip(),
+               "How far the spring disperses: low is a short bright tick, high the full slack-spring wobble.");
+    EXPECT_NEAR (extra->getValue(), 25.0, 1e-6);
+    auto* mode = findNamed<juce::ComboBox> (rack, "Mode");
+    ASSERT_NE (mode, nullptr);
+    EXPECT_EQ (mode->getTooltip(), "The reverb algorithm, from tight rooms and plates to long halls.");
+    mode->setSelectedId (10); // "Expanse", as a pick from the box's list
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) shell->getStore().getState().tracks[0].effects[0].internalState["mode"] == 9; }, 3000));
+    EXPECT_EQ (labelUnder(), "Warp");
+    EXPECT_EQ (extra->getTooltip(), "Bends the tail's pitch as it decays.");
+}
+} // namespace

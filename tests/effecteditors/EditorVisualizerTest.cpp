@@ -401,3 +401,34 @@ TEST (EditorVisualizers, TheTapeCaptionIsLaidOutOncePerSize)
     EXPECT_EQ (v.captionLayouts, 2);
 }
 } // namespace
+
+namespace
+{
+// The tube picture names its model in the top-left corner; the bypass model 0 has no caption.
+TEST (EditorVisualizers, TheTubePictureNamesItsModel)
+{
+    VirodadTest::prepareDesktopForWindows();
+    for (const int model : {1, 0})
+    {
+        TubeWaveshaperVisualizer v;
+        v.setBounds (0, 0, 200, 80);
+        v.setTargets (model, 0.5f, 0.35f, 0.5f);
+        juce::Image image (juce::Image::ARGB, 200, 80, true);
+        {
+            juce::Graphics g (image);
+            v.paintEntireComponent (g, false);
+        }
+        int grey = 0; // the caption's light grey text in its box
+        for (int x = 6; x < 50; ++x)
+            for (int y = 6; y < 16; ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+                grey += p.getBrightness() > 0.45f && p.getSaturation() < 0.15f ? 1 : 0;
+            }
+        if (model == 1)
+            EXPECT_GT (grey, 8) << "no Warm caption";
+        else
+            EXPECT_LT (grey, 3) << "the bypass model has no caption";
+    }
+}
+} // namespace

@@ -432,3 +432,34 @@ TEST (EditorVisualizers, TheTubePictureNamesItsModel)
     }
 }
 } // namespace
+
+namespace
+{
+// The viber's picture shows the other channel's sweep, offset by the stereo width, beside the main one.
+TEST (EditorVisualizers, TheViberPictureShowsTheWidthsSecondSweep)
+{
+    const auto accentPixels = [] (float width) {
+        ViberLfoVisualizer v;
+        v.setBounds (0, 0, 200, 100);
+        UniVibeState s;
+        s.stereoWidth = width;
+        s.vintage = 0.0f;
+        v.setTargets (s);
+        juce::Image image (juce::Image::ARGB, 200, 100, true);
+        {
+            juce::Graphics g (image);
+            v.paintEntireComponent (g, false);
+        }
+        const auto c = ThemePalette::instance().accent.primary;
+        int n = 0;
+        for (int x = 20; x < 180; ++x)
+            for (int y = 0; y < 100; ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += std::abs (p.getHue() - c.getHue()) < 0.05f && p.getSaturation() > 0.5f && p.getBrightness() > 0.5f ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT (accentPixels (1.0f), accentPixels (0.0f) + 40);
+}
+} // namespace

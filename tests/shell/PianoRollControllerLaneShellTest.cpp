@@ -125,3 +125,33 @@ TEST_F (PianoRollControllerLane, DeletingTheLaneBringsItsTracksLaneIntoView)
     EXPECT_TRUE (inView()) << "the arrangement stayed at the top, away from the track's lane";
 }
 } // namespace
+
+namespace
+{
+// The bar above the roll's lane: dragged up the lane grows, never past the
+// container's height less 152 px; dragged down it stops at 60 px.
+TEST_F (PianoRollControllerLane, TheBarAboveTheLaneResizesItWithinItsLimits)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+    auto* trackLane = panel.getLane (0);
+    doubleClickAt (*trackLane, {(float) (1.0 * panel.getPixelsPerBeat()), trackLane->getHeight() * 0.5f});
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 517 && roll.isShowing(); }, 3000));
+    pumpMessages (10);
+    auto& bar = roll.getResizerBar();
+    ASSERT_TRUE (bar.isShowing());
+    EXPECT_EQ (roll.getLaneHeight(), 100);
+    const auto at = bar.getLocalBounds().getCentre().toFloat();
+    press (bar, at);
+    dragTo (bar, at + juce::Point<float> (0.0f, -30.0f));
+    EXPECT_EQ (roll.getLaneHeight(), 130) << "30 px up";
+    dragTo (bar, at + juce::Point<float> (0.0f, -5000.0f));
+    EXPECT_EQ (roll.getLaneHeight(), std::max (60, roll.getHeight() - 152));
+    dragTo (bar, at + juce::Point<float> (0.0f, 5000.0f));
+    EXPECT_EQ (roll.getLaneHeight(), 60);
+    release (bar, at + juce::Point<float> (0.0f, 5000.0f));
+    EXPECT_EQ (roll.getLane().getHeight(), 60) << "the lane took the height";
+}
+} // namespace

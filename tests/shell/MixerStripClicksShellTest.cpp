@@ -284,11 +284,12 @@ TEST_F (MixerStripClicks, TheMasterReadsItsRoundTripWhereTracksTrimTheirDelay)
     ASSERT_FALSE (bar.isEmpty());
     auto& strips = mixer->getStripsCanvas();
     const auto picture = strips.createComponentSnapshot (strips.getLocalBounds());
-    // Filled up to half its width: the fill's colour at a quarter, the empty bar's at three quarters.
+    // Filled up to half its width: the fill (a darker shade of the strip's colour) at a quarter, the empty bar's at three quarters.
     const auto quarter = picture.getPixelAt (bar.getX() + bar.getWidth() / 4, bar.getBottom() - 2);
     const auto rest = picture.getPixelAt (bar.getX() + bar.getWidth() * 3 / 4, bar.getBottom() - 2);
-    EXPECT_GT (std::abs (quarter.getBrightness() - rest.getBrightness()) + std::abs (quarter.getHue() - rest.getHue()), 0.1f);
+    EXPECT_LT (quarter.getBrightness(), rest.getBrightness() - 0.02f) << quarter.toDisplayString (true) << " " << rest.toDisplayString (true);
 
+    screenshot ("mixer_delay_bars");
     const auto masterBar = masterStrip().delay;
     ASSERT_FALSE (masterBar.isEmpty()) << "the master has no delay reading";
     auto& master = mixer->getMasterCanvas();

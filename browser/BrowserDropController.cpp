@@ -78,6 +78,32 @@ void BrowserDropController::nameTrack (int track, const juce::String& name)
         store.dispatch (S::SetTrackNameAction{track, name, recorded ("Rename track")});
 }
 
+void BrowserDropController::addOrSelectTrack (int64_t trackId, const juce::String& name, const juce::String& kindName)
+{
+    if (const int index = trackId != 0 ? store.getState().findTrackIndex (trackId) : -1; index >= 0)
+    {
+        if (deps.selectTrack)
+            deps.selectTrack (index);
+        return;
+    }
+    if (!deps.addTrack)
+        return;
+    const auto kind = kindName == "Audio" ? Kind::Audio
+                      : kindName == "Drums" ? Kind::Drums
+                      : kindName == "Bus"   ? Kind::Bus
+                                            : Kind::Instrument;
+    int index = -1;
+    {
+        S::StateStore::ScopedTransaction step (store, "Add track");
+        index = deps.addTrack ((int) kind);
+        nameTrack (index, name);
+    }
+    if (validTrack (index) && deps.selectTrack)
+        deps.selectTrack (index);
+    if (deps.refreshViews)
+        deps.refreshViews();
+}
+
 int BrowserDropController::placeNewTrack (int kind, int insertIndex)
 {
     if (!deps.addTrack || !deps.getTrackCount)

@@ -58,6 +58,7 @@ public:
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     int model = 1;

@@ -3,6 +3,7 @@
 #include "Common/SyncDivision.h"
 #include "effecteditors/SyncDivisionChoice.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 #include <cmath>
 
@@ -54,34 +55,75 @@ bool Pan2DVisualizer::advance()
 void Pan2DVisualizer::paintPicture (juce::Graphics& g)
 {
     const auto& p = ThemePalette::instance();
-    auto area = getLocalBounds().toFloat().reduced (5.0f);
-    juce::Path path;
-    const int n = 96;
-    for (int i = 0; i <= n; ++i)
-    {
-        const float t = (float) i / (float) n;
-        const float v = 0.5f + (pan2dShape (t, shown.roundness) - 0.5f) * shown.spread;
-        const float x = area.getX() + t * area.getWidth(), y = area.getBottom() - v * area.getHeight();
-        if (i == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
-    }
-    g.setColour (p.accent.primary.withAlpha (0.8f));
-    g.strokePath (path, juce::PathStrokeType (1.4f));
-    // Left channel's dot and the right one offset by the phase.
-    auto dot = [&] (float phase, juce::Colour c) {
-        phase -= std::floor (phase);
-        const float v = 0.5f + (pan2dShape (phase, shown.roundness) - 0.5f) * shown.spread;
+    const auto b = getLocalBounds().toFloat();
+    if (b.getWidth() - 4.0f < 10.0f || b.getHeight() - 4.0f < 10.0f)
+        return;
+    Virodad::fillThemedPanel (g, b.reduced (2.0f), 4.0f);
+    const float xl = b.getX() + 6.0f, wi = b.getWidth() - 12.0f, yt = b.getY() + 6.0f, hi = b.getHeight() - 12.0f;
+    const float yb = yt + hi, centreY = yt + hi / 2.0f;
+    g.setColour (p.app.visualizer.centerLine);
+    g.drawHorizontalLine ((int) centreY, xl, xl + wi);
+    // The labels take a narrow column left of the plot.
+    const float px = xl + 12.0f, pw = juce::jmax (wi - 12.0f, 1.0f);
+    const bool tremolo = mode == 1;
+    auto label = [&] (const juce::String& text, float x, float y, float w, float h, juce::Colour c) {
         g.setColour (c);
-        g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (
-            {area.getX() + phase * area.getWidth(), area.getBottom() - v * area.getHeight()}));
+        g.drawText (text, juce::Rectangle<float> (x, y, w, h), juce::Justification::centredLeft, true);
     };
-    dot (shown.phase, p.app.visualizer.waveformLeft);
-    dot (shown.phase + shown.offset, p.app.visualizer.waveformRight);
-    g.setColour (p.text.muted);
-    g.setFont (10.0f);
-    g.drawText (mode == 1 ? "Tremolo" : "Pan", getLocalBounds().reduced (4, 2), juce::Justification::topRight);
+    g.setFont (9.0f);
+    if (tremolo)
+    {
+        const float minus12 = yt + (1.0f - std::pow (10.0f, -0.6f)) * hi;
+        g.setColour (p.app.visualizer.centerLine.withAlpha (0.35f));
+        g.drawHorizontalLine ((int) minus12, px, px + pw);
+        label ("0", xl, yt, 20.0f, 10.0f, p.text.muted);
+        label ("-6", xl, centreY - 5.0f, 20.0f, 10.0f, p.text.muted);
+        label ("-12", xl, minus12 - 5.0f, 20.0f, 10.0f, p.text.muted);
+        label ("-inf", xl, yb - 9.0f, 20.0f, 10.0f, p.text.muted);
+        g.setFont (8.0f);
+        label ("L", px + pw - 16.0f, yb - 10.0f, 7.0f, 9.0f, p.accent.primary);
+        label ("R", px + pw - 8.0f, yb - 10.0f, 7.0f, 9.0f, p.accent.secondary);
+    }
+    else
+    {
+        label ("L", xl, yt, 12.0f, 10.0f, p.text.muted);
+        label ("R", xl, yb - 10.0f, 12.0f, 10.0f, p.text.muted);
+    }
+    // Heights are fractions of the plot's height below its top.
+    const float d = tremolo ? juce::jlimit (0.0f, 1.0f, shown.spread) : shown.spread;
+    auto wrap = [] (float u) { return u - std::floor (u); };
+    auto curveA = [&] (float t) {
+        const float s = pan2dShape (wrap (t), shown.roundness);
+        return tremolo ? d * (1.0f - s) : 1.0f - d * s;
+    };
+    auto curveB = [&] (float t) { return d * (1.0f - pan2dShape (wrap (t + shown.offset), shown.roundness)); };
+    auto stroke = [&] (auto&& f, juce::Colour c) {
+        juce::Path path;
+        for (int i = 0; i < 200; ++i)
+        {
+            const float t = (float) i / 199.0f;
+            const float x = px + t * pw, y = yt + f (t) * hi;
+            if (i == 0)
+                path.startNewSubPath (x, y);
+            else
+                path.lineTo (x, y);
+        }
+        g.setColour (c.withAlpha (0.67f));
+        g.strokePath (path, juce::PathStrokeType (1.0f));
+        g.setColour (c.withAlpha (0.2f));
+        g.strokePath (path, juce::PathStrokeType (2.0f));
+    };
+    stroke (curveA, p.accent.primary);
+    stroke (curveB, p.accent.secondary);
+    const float x = px + shown.phase * pw;
+    g.setColour (juce::Colours::white.withAlpha (0.25f));
+    g.drawVerticalLine ((int) x, yt, yb);
+    auto dot = [&] (float y, juce::Colour c) {
+        g.setColour (c);
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre ({x, y}));
+    };
+    dot (yt + curveA (shown.phase) * hi, p.accent.primary);
+    dot (yt + curveB (shown.phase) * hi, p.accent.secondary);
 }
 
 Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
@@ -98,7 +140,8 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
                [this] (double v) { record.speed = (float) v; })
         .shownWhen = [this] { return !record.tempoSync; };
     c.addKnob ("Roundness", 0.0, 100.0, 33.0, "%", 0, [this] { return record.roundness * 100.0; },
-               [this] (double v) { record.roundness = (float) (v / 100.0); });
+               [this] (double v) { record.roundness = (float) (v / 100.0); })
+        .label->setText ("Shape", juce::dontSendNotification); // the knob keeps its parameter's name
     c.addKnob ("Phase", 0.0, 360.0, 0.0, juce::String::fromUTF8 ("\xc2\xb0"), 0, [this] { return record.phase * 360.0; },
                [this] (double v) { record.phase = (float) (v / 360.0); });
     setVisualizer (picture, 56);

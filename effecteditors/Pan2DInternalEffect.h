@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// The Pan 2D path with the sweep's position. With a live processor it shows
+// One cycle of the movement for both channels, with the sweep's position. With a live processor it shows
 // the kernel's own reading (depth, speed, roundness, phase and position read
 // together), repainting only when it moved; without one it runs its own
 // phase at the editor's speed. 30 Hz.
@@ -26,6 +26,7 @@ public:
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     bool readLive (Pan2DReading& r) const;

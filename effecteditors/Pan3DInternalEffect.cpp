@@ -18,9 +18,11 @@ Pan3DInternalEffect::Pan3DInternalEffect()
 {
     addAndMakeVisible (scene);
     hrtfWarning.setText ("HRTF unavailable - bypassed", juce::dontSendNotification);
-    hrtfWarning.setJustificationType (juce::Justification::centredRight);
-    hrtfWarning.setFont (juce::Font (11.0f, juce::Font::bold));
-    hrtfWarning.setColour (juce::Label::textColourId, ThemePalette::instance().app.meters.warning);
+    hrtfWarning.setJustificationType (juce::Justification::centred);
+    hrtfWarning.setFont (juce::Font (10.5f, juce::Font::bold));
+    hrtfWarning.setColour (juce::Label::textColourId, juce::Colour (0xffffd8a6));
+    hrtfWarning.setColour (juce::Label::backgroundColourId, juce::Colour (0xff1b1110).withAlpha (0.88f));
+    hrtfWarning.setColour (juce::Label::outlineColourId, juce::Colour (0xffff9f40).withAlpha (0.65f));
     hrtfWarning.setInterceptsMouseClicks (true, false); // for its tooltip
     addChildComponent (hrtfWarning);
     rowColumns = 1;
@@ -35,7 +37,9 @@ Pan3DInternalEffect::Pan3DInternalEffect()
                      scene.setMono (record.monoInput);
                  });
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateSyncVisibility(); });
-    addValueKnob (c, record, "Speed", &S::speed, 0.01, 10.0, 0.1, " Hz", 2).shownWhen = [this] { return !record.tempoSync; };
+    auto& speed = addValueKnob (c, record, "Speed", &S::speed, 0.01, 10.0, 0.1, " Hz", 2);
+    speed.shownWhen = [this] { return !record.tempoSync; };
+    speed.knob->setSkewFactorFromMidPoint (2.0); // slow orbits get most of the travel
     c.addKnob ("Strength", 0.0, 100.0, 100.0, " %", 0, [this] { return record.strength * 100.0; },
                [this] (double v) { record.strength = (float) (v / 100.0); });
     c.nameParameters ({{"Speed", "speed"}, {"Strength", "strength"}});
@@ -134,12 +138,11 @@ void Pan3DInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
     // The scene on the left, the controls beside it.
     body.removeFromTop (juce::jmin (5, body.getHeight()));
-    scene.setBounds (body.removeFromLeft (juce::jmin (body.getWidth(), sceneWidth)));
+    const auto sceneArea = body.removeFromLeft (juce::jmin (body.getWidth(), sceneWidth));
+    scene.setBounds (sceneArea);
     body.removeFromLeft (juce::jmin (6, body.getWidth()));
     AudioRecordEditor::layoutBody (body);
-    // Right of the title in the header row, where no control sits.
-    hrtfWarning.setBounds (getLocalBounds()
-                               .withTrimmedLeft (RackSidebarComponent::columnWidth + 60)
-                               .removeFromTop (EditorPanelParts::headerHeight)
-                               .withTrimmedRight (6));
+    // Over the scene's lower part, where the missing movement would show.
+    auto warning = sceneArea.reduced (10, 0).withTrimmedBottom (juce::jmin (10, sceneArea.getHeight()));
+    hrtfWarning.setBounds (warning.removeFromBottom (juce::jmin (40, warning.getHeight())));
 }

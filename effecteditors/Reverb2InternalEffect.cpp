@@ -129,18 +129,37 @@ Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
                          record.setKnobValue (k, shownPercent[(size_t) k]);
                      parts.controls.pull();
                  });
+    // Where a double click returns each generic knob, and what it does.
+    static constexpr double knobDefaults[12] = {50, 50, 50, 50, 50, 0, 30, 0, 40, 100, 100, 25};
+    static const char* const knobTips[12] = {
+        "How big the space sounds, from a small room to a wide hall.",
+        "How long the tail takes to fade away.",
+        "Blend between the untouched signal and the reverb.",
+        "Darkens or brightens the tail.",
+        "How smooth or grainy the tail is, from a clean hall to a rougher, more coloured space.",
+        "A gap before the reverb starts, which keeps the dry sound clear in front of it.",
+        "Movement in the tail, which stops it ringing on one fixed note.",
+        "Adds an octave-up halo that gathers over the tail for a rising, choral sheen.",
+        "How fast the movement in the tail swings.",
+        "How long the low end rings compared with the rest of the tail.",
+        "How long the high end rings compared with the rest of the tail.",
+        "Whether the tail moves as one body or shimmers in many directions at once."};
     for (int k = 0; k < 12; ++k)
     {
-        auto& knob = c.addKnob (slotName (k), 0.0, 100.0, 50.0, "%", 0,
+        auto& knob = c.addKnob (slotName (k), 0.0, 100.0, knobDefaults[k], "%", 0,
                                 [this, k] { return knobPositionFromState (k, record); },
                                 [this, k] (double v) { record.setKnobValue (k, v); });
         knob.shownWhen = [this, k] { return reverb2SlotAvailable (k, record.mode, false); };
+        knob.knob->setTooltip (knobTips[k]);
     }
     c.addKnob ("Maximize", 0.0, 100.0, 0.0, "%", 0, [this] { return record.maximize * 100.0; },
                [this] (double v) { record.maximize = (float) (v * 0.01); });
     c.addKnob ("Vol", -60.0, 6.0, -0.0, " dB", 1, [this] { return juce::jlimit (0.0f, 1.0f, record.boost) * 66.0 - 60.0; },
                [this] (double v) { record.boost = (float) juce::jlimit (0.0, 1.0, (v + 60.0) / 66.0); });
     c.nameParameters ({{"Maximize", "maximize"}, {"Vol", "boost"}});
+    c.setTooltips ({{"Mode", "The reverb tank algorithm, from lush shimmer pads to vast dark spaces."},
+                    {"Maximize", "Levels the reverb out and pushes it louder, for a denser, more upfront tail."},
+                    {"Vol", "Output level of the whole effect, dry signal included."}});
     setVisualizer (picture, 44);
     setState (getDefaultState());
 }

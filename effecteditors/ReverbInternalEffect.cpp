@@ -103,6 +103,13 @@ ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
     extra.shownWhen = [this] { return extraKnobKey (record.mode) != nullptr; };
     c.nameParameters ({{"Room", "roomSize"}, {"Damping", "damping"}, {"Width", "width"}, {"Wet", "wet"}, {"Dry", "dry"},
                        {"Freeze", "freeze"}});
+    c.setTooltips ({{"Mode", "The reverb algorithm, from tight rooms and plates to long halls."},
+                    {"Room", "How big the space sounds, from a small room to a wide hall."},
+                    {"Damping", "How quickly the high frequencies die away, so how soft the walls sound."},
+                    {"Width", "How wide the reverb sits across the stereo image."},
+                    {"Wet", "How much reverb is added."},
+                    {"Dry", "How much of the untouched signal is kept."},
+                    {"Freeze", "Holds the current tail indefinitely, turning the reverb into a sustained pad."}});
     extra.parameterFor = [this] {
         const char* key = extraKnobKey (record.mode);
         return key != nullptr ? juce::String (key) : juce::String();
@@ -122,9 +129,13 @@ void ReverbInternalEffect::updateExtraKnob()
 {
     if (auto* extra = parts.controls.find ("Extra"))
     {
-        const char* key = extraKnobKey (record.mode);
-        extra->label->setText (key != nullptr && std::strcmp (key, "warp") == 0 ? "Warp" : "Shimmer",
-                               juce::dontSendNotification);
+        // Spring's dispersion and Expanse's pitch bend share the "warp" key under their own names.
+        const bool spring = record.mode == 3, expanse = record.mode == 9;
+        extra->label->setText (spring ? "Boing" : expanse ? "Warp" : "Shimmer", juce::dontSendNotification);
+        extra->knob->setTooltip (
+            spring ? "How far the spring disperses: low is a short bright tick, high the full slack-spring wobble."
+            : expanse ? "Bends the tail's pitch as it decays."
+                      : "Feeds a pitch-shifted copy back into the tail for a rising, choral sheen.");
         extra->knob->setValueFromHost (extra->read(), juce::dontSendNotification);
     }
 }

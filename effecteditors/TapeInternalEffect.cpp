@@ -1,6 +1,7 @@
 #include "effecteditors/TapeInternalEffect.h"
 
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 #include <cmath>
 
@@ -61,40 +62,60 @@ bool TapeVisualizer::advance()
 void TapeVisualizer::paintPicture (juce::Graphics& g)
 {
     const auto& p = ThemePalette::instance();
-    auto area = getLocalBounds().toFloat().reduced (4.0f);
-    const float r = std::min (area.getHeight() * 0.42f, area.getWidth() * 0.2f);
-    const juce::Point<float> left (area.getX() + r + 2.0f, area.getCentreY() - 2.0f);
-    const juce::Point<float> right (area.getRight() - r - 2.0f, area.getCentreY() - 2.0f);
-    for (auto c : {left, right})
+    const auto b = getLocalBounds().toFloat();
+    const juce::Rectangle<float> r (b.getX() + 2.0f, b.getY() + 2.0f, std::max (b.getWidth() - 4.0f, 0.0f),
+                                    std::max (b.getHeight() - 4.0f, 0.0f));
+    const float yc = r.getY() + r.getHeight() / 2.0f, a = r.getHeight() * 0.35f;
+    const float t = reelPhase, u = juce::MathConstants<float>::twoPi * t, pi = juce::MathConstants<float>::pi;
+    Virodad::fillThemedPanel (g, r, 3.0f);
+    g.setColour (juce::Colour (0xff252528));
+    g.drawLine (r.getX() + 2.0f, yc, r.getRight() - 2.0f, yc, 1.0f);
+    for (const float f : {1.0f / 3.0f, 2.0f / 3.0f})
+        g.drawLine (r.getX() + f * r.getWidth(), r.getY() + 2.0f, r.getX() + f * r.getWidth(), r.getBottom() - 2.0f, 1.0f);
+
+    juce::Path reference, tape;
+    const auto& s = shown;
+    for (int i = 0; i < 200; ++i)
     {
-        g.setColour (p.knob.outerTop);
-        g.fillEllipse (juce::Rectangle<float> (2 * r, 2 * r).withCentre (c));
-        g.setColour (p.text.muted);
-        for (int s = 0; s < 3; ++s)
+        const float l = (float) i / 199.0f, x = r.getX() + l * r.getWidth();
+        const float yRef = yc - a * std::sin ((2.0f * t + 4.0f * l) * pi);
+        // Wow and flutter bend the wave's timing; drive saturates it with the hiss; tone dulls it.
+        const float v = std::sin (2.0f * l + 8.0f * u), sw = std::sin (0.3f * l + 0.5f * u);
+        const float bent = std::sin (((0.08f * s.flutter * v + 0.15f * s.wow * sw + 1.0f) * 4.0f * l + 2.0f * t) * pi);
+        const float hiss = 0.35f * std::sin (22.0f * u + 143.7f * l) + 0.4f * std::sin (97.3f * l + 18.0f * u)
+                           + 0.25f * std::sin (201.1f * l + 28.0f * u);
+        float f = std::tanh ((bent + hiss * (1.0f - 0.48f * s.tone) * 0.5f * s.noise) * (1.5f * s.drive + 1.0f)
+                             * (s.drive + 1.0f))
+                  / (0.5f * s.drive + 1.0f) * (1.0f - 0.09f * s.tone);
+        if (dropoutTicks > 0 && std::abs (l - dropoutPosition) < dropoutDepth / 2.0f)
+            f *= 1.0f - 0.85f * s.age;
+        if (i == 0)
         {
-            const float a = juce::MathConstants<float>::twoPi * (reelPhase + (float) s / 3.0f);
-            g.drawLine (c.x, c.y, c.x + std::cos (a) * r * 0.8f, c.y + std::sin (a) * r * 0.8f, 1.5f);
+            reference.startNewSubPath (x, yRef);
+            tape.startNewSubPath (x, yc - f * a);
+        }
+        else
+        {
+            reference.lineTo (x, yRef);
+            tape.lineTo (x, yc - f * a);
         }
     }
-    // The tape, wobbling with wow and flutter, dipping at a dropout.
-    juce::Path tape;
-    const float y0 = area.getBottom() - 3.0f;
-    const int n = 48;
-    for (int i = 0; i <= n; ++i)
+    g.setColour (p.app.visualizer.centerLine.withAlpha (0.4f));
+    g.strokePath (reference, juce::PathStrokeType (1.0f));
+    Virodad::strokeGlowPath (g, tape, p.accent.primary, 1.0f);
+
+    const juce::Rectangle<float> box (r.getX() + 4.0f, r.getY() + 4.0f, std::max (r.getWidth() - 8.0f, 0.0f),
+                                      std::min (std::max (r.getHeight() - 8.0f, 0.0f), 10.0f));
+    if (box != captionBox)
     {
-        const float t = (float) i / (float) n;
-        float y = y0 + std::sin ((t * 6.0f + reelPhase * 40.0f)) * shown.wow * 2.0f
-                  + std::sin (t * 37.0f + reelPhase * 300.0f) * shown.flutter;
-        if (dropoutTicks > 0)
-            y -= dropoutDepth * 40.0f * std::exp (-std::pow ((t - dropoutPosition) * 12.0f, 2.0f));
-        const float x = left.x + (right.x - left.x) * t;
-        if (i == 0)
-            tape.startNewSubPath (x, y);
-        else
-            tape.lineTo (x, y);
+        captionBox = box;
+        caption.clear();
+        caption.addFittedText (juce::Font (8.0f), "TAPE", box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                               juce::Justification::centredLeft, 1);
+        ++captionLayouts;
     }
-    g.setColour (p.knob.driveArc.interpolatedWith (p.accent.secondary, shown.drive));
-    g.strokePath (tape, juce::PathStrokeType (1.8f));
+    g.setColour (juce::Colour (0xff606066));
+    caption.draw (g);
 }
 
 TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
@@ -119,6 +140,16 @@ TapeInternalEffect::TapeInternalEffect() : AudioRecordEditor ("tape")
     }
     c.nameParameters ({{"Wow", "wow"}, {"Flutter", "flutter"}, {"Drive", "drive"}, {"Tone", "tone"}, {"Age", "age"},
                        {"Noise", "noise"}});
+    c.setTooltips (
+        {{"Type", "Tape machine character. Clean is the original tape sound; the cassette types add machine color to "
+                  "wow, flutter, drive and hiss."},
+         {"Wow", "Slow pitch drift, as if the tape reel were running unevenly."},
+         {"Flutter", "Fast pitch wobble, the shorter-term cousin of wow."},
+         {"Drive", "How hard the tape is pushed, adding warmth and soft saturation."},
+         {"Tone", "Playback tone: rolls off the high end like a dull tape and worn heads. On cassette types it also "
+                  "brings in the head bump."},
+         {"Age", "Tape wear: dropouts, azimuth wander and modulation noise of an old, worn cassette."},
+         {"Noise", "How much tape hiss is mixed in."}});
     setVisualizer (picture, 56);
     for (const auto& control : c.all())
         if (control->label != nullptr)

@@ -3,8 +3,8 @@
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/processors/TapeState.h"
 
-// Two reels and the tape between them; wow, flutter, drive, noise, tone and
-// age follow their targets, and an aged tape drops out now and then.
+// A tape-coloured wave against a plain reference; wow, flutter, drive, noise,
+// tone and age follow their targets, and an aged tape drops out now and then.
 class TapeVisualizer : public EditorVisualizer
 {
 public:
@@ -21,13 +21,18 @@ public:
 
     // The longest wait between dropouts, in ticks, at an age.
     static int longestWait (float age) noexcept;
+    // How often the caption was laid out: once per size.
+    int captionLayouts = 0;
 
 protected:
     bool advance() override;
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     void drawCountdown (float age);
+    juce::GlyphArrangement caption;
+    juce::Rectangle<float> captionBox{-1.0f, -1.0f, 0.0f, 0.0f};
     Shown target;
     juce::Random random;
 };

@@ -25,7 +25,13 @@ TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
     c.addKnob ("Sag", 0.0, 100.0, 35.0, "%", 0, [this] { return record.sag * 100.0; },
                [this] (double v) { record.sag = (float) (v / 100.0); });
     c.addKnob ("Presence", 0.0, 100.0, 50.0, "%", 0, [this] { return record.presence * 100.0; },
-               [this] (double v) { record.presence = (float) (v / 100.0); });
+               [this] (double v) { record.presence = (float) (v / 100.0); })
+        .label->setText ("Pres", juce::dontSendNotification); // short enough for its narrow cell
+    c.setTooltips ({{"Drive", "How hard the valve is pushed, from a gentle warmth to full distortion."},
+                    {"Sag", "How much the supply dips on loud peaks, giving the compressed, breathing feel of a tired amp."},
+                    {"Presence", "Lifts the upper mids so the sound cuts through more."}});
+    for (auto& button : c.find ("Model")->buttons)
+        button->setTooltip ("The tube being modelled - each one saturates with its own character.");
     curve.readLiveLevel = [this] (float& level) {
         auto* p = dynamic_cast<TubeEffectProcessor*> (getLiveProcessor());
         if (p == nullptr)

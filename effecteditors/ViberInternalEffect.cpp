@@ -6,6 +6,8 @@
 #include "Common/SyncDivision.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+#include "effects/dsp/UniVibeKernel.h"
 
 #include <cmath>
 
@@ -29,25 +31,74 @@ bool ViberLfoVisualizer::showPhase (float newPhase)
 
 void ViberLfoVisualizer::paintPicture (juce::Graphics& g)
 {
-    const auto& p = ThemePalette::instance();
-    auto area = getLocalBounds().toFloat().reduced (4.0f);
-    juce::Path wave;
-    const int n = 64;
-    for (int i = 0; i <= n; ++i)
+    const auto b = getLocalBounds().toFloat();
+    const juce::Rectangle<float> r (b.getX() + 1.0f, b.getY() + 1.0f, std::max (b.getWidth() - 2.0f, 0.0f),
+                                    std::max (b.getHeight() - 2.0f, 0.0f));
+    Virodad::fillThemedPanel (g, r, 3.0f);
+    const auto plot = r.reduced (4.0f);
+    if (plot.getWidth() < 10.0f || plot.getHeight() < 10.0f)
+        return;
+    const float m = 0.42f * plot.getHeight(), a = m * settings.depth, tc = plot.getY() + plot.getHeight() / 2.0f;
+    const float twoPi = juce::MathConstants<float>::twoPi;
+    const auto shape = [] (float v) { return UniVibeKernel::photocellShape (v); };
+    const juce::Colour gridColour (0xff252528);
+    g.setColour (gridColour);
+    for (const float f : {0.25f, 0.5f, 0.75f})
+        g.drawVerticalLine ((int) (plot.getX() + f * plot.getWidth()), plot.getY(), plot.getBottom());
+    for (const float dy : {m, -m, m / 2.0f, -m / 2.0f})
+        g.drawHorizontalLine ((int) (tc + dy), plot.getX(), plot.getRight());
+    const auto centre = settings.mode == 1 ? gridColour.brighter (0.07f) : gridColour.brighter (0.07f).brighter (0.1f);
+    g.setColour (centre);
+    g.drawHorizontalLine ((int) tc, plot.getX(), plot.getRight());
+
+    const auto c = ThemePalette::instance().accent.primary;
+    const float width = settings.stereoWidth;
+    if (width > 0.02f)
     {
-        const float t = (float) i / (float) n;
-        const float y = area.getCentreY() - std::sin (juce::MathConstants<float>::twoPi * t) * settings.depth * area.getHeight() * 0.45f;
-        const float x = area.getX() + t * area.getWidth();
-        if (i == 0)
-            wave.startNewSubPath (x, y);
-        else
-            wave.lineTo (x, y);
+        // The other channel's sweep, offset by the stereo width.
+        juce::Path ghost;
+        for (int j = 0; j <= 80; ++j)
+        {
+            const float u = (float) j / 80.0f + width / 4.0f;
+            const juce::Point<float> pt (plot.getX() + plot.getWidth() * (float) j / 80.0f,
+                                         tc - shape (std::sin (twoPi * (u - std::floor (u)))) * a);
+            j == 0 ? ghost.startNewSubPath (pt) : ghost.lineTo (pt);
+        }
+        const float alpha = 0.4f * width + 0.2f;
+        g.setColour (c.withAlpha (0.35f * alpha));
+        g.strokePath (ghost, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved));
+        g.setColour (c.withAlpha (alpha));
+        g.strokePath (ghost, juce::PathStrokeType (1.0f));
     }
-    g.setColour ((settings.mode == 1 ? p.accent.secondary : p.accent.primary).withAlpha (0.8f));
-    g.strokePath (wave, juce::PathStrokeType (1.4f));
-    const float y = area.getCentreY() - std::sin (juce::MathConstants<float>::twoPi * phase) * settings.depth * area.getHeight() * 0.45f;
-    g.setColour (p.text.bright);
-    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({area.getX() + phase * area.getWidth(), y}));
+    juce::Path trace, area;
+    area.startNewSubPath (plot.getX(), tc);
+    for (int j = 0; j <= 80; ++j)
+    {
+        const float jitter = settings.vintage > 0.01f
+                                 ? (0.5f * std::sin (311.7f * (float) j) + 0.5f * std::sin (127.1f * (float) j)) * settings.vintage * 1.5f
+                                 : 0.0f;
+        const float t = (float) j / 80.0f;
+        const juce::Point<float> pt (plot.getX() + plot.getWidth() * t, tc - shape (std::sin (twoPi * t)) * a + jitter);
+        j == 0 ? trace.startNewSubPath (pt) : trace.lineTo (pt);
+        area.lineTo (pt);
+    }
+    area.lineTo (plot.getRight(), tc);
+    area.closeSubPath();
+    Virodad::fillPathWithFadeGradient (g, area, plot, c);
+    Virodad::strokeGlowPath (g, trace, c, 1.0f);
+
+    const juce::Point<float> dot (plot.getX() + plot.getWidth() * phase, tc - shape (std::sin (twoPi * phase)) * a);
+    g.setColour (c.withAlpha (0.3f));
+    g.fillEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (dot));
+    g.setColour (juce::Colours::white);
+    g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (dot));
+
+    const juce::Rectangle<float> badge (plot.getRight() - 12.0f, plot.getY() + 1.0f, 11.0f, 11.0f);
+    g.setColour (c.withAlpha (0.22f));
+    g.fillRoundedRectangle (badge, 2.0f);
+    g.setColour (c.withAlpha (0.85f));
+    g.setFont (juce::Font (7.0f, juce::Font::bold));
+    g.drawText (settings.mode == 1 ? "V" : "C", badge, juce::Justification::centred, false);
 }
 
 ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
@@ -60,10 +111,12 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; })
         .wholeRow = true;
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { updateRateControls(); });
-    addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1).shownWhen = [this] { return !record.tempoSync; };
+    auto& rate = addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1);
+    rate.shownWhen = [this] { return !record.tempoSync; };
+    rate.knob->setSkewFactorFromMidPoint (2.5); // the slow sweeps get most of the travel
     addPercentKnob (c, record, "Depth", &S::depth, 70);
     addPercentKnob (c, record, "Intensity", &S::intensity, 50);
-    addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30);
+    addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30).label->setText ("Width", juce::dontSendNotification);
     addPercentKnob (c, record, "Volume", &S::volume, 70);
     addPercentKnob (c, record, "Vintage", &S::vintage, 0);
     sweep.onClockTick = [this] { return advanceLfoDisplay(); };

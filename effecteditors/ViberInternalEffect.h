@@ -25,6 +25,7 @@ public:
 protected:
     bool advance() override { return onClockTick != nullptr && onClockTick(); }
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     UniVibeState settings;

@@ -186,6 +186,15 @@ VinylInternalEffect::VinylInternalEffect() : AudioRecordEditor ("vinyl")
         if (control->label != nullptr)
             addStyledLabel (*control->label, control->name);
     c.find ("Type")->label->setJustificationType (juce::Justification::centredLeft);
+    c.setTooltips (
+        {{"Type", "Record type: sets the turntable speed and the era of the pressing. 78s spin faster and sound rougher."},
+         {"Wow", "Slow pitch wobble of a warped or off-center pressing, locked to the turntable speed."},
+         {"Drive", "Cartridge saturation: how hard the needle drives the preamp, adding warmth and grit."},
+         {"Age", "Record age: the high end the groove has lost to a worn stylus and a dull pressing. It ages the music "
+                 "only - the crackle keeps its bite."},
+         {"Wear", "Groove wear: scratches that pop once every revolution, in the same spot each time."},
+         {"Dust", "Dust and dirt in the groove: the density of random crackle ticks."},
+         {"Noise", "Constant surface noise: the hiss and rumble bed under the music."}});
     c.find ("New copy")->buttons.front()->setTooltip (
         TRANS ("Press a fresh copy of the record: the scratches and dust land in new places."));
     setState (getDefaultState());

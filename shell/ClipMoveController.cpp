@@ -91,6 +91,26 @@ void ClipMoveController::moveClipById (int sourceTrack, juce::int64 contentId, i
     moveInStore (sourceTrack, contentId, targetTrack, beat);
 }
 
+void ClipMoveController::moveClipToTrackById (juce::int64 contentId, int targetTrack, double beat)
+{
+    const auto& state = store.getState();
+    const auto* stored = contentId != 0 ? state.findContent (contentId) : nullptr;
+    if (stored == nullptr || targetTrack < 0 || targetTrack >= (int) state.tracks.size()
+        || !Virodad::moveFitsTrack ((int) stored->type, (int) state.tracks[(size_t) targetTrack].type))
+        return;
+    if (const auto* clip = findClip (contentId); clip != nullptr && clip->isRecording)
+        return;
+    VirodadStore::MoveContentToTrackAction a;
+    a.contentId = contentId;
+    a.newTrackIndex = targetTrack;
+    a.newStartBeat = juce::jmax (0.0, beat);
+    a.undo = undoStep ("Move clip to track");
+    store.dispatch (a);
+    if (callbacks.contentLayoutChanged)
+        callbacks.contentLayoutChanged (targetTrack, contentId);
+    refreshAfterEdit();
+}
+
 void ClipMoveController::cloneClipToTrack (int sourceTrack, juce::int64 contentId, int targetTrack, double beat,
                                            bool asAlias)
 {

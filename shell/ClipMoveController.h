@@ -37,6 +37,10 @@ public:
     // recorded stays where it is.
     void moveClip (int sourceTrack, TrackContent* clip, int targetTrack, double beat);
     void moveClipById (int sourceTrack, juce::int64 contentId, int targetTrack, double beat);
+    // A clip another panel names by id: one "Move clip to track" step onto a
+    // track of the state whose kind takes the clip (notes onto instrument,
+    // audio onto audio, beats onto drums tracks; other clips nowhere).
+    void moveClipToTrackById (juce::int64 contentId, int targetTrack, double beat);
     // One "Clone clip" step onto the track 0..127 (clamped); across tracks
     // notes only onto instrument tracks and audio only onto audio tracks.
     void cloneClipToTrack (int sourceTrack, juce::int64 contentId, int targetTrack, double beat, bool asAlias);

@@ -116,12 +116,12 @@ void OutputVisualizer::paint (juce::Graphics& g)
 void OutputVisualizer::paintOverChildren (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
-    g.setColour (palette.app.visualizer.modeLabel);
-    g.setFont (juce::Font (8.0f, juce::Font::bold));
-    g.drawText (modeTag (mode), getLocalBounds().reduced (5, 3), juce::Justification::topLeft, false);
+    g.setColour (palette.app.visualizer.modeLabel.brighter (0.5f));
+    g.setFont (juce::Font (9.0f));
+    g.drawText (modeTag (mode), getLocalBounds().reduced (2), juce::Justification::bottomRight, false);
     if (hovered)
     {
-        g.setColour (palette.accent.primary.withAlpha (0.6f));
+        g.setColour (palette.accent.primary.withAlpha (0.7f));
         g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 4.0f, 1.0f);
     }
 }

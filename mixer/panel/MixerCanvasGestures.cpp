@@ -254,7 +254,7 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
     };
     if (in (l.inputLevel) && !right)
         return startDrag (drag.trim);
-    if (in (l.delay))
+    if (!isMaster && in (l.delay))
     {
         if (right)
             return owner.showDelayMenu (c.trackIndex, e.getScreenPosition()), true;

@@ -1,5 +1,8 @@
+#include "engine/HostAudioProcessor.h"
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
+#include "mixer/panel/MixerStripTexts.h"
+#include "widgets/GlyphButtons.h"
 #include "mixer/panel/MixerStripGlyphs.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
@@ -44,17 +47,25 @@ void drawImageButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::Str
     g.drawImage (image, r.toFloat().reduced (0.3f), juce::RectanglePlacement::centred);
 }
 
-void drawBar (juce::Graphics& g, juce::Rectangle<int> r, float fraction, juce::Colour fill, const juce::String& text)
+// A row of the strip's colour c: its dark background, the filled share and the text.
+void drawBar (juce::Graphics& g, juce::Rectangle<int> r, float fraction, juce::Colour c, const juce::String& text,
+              juce::Colour fill = {})
 {
     if (r.isEmpty())
         return;
-    g.setColour (pal().app.meters.background);
-    g.fillRect (r);
-    g.setColour (fill.withAlpha (0.7f));
-    g.fillRect (r.withWidth (juce::roundToInt (r.getWidth() * juce::jlimit (0.0f, 1.0f, fraction))));
-    g.setColour (pal().text.label);
+    const auto area = r.toFloat();
+    g.setColour (c.darker (0.85f).withAlpha (0.55f));
+    g.fillRoundedRectangle (area, 2.0f);
+    const int filled = juce::roundToInt (r.getWidth() * juce::jlimit (0.0f, 1.0f, fraction));
+    if (filled > 0)
+    {
+        g.setColour (fill.isTransparent() ? c.brighter (0.3f).withAlpha (0.62f) : fill);
+        g.fillRoundedRectangle (area.withWidth ((float)filled), 2.0f);
+    }
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.setFont (juce::Font (9.0f));
-    g.drawText (text, r, juce::Justification::centred, true);
+    // Long readings (a delay with its compensation) squeeze before they lose characters.
+    g.drawFittedText (text, r.withTrimmedLeft (4).withTrimmedRight (4), juce::Justification::centredLeft, 1, 0.7f);
 }
 } // namespace
 
@@ -80,15 +91,21 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
         const auto add = addButtonBounds();
         if (list.empty())
         {
-            g.setColour (pal().text.muted);
-            g.setFont (juce::Font (12.0f));
-            g.drawText ("No buses", getLocalBounds().withTrimmedLeft (add.getRight() + 8), juce::Justification::centredLeft);
+            g.setColour (juce::Colour (0xff8f96a3));
+            g.setFont (juce::Font (15.0f));
+            g.drawText ("No buses", getLocalBounds().withTrimmedRight (44), juce::Justification::centred);
         }
-        g.setColour (pal().app.trackButtons.addBg);
-        g.fillRoundedRectangle (add.toFloat(), 4.0f);
-        g.setColour (pal().app.trackButtons.addText);
-        g.setFont (juce::Font (22.0f));
-        g.drawText ("+", add, juce::Justification::centred, false);
+        g.setColour (pal().menu.background);
+        g.fillRoundedRectangle (add.toFloat(), 3.0f);
+        g.setColour (pal().combo.outline);
+        g.drawRoundedRectangle (add.toFloat(), 3.0f, 1.0f);
+        // The plus glyph of the themed plus buttons, two bars about the centre.
+        const float arm = Virodad::plusArmLength (add.getWidth(), add.getHeight()), bar = juce::jmin (arm, 2.0f);
+        const juce::Point<float> centre{(float)add.getX() + std::round (add.getWidth() / 2.0f),
+                                        (float)add.getY() + std::round (add.getHeight() / 2.0f)};
+        g.setColour (juce::Colour (0xffcccccc));
+        g.fillRect (centre.x - arm / 2, centre.y - bar / 2, arm, bar);
+        g.fillRect (centre.x - bar / 2, centre.y - arm / 2, bar, arm);
     }
 }
 
@@ -101,6 +118,40 @@ juce::Colour stripColourOf (const ChannelVM& c)
 }
 
 int rowOf (const ChannelVM& c) { return RowId::of (c).value; }
+
+// The pan slot with its centre line, the thumb at the position and the value
+// beside it, on whichever side leaves the thumb clear.
+void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r, juce::Colour colour)
+{
+    const bool surround = !c.isMaster && c.surroundActive;
+    const float v = juce::jlimit (-1.0f, 1.0f, surround ? c.surroundAzimuthDeg / 180.0f : c.pan);
+    const int slotHeight = std::max (juce::roundToInt (r.getHeight() * 2.0 / 3.0), 2);
+    const auto slot = juce::Rectangle<int> (r.getX(), r.getCentreY() - slotHeight / 2, r.getWidth(), slotHeight).toFloat();
+    g.setColour (juce::Colour (0xff181b24));
+    g.fillRoundedRectangle (slot, 2.0f);
+    g.setColour (juce::Colour (0x88d6dfec));
+    g.fillRect (slot.getCentreX() - 0.5f, slot.getY(), 1.0f, slot.getHeight());
+    const int thumbX = (int)(slot.getX() + slot.getWidth() * (v + 1.0f) / 2.0f) - 4;
+    const juce::Rectangle<float> thumb ((float)thumbX, (float)r.getY(), 8.0f, (float)r.getHeight());
+    g.setColour (colour.brighter (surround ? 0.7f : 0.4f));
+    g.fillRoundedRectangle (thumb, 2.0f);
+    g.setColour (juce::Colour (0x55000000));
+    g.drawRoundedRectangle (thumb, 2.0f, 1.0f);
+
+    juce::String text = c.panText;
+    if (surround)
+    {
+        const int az = juce::roundToInt (std::abs (c.surroundAzimuthDeg));
+        text = az == 0 ? juce::String ("C") : az >= 180 ? juce::String ("180")
+                                                        : juce::String (c.surroundAzimuthDeg < 0.0f ? "L" : "R") + juce::String (az);
+    }
+    const int labelWidth = std::min (24, std::max (r.getWidth() - 8, 0));
+    const auto label = v > 0.4f ? r.withTrimmedLeft (4).withWidth (labelWidth)
+                                : r.withTrimmedRight (4).removeFromRight (labelWidth);
+    g.setColour (juce::Colour (0xffd6dfec));
+    g.setFont (juce::Font (9.0f));
+    g.drawText (text, label, juce::Justification::centred, false);
+}
 } // namespace
 
 void MixerPanel::Canvas::drawStrip (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c)
@@ -160,7 +211,12 @@ void MixerPanel::Canvas::drawStripBody (juce::Graphics& g, juce::Rectangle<int> 
 
 const juce::Image& MixerPanel::Canvas::stripBody (int index, float scale)
 {
-    const auto generation = pal().generation;
+    // The delay readings come from the engine and the device, not the view model.
+    const auto latency = owner.getDeviceLatency ? owner.getDeviceLatency() : std::pair<int, int>{};
+    const auto rateBits = (juce::uint64)juce::roundToInt (owner.engine.getEngineSampleRate() * 16.0);
+    const auto generation = pal().generation
+                            ^ ((rateBits << 40) + ((juce::uint64)(juce::uint32)latency.first << 20)
+                               + (juce::uint64)(juce::uint32)latency.second + 0x9e3779b97f4a7c15ull);
     if (generation != bodiesGeneration || scale != bodiesScale)
     {
         bodies.assign (layouts.size(), {});
@@ -247,24 +303,25 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
                                          juce::Rectangle<int> strip)
 {
     const auto& p = pal();
-    auto body = p.rack.bottom;
-    if (c.selected)
-        body = body.brighter (0.25f);
-    g.setColour (body);
+    const auto colour = stripColourOf (c);
+    // The strip is tinted by its track's colour over the canvas background.
+    g.setColour (p.background.gradientEnd);
     g.fillRect (strip);
-    g.setColour (c.selected ? p.accent.primary : p.border.panel);
+    g.setColour (colour.withAlpha (0.34f));
+    g.fillRect (strip);
+    g.setColour (juce::Colour (0xaa293242));
     g.drawRect (strip, 1);
 
-    g.setColour (c.colour);
+    g.setColour (colour);
     g.fillRect (l.colourBand);
 
     const auto text = c.dimmed ? p.text.muted : p.text.bright;
     // Inserts.
     if (!l.insertsHeader.isEmpty())
     {
-        g.setColour (p.text.label);
-        g.setFont (juce::Font (10.0f, juce::Font::bold));
-        g.drawText ("INSERTS", l.insertsHeader.withTrimmedLeft (4), juce::Justification::centredLeft, false);
+        g.setColour (juce::Colour (0xffe9f1ff));
+        g.setFont (juce::Font (11.0f));
+        g.drawText ("Inserts", l.insertsHeader.withTrimmedLeft (2), juce::Justification::centredLeft, true);
         drawButton (g, l.addInsert, "+", false, {}, {});
     }
     for (size_t k = 0; k < l.insertSlots.size(); ++k)
@@ -288,14 +345,16 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
             g.setColour (active ? p.accent.tertiary : p.text.muted.darker());
             g.fillEllipse (power.bounds.toFloat());
         }
-        g.setColour (p.rack.titleBar);
+        g.setColour (colour.darker (0.65f).withAlpha (0.52f));
         g.fillRoundedRectangle (slot.bounds.toFloat(), 2.0f);
-        if (vm != nullptr && vm->kind != InsertKind::MidiEffect && vm->mix < 0.999f)
+        if (vm != nullptr && vm->kind != InsertKind::MidiEffect && vm->mix > 0.0f)
         {
-            g.setColour (p.accent.primary.withAlpha (0.25f));
-            g.fillRect (slot.bounds.withWidth (juce::roundToInt (slot.bounds.getWidth() * vm->mix)));
+            // How much of the effect is mixed in.
+            g.setColour (colour.brighter (0.2f).withAlpha (0.38f));
+            g.fillRoundedRectangle (slot.bounds.toFloat().withWidth ((float)juce::roundToInt (slot.bounds.getWidth() * vm->mix)),
+                                    2.0f);
         }
-        g.setColour (active ? text : p.text.muted);
+        g.setColour (active ? juce::Colour (0xffeef4ff) : p.text.muted);
         g.setFont (juce::Font (10.0f));
         g.drawText (vm != nullptr ? vm->label : juce::String(), slot.bounds.reduced (3, 0), juce::Justification::centredLeft, true);
     }
@@ -304,9 +363,9 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     // Sends.
     if (!l.sendsHeader.isEmpty())
     {
-        g.setColour (p.text.label);
-        g.setFont (juce::Font (10.0f, juce::Font::bold));
-        g.drawText (c.isMaster ? "OUTPUT" : "SENDS", l.sendsArea.withHeight (14).withTrimmedLeft (4),
+        g.setColour (juce::Colour (0xffe9f1ff));
+        g.setFont (juce::Font (11.0f));
+        g.drawText ("Sends", l.sendsArea.withHeight (14).withTrimmedLeft (4),
                     juce::Justification::centredLeft, false);
         drawMenuChevron (g, l.sendsHeader);
     }
@@ -315,24 +374,26 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         for (const auto& s : c.sends)
             if (s.targetId == row.targetId)
             {
-                drawBar (g, row.bounds, c.isMaster ? 0.0f : s.level, p.app.trackKnobs.volumeFill, s.label);
+                drawBar (g, row.bounds, c.isMaster ? 0.0f : s.level, colour, s.label);
                 break;
             }
 
     // Input section.
     if (!l.inputLabel.isEmpty())
     {
-        g.setColour (p.text.label);
+        g.setColour (juce::Colour (0xffd6dfec));
         g.setFont (juce::Font (10.0f));
-        g.drawText (c.inputLabel, l.inputLabel, juce::Justification::centredLeft, true);
+        g.drawText ("In: " + c.inputLabel, l.inputLabel, juce::Justification::centredLeft, true);
     }
     drawMenuChevron (g, l.audioInput);
     drawMenuChevron (g, l.midiInput);
     if (!l.inputLevel.isEmpty())
-        drawBar (g, l.inputLevel, c.inputTrim, p.app.trackKnobs.panFill, "Input");
+        drawBar (g, l.inputLevel, c.inputTrim, colour, inputLevelText (c.inputTrim));
     if (!l.delay.isEmpty())
-        drawBar (g, l.delay, c.delaySamples / 96000.0f, p.accent.secondary,
-                 c.delaySamples != 0 ? juce::String (c.delaySamples) + " smp" : juce::String ("Delay"));
+        drawBar (g, l.delay, c.isMaster ? 0.0f : c.delaySamples / 96000.0f, colour,
+                 delayBarText (c, owner.engine.getEngineSampleRate(), owner.getDeviceLatency ? owner.getDeviceLatency()
+                                                                                              : std::pair<int, int>{}),
+                 colour.darker (0.85f).darker (0.5f).withAlpha (0.72f));
 
     // Pan.
     if (!l.pan.isEmpty())
@@ -343,16 +404,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         }
         else
         {
-            const auto r = l.pan;
-            g.setColour (p.app.meters.background);
-            g.fillRoundedRectangle (r.toFloat(), 3.0f);
-            const float cx = r.getCentreX(), x = r.getX() + (c.pan + 1.0f) * 0.5f * r.getWidth();
-            g.setColour (p.app.trackKnobs.panFill);
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::min (cx, x), (float)r.getBottom() - 4, std::max (cx, x) + 1.0f,
-                                                                  (float)r.getBottom() - 1));
-            g.setColour (p.text.bright);
-            g.setFont (juce::Font (10.0f));
-            g.drawText (c.panText, r, juce::Justification::centred, false);
+            paintPanControl (g, c, l.pan, colour);
         }
     }
     drawButton (g, l.surroundButton, "S", c.surroundMoved, p.accent.primary, juce::Colours::black);
@@ -392,7 +444,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     // Name row.
     if (c.icon.isValid() && !l.icon.isEmpty())
         g.drawImage (c.icon, l.icon.reduced (3).toFloat(), juce::RectanglePlacement::centred);
-    g.setColour (text);
+    g.setColour (c.dimmed ? text : juce::Colours::white.withAlpha (0.95f));
     g.setFont (juce::Font (12.0f, juce::Font::bold));
     if (l.collapsed)
     {
@@ -402,10 +454,14 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
         g.drawText (c.name, r.withSizeKeepingCentre (r.getHeight(), r.getWidth()), juce::Justification::centred, true);
     }
     else
-        g.drawText ((c.isMaster ? juce::String() : juce::String (c.number) + " ") + c.name, l.name,
-                    juce::Justification::centredLeft, true);
+        g.drawFittedText (c.name, l.name, juce::Justification::centredLeft, 1, 1.0f);
     if (!l.speakerLayout.isEmpty())
         drawButton (g, l.speakerLayout, c.layoutName, false, {}, {});
+    if (c.selected)
+    {
+        g.setColour (colour.brighter (0.3f));
+        g.drawRect (strip.reduced (1), 2);
+    }
 }
 
 void MixerPanel::Canvas::paintCollapsedPanKnob (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> knob)

@@ -110,7 +110,7 @@ void layoutExpanded (StripLayout& l, R area, const ChannelVM& c, const StripMetr
         l.inputLabel = row1.withRight (right).withTrimmedLeft (4);
         if (m.inputSectionHeight >= 60 && c.isAudio && inputSection.getHeight() >= 42)
             l.inputLevel = R (inputSection.getX(), row1.getBottom(), inputSection.getWidth(), 18).reduced (2);
-        if (!c.isMaster && inputSection.getHeight() >= 18)
+        if (inputSection.getHeight() >= 18) // the master's reads its round trip
             l.delay = inputSection.withTop (inputSection.getBottom() - 18).reduced (2);
     }
 

@@ -120,6 +120,22 @@ void AppShell::buildArrangement()
         if (clipMoveController != nullptr)
             clipMoveController->moveClipById (track, id, target, beat);
     };
+    // Payloads of other panels: a clip by id, generated notes, a track by id.
+    d.moveClipToTrackById = [this] (int64_t id, int target, double beat)
+    {
+        if (clipMoveController != nullptr)
+            clipMoveController->moveClipToTrackById (id, target, beat);
+    };
+    d.importMidiNotes = [this] (int track, double beat, const juce::String& name, const juce::var& notes, double length)
+    {
+        if (browserDropController != nullptr)
+            browserDropController->handleGeneratedNotesDrop (track, beat, name, notes, length);
+    };
+    d.addOrSelectTrack = [this] (int64_t id, const juce::String& name, const juce::String& kind)
+    {
+        if (browserDropController != nullptr)
+            browserDropController->addOrSelectTrack (id, name, kind);
+    };
     d.cloneClip = [this] (int track, TrackContent* clip, int target, double beat, bool alias)
     {
         if (clip != nullptr && clipMoveController != nullptr)

@@ -148,7 +148,7 @@ TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
         bool visible;
         const char* caption;
     };
-    for (const auto& c : {Case{0, false, ""}, Case{3, true, "Warp"}, Case{8, true, "Shimmer"}, Case{9, true, "Warp"}})
+    for (const auto& c : {Case{0, false, ""}, Case{3, true, "Boing"}, Case{8, true, "Shimmer"}, Case{9, true, "Warp"}})
     {
         ReverbInternalEffect e;
         e.setBounds (0, 0, e.getPanelWidth(), 240);
@@ -162,7 +162,7 @@ TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
         if (c.visible)
         {
             EXPECT_EQ (extra->label->getText(), c.caption) << c.mode;
-            EXPECT_DOUBLE_EQ (extra->knob->getValue(), juce::String (c.caption) == "Warp" ? 20.0 : 70.0) << c.mode;
+            EXPECT_DOUBLE_EQ (extra->knob->getValue(), c.mode == 8 ? 70.0 : 20.0) << c.mode; // Boing and Warp: "warp"
         }
     }
 }

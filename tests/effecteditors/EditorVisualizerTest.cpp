@@ -12,6 +12,7 @@
 #include "effects/processors/Pan2DEffectProcessor.h"
 
 #include "support/DesktopWindows.h"
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -314,5 +315,151 @@ TEST (EditorVisualizers, NoTickWorkWhileHiddenOrMuted)
     editor.removeFromDesktop();
     v.tick();
     EXPECT_EQ (v.getTickWorkCount(), 2) << "off the desktop";
+}
+} // namespace
+
+namespace
+{
+// Where a column of the 2D pan picture is most of one colour: the row of the strongest pixel.
+int rowOfColour (const juce::Image& image, int x, juce::Colour c)
+{
+    int best = -1;
+    float bestScore = 1.5f; // summed over the three channels; the curves are drawn translucent
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto p = image.getPixelAt (x, y);
+        const float d = std::abs (p.getFloatRed() - c.getFloatRed()) + std::abs (p.getFloatGreen() - c.getFloatGreen())
+                        + std::abs (p.getFloatBlue() - c.getFloatBlue());
+        if (d < bestScore)
+            best = y, bestScore = d;
+    }
+    return best;
+}
+
+// Both channels' curves over one cycle: in Pan mode with the phase half a cycle
+// on, the second channel starts at the bottom where the first starts at the top;
+// a tremolo without depth keeps both at 0 dB, the top.
+TEST (EditorVisualizers, ThePanPictureDrawsACurvePerChannel)
+{
+    const auto& p = ThemePalette::instance();
+    struct Case
+    {
+        int mode;
+        float depth, phase;
+        bool secondAtBottom;
+    };
+    for (const auto& c : {Case{0, 1.0f, 0.5f, true}, Case{1, 0.0f, 0.5f, false}})
+    {
+        Pan2DVisualizer v;
+        v.setBounds (0, 0, 220, 90);
+        v.setTargets (c.mode, c.depth, 1.0f, 0.33f, c.phase);
+        v.shown.phase = 0.6f; // the playhead and its dots away from the column looked at
+        juce::Image image (juce::Image::ARGB, 220, 90, true);
+        {
+            juce::Graphics g (image);
+            v.paintEntireComponent (g, false);
+        }
+        if (auto dump = juce::SystemStats::getEnvironmentVariable ("PAN_DUMP", {}); dump.isNotEmpty())
+        {
+            juce::File f (dump + juce::String (c.mode) + ".png");
+            f.deleteFile();
+            juce::FileOutputStream o (f);
+            juce::PNGImageFormat().writeImageToStream (image, o);
+        }
+        const int x = 6 + 12 + 20; // a little into the plot, right of the labels
+        const int first = rowOfColour (image, x, p.accent.primary), second = rowOfColour (image, x, p.accent.secondary);
+        ASSERT_GE (second, 0) << c.mode;
+        if (c.secondAtBottom)
+        {
+            ASSERT_GE (first, 0);
+            EXPECT_LT (first, 30);
+            EXPECT_GT (second, 60);
+        }
+        else
+        {
+            EXPECT_LT (first, 30) << "the first curve lies under the second, at the top"; // -1: fully covered
+            EXPECT_LT (second, 30);
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// The tape picture's caption is laid out once for a size and reused while the size stays.
+TEST (EditorVisualizers, TheTapeCaptionIsLaidOutOncePerSize)
+{
+    TapeVisualizer v;
+    juce::Image image (juce::Image::ARGB, 200, 80, true);
+    juce::Graphics g (image);
+    v.setBounds (0, 0, 200, 60);
+    v.paintEntireComponent (g, false);
+    v.paintEntireComponent (g, false);
+    EXPECT_EQ (v.captionLayouts, 1);
+    v.setBounds (0, 0, 180, 60);
+    v.paintEntireComponent (g, false);
+    EXPECT_EQ (v.captionLayouts, 2);
+}
+} // namespace
+
+namespace
+{
+// The tube picture names its model in the top-left corner; the bypass model 0 has no caption.
+TEST (EditorVisualizers, TheTubePictureNamesItsModel)
+{
+    VirodadTest::prepareDesktopForWindows();
+    for (const int model : {1, 0})
+    {
+        TubeWaveshaperVisualizer v;
+        v.setBounds (0, 0, 200, 80);
+        v.setTargets (model, 0.5f, 0.35f, 0.5f);
+        juce::Image image (juce::Image::ARGB, 200, 80, true);
+        {
+            juce::Graphics g (image);
+            v.paintEntireComponent (g, false);
+        }
+        int grey = 0; // the caption's light grey text in its box
+        for (int x = 6; x < 50; ++x)
+            for (int y = 6; y < 16; ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+                grey += p.getBrightness() > 0.45f && p.getSaturation() < 0.15f ? 1 : 0;
+            }
+        if (model == 1)
+            EXPECT_GT (grey, 8) << "no Warm caption";
+        else
+            EXPECT_LT (grey, 3) << "the bypass model has no caption";
+    }
+}
+} // namespace
+
+namespace
+{
+// The viber's picture shows the other channel's sweep, offset by the stereo width, beside the main one.
+TEST (EditorVisualizers, TheViberPictureShowsTheWidthsSecondSweep)
+{
+    const auto accentPixels = [] (float width) {
+        ViberLfoVisualizer v;
+        v.setBounds (0, 0, 200, 100);
+        UniVibeState s;
+        s.stereoWidth = width;
+        s.vintage = 0.0f;
+        v.setTargets (s);
+        juce::Image image (juce::Image::ARGB, 200, 100, true);
+        {
+            juce::Graphics g (image);
+            v.paintEntireComponent (g, false);
+        }
+        const auto c = ThemePalette::instance().accent.primary;
+        int n = 0;
+        for (int x = 20; x < 180; ++x)
+            for (int y = 0; y < 100; ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += std::abs (p.getHue() - c.getHue()) < 0.05f && p.getSaturation() > 0.5f && p.getBrightness() > 0.5f ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT (accentPixels (1.0f), accentPixels (0.0f) + 40);
 }
 } // namespace

@@ -77,7 +77,7 @@ TEST (Pan3DHrtfNotice, TheTooltipListsEveryCheckedPathAndEachStateAsksAgain)
     }
 }
 
-TEST (Pan3DHrtfNotice, TheNoticeSitsInTheHeaderClearOfTitleAndControls)
+TEST (Pan3DHrtfNotice, TheNoticeSitsOverTheScenesFootClearOfTheControls)
 {
     VirodadTest::TemporaryHome home;
     VirodadTest::prepareDesktopForWindows();
@@ -88,8 +88,12 @@ TEST (Pan3DHrtfNotice, TheNoticeSitsInTheHeaderClearOfTitleAndControls)
     editor.setLookAndFeel (&look);
     editor.setBounds (0, 0, editor.getPanelWidth(), 200);
     const auto label = editor.getHrtfWarning().getBounds();
-    EXPECT_EQ (label.getY(), 0);
-    EXPECT_EQ (label.getHeight(), EditorPanelParts::headerHeight);
+    const auto scene = editor.getScene().getBounds();
+    EXPECT_EQ (label.getX(), scene.getX() + 10);
+    EXPECT_EQ (label.getRight(), scene.getRight() - 10);
+    EXPECT_EQ (label.getHeight(), 40);
+    EXPECT_EQ (label.getBottom(), scene.getBottom() - 10);
+    EXPECT_EQ (editor.getHrtfWarning().findColour (juce::Label::backgroundColourId), juce::Colour (0xff1b1110).withAlpha (0.88f));
     for (const auto& c : editor.getControls().all())
         for (auto* part : c->parts())
         {

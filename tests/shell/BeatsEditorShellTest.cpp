@@ -529,3 +529,63 @@ TEST_F (BeatsEditorShell, AClipHandedToTheSongwritingPartnerWaitsInItsWindowAsAC
     shell->setSize (1100, 700);
     EXPECT_EQ (window->getPosition(), juce::Point<int> (40, 150));
 }
+
+namespace
+{
+// A WAV file of a single click, named as asked.
+juce::File writeClick (const juce::File& file)
+{
+    juce::AudioBuffer<float> audio (1, 64);
+    audio.clear();
+    audio.setSample (0, 0, 1.0f);
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return {};
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 16, {}, 0));
+    if (writer == nullptr)
+        return {};
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, 64);
+    return file;
+}
+} // namespace
+
+// Files dropped from the desktop: the first audio file (whatever its
+// extension's case) replaces the row it lands on, or adds a row below the last.
+TEST_F (BeatsEditorShell, AFileDroppedOnARowReplacesItAndBelowTheRowsAddsOne)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    auto* kit = dynamic_cast<KitBeatsEngine*> (beats->getBoundEngine());
+    ASSERT_NE (kit, nullptr);
+    const int rows = kit->getNumRows();
+    ASSERT_GE (rows, 1);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("beatsDrops");
+    folder.createDirectory();
+    const auto notes = folder.getChildFile ("notes.txt");
+    notes.replaceWithText ("not audio");
+    const auto kick = writeClick (folder.getChildFile ("KICK.WAV"));
+    const auto snare = writeClick (folder.getChildFile ("snare.wav"));
+    ASSERT_TRUE (kick.existsAsFile());
+    ASSERT_TRUE (beats->isInterestedInFileDrag ({notes.getFullPathName(), kick.getFullPathName()}));
+
+    auto* first = beats->getRowControl (0);
+    ASSERT_NE (first, nullptr);
+    const auto onFirst = beats->getLocalPoint (first, first->getLocalBounds().getCentre());
+    beats->filesDropped ({notes.getFullPathName(), kick.getFullPathName(), snare.getFullPathName()}, onFirst.x, onFirst.y);
+    pumpMessages (10);
+    EXPECT_EQ (kit->getNumRows(), rows) << "a row's sample replaced, no row added";
+    EXPECT_EQ (store().getUndoLabels().joinIntoString (";"), "Replace drum sample");
+    const auto kitText = juce::JSON::toString (store().getState().tracks[1].beatsEngineState);
+    EXPECT_TRUE (kitText.contains ("KICK")) << "the second file, the first audio one: " << kitText;
+    EXPECT_FALSE (kitText.contains ("snare")) << "later files are ignored";
+
+    auto* last = beats->getRowControl (rows - 1);
+    const auto below = beats->getLocalPoint (last, juce::Point<int> (last->getWidth() / 2, last->getHeight() + 40));
+    beats->filesDropped ({snare.getFullPathName()}, below.x, below.y);
+    pumpMessages (10);
+    EXPECT_EQ (kit->getNumRows(), rows + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Add drum row");
+    folder.deleteRecursively();
+}

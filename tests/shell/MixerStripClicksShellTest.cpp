@@ -270,3 +270,41 @@ TEST_F (MixerStripClicks, TheMastersMonitoringWarningOpensAudioSettings)
     }, 3000)) << "the badge opened nothing";
 }
 } // namespace
+
+namespace
+{
+// Every strip has its delay bar: a track's shows its trim, filled by its share of
+// 96000 samples; the master's reads its round trip and is no trim (no drag, no menu).
+TEST_F (MixerStripClicks, TheMasterReadsItsRoundTripWhereTracksTrimTheirDelay)
+{
+    auto json = juce::String (project).replace (R"("audioInputStereo": false,)",
+                                                R"("audioInputStereo": false, "delayOffsetSamples": 48000,)");
+    openMixer (1600, json);
+    const auto bar = strip (1).delay;
+    ASSERT_FALSE (bar.isEmpty());
+    auto& strips = mixer->getStripsCanvas();
+    const auto picture = strips.createComponentSnapshot (strips.getLocalBounds());
+    // Filled up to half its width: the fill (a darker shade of the strip's colour) at a quarter, the empty bar's at three quarters.
+    const auto quarter = picture.getPixelAt (bar.getX() + bar.getWidth() / 4, bar.getBottom() - 2);
+    const auto rest = picture.getPixelAt (bar.getX() + bar.getWidth() * 3 / 4, bar.getBottom() - 2);
+    EXPECT_LT (quarter.getBrightness(), rest.getBrightness() - 0.02f) << quarter.toDisplayString (true) << " " << rest.toDisplayString (true);
+
+    screenshot ("mixer_delay_bars");
+    const auto masterBar = masterStrip().delay;
+    ASSERT_FALSE (masterBar.isEmpty()) << "the master has no delay reading";
+    auto& master = mixer->getMasterCanvas();
+    const auto masterPicture = master.createComponentSnapshot (master.getLocalBounds());
+    int lit = 0; // the reading's text, light on the dark bar
+    for (int x = masterBar.getX() + 4; x < masterBar.getRight() - 4; ++x)
+        for (int y = masterBar.getY(); y < masterBar.getBottom(); ++y)
+            lit += masterPicture.getPixelAt (x, y).getBrightness() > 0.7f ? 1 : 0;
+    EXPECT_GT (lit, 10);
+    const auto before = shell->getStore().getState().tracks;
+    clickAt (master, masterBar.getCentre().toFloat());
+    clickAt (master, masterBar.getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+    pumpMessages (10);
+    EXPECT_FALSE (openMenuTexts().contains ("Set value in ms")) << "no trim menu: " << openMenuTexts().joinIntoString ("|");
+    EXPECT_EQ (shell->getStore().getState().tracks[1].delayOffsetSamples, 48000);
+    EXPECT_EQ (shell->getStore().getState().tracks[0].delayOffsetSamples, before[0].delayOffsetSamples);
+}
+} // namespace

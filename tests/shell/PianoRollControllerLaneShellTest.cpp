@@ -125,3 +125,76 @@ TEST_F (PianoRollControllerLane, DeletingTheLaneBringsItsTracksLaneIntoView)
     EXPECT_TRUE (inView()) << "the arrangement stayed at the top, away from the track's lane";
 }
 } // namespace
+
+namespace
+{
+// The bar above the roll's lane: dragged up the lane grows, never past the
+// container's height less 152 px; dragged down it stops at 60 px.
+TEST_F (PianoRollControllerLane, TheBarAboveTheLaneResizesItWithinItsLimits)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+    auto* trackLane = panel.getLane (0);
+    doubleClickAt (*trackLane, {(float) (1.0 * panel.getPixelsPerBeat()), trackLane->getHeight() * 0.5f});
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 517 && roll.isShowing(); }, 3000));
+    pumpMessages (10);
+    auto& bar = roll.getResizerBar();
+    ASSERT_TRUE (bar.isShowing());
+    EXPECT_EQ (roll.getLaneHeight(), 100);
+    const auto at = bar.getLocalBounds().getCentre().toFloat();
+    press (bar, at);
+    dragTo (bar, at + juce::Point<float> (0.0f, -30.0f));
+    EXPECT_EQ (roll.getLaneHeight(), 130) << "30 px up";
+    dragTo (bar, at + juce::Point<float> (0.0f, -5000.0f));
+    EXPECT_EQ (roll.getLaneHeight(), std::max (60, roll.getHeight() - 152));
+    dragTo (bar, at + juce::Point<float> (0.0f, 5000.0f));
+    EXPECT_EQ (roll.getLaneHeight(), 60);
+    release (bar, at + juce::Point<float> (0.0f, 5000.0f));
+    EXPECT_EQ (roll.getLane().getHeight(), 60) << "the lane took the height";
+}
+} // namespace
+
+namespace
+{
+constexpr const char* twoNotes = R"({
+  "version": 1, "projectTitle": "Stretch", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 900, "nextTrackId": 80,
+  "tracks": [
+    {"trackId": 73, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [812]}],
+  "contents": [
+    {"id": 812, "trackIndex": 0, "type": 0, "name": "Phrase", "startBeat": 0.0, "lengthBeats": 8.0, "lengthIsManual": true,
+     "notesData": [{"note": 60, "start": 0.0, "duration": 1.0, "velocity": 100},
+                   {"note": 64, "start": 1.0, "duration": 1.0, "velocity": 100}]}]
+})";
+
+// The stretch button's right click offers the common ratios: "x2 (double time)"
+// doubles the selected notes' starts and lengths about the selection's start, one undo step.
+TEST_F (PianoRollControllerLane, TheStretchButtonsRatiosScaleTheSelectedNotes)
+{
+    ASSERT_TRUE (openWindow (twoNotes));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+    auto* trackLane = panel.getLane (0);
+    doubleClickAt (*trackLane, {(float) (0.5 * panel.getPixelsPerBeat()), trackLane->getHeight() * 0.5f});
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 812 && roll.isShowing(); }, 3000));
+    pumpMessages (10);
+    roll.getRoll().selectAllNotes();
+    auto& button = roll.getStretchButton();
+    clickAt (button, button.getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("x2 (double time)") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    EXPECT_TRUE (openMenuTexts().contains ("Custom..."));
+    ASSERT_TRUE (chooseOpenMenuItem ("x2 (double time)"));
+    const auto notes = [&] { return shell->getStore().getState().findContent (812)->notesData; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return notes().size() == 2 && std::abs ((double) notes()[1]["start"] - 2.0) < 1e-6; }, 3000))
+        << juce::JSON::toString (notes());
+    EXPECT_NEAR ((double) notes()[0]["start"], 0.0, 1e-6);
+    EXPECT_NEAR ((double) notes()[0]["duration"], 2.0, 1e-6);
+    EXPECT_NEAR ((double) notes()[1]["duration"], 2.0, 1e-6);
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Stretch Notes")) << shell->getStore().getUndoLabels().joinIntoString ("|");
+}
+} // namespace

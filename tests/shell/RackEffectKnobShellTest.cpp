@@ -98,6 +98,10 @@ juce::TextButton* findButton (juce::Component& root, const juce::String& text)
     return nullptr;
 }
 
+// A component of the class by its name under the root (shown ones only, unless asked).
+template <typename T>
+T* findNamed (juce::Component& root, const juce::String& name, bool shown = true);
+
 // The vinyl's "New copy" says what it does and presses another record: a new
 // odd seed, the other keys kept, one undo step.
 TEST_F (RackEffectKnob, TheVinylsNewCopyButtonExplainsItselfAndDrawsAnotherRecord)
@@ -109,6 +113,10 @@ TEST_F (RackEffectKnob, TheVinylsNewCopyButtonExplainsItselfAndDrawsAnotherRecor
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (copy = findButton (shell->getRackTab(), "New copy")) != nullptr; }, 5000))
         << "no vinyl editor in the rack";
     EXPECT_EQ (copy->getTooltip(), "Press a fresh copy of the record: the scratches and dust land in new places.");
+    if (auto* wear = findNamed<juce::Slider> (shell->getRackTab(), "Wear", false))
+        EXPECT_EQ (wear->getTooltip(), "Groove wear: scratches that pop once every revolution, in the same spot each time.");
+    else
+        ADD_FAILURE() << "no Wear knob";
 
     const auto undoBefore = shell->getStore().getUndoCount();
     click (*copy);
@@ -200,7 +208,7 @@ constexpr const char* pan3dProject = R"json({
 })json";
 
 template <typename T>
-T* findNamed (juce::Component& root, const juce::String& name, bool shown = true)
+T* findNamed (juce::Component& root, const juce::String& name, bool shown)
 {
     for (auto* child : root.getChildren())
     {
@@ -233,6 +241,10 @@ TEST_F (RackEffectKnob, AStoredControllerLinkMovesThePan3DPathAndTheBoxResetsIt)
                    "How pronounced the 3D positioning is. Lower values keep the sound closer to plain stereo.");
     else
         ADD_FAILURE() << "no Strength knob";
+    if (auto* speed = findNamed<juce::Slider> (shell->getRackTab(), "Speed", false))
+        EXPECT_NEAR (speed->proportionOfLengthToValue (0.5), 2.0, 1e-6) << "2 Hz at the middle of the travel";
+    else
+        ADD_FAILURE() << "no Speed knob";
 
     // The division box (shown while synced) offers every tempo division.
     if (auto* division = findNamed<juce::ComboBox> (shell->getRackTab(), "Division", false))
@@ -270,7 +282,9 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
   "tracks": [
     {"trackId": 66, "index": 0, "type": 1, "name": "Wide",
      "effects": [{"uid": "fx-p2", "isInternal": true, "internalPluginId": "pan2d", "name": "Pan2D"},
-                 {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"}],
+                 {"uid": "fx-uv", "isInternal": true, "internalPluginId": "viber", "name": "Viber"},
+                 {"uid": "fx-tp", "isInternal": true, "internalPluginId": "tape", "name": "Tape"},
+                 {"uid": "fx-tb", "isInternal": true, "internalPluginId": "tube", "name": "Tube"}],
      "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
   "contents": []
 })";
@@ -279,13 +293,19 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
     ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
     auto& rack = shell->getRackTab();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return findNamed<juce::Slider> (rack, "Intensity", false) != nullptr
-                                                  && findNamed<juce::Slider> (rack, "Roundness", false) != nullptr; }, 5000))
-        << "no 2D pan and viber editors in the rack";
+                                                  && findNamed<juce::Slider> (rack, "Roundness", false) != nullptr
+                                                  && findNamed<juce::Slider> (rack, "Flutter", false) != nullptr
+                                                  && findNamed<juce::Slider> (rack, "Sag", false) != nullptr; }, 5000))
+        << "no 2D pan, viber, tape and tube editors in the rack";
     const struct { const char* control; const char* tip; } sliders[] = {
         {"Roundness", "Shapes the path from a straight sweep to a full circle."},
         {"Phase", "Where on the path the movement starts."},
         {"Intensity", "How strongly the phase stages colour the sound."},
-        {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."}};
+        {"Vintage", "Ages the circuit, adding the drift and imbalance of a worn original."},
+        {"Flutter", "Fast pitch wobble, the shorter-term cousin of wow."},
+        {"Age", "Tape wear: dropouts, azimuth wander and modulation noise of an old, worn cassette."},
+        {"Sag", "How much the supply dips on loud peaks, giving the compressed, breathing feel of a tired amp."}};
+    // (The vinyl's knobs: see TheVinylsNewCopyButtonExplainsItselfAndDrawsAnotherRecord.)
     for (const auto& s : sliders)
         if (auto* knob = findNamed<juce::Slider> (rack, s.control, false))
             EXPECT_EQ (knob->getTooltip(), s.tip) << s.control;
@@ -293,12 +313,111 @@ TEST_F (RackEffectKnob, ThePannersAndTheVibersControlsExplainThemselves)
             ADD_FAILURE() << s.control;
     const struct { const char* text; const char* tip; } buttons[] = {
         {"Tremolo", "Sweep the volume up and down instead of the position."},
-        {"Vibrato", "Vibrato mode - only the swept signal is heard, so the pitch wobbles instead."}};
+        {"Vibrato", "Vibrato mode - only the swept signal is heard, so the pitch wobbles instead."},
+        {"Crunch", "The tube being modelled - each one saturates with its own character."}};
     for (const auto& b : buttons)
         if (auto* button = findButton (rack, b.text))
             EXPECT_EQ (button->getTooltip(), b.tip) << b.text;
         else
             ADD_FAILURE() << b.text;
+    // The viber's rate puts 2.5 Hz at the middle of its travel.
+    if (auto* rate = findNamed<juce::Slider> (rack, "Rate", false))
+        EXPECT_NEAR (rate->proportionOfLengthToValue (0.5), 2.5, 1e-6);
+    else
+        ADD_FAILURE() << "Rate";
+    // The 2D pan's path knob and the tube's presence keep their parameters' names and are labelled as their tables say.
+    const struct { const char* knob; const char* label; } named[] = {{"Roundness", "Shape"}, {"Presence", "Pres"}, {"Stereo Width", "Width"}};
+    for (const auto& n : named)
+        if (auto* knob = findNamed<juce::Slider> (rack, n.knob, false))
+        {
+            juce::StringArray labels;
+            for (auto* child : knob->getParentComponent()->getChildren())
+                if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->isVisible()
+                                                                  && l->getBounds().getCentreX() > knob->getX()
+                                                                  && l->getBounds().getCentreX() < knob->getRight())
+                    labels.add (l->getText());
+            EXPECT_TRUE (labels.contains (n.label)) << labels.joinIntoString ("|");
+            EXPECT_FALSE (labels.contains (n.knob)) << labels.joinIntoString ("|");
+        }
+        else
+            ADD_FAILURE() << n.knob;
+}
+} // namespace
+
+namespace
+{
+// The Aero reverb's generic knobs return to their own defaults on a double
+// click and say what they do.
+TEST_F (RackEffectKnob, TheAeroKnobsReturnToTheirOwnDefaults)
+{
+    const juce::String json = R"({
+  "version": 1, "projectTitle": "Aero", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 71, "index": 0, "type": 1, "name": "Hall",
+     "effects": [{"uid": "fx-r2", "isInternal": true, "internalPluginId": "reverb2", "name": "Aero",
+                  "internalState": {"stateVersion": 1, "enabled": true, "mode": 0, "bhModDepth": 0.9, "modRate": 0.6}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+    ASSERT_TRUE (openWindow (json));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto& rack = shell->getRackTab();
+    juce::Slider* depth = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (depth = findNamed<juce::Slider> (rack, "Mod Depth")) != nullptr; }, 5000))
+        << "no Aero editor in the rack";
+    EXPECT_EQ (depth->getTooltip(), "Movement in the tail, which stops it ringing on one fixed note.");
+    const auto stored = [&] { return (double) shell->getStore().getState().tracks[0].effects[0].internalState["bhModDepth"]; };
+    const double before = stored();
+    ASSERT_NEAR (depth->getValue(), 90.0, 0.6) << "the stored depth";
+    doubleClickAt (*depth, depth->getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (stored() - before) > 1e-4; }, 3000)) << "nothing stored";
+    EXPECT_NEAR (depth->getValue(), 30.0, 1e-6) << "the row's default, not the middle";
+    if (auto* box = findNamed<juce::ComboBox> (rack, "Mode"))
+        EXPECT_EQ (box->getTooltip(), "The reverb tank algorithm, from lush shimmer pads to vast dark spaces.");
+    else
+        ADD_FAILURE() << "no mode box";
+}
+} // namespace
+
+namespace
+{
+// The reverb's extra knob takes the name and the explanation of what it does in each algorithm.
+TEST_F (RackEffectKnob, TheReverbsExtraKnobIsNamedForItsAlgorithm)
+{
+    const juce::String json = R"({
+  "version": 1, "projectTitle": "Spring", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 90,
+  "tracks": [
+    {"trackId": 44, "index": 0, "type": 1, "name": "Amp",
+     "effects": [{"uid": "fx-rv", "isInternal": true, "internalPluginId": "reverb", "name": "Reverb",
+                  "internalState": {"enabled": true, "mode": 3, "warp": 0.25}}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+    ASSERT_TRUE (openWindow (json));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    auto& rack = shell->getRackTab();
+    juce::Slider* extra = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (extra = findNamed<juce::Slider> (rack, "Extra")) != nullptr; }, 5000))
+        << "no extra knob for the spring";
+    const auto labelUnder = [&] {
+        auto* label = findNamed<juce::Label> (rack, "Extra label");
+        return label != nullptr ? label->getText() : juce::String ("(no label)");
+    };
+    EXPECT_EQ (labelUnder(), "Boing");
+    EXPECT_EQ (extra->getTooltip(),
+               "How far the spring disperses: low is a short bright tick, high the full slack-spring wobble.");
+    EXPECT_NEAR (extra->getValue(), 25.0, 1e-6);
+    auto* mode = findNamed<juce::ComboBox> (rack, "Mode");
+    ASSERT_NE (mode, nullptr);
+    EXPECT_EQ (mode->getTooltip(), "The reverb algorithm, from tight rooms and plates to long halls.");
+    mode->setSelectedId (10); // "Expanse", as a pick from the box's list
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) shell->getStore().getState().tracks[0].effects[0].internalState["mode"] == 9; }, 3000));
+    EXPECT_EQ (labelUnder(), "Warp");
+    EXPECT_EQ (extra->getTooltip(), "Bends the tail's pitch as it decays.");
 }
 } // namespace
 

@@ -142,3 +142,33 @@ TEST (MidiActivityLeds, NarrowWidthsShrinkTheLabelAndShiftTheLight)
     EXPECT_EQ (narrow.in.getX(), 0 + 5 - 5 + (5 - 8) / 2); // -1: shifted left by half the missing width
 }
 } // namespace
+
+namespace
+{
+// The mode's name sits in the bottom-right corner, light enough to read over the picture.
+TEST (OutputVisualizerLabel, TheModeNameSitsBottomRight)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    OutputVisualizer view;
+    view.setBounds (0, 0, 160, 48);
+    view.setMode (OutputVisualizer::vuMode);
+    juce::Image image (juce::Image::ARGB, 160, 48, true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    const auto label = ThemePalette::instance().app.visualizer.modeLabel.brighter (0.5f);
+    const auto count = [&] (juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += std::abs (p.getBrightness() - label.getBrightness()) < 0.12f && p.getBrightness() > 0.3f ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT (count ({130, 34, 28, 12}), 3) << "no label in the bottom-right corner";
+    EXPECT_LT (count ({2, 2, 28, 12}), count ({130, 34, 28, 12}));
+}
+} // namespace

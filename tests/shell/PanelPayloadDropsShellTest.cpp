@@ -1,0 +1,117 @@
+// Payloads other panels hand the arrangement, dropped on the running window's
+// arrangement panel: a clip named by its id moves to the lane it is dropped
+// on where its kind fits, generated notes become a clip on an instrument
+// lane, and a track named by its id is selected, or added when there is none.
+
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// Ids and order unlike the program's own; the notes clip 7 lies on Lead.
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Payloads", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 20, "nextTrackId": 60,
+  "tracks": [
+    {"trackId": 52, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [7]},
+    {"trackId": 18, "index": 1, "type": 1, "name": "Vox",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []},
+    {"trackId": 33, "index": 2, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": [
+    {"id": 7, "trackIndex": 0, "type": 0, "name": "Riff", "startBeat": 0.0, "lengthBeats": 4.0,
+     "notesData": [{"note": 60, "velocity": 100, "start": 0.0, "duration": 1.0}]}]
+})";
+
+class PanelPayloadDrops : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    TracksArrangementPanel* panel = nullptr;
+
+    void open()
+    {
+        ASSERT_TRUE (openWindow (project));
+        panel = &shell->getArrangementPanel();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->getLane (2) != nullptr && panel->getLane (2)->isShowing(); }, 5000));
+        pumpMessages (10);
+    }
+    // The payload dropped on a lane at a beat, as a drag from another panel ends.
+    bool drop (juce::var payload, int track, double beat)
+    {
+        auto* lane = panel->getLane (track);
+        const auto at = panel->getLocalPoint (lane, juce::Point<int> ((int) (beat * panel->getPixelsPerBeat()) + 1,
+                                                                      lane->getHeight() / 2));
+        const juce::DragAndDropTarget::SourceDetails details (payload, nullptr, at);
+        if (! panel->isInterestedInDragSource (details))
+            return false;
+        panel->itemDragMove (details);
+        panel->itemDropped (details);
+        pumpMessages (10);
+        return true;
+    }
+    static juce::var payload (std::initializer_list<std::pair<const char*, juce::var>> values)
+    {
+        auto* o = new juce::DynamicObject();
+        for (const auto& [key, value] : values)
+            o->setProperty (key, value);
+        return juce::var (o);
+    }
+    const VirodadStore::AppState& state() const { return shell->getStore().getState(); }
+};
+
+TEST_F (PanelPayloadDrops, AClipNamedByItsIdMovesWhereItsKindFits)
+{
+    open();
+    const auto clip = payload ({{"type", "chat_clip"}, {"contentId", 7}, {"name", "Riff"}});
+    ASSERT_NE (state().findContent (7), nullptr);
+    ASSERT_TRUE (drop (clip, 1, 8.0));
+    EXPECT_EQ (state().findContent (7)->trackIndex, 0) << "notes never land on an audio track";
+    ASSERT_TRUE (drop (clip, 2, 8.0));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().findContent (7)->trackIndex == 2; }, 3000)) << "the clip stayed";
+    EXPECT_NEAR (state().findContent (7)->startBeat, 8.0, 0.26);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Move clip to track");
+}
+
+TEST_F (PanelPayloadDrops, GeneratedNotesBecomeAClipOnAnInstrumentLane)
+{
+    open();
+    juce::Array<juce::var> notes;
+    for (int k = 0; k < 3; ++k)
+        notes.add (payload ({{"note", 62 + 2 * k}, {"velocity", 90}, {"start", (double) k}, {"duration", 0.5}}));
+    const auto generated = payload ({{"type", "chat_generated_midi_clip"}, {"name", "Idea"}, {"notes", notes},
+                                     {"lengthBeats", 3.0}});
+    ASSERT_TRUE (drop (generated, 1, 4.0));
+    EXPECT_TRUE (state().trackContents (1).empty()) << "no notes clip on an audio lane";
+    ASSERT_TRUE (drop (generated, 2, 4.0));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().trackContents (2).size() == 1; }, 3000)) << "no clip made";
+    const auto* clip = state().trackContents (2)[0];
+    EXPECT_EQ (clip->name, "Idea");
+    EXPECT_EQ (clip->notesData.size(), 3);
+    EXPECT_NEAR (clip->startBeat, 4.0, 0.26);
+    EXPECT_NEAR (clip->lengthBeats, 3.0, 1e-6);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create MIDI clip");
+}
+
+TEST_F (PanelPayloadDrops, ATrackNamedByItsIdIsSelectedOrAdded)
+{
+    open();
+    shell->selectTrack (0);
+    pumpMessages (10);
+    ASSERT_TRUE (drop (payload ({{"type", "chat_track"}, {"trackId", 18}, {"name", "Vox"}, {"trackType", "Audio"}}), 0, 2.0));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == 1; }, 3000)) << "Vox not selected";
+    EXPECT_EQ (state().tracks.size(), 3u);
+
+    ASSERT_TRUE (drop (payload ({{"type", "chat_track"}, {"trackId", 999}, {"name", "Kit"}, {"trackType", "Drums"}}), 0, 2.0));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().tracks.size() == 4; }, 3000)) << "no track added";
+    EXPECT_EQ (state().tracks[3].name, "Kit");
+    EXPECT_EQ (state().tracks[3].type, VirodadStore::TrackState::Type::Drums);
+    EXPECT_EQ (shell->getCurrentTrackIndex(), 3);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Add track");
+}
+} // namespace

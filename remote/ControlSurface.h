@@ -35,6 +35,9 @@ public:
     virtual void showContentTab() = 0;
     virtual bool isTabPoppedOut (const juce::String& name) = 0;
     virtual void dockPoppedOutTab (const juce::String& name) = 0;
+    // A tab the user closed (one of the closable ones); reopening selects it and shows the panel.
+    virtual bool isBottomTabClosed (const juce::String& name) = 0;
+    virtual void reopenBottomTab (const juce::String& name) = 0;
     virtual void setBottomPanelVisible (bool visible) = 0;
     // Heights in pixels; each does nothing while the bottom panel is hidden.
     virtual void setBottomPanelHeight (int height) = 0;

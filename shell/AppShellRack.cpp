@@ -237,10 +237,10 @@ void AppShell::takeLiveSlotStates (const Virodad::Rack::CopyEffectSlotsIntent& c
         if (live != nullptr)
         {
             const juce::SpinLock::ScopedLockType lock (live->midiChainLock);
-            values = serializeMidiEffectSlotsForClipboard (records, &live->midiEffectSlots, copy.slotIndices);
+            values = midiEffectSlotsToClipboardVars (records, &live->midiEffectSlots, copy.slotIndices);
         }
         else
-            values = serializeMidiEffectSlotsForClipboard (records, nullptr, copy.slotIndices);
+            values = midiEffectSlotsToClipboardVars (records, nullptr, copy.slotIndices);
         clipboard.midiEffectSlots.clear();
         for (const auto& v : values)
             clipboard.midiEffectSlots.push_back (VirodadStore::midiEffectSlotStateFromVar (v));
@@ -254,15 +254,15 @@ void AppShell::takeLiveSlotStates (const Virodad::Rack::CopyEffectSlotsIntent& c
     if (track < 0)
     {
         const juce::SpinLock::ScopedLockType lock (engine.masterChainLock);
-        values = serializeEffectSlotsForClipboard (records, &engine.masterEffectSlots, copy.slotIndices);
+        values = effectSlotsToClipboardVars (records, &engine.masterEffectSlots, copy.slotIndices);
     }
     else if (liveTrack != nullptr)
     {
         const juce::SpinLock::ScopedLockType lock (liveTrack->effectChainLock);
-        values = serializeEffectSlotsForClipboard (records, &liveTrack->effectSlots, copy.slotIndices);
+        values = effectSlotsToClipboardVars (records, &liveTrack->effectSlots, copy.slotIndices);
     }
     else
-        values = serializeEffectSlotsForClipboard (records, nullptr, copy.slotIndices);
+        values = effectSlotsToClipboardVars (records, nullptr, copy.slotIndices);
     clipboard.effectSlots.clear();
     for (const auto& v : values)
         clipboard.effectSlots.push_back (VirodadStore::effectSlotStateFromVar (v));

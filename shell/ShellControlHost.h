@@ -116,6 +116,8 @@ public:
     void setModulatorWireVisible (int trackIndex, int slot, bool visible) override;
     bool showAmbientThemeMenu() override;
     bool showTerrainMorphKnobMenu() override;
+    void hideTutorialPanel() override;
+    void reshowTutorialPanel() override;
     InstrumentAuxBuses getInstrumentAuxBuses (int trackIndex) override;
     MidiEffectLiveness getMidiEffectLiveness (int trackIndex, int slotIndex) override;
     PluginDatabaseListing listPluginDatabase (const juce::String& type) override;

@@ -46,7 +46,29 @@ void ShellControlHost::showInstrumentModulators (int trackIndex, const juce::var
 void ShellControlHost::showModulatorTypeMenu (int trackIndex, int slot)
 {
     if (auto* host = shownInstrumentHost (shell, trackIndex))
+    {
+        hideTutorialPanel();
         host->showModulatorKindMenu (slot);
+    }
+}
+
+// A running lesson's control bar would cover a menu the lesson opens on a panel.
+void ShellControlHost::hideTutorialPanel()
+{
+    if (auto* bar = shell.tutorialControlBar.getComponent(); bar != nullptr && bar->isVisible())
+        bar->setVisible (false);
+}
+
+void ShellControlHost::reshowTutorialPanel()
+{
+    auto* bar = shell.tutorialControlBar.getComponent();
+    if (bar == nullptr || bar->isVisible())
+        return;
+    bar->setVisible (true);
+    // The lesson's shield over the window, its bar over the shield.
+    if (auto* shield = shell.tutorialInputShield.getComponent())
+        shield->toFront (false);
+    bar->toFront (false);
 }
 
 void ShellControlHost::setModulatorWireVisible (int trackIndex, int slot, bool visible)
@@ -70,6 +92,7 @@ bool ShellControlHost::showAmbientThemeMenu()
     auto* panel = shownBuiltInPanel<AmbientInstrumentPanel> (shell);
     if (panel == nullptr)
         return false;
+    hideTutorialPanel();
     panel->showThemeMenu();
     return true;
 }

@@ -21,6 +21,8 @@ public:
     void showContentTab() override { shell.showContentTab(); }
     bool isTabPoppedOut (const juce::String& name) override { return shell.isTabPoppedOut (name); }
     void dockPoppedOutTab (const juce::String& name) override { shell.dockPoppedOutTab (name); }
+    bool isBottomTabClosed (const juce::String& name) override { return shell.isBottomTabClosed (name); }
+    void reopenBottomTab (const juce::String& name) override { shell.setBottomTabClosed (name, false); }
     void setBottomPanelVisible (bool visible) override { shell.setBottomPanelVisible (visible); }
     void setBottomPanelHeight (int height) override { shell.setBottomPanelHeight (height); }
     void setBottomPanelNaturalHeight() override { shell.fitBottomPanelToContent(); }

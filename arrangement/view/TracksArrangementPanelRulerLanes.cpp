@@ -4,6 +4,7 @@
 #include "arrangement/view/RulerLaneStack.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "arrangement/view/TracksArrangementPanelParts.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 namespace Arr = Virodad::Arrangement;
 
@@ -110,7 +111,10 @@ bool TracksArrangementPanel::showLaneHeaderMenu (juce::Point<int> position)
     laneHeaderMenuOpen = true;
     juce::Component::SafePointer<TracksArrangementPanel> safe (this);
     const auto at = localPointToGlobal (position);
-    makeLaneHeaderMenu (hit).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({at.x, at.y, 1, 1}),
+    // Inside the window while a scripted gesture plays, so the gesture can reach its rows.
+    const auto options = Virodad::TutorialPopupHost::adjustPopupMenuOptions (
+        juce::PopupMenu::Options().withTargetScreenArea ({at.x, at.y, 1, 1}));
+    makeLaneHeaderMenu (hit).showMenuAsync (options,
                                             [safe, hit] (int result)
                                             {
                                                 if (safe == nullptr)

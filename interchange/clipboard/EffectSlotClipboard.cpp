@@ -42,17 +42,17 @@ std::vector<juce::var> toClipboard (const std::vector<Record>& records, const ju
 }
 } // namespace
 
-std::vector<juce::var> serializeEffectSlotsForClipboard (const std::vector<VirodadStore::EffectSlotState>& records,
-                                                         const juce::OwnedArray<EffectSlot>* liveSlots,
-                                                         const std::vector<int>& indices)
+std::vector<juce::var> effectSlotsToClipboardVars (const std::vector<VirodadStore::EffectSlotState>& records,
+                                                   const juce::OwnedArray<EffectSlot>* liveSlots,
+                                                   const std::vector<int>& indices)
 {
     return toClipboard (records, liveSlots, indices, [] (const VirodadStore::EffectSlotState& r) { return ! r.isInternal; },
                         [] (const VirodadStore::EffectSlotState& r) { return VirodadStore::effectSlotStateToVar (r); });
 }
 
-std::vector<juce::var> serializeMidiEffectSlotsForClipboard (const std::vector<VirodadStore::MidiEffectSlotState>& records,
-                                                             const juce::OwnedArray<MidiEffectSlot>* liveSlots,
-                                                             const std::vector<int>& indices)
+std::vector<juce::var> midiEffectSlotsToClipboardVars (const std::vector<VirodadStore::MidiEffectSlotState>& records,
+                                                       const juce::OwnedArray<MidiEffectSlot>* liveSlots,
+                                                       const std::vector<int>& indices)
 {
     return toClipboard (records, liveSlots, indices,
                         [] (const VirodadStore::MidiEffectSlotState& r) { return r.pluginPath.isNotEmpty(); },

@@ -207,6 +207,9 @@ void PluginSettingsDialog::scanPlugins()
         saveList();
         Virodad::PluginCatalog::setScanIncomplete (false);
         refreshPluginList();
+        // Missing plug-ins may have left the list: the program's end of a scan runs as after any other.
+        if (onSearchPathsChanged)
+            onSearchPathsChanged (searchPaths);
         if (onScanFinished)
             onScanFinished (text, false);
         return;

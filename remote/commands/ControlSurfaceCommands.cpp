@@ -76,6 +76,8 @@ juce::var setBottomTab (ControlSurface& surface, const juce::var& params)
         surface.showContentTab();
     if (surface.isTabPoppedOut (name))
         surface.dockPoppedOutTab (name);
+    if (surface.isBottomTabClosed (name))
+        surface.reopenBottomTab (name);
     const auto index = surface.findBottomTabIndex (name);
     if (index < 0)
         return makeControlError ("INVALID_PARAM", "unknown bottom tab: " + name);

@@ -3,6 +3,8 @@
 // Message thread.
 
 #include "shell/AppShell.h"
+#include "shell/ShellControlHost.h"
+#include "shell/UiStateValue.h"
 
 #include "Common/AppLog.h"
 #include "remote/ControlReplies.h"
@@ -37,8 +39,12 @@ juce::var AppShell::prepareTutorialLayout (const juce::var& params)
     {
         if (! values.browserPanelVisible)
         {
-            toggleBrowserVisible(); // tells "ui.state" subscribers
+            // Shown without taking the focus from the panel the user works in.
+            setBrowserVisible (true);
             repaint();
+            if (controlHost != nullptr)
+                controlHost->publishControlTopic (
+                    "ui.state", [this] { return Virodad::makeUiStateValue (getActivePanelName(), true, true); });
             changed.add ("browser");
         }
         addPrefixed (browserSlot->resetView());

@@ -28,7 +28,7 @@ TEST (EffectSlotClipboard, IndicesAndStoredStatesWithoutLiveSlots)
     builtIn.isInternal = true;
     builtIn.pluginPath = {};
     const std::vector<VirodadStore::EffectSlotState> records { hostedRecord ("a", "stored-a"), builtIn };
-    const auto values = serializeEffectSlotsForClipboard (records, nullptr, { -1, 1, 7, 0 });
+    const auto values = effectSlotsToClipboardVars (records, nullptr, { -1, 1, 7, 0 });
     ASSERT_EQ (values.size(), 2u);
     EXPECT_EQ (values[0].getProperty ("uid", {}).toString(), "b");
     EXPECT_EQ (stateOf (values[1]), "stored-a");
@@ -58,7 +58,7 @@ TEST (EffectSlotClipboard, RunningPluginStateReplacesTheStoredOneUnlessCrashedOr
 
     const std::vector<VirodadStore::EffectSlotState> records { hostedRecord ("a", "stored-a"), hostedRecord ("c", "stored-c"),
                                                                 hostedRecord ("missing", "stored-m"), hostedRecord ({}, "stored-e") };
-    const auto values = serializeEffectSlotsForClipboard (records, &live, { 0, 1, 2, 3 });
+    const auto values = effectSlotsToClipboardVars (records, &live, { 0, 1, 2, 3 });
     ASSERT_EQ (values.size(), 4u);
     EXPECT_EQ (stateOf (values[0]), current);
     EXPECT_EQ (stateOf (values[1]), "stored-c") << "a crashed plug-in keeps the stored state";
@@ -74,7 +74,7 @@ TEST (EffectSlotClipboard, MidiEffectSlotsRefreshOnlyHostedOnes)
     builtIn.uid = "m";
     builtIn.pluginStateBase64 = "stored";
     juce::OwnedArray<MidiEffectSlot> live;
-    const auto values = serializeMidiEffectSlotsForClipboard ({ builtIn }, &live, { 0, 0 });
+    const auto values = midiEffectSlotsToClipboardVars ({ builtIn }, &live, { 0, 0 });
     ASSERT_EQ (values.size(), 2u);
     EXPECT_EQ (stateOf (values[0]), "stored");
 }

@@ -16,7 +16,7 @@ struct FakeSurface : ControlSurface
 {
     juce::StringArray calls;
     juce::StringArray tabs {"Content", "Rack", "Mixer", "Visual Mixer", "Inputs", "EQ"};
-    juce::StringArray poppedOut;
+    juce::StringArray poppedOut, closed;
     bool browserShown = true, tracksPanel = true;
     juce::String selectedItem {"Kick 01"};
 
@@ -29,6 +29,13 @@ struct FakeSurface : ControlSurface
     {
         calls.add ("dock " + name);
         poppedOut.removeString (name);
+    }
+    bool isBottomTabClosed (const juce::String& name) override { return closed.contains (name); }
+    void reopenBottomTab (const juce::String& name) override
+    {
+        calls.add ("reopen " + name);
+        closed.removeString (name);
+        tabs.add (name);
     }
     void setBottomPanelVisible (bool visible) override { calls.add (visible ? "show" : "hide"); }
     void setBottomPanelHeight (int height) override { calls.add ("height " + juce::String (height)); }

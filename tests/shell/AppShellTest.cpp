@@ -538,16 +538,12 @@ TEST_F (AppShellFixture, TheStartUpStepScansInTheBackgroundOnAFirstStartOrAfterA
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
             [&] { return shell->getToast()->getMessage().startsWith ("Plugin scan complete: "); }))
             << shell->getToast()->getMessage();
-        // A scan that examined files ends by reporting the folders, and the shell's own end of the
-        // scan follows on a later message than the toast. (One with nothing to examine only reports
-        // its status.)
-        if (c.keepsListedFolders)
-        {
-            EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
-                [&] { return shell->getStore().getState().project.lastPluginScanTime > 0; }, 3000))
-                << c.what << ": the store never heard of the scan's end";
-            EXPECT_EQ (shell->getStore().getUndoCount(), 0u) << c.what << ": no undo entry for it";
-        }
+        // Every scan ends by reporting the folders, also one with nothing to examine (the first start
+        // here), and the shell's own end of the scan follows on a later message than the toast.
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
+            [&] { return shell->getStore().getState().project.lastPluginScanTime > 0; }, 3000))
+            << c.what << ": the store never heard of the scan's end";
+        EXPECT_EQ (shell->getStore().getUndoCount(), 0u) << c.what << ": no undo entry for it";
     }
     Virodad::PluginCatalog::setScanIncomplete (false);
     Virodad::PluginCatalog::setFolder ({});

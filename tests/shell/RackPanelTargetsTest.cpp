@@ -100,6 +100,48 @@ TEST_F (RackPanelTargets, ThePanelMenuCommandsOpenTheShownPanelsMenu)
     pumpMessages (50);
 }
 
+// A lesson's control bar makes way for a menu a command opens on the shown
+// panel, and an instrument command afterwards brings it back over the shield.
+TEST_F (RackPanelTargets, ALessonsControlBarMakesWayForAPanelMenuAndComesBack)
+{
+    juce::Component bar, shield;
+    shell->addAndMakeVisible (shield);
+    shell->addAndMakeVisible (bar);
+    shell->setTutorialPlayerComponents (&bar, &shield);
+    const struct
+    {
+        const char* instrument;
+        const char* menu;
+    } cases[] = {{"ambient", "internal.instrument.ambient.themeMenu"},
+                 {"water", "internal.instrument.modulatorTypeMenu"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.menu);
+        if (juce::String (c.instrument) == "ambient")
+            ASSERT_NE (show<AmbientInstrumentPanel> (c.instrument), nullptr);
+        else
+            ASSERT_NE (show<WaterInstrumentComponent> (c.instrument), nullptr);
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            auto* host = shell->getRackTab().getChain().findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
+            return host != nullptr && host->getModulatorStrip() != nullptr;
+        }));
+        shield.toFront (false);
+        EXPECT_TRUE (static_cast<bool> (run (c.menu, R"({"trackIndex": 1, "slot": 0})")["ok"]));
+        EXPECT_FALSE (bar.isVisible()) << "the bar stays out of the menu's way";
+        pumpMessages (20);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (20);
+
+        EXPECT_TRUE (static_cast<bool> (run ("internal.instrument.setState", R"({"trackIndex": 1, "state": {}})")["ok"]));
+        EXPECT_TRUE (bar.isVisible());
+        EXPECT_GT (shell->getIndexOfChildComponent (&bar), shell->getIndexOfChildComponent (&shield))
+            << "the bar is over the lesson's shield again";
+    }
+    shell->setTutorialPlayerComponents (nullptr, nullptr);
+    shell->removeChildComponent (&bar);
+    shell->removeChildComponent (&shield);
+}
+
 TEST_F (RackPanelTargets, WaterControlsAndTheViewSquareAreReachedByName)
 {
     auto* water = show<WaterInstrumentComponent> ("water");

@@ -105,6 +105,14 @@ TEST_F (ShellSurfaceCommands, ABottomTabIsDockedSelectedAndMadeActive)
 
     ASSERT_TRUE (ok (run ("ui.setBottomTab", R"({"name": "Content"})")));
     EXPECT_EQ (bottom.getCurrentTabName(), "Content");
+
+    // A tab the user closed comes back, selected.
+    ASSERT_TRUE (shell->getMainCommands().execute ("view.toggleInputsTab").succeeded);
+    ASSERT_TRUE (shell->isBottomTabClosed ("Inputs"));
+    const auto reopened = run ("ui.setBottomTab", R"({"name": "Inputs"})");
+    ASSERT_TRUE (ok (reopened)) << juce::JSON::toString (reopened);
+    EXPECT_FALSE (shell->isBottomTabClosed ("Inputs"));
+    EXPECT_EQ (bottom.getCurrentTabName(), "Inputs");
 }
 
 TEST_F (ShellSurfaceCommands, TheBottomPanelIsShownAndSized)

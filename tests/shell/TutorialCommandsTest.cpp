@@ -2,6 +2,8 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 #include "widgets/tutorial/TutorialOverlay.h"
@@ -186,6 +188,28 @@ TEST_F (TutorialCommands, MenusOpenInsideTheWindowWhileAGestureRuns)
     shell->getTutorialGesture()->finishNow();
     EXPECT_EQ (Virodad::TutorialPopupHost::adjustPopupMenuOptions ({}).getParentComponent(), nullptr)
         << "after the gesture pop-ups go to the desktop again";
+}
+
+// The ruler lanes' label menu, opened by the user's right click while a gesture plays.
+TEST_F (TutorialCommands, TheLaneLabelMenuOpensInsideTheWindowWhileAGestureRuns)
+{
+    auto& panel = shell->getArrangementPanel();
+    juce::Point<int> label;
+    for (int y = TracksArrangementPanel::headerHeight; y < TracksArrangementPanel::headerHeight + 300 && label.y == 0; ++y)
+        if (panel.rulerLaneHeaderAt ({20, y}) >= 0)
+            label = {20, y};
+    ASSERT_GT (label.y, 0) << "no ruler lane label shown";
+    ASSERT_TRUE (ok (run ("ui.gesture", R"({"from": "transport/play", "kind": "hover", "approachMs": 2000})")));
+    ASSERT_TRUE (shell->isTutorialGestureRunning());
+
+    panel.mouseDown (VirodadTest::mouseEventOn (panel, label.toFloat(), juce::ModifierKeys::rightButtonModifier));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "harmony") != nullptr; }, 3000));
+    auto* row = Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "harmony");
+    EXPECT_EQ (row->getTopLevelComponent(), window.get()) << "the menu is part of the main window";
+    juce::PopupMenu::dismissAllActiveMenus();
+    shell->getTutorialGesture()->finishNow();
+    pumpMessages (10);
 }
 } // namespace
 

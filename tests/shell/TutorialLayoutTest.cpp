@@ -83,6 +83,7 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
     shell->getBrowserPanel().getSearchBox().setText ("kick", true);
     pumpMessages (BrowserPanel::searchDebounceMs + 100);
     const auto selectedTab = shell->getBottomTabs().getCurrentTabName();
+    shell->setActivePanel (0);
 
     const auto changed = changedBy ("{\"lesson\": " + lesson + "}");
     EXPECT_EQ (changed.joinIntoString ("; "), "tracks view; browser; browser search cleared; bottom panel");
@@ -92,6 +93,7 @@ TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
     EXPECT_FALSE (shell->isRoutingViewShown());
     EXPECT_TRUE (shell->isLaneVisible (3) && shell->isLaneVisible (1));
     EXPECT_EQ (shell->getBottomTabs().getCurrentTabName(), selectedTab) << "the user's tab stays selected";
+    EXPECT_EQ (shell->getActivePanelName(), "tracks") << "the shown browser does not take the focus";
     EXPECT_TRUE (shell->getBrowserPanel().getSearchText().isEmpty());
 
     // The second call finds nothing to change.

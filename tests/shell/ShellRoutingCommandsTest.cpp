@@ -119,13 +119,16 @@ TEST_F (ShellRoutingCommands, DeleteOnAClickedWireRemovesItsRouteAndNothingElse)
     ASSERT_NE (peer, nullptr);
     // Another test's window on the shared display may hold the focus: the canvas
     // takes the keys only once this window is focused.
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
-        if (! peer->isFocused())
-            peer->grabFocus();
-        else
-            panel.getCanvas().grabKeyboardFocus();
-        return panel.getCanvas().hasKeyboardFocus (false);
-    }, 3000)) << "the routing canvas has the keys";
+    const auto giveCanvasTheKeys = [&] {
+        return VirodadTest::pumpMessagesUntil ([&] {
+            if (! peer->isFocused())
+                peer->grabFocus();
+            else
+                panel.getCanvas().grabKeyboardFocus();
+            return panel.getCanvas().hasKeyboardFocus (false);
+        }, 3000);
+    };
+    ASSERT_TRUE (giveCanvasTheKeys()) << "the routing canvas has the keys";
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return mic().effectOutputBusTargets == std::vector<juce::int64> {0}; }))
         << "the clicked send is removed";
@@ -134,6 +137,7 @@ TEST_F (ShellRoutingCommands, DeleteOnAClickedWireRemovesItsRouteAndNothingElse)
 
     // Backspace with the wire gone (its selection dropped with the snapshot) removes nothing more.
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !panel.getCanvas().getSelectedEdge().has_value(); }));
+    ASSERT_TRUE (giveCanvasTheKeys()) << "the routing canvas still has the keys";
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::backspaceKey));
     pumpMessages (10);
     EXPECT_EQ (shell->getStore().getState().tracks.size(), tracks);

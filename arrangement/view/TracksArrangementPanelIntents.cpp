@@ -312,11 +312,23 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
     { setArmForGesture (track, armed, mods); };
     header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
-    // A header's picker gives its own track the icon; several tracks at once go through the mixer's picker.
+    // A header's picker is for its own track, or for the whole selection it
+    // belongs to (one undo step), never for a selection it is not part of.
     header.onIconChosen = [this] (int track, const juce::String& icon)
     {
-        if (isTrackRow (track))
-            send (Arr::SetTrackIconIntent{track, icon, rows.trackIdAt (track)});
+        if (! isTrackRow (track))
+            return;
+        const auto group = gestureGroupFor (track);
+        if (group.size() >= 2)
+            send (Arr::BeginBatchIntent{"Set track icon"});
+        for (int t : group)
+        {
+            headers[(size_t) t]->setIconName (icon);
+            headers[(size_t) t]->repaint();
+            send (Arr::SetTrackIconIntent{t, icon, rows.trackIdAt (t)});
+        }
+        if (group.size() >= 2)
+            send (Arr::EndBatchIntent{});
     };
     header.onColourStripClicked = [this] (int track, juce::Rectangle<int> area)
     {

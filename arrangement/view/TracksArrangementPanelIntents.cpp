@@ -312,24 +312,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
     { setArmForGesture (track, armed, mods); };
     header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
-    // A header's picker is for its own track, or for the whole selection it
-    // belongs to (one undo step), never for a selection it is not part of.
-    header.onIconChosen = [this] (int track, const juce::String& icon)
-    {
-        if (! isTrackRow (track))
-            return;
-        const auto group = gestureGroupFor (track);
-        if (group.size() >= 2)
-            send (Arr::BeginBatchIntent{"Set track icon"});
-        for (int t : group)
-        {
-            headers[(size_t) t]->setIconName (icon);
-            headers[(size_t) t]->repaint();
-            send (Arr::SetTrackIconIntent{t, icon, rows.trackIdAt (t)});
-        }
-        if (group.size() >= 2)
-            send (Arr::EndBatchIntent{});
-    };
+    header.onIconChosen = [this] (int track, const juce::String& icon) { setIconForSelection (track, icon); };
     header.onColourStripClicked = [this] (int track, juce::Rectangle<int> area)
     {
         if (track < 0)

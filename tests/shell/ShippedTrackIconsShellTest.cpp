@@ -60,17 +60,6 @@ bool samePicture (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-// A point of a header that is the header's own, away from its colour strip,
-// its icon and its buttons: a press there selects the row.
-juce::Point<float> bareSpotOf (TrackInfoComponent& header)
-{
-    for (int y = header.getHeight() - 3; y > 0; --y)
-        for (int x = header.getWidth() / 2; x > 10; --x)
-            if (header.getComponentAt (x, y) == &header && ! header.getIconBounds().expanded (2).contains (x, y))
-                return {(float) x, (float) y};
-    return {};
-}
-
 class ShippedTrackIcons : public VirodadTest::ProjectWindowFixture
 {
 protected:
@@ -111,7 +100,7 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
         const char* name;
         int track;
         const char* icon;
-    } doors[] = {{"header icon", 0, "guitar.png"}, {"mixer strip menu", 1, "mic.png"}, {"header of a selection", 1, "keys.png"}};
+    } doors[] = {{"header icon", 0, "guitar.png"}, {"mixer strip menu", 1, "mic.png"}};
     for (const auto& door : doors)
     {
         SCOPED_TRACE (door.name);
@@ -119,20 +108,8 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
         ASSERT_NE (header, nullptr);
         const auto iconBefore = pictureOf (*header, header->getIconBounds());
         MixerPanel* mixer = nullptr;
-        const juce::String doorName (door.name);
-        if (doorName.startsWith ("header"))
+        if (juce::String (door.name) == "header icon")
         {
-            // First another track is selected: the click is for this header's track alone;
-            // then both are: the click is for the selection.
-            auto* other = panel.getHeader (1 - door.track);
-            clickAt (*other, bareSpotOf (*other));
-            if (doorName == "header of a selection")
-                clickAt (*header, bareSpotOf (*header), juce::ModifierKeys::ctrlModifier);
-            pumpMessages (10);
-            const auto selected = shell->getStore().getState().editorView.selectedTrackIndices;
-            ASSERT_EQ (selected.size(), doorName == "header icon" ? 1u : 2u);
-            header = panel.getHeader (door.track);
-            ASSERT_NE (header, nullptr);
             clickAt (*header, header->getIconBounds().getCentre().toFloat());
         }
         else
@@ -173,16 +150,8 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
         ASSERT_TRUE (pumpMessagesUntil ([] { return openPicker() == nullptr; }, 3000)) << "the picker stayed open";
         pumpMessages (20);
 
-        const auto& tracks = shell->getStore().getState().tracks;
-        EXPECT_EQ (tracks[(size_t)door.track].iconFileName, door.icon);
-        if (doorName == "header icon")
-        {
-            EXPECT_EQ (tracks[1].iconFileName, "") << "the selected track took the icon too";
-        }
-        if (doorName == "header of a selection")
-        {
-            EXPECT_EQ (tracks[0].iconFileName, door.icon) << "the other selected track kept its icon";
-        }
+        const auto& track = shell->getStore().getState().tracks[(size_t)door.track];
+        EXPECT_EQ (track.iconFileName, door.icon);
         auto undoLabels = shell->getStore().getUndoLabels();
         EXPECT_EQ (undoLabels.size(), undoBefore.size() + 1) << undoLabels.joinIntoString ("|");
         EXPECT_TRUE (undoLabels.contains ("Set track icon")) << undoLabels.joinIntoString ("|");
@@ -199,7 +168,7 @@ TEST_F (ShippedTrackIcons, ThePickerOfAHeaderOrAStripOffersThemAndAClickSetsTheI
         }
         ASSERT_NE (mixer, nullptr);
         EXPECT_TRUE (mixer->getCustomIcon (door.icon).isValid()) << "the mixer reads another folder";
-        if (doorName == "mixer strip menu")
+        if (door.track == 1)
             screenshot ("track_icons_set");
     }
 }

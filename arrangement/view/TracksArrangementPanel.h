@@ -459,6 +459,16 @@ private:
     void paintInsertionLine (juce::Graphics& g, int index) const;
     void paintDropGhosts (juce::Graphics& g) const;
     void paintNewTrackStrip (juce::Graphics& g) const;
+    // A multi-clip drag of a lane: the dragged clips, painted over the lanes
+    // from these while it runs (every lane hides its selected clips meanwhile).
+    struct MultiLaneDrag
+    {
+        bool active = false;
+        std::vector<TrackLaneComponent::SelectedDragItem> items;
+        double beatOffset = 0.0;
+        int rowOffset = 0;
+    } multiLaneDrag;
+    void paintMultiLaneDrag (juce::Graphics& g);
     void setDropGhost (Virodad::Arrangement::DropGhost& ghost, const Virodad::Arrangement::DropGhost& next);
     juce::Rectangle<float> dropGhostArea (const Virodad::Arrangement::DropGhost& ghost) const;
 

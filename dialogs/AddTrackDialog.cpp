@@ -1,6 +1,6 @@
 #include "dialogs/AddTrackDialog.h"
 
-#include "platform/InstallPath.h"
+#include "platform/ResourceFolders.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
 
@@ -58,20 +58,7 @@ std::vector<juce::Colour> buildTrackColourSwatches (const std::vector<juce::Colo
 
 juce::File findIconResourcesFolder()
 {
-    const auto exeFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    juce::Array<juce::File> candidates{exeFolder.getParentDirectory()
-                                           .getParentDirectory()
-                                           .getParentDirectory()
-                                           .getParentDirectory()
-                                           .getChildFile ("Resources")};
-    if (const auto install = Platform::readInstallPath(); install.isNotEmpty() && juce::File::isAbsolutePath (install))
-        candidates.add (juce::File (install).getChildFile ("Resources"));
-    candidates.add (juce::File::getCurrentWorkingDirectory().getChildFile ("Resources"));
-    candidates.add (exeFolder.getChildFile ("resources"));
-    for (const auto& folder : candidates)
-        if (folder.getChildFile ("icons").isDirectory())
-            return folder;
-    return exeFolder.getChildFile ("Resources");
+    return Platform::findResourcesFolderHolding ("icons");
 }
 
 juce::Image loadDialogIcon (const juce::String& fileName)

@@ -296,6 +296,13 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     decideGpuAtStartup();
+    // The saved interface scale, unless the command line already set one.
+    if (!testMode)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        if (std::abs (desktop.getGlobalScaleFactor() - 1.0f) <= 0.01f && std::abs (values.uiScaleFactor - 1.0) > 0.01)
+            desktop.setGlobalScaleFactor ((float)values.uiScaleFactor);
+    }
     registerUiClockTasks();
     // Once the window shows, passes ride on its display refresh.
     frameClock.followDisplayOf (this);
@@ -303,7 +310,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
         installTestStateProviders();
-        if (!testServer->start (Virodad::TestStateServer::defaultPort))
+        if (testServer->start (Virodad::TestStateServer::defaultPort))
+            write ("[TEST MODE] State server started on port " + juce::String (testServer->getPort()));
+        else
             write ("[TEST MODE] Failed to start state server");
     }
     // The server starts once set-up has returned, and only if the shell is

@@ -1,6 +1,7 @@
 #include "shell/ResourcesDirectory.h"
 
 #include "platform/InstallPath.h"
+#include "platform/ResourceFolders.h"
 
 namespace Virodad
 {
@@ -20,16 +21,11 @@ bool holdsPng (const juce::File& folder)
 juce::File firstQualifying (const juce::File& exe, const juce::File& working, const juce::String& installPath,
                             bool (*qualifies) (const juce::File&))
 {
-    juce::Array<juce::File> candidates;
-    candidates.add (exe.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("Resources"));
-    if (installPath.isNotEmpty() && juce::File::isAbsolutePath (installPath))
-        candidates.add (juce::File (installPath).getChildFile ("Resources"));
-    candidates.add (working.getChildFile ("Resources"));
-    candidates.add (exe.getChildFile ("resources"));
+    const auto candidates = Platform::resourcesFolderCandidates (exe, working, installPath);
     for (const auto& c : candidates)
         if (qualifies (c))
             return c;
-    return exe.getChildFile ("Resources");
+    return candidates.getLast();
 }
 
 bool holdsPngOrSinger (const juce::File& folder)
@@ -39,7 +35,7 @@ bool holdsPngOrSinger (const juce::File& folder)
 
 juce::File executableFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    return Platform::programFolder();
 }
 } // namespace
 

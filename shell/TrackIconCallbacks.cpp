@@ -1,26 +1,13 @@
 #include "shell/AppShell.h"
 #include "widgets/IconPickerPopup.h"
 
-#include "platform/InstallPath.h"
+#include "platform/ResourceFolders.h"
 #include "store/actions/TrackActions.h"
 #include "rack/RackTabComponent.h"
 
 juce::File AppShell::findIconsResourcesFolder()
 {
-    const auto exeFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    juce::Array<juce::File> candidates;
-    candidates.add (exeFolder.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory().getChildFile (
-        "Resources"));
-    if (const auto installed = Virodad::Platform::readInstallPath(); installed.isNotEmpty()
-                                                                     && juce::File::isAbsolutePath (installed))
-        candidates.add (juce::File (installed).getChildFile ("Resources"));
-    candidates.add (juce::File::getCurrentWorkingDirectory().getChildFile ("Resources"));
-    candidates.add (exeFolder.getChildFile ("resources"));
-    candidates.add (exeFolder.getChildFile ("Resources"));
-    for (const auto& folder : candidates)
-        if (folder.isDirectory() && folder.getChildFile ("custom_icons").isDirectory())
-            return folder;
-    return candidates.getLast();
+    return Virodad::Platform::findResourcesFolderHolding ("custom_icons");
 }
 
 void AppShell::showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea)

@@ -52,7 +52,11 @@ TracksArrangementPanel::TracksArrangementPanel()
     zoomSlider.setRange (0.0, 1.0);
     zoomSlider.setValue (Arr::logProportion (Arr::defaultPixelsPerBeat, Arr::minFitFloor, Arr::maxPixelsPerBeat),
                          juce::dontSendNotification);
-    zoomSlider.setTooltip (TRANS ("Zoom"));
+    zoomSlider.setTooltip (TRANS ("Horizontal zoom"));
+    // A double click (or an alt click) goes back to the default zoom.
+    zoomSlider.setDoubleClickReturnValue (
+        true, Arr::logProportion (Arr::defaultPixelsPerBeat, Arr::minFitFloor, Arr::maxPixelsPerBeat),
+        juce::ModifierKeys::altModifier);
     zoomSlider.onValueChange = [this]
     {
         if (syncingZoom)
@@ -61,6 +65,9 @@ TracksArrangementPanel::TracksArrangementPanel()
         setPixelsPerBeat (Arr::minFitFloor * std::pow (Arr::maxPixelsPerBeat / Arr::minFitFloor, v));
     };
     addAndMakeVisible (zoomSlider);
+    // Their right clicks open the zoom-bar menu (mouseDown).
+    zoomSlider.addMouseListener (this, false);
+    horizontalScrollBar.addMouseListener (this, false);
     zoomToFitButton.onClick = [this] { toggleZoomToFit(); };
     addAndMakeVisible (zoomToFitButton);
 

@@ -15,6 +15,7 @@
 #include "widgets/GlyphButtons.h"
 #include "widgets/GridSnapComboBox.h"
 #include "widgets/Splitters.h"
+#include "widgets/WidgetLooks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -249,6 +250,8 @@ public:
     bool isZoomedToFit() const;
     // The whole content into the view, scrolled to its start.
     void zoomToFitAll();
+    // "Reset" and "Fit to view", from a right click on the zoom slider or the scroll bar.
+    void showZoomBarMenu();
     // Near either edge of the lanes while something is dragged: the lanes
     // scroll that way, faster the deeper the pointer; true when they moved.
     bool autoScrollAtScreenX (int screenX);
@@ -456,6 +459,16 @@ private:
     void paintInsertionLine (juce::Graphics& g, int index) const;
     void paintDropGhosts (juce::Graphics& g) const;
     void paintNewTrackStrip (juce::Graphics& g) const;
+    // A multi-clip drag of a lane: the dragged clips, painted over the lanes
+    // from these while it runs (every lane hides its selected clips meanwhile).
+    struct MultiLaneDrag
+    {
+        bool active = false;
+        std::vector<TrackLaneComponent::SelectedDragItem> items;
+        double beatOffset = 0.0;
+        int rowOffset = 0;
+    } multiLaneDrag;
+    void paintMultiLaneDrag (juce::Graphics& g);
     void setDropGhost (Virodad::Arrangement::DropGhost& ghost, const Virodad::Arrangement::DropGhost& next);
     juce::Rectangle<float> dropGhostArea (const Virodad::Arrangement::DropGhost& ghost) const;
 
@@ -530,7 +543,7 @@ private:
     void placeCollabOverlay();
     WheelIgnoringViewport infoViewport, lanesViewport;
     juce::ScrollBar horizontalScrollBar{false};
-    juce::Slider zoomSlider;
+    ZoomBarSlider zoomSlider;
     Virodad::ZoomToFitButton zoomToFitButton;
     Virodad::PopOutGlyphButton popOutButton; // the routing view's "Open in window"
     juce::Component* routingComponent = nullptr; // the owner's, never deleted here

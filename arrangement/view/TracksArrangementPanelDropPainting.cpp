@@ -90,6 +90,29 @@ void TracksArrangementPanel::paintInsertionLine (juce::Graphics& g, int index) c
     }
 }
 
+void TracksArrangementPanel::paintMultiLaneDrag (juce::Graphics& g)
+{
+    if (! multiLaneDrag.active)
+        return;
+    for (const auto& item : multiLaneDrag.items)
+    {
+        if (item.clipId == 0)
+            continue;
+        const auto* source = getLane (item.trackIndex);
+        const auto* clip = source != nullptr ? source->findClip (item.clipId) : nullptr;
+        auto* target = getLane (item.trackIndex + multiLaneDrag.rowOffset);
+        if (clip == nullptr || target == nullptr || ! target->isVisible())
+            continue;
+        // Painted by the lane it lands on, clipped to that lane.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (target->getBounds());
+        g.setOrigin (target->getPosition());
+        g.beginTransparencyLayer (0.7f);
+        target->drawClip (g, *clip, item.startBeat + multiLaneDrag.beatOffset);
+        g.endTransparencyLayer();
+    }
+}
+
 void TracksArrangementPanel::paintOverChildren (juce::Graphics& g)
 {
     const auto& hover = dragHover;

@@ -93,6 +93,8 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
     {
+        if (multiLaneDrag.active)
+            multiLaneDrag.rowOffset = target >= 0 ? target - track : 0;
         // The ghost in another row; the lane draws its own.
         const auto* source = getLane (track);
         const auto* clip = source != nullptr ? source->findClip (id) : nullptr;
@@ -132,13 +134,22 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.onMoveClipsBegin = [this] { send (Arr::BeginBatchIntent{"Move clips"}); };
     lane.onCopyClipsBegin = [this] { send (Arr::BeginBatchIntent{"Clone clips"}); };
     lane.onMoveClipsEnd = lane.onCopyClipsEnd = [this] { send (Arr::EndBatchIntent{}); };
-    lane.onMultiDragStarted = [this] (const std::vector<TrackLaneComponent::SelectedDragItem>&)
+    lane.onMultiDragStarted = [this] (const std::vector<TrackLaneComponent::SelectedDragItem>& items)
     {
+        multiLaneDrag = {true, items, 0.0, 0};
         forEachLane ([] (TrackLaneComponent& other) { other.setGroupDragActive (true); });
         repaint();
     };
+    lane.onMultiDragMoved = [this] (double beatOffset)
+    {
+        if (! multiLaneDrag.active)
+            return;
+        multiLaneDrag.beatOffset = beatOffset;
+        lanesContent->repaint();
+    };
     lane.onMultiDragEnded = [this]
     {
+        multiLaneDrag = {};
         forEachLane ([] (TrackLaneComponent& other) { other.setGroupDragActive (false); });
         repaint();
     };

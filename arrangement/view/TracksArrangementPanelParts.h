@@ -164,6 +164,7 @@ public:
             g.setColour (selection.rectBorder);
             g.drawRect (r, 1.0f);
         }
+        panel.paintMultiLaneDrag (g);
         panel.paintDropGhosts (g);
     }
     // Files from the operating system: below the rows they make new tracks

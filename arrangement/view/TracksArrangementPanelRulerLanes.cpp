@@ -137,6 +137,11 @@ void TracksArrangementPanel::applyLaneHeaderMenuChoice (int lane)
 
 void TracksArrangementPanel::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu() && (e.eventComponent == &zoomSlider || e.eventComponent == &horizontalScrollBar))
+    {
+        showZoomBarMenu();
+        return;
+    }
     if (e.eventComponent == this && e.mods.isPopupMenu() && showLaneHeaderMenu (e.getPosition()))
         return;
     if (e.eventComponent == this)

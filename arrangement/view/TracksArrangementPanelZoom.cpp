@@ -113,6 +113,30 @@ void TracksArrangementPanel::zoomToFitAll()
     lanesViewport.setViewPosition (0, lanesViewport.getViewPositionY());
 }
 
+void TracksArrangementPanel::showZoomBarMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, TRANS ("Reset"));
+    menu.addItem (2, TRANS ("Fit to view"));
+    juce::Component::SafePointer<TracksArrangementPanel> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomSlider),
+                        [safe] (int result)
+                        {
+                            if (safe == nullptr)
+                                return;
+                            if (result == 1)
+                            {
+                                safe->setPixelsPerBeat (Arr::defaultPixelsPerBeat);
+                                safe->lanesViewport.setViewPosition (0, safe->lanesViewport.getViewPositionY());
+                                safe->horizontalScrollBar.setCurrentRangeStart (0.0);
+                            }
+                            else if (result == 2)
+                            {
+                                safe->zoomToFitAll();
+                            }
+                        });
+}
+
 bool TracksArrangementPanel::autoScrollAtScreenX (int screenX)
 {
     const int width = lanesViewport.getMaximumVisibleWidth();

@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerUiPath.h"
+#include "platform/ResourceFolders.h"
 #include "store/StateStore.h"
 #include "theme/ThemePalette.h"
 #include "resources/BinaryData.h"
@@ -20,18 +21,10 @@ const std::vector<ChannelVM>& emptyChannels()
     return none;
 }
 
-// The first candidate holding an "icons" folder; else the executable's "Resources".
+// The resources folder of the built-in icons ("icons").
 juce::File findIconResourcesDirectory()
 {
-    const auto exeDir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    const juce::File candidates[] = {exeDir.getParentDirectory().getParentDirectory().getParentDirectory()
-                                         .getParentDirectory().getChildFile ("Resources"),
-                                     juce::File::getCurrentWorkingDirectory().getChildFile ("Resources"),
-                                     exeDir.getChildFile ("resources")};
-    for (const auto& c : candidates)
-        if (c.getChildFile ("icons").isDirectory())
-            return c;
-    return exeDir.getChildFile ("Resources");
+    return Virodad::Platform::findResourcesFolderHolding ("icons");
 }
 
 // An icon by file name: embedded ("bus_png", then "icons_bus_png"), else
@@ -52,17 +45,11 @@ juce::Image loadMixerIcon (const juce::String& fileName)
     return {};
 }
 
-// Where the icon picker's custom track icons live: "custom_icons" in the
-// resources folder that holds one.
+// Where the icon picker's custom track icons live: the same folder the
+// picker and the track headers read.
 juce::File findCustomIconsFolder()
 {
-    const auto exeDir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    for (const auto& c : {exeDir.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory()
-                              .getChildFile ("Resources"),
-                          juce::File::getCurrentWorkingDirectory().getChildFile ("Resources"), exeDir.getChildFile ("resources")})
-        if (c.getChildFile ("custom_icons").isDirectory())
-            return c.getChildFile ("custom_icons");
-    return findIconResourcesDirectory().getChildFile ("custom_icons");
+    return Virodad::Platform::findResourcesFolderHolding ("custom_icons").getChildFile ("custom_icons");
 }
 
 const S::TrackState* trackWithIndex (const S::AppState& s, int index)

@@ -1,4 +1,5 @@
 #include "Common/AppLog.h"
+#include "app/settings/SettingsFile.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
 #include "Common/TrackColourThemes.h"
@@ -91,6 +92,45 @@ TEST_F (MainWindowShellFixture, StartupLinesComeInTheirOrder)
     EXPECT_TRUE (shell->isConstructed());
     EXPECT_EQ (shell->getWidth(), 1400);
     EXPECT_EQ (shell->getHeight(), 1200);
+}
+
+TEST_F (MainWindowShellFixture, ATestRunSaysWhetherItsStateServerStarted)
+{
+    // Another program on the machine may hold the port: then the failure is logged instead.
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    const auto lines = logLines ("[TEST MODE]");
+    juce::StringArray server;
+    for (const auto& line : lines)
+        if (line.contains ("tate server"))
+            server.add (line);
+    ASSERT_EQ (server.size(), 1) << lines.joinIntoString ("|");
+    EXPECT_TRUE (server[0] == "[TEST MODE] State server started on port 47230"
+                 || server[0] == "[TEST MODE] Failed to start state server")
+        << server[0];
+}
+
+TEST_F (MainWindowShellFixture, TheSavedInterfaceScaleIsUsedAtStartUnlessTheCommandLineGaveOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool testMode;
+        float scaleBefore; // as the command line's --ui-scale leaves it
+        float expected;
+    } cases[] = {{"saved scale", false, 1.0f, 1.25f}, {"test run", true, 1.0f, 1.0f}, {"--ui-scale 1.5", false, 1.5f, 1.5f}};
+    auto& desktop = juce::Desktop::getInstance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (Virodad::settingsFile().replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<VirodadSettings uiScaleFactor="1.25" volume="0.8"/>)"));
+        desktop.setGlobalScaleFactor (c.scaleBefore);
+        {
+            auto shell = VirodadTest::makeShell (engine, devices, c.testMode);
+            EXPECT_NEAR (desktop.getGlobalScaleFactor(), c.expected, 1e-6);
+        }
+        desktop.setGlobalScaleFactor (1.0f);
+    }
 }
 
 TEST_F (MainWindowShellFixture, ConstructionCases)

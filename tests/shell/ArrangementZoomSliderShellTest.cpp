@@ -1,0 +1,98 @@
+// The arrangement's zoom slider in the running window: it says what it
+// zooms, a drag zooms the lanes, a double click goes back to the default
+// zoom of 20 pixels per beat, and a right click offers "Reset" and
+// "Fit to view" without moving the slider.
+
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ProjectWindowFixture.h"
+#include "widgets/WidgetLooks.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+
+const juce::String project = R"({
+  "version": 1, "projectTitle": "Zoom", "global": {"bpm": 96.0, "beatsPerBar": 3, "beatUnit": 4},
+  "nextContentId": 9, "nextTrackId": 70,
+  "tracks": [
+    {"trackId": 64, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+ZoomBarSlider* zoomSliderIn (juce::Component& c)
+{
+    if (auto* s = dynamic_cast<ZoomBarSlider*> (&c); s != nullptr && s->isShowing())
+        return s;
+    for (auto* child : c.getChildren())
+        if (auto* found = zoomSliderIn (*child))
+            return found;
+    return nullptr;
+}
+
+// The horizontal scroll bar of the lanes' zoom strip (the lanes viewport's own bars are not shown).
+juce::ScrollBar* zoomScrollBarIn (juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+        if (auto* bar = dynamic_cast<juce::ScrollBar*> (child); bar != nullptr && bar->isShowing() && ! bar->isVertical())
+            return bar;
+    return nullptr;
+}
+
+class ArrangementZoomSlider : public VirodadTest::ProjectWindowFixture
+{
+};
+
+TEST_F (ArrangementZoomSlider, ItSaysWhatItZoomsAndADoubleClickGoesBackToTheDefault)
+{
+    ASSERT_TRUE (openWindow (project));
+    pumpMessages (20);
+    auto& panel = shell->getArrangementPanel();
+    auto* slider = zoomSliderIn (panel);
+    ASSERT_NE (slider, nullptr);
+    EXPECT_EQ (slider->getTooltip(), "Horizontal zoom");
+
+    const float y = (float) slider->getHeight() / 2.0f;
+    press (*slider, {(float) slider->getWidth() * 0.5f, y});
+    dragTo (*slider, {(float) slider->getWidth() - 2.0f, y});
+    release (*slider, {(float) slider->getWidth() - 2.0f, y});
+    time += 600;
+    ASSERT_GT (panel.getPixelsPerBeat(), 100.0) << "the drag did not zoom in";
+
+    doubleClickAt (*slider, {(float) slider->getWidth() - 2.0f, y});
+    pumpMessages (5);
+    EXPECT_NEAR (panel.getPixelsPerBeat(), 20.0, 1e-6);
+
+    // A right click opens the zoom-bar menu and leaves the slider where it is.
+    const double before = slider->getValue();
+    clickAt (*slider, {(float) slider->getWidth() - 2.0f, y}, {}, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openMenuItem ("Fit to view") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    auto texts = openMenuTexts(); // the menu bar's titles come first
+    texts.removeRange (0, texts.indexOf ("Reset"));
+    EXPECT_EQ (texts, juce::StringArray ({"Reset", "Fit to view"})) << openMenuTexts().joinIntoString ("|");
+    EXPECT_DOUBLE_EQ (slider->getValue(), before);
+    ASSERT_TRUE (chooseOpenMenuItem ("Fit to view"));
+    pumpMessages (10);
+    // An empty song shows 64 beats when fitted.
+    EXPECT_NEAR (panel.getPixelsPerBeat() * 64.0, panel.getLanesViewport().getMaximumVisibleWidth(), 1.0);
+    EXPECT_EQ (panel.getLanesViewport().getViewPositionX(), 0);
+
+    // Zoomed in again, the scroll bar shows; its right click offers the same menu.
+    press (*slider, {(float) slider->getWidth() * 0.5f, y});
+    dragTo (*slider, {(float) slider->getWidth() - 2.0f, y});
+    release (*slider, {(float) slider->getWidth() - 2.0f, y});
+    time += 600;
+    pumpMessages (10);
+    auto* barFound = zoomScrollBarIn (panel);
+    ASSERT_NE (barFound, nullptr);
+    auto& bar = *barFound;
+    clickAt (bar, bar.getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openMenuItem ("Reset") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Reset"));
+    pumpMessages (10);
+    EXPECT_NEAR (panel.getPixelsPerBeat(), 20.0, 1e-6);
+}
+} // namespace

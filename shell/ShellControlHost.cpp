@@ -7,7 +7,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
-#include "shell/ComponentPngCapture.h"
+#include "Common/ComponentSnapshots.h"
 #include "shell/ShellControlSurface.h"
 #include "shell/ShellRoutingControl.h"
 #include "shell/ops/TakeRecorder.h"
@@ -520,7 +520,7 @@ SurfaceCapture ShellControlHost::captureSurface (const juce::String& surfaceName
     }
     result.width = surface->getWidth();
     result.height = surface->getHeight();
-    result.outcome = captureComponentToPng (*surface, file, result.error) ? SurfaceCapture::Outcome::written
+    result.outcome = saveComponentSnapshotPng (*surface, file, result.error) ? SurfaceCapture::Outcome::written
                                                                           : SurfaceCapture::Outcome::failed;
     return result;
 }

@@ -1,4 +1,4 @@
-#include "app/ComponentSnapshots.h"
+#include "Common/ComponentSnapshots.h"
 
 #include <cstring>
 
@@ -12,7 +12,7 @@ bool saveComponentSnapshotPng (juce::Component& component, const juce::File& tar
         error = "component has no size (" + juce::String (w) + "x" + juce::String (h) + ")";
         return false;
     }
-    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
         component.paintEntireComponent (g, true);

@@ -1,4 +1,4 @@
-#include "app/ComponentSnapshots.h"
+#include "Common/ComponentSnapshots.h"
 
 #include <gtest/gtest.h>
 

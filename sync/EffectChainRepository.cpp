@@ -269,6 +269,9 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
         fresh->modulatorsPanelOpen = slot->modulatorsPanelOpen;
         fresh->loadFailed = slot->loadFailed;
         fresh->loadError = slot->loadError;
+        // The shell's mark of a mute it made itself: a replacement that loads
+        // is then unmuted again, as a recovered plug-in is.
+        fresh->autoMuted = slot->autoMuted;
         fresh->isBuiltIn = s.isInternal;
         fresh->builtInTypeId = s.isInternal ? s.internalPluginId : juce::String();
 

@@ -189,3 +189,69 @@ TEST (HeadlessInstrumentRender, ASynthWithItsFilterOffStillLosesItsOffset)
     EXPECT_LT (std::abs (mean), 0.02 * rms) << "mean " << mean << ", rms " << rms;
     folder.deleteRecursively();
 }
+
+// A track played early by its MIDI playback offset: a note the offset pulls
+// before the song's start starts at 0 and keeps its whole length (its release
+// begins where the note would have ended had it fit); a note that stays after
+// 0 simply moves. The synth's sine sustains at -6 dB and the centre pan's -3 dB.
+TEST (HeadlessInstrumentRender, ANoteMovedBeforeTheSongStartByANegativeOffsetKeepsItsLength)
+{
+    struct Case
+    {
+        const char* name;
+        int offsetMs;
+        double startBeat, durationBeats; // 120 BPM: half a second a beat
+        double soundsFrom, releasedAt;   // seconds in the render
+    };
+    const Case cases[] = {
+        {"pulled 0.1 s before the start", -500, 0.8, 0.4, 0.0, 0.2},
+        {"moved, still after the start", -100, 1.0, 0.4, 0.4, 0.6},
+    };
+    const float sustained = 0.5f * std::sqrt (0.5f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::TemporaryFile folderName;
+        const auto folder = folderName.getFile();
+        folder.getChildFile ("home").createDirectory();
+        const auto project = folder.getChildFile ("early.kelv");
+        project.replaceWithText (R"({
+          "version": 1, "projectTitle": "", "global": {"bpm": 120.0},
+          "tracks": [{"trackId": 58, "index": 0, "type": 0, "name": "Early", "internalInstrumentId": "synth",
+                      "midiPlaybackOffsetMs": )" +
+                                 juce::String (c.offsetMs) + R"(,
+                      "internalInstrumentState": {"oscillators": [{"waveform": 8, "volume": 1}], "sustain": 1,
+                                                  "filterCutoff": 20000, "masterLevelDb": -6},
+                      "contentIds": [903]}],
+          "contents": [{"id": 903, "trackIndex": 0, "type": 0, "name": "N", "startBeat": 0.0, "lengthBeats": 4.0,
+                        "lengthIsManual": true,
+                        "notesData": [{"note": 69, "start": )" +
+                                 juce::String (c.startBeat, 3) + R"(, "duration": )" + juce::String (c.durationBeats, 3) +
+                                 R"(, "velocity": 127}]}]})");
+
+        juce::StringPairArray environment;
+        environment.set ("HOME", folder.getChildFile ("home").getFullPathName());
+        environment.set ("DISPLAY", "");
+        const auto output = folder.getChildFile ("early.wav");
+        const auto result = VirodadTest::runChild ({VIRODAD_MAIN_PROGRAM, "render", project.getFullPathName(),
+                                                    "--output", output.getFullPathName()},
+                                                   120000, environment);
+        ASSERT_TRUE (result.exited) << result.output;
+        ASSERT_EQ (result.code, 0) << result.output << result.error;
+        const auto audio = readWholeAudioFile (output);
+        ASSERT_GE (audio.getNumSamples(), 44100);
+
+        const auto at = [] (double seconds) { return (int)(seconds * 44100.0); };
+        if (c.soundsFrom > 0.0)
+        {
+            EXPECT_LT (audio.getMagnitude (0, 0, at (c.soundsFrom - 0.01)), 1e-4f) << "nothing before the note";
+        }
+        // Still at its sustain just before its end: a note cut short would be 0.09 s into its release (0.26).
+        EXPECT_NEAR (audio.getMagnitude (0, at (c.releasedAt - 0.02), at (0.01)), sustained, 0.02f);
+        EXPECT_NEAR (crossingsPerSecond (audio, at (c.soundsFrom + 0.02), at (0.15), 44100.0), 440.0, 8.0);
+        // Two release time constants (0.3 s) later it has fallen to e^-2 of it.
+        EXPECT_NEAR (audio.getMagnitude (0, at (c.releasedAt + 0.6), at (0.01)), sustained * std::exp (-2.0f), 0.01f);
+        folder.deleteRecursively();
+    }
+}

@@ -70,8 +70,8 @@ TEST_F (RackEffectKnob, ADraggedKnobWritesTheEffectsStateAsOneStep)
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1) << "one drag, one step";
 }
 // The bitcrusher's rate reads as the user thinks of it ("9000 Hz", "12.0k",
-// "Full"), takes such a text typed into its field, and its picture's caption
-// names the bits and the rate.
+// "Full"), turns evenly by ratio, takes such a text typed into its field, and
+// its picture's caption names the bits and the rate.
 TEST_F (RackEffectKnob, TheBitcrushersRateReadsAndTakesHertzTexts)
 {
     ASSERT_TRUE (openWindow (project));
@@ -81,6 +81,9 @@ TEST_F (RackEffectKnob, TheBitcrushersRateReadsAndTakesHertzTexts)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (rate = findKnob (shell->getRackTab(), "Sample Rate")) != nullptr; }, 5000))
         << "no bitcrusher rate knob in the rack";
     EXPECT_EQ (rate->getTextFromValue (rate->getValue()), "9000 Hz");
+    // Equal turns for equal ratios, from 1000 Hz to 48000 Hz.
+    EXPECT_NEAR (rate->proportionOfLengthToValue (0.5), std::sqrt (1000.0 * 48000.0), 1.0);
+    EXPECT_NEAR (rate->valueToProportionOfLength (9000.0), std::log (9.0) / std::log (48.0), 1.0e-4);
     auto* editor = rate->findParentComponentOfClass<BitcrusherInternalEffect>();
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->display.view.label, "12bit 9000 Hz");

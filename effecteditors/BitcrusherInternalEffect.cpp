@@ -1,5 +1,9 @@
 #include "effecteditors/BitcrusherInternalEffect.h"
 
+#include "widgets/ValueTexts.h"
+
+#include <cmath>
+
 void BitcrusherDisplay::setTargets (const BitcrusherState& s)
 {
     view.bits = s.bitDepth;
@@ -7,7 +11,7 @@ void BitcrusherDisplay::setTargets (const BitcrusherState& s)
     view.noise = s.noise;
     view.jitter = s.jitter;
     view.smoothing = s.preventAliasing;
-    view.label = juce::String (juce::roundToInt (s.bitDepth)) + " bit";
+    view.label = juce::String (juce::roundToInt (s.bitDepth)) + "bit " + Virodad::formatSampleRateText (s.sampleRate);
     repaint();
 }
 
@@ -27,8 +31,16 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
                [this] (double v) { record.bitDepth = (float) v; });
     auto& rate = c.addKnob ("Sample Rate", 1000.0, 48000.0, 5000.0, "", 0, [this] { return record.sampleRate; },
                             [this] (double v) { record.sampleRate = (float) v; });
-    rate.knob->setSkewFactorFromMidPoint (8000.0);
+    // Equal turns for equal ratios: the middle of the travel is the geometric mean.
+    rate.knob->setNormalisableRange (
+        {1000.0, 48000.0, [] (double lo, double hi, double p) { return lo * std::pow (hi / lo, p); },
+         [] (double lo, double hi, double v) { return std::log (v / lo) / std::log (hi / lo); },
+         [] (double lo, double hi, double v) { return juce::jlimit (lo, hi, (double) juce::roundToInt (v)); }});
     rate.knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 58, 13);
+    // "Full", "12.0k" or "8000 Hz"; typed as "full", "22k" or a number.
+    rate.knob->textFromValueFunction = [] (double hz) { return Virodad::formatSampleRateText (hz); };
+    rate.knob->valueFromTextFunction = [] (const juce::String& text) { return Virodad::parseSampleRateText (text); };
+    rate.knob->updateText();
     c.addKnob ("Noise", 0.0, 100.0, 0.0, "%", 0, [this] { return record.noise * 100.0; },
                [this] (double v) { record.noise = (float) (v / 100.0); });
     c.addKnob ("Jitter", 0.0, 100.0, 0.0, "%", 0, [this] { return record.jitter * 100.0; },

@@ -302,7 +302,7 @@ void AppShell::resized()
     if (projectLifecycle != nullptr)
         projectLifecycle->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())
-        toast->show (toast->getMessage());
+        toast->layoutInParent();
     layoutCollabOverlays();
     layoutTutorialPlayer();
 }

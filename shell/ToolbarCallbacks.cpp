@@ -197,12 +197,16 @@ void AppShell::setMasterVolumeFromToolbar (double gain)
 {
     gain = juce::jlimit (0.0, Text::maxMasterGain, gain);
     toolbar.updateValueLabels();
-    if (std::abs (store.getState().project.masterVolume - (float)gain) < 1.0e-6f)
-        return;
-    VirodadStore::SetMasterVolumeAction a;
-    a.volume = (float)gain;
-    a.undo = undoInfo ("Set master volume", true);
-    store.dispatch (a);
+    if (std::abs (store.getState().project.masterVolume - (float)gain) >= 1.0e-6f)
+    {
+        VirodadStore::SetMasterVolumeAction a;
+        a.volume = (float)gain;
+        a.undo = undoInfo ("Set master volume", true);
+        store.dispatch (a);
+    }
+    // The knob is a hand on the master fader: armed automation records it
+    // on the lane's 0..1 scale, as the mixer's master fader does.
+    recordParameterAutomation (-1, "master:volume", (float)(gain / Text::maxMasterGain));
 }
 
 void AppShell::updateMusicalSettingsButton()

@@ -193,7 +193,7 @@ void PopOutGlyphButton::paintButton (juce::Graphics& g, bool highlighted, bool d
 
 // Record arm ---------------------------------------------------------------------
 
-RecordArmButton::RecordArmButton() : MixerStyleButton (ThemePalette::instance().app.trackButtons.recordArmOn, "recordArm")
+RecordArmButton::RecordArmButton() : MixerStyleButton (ThemePalette::instance().app.trackButtons.recordArmOn, "R")
 {
 }
 

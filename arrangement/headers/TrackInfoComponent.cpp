@@ -52,7 +52,6 @@ juce::Image kindImage (int kind)
 TrackInfoComponent::TrackInfoComponent (int index, bool master)
     : muteButton (palette().app.trackButtons.muteOn, "M"),
       soloButton (palette().app.trackButtons.soloOn, "S"),
-      armButton (palette().app.trackButtons.recordArmOn, "R"),
       monitorButton (juce::Colour (0xff3ca9d3), "L"),
       fxButton (palette().app.trackButtons.background, "FX"),
       automationButton (juce::Colour (0xff6a9f5b), "A"),
@@ -88,7 +87,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     muteButton.setClickingTogglesState (true);
     soloButton.setClickingTogglesState (true);
     // These show state the owner sets: a click asks, it does not flip them.
-    for (auto* b : {&armButton, &monitorButton, &fxButton, &automationButton})
+    for (auto* b : std::initializer_list<MixerStyleButton*>{&armButton, &monitorButton, &fxButton, &automationButton})
         b->setClickingTogglesState (false);
     if (! isMaster)
     {
@@ -96,7 +95,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
         soloButton.getProperties().set ("commandId", "arrangement.toggleSolo");
         armButton.getProperties().set ("commandId", "arrangement.toggleArm");
     }
-    for (auto* b : {&muteButton, &soloButton, &armButton, &monitorButton, &fxButton, &automationButton})
+    for (auto* b : std::initializer_list<MixerStyleButton*>{&muteButton, &soloButton, &armButton, &monitorButton, &fxButton, &automationButton})
         addChildComponent (b);
 
     // Shift or Ctrl on a switch selects the row instead of pressing the switch.

@@ -10,6 +10,7 @@
 #include "arrangement/headers/StripMeterState.h"
 #include "arrangement/headers/TrackAutomationOptions.h"
 #include "arrangement/presenter/ArrangementModes.h"
+#include "widgets/GlyphButtons.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/MixerStyleButton.h"
 
@@ -132,7 +133,9 @@ public:
 
     // Children, public for the panel's refresh and for tests.
     juce::Label nameLabel;
-    ClaimableButton<MixerStyleButton> muteButton, soloButton, armButton, monitorButton, fxButton, automationButton;
+    ClaimableButton<MixerStyleButton> muteButton, soloButton;
+    ClaimableButton<Virodad::RecordArmButton> armButton;
+    ClaimableButton<MixerStyleButton> monitorButton, fxButton, automationButton;
     MappedKnob volumeKnob, panKnob;
 
     static inline bool rowDragActive = false;

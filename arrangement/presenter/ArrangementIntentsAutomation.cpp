@@ -400,26 +400,68 @@ void ArrangementIntentVisitor::operator() (const RemoveClipAutomationLaneIntent&
     refreshClipParams (p);
 }
 
+namespace
+{
+// One lane of a clip changed in place; dispatched as an edit only when the
+// change asks for it. False when the clip or the lane is not there.
+template <typename Change>
+bool changeClipLane (ArrangementPresenter& p, int64_t contentId, const juce::String& id, Change&& change)
+{
+    const auto* content = p.deps.store.getState().findContent (contentId);
+    if (content == nullptr)
+        return false;
+    auto lanes = automationLanesFromVar (content->clipAutomationData);
+    auto* lane = findLane (lanes, id);
+    if (lane == nullptr)
+        return false;
+    if (change (*lane))
+        dispatchWithUndo (p.deps.store, SetContentClipAutomationAction{contentId, automationLanesToVar (lanes), {}},
+                          "Edit clip automation", UndoKind::undoable);
+    return true;
+}
+
+juce::String countText (const juce::String& lead, int n, const juce::String& noun)
+{
+    return lead + juce::String (n) + noun + (n == 1 ? "" : "s");
+}
+} // namespace
+
 void ArrangementIntentVisitor::operator() (const SimplifyClipAutomationIntent& i) const
 {
-    p.editClipAutomation (i.contentId,
-                          [&] (std::vector<AutomationLane>& lanes)
-                          {
-                              if (auto* lane = findLane (lanes, i.parameterId))
-                                  simplifyAutomationPoints (*lane, 0.01, false);
-                          });
-    refreshClipParams (p);
+    int removed = 0;
+    const bool found = changeClipLane (p, i.contentId, i.parameterId, [&] (AutomationLane& lane)
+    {
+        removed = simplifyAutomationPoints (lane, 0.01, false);
+        return removed > 0;
+    });
+    if (! found)
+        return;
+    // Told also when nothing could go, so the command visibly did its work.
+    if (p.deps.showStatusMessage)
+        p.deps.showStatusMessage (countText ("Simplify: removed ", removed, " point"));
+    if (removed > 0)
+        refreshClipParams (p);
 }
 
 void ArrangementIntentVisitor::operator() (const QuantizeClipAutomationIntent& i) const
 {
-    p.editClipAutomation (i.contentId,
-                          [&] (std::vector<AutomationLane>& lanes)
-                          {
-                              if (auto* lane = findLane (lanes, i.parameterId))
-                                  lane->quantizeToGrid (i.snapBeats);
-                          });
+    if (i.snapBeats <= 0.0)
+        return;
+    int merged = 0;
+    bool changed = false;
+    changeClipLane (p, i.contentId, i.parameterId, [&] (AutomationLane& lane)
+    {
+        const auto before = lane;
+        merged = lane.quantizePoints (i.snapBeats);
+        changed = lane != before;
+        return changed;
+    });
+    if (! changed)
+        return;
     refreshClipParams (p);
+    if (p.deps.showStatusMessage)
+        p.deps.showStatusMessage (merged == 0 ? juce::String ("Quantized automation")
+                                              : countText ("Quantize: merged ", merged, " overlapping point"));
 }
 
 void ArrangementIntentVisitor::operator() (const CopyClipAutomationLaneIntent& i) const

@@ -6,6 +6,7 @@
 #include "mixer/panel/MixerStripGlyphs.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
+#include "widgets/GlyphButtons.h"
 
 #include <cmath>
 #include <tuple>
@@ -413,7 +414,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     const auto& b = p.app.trackButtons;
     drawButton (g, l.mute, "M", c.mute, b.muteOn, b.muteOnText);
     drawButton (g, l.solo, "S", c.solo, b.soloOn, b.soloOnText);
-    drawButton (g, l.arm, "R", c.armed, b.recordArmOn, b.muteOnText);
+    Virodad::drawRecordArmButton (g, l.arm.toFloat(), c.armed, false, 2.0f);
     // A collapsed strip's monitor button reads "L" (listen) where an expanded one reads "I".
     drawImageButton (g, l.monitor, l.collapsed ? "L" : "I", c.monitor, p.accent.primary, juce::Colours::black,
                      owner.stripImages[2], owner.stripImages[3]);

@@ -12,7 +12,6 @@
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ops/OfflineRenderTransport.h"
 #include "shell/ShellMixer.h"
-#include "shell/ops/ImportExportFormatRegistry.h"
 #include "browser/BrowserDropController.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
@@ -76,7 +75,7 @@ void AppShell::buildArrangement()
     };
     d.isMasterMuted = [this] { return mixer != nullptr && mixer->getPanel().masterMuteLook; };
     d.setMasterMuteButton = [this] (bool muted) { arrangementPanel->setMasterMuteLook (muted); };
-    d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
+    d.showStatusMessage = [this] (const juce::String& text) { showStatus (text, 3000); };
     d.refreshViews = [this] { refreshArrangement(); };
     // A header's meter menu: the setting, which every view then shows.
     d.setStripMeterMode = [this] (Virodad::StripMeterMode mode)
@@ -172,17 +171,35 @@ void AppShell::buildArrangement()
     // A project clip dragged from the browser is a clip file like any other.
     d.importClipPathOnTrack = [this] (int track, const juce::String& path, const juce::String&, double beat)
     { importClipFileAtBeat (track, path, beat); };
+    // The chooser offers what the track can hold; the file's extension, as
+    // written, decides whether it lands as a clip file, MIDI notes or a sample.
     d.loadClipFromFile = [this] (int track, double beat)
     {
-        using Registry = Virodad::ImportExportFormatRegistry;
-        const auto pattern = Virodad::makeFileChooserPattern (Registry::instance().importExtensions (Registry::importClipFile));
-        launchShellFileChooser (std::make_unique<juce::FileChooser> ("Load Clip From File", juce::File(), pattern, true),
-                                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                [this, track, beat] (const juce::File& file)
-                                {
-                                    if (file != juce::File())
-                                        importClipFileAtBeat (track, file.getFullPathName(), beat);
-                                });
+        const auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+        if (t == nullptr)
+            return;
+        const juce::String pattern = t->kind == 1   ? "*.wav;*.flac;*.aif;*.aiff;*.mp3;*.ogg;*.kelvclip"
+                                     : t->kind == 2 ? "*.kelvclip"
+                                                    : "*.mid;*.midi;*.kelvclip";
+        launchShellFileChooser (
+            std::make_unique<juce::FileChooser> ("Load Clip From File...",
+                                                 juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                                 pattern, true),
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            [this, track, beat] (const juce::File& file)
+            {
+                if (file == juce::File())
+                    return;
+                const auto extension = file.getFileExtension();
+                if (extension == ".kelvclip")
+                    importClipFileAtBeat (track, file.getFullPathName(), beat);
+                else if (browserDropController == nullptr)
+                    return;
+                else if (extension == ".mid" || extension == ".midi")
+                    browserDropController->handleMidiDrop (track, file.getFullPathName(), beat);
+                else
+                    browserDropController->handleSampleDrop (track, file, beat);
+            });
     };
     d.ensureTrackCapacity = [this] { return ensureTrackCapacity (1); };
     // The notice follows the mixer's filter, the one the bottom bar's button sets.

@@ -172,5 +172,77 @@ TEST_F (LaneReplaceInstrument, AProjectClipDroppedOnALaneLandsThereAtTheBeat)
     EXPECT_EQ (clip->notesData.size(), 1);
     EXPECT_NEAR (clip->startBeat, 4.0, 0.26);
 }
+// "Load clip from file..." takes what the lane's track holds: a MIDI file on
+// an instrument lane lands as a notes clip, an audio file on an audio lane as
+// a sample clip, each at the clicked beat.
+TEST_F (LaneReplaceInstrument, TheLoadClipItemTakesAMidiFileOnAnInstrumentLaneAndASampleOnAnAudioLane)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Files", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 80,
+  "tracks": [
+    {"trackId": 71, "index": 0, "type": 1, "name": "Take", "contentIds": []},
+    {"trackId": 64, "index": 1, "type": 0, "name": "Keys", "internalInstrumentId": "sub", "contentIds": []}],
+  "contents": []
+})"));
+    juce::MidiMessageSequence notes;
+    for (int i = 0; i < 3; ++i)
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 480.0);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 480.0 + 240.0);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (notes);
+    const auto midiFile = home.getChildFile ("Riff.mid");
+    {
+        juce::FileOutputStream out (midiFile);
+        ASSERT_TRUE (out.openedOk() && midi.writeTo (out));
+    }
+    const auto wavFile = home.getChildFile ("Hit.wav");
+    {
+        juce::AudioBuffer<float> tone (1, 24000);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.25f * std::sin ((float) i * 0.05f));
+        std::unique_ptr<juce::FileOutputStream> out (wavFile.createOutputStream());
+        ASSERT_NE (out, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (out.get(), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        out.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()));
+    }
+    juce::File answer;
+    shell->getProjectController().dialogs.runChooser =
+        [&] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen) { chosen (answer); };
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (1) != nullptr && panel.getLane (1)->isShowing(); }, 5000));
+    const auto& store = shell->getStore();
+
+    struct Case
+    {
+        int track;
+        juce::File file;
+        VirodadStore::ContentState::Type type;
+    };
+    for (const auto& c : {Case{1, midiFile, VirodadStore::ContentState::Type::Notes},
+                          Case{0, wavFile, VirodadStore::ContentState::Type::Sample}})
+    {
+        answer = c.file;
+        openLaneMenu (c.track);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Load clip from file...") != nullptr; }, 3000))
+            << openMenuTexts().joinIntoString ("|");
+        ASSERT_TRUE (chooseOpenMenuItem ("Load clip from file..."));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return store.getState().trackContents (c.track).size() == 1; }, 3000))
+            << c.file.getFileName() << " did not land";
+        const auto* clip = store.getState().trackContents (c.track)[0];
+        EXPECT_EQ (clip->type, c.type) << c.file.getFileName();
+        EXPECT_GT (clip->startBeat, 0.0) << "at the clicked beat";
+        if (c.type == VirodadStore::ContentState::Type::Notes)
+            EXPECT_EQ (clip->notesData.size(), 3);
+        else
+            EXPECT_EQ (juce::File (clip->sampleFilePath), wavFile);
+    }
+}
 } // namespace
 

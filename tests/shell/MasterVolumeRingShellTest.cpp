@@ -5,6 +5,7 @@
 #include "shell/MainToolbar.h"
 #include "shell/ProjectWindowFixture.h"
 #include "store/actions/AutomationActions.h"
+#include "store/actions/ProjectSettingsActions.h"
 
 #include <gtest/gtest.h>
 
@@ -78,5 +79,41 @@ TEST_F (MasterVolumeRing, TheAutomatedMasterLevelIsARingOnTheToolbarKnob)
     shell->getStore().dispatch (clear);
     EXPECT_TRUE (ringBecomes (-1.0f)) << "ring " << knob.getRingValue();
     click (shell->getToolbar().stopButton);
+}
+// Automation armed and a take recording: the toolbar's knob turned by hand is
+// the master's volume for the recorder (on the lane's 0..1 scale), as the
+// mixer's master fader is; in Read mode it records nothing.
+TEST_F (MasterVolumeRing, TurningTheKnobWhileAutomationRecordsReachesTheRecorder)
+{
+    auto& knob = shell->getToolbar().masterVolumeKnob;
+    const std::pair<int, juce::String> lane{-1, "master:volume"};
+    const auto turnDown = [&]
+    {
+        const auto centre = knob.getLocalBounds().getCentre().toFloat();
+        press (knob, centre);
+        for (int step = 1; step <= 4; ++step)
+            dragTo (knob, centre + juce::Point<float> (0.0f, 6.0f * (float) step));
+        release (knob, centre + juce::Point<float> (0.0f, 24.0f));
+        pumpMessages (5);
+    };
+    engine.recording.store (true);
+    turnDown();
+    EXPECT_EQ (shell->getAutomationRecordBuffer().getEntries().count (lane), 0u) << "Read mode records nothing";
+
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::SetAutomationModeAction{2, VirodadStore::makeActionUndoInfo ("Automation mode", false, false)});
+    const float before = store.getState().project.masterVolume;
+    turnDown();
+    engine.recording.store (false);
+    const float after = store.getState().project.masterVolume;
+    ASSERT_LT (after, before) << "the drag did not turn the knob down";
+
+    const auto& entries = shell->getAutomationRecordBuffer().getEntries();
+    const auto found = entries.find (lane);
+    ASSERT_NE (found, entries.end()) << entries.size() << " lanes recorded";
+    ASSERT_FALSE (found->second.empty());
+    EXPECT_GE (found->second.front().beatPosition, 0.0);
+    EXPECT_NEAR (found->second.back().value, after / 1.5f, 1.0e-4);
+    shell->clearParameterAutomationBuffer();
 }
 } // namespace

@@ -9,6 +9,9 @@
 
 #include "support/WatchedChild.h"
 #include "mixer/panel/MixerPanel.h"
+#include "arrangement/headers/TrackInfoComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "store/actions/TrackActions.h"
 #include "remote/server/TlsCredentials.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/CommandSet.h"
@@ -268,6 +271,43 @@ TEST_F (MixerStripClicks, TheMastersMonitoringWarningOpensAudioSettings)
                 return true;
         return false;
     }, 3000)) << "the badge opened nothing";
+}
+// The record-arm buttons of the track headers and of the mixer strips draw
+// the record dot: lit in the arm colour while the track is armed, in the
+// off text colour while it is not.
+TEST_F (MixerStripClicks, HeaderAndStripArmButtonsDrawTheRecordDot)
+{
+    openMixer();
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::SetTrackArmedAction{0, true, VirodadStore::makeActionUndoInfo ("Arm track", false, false)});
+    store.dispatch (VirodadStore::SetTrackArmedAction{1, false, VirodadStore::makeActionUndoInfo ("Arm track", false, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return mixer->channels()[0].armed && ! mixer->channels()[1].armed; }, 3000));
+    pumpMessages (10);
+    const auto& buttons = ThemePalette::instance().app.trackButtons;
+    // The middle of the dot, 3 x 3 pixels around the centre of the area.
+    const auto dotOf = [] (juce::Component& c, juce::Rectangle<int> area)
+    {
+        const auto image = c.createComponentSnapshot (area, false, 1.0f);
+        const auto centre = image.getBounds().getCentre();
+        juce::Array<juce::Colour> seen;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                seen.addIfNotAlreadyThere (image.getPixelAt (centre.x + dx, centre.y + dy));
+        return seen;
+    };
+    auto& panel = shell->getArrangementPanel();
+    for (int track : {0, 1})
+    {
+        const auto want = track == 0 ? buttons.recordArmOn : buttons.muteSoloOffText;
+        auto* header = panel.getHeader (track);
+        ASSERT_NE (header, nullptr);
+        ASSERT_TRUE (header->armButton.isShowing());
+        EXPECT_EQ (header->armButton.getToggleState(), track == 0);
+        EXPECT_EQ (dotOf (header->armButton, header->armButton.getLocalBounds()), juce::Array<juce::Colour> {want})
+            << "header " << track;
+        EXPECT_EQ (dotOf (mixer->getStripsCanvas(), strip (track).arm), juce::Array<juce::Colour> {want}) << "strip " << track;
+    }
+    screenshotOf (*panel.getHeader (0), "header_arm_dot_armed", 3.0f);
 }
 } // namespace
 

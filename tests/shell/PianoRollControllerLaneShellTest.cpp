@@ -124,6 +124,64 @@ TEST_F (PianoRollControllerLane, DeletingTheLaneBringsItsTracksLaneIntoView)
     pumpMessages (5);
     EXPECT_TRUE (inView()) << "the arrangement stayed at the top, away from the track's lane";
 }
+// The lane menu's "Quantize" and "Simplify" say what they did in the status
+// line; one that changes nothing leaves the clip and the undo history alone
+// (Simplify still says it removed none).
+TEST_F (PianoRollControllerLane, QuantizeAndSimplifyReportTheirCountsAndChangeNothingWhenThereIsNothingToDo)
+{
+    ASSERT_TRUE (openWindow (juce::String (project).replace (
+        R"("points": [{"beatPosition": 0.0, "value": 0.1}, {"beatPosition": 6.0, "value": 0.9}])",
+        R"("points": [{"beatPosition": 0.0, "value": 0.1}, {"beatPosition": 2.0, "value": 0.3},
+                      {"beatPosition": 4.0, "value": 0.5}, {"beatPosition": 6.0, "value": 0.9},
+                      {"beatPosition": 6.1, "value": 0.85}])")));
+    auto& panel = shell->getArrangementPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getLane (0) != nullptr && panel.getLane (0)->isShowing(); }, 5000));
+    auto* trackLane = panel.getLane (0);
+    doubleClickAt (*trackLane, {(float) (1.0 * panel.getPixelsPerBeat()), trackLane->getHeight() * 0.5f});
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getContent() == 517 && roll.isShowing(); }, 3000));
+    pumpMessages (10);
+    click (roll.getLaneSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Modwheel *") != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Modwheel *"));
+    auto& lane = roll.getLane();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane.currentLane() != nullptr; }, 3000));
+    ASSERT_EQ (lane.currentLane()->points.size(), 5u);
+
+    const auto points = [&]
+    {
+        for (const auto& l : VirodadStore::automationLanesFromVar (shell->getStore().getState().findContent (517)->clipAutomationData))
+            if (l.parameterId == "instrument:midi:modwheel")
+                return l.points.size();
+        return (size_t) 0;
+    };
+    auto& status = shell->getStatusLabel();
+    struct Step
+    {
+        const char* item;
+        size_t pointsAfter;
+        int newUndoSteps;
+        const char* statusAfter; // empty: the line is not changed
+    };
+    const Step steps[] = {{"Quantize", 4, 1, "Quantize: merged 1 overlapping point"},
+                          {"Quantize", 4, 0, ""},
+                          {"Simplify", 3, 1, "Simplify: removed 1 point"},
+                          {"Simplify", 3, 0, "Simplify: removed 0 points"}};
+    for (const auto& step : steps)
+    {
+        status.setText ("-", juce::dontSendNotification);
+        const auto undoBefore = shell->getStore().getUndoCount();
+        clickAt (lane, {60.0f + (float) (3.0 * lane.pixelsPerBeat()), lane.getHeight() * 0.3f}, {},
+                 juce::ModifierKeys::rightButtonModifier);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem (step.item) != nullptr; }, 3000)) << openMenuTexts().joinIntoString ("|");
+        ASSERT_TRUE (chooseOpenMenuItem (step.item));
+        pumpMessages (10);
+        EXPECT_EQ (points(), step.pointsAfter) << step.item;
+        EXPECT_EQ ((int) (shell->getStore().getUndoCount() - undoBefore), step.newUndoSteps) << step.item;
+        EXPECT_EQ (status.getText(), juce::String (step.statusAfter).isEmpty() ? juce::String ("-") : juce::String (step.statusAfter))
+            << step.item;
+    }
+}
 } // namespace
 
 namespace

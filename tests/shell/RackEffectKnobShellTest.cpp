@@ -2,6 +2,7 @@
 // dragged by the user writes the effect's state into the project as one
 // undo step, and the stored state shown again keeps the knob where it is.
 
+#include "effecteditors/BitcrusherInternalEffect.h"
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
 
@@ -70,6 +71,45 @@ TEST_F (RackEffectKnob, ADraggedKnobWritesTheEffectsStateAsOneStep)
     EXPECT_NEAR ((double) stored()["noise"], 0.25, 1e-6) << "the other keys kept";
     EXPECT_NEAR ((double) stored()["sampleRate"], 9000.0, 1e-6);
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1) << "one drag, one step";
+}
+// The bitcrusher's rate reads as the user thinks of it ("9000 Hz", "12.0k",
+// "Full"), turns evenly by ratio, takes such a text typed into its field, and
+// its picture's caption names the bits and the rate.
+TEST_F (RackEffectKnob, TheBitcrushersRateReadsAndTakesHertzTexts)
+{
+    ASSERT_TRUE (openWindow (project));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    juce::Slider* rate = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (rate = findKnob (shell->getRackTab(), "Sample Rate")) != nullptr; }, 5000))
+        << "no bitcrusher rate knob in the rack";
+    EXPECT_EQ (rate->getTextFromValue (rate->getValue()), "9000 Hz");
+    // Equal turns for equal ratios, from 1000 Hz to 48000 Hz.
+    EXPECT_NEAR (rate->proportionOfLengthToValue (0.5), std::sqrt (1000.0 * 48000.0), 1.0);
+    EXPECT_NEAR (rate->valueToProportionOfLength (9000.0), std::log (9.0) / std::log (48.0), 1.0e-4);
+    auto* editor = rate->findParentComponentOfClass<BitcrusherInternalEffect>();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->display.view.label, "12bit 9000 Hz");
+
+    juce::Label* field = nullptr;
+    for (auto* child : rate->getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (child))
+            field = l;
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "9000 Hz");
+    const auto stored = [&] { return shell->getStore().getState().tracks[0].effects[0].internalState; };
+    for (const auto& [typed, hz, shown] : {std::tuple<const char*, double, const char*> {"22k", 22000.0, "22.0k"},
+                                            {"full", 48000.0, "Full"}, {"2500", 2500.0, "2500 Hz"}})
+    {
+        field->showEditor();
+        ASSERT_NE (field->getCurrentTextEditor(), nullptr);
+        field->getCurrentTextEditor()->setText (typed, true);
+        field->hideEditor (false);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs ((double) stored()["sampleRate"] - hz) < 0.5; }, 3000))
+            << typed << ": " << juce::JSON::toString (stored(), true);
+        EXPECT_EQ (field->getText(), shown) << typed;
+        EXPECT_EQ (editor->display.view.label, "12bit " + juce::String (shown)) << typed;
+    }
 }
 } // namespace
 

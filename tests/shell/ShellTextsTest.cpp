@@ -2,7 +2,7 @@
 #include "shell/ResourcesDirectory.h"
 #include "shell/ShellSmallComponents.h"
 #include "shell/TargetKeys.h"
-#include "shell/ValueTexts.h"
+#include "widgets/ValueTexts.h"
 #include "widgets/ThemedComboBox.h"
 
 #include <gtest/gtest.h>

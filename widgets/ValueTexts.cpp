@@ -1,4 +1,4 @@
-#include "shell/ValueTexts.h"
+#include "widgets/ValueTexts.h"
 
 #include "widgets/ThemedComboBox.h"
 

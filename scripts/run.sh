@@ -12,7 +12,8 @@ export CCACHE_BASEDIR="$PWD"
 # Build folders may differ (CI clones elsewhere): do not key the cache on them.
 export CCACHE_NOHASHDIR=1
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target Virodad Zurozuvu
+# The program, the scanner and the content beside them (impulse responses, drum kit, presets, recordings).
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target virodad_program_with_content
 
 APP="$BUILD_DIR/program/Virodad_artefacts/RelWithDebInfo/Virodad"
 

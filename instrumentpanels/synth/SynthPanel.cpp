@@ -8,6 +8,7 @@
 #include "widgets/WaveformCatalogue.h"
 #include "widgets/WaveformPickerPopup.h"
 #include "instrumentpanels/common/PanelControls.h"
+#include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
@@ -308,7 +309,10 @@ SynthPanel::SynthPanel()
     addAndMakeVisible (presetBar);
     seedFactoryPresets();
     presetBar.loadSelectedPreset();
-    settingsButton.setButtonText (juce::String::fromUTF8 ("\xe2\x89\xa1"));
+    int iconSize = 0;
+    if (const auto* data = BinaryData::getBinaryResource ("hamburger_png", iconSize); data != nullptr && iconSize > 0)
+        if (auto icon = juce::ImageCache::getFromMemory (data, iconSize); icon.isValid())
+            settingsButton.setSourceImage (icon, {0.7f, {}}, {1.0f, {}}, {1.0f, juce::Colours::white.withAlpha (0.2f)});
     settingsButton.setTooltip ("Settings");
     settingsButton.onClick = [this] { showSettingsMenu(); };
     addAndMakeVisible (settingsButton);
@@ -540,7 +544,7 @@ void SynthPanel::updateDependentStates()
         auto& o = osc[(size_t) i];
         o.bar.setShape ((float) juce::jlimit (0.05, 0.95, o.shape.getEffectiveValue()));
         const bool silent = isQuietAtZero (o.level);
-        const bool follows = firstSounding >= 0 && i != firstSounding && o.level.getValue() > 0.0;
+        const bool follows = firstSounding >= 0 && i != firstSounding;
         if (silent != o.silent || follows != o.followsFirst)
         {
             o.silent = silent;
@@ -680,6 +684,7 @@ void SynthPanel::resized()
     auto area = getLocalBounds().reduced (4);
     auto header = area.removeFromTop (22);
     settingsButton.setBounds (header.removeFromRight (22));
+    settingsButton.refreshIconImages();
     header.removeFromRight (2);
     presetBar.setBounds (header);
     auto body = area;

@@ -199,7 +199,11 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
 
     setupRotaryKnob (cutoff, 20, 20000, 1, " Hz", "instrument.3d.filter.cutoff", "cutoff", "Cut",
                      "Filter cutoff. Mod wheel (CC1) and aftertouch (channel + poly) raise the cutoff for brightness.");
-    cutoff.setSkewFactorFromMidPoint (20.0 * std::sqrt (1000.0));
+    // Equal knob travel per octave: value = 20 * 1000^p.
+    cutoff.setNormalisableRange ({20.0, 20000.0,
+                                  [] (double, double, double p) { return 20.0 * std::pow (1000.0, juce::jlimit (0.0, 1.0, p)); },
+                                  [] (double, double, double v) { return std::log (juce::jlimit (20.0, 20000.0, v) / 20.0) / std::log (1000.0); },
+                                  [] (double, double, double v) { return juce::jlimit (20.0, 20000.0, (double) juce::roundToInt (v)); }});
     setupRotaryKnob (resonance, 0, 1.2, 0.01, "", "instrument.3d.filter.resonance", "resonance", "Res",
                      "Resonance - emphasises the frequencies right at the cutoff, up to self-oscillation.");
     MappedControlHelpers::setPercentOfRangeReadout (resonance);
@@ -245,13 +249,13 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
 
     Virodad::sectionSwitchBind (switches, 0, &filterDisplay, &filterDisplay.title);
     for (auto* k : {&cutoff, &resonance, &keyTrack, &drive})
-        Virodad::sectionSwitchAddControl (switches, 0, k, nullptr);
+        Virodad::sectionSwitchAddControl (switches, 0, k, captionOf (*k));
     Virodad::sectionSwitchBind (switches, 1, &filterEnvDisplay, &filterEnvDisplay.title);
     for (auto& k : filterEnv)
-        Virodad::sectionSwitchAddControl (switches, 1, &k, nullptr);
+        Virodad::sectionSwitchAddControl (switches, 1, &k, captionOf (k));
     Virodad::sectionSwitchBind (switches, 2, &ampEnvDisplay, &ampEnvDisplay.title);
     for (auto& k : ampEnv)
-        Virodad::sectionSwitchAddControl (switches, 2, &k, nullptr);
+        Virodad::sectionSwitchAddControl (switches, 2, &k, captionOf (k));
     Virodad::refreshSectionSwitches (switches);
 
     terrain = &scene.addMesh();
@@ -313,10 +317,18 @@ void TerrainInstrumentPanel::setupRotaryKnob (MappedKnob& knob, double minimum, 
     knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff2a3040));
     knob.setColour (juce::Slider::thumbColourId, juce::Colour (0xffe9edf7));
     auto label = std::make_unique<juce::Label>();
-    MappedControlHelpers::styleSmallLabel (*label, caption, juce::Colours::transparentBlack, 11.0f, false);
+    MappedControlHelpers::styleSmallLabel (*label, caption, juce::Colours::transparentBlack, 9.0f, false);
     label->setComponentID (juce::String ("caption:") + parameterId);
     addAndMakeVisible (*label);
     captions.push_back (std::move (label));
+}
+
+juce::Label* TerrainInstrumentPanel::captionOf (const MappedKnob& knob) const
+{
+    for (auto& c : captions)
+        if (c->getComponentID() == "caption:" + knob.parameterId)
+            return c.get();
+    return nullptr;
 }
 
 void TerrainInstrumentPanel::edited()
@@ -754,11 +766,7 @@ void TerrainInstrumentPanel::resized()
         const int w = r.getWidth() / (int) knobs.size();
         for (auto* k : knobs)
         {
-            juce::Component* caption = nullptr;
-            for (auto& c : captions)
-                if (c->getComponentID() == "caption:" + k->parameterId)
-                    caption = c.get();
-            layoutLabelledControlCentred (r.removeFromLeft (w), *k, *caption, 28, 10, 0);
+            layoutLabelledControlCentred (r.removeFromLeft (w), *k, *captionOf (*k), 28, 10, 0);
         }
     };
     filterDisplay.setBounds (right.removeFromTop (displayHeight));

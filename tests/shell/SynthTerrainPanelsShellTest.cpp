@@ -134,4 +134,50 @@ TEST_F (SynthTerrainPanels, TheTerrainCutoffIsLogarithmicAndASectionSwitchDimsIt
     EXPECT_EQ (engine->ampEnvBypass, 1);
     EXPECT_NEAR (ampRelease->getAlpha(), 0.45f, 0.01f);
 }
+// The terrain panel's columns as the rack lays them out: the header's toggle,
+// the middle column's 22-pixel rows with their gaps, and the right column's
+// displays over 41-pixel knob rows.
+TEST_F (SynthTerrainPanels, TheTerrainPanelStacksItsColumnsRowByRow)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto* t = showPanelOfTrack<TerrainInstrumentPanel> (0);
+    ASSERT_NE (t, nullptr);
+    ASSERT_GE (t->getHeight(), 300);
+    EXPECT_EQ (t->hqButton.getWidth(), 30);
+    EXPECT_EQ (t->hqButton.getRight(), t->getWidth() - 8);
+    EXPECT_EQ (t->presetBar.getX(), 8);
+    EXPECT_EQ (t->presetBar.getWidth(), juce::jmin (500, t->hqButton.getX() - 6 - 8));
+
+    struct Step
+    {
+        const char* what;
+        juce::Component* upper;
+        juce::Component* lower;
+        int height, gap;
+    };
+    const Step middle[] = {{"algorithm A", &t->algorithmA, &t->algorithmB, 22, 2},
+                           {"algorithm B", &t->algorithmB, &t->morph, 22, 2},
+                           {"morph", &t->morph, &t->motionMode, 22, 2},
+                           {"movement", &t->motionMode, &t->wavetableHeading, 22, 2},
+                           {"heading", &t->wavetableHeading, &t->height, 18, 0},
+                           {"height", &t->height, &t->speed, 22, 0},
+                           {"radius", &t->radius, &t->unisonHeading, 22, 2},
+                           {"voices", &t->voices, &t->detune, 22, 0}};
+    for (const auto& s : middle)
+    {
+        EXPECT_EQ (s.upper->getHeight(), s.height) << s.what;
+        EXPECT_EQ (s.lower->getY(), s.upper->getBottom() + s.gap) << s.what;
+    }
+    EXPECT_EQ (t->rowLabels[0].getWidth(), 50);
+    EXPECT_EQ (t->movementLabel.getWidth(), 70);
+
+    auto* cut = t->findCaption (t->cutoff);
+    EXPECT_EQ (t->filterDisplay.getHeight(), 50);
+    EXPECT_EQ (cut->getY(), t->filterDisplay.getBottom() + 2);
+    EXPECT_EQ (t->filterEnvDisplay.getY(), t->filterDisplay.getBottom() + 2 + 41 + 3);
+    EXPECT_EQ (t->filterEnvDisplay.getHeight(), 37);
+    EXPECT_EQ (t->ampEnvDisplay.getY(), t->filterEnvDisplay.getBottom() + 2 + 41 + 3);
+    EXPECT_EQ (t->filterDisplay.getWidth(), 212);
+    EXPECT_EQ (t->cutoff.getWidth(), 30);
+}
 } // namespace

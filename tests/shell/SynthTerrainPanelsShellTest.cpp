@@ -180,4 +180,38 @@ TEST_F (SynthTerrainPanels, TheTerrainPanelStacksItsColumnsRowByRow)
     EXPECT_EQ (t->filterDisplay.getWidth(), 212);
     EXPECT_EQ (t->cutoff.getWidth(), 30);
 }
+// The synth's left area: titles 3 pixels above their rows and the bars below
+// the titles' first 8 pixels, rows 5 pixels apart; the voices caption and combo
+// with the unison spread beside them above the bottom row, which holds
+// Vintage, Stereo and Glide level with the amp knobs.
+TEST_F (SynthTerrainPanels, TheSynthsLeftAreaStacksOscillatorsAndTheUnisonBlock)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto* p = showPanelOfTrack<SynthPanel> (1);
+    ASSERT_NE (p, nullptr);
+    const int rowHeight = p->osc[0].bar.getHeight() + 5;
+    ASSERT_GE (rowHeight, 20);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto& o = p->osc[i];
+        const int top = o.captions[1].getY();
+        EXPECT_EQ (o.title.getY(), top - 3) << i;
+        EXPECT_EQ (o.title.getHeight(), 11) << i;
+        EXPECT_EQ (o.bar.getY(), o.title.getY() + 8) << i;
+        if (i > 0)
+        {
+            EXPECT_EQ (top, p->osc[i - 1].captions[1].getY() + rowHeight + 5) << i;
+        }
+    }
+    EXPECT_EQ (p->voicesCaption.getBounds(), juce::Rectangle<int> (4 + 7, p->voicesCaption.getY(), 49, 11));
+    EXPECT_EQ (p->voices.getBounds(), juce::Rectangle<int> (4 + 7, p->voicesCaption.getY() + 13, 49, 20));
+    EXPECT_EQ (p->spreadCaption.getX(), p->voices.getRight() + 3);
+    EXPECT_GT (p->voicesCaption.getY(), p->morphSlider.getBottom());
+    EXPECT_LT (p->voices.getBottom(), p->vintageCaption.getY());
+    EXPECT_EQ (p->vintageCaption.getY(), p->ampEnvCaptions[0].getY());
+    EXPECT_EQ (p->vintageCaption.getWidth(), 44);
+    EXPECT_EQ (p->widthCaption.getX(), p->vintageCaption.getRight() + 6);
+    EXPECT_EQ (p->glideCaption.getX(), p->widthCaption.getRight() + 6);
+    EXPECT_EQ (p->morphSwitch.getRight(), p->osc[0].captions[0].getX() - 3);
+}
 } // namespace

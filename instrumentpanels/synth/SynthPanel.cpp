@@ -8,6 +8,7 @@
 #include "widgets/WaveformCatalogue.h"
 #include "widgets/WaveformPickerPopup.h"
 #include "instrumentpanels/common/PanelControls.h"
+#include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
@@ -308,7 +309,10 @@ SynthPanel::SynthPanel()
     addAndMakeVisible (presetBar);
     seedFactoryPresets();
     presetBar.loadSelectedPreset();
-    settingsButton.setButtonText (juce::String::fromUTF8 ("\xe2\x89\xa1"));
+    int iconSize = 0;
+    if (const auto* data = BinaryData::getBinaryResource ("hamburger_png", iconSize); data != nullptr && iconSize > 0)
+        if (auto icon = juce::ImageCache::getFromMemory (data, iconSize); icon.isValid())
+            settingsButton.setSourceImage (icon, {0.7f, {}}, {1.0f, {}}, {1.0f, juce::Colours::white.withAlpha (0.2f)});
     settingsButton.setTooltip ("Settings");
     settingsButton.onClick = [this] { showSettingsMenu(); };
     addAndMakeVisible (settingsButton);
@@ -540,7 +544,7 @@ void SynthPanel::updateDependentStates()
         auto& o = osc[(size_t) i];
         o.bar.setShape ((float) juce::jlimit (0.05, 0.95, o.shape.getEffectiveValue()));
         const bool silent = isQuietAtZero (o.level);
-        const bool follows = firstSounding >= 0 && i != firstSounding && o.level.getValue() > 0.0;
+        const bool follows = firstSounding >= 0 && i != firstSounding;
         if (silent != o.silent || follows != o.followsFirst)
         {
             o.silent = silent;
@@ -680,6 +684,7 @@ void SynthPanel::resized()
     auto area = getLocalBounds().reduced (4);
     auto header = area.removeFromTop (22);
     settingsButton.setBounds (header.removeFromRight (22));
+    settingsButton.refreshIconImages();
     header.removeFromRight (2);
     presetBar.setBounds (header);
     auto body = area;
@@ -734,48 +739,58 @@ void SynthPanel::resized()
     knobRow (ampRow, {{&ampEnv[0], &ampEnvCaptions[0]}, {&ampEnv[1], &ampEnvCaptions[1]},
                       {&ampEnv[2], &ampEnvCaptions[2]}, {&ampEnv[3], &ampEnvCaptions[3]}}, 44);
 
-    // Left area: oscillator rows, the morph row with the unison voices, then
-    // the matrix over the knob columns and four knobs in the bar column.
+    // Left area: three oscillator rows, the morph row, then the matrix over the
+    // knob columns and the unison and output knobs in the bar column.
     const int A = body.getWidth();
     const int e = juce::jmin (A, juce::jmax (A * 51 / 100, 70));
     const int knobsX = body.getX() + e + 3;
     const int knobsW = juce::jmax (0, body.getRight() - knobsX);
     const int column = knobsW / 4;
-    const int rowHeight = juce::jlimit (20, 40, (B - 11 - 3 * 13 - 26 - 44) / 3);
-    int oy = body.getY() + 11;
+    // The titles stand 3 pixels above their rows; below the morph band the
+    // voices block and the bottom row need 80 pixels.
+    const int rowHeight = juce::jlimit (20, 40, (B - 3 - 2 * 5 - 35 - 80) / 3);
+    int oy = body.getY() + 3;
     for (auto& o : osc)
     {
-        o.title.setBounds (body.getX(), oy - 11, juce::jmin (34, e), 11);
-        o.bar.setBounds (body.getX(), oy, e, rowHeight);
+        o.title.setBounds (body.getX(), oy - 3, juce::jmin (34, e), 11);
+        o.bar.setBounds (body.getX(), oy + 5, e, juce::jmax (0, rowHeight - 5));
         juce::Component* knobs[] = {&o.shape, &o.octave, &o.level, &o.detune};
         for (int c = 0; c < 4; ++c)
         {
             const int cx = knobsX + c * column;
             const int cw = c == 3 ? knobsW - 3 * column : column;
-            layoutLabelledControlCentred ({cx, oy - 10, cw, rowHeight + 10}, *knobs[c], o.captions[(size_t) c], 30, 10, 0);
+            layoutLabelledControlCentred ({cx, oy, cw, rowHeight}, *knobs[c], o.captions[(size_t) c], 30, 10, 0);
         }
-        oy += rowHeight + 13;
+        oy += rowHeight + 5;
     }
-    const int morphY = oy - 6;
+    oy -= 5;
+    const int band = juce::jlimit (20, 35, body.getBottom() - oy - 80);
+    const int morphY = oy + band / 2 + 3 - 10;
     const int switchW = juce::jmin (58, juce::jmax (0, e - 3));
     morphSwitch.setBounds (knobsX - 3 - switchW, morphY + 1, switchW, 18);
-    voicesCaption.setBounds (body.getX(), morphY + 1, 40, 18);
-    voices.setBounds (body.getX() + 40, morphY, juce::jmin (49, juce::jmax (0, e - switchW - 46)), 20);
     morphSlider.setBounds (knobsX, morphY, juce::jmax (0, knobsW - 44), 20);
     morphReadout.setBounds (knobsX + knobsW - 40, morphY, 40, 20);
-    const int lowerTop = morphY + 26;
+    const int lowerTop = oy + band;
     matrix.setBounds (knobsX, lowerTop, knobsW, juce::jmax (0, body.getBottom() - lowerTop));
 
-    // Vintage, stereo, glide and the unison spread, level with the amp knobs.
-    const int bottomY = juce::jmax (lowerTop, body.getBottom() - 40);
-    const int cell = juce::jmin (44, e / 4);
+    // Vintage, stereo and glide level with the amp knobs; above them the
+    // voices caption and combo with the unison spread beside them.
+    const int bottomY = juce::jmax (lowerTop, ampRow.getY());
+    const int cell = juce::jmin (44, juce::jmax (0, (e - 12) / 3));
     int bx = body.getX();
     for (auto [knob, caption] : {std::pair<juce::Component*, juce::Component*>{&vintage, &vintageCaption},
-                                 {&width, &widthCaption}, {&glide, &glideCaption}, {&spread, &spreadCaption}})
+                                 {&width, &widthCaption}, {&glide, &glideCaption}})
     {
         layoutLabelledControlCentred ({bx, bottomY, cell, 40}, *knob, *caption, 30, 10, 0);
-        bx += cell;
+        bx += cell + 6;
     }
+    const int blockTop = lowerTop + juce::jmax (0, (bottomY - lowerTop - 33) / 2);
+    const int comboW = juce::jmin (49, juce::jmax (0, e - 7));
+    voicesCaption.setBounds (body.getX() + 7, blockTop, comboW, 11);
+    voices.setBounds (body.getX() + 7, blockTop + 13, comboW, 20);
+    const int spreadX = voices.getRight() + 3;
+    layoutLabelledControlCentred ({spreadX, blockTop + 33 / 2 - 20, juce::jmin (44, juce::jmax (0, body.getX() + e - spreadX)), 40},
+                                  spread, spreadCaption, 30, 10, 0);
 }
 
 bool SynthPanel::findSectionTitleArea (const juce::String& name, juce::Component*& display, juce::Rectangle<float>& area)

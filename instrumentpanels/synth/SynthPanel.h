@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/SharpIconButton.h"
 #include "widgets/ADSRVisualizer.h"
 #include "instrumentpanels/common/SynthFilterVisualizer.h"
 #include "widgets/WaveformPickerPopup.h"
@@ -102,7 +103,7 @@ public:
     MappedKnob drive, vintage, width;
     juce::Label driveCaption, vintageCaption, widthCaption;
     PresetBar presetBar{"synth", true};
-    juce::TextButton settingsButton;
+    Virodad::SharpIconButton settingsButton;
 
 private:
     bool initPresetRequested = false;

@@ -199,7 +199,11 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
 
     setupRotaryKnob (cutoff, 20, 20000, 1, " Hz", "instrument.3d.filter.cutoff", "cutoff", "Cut",
                      "Filter cutoff. Mod wheel (CC1) and aftertouch (channel + poly) raise the cutoff for brightness.");
-    cutoff.setSkewFactorFromMidPoint (20.0 * std::sqrt (1000.0));
+    // Equal knob travel per octave: value = 20 * 1000^p.
+    cutoff.setNormalisableRange ({20.0, 20000.0,
+                                  [] (double, double, double p) { return 20.0 * std::pow (1000.0, juce::jlimit (0.0, 1.0, p)); },
+                                  [] (double, double, double v) { return std::log (juce::jlimit (20.0, 20000.0, v) / 20.0) / std::log (1000.0); },
+                                  [] (double, double, double v) { return juce::jlimit (20.0, 20000.0, (double) juce::roundToInt (v)); }});
     setupRotaryKnob (resonance, 0, 1.2, 0.01, "", "instrument.3d.filter.resonance", "resonance", "Res",
                      "Resonance - emphasises the frequencies right at the cutoff, up to self-oscillation.");
     MappedControlHelpers::setPercentOfRangeReadout (resonance);
@@ -245,13 +249,13 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
 
     Virodad::sectionSwitchBind (switches, 0, &filterDisplay, &filterDisplay.title);
     for (auto* k : {&cutoff, &resonance, &keyTrack, &drive})
-        Virodad::sectionSwitchAddControl (switches, 0, k, nullptr);
+        Virodad::sectionSwitchAddControl (switches, 0, k, captionOf (*k));
     Virodad::sectionSwitchBind (switches, 1, &filterEnvDisplay, &filterEnvDisplay.title);
     for (auto& k : filterEnv)
-        Virodad::sectionSwitchAddControl (switches, 1, &k, nullptr);
+        Virodad::sectionSwitchAddControl (switches, 1, &k, captionOf (k));
     Virodad::sectionSwitchBind (switches, 2, &ampEnvDisplay, &ampEnvDisplay.title);
     for (auto& k : ampEnv)
-        Virodad::sectionSwitchAddControl (switches, 2, &k, nullptr);
+        Virodad::sectionSwitchAddControl (switches, 2, &k, captionOf (k));
     Virodad::refreshSectionSwitches (switches);
 
     terrain = &scene.addMesh();
@@ -313,10 +317,18 @@ void TerrainInstrumentPanel::setupRotaryKnob (MappedKnob& knob, double minimum, 
     knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff2a3040));
     knob.setColour (juce::Slider::thumbColourId, juce::Colour (0xffe9edf7));
     auto label = std::make_unique<juce::Label>();
-    MappedControlHelpers::styleSmallLabel (*label, caption, juce::Colours::transparentBlack, 11.0f, false);
+    MappedControlHelpers::styleSmallLabel (*label, caption, juce::Colours::transparentBlack, 9.0f, false);
     label->setComponentID (juce::String ("caption:") + parameterId);
     addAndMakeVisible (*label);
     captions.push_back (std::move (label));
+}
+
+juce::Label* TerrainInstrumentPanel::captionOf (const MappedKnob& knob) const
+{
+    for (auto& c : captions)
+        if (c->getComponentID() == "caption:" + knob.parameterId)
+            return c.get();
+    return nullptr;
 }
 
 void TerrainInstrumentPanel::edited()
@@ -705,19 +717,24 @@ juce::Component* TerrainInstrumentPanel::findControlByName (const juce::String& 
 void TerrainInstrumentPanel::resized()
 {
     using MappedControlHelpers::layoutLabelledControlCentred;
+    // Every piece takes what it wants or what is left, whichever is less.
+    auto take = [] (juce::Rectangle<int>& from, int wanted, bool fromRight = false) {
+        const int n = juce::jmin (wanted, fromRight ? from.getWidth() : from.getHeight());
+        return fromRight ? from.removeFromRight (n) : from.removeFromTop (n);
+    };
     auto area = getLocalBounds().reduced (8);
-    auto top = area.removeFromTop (juce::jmin (22, area.getHeight()));
-    hqButton.setBounds (top.removeFromRight (36));
-    top.removeFromRight (6);
+    auto top = take (area, 22);
+    hqButton.setBounds (take (top, 30, true));
+    take (top, 6, true);
     presetBar.setBounds (top.removeFromLeft (juce::jmin (500, top.getWidth())));
-    area.removeFromTop (juce::jmin (4, area.getHeight()));
+    take (area, 4);
 
-    auto fader = area.removeFromRight (juce::jmin (17, area.getWidth()));
+    auto fader = take (area, 17, true);
     outputCaption.setBounds (fader.getX() - 5, fader.getBottom() - 14, 28, 14);
     output.setBounds (fader.withTrimmedBottom (14));
-    area.removeFromRight (juce::jmin (6, area.getWidth()));
-    auto right = area.removeFromRight (juce::jmin (220, area.getWidth())).reduced (4, 2);
-    auto middle = area.removeFromRight (juce::jmin (260, area.getWidth())).reduced (8, 0);
+    take (area, 6, true);
+    auto right = take (area, 220, true).reduced (4, 2);
+    auto middle = take (area, 260, true).reduced (8, 0);
     viewArea = area.reduced (4);
     viewMode.setBounds (viewArea.getRight() - 68, viewArea.getY() + 4, 64, 18);
     autoMotionButton.setBounds (viewArea.getRight() - 94, viewArea.getY() + 4, 22, 18);
@@ -725,48 +742,47 @@ void TerrainInstrumentPanel::resized()
     preview.setBounds (viewArea.getRight() - 10 - pw, viewArea.getBottom() - 10 - ph, pw, ph);
     updateCamera();
 
-    auto row = [&middle] (int h) { return middle.removeFromTop (juce::jmin (h, middle.getHeight())); };
-    auto gap = [&middle] (int h) { middle.removeFromTop (juce::jmin (h, middle.getHeight())); };
     auto labelled = [&] (juce::Label& label, juce::Component& control, int labelWidth) {
-        auto r = row (20);
-        label.setBounds (r.removeFromLeft (labelWidth));
+        auto r = take (middle, 22);
+        label.setBounds (r.removeFromLeft (juce::jmin (labelWidth, r.getWidth())));
         control.setBounds (r);
-        gap (1);
     };
-    algorithmA.setBounds (row (20));
-    gap (2);
-    algorithmB.setBounds (row (20));
-    gap (2);
+    algorithmA.setBounds (take (middle, 22));
+    take (middle, 2);
+    algorithmB.setBounds (take (middle, 22));
+    take (middle, 2);
     labelled (rowLabels[0], morph, 50);
+    take (middle, 2);
     labelled (movementLabel, motionMode, 70);
-    wavetableHeading.setBounds (row (18));
+    take (middle, 2);
+    wavetableHeading.setBounds (take (middle, 18));
     labelled (rowLabels[1], height, 50);
     labelled (rowLabels[2], speed, 50);
     labelled (rowLabels[3], radius, 50);
-    unisonHeading.setBounds (row (18));
+    take (middle, 2);
+    unisonHeading.setBounds (take (middle, 18));
     labelled (rowLabels[4], voices, 50);
     labelled (rowLabels[5], detune, 50);
     labelled (rowLabels[6], stereo, 50);
 
-    // Right column: each display over its knob row.
-    const int displayHeight = juce::jmax (20, (right.getHeight() - 3 * 40) / 3);
-    auto knobRow = [this] (juce::Rectangle<int> r, std::initializer_list<MappedKnob*> knobs) {
+    // Right column: each display over its row of knobs.
+    auto knobRow = [&] (std::initializer_list<MappedKnob*> knobs) {
+        auto r = take (right, 41);
         const int w = r.getWidth() / (int) knobs.size();
         for (auto* k : knobs)
-        {
-            juce::Component* caption = nullptr;
-            for (auto& c : captions)
-                if (c->getComponentID() == "caption:" + k->parameterId)
-                    caption = c.get();
-            layoutLabelledControlCentred (r.removeFromLeft (w), *k, *caption, 28, 10, 0);
-        }
+            layoutLabelledControlCentred (r.removeFromLeft (w), *k, *captionOf (*k), 30, 11, 0);
     };
-    filterDisplay.setBounds (right.removeFromTop (displayHeight));
-    knobRow (right.removeFromTop (40), {&cutoff, &resonance, &keyTrack, &drive});
-    filterEnvDisplay.setBounds (right.removeFromTop (displayHeight));
-    knobRow (right.removeFromTop (40), {&filterEnv[0], &filterEnv[1], &filterEnv[2], &filterEnv[3], &filterEnv[4]});
-    ampEnvDisplay.setBounds (right.removeFromTop (displayHeight));
-    knobRow (right.removeFromTop (40), {&ampEnv[0], &ampEnv[1], &ampEnv[2], &ampEnv[3]});
+    filterDisplay.setBounds (take (right, 50));
+    take (right, 2);
+    knobRow ({&cutoff, &resonance, &keyTrack, &drive});
+    take (right, 3);
+    filterEnvDisplay.setBounds (take (right, 37));
+    take (right, 2);
+    knobRow ({&filterEnv[0], &filterEnv[1], &filterEnv[2], &filterEnv[3], &filterEnv[4]});
+    take (right, 3);
+    ampEnvDisplay.setBounds (take (right, 37));
+    take (right, 2);
+    knobRow ({&ampEnv[0], &ampEnv[1], &ampEnv[2], &ampEnv[3]});
 }
 
 void TerrainInstrumentPanel::selectInitPresetIfUnnamed()

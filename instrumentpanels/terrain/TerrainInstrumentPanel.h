@@ -57,6 +57,8 @@ public:
     void paintTerrainView (juce::Graphics& g);
     void updateCamera();
     juce::Component* findControlByName (const juce::String& name);
+    // The caption drawn above a knob of the right column (none for other controls).
+    juce::Label* findCaption (const MappedKnob& knob) const { return captionOf (knob); }
     // The engine's five factory presets into the device's "Factory" preset
     // folder, the first time there is no preset folder for the device at all.
     static void seedFactoryPresets();
@@ -114,6 +116,7 @@ private:
     void reportViewChange();
     void finishCutOffDrag();
     void showAutoMotion (bool on);
+    juce::Label* captionOf (const MappedKnob& knob) const;
 
     struct GridKey
     {

@@ -270,6 +270,18 @@ void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juc
     body.addColour (0.45, colour);
     g.setGradientFill (body);
     g.fillEllipse (r);
+    {
+        // Shading inside the lower rim gives the body its depth.
+        juce::Graphics::ScopedSaveState clipped (g);
+        juce::Path outline;
+        outline.addEllipse (r);
+        g.reduceClipRegion (outline);
+        for (int i = 0; i < 3; ++i)
+        {
+            g.setColour (juce::Colours::black.withAlpha ((1.0f - 0.3f * (float)i) * (silenced ? 0.1f : 0.22f)));
+            g.drawEllipse (r.getX(), r.getY() - 1.5f - 1.3f * (float)i, r.getWidth(), r.getHeight(), 2.2f);
+        }
+    }
     if (c.mute)
     {
         g.setColour (juce::Colours::black.withAlpha (0.55f));
@@ -437,7 +449,8 @@ void VisualMixerPanel::paint (juce::Graphics& g)
                         const int a = (ghost->historyIndex + i - 1) % historyLength, b = (ghost->historyIndex + i) % historyLength;
                         if (!ghost->activeHistory[(size_t)a] || !ghost->activeHistory[(size_t)b])
                             continue;
-                        g.setColour (c.colour.withAlpha (((float)i / 59.0f) * 0.36f + 0.04f));
+                        const float alpha = ((float)i / 59.0f) * 0.36f + 0.04f;
+                        g.setColour (c.colour.withAlpha (c.mute || c.dimmed ? alpha * 0.4f : alpha));
                         g.drawLine (juce::Line<float> (V::plotPoint (plot, ghost->balanceHistory[(size_t)a], ghost->levelHistory[(size_t)a]),
                                                        V::plotPoint (plot, ghost->balanceHistory[(size_t)b], ghost->levelHistory[(size_t)b])),
                                     1.2f);

@@ -124,6 +124,47 @@ double SynthOscillator::noiseValue() noexcept
     return (double)(std::uint32_t)(noiseState >> 16) / 4294967296.0;
 }
 
+namespace
+{
+// One sample's step of the main phase (with its cycle count), the two detuned
+// sub phases and the half-rate phase; w is the width or shape they detune by.
+[[gnu::always_inline]] inline void advancePhases (double& phase, int& cycles, double& subA, double& subB, double& half,
+                                                  double increment, double w) noexcept
+{
+    phase += increment;
+    if (phase >= twoPi)
+    {
+        phase -= twoPi;
+        cycles = (cycles + 1) % 60;
+    }
+    subA += increment * (1.0 - 0.04 * w);
+    subB += increment * (1.0 + 0.04 * w);
+    half += increment * 0.5;
+    if (subA >= twoPi)
+        subA -= twoPi;
+    if (subB >= twoPi)
+        subB -= twoPi;
+    if (half >= twoPi)
+        half -= twoPi;
+}
+} // namespace
+
+// The 32-sample drift tick of the analogue shapes: now and then a new target,
+// and the pitch (the given increment) follows the drift's move.
+[[gnu::always_inline]] inline void SynthOscillator::tickDrift (double& inc) noexcept
+{
+    driftTickCountdown = 32;
+    if (--driftTargetCountdown <= 0)
+    {
+        driftTarget = driftRandom.nextBipolar();
+        const float next = driftRandom.nextBipolar();
+        driftTargetCountdown = std::max (1, (int)std::floor ((std::abs (next) * 0.7 + 0.55) * sampleRate / 32.0));
+    }
+    const float previous = drift;
+    drift += (float)driftSmoothing * (driftTarget - drift);
+    inc *= 1.0 + 6.0 * vintageSquared * (drift - previous) * 0.69314718055994530942 / 1200.0;
+}
+
 [[gnu::always_inline]] inline double SynthOscillator::sample() noexcept
 {
     if (!shapeValid)
@@ -139,18 +180,7 @@ double SynthOscillator::noiseValue() noexcept
     if (increment != 0.0 && amplitude != 0.0f)
     {
         if (analogue && --driftTickCountdown <= 0)
-        {
-            driftTickCountdown = 32;
-            if (--driftTargetCountdown <= 0)
-            {
-                driftTarget = driftRandom.nextBipolar();
-                const float next = driftRandom.nextBipolar();
-                driftTargetCountdown = std::max (1, (int)std::floor ((std::abs (next) * 0.7 + 0.55) * sampleRate / 32.0));
-            }
-            const float previous = drift;
-            drift += (float)driftSmoothing * (driftTarget - drift);
-            increment *= 1.0 + 6.0 * vintageSquared * (drift - previous) * 0.69314718055994530942 / 1200.0;
-        }
+            tickDrift (increment);
 
         y = waveformSample();
 
@@ -175,21 +205,7 @@ double SynthOscillator::noiseValue() noexcept
         return 0.0;
 
     const double w = (waveform == SynthWaveforms::square || waveform == SynthWaveforms::jno) ? pulseWidth() : shape;
-    phase += increment;
-    if (phase >= twoPi)
-    {
-        phase -= twoPi;
-        cycleCount = (cycleCount + 1) % 60;
-    }
-    subPhaseA += increment * (1.0 - 0.04 * w);
-    subPhaseB += increment * (1.0 + 0.04 * w);
-    halfPhase += increment * 0.5;
-    if (subPhaseA >= twoPi)
-        subPhaseA -= twoPi;
-    if (subPhaseB >= twoPi)
-        subPhaseB -= twoPi;
-    if (halfPhase >= twoPi)
-        halfPhase -= twoPi;
+    advancePhases (phase, cycleCount, subPhaseA, subPhaseB, halfPhase, increment, w);
 
     if (increment == 0.0 || amplitude == 0.0f)
         return 0.0;
@@ -522,16 +538,7 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
 
         if (withVintage && --driftTickCountdown <= 0)
         {
-            driftTickCountdown = 32;
-            if (--driftTargetCountdown <= 0)
-            {
-                driftTarget = driftRandom.nextBipolar();
-                const float next = driftRandom.nextBipolar();
-                driftTargetCountdown = std::max (1, (int)std::floor ((std::abs (next) * 0.7 + 0.55) * sampleRate / 32.0));
-            }
-            const float previous = drift;
-            drift += (float)driftSmoothing * (driftTarget - drift);
-            inc *= 1.0 + 6.0 * vintageSquared * (drift - previous) * 0.69314718055994530942 / 1200.0;
+            tickDrift (inc);
             wander = (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve;
         }
 
@@ -544,21 +551,7 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
         const Step step {ph, inc * inverseTwoPi, wave == square ? width : sh};
 
         const double w = wave == square ? (double)width : (double)sh;
-        ph += inc;
-        if (ph >= twoPi)
-        {
-            ph -= twoPi;
-            cycles = (cycles + 1) % 60;
-        }
-        subA += inc * (1.0 - 0.04 * w);
-        subB += inc * (1.0 + 0.04 * w);
-        half += inc * 0.5;
-        if (subA >= twoPi)
-            subA -= twoPi;
-        if (subB >= twoPi)
-            subB -= twoPi;
-        if (half >= twoPi)
-            half -= twoPi;
+        advancePhases (ph, cycles, subA, subB, half, inc, w);
         return step;
     };
 

@@ -55,6 +55,7 @@ public:
 
 private:
     double sample() noexcept;
+    void tickDrift (double& inc) noexcept;
     double waveformSample() noexcept;
     template <int wave, bool withVintage>
     void analogueRun (double* out, int count) noexcept;

@@ -101,6 +101,9 @@ juce::Colour stripColourOf (const ChannelVM& c)
 }
 
 int rowOf (const ChannelVM& c) { return RowId::of (c).value; }
+
+// The peak figure above a strip's bars.
+juce::Rectangle<int> readoutArea (const StripLayout& l) { return {l.meter.getX() - 2, l.meter.getY() - 14, 40, 12}; }
 } // namespace
 
 void MixerPanel::Canvas::drawStrip (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c)
@@ -184,16 +187,21 @@ const juce::Image& MixerPanel::Canvas::stripBody (int index, float scale)
 
 void MixerPanel::Canvas::recordStripRects (const ChannelVM& c, const StripLayout& l)
 {
-    juce::Rectangle<int> meter;
+    juce::Rectangle<int> meter, readout;
     if (!l.meter.isEmpty())
     {
-        // Bars, scale and the readout above them; the master's warnings take the whole top row.
-        meter = l.collapsed ? l.meter.expanded (1) : l.meter.getUnion (l.scale).withTop (l.meterTopRow.getY()).expanded (1);
+        // A track's bars and its readout; the scale beside the bars stays in
+        // the cached body. The master's warnings take the whole top row and
+        // a multichannel master's bars reach over the scale.
+        meter = l.meter.expanded (1);
         if (l.isMaster && !l.collapsed)
-            meter = meter.getUnion (l.meterTopRow.expanded (1));
+            meter = l.meter.getUnion (l.scale).withTop (l.meterTopRow.getY()).expanded (1).getUnion (l.meterTopRow.expanded (1));
+        else if (!l.collapsed)
+            readout = readoutArea (l).expanded (1);
     }
     auto& r = stripRects[rowOf (c)];
     r.meter = meter;
+    r.readout = readout;
     r.scope = l.scope;
 }
 
@@ -460,7 +468,7 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
         g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
         g.fillRect (l.clipRight);
     }
-    auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
+    auto textArea = readoutArea (l);
     if (c.isMaster && (c.binauralFallback || c.discreteFallback || c.hasMasterEffects) && !l.meterTopRow.isEmpty())
     {
         // Warnings from the right of the top row; the readout keeps what is left.

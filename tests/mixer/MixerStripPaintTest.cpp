@@ -227,13 +227,21 @@ TEST (MixerStripPaint, AMeterRepaintOfItsAreasGivesTheFullPictureOfTheNewLevel)
     Rig rig (4);
     Panel p (rig);
     auto& canvas = p.panel.getStripsCanvas();
+    p.vm.channels[0].peakText = "-30.0";
     p.setTrackPeaks (-30.0f, -32.0f);
     auto picture = paintCanvas (canvas);
     juce::RectangleList<int> meters;
     for (const auto& [row, rects] : canvas.stripRects)
-        meters.add (rects.meter);
-    ASSERT_EQ (meters.getNumRectangles(), 4);
+    {
+        meters.addWithoutMerging (rects.meter);
+        meters.addWithoutMerging (rects.readout);
+        // The scale's figures beside the bars never move: only the bars' 1-px margin reaches it.
+        EXPECT_LE (rects.meter.getIntersection (canvas.layoutFor (row).scale).getWidth(), 1) << row;
+    }
+    ASSERT_EQ (meters.getNumRectangles(), 8);
     const auto before = picture.createCopy();
+    p.vm.channels[0].peakText = "-3.0";
+    p.vm.channels[0].clipR = true;
     p.setTrackPeaks (-3.0f, -6.0f);
     {
         juce::Graphics g (picture);

@@ -190,14 +190,13 @@ void MixerPanel::Canvas::recordStripRects (const ChannelVM& c, const StripLayout
     juce::Rectangle<int> meter, readout;
     if (!l.meter.isEmpty())
     {
-        // A track's bars and its readout; the scale beside the bars stays in
-        // the cached body. The master's warnings take the whole top row and
+        // The bars and the readout above them; the scale beside the bars stays
+        // in the cached body. The master's warnings take the whole top row and
         // a multichannel master's bars reach over the scale.
-        meter = l.meter.expanded (1);
-        if (l.isMaster && !l.collapsed)
-            meter = l.meter.getUnion (l.scale).withTop (l.meterTopRow.getY()).expanded (1).getUnion (l.meterTopRow.expanded (1));
-        else if (!l.collapsed)
-            readout = readoutArea (l).expanded (1);
+        const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
+        meter = (multichannel && !l.collapsed ? l.meter.getUnion (l.scale) : l.meter).expanded (1);
+        if (!l.collapsed)
+            readout = (l.isMaster ? l.meterTopRow.getUnion (readoutArea (l)) : readoutArea (l)).expanded (1);
     }
     auto& r = stripRects[rowOf (c)];
     r.meter = meter;

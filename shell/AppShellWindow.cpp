@@ -220,9 +220,17 @@ void AppShell::paint (juce::Graphics& g)
 {
     paintMeter.beginFrame();
     ++paintCount;
-    Virodad::paintShellBackground (g, getWidth(), getHeight());
     const auto& palette = ThemePalette::instance();
     const auto bar = toolbar.toolbarBackground.getBounds();
+    {
+        // The clock and meters in the toolbar repaint every frame: an opaque
+        // bar hides the window's gradient, so it is not painted beneath it.
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (!bar.isEmpty() && palette.menu.background.isOpaque())
+            g.excludeClipRegion (bar);
+        if (!g.isClipEmpty())
+            Virodad::paintShellBackground (g, getWidth(), getHeight());
+    }
     if (!bar.isEmpty())
     {
         g.setColour (palette.menu.background);

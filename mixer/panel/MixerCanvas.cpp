@@ -332,6 +332,8 @@ void MixerPanel::Canvas::repaintMeterAreas()
         }
         if (!found->second.meter.isEmpty())
             repaint (found->second.meter);
+        if (!found->second.readout.isEmpty())
+            repaint (found->second.readout);
         if (owner.showScopes && !found->second.scope.isEmpty())
             repaint (found->second.scope);
     }

@@ -153,6 +153,9 @@ void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int
     g.setFont (juce::Font (9.0f));
     g.drawText (text, label, juce::Justification::centred, false);
 }
+
+// The peak figure above a strip's bars.
+juce::Rectangle<int> readoutArea (const StripLayout& l) { return {l.meter.getX() - 2, l.meter.getY() - 14, 40, 12}; }
 } // namespace
 
 void MixerPanel::Canvas::drawStrip (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c)
@@ -241,16 +244,20 @@ const juce::Image& MixerPanel::Canvas::stripBody (int index, float scale)
 
 void MixerPanel::Canvas::recordStripRects (const ChannelVM& c, const StripLayout& l)
 {
-    juce::Rectangle<int> meter;
+    juce::Rectangle<int> meter, readout;
     if (!l.meter.isEmpty())
     {
-        // Bars, scale and the readout above them; the master's warnings take the whole top row.
-        meter = l.collapsed ? l.meter.expanded (1) : l.meter.getUnion (l.scale).withTop (l.meterTopRow.getY()).expanded (1);
-        if (l.isMaster && !l.collapsed)
-            meter = meter.getUnion (l.meterTopRow.expanded (1));
+        // The bars and the readout above them; the scale beside the bars stays
+        // in the cached body. The master's warnings take the whole top row and
+        // a multichannel master's bars reach over the scale.
+        const bool multichannel = c.isMaster && !c.channelLevelsDb.empty();
+        meter = (multichannel && !l.collapsed ? l.meter.getUnion (l.scale) : l.meter).expanded (1);
+        if (!l.collapsed)
+            readout = (l.isMaster ? l.meterTopRow.getUnion (readoutArea (l)) : readoutArea (l)).expanded (1);
     }
     auto& r = stripRects[rowOf (c)];
     r.meter = meter;
+    r.readout = readout;
     r.scope = l.scope;
 }
 
@@ -517,7 +524,7 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
         g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
         g.fillRect (l.clipRight);
     }
-    auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
+    auto textArea = readoutArea (l);
     if (c.isMaster && (c.binauralFallback || c.discreteFallback || c.hasMasterEffects) && !l.meterTopRow.isEmpty())
     {
         // Warnings from the right of the top row; the readout keeps what is left.

@@ -80,7 +80,7 @@ public:
         // Per row, the parts a meter-only repaint redraws, as last painted.
         struct StripRects
         {
-            juce::Rectangle<int> meter, scope;
+            juce::Rectangle<int> meter, readout, scope;
         };
         std::map<int, StripRects> stripRects;
         bool hasRunningPeakHold() const noexcept;

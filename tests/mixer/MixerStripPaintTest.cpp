@@ -222,33 +222,69 @@ TEST (MixerStripPaint, MeterOnlyRepaintsAndGoneTracksFollowTheRecordedRects)
 // A meter-only repaint draws just the bands of the strips it asked for: the
 // old picture with those areas painted again must be the new full picture,
 // the level that moved included.
+// A meter-only repaint draws just the bars and readouts of the strips it
+// asked for: the old picture with those areas painted again must be the new
+// full picture, the level that moved included. Tracks, a stereo master with
+// its warnings and a multichannel master (whose bars reach over the scale).
 TEST (MixerStripPaint, AMeterRepaintOfItsAreasGivesTheFullPictureOfTheNewLevel)
 {
-    Rig rig (4);
-    Panel p (rig);
-    auto& canvas = p.panel.getStripsCanvas();
-    p.setTrackPeaks (-30.0f, -32.0f);
-    auto picture = paintCanvas (canvas);
-    juce::RectangleList<int> meters;
-    for (const auto& [row, rects] : canvas.stripRects)
-        meters.add (rects.meter);
-    ASSERT_EQ (meters.getNumRectangles(), 4);
-    const auto before = picture.createCopy();
-    p.setTrackPeaks (-3.0f, -6.0f);
+    enum Which { tracks, stereoMaster, multichannelMaster };
+    for (const auto which : {tracks, stereoMaster, multichannelMaster})
     {
-        juce::Graphics g (picture);
-        g.reduceClipRegion (meters);
-        canvas.paintEntireComponent (g, true);
-    }
-    const auto expected = paintCanvas (canvas);
-    int moved = 0;
-    for (int y = 0; y < canvas.getHeight(); ++y)
-        for (int x = 0; x < canvas.getWidth(); ++x)
+        SCOPED_TRACE (which);
+        Rig rig (4);
+        Panel p (rig);
+        auto& canvas = which == tracks ? p.panel.getStripsCanvas() : p.panel.getMasterCanvas();
+        auto& channel = which == tracks ? p.vm.channels[0] : p.vm.channels.back();
+        ASSERT_EQ (channel.isMaster, which != tracks);
+        if (which == stereoMaster)
+            channel.binauralFallback = channel.hasMasterEffects = true;
+        if (which == multichannelMaster)
+            channel.channelLevelsDb.assign (6, -40.0f);
+        ++p.vm.version;
+        const auto setLevel = [&] (float left, float right, const char* text)
         {
-            moved += channelDifference (before.getPixelAt (x, y), expected.getPixelAt (x, y)) > 2 ? 1 : 0;
-            ASSERT_LE (channelDifference (picture.getPixelAt (x, y), expected.getPixelAt (x, y)), 2) << "at " << x << "," << y;
+            channel.peakDbL = left;
+            channel.peakDbR = right;
+            for (auto& db : channel.channelLevelsDb)
+                db = left;
+            channel.peakText = text;
+            ++p.vm.meterVersion;
+        };
+        setLevel (-30.0f, -32.0f, "-30.0");
+        auto picture = paintCanvas (canvas);
+        juce::RectangleList<int> meters;
+        for (const auto& [row, rects] : canvas.stripRects)
+        {
+            meters.addWithoutMerging (rects.meter);
+            meters.addWithoutMerging (rects.readout);
+            // The scale's figures beside stereo bars never move: only the bars' 1-px margin reaches it.
+            const auto scale = canvas.layoutFor (which == tracks ? row : 0).scale;
+            if (which != multichannelMaster)
+            {
+                EXPECT_LE (rects.meter.getIntersection (scale).getWidth(), 1) << row;
+            }
         }
-    EXPECT_GT (moved, 100) << "the new level is drawn";
+        ASSERT_EQ (meters.getNumRectangles(), which == tracks ? 8 : 2);
+        const auto before = picture.createCopy();
+        channel.clipR = true;
+        channel.discreteFallback = which == stereoMaster; // comes with the meters
+        setLevel (-3.0f, -6.0f, "-3.0");
+        {
+            juce::Graphics g (picture);
+            g.reduceClipRegion (meters);
+            canvas.paintEntireComponent (g, true);
+        }
+        const auto expected = paintCanvas (canvas);
+        int moved = 0;
+        for (int y = 0; y < canvas.getHeight(); ++y)
+            for (int x = 0; x < canvas.getWidth(); ++x)
+            {
+                moved += channelDifference (before.getPixelAt (x, y), expected.getPixelAt (x, y)) > 2 ? 1 : 0;
+                ASSERT_LE (channelDifference (picture.getPixelAt (x, y), expected.getPixelAt (x, y)), 2) << "at " << x << "," << y;
+            }
+        EXPECT_GT (moved, 100) << "the new level is drawn";
+    }
 }
 
 TEST (MixerStripPaint, ShownScopesKeepMetersRepaintingUntilTheHistoryHasScrolledOut)
@@ -350,7 +386,7 @@ TEST (MixerStripPaint, TheMastersWarningsStandRightToLeftAndTheReadoutKeepsTheRe
     {
         EXPECT_NE (image.getPixelAt (fxLeft - 2, y), warning);
     }
-    EXPECT_TRUE (canvas.stripRects.at (-1).meter.contains (row));
+    EXPECT_TRUE (canvas.stripRects.at (-1).readout.contains (row));
 }
 
 namespace

@@ -6,6 +6,7 @@
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/PointerState.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,12 @@ TEST (ScreenshotHotspot, HoverOpensAClickClosesAndLeavingBothClosesAfterADelay)
     window.addAndMakeVisible (hotspot);
     window.addToDesktop (0);
     window.setVisible (true);
+    // The events below are the test's own: the real pointer (on a fresh display in the
+    // middle of the screen, where the pop-up opens) would enter the pop-up as it appears
+    // and keep it open. It waits in a corner neither window covers.
+    const juce::Point<int> corner (0, 0);
+    ASSERT_FALSE (window.getScreenBounds().contains (corner));
+    VirodadTest::movePointerTo (corner, window);
     const auto at = [&] (juce::Component& c) { return VirodadTest::mouseEventOn (c, {5.0f, 5.0f}); };
 
     hotspot.mouseEnter (at (hotspot));
@@ -243,6 +250,7 @@ TEST (ScreenshotHotspot, HoverOpensAClickClosesAndLeavingBothClosesAfterADelay)
     hotspot.mouseEnter (at (hotspot));
     auto* popup = hotspot.getPopup();
     ASSERT_NE (popup, nullptr);
+    ASSERT_FALSE (popup->getScreenBounds().contains (corner));
     EXPECT_TRUE (popup->isOnDesktop());
     EXPECT_EQ (popup->getWidth(), 556);
     EXPECT_EQ (popup->getHeight(), 376);

@@ -9,6 +9,7 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/MessagePump.h"
+#include "support/PointerState.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ protected:
         window.addKeyListener (shell);
         window.setBounds (0, 0, width, height);
         window.setVisible (true);
+        restPointer (window);
         if (path.isEmpty())
             return pumpMessagesUntil ([this] { return shell->isShowing(); });
         return pumpMessagesUntil ([this] { return shell->getStore().getState().filePath.isNotEmpty(); });
@@ -67,6 +69,7 @@ protected:
 
     void closeShell()
     {
+        liftPointer (window);
         if (shell != nullptr)
             window.removeKeyListener (shell);
         window.clearContentComponent();

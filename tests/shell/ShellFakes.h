@@ -7,6 +7,7 @@
 #include "store/AppState.h"
 #include "store/StateStore.h"
 #include "support/DesktopWindows.h"
+#include "theme/Typography.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,9 @@ protected:
         unsetenv ("XDG_CONFIG_HOME");
         unsetenv ("VIRODAD_OPENGL");
         Virodad::settingsFile().getParentDirectory().createDirectory();
+        // As a fresh program in test mode starts, whatever an earlier test zoomed or chose.
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        Virodad::setDialogComboTypographyPreset ("inherit");
         // Before anything reaches the window system, whose atoms are read once.
         VirodadTest::prepareDesktopForWindows();
     }

@@ -3,6 +3,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
+#include "support/PointerState.h"
 #include "theme/ThemePalette.h"
 
 #include <memory>
@@ -42,11 +43,13 @@ protected:
         window->setContentNonOwned (shell.get(), false);
         window->setBounds (0, 0, width, height);
         window->setVisible (true);
+        restPointer (*window);
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
+        liftPointer (*window);
         window->clearContentComponent();
         window.reset();
         shell.reset();
@@ -82,11 +85,13 @@ protected:
         window.setContentOwned (shell, false);
         window.setBounds (0, 0, width, height);
         window.setVisible (true);
+        restPointer (window);
         return pumpMessagesUntil ([this] { return shell->getStore().getState().filePath.isNotEmpty(); });
     }
 
     void TearDown() override
     {
+        liftPointer (window);
         window.clearContentComponent();
         ShellHomeFixture::TearDown();
     }

@@ -52,13 +52,24 @@ public:
     // into its buffer (from sample 0, overwriting) sets its wrote-audio byte,
     // and the mixdown sends it to that row's targets.
     // Where the rows' notes go when the drum engine sends MIDI out: to the
-    // MIDI output device of that name (UTF-8), at a sample of the segment.
+    // MIDI output device of that name, or to the track of that uid (both
+    // UTF-8), at a sample of the segment.
     class DeviceMidiOut
     {
     public:
         virtual ~DeviceMidiOut() = default;
         virtual void send (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept = 0;
+        // A track of this engine; what cannot reach it (unknown uid, the
+        // drums track itself) is dropped.
+        virtual void sendToTrack (const char* trackUid, const juce::MidiMessage& message, int sampleOffset) noexcept
+        {
+            juce::ignoreUnused (trackUid, message, sampleOffset);
+        }
     };
+
+    // The kinds of the drum engine's MIDI output target.
+    static constexpr int midiTargetDevice = 1;
+    static constexpr int midiTargetTrack = 2;
 
     struct RowOutputs
     {
@@ -123,7 +134,8 @@ public:
     std::atomic<int32_t> renderBusy{0};
 
     // A routed note that has had its note-on and waits for its note-off.
-    // Target kind 1 is a MIDI output device named by targetDevice.
+    // Target kind 1 is a MIDI output device named by targetDevice, kind 2 a
+    // track whose uid it holds.
     struct PendingDrumNoteOff
     {
         bool active = false;
@@ -143,4 +155,11 @@ public:
     // every pending note routed to a MIDI output device, then forgets all of
     // them. Audio thread or under the engine lock; never allocates.
     void releasePendingDeviceNotes (int offset, HostAudioProcessor& engine) noexcept;
+
+    // Sends a note-off at max(offset, 0) for every pending note to its own
+    // target through `out`, then forgets all of them. Same threads as above.
+    void releasePendingNotes (int offset, DeviceMidiOut& out) noexcept;
+
+    // The note-off a pending note owes its target, sent through `out`.
+    static void sendPendingNoteOff (const PendingDrumNoteOff& entry, int offset, DeviceMidiOut& out) noexcept;
 };

@@ -863,7 +863,7 @@ private:
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
     void tellPlaybackStopped (const BlockTransport& transport) noexcept;
-    void releaseRoutedNotesOfSkippedTracks() noexcept;
+    void releaseRoutedNotesOfSkippedTracks (const EngineGraphSnapshot& graph) noexcept;
     void fillInputBuffers (const juce::AudioBuffer<float>& buffer, int n, bool offline) noexcept;
     void shiftInputBuffers (int by, int remaining) noexcept;
     void mixEffectSlotOutput (const EffectSlot& fx, const juce::AudioBuffer<float>& audio, const TrackRenderResult& result,

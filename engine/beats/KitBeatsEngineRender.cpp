@@ -66,8 +66,8 @@ void KitBeatsEngine::renderRowsRouted (juce::AudioBuffer<float>& trackBuffer, Ro
     numSamples = std::clamp (numSamples, 0, trackBuffer.getNumSamples());
     const auto* target = midiOutTarget.readForAudio();
     DeviceMidiOut* midiOut = outputs.midiOut;
-    // Notes for other tracks are not delivered from here; only devices get them.
-    const bool sendsMidi = midiOut != nullptr && outputs.stepsFire && target != nullptr && target->kind == 1
+    const bool sendsMidi = midiOut != nullptr && outputs.stepsFire && target != nullptr
+                           && (target->kind == midiTargetDevice || target->kind == midiTargetTrack)
                            && target->device[0] != 0;
 
     if (!voiceLock.tryEnter())
@@ -133,7 +133,11 @@ void KitBeatsEngine::sendStepNote (int row, float velocity, int offset, DeviceMi
     sendOwedNoteOff (row, offset, &out);
     const int channel = juce::jlimit (1, 16, target->channel);
     const auto level = (juce::uint8)juce::jlimit (1, 127, (int)std::lround (velocity * 127.0f));
-    out.send (target->device.data(), juce::MidiMessage::noteOn (channel, note, level), offset);
+    const auto on = juce::MidiMessage::noteOn (channel, note, level);
+    if (target->kind == midiTargetTrack)
+        out.sendToTrack (target->device.data(), on, offset);
+    else
+        out.send (target->device.data(), on, offset);
 
     auto& owed = pendingNotes[(size_t)row];
     owed.active = true;
@@ -152,9 +156,8 @@ void KitBeatsEngine::sendOwedNoteOff (int row, int offset, DeviceMidiOut* out) n
     auto& owed = pendingNotes[(size_t)row];
     if (!owed.active)
         return;
-    if (out != nullptr && owed.hasTarget && owed.targetDevice[0] != 0 && (unsigned)owed.note < 128u)
-        out->send (owed.targetDevice.data(), juce::MidiMessage::noteOff (juce::jlimit (1, 16, owed.channel), owed.note),
-                   std::max (offset, 0));
+    if (out != nullptr)
+        sendPendingNoteOff (owed, offset, *out);
     owed = PendingDrumNoteOff{};
     pendingCount = std::max (pendingCount - 1, 0);
 }

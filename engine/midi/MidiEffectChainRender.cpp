@@ -23,6 +23,18 @@ int findActiveTrack (const EngineGraphSnapshot& graph, const juce::String& uid) 
     return -1;
 }
 
+int findActiveTrack (const EngineGraphSnapshot& graph, const char* uid) noexcept
+{
+    // Compared in place: the audio thread makes no string of the uid.
+    if (uid == nullptr || uid[0] == 0)
+        return -1;
+    const int known = std::clamp (graph.activeTrackCount, 0, (int)graph.activeTracks.size());
+    for (int k = 0; k < known; ++k)
+        if (graph.activeTracks[(size_t)k].uid == uid)
+            return graph.activeTracks[(size_t)k].trackIndex;
+    return -1;
+}
+
 bool addRoutedMidi (juce::MidiBuffer& destination, const juce::MidiBuffer& source) noexcept
 {
     if (source.isEmpty())

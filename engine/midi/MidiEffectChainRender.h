@@ -55,6 +55,7 @@ void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationV
 
 // The track slot whose uid is `uid` in the graph's active-track table, or -1.
 int findActiveTrack (const EngineGraphSnapshot& graph, const juce::String& uid) noexcept;
+int findActiveTrack (const EngineGraphSnapshot& graph, const char* uid) noexcept;
 
 // Adds the source's events to the destination unless they would not fit its reserved storage.
 bool addRoutedMidi (juce::MidiBuffer& destination, const juce::MidiBuffer& source) noexcept;

@@ -27,6 +27,38 @@ int stepSample (const BlockTransport& t, double songBeat) noexcept
     }
     return std::clamp (sample, 0, std::max (n - 1, 0));
 }
+
+// Notes leave for devices through the track's MIDI-out list, which the
+// stage's serial post-pass moves into the engine's ring; notes for tracks go
+// to the track's router outbox (owned by this track until the stage ends,
+// then emptied by the block render's delivery). Never allocates.
+struct ScratchMidiOut final : BeatsEngine::DeviceMidiOut
+{
+    TrackRenderScratch* scratch = nullptr;
+    const MidiRouterOutbox* outbox = nullptr;
+    int sourceTrack = -1;
+
+    void send (const char* device, const juce::MidiMessage& message, int offset) noexcept override
+    {
+        if (scratch != nullptr)
+            scratch->queueNamed (device, message, offset);
+    }
+
+    void sendToTrack (const char* uid, const juce::MidiMessage& message, int offset) noexcept override
+    {
+        if (outbox == nullptr || outbox->graph == nullptr || outbox->events == nullptr || outbox->count == nullptr)
+            return;
+        const int t = findActiveTrack (*outbox->graph, uid);
+        const int size = message.getRawDataSize();
+        if (t < 0 || t >= 128 || t == sourceTrack || size < 1 || size > 3 || *outbox->count >= outbox->capacity)
+            return;
+        auto& out = outbox->events[(size_t)(*outbox->count)++];
+        out.target = (int16_t)t;
+        out.size = (uint8_t)size;
+        std::copy_n (message.getRawData(), size, out.bytes.begin());
+        out.sample = std::max (offset, 0);
+    }
+};
 } // namespace
 
 void triggerStepsInRange (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, double offset, double from,
@@ -55,13 +87,25 @@ void triggerStepsInRange (const TrackRenderJob& job, const ClipSnapshot::Entry& 
     }
 }
 
-void renderBeats (const TrackRenderJob& job, bool frozenPlayback) noexcept
+void renderBeats (const TrackRenderJob& job, bool frozenPlayback, const MidiRouterOutbox& outbox) noexcept
 {
     auto* beats = job.track->beatsEngine;
-    if (beats == nullptr || frozenPlayback)
+    if (beats == nullptr)
         return;
 
     const auto& t = *job.transport;
+    ScratchMidiOut midiOut;
+    midiOut.scratch = job.scratch;
+    midiOut.outbox = &outbox;
+    midiOut.sourceTrack = job.trackIndex;
+
+    // A frozen track plays its audio: the notes it still owes end now.
+    if (frozenPlayback)
+    {
+        beats->releasePendingNotes (0, midiOut);
+        return;
+    }
+
     const bool beatsPreview = t.previewActive && t.previewKind == 3 && t.previewTrack == job.trackIndex;
     const bool playSteps = t.playing && job.entry->hasBeatsClips && (!t.previewActive || beatsPreview);
 
@@ -110,17 +154,6 @@ void renderBeats (const TrackRenderJob& job, bool frozenPlayback) noexcept
     static_assert (TrackRenderScratch::maxRowOutputs == BeatsEngine::rowCount);
     for (auto& row : scratch.rowOutputs)
         row.setSize (scratch.trackBuffer.getNumChannels(), t.numSamples, false, false, true);
-    // Notes leave for devices through the track's MIDI-out list, which the
-    // stage's serial post-pass moves into the engine's ring.
-    struct ScratchMidiOut final : BeatsEngine::DeviceMidiOut
-    {
-        TrackRenderScratch& target;
-        explicit ScratchMidiOut (TrackRenderScratch& s) : target (s) {}
-        void send (const char* device, const juce::MidiMessage& message, int offset) noexcept override
-        {
-            target.queueNamed (device, message, offset);
-        }
-    } midiOut (scratch);
     const bool sendsMidi = !t.offline && !t.previewActive;
     beats->renderRowsRouted (scratch.trackBuffer,
                              {&scratch.rowOutputs, &scratch.rowWroteAudio, &scratch.instrumentMidiCopy,

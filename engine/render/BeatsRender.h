@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ClipSnapshot.h"
+#include "engine/midi/MidiEffectChainRender.h"
 #include "engine/render/RenderRecords.h"
 
 // The drum steps of a drums track for one segment: the cells of its beats
@@ -9,7 +10,10 @@
 // track buffer. Runs on the thread that renders the track; no allocation.
 namespace Virodad
 {
-void renderBeats (const TrackRenderJob& job, bool frozenPlayback) noexcept;
+// Notes the pattern sends to another track leave through `outbox`, the
+// rendering track's router outbox, which the block render delivers after the
+// stage (this block when the target renders later, else the next).
+void renderBeats (const TrackRenderJob& job, bool frozenPlayback, const MidiRouterOutbox& outbox) noexcept;
 
 // Triggers the steps of one loop pass: `offset` moves a clip beat to the
 // pattern beat, [from, to) is the pass in clip beats. Every step s whose

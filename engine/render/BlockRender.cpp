@@ -386,13 +386,43 @@ namespace
 constexpr int maxCarriedRoutedEvents = 256;
 }
 
-void HostAudioProcessor::releaseRoutedNotesOfSkippedTracks() noexcept
+void HostAudioProcessor::releaseRoutedNotesOfSkippedTracks (const EngineGraphSnapshot& graph) noexcept
 {
+    // After every stage (the serial post-pass): a device hears its note-offs
+    // through the ring, a track at sample 0 of its next block's routed input,
+    // which no stage writes any more in this block.
+    struct SkippedTrackOut final : BeatsEngine::DeviceMidiOut
+    {
+        HostAudioProcessor* engine = nullptr;
+        const EngineGraphSnapshot* graph = nullptr;
+        void send (const char* device, const juce::MidiMessage& message, int offset) noexcept override
+        {
+            Virodad::MidiOutEvent event;
+            if (Virodad::fillMidiOutEvent (event, device, message, offset))
+                engine->midiOutRing.push (event);
+        }
+        void sendToTrack (const char* uid, const juce::MidiMessage& message, int offset) noexcept override
+        {
+            const int u = Virodad::findActiveTrack (*graph, uid);
+            const int size = message.getRawDataSize();
+            if ((unsigned)u >= (unsigned)maxTracks || size < 1 || size > 3)
+                return;
+            Virodad::RoutedOutEvent event;
+            event.target = (int16_t)u;
+            event.size = (uint8_t)size;
+            std::copy_n (message.getRawData(), size, event.bytes.begin());
+            event.sample = std::max (offset, 0);
+            Virodad::addRoutedEvent (engine->render->routedMidiNext[(size_t)u], event);
+        }
+    } out;
+    out.engine = this;
+    out.graph = &graph;
+
     // A drums track that did not render cannot end the notes it routed out.
     for (int t = 0; t < maxTracks; ++t)
         if (!render->plan[(size_t)t].render)
             if (auto* track = getTrack (t); track != nullptr && track->beatsEngine != nullptr)
-                releaseBeatsDeviceNotes (track->beatsEngine);
+                track->beatsEngine->releasePendingNotes (0, out);
 }
 
 void HostAudioProcessor::tellPlaybackStopped (const BlockTransport& transport) noexcept
@@ -769,7 +799,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             if (firstRun)
                 captureRecordedMidi (transport, getRenderPlan(), stage.deviceMidi, stage.deviceMidiCount, stage.liveMidi);
         }
-        releaseRoutedNotesOfSkippedTracks();
+        releaseRoutedNotesOfSkippedTracks (*graph);
     }
 
     // A track-preset preview sounds on the master (live only).

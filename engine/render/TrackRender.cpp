@@ -448,8 +448,9 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         scratch.instrumentMidi.addEvents (released, 0, -1, 0);
         released.clear();
     }
+    const auto outbox = routerOutboxOf (job.trackIndex, scratch, stage.graph);
     if (e.hasMidiEffects)
-        Virodad::renderMidiEffectChain (job, routerOutboxOf (job.trackIndex, scratch, stage.graph));
+        Virodad::renderMidiEffectChain (job, outbox);
 
     // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
     Virodad::finishTrackMidi (job);
@@ -457,7 +458,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     scratch.instrumentMidiCopy.addEvents (scratch.instrumentMidi, 0, -1, 0);
 
     // 11. Drum steps.
-    Virodad::renderBeats (job, frozenPlayback);
+    Virodad::renderBeats (job, frozenPlayback, outbox);
 
     // 12-13. The idle skip, else the instrument.
     bool idleSkipped = false;

@@ -1,0 +1,124 @@
+// A drums track whose MIDI output names another track plays that track's
+// instrument: the running window over a project written here, played on the
+// test sound card, heard in what the card captured.
+
+#include "app/audio/AudioDeviceStartup.h"
+#include "app/audio/TestAudioDevice.h"
+#include "shell/ProjectWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessagesUntil;
+
+struct RouteCase
+{
+    const char* name;
+    int targetKind;       // the beats engine's MIDI output kind as stored
+    const char* targetId; // a track uid (or none)
+    bool keysSound;
+};
+
+class RoutedDrumNotes : public VirodadTest::ProjectWindowFixture, public ::testing::WithParamInterface<RouteCase>
+{
+protected:
+    juce::AudioProcessorPlayer player;
+    Virodad::AudioDeviceStartupResult audio;
+    bool fakeAudioBefore = false;
+
+    void SetUp() override {}
+
+    bool startTestCard()
+    {
+        fakeAudioBefore = Virodad::TestHostIo::isFakeAudioEnabled();
+        Virodad::TestHostIo::setFakeAudioEnabled (true);
+        audio = Virodad::startAudioDevice (true, player);
+        if (audio.deviceManager == nullptr)
+            return false;
+        player.setProcessor (&engine);
+        deviceManager = audio.deviceManager.get();
+        return true;
+    }
+
+    void TearDown() override
+    {
+        ProjectWindowFixture::TearDown();
+        if (audio.deviceManager != nullptr)
+        {
+            audio.deviceManager->removeAudioCallback (&player);
+            audio.deviceManager->closeAudioDevice();
+        }
+        player.setProcessor (nullptr);
+        audio = Virodad::AudioDeviceStartupResult{};
+        Virodad::TestHostIo::setFakeAudioEnabled (fakeAudioBefore);
+    }
+
+    juce::var run (const juce::String& method, const juce::String& params = "{}")
+    {
+        return shell->executeControlCommand (method, juce::JSON::parse (params));
+    }
+
+    // Drums (silent rows, a step on every beat) on track 0, a synth with no
+    // clip of its own on track 1; the drums' MIDI output as the case says.
+    static juce::String project (const RouteCase& c)
+    {
+        juce::String midiOut;
+        if (c.targetKind != 0)
+            midiOut << R"(, "midiOutTargetKind": )" << c.targetKind << R"(, "midiOutTargetId": ")" << c.targetId
+                    << R"(", "midiOutTargetName": "Keys", "midiOutChannel": 1)";
+        return R"({
+  "version": 1, "projectTitle": "Routed", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 900, "nextTrackId": 700,
+  "tracks": [
+    {"trackId": 613, "trackUid": "drm-q7", "index": 0, "type": 2, "name": "Beat",
+     "beatsEngineState": {"numTracks": 2, "drumTracks": [
+        {"name": "Kick", "midiNote": 48, "volume": 0.0}, {"name": "Hat", "midiNote": 55, "volume": 0.0}])"
+               + midiOut + R"(},
+     "contentIds": [871]},
+    {"trackId": 95, "trackUid": "keys-k2", "index": 1, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "contentIds": []}],
+  "contents": [{"id": 871, "trackIndex": 0, "type": 3, "name": "Steps", "startBeat": 0.0, "lengthBeats": 32.0,
+                "lengthIsManual": true, "beatsNumSteps": 16,
+                "beatsGridData": "1000100010001000|0010001000100010"}]
+})";
+    }
+};
+
+TEST_P (RoutedDrumNotes, TheTargetTracksInstrumentSoundsOnlyThroughTheRoute)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (startTestCard());
+    ASSERT_TRUE (openWindow (project (c)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* drums = engine.getTrack (0);
+        auto* keys = engine.getTrack (1);
+        return drums != nullptr && drums->beatsEngine != nullptr && keys != nullptr && keys->builtInInstrument != nullptr;
+    }, 5000)) << "the stored tracks never reached the engine";
+    const auto device = run ("test.audio.getState")["data"];
+    ASSERT_TRUE (static_cast<bool> (device["enabled"])) << juce::JSON::toString (device);
+    const double rate = static_cast<double> (device["sampleRate"]);
+
+    click (shell->getToolbar().playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    run ("test.audio.clearCapture");
+    // Two seconds: four beats, so eight routed notes.
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return static_cast<double> (run ("test.audio.getState")["data"]["capturedSamples"]) >= 2.0 * rate;
+    }, 20000));
+    const auto heard = run ("test.audio.getState")["data"];
+    const float peak = static_cast<float> (static_cast<double> (heard["peak"]));
+    if (c.keysSound)
+        EXPECT_GT (peak, 0.01f) << "the drum steps never reached the keys' synth";
+    else
+        EXPECT_LT (peak, 1.0e-4f) << "something sounded without a route to the keys";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Routes, RoutedDrumNotes,
+    ::testing::Values (RouteCase{"ToTheKeysTrack", 2, "keys-k2", true},
+                       RouteCase{"NoRoute", 0, "", false},
+                       RouteCase{"ToAnUnknownTrack", 2, "keys-gone", false},
+                       RouteCase{"ToItself", 2, "drm-q7", false}),
+    [] (const ::testing::TestParamInfo<RouteCase>& info) { return std::string (info.param.name); });
+} // namespace

@@ -69,6 +69,16 @@ protected:
         pumpMessages (10);
         return true;
     }
+    // A key while the arrangement has the keys. Windows left by earlier tests on the
+    // shared display can take the window's activation, and the shell then takes the
+    // focus itself; the focus goes back as a click on the panel gives it.
+    bool arrangementKey (int code, juce::ModifierKeys mods = {})
+    {
+        auto& panel = shell->getArrangementPanel();
+        if (! panel.hasKeyboardFocus (true))
+            panel.grabKeyboardFocus();
+        return key (code, mods);
+    }
     // The toolbar's keyboard-piano button, clicked until it shows the wanted state.
     void setTypingPiano (bool on)
     {
@@ -89,34 +99,30 @@ TEST_F (ArrangementKeys, ArrowsSelectAndTheLetterKeysSwitchTheSelectedTracks)
     ASSERT_EQ (selection(), "Group");
     ASSERT_EQ (tracksWhere (&TrackState::armed), "Gtr");
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
-    EXPECT_TRUE (key (juce::KeyPress::upKey, shift));
+    EXPECT_TRUE (arrangementKey (juce::KeyPress::upKey, shift));
     EXPECT_EQ (selection(), "Lead,Group") << "Shift+Up extends the selection";
 
     const auto undoBefore = shell->getStore().getUndoLabels().size();
-    key ('s');
+    arrangementKey ('s');
     ASSERT_TRUE (pumpMessagesUntil ([&] { return tracksWhere (&TrackState::solo) == "Lead,Group"; }, 3000))
         << tracksWhere (&TrackState::solo);
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Solo tracks");
     EXPECT_EQ (shell->getStore().getUndoLabels().size(), undoBefore + 1) << "one undo step for the group";
 
-    key ('m');
+    arrangementKey ('m');
     ASSERT_TRUE (pumpMessagesUntil ([&] { return tracksWhere (&TrackState::mute) == "Lead,Group"; }, 3000))
         << tracksWhere (&TrackState::mute);
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Mute tracks");
 
-    // Arming from the keys is exclusive and leaves the bus track out.
-    EXPECT_TRUE (key ('r'));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return tracksWhere (&TrackState::armed) == "Lead"; }, 3000))
-        << tracksWhere (&TrackState::armed);
-
     // A second S takes the solo off the whole group again.
-    EXPECT_TRUE (key ('s')) << juce::String (juce::Component::getCurrentlyFocusedComponent() != nullptr
-                                                 ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "none");
+    EXPECT_TRUE (arrangementKey ('s'));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return tracksWhere (&TrackState::solo).isEmpty(); }, 3000))
         << tracksWhere (&TrackState::solo);
 
-    key (juce::KeyPress::downKey);
-    EXPECT_EQ (selection(), "Group") << "Down selects the next row alone";
+    // Arming from the keys is exclusive and leaves the bus track out.
+    EXPECT_TRUE (arrangementKey ('r'));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return tracksWhere (&TrackState::armed) == "Lead"; }, 3000))
+        << tracksWhere (&TrackState::armed);
 
     // Zoomed in with the zoom slider, Right scrolls the lanes one bar of four beats.
     auto& panel = shell->getArrangementPanel();
@@ -129,10 +135,12 @@ TEST_F (ArrangementKeys, ArrowsSelectAndTheLetterKeysSwitchTheSelectedTracks)
     time += 600;
     ASSERT_GT (panel.getPixelsPerBeat(), 100.0);
     clickHeader (2);
+    arrangementKey (juce::KeyPress::upKey);
+    EXPECT_EQ (selection(), "Lead") << "Up selects the row above alone";
     const int x = panel.getLanesViewport().getViewPositionX();
-    EXPECT_TRUE (key (juce::KeyPress::rightKey));
+    EXPECT_TRUE (arrangementKey (juce::KeyPress::rightKey));
     EXPECT_EQ (panel.getLanesViewport().getViewPositionX(), x + (int) (panel.getPixelsPerBeat() * 4.0));
-    key (juce::KeyPress::leftKey);
+    arrangementKey (juce::KeyPress::leftKey);
     EXPECT_EQ (panel.getLanesViewport().getViewPositionX(), x);
 }
 
@@ -144,7 +152,7 @@ TEST_F (ArrangementKeys, WithTheTypingPianoOnTheLetterKeysLeaveTheTracksAlone)
     ASSERT_EQ (selection(), "Lead");
     const auto undoBefore = shell->getStore().getUndoLabels();
     for (auto letter : {'s', 'm', 'r'})
-        key (letter);
+        arrangementKey (letter);
     pumpMessages (20);
     EXPECT_EQ (tracksWhere (&TrackState::solo), "");
     EXPECT_EQ (tracksWhere (&TrackState::mute), "");
@@ -153,7 +161,7 @@ TEST_F (ArrangementKeys, WithTheTypingPianoOnTheLetterKeysLeaveTheTracksAlone)
     // With the piano off again the same key solos the track.
     setTypingPiano (false);
     ASSERT_TRUE (clickHeader (1));
-    key ('s');
+    arrangementKey ('s');
     EXPECT_TRUE (pumpMessagesUntil ([&] { return tracksWhere (&TrackState::solo) == "Lead"; }, 3000))
         << tracksWhere (&TrackState::solo);
 }

@@ -503,6 +503,7 @@ private:
     void setMuteForGesture (int track, bool on);
     // Solo or mute on the row's gesture group: one undo step for two or more rows.
     void setHeaderToggleForGesture (int track, bool on, const char* groupLabel, bool solo);
+    void setHeaderToggles (const std::vector<int>& group, bool on, const char* groupLabel, bool solo);
     void layoutRows();
     void pushTimeToLane (TrackLaneComponent& lane) const;
     void forEachLane (const std::function<void (TrackLaneComponent&)>& f);

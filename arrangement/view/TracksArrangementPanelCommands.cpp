@@ -160,10 +160,7 @@ bool TracksArrangementPanel::toggleSoloForCurrentTrack()
     auto* header = keyboardPianoActive || selectedTrack < 0 ? nullptr : getHeader (selectedTrack);
     if (header == nullptr)
         return false;
-    const bool on = ! header->soloButton.getToggleState();
-    header->soloButton.setToggleState (on, juce::dontSendNotification);
-    header->repaint();
-    send (Arr::ToggleTrackSoloIntent{selectedTrack, on, rows.trackIdAt (selectedTrack)});
+    setHeaderToggles (gestureGroupFor (selectedTrack), ! header->soloButton.getToggleState(), "Solo tracks", true);
     return true;
 }
 
@@ -172,31 +169,35 @@ bool TracksArrangementPanel::toggleMuteForCurrentTrack()
     auto* header = keyboardPianoActive || selectedTrack < 0 ? nullptr : getHeader (selectedTrack);
     if (header == nullptr)
         return false;
-    const bool on = ! header->muteButton.getToggleState();
-    header->muteButton.setToggleState (on, juce::dontSendNotification);
-    header->repaint();
-    send (Arr::ToggleTrackMuteIntent{selectedTrack, on, rows.trackIdAt (selectedTrack)});
+    setHeaderToggles (gestureGroupFor (selectedTrack), ! header->muteButton.getToggleState(), "Mute tracks", false);
     return true;
 }
 
 bool TracksArrangementPanel::toggleArmForCurrentTrack()
 {
-    auto* header = keyboardPianoActive || selectedTrack < 0 ? nullptr : getHeader (selectedTrack);
-    if (header == nullptr)
+    if (keyboardPianoActive || selectedTrack < 0 || getHeader (selectedTrack) == nullptr)
         return false;
-    if (rows.trackKindAt (selectedTrack) == Arr::busKind)
+    std::vector<int> group;
+    for (int t : gestureGroupFor (selectedTrack))
+        if (getHeader (t) != nullptr && rows.trackKindAt (t) != Arr::busKind)
+            group.push_back (t);
+    if (group.empty())
         return true;
-    const bool armed = ! header->isArmed();
+    const bool armed = ! getHeader (group.front())->isArmed();
+    const auto inGroup = [&group] (int t) { return std::find (group.begin(), group.end(), t) != group.end(); };
     // Arming from the keyboard is exclusive.
     if (armed)
         for (int t = 0; t < rows.trackCount(); ++t)
-            if (auto* other = getHeader (t); other != nullptr && t != selectedTrack && other->isArmed())
+            if (auto* other = getHeader (t); other != nullptr && ! inGroup (t) && other->isArmed())
             {
                 other->setArmed (false);
                 send (Arr::SetTrackArmedIntent{t, false, rows.trackIdAt (t)});
             }
-    header->setArmed (armed);
-    send (Arr::SetTrackArmedIntent{selectedTrack, armed, rows.trackIdAt (selectedTrack)});
+    for (int t : group)
+    {
+        getHeader (t)->setArmed (armed);
+        send (Arr::SetTrackArmedIntent{t, armed, rows.trackIdAt (t)});
+    }
     return true;
 }
 

@@ -175,11 +175,17 @@ void TracksArrangementPanel::setHeaderToggleForGesture (int track, bool on, cons
 {
     if (track < 0 || track >= rows.trackCount() || ! onIntent)
         return;
-    const auto group = gestureGroupFor (track);
+    setHeaderToggles (gestureGroupFor (track), on, groupLabel, solo);
+}
+
+void TracksArrangementPanel::setHeaderToggles (const std::vector<int>& group, bool on, const char* groupLabel, bool solo)
+{
     if (group.size() >= 2)
         send (Arr::BeginBatchIntent{groupLabel});
     for (int t : group)
     {
+        if (t < 0 || t >= (int) headers.size())
+            continue;
         auto& header = *headers[(size_t) t];
         (solo ? header.soloButton : header.muteButton).setToggleState (on, juce::dontSendNotification);
         header.repaint();

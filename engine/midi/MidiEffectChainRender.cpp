@@ -14,13 +14,7 @@ namespace Virodad
 {
 int findActiveTrack (const EngineGraphSnapshot& graph, const juce::String& uid) noexcept
 {
-    if (uid.isEmpty())
-        return -1;
-    const int known = std::clamp (graph.activeTrackCount, 0, (int)graph.activeTracks.size());
-    for (int k = 0; k < known; ++k)
-        if (graph.activeTracks[(size_t)k].uid == uid)
-            return graph.activeTracks[(size_t)k].trackIndex;
-    return -1;
+    return findActiveTrack (graph, uid.toRawUTF8());
 }
 
 int findActiveTrack (const EngineGraphSnapshot& graph, const char* uid) noexcept

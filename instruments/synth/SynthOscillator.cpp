@@ -147,6 +147,25 @@ namespace
     if (half >= twoPi)
         half -= twoPi;
 }
+
+// The analogue shapes' colour: the tone scale, then a one-pole low-pass mixed
+// in by the vintage curve; the first sample primes the low-pass.
+[[gnu::always_inline]] inline double colourSample (double y, double scale, double& low, bool& primed, double coefficient,
+                                                   double vintageCurve) noexcept
+{
+    y *= scale;
+    if (primed)
+    {
+        low += (y - low) * coefficient;
+        y += (low - y) * vintageCurve;
+    }
+    else
+    {
+        low = y;
+        primed = true;
+    }
+    return y;
+}
 } // namespace
 
 // The 32-sample drift tick of the analogue shapes: now and then a new target,
@@ -185,19 +204,8 @@ namespace
         y = waveformSample();
 
         if (analogue)
-        {
-            y *= 1.0 + 0.08 * vintageCurve * tolerance[3];
-            if (colourValid)
-            {
-                colourLowpass += (y - colourLowpass) * colourCoefficient;
-                y += (colourLowpass - y) * vintageCurve;
-            }
-            else
-            {
-                colourLowpass = y;
-                colourValid = true;
-            }
-        }
+            y = colourSample (y, 1.0 + 0.08 * vintageCurve * tolerance[3], colourLowpass, colourValid, colourCoefficient,
+                              vintageCurve);
         else
             colourValid = false;
     }
@@ -605,19 +613,7 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
         }
 
         if (withVintage)
-        {
-            y *= toneScale;
-            if (lowReady)
-            {
-                low += (y - low) * lowCoefficient;
-                y += (low - y) * vc;
-            }
-            else
-            {
-                low = y;
-                lowReady = true;
-            }
-        }
+            y = colourSample (y, toneScale, low, lowReady, lowCoefficient, vc);
         else
             lowReady = false;
         const double value = amp * y;

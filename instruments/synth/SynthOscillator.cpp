@@ -166,6 +166,12 @@ namespace
     }
     return y;
 }
+
+// The vintage curve's soft saturation of the analogue shapes.
+[[gnu::always_inline]] inline double vintageSaturate (double x, double vintageCurve) noexcept
+{
+    return x + 0.55 * vintageCurve * (softClip (x) - x);
+}
 } // namespace
 
 // The 32-sample drift tick of the analogue shapes: now and then a new target,
@@ -182,6 +188,19 @@ namespace
     const float previous = drift;
     drift += (float)driftSmoothing * (driftTarget - drift);
     inc *= 1.0 + 6.0 * vintageSquared * (drift - previous) * 0.69314718055994530942 / 1200.0;
+}
+
+// The vintage square: its two halves leaned by the tolerance, then saturated.
+// Between its edges a square holds one of two values: their saturation is kept.
+[[gnu::always_inline]] inline double SynthOscillator::vintageSquare (double y, double vc) noexcept
+{
+    const double t2 = tolerance[2];
+    const double g = (t2 < 0.0 ? -1.0 : 1.0) * (0.03 * std::abs (t2) + 0.075) * vc;
+    const double in = y >= 0.0 ? (1.0 + g) * y : (1.0 - g) * y;
+    auto& held = squareSaturation[in >= 0.0 ? 0 : 1];
+    if (in != held.in || vc != held.vintageCurve)
+        held = {in, vintageSaturate (in, vc), vc};
+    return held.out;
 }
 
 [[gnu::always_inline]] inline double SynthOscillator::sample() noexcept
@@ -228,7 +247,7 @@ namespace
     const double dt = increment * inverseTwoPi;
     const double vc = vintageCurve;
     const bool withVintage = vintage > 0.0f;
-    const auto vintageSat = [vc] (double x) { return x + 0.55 * vc * (softClip (x) - x); };
+    const auto vintageSat = [vc] (double x) { return vintageSaturate (x, vc); };
 
     switch (waveform)
     {
@@ -265,16 +284,7 @@ namespace
             const double w = pulseWidth();
             double y = (p < w ? 1.0 : -1.0) + polyBlep (p, dt) - polyBlep (frac (p - w), dt);
             if (withVintage)
-            {
-                const double t2 = tolerance[2];
-                const double g = (t2 < 0.0 ? -1.0 : 1.0) * (0.03 * std::abs (t2) + 0.075) * vc;
-                const double in = y >= 0.0 ? (1.0 + g) * y : (1.0 - g) * y;
-                // Between its edges a square holds one of two values: their saturation is kept.
-                auto& held = squareSaturation[in >= 0.0 ? 0 : 1];
-                if (in != held.in || vc != held.vintageCurve)
-                    held = {in, vintageSat (in), vc};
-                y = held.out;
-            }
+                y = vintageSquare (y, vc);
             return y;
         }
         case supersaw: return supersawSample();
@@ -521,7 +531,7 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
     const bool negate = invert;
     // pulseWidth()'s wander, which moves only at a drift tick.
     float wander = (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve;
-    const auto vintageSat = [vc] (double x) { return x + 0.55 * vc * (softClip (x) - x); };
+    const auto vintageSat = [vc] (double x) { return vintageSaturate (x, vc); };
 
     // What a sample's shape needs of the running state.
     struct Step
@@ -600,16 +610,7 @@ void SynthOscillator::analogueRun (double* out, int count) noexcept
             const double w = s;
             y = (p < w ? 1.0 : -1.0) + polyBlep (p, dt) - polyBlep (frac (p - w), dt);
             if (withVintage)
-            {
-                const double t2 = tolerance[2];
-                const double g = (t2 < 0.0 ? -1.0 : 1.0) * (0.03 * std::abs (t2) + 0.075) * vc;
-                const double in = y >= 0.0 ? (1.0 + g) * y : (1.0 - g) * y;
-                // Between its edges a square holds one of two values: their saturation is kept.
-                auto& held = squareSaturation[in >= 0.0 ? 0 : 1];
-                if (in != held.in || vc != held.vintageCurve)
-                    held = {in, vintageSat (in), vc};
-                y = held.out;
-            }
+                y = vintageSquare (y, vc);
         }
 
         if (withVintage)

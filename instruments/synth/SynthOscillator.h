@@ -56,6 +56,7 @@ public:
 private:
     double sample() noexcept;
     void tickDrift (double& inc) noexcept;
+    double vintageSquare (double y, double vc) noexcept;
     double waveformSample() noexcept;
     template <int wave, bool withVintage>
     void analogueRun (double* out, int count) noexcept;

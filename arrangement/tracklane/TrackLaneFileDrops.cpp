@@ -1,4 +1,5 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/tracklane/LaneBorder.h"
 
 #include "theme/ThemePalette.h"
 
@@ -204,7 +205,7 @@ void TrackLaneComponent::drawFileDropOverlay (juce::Graphics& g)
     if (mode == 0)
     {
         g.setColour (drag.fileBorder);
-        g.drawRect (getLocalBounds().reduced (2), 2);
+        drawVisibleBorder (g, getLocalBounds().reduced (2), 2);
     }
 
     const int c = collapsed || clipAreaHeight() <= 0 ? getHeight() : clipAreaHeight();

@@ -1,4 +1,5 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/tracklane/LaneBorder.h"
 
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
@@ -118,7 +119,7 @@ void TrackLaneComponent::paint (juce::Graphics& g)
     if (selected)
     {
         g.setColour (tracks.selectionBorder);
-        g.drawRect (getLocalBounds(), 1);
+        drawVisibleBorder (g, getLocalBounds(), 1);
     }
 }
 

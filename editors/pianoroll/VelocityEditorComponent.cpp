@@ -576,13 +576,13 @@ void VelocityEditorComponent::paint (juce::Graphics& g)
         }
         laneEditor.paint (g, area, currentLane(), true, false);
         g.setColour (tracks.editorEmptyAreaBg);
-        g.fillRect (contentEnd, 0, std::max (getWidth() - contentEnd, 0), getHeight());
+        g.fillRect (contentEnd, 0, std::max (getWidth() - std::max (contentEnd, 0), 0), getHeight());
         g.setColour (juce::Colour (0xff444444));
         g.fillRect (originX, 0, 1, getHeight());
         return;
     }
     paintNoteBars (g);
     g.setColour (tracks.editorEmptyAreaBg);
-    g.fillRect (contentEnd, 0, std::max (getWidth() - contentEnd, 0), getHeight());
+    g.fillRect (contentEnd, 0, std::max (getWidth() - std::max (contentEnd, 0), 0), getHeight());
 }
 } // namespace Virodad

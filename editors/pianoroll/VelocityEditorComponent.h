@@ -99,7 +99,8 @@ public:
     void handleMenuResult (int result);
 
 private:
-    int xForBeat (double beat) const { return originX + (int)(beat * pixelsPerBeat()); }
+    // Held inside int: a clip can be longer than any pixel range.
+    int xForBeat (double beat) const { return (int) juce::jlimit (-2.0e9, 2.0e9, originX + beat * pixelsPerBeat()); }
     int noteAtX (int x) const;
     void applyValueAt (juce::Point<float> p);
     void paintGrid (juce::Graphics& g);

@@ -125,6 +125,11 @@ TEST_F (CrashChildTest, MessageReportsOfAbortEscapedExceptionsAllocationFailureA
     };
     for (const auto& c : cases)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's allocator ends the process itself when a throwing new fails.
+        if (juce::String (c.how) == "bad-alloc")
+            continue;
+#endif
         logFolder().deleteRecursively();
         const auto run = crash (c.how);
         ASSERT_TRUE (run.exited) << c.how;

@@ -233,10 +233,12 @@ TEST (ModulatorOverlay, AWindowsContentIsTheParent)
 {
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
+    // Outlives the window, whose content holds it as a child.
+    auto panelOwner = std::make_unique<juce::Component>();
+    auto* panel = panelOwner.get();
     juce::DocumentWindow window ("w", juce::Colours::black, 0);
     auto* content = new juce::Component();
     content->setSize (200, 120);
-    auto* panel = new juce::Component();
     content->addAndMakeVisible (panel);
     panel->setBounds (10, 10, 50, 50);
     window.setContentOwned (content, true);

@@ -236,8 +236,12 @@ TEST_F (MidiOutputsShell, WhatTheShellSendsToAnOutputIsInTheMidiTraffic)
     Virodad::SysExFile file;
     const juce::uint8 data[] = {0x43, 0x10, 0x4c};
     file.messages.push_back (juce::MidiMessage::createSysExMessage (data, (int) sizeof (data)));
+    messages.clear();
     shell->startSysExTransfer (std::move (file), "synth-id", 0, 0);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return Virodad::midiTrafficLog().snapshot().size() == 1; }));
+    // The transfer's window ends (and frees its job) before the shell goes.
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return !messages.empty() && messages.back().second == "SysEx transfer completed."; }));
     Virodad::MidiOutEvent event;
     ASSERT_TRUE (Virodad::fillMidiOutEvent (event, "Synth", juce::MidiMessage::noteOn (10, 38, 0.7f), 0));
     ASSERT_TRUE (engine.midiOutRing.push (event));

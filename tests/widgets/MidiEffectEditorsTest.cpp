@@ -38,8 +38,9 @@ TEST (MonotoneCubic, PassesThroughItsPointsAndStaysMonotone)
 
 struct Monitor
 {
-    MidiMonitorMidiEffect panel;
+    // Before the panel: going, the panel releases a held note through its callback.
     std::vector<juce::String> sent;
+    MidiMonitorMidiEffect panel;
     Monitor()
     {
         panel.setBounds (0, 0, 300, 120);

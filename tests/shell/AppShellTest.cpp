@@ -816,9 +816,11 @@ TEST_F (AppShellFixture, ALineTypedInTheLobbyChatIsSentAndConfirmed)
 
         socket->events.connected();
         socket->events.text (R"({"t":"welcome","userId":"u-pat","nick":"Pat","isAdmin":false,"online":[]})");
+        const auto sentAtStart = socket->sent.size();
         entry->setText ("  hello lobby ");
         entry->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        VirodadTest::pumpMessages (5); // the editor posts its Return to itself
+        // The editor posts its Return to itself.
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return socket->sent.size() > sentAtStart; }));
         const auto line = juce::JSON::parse (socket->sent[socket->sent.size() - 1]);
         EXPECT_EQ (line["t"].toString(), "chat");
         EXPECT_EQ (line["text"].toString(), "hello lobby") << "trimmed";

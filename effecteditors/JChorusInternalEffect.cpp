@@ -337,7 +337,7 @@ void JChorusInternalEffect::layoutBody (juce::Rectangle<int> body)
         modeButtons[(size_t) (r * 2 + 1)]->setBounds (x + 10 + cw + 4, row.getY() + 1, juce::jmax (f - cw - 4, 0), h);
     }
     take (6);
-    const int a = w / 2, b = juce::jmin (a, 56); // room for the toggle box and its text
+    const int a = w / 2, b = juce::jmin (a, 36);
     auto placeKnob = [] (EditorControls::Control& k, juce::Rectangle<int> cell) {
         k.label->setBounds (cell.removeFromTop (juce::jmin (14, cell.getHeight())));
         k.knob->setBounds (cell.reduced (4, 0));

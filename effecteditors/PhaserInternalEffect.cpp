@@ -264,7 +264,7 @@ void PhaserInternalEffect::layoutBody (juce::Rectangle<int> body)
     take (2);
     placeRow (c.find ("Mode")->buttons, take (22), x + 6, (g - 4) / 3);
     take (6);
-    const int v = w / 2, sync = juce::jmin (v, 56); // room for the toggle box and its text
+    const int v = w / 2, sync = juce::jmin (v, 36);
     auto placeKnob = [] (EditorControls::Control& k, juce::Rectangle<int> cell) {
         k.label->setBounds (cell.removeFromTop (juce::jmin (14, cell.getHeight())));
         k.knob->setBounds (cell.reduced (4, 0));

@@ -12,14 +12,15 @@ struct SyncPair
 };
 
 SyncPair addSyncPair (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout,
-                      DivisionBoxAdder addBox)
+                      DivisionBoxAdder addBox, bool instrumentLook)
 {
-    auto& toggle = controls.addToggle ("Sync", [&tempoSync] { return tempoSync ? 1.0 : 0.0; },
-                        [&tempoSync, relayout] (double v) {
-                            tempoSync = v >= 0.5;
-                            if (relayout)
-                                relayout();
-                        });
+    auto read = [&tempoSync] { return tempoSync ? 1.0 : 0.0; };
+    auto write = [&tempoSync, relayout] (double v) {
+        tempoSync = v >= 0.5;
+        if (relayout)
+            relayout();
+    };
+    auto& toggle = instrumentLook ? controls.addInstrumentToggle ("Sync", read, write) : controls.addToggle ("Sync", read, write);
     auto& box = addBox (controls, [&syncDivision] { return syncDivision; },
                         [&syncDivision] (double v) { syncDivision = (int) v; });
     box.shownWhen = [&tempoSync] { return tempoSync; };
@@ -30,12 +31,12 @@ SyncPair addSyncPair (EditorControls& controls, bool& tempoSync, int& syncDivisi
 
 void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
 {
-    addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo);
+    addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo, false);
 }
 
 void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
 {
-    const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo);
+    const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), setupSyncDivisionCombo, true);
     pair.toggle.toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
     // The box takes the rate knob's place and its caption.
     pair.box.label->setText ("Rate", juce::dontSendNotification);

@@ -14,5 +14,6 @@ EditorControls::Control& setupSyncDivisionCombo (EditorControls& controls, std::
                                                  std::function<void (double)> write);
 
 // The same for the LFO effects (J-Chorus, Phaser): the long division list in
-// the rate knob's place under the caption "Rate", with the two tooltips.
+// the rate knob's place under the caption "Rate", with the two tooltips; "Sync"
+// is a text toggle in the instrument-button look.
 void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout);

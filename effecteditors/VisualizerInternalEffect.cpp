@@ -128,7 +128,7 @@ juce::TextButton& VisualizerInternalEffect::modeButton (int mode) const
 
 juce::ComboBox& VisualizerInternalEffect::modeBox() const { return *parts.controls.find ("Mode")->combo; }
 
-juce::ToggleButton& VisualizerInternalEffect::monoToggle() const { return *parts.controls.find ("Mono")->toggle; }
+juce::Button& VisualizerInternalEffect::monoToggle() const { return *parts.controls.find ("Mono")->toggle; }
 
 void VisualizerInternalEffect::setState (const juce::var& state)
 {

@@ -43,7 +43,7 @@ public:
 
     juce::TextButton& modeButton (int mode) const;
     juce::ComboBox& modeBox() const;
-    juce::ToggleButton& monoToggle() const;
+    juce::Button& monoToggle() const;
 
 protected:
     void layoutBody (juce::Rectangle<int> body) override;

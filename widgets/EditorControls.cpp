@@ -141,6 +141,18 @@ EditorControls::Control& EditorControls::addToggle (const juce::String& name, st
     return add (std::move (c));
 }
 
+EditorControls::Control& EditorControls::addInstrumentToggle (const juce::String& name, std::function<double()> read,
+                                                              std::function<void (double)> write)
+{
+    auto c = makeControl (Kind::toggle, name, std::move (read), std::move (write));
+    auto button = std::make_unique<Virodad::ThemedControls::ToggleButton> (name, false);
+    Virodad::ThemedControls::setupInstrumentToggle (*button, name);
+    c->toggle = std::move (button);
+    auto* raw = c.get();
+    c->toggle->onClick = [this, raw] { changed (*raw, raw->toggle->getToggleState() ? 1.0 : 0.0); };
+    return add (std::move (c));
+}
+
 EditorControls::Control& EditorControls::addButtons (const juce::String& name, const juce::StringArray& items,
                                                      std::function<double()> read, std::function<void (double)> write,
                                                      std::function<void()> reset)

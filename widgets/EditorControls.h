@@ -34,7 +34,7 @@ public:
         juce::String name;
         std::unique_ptr<MappedKnob> knob;
         std::unique_ptr<juce::ComboBox> combo;
-        std::unique_ptr<juce::ToggleButton> toggle;
+        std::unique_ptr<juce::Button> toggle;
         std::vector<std::unique_ptr<juce::TextButton>> buttons;
         std::unique_ptr<juce::Label> label;
         std::function<double()> read;
@@ -75,6 +75,8 @@ public:
     Control& addMappedChoice (const juce::String& name, const juce::StringArray& items, const juce::String& targetId,
                               int resetItemId, std::function<double()> read, std::function<void (double)> write);
     Control& addToggle (const juce::String& name, std::function<double()> read, std::function<void (double)> write);
+    // The same as a text button in the instrument-button look; its controller menu's reset switches it off.
+    Control& addInstrumentToggle (const juce::String& name, std::function<double()> read, std::function<void (double)> write);
     // A box whose items carry their own ids; the value is the id, and a value
     // no item has shows `fallbackId`.
     Control& addCodedChoice (const juce::String& name, const juce::StringArray& items, const std::vector<int>& ids,

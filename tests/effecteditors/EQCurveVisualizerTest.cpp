@@ -283,3 +283,87 @@ TEST (EQCurveVisualizer, StillCurvesComeFromALayerDrawnOnlyWhenTheyChange)
         EXPECT_EQ (off, 0) << c.name;
     }
 }
+
+TEST (EQCurveVisualizer, HandlesListenEdgesAndTheSpectrumSitWhereTheAxesPutThem)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto s = EQCurveState::makeInitial();
+    s.numBands = 2;
+    s.bands[0].type = eqPeak;
+    s.bands[0].freq = 1000.0f;
+    s.bands[0].gain = 12.0f;
+    s.bands[0].q = 1.0f;
+    s.bands[1].type = eqLowCut;
+    s.bands[1].freq = 60.0f;
+    s.bands[1].gain = 9.0f;
+    EQCurveVisualizer graph;
+    graph.setSize (400, 200);
+    graph.setState (s, s);
+    graph.setSampleRate (48000.0);
+    // The plot: x 1 + 22, y 1, 398 - 22 wide, 198 - 13 high.
+    const juce::Rectangle<float> plot (23.0f, 1.0f, 376.0f, 185.0f);
+    EXPECT_EQ (graph.getPlotArea(), plot);
+    const auto xOf = [&] (float hz) { return plot.getX() + std::log (hz / 20.0f) / std::log (1000.0f) * plot.getWidth(); };
+    const auto yOf = [&] (float db) { return plot.getBottom() - (db + 24.0f) / 48.0f * plot.getHeight(); };
+
+    // A spectrum drawn flat at -42 dB on the display (its tilt taken out bin by bin).
+    std::array<float, 96> bins{};
+    for (size_t k = 0; k < bins.size(); ++k)
+    {
+        const double f = 40.0 * std::pow (18000.0 / 40.0, ((double) k + 0.5) / 96.0);
+        bins[k] = (float) ((90.0 - 42.0 - 4.5 * std::log2 (f / 1000.0)) / 90.0);
+    }
+    graph.updateSpectrum (bins.data(), true);
+    graph.setSoloBand (0);
+    juce::Image image (juce::Image::ARGB, 400, 200, true);
+    {
+        juce::Graphics gr (image);
+        graph.paintEntireComponent (gr, false);
+    }
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("eq_curve_geometry.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    const auto near = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) <= 12;
+    };
+    // Each handle's body (below its number) in the band's own colour, at the axes' position.
+    const juce::Point<float> peak (xOf (1000.0f), yOf (12.0f));
+    EXPECT_TRUE (near (image.getPixelAt ((int) peak.x, (int) (peak.y + 5.0f)), eqBandColour (0)));
+    EXPECT_FALSE (near (image.getPixelAt ((int) peak.x, (int) (peak.y + 12.0f)), eqBandColour (0)));
+    const juce::Point<float> cut (xOf (60.0f), plot.getBottom() - plot.getHeight() * 0.4375f);
+    EXPECT_TRUE (near (image.getPixelAt ((int) cut.x, (int) (cut.y + 4.0f)), eqBandColour (1)));
+    EXPECT_FALSE (near (image.getPixelAt ((int) cut.x, (int) (cut.y + 9.0f)), eqBandColour (1)));
+
+    // The listened peak's -3 dB points (Q 1: h = 0.5, r = sqrt (1.25)) as opaque #888888 lines, 1.5 px.
+    const float h = 0.5f, r = std::sqrt (h * h + 1.0f);
+    for (float edgeHz : {1000.0f * (r - h), 1000.0f * (r + h)})
+    {
+        const float x = xOf (edgeHz);
+        int best = -1, bestDistance = 1000;
+        for (int px = (int) x - 3; px <= (int) x + 3; ++px)
+        {
+            const auto c = image.getPixelAt (px, 8);
+            const int d = std::abs (c.getRed() - 0x88) + std::abs (c.getGreen() - 0x88) + std::abs (c.getBlue() - 0x88);
+            if (d < bestDistance)
+                bestDistance = d, best = px;
+        }
+        EXPECT_LE (bestDistance, 60) << edgeHz;
+        EXPECT_NEAR ((float) best + 0.5f, x, 1.0f) << edgeHz;
+        // From top + 1 to bottom - 1 only.
+        const auto outside = image.getPixelAt (best, (int) plot.getY());
+        EXPECT_GT (std::abs (outside.getRed() - 0x88) + std::abs (outside.getGreen() - 0x88), 30) << edgeHz;
+    }
+
+    // The spectrum's outline at -42 dB: 0.3 of the -60..0 dB span above the bottom, clear of the curves.
+    const int sx = (int) xOf (200.0f);
+    int brightest = -1;
+    float level = -1.0f;
+    for (int y = (int) yOf (-6.0f); y < (int) plot.getBottom() - 2; ++y)
+        if (const float b = image.getPixelAt (sx, y).getBrightness(); b > level)
+            level = b, brightest = y;
+    EXPECT_NEAR ((float) brightest + 0.5f, plot.getBottom() - 0.3f * plot.getHeight(), 1.0f);
+}

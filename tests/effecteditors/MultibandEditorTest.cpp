@@ -629,3 +629,92 @@ TEST (MultibandBandStripTest, EditsItsOwnCopyInItsLayout)
     EXPECT_EQ (badge.getGreen(), eqBandColour (1).getGreen());
 }
 } // namespace
+
+// The graph's pieces where the plot's axes put them: each badge 18 x 13 at 3 px right of its
+// band's low edge and 3 px below the plot's top, the selected one ringed 1.5 px outside it, a
+// band's reduction read-out 21 px right of its badge, the information line 18 px below the top
+// and the SOLO mark right-aligned 36 px left of the plot's right.
+TEST_F (MultibandEditor, BadgesReadOutsAndMarksSitWhereThePlotPutsThem)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 20, "high": 200, "threshold": -30, "ratio": 4},
+        {"low": 200, "high": 2000, "threshold": -20}]})"));
+    auto& g = graph();
+    const auto plot = g.getPlot();
+    const float w = (float) g.getWidth(), h = (float) g.getHeight();
+    EXPECT_EQ (plot, juce::Rectangle<float> (23.0f, 1.0f, w - 2.0f - 22.0f, h - 2.0f - 13.0f));
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> within) {
+        juce::Rectangle<int> ink;
+        for (int y = within.getY(); y < within.getBottom(); ++y)
+            for (int x = within.getX(); x < within.getRight(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue()) > 40)
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
+            }
+        return ink;
+    };
+    const auto plain = EditorTest::paintOf (g);
+
+    // Band 2's badge, in its colour, from xLow + 3 for 18 px and from the plot's top + 3 for 13 px.
+    const float xb = g.xOf (200.0) + 3.0f;
+    const auto colour = eqBandColour (1);
+    const auto isBadge = [&] (int x, int y) {
+        const auto p = plain.getPixelAt (x, y);
+        return std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) + std::abs (p.getBlue() - colour.getBlue()) <= 24;
+    };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = (int) xb - 4; x < (int) xb + 24; ++x)
+        if (isBadge (x, (int) plot.getY() + 5))
+            left = left < 0 ? x : left, right = x;
+    for (int y = 0; y < (int) plot.getY() + 24; ++y)
+        if (isBadge ((int) xb + 2, y))
+            top = top < 0 ? y : top, bottom = y;
+    EXPECT_NEAR ((float) left, xb, 1.0f);
+    EXPECT_NEAR ((float) right + 1.0f, xb + 18.0f, 1.0f);
+    EXPECT_NEAR ((float) top, plot.getY() + 3.0f, 1.0f);
+    EXPECT_NEAR ((float) bottom + 1.0f, plot.getY() + 16.0f, 1.0f);
+    EXPECT_EQ (g.badgeOf (1), juce::Rectangle<float> (xb, plot.getY() + 3.0f, 18.0f, 13.0f));
+    // The first band's low edge lies on the plot's left: its badge 3 px right of it.
+    EXPECT_EQ (g.badgeOf (0).getX(), plot.getX() + 3.0f);
+
+    // Selecting band 2 rings its badge: the ring's ink runs 1.5 px (+ half its 1.1 px) outside.
+    g.selectBand (1);
+    const auto selected = EditorTest::paintOf (g);
+    const auto ring = differing (plain, selected, {(int) xb - 6, 0, 30, (int) plot.getY() + 24});
+    EXPECT_NEAR ((float) ring.getX(), xb - 1.5f - 0.55f, 1.0f);
+    EXPECT_NEAR ((float) ring.getRight(), xb + 18.0f + 1.5f + 0.55f, 1.0f);
+    EXPECT_NEAR ((float) ring.getBottom(), plot.getY() + 16.0f + 1.5f + 0.55f, 1.0f);
+
+    // A reduction on band 2: "-4.0 dB" left-aligned from the badge's x + 21, in the badge's row.
+    const float reductions[6] = {0.0f, 4.0f, 0, 0, 0, 0};
+    g.setBandMeters (reductions);
+    const auto reducing = EditorTest::paintOf (g);
+    const auto text = differing (selected, reducing, {(int) xb + 19, 0, 60, (int) plot.getY() + 17});
+    ASSERT_FALSE (text.isEmpty());
+    EXPECT_GE ((float) text.getX(), xb + 21.0f - 0.5f);
+    EXPECT_LE ((float) text.getX(), xb + 21.0f + 2.0f);
+    EXPECT_GE ((float) text.getY(), plot.getY() + 3.0f);
+    EXPECT_LE ((float) text.getBottom(), plot.getY() + 16.0f);
+    const float none[6] = {};
+    g.setBandMeters (none);
+
+    // SOLO: right-aligned in (int (plotX + plotW) - 76, int (plotY) + 2, 40, 12).
+    g.soloBand = 1;
+    const auto solo = differing (EditorTest::paintOf (g), selected, {(int) plot.getRight() - 90, 0, 90, (int) plot.getY() + 16});
+    g.soloBand = -1;
+    ASSERT_FALSE (solo.isEmpty());
+    EXPECT_LE (solo.getRight(), (int) plot.getRight() - 36);
+    EXPECT_GE (solo.getRight(), (int) plot.getRight() - 39);
+    EXPECT_GE (solo.getY(), (int) plot.getY() + 2);
+    EXPECT_LE (solo.getBottom(), (int) plot.getY() + 14);
+
+    // The information line of the hovered band, centred in (plotX, plotY + 18, plotW, 14).
+    g.mouseMove (VirodadTest::mouseEventOn (g, {g.xOf (600.0), plot.getCentreY()}));
+    const auto hovered = EditorTest::paintOf (g);
+    const auto info = differing (selected, hovered, {(int) plot.getX() + 1, (int) plot.getY() + 17, (int) plot.getWidth() - 2, 18});
+    ASSERT_FALSE (info.isEmpty());
+    EXPECT_GE (info.getY(), (int) plot.getY() + 18);
+    EXPECT_LE (info.getBottom(), (int) plot.getY() + 32);
+    EXPECT_NEAR ((float) info.getCentreX(), plot.getCentreX(), 2.0f);
+    EditorTest::saveShot (hovered, "MultibandVisualizer_geometry");
+}

@@ -476,7 +476,7 @@ constexpr const char* phaserProject = R"({
 
 // The first and last columns, away from the rim, whose pixels stand out from
 // the button's face in that row.
-std::pair<int, int> inkColumns (juce::TextButton& b)
+std::pair<int, int> inkColumns (juce::Button& b)
 {
     const auto image = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
     int first = -1, last = -1;
@@ -530,5 +530,47 @@ TEST_F (RackEffectKnob, ThePhasersModeButtonsShowTheirWholeWords)
     const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) buttons["Flanger"]->getHeight() - 10.0f));
     EXPECT_GT (font.getStringWidthFloat ("Flanger"), (float) buttons["Flanger"]->getWidth() - 16.0f + 1.0f)
         << "the rack's phaser is narrow enough for the case";
+}
+
+// The phaser's rate row in the rack: "Rate" on the left of its half's top strip and the
+// "Sync" toggle at its right, 36 px wide (the half permitting), its word drawn whole.
+TEST_F (RackEffectKnob, ThePhasersSyncToggleTakesThirtySixPixelsOfTheRateStrip)
+{
+    ASSERT_TRUE (openWindow (phaserProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    juce::Button* sync = nullptr;
+    juce::Label* rate = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        sync = nullptr;
+        rate = nullptr;
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->isShowing() && b->getButtonText() == "Sync")
+                    sync = b;
+                if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->isShowing() && l->getText() == "Rate")
+                    rate = l;
+                visit (*child);
+            }
+        };
+        visit (shell->getRackTab());
+        return sync != nullptr && rate != nullptr;
+    }, 5000)) << "no phaser in the rack";
+    pumpMessages (5);
+    const int v = rate->getWidth() + sync->getWidth(); // the rate row's left half
+    SCOPED_TRACE ("half " + juce::String (v) + " px, Sync " + sync->getBounds().toString());
+    EXPECT_EQ (sync->getWidth(), juce::jmin (v, 36));
+    EXPECT_EQ (sync->getX(), rate->getRight());
+    EXPECT_EQ (sync->getY(), rate->getY());
+    EXPECT_EQ (sync->getHeight(), rate->getHeight());
+    const auto [first, last] = inkColumns (*sync);
+    ASSERT_GE (first, 0);
+    const int w = sync->getWidth();
+    const juce::Font font (juce::jlimit (11.0f, 15.0f, (float) sync->getHeight() - 10.0f));
+    if (font.getStringWidthFloat ("Sync") > (float) w - 16.0f + 1.0f)
+    {
+        EXPECT_TRUE (first < 8 || last >= w - 8) << "the whole word, not an ellipsis within the margins: ink " << first << ".." << last;
+    }
 }
 } // namespace

@@ -171,6 +171,14 @@ TEST_F (PreferencesReachTheWindow, PickButtonsShowTheChosenColourUnderSoftBlackT
         ASSERT_NE (playheadRow(), nullptr);
         EXPECT_EQ (playheadRow()->getButton().findColour (juce::TextButton::buttonColourId), colour) << shown;
         EXPECT_EQ (playheadRow()->getButton().findColour (juce::TextButton::textColourOffId), softBlack) << shown;
+        if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+        {
+            auto image = dialog.createComponentSnapshot (dialog.getLocalBounds());
+            juce::FileOutputStream out (juce::File (dir).getChildFile ("preferences_pick_" + shown.substring (2) + ".png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
     }
 }
 } // namespace

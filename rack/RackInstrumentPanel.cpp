@@ -162,6 +162,8 @@ void RackInstrumentPanel::setCustomPanel (std::unique_ptr<Virodad::InstrumentPan
         sfzPanel.setVisible (false);
     }
     contentChanged();
+    // The connections find their knobs again among the new controls.
+    rebindModulatorTargetsLater();
 }
 
 void RackInstrumentPanel::setSfzProcessor (SfzInstrumentProcessor* processor)
@@ -177,6 +179,7 @@ void RackInstrumentPanel::setSfzProcessor (SfzInstrumentProcessor* processor)
     builtInPanelWidth = 280;
     sfzPanel.bindProcessor (processor);
     contentChanged();
+    rebindModulatorTargetsLater();
 }
 
 void RackInstrumentPanel::showPlaceholderPanel (int preferredWidth)
@@ -303,6 +306,11 @@ void RackInstrumentPanel::restoreModulatorState (const juce::var& slots)
         return;
     modulatorStrip->setModulatorsFromVar (slots);
     // A preset's panel may still be rebuilding its controls: bind after it.
+    rebindModulatorTargetsLater();
+}
+
+void RackInstrumentPanel::rebindModulatorTargetsLater()
+{
     juce::MessageManager::callAsync ([self = juce::Component::SafePointer<RackInstrumentPanel> (this)] {
         if (self != nullptr && self->modulatorStrip != nullptr)
             self->modulatorStrip->rebindConnectionTargets (self->modulationTargetRoots());

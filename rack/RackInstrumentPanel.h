@@ -149,6 +149,10 @@ public:
     // value resets it); the targets are bound again once the panel settled.
     juce::var getModulatorState() const;
     void restoreModulatorState (const juce::var& slots);
+    // Re-resolves the strip's connections among the panel's target roots on a
+    // later message, after whatever rebuilds the panel's controls has finished;
+    // nothing when the panel is gone by then.
+    void rebindModulatorTargetsLater();
     // The candidate roots of the strip's targets.
     std::vector<juce::Component*> modulationTargetRoots();
 

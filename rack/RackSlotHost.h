@@ -102,9 +102,6 @@ public:
     RackInstrumentPanelController& getInstrumentPanelController();
     // The strip's connect request: the instrument panel's targets, else the slot's.
     void startConnectionMode (int modulatorSlot);
-    // Re-binds the modulator strip's targets on a later message, once the panel's
-    // controls exist; nothing when the slot is gone by then.
-    static void reconnectModulatorTargetsAsync (juce::Component::SafePointer<RackSlotHost> slot);
 
     RackSlotRef getSlotRef() const { return {owner, kind, slotId, slotIndex}; }
     RackSlotKind getKind() const noexcept { return kind; }

@@ -180,6 +180,8 @@ bool RackSlotHost::installRackInstrumentPanel (const InstrumentSlotViewModel& v)
         instrumentWired = true;
         if (auto installed = onInstrumentPanelInstalled)
             installed (*pane, v);
+        // The strip was bound above, before the panel's own controls exist.
+        pane->rebindModulatorTargetsLater();
     }
     fillRackInstrumentPanel (*pane, v);
     if (v.instrumentKind == 2)
@@ -283,13 +285,5 @@ void RackSlotHost::fillRackInstrumentPanel (RackInstrumentPanel& pane, const Ins
         pane.setCollapsed (v.collapsed);
     if (repaintPane)
         pane.repaint();
-}
-
-void RackSlotHost::reconnectModulatorTargetsAsync (juce::Component::SafePointer<RackSlotHost> slot)
-{
-    juce::MessageManager::callAsync ([slot] {
-        if (slot != nullptr && slot->modulators != nullptr)
-            slot->modulators->rebindConnectionTargets (slot->modulatorRoots());
-    });
 }
 } // namespace Virodad::Rack

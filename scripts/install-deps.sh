@@ -16,6 +16,7 @@ PACKAGES=(
   libcurl4-gnutls-dev libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev libfftw3-dev
   libmysofa1 libmysofa-dev
   libebur128-dev
+  libicu-dev locales
   lame openssl curl python3-websockets chromium
   python3-numpy python3-soundfile python3-tqdm python3-fastapi python3-uvicorn
   xvfb xauth x11-utils xdotool scrot

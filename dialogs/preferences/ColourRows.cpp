@@ -135,17 +135,16 @@ ThemeAccentColorPropertyComponent::ThemeAccentColorPropertyComponent (const juce
     recolour();
 }
 
-// "Pick" stays readable on any swatch: dark text on light colours, light on dark.
-static juce::Colour pickTextColour (juce::Colour body)
+// "Pick" is written in the same soft black on every swatch.
+static juce::Colour pickTextColour()
 {
-    return body.getPerceivedBrightness() > 0.5f ? juce::Colours::black.withAlpha (0.65f)
-                                                : juce::Colours::white.withAlpha (0.75f);
+    return juce::Colours::black.withAlpha (0.65f);
 }
 
 void ThemeAccentColorPropertyComponent::recolour()
 {
     pick.setColour (juce::TextButton::buttonColourId, colour);
-    pick.setColour (juce::TextButton::textColourOffId, pickTextColour (colour));
+    pick.setColour (juce::TextButton::textColourOffId, pickTextColour());
 }
 
 ColorPickerPopup* ThemeAccentColorPropertyComponent::showColorPopup()
@@ -214,7 +213,7 @@ void PlayheadColorPropertyComponent::refresh()
 {
     combo.setSelectedId (source + 1, juce::dontSendNotification);
     pick.setColour (juce::TextButton::buttonColourId, shownColour());
-    pick.setColour (juce::TextButton::textColourOffId, pickTextColour (shownColour()));
+    pick.setColour (juce::TextButton::textColourOffId, pickTextColour());
 }
 
 void PlayheadColorPropertyComponent::sourceChosen()

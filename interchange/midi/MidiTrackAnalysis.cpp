@@ -1,6 +1,8 @@
 #include "interchange/midi/MidiTrackAnalysis.h"
 #include "interchange/midi/MidiMetaText.h"
 
+#include "Common/UnicodeText.h"
+
 #include <array>
 
 namespace Virodad
@@ -297,11 +299,11 @@ juce::StringArray splitIntoLowercaseWords (const juce::String& text)
 {
     juce::StringArray words;
     juce::String current;
-    const auto lower = text.toLowerCase();
+    const auto lower = toUnicodeLowerCase (text);
     for (auto p = lower.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
-        if (juce::CharacterFunctions::isLetterOrDigit (c))
+        if (isUnicodeLetterOrDigit (c))
             current += c;
         else if (current.isNotEmpty())
         {

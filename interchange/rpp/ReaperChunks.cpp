@@ -1,6 +1,7 @@
 #include "interchange/rpp/ReaperChunks.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 
 namespace Virodad
 {
@@ -59,8 +60,43 @@ juce::String ReaperChunk::getString (const juce::String& key, int valueIndex, co
 
 double readReaperDouble (const juce::String& text)
 {
+    // Plain decimals only, read the same under every locale: strtod would
+    // also take hexadecimal, "inf" and "nan", and a decimal comma in some locales.
     const auto utf8 = text.toStdString();
-    const auto value = std::strtod (utf8.c_str(), nullptr);
+    const char* p = utf8.c_str();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const char* number = *p == '+' ? p + 1 : p; // from_chars takes no plus sign
+    const char* end = (*p == '+' || *p == '-') ? p + 1 : p;
+    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+    const char* digits = end;
+    while (isDigit (*end))
+        ++end;
+    bool anyDigit = end != digits;
+    if (*end == '.')
+    {
+        const char* fraction = ++end;
+        while (isDigit (*end))
+            ++end;
+        anyDigit = anyDigit || end != fraction;
+    }
+    if (!anyDigit)
+        return 0.0;
+    if (*end == 'e' || *end == 'E')
+    {
+        const char* exponent = end + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (isDigit (*exponent))
+        {
+            end = exponent;
+            while (isDigit (*end))
+                ++end;
+        }
+    }
+    double value = 0.0;
+    if (std::from_chars (number, end, value, std::chars_format::general).ec != std::errc())
+        return 0.0; // out of range, as a non-finite value would be
     return std::isfinite (value) ? value : 0.0;
 }
 

@@ -6,7 +6,11 @@
 #include "engine/Track.h"
 #include "engine/export/SongExport.h"
 
+#include "support/DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -246,6 +250,52 @@ TEST_F (ReaperImport, FoldersAndFailures)
     EXPECT_TRUE (bare.warnings.isEmpty());
     EXPECT_EQ ((double) bare.project["global"]["bpm"], 120.0);
     EXPECT_EQ (bare.project["tracks"].size(), 0);
+}
+
+// Numbers in a project are plain decimals, whatever locale the program runs
+// under: no hexadecimal, no infinities, and a comma ends the number.
+TEST_F (ReaperImport, NumbersReadAsPlainDecimalsUnderEveryLocale)
+{
+    const struct
+    {
+        const char* name;
+        const char* position;
+        double seconds;
+    } cases[] = {
+        {"Plain", "1.5", 1.5},      {"Comma", "2,5", 2.0},         {"Hex", "0x10", 0.0},
+        {"HexFloat", "0x1p3", 0.0}, {"Infinite", "inf", 0.0},      {"NotANumber", "nan", 0.0},
+        {"Signed", "+0.75e1", 7.5}, {"Point", ".25", 0.25},        {"Trailing", "4.5s", 4.5},
+        {"BareExponent", "3e", 3.0}, {"Huge", "1e999", 0.0},      {"Negative", "-2", 0.0},
+    };
+    juce::String text = "<REAPER_PROJECT 0.1 \"6.0\" 0\n  TEMPO 1.2e2 4 4\n";
+    int id = 1;
+    for (const auto& c : cases)
+        text << "  MARKER " << id++ << " " << c.position << " \"" << c.name << "\" 0\n";
+    text << ">\n";
+    const auto rpp = rppFolder.getChildFile ("Numbers.rpp");
+    rpp.replaceWithText (text);
+
+    const auto check = [&] (const juce::String& locale)
+    {
+        const auto result = Virodad::importReaperProject (rpp, destination);
+        ASSERT_TRUE (result.ok) << result.error;
+        const auto document = juce::JSON::parse (result.projectFile.loadFileAsString());
+        EXPECT_EQ ((double) document["global"]["bpm"], 120.0) << locale;
+        const auto* markers = document["global"]["markers"].getArray();
+        ASSERT_NE (markers, nullptr) << locale;
+        for (const auto& c : cases)
+        {
+            const auto* found = std::find_if (markers->begin(), markers->end(),
+                                              [&] (const juce::var& m) { return m["name"].toString() == c.name; });
+            ASSERT_NE (found, markers->end()) << c.name;
+            EXPECT_EQ ((double) (*found)["beat"], c.seconds * 2.0) << c.name << " \"" << c.position << "\" " << locale;
+        }
+    };
+    check ("in the program's locale");
+    const VirodadTest::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    check ("under a decimal comma");
 }
 
 TEST_F (ReaperImport, TheMediaSearchFollowsNoLinks)

@@ -4,7 +4,9 @@
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "dialogs/preferences/ColourRows.h"
 #include "dialogs/preferences/PreferencesDialog.h"
+#include "widgets/ColorPickerPopup.h"
 #include "shell/ProjectWindowFixture.h"
 #include "shell/PreferencesFromMenu.h"
 
@@ -131,6 +133,53 @@ TEST_F (PreferencesReachTheWindow, ClickSeekAndFollowModesChangeTheArrangement)
         << "continuous: the view goes with the playhead";
     run ("transport.setPlaying", R"({"value": false})");
     play (2);
+}
+
+// The "Pick" buttons of the theme page take the colour chosen for them and
+// write "Pick" in soft black on it, on dark colours as on light ones.
+TEST_F (PreferencesReachTheWindow, PickButtonsShowTheChosenColourUnderSoftBlackText)
+{
+    auto& dialog = preferences ("theme");
+    // A chosen colour may rebuild the page: the rows are looked up afresh each time.
+    const auto accent = [&] { return dialog.findRow<Virodad::PreferenceRows::ThemeAccentColorPropertyComponent>(); };
+    const auto playheadRow = [&] { return dialog.findRow<Virodad::PreferenceRows::PlayheadColorPropertyComponent>(); };
+    const auto softBlack = juce::Colours::black.withAlpha (0.65f);
+    const auto dismiss = [] (juce::Component& popup)
+    {
+        if (auto* box = popup.findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+    };
+    for (const auto colour : {juce::Colour (0xff1c1f3a), juce::Colour (0xfff2eeb8)})
+    {
+        const auto shown = colour.toDisplayString (true);
+        ASSERT_NE (accent(), nullptr);
+        auto* accentPopup = accent()->showColorPopup();
+        ASSERT_NE (accentPopup, nullptr);
+        accentPopup->onColourChosen (0, colour);
+        dismiss (*accentPopup);
+        pumpMessages (10);
+        ASSERT_NE (accent(), nullptr);
+        EXPECT_EQ (accent()->getButton().findColour (juce::TextButton::buttonColourId), colour) << shown;
+        EXPECT_EQ (accent()->getButton().findColour (juce::TextButton::textColourOffId), softBlack) << shown;
+
+        ASSERT_NE (playheadRow(), nullptr);
+        auto* playheadPopup = playheadRow()->showColorPopup();
+        ASSERT_NE (playheadPopup, nullptr);
+        playheadPopup->onColourChosen (0, colour);
+        dismiss (*playheadPopup);
+        pumpMessages (10);
+        ASSERT_NE (playheadRow(), nullptr);
+        EXPECT_EQ (playheadRow()->getButton().findColour (juce::TextButton::buttonColourId), colour) << shown;
+        EXPECT_EQ (playheadRow()->getButton().findColour (juce::TextButton::textColourOffId), softBlack) << shown;
+        if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+        {
+            auto image = dialog.createComponentSnapshot (dialog.getLocalBounds());
+            juce::FileOutputStream out (juce::File (dir).getChildFile ("preferences_pick_" + shown.substring (2) + ".png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
 }
 } // namespace
 

@@ -1,10 +1,13 @@
 #include "ShellMaker.h"
+#include "shell/ProjectWindowFixture.h"
 
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"
 #include "rack/RackSlotHost.h"
 #include "support/MessagePump.h"
 #include "rack/RackTabComponent.h"
+#include "instrumentpanels/sub/SubPanel.h"
+#include "widgets/MappedKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -140,5 +143,54 @@ TEST_F (RackModulatorStripShell, ControlCommandsOpenTheInstrumentsStripAndItsKin
     EXPECT_EQ (strip->getLastMenuTickedId(), RackModulatorPanelController::kindMenuNone) << "the empty slot's menu";
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (10);
+}
+
+// A sub track whose stored modulator drives the filter cutoff knob.
+constexpr const char* modulatedSubProject = R"({
+  "version": 1, "projectTitle": "Wobble", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 31, "nextTrackId": 95,
+  "tracks": [{"trackId": 94, "index": 0, "type": 0, "name": "Low", "internalInstrumentId": "sub",
+              "instrumentModulatorsPanelOpen": true,
+              "instrumentModulatorSlots": [{"slot": 3, "type": 1, "rateHz": 2,
+                                            "connections": [{"paramId": "filterCutoff", "depth": 0.4}]}],
+              "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0]}]
+})";
+
+class RackModulatorTargetsShell : public VirodadTest::ProjectWindowFixture
+{
+};
+
+// The instrument's panel is built after the rack bound its strip: the stored
+// connection still finds the panel's knob, which shows it is modulated.
+TEST_F (RackModulatorTargetsShell, AStoredConnectionFindsTheKnobOfTheInstrumentsPanel)
+{
+    ASSERT_TRUE (openWindow (modulatedSubProject));
+    auto& store = shell->getStore();
+    store.dispatch (SelectTracksAction{0, {0}, makeActionUndoInfo ("Select track", false, false)});
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+
+    using Virodad::Rack::RackSlotKind;
+    Virodad::Rack::RackSlotHost* host = nullptr;
+    SubPanel* panel = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        host = shell->getRackTab().getChain().findSlotHost (RackSlotKind::Instrument, 0);
+        panel = host != nullptr ? dynamic_cast<SubPanel*> (host->getInstrumentPanel()) : nullptr;
+        return panel != nullptr && panel->isShowing() && host->getModulatorStrip() != nullptr;
+    }));
+    MappedKnob* cutoff = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+        if (auto* knob = dynamic_cast<MappedKnob*> (&c); knob != nullptr && knob->getModulationParameterId() == "filterCutoff")
+            cutoff = knob;
+        for (auto* child : c.getChildren())
+            find (*child);
+    };
+    find (*panel);
+    ASSERT_NE (cutoff, nullptr);
+
+    auto* strip = host->getModulatorStrip();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return strip->getConnectionTarget (3, 0) == cutoff; }, 2000))
+        << "the connection has no knob";
+    EXPECT_TRUE (cutoff->hasOwnedModulator);
 }
 } // namespace

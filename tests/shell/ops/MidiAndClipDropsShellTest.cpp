@@ -52,6 +52,24 @@ juce::File writeThreePartFile (const juce::File& file)
     return file;
 }
 
+// One part called "Lead" with program 81, "Lead 2 (sawtooth)".
+juce::File writeLeadFile (const juce::File& file)
+{
+    juce::MidiMessageSequence lead;
+    lead.addEvent (juce::MidiMessage::textMetaEvent (3, "Lead"), 0);
+    lead.addEvent (juce::MidiMessage::programChange (2, 81), 0);
+    lead.addEvent (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 100), ppq);
+    lead.addEvent (juce::MidiMessage::noteOff (2, 67), 2 * ppq);
+    lead.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ppq);
+    midi.addTrack (lead);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out, 1);
+    return file;
+}
+
 class MidiAndClipDropsShell : public VirodadTest::OpsShellFixture
 {
 protected:
@@ -63,6 +81,14 @@ protected:
     }
     const S::AppState& state() const { return shell->getStore().getState(); }
     template <typename Intent> void send (Intent intent) { shell->getArrangementPanel().sendIntent (std::move (intent)); }
+    void dropBelowTheTracks (const juce::File& file)
+    {
+        auto& lanes = shell->getArrangementPanel().getLanesContent();
+        auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (&lanes);
+        ASSERT_NE (target, nullptr);
+        ASSERT_TRUE (target->isInterestedInFileDrag ({file.getFullPathName()}));
+        target->filesDropped ({file.getFullPathName()}, 40, juce::jmax (2, lanes.getHeight() - 2));
+    }
 };
 
 TEST_F (MidiAndClipDropsShell, AThreePartFileOnATrackKeepsTheFirstPartThereAndTheOthersBelowItInOneStep)
@@ -196,26 +222,7 @@ TEST_F (MidiAndClipDropsShell, AProgramChangeGivesTheNewInstrumentTheMatchingIns
     ASSERT_TRUE (mine.createDirectory());
     mine.getChildFile ("Bright Keys.json").replaceWithText (R"({"marker": 33})");
 
-    juce::MidiMessageSequence lead;
-    lead.addEvent (juce::MidiMessage::textMetaEvent (3, "Lead"), 0);
-    lead.addEvent (juce::MidiMessage::programChange (2, 81), 0); // "Lead 2 (sawtooth)"
-    lead.addEvent (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 100), ppq);
-    lead.addEvent (juce::MidiMessage::noteOff (2, 67), 2 * ppq);
-    lead.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (ppq);
-    midi.addTrack (lead);
-    const auto file = home.getChildFile ("Solo.mid");
-    {
-        juce::FileOutputStream out (file);
-        midi.writeTo (out, 1);
-    }
-
-    auto& lanes = shell->getArrangementPanel().getLanesContent();
-    auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (&lanes);
-    ASSERT_NE (target, nullptr);
-    ASSERT_TRUE (target->isInterestedInFileDrag ({file.getFullPathName()}));
-    target->filesDropped ({file.getFullPathName()}, 40, juce::jmax (2, lanes.getHeight() - 2));
+    dropBelowTheTracks (writeLeadFile (home.getChildFile ("Solo.mid")));
 
     ASSERT_EQ (state().tracks.size(), 1u);
     const auto& track = state().tracks[0];
@@ -223,6 +230,27 @@ TEST_F (MidiAndClipDropsShell, AProgramChangeGivesTheNewInstrumentTheMatchingIns
     EXPECT_EQ ((int) track.internalInstrumentState.getProperty ("marker", 0), 31)
         << juce::JSON::toString (track.internalInstrumentState);
     EXPECT_TRUE (messages.empty());
+}
+
+// Preset names are cut into words at what is neither a letter nor a digit in
+// any script: a name in Chinese with "Sawtooth" joined to it is one word, not
+// a second match that would tie with the preset that does share a word.
+TEST_F (MidiAndClipDropsShell, PresetNamesInAnyScriptAreWholeWords)
+{
+    const auto installed = home.getChildFile ("Installed presets");
+    const auto synthPresets = installed.getChildFile ("internal-synth");
+    ASSERT_TRUE (synthPresets.createDirectory());
+    synthPresets.getChildFile (juce::CharPointer_UTF8 ("\xe9\x94\xaf\xe9\xbd\xbf" "Sawtooth.json"))
+        .replaceWithText (R"({"marker": 41})");
+    synthPresets.getChildFile ("Bright Lead.json").replaceWithText (R"({"device": {"marker": 42}, "modulators": []})");
+    const Virodad::ScopedInstalledPresetsRoot installation{installed};
+
+    dropBelowTheTracks (writeLeadFile (home.getChildFile ("Solo.mid")));
+
+    ASSERT_EQ (state().tracks.size(), 1u);
+    EXPECT_EQ (state().tracks[0].internalInstrumentId, "synth");
+    EXPECT_EQ ((int) state().tracks[0].internalInstrumentState.getProperty ("marker", 0), 42)
+        << juce::JSON::toString (state().tracks[0].internalInstrumentState);
 }
 
 } // namespace

@@ -91,6 +91,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
     outputDeclicker.setSampleRate (sampleRate);
     prepareMasterBus (sampleRate, maximumBlockSize);
     prepareRenderState (sampleRate, maximumBlockSize);
+    render->released = false;
 
     // The same every time: built once.
     if (silenceAllNotesMidi.isEmpty())
@@ -104,8 +105,21 @@ void HostAudioProcessor::releaseResources()
 {
     const juce::ScopedLock sl (engineLock);
     render->pool.stop();
+    render->released = true;
     for (auto& track : tracks)
         track->releaseResources();
+    for (int i = 0;; ++i)
+    {
+        EffectSlot* slot = nullptr;
+        {
+            const juce::SpinLock::ScopedLockType chain (masterChainLock);
+            if (i >= masterEffectSlots.size())
+                break;
+            slot = masterEffectSlots[i];
+        }
+        if (slot != nullptr && slot->hostedPlugin != nullptr && !slot->crashed)
+            slot->hostedPlugin->releaseResources();
+    }
 }
 
 //==============================================================================
@@ -126,7 +140,7 @@ void HostAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
-    if (liveCallbackSuspended.load (std::memory_order_acquire) ||
+    if (render->released || liveCallbackSuspended.load (std::memory_order_acquire) ||
         projectLoadInProgress.load (std::memory_order_acquire))
     {
         buffer.clear();

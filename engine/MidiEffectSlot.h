@@ -74,7 +74,14 @@ public:
     void prepare (double sampleRate, int blockSize);
     static void prepareHostedInstance (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
     void prepareHostedBuffers (int blockSize);
+    // A bridge already serving the plug-in with the same parameters is kept:
+    // binding moves the values the bound modulators point into.
     void attachModulationBridge();
+
+    // Message thread, under the engine lock, when the device stops: the
+    // plug-in (unless crashed) gives up what it prepared; the processor and
+    // the activity go back to rest. The next prepare makes it ready again.
+    void release();
 
     // Audio thread. A plug-in that produces no MIDI processes a copy, so the
     // chain's MIDI passes unchanged; one that does replaces it. A crash sets

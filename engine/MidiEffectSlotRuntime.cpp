@@ -66,7 +66,9 @@ void MidiEffectSlot::attachModulationBridge()
     {
         if (bridge == nullptr)
             bridge = std::make_unique<VstModulationBridge>();
-        bridge->bind (hostedPlugin);
+        if (bridge->plugin.load() != hostedPlugin ||
+            bridge->values.size() != (size_t)hostedPlugin->getParameters().size())
+            bridge->bind (hostedPlugin);
     }
     else if (bridge != nullptr)
     {
@@ -86,6 +88,17 @@ void MidiEffectSlot::prepare (double sampleRate, int blockSize)
     modulators.setSampleRate (sampleRate);
     if (!crashed)
         attachModulationBridge();
+}
+
+void MidiEffectSlot::release()
+{
+    if (hostedPlugin != nullptr && !crashed)
+        hostedPlugin->releaseResources();
+    if (builtInProcessor != nullptr)
+        builtInProcessor->reset();
+    clearActivity();
+    for (auto& v : noteLevel)
+        v.store (0.0f);
 }
 
 void MidiEffectSlot::processHosted (juce::MidiBuffer& midi, int numSamples) noexcept

@@ -141,8 +141,31 @@ void Track::releaseResources()
     if (beatsEngine != nullptr)
         stopAllBeatsVoices (*beatsEngine);
 
-    // The MIDI-effect and effect slots release their processors here once
-    // slots hold processors.
+    // One element per lock hold: a plug-in's release may take a while.
+    for (int i = 0;; ++i)
+    {
+        MidiEffectSlot* slot = nullptr;
+        {
+            const juce::SpinLock::ScopedLockType sl (midiChainLock);
+            if (i >= midiEffectSlots.size())
+                break;
+            slot = midiEffectSlots[i];
+        }
+        if (slot != nullptr)
+            slot->release();
+    }
+    for (int i = 0;; ++i)
+    {
+        EffectSlot* slot = nullptr;
+        {
+            const juce::SpinLock::ScopedLockType sl (effectChainLock);
+            if (i >= effectSlots.size())
+                break;
+            slot = effectSlots[i];
+        }
+        if (slot != nullptr)
+            slot->release();
+    }
 }
 
 //==============================================================================

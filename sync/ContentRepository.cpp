@@ -649,6 +649,19 @@ int ContentRepository::settlePendingPitchRenders()
 {
     Virodad::warnIfOnRenderPath ("ContentRepository::settlePendingPitchRenders");
     int rendered = 0;
+    for (const auto& request : takePendingPitchRequests())
+    {
+        const auto result = scheduler->renderNow (request);
+        if (auto [index, clip] = findEngineContentWithTrack (request.contentId); clip != nullptr)
+            adoptPitchResult (*engine.getTrack (index), *clip, result);
+        ++rendered;
+    }
+    return rendered;
+}
+
+std::vector<Virodad::PitchRenderJob> ContentRepository::takePendingPitchRequests()
+{
+    std::vector<Virodad::PitchRenderJob> requests;
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
     {
         auto* track = engine.getTrack (i);
@@ -659,13 +672,26 @@ int ContentRepository::settlePendingPitchRenders()
             if (clip == nullptr || !clip->pitchRenderPending)
                 continue;
             Virodad::PitchRenderJob request;
-            if (!buildPitchRequest (*clip, request))
-                continue;
-            adoptPitchResult (*track, *clip, scheduler->renderNow (request));
-            ++rendered;
+            if (buildPitchRequest (*clip, request))
+                requests.push_back (std::move (request));
         }
     }
-    return rendered;
+    return requests;
+}
+
+void ContentRepository::adoptSettledPitchRenders (const std::vector<Virodad::PitchRenderResult>& results)
+{
+    for (const auto& result : results)
+        applyPitchRenderResult (result);
+}
+
+void ContentRepository::requeuePendingPitchRenders()
+{
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+        if (auto* track = engine.getTrack (i))
+            for (auto* clip : track->contents)
+                if (clip != nullptr && clip->pitchRenderPending)
+                    requestPitchRender (*track, *clip);
 }
 
 //==============================================================================

@@ -90,6 +90,17 @@ public:
     // Renders every still pending pitch render now, on this thread; the number rendered.
     int settlePendingPitchRenders();
 
+    // The same in three steps, for a caller that renders on a thread of its
+    // own: the requests of the pending clips (each takes a new change count,
+    // so a result already on its way is refused), the renderer (a copy, valid
+    // after this repository is gone), and the adoption of the results on the
+    // message thread. Requests left unrendered go back to the worker with
+    // requeuePendingPitchRenders.
+    std::vector<Virodad::PitchRenderJob> takePendingPitchRequests();
+    Virodad::PitchRenderScheduler::Renderer pitchRenderer() const { return scheduler->getRenderer(); }
+    void adoptSettledPitchRenders (const std::vector<Virodad::PitchRenderResult>& results);
+    void requeuePendingPitchRenders();
+
     // Requests waiting on or running in the worker, for tests.
     int pitchRendersInFlight() const { return scheduler->pendingCount(); }
 

@@ -96,11 +96,8 @@ std::unique_ptr<MidiEffectSlot> MidiEffectChainRepository::makeSlot (const MidiE
         if (entry->processorFactory)
             slot->builtInProcessor = entry->processorFactory();
     if (auto* processor = slot->builtInProcessor.get())
-    {
         processor->onRoutingChanged = [flag = graphDirty] { flag->store (true); };
-        if (engine.getEngineSampleRate() > 0.0)
-            processor->prepareToPlay (engine.getEngineSampleRate());
-    }
+    slot->prepare (engine.getEngineSampleRate(), engine.getEngineBlockSize());
     return slot;
 }
 
@@ -190,7 +187,7 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
         if (auto* instance = load.instance.get())
         {
             instance->setPlayHead (&engine);
-            instance->prepareToPlay (engine.getEngineSampleRate(), engine.getEngineBlockSize());
+            MidiEffectSlot::prepareHostedInstance (*instance, engine.getEngineSampleRate(), engine.getEngineBlockSize());
             const auto& stateText = slots[(size_t)r.slotIndex].pluginStateBase64;
             if (stateText.isNotEmpty())
                 restorePluginStateFromBase64 (instance, stateText);
@@ -224,7 +221,8 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                 {
                     fresh->hostedPlugin = load->instance.release();
                     fresh->hasEditor = load->hasEditor;
-                    fresh->scratch.setSize (2, juce::jmax (1, engine.getEngineBlockSize()));
+                    fresh->prepareHostedBuffers (engine.getEngineBlockSize());
+                    fresh->attachModulationBridge();
                 }
                 else
                 {

@@ -234,6 +234,7 @@ void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Resto
                                        slot->description.fileOrIdentifier = path;
                                    slot->isBuiltIn = false;
                                    slot->prepareHostedBuffers (juce::jmax (1, block));
+                                   slot->attachModulationBridge();
                                    slot->loadFailed = false;
                                    slot->loadError = {};
                                    destroyPluginInstance (previous);

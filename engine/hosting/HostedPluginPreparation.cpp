@@ -112,6 +112,19 @@ int effectSlotCount (Track& track)
     return track.effectSlots.size();
 }
 
+// The same for the MIDI-effect chain.
+MidiEffectSlot* midiEffectSlotAt (Track& track, int index)
+{
+    const juce::SpinLock::ScopedLockType sl (track.midiChainLock);
+    return index < track.midiEffectSlots.size() ? track.midiEffectSlots[index] : nullptr;
+}
+
+int midiEffectSlotCount (Track& track)
+{
+    const juce::SpinLock::ScopedLockType sl (track.midiChainLock);
+    return track.midiEffectSlots.size();
+}
+
 // Main input only; a chain slot is not offered a sidechain here, every output is on.
 void enableTrackSlotBuses (juce::AudioProcessor& plugin)
 {
@@ -172,8 +185,10 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
                                          std::max (scratchChannels, plugin.getTotalNumOutputChannels()), rate, largest);
             slot->prepare (rate, block);
         }
-        else if (slot->builtInProcessor != nullptr && rate > 0.0)
+        else if (rate > 0.0)
         {
+            // Also a crashed or missing plug-in's slot: its dry copy needs the
+            // scratch a device stop released.
             slot->prepare (rate, block);
         }
         if (valuesBefore != nullptr && (slot->bridge == nullptr || slot->bridge->values.data() != valuesBefore))
@@ -202,23 +217,13 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
 
 void HostAudioProcessor::prepareMidiEffectSlots (Track& track)
 {
+    // Built-in MIDI effects count their steps in samples, so they follow the
+    // engine's rate too, not only the rate they were made at.
     const double rate = currentSampleRate;
     const int block = std::max (currentBlockSize, 1);
-    for (auto* slot : track.midiEffectSlots)
-        if (slot != nullptr)
-        {
-            slot->modulators.setSampleRate (rate);
-            if (slot->hostedPlugin != nullptr && !slot->crashed)
-            {
-                auto& plugin = *slot->hostedPlugin;
-                const int channels =
-                    std::max ({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
-                slot->scratch.setSize (channels, block);
-                slot->midiScratch.ensureSize (4096);
-                plugin.setRateAndBufferSizeDetails (rate, block);
-                plugin.prepareToPlay (rate, block);
-            }
-        }
+    for (int i = 0; i < midiEffectSlotCount (track); ++i)
+        if (auto* slot = midiEffectSlotAt (track, i))
+            slot->prepare (rate, block);
 }
 
 void HostAudioProcessor::prepareMasterEffectPlugins()

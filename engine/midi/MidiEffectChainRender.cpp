@@ -179,7 +179,18 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         {
             if (slot->hostedPlugin != nullptr && !slot->crashed)
             {
+                // The modulated values go to the plug-in's parameters around
+                // its block, as for a hosted audio effect.
+                auto* bridge = slot->bridge.get();
+                if (bridge != nullptr)
+                    bridge->readBaseValues();
+                slot->modulators.applyToTargets();
+                if (bridge != nullptr)
+                    bridge->applyValues();
                 slot->processHosted (midi, t.numSamples);
+                slot->modulators.endBlock();
+                if (bridge != nullptr && !slot->crashed)
+                    bridge->applyValues();
                 recordSlotOutput (*slot, midi);
             }
             continue;

@@ -68,6 +68,11 @@ void PitchRenderScheduler::enqueue (PitchRenderJob&& request)
 
 PitchRenderResult PitchRenderScheduler::renderNow (const PitchRenderJob& request)
 {
+    return render (renderer, request);
+}
+
+PitchRenderResult PitchRenderScheduler::render (const Renderer& with, const PitchRenderJob& request)
+{
     Virodad::warnIfOnRenderPath ("PitchRenderScheduler::renderNow");
     PitchRenderResult result;
     result.contentId = request.contentId;
@@ -75,7 +80,7 @@ PitchRenderResult PitchRenderScheduler::renderNow (const PitchRenderJob& request
     result.signature = request.signature;
     result.sourceAudio = request.audio;
     if (request.audio != nullptr && request.audio->getNumSamples() > 0)
-        result.renderedAudio = renderer (request);
+        result.renderedAudio = with (request);
     result.rendered = result.renderedAudio != nullptr;
     const auto key = request.analysisId != 0 ? request.analysisId : request.contentId;
     result.contour = PitchAnalysisCache::instance().find (key, request.signature);

@@ -64,6 +64,10 @@ public:
 
     // Renders on the calling thread (never the audio thread).
     PitchRenderResult renderNow (const PitchRenderJob& request);
+    // The same with a renderer of the caller's, so a job can render on its own
+    // thread without holding the scheduler.
+    static PitchRenderResult render (const Renderer& with, const PitchRenderJob& request);
+    const Renderer& getRenderer() const noexcept { return renderer; }
 
     // Requests waiting or running, for tests and shutdown checks.
     int pendingCount() const;

@@ -24,6 +24,11 @@ struct HostAudioProcessor::RenderState
     std::vector<TrackRenderScratch> scratches; // one per position inside a stage
     int32_t scratchWideChannels = 16;          // channels of each scratch's wide instrument buffer; only grows
 
+    // Set by releaseResources, cleared by the next preparation (both under
+    // the engine lock, which the audio thread holds for its block): released
+    // plug-ins and slots are not run until they are prepared again.
+    bool released = false;
+
     juce::AudioBuffer<float> inputCopy{2, 0};
     juce::MidiBuffer blockMidi;
     juce::MidiBuffer masterSlotMidi;

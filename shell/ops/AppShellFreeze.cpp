@@ -4,6 +4,9 @@
 #include "shell/AppShell.h"
 
 #include "shell/ops/OfflineRenderTransport.h"
+#include "shell/ops/PitchRenderSettle.h"
+#include "shell/ShellStateListener.h"
+#include "sync/StateStoreSync.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
 
@@ -58,6 +61,17 @@ private:
     juce::String errorText;
     bool success = false;
 };
+// The shell's clip repository, looked up through a guard that outlives it.
+Virodad::PitchRepositoryLookup pitchRepositoryOf (AppShell& shell)
+{
+    return [safe = juce::WeakReference<AppShell> (&shell)]() -> VirodadStore::ContentRepository*
+    {
+        if (safe == nullptr)
+            return nullptr;
+        auto& sync = safe->getStateListener().getSyncHolder();
+        return sync != nullptr ? &sync->contentRepository() : nullptr;
+    };
+}
 } // namespace
 
 bool AppShell::sampleStretchesSettled()
@@ -100,6 +114,14 @@ void AppShell::startFreezeRender (const std::vector<int>& trackIndices)
         return;
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), trackIndices);
     if (tracks.empty())
+        return;
+    // The render hears the clips' pitch corrections, so they are rendered first.
+    if (!Virodad::pitchRendersSettled (pitchRepositoryOf (*this), this,
+                                       [safe = juce::WeakReference<AppShell> (this), trackIndices]
+                                       {
+                                           if (safe != nullptr)
+                                               safe->startFreezeRender (trackIndices);
+                                       }))
         return;
     Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,
                                             [this] { stopPlayback(); });
@@ -189,6 +211,13 @@ void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
         return;
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), {trackIndex});
     if (tracks.empty())
+        return;
+    if (!Virodad::pitchRendersSettled (pitchRepositoryOf (*this), this,
+                                       [safe = juce::WeakReference<AppShell> (this), trackIndex, toNewTrack]
+                                       {
+                                           if (safe != nullptr)
+                                               safe->bounceTrack (trackIndex, toNewTrack);
+                                       }))
         return;
     Virodad::stopTransportForOfflineRender (engine, store, *takeRecorder, automationWriteEngine,
                                             [this] { stopPlayback(); });

@@ -5,11 +5,17 @@
 #include "ShellMaker.h"
 
 #include "engine/EffectSlot.h"
+#include "engine/MidiEffectSlot.h"
+#include "store/actions/MidiAndMasterEffectActions.h"
 #include "engine/EffectStandIns.h"
 #include "engine/Track.h"
 #include "support/MessagePump.h"
 
+#include "fixtures/clap/TestClapProbe.h"
+
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -300,5 +306,136 @@ TEST_F (HostedEffectModulation, AHostedInstrumentsStoredModulatorDrivesItsParame
         EXPECT_FLOAT_EQ (track->hostedInstrument->getParameters()[0]->getValue(), 0.5f);
         shell->executeControlCommand ("transport.stop", juce::JSON::parse ("{}"));
     }
+}
+
+// What the test CLAP module saw: the module the host loaded, mapped once more
+// only to reach its probe (one module, so one probe for every instance).
+class ClapProbeAccess
+{
+public:
+    ClapProbeAccess() : module (dlopen (VIRODAD_TEST_CLAP, RTLD_NOW | RTLD_LOCAL))
+    {
+        if (module != nullptr)
+            if (auto* probeOf = reinterpret_cast<TestClapProbe* (*)()> (dlsym (module, "virodad_test_clap_probe")))
+                probe = probeOf();
+    }
+    ~ClapProbeAccess()
+    {
+        if (module != nullptr)
+            dlclose (module);
+    }
+    ClapProbeAccess (const ClapProbeAccess&) = delete;
+    ClapProbeAccess& operator= (const ClapProbeAccess&) = delete;
+
+    TestClapProbe* probe = nullptr;
+
+private:
+    void* module;
+};
+
+// A synth holding a note, with the test CLAP plug-in as its audio effect or
+// with no effect. Ids and uids unlike the program's own.
+juce::String clapProject (bool withEffect)
+{
+    const auto clap = juce::File (VIRODAD_TEST_CLAP).getFullPathName().replace ("\\", "\\\\");
+    const auto slot = R"([{"uid": "c1a90000000000000000000000000b07", "name": "Test CLAP", "pluginPath": ")" + clap
+                      + R"("}])";
+    return R"({"version": 1, "global": {"bpm": 120}, "nextTrackId": 88, "nextContentId": 31,
+      "tracks": [{"trackId": 83, "type": 0, "name": "Lead", "trackUid": "5e5e0000000000000000000000007a7a",
+                  "internalInstrumentId": "synth",
+                  "internalInstrumentState": {"oscillators": [{"waveform": 8, "volume": 1}], "sustain": 1,
+                                              "filterCutoff": 20000, "masterLevelDb": -6},
+                  "contentIds": [29], "effects": )"
+           + (withEffect ? slot : juce::String ("[]")) + R"(}],
+      "contents": [{"id": 29, "trackIndex": 0, "type": 0, "name": "Held", "startBeat": 0.0, "lengthBeats": 16.0,
+                    "notesData": [{"note": 57, "start": 0.0, "duration": 16.0, "velocity": 110}]}]})";
+}
+
+// The audio device stopping (the player releases the engine) deactivates a
+// track's hosted effect; the next start activates it again for the device's
+// format, and the track sounds through it as before.
+TEST_F (HostedEffectModulation, ADeviceStopReleasesATracksHostedEffectAndTheNextStartPreparesIt)
+{
+    ClapProbeAccess access;
+    ASSERT_NE (access.probe, nullptr);
+    auto& probe = *access.probe;
+    engine.prepareToPlay (48000.0, 256);
+    const auto file = home.getChildFile ("clap-effect.kelv");
+    ASSERT_TRUE (file.replaceWithText (clapProject (true)));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    EffectSlot* slot = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* t = engine.getTrack (0);
+            slot = t != nullptr && ! t->effectSlots.isEmpty() ? t->effectSlots[0] : nullptr;
+            return slot != nullptr && slot->hostedPlugin != nullptr && t->contents.size() == 1;
+        },
+        20000))
+        << "the CLAP effect did not load";
+    pumpMessages (50);
+
+    const int deactivated = probe.deactivates;
+    engine.releaseResources();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return probe.deactivates > deactivated; }, 3000))
+        << "the device stopped and the effect stayed active";
+
+    const int activated = probe.activates;
+    engine.prepareToPlay (44100.0, 128);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return probe.activates > activated; }, 3000)) << "not activated again";
+    EXPECT_EQ (probe.lastSampleRate, 44100.0);
+    EXPECT_EQ (probe.lastMaxFrames, 512u) << "4 x the device's block";
+
+    ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("transport.start", juce::JSON::parse ("{}"))["ok"]));
+    EXPECT_GT (renderLastPeak (0.3), 0.05f) << "the synth is heard through the effect again";
+    shell->executeControlCommand ("transport.stop", juce::JSON::parse ("{}"));
+}
+
+// A hosted MIDI effect is prepared as the engine is: for 4 x its block, with a
+// bridge for the modulators of its parameters, again at every new format, and
+// released when the device stops.
+TEST_F (HostedEffectModulation, AHostedMidiEffectFollowsTheEnginesPreparationAndRelease)
+{
+    ClapProbeAccess access;
+    ASSERT_NE (access.probe, nullptr);
+    auto& probe = *access.probe;
+    engine.prepareToPlay (48000.0, 256);
+    const auto file = home.getChildFile ("clap-midi.kelv");
+    ASSERT_TRUE (file.replaceWithText (clapProject (false)));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 20000));
+    // The user picks the plug-in as a MIDI effect, as the rack's plug-in choice does.
+    shell->getStore().dispatch (VirodadStore::LoadMidiEffectAction{
+        0, juce::File (VIRODAD_TEST_CLAP).getFullPathName(), "Test CLAP", -1, 0,
+        VirodadStore::makeActionUndoInfo ("Add MIDI effect", true, false)});
+    MidiEffectSlot* slot = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* t = engine.getTrack (0);
+            slot = t != nullptr && ! t->midiEffectSlots.isEmpty() ? t->midiEffectSlots[0] : nullptr;
+            return slot != nullptr && slot->hostedPlugin != nullptr;
+        },
+        20000))
+        << "the CLAP MIDI effect did not load";
+    pumpMessages (50);
+    EXPECT_EQ (probe.lastSampleRate, 48000.0);
+    EXPECT_EQ (probe.lastMaxFrames, 1024u);
+    ASSERT_NE (slot->bridge, nullptr) << "no bridge for its parameters";
+    EXPECT_EQ (slot->bridge->plugin.load(), slot->hostedPlugin);
+    const float* values = slot->bridge->values.data();
+
+    engine.prepareToPlay (96000.0, 128);
+    pumpMessages (20);
+    EXPECT_EQ (probe.lastSampleRate, 96000.0);
+    EXPECT_EQ (probe.lastMaxFrames, 512u);
+    EXPECT_EQ (slot->bridge->values.data(), values) << "the same plug-in keeps its bridge's values";
+
+    const int deactivated = probe.deactivates;
+    engine.releaseResources();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return probe.deactivates > deactivated; }, 3000))
+        << "the device stopped and the MIDI effect stayed active";
+    engine.prepareToPlay (48000.0, 256);
+    pumpMessages (20);
 }
 } // namespace

@@ -1,0 +1,147 @@
+// A clip's pitch correction is still rendering when its track is frozen or
+// bounced in the running window: the render waits for it and hears the
+// corrected audio, not the audio as recorded.
+
+#include "shell/ProjectWindowFixture.h"
+
+#include "Common/AudioFormats.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "engine/PitchRenderPlan.h"
+#include "engine/Track.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using VirodadTest::pumpMessagesUntil;
+
+constexpr double rate = 44100.0;
+
+// Upward zero crossings a second over [from, from + seconds).
+double pitchOf (const juce::File& file, double from, double seconds)
+{
+    juce::AudioFormatManager formats;
+    Virodad::registerAudioFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return 0.0;
+    const int start = (int) (from * reader->sampleRate), n = (int) (seconds * reader->sampleRate);
+    juce::AudioBuffer<float> audio (1, n);
+    reader->read (&audio, 0, n, start, true, false);
+    int crossings = 0;
+    for (int i = 1; i < n; ++i)
+        if (audio.getSample (0, i - 1) < 0.0f && audio.getSample (0, i) >= 0.0f)
+            ++crossings;
+    return crossings / seconds;
+}
+
+class FreezePitchSettle : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void SetUp() override {}
+
+    // Three seconds of a 450 Hz tone (39 cents above A4), sung into track 0's
+    // only clip; ids unlike the program's own.
+    bool openSungClip()
+    {
+        home.createDirectory();
+        const auto sample = home.getChildFile ("sung.wav");
+        juce::AudioBuffer<float> tone (1, (int) (3 * rate));
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 450.0 * i / rate));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (sample.createOutputStream().release(), rate, 1, 32, {}, 0));
+        if (writer == nullptr || !writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()))
+            return false;
+        writer.reset();
+        const auto path = sample.getFullPathName().replace ("\\", "\\\\");
+        return openWindow (R"({"version": 1, "projectTitle": "Sung", "global": {"bpm": 120.0},
+          "nextTrackId": 390, "nextContentId": 8800,
+          "tracks": [{"trackId": 377, "index": 0, "type": 1, "name": "Voice", "contentIds": [8761]}],
+          "contents": [{"id": 8761, "trackIndex": 0, "type": 1, "name": "Take", "startBeat": 0.0, "lengthBeats": 6.0,
+                        "lengthIsManual": true, "sampleFilePath": ")" + path + R"(", "sampleRate": 44100.0}]})");
+    }
+
+    TrackContent* loadedClip()
+    {
+        TrackContent* clip = nullptr;
+        pumpMessagesUntil (
+            [&]
+            {
+                auto* track = engine.getTrack (0);
+                clip = track != nullptr && track->contents.size() == 1 ? track->contents[0] : nullptr;
+                return clip != nullptr && clip->sampleLoaded && clip->processedAudio != nullptr
+                       && clip->processedAudio->getNumSamples() > 0;
+            },
+            20000);
+        return clip;
+    }
+
+    // The correction the sample editor's "correct all" sends: every detected
+    // note to its nearest semitone, at once.
+    void correctEveryNote (TrackContent& clip)
+    {
+        Virodad::PitchRenderPlan plan;
+        plan.renderSignature = clip.processingSignature();
+        plan.correctAll = true;
+        plan.strength = 1.0f;
+        plan.retuneMs = 0.0f;
+        shell->getSampleEditor().onPitchEditsChanged (clip.uniqueId, plan.toVar());
+    }
+};
+} // namespace
+
+TEST_F (FreezePitchSettle, ATrackFrozenOrBouncedWhileItsPitchCorrectionRendersIsRenderedCorrected)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (AppShell&)> start;
+        std::function<juce::File (const VirodadStore::AppState&)> rendered; // the file once done
+    };
+    const Case cases[] = {
+        {"freeze", [] (AppShell& s) { s.freezeTracks ({0}); },
+         [] (const VirodadStore::AppState& state)
+         { return state.tracks[0].frozen ? juce::File (state.tracks[0].freezeFilePath) : juce::File(); }},
+        {"bounce to a new track", [] (AppShell& s) { s.bounceTrack (0, true); },
+         [] (const VirodadStore::AppState& state)
+         {
+             if (state.tracks.size() < 2)
+                 return juce::File();
+             for (const auto& [id, content] : state.contents)
+                 if (content.trackIndex == 1 && content.sampleFilePath.isNotEmpty())
+                     return juce::File (content.sampleFilePath);
+             return juce::File();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        engine.prepareToPlay (rate, 512);
+        ASSERT_TRUE (openSungClip());
+        auto* clip = loadedClip();
+        ASSERT_NE (clip, nullptr) << "the take did not load";
+        ASSERT_NEAR (pitchOf (home.getChildFile ("sung.wav"), 0.3, 1.0), 450.0, 1.5);
+
+        correctEveryNote (*clip);
+        ASSERT_TRUE (clip->pitchRenderPending) << "the edit asked for no render";
+        c.start (*shell);
+        juce::File file;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                file = c.rendered (shell->getStore().getState());
+                return file.existsAsFile();
+            },
+            30000))
+            << "the render did not finish";
+        EXPECT_NEAR (pitchOf (file, 0.3, 1.0), 440.0, 3.0) << "rendered without the correction";
+        closeShell();
+        TearDown();
+    }
+}

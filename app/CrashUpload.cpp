@@ -2,6 +2,7 @@
 
 #include "Common/OutsideText.h"
 #include "app/CrashReporter.h"
+#include "app/CrashUploadRequest.h"
 
 #include <mutex>
 
@@ -128,27 +129,16 @@ UploadResult uploadReport (const juce::String& report, const juce::String& appli
     const auto json = juce::JSON::toString (buildReportJson (report, applicationName, version, contactAddress), false, 15);
     juce::MemoryBlock body (json.toRawUTF8(), json.getNumBytesAsUTF8());
 
-    int status = 0;
-    juce::StringPairArray responseHeaders;
-    // libcurl verifies the server's certificate and host name; a failed check gives no stream.
-    auto stream = endpoint.withPOSTData (body).createInputStream (
-        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-            .withExtraHeaders ("Content-Type: application/json\r\nX-Crash-Token: " + current.token)
-            .withConnectionTimeoutMs (10000)
-            .withResponseHeaders (&responseHeaders)
-            .withStatusCode (&status)
-            .withNumRedirectsToFollow (0)
-            .withHttpRequestCmd ("POST"));
-    if (stream == nullptr)
+    const auto exchange = postUploadRequest (
+        current.endpoint, body, {"Content-Type: application/json", "X-Crash-Token: " + current.token});
+    if (!exchange.answered)
     {
-        result.error = "The request failed: no answer from " + endpoint.getDomain()
-                       + " (the server could not be reached or its certificate was not trusted)";
+        result.error = "The request failed: no answer from " + endpoint.getDomain() + " (" + exchange.failure + ")";
         return result;
     }
+    const int status = exchange.status;
     result.httpStatus = status;
-    juce::MemoryOutputStream response;
-    response.writeFromInputStream (*stream, 4 * 1024 * 1024);
-    result.response = response.toUTF8();
+    result.response = exchange.body;
     result.sent = status >= 200 && status <= 299;
     if (!result.sent)
         result.error = "Server returned HTTP " + juce::String (status);

@@ -14,16 +14,17 @@ namespace Virodad
 namespace
 {
 std::array<std::atomic<const juce::AudioProcessor*>, maxCrashedInstances> crashedInstances{};
+// Past the table: a crashed instance must still never be deleted. Claimed in
+// order and never emptied, so the first free entry ends the used part.
+constexpr int moreCrashedCapacity = 4096;
+std::array<std::atomic<const juce::AudioProcessor*>, moreCrashedCapacity> moreCrashed{};
 std::atomic<int> quarantines{0};
-} // namespace
 
-bool recordCrashedInstance (const juce::AudioProcessor* instance) noexcept
+template <size_t N>
+bool claimEntry (std::array<std::atomic<const juce::AudioProcessor*>, N>& table,
+                 const juce::AudioProcessor* instance) noexcept
 {
-    if (instance == nullptr)
-        return false;
-    if (isCrashedInstance (instance))
-        return true;
-    for (auto& slot : crashedInstances)
+    for (auto& slot : table)
     {
         const juce::AudioProcessor* expected = nullptr;
         if (slot.compare_exchange_strong (expected, instance))
@@ -33,6 +34,16 @@ bool recordCrashedInstance (const juce::AudioProcessor* instance) noexcept
     }
     return false;
 }
+} // namespace
+
+bool recordCrashedInstance (const juce::AudioProcessor* instance) noexcept
+{
+    if (instance == nullptr)
+        return false;
+    if (isCrashedInstance (instance))
+        return true;
+    return claimEntry (crashedInstances, instance) || claimEntry (moreCrashed, instance);
+}
 
 bool isCrashedInstance (const juce::AudioProcessor* instance) noexcept
 {
@@ -41,6 +52,14 @@ bool isCrashedInstance (const juce::AudioProcessor* instance) noexcept
     for (auto& slot : crashedInstances)
         if (slot.load() == instance)
             return true;
+    for (auto& slot : moreCrashed)
+    {
+        const auto* held = slot.load();
+        if (held == nullptr)
+            return false;
+        if (held == instance)
+            return true;
+    }
     return false;
 }
 
@@ -48,6 +67,8 @@ int crashedInstanceCount() noexcept
 {
     int count = 0;
     for (auto& slot : crashedInstances)
+        count += slot.load() != nullptr ? 1 : 0;
+    for (auto& slot : moreCrashed)
         count += slot.load() != nullptr ? 1 : 0;
     return count;
 }

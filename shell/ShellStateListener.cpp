@@ -43,7 +43,20 @@ void ShellStateListener::setProjectLoading (bool loading)
 {
     projectLoading = loading;
     if (loading)
+    {
         ++uiGeneration;
+        return;
+    }
+    // A load resets the engine's tracks before it reads the file. One that fails leaves the store
+    // with the open project and the engine empty; one that succeeds replaces the state right after
+    // this, which runs the listener. Once the ending has run, an engine the listener has not synced
+    // since is brought in line with the store.
+    guard.callAsync (
+        [this, runsAtEnd = runs]
+        {
+            if (!shuttingDown && !projectLoading && runs == runsAtEnd)
+                syncEngineOnly (store.getState());
+        });
 }
 
 void ShellStateListener::initializeStateStore (const juce::String& replayFile)

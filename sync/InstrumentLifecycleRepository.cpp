@@ -245,7 +245,7 @@ void InstrumentLifecycleRepository::removeBeatsEngine (Track& t)
 {
     // Detached under the lock, so no render still holds it when it goes
     // (freed at the end of this function, after the lock); the notes it
-    // still owes a MIDI device are sent first.
+    // still owes devices and other tracks are ended first.
     std::unique_ptr<BeatsEngine> detached;
     {
         const juce::ScopedLock sl (engine.getEngineLock());

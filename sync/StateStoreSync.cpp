@@ -216,6 +216,8 @@ bool StateStoreSync::emptyStaleTracks (const AppState& state)
         Track::DetachedInstrument detached;
         {
             const juce::ScopedLock sl (engine.getEngineLock());
+            // A drum engine that goes ends the notes it still owes other tracks and devices.
+            engine.releaseBeatsDeviceNotes (t->beatsEngine);
             detached = t->resetAndDetach();
         }
         dirty = true;

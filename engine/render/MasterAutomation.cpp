@@ -37,12 +37,6 @@ void HostAudioProcessor::applyMasterAutomationValues (const AutomationValueList&
             Virodad::endAutomationMarks (*slot->builtInProcessor);
 }
 
-void HostAudioProcessor::releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept
-{
-    if (beats != nullptr && beats->pendingCount != 0)
-        beats->releasePendingDeviceNotes (0, *this);
-}
-
 void BeatsEngine::releasePendingDeviceNotes (int offset, HostAudioProcessor& engine) noexcept
 {
     if (pendingCount == 0)

@@ -1,6 +1,7 @@
 #include "engine/routing/EngineRouting.h"
 
 #include "engine/BeatsEngine.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
 
 #include <algorithm>
@@ -378,6 +379,13 @@ void EngineRouting::addTrackSources (int slot, const Track& track, const std::ar
                         addMidiEdge (slot, other);
         }
     }
+
+    // A drum engine that plays another track renders before it, so the notes arrive in their own block.
+    if (const auto* kit = dynamic_cast<const KitBeatsEngine*> (track.beatsEngine))
+        if (const auto out = kit->getMidiOutSettings(); out.kind == BeatsEngine::midiTargetTrack && out.id.isNotEmpty())
+            for (int other = 0; other < maxTracks; ++other)
+                if (const auto* o = tracks[(size_t)other]; o != nullptr && o->uid == out.id)
+                    addMidiEdge (slot, other);
 
     juce::ignoreUnused (maxDrumRowOutputs); // drum-row outputs join with the beats engine's routing
 }

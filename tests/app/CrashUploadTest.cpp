@@ -16,8 +16,8 @@ namespace
 class LocalApiServer
 {
 public:
-    explicit LocalApiServer (int statusToSend, juce::String bodyToSend = "ok")
-        : status (statusToSend), answer (std::move (bodyToSend))
+    explicit LocalApiServer (int statusToSend, juce::String bodyToSend = "ok", int answerDelayMs = 0)
+        : status (statusToSend), answer (std::move (bodyToSend)), delayMs (answerDelayMs)
     {
         for (port = 18500; port < 18600 && !listener.createListener (port, "127.0.0.1"); ++port)
         {
@@ -65,6 +65,8 @@ private:
             lastBody = juce::String::fromUTF8 (static_cast<const char*> (received.getData()) + lastHeaders.length() + 4,
                                                (int) received.getSize() - lastHeaders.length() - 4);
             ++requests;
+            if (delayMs > 0)
+                juce::Thread::sleep (delayMs);
             const juce::String reply = "HTTP/1.1 " + juce::String (status) + " Status\r\nContent-Length: "
                                        + juce::String (answer.getNumBytesAsUTF8()) + "\r\nConnection: close\r\n\r\n"
                                        + answer;
@@ -76,6 +78,7 @@ private:
     int port = 0;
     int status;
     juce::String answer;
+    int delayMs;
     std::atomic<bool> stopping{false};
     std::atomic<int> requests{0};
     std::thread worker;
@@ -152,6 +155,21 @@ TEST_F (CrashUploadTest, StatusCodesDecideWhetherTheReportWasSent)
         EXPECT_EQ (juce::JSON::parse (server.lastBody)["appName"].toString(), "Virodad");
         EXPECT_TRUE (juce::JSON::parse (server.lastBody)["crashReport"].toString().startsWith ("=== USER CONTACT ==="));
     }
+}
+
+// A server that thinks for twenty seconds (longer than the connection time-out) still gets its
+// answer read, and the request names the reporter rather than the network library.
+TEST_F (CrashUploadTest, TheReporterNamesItselfAndWaitsForASlowAnswer)
+{
+    LocalApiServer server (201, "took a while", 22000);
+    setUploadSettings ({server.url(), "t"});
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto result = uploadReport (sampleReport, "Virodad", "0.1.0", {});
+    EXPECT_TRUE (result.sent) << result.error;
+    EXPECT_EQ (result.response, "took a while");
+    EXPECT_GE (juce::Time::getMillisecondCounter() - started, 21000u);
+    EXPECT_TRUE (server.lastHeaders.contains ("\r\nUser-Agent: BrevoluntCrashReporter/1.0\r\n")) << server.lastHeaders;
+    EXPECT_FALSE (server.lastHeaders.containsIgnoreCase ("curl"));
 }
 
 TEST_F (CrashUploadTest, PlainHttpToAnotherHostIsRefused)

@@ -2,10 +2,12 @@
 #include "platform/CrashGuard.h"
 #include "support/ChildRun.h"
 #include "plugins/PluginCrashGuard.h"
+#include "plugins/PluginInstanceLifetime.h"
 #include "support/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <stdexcept>
 
@@ -77,4 +79,24 @@ TEST (CrashGuard, TheCrashedTableRecordsAnInstanceOnce)
     EXPECT_EQ (Virodad::crashedInstanceCount(), before + 1);
     EXPECT_TRUE (Virodad::isCrashedInstance (&a));
     EXPECT_FALSE (Virodad::isCrashedInstance (&b));
+}
+
+// However many instances crashed before, a crashed one is never deleted: its
+// destructor would run plug-in code over broken state.
+TEST (CrashGuard, ACrashedInstanceBeyondTheTableIsStillNeverDeleted)
+{
+    static std::atomic<bool> deleted{false};
+    struct Counted : VirodadTest::QuietProcessor<>
+    {
+        ~Counted() override { deleted = true; }
+    };
+    // The other crashed instances stay alive, as crashed ones do.
+    for (int i = Virodad::crashedInstanceCount(); i < Virodad::maxCrashedInstances; ++i)
+        ASSERT_TRUE (Virodad::recordCrashedInstance (new VirodadTest::QuietProcessor<>()));
+
+    auto* late = new Counted();
+    EXPECT_TRUE (Virodad::recordCrashedInstance (late));
+    EXPECT_TRUE (Virodad::isCrashedInstance (late));
+    destroyPluginInstance (late);
+    EXPECT_FALSE (deleted.load()) << "the instance that crashed after the table was full was deleted";
 }

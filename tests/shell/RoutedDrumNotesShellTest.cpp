@@ -122,3 +122,76 @@ INSTANTIATE_TEST_SUITE_P (
                        RouteCase{"ToItself", 2, "drm-q7", false}),
     [] (const ::testing::TestParamInfo<RouteCase>& info) { return std::string (info.param.name); });
 } // namespace
+
+namespace
+{
+// The same route rendered block by block on this thread (no sound card), so
+// what each block carries can be read: the keys' slot comes before the drums'.
+class RoutedDrumBlocks : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    static constexpr int block = 512;
+    juce::AudioBuffer<float> out{2, block};
+    juce::MidiBuffer midi;
+
+    void SetUp() override {}
+
+    static juce::String project()
+    {
+        return R"({
+  "version": 1, "projectTitle": "Routed blocks", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 640, "nextTrackId": 330,
+  "tracks": [
+    {"trackId": 208, "trackUid": "keys-w5", "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "contentIds": []},
+    {"trackId": 31, "trackUid": "drm-n4", "index": 1, "type": 2, "name": "Beat",
+     "beatsEngineState": {"numTracks": 1, "drumTracks": [{"name": "Kick", "midiNote": 50, "volume": 0.0}],
+                          "midiOutTargetKind": 2, "midiOutTargetId": "keys-w5", "midiOutTargetName": "Keys",
+                          "midiOutChannel": 1},
+     "contentIds": [612]}],
+  "contents": [{"id": 612, "trackIndex": 1, "type": 3, "name": "One", "startBeat": 0.0, "lengthBeats": 64.0,
+                "lengthIsManual": true, "beatsNumSteps": 16, "beatsGridData": "1000000000000000"}]
+})";
+    }
+
+    bool start()
+    {
+        if (!openWindow (project()))
+            return false;
+        if (!pumpMessagesUntil ([&] {
+                auto* keys = engine.getTrack (0);
+                auto* drums = engine.getTrack (1);
+                return keys != nullptr && keys->builtInInstrument != nullptr && drums != nullptr
+                       && drums->beatsEngine != nullptr;
+            }, 5000))
+            return false;
+        engine.prepareToPlay (48000.0, block);
+        click (shell->getToolbar().playPauseButton);
+        return pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000);
+    }
+
+    float renderBlock()
+    {
+        out.clear();
+        midi.clear();
+        engine.processBlock (out, midi);
+        return out.getMagnitude (0, block);
+    }
+};
+
+TEST_F (RoutedDrumBlocks, TheStepSoundsInItsOwnBlockAndEndsWhenTheDrumsTrackGoes)
+{
+    ASSERT_TRUE (start());
+    // The step at beat 0 plays the keys in the very first block.
+    EXPECT_GT (renderBlock(), 1.0e-4f) << "the routed note reached the keys a block late";
+
+    // The drums track is deleted while its 20 ms note still sounds: the keys let it go.
+    const auto deleted = shell->executeControlCommand ("track.delete", juce::JSON::parse (R"({"trackIndex": 1})"));
+    ASSERT_TRUE (static_cast<bool> (deleted["ok"])) << juce::JSON::toString (deleted);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { auto* t = engine.getTrack (1); return t == nullptr || t->beatsEngine == nullptr; }, 3000));
+    float last = 0.0f;
+    for (int i = 0; i < 400; ++i) // a little over four seconds
+        last = renderBlock();
+    EXPECT_LT (last, 1.0e-4f) << "the keys still hold the note the deleted drums track owed them";
+}
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+// The one HTTP exchange of a crash report upload: a POST of a JSON body with the
+// reporter's own user agent and bounded waits, over libcurl (which verifies the
+// server's certificate and host name). Blocks the calling thread.
+
+#include <juce_core/juce_core.h>
+
+namespace CrashReporter
+{
+struct UploadExchange
+{
+    bool answered = false; // false: no HTTP answer came back (see failure)
+    int status = 0;
+    juce::String body;
+    juce::String failure;
+};
+
+UploadExchange postUploadRequest (const juce::String& url, const juce::MemoryBlock& body,
+                                  const juce::StringArray& extraHeaders);
+} // namespace CrashReporter

@@ -1,0 +1,99 @@
+// The "Controller Mapping" window of a rack knob in the running window, over a
+// project written here: with Learn on, the next controller a MIDI input sends
+// is captured with its device and channel, later ones move the preview, and
+// a sidechain link offers the project's tracks.
+
+#include "shell/MidiController.h"
+#include "shell/ProjectWindowFixture.h"
+#include "widgets/ControllerLinkDialog.h"
+#include "widgets/MappedKnob.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using MappedControlHelpers::ControllerLinkDialogMockup;
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr const char* project = R"({
+  "version": 1, "projectTitle": "Links", "global": {"bpm": 110.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 90, "nextTrackId": 80,
+  "tracks": [
+    {"trackId": 77, "trackUid": "u-lead", "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "sub"},
+    {"trackId": 41, "trackUid": "u-two", "index": 1, "type": 1, "name": ""}],
+  "contents": []
+})";
+
+class ControllerLinkLearn : public VirodadTest::ProjectWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        // The dialog's window owns itself: it goes with its Close button.
+        if (auto* dialog = ControllerLinkDialogMockup::instance())
+            click (dialog->closeButton);
+        pumpMessages (10);
+        ProjectWindowFixture::TearDown();
+    }
+
+    // As a MIDI input delivers: on its own thread, with its name and port.
+    void sendFromDevice (const juce::MidiMessage& message, const juce::String& device, int port)
+    {
+        auto* controller = shell->getMidiController();
+        ASSERT_NE (controller, nullptr);
+        std::thread input ([&] { controller->onMessageFromDevice (message, device, port); });
+        input.join();
+    }
+};
+
+TEST_F (ControllerLinkLearn, LearnCapturesTheNextControllerOfAnInputAndTheTracksAreSources)
+{
+    ASSERT_TRUE (openWindow (project));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    MappedKnob* knob = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        knob = find<MappedKnob> ([] (MappedKnob& k) { return k.getControllerTargetId().startsWith ("instrument"); });
+        return knob != nullptr;
+    }, 5000)) << "no instrument knob in the rack";
+
+    clickAt (*knob, knob->getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Link to controller...") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Link to controller..."));
+    ASSERT_TRUE (pumpMessagesUntil ([] {
+        auto* d = ControllerLinkDialogMockup::instance();
+        return d != nullptr && d->isShowing();
+    }, 3000)) << "the dialog did not open";
+    auto* dialog = ControllerLinkDialogMockup::instance();
+
+    click (dialog->learnButton);
+    ASSERT_TRUE (dialog->isLearning());
+    sendFromDevice (juce::MidiMessage::controllerEvent (3, 74, 20), "Keys", 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !dialog->isLearning(); }, 3000)) << dialog->statusLabel.getText();
+    EXPECT_EQ (dialog->statusLabel.getText(), "Captured CC74 on channel 3");
+    EXPECT_EQ (dialog->inputBox.getText(), "Keys [P2]");
+    EXPECT_EQ (dialog->channelBox.getSelectedId(), 4);
+    EXPECT_EQ (dialog->ccEditor.getEditor().getText(), "74");
+    // The control took the learned link at once.
+    ASSERT_EQ (knob->getLinks().size(), 1u);
+    EXPECT_EQ (knob->getLinks()[0].ccNumber, "74");
+    EXPECT_EQ (knob->getLinks()[0].midiChannel, 4);
+
+    // Later moves of that controller, on any channel, drive the preview and the row's lamp.
+    sendFromDevice (juce::MidiMessage::controllerEvent (9, 74, 127), "Keys", 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog->preview.hasInput && dialog->isActivityLampLit (0); }, 3000));
+    EXPECT_NEAR (dialog->preview.inputValue, 1.0f, 1.0e-6f);
+    EXPECT_EQ (dialog->ccEditor.getEditor().getText(), "74") << "learning had stopped";
+
+    // A sidechain link lists the project's tracks, an unnamed one by number.
+    dialog->typeBox.setSelectedId (3, juce::sendNotificationSync);
+    ASSERT_TRUE (dialog->trackBox.isVisible());
+    juce::StringArray sources;
+    for (int i = 0; i < dialog->trackBox.getNumItems(); ++i)
+        sources.add (dialog->trackBox.getItemText (i) + "=" + juce::String (dialog->trackBox.getItemId (i)));
+    EXPECT_EQ (sources.joinIntoString (","), "(None)=1,Lead=2,Track 2=3");
+}
+} // namespace

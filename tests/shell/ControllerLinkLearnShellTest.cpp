@@ -87,6 +87,7 @@ TEST_F (ControllerLinkLearn, LearnCapturesTheNextControllerOfAnInputAndTheTracks
     ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog->preview.hasInput && dialog->isActivityLampLit (0); }, 3000));
     EXPECT_NEAR (dialog->preview.inputValue, 1.0f, 1.0e-6f);
     EXPECT_EQ (dialog->ccEditor.getEditor().getText(), "74") << "learning had stopped";
+    screenshotOf (*dialog->getTopLevelComponent(), "controller_link_learned");
 
     // A sidechain link lists the project's tracks, an unnamed one by number.
     dialog->typeBox.setSelectedId (3, juce::sendNotificationSync);

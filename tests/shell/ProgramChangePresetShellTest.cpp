@@ -5,6 +5,7 @@
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "shell/MidiController.h"
 #include "shell/ProjectWindowFixture.h"
+#include "widgets/PresetBar.h"
 
 #include <gtest/gtest.h>
 
@@ -46,23 +47,28 @@ TEST_F (ProgramChangePreset, TheProgramPicksThePresetAtItsPlaceInTheList)
     ASSERT_TRUE (sub.getChildFile ("Bass").getChildFile ("Deep.json").replaceWithText (R"({"device": {"marker": 2}, "modulators": []})"));
     ASSERT_TRUE (sub.getChildFile ("Init.json").replaceWithText (R"({"marker": 1})"));
     const Virodad::ScopedInstalledPresetsRoot installation{installed};
-    ASSERT_TRUE (openWindow (project));
     const auto mine = getInternalEffectPresetFolder (InternalEffectPresetManager{"sub"});
     ASSERT_TRUE (mine.createDirectory());
     ASSERT_TRUE (mine.getChildFile ("Zapper.json").replaceWithText (R"({"marker": 3})"));
+    ASSERT_TRUE (openWindow (project));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    PresetBar* bar = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (bar = find<PresetBar>()) != nullptr; }, 5000)) << "no preset bar in the rack";
 
     struct Case
     {
         int channel, program, marker;
+        const char* shown;
         const char* what;
     };
     // The list: "Init" first, then by folder ("" before "Bass"), then name.
     const Case cases[] = {
-        {1, 1, 3, "the second entry: the user's preset"},
-        {1, 0, 1, "program 0: \"Init\""},
-        {1, 2, 2, "a preset saved with modulators gives its device part"},
-        {1, 3, 2, "past the list: nothing changes"},
-        {2, 1, 2, "the channel of a track without a built-in instrument"},
+        {1, 1, 3, "Zapper", "the second entry: the user's preset"},
+        {1, 0, 1, "Init", "program 0: \"Init\""},
+        {1, 2, 2, "Deep", "a preset saved with modulators gives its device part"},
+        {1, 3, 2, "Deep", "past the list: nothing changes"},
+        {2, 1, 2, "Deep", "the channel of a track without a built-in instrument"},
     };
     for (const auto& c : cases)
     {
@@ -72,6 +78,9 @@ TEST_F (ProgramChangePreset, TheProgramPicksThePresetAtItsPlaceInTheList)
         else
             ASSERT_TRUE (pumpMessagesUntil ([&] { return marker() == c.marker; }, 3000)) << c.what << ": " << marker();
         EXPECT_EQ (marker(), c.marker) << c.what;
+        bar = find<PresetBar>();
+        ASSERT_NE (bar, nullptr);
+        EXPECT_EQ (bar->getSelectedPresetName(), c.shown) << c.what;
     }
     EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Update internal instrument"));
 }

@@ -83,8 +83,14 @@ TEST_F (ControllerLinkLearn, LearnCapturesTheNextControllerOfAnInputAndTheTracks
     EXPECT_EQ (knob->getLinks()[0].midiChannel, 4);
 
     // Later moves of that controller, on any channel, drive the preview and the row's lamp.
-    sendFromDevice (juce::MidiMessage::controllerEvent (9, 74, 127), "Keys", 2);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog->preview.hasInput && dialog->isActivityLampLit (0); }, 3000));
+    // The lamp shows a CC of the last 200 ms: sent again until a clock tick sees one (a loaded machine ticks late).
+    bool lit = false;
+    for (int i = 0; i < 20 && !lit; ++i)
+    {
+        sendFromDevice (juce::MidiMessage::controllerEvent (9, 74, 127), "Keys", 2);
+        lit = pumpMessagesUntil ([&] { return dialog->preview.hasInput && dialog->isActivityLampLit (0); }, 150);
+    }
+    ASSERT_TRUE (lit) << "the row's lamp never lit";
     EXPECT_NEAR (dialog->preview.inputValue, 1.0f, 1.0e-6f);
     EXPECT_EQ (dialog->ccEditor.getEditor().getText(), "74") << "learning had stopped";
     screenshotOf (*dialog->getTopLevelComponent(), "controller_link_learned");

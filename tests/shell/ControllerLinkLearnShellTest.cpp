@@ -1,7 +1,8 @@
 // The "Controller Mapping" window of a rack knob in the running window, over a
 // project written here: with Learn on, the next controller a MIDI input sends
-// is captured with its device and channel, later ones move the preview, and
-// a sidechain link offers the project's tracks.
+// is captured with its device and channel, later ones move the preview, a
+// sidechain link offers the project's tracks, and a shortcut link takes the
+// key combination pressed in the window.
 
 #include "shell/MidiController.h"
 #include "shell/ProjectWindowFixture.h"
@@ -47,27 +48,37 @@ protected:
         std::thread input ([&] { controller->onMessageFromDevice (message, device, port); });
         input.join();
     }
+
+    ControllerLinkDialogMockup* openDialogOfInstrumentKnob()
+    {
+        shell->selectTrack (0);
+        if (!shell->selectBottomTabByName ("Rack"))
+            return nullptr;
+        MappedKnob* knob = nullptr;
+        if (!pumpMessagesUntil ([&] {
+                knob = find<MappedKnob> ([] (MappedKnob& k) { return k.getControllerTargetId().startsWith ("instrument"); });
+                return knob != nullptr;
+            }, 5000))
+            return nullptr;
+        clickAt (*knob, knob->getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
+        if (!pumpMessagesUntil ([] { return openMenuItem ("Link to controller...") != nullptr; }, 3000)
+            || !chooseOpenMenuItem ("Link to controller..."))
+            return nullptr;
+        pumpMessagesUntil ([] {
+            auto* d = ControllerLinkDialogMockup::instance();
+            return d != nullptr && d->isShowing();
+        }, 3000);
+        return ControllerLinkDialogMockup::instance();
+    }
 };
 
 TEST_F (ControllerLinkLearn, LearnCapturesTheNextControllerOfAnInputAndTheTracksAreSources)
 {
     ASSERT_TRUE (openWindow (project));
-    shell->selectTrack (0);
-    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
-    MappedKnob* knob = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        knob = find<MappedKnob> ([] (MappedKnob& k) { return k.getControllerTargetId().startsWith ("instrument"); });
-        return knob != nullptr;
-    }, 5000)) << "no instrument knob in the rack";
-
-    clickAt (*knob, knob->getLocalBounds().getCentre().toFloat(), {}, juce::ModifierKeys::rightButtonModifier);
-    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Link to controller...") != nullptr; }, 3000));
-    ASSERT_TRUE (chooseOpenMenuItem ("Link to controller..."));
-    ASSERT_TRUE (pumpMessagesUntil ([] {
-        auto* d = ControllerLinkDialogMockup::instance();
-        return d != nullptr && d->isShowing();
-    }, 3000)) << "the dialog did not open";
-    auto* dialog = ControllerLinkDialogMockup::instance();
+    auto* dialog = openDialogOfInstrumentKnob();
+    ASSERT_NE (dialog, nullptr) << "the dialog did not open";
+    MappedKnob* knob = find<MappedKnob> ([] (MappedKnob& k) { return k.getControllerTargetId().startsWith ("instrument"); });
+    ASSERT_NE (knob, nullptr);
 
     click (dialog->learnButton);
     ASSERT_TRUE (dialog->isLearning());
@@ -102,5 +113,26 @@ TEST_F (ControllerLinkLearn, LearnCapturesTheNextControllerOfAnInputAndTheTracks
     for (int i = 0; i < dialog->trackBox.getNumItems(); ++i)
         sources.add (dialog->trackBox.getItemText (i) + "=" + juce::String (dialog->trackBox.getItemId (i)));
     EXPECT_EQ (sources.joinIntoString (","), "(None)=1,Lead=2,Track 2=3");
+}
+
+TEST_F (ControllerLinkLearn, LearnTakesAKeyCombinationPressedInTheWindow)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto* dialog = openDialogOfInstrumentKnob();
+    ASSERT_NE (dialog, nullptr) << "the dialog did not open";
+    dialog->typeBox.setSelectedId (2, juce::sendNotificationSync); // Keyboard Shortcut
+    click (dialog->learnButton);
+    ASSERT_TRUE (dialog->isLearning());
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+    const juce::KeyPress combination ('L', mods, 0);
+    juce::ModifierKeys::currentModifiers = mods;
+    auto* peer = dialog->getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (combination);
+    juce::ModifierKeys::currentModifiers = {};
+    pumpMessages (5);
+    EXPECT_EQ (dialog->statusLabel.getText(), "Captured shortcut: " + combination.getTextDescription());
+    EXPECT_EQ (dialog->shortcutEditor.getText(), combination.getTextDescription());
+    EXPECT_FALSE (dialog->isLearning());
 }
 } // namespace

@@ -43,6 +43,30 @@ MidiMonitorMidiEffect::LiveState monitorLiveState (const MidiActivity& a)
     }
     return live;
 }
+
+// Preview notes of MIDI-effect slots are held under sources of their own,
+// apart from the piano roll's and the keyboard's (source 0).
+constexpr int monitorPreviewSourceBase = 1000;
+
+// The monitor's keyboard and wheel strips play the track's instrument live.
+void wireMonitorPreview (MidiMonitorMidiEffect& monitor, std::function<void (const juce::MidiMessage&)> send)
+{
+    monitor.onPreviewNote = [send] (int note, bool on, int channel)
+    {
+        const int c = juce::jlimit (1, 16, channel), n = juce::jlimit (0, 127, note);
+        send (on ? juce::MidiMessage::noteOn (c, n, (juce::uint8) 100) : juce::MidiMessage::noteOff (c, n));
+    };
+    monitor.onPitchBend = [send] (int channel, float value)
+    {
+        const int position = juce::jlimit (0, 16383, juce::roundToInt ((value * 0.5f + 0.5f) * 16383.0f));
+        send (juce::MidiMessage::pitchWheel (juce::jlimit (1, 16, channel), position));
+    };
+    monitor.onModWheel = [send] (int channel, float value)
+    {
+        send (juce::MidiMessage::controllerEvent (juce::jlimit (1, 16, channel), 1,
+                                                  juce::jlimit (0, 127, juce::roundToInt (value * 127.0f))));
+    };
+}
 } // namespace
 
 void RackSlotHost::bindAudioEditor (InternalEffectComponent& editor, const AudioEffectSlotViewModel& v)
@@ -84,6 +108,15 @@ void RackSlotHost::bindMidiEditor (InternalMidiEffectComponent& editor, const Mi
     {
         monitor->setLiveState (monitorLiveState (v.activity));
         monitor->appendRawEvents (v.monitorEvents);
+        // The slot names the sender, so its note-offs end its own note-ons.
+        if (!monitor->onPreviewNote)
+            wireMonitorPreview (*monitor, [this] (const juce::MidiMessage& message)
+                                {
+                                    auto intent = makeSlotIntent<PreviewMidiNoteIntent> (getSlotRef());
+                                    intent.sourceId = monitorPreviewSourceBase + juce::jmax (0, slotIndex);
+                                    intent.message = message;
+                                    sendIntent (intent);
+                                });
     }
     else if (auto* scaleChord = dynamic_cast<ScaleChordMidiEffect*> (&editor))
     {

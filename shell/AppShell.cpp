@@ -137,7 +137,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         Virodad::midiTrafficLog().append ("input", name, port, message);
         postMidiInputTopic (message, name, port);
         NoteSelector::broadcastMidiMessage (message); // an open note picker hears the keyboard too
-        handleIncomingMidi (message, name);
+        handleIncomingMidi (message, name, port);
     };
     NoteSelector::setDefaultDeviceManager (&devices);
     midiController->onOpenFailed = [this] (const juce::String& text)

@@ -860,8 +860,9 @@ public:
     // Starts, keeps or stops the controller drivers (see ControllerRuntimeSync).
     void syncControllerRuntime();
     // A message from a MIDI input (MIDI input thread): the channel mapping,
-    // the mapped controls' coalescer and the engine's live input (ShellMidiInput.cpp).
-    void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName);
+    // an open controller-link dialog, the mapped controls' coalescer and the
+    // engine's live input (AppShellMidi.cpp).
+    void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort = 0);
     // Set while a tutorial runs (the tutorial player sets it).
     std::atomic<bool> tutorialRunning{false};
     Virodad::ClaimedControllerTable& getClaimedControllers() noexcept { return claimedControllers; }
@@ -1815,6 +1816,9 @@ private:
     void updatePlaybackTime();
     void buildTabPopOuts();
     void postPianoRollKeyHighlight (const juce::MidiMessage& message);
+    // MIDI input thread: an open controller-link dialog's preview and learn;
+    // true when the dialog captured the controller.
+    bool offerControllerToLinkDialog (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort);
     void postMidiInputTopic (const juce::MidiMessage& message, const juce::String& source, int port);
     void wirePianoRollCallbacks();
     void installControlProviders();

@@ -4,9 +4,12 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "shell/BuiltInPresetLoad.h"
+#include "shell/MidiController.h"
 #include "rack/ControllerTarget.h"
 #include "remote/ControlStateTopics.h"
 #include "shell/ShellControlHost.h"
+#include "widgets/ControllerLinkDialog.h"
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/MidiCCCoalescer.h"
 
@@ -26,7 +29,29 @@ void AppShell::rebuildClaimedControllers()
     claimedControllers.replaceAll (next);
 }
 
-void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName)
+// MIDI input thread. The dialog and the shell are looked up on the message
+// thread only: the preview posts, and learning takes the dialog's armed flag
+// here (so the answer is known before the CC goes on) and captures there.
+bool AppShell::offerControllerToLinkDialog (const juce::MidiMessage& message, const juce::String& sourceName,
+                                            int sourcePort)
+{
+    const int cc = message.getControllerNumber(), value = message.getControllerValue();
+    MappedControlHelpers::ControllerLinkDialogMockup::feedPreviewFromMidiThread (cc, value);
+    auto label = [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), sourceName, sourcePort]
+    {
+        if (sourceName.isNotEmpty())
+            return sourceName + " [P" + juce::String (sourcePort) + "]";
+        // Message thread: the open inputs' list may be read here.
+        if (!alive->load() || safe == nullptr || safe->midiController == nullptr)
+            return juce::String();
+        const auto open = safe->midiController->snapshotMidiInputEntries();
+        return open.empty() ? juce::String() : open.front().name;
+    };
+    return MappedControlHelpers::ControllerLinkDialogMockup::offerLearnCcFromMidiThread (message.getChannel(), cc,
+                                                                                      value, std::move (label));
+}
+
+void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort)
 {
     midiInSeen.store (true);
     postPianoRollKeyHighlight (message);
@@ -55,12 +80,21 @@ void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce:
             });
     };
     const auto route = Virodad::applyStandardChannelMapping (message, targets, claimedControllers, programChange);
-    if (message.isController() && !route.consumed)
-        MappedControlHelpers::MidiCCCoalescer::instance().enqueue (message.getChannel(), message.getControllerNumber(),
-                                                                  message.getControllerValue());
+    // A controller a mapped control takes, or one the link dialog captures,
+    // is handled: it is not recorded as instrument automation as well.
+    bool handled = false;
+    if (message.isController())
+    {
+        handled = claimedControllers.isClaimed (juce::jlimit (1, 16, message.getChannel()),
+                                                juce::jlimit (0, 127, message.getControllerNumber()));
+        handled = offerControllerToLinkDialog (message, sourceName, sourcePort) || handled;
+        if (!route.consumed)
+            MappedControlHelpers::MidiCCCoalescer::instance().enqueue (
+                message.getChannel(), message.getControllerNumber(), message.getControllerValue());
+    }
     if (route.passOn)
         engine.queueDeviceMidi (message, sourceName);
-    if (!route.consumed && Virodad::hasControllerTarget (message))
+    if (!route.consumed && !handled && Virodad::hasControllerTarget (message))
         juce::MessageManager::callAsync (
             [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), message]
             {
@@ -106,10 +140,13 @@ void AppShell::postPianoRollKeyHighlight (const juce::MidiMessage& message)
 
 void AppShell::applyProgramChangePreset (int trackIndex, int program)
 {
-    auto* track = engine.getTrack (trackIndex);
+    auto* track = trackIndex >= 0 && trackIndex < 128 ? engine.getTrack (trackIndex) : nullptr;
     if (track == nullptr || track->builtInInstrument == nullptr || track->hostedInstrument != nullptr)
         return;
-    // The preset listing of built-in instruments comes with the rack layer.
-    Virodad::AppLog::verbose ("[StandardMidi] Program Change " + juce::String (program) + " for track "
-                              + juce::String (trackIndex + 1) + ": no preset list yet");
+    // Through the store, so the preset is saved with the project and undone as one step.
+    const auto name = Virodad::loadBuiltInInstrumentPreset (store, trackIndex, program);
+    if (name.isNotEmpty())
+        Virodad::AppLog::verbose ("[StandardMidi] Program Change " + juce::String (program) + " -> preset '" + name
+                                  + "' for instrument '" + store.getState().tracks[(size_t)trackIndex].internalInstrumentId
+                                  + "'");
 }

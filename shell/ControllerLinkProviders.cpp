@@ -1,9 +1,10 @@
 // What the mapped controls ask the shell for: their stored links in the
-// project, the saving of edited links, and the MIDI input names the link
-// editor offers.
+// project, the saving of edited links, and the MIDI input names, source
+// tracks and track levels the link editor offers.
 
 #include "shell/AppShell.h"
 
+#include "widgets/ControllerLinkDialog.h"
 #include "widgets/KnobValueText.h"
 #include "widgets/StoreLinkProviders.h"
 #include "shell/MidiController.h"
@@ -30,6 +31,28 @@ void AppShell::installControlProviders()
     MappedControlHelpers::installStoreLinkProviders (store);
     MappedControlHelpers::midiInputNamesProvider() = [safe = juce::WeakReference<AppShell> (this)]
     { return safe != nullptr ? safe->midiInputNamesForLinks() : juce::StringArray{"Any Input"}; };
+    // A sidechain link's sources: the project's tracks, unnamed ones by number.
+    MappedControlHelpers::trackListProvider() = [safe = juce::WeakReference<AppShell> (this)]
+    {
+        std::vector<MappedControlHelpers::ControllerMappingTrackInfo> list;
+        if (safe == nullptr)
+            return list;
+        const auto& tracks = safe->store.getState().tracks;
+        for (int i = 0; i < (int)tracks.size(); ++i)
+        {
+            const auto& name = tracks[(size_t)i].name;
+            list.push_back ({i, name.isNotEmpty() ? name : "Track " + juce::String (i + 1)});
+        }
+        return list;
+    };
+    // The engine's peaks before the track's chain (pre-fader) or after its fader.
+    MappedControlHelpers::trackLevelsProvider() = [safe = juce::WeakReference<AppShell> (this)] (int track, bool pre)
+    {
+        if (safe == nullptr || track < 0 || track >= HostAudioProcessor::maxTracks)
+            return MappedControlHelpers::ControllerMappingTrackLevels{};
+        const auto [left, right] = safe->engine.meterBank.getTrackPeakPair (track, pre ? 0 : 1);
+        return MappedControlHelpers::ControllerMappingTrackLevels{left, right};
+    };
     // A knob's name and value, held in the status line for three seconds.
     MappedControlHelpers::showValueReadout() =
         [safe = juce::WeakReference<AppShell> (this)] (juce::Component& control, const juce::String& name)
@@ -47,5 +70,7 @@ void AppShell::uninstallControlProviders()
 {
     MappedControlHelpers::uninstallStoreLinkProviders();
     MappedControlHelpers::midiInputNamesProvider() = nullptr;
+    MappedControlHelpers::trackListProvider() = nullptr;
+    MappedControlHelpers::trackLevelsProvider() = nullptr;
     MappedControlHelpers::showValueReadout() = nullptr;
 }

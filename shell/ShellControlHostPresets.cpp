@@ -8,6 +8,7 @@
 #include "remote/ControlStateTopics.h"
 #include "remote/commands/PresetCommands.h"
 #include "shell/AppShell.h"
+#include "shell/BuiltInPresetLoad.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ops/PluginProgramStep.h"
 #include "shell/ShellControlServer.h"
@@ -124,21 +125,7 @@ void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
     if (track->hostedInstrument == nullptr)
     {
         // A built-in instrument: its device preset, as one undo step through the store.
-        const auto instrumentId = builtInInstrumentOf (shell.store.getState().tracks, trackIndex);
-        const auto entries = listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId});
-        if (instrumentId.isEmpty() || presetIndex < 0 || presetIndex >= static_cast<int> (entries.size()))
-            return;
-        const auto& entry = entries[static_cast<size_t> (presetIndex)];
-        auto device = presetStateForDevice (readPresetFile (juce::File (entry.file)));
-        if (device.getDynamicObject() == nullptr)
-            return;
-        device = device.clone();
-        device.getDynamicObject()->setProperty ("presetName", entry.name);
-        VirodadStore::SetInternalInstrumentStateAction apply;
-        apply.trackIndex = trackIndex;
-        apply.newState = device;
-        apply.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
-        shell.store.dispatch (apply);
+        Virodad::loadBuiltInInstrumentPreset (shell.store, trackIndex, presetIndex);
         return;
     }
     if (presetIndex < track->hostedInstrument->getNumPrograms())

@@ -863,14 +863,21 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
 
     const int hovered = interactive && ! groupMoveActive ? hoveredPoint : -1;
     const int dragged = interactive && pointDragActive ? dragIndex : -1;
-    // The segment being bent, else the one under the pointer when no point is.
-    const int highlighted = ! interactive      ? -1
-                            : curveDragActive ? curveSegment
-                            : hoveredPoint < 0 && ! pointDragActive ? hoveredSegment
-                                                                    : -1;
-    const int secondary = interactive && pointDragActive && levelGuideActive ? levelGuideSegment : -1;
-    paintLaneArea (g, area, drawn, hovered, dragged, showLabel, highlighted, secondary,
-                   interactive && curveHandlesEnabled);
+    // With handles: the segment being bent, else the one under the pointer
+    // when no point is, and the level guide's segment beside it. Without
+    // handles the guide's segment, else the hovered one, is the only mark.
+    const int hoveredSeg = hoveredPoint < 0 && ! pointDragActive ? hoveredSegment : -1;
+    const int guideSeg = pointDragActive && levelGuideActive ? levelGuideSegment : -1;
+    const int highlighted = ! interactive || ! curveHandlesEnabled ? -1
+                            : curveDragActive                     ? curveSegment
+                                                                  : hoveredSeg;
+    const int secondary = ! interactive         ? -1
+                          : curveHandlesEnabled ? guideSeg
+                          : guideSeg >= 0       ? guideSeg
+                                                : hoveredSeg;
+    // Handles only once the pointer was over a lane, and not while points move.
+    const bool handles = interactive && curveHandlesEnabled && hoverSawLane && ! pointDragActive && ! groupMoveActive;
+    paintLaneArea (g, area, drawn, hovered, dragged, showLabel, highlighted, secondary, handles);
 
     for (int index : shownSelection)
         if (drawn != nullptr && index >= 0 && index < (int)drawn->points.size())

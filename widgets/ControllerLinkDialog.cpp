@@ -1,6 +1,7 @@
 #include "widgets/ControllerLinkDialog.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/GuardableDialogWindow.h"
 #include "widgets/ThemedDialogStyles.h"
 
 #include <cmath>
@@ -23,6 +24,14 @@ std::atomic<bool>& ccLearnArmed()
 {
     static std::atomic<bool> armed{false};
     return armed;
+}
+
+// Whether a dialog is registered, for the MIDI thread, which never reads the
+// dialog itself: it posts, and the message thread looks the dialog up.
+std::atomic<bool>& dialogRegistered()
+{
+    static std::atomic<bool> registered{false};
+    return registered;
 }
 
 int previewModeFor (int formula)
@@ -62,14 +71,9 @@ std::function<ControllerMappingTrackLevels (int, bool)>& trackLevelsProvider()
 void launchControllerLinkDialog (const juce::String&, const LinkList& links,
                                  std::function<void (const LinkList&)> apply)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (new ControllerLinkDialogMockup (links, std::move (apply)));
-    options.dialogTitle = "Controller Mapping";
-    options.dialogBackgroundColour = ThemePalette::instance().dialog.background;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.launchAsync();
+    // The themed window: counted among the open dialogs, closed by Escape.
+    Virodad::ThemedDialog::launchWindow (std::make_unique<ControllerLinkDialogMockup> (links, std::move (apply)),
+                                        "Controller Mapping", false, nullptr);
 }
 
 ControllerLinkDialogMockup* ControllerLinkDialogMockup::instance()
@@ -436,6 +440,7 @@ ControllerLinkDialogMockup::ControllerLinkDialogMockup (LinkList initial, std::f
     addAndMakeVisible (list);
 
     currentDialog() = this;
+    dialogRegistered().store (true);
     setWantsKeyboardFocus (true);
     setSize (700, 550);
 
@@ -458,6 +463,7 @@ ControllerLinkDialogMockup::~ControllerLinkDialogMockup()
     if (currentDialog() == this)
     {
         currentDialog() = nullptr;
+        dialogRegistered().store (false);
         ccLearnArmed().store (false);
     }
 }
@@ -678,17 +684,30 @@ bool ControllerLinkDialogMockup::offerLearnCc (int channel, int controller, int,
     return true;
 }
 
-bool ControllerLinkDialogMockup::offerLearnCcFromMidiThread (int channel, int controller, int value)
+bool ControllerLinkDialogMockup::offerLearnCcFromMidiThread (int channel, int controller, int value,
+                                                             std::function<juce::String()> deviceName)
 {
     if (!ccLearnArmed().exchange (false))
         return false;
     juce::MessageManager::callAsync (
-        [channel, controller, value]
+        [channel, controller, value, deviceName = std::move (deviceName)]
         {
             if (auto* dialog = currentDialog())
-                dialog->offerLearnCc (channel, controller, value, {});
+                dialog->offerLearnCc (channel, controller, value, deviceName ? deviceName() : juce::String());
         });
     return true;
+}
+
+void ControllerLinkDialogMockup::feedPreviewFromMidiThread (int controller, int value)
+{
+    if (!dialogRegistered().load())
+        return;
+    juce::MessageManager::callAsync (
+        [controller, value]
+        {
+            if (auto* dialog = currentDialog())
+                dialog->feedPreviewCC (controller, value);
+        });
 }
 
 bool ControllerLinkDialogMockup::keyPressed (const juce::KeyPress& key)

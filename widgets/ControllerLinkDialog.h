@@ -51,7 +51,12 @@ public:
     // MIDI input thread: true when an open dialog is learning a CC, which is
     // then captured on the message thread. Never blocks; the armed flag is
     // set by the dialog on the message thread and taken by the first CC.
-    static bool offerLearnCcFromMidiThread (int channel, int controller, int value);
+    // deviceName runs on the message thread, before the capture.
+    static bool offerLearnCcFromMidiThread (int channel, int controller, int value,
+                                            std::function<juce::String()> deviceName = {});
+    // MIDI input thread: the open dialog's preview and activity lamps follow
+    // the CC; nothing is posted while no dialog is open.
+    static void feedPreviewFromMidiThread (int controller, int value);
 
     bool keyPressed (const juce::KeyPress&) override;
 

@@ -12,6 +12,8 @@ TrackLaneComponent::TrackLaneComponent (int index) : trackIndex (index)
     trackColour = ThemePalette::instance().app.defaultTrackColor;
     waveCache.max_load_factor (1.0f);
     waveCache.reserve (8);
+    // Track lanes select several automation points (Ctrl-click, rubber band).
+    automationEditor.multiSelectEnabled = true;
     setOpaque (true);
 }
 

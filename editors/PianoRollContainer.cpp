@@ -531,11 +531,15 @@ void PianoRollContainer::setContent (juce::int64 id)
 {
     if (id == contentId)
         return;
-    TrackContent* record = nullptr;
-    if (id != 0 && findTrackContent)
-        record = findTrackContent (id);
-    // A clip that cannot be found is shown as none: its id is not kept.
-    showContent (record);
+    if (id != 0 && !findTrackContent)
+    {
+        // Nothing to look it up with yet: the id waits for the resolver.
+        contentId = id;
+        applyEmptyContent();
+        return;
+    }
+    // A clip the lookup cannot find is shown as none: its id is not kept.
+    showContent (id != 0 ? findTrackContent (id) : nullptr);
 }
 
 void PianoRollContainer::showContent (TrackContent* record)

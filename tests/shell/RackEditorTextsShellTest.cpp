@@ -159,6 +159,20 @@ TEST_F (RackEditorTexts, EveryControlOfTheMidiAndAudioEditorsExplainsItself)
         EXPECT_EQ (c->knob->getTextValueSuffix(), s.suffix) << s.knob;
     }
 
+    // The pitch's octave steps.
+    const struct { const char* text; const char* tip; } steps[] = {{"-Oct", "Transpose down one octave."},
+                                                                   {"+Oct", "Transpose up one octave."}};
+    auto* pitch = editorOf (shell->getRackTab(), "midi_pitch");
+    for (const auto& st : steps)
+    {
+        juce::TextButton* found = nullptr;
+        for (auto* child : pitch->getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == st.text)
+                found = b;
+        ASSERT_NE (found, nullptr) << st.text;
+        EXPECT_EQ (found->getTooltip(), st.tip) << st.text;
+    }
+
     // The velocity curve's hint and its reset.
     auto* velocity = editorOf (shell->getRackTab(), "midi_velocity_curve");
     bool hint = false;

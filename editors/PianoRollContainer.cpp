@@ -266,6 +266,7 @@ void PianoRollContainer::wireSurface()
     };
     roll.onVerticalZoomChanged = roll.onHorizontalZoomChanged;
     roll.onTimelineMappingChanged = [this] { loopBar.repaint(); };
+    roll.onLoopIterationChanged = [this] { loopBar.setLoopIterations (roll.getLoopIteration(), roll.loopRepeatCount()); };
     setOnNotesChanged ({});
 
     lane.setNoteSurface (&roll);
@@ -517,20 +518,28 @@ TrackContent* PianoRollContainer::resolveShownContent() const
     return findTrackContent (contentId);
 }
 
+void PianoRollContainer::lookAndFeelChanged()
+{
+    // Labels keep the colour they were given: a new theme gives it again.
+    for (auto* label : {&harmonyLabel, &snapLabel})
+        label->setColour (juce::Label::textColourId, ThemePalette::instance().app.toolbar.labelText);
+    styleSingingControls();
+    repaint();
+}
+
 void PianoRollContainer::setContent (juce::int64 id)
 {
     if (id == contentId)
         return;
-    TrackContent* record = nullptr;
-    if (id != 0 && findTrackContent)
-        record = findTrackContent (id);
-    if (record == nullptr)
+    if (id != 0 && !findTrackContent)
     {
+        // Nothing to look it up with yet: the id waits for the resolver.
         contentId = id;
         applyEmptyContent();
         return;
     }
-    showContent (record);
+    // A clip the lookup cannot find is shown as none: its id is not kept.
+    showContent (id != 0 ? findTrackContent (id) : nullptr);
 }
 
 void PianoRollContainer::showContent (TrackContent* record)

@@ -169,6 +169,8 @@ public:
     void closeArp();
     void discardArp();
     bool isArpOpen() const noexcept { return arpOpen; }
+    // The notes the preview was made from (empty while closed).
+    const PianoRollNoteList& getArpSourceNotes() const noexcept { return arpSnapshotNotes; }
     ArpeggiatorPanel* getArpPanel() noexcept { return arpPanel.get(); }
 
     // MIDI files dropped from the file system or the browser replace the clip.
@@ -244,6 +246,7 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
+    void lookAndFeelChanged() override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void mouseMagnify (const juce::MouseEvent&, float scale) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -319,6 +322,7 @@ private:
     void applyPendingZoom();
     void buildToolbar();
     void buildSingingControls();
+    void styleSingingControls();
     void dismissArpPanel();
     bool showsNotesClip() const;
     void wireSurface();

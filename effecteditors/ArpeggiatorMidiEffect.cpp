@@ -97,6 +97,10 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
     setVisualizer (pattern, 50);
     rate.parameterFor = [this] { return juce::String (record.tempoSync ? "syncDivision" : "rateMs"); };
     c.nameParameters ({{"Arp Range", "octaveRange"}});
+    c.setTooltips ({{"Mode", "The order the held notes are played in - up, down, and so on."},
+                    {"Pattern", "The rhythmic pattern the arpeggio is played with."},
+                    {"Arp Rate", "How fast the arpeggio steps through the notes."},
+                    {"Arp Range", "How many octaves the arpeggio climbs through before it repeats."}});
     styleMidiEffectKnobs (c);
     setState (getDefaultState());
 }

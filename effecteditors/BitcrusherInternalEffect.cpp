@@ -47,5 +47,11 @@ BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcr
                [this] (double v) { record.jitter = (float) (v / 100.0); });
     setVisualizer (display, 46);
     c.nameParameters ({{"Bit Depth", "bitDepth"}, {"Sample Rate", "sampleRate"}, {"Noise", "noise"}, {"Jitter", "jitter"}});
+    c.setTooltips (
+        {{"Bit Depth", "How many bits the signal is reduced to. Fewer bits mean coarser, noisier steps."},
+         {"Sample Rate", "The rate the signal is resampled down to. Lower rates add aliasing grit."},
+         {"Noise", "Adds dirt on top of the crushed signal, and dithers the quantizer at low bit depths."},
+         {"Jitter", "Randomises the sampling interval for an unstable, broken-converter sound. Needs Rate below Full."},
+         {"Prevent Aliasing", "Filters above the reduced Nyquist before resampling. Needs Rate below Full."}});
     setState (getDefaultState());
 }

@@ -205,6 +205,15 @@ FilterInternalEffect::FilterInternalEffect() : AudioRecordEditor ("filter")
                [this] (double) { syncStateFromControls(); });
     setVisualizer (response, 60);
     c.nameParameters ({{"Cutoff", "cutoff"}, {"Resonance", "resonance"}, {"Drive", "drive"}});
+    if (auto* resonance = c.find ("Resonance"))
+        resonance->knob->setSkewFactorFromMidPoint (15.0);
+    c.setTooltips (
+        {{"Cutoff", "The frequency the filter works around. Which side is removed depends on the filter type."},
+         {"Resonance", "Emphasises the frequencies right at the cutoff, up to a whistling peak."},
+         {"Drive", "Pushes the filter harder for a warmer, dirtier tone."},
+         {"Type", "Which part of the spectrum the filter keeps - low pass, high pass, band pass and so on."},
+         {"Slope", "How steeply the filter cuts past the cutoff. Steeper slopes sound more surgical."},
+         {"Character", "The circuit the filter models, which sets how it colours the sound near the cutoff."}});
     setState (getDefaultState());
 }
 

@@ -142,6 +142,22 @@ LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
         .shownWhen = [this] { return engineMode() == 1; };
     setVisualizer (curve, 64);
     c.nameParameters ({{"Reduction", "threshold"}, {"Makeup Gain", "gain"}, {"Ceiling", "ceiling"}, {"Color", "colour"}});
+    if (auto* truePeak = c.find ("True Peak"))
+        truePeak->toggle->setButtonText ("TP");
+    c.setTooltips (
+        {{"Reduction", "How much the loud parts are pulled down before the makeup gain lifts everything back."},
+         {"Makeup Gain", "Brings the level back up after limiting has pulled it down."},
+         {"Ceiling", "The level nothing is allowed to pass. Leave a little headroom for lossy encoders."},
+         {"Lookahead", "How far ahead the limiter looks so it can duck a peak before it arrives. Longer is cleaner but "
+                       "adds latency."},
+         {"Release", "How quickly the limiter lets go after a peak. Short is louder, long is smoother."},
+         {"Color", "Gentle tube-style warmth. 0% is clean."},
+         {"Legacy", "Legacy opto - the older opto engine this project was saved with, kept so it sounds as it did. "
+                    "Pick another mode to leave it; only Undo brings it back."},
+         {"Opto", "Opto mode - a smooth, musical leveler; a lookahead peak stage limits the peaks it lets through "
+                  "instead of clipping them. Adds 1.5 ms of latency."},
+         {"Brick", "Brickwall mode - looks ahead so nothing passes the ceiling, at the cost of some latency."},
+         {"True Peak", "True-peak detection (4x oversampled inter-sample peaks)"}});
     for (const char* fixed : {"Lookahead", "Release"})
         if (auto* k = c.find (fixed))
             k->knob->notModulatable = true;

@@ -9,7 +9,7 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
 {
     columns = 1;
     auto& c = parts.controls;
-    c.addChoice ("Mode", {"Semitones", "Degrees"}, [this] { return record.mode; },
+    c.addChoice ("Mode", {"Semitones", "Scale Degrees"}, [this] { return record.mode; },
                  [this] (double v) { record.mode = juce::jlimit (0, 1, (int) v); });
     c.addKnob ("Amount", -128.0, 128.0, 0.0, " st", 0,
                [this] { return record.mode == 1 ? record.scaleDegrees : record.semitones; },
@@ -30,6 +30,10 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
     setVisualizer (preview, 46);
     if (auto* amount = c.find ("Amount"))
         amount->parameterFor = [this] { return juce::String (record.mode == 1 ? "scaleDegrees" : "amount"); };
+    c.setTooltips ({{"Mode", "Whether notes are shifted by a fixed interval or snapped into the project scale."},
+                    {"Amount", "How far the incoming notes are transposed."}});
+    down.setTooltip ("Transpose down one octave.");
+    up.setTooltip ("Transpose up one octave.");
     styleMidiEffectKnobs (c);
     setState (getDefaultState());
 }

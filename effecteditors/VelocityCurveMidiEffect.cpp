@@ -1,12 +1,19 @@
 #include "effecteditors/VelocityCurveMidiEffect.h"
 
 #include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "theme/ThemePalette.h"
 
 VelocityCurveMidiEffect::VelocityCurveMidiEffect()
     : MidiRecordEditor ("midi_velocity_curve"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
     addAndMakeVisible (curve);
     addAndMakeVisible (resetButton);
+    resetButton.setTooltip ("Reset the curve to a straight line, which leaves velocities untouched.");
+    hint.setJustificationType (juce::Justification::centredLeft);
+    hint.setFont (juce::Font (10.0f));
+    hint.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
+    hint.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (hint);
     curve.onCurveCommitted = [this] {
         record.nodeX = curve.pointX;
         record.nodeY = curve.pointY;
@@ -34,7 +41,9 @@ void VelocityCurveMidiEffect::pushTargets()
 
 void VelocityCurveMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
-    resetButton.setBounds (body.removeFromBottom (juce::jmin (22, body.getHeight())).removeFromRight (60));
+    auto row = body.removeFromBottom (juce::jmin (22, body.getHeight()));
+    resetButton.setBounds (row.removeFromRight (60));
+    hint.setBounds (row.reduced (2, 0));
     curve.setBounds (body);
 }
 

@@ -1,5 +1,11 @@
 #include "rack/RackChainComponent.h"
 
+#include "effects/framework/InternalEffectProcessor.h"
+#include "effects/framework/ModulatableParameterTarget.h"
+#include "engine/ModulationBinding.h"
+#include "engine/VstModulationBridge.h"
+#include "rack/RackInstrumentPanel.h"
+#include "rack/RackModulatorPanelController.h"
 #include "widgets/MidiMonitorMidiEffect.h"
 
 #include "theme/ThemePalette.h"
@@ -182,8 +188,79 @@ void RackChainComponent::addAudioSlot (const AudioEffectSlotViewModel& v)
 
 void RackChainComponent::bindRackInstrumentPanel (RackInstrumentPanel& panel, const InstrumentSlotViewModel& v)
 {
+    // The instrument's modulators may also drive the later effects and the sidebar's volume and pan.
+    panel.getModulationTargets = [this, safe = juce::Component::SafePointer<RackInstrumentPanel> (&panel)]
+    {
+        std::vector<juce::Component*> roots;
+        auto* p = safe.getComponent();
+        if (p == nullptr)
+            return roots;
+        if (auto* content = p->getContentPanel())
+            roots.push_back (content);
+        else
+            roots.push_back (p);
+        for (auto* host : audioHostsInOrder())
+            roots.push_back (host->getPanel() != nullptr ? host->getPanel() : host);
+        roots.push_back (&p->sidebar.mixKnob);
+        roots.push_back (&p->sidebar.panKnob);
+        return roots;
+    };
+    if (auto* strip = panel.modulatorStrip)
+        strip->targetResolver = [this] (const RackSlotStyle::ModulatorConnection& c, RackModulatorPanelController& from)
+        { return resolveLaterSlotTarget (c, from); };
+
     if (auto bound = onInstrumentPanelBound)
         bound (panel, v);
+}
+
+std::vector<RackSlotHost*> RackChainComponent::audioHostsInOrder() const
+{
+    std::vector<RackSlotHost*> hosts;
+    for (const auto& host : slotHosts)
+        if (host != nullptr && isNamed (*host, "audio"))
+            hosts.push_back (host.get());
+    return hosts;
+}
+
+RackModulatorPanelController::ResolvedTarget
+RackChainComponent::resolveLaterSlotTarget (const RackSlotStyle::ModulatorConnection& c,
+                                            const RackModulatorPanelController& from) const
+{
+    const auto hosts = audioHostsInOrder();
+    int n = c.scopeRootIndex - 1;
+    if (c.scopeRootIndex <= 0)
+    {
+        // Without a stored root, the effect whose panel holds the connected control.
+        juce::Component* target = nullptr;
+        const auto& slots = from.getSlots();
+        for (int s = 0; s < (int) slots.size() && target == nullptr; ++s)
+            for (int i = 0; i < (int) slots[(size_t) s].connections.size(); ++i)
+                if (&slots[(size_t) s].connections[(size_t) i] == &c)
+                    target = from.getConnectionTarget (s, i);
+        if (target != nullptr)
+            for (int h = 0; h < (int) hosts.size(); ++h)
+            {
+                auto* root = hosts[(size_t) h]->getPanel() != nullptr ? hosts[(size_t) h]->getPanel() : hosts[(size_t) h];
+                if (root == target || root->isParentOf (target))
+                {
+                    n = h;
+                    break;
+                }
+            }
+    }
+    if (n < 0 || n >= (int) viewModel.audioSlots.size())
+        return {};
+    const auto& slot = viewModel.audioSlots[(size_t) n];
+    if (slot.processor != nullptr)
+    {
+        const auto r = findModulatableTarget (slot.processor->getModulatableParameters(), c.paramId);
+        return {r.value, r.minimum, r.maximum, nullptr, -1, r.ramp, r.scale};
+    }
+    if (slot.engineAux != nullptr && slot.modulationBridge != nullptr)
+        for (const auto& t : slot.modulationBridge->targets)
+            if (t.id == c.paramId && t.target != nullptr)
+                return {t.target, t.minimum, t.maximum, slot.modulationBridge, hostedParameterIndex (c.paramId), t.ramp, t.scale};
+    return {};
 }
 
 void RackChainComponent::rebuildSlots()

@@ -109,6 +109,10 @@ private:
     void addInstrumentSlot (const InstrumentSlotViewModel& v);
     void addAudioSlot (const AudioEffectSlotViewModel& v);
     void bindRackInstrumentPanel (RackInstrumentPanel& panel, const InstrumentSlotViewModel& v);
+    std::vector<RackSlotHost*> audioHostsInOrder() const;
+    // An instrument modulator's connection to a control of a later effect slot.
+    RackModulatorPanelController::ResolvedTarget resolveLaterSlotTarget (const RackSlotStyle::ModulatorConnection& c,
+                                                                         const RackModulatorPanelController& from) const;
     bool hasSameStructure (const RackViewModel& v) const;
     void rebuildSlots();
     void updateSlotsInPlace();

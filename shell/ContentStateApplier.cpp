@@ -156,7 +156,9 @@ void ContentStateApplier::applyToPianoRoll (const ContentState& content, const P
         automationChanged = true;
     }
 
-    const bool notesChanged = noteListsDiffer (parsed, container.getEditedNotes());
+    // The arpeggiator's preview is not the clip's notes: compare with the notes it was made from.
+    const bool arpOpen = container.isArpOpen();
+    const bool notesChanged = noteListsDiffer (parsed, arpOpen ? container.getArpSourceNotes() : container.getEditedNotes());
     const bool insideGroup = parts.store != nullptr && parts.store->isInTransaction();
     const bool verbose = AppLog::isVerbose();
     if (verbose)
@@ -185,9 +187,12 @@ void ContentStateApplier::applyToPianoRoll (const ContentState& content, const P
                            juce::String ((int)container.getEditedNotes().size()));
         if (container.isAlternateViewActive())
             container.refreshAlternateView();
+        // New notes of the clip end the preview; what it was made from is gone.
+        if (arpOpen)
+            container.discardArp();
     }
 
-    if (!insideGroup && !container.isAlternateViewActive())
+    if (!insideGroup && !container.isAlternateViewActive() && !container.isArpOpen())
     {
         const juce::ScopedValueSetter<bool> guard (applyingState, true);
         roll.setSelection (content.selectedNoteIndices);

@@ -208,6 +208,8 @@ void EditorControls::setTooltips (std::initializer_list<std::pair<const char*, c
                 c->combo->setTooltip (tip);
             if (c->toggle != nullptr)
                 c->toggle->setTooltip (tip);
+            for (auto& b : c->buttons)
+                b->setTooltip (tip);
         }
 }
 
@@ -299,7 +301,9 @@ void EditorControls::layoutGrid (juce::Rectangle<int> area, int columns, int kno
             if (rowColumns > 1)
             {
                 c->label->setBounds ({});
-                c->combo->setTooltip (c->name);
+                // Without its label the name tells what the box is, unless it says more already.
+                if (c->combo->getTooltip().isEmpty())
+                    c->combo->setTooltip (c->name);
             }
             else
             {

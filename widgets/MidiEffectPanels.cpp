@@ -33,7 +33,7 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
     };
     for (const auto& k : {Knob{"Timing Randomness", 0, 1000, " ms", &HumanizerMidiState::timingAmount},
                           Knob{"Timing Shift", 0, 1000, " ms", &HumanizerMidiState::timingShift},
-                          Knob{"Velocity Randomness", 0, 100, "%", &HumanizerMidiState::velocityAmount},
+                          Knob{"Velocity Randomness", 0, 100, " %", &HumanizerMidiState::velocityAmount},
                           Knob{"Velocity Shift", -64, 64, "", nullptr},
                           Knob{"Length Randomness", 0, 1000, " ms", &HumanizerMidiState::lengthAmount},
                           Knob{"Length Shift", 0, 1000, " ms", &HumanizerMidiState::lengthShift}})
@@ -67,6 +67,13 @@ HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Human
     controls.nameParameters ({{"Timing Randomness", "timingAmount"}, {"Timing Shift", "timingShift"},
                               {"Velocity Randomness", "velocityAmount"}, {"Velocity Shift", "velocityShift"},
                               {"Length Randomness", "lengthAmount"}, {"Length Shift", "lengthShift"}});
+    controls.setTooltips (
+        {{"Timing Randomness", "Nudges each note off the grid by a random amount, so the part stops sounding machine-perfect."},
+         {"Timing Shift", "Moves every note late by a fixed amount, for a laid-back feel."},
+         {"Velocity Randomness", "Varies how hard each note is played at random, so repeated notes stop sounding identical."},
+         {"Velocity Shift", "Shifts every note louder or softer by a fixed amount."},
+         {"Length Randomness", "Varies how long each note is held at random."},
+         {"Length Shift", "Lengthens every note by a fixed amount."}});
     styleMidiEffectKnobs (controls);
     setState (getDefaultState());
 }
@@ -204,6 +211,15 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
     onCollapsedChanged = [this] (bool) { resized(); };
     controls.nameParameters ({{"Richness", "richness"}, {"Bass", "bassOctaves"}, {"Strum", "strumMs"},
                               {"Humanize", "humanizeMs"}});
+    controls.setTooltips (
+        {{"Key", "The root note of the key the incoming notes are matched against."},
+         {"Scale", "The scale the incoming notes are matched against."},
+         {"One Finger", "Snap to Scale moves off-scale notes to the nearest note in the scale; One Finger builds a whole "
+                        "chord from each single note."},
+         {"Richness", "How many extra notes are added to each chord, from a plain triad to an extended voicing."},
+         {"Bass", "Adds the root note this many octaves below the chord."},
+         {"Strum", "Spreads the chord notes out in time, so it is strummed rather than struck at once."},
+         {"Humanize", "Nudges the chord notes off the grid at random, so the chord sounds played rather than programmed."}});
     styleMidiEffectKnobs (controls);
     setState (getDefaultState());
 }
@@ -219,7 +235,13 @@ void ScaleChordMidiEffect::setState (const juce::var& state)
 void ScaleChordMidiEffect::updateEnabledStates() { updateChordControlsEnabled(); }
 
 // Richness, Bass and Strum only have a say in One Finger mode.
-void ScaleChordMidiEffect::updateChordControlsEnabled() { controls.applyRules (isSlotMuted(), collapsed); }
+void ScaleChordMidiEffect::updateChordControlsEnabled()
+{
+    controls.applyRules (isSlotMuted(), collapsed);
+    // The mode switch names the mode it is in.
+    if (auto* mode = controls.find ("One Finger"))
+        mode->toggle->setButtonText (record.mode == 0 ? "One Finger" : "Snap to Scale");
+}
 
 void ScaleChordMidiEffect::resized()
 {

@@ -214,6 +214,8 @@ void PianoRollContainer::syncZoomSliders()
     hZoomSlider.setValue (T::sliderForHorizontalZoom (roll.getHorizontalZoom()), juce::dontSendNotification);
     vZoomSlider.setValue (T::sliderForVerticalZoom (roll.getVerticalZoom()), juce::dontSendNotification);
     sliderGuard = false;
+    // Any other zoom leaves the fitted view: the button fits again rather than restores.
+    updateZoomFitButton();
 }
 
 void PianoRollContainer::zoomToBeatRange (double start, double end, double margin)

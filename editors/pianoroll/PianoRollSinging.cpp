@@ -40,10 +40,23 @@ void PianoRollContainer::buildSingingControls()
         c->setEnabled (false);
         addChildComponent (*c); // the piano roll never shows lyrics
     }
-    const auto& palette = ThemePalette::instance();
     const auto placeholder = juce::Colour (0xff667788).withSaturation (0.0f);
     lyricsEditor.setTextToShowWhenEmpty ("Type lyrics normally; _ extends the previous note", placeholder);
     phonesEditor.setTextToShowWhenEmpty ("Auto-filled from lyrics when opened", placeholder);
+    styleSingingControls();
+    lyricsViewport.setViewedComponent (&lyricsBar, false);
+    lyricsViewport.setScrollBarsShown (false, false);
+    addChildComponent (lyricsViewport); // hidden until something shows lyrics, which nothing does
+    fillVoiceBox();
+    refreshSingingControls();
+}
+
+// Again at every theme change.
+void PianoRollContainer::styleSingingControls()
+{
+    const auto& palette = ThemePalette::instance();
+    for (auto* label : {&voiceLabel, &lyricsLabel, &phonesLabel})
+        label->setColour (juce::Label::textColourId, palette.app.toolbar.labelText);
     for (auto* editor : {&lyricsEditor, &phonesEditor})
     {
         ThemedDialog::styleTextEditor (*editor, false);
@@ -55,11 +68,6 @@ void PianoRollContainer::buildSingingControls()
         editor->setColour (juce::TextEditor::focusedOutlineColourId, palette.accent.primary);
         editor->setColour (juce::TextEditor::highlightColourId, palette.accent.primary.darker (0.25f));
     }
-    lyricsViewport.setViewedComponent (&lyricsBar, false);
-    lyricsViewport.setScrollBarsShown (false, false);
-    addChildComponent (lyricsViewport); // hidden until something shows lyrics, which nothing does
-    fillVoiceBox();
-    refreshSingingControls();
 }
 
 void PianoRollContainer::fillVoiceBox()

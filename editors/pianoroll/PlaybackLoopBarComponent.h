@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
 #include <vector>
 
 namespace Virodad
@@ -36,6 +37,8 @@ public:
     void setShowLoop (bool show) noexcept { showLoop = show; }
     bool isLoopShown() const noexcept { return showLoop; }
     void setLoopIterations (int shown, int count);
+    // The repeat shown (from 0) and the repeat count, as the chord strip reads them.
+    std::pair<int, int> getLoopIterations() const noexcept { return {loopIteration, loopIterationCount}; }
 
     void setLoopStart (double seconds);
     void updateNoteSurfaceOverlay();

@@ -14,6 +14,7 @@
 #include "editors/PianoRollNotes.h"
 #include "shell/ContentStateApplier.h"
 #include "shell/PianoRollStoreBinding.h"
+#include "sync/TransportCoordinator.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
@@ -133,6 +134,8 @@ void AppShell::wirePianoRollStoreBinding()
         restartSingerRenderAfterVoiceChange (id);
     };
     pianoRoll.getSingerRenderState = [this] (juce::int64 id) { return getSingerRenderState (id); };
+    // The clip's looping preview restarts from its new start: the song goes back to 0 s with it.
+    pianoRoll.getLoopBar().onRestartTransport = [this] { TransportCoordinator (engine, store).setPlayPositionSeconds (0.0); };
 }
 
 Virodad::PianoRollEngineAccess AppShell::makeShellPianoRollAccess()

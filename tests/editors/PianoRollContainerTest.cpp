@@ -397,6 +397,13 @@ TEST (PianoRollContainer, ContentEditorOperations)
     EXPECT_EQ (container.getContent(), 0);
     EXPECT_EQ (container.getTitle(), "");
     EXPECT_FALSE (container.isActive());
+
+    // A clip that cannot be found binds none: no id is kept for an empty roll.
+    container.setContent (clip.uniqueId);
+    ASSERT_EQ (container.getContent(), clip.uniqueId);
+    container.setContent (clip.uniqueId + 7);
+    EXPECT_EQ (container.getContent(), 0);
+    EXPECT_TRUE (roll.getNotes().empty());
 }
 
 TEST (VelocityLane, DragsSetVelocityAndLabelOncePerDrag)

@@ -13,6 +13,8 @@
 #include "app/settings/SettingsFile.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/ProjectWindowFixture.h"
+#include "store/actions/ClipDataActions.h"
+#include "store/actions/TrackActions.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,47 @@ TEST_F (ContentSidePanelShell, ANotesClipOffersTheToggleWhichClosesTheArpeggiato
     EXPECT_EQ (roll.getEditedNotes().size(), 3u) << "closing drops the arpeggio";
     EXPECT_EQ (shell->getStore().getState().findContent (871)->notesData.size(), 3);
     screenshot ("content_side_panel_closed");
+}
+
+TEST_F (ContentSidePanelShell, TheArpeggiatorsPreviewOutlivesOtherEditsButGivesWayToNewNotesOfTheClip)
+{
+    ASSERT_TRUE (openTheClip());
+    auto& roll = shell->getPianoRoll();
+    auto* arp = find<juce::Button> ([] (juce::Button& b) { return b.getButtonText() == "Arp"; });
+    ASSERT_NE (arp, nullptr);
+    click (*arp);
+    ASSERT_TRUE (roll.isArpOpen());
+    pumpMessages (10);
+    const auto preview = roll.getEditedNotes();
+    ASSERT_NE (preview.size(), 3u) << "the chord is shown as an arpeggio";
+
+    // An edit that leaves the clip alone keeps the preview and the panel.
+    auto& store = shell->getStore();
+    store.dispatch (VirodadStore::SetTrackMuteAction{0, true, VirodadStore::makeActionUndoInfo ("Mute track", true, false)});
+    pumpMessages (20);
+    EXPECT_TRUE (roll.isArpOpen());
+    EXPECT_FALSE (Virodad::noteListsDiffer (roll.getEditedNotes(), preview)) << "the stored chord came back under the panel";
+    EXPECT_NE (find<ArpeggiatorPanel>(), nullptr);
+
+    // New notes of the clip itself close the panel and stay; the chord from before does not come back.
+    juce::Array<juce::var> notes;
+    for (const int pitch : {72, 74})
+    {
+        auto* note = new juce::DynamicObject();
+        note->setProperty ("note", pitch);
+        note->setProperty ("velocity", 90);
+        note->setProperty ("start", 1.0);
+        note->setProperty ("duration", 1.0);
+        notes.add (juce::var (note));
+    }
+    store.dispatch (VirodadStore::SetContentNotesAction{871, notes, VirodadStore::makeActionUndoInfo ("Edit notes", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !roll.isArpOpen(); }, 3000)) << "the panel stays open over new notes";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return find<ArpeggiatorPanel>() == nullptr; }, 3000));
+    EXPECT_FALSE (arp->getToggleState());
+    EXPECT_FALSE (roll.getRoll().isEditingSuspended());
+    ASSERT_EQ (roll.getEditedNotes().size(), 2u);
+    EXPECT_EQ (roll.getEditedNotes()[0].noteNumber, 72);
+    EXPECT_EQ (store.getState().findContent (871)->notesData.size(), 2);
 }
 
 TEST_F (ContentSidePanelShell, APoppedOutTabsWindowKeepsItsMinimumSizeOnASmallScreen)

@@ -1,7 +1,8 @@
 // A modulator connected to a knob of an effect in the running window's rack:
 // the strip's slot gets a kind from its menu, its Target button starts the
 // connection mode and a click on the effect's knob makes (and a second round
-// removes) the connection the project keeps.
+// removes) the connection the project keeps; an instrument's modulator also
+// reaches the knobs of the effects after it.
 
 #include "engine/EffectSlot.h"
 #include "engine/Track.h"
@@ -108,5 +109,63 @@ TEST_F (ModulatorConnection, TheTargetButtonAndAClickOnAKnobConnectTheSlotToIt)
         else
             EXPECT_FALSE (knob->hasOwnedModulator);
     }
+}
+
+// A synth whose modulators are shown, with a filter after it.
+constexpr const char* synthProject = R"({
+  "version": 1, "projectTitle": "Later", "global": {"bpm": 100.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 70, "nextTrackId": 31,
+  "tracks": [
+    {"trackId": 30, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+     "instrumentModulatorsPanelOpen": true,
+     "effects": [{"uid": "0badcafe0badcafe0badcafe0badcafe", "name": "Filter", "isInternal": true,
+                  "internalPluginId": "filter", "mixLevel": 1.0}],
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})";
+
+TEST_F (ModulatorConnection, AnInstrumentsModulatorReachesTheKnobOfTheEffectAfterIt)
+{
+    ASSERT_TRUE (openWindow (synthProject));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    using Virodad::Rack::RackSlotKind;
+    Virodad::Rack::RackSlotHost* instrument = nullptr;
+    Virodad::Rack::RackSlotHost* effect = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto& chain = shell->getRackTab().getChain();
+        instrument = chain.findSlotHost (RackSlotKind::Instrument, 0);
+        effect = chain.findSlotHost (RackSlotKind::AudioEffect, 0);
+        return instrument != nullptr && effect != nullptr && instrument->isShowing() && effect->getPanel() != nullptr
+               && instrument->getModulatorStrip() != nullptr && instrument->getModulatorStrip()->isExpanded();
+    }, 5000));
+    auto* strip = instrument->getModulatorStrip();
+    const auto stored = [&] { return shell->getStore().getState().tracks[0].instrumentModulatorSlots; };
+
+    clickAt (*instrument, strip->slotButtonBounds (0).getCentre().toFloat());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Oscillator") != nullptr; }, 3000))
+        << openMenuTexts().joinIntoString ("|");
+    ASSERT_TRUE (chooseOpenMenuItem ("Oscillator"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stored().isArray() && stored().size() > 0; }, 3000));
+    pumpMessages (20);
+    auto* target = strip->findSlotControl (0, "target");
+    ASSERT_NE (target, nullptr);
+    if (!target->isShowing())
+        clickAt (*instrument, strip->slotButtonBounds (0).getCentre().toFloat());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return target->isShowing(); }, 3000));
+
+    auto* knob = firstTargetKnob (*effect->getPanel());
+    ASSERT_NE (knob, nullptr);
+    click (*target);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return strip->getConnectionModeSlot() == 0; }, 3000));
+    click (*knob);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto list = stored()[0].getProperty ("connections", {});
+        return list.isArray() && list.size() == 1;
+    }, 3000)) << "the filter's knob was not offered: " << juce::JSON::toString (stored());
+    const auto connection = stored()[0].getProperty ("connections", {})[0];
+    EXPECT_EQ (connection.getProperty ("paramId", {}).toString(), knob->getModulationParameterId());
+    EXPECT_EQ ((int) connection.getProperty ("scopeRootIndex", -1), 1) << "the first effect after the instrument";
+    EXPECT_TRUE (knob->hasOwnedModulator);
 }
 } // namespace

@@ -161,7 +161,8 @@ TEST_F (ArrangementLaneEdits, AnAutomationAreaSizedByItsDividerComesBackWithTheP
 
     shell->saveProject();
     pumpMessages (10);
-    const auto saved = home.getChildFile ("song.kelv").loadFileAsString();
+    // The file the save wrote (in test mode not the opened one).
+    const auto saved = juce::File (state().filePath).loadFileAsString();
     ASSERT_TRUE (saved.contains ("\"automationSpace\"")) << saved;
     closeShell();
 

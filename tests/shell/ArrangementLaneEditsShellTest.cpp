@@ -6,6 +6,7 @@
 
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserPanel.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 #include "shell/ProjectWindowFixture.h"
 
@@ -172,5 +173,73 @@ TEST_F (ArrangementLaneEdits, AnAutomationAreaSizedByItsDividerComesBackWithTheP
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lane->automationAreaHeight == sized; }, 3000))
         << "reopened with " << lane->automationAreaHeight;
     EXPECT_EQ (lane->getHeight() - lane->clipAreaHeight(), sized);
+}
+
+// The arrangement shows which panel the keys go to: a faint 1 px frame just
+// inside its edge while it (or a lane in it) has the keyboard focus.
+TEST_F (ArrangementLaneEdits, TheArrangementIsFramedWhileItHasTheKeys)
+{
+    open (R"({
+  "version": 1, "projectTitle": "Keys", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 12, "nextTrackId": 57,
+  "tracks": [
+    {"trackId": 56, "index": 0, "type": 1, "name": "Drums",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}],
+  "contents": []
+})", 0);
+    if (! shell->isBrowserVisible())
+        shell->toggleBrowserVisible();
+    auto& tree = shell->getBrowserPanel().getTree();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.isShowing(); }, 3000));
+    // The window's activation from the display settles first: on its arrival the
+    // window hands the focus to what had it last.
+    pumpMessagesUntil ([&] { return window.getPeer()->isFocused(); }, 2000);
+    pumpMessages (40);
+    const auto snapshot = [&]
+    {
+        pumpMessages (5);
+        return panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+    };
+
+    clickAt (tree, {20.0f, 10.0f});
+    ASSERT_FALSE (panel->hasKeyboardFocus (true));
+    const auto away = snapshot();
+    auto* lane = panel->getLane (0);
+    clickAt (*lane, {200.0f, lane->getHeight() * 0.5f});
+    ASSERT_TRUE (panel->hasKeyboardFocus (true)) << "a click on an empty lane area gives the panel the keys";
+    const auto focused = snapshot();
+    clickAt (tree, {20.0f, 10.0f});
+    ASSERT_FALSE (panel->hasKeyboardFocus (true));
+    const auto awayAgain = snapshot();
+
+    // The frame's pixels: the panel's own under focus.outline at 0.35.
+    const auto frame = ThemePalette::instance().focus.outline.withAlpha (0.35f);
+    const int w = panel->getWidth(), h = panel->getHeight();
+    std::vector<juce::Point<int>> onFrame, inside;
+    for (int x = 8; x < w - 8; x += 7)
+    {
+        onFrame.push_back ({x, 1});
+        onFrame.push_back ({x, h - 2});
+    }
+    for (int y = 8; y < h - 8; y += 7)
+    {
+        onFrame.push_back ({1, y});
+        onFrame.push_back ({w - 2, y});
+        inside.push_back ({3, y});
+    }
+    int framed = 0, changed = 0;
+    for (auto p : onFrame)
+    {
+        const auto before = away.getPixelAt (p.x, p.y), now = focused.getPixelAt (p.x, p.y);
+        const auto expected = before.overlaidWith (frame);
+        framed += std::abs (now.getRed() - expected.getRed()) <= 2 && std::abs (now.getGreen() - expected.getGreen()) <= 2
+                  && std::abs (now.getBlue() - expected.getBlue()) <= 2;
+        changed += now != before;
+        EXPECT_EQ (awayAgain.getPixelAt (p.x, p.y), before) << "the frame stayed after the focus left, at " << p.toString();
+    }
+    EXPECT_GE (framed * 10, (int) onFrame.size() * 9) << framed << " of " << onFrame.size() << " frame pixels";
+    EXPECT_GT (changed * 2, (int) onFrame.size()) << "no frame to see";
+    for (auto p : inside)
+        EXPECT_EQ (focused.getPixelAt (p.x, p.y), away.getPixelAt (p.x, p.y)) << "the frame is 1 px wide, at " << p.toString();
 }
 } // namespace

@@ -117,7 +117,6 @@ TracksArrangementPanel::TracksArrangementPanel()
     lanesContent->addAndMakeVisible (masterLaneSplitter);
     collabOverlay->toFront (false);
     setWantsKeyboardFocus (true);
-    addMouseListener (&focusOnPress, true);
     registerArrangementCommands();
     setGridSnapBeats (snapComboBox.getSnapBeats());
     refreshToolbarState();
@@ -126,7 +125,6 @@ TracksArrangementPanel::TracksArrangementPanel()
 
 TracksArrangementPanel::~TracksArrangementPanel()
 {
-    removeMouseListener (&focusOnPress);
     lanesViewport.getVerticalScrollBar().removeListener (this);
     lanesViewport.getHorizontalScrollBar().removeListener (this);
     horizontalScrollBar.removeListener (this);

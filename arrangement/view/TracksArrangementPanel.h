@@ -556,14 +556,6 @@ private:
     Virodad::ZoomToFitButton zoomToFitButton;
     Virodad::PopOutGlyphButton popOutButton; // the routing view's "Open in window"
     juce::Component* routingComponent = nullptr; // the owner's, never deleted here
-    // Presses on the panel's children give the panel the keys; a listener of its
-    // own, so the panel's wheel and pinch handlers still see only their own events.
-    struct FocusOnPress : juce::MouseListener
-    {
-        explicit FocusOnPress (TracksArrangementPanel& p) : panel (p) {}
-        void mouseDown (const juce::MouseEvent& e) override;
-        TracksArrangementPanel& panel;
-    } focusOnPress{*this};
     TrackAreaView currentView = TrackAreaView::Tracks;
     double rulerLength = -9999.0, rulerPlayhead = -9999.0;
     // The grouped volume and pan drags: (track, value at the start) each.

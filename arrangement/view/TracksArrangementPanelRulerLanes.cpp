@@ -148,23 +148,6 @@ void TracksArrangementPanel::mouseDown (const juce::MouseEvent& e)
         grabKeyboardFocus();
 }
 
-void TracksArrangementPanel::FocusOnPress::mouseDown (const juce::MouseEvent& e)
-{
-    auto* c = e.eventComponent;
-    if (c == nullptr || c == &panel)
-        return; // the panel's own mouseDown
-    // Text fields and sliders keep their own focus; so does a text field the pressed
-    // child has just opened (a rename).
-    for (auto* p = c; p != nullptr && p != &panel; p = p->getParentComponent())
-        if (p == panel.routingComponent || dynamic_cast<juce::TextEditor*> (p) != nullptr
-            || dynamic_cast<juce::Slider*> (p) != nullptr)
-            return;
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        dynamic_cast<juce::TextEditor*> (focused) != nullptr && panel.isParentOf (focused))
-        return;
-    panel.grabKeyboardFocus();
-}
-
 bool TracksArrangementPanel::isRulerLaneVisible (int row) const
 {
     return rulerLanes->isVisible (row);

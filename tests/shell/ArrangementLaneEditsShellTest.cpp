@@ -4,7 +4,6 @@
 // moves along its own row, and an automation area sized by its divider is
 // saved with the project and comes back when it is opened again.
 
-#include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserPanel.h"
@@ -242,9 +241,5 @@ TEST_F (ArrangementLaneEdits, TheArrangementIsFramedWhileItHasTheKeys)
     EXPECT_GT (changed * 2, (int) onFrame.size()) << "no frame to see";
     for (auto p : inside)
         EXPECT_EQ (focused.getPixelAt (p.x, p.y), away.getPixelAt (p.x, p.y)) << "the frame is 1 px wide, at " << p.toString();
-
-    // A header's button takes no keys from the arrangement: its press gives them to the panel.
-    click (panel->getHeader (0)->muteButton);
-    EXPECT_TRUE (panel->hasKeyboardFocus (false)) << "the keys went to the pressed button";
 }
 } // namespace

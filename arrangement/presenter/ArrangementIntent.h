@@ -198,8 +198,8 @@ struct DropMidiFileOnTrackIntent { int trackIndex = -1; juce::String filePath; d
 struct DropClipFileOnTrackIntent { int trackIndex = -1; juce::File file; double beat = 0.0; };
 struct DropClipPathOnTrackIntent { int trackIndex = -1; juce::String filePath; juce::String name; double beat = 0.0; };
 struct DropInstrumentOnTrackIntent { int trackIndex = -1; juce::String path; int presetIndex = -1; juce::String presetName; int uid = 0; };
-struct DropEffectOnTrackIntent { int trackIndex = -1; juce::String path; juce::String name; bool flag = false; };
-struct DropMidiEffectOnTrackIntent { int trackIndex = -1; juce::String name; bool flag = false; };
+struct DropEffectOnTrackIntent { int trackIndex = -1; juce::String path; juce::String name; int uid = 0; };
+struct DropMidiEffectOnTrackIntent { int trackIndex = -1; juce::String path; juce::String name; int uid = 0; };
 struct MoveProjectClipToTrackIntent { int64_t contentId = 0; int trackIndex = -1; double beat = 0.0; };
 // excerptStart/End: only the excerpt when 0 <= start < end.
 struct PlaceRecorderTakeIntent { int64_t takeId = 0; int trackIndex = -1; double beat = 0.0; double excerptStart = -1.0; double excerptEnd = -1.0; };

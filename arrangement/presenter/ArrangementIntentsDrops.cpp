@@ -49,8 +49,8 @@ VIRODAD_DROP (InsertTrackWithCloudSampleIntent, d.handleCloudSampleDropToInserte
 VIRODAD_DROP (DropMidiFileOnTrackIntent, d.handleMidiDrop (i.trackIndex, i.filePath, i.beat))
 VIRODAD_DROP (DropMidiFilesAsTracksIntent, d.handleMidiDropToNewTracks (i.filePaths, i.beat))
 VIRODAD_DROP (DropChordClipIntent, d.handleChordClipDrop (i.trackIndex, i.beat, i.name, i.notes, i.lengthBeats))
-VIRODAD_DROP (DropEffectOnTrackIntent, d.handleEffectDrop (i.trackIndex, i.path, i.name, -1, i.flag))
-VIRODAD_DROP (DropMidiEffectOnTrackIntent, d.handleMidiEffectDrop (i.trackIndex, i.name, -1, i.flag))
+VIRODAD_DROP (DropEffectOnTrackIntent, d.handleEffectDrop (i.trackIndex, i.path, i.name, -1, i.uid))
+VIRODAD_DROP (DropMidiEffectOnTrackIntent, d.handleMidiEffectDrop (i.trackIndex, i.path, -1, i.uid))
 VIRODAD_DROP (DropInstrumentOnTrackIntent, d.handleInstrumentDrop (i.trackIndex, i.path, i.presetIndex, i.presetName, i.uid))
 VIRODAD_DROP (DropInstrumentAsTrackIntent,
               d.handleInstrumentDropToNewTrack (i.path, i.name, i.presetIndex, i.presetName, i.uid))

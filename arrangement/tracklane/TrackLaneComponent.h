@@ -144,6 +144,7 @@ public:
     int automationRowAt (int y) const;
     juce::Colour automationRowColour (int row) const;
     bool isOverAutomationDivider (juce::Point<float> p) const;
+    bool isDraggingAutomationDivider() const { return divider.dragging; }
     struct AutomationHit
     {
         bool valid = false;

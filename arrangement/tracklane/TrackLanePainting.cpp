@@ -1,6 +1,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/tracklane/LaneBorder.h"
 
+#include "resources/BinaryData.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 
@@ -29,6 +30,26 @@ int subdivisions (double p, bool adaptive)
 void vline (juce::Graphics& g, float x, float h)
 {
     g.fillRect ((int) std::floor (x), 0, 1, (int) std::ceil (h));
+}
+
+// The image cache keeps a decoded picture while lanes keep drawing it.
+juce::Image laneImage (const char* resource)
+{
+    int size = 0;
+    if (const auto* data = BinaryData::getBinaryResource (resource, size); data != nullptr && size > 0)
+        return juce::ImageCache::getFromMemory (data, size);
+    return {};
+}
+
+// A clip's mark in its top right corner.
+void drawCornerMark (juce::Graphics& g, const juce::Image& image, float right, float opacity)
+{
+    if (! image.isValid())
+        return;
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (opacity);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (image, juce::Rectangle<float> (right - 16.0f, 5.0f, 12.0f, 12.0f), juce::RectanglePlacement::centred);
 }
 } // namespace
 
@@ -511,6 +532,7 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
             const auto a = x + 1.5f + (float) (i * 8.0);
             g.drawLine (a, 7.0f, a + 4.0f, 3.0f, 1.0f);
         }
+        drawCornerMark (g, laneImage ("alias_png"), right, 0.9f);
     }
 
     const juce::Rectangle<float> k (x + 2.0f, 7.0f, std::max (w - 4.0f, 0.0f), std::max (b - 8.0f, 0.0f));
@@ -539,6 +561,11 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
     else
         drawClipContent (g, clip, k);
 
+    if (clip.kind == audioKind && clip.sampleLoaded)
+    {
+        const bool stereo = clip.audio != nullptr && clip.audio->getNumChannels() >= 2;
+        drawCornerMark (g, laneImage (stereo ? "stereo_png" : "mono_png"), right, 0.8f);
+    }
     if (clip.kind == audioKind)
         drawFades (g, clip, body);
     if (withName)

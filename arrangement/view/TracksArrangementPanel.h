@@ -443,6 +443,9 @@ public:
     void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
     void paintOverChildren (juce::Graphics& g) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
 private:
     Virodad::Arrangement::DragHoverState dragHover;
@@ -457,6 +460,11 @@ private:
     void drawRowHighlight (juce::Graphics& g, juce::Rectangle<int> band, const juce::String& label, juce::Colour fill,
                            juce::Colour outline) const;
     void paintInsertionLine (juce::Graphics& g, int index) const;
+    void paintDropOverlay (juce::Graphics& g);
+    // The row's height with its lane's automation area and row count, for the store.
+    void sendTrackHeight (int track);
+    // A size the store kept for the automation area, when the lane shows the rows it was measured with.
+    void applyStoredAutomationArea (int track, int automationSpace, int automationRows);
     void paintDropGhosts (juce::Graphics& g) const;
     void paintNewTrackStrip (juce::Graphics& g) const;
     // A multi-clip drag of a lane: the dragged clips, painted over the lanes

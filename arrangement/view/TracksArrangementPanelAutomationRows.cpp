@@ -115,6 +115,7 @@ void TracksArrangementPanel::adjustHeightForAutomationRows (int track, int oldRo
     applySplitterLimits (track);
     updateContentLayout();
     repaint();
+    sendTrackHeight (track); // dropped while the view model applies
 }
 
 void TracksArrangementPanel::applyAutomationRowsFromViewModel (int track, const Arr::TrackAutomationVM& rowsOfTrack)

@@ -115,6 +115,22 @@ void TracksArrangementPanel::paintMultiLaneDrag (juce::Graphics& g)
 
 void TracksArrangementPanel::paintOverChildren (juce::Graphics& g)
 {
+    paintDropOverlay (g);
+    // Shows the user which panel the keys go to.
+    if (! interactionSuspended && hasKeyboardFocus (true))
+    {
+        g.setColour (ThemePalette::instance().focus.outline.withAlpha (0.35f));
+        g.drawRect (1, 1, std::max (getWidth() - 2, 0), std::max (getHeight() - 2, 0), 1);
+    }
+}
+
+void TracksArrangementPanel::focusOfChildComponentChanged (FocusChangeType)
+{
+    repaint();
+}
+
+void TracksArrangementPanel::paintDropOverlay (juce::Graphics& g)
+{
     const auto& hover = dragHover;
     if (! hover.showsPanelOverlay())
         return;

@@ -485,9 +485,9 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
         return finish (inside && (kindOf (u) == instrumentKind || kindOf (u) == drumsKind)
                        && take (Arr::DropClipPathOnTrackIntent{u, path, name, beat}));
     if (type == "effect")
-        return finish (inside && u >= 0 && take (Arr::DropEffectOnTrackIntent{u, path, name, false}));
+        return finish (inside && u >= 0 && take (Arr::DropEffectOnTrackIntent{u, path, name, uid}));
     if (type == "midi-effect")
-        return finish (inside && kindOf (u) == instrumentKind && take (Arr::DropMidiEffectOnTrackIntent{u, path, false}));
+        return finish (inside && kindOf (u) == instrumentKind && take (Arr::DropMidiEffectOnTrackIntent{u, path, name, uid}));
 
     const int insertAt = insertionIndexAtY (y);
     if (isSampleType (type))

@@ -63,7 +63,12 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.tileCache = &laneTiles;
     lane.tintStrength = laneTintStrength;
     auto* l = &lane;
-    lane.trackIndexAtY = [this, l] (int y) { return rows.trackIndexAtY (l->getY() + y); };
+    // Clips never land on a bus row: over one the clip stays in its own row.
+    lane.trackIndexAtY = [this, l] (int y)
+    {
+        const int r = rows.trackIndexAtY (l->getY() + y);
+        return r >= 0 && rows.trackKindAt (r) == Arr::busKind ? l->trackIndex : r;
+    };
     lane.collectSnapBeats = [this] (const std::vector<juce::int64>& ids, std::vector<double>& edges)
     { collectSnapCandidates (ids, edges); };
     lane.onClearClipSelection = [this] { clearAllLaneClipSelections(); };
@@ -546,6 +551,8 @@ void TracksArrangementPanel::repaintHeaders()
 
 void TracksArrangementPanel::setInteractionSuspended (bool s)
 {
+    if (interactionSuspended != s)
+        repaint(); // the focus outline comes and goes with it
     interactionSuspended = s;
     forEachLane ([s] (TrackLaneComponent& l) { l.setSuspended (s); });
 }
@@ -637,5 +644,8 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
             applyAutomationRowsFromViewModel ((int) i, i < model.trackLanes.size() ? model.trackLanes[i] : none);
         applyAutomationRowsFromViewModel (-1, model.masterLanes);
     }
+    for (size_t i = 0; i < model.tracks.size() && i < lanes.size(); ++i)
+        if (model.tracks[i].valid && model.tracks[i].hasState)
+            applyStoredAutomationArea ((int) i, model.tracks[i].automationSpace, model.tracks[i].automationLanesInHeight);
     updateContentLayout();
 }

@@ -38,7 +38,7 @@ void TracksArrangementPanel::applySplitterLimits (int track)
 
 void TracksArrangementPanel::setTrackHeight (int track, int height, int mode, int automationHeight)
 {
-    juce::ignoreUnused (mode); // the lane sizes its automation rows itself
+    juce::ignoreUnused (automationHeight); // the lane sizes its automation rows itself
     if (track != -1 && (track < 0 || track >= rows.trackCount()))
         return;
     height = Arr::ArrangementRows::clampRowHeight (height);
@@ -50,13 +50,34 @@ void TracksArrangementPanel::setTrackHeight (int track, int height, int mode, in
         updateContentLayout();
         repaint();
     }
-    if (! changed)
+    // A re-apply (mode 1) follows a change of the lane's automation area, which the project keeps.
+    if (! changed && mode != 1)
         return;
     // The stored height is the clip area's: it holds none of the automation rows.
     if (track < 0)
         send (Arr::SetTrackHeightIntent{-1, height, 0, -2, -2});
     else
-        send (Arr::SetTrackHeightIntent{track, height, rows.trackIdAt (track), automationHeight, 0});
+        sendTrackHeight (track);
+}
+
+void TracksArrangementPanel::sendTrackHeight (int track)
+{
+    const auto* lane = getLane (track);
+    if (track < 0 || track >= rows.trackCount() || lane == nullptr)
+        return;
+    send (Arr::SetTrackHeightIntent{track, rows.rows[(size_t) track].height, rows.trackIdAt (track),
+                                    lane->automationAreaHeight, (int) lane->getAutomationRows().size()});
+}
+
+void TracksArrangementPanel::applyStoredAutomationArea (int track, int automationSpace, int automationRows)
+{
+    auto* lane = getLane (track);
+    if (lane == nullptr || track < 0 || lane->isDraggingAutomationDivider() || lane->trackKind == Arr::busKind)
+        return;
+    // The stored size belongs to the rows it was measured with.
+    const int shown = (int) lane->getAutomationRows().size();
+    if (shown > 0 && shown == automationRows)
+        lane->setAutomationAreaHeight (automationSpace);
 }
 
 void TracksArrangementPanel::applyRowCollapsed (int track, bool collapsed)

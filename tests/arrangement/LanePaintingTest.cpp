@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -395,3 +396,77 @@ TEST (LanePainting, ClipContentsAreDarkOrLightByTheColourModeAndTheTilesRedraw)
     }
     Virodad::setDarkColourMode (true);
 }
+
+namespace
+{
+// A clip's top right corner tells an alias from its source and a mono sample from
+// a stereo one: the mark stands in the 12 px box 16 px left of the clip's end.
+TEST (LanePainting, TheCornerMarkOfAnAliasAndOfAMonoOrStereoSample)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto silent = [] (int channels)
+    {
+        auto buffer = std::make_shared<juce::AudioBuffer<float>> (channels, 4410);
+        buffer->clear();
+        return buffer;
+    };
+    struct Case
+    {
+        const char* what;
+        int kind, aliasCount, channels;
+        bool loaded;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"an alias", TrackLaneComponent::notesKind, 2, 0, false, true},
+        {"a clip alone", TrackLaneComponent::notesKind, 1, 0, false, false},
+        {"a mono sample", TrackLaneComponent::audioKind, 1, 1, true, true},
+        {"a stereo sample", TrackLaneComponent::audioKind, 1, 2, true, true},
+        {"a sample not yet loaded", TrackLaneComponent::audioKind, 1, 2, false, false},
+    };
+    // 7 beats of 40 px from x 20: the clip ends at x 300, in the second bar.
+    const int right = 300;
+    std::map<juce::String, juce::Image> corners;
+    for (const auto& c : cases)
+    {
+        TrackLaneComponent lane (0);
+        lane.trackColour = juce::Colour (0xff3d6dc7);
+        lane.pixelsPerBeat = 40.0;
+        lane.setBounds (0, 0, 400, 70);
+        lane.setSongEndBeat (24.0); // the same background all along the clip
+        Clip clip;
+        clip.contentId = clip.sourceContentId = 5;
+        clip.kind = c.kind;
+        clip.startBeat = 0.5;
+        clip.lengthBeats = 7.0;
+        clip.aliasCount = c.aliasCount;
+        if (c.channels > 0)
+            clip.audio = silent (c.channels);
+        clip.sampleLoaded = c.loaded;
+        clip.sampleLengthSeconds = 0.1;
+        lane.setClips ({clip}, 1);
+        const auto image = paintLane (lane);
+        // The same body a beat further left (five alias stroke periods, the same bar), no mark.
+        int difference = 0;
+        for (int y = 5; y < 17; ++y)
+            for (int x = right - 16; x < right - 4; ++x)
+            {
+                const auto a = image.getPixelAt (x, y), b = image.getPixelAt (x - 40, y);
+                difference += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                              + std::abs (a.getBlue() - b.getBlue());
+            }
+        if (c.marked)
+            EXPECT_GT (difference, 12 * 12 * 6) << c.what << ": no mark in the corner";
+        else
+            EXPECT_LT (difference, 12 * 12) << c.what << ": a mark it should not have";
+        corners[c.what] = image.getClippedImage ({right - 16, 5, 12, 12});
+    }
+    int monoStereo = 0;
+    const auto& mono = corners["a mono sample"];
+    const auto& stereo = corners["a stereo sample"];
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            monoStereo += std::abs (mono.getPixelAt (x, y).getBrightness() - stereo.getPixelAt (x, y).getBrightness()) > 0.05f;
+    EXPECT_GT (monoStereo, 4) << "mono and stereo samples show the same mark";
+}
+} // namespace

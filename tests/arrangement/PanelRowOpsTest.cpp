@@ -55,6 +55,11 @@ struct Sent
     void add (const Arr::AddTrackIntent& x) { lines.add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
     void add (const Arr::SetTrackTypeFilterIntent& x) { lines.add ("filter " + n (x.filterMask)); }
     void add (const Arr::SelectMasterIntent&) { lines.add ("master"); }
+    void add (const Arr::SetTrackHeightIntent& x)
+    {
+        lines.add ("height " + n (x.trackIndex) + " " + n (x.height) + " id " + n ((double) x.trackId) + " area "
+                   + n (x.automationSpace) + " rows " + n (x.automationLanesInHeight));
+    }
     void add (const Arr::DropSampleOnTrackIntent& x) { lines.add ("dropSample " + n (x.trackIndex) + " at " + n (x.beat)); }
     template <typename Other>
     void add (const Other&) { lines.add ("other"); }
@@ -286,12 +291,13 @@ TEST_F (RowOps, AutomationRowsFollowTheViewModelAndTheirRowsResize)
     EXPECT_EQ (panel.getLane (2)->getY(), 47 + 95 + 2) << "the rows below move up";
     EXPECT_EQ (sent.take(), "") << "applying the model sends nothing";
 
-    // The header's hide-all: the rows go at once, the row shrinks, the store is told.
+    // The header's hide-all: the rows go at once, the row shrinks, the store is told
+    // (of the automation area too: no rows, sized by them).
     header (1).onSetAutomationLanesVisible (1, false);
     EXPECT_TRUE (audio.getAutomationRows().empty());
     EXPECT_EQ (audio.getHeight(), 45);
     EXPECT_FALSE (header (1).getHasShownAutomationLanes());
-    EXPECT_EQ (sent.take(), "automationShown 1 off");
+    EXPECT_EQ (sent.take(), "height 1 45 id 511 area -1 rows 0; automationShown 1 off");
 
     // A row hidden by id on the master lane.
     model.masterLanes.lanes = {laneVm ("volume", 0.3f), laneVm ("pan", 0.3f)};

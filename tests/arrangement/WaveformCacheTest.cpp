@@ -40,10 +40,10 @@ juce::Image paintLane (TrackLaneComponent& lane)
     return image;
 }
 
-int pixelsOfColour (const juce::Image& image, juce::Colour colour, int y)
+int pixelsOfColour (const juce::Image& image, juce::Colour colour, int y, int endX = -1)
 {
     int n = 0;
-    for (int x = 0; x < image.getWidth(); ++x)
+    for (int x = 0; x < (endX < 0 ? image.getWidth() : endX); ++x)
         if (image.getPixelAt (x, y) == colour)
             ++n;
     return n;
@@ -179,14 +179,16 @@ TEST (WaveCache, ClipMarksForSustainedOversButNotForOneSpike)
         lane.setClips ({clip}, 2);
         const auto image = paintLane (lane);
         // Content rectangle top is 7, the column band starts at 8; bottom band ends at 7 + 46 - 1.
-        return std::make_pair (pixelsOfColour (image, clipColour, 8), pixelsOfColour (image, clipColour, 51));
+        // The top band is counted left of the clip's corner mark (16 px from its end).
+        const int markLeft = (int) (4.0 * z) - 16;
+        return std::make_pair (pixelsOfColour (image, clipColour, 8, markLeft), pixelsOfColour (image, clipColour, 51));
     };
     for (double z : {20.0, 4000.0}) // pyramid and raw samples
     {
         const auto [top, bottom] = markRowsHit (sine (1, 44100 * 2, 1.0f), 2.0f, z);
-        // Over the whole 76 px content width from the pyramid; where the
-        // wave is above half scale when single cycles are resolved.
-        EXPECT_GE (top, z < 100.0 ? 76 : 40) << z;
+        // Over the whole 76 px content width from the pyramid (62 px of it left of
+        // the corner mark); where the wave is above half scale when single cycles are resolved.
+        EXPECT_GE (top, z < 100.0 ? 62 : 40) << z;
         EXPECT_GE (bottom, z < 100.0 ? 76 : 40) << z;
         auto spike = std::make_shared<juce::AudioBuffer<float>> (1, 44100 * 2);
         spike->clear();

@@ -10,7 +10,7 @@
 #include "plugins/PluginInstanceLifetime.h"
 #include "store/json/ProjectJson.h"
 #include "sync/AutomationValueSpaceUpgrade.h"
-#include "sync/JsonTextWriter.h"
+#include "store/json/JsonTextWriter.h"
 #include "sync/MessageThreadHandover.h"
 #include "sync/PluginRestore.h"
 #include "sync/ProjectDocumentRead.h"

@@ -1,6 +1,6 @@
 #include "shell/ops/AutosaveBackups.h"
 
-#include "sync/JsonTextWriter.h"
+#include "store/json/JsonTextWriter.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_events/juce_events.h>

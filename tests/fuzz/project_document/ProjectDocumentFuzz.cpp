@@ -5,6 +5,7 @@
 #include "fuzz/FuzzInput.h"
 
 #include "store/StateInvariants.h"
+#include "store/json/JsonTextWriter.h"
 #include "store/StateNormalizer.h"
 #include "store/json/ProjectJson.h"
 
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (!issues.empty())
         VirodadFuzz::fail (issues.front().code + ": " + issues.front().message);
 
-    const auto written = juce::JSON::toString (appStateToVar (state), true);
+    // Written as the program saves it.
+    const auto written = jsonTextOnOneLine (appStateToVar (state));
     const auto reloaded = normalizeState (appStateFromVar (juce::JSON::parse (written)));
     if (!(reloaded == state))
         VirodadFuzz::fail ("a saved state loads back different: " + written);

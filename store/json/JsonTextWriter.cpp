@@ -1,6 +1,7 @@
-#include "sync/JsonTextWriter.h"
+#include "store/json/JsonTextWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <typeinfo>
@@ -93,8 +94,28 @@ private:
         std::memcpy (&bits, &d, sizeof (bits));
         auto found = numbers.find (bits);
         if (found == numbers.end())
-            found = numbers.emplace (bits, juce::JSON::toString (juce::var (d), true).toStdString()).first;
+            found = numbers.emplace (bits, numberText (d)).first;
         out += found->second;
+    }
+
+    // JUCE's text keeps 16 significant digits; a number that needs 17 is
+    // written in the shortest form that reads back as itself, so a save and a
+    // load give the same value.
+    static std::string numberText (double d)
+    {
+        auto text = juce::JSON::toString (juce::var (d), true).toStdString();
+        if (! std::isfinite (d))
+            return text;
+        double back = 0.0;
+        const auto read = std::from_chars (text.data(), text.data() + text.size(), back);
+        if (read.ec == std::errc() && read.ptr == text.data() + text.size() && back == d)
+            return text;
+        char exact[32];
+        const auto written = std::to_chars (exact, exact + sizeof (exact), d);
+        std::string shortest (exact, written.ptr);
+        if (shortest.find_first_of (".eE") == std::string::npos)
+            shortest += ".0"; // still a double when read back
+        return shortest;
     }
 
     void escaped (unsigned value)

@@ -1,4 +1,4 @@
-#include "sync/JsonTextWriter.h"
+#include "store/json/JsonTextWriter.h"
 #include "store/json/ProjectJson.h"
 
 #include <gtest/gtest.h>
@@ -48,5 +48,29 @@ TEST (JsonTextWriter, GivesJucesTextForAWholeProject)
     state.tracks[3].volume = 0.123456789f;
     state.project.bpm = 97.5;
     const auto document = VirodadStore::appStateToVar (state);
-    EXPECT_EQ (jsonTextOnOneLine (document), juce::JSON::toString (document, true));
+    // JUCE's 16 digits would turn the float volume into another double.
+    EXPECT_EQ (jsonTextOnOneLine (document).replace ("0.12345679104328156", "0.1234567910432816"),
+               juce::JSON::toString (document, true));
+}
+
+// JUCE's text keeps 16 significant digits; these need 17, so the writer keeps
+// them whole and a saved project reads back with the same values.
+TEST (JsonTextWriter, NumbersThatNeedSeventeenDigitsReadBackAsThemselves)
+{
+    const double values[] = {1.2345678901234567, 1.1444444444444445e38, 0.1 + 0.2, 1048575.1234567891, -7.000000000000001,
+                             3.0000000000000004e-7};
+    for (const double d : values)
+    {
+        juce::Array<juce::var> list;
+        list.add (d);
+        const auto text = jsonTextOnOneLine (juce::var (list));
+        const auto back = juce::JSON::parse (text);
+        ASSERT_TRUE (back.isArray()) << text;
+        EXPECT_TRUE (back[0].isDouble()) << text;
+        EXPECT_EQ ((double) back[0], d) << text;
+    }
+    auto state = VirodadStore::makeDefaultAppState (2);
+    state.project.bpm = 123.45678901234567;
+    const auto reloaded = VirodadStore::appStateFromVar (juce::JSON::parse (jsonTextOnOneLine (VirodadStore::appStateToVar (state))));
+    EXPECT_EQ (reloaded.project.bpm, state.project.bpm);
 }

@@ -1,12 +1,19 @@
 #include "effecteditors/VelocityCurveMidiEffect.h"
 
 #include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "theme/ThemePalette.h"
 
 VelocityCurveMidiEffect::VelocityCurveMidiEffect()
     : MidiRecordEditor ("midi_velocity_curve"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
     addAndMakeVisible (curve);
     addAndMakeVisible (resetButton);
+    resetButton.setTooltip ("Reset the curve to a straight line, which leaves velocities untouched.");
+    hint.setJustificationType (juce::Justification::centredLeft);
+    hint.setFont (juce::Font (10.0f));
+    hint.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
+    hint.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (hint);
     curve.onCurveCommitted = [this] {
         record.nodeX = curve.pointX;
         record.nodeY = curve.pointY;
@@ -18,6 +25,7 @@ VelocityCurveMidiEffect::VelocityCurveMidiEffect()
         const VelocityCurveMidiState straight;
         record.nodeX = straight.nodeX;
         record.nodeY = straight.nodeY;
+        record.presetName = "Init"; // the straight line is the "Init" preset
         pushTargets();
         if (onStateChanged)
             onStateChanged (getState());
@@ -34,8 +42,15 @@ void VelocityCurveMidiEffect::pushTargets()
 
 void VelocityCurveMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
-    resetButton.setBounds (body.removeFromBottom (juce::jmin (22, body.getHeight())).removeFromRight (60));
-    curve.setBounds (body);
+    body.removeFromTop (juce::jmin (6, body.getHeight()));
+    auto row = body.removeFromBottom (juce::jmin (20, body.getHeight()));
+    resetButton.setBounds (row.removeFromRight (juce::jmin (84, row.getWidth())));
+    row.removeFromRight (juce::jmin (6, row.getWidth()));
+    hint.setBounds (row);
+    body.removeFromBottom (juce::jmin (8, body.getHeight()));
+    // The curve is square, centred in what is left.
+    const int side = juce::jmin (body.getWidth(), body.getHeight());
+    curve.setBounds (body.withSizeKeepingCentre (side, side));
 }
 
 void VelocityCurveMidiEffect::updateEnabledStates()

@@ -18,6 +18,7 @@ public:
 
     VelocityCurveEditor curve;
     juce::TextButton resetButton{"Reset"};
+    juce::Label hint{{}, "Drag the dots to shape velocity"};
 
     // The rack's refresh; a different processor only starts counting.
     void pollProcessorHits (const VelocityCurveMidiProcessor* processor, juce::uint32 nowMs);

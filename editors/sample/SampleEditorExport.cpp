@@ -171,7 +171,7 @@ void SampleEditorContainer::exportClip()
 void SampleEditorContainer::exportSelection()
 {
     auto* clip = getShownClip();
-    const auto name = (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("selection")) + "_selection";
+    const auto name = clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection");
     chooseFile (*this, "Export Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)
                 { handleChosenFile (WriteKind::exportSelection, f, a, b); });
@@ -188,7 +188,7 @@ void SampleEditorContainer::saveSample()
 void SampleEditorContainer::saveSelection()
 {
     auto* clip = getShownClip();
-    const auto name = (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("selection")) + "_selection";
+    const auto name = clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection");
     chooseFile (*this, "Save Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)
                 { handleChosenFile (WriteKind::saveSelection, f, a, b); });

@@ -4,6 +4,7 @@
 // pointer draws a line with its read-out over the waveform, a gain drag is
 // heard in the running preview and the editor's notes reach the status line.
 
+#include "editors/AppClipboard.h"
 #include "editors/sample/SampleHandleDrag.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/SampleOpsSliderPopup.h"
@@ -632,5 +633,40 @@ TEST_F (SampleEditorWindow, ARunningPreviewPlaysTheEditedAudio)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return heard() != first; }, 3000)) << "the preview still plays the audio before the edit";
     EXPECT_EQ (loop.kind.load(), LoopStateManager::samplePreview);
     EXPECT_LT (heard()->audio.getMagnitude (a, n), before * 0.5f);
+}
+// The waveform's menu offers only what can be done where it was opened.
+TEST_F (SampleEditorWindow, TheWaveformMenuEnablesWhatTheClickAllows)
+{
+    appClipboard().clear();
+    ASSERT_NE (openOn ("cuts.wav", 120.0, "[0, 44100]"), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    const auto enabledAt = [&] (double seconds)
+    {
+        const juce::Point<float> at (view.secondsToX (seconds), view.getHeight() * 0.5f);
+        press (view, at, {}, juce::ModifierKeys::rightButtonModifier);
+        release (view, at);
+        juce::StringArray enabled;
+        // Disabled items are hidden from a screen reader: the menu is known open by its modal state.
+        const auto menuOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
+        if (!pumpMessagesUntil (menuOpen, 3000))
+            return juce::String ("no menu");
+        pumpMessages (3);
+        for (const auto* text : {"Cut", "Copy", "Paste", "Trim to selection", "Create sample clip from selection",
+                                 "Add slice here", "Delete slice marker"})
+            if (auto* item = openMenuItem (text); item != nullptr && item->getActions().contains (juce::AccessibilityActionType::press))
+                enabled.add (text);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessagesUntil ([&] { return !menuOpen(); }, 3000);
+        return enabled.joinIntoString ("|");
+    };
+    EXPECT_EQ (enabledAt (2.0), "Add slice here");
+    EXPECT_EQ (enabledAt (1.0), "Delete slice marker") << "on the marker at 1 s";
+    EXPECT_EQ (enabledAt (0.0), "") << "the start's marker is never deleted";
+    editor.setSelectionAndNotify (2.5, 3.0);
+    EXPECT_EQ (enabledAt (3.5), "Cut|Copy|Trim to selection|Create sample clip from selection|Add slice here");
+    editor.copySelection();
+    EXPECT_EQ (enabledAt (3.5), "Cut|Copy|Paste|Trim to selection|Create sample clip from selection|Add slice here");
+    appClipboard().clear();
 }
 } // namespace

@@ -669,4 +669,61 @@ TEST_F (SampleEditorWindow, TheWaveformMenuEnablesWhatTheClickAllows)
     EXPECT_EQ (enabledAt (3.5), "Cut|Copy|Paste|Trim to selection|Create sample clip from selection|Add slice here");
     appClipboard().clear();
 }
+// A sung note's menu in the pitch view: "Auto" names the nearest tone of the
+// chosen scale, the four groups are split by separators, and what cannot be
+// done to the clicked note is offered disabled.
+TEST_F (SampleEditorWindow, ThePitchNotesMenuNamesTheScalesToneAndGroupsItsItems)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("sung.wav");
+    writeTone (file, 180.0); // an octave up by the clip's resample: 360 Hz, between F4 and F#4
+    ASSERT_NE (openOnFile (file), nullptr);
+    auto& editor = shell->getSampleEditor();
+    click (editor.getViewSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Pitch") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Pitch"));
+    auto& view = editor.getWaveformView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getShownContour() != nullptr && !view.getPitchLaneNotes().empty(); },
+                                    20000))
+        << "no pitch analysis";
+    click (editor.getScaleSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Major") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Major"));
+    ASSERT_EQ (editor.getKeySelector().getText(), "C");
+    pumpMessages (5);
+
+    const auto note = view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre();
+    press (view, note, {}, juce::ModifierKeys::rightButtonModifier);
+    release (view, note);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Reset note") != nullptr; }, 3000)) << "no note menu";
+    auto* window = openMenuWindow ("Reset note");
+    ASSERT_NE (window, nullptr);
+    // Top to bottom as drawn; separators are the gaps no item covers.
+    std::vector<std::pair<int, juce::String>> rows;
+    for (const auto* text : {"Set target note", "Reset note", "Split note (automatic)", "Merge with next note",
+                             "Detection: octave up", "Detection: octave down", "Remove note (treat as unvoiced)"})
+        if (auto* item = openMenuItem (text))
+            rows.emplace_back (item->getComponent().getY(), text);
+    std::sort (rows.begin(), rows.end());
+    juce::StringArray shown;
+    for (const auto& [y, text] : rows)
+        shown.add (text);
+    EXPECT_EQ (shown.joinIntoString ("|"), "Set target note|Reset note|Split note (automatic)|Detection: octave up|"
+                                           "Detection: octave down|Remove note (treat as unvoiced)")
+        << "the only note has no next note to merge with";
+    ASSERT_EQ (rows.size(), 6u);
+    const auto gap = [&] (size_t i) { return rows[i + 1].first - rows[i].first; }; // gap (0): one row
+    EXPECT_GT (gap (1), gap (0)) << "no separator before the split";
+    EXPECT_GT (gap (2), 2 * gap (0)) << "the merge is not shown, disabled, with a separator after it";
+    EXPECT_EQ (gap (3), gap (0)) << "the detection pair sits together";
+    EXPECT_GT (gap (4), gap (0)) << "no separator before the removal";
+
+    auto* targets = openMenuItem ("Set target note");
+    ASSERT_NE (targets, nullptr);
+    targets->getActions().invoke (juce::AccessibilityActionType::showMenu);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("F#4") != nullptr; }, 3000));
+    juce::StringArray all;
+    openMenuItem ("\x01", &all);
+    EXPECT_TRUE (all.contains ("Auto (nearest scale tone: F4)")) << all.joinIntoString ("|");
+}
 } // namespace

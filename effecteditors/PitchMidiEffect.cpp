@@ -3,6 +3,7 @@
 #include "widgets/MidiEffectKnobStyle.h"
 
 #include "effects/editors/PanelControlValues.h"
+#include "effects/framework/NoteHash.h"
 #include "theme/ThemePalette.h"
 
 PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
@@ -51,11 +52,8 @@ void PitchMidiEffect::step (int direction)
 
 int PitchMidiEffect::effectiveShift (const PitchMidiState& state) noexcept
 {
-    if (state.mode != 1)
-        return state.semitones;
-    static constexpr int majorSteps[] = {0, 2, 4, 5, 7, 9, 11};
-    const int octave = state.scaleDegrees >= 0 ? state.scaleDegrees / 7 : -((6 - state.scaleDegrees) / 7);
-    return octave * 12 + majorSteps[state.scaleDegrees - octave * 7];
+    // The processor's own mapping, so the preview shows what is played.
+    return state.mode == 1 ? majorScaleStepsToSemitones (state.scaleDegrees) : state.semitones;
 }
 
 void PitchMidiEffect::pushTargets()

@@ -25,6 +25,7 @@ VelocityCurveMidiEffect::VelocityCurveMidiEffect()
         const VelocityCurveMidiState straight;
         record.nodeX = straight.nodeX;
         record.nodeY = straight.nodeY;
+        record.presetName = "Init"; // the straight line is the "Init" preset
         pushTargets();
         if (onStateChanged)
             onStateChanged (getState());
@@ -41,10 +42,15 @@ void VelocityCurveMidiEffect::pushTargets()
 
 void VelocityCurveMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
-    auto row = body.removeFromBottom (juce::jmin (22, body.getHeight()));
-    resetButton.setBounds (row.removeFromRight (60));
-    hint.setBounds (row.reduced (2, 0));
-    curve.setBounds (body);
+    body.removeFromTop (juce::jmin (6, body.getHeight()));
+    auto row = body.removeFromBottom (juce::jmin (20, body.getHeight()));
+    resetButton.setBounds (row.removeFromRight (juce::jmin (84, row.getWidth())));
+    row.removeFromRight (juce::jmin (6, row.getWidth()));
+    hint.setBounds (row);
+    body.removeFromBottom (juce::jmin (8, body.getHeight()));
+    // The curve is square, centred in what is left.
+    const int side = juce::jmin (body.getWidth(), body.getHeight());
+    curve.setBounds (body.withSizeKeepingCentre (side, side));
 }
 
 void VelocityCurveMidiEffect::updateEnabledStates()

@@ -40,6 +40,7 @@
 #include "store/actions/ClipActions.h"
 #include "shell/ShellControlServer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserDropController.h"
 
 using Virodad::AppLog::write;
 
@@ -182,6 +183,49 @@ void AppShell::buildContentEditors()
         store.dispatch (VirodadStore::SetContentNotesAction{id, list,
                                                             VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
     };
+    // A selection made a clip of its own: a file of the project on a new
+    // audio track, placed where the selection plays.
+    sampleEditor->onCreateSampleClip = [this] (juce::int64 contentId, const juce::AudioBuffer<float>& audio, double rate,
+                                               const juce::String& name)
+    {
+        const auto* source = store.getState().findContent (contentId);
+        if (source == nullptr || browserDropController == nullptr || audio.getNumChannels() < 1
+            || audio.getNumSamples() < 1 || !(rate > 0.0))
+            return;
+        const double secondsPerBeat = 60.0 / juce::jmax (1.0, store.getState().project.bpm);
+        const double beat = juce::jmax (0.0, source->startBeat - source->contentStartOffset
+                                                 + juce::jmax (0.0, sampleEditor->getSelection().first) / secondsPerBeat);
+        const auto file = projectSamples.writeClipSampleFile (contentId, name, audio, rate, 32);
+        if (!file.existsAsFile())
+            return;
+        std::set<juce::int64> before;
+        for (const auto& track : store.getState().tracks)
+            before.insert (track.contentIds.begin(), track.contentIds.end());
+        const VirodadStore::StateStore::ScopedTransaction step (store, "Create sample clip");
+        browserDropController->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
+        for (const auto& track : store.getState().tracks)
+            for (const auto id : track.contentIds)
+                if (before.count (id) == 0)
+                {
+                    VirodadStore::RenameContentAction rename;
+                    rename.contentId = id;
+                    rename.newName = name;
+                    rename.undo = VirodadStore::makeActionUndoInfo ("Rename clip", true, false);
+                    store.dispatch (rename);
+                    refreshArrangement();
+                    return;
+                }
+    };
+    // An edit re-rendered the shown clip: a running preview of it plays the new audio.
+    sampleEditor->onShownAudioChanged = [this] (juce::int64 contentId)
+    {
+        auto& loop = engine.loopState;
+        if (activeContent != nullptr && activeContent->uniqueId == contentId && loop.isPreviewMode()
+            && loop.kind.load() == LoopStateManager::samplePreview && loop.source.load() == contentId)
+            configureContentPreview (loop.rangeStart.load(), loop.rangeEnd.load());
+    };
+    // The lanes draw the clip from the engine's audio: show its re-render there too.
+    sampleEditor->onPreviewAudioChanged = [this] { arrangementPanel->repaint(); };
     // The play button previews the shown clip, or stops that preview.
     sampleEditor->onPlaySample = [this]
     {

@@ -80,7 +80,7 @@ MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("M
     addChildComponent (keyboardScrollBar);
 
     for (int c = 1; c <= 16; ++c)
-        channelBox.addItem (juce::String (c), c);
+        channelBox.addItem ("Ch " + juce::String (c), c);
     channelBox.setSelectedId (1, juce::dontSendNotification);
     channelBox.onChange = [this] { publishViewState(); };
     onResetToDefaults = [this] {

@@ -342,8 +342,9 @@ public:
     juce::String makeTunerReadoutText() const;
     void updateTunerReadout();
     juce::Label& getTunerReadout() noexcept { return tunerReadout; }
+    // "Auto" names the tone of scaleMask nearest the clicked note's detected pitch.
     static juce::PopupMenu makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
-                                              bool laterNoteExists);
+                                              bool laterNoteExists, int scaleMask);
     bool isPitchKnobDragging() const noexcept { return pitchKnobDragging; }
     juce::Slider& getPitchKnob (int index) { return *pitchKnobs[(size_t)juce::jlimit (0, 3, index)]; }
     juce::ComboBox& getKeySelector() noexcept { return keySelector; }
@@ -441,6 +442,12 @@ public:
     // An embedding panel's texts over the view and its background colour.
     void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context);
     void setViewBackground (juce::Colour colour);
+    // An embedding panel's words before the default file names ("Lead - Vox.wav").
+    void setFileNamePrefix (const juce::String& prefix) { fileNamePrefix = prefix; }
+    juce::String prefixedFileName (const juce::String& base) const
+    {
+        return fileNamePrefix.isNotEmpty() ? fileNamePrefix + " - " + base : base;
+    }
     // The selected span over the view's picture in a deeper shade of the
     // accent; stronger while a new selection is being dragged.
     static void drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span, juce::Colour accent,
@@ -600,6 +607,7 @@ private:
     bool handleDragActive = false;
     int lastPlaytimeMode = 2;
     juce::File lastFolder;
+    juce::String fileNamePrefix;
     juce::String shownInfoKey;
 
     CommandSet commands;

@@ -163,7 +163,7 @@ void chooseFile (SampleEditorContainer& editor, const juce::String& title, const
 void SampleEditorContainer::exportClip()
 {
     auto* clip = getShownClip();
-    const auto name = clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("clip");
+    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("clip"));
     chooseFile (*this, "Export Clip As...", name, lastFolder,
                 [this] (const juce::File& f) { handleChosenFile (WriteKind::exportClip, f, 0.0, 0.0); });
 }
@@ -171,7 +171,7 @@ void SampleEditorContainer::exportClip()
 void SampleEditorContainer::exportSelection()
 {
     auto* clip = getShownClip();
-    const auto name = (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("selection")) + "_selection";
+    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection"));
     chooseFile (*this, "Export Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)
                 { handleChosenFile (WriteKind::exportSelection, f, a, b); });
@@ -180,7 +180,7 @@ void SampleEditorContainer::exportSelection()
 void SampleEditorContainer::saveSample()
 {
     auto* clip = getShownClip();
-    const auto name = clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("sample");
+    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("sample"));
     chooseFile (*this, "Save Sample As...", name, lastFolder,
                 [this] (const juce::File& f) { handleChosenFile (WriteKind::saveSample, f, 0.0, 0.0); });
 }
@@ -188,7 +188,7 @@ void SampleEditorContainer::saveSample()
 void SampleEditorContainer::saveSelection()
 {
     auto* clip = getShownClip();
-    const auto name = (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("selection")) + "_selection";
+    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection"));
     chooseFile (*this, "Save Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)
                 { handleChosenFile (WriteKind::saveSelection, f, a, b); });

@@ -24,7 +24,7 @@ juce::PopupMenu SampleEditorContainer::makeFileMenu()
     juce::PopupMenu menu;
     if (onClearRequested)
         menu.addItem (6, "New (clear)", clip);
-    menu.addItem (1, "Open...", getShownClip (false) != nullptr);
+    menu.addItem (1, "Open...");
     menu.addSeparator();
     menu.addItem (2, "Save...", clip);
     menu.addItem (3, "Save selection...", selection);

@@ -23,29 +23,31 @@ int detectedNote (const PitchRenderPlan::Note& n)
 } // namespace
 
 juce::PopupMenu SampleEditorContainer::makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
-                                                          bool laterNoteExists)
+                                                          bool laterNoteExists, int scaleMask)
 {
     const juce::String suffix = selectedCount >= 2 ? " (" + juce::String (selectedCount) + " notes)" : juce::String();
     const int detected = detectedNote (clicked);
     juce::PopupMenu targets;
-    const int automatic = clicked.autoTargetMidi >= 0 ? clicked.autoTargetMidi : detected;
+    const int automatic = juce::jlimit (0, 127, snapToScale (detectedMidi (clicked), scaleMask));
     targets.addItem (100, "Auto (nearest scale tone: " + NoteNaming::noteName (automatic) + ")", true,
                      clicked.targetMidi < 0);
+    targets.addSeparator();
     for (int n = detected + 7; n >= detected - 7; --n)
         if (n >= 0 && n <= 127)
             targets.addItem (200 + n, NoteNaming::noteName (n), true, n == clicked.targetMidi);
+    // What cannot be done to these notes is shown disabled, so the menu keeps its shape.
+    const bool one = selectedCount == 1;
     juce::PopupMenu menu;
     menu.addSubMenu ("Set target note" + suffix, targets);
     menu.addItem (1, "Reset note" + suffix);
-    if (selectedCount == 1)
-        menu.addItem (3, "Split note (automatic)");
-    if (selectedCount == 1 && laterNoteExists)
-        menu.addItem (4, "Merge with next note");
-    if (clicked.detectionOctaveShift < 3)
-        menu.addItem (5, "Detection: octave up" + suffix);
-    if (clicked.detectionOctaveShift >= -2)
-        menu.addItem (6, "Detection: octave down" + suffix);
-    menu.addItem (2, "Remove note (treat as unvoiced)" + suffix);
+    menu.addSeparator();
+    menu.addItem (3, "Split note (automatic)", one);
+    menu.addItem (4, "Merge with next note", one && laterNoteExists);
+    menu.addSeparator();
+    menu.addItem (5, "Detection: octave up" + suffix, clicked.detectionOctaveShift < 3);
+    menu.addItem (6, "Detection: octave down" + suffix, clicked.detectionOctaveShift >= -2);
+    menu.addSeparator();
+    menu.addItem (2, "Remove note" + suffix + " (treat as unvoiced)");
     return menu;
 }
 
@@ -60,7 +62,7 @@ void SampleEditorContainer::showPitchNoteContextMenu (int noteId, juce::Point<in
     const bool later = std::any_of (pitchNotes.begin(), pitchNotes.end(), [&] (const PitchRenderPlan::Note& n)
                                     { return n.id != noteId && n.startSample >= clicked->endSample; });
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    makePitchNoteMenu (*clicked, (int)selectedPitchNotes.size(), later)
+    makePitchNoteMenu (*clicked, (int)selectedPitchNotes.size(), later, currentScaleMask())
         .showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({screenPoint.x, screenPoint.y, 1, 1}),
                         [self, noteId] (int item)
                         {

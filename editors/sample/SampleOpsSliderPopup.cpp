@@ -123,7 +123,7 @@ void SampleEditorContainer::SampleOpsSliderPopup::resized()
 SampleEditorContainer::ScalePopup::ScalePopup (std::function<void (float)> onCommit,
                                                std::function<void (float)> onLiveChange,
                                                std::function<void()> onCancel)
-    : SampleOpsSliderPopup ({"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1},
+    : SampleOpsSliderPopup ({"Scale level (dB)", -20.0, 20.0, 0.1, 0.0, " dB", 1},
                             [live = std::move (onLiveChange)] (double v, int) { if (live) live ((float)v); },
                             [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float)v); },
                             std::move (onCancel))
@@ -131,8 +131,8 @@ SampleEditorContainer::ScalePopup::ScalePopup (std::function<void (float)> onCom
 }
 
 SampleEditorContainer::DenoisePopup::DenoisePopup (std::function<void (float)> onCommit)
-    : SampleOpsSliderPopup ({"Denoise strength", 0.0, 1.0, 0.01, 0.5, {}, 2}, nullptr,
-                            [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float)v); },
+    : SampleOpsSliderPopup ({"Noise removal strength", 0.0, 100.0, 1.0, 45.0, {}, 0}, nullptr,
+                            [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float) (v / 100.0)); },
                             nullptr)
 {
 }

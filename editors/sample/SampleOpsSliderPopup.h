@@ -25,7 +25,7 @@ public:
         double minimum = 0.0, maximum = 1.0, step = 0.0, value = 0.0;
         juce::String suffix;
         int decimals = 2;
-        juce::String applyText = "Apply";
+        juce::String applyText = "OK";
         int mode = 0; // 1 resample, 2 stretch; 0 shows no mode selector
         int debounceMs = 0;
         // A double click, or a click with Alt held, puts the slider back here.
@@ -68,7 +68,8 @@ public:
                 std::function<void()> onCancel);
 };
 
-// The denoise popup: a strength from 0 to 1, applied without a preview.
+// The denoise popup: a strength shown in percent, handed on as 0 to 1,
+// applied without a preview.
 class SampleEditorContainer::DenoisePopup : public SampleOpsSliderPopup
 {
 public:

@@ -7,17 +7,17 @@
 
 namespace Virodad
 {
-juce::PopupMenu makeSliceContextMenu (int markerIndex)
+juce::PopupMenu makeSliceContextMenu (const SliceMenuFacts& facts)
 {
     juce::PopupMenu menu;
-    menu.addItem (10, "Cut");
-    menu.addItem (11, "Copy");
-    menu.addItem (12, "Paste");
-    menu.addItem (13, "Trim to selection");
-    menu.addItem (14, "Create sample clip from selection");
+    menu.addItem (10, "Cut", facts.selection);
+    menu.addItem (11, "Copy", facts.selection);
+    menu.addItem (12, "Paste", facts.clipboardAudio);
+    menu.addItem (13, "Trim to selection", facts.selection);
+    menu.addItem (14, "Create sample clip from selection", facts.selection);
     menu.addSeparator();
-    menu.addItem (1, "Add slice here");
-    menu.addItem (2, "Delete slice marker", markerIndex > 0);
+    menu.addItem (1, "Add slice here", facts.canAddSlice);
+    menu.addItem (2, "Delete slice marker", facts.deletableMarker > 0);
     return menu;
 }
 

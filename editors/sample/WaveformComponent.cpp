@@ -1,5 +1,7 @@
 #include "editors/sample/WaveformComponent.h"
 
+#include "editors/AppClipboard.h"
+
 #include "editors/sample/SampleChannelPainter.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/SampleReadouts.h"
@@ -1121,14 +1123,25 @@ void SampleEditorContainer::WaveformComponent::showSliceContextMenu (float x, fl
     auto* editor = findParentComponentOfClass<SampleEditorContainer>();
     if (editor == nullptr || audio == nullptr || audio->getNumSamples() == 0 || !(rate > 0.0))
         return;
-    const int sample = (int)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (x)) * rate);
-    int marker = -1;
-    for (size_t i = 0; i < sliceMarkers.size(); ++i)
-        if (std::abs (secondsToX (sliceMarkers[i] / rate) - x) <= 3.0f)
-            marker = (int)i;
+    const int count = audio->getNumSamples();
+    const int sample = juce::jlimit (0, count - 1, (int)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (x)) * rate));
+    SliceMenuFacts facts;
+    facts.selection = editor->hasValidSelection();
+    facts.clipboardAudio = appClipboard().hasAudio();
+    facts.canAddSlice = std::none_of (sliceMarkers.begin(), sliceMarkers.end(), [sample] (int m) { return std::abs (m - sample) <= 8; });
+    // The nearest marker after the first, inside the audio, at most 3 px away; the first found wins a tie.
+    float nearest = 3.0f;
+    for (size_t i = 1; i < sliceMarkers.size(); ++i)
+        if (const float dx = std::abs (secondsToX (sliceMarkers[i] / rate) - x);
+            sliceMarkers[i] > 0 && sliceMarkers[i] < count && (dx < nearest || (dx == nearest && facts.deletableMarker < 0)))
+        {
+            nearest = dx;
+            facts.deletableMarker = (int)i;
+        }
+    const int marker = facts.deletableMarker;
     juce::Component::SafePointer<SampleEditorContainer> safeEditor (editor);
     juce::Component::SafePointer<WaveformComponent> safeView (this);
-    makeSliceContextMenu (marker).showMenuAsync (
+    makeSliceContextMenu (facts).showMenuAsync (
         juce::PopupMenu::Options().withTargetScreenArea ({screenPoint.x, screenPoint.y, 1, 1}),
         [safeEditor, safeView, sample, marker] (int item)
         {

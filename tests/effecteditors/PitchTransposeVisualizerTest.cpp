@@ -132,8 +132,8 @@ TEST (PitchTransposeVisualizer, TheEditorUpdatesItsPreviewBeforeReporting)
     {
         int degrees, semitones;
     };
-    for (const auto& c : {Case{0, 0}, Case{1, 2}, Case{6, 11}, Case{7, 12}, Case{-1, -1}, Case{-7, -12},
-                          Case{-8, -13}, Case{30, 52}})
+    for (const auto& c : {Case{0, 0}, Case{1, 2}, Case{6, 11}, Case{7, 12}, Case{-1, -2}, Case{-7, -12},
+                          Case{-8, -14}, Case{-9, -16}, Case{30, 52}})
     {
         PitchMidiState s;
         s.mode = 1;

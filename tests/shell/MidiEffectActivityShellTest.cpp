@@ -2,6 +2,9 @@
 // written here: bypassing the effect from its rack slot clears what it showed
 // as held at once, not when the next block happens to render.
 
+#include "effecteditors/PitchMidiEffect.h"
+#include "effecteditors/VelocityCurveMidiEffect.h"
+#include "widgets/MidiMonitorMidiEffect.h"
 #include "engine/MidiEffectSlot.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
@@ -72,5 +75,69 @@ TEST_F (MidiEffectActivity, BypassingAnEffectClearsItsHeldNotesBeforeTheNextBloc
     // No block has rendered since the bypass.
     EXPECT_EQ (slot->heldCount[52].load(), 0) << "the bypassed effect still shows the note as held";
     EXPECT_EQ (slot->noteVelocity[52].load(), 0.0f);
+}
+// The rack's keyboard preview of a Pitch effect stored in scale degrees shows
+// the shift the effect plays, below the root as above it.
+TEST_F (MidiEffectActivity, ThePitchPreviewShowsTheShiftTheEffectPlaysForDegreesBelowTheRoot)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Down", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 80, "nextTrackId": 50,
+  "tracks": [
+    {"trackId": 46, "trackUid": "u-bass", "index": 0, "type": 0, "name": "Bass", "internalInstrumentId": "sub",
+     "midiEffects": [{"uid": "pitch-9", "internalPluginId": "midi_pitch", "name": "Pitch",
+                      "state": {"mode": 1, "semitones": 3, "scaleDegrees": -9}}],
+     "contentIds": []}],
+  "contents": []
+})"));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    PitchMidiEffect* pitch = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (pitch = find<PitchMidiEffect>()) != nullptr; }, 5000))
+        << "no Pitch panel in the rack";
+    // Nine degrees down: an octave and a major third, as the effect plays it.
+    EXPECT_EQ (pitch->getPreview().getShift(), -16);
+}
+// The velocity panel's Reset straightens the curve as the "Init" preset, with
+// its hint beside it; the monitor's keyboard channels read "Ch 1".."Ch 16".
+TEST_F (MidiEffectActivity, TheVelocityResetIsTheInitCurveAndTheMonitorNamesItsChannels)
+{
+    ASSERT_TRUE (openWindow (R"({
+  "version": 1, "projectTitle": "Dynamics", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 30, "nextTrackId": 25,
+  "tracks": [
+    {"trackId": 21, "trackUid": "u-keys", "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+     "midiEffects": [{"uid": "vel-3", "internalPluginId": "midi_velocity_curve", "name": "Velocity",
+                      "state": {"nodeX": [0.0, 0.2, 0.7, 1.0], "nodeY": [0.0, 0.6, 0.9, 1.0], "presetName": "Soft"}},
+                     {"uid": "mon-8", "internalPluginId": "midi_monitor", "name": "MIDI Monitor"}],
+     "contentIds": []}],
+  "contents": []
+})"));
+    shell->selectTrack (0);
+    ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));
+    VelocityCurveMidiEffect* velocity = nullptr;
+    MidiMonitorMidiEffect* monitor = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        velocity = find<VelocityCurveMidiEffect>();
+        monitor = find<MidiMonitorMidiEffect>();
+        return velocity != nullptr && monitor != nullptr && velocity->resetButton.isShowing();
+    }, 5000)) << "the rack lacks a panel";
+
+    juce::StringArray channels;
+    for (int i = 0; i < monitor->channelBox.getNumItems(); ++i)
+        channels.add (monitor->channelBox.getItemText (i));
+    EXPECT_EQ (channels.joinIntoString (","), "Ch 1,Ch 2,Ch 3,Ch 4,Ch 5,Ch 6,Ch 7,Ch 8,Ch 9,Ch 10,Ch 11,Ch 12,Ch 13,Ch 14,Ch 15,Ch 16");
+
+    EXPECT_EQ (velocity->resetButton.getWidth(), 84);
+    auto* hint = find<juce::Label> ([velocity] (juce::Label& l)
+                                    { return velocity->isParentOf (&l) && l.getText() == "Drag the dots to shape velocity"; });
+    ASSERT_NE (hint, nullptr) << "no hint beside Reset";
+    EXPECT_EQ (hint->getRight(), velocity->resetButton.getX() - 6);
+
+    click (velocity->resetButton);
+    const auto stored = [this] { return shell->getStore().getState().tracks[0].midiEffects[0].state; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (double) stored()["nodeY"][1] < 0.5; }, 3000)) << juce::JSON::toString (stored());
+    EXPECT_EQ (stored()["presetName"].toString(), "Init");
+    EXPECT_NEAR ((double) stored()["nodeX"][2], 2.0 / 3.0, 1.0e-6);
 }
 } // namespace

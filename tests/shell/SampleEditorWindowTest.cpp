@@ -4,7 +4,9 @@
 // pointer draws a line with its read-out over the waveform, a gain drag is
 // heard in the running preview and the editor's notes reach the status line.
 
+#include "editors/AppClipboard.h"
 #include "editors/sample/SampleHandleDrag.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/SampleOpsSliderPopup.h"
 #include "editors/sample/SampleSlicePopup.h"
 #include "editors/sample/WaveformComponent.h"
@@ -58,7 +60,7 @@ void writeTone (const juce::File& file, double hz)
 }
 
 // One audio track with one clip of the file, played through a whole-clip resample to 4 s.
-juce::String projectWith (const juce::File& sample, const juce::String& slices = "[]")
+juce::String projectWith (const juce::File& sample, const juce::String& slices = "[]", const juce::String& clipName = "Groove")
 {
     return R"({
   "version": 1, "projectTitle": "Loops", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
@@ -67,7 +69,7 @@ juce::String projectWith (const juce::File& sample, const juce::String& slices =
     {"trackId": 83, "index": 0, "type": 1, "name": "Loop", "effectOutputBusTargets": [0],
      "effectOutputBusSendLevels": [1.0], "contentIds": [611]}],
   "contents": [
-    {"id": 611, "trackIndex": 0, "type": 1, "name": "Groove", "startBeat": 0.0, "lengthBeats": 8.0,
+    {"id": 611, "trackIndex": 0, "type": 1, "name": ")" + clipName + R"(", "startBeat": 0.0, "lengthBeats": 8.0,
      "lengthIsManual": true, "sampleFilePath": ")"
            + sample.getFullPathName() + R"(", "sampleRate": 44100.0, "sampleLengthSeconds": 8.0,
      "sampleGain": 1.0, "sampleLoaded": true,
@@ -98,6 +100,15 @@ juce::String messageTitled (const juce::String& title)
     return {};
 }
 
+template <typename T>
+T* childOf (juce::Component& parent, const std::function<bool (T&)>& test = {})
+{
+    for (auto* child : parent.getChildren())
+        if (auto* t = dynamic_cast<T*> (child); t != nullptr && (!test || test (*t)))
+            return t;
+    return nullptr;
+}
+
 class SampleEditorWindow : public VirodadTest::ProjectWindowFixture
 {
 protected:
@@ -124,9 +135,9 @@ protected:
         writeClicks (file, bpm);
         return openOnFile (file, slices);
     }
-    TrackContent* openOnFile (const juce::File& file, const juce::String& slices = "[]")
+    TrackContent* openOnFile (const juce::File& file, const juce::String& slices = "[]", const juce::String& clipName = "Groove")
     {
-        if (!openWindow (projectWith (file, slices)))
+        if (!openWindow (projectWith (file, slices, clipName)))
             return nullptr;
         shell->setBottomPanelVisible (true);
         VirodadStore::SelectContentAction select;
@@ -502,5 +513,217 @@ TEST_F (SampleEditorWindow, ANameTypedIntoTheEditorsClipNameRenamesTheClip)
     EXPECT_EQ (shell->getStore().getUndoCount(), undoBefore + 1);
     EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Rename clip"))
         << shell->getStore().getUndoLabels().joinIntoString ("|");
+}
+} // namespace
+
+namespace
+{
+// The selection's save and export propose "selection.wav" for a clip
+// without a name, not "selection_selection.wav".
+TEST_F (SampleEditorWindow, TheFileMenuNamesTheSelectionOfAnUnnamedClip)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("loop.wav");
+    writeClicks (file, 120.0);
+    ASSERT_NE (openOnFile (file, "[]", ""), nullptr);
+    auto& editor = shell->getSampleEditor();
+    const auto asking = editor.chooseFileToSave;
+    juce::StringArray suggested;
+    editor.chooseFileToSave = [&suggested] (const juce::String&, const juce::File& f, auto) { suggested.add (f.getFileName()); };
+    editor.setSelectionAndNotify (0.5, 1.0);
+    for (const auto* item : {"Save selection...", "Export selection..."})
+    {
+        click (editor.getFileButton());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem (item) != nullptr; }, 3000)) << item;
+        ASSERT_TRUE (chooseOpenMenuItem (item));
+    }
+    EXPECT_EQ (suggested.joinIntoString ("|"), "selection.wav|selection.wav");
+    editor.chooseFileToSave = asking;
+}
+
+// The denoise and scale popups as the operation buttons open them; the
+// denoise popup accepted unchanged removes noise at 45 percent.
+TEST_F (SampleEditorWindow, TheDenoiseAndScalePopupsOfferTheirRangesAndOK)
+{
+    ASSERT_NE (openOn ("noisy.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    struct Case
+    {
+        int button;
+        const char* label;
+        double minimum, maximum, interval, value;
+    };
+    for (const auto& c : {Case{7, "Scale level (dB)", -20.0, 20.0, 0.1, 0.0}, Case{6, "Noise removal strength", 0.0, 100.0, 1.0, 45.0}})
+    {
+        SCOPED_TRACE (c.label);
+        click (editor.getOperationButton (c.button));
+        SliderPopup* popup = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (popup = openPopup<SliderPopup>()) != nullptr; }, 3000));
+        auto* label = childOf<juce::Label> (*popup);
+        ASSERT_NE (label, nullptr);
+        EXPECT_EQ (label->getText(), c.label);
+        auto& slider = popup->getSlider();
+        EXPECT_EQ (slider.getMinimum(), c.minimum);
+        EXPECT_EQ (slider.getMaximum(), c.maximum);
+        EXPECT_NEAR (slider.getInterval(), c.interval, 1.0e-9);
+        EXPECT_EQ (slider.getValue(), c.value);
+        auto* ok = childOf<juce::TextButton> (*popup, [] (juce::TextButton& b) { return b.getButtonText() == "OK"; });
+        ASSERT_NE (ok, nullptr) << "no OK button";
+        click (*ok);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openPopup<SliderPopup>() == nullptr; }, 3000));
+    }
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedOps().size() == 2; }, 3000)) << juce::JSON::toString (storedOps());
+    EXPECT_EQ (storedOps()[1]["type"].toString(), "denoise");
+    EXPECT_NEAR ((double) storedOps()[1]["value"], 0.45, 1.0e-6);
+}
+
+// "Create sample clip from selection" in the waveform's menu puts the
+// excerpt on a new audio track where the selection plays.
+TEST_F (SampleEditorWindow, ASelectionBecomesASampleClipOfItsOwn)
+{
+    ASSERT_NE (openOn ("phrase.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    editor.setSelectionAndNotify (1.0, 1.5);
+    const juce::Point<float> inside (view.secondsToX (1.25), view.getHeight() * 0.5f);
+    press (view, inside, {}, juce::ModifierKeys::rightButtonModifier);
+    release (view, inside);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Create sample clip from selection") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Create sample clip from selection"));
+    const auto state = [this]() -> const VirodadStore::AppState& { return shell->getStore().getState(); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().tracks.size() == 2; }, 3000)) << "no track for the excerpt";
+    const auto& track = state().tracks[1];
+    EXPECT_EQ (track.type, VirodadStore::TrackState::Type::Audio);
+    ASSERT_EQ (track.contentIds.size(), 1u);
+    const auto* made = state().findContent (track.contentIds[0]);
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (made->name, "Groove (excerpt)");
+    EXPECT_NEAR (made->sampleLengthSeconds, 0.5, 1.0e-3);
+    EXPECT_NEAR (made->startBeat, 2.0, 1.0e-6) << "one second in at 120 BPM";
+    EXPECT_TRUE (juce::File (made->sampleFilePath).existsAsFile());
+    EXPECT_EQ (state().findContent (611)->sampleEditOpsData.size(), 1) << "the source clip is left alone";
+}
+// An edit made while the selection's preview runs is heard in it at once.
+TEST_F (SampleEditorWindow, ARunningPreviewPlaysTheEditedAudio)
+{
+    ASSERT_NE (openOn ("edit.wav", 120.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    const float y = view.getHeight() * 0.6f, from = view.secondsToX (0.5), to = view.secondsToX (2.5);
+    press (view, {from, y});
+    for (int step = 1; step <= 4; ++step)
+        dragTo (view, {from + (to - from) * (float) step / 4.0f, y});
+    release (view, {to, y});
+    auto& loop = engine.loopState;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loop.kind.load() == LoopStateManager::samplePreview; }, 3000));
+    const auto heard = [&loop] { return loop.samplePayload.readForMessageThread(); };
+    const auto first = heard();
+    ASSERT_NE (first, nullptr);
+    const int a = (int) (0.6 * rate), n = (int) (1.8 * rate); // inside the selection
+    const float before = first->audio.getMagnitude (a, n);
+
+    click (editor.getOperationButton (7));
+    SliderPopup* popup = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (popup = openPopup<SliderPopup>()) != nullptr; }, 3000));
+    popup->getSlider().setValue (-12.0, juce::sendNotificationSync);
+    auto* ok = childOf<juce::TextButton> (*popup, [] (juce::TextButton& b) { return b.getButtonText() != "Cancel"; });
+    ASSERT_NE (ok, nullptr);
+    click (*ok);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return storedOps().size() == 2; }, 3000)) << juce::JSON::toString (storedOps());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return heard() != first; }, 3000)) << "the preview still plays the audio before the edit";
+    EXPECT_EQ (loop.kind.load(), LoopStateManager::samplePreview);
+    EXPECT_LT (heard()->audio.getMagnitude (a, n), before * 0.5f);
+}
+// The waveform's menu offers only what can be done where it was opened.
+TEST_F (SampleEditorWindow, TheWaveformMenuEnablesWhatTheClickAllows)
+{
+    appClipboard().clear();
+    ASSERT_NE (openOn ("cuts.wav", 120.0, "[0, 44100]"), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    const auto enabledAt = [&] (double seconds)
+    {
+        const juce::Point<float> at (view.secondsToX (seconds), view.getHeight() * 0.5f);
+        press (view, at, {}, juce::ModifierKeys::rightButtonModifier);
+        release (view, at);
+        juce::StringArray enabled;
+        // Disabled items are hidden from a screen reader: the menu is known open by its modal state.
+        const auto menuOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
+        if (!pumpMessagesUntil (menuOpen, 3000))
+            return juce::String ("no menu");
+        pumpMessages (3);
+        for (const auto* text : {"Cut", "Copy", "Paste", "Trim to selection", "Create sample clip from selection",
+                                 "Add slice here", "Delete slice marker"})
+            if (auto* item = openMenuItem (text); item != nullptr && item->getActions().contains (juce::AccessibilityActionType::press))
+                enabled.add (text);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessagesUntil ([&] { return !menuOpen(); }, 3000);
+        return enabled.joinIntoString ("|");
+    };
+    EXPECT_EQ (enabledAt (2.0), "Add slice here");
+    EXPECT_EQ (enabledAt (1.0), "Delete slice marker") << "on the marker at 1 s";
+    EXPECT_EQ (enabledAt (0.0), "") << "the start's marker is never deleted";
+    editor.setSelectionAndNotify (2.5, 3.0);
+    EXPECT_EQ (enabledAt (3.5), "Cut|Copy|Trim to selection|Create sample clip from selection|Add slice here");
+    editor.copySelection();
+    EXPECT_EQ (enabledAt (3.5), "Cut|Copy|Paste|Trim to selection|Create sample clip from selection|Add slice here");
+    appClipboard().clear();
+}
+// A sung note's menu in the pitch view: "Auto" names the nearest tone of the
+// chosen scale, the four groups are split by separators, and what cannot be
+// done to the clicked note is offered disabled.
+TEST_F (SampleEditorWindow, ThePitchNotesMenuNamesTheScalesToneAndGroupsItsItems)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("sung.wav");
+    writeTone (file, 180.0); // an octave up by the clip's resample: 360 Hz, between F4 and F#4
+    ASSERT_NE (openOnFile (file), nullptr);
+    auto& editor = shell->getSampleEditor();
+    click (editor.getViewSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Pitch") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Pitch"));
+    auto& view = editor.getWaveformView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getShownContour() != nullptr && !view.getPitchLaneNotes().empty(); },
+                                    20000))
+        << "no pitch analysis";
+    click (editor.getScaleSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Major") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Major"));
+    ASSERT_EQ (editor.getKeySelector().getText(), "C");
+    pumpMessages (5);
+
+    const auto note = view.pitchGeometry().noteBox (view.getPitchLaneNotes(), 0).getCentre();
+    press (view, note, {}, juce::ModifierKeys::rightButtonModifier);
+    release (view, note);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Reset note") != nullptr; }, 3000)) << "no note menu";
+    auto* window = openMenuWindow ("Reset note");
+    ASSERT_NE (window, nullptr);
+    // Top to bottom as drawn; separators are the gaps no item covers.
+    std::vector<std::pair<int, juce::String>> rows;
+    for (const auto* text : {"Set target note", "Reset note", "Split note (automatic)", "Merge with next note",
+                             "Detection: octave up", "Detection: octave down", "Remove note (treat as unvoiced)"})
+        if (auto* item = openMenuItem (text))
+            rows.emplace_back (item->getComponent().getY(), text);
+    std::sort (rows.begin(), rows.end());
+    juce::StringArray shown;
+    for (const auto& [y, text] : rows)
+        shown.add (text);
+    EXPECT_EQ (shown.joinIntoString ("|"), "Set target note|Reset note|Split note (automatic)|Detection: octave up|"
+                                           "Detection: octave down|Remove note (treat as unvoiced)")
+        << "the only note has no next note to merge with";
+    ASSERT_EQ (rows.size(), 6u);
+    const auto gap = [&] (size_t i) { return rows[i + 1].first - rows[i].first; }; // gap (0): one row
+    EXPECT_GT (gap (1), gap (0)) << "no separator before the split";
+    EXPECT_GT (gap (2), 2 * gap (0)) << "the merge is not shown, disabled, with a separator after it";
+    EXPECT_EQ (gap (3), gap (0)) << "the detection pair sits together";
+    EXPECT_GT (gap (4), gap (0)) << "no separator before the removal";
+
+    auto* targets = openMenuItem ("Set target note");
+    ASSERT_NE (targets, nullptr);
+    targets->getActions().invoke (juce::AccessibilityActionType::showMenu);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("F#4") != nullptr; }, 3000));
+    juce::StringArray all;
+    openMenuItem ("\x01", &all);
+    EXPECT_TRUE (all.contains ("Auto (nearest scale tone: F4)")) << all.joinIntoString ("|");
 }
 } // namespace

@@ -221,3 +221,25 @@ TEST (SampleEditorFiles, TheChoosersStartAtTheResolvedSampleFile)
     f.editor.handleFileMenu (5);
     EXPECT_EQ (suggested, moved.getSiblingFile ("Take_selection.wav"));
 }
+
+TEST (SampleEditorFiles, AnOwnersPrefixLeadsTheDefaultFileNames)
+{
+    SampleEditorFixture f;
+    juce::StringArray suggested;
+    f.editor.chooseFileToSave = [&] (const juce::String&, const juce::File& file, auto) { suggested.add (file.getFileName()); };
+    f.select (0.1, 0.2);
+    const auto names = [&]
+    {
+        suggested.clear();
+        for (const int item : {2, 3, 4, 5}) // save, save selection, export, export selection
+            f.editor.handleFileMenu (item);
+        return suggested.joinIntoString ("|");
+    };
+    EXPECT_EQ (names(), "Take.wav|Take_selection.wav|Take.wav|Take_selection.wav");
+    f.editor.setFileNamePrefix ("Lead");
+    f.clip.name = "Vox";
+    EXPECT_EQ (names(), "Lead - Vox.wav|Lead - Vox_selection.wav|Lead - Vox.wav|Lead - Vox_selection.wav");
+    f.clip.name = {};
+    f.editor.setFileNamePrefix ({});
+    EXPECT_EQ (names(), "sample.wav|selection.wav|clip.wav|selection.wav");
+}

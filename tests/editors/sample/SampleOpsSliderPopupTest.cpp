@@ -107,8 +107,8 @@ TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
         Virodad::SampleEditorContainer::ScalePopup popup ([&] (float db) { committed.push_back (db); },
                                                           [&] (float db) { live.push_back (db); },
                                                           [&] { ++cancels; });
-        EXPECT_DOUBLE_EQ (popup.getSlider().getMinimum(), -24.0);
-        EXPECT_DOUBLE_EQ (popup.getSlider().getMaximum(), 24.0);
+        EXPECT_DOUBLE_EQ (popup.getSlider().getMinimum(), -20.0);
+        EXPECT_DOUBLE_EQ (popup.getSlider().getMaximum(), 20.0);
         popup.getSlider().setValue (-6.5, juce::sendNotificationSync);
         popup.apply();
     }
@@ -123,9 +123,13 @@ TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
     std::vector<float> strengths;
     {
         Virodad::SampleEditorContainer::DenoisePopup popup ([&] (float s) { strengths.push_back (s); });
-        EXPECT_DOUBLE_EQ (popup.getSlider().getValue(), 0.5);
-        popup.getSlider().setValue (0.8, juce::sendNotificationSync);
+        EXPECT_DOUBLE_EQ (popup.getSlider().getValue(), 45.0);
+        popup.getSlider().setValue (80.0, juce::sendNotificationSync);
         popup.apply();
     }
-    EXPECT_EQ (strengths, std::vector<float> {0.8f});
+    {
+        Virodad::SampleEditorContainer::DenoisePopup popup ([&] (float s) { strengths.push_back (s); });
+        popup.apply(); // unchanged: the default strength
+    }
+    EXPECT_EQ (strengths, (std::vector<float> {0.8f, 0.45f}));
 }

@@ -116,22 +116,33 @@ TEST (SamplePitchNoteMenu, ItemsFollowTheSelectionAndActOnIt)
     {
         juce::StringArray out;
         for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            out.add (juce::String (it.getItem().itemID) + (it.getItem().isTicked ? "*" : "") + " " + it.getItem().text);
+            out.add (juce::String (it.getItem().itemID) + (it.getItem().isTicked ? "*" : "")
+                     + (it.getItem().isEnabled ? "" : "-") + " " + it.getItem().text);
         return out;
     };
-    const auto one = texts (SampleEditorContainer::makePitchNoteMenu (first, 1, true));
+    const int chromatic = Virodad::pitchScaleMask ("chromatic", 0);
+    const auto one = texts (SampleEditorContainer::makePitchNoteMenu (first, 1, true, chromatic));
     EXPECT_TRUE (one.contains ("3 Split note (automatic)"));
     EXPECT_TRUE (one.contains ("4 Merge with next note"));
     EXPECT_TRUE (one.contains ("270* A#4")) << one.joinIntoString ("\n");
     EXPECT_TRUE (one.contains ("276 E5"));
     EXPECT_TRUE (one.contains ("262 D4"));
     EXPECT_FALSE (one.contains ("261 C#4")) << "seven each way";
-    const auto two = texts (SampleEditorContainer::makePitchNoteMenu (first, 2, true));
+    EXPECT_TRUE (one.contains ("100 Auto (nearest scale tone: A4)"));
+    const auto two = texts (SampleEditorContainer::makePitchNoteMenu (first, 2, true, chromatic));
     EXPECT_TRUE (two.contains ("1 Reset note (2 notes)"));
-    EXPECT_TRUE (two.contains ("2 Remove note (treat as unvoiced) (2 notes)"));
-    EXPECT_FALSE (two.joinIntoString ("|").contains ("Split"));
+    EXPECT_TRUE (two.contains ("2 Remove note (2 notes) (treat as unvoiced)"));
+    EXPECT_TRUE (two.contains ("3- Split note (automatic)")) << "shown, disabled";
+    EXPECT_TRUE (two.contains ("4- Merge with next note"));
     first.detectionOctaveShift = 3;
-    EXPECT_FALSE (texts (SampleEditorContainer::makePitchNoteMenu (first, 1, false)).joinIntoString ("|").contains ("octave up"));
+    const auto top = texts (SampleEditorContainer::makePitchNoteMenu (first, 1, false, chromatic));
+    EXPECT_TRUE (top.contains ("5- Detection: octave up")) << top.joinIntoString ("\n");
+    EXPECT_TRUE (top.contains ("4- Merge with next note"));
+    // A sharp between two tones of C major: the nearer one, not the rounded pitch.
+    first.detectionOctaveShift = 0;
+    first.medianF0 = 360.0; // MIDI 65.53
+    EXPECT_TRUE (texts (SampleEditorContainer::makePitchNoteMenu (first, 1, true, Virodad::pitchScaleMask ("major", 0)))
+                     .contains ("100 Auto (nearest scale tone: F4)"));
 
     const int id = f.note (0).id;
     f.editor.handlePitchNoteMenu (id, 260);

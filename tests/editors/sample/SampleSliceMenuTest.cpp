@@ -27,7 +27,7 @@ TEST (SampleSliceMenu, MarkersAreAddedAndDeletedWhereClickedAndTheRestGoesToTheE
     EXPECT_EQ (reported.size(), 3u);
 
     bool deleteEnabled = true;
-    const auto atTheStart = Virodad::makeSliceContextMenu (0); // the iterator holds a reference
+    const auto atTheStart = Virodad::makeSliceContextMenu ({}); // the iterator holds a reference
     for (juce::PopupMenu::MenuItemIterator it (atTheStart); it.next();)
         if (it.getItem().itemID == 2)
             deleteEnabled = it.getItem().isEnabled;

@@ -19,6 +19,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+
 namespace VirodadStore
 {
 namespace
@@ -47,6 +49,18 @@ struct LoadFlag
 juce::String trackLabel (const TrackState& s)
 {
     return s.name.isNotEmpty() ? s.name : "Track " + juce::String (s.index + 1);
+}
+
+// Whether the state names any hosted plug-in by its path: MIDI effects and
+// master effects too, which the progress count leaves out but the sync makes.
+bool namesHostedPlugins (const AppState& state)
+{
+    const auto named = [] (const auto& slots)
+    { return std::any_of (slots.begin(), slots.end(), [] (const auto& s) { return s.pluginPath.isNotEmpty(); }); };
+    return named (state.project.masterEffects)
+           || std::any_of (state.tracks.begin(), state.tracks.end(),
+                           [&] (const TrackState& t)
+                           { return t.instrumentPluginPath.isNotEmpty() || named (t.effects) || named (t.midiEffects); });
 }
 
 bool isObject (const juce::var& v)
@@ -476,7 +490,7 @@ juce::Result loadDocument (ProjectDocument&& document, AppState& stateOut, HostA
     // Without saved entries the sync makes the named plug-ins. They are made
     // first on the message thread, in a hand-over that gives up on an exit
     // request; the sync then only takes what was made and blocks on nothing.
-    if (saved == 0 && named > 0)
+    if (saved == 0 && namesHostedPlugins (state))
         runOnMessageThreadAndWait ([&] { sync.prepareHostedPlugins (state, status); }, pluginHandoverTimeoutMs,
                                    shouldStop);
     {

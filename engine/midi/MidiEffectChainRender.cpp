@@ -49,7 +49,8 @@ bool addRoutedEvent (juce::MidiBuffer& destination, const RoutedOutEvent& event)
     return true;
 }
 
-void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox) noexcept
+void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
+                         juce::MidiBuffer* own) noexcept
 {
     const int queued = router.getQueuedEventCount();
     for (int i = 0; i < queued; ++i)
@@ -71,7 +72,24 @@ void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const
             continue;
         const int t = findActiveTrack (*outbox.graph, destination->targetId);
         const int size = message.getRawDataSize();
-        if (t < 0 || t >= 128 || t == sourceTrack || size < 1 || size > 3 || *outbox.count >= outbox.capacity)
+        if (t < 0 || t >= 128 || size < 1 || size > 3)
+            continue;
+        if (t == sourceTrack)
+        {
+            // The own track takes the copy only beside the input it kept, and
+            // in this block behind the router: through its routed input the
+            // copy would pass the router again every block.
+            if (!event.consume && own != nullptr)
+            {
+                RoutedOutEvent copy;
+                copy.size = (uint8_t)size;
+                std::copy_n (message.getRawData(), size, copy.bytes.begin());
+                copy.sample = std::max (event.samplePosition, 0);
+                addRoutedEvent (*own, copy);
+            }
+            continue;
+        }
+        if (*outbox.count >= outbox.capacity)
             continue;
 
         auto& out = outbox.events[(size_t)(*outbox.count)++];
@@ -91,7 +109,7 @@ void releaseMidiEffectNotes (MidiEffectSlot& slot, juce::MidiBuffer& midi, int s
     auto& processor = *slot.builtInProcessor;
     processor.releaseSoundingNotes (midi, 0);
     if (auto* router = dynamic_cast<MidiRouterMidiProcessor*> (&processor))
-        deliverRouterQueue (*router, sourceTrack, outbox);
+        deliverRouterQueue (*router, sourceTrack, outbox, &midi);
 }
 
 void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationValueList& values) noexcept
@@ -206,7 +224,7 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         slot->modulators.endBlock();
         recordSlotOutput (*slot, midi);
         if (entry.router != nullptr)
-            deliverRouterQueue (*entry.router, job.trackIndex, outbox);
+            deliverRouterQueue (*entry.router, job.trackIndex, outbox, &midi);
     }
 }
 } // namespace Virodad

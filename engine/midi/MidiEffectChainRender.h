@@ -62,9 +62,12 @@ bool addRoutedMidi (juce::MidiBuffer& destination, const juce::MidiBuffer& sourc
 bool addRoutedEvent (juce::MidiBuffer& destination, const RoutedOutEvent& event) noexcept;
 
 // Sends what a router queued (its processMidi or releaseSoundingNotes) to its
-// destinations: tracks by uid through the graph's active tracks (never the
-// sending track), devices by id. The router's queue is empty afterwards.
-void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox) noexcept;
+// destinations: tracks by uid through the graph's active tracks, devices by
+// id. What goes to the sending track itself is added to `own` (the chain's
+// buffer, reserved as a routed input is) unless the router consumed its input.
+// The router's queue is empty afterwards.
+void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox,
+                         juce::MidiBuffer* own = nullptr) noexcept;
 
 // A MIDI effect that stops taking part (bypassed, soloed away or removed)
 // ends what it still holds sounding: note-offs at sample 0 into `midi`, and a

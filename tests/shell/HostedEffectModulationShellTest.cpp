@@ -12,10 +12,13 @@
 #include "support/MessagePump.h"
 
 #include "fixtures/clap/TestClapProbe.h"
+#include "plugins/clap/ClapEntryLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <set>
 
 namespace
 {
@@ -438,4 +441,148 @@ TEST_F (HostedEffectModulation, AHostedMidiEffectFollowsTheEnginesPreparationAnd
     engine.prepareToPlay (48000.0, 256);
     pumpMessages (20);
 }
+
+// A project written by hand that names the test CLAP plug-in only by its path
+// (no saved plug-in states): as a track's MIDI effect, or as a master effect.
+juce::String clapPathOnlyProject (bool asMidiEffect)
+{
+    const auto clap = juce::File (VIRODAD_TEST_CLAP).getFullPathName().replace ("\\", "\\\\");
+    const auto slot = R"([{"uid": "0d0d00000000000000000000000051a3", "name": "Test CLAP", "pluginPath": ")" + clap
+                      + R"("}])";
+    return R"({"version": 1, "global": {"bpm": 96, "masterEffects": )" + (asMidiEffect ? juce::String ("[]") : slot)
+           + R"(}, "nextTrackId": 412, "nextContentId": 905,
+      "tracks": [{"trackId": 407, "type": 0, "name": "Arp", "trackUid": "7f7f000000000000000000000000e1e1",
+                  "internalInstrumentId": "synth", "contentIds": [],
+                  "midiEffects": )" + (asMidiEffect ? slot : juce::String ("[]")) + R"(}]})";
+}
+
+// Opening such a project loads the plug-in: nothing else in the file names a
+// hosted plug-in, so nothing counted it for the load.
+TEST_F (HostedEffectModulation, APluginNamedOnlyByItsPathLoadsWhenTheProjectOpens)
+{
+    ClapProbeAccess access;
+    ASSERT_NE (access.probe, nullptr);
+    engine.prepareToPlay (48000.0, 256);
+    for (const bool asMidiEffect : {true, false})
+    {
+        SCOPED_TRACE (asMidiEffect ? "MIDI effect" : "master effect");
+        shell.reset();
+        pumpMessages (20);
+        const auto file = home.getChildFile ("path-only.kelv");
+        ASSERT_TRUE (file.replaceWithText (clapPathOnlyProject (asMidiEffect)));
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                        file.getFullPathName());
+        bool failed = false;
+        const auto* loaded = static_cast<const void*> (nullptr);
+        pumpMessagesUntil (
+            [&]
+            {
+                if (asMidiEffect)
+                {
+                    auto* t = engine.getTrack (0);
+                    const auto* slot = t != nullptr && ! t->midiEffectSlots.isEmpty() ? t->midiEffectSlots[0] : nullptr;
+                    failed = slot != nullptr && slot->loadFailed;
+                    loaded = slot != nullptr ? slot->hostedPlugin : nullptr;
+                }
+                else
+                {
+                    const auto* slot = ! engine.masterEffectSlots.isEmpty() ? engine.masterEffectSlots[0] : nullptr;
+                    failed = slot != nullptr && slot->loadFailed;
+                    loaded = slot != nullptr ? slot->hostedPlugin : nullptr;
+                }
+                return shell->getStore().getState().filePath.isNotEmpty() && (failed || loaded != nullptr);
+            },
+            20000);
+        EXPECT_FALSE (failed) << "the slot was marked as failed to load";
+        EXPECT_NE (loaded, nullptr) << "the plug-in was not loaded";
+        pumpMessages (20);
+    }
+}
+
+// A MIDI router whose destination is its own track, with the test CLAP plug-in
+// (its MIDI effect) behind it in the chain: the plug-in sees the routed copy (on the remapped
+// channel) beside the input the router kept, and nothing when it consumes it.
+struct OwnTrackCase
+{
+    const char* name;
+    bool consume;
+    bool routesToItself;
+    std::set<int> channelsSeen; // 0-based, of note 64's note-ons
+};
+
+class RouterToItsOwnTrack : public HostedEffectModulation, public ::testing::WithParamInterface<OwnTrackCase>
+{
+};
+
+TEST_P (RouterToItsOwnTrack, TheOwnTrackTakesTheCopyOnlyWhenTheInputIsKept)
+{
+    const auto& c = GetParam();
+    ClapProbeAccess access;
+    ASSERT_NE (access.probe, nullptr);
+    auto& probe = *access.probe;
+    const auto clap = juce::File (VIRODAD_TEST_CLAP).getFullPathName().replace ("\\", "\\\\");
+    const juce::String outputs = c.routesToItself
+                                     ? R"([{"enabled": true, "type": 0, "targetId": "keys-c40a", "remapChannel": 5}])"
+                                     : "[]";
+    const auto text = R"({"version": 1, "global": {"bpm": 100.0}, "nextContentId": 40, "nextTrackId": 733,
+      "tracks": [
+        {"trackId": 640, "type": 0, "name": "Bass", "trackUid": "bass-19d0", "internalInstrumentId": "synth", "contentIds": []},
+        {"trackId": 57, "type": 0, "name": "Keys", "trackUid": "keys-c40a", "internalInstrumentId": "synth", "contentIds": [],
+         "midiEffects": [{"uid": "self-r3", "internalPluginId": "midi_router",
+                          "state": {"consumeInput": )" + juce::String (c.consume ? "true" : "false")
+                      + R"(, "outputs": )" + outputs + R"(}},
+                         {"uid": "0d0d0000000000000000000000007e57", "name": "Echo", "pluginPath": ")" + clap
+                      + R"(", "pluginUniqueId": )" + juce::String (Virodad::Clap::clapPluginUid ("org.virodad.test.echo"))
+                      + R"(}]}],
+      "contents": []})";
+    engine.prepareToPlay (48000.0, 512);
+    const auto file = home.getChildFile ("self-routed.kelv");
+    ASSERT_TRUE (file.replaceWithText (text));
+    shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, file.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* t = engine.getTrack (1);
+            return shell->getStore().getState().filePath.isNotEmpty() && t != nullptr && t->midiEffectSlots.size() == 2
+                   && t->midiEffectSlots[1]->hostedPlugin != nullptr;
+        },
+        20000))
+        << "the chain did not load";
+    pumpMessages (50);
+
+    shell->executeControlCommand ("midi.noteOn", juce::JSON::parse (R"({"note": 64, "velocity": 100, "trackIndex": 1})"));
+    std::set<int> seen;
+    size_t noteOns = 0;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 6; ++b)
+    {
+        buffer.clear();
+        engine.processBlock (buffer, midi);
+        for (uint32_t i = 0; i < probe.eventCount; ++i)
+        {
+            const auto& e = probe.events[i];
+            int channel = -1;
+            if (e.type == 0 && e.key == 64 && e.value > 0.0)
+                channel = e.channel;
+            if (e.type == 10 && (e.midi[0] & 0xf0) == 0x90 && e.midi[1] == 64 && e.midi[2] > 0)
+                channel = e.midi[0] & 0x0f;
+            if (channel >= 0)
+            {
+                seen.insert (channel);
+                ++noteOns;
+            }
+        }
+    }
+    shell->executeControlCommand ("midi.noteOff", juce::JSON::parse (R"({"note": 64, "trackIndex": 1})"));
+    VirodadTest::pumpMessages (20);
+    EXPECT_EQ (seen, c.channelsSeen);
+    EXPECT_EQ (noteOns, c.channelsSeen.size()) << "each note-on once: none came round again in a later block";
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, RouterToItsOwnTrack,
+                          ::testing::Values (OwnTrackCase{"kept", false, true, {0, 4}},
+                                             OwnTrackCase{"consumed", true, true, {}},
+                                             OwnTrackCase{"noDestination", false, false, {0}}),
+                          [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

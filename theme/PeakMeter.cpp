@@ -105,6 +105,23 @@ juce::ColourGradient makeMeterGradient (const MeterBarStyle& s, juce::Rectangle<
     return gradient;
 }
 
+MeterBarFill meterBarFill (int h, float levelDb, float secondaryDb, const MeterBarStyle& s)
+{
+    MeterBarFill rows;
+    const float f = meterFraction (levelDb);
+    if (h <= 0 || f <= 0.0f)
+        return rows;
+    rows.filled = juce::jmin (h, roundHalfAway (static_cast<float> (h) * f));
+    if (rows.filled <= 0)
+        return {};
+    const float g2 = juce::jmin (meterFraction (secondaryDb), f);
+    if (g2 > 0.0f)
+        rows.secondary = juce::jlimit (0, rows.filled, roundHalfAway (g2 * static_cast<float> (h)));
+    // The gradient's colours (makeMeterGradient) change at -3 dB unless classic.
+    rows.hot = s.accentMode != 0 && levelDb > -3.0f;
+    return rows;
+}
+
 void drawPeakMeterBar (juce::Graphics& g, juce::Rectangle<int> bounds, float levelDb, float secondaryDb, float heldDb,
                        const MeterBarStyle& s)
 {
@@ -129,25 +146,19 @@ void drawPeakMeterBar (juce::Graphics& g, juce::Rectangle<int> bounds, float lev
         bar = bar.withX (bar.getX() + (bar.getWidth() - nw) / 2).withWidth (nw);
     }
 
-    const float f = meterFraction (levelDb);
-    if (f > 0.0f)
+    const auto rows = meterBarFill (h, levelDb, secondaryDb, s);
+    if (rows.filled > 0)
     {
-        const int fill = juce::jmin (h, roundHalfAway (static_cast<float> (h) * f));
-        if (fill > 0)
+        const auto filled = bar.withTop (bar.getBottom() - rows.filled);
+        g.setGradientFill (makeMeterGradient (s, bar.toFloat(), levelDb));
+        if (rows.secondary <= 0)
+            g.fillRect (filled);
+        else
         {
-            const auto filled = bar.withTop (bar.getBottom() - fill);
-            g.setGradientFill (makeMeterGradient (s, bar.toFloat(), levelDb));
-            const float g2 = juce::jmin (meterFraction (secondaryDb), f);
-            if (g2 <= 0.0f)
-                g.fillRect (filled);
-            else
-            {
-                const int secondary = juce::jlimit (0, fill, roundHalfAway (g2 * static_cast<float> (h)));
-                g.setOpacity (s.secondaryOpacity);
-                g.fillRect (filled.withTop (filled.getBottom() - secondary));
-                g.setOpacity (1.0f);
-                g.fillRect (filled.withHeight (fill - secondary));
-            }
+            g.setOpacity (s.secondaryOpacity);
+            g.fillRect (filled.withTop (filled.getBottom() - rows.secondary));
+            g.setOpacity (1.0f);
+            g.fillRect (filled.withHeight (rows.filled - rows.secondary));
         }
     }
 

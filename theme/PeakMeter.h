@@ -43,6 +43,17 @@ struct MeterBarStyle
 // 0 at or below -72 dB, 1 at or above 0 dB, linear between.
 float meterFraction (float db);
 
+// The rows a bar of the given height fills, counted from its foot: all of
+// them, the secondary (RMS or VU) part drawn fainter, and whether the hot
+// gradient is used. The one rule the paint and a partial repaint share.
+struct MeterBarFill
+{
+    int filled = 0, secondary = 0;
+    bool hot = false;
+    bool operator== (const MeterBarFill&) const = default;
+};
+MeterBarFill meterBarFill (int height, float levelDb, float secondaryDb, const MeterBarStyle& style);
+
 juce::ColourGradient makeMeterGradient (const MeterBarStyle& style, juce::Rectangle<float> bar, float levelDb);
 
 // One vertical bar; secondaryDb and heldDb are -200 when the meter has none.

@@ -311,31 +311,67 @@ void MixerPanel::Canvas::forgetStripBody (int row)
         }
 }
 
+void MixerPanel::Canvas::repaintWhole()
+{
+    everythingRequested = true;
+    repaint();
+}
+
 void MixerPanel::Canvas::repaintMeterAreas()
 {
     const auto& list = visibleChannels();
     refreshGeometry();
+    lastMeterRepaint.clear();
+    const auto t = (juce::uint32)owner.nowMs();
     // Only strips on screen: the strips canvas scrolls inside its viewport.
     auto shown = getLocalBounds();
     if (auto* port = findParentComponentOfClass<juce::Viewport>())
         shown = port->getViewArea();
+    juce::RectangleList<int> areas;
     for (size_t i = 0; i < list.size(); ++i)
     {
         const auto strip = stripBounds ((int)i);
         if (!strip.intersects (shown))
             continue;
-        const auto found = stripRects.find (RowId::of (list[i]).value);
+        const int row = RowId::of (list[i]).value;
+        const auto found = stripRects.find (row);
         if (found == stripRects.end())
         {
             repaint (strip);
+            lastMeterRepaint.add (strip);
             continue;
         }
-        if (!found->second.meter.isEmpty())
-            repaint (found->second.meter);
-        if (!found->second.readout.isEmpty())
-            repaint (found->second.readout);
-        if (owner.showScopes && !found->second.scope.isEmpty())
-            repaint (found->second.scope);
+        auto& rects = found->second;
+        areas.clear();
+        if (!rects.shown.has_value() || i >= layouts.size())
+        {
+            areas.add (rects.meter);
+            areas.add (rects.readout);
+        }
+        else
+        {
+            // What the paint will draw: the holds as it will follow them.
+            const auto held = peakHolds.find (row);
+            const auto& c = list[i];
+            auto next = held != peakHolds.end() ? held->second : PeakHold{};
+            next.follow (t, c.peakDbL, c.peakDbR);
+            const auto picture = pictureOf (c, layouts[i], next);
+            Virodad::Mixer::addMeterChanges (*rects.shown, picture, rects.readout, areas);
+            // A hold that may let go before the paint comes: its line too.
+            const juce::uint32 expiries[] = {next.leftExpiry, next.rightExpiry};
+            for (int side = 0; side < 2 && side < picture.barCount; ++side)
+                if (expiries[side] != 0 && expiries[side] - t < 100)
+                    Virodad::Mixer::addHoldRow (picture.bars[(size_t)side], areas);
+        }
+        for (const auto& r : areas)
+            repaint (r);
+        rects.requested.add (areas);
+        lastMeterRepaint.add (areas);
+        if (owner.showScopes && !rects.scope.isEmpty())
+        {
+            repaint (rects.scope);
+            lastMeterRepaint.add (rects.scope);
+        }
     }
 }
 

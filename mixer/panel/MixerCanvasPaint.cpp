@@ -108,6 +108,7 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
         g.fillRect (centre.x - arm / 2, centre.y - bar / 2, arm, bar);
         g.fillRect (centre.x - bar / 2, centre.y - arm / 2, bar, arm);
     }
+    everythingRequested = false;
 }
 
 namespace
@@ -156,6 +157,55 @@ void paintPanControl (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int
 
 // The peak figure above a strip's bars.
 juce::Rectangle<int> readoutArea (const StripLayout& l) { return {l.meter.getX() - 2, l.meter.getY() - 14, 40, 12}; }
+
+bool isMultichannel (const ChannelVM& c, const StripLayout& l) { return c.isMaster && !c.channelLevelsDb.empty() && !l.collapsed; }
+
+struct BarReading
+{
+    juce::Rectangle<int> area;
+    float db = -200.0f, secondaryDb = -200.0f;
+};
+
+// The strip's bars and what each shows: left and right, or one per speaker
+// of a multichannel master over the bars and the scale, a pixel apart.
+int meterBarsOf (const ChannelVM& c, const StripLayout& l, std::array<BarReading, MeterPicture::maxBars>& out)
+{
+    if (!isMultichannel (c, l))
+    {
+        out[0] = {l.meterLeft, c.peakDbL, c.secondaryDbL};
+        out[1] = {l.meterRight, c.peakDbR, c.secondaryDbR};
+        return 2;
+    }
+    const int n = (int)c.channelLevelsDb.size(), span = 34;
+    const int width = std::max (1, (span - n + 1) / n);
+    int count = 0;
+    for (int i = 0; i < n && count < (int)out.size(); ++i)
+    {
+        const int x = l.meterLeft.getX() + i * (width + 1);
+        if (x + width > l.meterLeft.getX() + span)
+            break;
+        out[(size_t)count++] = {l.meterLeft.withX (x).withWidth (width), c.channelLevelsDb[(size_t)i], -200.0f};
+    }
+    return count;
+}
+
+MeterBarStyle stripMeterStyle()
+{
+    MeterBarStyle style;
+    style.barColour = pal().app.meters.levelLow;
+    style.backgroundColour = pal().app.meters.background;
+    style.showPeakHold = false;
+    return style;
+}
+
+// The hold line's row in the bar, -1 when none is drawn.
+int holdRowOf (juce::Rectangle<int> bar, float held, juce::uint32 expiry)
+{
+    if (expiry == 0 || held <= -72.0f || bar.isEmpty())
+        return -1;
+    const int y = bar.getBottom() - juce::roundToInt (meterFraction (held) * bar.getHeight());
+    return juce::jlimit (bar.getY(), bar.getBottom() - 1, y);
+}
 } // namespace
 
 void MixerPanel::Canvas::drawStrip (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c)
@@ -173,6 +223,8 @@ void MixerPanel::Canvas::drawStrip (juce::Graphics& g, juce::Rectangle<int> stri
     drawMeterBars (g, c, l, stripColourOf (c));
     drawPeakHolds (g, c, l);
     drawBarLetters (g, c, l);
+    if (own)
+        notePainted (c, l);
 }
 
 void MixerPanel::Canvas::drawCollapsedStrip (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c,
@@ -188,6 +240,8 @@ void MixerPanel::Canvas::drawCollapsedStrip (juce::Graphics& g, juce::Rectangle<
         drawScope (g, l.scope, c, colour);
     drawMeterBars (g, c, l, colour);
     drawBarLetters (g, c, l);
+    if (own)
+        notePainted (c, l);
 }
 
 void MixerPanel::Canvas::drawStripBody (juce::Graphics& g, juce::Rectangle<int> strip, const ChannelVM& c,
@@ -493,28 +547,11 @@ void MixerPanel::Canvas::drawMeterBars (juce::Graphics& g, const ChannelVM& c, c
 {
     if (l.meter.isEmpty())
         return;
-    MeterBarStyle style;
-    style.barColour = pal().app.meters.levelLow;
-    style.backgroundColour = pal().app.meters.background;
-    style.showPeakHold = false;
-    if (c.isMaster && !c.channelLevelsDb.empty() && !l.collapsed)
-    {
-        // One bar per speaker over the bars and the scale, a pixel apart.
-        const int n = (int)c.channelLevelsDb.size(), span = 34;
-        const int width = std::max (1, (span - n + 1) / n);
-        for (int i = 0; i < n; ++i)
-        {
-            const int x = l.meterLeft.getX() + i * (width + 1);
-            if (x + width > l.meterLeft.getX() + span)
-                break;
-            drawPeakMeterBar (g, l.meterLeft.withX (x).withWidth (width), c.channelLevelsDb[(size_t)i], -200.0f, -200.0f, style);
-        }
-    }
-    else
-    {
-        drawPeakMeterBar (g, l.meterLeft, c.peakDbL, c.secondaryDbL, -200.0f, style);
-        drawPeakMeterBar (g, l.meterRight, c.peakDbR, c.secondaryDbR, -200.0f, style);
-    }
+    const auto style = stripMeterStyle();
+    std::array<BarReading, MeterPicture::maxBars> bars;
+    const int n = meterBarsOf (c, l, bars);
+    for (int i = 0; i < n; ++i)
+        drawPeakMeterBar (g, bars[(size_t)i].area, bars[(size_t)i].db, bars[(size_t)i].secondaryDb, -200.0f, style);
     if (l.collapsed)
         return; // a collapsed strip's bars carry no clip lights
     if (c.channelLevelsDb.empty() || !c.isMaster)
@@ -554,10 +591,23 @@ void MixerPanel::Canvas::drawPeakHolds (juce::Graphics& g, const ChannelVM& c, c
 {
     if (l.meter.isEmpty() || l.collapsed || (c.isMaster && !c.channelLevelsDb.empty()))
         return;
-    // A side lets go 1500 ms after its last rise; a louder peak raises it at once.
-    const auto t = (juce::uint32)owner.nowMs();
     auto& hold = peakHolds[rowOf (c)];
-    auto follow = [t] (float& held, juce::uint32& expiry, float peak) {
+    hold.follow ((juce::uint32)owner.nowMs(), c.peakDbL, c.peakDbR);
+    auto line = [&g] (juce::Rectangle<int> bar, float held, juce::uint32 expiry) {
+        const int y = holdRowOf (bar, held, expiry);
+        if (y < 0)
+            return;
+        g.setColour (held > -3.0f ? pal().app.meters.clip.brighter (0.5f) : juce::Colours::white.withAlpha (0.8f));
+        g.fillRect (bar.getX(), y, bar.getWidth(), 1);
+    };
+    line (l.meterLeft, hold.left, hold.leftExpiry);
+    line (l.meterRight, hold.right, hold.rightExpiry);
+}
+
+// A side lets go 1500 ms after its last rise; a louder peak raises it at once.
+void MixerPanel::Canvas::PeakHold::follow (juce::uint32 t, float peakL, float peakR) noexcept
+{
+    auto side = [t] (float& held, juce::uint32& expiry, float peak) {
         if (expiry != 0 && t >= expiry)
         {
             held = -100.0f;
@@ -569,17 +619,71 @@ void MixerPanel::Canvas::drawPeakHolds (juce::Graphics& g, const ChannelVM& c, c
             expiry = std::max<juce::uint32> (1, t + 1500);
         }
     };
-    follow (hold.left, hold.leftExpiry, c.peakDbL);
-    follow (hold.right, hold.rightExpiry, c.peakDbR);
-    auto line = [&g] (juce::Rectangle<int> bar, float held, juce::uint32 expiry) {
-        if (expiry == 0 || held <= -72.0f || bar.isEmpty())
-            return;
-        const int y = bar.getBottom() - juce::roundToInt (meterFraction (held) * bar.getHeight());
-        g.setColour (held > -3.0f ? pal().app.meters.clip.brighter (0.5f) : juce::Colours::white.withAlpha (0.8f));
-        g.fillRect (bar.getX(), juce::jlimit (bar.getY(), bar.getBottom() - 1, y), bar.getWidth(), 1);
-    };
-    line (l.meterLeft, hold.left, hold.leftExpiry);
-    line (l.meterRight, hold.right, hold.rightExpiry);
+    side (left, leftExpiry, peakL);
+    side (right, rightExpiry, peakR);
+}
+
+MeterPicture MixerPanel::Canvas::pictureOf (const ChannelVM& c, const StripLayout& l, const PeakHold& hold) const
+{
+    MeterPicture p;
+    if (l.meter.isEmpty())
+        return p;
+    const auto style = stripMeterStyle();
+    std::array<BarReading, MeterPicture::maxBars> bars;
+    const bool multichannel = isMultichannel (c, l);
+    p.barCount = meterBarsOf (c, l, bars);
+    for (int i = 0; i < p.barCount; ++i)
+    {
+        auto& bar = p.bars[(size_t)i];
+        const auto& reading = bars[(size_t)i];
+        bar.area = reading.area;
+        bar.fill = meterBarFill (reading.area.getHeight(), reading.db, reading.secondaryDb, style);
+        if (!multichannel && !l.collapsed && i < 2)
+        {
+            const float held = i == 0 ? hold.left : hold.right;
+            bar.holdRow = holdRowOf (reading.area, held, i == 0 ? hold.leftExpiry : hold.rightExpiry);
+            bar.holdHot = bar.holdRow >= 0 && held > -3.0f;
+        }
+    }
+    if (l.collapsed)
+        return p;
+    if (c.channelLevelsDb.empty() || !c.isMaster)
+    {
+        p.clipLeft = l.clipLeft;
+        p.clipRight = l.clipRight;
+        p.clipL = c.clipL;
+        p.clipR = c.clipR;
+    }
+    p.readoutText = c.peakText;
+    p.readoutFlags = (c.clipL || c.clipR ? 1 : 0) | (c.selected ? 2 : 0)
+                     | (c.isMaster ? (c.binauralFallback ? 4 : 0) | (c.discreteFallback ? 8 : 0) | (c.hasMasterEffects ? 16 : 0) : 0);
+    return p;
+}
+
+void MixerPanel::Canvas::notePainted (const ChannelVM& c, const StripLayout& l)
+{
+    const int row = rowOf (c);
+    auto& r = stripRects[row];
+    const auto held = peakHolds.find (row);
+    const auto drawn = pictureOf (c, l, held != peakHolds.end() ? held->second : PeakHold{});
+    // The screen shows the new picture only where this paint reached: the
+    // areas asked for since the last paint (JUCE paints them all at once).
+    bool covered = everythingRequested;
+    if (!covered && r.shown.has_value())
+    {
+        juce::RectangleList<int> changes;
+        addMeterChanges (*r.shown, drawn, r.readout, changes);
+        covered = true;
+        for (const auto& rect : changes)
+            covered = covered && r.requested.containsRectangle (rect);
+    }
+    else if (!covered)
+        covered = r.requested.containsRectangle (r.meter) && (r.readout.isEmpty() || r.requested.containsRectangle (r.readout));
+    if (covered)
+        r.shown = drawn;
+    else
+        r.shown.reset();
+    r.requested.clear();
 }
 
 namespace

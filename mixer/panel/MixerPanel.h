@@ -6,6 +6,7 @@
 #include "mixer/MixerIntents.h"
 #include "mixer/MixerViewModel.h"
 #include "mixer/panel/LevelTracker.h"
+#include "mixer/panel/MeterPicture.h"
 #include "mixer/panel/MixerMappedControl.h"
 #include "mixer/panel/MixerStripLayout.h"
 #include "widgets/CommandSet.h"
@@ -75,12 +76,18 @@ public:
         {
             float left = -100.0f, right = -100.0f;
             juce::uint32 leftExpiry = 0, rightExpiry = 0;
+            // The holds at millisecond t with these peaks.
+            void follow (juce::uint32 t, float peakL, float peakR) noexcept;
         };
         std::map<int, PeakHold> peakHolds;
-        // Per row, the parts a meter-only repaint redraws, as last painted.
+        // Per row, the parts a meter-only repaint redraws, as last painted;
+        // what the meters show on screen (none: not known, the next meter
+        // repaint takes their whole areas) and the areas asked for since.
         struct StripRects
         {
             juce::Rectangle<int> meter, readout, scope;
+            std::optional<Virodad::Mixer::MeterPicture> shown;
+            juce::RectangleList<int> requested;
         };
         std::map<int, StripRects> stripRects;
         bool hasRunningPeakHold() const noexcept;
@@ -90,7 +97,12 @@ public:
         void mouseDoubleClick (const juce::MouseEvent&) override;
         void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
+        // Only the parts of the meters that moved since they were painted.
         void repaintMeterAreas();
+        // The whole canvas, known to the meters' record as a full paint.
+        void repaintWhole();
+        // What the last repaintMeterAreas asked for.
+        const juce::RectangleList<int>& getLastMeterRepaint() const noexcept { return lastMeterRepaint; }
         // The row's cached body is drawn again at the next paint.
         void forgetStripBody (int row);
         void beginInlineRename (const ChannelVM& channel, juce::Rectangle<int> nameArea);
@@ -118,6 +130,10 @@ public:
         void recordStripRects (const ChannelVM&, const Virodad::Mixer::StripLayout&);
         void drawMeterBars (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&, juce::Colour colour);
         void drawPeakHolds (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
+        Virodad::Mixer::MeterPicture pictureOf (const ChannelVM&, const Virodad::Mixer::StripLayout&, const PeakHold&) const;
+        // Keeps what a paint put on screen when the areas it was asked for
+        // cover every change, else forgets it.
+        void notePainted (const ChannelVM&, const Virodad::Mixer::StripLayout&);
         void drawBarLetters (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
         // "L" or "R" at an expanded (10 px) or collapsed (9 px) bar's foot, drawn
         // once per palette and pixel scale: meter frames only copy them.
@@ -150,6 +166,8 @@ public:
         juce::int64 cacheMeterVersion = -1;
         int cacheFilter = -1;
         int paintCount = 0, bodyRenders = 0;
+        bool everythingRequested = false;
+        juce::RectangleList<int> lastMeterRepaint;
         // Strip positions and layouts, rebuilt with the channel copy or a new height;
         // the strips' bodies (all but the meters) are images keyed on the same
         // plus the palette generation and the pixel scale.

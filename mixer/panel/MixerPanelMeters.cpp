@@ -107,8 +107,8 @@ void MixerPanel::clockTick()
     else
     {
         ++fullRepaints;
-        stripsCanvas.repaint();
-        masterCanvas.repaint();
+        stripsCanvas.repaintWhole();
+        masterCanvas.repaintWhole();
     }
 }
 

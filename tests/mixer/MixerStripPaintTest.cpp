@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using MixerTest::Rig;
 
 namespace
@@ -285,6 +287,130 @@ TEST (MixerStripPaint, AMeterRepaintOfItsAreasGivesTheFullPictureOfTheNewLevel)
             }
         EXPECT_GT (moved, 100) << "the new level is drawn";
     }
+}
+
+namespace
+{
+int pixelsIn (const juce::RectangleList<int>& list)
+{
+    int n = 0;
+    for (const auto& r : list)
+        n += r.getWidth() * r.getHeight();
+    return n;
+}
+} // namespace
+
+// A meter tick asks only for the rows of the bars that moved (the band
+// between the old and new tops, the hold line's old and new rows, a clip
+// light, the readout): the old picture painted again through just those must
+// be the new full picture, and after it a tick with nothing new asks for
+// nothing. Tracks (expanded and collapsed) and a multichannel master.
+TEST (MixerStripPaint, AMeterTickRepaintsOnlyWhatMovedAndGivesTheFullPictureOfTheNewLevel)
+{
+    using Channel = Virodad::Mixer::ChannelVM;
+    struct Case
+    {
+        const char* name;
+        bool master, collapsed;
+        std::function<void (Channel&, double& now)> change;
+        bool small; // at most a quarter of the meters' whole areas
+    };
+    const std::vector<Case> cases{
+        {"a rise in the cold colours", false, false, [] (Channel& c, double&) { c.peakDbL = -20.0f; }, true},
+        {"a fall, the hold staying", false, false, [] (Channel& c, double&) { c.peakDbL = c.peakDbR = -45.0f; }, true},
+        {"over -3 dB: the hot colours", false, false, [] (Channel& c, double&) { c.peakDbR = -1.5f; }, false},
+        {"the fainter RMS part", false, false, [] (Channel& c, double&) { c.secondaryDbL = -36.0f; }, true},
+        {"the holds let go", false, false, [] (Channel& c, double& now) { now += 1600.0; c.peakDbL = c.peakDbR = -50.0f; }, true},
+        {"a clip light", false, false, [] (Channel& c, double&) { c.clipL = true; }, true},
+        {"the readout's figure", false, false, [] (Channel& c, double&) { c.peakText = "-29.9"; }, true},
+        {"a collapsed strip", false, true, [] (Channel& c, double&) { c.peakDbL = -10.0f; c.peakDbR = -60.0f; }, true},
+        {"speakers of a multichannel master", true, false, [] (Channel& c, double&) {
+             c.channelLevelsDb[1] = -12.0f;
+             c.channelLevelsDb[4] = -60.0f;
+         }, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.name);
+        Rig rig (4);
+        if (test.collapsed)
+            rig.store.dispatch (VirodadStore::SetAllMixerChannelsCollapsedAction{true, VirodadStore::makeActionUndoInfo ("test", false, false)});
+        Panel p (rig);
+        auto& canvas = test.master ? p.panel.getMasterCanvas() : p.panel.getStripsCanvas();
+        auto& channel = test.master ? p.vm.channels.back() : p.vm.channels[0];
+        ASSERT_EQ (channel.isMaster, test.master);
+        if (test.master)
+            channel.channelLevelsDb.assign (6, -30.0f);
+        channel.peakDbL = -30.0f;
+        channel.peakDbR = -32.0f;
+        channel.secondaryDbL = channel.secondaryDbR = -40.0f;
+        channel.peakText = "-30.0";
+        ++p.vm.version;
+        ++p.vm.meterVersion;
+        canvas.repaintWhole();
+        auto picture = paintCanvas (canvas);
+        int whole = 0;
+        for (const auto& [row, rects] : canvas.stripRects)
+        {
+            ASSERT_TRUE (rects.shown.has_value()) << row;
+            whole += rects.meter.getWidth() * rects.meter.getHeight() + rects.readout.getWidth() * rects.readout.getHeight();
+        }
+        canvas.repaintMeterAreas();
+        EXPECT_TRUE (canvas.getLastMeterRepaint().isEmpty()) << "nothing moved yet";
+
+        const auto before = picture.createCopy();
+        test.change (channel, p.now);
+        ++p.vm.meterVersion;
+        canvas.repaintMeterAreas();
+        const auto asked = canvas.getLastMeterRepaint();
+        ASSERT_FALSE (asked.isEmpty());
+        if (test.small)
+        {
+            EXPECT_LT (pixelsIn (asked) * 4, whole);
+        }
+        {
+            juce::Graphics g (picture);
+            g.reduceClipRegion (asked);
+            canvas.paintEntireComponent (g, true);
+        }
+        const auto expected = paintCanvas (canvas);
+        int moved = 0;
+        for (int y = 0; y < canvas.getHeight(); ++y)
+            for (int x = 0; x < canvas.getWidth(); ++x)
+            {
+                moved += channelDifference (before.getPixelAt (x, y), expected.getPixelAt (x, y)) > 2 ? 1 : 0;
+                ASSERT_LE (channelDifference (picture.getPixelAt (x, y), expected.getPixelAt (x, y)), 2) << "at " << x << "," << y;
+            }
+        EXPECT_GT (moved, 0) << "the change is drawn";
+        canvas.repaintMeterAreas();
+        EXPECT_TRUE (canvas.getLastMeterRepaint().isEmpty()) << "the partial paint is what the screen shows";
+    }
+}
+
+// A paint that did not reach a change (another part of the strip repainted
+// meanwhile) leaves the screen unknown there: the next tick takes the
+// meters' whole areas, as a first paint does.
+TEST (MixerStripPaint, AMeterChangeAPaintDidNotReachIsRepaintedWhole)
+{
+    Rig rig (4);
+    Panel p (rig);
+    auto& canvas = p.panel.getStripsCanvas();
+    p.setTrackPeaks (-30.0f, -30.0f);
+    canvas.repaintWhole();
+    paintCanvas (canvas);
+    p.setTrackPeaks (-10.0f, -30.0f);
+    {
+        juce::Image image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (canvas.layoutFor (0).fader);
+        canvas.paintEntireComponent (g, true);
+    }
+    EXPECT_FALSE (canvas.stripRects.at (0).shown.has_value());
+    EXPECT_TRUE (canvas.stripRects.at (1).shown.has_value()) << "nothing of it moved";
+    canvas.repaintMeterAreas();
+    const auto& rects = canvas.stripRects.at (0);
+    EXPECT_TRUE (canvas.getLastMeterRepaint().containsRectangle (rects.meter));
+    EXPECT_TRUE (canvas.getLastMeterRepaint().containsRectangle (rects.readout));
 }
 
 TEST (MixerStripPaint, ShownScopesKeepMetersRepaintingUntilTheHistoryHasScrolledOut)

@@ -234,7 +234,7 @@ SampleEditorContainer::SampleEditorContainer()
     showNotice = showWriteError;
     chooseFileToOpen = [] (const juce::File& start, std::function<void (const juce::File&)> chosen)
     {
-        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File", start,
+        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File...", start,
                                                             "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
         chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
@@ -721,6 +721,43 @@ void SampleEditorContainer::setPitchViewAllowed (bool allowed)
 void SampleEditorContainer::paint (juce::Graphics& g)
 {
     g.fillAll (ThemePalette::instance().rack.bottom);
+}
+
+juce::String SampleEditorContainer::getEmptyStateText()
+{
+    // A host that names its own empty state (the recorder) has the view say it.
+    if (getShownClip (false) != nullptr || waveform->getEmptyText().isNotEmpty())
+        return {};
+    return "Select a sample clip to view waveform";
+}
+
+void SampleEditorContainer::paintOverChildren (juce::Graphics& g)
+{
+    auto below = getLocalBounds().withTrimmedTop (juce::jmin (toolbarHeight, getHeight()));
+    if (const auto empty = getEmptyStateText(); empty.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xdd0d1117));
+        g.fillRect (below);
+        g.setColour (juce::Colour (0xff888899));
+        g.setFont (18.0f);
+        g.drawFittedText (empty, below.reduced (8), juce::Justification::centred, 2);
+    }
+    if (dragHovering)
+    {
+        g.setColour (juce::Colour (0x30ffffff));
+        g.fillRect (below);
+        g.setColour (juce::Colour (0xff4aa8ff));
+        g.drawRect (below.reduced (2), 2);
+        g.setColour (juce::Colours::white);
+        g.setFont (14.0f);
+        g.drawFittedText (getShownClip (false) != nullptr ? "Drop sample to replace clip" : "Drop sample to load it",
+                          below.reduced (8), juce::Justification::centred, 1);
+    }
+    if (hasKeyboardFocus (true))
+    {
+        g.setColour (ThemePalette::instance().focus.outline.withAlpha (0.35f));
+        g.drawRect (getLocalBounds().reduced (1), 1);
+    }
 }
 
 void SampleEditorContainer::resized()

@@ -9,6 +9,8 @@
 #include "editors/sample/SampleSlicePopup.h"
 #include "editors/sample/WaveformComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/SampleTreeItems.h"
+#include "store/actions/ClipActions.h"
 #include "shell/ProjectWindowFixture.h"
 #include "support/MouseEvents.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -504,3 +506,88 @@ TEST_F (SampleEditorWindow, ANameTypedIntoTheEditorsClipNameRenamesTheClip)
         << shell->getStore().getUndoLabels().joinIntoString ("|");
 }
 } // namespace
+
+namespace
+{
+// The drop target a drag finds under a point of the window, as a drag and
+// drop container looks for one: the component there or one of its parents.
+juce::DragAndDropTarget* dropTargetAt (juce::Component& root, juce::Point<int> at)
+{
+    for (auto* c = root.getComponentAt (at); c != nullptr; c = c->getParentComponent())
+        if (auto* target = dynamic_cast<juce::DragAndDropTarget*> (c))
+            return target;
+    return nullptr;
+}
+
+juce::Colour pixelOf (juce::Component& c, juce::Point<int> at)
+{
+    return c.createComponentSnapshot (c.getLocalBounds()).getPixelAt (at.x, at.y);
+}
+} // namespace
+
+TEST_F (SampleEditorWindow, ASampleDraggedFromTheBrowserReplacesTheShownClipsAudio)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    const auto tone = home.getChildFile ("tone.wav");
+    writeTone (tone, 220.0);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    const auto at = shell->getLocalPoint (&view, view.getLocalBounds().getCentre());
+    auto* target = dropTargetAt (*shell, at);
+    ASSERT_NE (target, nullptr) << "nothing over the waveform takes a dragged item";
+    Virodad::Browser::SampleFileItem row (&shell->getBrowserPanel(), tone);
+    const juce::DragAndDropTarget::SourceDetails details (row.getDragSourceDescription(), nullptr, at);
+    ASSERT_TRUE (target->isInterestedInDragSource (details));
+    target->itemDragEnter (details);
+    target->itemDragMove (details);
+    // The drop overlay's outline, 2 px inside the area below the toolbar.
+    const auto outline = pixelOf (editor, {3, Virodad::SampleEditorContainer::toolbarHeight + 3});
+    EXPECT_EQ (outline.getARGB(), 0xff4aa8ffu) << outline.toDisplayString (true);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto file = juce::File (shots).getChildFile ("sampleEditorDropHover.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
+    }
+    target->itemDropped (details);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().findContent (611)->sampleFilePath.contains ("tone"); },
+                                    5000))
+        << shell->getStore().getState().findContent (611)->sampleFilePath;
+    pumpMessages (10);
+    EXPECT_NE (pixelOf (editor, {3, Virodad::SampleEditorContainer::toolbarHeight + 3}).getARGB(), 0xff4aa8ffu)
+        << "the overlay goes with the drop";
+
+    // A payload of another kind is not taken.
+    auto* other = new juce::DynamicObject();
+    other->setProperty ("type", "instrument");
+    other->setProperty ("path", tone.getFullPathName());
+    EXPECT_FALSE (target->isInterestedInDragSource ({juce::var (other), nullptr, at}));
+}
+
+TEST_F (SampleEditorWindow, TheEditorIsRingedWhileItHoldsTheKeyboardFocus)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    const juce::Point<int> edge (1, editor.getLocalPoint (&view, view.getLocalBounds().getCentre()).y);
+    clickAt (shell->getArrangementPanel(), {40.0f, 40.0f}); // the focus elsewhere first
+    pumpMessages (10);
+    ASSERT_FALSE (editor.hasKeyboardFocus (true));
+    const auto without = pixelOf (editor, edge);
+    clickAt (view, view.getLocalBounds().getCentre().toFloat());
+    pumpMessages (10);
+    ASSERT_TRUE (editor.hasKeyboardFocus (true));
+    const auto ring = pixelOf (editor, edge);
+    const auto expected = without.interpolatedWith (ThemePalette::instance().focus.outline, 0.35f);
+    EXPECT_NEAR (ring.getRed(), expected.getRed(), 3) << ring.toDisplayString (true) << " over " << without.toDisplayString (true);
+    EXPECT_NEAR (ring.getGreen(), expected.getGreen(), 3);
+    EXPECT_NEAR (ring.getBlue(), expected.getBlue(), 3);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto file = juce::File (shots).getChildFile ("sampleEditorFocused.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
+    }
+}

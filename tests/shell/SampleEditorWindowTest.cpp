@@ -591,3 +591,38 @@ TEST_F (SampleEditorWindow, TheEditorIsRingedWhileItHoldsTheKeyboardFocus)
         juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
     }
 }
+
+TEST_F (SampleEditorWindow, TheSpectrogramMarksOneHundredHertzOneKilohertzAndTenKilohertz)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("hum.wav");
+    writeTone (file, 220.0);
+    ASSERT_NE (openOnFile (file), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync); // "Spectrogram", as a pick commits it
+    pumpMessages (30);
+    auto visible = view.getLocalBounds();
+    if (auto* viewport = view.findParentComponentOfClass<juce::Viewport>())
+        visible = visible.getIntersection (viewport->getViewArea());
+    const auto image = view.createComponentSnapshot (view.getLocalBounds());
+    const double span = std::log (rate * 0.5) - std::log (40.0);
+    for (const double hz : {100.0, 1000.0, 10000.0})
+    {
+        const int y = juce::roundToInt ((1.0 - (std::log (hz) - std::log (40.0)) / span) * view.getHeight());
+        const int x = visible.getX() + 40;
+        EXPECT_GT (image.getPixelAt (x, y).getBrightness(), image.getPixelAt (x, y + 3).getBrightness() + 0.02f)
+            << hz << " Hz: no guide line at row " << y;
+        // The label's box darkens the line where it sits, 12 px above it.
+        const int boxX = visible.getRight() - 30, boxY = juce::jlimit (0, view.getHeight() - 11, y - 12) + 1;
+        EXPECT_LT (image.getPixelAt (boxX, boxY).getBrightness(), image.getPixelAt (boxX - 6, boxY).getBrightness())
+            << hz << " Hz: no label box";
+    }
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto out = juce::File (shots).getChildFile ("sampleEditorSpectrogramGuides.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
+    }
+}

@@ -626,3 +626,47 @@ TEST_F (SampleEditorWindow, TheSpectrogramMarksOneHundredHertzOneKilohertzAndTen
         juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
     }
 }
+
+TEST_F (SampleEditorWindow, APitchlessClipIsFlaggedAsLowConfidenceOnceAnalysed)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("hiss.wav");
+    {
+        juce::AudioBuffer<float> buffer (1, (int) (rate * 8.0));
+        juce::Random random (87);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    ASSERT_NE (openOnFile (file), nullptr);
+    auto& editor = shell->getSampleEditor();
+    click (editor.getViewSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Pitch") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Pitch"));
+    auto& view = editor.getWaveformView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getShownContour() != nullptr; }, 20000)) << "no pitch analysis";
+    pumpMessages (20);
+    // The warning banner's outline, in the top 40 px of the lane.
+    const auto image = view.createComponentSnapshot (view.getLocalBounds());
+    const auto warn = ThemePalette::instance().freeze.stale;
+    int outline = 0;
+    for (int y = 0; y < juce::jmin (40, image.getHeight()); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - warn.getRed()) < 12 && std::abs (p.getGreen() - warn.getGreen()) < 12
+                && std::abs (p.getBlue() - warn.getBlue()) < 12)
+                ++outline;
+        }
+    EXPECT_GT (outline, 200) << "no low-confidence banner over hiss";
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto out = juce::File (shots).getChildFile ("samplePitchLowConfidence.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
+    }
+}

@@ -731,9 +731,33 @@ juce::String SampleEditorContainer::getEmptyStateText()
     return "Select a sample clip to view waveform";
 }
 
+namespace
+{
+// The strip at the waveform's bottom right where the selection badge sits.
+juce::Rectangle<int> badgeStrip (juce::Rectangle<int> wave) { return {wave.getX(), wave.getBottom() - 36, wave.getWidth(), 16}; }
+} // namespace
+
 void SampleEditorContainer::paintOverChildren (juce::Graphics& g)
 {
     auto below = getLocalBounds().withTrimmedTop (juce::jmin (toolbarHeight, getHeight()));
+    if (getShownClip() != nullptr && hasValidSelection())
+    {
+        // The selection's span (and its loudness once measured) over the waveform.
+        const auto text = makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs);
+        const juce::Font font (11.0f);
+        const auto strip = badgeStrip (waveViewport.getBounds());
+        const int w = juce::jmin (strip.getWidth() - 4, juce::roundToInt (font.getStringWidthFloat (text)) + 12);
+        const auto badge = juce::Rectangle<int> (strip.getRight() - 4 - w, strip.getY(), w, strip.getHeight());
+        if (!badge.isEmpty() && text.isNotEmpty())
+        {
+            const auto& palette = ThemePalette::instance();
+            g.setColour (palette.browser.background.withAlpha (0.78f));
+            g.fillRoundedRectangle (badge.toFloat(), 3.0f);
+            g.setColour (palette.text.title);
+            g.setFont (font);
+            g.drawText (text, badge.withTrimmedRight (6), juce::Justification::centredRight, true);
+        }
+    }
     if (const auto empty = getEmptyStateText(); empty.isNotEmpty())
     {
         g.setColour (juce::Colour (0xdd0d1117));
@@ -1046,6 +1070,8 @@ void SampleEditorContainer::publishInfoText()
         text = makeCursorInfoText (hoverSeconds, clip->sampleRate, clip->processedAudio->getNumSamples(),
                                    secondsPerBeat(), clip->startBeat - clip->contentStartOffset, beatsPerBar(),
                                    hoverFrequency);
+    if (text != infoLabel.getText())
+        repaint (badgeStrip (waveViewport.getBounds())); // the badge shows the same selection
     infoLabel.setText (text, juce::dontSendNotification);
 }
 

@@ -670,3 +670,37 @@ TEST_F (SampleEditorWindow, APitchlessClipIsFlaggedAsLowConfidenceOnceAnalysed)
         juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
     }
 }
+
+TEST_F (SampleEditorWindow, ASelectionIsNamedInABadgeOverTheWaveform)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    const auto wave = editor.getLocalArea (&editor.getWaveViewport(), editor.getWaveViewport().getLocalBounds());
+    const auto strip = juce::Rectangle<int> (wave.getRight() - 60, wave.getBottom() - 36, 56, 16);
+    const auto picture = [&] { return editor.createComponentSnapshot (strip); };
+    const auto before = picture();
+    editor.setSelectionAndNotify (0.5, 1.0);
+    pumpMessages (20);
+    const auto after = picture();
+    int changed = 0, title = 0;
+    const auto titleColour = ThemePalette::instance().text.title;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+        {
+            const auto p = after.getPixelAt (x, y);
+            changed += p != before.getPixelAt (x, y) ? 1 : 0;
+            title += std::abs (p.getRed() - titleColour.getRed()) < 40 && std::abs (p.getGreen() - titleColour.getGreen()) < 40
+                             && std::abs (p.getBlue() - titleColour.getBlue()) < 40
+                         ? 1
+                         : 0;
+        }
+    EXPECT_GT (changed, 200) << "no badge at the waveform's bottom right";
+    EXPECT_GT (title, 10) << "no text in the badge";
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto out = juce::File (shots).getChildFile ("sampleEditorSelectionBadge.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
+    }
+}

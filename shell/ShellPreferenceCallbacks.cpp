@@ -156,7 +156,8 @@ void AppShell::setRemotePassword (const juce::String& password)
 
 void AppShell::setAiServiceToken (const juce::String& token)
 {
-    settings.aiServiceToken = token;
+    // A pasted key often brings a line break or blanks along.
+    settings.aiServiceToken = token.trim();
     saveSettings();
 }
 

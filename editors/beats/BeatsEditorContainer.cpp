@@ -284,6 +284,17 @@ void BeatsEditorContainer::bindContent (TrackContent* clip)
     {
         resizeGrid();
         fillEmptyClip();
+        // The list shows the pattern this clip was last given.
+        if (engineLive() && clip->beatsStepData.patternName.isNotEmpty())
+        {
+            const auto names = engine->getPatternNames();
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].equalsIgnoreCase (clip->beatsStepData.patternName))
+                {
+                    patternList.setSelectedId (i + 1, juce::dontSendNotification);
+                    break;
+                }
+        }
     }
     repaint();
 }

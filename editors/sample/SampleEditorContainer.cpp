@@ -234,7 +234,7 @@ SampleEditorContainer::SampleEditorContainer()
     showNotice = showWriteError;
     chooseFileToOpen = [] (const juce::File& start, std::function<void (const juce::File&)> chosen)
     {
-        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File", start,
+        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File...", start,
                                                             "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
         chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
@@ -723,6 +723,67 @@ void SampleEditorContainer::paint (juce::Graphics& g)
     g.fillAll (ThemePalette::instance().rack.bottom);
 }
 
+juce::String SampleEditorContainer::getEmptyStateText()
+{
+    // A host that names its own empty state (the recorder) has the view say it.
+    if (getShownClip (false) != nullptr || waveform->getEmptyText().isNotEmpty())
+        return {};
+    return "Select a sample clip to view waveform";
+}
+
+namespace
+{
+// The strip at the waveform's bottom right where the selection badge sits.
+juce::Rectangle<int> badgeStrip (juce::Rectangle<int> wave) { return {wave.getX(), wave.getBottom() - 36, wave.getWidth(), 16}; }
+} // namespace
+
+void SampleEditorContainer::paintOverChildren (juce::Graphics& g)
+{
+    auto below = getLocalBounds().withTrimmedTop (juce::jmin (toolbarHeight, getHeight()));
+    if (getShownClip() != nullptr && hasValidSelection())
+    {
+        // The selection's span (and its loudness once measured) over the waveform.
+        const auto text = makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs);
+        const juce::Font font (11.0f);
+        const auto strip = badgeStrip (waveViewport.getBounds());
+        const int w = juce::jmin (strip.getWidth() - 4, juce::roundToInt (font.getStringWidthFloat (text)) + 12);
+        const auto badge = juce::Rectangle<int> (strip.getRight() - 4 - w, strip.getY(), w, strip.getHeight());
+        if (!badge.isEmpty() && text.isNotEmpty())
+        {
+            const auto& palette = ThemePalette::instance();
+            g.setColour (palette.browser.background.withAlpha (0.78f));
+            g.fillRoundedRectangle (badge.toFloat(), 3.0f);
+            g.setColour (palette.text.title);
+            g.setFont (font);
+            g.drawText (text, badge.withTrimmedRight (6), juce::Justification::centredRight, true);
+        }
+    }
+    if (const auto empty = getEmptyStateText(); empty.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xdd0d1117));
+        g.fillRect (below);
+        g.setColour (juce::Colour (0xff888899));
+        g.setFont (18.0f);
+        g.drawFittedText (empty, below.reduced (8), juce::Justification::centred, 2);
+    }
+    if (dragHovering)
+    {
+        g.setColour (juce::Colour (0x30ffffff));
+        g.fillRect (below);
+        g.setColour (juce::Colour (0xff4aa8ff));
+        g.drawRect (below.reduced (2), 2);
+        g.setColour (juce::Colours::white);
+        g.setFont (14.0f);
+        g.drawFittedText (getShownClip (false) != nullptr ? "Drop sample to replace clip" : "Drop sample to load it",
+                          below.reduced (8), juce::Justification::centred, 1);
+    }
+    if (hasKeyboardFocus (true))
+    {
+        g.setColour (ThemePalette::instance().focus.outline.withAlpha (0.35f));
+        g.drawRect (getLocalBounds().reduced (1), 1);
+    }
+}
+
 void SampleEditorContainer::resized()
 {
     auto area = getLocalBounds();
@@ -1009,6 +1070,8 @@ void SampleEditorContainer::publishInfoText()
         text = makeCursorInfoText (hoverSeconds, clip->sampleRate, clip->processedAudio->getNumSamples(),
                                    secondsPerBeat(), clip->startBeat - clip->contentStartOffset, beatsPerBar(),
                                    hoverFrequency);
+    if (text != infoLabel.getText())
+        repaint (badgeStrip (waveViewport.getBounds())); // the badge shows the same selection
     infoLabel.setText (text, juce::dontSendNotification);
 }
 

@@ -40,6 +40,7 @@ namespace Virodad
 // thread only, apart from its loudness worker (see SampleLoudnessWorker).
 class SampleEditorContainer : public ContentEditorBase,
                               public juce::FileDragAndDropTarget,
+                              public juce::DragAndDropTarget,
                               private UiClockedTimer,
                               private juce::ScrollBar::Listener
 {
@@ -413,7 +414,18 @@ public:
                         std::function<void (const juce::File&)> chosen)>
         chooseFileToSave;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // A sample dragged from the browser replaces the shown clip's audio.
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+    // A file or browser sample is being dragged over the editor.
+    bool isDragHovering() const noexcept { return dragHovering; }
+    // What the editor says over its empty area: empty while a clip is shown.
+    juce::String getEmptyStateText();
     // Asks before replacing a file; a test replaces it.
     std::function<void (const juce::File&, std::function<void (bool)>)> confirmOverwrite;
     // Reports write failures; a test replaces it.
@@ -494,7 +506,11 @@ public:
     bool isPreviewing() const noexcept { return previewing; }
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void focusOfChildComponentChanged (FocusChangeType) override { repaint(); }
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;
@@ -592,6 +608,8 @@ private:
     juce::String pendingLabel;
     int editGeneration = 0;
     double lufsStart = -1.0, lufsEnd = -1.0;
+    bool dragHovering = false;
+    void setDragHovering (bool hovering);
     float cachedLufs;
     int loudnessRequest = 0;
     bool scalePreviewActive = false;

@@ -127,8 +127,43 @@ bool SampleEditorContainer::isInterestedInFileDrag (const juce::StringArray& fil
     return false;
 }
 
+void SampleEditorContainer::setDragHovering (bool hovering)
+{
+    if (dragHovering == hovering)
+        return;
+    dragHovering = hovering;
+    repaint();
+}
+
+void SampleEditorContainer::fileDragEnter (const juce::StringArray&, int, int) { setDragHovering (true); }
+
+void SampleEditorContainer::fileDragExit (const juce::StringArray&) { setDragHovering (false); }
+
+bool SampleEditorContainer::isInterestedInDragSource (const SourceDetails& details)
+{
+    return getShownClip (false) != nullptr && onAudioFileDropped
+           && details.description.getProperty ("type", {}).toString() == "browser_sample";
+}
+
+void SampleEditorContainer::itemDragEnter (const SourceDetails&) { setDragHovering (true); }
+
+void SampleEditorContainer::itemDragExit (const SourceDetails&) { setDragHovering (false); }
+
+void SampleEditorContainer::itemDropped (const SourceDetails& details)
+{
+    setDragHovering (false);
+    if (!isInterestedInDragSource (details))
+        return;
+    const auto path = details.description.getProperty ("path", {}).toString();
+    if (!juce::File::isAbsolutePath (path))
+        return;
+    if (const juce::File file (path); file.existsAsFile())
+        onAudioFileDropped (contentId, file);
+}
+
 void SampleEditorContainer::filesDropped (const juce::StringArray& files, int, int)
 {
+    setDragHovering (false);
     if (getShownClip (false) == nullptr || !onAudioFileDropped)
         return;
     for (const auto& path : files)

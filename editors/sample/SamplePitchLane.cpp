@@ -1,5 +1,6 @@
 #include "editors/sample/SamplePitchLane.h"
 
+#include "engine/pitch/PitchContourAnalyzer.h"
 #include "theme/ThemePalette.h"
 
 #include <algorithm>
@@ -231,7 +232,7 @@ void paintGutter (juce::Graphics& g, const PitchLaneGeometry& geo, double top, d
     }
 }
 
-void paintStatus (juce::Graphics& g, const PitchLanePicture& in)
+void paintStatus (juce::Graphics& g, const PitchLaneGeometry& geo, const PitchLanePicture& in)
 {
     const auto& palette = ThemePalette::instance();
     const float cx = in.width * 0.5f, cy = in.height * 0.5f;
@@ -250,20 +251,36 @@ void paintStatus (juce::Graphics& g, const PitchLanePicture& in)
             g.fillRoundedRectangle (track.withWidth (std::max (in.progress * 240.0f, 6.0f)), 3.0f);
         }
     }
-    if (in.stale)
+    const bool analysing = in.progress >= 0.0f && in.progress < 1.0f;
+    const auto* contour = geo.getContour();
+    const bool hasContour = contour != nullptr && !contour->frames.empty();
+    if (!analysing && !hasContour)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.5f));
+        g.setFont (12.0f);
+        g.drawText ("Press Analyze in the PITCH panel to detect the clip's pitch.",
+                    juce::Rectangle<float> (440.0f, 20.0f).withCentre ({cx, cy}), juce::Justification::centred, false);
+    }
+    const auto banner = [&] (float top, const juce::String& text)
     {
         const float x = gutterWidth + 42.0f;
-        const auto banner = juce::Rectangle<float> (x, 8.0f, std::max ((float)in.width - x - 12.0f, 280.0f), 24.0f);
+        const auto box = juce::Rectangle<float> (x, top, std::max ((float)in.width - x - 12.0f, 280.0f), 24.0f);
         const auto warn = palette.freeze.stale;
         g.setColour (palette.app.pluginWindow.background.withAlpha (0.93f));
-        g.fillRoundedRectangle (banner, 4.0f);
+        g.fillRoundedRectangle (box, 4.0f);
         g.setColour (warn);
-        g.drawRoundedRectangle (banner, 4.0f, 1.0f);
+        g.drawRoundedRectangle (box, 4.0f, 1.0f);
         g.setFont (11.5f);
-        g.drawText ("Pitch edits no longer match the audio (the clip was edited). Right-click > Re-detect notes, or "
-                    "Reset changes - the correction is not applied.",
-                    banner.reduced (8.0f, 0.0f), juce::Justification::centredLeft, true);
-    }
+        g.drawText (text, box.reduced (8.0f, 0.0f), juce::Justification::centredLeft, true);
+    };
+    if (in.stale)
+        banner (8.0f, "Pitch edits no longer match the audio (the clip was edited). Right-click > Re-detect notes, or "
+                      "Reset changes - the correction is not applied.");
+    // One pass over the frames, as the contour line itself takes.
+    if (!analysing && hasContour && !summarizePitchContour (*contour).looksPitched)
+        banner (in.stale ? 38.0f : 8.0f,
+                "Low tracking confidence: this does not sound like a solo voice or instrument. The pitch editor is "
+                "monophonic - corrections on mixed/polyphonic audio may misbehave.");
 }
 } // namespace
 
@@ -368,6 +385,6 @@ void paintPitchLane (juce::Graphics& g, const PitchLaneGeometry& geo, const Pitc
         g.drawRect (in.marquee, 1.0f);
     }
     paintGutter (g, geo, top, bottom, in.height);
-    paintStatus (g, in);
+    paintStatus (g, geo, in);
 }
 } // namespace Virodad

@@ -60,6 +60,33 @@ int sliceMarkerNear (const std::vector<int>& markers, int count, const std::func
     }
     return best;
 }
+
+// Lines at 100 Hz, 1 kHz and 10 kHz on the spectrogram's log axis (40 Hz ..
+// half the rate), labelled at the right of the part the viewport shows.
+void paintFrequencyGuides (juce::Graphics& g, double rate, int height, juce::Rectangle<int> visible)
+{
+    const double nyquist = rate * 0.5;
+    if (visible.isEmpty() || height <= 0 || nyquist <= 40.0)
+        return;
+    const double span = std::log (nyquist) - std::log (40.0);
+    const std::pair<double, const char*> guides[] = {{100.0, "100"}, {1000.0, "1k"}, {10000.0, "10k"}};
+    g.setFont (9.0f);
+    for (const auto& [hz, text] : guides)
+    {
+        if (!(hz > 40.0 && hz < nyquist))
+            continue;
+        const int y = juce::roundToInt ((1.0 - (std::log (hz) - std::log (40.0)) / span) * height);
+        if (y < 0 || y > height - 1)
+            continue;
+        g.setColour (juce::Colours::white.withAlpha (0.15f));
+        g.fillRect (visible.getX(), y, visible.getWidth(), 1);
+        const int top = juce::jlimit (0, juce::jmax (0, height - 11), y - 12);
+        g.setColour (juce::Colours::black.withAlpha (0.4f));
+        g.fillRect (visible.getRight() - 31, top, 28, 11);
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+        g.drawText (text, visible.getRight() - 29, top, 24, 11, juce::Justification::centredRight, false);
+    }
+}
 } // namespace
 
 SampleEditorContainer::WaveformComponent::WaveformComponent()
@@ -242,6 +269,13 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
         paintSpectrogramColumns (body, true);
     }
     g.drawImageAt (body, 0, 0);
+    if (viewMode == spectrogramMode)
+    {
+        auto visible = getLocalBounds();
+        if (auto* viewport = findParentComponentOfClass<juce::Viewport>(); viewport != nullptr && viewport->getViewedComponent() == this)
+            visible = visible.getIntersection (viewport->getViewArea());
+        paintFrequencyGuides (g, rate, getHeight(), visible);
+    }
 
     // The clip content colour mode the user chose, not the background's brightness.
     const bool dark = Virodad::isDarkColourMode();

@@ -610,7 +610,7 @@ TEST_F (MainWindowShellFixture, SecretsGoToTheCredentialStoreNotTheSettingsFile)
         auto shell = VirodadTest::makeShell (engine, devices, true);
         EXPECT_FALSE (shell->hasRemotePassword());
         shell->setRemotePassword ("open sesame 7");
-        shell->setAiServiceToken ("tok-123");
+        shell->setAiServiceToken (" tok-123\t\n"); // pasted with the blanks around it
     }
     EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains ("open sesame 7"));
     EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains ("tok-123"));

@@ -11,6 +11,8 @@
 #include "editors/sample/SampleSlicePopup.h"
 #include "editors/sample/WaveformComponent.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/SampleTreeItems.h"
+#include "store/actions/ClipActions.h"
 #include "shell/ProjectWindowFixture.h"
 #include "support/MouseEvents.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -727,3 +729,201 @@ TEST_F (SampleEditorWindow, ThePitchNotesMenuNamesTheScalesToneAndGroupsItsItems
     EXPECT_TRUE (all.contains ("Auto (nearest scale tone: F4)")) << all.joinIntoString ("|");
 }
 } // namespace
+
+namespace
+{
+// The drop target a drag finds under a point of the window, as a drag and
+// drop container looks for one: the component there or one of its parents.
+juce::DragAndDropTarget* dropTargetAt (juce::Component& root, juce::Point<int> at)
+{
+    for (auto* c = root.getComponentAt (at); c != nullptr; c = c->getParentComponent())
+        if (auto* target = dynamic_cast<juce::DragAndDropTarget*> (c))
+            return target;
+    return nullptr;
+}
+
+juce::Colour pixelOf (juce::Component& c, juce::Point<int> at)
+{
+    return c.createComponentSnapshot (c.getLocalBounds()).getPixelAt (at.x, at.y);
+}
+} // namespace
+
+TEST_F (SampleEditorWindow, ASampleDraggedFromTheBrowserReplacesTheShownClipsAudio)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    const auto tone = home.getChildFile ("tone.wav");
+    writeTone (tone, 220.0);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    const auto at = shell->getLocalPoint (&view, view.getLocalBounds().getCentre());
+    auto* target = dropTargetAt (*shell, at);
+    ASSERT_NE (target, nullptr) << "nothing over the waveform takes a dragged item";
+    Virodad::Browser::SampleFileItem row (&shell->getBrowserPanel(), tone);
+    const juce::DragAndDropTarget::SourceDetails details (row.getDragSourceDescription(), nullptr, at);
+    ASSERT_TRUE (target->isInterestedInDragSource (details));
+    target->itemDragEnter (details);
+    target->itemDragMove (details);
+    // The drop overlay's outline, 2 px inside the area below the toolbar.
+    const auto outline = pixelOf (editor, {3, Virodad::SampleEditorContainer::toolbarHeight + 3});
+    EXPECT_EQ (outline.getARGB(), 0xff4aa8ffu) << outline.toDisplayString (true);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto file = juce::File (shots).getChildFile ("sampleEditorDropHover.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
+    }
+    target->itemDropped (details);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().findContent (611)->sampleFilePath.contains ("tone"); },
+                                    5000))
+        << shell->getStore().getState().findContent (611)->sampleFilePath;
+    pumpMessages (10);
+    EXPECT_NE (pixelOf (editor, {3, Virodad::SampleEditorContainer::toolbarHeight + 3}).getARGB(), 0xff4aa8ffu)
+        << "the overlay goes with the drop";
+
+    // A payload of another kind is not taken.
+    auto* other = new juce::DynamicObject();
+    other->setProperty ("type", "instrument");
+    other->setProperty ("path", tone.getFullPathName());
+    EXPECT_FALSE (target->isInterestedInDragSource ({juce::var (other), nullptr, at}));
+}
+
+TEST_F (SampleEditorWindow, TheEditorIsRingedWhileItHoldsTheKeyboardFocus)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    const juce::Point<int> edge (1, editor.getLocalPoint (&view, view.getLocalBounds().getCentre()).y);
+    clickAt (shell->getArrangementPanel(), {40.0f, 40.0f}); // the focus elsewhere first
+    pumpMessages (10);
+    ASSERT_FALSE (editor.hasKeyboardFocus (true));
+    const auto without = pixelOf (editor, edge);
+    clickAt (view, view.getLocalBounds().getCentre().toFloat());
+    pumpMessages (10);
+    ASSERT_TRUE (editor.hasKeyboardFocus (true));
+    const auto ring = pixelOf (editor, edge);
+    const auto expected = without.interpolatedWith (ThemePalette::instance().focus.outline, 0.35f);
+    EXPECT_NEAR (ring.getRed(), expected.getRed(), 3) << ring.toDisplayString (true) << " over " << without.toDisplayString (true);
+    EXPECT_NEAR (ring.getGreen(), expected.getGreen(), 3);
+    EXPECT_NEAR (ring.getBlue(), expected.getBlue(), 3);
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto file = juce::File (shots).getChildFile ("sampleEditorFocused.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
+    }
+}
+
+TEST_F (SampleEditorWindow, TheSpectrogramMarksOneHundredHertzOneKilohertzAndTenKilohertz)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("hum.wav");
+    writeTone (file, 220.0);
+    ASSERT_NE (openOnFile (file), nullptr);
+    auto& editor = shell->getSampleEditor();
+    auto& view = editor.getWaveformView();
+    editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync); // "Spectrogram", as a pick commits it
+    pumpMessages (30);
+    auto visible = view.getLocalBounds();
+    if (auto* viewport = view.findParentComponentOfClass<juce::Viewport>())
+        visible = visible.getIntersection (viewport->getViewArea());
+    const auto image = view.createComponentSnapshot (view.getLocalBounds());
+    const double span = std::log (rate * 0.5) - std::log (40.0);
+    for (const double hz : {100.0, 1000.0, 10000.0})
+    {
+        const int y = juce::roundToInt ((1.0 - (std::log (hz) - std::log (40.0)) / span) * view.getHeight());
+        const int x = visible.getX() + 40;
+        EXPECT_GT (image.getPixelAt (x, y).getBrightness(), image.getPixelAt (x, y + 3).getBrightness() + 0.02f)
+            << hz << " Hz: no guide line at row " << y;
+        // The label's box darkens the line where it sits, 12 px above it.
+        const int boxX = visible.getRight() - 30, boxY = juce::jlimit (0, view.getHeight() - 11, y - 12) + 1;
+        EXPECT_LT (image.getPixelAt (boxX, boxY).getBrightness(), image.getPixelAt (boxX - 6, boxY).getBrightness())
+            << hz << " Hz: no label box";
+    }
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto out = juce::File (shots).getChildFile ("sampleEditorSpectrogramGuides.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
+    }
+}
+
+TEST_F (SampleEditorWindow, APitchlessClipIsFlaggedAsLowConfidenceOnceAnalysed)
+{
+    ShellHomeFixture::SetUp();
+    const auto file = home.getChildFile ("hiss.wav");
+    {
+        juce::AudioBuffer<float> buffer (1, (int) (rate * 8.0));
+        juce::Random random (87);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    ASSERT_NE (openOnFile (file), nullptr);
+    auto& editor = shell->getSampleEditor();
+    click (editor.getViewSelector());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Pitch") != nullptr; }, 3000));
+    ASSERT_TRUE (chooseOpenMenuItem ("Pitch"));
+    auto& view = editor.getWaveformView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getShownContour() != nullptr; }, 20000)) << "no pitch analysis";
+    pumpMessages (20);
+    // The warning banner's outline, in the top 40 px of the lane.
+    const auto image = view.createComponentSnapshot (view.getLocalBounds());
+    const auto warn = ThemePalette::instance().freeze.stale;
+    int outline = 0;
+    for (int y = 0; y < juce::jmin (40, image.getHeight()); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - warn.getRed()) < 12 && std::abs (p.getGreen() - warn.getGreen()) < 12
+                && std::abs (p.getBlue() - warn.getBlue()) < 12)
+                ++outline;
+        }
+    EXPECT_GT (outline, 200) << "no low-confidence banner over hiss";
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto out = juce::File (shots).getChildFile ("samplePitchLowConfidence.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
+    }
+}
+
+TEST_F (SampleEditorWindow, ASelectionIsNamedInABadgeOverTheWaveform)
+{
+    ASSERT_NE (openOn ("groove.wav", 100.0), nullptr);
+    auto& editor = shell->getSampleEditor();
+    const auto wave = editor.getLocalArea (&editor.getWaveViewport(), editor.getWaveViewport().getLocalBounds());
+    const auto strip = juce::Rectangle<int> (wave.getRight() - 60, wave.getBottom() - 36, 56, 16);
+    const auto picture = [&] { return editor.createComponentSnapshot (strip); };
+    const auto before = picture();
+    editor.setSelectionAndNotify (0.5, 1.0);
+    pumpMessages (20);
+    const auto after = picture();
+    int changed = 0, title = 0;
+    const auto titleColour = ThemePalette::instance().text.title;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+        {
+            const auto p = after.getPixelAt (x, y);
+            changed += p != before.getPixelAt (x, y) ? 1 : 0;
+            title += std::abs (p.getRed() - titleColour.getRed()) < 40 && std::abs (p.getGreen() - titleColour.getGreen()) < 40
+                             && std::abs (p.getBlue() - titleColour.getBlue()) < 40
+                         ? 1
+                         : 0;
+        }
+    EXPECT_GT (changed, 200) << "no badge at the waveform's bottom right";
+    EXPECT_GT (title, 10) << "no text in the badge";
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto out = juce::File (shots).getChildFile ("sampleEditorSelectionBadge.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), stream);
+    }
+}

@@ -7,6 +7,8 @@ namespace Virodad
 {
 void showComboBoxPopupCommittingSync (juce::ComboBox& combo, juce::Component* popupHost)
 {
+    if (!combo.isShowing())
+        return;
     juce::PopupMenu menu;
     for (juce::PopupMenu::MenuItemIterator it (*combo.getRootMenu(), true); it.next();)
     {
@@ -16,14 +18,36 @@ void showComboBoxPopupCommittingSync (juce::ComboBox& combo, juce::Component* po
         if (item.subMenu == nullptr)
             menu.addItem (item);
     }
-    auto options = TutorialPopupHost::adjustPopupMenuOptions (
-        juce::PopupMenu::Options().withTargetComponent (&combo).withMinimumWidth (combo.getWidth()));
+    if (menu.getNumItems() == 0)
+        menu.addItem (1, combo.getTextWhenNoChoicesAvailable(), false);
+    menu.setLookAndFeel (&combo.getLookAndFeel());
+
+    juce::Label* label = nullptr;
+    for (auto* child : combo.getChildren())
+        if ((label = dynamic_cast<juce::Label*> (child)) != nullptr)
+            break;
+    auto base = label != nullptr
+                    ? combo.getLookAndFeel().getOptionsForComboBoxPopupMenu (combo, *label)
+                    : juce::PopupMenu::Options()
+                          .withTargetComponent (&combo)
+                          .withItemThatMustBeVisible (combo.getSelectedId())
+                          .withInitiallySelectedItem (combo.getSelectedId())
+                          .withMinimumWidth (combo.getWidth())
+                          .withMaximumNumColumns (1)
+                          .withStandardItemHeight (combo.getHeight());
+    auto options = TutorialPopupHost::adjustPopupMenuOptions (base);
     if (popupHost != nullptr)
         options = options.withParentComponent (popupHost);
     juce::Component::SafePointer<juce::ComboBox> safe (&combo);
     menu.showMenuAsync (options, [safe] (int id) {
-        if (safe != nullptr && id != 0)
+        if (safe == nullptr)
+            return;
+        safe->hidePopup();
+        if (id != 0)
             safe->setSelectedId (id, juce::sendNotificationSync);
+        if (safe != nullptr)
+            if (auto* handler = safe->getAccessibilityHandler())
+                handler->grabFocus();
     });
 }
 

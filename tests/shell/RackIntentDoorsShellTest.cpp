@@ -8,9 +8,11 @@
 #include "rack/RackSlotHost.h"
 #include "rack/RackTabComponent.h"
 #include "shell/PluginEditorGuards.h"
+#include "widgets/EffectSelectorComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -133,5 +135,50 @@ TEST_F (RackIntentDoors, AutomateOnAKnobTogglesItsLane)
         EXPECT_EQ (laneShown(), shown);
         EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Toggle automation lane");
     }
+}
+} // namespace
+
+namespace
+{
+// The chain's "+" picker names its two sections and says when a search
+// finds nothing.
+TEST_F (RackIntentDoors, TheEffectPickerNamesItsSectionsAndSaysWhenNothingMatches)
+{
+    auto& rack = openLeadsRack();
+    rack.getChain().getAppendButton (RackSlotKind::AudioEffect).triggerClick();
+    EffectSelectorComponent* picker = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+            if (auto* box = juce::Desktop::getInstance().getComponent (i))
+                for (auto* child : box->getChildren())
+                    if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                        picker = p;
+        return picker != nullptr;
+    }, 3000));
+    const auto headers = [&]
+    {
+        juce::StringArray found;
+        for (const auto& e : picker->getEntries())
+            if (e.kind == 0)
+                found.add (e.label);
+        return found;
+    };
+    ASSERT_FALSE (picker->getEntries().empty());
+    EXPECT_EQ (picker->getEntries().front().kind, 0);
+    EXPECT_EQ (picker->getEntries().front().label, "INTERNAL EFFECTS");
+    const bool anyPlugin = std::any_of (picker->getOptions().begin(), picker->getOptions().end(),
+                                        [] (const auto& o) { return o.kind == 2; });
+    EXPECT_EQ (headers(), anyPlugin ? juce::StringArray ("INTERNAL EFFECTS", "PLUGIN EFFECTS")
+                                    : juce::StringArray ("INTERNAL EFFECTS"));
+
+    picker->getSearchBox().setText ("qqzxv nothing like it", true);
+    // The list follows once typing pauses.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return picker->getEntries().size() == 1; }, 3000));
+    EXPECT_EQ (picker->getEntries()[0].label, "(no matches)");
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            box->dismiss();
+    pumpMessages (10);
 }
 } // namespace

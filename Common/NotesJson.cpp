@@ -87,6 +87,9 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
     {
         if (!entry.isObject() || !entry.hasProperty (noteKey))
             continue;
+        // Muted in the editor: kept in the clip, never played.
+        if (readJsonBool (entry, "muted", false))
+            continue;
         const int noteNumber = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
         const int channel = juce::jlimit (1, 16, readJsonInt (entry, "channel", 1));
         const auto velocity = (juce::uint8)juce::jlimit (1, 127, readJsonInt (entry, "velocity", 100));

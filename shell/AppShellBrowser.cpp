@@ -357,6 +357,13 @@ void AppShell::setUpBrowserDrops()
         else if (tab > 0 && tab < bottomTabs.getNumTabs())
             bottomTabs.setCurrentTabIndex (tab);
     };
+    // A file the project already copied is referenced through its copy.
+    d.resolveSampleFile = [this] (const juce::String& path)
+    {
+        if (const auto known = projectSamples.knownCopyOf (path); known.existsAsFile())
+            return known;
+        return juce::File (path);
+    };
     d.addProjectSample = [this] (int, int64_t, const juce::String& path) { deviceCatalogue.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.
     projectSamples.onProjectSample = [this] (const juce::File& file)

@@ -1,6 +1,7 @@
 // The rack tab's presenter and the store side of its intents.
 
 #include "shell/AppShell.h"
+#include "engine/AutomationTargets.h"
 #include "shell/RackIntentActions.h"
 #include "shell/ops/AuxOutputRouting.h"
 #include "shell/ops/InstrumentPanelOutputTargets.h"
@@ -330,12 +331,38 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         const int track = toggle->owner.isMaster()          ? -1
                           : toggle->owner.trackIndex < 0 ? currentTrackIndex
                                                            : toggle->owner.trackIndex;
+        // A plain toggle closes an effect's open window; an open request only opens or focuses it.
+        const auto effectWindowOpen = [&]
+        {
+            if (toggle->owner.isMaster() || toggle->slotKind == RackSlotKind::AudioEffect)
+            {
+                const auto* slot = engineEffectSlot (track, toggle->slotIndex);
+                return slot != nullptr && slot->uid.isNotEmpty()
+                       && editorWindows.effectWindows.count ({track, slot->uid}) != 0;
+            }
+            const auto* owner = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+            if (owner == nullptr || toggle->slotIndex < 0 || toggle->slotIndex >= owner->midiEffectSlots.size())
+                return false;
+            const auto* slot = owner->midiEffectSlots[toggle->slotIndex];
+            return slot != nullptr && editorWindows.midiEffectWindows.count ({track, slot->uid}) != 0;
+        };
+        const bool closing = toggle->slotKind != RackSlotKind::Instrument && !toggle->ensureOpen && effectWindowOpen();
         if (toggle->owner.isMaster())
-            toggleMasterEffectEditor (toggle->slotIndex, true);
+            toggleMasterEffectEditor (toggle->slotIndex, !closing);
         else if (toggle->slotKind == RackSlotKind::AudioEffect)
-            ensureEffectEditor (toggle->slotIndex, track);
+        {
+            if (closing)
+                setEffectEditorShown (toggle->slotIndex, false, track);
+            else
+                ensureEffectEditor (toggle->slotIndex, track);
+        }
         else if (toggle->slotKind == RackSlotKind::MidiEffect)
-            ensureMidiEffectEditor (toggle->slotIndex, track);
+        {
+            if (closing)
+                setMidiEffectEditorShown (toggle->slotIndex, false, track);
+            else
+                ensureMidiEffectEditor (toggle->slotIndex, track);
+        }
         else if (toggle->slotKind == RackSlotKind::Instrument
                  && !(toggle->ensureOpen && editorWindows.instrumentWindows.count (track) != 0))
         {
@@ -355,7 +382,28 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         if (lane->clipAutomation)
             addClipAutomationLane (intentTrack (lane->owner), lane->parameterId);
         else
-            showAutomationLane (intentTrack (lane->owner), lane->parameterId);
+        {
+            // Asked again on the same knob, the shown lane is hidden.
+            const int track = intentTrack (lane->owner);
+            const auto& state = store.getState();
+            const auto* lanes = track == -1 ? &state.project.masterAutomationLanes
+                                : track >= 0 && (size_t) track < state.tracks.size() ? &state.tracks[(size_t) track].automationLanes
+                                                                                     : nullptr;
+            const auto alias = trackTargetAlias (lane->parameterId);
+            juce::String shownId;
+            if (lanes != nullptr)
+                for (const auto& l : *lanes)
+                    if (l.enabled && (l.parameterId == lane->parameterId || (alias.isNotEmpty() && l.parameterId == alias)))
+                    {
+                        shownId = l.parameterId;
+                        break;
+                    }
+            if (shownId.isNotEmpty())
+                store.dispatch (VirodadStore::SetAutomationLaneEnabledAction{
+                    track, shownId, false, VirodadStore::makeActionUndoInfo ("Toggle automation lane", true, false)});
+            else
+                showAutomationLane (track, lane->parameterId);
+        }
         return;
     }
     if (const auto* moved = std::get_if<RecordAutomationIntent> (&intent))
@@ -428,7 +476,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         if (const int index = store.getState().findTrackIndex (go->targetId); index >= 0)
         {
             setRackShowsMaster (false);
-            currentTrackIndex = index;
+            selectTrack (index);
         }
         refreshRackForActiveTrack();
         refreshEqDetailView (bottomEqView.get());

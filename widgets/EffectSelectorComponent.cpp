@@ -15,6 +15,11 @@ EffectSelectorComponent::EffectSelectorComponent (std::vector<Option> o, bool st
                                    std::move (starToggled), std::move (hiddenTypesChanged)),
       onChosen (std::move (chosen)), labels (std::move (sectionLabels))
 {
+    // An owner that names no section gets the usual headers.
+    if (labels.builtIn.isEmpty())
+        labels.builtIn = "INTERNAL EFFECTS";
+    if (labels.plugins.isEmpty())
+        labels.plugins = "PLUGIN EFFECTS";
     initTypeFilter (hiddenTypes);
     rebuildEntries();
 }
@@ -57,6 +62,8 @@ void EffectSelectorComponent::rebuildEntries()
                 entries.push_back ({2, i, option.name});
             }
         }
+        if (entries.empty())
+            entries.push_back ({0, -1, "(no matches)"});
     }
     updateColumnCount();
 }

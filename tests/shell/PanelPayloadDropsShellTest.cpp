@@ -5,8 +5,13 @@
 
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/ProjectWindowFixture.h"
+#include "arrangement/presenter/ArrangementIntent.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -113,5 +118,54 @@ TEST_F (PanelPayloadDrops, ATrackNamedByItsIdIsSelectedOrAdded)
     EXPECT_EQ (state().tracks[3].type, VirodadStore::TrackState::Type::Drums);
     EXPECT_EQ (shell->getCurrentTrackIndex(), 3);
     EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Add track");
+}
+} // namespace
+
+namespace
+{
+// A chord clip dropped from the harmony panel is the clip the bottom editor shows next.
+TEST_F (PanelPayloadDrops, ADroppedChordClipIsShownInTheContentEditor)
+{
+    open();
+    // Riff open in the bottom editor first, as a double click opens it.
+    auto* lead = panel->getLane (0);
+    doubleClickAt (*lead, {(float) (1.0 * panel->getPixelsPerBeat()), lead->getHeight() * 0.5f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getPianoRoll().getContent() == 7; }, 3000));
+    juce::Array<juce::var> notes;
+    for (const int n : {60, 64, 67})
+        notes.add (payload ({{"note", n}, {"velocity", 96}, {"start", 0.0}, {"duration", 4.0}}));
+    ASSERT_TRUE (drop (payload ({{"type", "harmony_chord_clip"}, {"name", "C"}, {"notes", notes}, {"lengthBeats", 4.0}}), 2, 8.0));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().trackContents (2).size() == 1; }, 3000)) << "no clip made";
+    const auto id = state().trackContents (2)[0]->id;
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create chord clip");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shell->getPianoRoll().getContent() == id; }, 3000))
+        << "the content editor still shows another clip";
+    EXPECT_EQ (shell->getCurrentTrackIndex(), 2);
+}
+
+// A sample dropped again uses the copy the project already holds of it.
+TEST_F (PanelPayloadDrops, ADroppedSampleReferencesTheProjectsCopyOfIt)
+{
+    open();
+    const auto write = [] (const juce::File& file)
+    {
+        juce::AudioBuffer<float> tone (1, 22050);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.3f * (float) std::sin (0.05 * i));
+        juce::WavAudioFormat wav;
+        file.deleteFile();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+        return writer != nullptr && writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    };
+    const auto outside = home.getChildFile ("outside").getChildFile ("hit.wav");
+    const auto copy = home.getChildFile ("kept").getChildFile ("hit_copy.wav");
+    ASSERT_TRUE (outside.getParentDirectory().createDirectory() && copy.getParentDirectory().createDirectory());
+    ASSERT_TRUE (write (outside) && write (copy));
+    shell->rememberSampleCopy (outside.getFullPathName(), copy);
+
+    panel->sendIntent (Virodad::Arrangement::DropSampleOnTrackIntent{1, outside.getFullPathName(), 2.0});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().trackContents (1).size() == 1; }, 5000)) << "no clip made";
+    EXPECT_EQ (state().trackContents (1)[0]->sampleFilePath, copy.getFullPathName());
 }
 } // namespace
